@@ -1,0 +1,43 @@
+# Shared build helpers.
+
+function(kelvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+endfunction()
+
+# kelvane_library(NAME SOURCES ... LIBS ... [SHARED])
+function(kelvane_library name)
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  if(A_SHARED)
+    add_library(${name} SHARED ${A_SOURCES})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_compile_definitions(${name} PUBLIC
+    KELVANE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    KELVANE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    KELVANE_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+  kelvane_warnings(${name})
+endfunction()
+
+function(kelvane_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  kelvane_warnings(${name})
+endfunction()
+
+# kelvane_test(NAME LABEL area SOURCES ... LIBS ...)
+# Each test binary runs offscreen (see tests/support/TestMain.cpp).
+function(kelvane_test name)
+  cmake_parse_arguments(A "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kelvane_testsupport ${A_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  kelvane_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${A_LABEL}" TIMEOUT 300)
+endfunction()

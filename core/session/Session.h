@@ -1,0 +1,38 @@
+#pragma once
+// The program-wide state of the main program: the current selection that the windows and
+// reports hand to each other, and the other values they share. One object, owned by the
+// core; windows read and write it here instead of through scattered globals. Later
+// subsystems add their members to Session as they arrive.
+
+#include <QDate>
+#include <QString>
+
+namespace kelvane {
+
+struct SessionContext {
+  QString JobDatabasePath;       // full path of the job database
+  QString CurrentJobID;          // `Job ID` of the current job
+  qint16 CurrentBHANumber = 0;   // `BHA #` of the current BHA
+  QDate CurrentReportDate;       // the current report day
+  QString ReportTime;            // when a report day ends: "hhmm" or "hh:mm"
+  qint16 CurrentMWDRun = 0;      // `MWDRun#` of the current MWD run
+};
+
+struct Session {
+  SessionContext context;
+
+  // Format of day texts in the job window; set by the splash.
+  QString DateDisplayFormat;
+
+  // Hand-over between the start window and the job window.
+  bool JobOpening = false;
+  bool StartupRepairDone = false;
+};
+
+// The one session of this program.
+Session& session();
+
+// Forgets everything (tests, and a program that starts over).
+void ResetSession();
+
+}  // namespace kelvane

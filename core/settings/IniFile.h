@@ -1,0 +1,43 @@
+#pragma once
+// The INI-format settings files shared by all programs of the system.
+//
+// Five programs read and write the same file while they run, so nothing is cached: every
+// read parses the file as it stands, and every write takes an exclusive lock beside the
+// file, re-reads it, changes the one line and replaces the file atomically. Lines the
+// programs do not understand (comments, lines without "=", foreign sections) are kept as
+// they were, byte for byte.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kelvane {
+
+class IniFile {
+ public:
+  // Longest value a reader gets back (the Windows-era 255-character buffer).
+  static constexpr int kMaxValueLength = 254;
+
+  explicit IniFile(QString path);
+  const QString& path() const { return path_; }
+
+  // The empty text when the file, the section or the key is missing.
+  QString read(const QString& section, const QString& key) const;
+  // Writes the value, or removes the key when the value is empty. Creates the file and the
+  // section as needed, but never the folder. Returns false when nothing could be written.
+  bool write(const QString& section, const QString& key, const QString& value) const;
+
+  // Names of the keys of a section, in file order.
+  QStringList keys(const QString& section) const;
+  QStringList sections() const;
+
+  // Parsing and editing of the file's text, exposed for the tests.
+  static QString readFrom(const QByteArray& content, const QString& section, const QString& key);
+  static QByteArray writeTo(const QByteArray& content, const QString& section, const QString& key,
+                            const QString& value);
+
+ private:
+  QString path_;
+};
+
+}  // namespace kelvane

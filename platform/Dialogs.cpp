@@ -1,0 +1,284 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace kelvane::platform {
+namespace {
+
+struct HeadlessState {
+  bool initialised = false;
+  bool headless = false;
+  QString logFile;
+  QStringList answers;
+  QStringList fileAnswers;
+  QVector<DialogRecord> history;
+};
+
+HeadlessState& state() {
+  static HeadlessState s;
+  if (!s.initialised) {
+    s.initialised = true;
+    const QByteArray log = qgetenv("KELVANE_MESSAGE_LOG");
+    s.headless = !log.isEmpty();
+    s.logFile = QString::fromLocal8Bit(log);
+    const QString answers = QString::fromLocal8Bit(qgetenv("KELVANE_MESSAGE_ANSWERS"));
+    s.answers = answers.isEmpty() ? QStringList() : answers.split(QLatin1Char(','));
+    const QString files = QString::fromLocal8Bit(qgetenv("KELVANE_FILE_ANSWERS"));
+    s.fileAnswers = files.isEmpty() ? QStringList() : files.split(QLatin1Char(','));
+  }
+  return s;
+}
+
+QString escapeField(QString s) {
+  s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+  s.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+  s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+  s.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+  return s;
+}
+
+void record(const DialogRecord& r) {
+  HeadlessState& s = state();
+  s.history.push_back(r);
+  if (s.logFile.isEmpty()) return;
+  QFile f(s.logFile);
+  if (f.open(QIODevice::Append | QIODevice::Text)) {
+    const QString line = QStringList{r.kind, escapeField(r.title), escapeField(r.text),
+                                     r.buttons, escapeField(r.answer)}
+                             .join(QLatin1Char('\t'));
+    f.write(line.toUtf8() + '\n');
+  }
+}
+
+QString defaultTitle(const QString& title) {
+  if (!title.isEmpty()) return title;
+  return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+
+QVector<Answer> buttonAnswers(Buttons b) {
+  switch (b) {
+    case Buttons::OK: return {Answer::OK};
+    case Buttons::OKCancel: return {Answer::OK, Answer::Cancel};
+    case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
+    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::YesNo: return {Answer::Yes, Answer::No};
+    case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
+  }
+  return {Answer::OK};
+}
+
+Answer answerFromName(const QString& name) {
+  static const QList<Answer> all{Answer::OK,    Answer::Cancel, Answer::Abort, Answer::Retry,
+                                 Answer::Ignore, Answer::Yes,   Answer::No};
+  for (Answer a : all)
+    if (AnswerName(a).compare(name.trimmed(), Qt::CaseInsensitive) == 0) return a;
+  return Answer::None;
+}
+
+QMessageBox::StandardButton toStandard(Answer a) {
+  switch (a) {
+    case Answer::OK: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::None: break;
+  }
+  return QMessageBox::NoButton;
+}
+
+QString nextFileAnswer() {
+  HeadlessState& s = state();
+  return s.fileAnswers.isEmpty() ? QString() : s.fileAnswers.takeFirst();
+}
+
+QWidget* parentOr(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+
+}  // namespace
+
+QString ButtonsName(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::OK: return QStringLiteral("OK");
+    case Buttons::OKCancel: return QStringLiteral("OKCancel");
+    case Buttons::AbortRetryIgnore: return QStringLiteral("AbortRetryIgnore");
+    case Buttons::YesNoCancel: return QStringLiteral("YesNoCancel");
+    case Buttons::YesNo: return QStringLiteral("YesNo");
+    case Buttons::RetryCancel: return QStringLiteral("RetryCancel");
+  }
+  return QString();
+}
+
+QString AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::OK: return QStringLiteral("OK");
+    case Answer::Cancel: return QStringLiteral("Cancel");
+    case Answer::Abort: return QStringLiteral("Abort");
+    case Answer::Retry: return QStringLiteral("Retry");
+    case Answer::Ignore: return QStringLiteral("Ignore");
+    case Answer::Yes: return QStringLiteral("Yes");
+    case Answer::No: return QStringLiteral("No");
+    case Answer::None: break;
+  }
+  return QString();
+}
+
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+              int defaultButton, QWidget* parent) {
+  const QVector<Answer> choices = buttonAnswers(buttons);
+  const int defIndex = (defaultButton >= 1 && defaultButton <= choices.size()) ? defaultButton - 1 : 0;
+  const QString caption = defaultTitle(title);
+  Answer answer = choices[defIndex];
+
+  if (Dialogs::headless()) {
+    HeadlessState& s = state();
+    if (!s.answers.isEmpty()) {
+      const Answer scripted = answerFromName(s.answers.takeFirst());
+      // An answer the box does not offer cannot be clicked: the default button is taken.
+      if (choices.contains(scripted)) answer = scripted;
+    }
+  } else {
+    QMessageBox box(parentOr(parent));
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+      case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+      case Icon::Question: box.setIcon(QMessageBox::Question); break;
+      case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+      case Icon::Information: box.setIcon(QMessageBox::Information); break;
+      case Icon::None: break;
+    }
+    QMessageBox::StandardButtons set;
+    for (Answer a : choices) set |= toStandard(a);
+    box.setStandardButtons(set);
+    box.setDefaultButton(toStandard(choices[defIndex]));
+    const int result = box.exec();
+    answer = choices.last() == Answer::Cancel ? Answer::Cancel : choices[defIndex];
+    for (Answer a : choices)
+      if (result == toStandard(a)) answer = a;
+  }
+  record({QStringLiteral("MsgBox"), caption, text, ButtonsName(buttons), AnswerName(answer)});
+  return answer;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 bool* cancelled, QWidget* parent) {
+  const QString caption = defaultTitle(title);
+  QString result;
+  bool wasCancelled = false;
+  if (Dialogs::headless()) {
+    HeadlessState& s = state();
+    if (s.answers.isEmpty()) {
+      result = defaultText;
+    } else {
+      const QString a = s.answers.takeFirst();
+      if (a.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
+        wasCancelled = true;
+      } else {
+        result = a;
+      }
+    }
+  } else {
+    bool ok = false;
+    result = QInputDialog::getText(parentOr(parent), caption, prompt, QLineEdit::Normal,
+                                   defaultText, &ok);
+    wasCancelled = !ok;
+    if (!ok) result.clear();
+  }
+  if (cancelled) *cancelled = wasCancelled;
+  record({QStringLiteral("InputBox"), caption, prompt, QString(),
+          wasCancelled ? QStringLiteral("Cancel") : result});
+  return result;
+}
+
+QString ToQtFilter(const QString& filter) {
+  if (!filter.contains(QLatin1Char('|'))) return filter;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    QString description = parts[i];
+    // The description often repeats the pattern in brackets; Qt reads the last brackets.
+    description.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)\\s*$")));
+    out << QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+QString fileDialog(const QString& kind, const QString& title, const QString& folder,
+                   const QString& filter, QWidget* parent) {
+  QString result;
+  if (Dialogs::headless()) {
+    result = nextFileAnswer();
+  } else {
+    QFileDialog dlg(parentOr(parent), title, folder, ToQtFilter(filter));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, false);
+    if (kind == QLatin1String("OpenFile")) {
+      dlg.setFileMode(QFileDialog::ExistingFile);
+      dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    } else if (kind == QLatin1String("SaveFile")) {
+      dlg.setFileMode(QFileDialog::AnyFile);
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      // The programs ask themselves before replacing a file.
+      dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else {
+      dlg.setFileMode(QFileDialog::Directory);
+      dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    }
+    // Linux file names are case sensitive; the system's files come in any case.
+    dlg.setFilter(dlg.filter() | QDir::CaseSensitive);
+    dlg.setOption(QFileDialog::HideNameFilterDetails, false);
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+      result = dlg.selectedFiles().constFirst();
+  }
+  record({kind, title, filter, QString(), result});
+  return result;
+}
+}  // namespace
+
+QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter,
+                        QWidget* parent) {
+  return fileDialog(QStringLiteral("OpenFile"), title, folder, filter, parent);
+}
+
+QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const QString& filter,
+                        QWidget* parent) {
+  return fileDialog(QStringLiteral("SaveFile"), title, pathOrFolder, filter, parent);
+}
+
+QString GetFolderName(const QString& title, const QString& folder, QWidget* parent) {
+  return fileDialog(QStringLiteral("Folder"), title, folder, QString(), parent);
+}
+
+bool Dialogs::headless() { return state().headless; }
+
+void Dialogs::resetFromEnvironment() {
+  HeadlessState& s = state();
+  s = HeadlessState();
+  state();
+}
+
+void Dialogs::script(const QStringList& answers, const QStringList& fileAnswers,
+                     const QString& logFile) {
+  HeadlessState& s = state();
+  s.headless = true;
+  s.answers = answers;
+  s.fileAnswers = fileAnswers;
+  s.logFile = logFile;
+}
+
+const QVector<DialogRecord>& Dialogs::history() { return state().history; }
+
+void Dialogs::clearHistory() { state().history.clear(); }
+
+}  // namespace kelvane::platform

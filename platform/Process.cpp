@@ -1,0 +1,121 @@
+#include "platform/Process.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <cerrno>
+#include <sys/types.h>
+
+namespace kelvane::platform {
+namespace {
+
+QProcessEnvironment childEnvironment(WindowStyle style) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KELVANE_WINDOW_STYLE"), QString::number(static_cast<int>(style)));
+  return env;
+}
+
+QString startFailure(const QString& program, const QString& reason) {
+  return QStringLiteral("%1 cannot be started: %2").arg(program, reason);
+}
+
+void checkProgram(const QString& program) {
+  if (program.trimmed().isEmpty()) throw ProcessError(startFailure(program, QStringLiteral("no program named")));
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
+
+ChildProcess::~ChildProcess() {
+  if (process_ && process_->state() != QProcess::NotRunning) {
+    // Let the child outlive us instead of killing it with the QProcess.
+    process_->setParent(nullptr);
+    QProcess* orphan = process_.release();
+    QObject::connect(orphan, &QProcess::finished, orphan, &QObject::deleteLater);
+  }
+}
+
+void ChildProcess::start(const QString& program, const QStringList& arguments, WindowStyle style,
+                         const QString& workingFolder) {
+  checkProgram(program);
+  process_ = std::make_unique<QProcess>();
+  process_->setProgram(program);
+  process_->setArguments(arguments);
+  process_->setProcessEnvironment(childEnvironment(style));
+  if (!workingFolder.isEmpty()) process_->setWorkingDirectory(workingFolder);
+  process_->setInputChannelMode(QProcess::ForwardedInputChannel);
+  process_->setProcessChannelMode(QProcess::ForwardedChannels);
+  QObject::connect(process_.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    exitCode_ = status == QProcess::NormalExit ? code : -1;
+    emit finished(exitCode_);
+  });
+  process_->start();
+  if (!process_->waitForStarted(-1)) {
+    const QString reason = process_->errorString();
+    process_.reset();
+    throw ProcessError(startFailure(program, reason));
+  }
+}
+
+qint64 ChildProcess::processId() const { return process_ ? process_->processId() : 0; }
+
+bool ChildProcess::running() const { return process_ && process_->state() != QProcess::NotRunning; }
+
+int ChildProcess::waitWithEvents() {
+  if (!running()) return exitCode_;
+  QEventLoop loop;
+  QObject::connect(process_.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+  if (running()) loop.exec(QEventLoop::AllEvents);
+  return exitCode_;
+}
+
+int ChildProcess::exitCode() const { return exitCode_; }
+
+qint64 StartDetached(const QString& program, const QStringList& arguments, WindowStyle style,
+                     const QString& workingFolder) {
+  checkProgram(program);
+  QProcess p;
+  p.setProgram(program);
+  p.setArguments(arguments);
+  p.setProcessEnvironment(childEnvironment(style));
+  if (!workingFolder.isEmpty()) p.setWorkingDirectory(workingFolder);
+  qint64 pid = 0;
+  if (!p.startDetached(&pid)) {
+    QString reason = p.errorString();
+    if (!QFileInfo::exists(program)) reason = QStringLiteral("file not found");
+    throw ProcessError(startFailure(program, reason));
+  }
+  return pid;
+}
+
+bool IsProcessAlive(qint64 pid) {
+  if (pid <= 0) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;  // no /proc: the signal test stands
+  const QByteArray line = stat.readAll();
+  const int close = line.lastIndexOf(')');
+  if (close < 0 || close + 2 >= line.size()) return true;
+  const char state = line.at(close + 2);
+  return state != 'Z' && state != 'X';
+}
+
+WindowStyle RequestedWindowStyle() {
+  bool ok = false;
+  const int v = qEnvironmentVariableIntValue("KELVANE_WINDOW_STYLE", &ok);
+  if (!ok) return WindowStyle::NormalFocus;
+  switch (v) {
+    case 0: return WindowStyle::Hidden;
+    case 2: return WindowStyle::MinimizedFocus;
+    case 3: return WindowStyle::MaximizedFocus;
+    case 4: return WindowStyle::NormalNoFocus;
+    case 6: return WindowStyle::MinimizedNoFocus;
+    default: return WindowStyle::NormalFocus;
+  }
+}
+
+}  // namespace kelvane::platform

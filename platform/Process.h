@@ -1,0 +1,63 @@
+#pragma once
+// Starting the system's other programs and waiting for them.
+//
+// A program is always started from its path and an argument list, never from a shell
+// string. A wait keeps the caller's windows alive: events are delivered while the child
+// runs, and the wait sleeps on the child's exit instead of testing it in a loop.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+class QProcess;
+
+namespace kelvane::platform {
+
+// The window styles of the Windows-era program start. A child started by us sees the
+// style in KELVANE_WINDOW_STYLE; our own programs honour "maximised".
+enum class WindowStyle { Hidden = 0, NormalFocus = 1, MinimizedFocus = 2, MaximizedFocus = 3,
+                         NormalNoFocus = 4, MinimizedNoFocus = 6 };
+
+class ProcessError : public std::runtime_error {
+ public:
+  explicit ProcessError(const QString& what) : std::runtime_error(what.toStdString()) {}
+  QString message() const { return QString::fromStdString(what()); }
+};
+
+// A child program of ours. Destroying a running child leaves it running.
+class ChildProcess : public QObject {
+  Q_OBJECT
+ public:
+  explicit ChildProcess(QObject* parent = nullptr);
+  ~ChildProcess() override;
+
+  // Throws ProcessError when the program cannot be started.
+  void start(const QString& program, const QStringList& arguments = {},
+             WindowStyle style = WindowStyle::NormalFocus, const QString& workingFolder = {});
+  qint64 processId() const;
+  bool running() const;
+  // Returns when the child has ended; the caller's events are served meanwhile.
+  int waitWithEvents();
+  int exitCode() const;
+
+ signals:
+  void finished(int exitCode);
+
+ private:
+  std::unique_ptr<QProcess> process_;
+  int exitCode_ = 0;
+};
+
+// Starts a program without keeping hold of it. Returns the process id; throws ProcessError.
+qint64 StartDetached(const QString& program, const QStringList& arguments = {},
+                     WindowStyle style = WindowStyle::NormalFocus, const QString& workingFolder = {});
+
+// True while the process exists and has not ended (a zombie has ended).
+bool IsProcessAlive(qint64 pid);
+
+// The window style a program was started with, from KELVANE_WINDOW_STYLE (NormalFocus when unset).
+WindowStyle RequestedWindowStyle();
+
+}  // namespace kelvane::platform

@@ -1,0 +1,65 @@
+// Builds the generated part of the installed resources: the pictures the programs expect
+// to find and the blank databases. Run at build time with the resource folder as argument.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdio>
+
+#include "core/db/Database.h"
+
+namespace {
+
+bool drawLogo(const QString& path) {
+  QImage img(256, 256, QImage::Format_RGB32);
+  img.fill(QColor(0, 51, 102));
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A derrick over a curving well path.
+  p.setPen(QPen(QColor(255, 204, 0), 6));
+  p.drawLine(128, 24, 80, 140);
+  p.drawLine(128, 24, 176, 140);
+  p.drawLine(92, 110, 164, 110);
+  p.drawLine(104, 80, 152, 80);
+  p.setPen(QPen(QColor(255, 255, 255), 8));
+  QPainterPath well;
+  well.moveTo(128, 140);
+  well.lineTo(128, 180);
+  well.quadTo(128, 232, 210, 232);
+  p.drawPath(well);
+  p.setPen(QColor(255, 255, 255));
+  QFont f(QStringLiteral("Liberation Sans"), 22, QFont::Bold);
+  p.setFont(f);
+  p.drawText(QRect(0, 150, 120, 40), Qt::AlignCenter, QStringLiteral("K II"));
+  p.end();
+  return img.save(path, "BMP");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kelvane_mkresources SHARE_DIR\n");
+    return 2;
+  }
+  const QString share = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(share + QStringLiteral("/logos"));
+  if (!drawLogo(share + QStringLiteral("/logos/qzxi.bmp"))) {
+    std::fprintf(stderr, "cannot write the logo\n");
+    return 1;
+  }
+  const QString blank = share + QStringLiteral("/qzxmast.mdb");
+  QFile::remove(blank);
+  try {
+    kelvane::db::Create(blank);
+    kelvane::db::Close(blank);
+  } catch (const kelvane::db::DbError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "tests/support/TestSupport.h"
+
+using kelvane::IniFile;
+using namespace kelvane::test;
+
+namespace {
+
+const QByteArray kSample =
+    "; written by hand\r\n"
+    "[DATABASE]\r\n"
+    "LOCATION=/data/qzxmast.mdb\r\n"
+    "this line has no equals sign\r\n"
+    "Mode = 1 \r\n"
+    "Quoted=\"/path with blanks/q.mdb\"\r\n"
+    "\r\n"
+    "[BHA]\r\n"
+    "Length=ft,1,Feet\r\n"
+    "[database]\r\n"
+    "JOBID=Second section\r\n";
+
+struct ReadCase {
+  const char* section;
+  const char* key;
+  const char* expected;
+};
+
+}  // namespace
+
+TEST(IniRead, NamesMatchWithoutCaseAndMissingEntriesReadEmpty) {
+  const ReadCase cases[] = {
+      {"DATABASE", "LOCATION", "/data/qzxmast.mdb"},
+      {"Database", "location", "/data/qzxmast.mdb"},
+      {"DATABASE", "Mode", "1"},                            // blanks around the value dropped
+      {"DATABASE", "Quoted", "/path with blanks/q.mdb"},    // enclosing quotes dropped
+      {"DATABASE", "JOBID", "Second section"},              // a repeated section reads as one
+      {"BHA", "LENGTH", "ft,1,Feet"},
+      {"BHA", "Missing", ""},
+      {"NOSECTION", "LOCATION", ""},
+      {"DATABASE", "this line has no equals sign", ""},
+  };
+  for (const ReadCase& c : cases) {
+    EXPECT_EQ(IniFile::readFrom(kSample, QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+              QString::fromLatin1(c.expected))
+        << c.section << "/" << c.key;
+  }
+}
+
+TEST(IniRead, LongValuesAreCutTo254Characters) {
+  const QByteArray content = "[S]\nK=" + QByteArray(300, 'x') + "\n";
+  EXPECT_EQ(IniFile::readFrom(content, "S", "K").size(), 254);
+}
+
+TEST(IniRead, NonUtf8BytesAreReadAndKeptOnWrite) {
+  const QByteArray content = "[S]\nName=Caf\xe9\n; \xff\xfe comment\n";
+  EXPECT_EQ(IniFile::readFrom(content, "S", "Name"), QString::fromLatin1("Caf\xe9"));
+  const QByteArray after = IniFile::writeTo(content, "S", "Other", "1");
+  EXPECT_TRUE(after.contains("Name=Caf\xe9\n"));
+  EXPECT_TRUE(after.contains("; \xff\xfe comment\n"));
+}
+
+TEST(IniWrite, EditsOnlyTheKeyAndKeepsEverythingElse) {
+  QByteArray after = IniFile::writeTo(kSample, "database", "mode", "0");
+  EXPECT_EQ(IniFile::readFrom(after, "DATABASE", "Mode"), "0");
+  // Unknown lines, comments, the repeated section and the line endings stay.
+  EXPECT_TRUE(after.startsWith("; written by hand\r\n"));
+  EXPECT_TRUE(after.contains("this line has no equals sign\r\n"));
+  EXPECT_TRUE(after.contains("[database]\r\nJOBID=Second section\r\n"));
+  EXPECT_EQ(after.count("Mode="), 1);
+
+  // A key that lives in the repeated section is changed there.
+  after = IniFile::writeTo(after, "DATABASE", "JobID", "J-2");
+  EXPECT_EQ(IniFile::readFrom(after, "Database", "JOBID"), "J-2");
+  EXPECT_EQ(after.count("JOBID="), 1);
+}
+
+TEST(IniWrite, NewKeysJoinTheirSectionAndNewSectionsAreAppended) {
+  QByteArray after = IniFile::writeTo(kSample, "BHA", "OD", "in,1,Inches");
+  EXPECT_TRUE(after.contains("Length=ft,1,Feet\r\nOD=in,1,Inches\r\n[database]"));
+  after = IniFile::writeTo(after, "Torvish", "Logoname", "/logos/a.bmp");
+  EXPECT_TRUE(after.endsWith("[Torvish]\r\nLogoname=/logos/a.bmp\r\n"));
+  EXPECT_EQ(IniFile::writeTo("", "S", "K", "V"), QByteArray("[S]\nK=V\n"));
+}
+
+TEST(IniWrite, EmptyValueRemovesEveryOccurrence) {
+  const QByteArray twice = "[S]\nK=1\n[s]\nk=2\n";
+  const QByteArray after = IniFile::writeTo(twice, "S", "K", "");
+  EXPECT_EQ(IniFile::readFrom(after, "S", "K"), "");
+  EXPECT_FALSE(after.contains("K="));
+  EXPECT_FALSE(after.contains("k="));
+  // Removing a key that is not there changes nothing.
+  EXPECT_EQ(IniFile::writeTo(kSample, "BHA", "Nope", ""), kSample);
+}
+
+TEST(IniWrite, LineBreaksInsideAValueCannotMakeNewLines) {
+  const QByteArray after = IniFile::writeTo("", "S", "K", "a\r\nb\nc");
+  EXPECT_EQ(IniFile::readFrom(after, "S", "K"), "a b c");
+  EXPECT_EQ(IniFile::readFrom(after, "S", "b"), "");
+}
+
+TEST(IniFileOnDisk, CreatesFileAndSectionOnFirstWriteButNeverTheFolder) {
+  IsolatedFolders folders;
+  folders.create();
+  const IniFile ini(folders.settings() + "/Torvish.ini");
+  EXPECT_EQ(ini.read("DATABASE", "LOCATION"), "");
+  EXPECT_TRUE(ini.write("DATABASE", "LOCATION", "/x/qzxmast.mdb"));
+  EXPECT_EQ(ini.read("database", "location"), "/x/qzxmast.mdb");
+
+  const IniFile nowhere(folders.root() + "/missing/Torvish.ini");
+  EXPECT_FALSE(nowhere.write("S", "K", "V"));
+  EXPECT_FALSE(QFileInfo::exists(folders.root() + "/missing"));
+  EXPECT_EQ(nowhere.read("S", "K"), "");
+}
+
+TEST(IniFileOnDisk, UnwritableFolderReportsFailureAndChangesNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  IsolatedFolders folders;
+  folders.create();
+  const QString path = folders.settings() + "/Torvish.ini";
+  WriteAll(path, "[S]\nK=old\n");
+  QFile::setPermissions(folders.settings(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  EXPECT_FALSE(IniFile(path).write("S", "K", "new"));
+  QFile::setPermissions(folders.settings(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=old\n"));
+}
+
+TEST(IniFileOnDisk, FailedReplaceLeavesTheFileAsItWas) {
+  IsolatedFolders folders;
+  folders.create();
+  // A folder standing where the file should be cannot be replaced.
+  const QString path = folders.settings() + "/Blocked.ini";
+  QDir().mkpath(path);
+  EXPECT_FALSE(IniFile(path).write("S", "K", "V"));
+  EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST(IniFileName, BareNamesLiveInTheSettingsFolderWhateverTheirCase) {
+  IsolatedFolders folders;
+  folders.create();
+  EXPECT_EQ(kelvane::GetWinDir(), folders.settings() + "/");
+  EXPECT_TRUE(kelvane::WriteINI("Torvish.ini", "DATABASE", "Mode", "1"));
+  EXPECT_EQ(kelvane::ReadINI("TORVISH.INI", "Database", "MODE"), "1");
+  EXPECT_TRUE(kelvane::WriteINI("torvish.INI", "DATABASE", "Mode", "0"));
+  EXPECT_EQ(QDir(folders.settings()).entryList({"*.ini", "*.INI"}, QDir::Files).size(), 1);
+
+  // The empty name is WIN.INI in the settings folder.
+  EXPECT_TRUE(kelvane::WriteINI("", "intl", "sShortDate", "yyyy/MM/dd"));
+  EXPECT_TRUE(QFileInfo::exists(folders.settings() + "/WIN.INI"));
+  EXPECT_EQ(kelvane::ReadINI("win.ini", "INTL", "sshortdate"), "yyyy/MM/dd");
+
+  // A name with a folder is used as it stands, '\' or '/'.
+  const QString elsewhere = folders.root() + "/other.ini";
+  EXPECT_EQ(kelvane::IniFilePath(elsewhere), elsewhere);
+  QString windowsStyle = elsewhere;
+  windowsStyle.replace('/', '\\');
+  EXPECT_EQ(kelvane::IniFilePath(windowsStyle), elsewhere);
+  EXPECT_TRUE(kelvane::WriteINI(elsewhere, "S", "K", "V"));
+  EXPECT_EQ(kelvane::ReadINI(windowsStyle, "S", "K"), "V");
+}
+
+TEST(IniFileName, FlagsReadAsNumbers) {
+  IsolatedFolders folders;
+  folders.create();
+  kelvane::WriteINI("Torvish.ini", "DATABASE", "A", "-1");
+  kelvane::WriteINI("Torvish.ini", "DATABASE", "B", "abc");
+  kelvane::WriteINI("Torvish.ini", "DATABASE", "C", "2.5x");
+  EXPECT_EQ(kelvane::ReadININumber("Torvish.ini", "DATABASE", "A"), -1);
+  EXPECT_EQ(kelvane::ReadININumber("Torvish.ini", "DATABASE", "B"), 0);
+  EXPECT_EQ(kelvane::ReadININumber("Torvish.ini", "DATABASE", "C"), 2.5);
+  EXPECT_EQ(kelvane::ReadININumber("Torvish.ini", "DATABASE", "Missing"), 0);
+}
+
+TEST(IniConcurrency, TwoProgramsWritingAtOnceLoseNoWrite) {
+  IsolatedFolders folders;
+  folders.create();
+  const QString path = folders.settings() + "/Torvish.ini";
+  WriteAll(path, "; shared\n[Other]\nKeep=yes\n");
+  constexpr int kWrites = 150;
+  QProcess a, b;
+  a.start(INI_WRITER, {path, "A", QString::number(kWrites)});
+  b.start(INI_WRITER, {path, "B", QString::number(kWrites)});
+  ASSERT_TRUE(a.waitForFinished(120000));
+  ASSERT_TRUE(b.waitForFinished(120000));
+  EXPECT_EQ(a.exitCode(), 0);
+  EXPECT_EQ(b.exitCode(), 0);
+  const IniFile ini(path);
+  for (int i = 0; i < kWrites; ++i) {
+    ASSERT_EQ(ini.read("Shared", QStringLiteral("A%1").arg(i)), QString::number(i * 7)) << i;
+    ASSERT_EQ(ini.read("Shared", QStringLiteral("B%1").arg(i)), QString::number(i * 7)) << i;
+  }
+  EXPECT_EQ(ini.read("Other", "Keep"), "yes");
+  EXPECT_EQ(ini.keys("Shared").size(), 2 * kWrites);
+}

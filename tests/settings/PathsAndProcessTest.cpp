@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/settings/Settings.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+TEST(AppPathFile, JoinsWithExactlyOneSeparator) {
+  IsolatedFolders folders;
+  folders.create();
+  EXPECT_EQ(AppPathFile("qzxmast.mdb"), folders.program() + "/qzxmast.mdb");
+  {
+    ScopedEnv slash("KELVANE_PROGRAM_DIR", folders.program() + "/");
+    EXPECT_EQ(AppPathFile("qzxmast.mdb"), folders.program() + "/qzxmast.mdb");
+  }
+  EXPECT_EQ(AppPathFile("logos\\qzxi.bmp"), folders.program() + "/logos/qzxi.bmp");
+}
+
+TEST(AppPathFile, FindsExistingNamesWithoutRegardToCase) {
+  IsolatedFolders folders;
+  folders.create();
+  QDir().mkpath(folders.program() + "/BHASTANDARD");
+  WriteAll(folders.program() + "/BHASTANDARD/Bit.bmp", "x");
+  EXPECT_EQ(AppPathFile("Bhastandard/BIT.BMP"), folders.program() + "/BHASTANDARD/Bit.bmp");
+  // A name that does not exist keeps its spelling below the part that does.
+  EXPECT_EQ(AppPathFile("bhastandard/New.bmp"), folders.program() + "/BHASTANDARD/New.bmp");
+}
+
+TEST(Folders, FirstStartCopiesTheInstalledResources) {
+  IsolatedFolders folders;
+  QDir().mkpath(folders.root() + "/share/logos");
+  WriteAll(folders.root() + "/share/qzxmast.mdb", "blank");
+  WriteAll(folders.root() + "/share/logos/qzxi.bmp", "logo");
+  ScopedEnv share("KELVANE_SHARE_DIR", folders.root() + "/share");
+
+  ASSERT_TRUE(platform::EnsureFolders());
+  EXPECT_TRUE(QFileInfo(folders.settings()).isDir());
+  EXPECT_EQ(ReadAll(folders.program() + "/qzxmast.mdb"), QByteArray("blank"));
+  EXPECT_EQ(ReadAll(folders.program() + "/logos/qzxi.bmp"), QByteArray("logo"));
+
+  // An existing program folder is the user's: never filled again.
+  QFile::remove(folders.program() + "/qzxmast.mdb");
+  ASSERT_TRUE(platform::EnsureFolders());
+  EXPECT_FALSE(QFileInfo::exists(folders.program() + "/qzxmast.mdb"));
+}
+
+TEST(ShellAndWait, QuickProgramReturnsAtOnceWithItsExitCode) {
+  EXPECT_EQ(ShellAndWait("/bin/true", {}), 0);
+  EXPECT_EQ(ShellAndWait("/bin/sh", {"-c", "exit 3"}), 3);
+}
+
+TEST(ShellAndWait, MissingProgramRaisesTheStartError) {
+  EXPECT_THROW(ShellAndWait("/nonexistent/Brindle", {}), platform::ProcessError);
+  EXPECT_THROW(ShellAndWait("", {}), platform::ProcessError);
+  EXPECT_THROW(platform::StartDetached("/nonexistent/Wortlan", {}), platform::ProcessError);
+}
+
+TEST(ShellAndWait, ArgumentsAreNeverReadByAShell) {
+  QTemporaryDir dir;
+  const QString marker = dir.path() + "/marker";
+  // Were this a shell string, the second command would create the marker.
+  EXPECT_EQ(ShellAndWait("/bin/echo", {"x; touch " + marker}), 0);
+  EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(ShellAndWait, CallersEventsKeepFlowingWhileTheChildRuns) {
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(20);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(ShellAndWait("/bin/sleep", {"0.5"}), 0);
+  EXPECT_GE(clock.elapsed(), 450);
+  EXPECT_GE(ticks, 5);
+}
+
+TEST(IsProcessRunning, FollowsTheChildAndIsFalseForNoProcess) {
+  platform::ChildProcess child;
+  child.start("/bin/sleep", {"0.3"});
+  const qint64 pid = child.processId();
+  EXPECT_TRUE(IsProcessRunning(pid));
+  child.waitWithEvents();
+  EXPECT_FALSE(IsProcessRunning(pid));
+  EXPECT_FALSE(IsProcessRunning(0));
+  EXPECT_FALSE(IsProcessRunning(0x3FFFFFFF));
+}
+
+TEST(SetWindowTopmost, PutsWindowsIntoAndOutOfTheTopBand) {
+  QWidget w;
+  SetWindowTopmost(&w, -1);
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w.isVisible());
+  SetWindowTopmost(&w, 0);
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w.isVisible());
+}

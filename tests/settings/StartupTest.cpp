@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/settings/ShortDate.h"
+#include "core/startup/About.h"
+#include "core/startup/Splash.h"
+#include "core/startup/Startup.h"
+#include "platform/Dialogs.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+const QString kNotLocated = QStringLiteral(
+    "The (QZXMAST.MDB) was not located at %1. Please locate the database using the Windows "
+    "EXPLORER. This program will terminate.");
+}
+
+TEST(LocateDatabase, EmptyLocationTakesTheProgramFolderFileAndWritesItBack) {
+  IsolatedFolders folders;
+  folders.create();
+  WriteAll(folders.program() + "/qzxmast.mdb", "x");
+  platform::Dialogs::script({});
+  ASSERT_TRUE(LocateDatabase());
+  EXPECT_EQ(session().context.JobDatabasePath, folders.program() + "/qzxmast.mdb");
+  EXPECT_EQ(ReadINI("Torvish.ini", "DATABASE", "LOCATION"), folders.program() + "/qzxmast.mdb");
+}
+
+TEST(LocateDatabase, MissingFileFolderOrPatternGivesTheMessage) {
+  IsolatedFolders folders;
+  folders.create();
+  WriteAll(folders.program() + "/qzxmast.mdb", "x");
+  const QString cases[] = {
+      folders.program() + "/gone.mdb",
+      folders.program(),                      // a folder is not a database
+      folders.program() + "/q*.mdb",          // a pattern must not match qzxmast.mdb
+      folders.program() + "/with \"quotes\" and blanks.mdb",
+  };
+  for (const QString& location : cases) {
+    WriteINI("Torvish.ini", "DATABASE", "LOCATION", location);
+    platform::Dialogs::clearHistory();
+    platform::Dialogs::script({});
+    EXPECT_FALSE(LocateDatabase()) << location.toStdString();
+    ASSERT_EQ(platform::Dialogs::history().size(), 1);
+    EXPECT_EQ(platform::Dialogs::history()[0].text, kNotLocated.arg(location));
+    EXPECT_EQ(platform::Dialogs::history()[0].buttons, "OK");
+  }
+}
+
+TEST(LocateDatabase, PathWithBlanksIsFound) {
+  IsolatedFolders folders;
+  folders.create();
+  const QString path = folders.program() + "/job files/my job.mdb";
+  QDir().mkpath(folders.program() + "/job files");
+  WriteAll(path, "x");
+  WriteINI("Torvish.ini", "DATABASE", "LOCATION", path);
+  EXPECT_TRUE(LocateDatabase());
+  EXPECT_EQ(session().context.JobDatabasePath, path);
+}
+
+TEST(ShortDateFormat, SplashSetsIsoAndShutdownFollowsDateStyleFlag) {
+  IsolatedFolders folders;
+  folders.create();
+  {
+    frmSplash splash;
+    EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
+    EXPECT_EQ(session().DateDisplayFormat, "dd-MMM-yyyy");
+    EXPECT_EQ(splash.lblVersion->text(), "Version " + VersionText());
+  }
+  EXPECT_EQ(FormatShortDate(QDate(2026, 3, 4)), "2026/03/04");
+
+  struct Case { const char* flag; const char* format; };
+  const Case cases[] = {{"-1", "MM/dd/yy"}, {"1", "MM/dd/yy"}, {"0", "dd/MM/yy"}, {"", "dd/MM/yy"}, {"junk", "dd/MM/yy"}};
+  for (const Case& c : cases) {
+    SetSystemShortDateFormat("yyyy/MM/dd");
+    WriteINI("Torvish.ini", "Database", "DateStyleFlag", c.flag);
+    ApplyShutdownDateFormat();
+    EXPECT_EQ(ShortDateFormat(), c.format) << c.flag;
+  }
+}
+
+TEST(Version, ThreeNumbersJoinedByPointsWithoutBlanks) {
+  EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(VersionText()).hasMatch());
+  frmAbout about;
+  EXPECT_EQ(about.lblVersion->text(), "Version " + VersionText());
+  EXPECT_TRUE(about.windowTitle().startsWith("About "));
+}
+
+TEST(About, SystemInfoUnavailableSaysSo) {
+  ScopedEnv path("PATH", "/nonexistent");
+  platform::Dialogs::clearHistory();
+  platform::Dialogs::script({});
+  frmAbout about;
+  about.StartSysInfo();
+  ASSERT_EQ(platform::Dialogs::history().size(), 1);
+  EXPECT_EQ(platform::Dialogs::history()[0].text, "System Information Is Unavailable At This Time");
+}
+
+// The main program itself, started headless.
+class DailyProgram : public ::testing::Test {
+ protected:
+  IsolatedFolders folders;
+  QString log = folders.root() + "/messages.log";
+
+  int run(QStringList extraEnv = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KELVANE_MESSAGE_LOG", log);
+    env.insert("KELVANE_QUIT_AFTER_MS", "300");
+    for (const QString& kv : extraEnv) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(env);
+    p.start(BuiltProgram("daily"), {});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+};
+
+TEST_F(DailyProgram, MissingDatabaseIsReportedAndTheProgramEnds) {
+  folders.create();
+  const QString missing = folders.root() + "/nowhere/qzxmast.mdb";
+  WriteINI("Torvish.ini", "DATABASE", "LOCATION", missing);
+  EXPECT_NE(run(), 0);
+  const QString logged = QString::fromUtf8(ReadAll(log));
+  EXPECT_TRUE(logged.contains("\t" + kNotLocated.arg(missing) + "\t")) << logged.toStdString();
+}
+
+TEST_F(DailyProgram, FreshMachineCreatesTheProgramFolderAndStarts) {
+  const QString shot = folders.root() + "/start.png";
+  EXPECT_EQ(run({"KELVANE_SCREENSHOT=" + shot}), 0);
+  const QString db = folders.program() + "/qzxmast.mdb";
+  EXPECT_TRUE(QFileInfo(db).isFile());
+  EXPECT_TRUE(ReadAll(db).startsWith("SQLite format 3"));
+  EXPECT_EQ(ReadINI("Torvish.ini", "DATABASE", "LOCATION"), db);
+  EXPECT_TRUE(QFileInfo(folders.program() + "/logos/qzxi.bmp").isFile());
+  EXPECT_TRUE(QFileInfo(shot).size() > 0);
+  // Leaving through the start window sets the date style (empty flag: day first).
+  EXPECT_EQ(ShortDateFormat(), "dd/MM/yy");
+  EXPECT_TRUE(ReadAll(log).isEmpty());
+}

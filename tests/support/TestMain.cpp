@@ -1,0 +1,15 @@
+// Test entry point: one QApplication, offscreen, for every test binary.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never show a real dialog in a test: a message box that is not scripted takes its default.
+  if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
+  // Programs under test are the ones of this build tree.
+  if (!qEnvironmentVariableIsSet("KELVANE_BIN_DIR")) qputenv("KELVANE_BIN_DIR", KELVANE_TEST_BIN_DIR);
+  if (!qEnvironmentVariableIsSet("KELVANE_SOURCE_DIR")) qputenv("KELVANE_SOURCE_DIR", KELVANE_TEST_SOURCE_DIR);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
