@@ -1,0 +1,43 @@
+#pragma once
+// What a data source knows about one field of its rows: the name as the record source
+// returns it, the declared type, and whether writes can reach it.
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace kelvane::data {
+
+enum class FieldKind { Text, Integer, Real, Boolean, Date, Binary, Other };
+
+struct Field {
+  QString name;          // as the record source returns it
+  QString declaredType;  // the column's declared type in its table, when known
+  FieldKind kind = FieldKind::Other;
+  int size = 0;          // declared text size (TEXT(50) gives 50); 0 when unlimited
+  bool writable = false; // belongs to the table that the data source writes to
+  bool primaryKey = false;
+
+  bool isText() const { return kind == FieldKind::Text; }
+  bool isNumeric() const { return kind == FieldKind::Integer || kind == FieldKind::Real; }
+};
+
+using Row = QVector<QVariant>;
+
+// The kind of a column from its declared SQL type (SQLite's affinity rules, plus the
+// yes/no, date and currency types the schema declares).
+FieldKind KindOfDeclaredType(const QString& declaredType);
+
+// Turns a value typed, pasted or set by code into the field's stored form: an empty text
+// becomes NULL, numbers are read in the C locale, yes/no becomes -1/0, dates become ISO
+// text yyyy-MM-dd. Returns false with a message naming the field when the value cannot be
+// stored in it (text in a numeric field, an impossible date, text longer than the field).
+bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error);
+
+// True when two stored values are the same (NULL equals only NULL; numbers by value).
+bool SameValue(const QVariant& a, const QVariant& b);
+
+// Index of a field by name without regard to case; -1 when there is none.
+int FieldIndex(const QVector<Field>& fields, const QString& name);
+
+}  // namespace kelvane::data

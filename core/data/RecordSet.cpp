@@ -1,0 +1,446 @@
+#include "core/data/RecordSet.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include "core/data/Cursor.h"
+#include "core/data/SqlText.h"
+#include "core/db/Database.h"
+
+namespace kelvane::data {
+namespace {
+
+const QString kRowIdColumn = QStringLiteral("__kelvane_rowid");
+
+FieldKind kindOfMetaType(int typeId) {
+  switch (typeId) {
+    case QMetaType::QString: return FieldKind::Text;
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+      return FieldKind::Integer;
+    case QMetaType::Double: case QMetaType::Float: return FieldKind::Real;
+    case QMetaType::Bool: return FieldKind::Boolean;
+    case QMetaType::QDate: case QMetaType::QDateTime: return FieldKind::Date;
+    case QMetaType::QByteArray: return FieldKind::Binary;
+    default: return FieldKind::Other;
+  }
+}
+
+int declaredSize(const QString& type) {
+  const int open = type.indexOf(QLatin1Char('('));
+  const int close = type.indexOf(QLatin1Char(')'), open + 1);
+  if (open < 0 || close < 0) return 0;
+  return type.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+
+// The kind of a database object ("table", "view") and its stored name and SQL text.
+bool lookupObject(const QSqlDatabase& db, const QString& name, QString* type, QString* realName, QString* sql) {
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE "
+                           "AND type IN ('table','view')"));
+  q.addBindValue(name);
+  if (!q.exec() || !q.next()) return false;
+  *type = q.value(0).toString();
+  *realName = q.value(1).toString();
+  *sql = q.value(2).toString();
+  return true;
+}
+
+}  // namespace
+
+bool Bookmark::operator==(const Bookmark& other) const {
+  if (key.size() != other.key.size()) return false;
+  for (int i = 0; i < key.size(); ++i)
+    if (!SameValue(key[i], other.key[i])) return false;
+  return true;
+}
+
+RecordSet::RecordSet() = default;
+
+RecordSet::~RecordSet() {
+  for (Cursor* c : cursors_) c->rows_.reset();
+}
+
+void RecordSet::attach(Cursor* c) { cursors_.push_back(c); }
+void RecordSet::detach(Cursor* c) { cursors_.removeAll(c); }
+
+bool RecordSet::fail(const QString& message) {
+  error_ = message;
+  return false;
+}
+
+void RecordSet::setSource(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+  db_ = db;
+  sql_ = sql;
+  params_ = params;
+  memory_ = false;
+}
+
+void RecordSet::setMemory(const QVector<Field>& fields) {
+  emit aboutToReset();
+  memory_ = true;
+  db_ = QSqlDatabase();
+  sql_.clear();
+  params_.clear();
+  fields_ = fields;
+  for (Field& f : fields_) f.writable = true;
+  rows_.clear();
+  keys_.clear();
+  keyKind_ = KeyKind::Memory;
+  table_.clear();
+  for (Cursor* c : cursors_) c->rowsReset();
+  emit wasReset();
+}
+
+QVariant RecordSet::value(int r, int f) const {
+  if (r < 0 || r >= rows_.size() || f < 0 || f >= fields_.size()) return QVariant();
+  return rows_[r][f];
+}
+
+Bookmark RecordSet::bookmark(int r) const {
+  if (r < 0 || r >= keys_.size()) return {};
+  return Bookmark{keys_[r]};
+}
+
+int RecordSet::find(const Bookmark& bookmark) const {
+  if (!bookmark.isValid()) return -1;
+  for (int r = 0; r < keys_.size(); ++r)
+    if (Bookmark{keys_[r]} == bookmark) return r;
+  return -1;
+}
+
+bool RecordSet::reload() {
+  if (memory_) return true;
+  error_.clear();
+  emit aboutToReset();
+  rows_.clear();
+  keys_.clear();
+  fields_.clear();
+  keyFields_.clear();
+  keyKind_ = KeyKind::None;
+  table_.clear();
+  const auto finish = [this](bool ok) {
+    for (Cursor* c : cursors_) c->rowsReset();
+    emit wasReset();
+    return ok;
+  };
+  if (!db_.isOpen()) return finish(fail(QStringLiteral("The data source has no open database.")));
+  if (sql_.trimmed().isEmpty()) return finish(fail(QStringLiteral("The data source has no record source.")));
+
+  QString fetch = sql_;
+  const QString bare = BareTableName(sql_);
+  if (!bare.isEmpty()) {
+    try {
+      fetch = QStringLiteral("SELECT * FROM ") + db::QuoteIdentifier(bare);
+    } catch (const db::DbError& e) {
+      return finish(fail(e.message()));
+    }
+  }
+
+  // Where writes go: the single table selected from, or the table under a single-table view.
+  const SelectShape shape = AnalyseSelect(fetch);
+  bool injectRowId = false;
+  if (shape.singleTable) {
+    QString type, realName, objectSql;
+    if (lookupObject(db_, shape.table, &type, &realName, &objectSql)) {
+      if (type == QLatin1String("table")) {
+        table_ = realName;
+        injectRowId = true;
+      } else {
+        // Follow views down to their table (a few levels at most).
+        for (int level = 0; level < 4 && type == QLatin1String("view"); ++level) {
+          const SelectShape inner = AnalyseSelect(ViewSelectText(objectSql));
+          if (!inner.singleTable || !lookupObject(db_, inner.table, &type, &realName, &objectSql)) break;
+          if (type == QLatin1String("table")) table_ = realName;
+        }
+      }
+    }
+  }
+  if (injectRowId)
+    fetch.insert(shape.insertAt, QStringLiteral(" %1.rowid AS [%2],").arg(shape.qualifier, kRowIdColumn));
+
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (!q.prepare(fetch)) {
+    // A statement the rowid column upsets is still shown, read-only.
+    if (injectRowId) {
+      injectRowId = false;
+      table_.clear();
+      fetch = bare.isEmpty() ? sql_ : QStringLiteral("SELECT * FROM ") + db::QuoteIdentifier(bare);
+    }
+    if (!q.prepare(fetch)) return finish(fail(q.lastError().text()));
+  }
+  for (const QVariant& v : params_) q.addBindValue(v);
+  if (!q.exec()) return finish(fail(q.lastError().text()));
+
+  const QSqlRecord rec = q.record();
+  const int first = injectRowId ? 1 : 0;
+  for (int i = first; i < rec.count(); ++i) {
+    Field f;
+    f.name = rec.fieldName(i);
+    f.kind = kindOfMetaType(rec.field(i).metaType().id());
+    fields_.push_back(f);
+  }
+  if (!table_.isEmpty() && !describe(table_)) table_.clear();
+
+  if (!table_.isEmpty()) {
+    if (injectRowId) {
+      keyKind_ = KeyKind::RowId;
+    } else {
+      keyKind_ = KeyKind::AllValues;
+      bool anyKey = false, allKeys = true;
+      QSqlQuery info(db_);
+      if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(db::QuoteIdentifier(table_)))) {
+        while (info.next()) {
+          if (info.value(5).toInt() <= 0) continue;
+          anyKey = true;
+          const int f = fieldIndex(info.value(1).toString());
+          if (f < 0) allKeys = false;
+          else keyFields_.push_back(f);
+        }
+      }
+      if (anyKey && allKeys) keyKind_ = KeyKind::PrimaryKey;
+      else keyFields_.clear();
+    }
+  }
+
+  const int n = fields_.size();
+  while (q.next()) {
+    Row row(n);
+    for (int i = 0; i < n; ++i) row[i] = q.value(i + first);
+    QVariantList key;
+    if (keyKind_ == KeyKind::RowId) key = {q.value(0)};
+    else if (keyKind_ == KeyKind::None) key = {static_cast<qint64>(rows_.size() + 1)};
+    else key = keyOf(row);
+    rows_.push_back(std::move(row));
+    keys_.push_back(std::move(key));
+  }
+  return finish(true);
+}
+
+bool RecordSet::describe(const QString& table) {
+  QSqlQuery info(db_);
+  if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(db::QuoteIdentifier(table)))) return false;
+  bool any = false;
+  while (info.next()) {
+    const int f = fieldIndex(info.value(1).toString());
+    if (f < 0) continue;
+    Field& field = fields_[f];
+    field.declaredType = info.value(2).toString();
+    const FieldKind k = KindOfDeclaredType(field.declaredType);
+    if (k != FieldKind::Other) field.kind = k;
+    field.size = field.kind == FieldKind::Text ? declaredSize(field.declaredType) : 0;
+    field.writable = true;
+    field.primaryKey = info.value(5).toInt() > 0;
+    any = true;
+  }
+  return any;
+}
+
+QVariantList RecordSet::keyOf(const Row& row) const {
+  QVariantList key;
+  if (keyKind_ == KeyKind::PrimaryKey) {
+    for (int f : keyFields_) key << row[f];
+  } else if (keyKind_ == KeyKind::AllValues) {
+    key << QStringLiteral("values");
+    for (int f = 0; f < fields_.size(); ++f)
+      if (fields_[f].writable) key << row[f];
+  }
+  return key;
+}
+
+QString RecordSet::keyCondition(const QVariantList& key, QVariantList* binds) const {
+  switch (keyKind_) {
+    case KeyKind::RowId:
+      *binds << key[0];
+      return QStringLiteral("rowid = ?");
+    case KeyKind::PrimaryKey: {
+      QStringList parts;
+      for (int i = 0; i < keyFields_.size(); ++i) {
+        parts << db::QuoteIdentifier(fields_[keyFields_[i]].name) + QStringLiteral(" = ?");
+        *binds << key[i];
+      }
+      return parts.join(QStringLiteral(" AND "));
+    }
+    case KeyKind::AllValues: {
+      QStringList parts;
+      int k = 1;
+      for (int f = 0; f < fields_.size(); ++f) {
+        if (!fields_[f].writable) continue;
+        parts << db::QuoteIdentifier(fields_[f].name) + QStringLiteral(" IS ?");
+        *binds << key[k++];
+      }
+      return QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+          .arg(db::QuoteIdentifier(table_), parts.join(QStringLiteral(" AND ")));
+    }
+    default:
+      return QString();
+  }
+}
+
+bool RecordSet::rereadRow(const QVariantList& keyBinds, const QString& condition, Row* row, QVariantList* newKey) {
+  QStringList cols;
+  QVector<int> map;
+  for (int f = 0; f < fields_.size(); ++f) {
+    if (!fields_[f].writable) continue;
+    cols << db::QuoteIdentifier(fields_[f].name);
+    map << f;
+  }
+  QSqlQuery q(db_);
+  if (!q.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+                     .arg(cols.join(QLatin1Char(',')), db::QuoteIdentifier(table_), condition)))
+    return false;
+  for (const QVariant& v : keyBinds) q.addBindValue(v);
+  if (!q.exec() || !q.next()) return false;
+  for (int i = 0; i < map.size(); ++i) (*row)[map[i]] = q.value(i + 1);
+  *newKey = keyKind_ == KeyKind::RowId ? QVariantList{q.value(0)} : keyOf(*row);
+  return true;
+}
+
+bool RecordSet::updateRow(int r, const Row& values) {
+  error_.clear();
+  if (r < 0 || r >= rows_.size()) return fail(QStringLiteral("There is no current row to save."));
+  if (memory_) {
+    rows_[r] = values;
+    emit rowChanged(r);
+    return true;
+  }
+  if (!updatable()) return fail(QStringLiteral("These rows cannot be changed here."));
+  QStringList sets;
+  QVariantList binds;
+  for (int f = 0; f < fields_.size(); ++f) {
+    if (!fields_[f].writable || SameValue(values[f], rows_[r][f])) continue;
+    sets << db::QuoteIdentifier(fields_[f].name) + QStringLiteral(" = ?");
+    binds << values[f];
+  }
+  if (sets.isEmpty()) return true;
+  const QString cond = keyCondition(keys_[r], &binds);
+  Row saved = values;
+  QVariantList newKey;
+  try {
+    db::Transaction tx(db_);
+    QSqlQuery q = db::Exec(db_, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(db::QuoteIdentifier(table_), sets.join(QStringLiteral(", ")), cond),
+                           binds);
+    if (q.numRowsAffected() == 0)
+      return fail(QStringLiteral("The row cannot be saved: it is no longer in %1 (another program may have "
+                                 "deleted or changed it). Refresh the list to see the rows as they are now.")
+                      .arg(table_));
+    tx.commit();
+  } catch (const db::DbError& e) {
+    return fail(QStringLiteral("The row cannot be saved: %1").arg(e.message().section(QLatin1Char('\n'), 0, 0)));
+  }
+  // Read back what the database stored (its own conversions and defaults); a key made of
+  // values follows the values just written.
+  const QVariantList key = keyKind_ == KeyKind::RowId ? keys_[r] : keyOf(values);
+  QVariantList keyBinds;
+  const QString readCond = keyCondition(key, &keyBinds);
+  if (!rereadRow(keyBinds, readCond, &saved, &newKey)) newKey = key;
+  rows_[r] = saved;
+  keys_[r] = newKey;
+  emit rowChanged(r);
+  return true;
+}
+
+int RecordSet::insertRow(const Row& values) {
+  error_.clear();
+  if (memory_) {
+    rows_.push_back(values);
+    keys_.push_back({nextMemoryKey_++});
+    emit rowInserted(rows_.size() - 1);
+    return rows_.size() - 1;
+  }
+  if (!updatable()) {
+    fail(QStringLiteral("Rows cannot be added here."));
+    return -1;
+  }
+  QStringList cols, marks;
+  QVariantList binds;
+  for (int f = 0; f < fields_.size(); ++f) {
+    if (!fields_[f].writable || !values[f].isValid() || values[f].isNull()) continue;
+    cols << db::QuoteIdentifier(fields_[f].name);
+    marks << QStringLiteral("?");
+    binds << values[f];
+  }
+  QVariant rowid;
+  try {
+    db::Transaction tx(db_);
+    const QString sql = cols.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::QuoteIdentifier(table_))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(db::QuoteIdentifier(table_), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QSqlQuery q = db::Exec(db_, sql, binds);
+    rowid = q.lastInsertId();
+    tx.commit();
+  } catch (const db::DbError& e) {
+    fail(QStringLiteral("The new row cannot be saved: %1").arg(e.message().section(QLatin1Char('\n'), 0, 0)));
+    return -1;
+  }
+  Row saved = values;
+  QVariantList key;
+  if (!rereadRow({rowid}, QStringLiteral("rowid = ?"), &saved, &key)) key = {rowid};
+  rows_.push_back(saved);
+  keys_.push_back(key);
+  emit rowInserted(rows_.size() - 1);
+  return rows_.size() - 1;
+}
+
+bool RecordSet::removeRow(int r) {
+  error_.clear();
+  if (r < 0 || r >= rows_.size()) return fail(QStringLiteral("There is no current row to delete."));
+  if (!memory_) {
+    if (!updatable()) return fail(QStringLiteral("Rows cannot be deleted here."));
+    QVariantList binds;
+    const QString cond = keyCondition(keys_[r], &binds);
+    try {
+      db::Transaction tx(db_);
+      QSqlQuery q = db::Exec(db_, QStringLiteral("DELETE FROM %1 WHERE %2").arg(db::QuoteIdentifier(table_), cond), binds);
+      // A row matched by its values that is not found any more was changed by someone else:
+      // deleting "it" would be a guess.
+      if (q.numRowsAffected() == 0 && keyKind_ == KeyKind::AllValues)
+        return fail(QStringLiteral("The row cannot be deleted: another program has changed it. Refresh the "
+                                   "list and try again."));
+      tx.commit();
+    } catch (const db::DbError& e) {
+      return fail(QStringLiteral("The row cannot be deleted: %1").arg(e.message().section(QLatin1Char('\n'), 0, 0)));
+    }
+  }
+  rows_.removeAt(r);
+  keys_.removeAt(r);
+  for (Cursor* c : cursors_) c->rowRemoved(r);
+  emit rowRemoved(r);
+  return true;
+}
+
+void RecordSet::resizeMemory(int rows) {
+  if (!memory_ || rows < 0) return;
+  emit aboutToReset();
+  rows_.resize(rows);
+  keys_.resize(rows);
+  for (int r = 0; r < rows; ++r) {
+    if (rows_[r].size() != fields_.size()) rows_[r].resize(fields_.size());
+    if (keys_[r].isEmpty()) keys_[r] = {nextMemoryKey_++};
+  }
+  for (Cursor* c : cursors_) c->rowsReset();
+  emit wasReset();
+}
+
+void RecordSet::setMemoryValue(int r, int f, const QVariant& v) {
+  if (!memory_ || r < 0 || r >= rows_.size() || f < 0 || f >= fields_.size()) return;
+  rows_[r][f] = v;
+  emit rowChanged(r);
+}
+
+void RecordSet::appendField(const Field& field) {
+  if (!memory_) return;
+  emit aboutToReset();
+  fields_.push_back(field);
+  fields_.back().writable = true;
+  for (Row& row : rows_) row.resize(fields_.size());
+  for (Cursor* c : cursors_) c->rowsReset();
+  emit wasReset();
+}
+
+}  // namespace kelvane::data
