@@ -1,19 +1,26 @@
 #include "core/db/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
+#include <QtEndian>
 
 namespace kelvane::db {
 namespace {
 
-// Transactions in progress per connection, so that an inner Transaction joins the outer one.
-QHash<QString, int>& depth() {
-  static QHash<QString, int> d;
-  return d;
+// Per connection: transactions in progress, and whether an inner one ended without commit.
+struct TransactionState {
+  int depth = 0;
+  bool doomed = false;
+};
+
+QHash<QString, TransactionState>& transactions() {
+  static QHash<QString, TransactionState> t;
+  return t;
 }
 
 QString canonical(const QString& path) {
@@ -22,10 +29,17 @@ QString canonical(const QString& path) {
   return c.isEmpty() ? info.absoluteFilePath() : c;
 }
 
-void configure(QSqlDatabase& db, bool readOnly) {
-  QSqlQuery q(db);
-  q.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
-  if (!readOnly) q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+// Drops a connection that failed half-way through opening.
+void discard(QSqlDatabase& db, const QString& name) {
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(name);
+}
+
+bool writable(const QString& path) {
+  const QFileInfo info(path);
+  // SQLite writes its journal beside the file: both must be writable.
+  return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
 }
 
 }  // namespace
@@ -44,8 +58,17 @@ QString CheckDatabaseFile(const QString& path) {
   if (!f.open(QIODevice::ReadOnly))
     return QStringLiteral("The database %1 cannot be read: %2").arg(path, f.errorString());
   const QByteArray header = f.read(100);
-  if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-    return QStringLiteral("%1 is not a database of this system (or it is damaged).").arg(path);
+  const QString notOurs = QStringLiteral("%1 is not a database of this system (or it is damaged).").arg(path);
+  if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return notOurs;
+  // Page size: a power of two from 512 to 65536 (1 stands for 65536).
+  quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return notOurs;
+  // A file cut short in copying or transfer no longer fills whole pages.
+  if (info.size() % pageSize != 0)
+    return QStringLiteral("The database %1 is damaged (the file is incomplete).").arg(path);
+  const quint32 appId = qFromBigEndian<quint32>(header.constData() + 68);
+  if (appId != 0 && appId != static_cast<quint32>(kApplicationId)) return notOurs;
   return QString();
 }
 
@@ -58,51 +81,65 @@ QSqlDatabase Open(const QString& path) {
   const QString problem = CheckDatabaseFile(path);
   if (!problem.isEmpty()) throw DbError(problem);
 
-  const bool readOnly = !QFileInfo(path).isWritable();
+  const bool readOnly = !writable(path);
   QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
   db.setDatabaseName(canonical(path));
-  // NO_CREATE is implied by the checks above; read-only files open read-only.
-  db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+  // The file exists (checked above), so opening never creates one.
+  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+  if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  db.setConnectOptions(options);
   if (!db.open()) {
     const QString err = db.lastError().text();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
+    discard(db, name);
     throw DbError(QStringLiteral("The database %1 cannot be opened: %2").arg(path, err));
   }
-  // A file with a valid header can still be damaged or locked: touch the schema now.
-  QSqlQuery probe(db);
-  if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-    const QString err = probe.lastError().text();
-    probe = QSqlQuery();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-    throw DbError(QStringLiteral("The database %1 cannot be read: %2").arg(path, err));
+  // A file with a valid header can still be damaged or locked: read the schema now.
+  QString err;
+  {
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) err = probe.lastError().text();
   }
-  configure(db, readOnly);
+  if (!err.isEmpty()) {
+    discard(db, name);
+    const bool busy = err.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
+                      err.contains(QStringLiteral("busy"), Qt::CaseInsensitive);
+    throw DbError(busy ? QStringLiteral("The database %1 is in use by another program: %2").arg(path, err)
+                       : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
+  }
+  if (!readOnly) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+  }
   return db;
 }
 
 QSqlDatabase Create(const QString& path) {
   if (QFileInfo::exists(path)) throw DbError(QStringLiteral("The file %1 exists already.").arg(path));
-  const QString name = ConnectionName(path);
+  const QString name = ConnectionName(path) + QStringLiteral(":create");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name + QStringLiteral(":create"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     if (!db.open()) {
       const QString err = db.lastError().text();
-      db = QSqlDatabase();
-      QSqlDatabase::removeDatabase(name + QStringLiteral(":create"));
+      discard(db, name);
       throw DbError(QStringLiteral("The database %1 cannot be created: %2").arg(path, err));
     }
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-    q.exec(QStringLiteral("PRAGMA user_version = 0"));
+    const bool ok = q.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)) &&
+                    q.exec(QStringLiteral("PRAGMA user_version = 0")) &&
+                    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const QString err = q.lastError().text();
     q = QSqlQuery();
     db.close();
+    if (!ok) {
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name);
+      QFile::remove(path);
+      throw DbError(QStringLiteral("The database %1 cannot be created: %2").arg(path, err));
+    }
   }
-  QSqlDatabase::removeDatabase(name + QStringLiteral(":create"));
+  QSqlDatabase::removeDatabase(name);
   return Open(path);
 }
 
@@ -114,8 +151,14 @@ void Close(const QString& path) {
     db.close();
   }
   QSqlDatabase::removeDatabase(name);
-  depth().remove(name);
+  transactions().remove(name);
 }
+
+bool IsReadOnly(const QSqlDatabase& db) {
+  return db.connectOptions().contains(QStringLiteral("QSQLITE_OPEN_READONLY"));
+}
+
+QString FilePath(const QSqlDatabase& db) { return db.databaseName(); }
 
 QString QuoteIdentifier(const QString& name) {
   if (name.isEmpty() || name.contains(QLatin1Char(']')) || name.contains(QChar(0)))
@@ -145,29 +188,73 @@ bool TableExists(const QSqlDatabase& db, const QString& table) {
              .toInt() > 0;
 }
 
+QStringList ColumnNames(const QSqlDatabase& db, const QString& table) {
+  QStringList names;
+  QSqlQuery q = Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+  while (q.next()) names << q.value(0).toString();
+  return names;
+}
+
+void CopyTo(const QSqlDatabase& db, const QString& target) {
+  if (QFileInfo::exists(target)) throw DbError(QStringLiteral("The file %1 exists already.").arg(target));
+  Exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(target)});
+}
+
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
-  int& d = depth()[db_.connectionName()];
-  nested_ = d > 0;
-  if (!nested_ && !db_.transaction())
-    throw DbError(QStringLiteral("A transaction cannot be started: %1").arg(db_.lastError().text()));
-  ++d;
+  TransactionState& state = transactions()[db_.connectionName()];
+  nested_ = state.depth > 0;
+  if (!nested_) {
+    QSqlQuery q(db_);
+    const QString begin = IsReadOnly(db_) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    if (!q.exec(begin))
+      throw DbError(QStringLiteral("A transaction cannot be started: %1").arg(q.lastError().text()));
+    state.doomed = false;
+  }
+  ++state.depth;
   active_ = true;
 }
 
 Transaction::~Transaction() {
   if (!active_) return;
-  --depth()[db_.connectionName()];
-  if (!nested_) db_.rollback();
+  try {
+    finish(false);
+  } catch (...) {
+    // A destructor must not throw; the rollback has been attempted.
+  }
+}
+
+void Transaction::rollback() {
+  if (active_) finish(false);
 }
 
 void Transaction::commit() {
-  if (!active_) return;
+  if (!active_) throw DbError(QStringLiteral("The transaction has already ended."));
+  finish(true);
+}
+
+void Transaction::finish(bool save) {
   active_ = false;
-  --depth()[db_.connectionName()];
-  if (nested_) return;
-  if (!db_.commit()) {
-    const QString err = db_.lastError().text();
-    db_.rollback();
+  TransactionState& state = transactions()[db_.connectionName()];
+  --state.depth;
+  if (nested_) {
+    if (!save) state.doomed = true;
+    return;
+  }
+  QSqlQuery q(db_);
+  if (save && state.doomed) {
+    state.doomed = false;
+    q.exec(QStringLiteral("ROLLBACK"));
+    throw DbError(QStringLiteral("The changes cannot be saved: part of them failed, so none were kept."));
+  }
+  state.doomed = false;
+  if (!save) {
+    q.exec(QStringLiteral("ROLLBACK"));
+    return;
+  }
+  if (!q.exec(QStringLiteral("COMMIT"))) {
+    const QString err = q.lastError().text();
+    QSqlQuery r(db_);
+    r.exec(QStringLiteral("ROLLBACK"));
     throw DbError(QStringLiteral("The changes cannot be saved: %1").arg(err));
   }
 }

@@ -2,8 +2,8 @@
 // Access to the system's SQLite databases (job database, transfer files, lookup,
 // translation and address-book databases, which keep their .mdb names).
 //
-// One connection per database file per program, shared by its windows; WAL and a busy
-// timeout so that the programs can share a file. Values always reach SQL as bound
+// One connection per database file per program (and thread), shared by its windows; WAL and
+// a busy timeout so that the programs can share a file. Values always reach SQL as bound
 // parameters; identifiers are quoted with QuoteIdentifier.
 
 #include <QSqlDatabase>
@@ -21,25 +21,38 @@ class DbError : public std::runtime_error {
   QString message() const { return QString::fromStdString(what()); }
 };
 
-// Marks the databases this system made (PRAGMA application_id).
+// Marks the databases this system made (PRAGMA application_id). Files from before the mark
+// existed carry 0 and are accepted; a file marked by another program is refused.
 constexpr int kApplicationId = 0x4B4C5645;  // "KLVE"
 
-// Why a file cannot be opened as one of our databases; empty when it can.
+// How long a statement waits for another program's lock before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
+// Why a file cannot be opened as one of our databases; empty when it can. Reads the file's
+// header only: the file is never changed.
 QString CheckDatabaseFile(const QString& path);
 
 // The shared connection to an existing database file. Never creates a file: a missing
-// file, a file that is not an SQLite database, or one that cannot be opened throws DbError
-// with a message naming the file.
+// file, a file that is not an SQLite database, one marked by another program, or one that
+// cannot be read (damaged, locked) throws DbError with a message naming the file. A file the
+// program may not write is opened read-only (see IsReadOnly).
 QSqlDatabase Open(const QString& path);
 
 // Creates a new, empty database file of ours (throws when the file exists).
 QSqlDatabase Create(const QString& path);
 
 // Closes this program's connection to the file (before it is replaced, copied or deleted).
+// Any write-ahead log is folded back into the file first, so that the file alone is complete.
 void Close(const QString& path);
 
-// The connection name used for a file (one per canonical path).
+// The connection name used for a file (one per canonical path and thread).
 QString ConnectionName(const QString& path);
+
+// True when the connection was opened read-only (the file or its folder is not writable).
+bool IsReadOnly(const QSqlDatabase& db);
+
+// The file behind a connection.
+QString FilePath(const QSqlDatabase& db);
 
 // [name] for SQL text; throws DbError for a name that cannot be quoted.
 QString QuoteIdentifier(const QString& name);
@@ -51,9 +64,24 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
+// Whether a table or view of that name exists (names compare without regard to case).
 bool TableExists(const QSqlDatabase& db, const QString& table);
 
+// The column names of a table or view in their stored order (empty when there is none).
+QStringList ColumnNames(const QSqlDatabase& db, const QString& table);
+
+// Writes a complete, compacted copy of the open database to `target` (which must not exist),
+// consistent even while the program holds uncommitted log pages. Used for backups, transfer
+// copies and compaction: a plain file copy could miss the write-ahead log.
+void CopyTo(const QSqlDatabase& db, const QString& target);
+
 // Runs a change of several rows as one: rolled back unless commit() is called.
+//
+// An inner Transaction on the same connection joins the outer one. When an inner one ends
+// without commit (an error unwound through it), the whole change is doomed: the outer
+// commit() then throws and rolls everything back, so a half-done change is never saved.
+// Write transactions take the write lock at once (BEGIN IMMEDIATE), so that a busy file
+// fails at the start instead of half-way.
 class Transaction {
  public:
   explicit Transaction(QSqlDatabase db);
@@ -61,8 +89,11 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   void commit();
+  // Ends the transaction without saving (as the destructor would).
+  void rollback();
 
  private:
+  void finish(bool save);
   QSqlDatabase db_;
   bool active_ = false;
   bool nested_ = false;

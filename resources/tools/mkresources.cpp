@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "core/db/Database.h"
+#include "core/schema/Template.h"
 
 namespace {
 
@@ -52,14 +53,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the logo\n");
     return 1;
   }
-  const QString blank = share + QStringLiteral("/qzxmast.mdb");
-  QFile::remove(blank);
-  try {
-    kelvane::db::Create(blank);
-    kelvane::db::Close(blank);
-  } catch (const kelvane::db::DbError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  // The blank job database the first start copies, and the master blank the job manager
+  // makes new job databases from: the same content.
+  for (const QString& name : {kelvane::schema::kBlankJobDatabase, kelvane::schema::kMasterBlankDatabase}) {
+    const QString path = share + QLatin1Char('/') + name;
+    QFile::remove(path);
+    try {
+      kelvane::schema::CreateBlankJobDatabase(path);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
   }
   return 0;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// The blank job database: made at build time from the registry and installed with the
+// resources, copied to qzxmast.mdb on a first start and used by the job manager to make new
+// job databases.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace kelvane::schema {
+
+// File names of the two blank templates (same content).
+inline const QString kBlankJobDatabase = QStringLiteral("qzxmast.mdb");
+inline const QString kMasterBlankDatabase = QStringLiteral("MASTERBLANKkelvane3d.mdb");
+
+// Creates every table, index and view of the registry in an empty database, and marks it
+// with the registry's schema version.
+void CreateSchema(const QSqlDatabase& db);
+
+// Adds the rows a new job database starts with: the lists of the drop-downs, the unit
+// systems, standard pipe catalogues and the tool groups of the BHA drawing.
+void InsertStandardRows(const QSqlDatabase& db);
+
+// Writes a complete blank job database to `path` (schema and standard rows). It is built in
+// a temporary file beside `path` and renamed into place, so `path` never holds half a
+// database. Throws db::DbError (also when `path` exists).
+void CreateBlankJobDatabase(const QString& path);
+
+// Adds one row, the columns named (checked against the registry) and the values bound.
+void InsertRow(const QSqlDatabase& db, const QString& table, const QStringList& columns,
+               const QVariantList& values);
+
+}  // namespace kelvane::schema

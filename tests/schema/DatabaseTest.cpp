@@ -1,0 +1,137 @@
+// The database layer: what it refuses to open, read-only files, transactions, copies.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/db/Database.h"
+#include "tests/schema/SchemaFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+QString openError(const QString& path) {
+  try {
+    db::Open(path);
+  } catch (const db::DbError& e) {
+    return e.message();
+  }
+  return QString();
+}
+
+}  // namespace
+
+TEST(Database, RefusesFilesThatAreNotOursAndLeavesThemAlone) {
+  DbFolder folder;
+  // A database of ours, cut short as by an interrupted copy.
+  const QString good = folder.path("good.mdb");
+  {
+    const QSqlDatabase db = folder.create("good.mdb", "CREATE TABLE t (a TEXT)");
+    RunSql(db, "INSERT INTO t VALUES ('x')");
+    db::Close(good);
+  }
+  const QByteArray complete = ReadAll(good);
+  WriteAll(folder.path("truncated.mdb"), complete.left(complete.size() - 1000));
+  WriteAll(folder.path("text.mdb"), "Standard Jet DB\nnot really");
+  WriteAll(folder.path("empty.mdb"), "");
+  // An SQLite file of another program (its own application id).
+  QByteArray foreign = complete;
+  foreign[68] = 0x12;
+  WriteAll(folder.path("foreign.mdb"), foreign);
+
+  for (const char* name : {"truncated.mdb", "text.mdb", "empty.mdb", "foreign.mdb"}) {
+    const QString path = folder.path(name);
+    const QByteArray before = ReadAll(path);
+    const QString err = openError(path);
+    EXPECT_TRUE(err.contains(path)) << name << ": " << err.toStdString();
+    EXPECT_EQ(ReadAll(path), before) << name;
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << name;
+  }
+  // A missing file is reported, never created.
+  const QString missing = folder.path("missing.mdb");
+  EXPECT_TRUE(openError(missing).contains("does not exist"));
+  EXPECT_FALSE(QFileInfo::exists(missing));
+  EXPECT_TRUE(openError(folder.path("")).contains("folder"));
+  EXPECT_TRUE(openError(good).isEmpty());
+}
+
+TEST(Database, ReadOnlyFileOpensReadOnlyAndStaysUnchanged) {
+  DbFolder folder;
+  const QString path = folder.path("ro.mdb");
+  {
+    folder.create("ro.mdb", "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x')");
+    db::Close(path);
+  }
+  const QByteArray before = ReadAll(path);
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  if (QFileInfo(path).isWritable()) GTEST_SKIP() << "running with rights that ignore file permissions";
+  const QSqlDatabase db = db::Open(path);
+  EXPECT_TRUE(db::IsReadOnly(db));
+  EXPECT_EQ(db::Scalar(db, "SELECT a FROM t").toString(), "x");
+  EXPECT_THROW(db::Exec(db, "INSERT INTO t VALUES ('y')"), db::DbError);
+  db::Close(path);
+  EXPECT_EQ(ReadAll(path), before);
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(Database, NestedTransactionThatFailedDoomsTheOuterOne) {
+  DbFolder folder;
+  const QSqlDatabase db = folder.create("t.mdb", "CREATE TABLE t (a INTEGER)");
+  {
+    db::Transaction outer(db);
+    db::Exec(db, "INSERT INTO t VALUES (1)");
+    try {
+      db::Transaction inner(db);
+      db::Exec(db, "INSERT INTO t VALUES (2)");
+      throw std::runtime_error("step failed");
+    } catch (const std::runtime_error&) {
+      // The caller carries on as if the step were optional ...
+    }
+    db::Exec(db, "INSERT INTO t VALUES (3)");
+    EXPECT_THROW(outer.commit(), db::DbError);  // ... but half a change is never saved.
+  }
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM t").toInt(), 0);
+
+  {  // Committed inner transactions join the outer one.
+    db::Transaction outer(db);
+    {
+      db::Transaction inner(db);
+      db::Exec(db, "INSERT INTO t VALUES (4)");
+      inner.commit();
+    }
+    outer.commit();
+  }
+  {  // An outer transaction ended without commit keeps nothing.
+    db::Transaction outer(db);
+    db::Exec(db, "INSERT INTO t VALUES (5)");
+  }
+  EXPECT_EQ(db::Scalar(db, "SELECT group_concat(a) FROM t").toString(), "4");
+  // The doom does not outlive its transaction.
+  db::Transaction next(db);
+  db::Exec(db, "INSERT INTO t VALUES (6)");
+  EXPECT_NO_THROW(next.commit());
+}
+
+TEST(Database, CopyToIsCompleteWhileTheConnectionIsOpen) {
+  DbFolder folder;
+  const QSqlDatabase db = folder.create("src.mdb", "CREATE TABLE t (a TEXT)");
+  for (int i = 0; i < 50; ++i) db::Exec(db, "INSERT INTO t VALUES (?)", {QString::number(i)});
+  const QString copy = folder.path("copy.mdb");
+  db::CopyTo(db, copy);
+  EXPECT_THROW(db::CopyTo(db, copy), db::DbError);  // never over an existing file
+  const QSqlDatabase c = db::Open(copy);
+  EXPECT_EQ(db::Scalar(c, "SELECT count(*) FROM t").toInt(), 50);
+  EXPECT_EQ(db::Scalar(c, "PRAGMA application_id").toInt(), db::kApplicationId);
+  db::Close(copy);
+}
+
+TEST(Database, IdentifiersAreQuotedOrRefused) {
+  EXPECT_EQ(db::QuoteIdentifier("Lost Time (Hours)"), "[Lost Time (Hours)]");
+  EXPECT_EQ(db::QuoteIdentifier("JOB  ID"), "[JOB  ID]");
+  EXPECT_THROW(db::QuoteIdentifier("a] ; DROP TABLE x; --"), db::DbError);
+  EXPECT_THROW(db::QuoteIdentifier(""), db::DbError);
+}
