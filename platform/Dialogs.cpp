@@ -199,6 +199,14 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
   return result;
 }
 
+void Beep() {
+  if (Dialogs::headless()) {
+    record({QStringLiteral("Beep"), QString(), QString(), QString(), QString()});
+    return;
+  }
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
 QString ToQtFilter(const QString& filter) {
   if (!filter.contains(QLatin1Char('|'))) return filter;
   const QStringList parts = filter.split(QLatin1Char('|'));

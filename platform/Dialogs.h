@@ -50,6 +50,10 @@ QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const
                         QWidget* parent = nullptr);
 QString GetFolderName(const QString& title, const QString& folder, QWidget* parent = nullptr);
 
+// The short warning sound of a refused key or entry. Headless, nothing sounds and the beep
+// is recorded (kind "Beep").
+void Beep();
+
 // Translates the Windows filter form into Qt's ("Text (*.a *.b);;...").
 QString ToQtFilter(const QString& filter);
 

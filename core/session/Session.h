@@ -27,6 +27,9 @@ struct Session {
   // Hand-over between the start window and the job window.
   bool JobOpening = false;
   bool StartupRepairDone = false;
+
+  // A BHA item's OD or ID could not be read; the job window tells the user and clears it.
+  bool BadDiameterFlag = false;
 };
 
 // The one session of this program.

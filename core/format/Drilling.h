@@ -1,0 +1,56 @@
+#pragma once
+// The small routines nearly every window and report calls on the texts users type: sizes
+// written with fractions, clock times, rates of penetration, end depths, the dry weight of
+// a BHA component and the fields of a delimited text.
+
+#include <QString>
+#include <QVariant>
+
+namespace kelvane {
+
+// A size text as a number: "8.5", "8 1/2", "8-1/2" (also with "\" as the fraction bar) give
+// 8.5; one leading blank is ignored; a "-" counts as a blank, so a minus sign is lost. A text
+// holding "." together with a fraction bar or a blank gives -1; a fraction without a whole
+// part before it ("1/2") gives -1 after a beep; a zero denominator gives 0; any other text
+// gives its leading-number value (so "" and "abc" give 0).
+float FractionToNumber(const QString& size);
+
+// Hours from start to end, each time read as hours = the first two characters and
+// minutes = the last two ("0630", "06:30"). No wrap at midnight: "2300" to "0100" is -22,
+// and "2400" counts as 24 hours. An empty text is 00:00.
+float GetDeltaTime(const QString& startTime, const QString& endTime);
+
+// Rate of penetration in depth units per hour: a float, or the integer 0 when any text is
+// empty or the hours are 0.
+QVariant CalcROP(const QString& startDepth, const QString& endDepth, const QString& startTime,
+                 const QString& endTime);
+
+// Start depth + the whole part (toward minus infinity) of rate x hours; the start depth
+// alone when any text is empty. A rate that is not a number counts as 0.
+float CalcEndDepth(const QString& startDepth, const QString& rateOfPenetration, const QString& startTime,
+                   const QString& endTime);
+
+// The unit factors of the current job that the weight of a component needs (a job value is
+// the oilfield value times the factor). A LENGTH, OD or ID factor of 0 counts as 1.
+struct ItemWeightFactors {
+  float length = 1;
+  float od = 1;
+  float id = 1;
+  float weight = 1;
+};
+
+// The dry weight of one BHA component in the job's weight unit, as the text of a whole
+// number ("" when it rounds to 0), or "-1" for a bit, motor or MWD tool without any
+// diameter. Drill pipe and heavy-weight pipe with a weight per length (pounds per foot) use
+// it; everything else is a steel tube of the OD and ID. An OD or ID that FractionToNumber
+// cannot read sets the session's BadDiameterFlag and counts as -1.
+QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
+                       const QString& weightPerLength, const QString& lengthText,
+                       const ItemWeightFactors& factors);
+
+// Field n (from 1) of a text split at the delimiter; a delimiter at the very end makes no
+// empty last field. An empty (invalid) variant for an empty text, n below 1 or a text with
+// fewer than n fields; callers read it as "" or 0.
+QVariant GetDelimitedField(const QString& text, int n, QChar delimiter);
+
+}  // namespace kelvane

@@ -1,0 +1,110 @@
+#include "core/format/FieldValue.h"
+
+#include <QRegularExpression>
+
+namespace kelvane {
+namespace {
+
+DeclaredTypeResolver& resolver() {
+  static DeclaredTypeResolver r;
+  return r;
+}
+
+}  // namespace
+
+bool IsNumericFieldType(FieldType type) {
+  switch (type) {
+    case FieldType::Integer: case FieldType::Long: case FieldType::Currency:
+    case FieldType::Single: case FieldType::Double:
+      return true;
+    default:
+      return false;
+  }
+}
+
+FieldType FieldTypeFromDeclared(const QString& declaredType) {
+  QString t = declaredType.trimmed().toUpper();
+  t.remove(QRegularExpression(QStringLiteral("\\s*\\(.*$")));  // VARCHAR(50), NUMERIC(10,2)
+  if (t.isEmpty()) return FieldType::Unknown;
+  static const QList<std::pair<QStringList, FieldType>> table{
+      {{QStringLiteral("SMALLINT"), QStringLiteral("SHORT"), QStringLiteral("INTEGER16")}, FieldType::Integer},
+      {{QStringLiteral("INTEGER"), QStringLiteral("INT"), QStringLiteral("LONG"), QStringLiteral("BIGINT"),
+        QStringLiteral("COUNTER"), QStringLiteral("AUTOINCREMENT"), QStringLiteral("MEDIUMINT")},
+       FieldType::Long},
+      {{QStringLiteral("CURRENCY"), QStringLiteral("MONEY"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL")},
+       FieldType::Currency},
+      {{QStringLiteral("SINGLE"), QStringLiteral("REAL"), QStringLiteral("FLOAT4")}, FieldType::Single},
+      {{QStringLiteral("DOUBLE"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("FLOAT"),
+        QStringLiteral("FLOAT8")},
+       FieldType::Double},
+      {{QStringLiteral("BOOLEAN"), QStringLiteral("BOOL"), QStringLiteral("BIT"), QStringLiteral("YESNO"),
+        QStringLiteral("LOGICAL")},
+       FieldType::Boolean},
+      {{QStringLiteral("BYTE"), QStringLiteral("TINYINT")}, FieldType::Byte},
+      {{QStringLiteral("DATE"), QStringLiteral("DATETIME"), QStringLiteral("TIMESTAMP"), QStringLiteral("TIME")},
+       FieldType::Date},
+      {{QStringLiteral("TEXT"), QStringLiteral("VARCHAR"), QStringLiteral("CHAR"), QStringLiteral("NVARCHAR"),
+        QStringLiteral("NCHAR"), QStringLiteral("STRING")},
+       FieldType::Text},
+      {{QStringLiteral("MEMO"), QStringLiteral("LONGTEXT"), QStringLiteral("CLOB")}, FieldType::Memo},
+      {{QStringLiteral("BLOB"), QStringLiteral("BINARY"), QStringLiteral("VARBINARY"), QStringLiteral("LONGBINARY"),
+        QStringLiteral("OLEOBJECT"), QStringLiteral("IMAGE")},
+       FieldType::Binary},
+  };
+  for (const auto& [names, type] : table)
+    if (names.contains(t)) return type;
+  // SQLite's own affinity rules for anything else.
+  if (t.contains(QLatin1String("INT"))) return FieldType::Long;
+  if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+    return FieldType::Text;
+  if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+    return FieldType::Double;
+  return FieldType::Text;
+}
+
+FieldType FieldTypeOf(const QSqlField& field) {
+  switch (field.metaType().id()) {
+    case QMetaType::Short: case QMetaType::UShort: return FieldType::Integer;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong:
+      return FieldType::Long;
+    case QMetaType::Float: return FieldType::Single;
+    case QMetaType::Double: return FieldType::Double;
+    case QMetaType::Bool: return FieldType::Boolean;
+    case QMetaType::UChar: case QMetaType::SChar: case QMetaType::Char: return FieldType::Byte;
+    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime: return FieldType::Date;
+    case QMetaType::QString: return FieldType::Text;
+    case QMetaType::QByteArray: return FieldType::Binary;
+    default: return FieldType::Unknown;
+  }
+}
+
+void SetDeclaredTypeResolver(DeclaredTypeResolver r) { resolver() = std::move(r); }
+
+QVariant GetFieldValue(const QVariant& value, FieldType type) {
+  if (!value.isNull()) return value;
+  if (IsNumericFieldType(type)) return QVariant(0);
+  if (type == FieldType::Unknown) return QVariant();
+  return QVariant(QString());
+}
+
+QVariant GetFieldValue(const QSqlField& field) {
+  if (!field.isValid()) return QVariant();
+  if (!field.isNull()) return field.value();
+  FieldType type = FieldTypeOf(field);
+  if (resolver()) {
+    if (const std::optional<FieldType> declared = resolver()(field.tableName(), field.name())) type = *declared;
+  }
+  return GetFieldValue(field.value(), type);
+}
+
+QVariant GetFieldValue(const QSqlRecord& record, const QString& name) { return GetFieldValue(record.field(name)); }
+
+QVariant GetFieldValue(const QSqlRecord& record, int index) { return GetFieldValue(record.field(index)); }
+
+// The query's record carries the current row's values.
+QVariant GetFieldValue(const QSqlQuery& query, const QString& name) { return GetFieldValue(query.record(), name); }
+
+QVariant GetFieldValue(const QSqlQuery& query, int index) { return GetFieldValue(query.record(), index); }
+
+}  // namespace kelvane

@@ -1,0 +1,189 @@
+#include "core/format/Number.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "core/format/Decimal.h"
+
+namespace kelvane {
+namespace {
+
+bool isBlank(QChar c) {
+  const char16_t u = c.unicode();
+  return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r';
+}
+bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// Parses the cleaned ASCII text ("-12.5e3"); empty when it does not fit a double.
+std::optional<double> parseClean(const std::string& s) {
+  double v = 0;
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  const auto r = std::from_chars(first, last, v);
+  if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// Basic writes a number with its exponent when it has more whole digits than its
+// precision holds, or when it is below 1E-4 ("1E-05").
+QString basicText(double value, int significant, bool leadingBlank) {
+  if (!std::isfinite(value)) return QString();
+  const format_detail::Decimal d = format_detail::Decimal::of(value, significant);
+  QString out;
+  if (d.negative) out += QLatin1Char('-');
+  else if (leadingBlank) out += QLatin1Char(' ');
+  if (d.isZero()) return out + QLatin1Char('0');
+  const QString digits = QString::fromLatin1(d.digits.data(), qsizetype(d.digits.size()));
+  if (d.exp >= significant || d.exp < -4) {
+    out += digits.left(1);
+    if (digits.size() > 1) out += QLatin1Char('.') + digits.mid(1);
+    out += QLatin1String(d.exp < 0 ? "E-" : "E+");
+    out += QString::number(std::abs(d.exp)).rightJustified(2, QLatin1Char('0'));
+    return out;
+  }
+  if (d.exp < 0) return out + QLatin1Char('.') + QString(-d.exp - 1, QLatin1Char('0')) + digits;
+  if (digits.size() <= d.exp + 1) return out + digits + QString(d.exp + 1 - digits.size(), QLatin1Char('0'));
+  return out + digits.left(d.exp + 1) + QLatin1Char('.') + digits.mid(d.exp + 1);
+}
+
+QString withLeadingZero(QString s) {
+  if (s.startsWith(QLatin1Char('.'))) s.prepend(QLatin1Char('0'));
+  else if (s.startsWith(QLatin1String("-."))) s.insert(1, QLatin1Char('0'));
+  return s;
+}
+
+}  // namespace
+
+double Val(QStringView t) {
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  auto skipBlanks = [&] {
+    while (i < n && isBlank(t[i])) ++i;
+  };
+  std::string s;
+  skipBlanks();
+  if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+    if (t[i] == QLatin1Char('-')) s.push_back('-');
+    ++i;
+  }
+  bool digits = false;
+  bool point = false;
+  for (;;) {
+    skipBlanks();
+    if (i >= n) break;
+    if (isDigit(t[i])) {
+      s.push_back(char(t[i].unicode()));
+      digits = true;
+    } else if (t[i] == QLatin1Char('.') && !point) {
+      s.push_back('.');
+      point = true;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (!digits) return 0.0;
+  if (i < n) {
+    const char16_t e = t[i].toUpper().unicode();
+    if (e == u'E' || e == u'D') {
+      ++i;
+      std::string exponent = "e";
+      skipBlanks();
+      if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+        exponent.push_back(char(t[i].unicode()));
+        ++i;
+      }
+      bool expDigits = false;
+      for (;;) {
+        skipBlanks();
+        if (i >= n || !isDigit(t[i])) break;
+        exponent.push_back(char(t[i].unicode()));
+        expDigits = true;
+        ++i;
+      }
+      if (expDigits) s += exponent;
+    }
+  }
+  if (s.front() == '.' || (s.size() > 1 && s[0] == '-' && s[1] == '.')) s.insert(s.find('.'), "0");
+  if (s.back() == '.') s.pop_back();
+  return parseClean(s).value_or(0.0);
+}
+
+double Val(const QVariant& value) {
+  if (value.isNull()) return 0.0;
+  switch (value.metaType().id()) {
+    case QMetaType::Bool: return value.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString: return Val(value.toString());
+    case QMetaType::QByteArray: return Val(QString::fromUtf8(value.toByteArray()));
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+      return value.toDouble();
+    default: return 0.0;
+  }
+}
+
+std::optional<double> StrictNumber(QStringView t) {
+  qsizetype i = 0;
+  qsizetype n = t.size();
+  while (i < n && isBlank(t[i])) ++i;
+  while (n > i && isBlank(t[n - 1])) --n;
+  std::string s;
+  if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+    if (t[i] == QLatin1Char('-')) s.push_back('-');
+    ++i;
+  }
+  bool whole = false;
+  for (; i < n; ++i) {
+    if (isDigit(t[i])) {
+      s.push_back(char(t[i].unicode()));
+      whole = true;
+    } else if (t[i] == QLatin1Char(',') && whole && i + 1 < n && isDigit(t[i + 1])) {
+      continue;  // group separator
+    } else {
+      break;
+    }
+  }
+  bool fraction = false;
+  if (i < n && t[i] == QLatin1Char('.')) {
+    s.push_back('.');
+    for (++i; i < n && isDigit(t[i]); ++i) {
+      s.push_back(char(t[i].unicode()));
+      fraction = true;
+    }
+  }
+  if (!whole && !fraction) return std::nullopt;
+  if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+    s.push_back('e');
+    ++i;
+    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) s.push_back(char(t[i++].unicode()));
+    bool expDigits = false;
+    for (; i < n && isDigit(t[i]); ++i) {
+      s.push_back(char(t[i].unicode()));
+      expDigits = true;
+    }
+    if (!expDigits) return std::nullopt;
+  }
+  if (i != n) return std::nullopt;
+  if (!whole) s.insert(s.find('.'), "0");
+  if (s.back() == '.') s.pop_back();
+  return parseClean(s);
+}
+
+double StrictNumberOr(QStringView text, double fallback) { return StrictNumber(text).value_or(fallback); }
+
+bool IsNumeric(QStringView text) { return StrictNumber(text).has_value(); }
+
+QString Str(double value) { return basicText(value, 15, true); }
+QString Str(float value) { return basicText(double(value), 7, true); }
+QString Str(int value) { return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value); }
+QString Str(qint64 value) {
+  return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
+}
+
+QString NumberText(double value) { return withLeadingZero(basicText(value, 15, false)); }
+QString NumberText(float value) { return withLeadingZero(basicText(double(value), 7, false)); }
+
+}  // namespace kelvane

@@ -1,0 +1,52 @@
+#pragma once
+// The two readings of text as a number, and the Basic-style number text, that every
+// window, grid, report and file of the system shares. Both readings use the C locale:
+// a file or a database written on one machine reads the same on every other.
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <optional>
+
+namespace kelvane {
+
+// Leading-number reading; never fails. Leading blanks are skipped, then an optional sign,
+// digits with at most one decimal point and an optional exponent (E or D) are read, blanks
+// between the characters of the number being skipped; reading stops at the first character
+// that cannot continue the number. A text that does not begin with a number gives 0, and so
+// does a number too large for a double. Val("12 1/2") = 12, Val("1,234.5") = 1, Val("") = 0.
+double Val(QStringView text);
+inline double Val(const QString& text) { return Val(QStringView(text)); }
+inline double Val(const char* text) { return Val(QString::fromUtf8(text)); }
+// A number held in a variant is taken as it is (true is -1); text is read as above; a null
+// or any other value is 0.
+double Val(const QVariant& value);
+
+// Strict reading: the whole text, blanks around it aside, must be one number: an optional
+// sign, digits (group separators "," allowed between the digits of the whole part), an
+// optional decimal point with digits and an optional exponent. Empty when it is not one.
+std::optional<double> StrictNumber(QStringView text);
+inline std::optional<double> StrictNumber(const QString& text) { return StrictNumber(QStringView(text)); }
+// The strict reading, or `fallback` when the text is not a number.
+double StrictNumberOr(QStringView text, double fallback);
+inline double StrictNumberOr(const QString& text, double fallback) {
+  return StrictNumberOr(QStringView(text), fallback);
+}
+// True when the strict reading succeeds (Basic's IsNumeric for text).
+bool IsNumeric(QStringView text);
+inline bool IsNumeric(const QString& text) { return IsNumeric(QStringView(text)); }
+
+// Basic's number text: a leading blank for a number that is not negative ("-" otherwise),
+// no leading zero before the decimal point (" .5"), and no trailing zeros. Doubles keep 15
+// significant digits, 32-bit floats 7; very large or small numbers take the form " 1E+20".
+QString Str(double value);
+QString Str(float value);
+QString Str(int value);
+QString Str(qint64 value);
+
+// The same text without the blank a positive number gets ("General Number" keeps the
+// leading zero: 0.5 gives "0.5"). Used wherever a number is written as plain text.
+QString NumberText(double value);
+QString NumberText(float value);
+
+}  // namespace kelvane

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLocale>
+
+#include "core/format/Number.h"
+
+using namespace kelvane;
+
+namespace {
+
+struct ValCase {
+  const char* text;
+  double expected;
+};
+
+}  // namespace
+
+TEST(Val, ReadsTheLeadingNumberAndNeverFails) {
+  const QString twoHundredDigits = QStringLiteral("1") + QString(199, QLatin1Char('0'));
+  const ValCase cases[] = {
+      {"", 0},          {"abc", 0},        {"12", 12},         {" 12", 12},       {"  -3.5", -3.5},
+      {"+4", 4},        {"1 2 3", 123},    {"12abc", 12},      {"1,234.5", 1},    {"1.2.3", 1.2},
+      {".5", 0.5},      {"-.5", -0.5},     {"5.", 5},          {".", 0},          {"-", 0},
+      {"--5", 0},       {"1e5", 1e5},      {"1E-2", 0.01},     {"2.5e+3x", 2500}, {"1d3", 1000},
+      {"1e", 1},        {"e5", 0},         {"8 1/2", 81},      {"8-1/2", 8},      {"&H00FF", 0},
+      {"1e999", 0},     {"\t7", 7},        {"0630", 630},      {"12:30", 12},     {"- 5", -5},
+  };
+  for (const ValCase& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
+  EXPECT_DOUBLE_EQ(Val(twoHundredDigits), 1e199);
+  EXPECT_EQ(Val(QString(400, QLatin1Char('9'))), 0);
+}
+
+TEST(Val, IgnoresTheUserLocale) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_DOUBLE_EQ(Val(QStringLiteral("2.5")), 2.5);
+  EXPECT_DOUBLE_EQ(StrictNumber(QStringLiteral("1,234.5")).value_or(-1), 1234.5);
+  EXPECT_EQ(Str(2.5), " 2.5");
+  QLocale::setDefault(saved);
+}
+
+TEST(Val, OfVariants) {
+  EXPECT_EQ(Val(QVariant()), 0);
+  EXPECT_EQ(Val(QVariant(true)), -1);
+  EXPECT_EQ(Val(QVariant(2.5f)), 2.5);
+  EXPECT_EQ(Val(QVariant(QStringLiteral("7 ft"))), 7);
+  EXPECT_EQ(Val(QVariant(qint64(1) << 40)), double(qint64(1) << 40));
+  EXPECT_EQ(Val(QVariant(QDate(2024, 1, 5))), 0);
+}
+
+TEST(StrictNumber, TheWholeTextMustBeANumber) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"", false, 0},        {"abc", false, 0},      {"12", true, 12},          {" 12 ", true, 12},
+      {"-3.5", true, -3.5},  {"+.5", true, 0.5},     {"5.", true, 5},           {"1e5", true, 1e5},
+      {"1E-2", true, 0.01},  {"1e", false, 0},       {"1,234.5", true, 1234.5}, {"12,345,678", true, 12345678},
+      {",5", false, 0},      {"5,", false, 0},       {"1,,2", false, 0},        {"12abc", false, 0},
+      {"1 2", false, 0},     {"8 1/2", false, 0},    {"&H00FF", false, 0},      {".", false, 0},
+      {"-", false, 0},       {"1e999", false, 0},    {"1.2.3", false, 0},       {"0630", true, 630},
+  };
+  for (const Case& c : cases) {
+    const auto v = StrictNumber(QString::fromUtf8(c.text));
+    EXPECT_EQ(v.has_value(), c.ok) << c.text;
+    if (c.ok && v) {
+      EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+    }
+    EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.ok) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(StrictNumber(QStringLiteral("1") + QString(199, QLatin1Char('0'))).value_or(0), 1e199);
+  EXPECT_EQ(StrictNumberOr(QStringLiteral("x"), -7), -7);
+}
+
+TEST(Str, BasicNumberText) {
+  struct Case {
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, " 0"},           {3, " 3"},           {-3, "-3"},          {0.5, " .5"},
+      {-0.5, "-.5"},       {12.25, " 12.25"},   {1.1, " 1.1"},       {0.1 + 0.2, " .3"},
+      {1e15, " 1E+15"},    {123456789012345, " 123456789012345"},    {1.5e20, " 1.5E+20"},
+      {0.0001, " .0001"},  {0.00001, " 1E-05"}, {-2.5e-7, "-2.5E-07"}, {100, " 100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Str(c.value), QString::fromUtf8(c.expected)) << c.value;
+  EXPECT_EQ(Str(3), " 3");
+  EXPECT_EQ(Str(-12), "-12");
+  EXPECT_EQ(Str(qint64(1) << 40), " 1099511627776");
+  // A 32-bit float keeps its own seven digits.
+  EXPECT_EQ(Str(0.3048f), " .3048");
+  EXPECT_EQ(Str(1234567.f), " 1234567");
+  EXPECT_EQ(Str(12345678.f), " 1.234568E+07");
+  EXPECT_EQ(NumberText(0.5), "0.5");
+  EXPECT_EQ(NumberText(-0.25), "-0.25");
+  EXPECT_EQ(NumberText(8.845f), "8.845");
+}
