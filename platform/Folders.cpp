@@ -33,6 +33,8 @@ QString ProgramFolder() {
   return explicitDir.isEmpty() ? homeRelative("XDG_DATA_HOME", ".local/share") : explicitDir;
 }
 
+QString StateFolder() { return homeRelative("XDG_STATE_HOME", ".local/state"); }
+
 QString ProgramBinFolder() {
   const QString explicitDir = envPath("KELVANE_BIN_DIR");
   if (!explicitDir.isEmpty()) return explicitDir;

@@ -16,6 +16,10 @@ QString SettingsFolder();
 // $KELVANE_PROGRAM_DIR, else $XDG_DATA_HOME/kelvane, else ~/.local/share/kelvane. No trailing '/'.
 QString ProgramFolder();
 
+// Where the programs keep what they write for themselves and nobody edits (debug logs):
+// $XDG_STATE_HOME/kelvane, else ~/.local/state/kelvane. No trailing '/'. Not created here.
+QString StateFolder();
+
 // The installed, read-only resources: $KELVANE_SHARE_DIR, else share/kelvane beside the
 // bin/ folder the running program lives in.
 QString InstalledResourceFolder();
