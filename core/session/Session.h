@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include "core/session/BHASummary.h"
+
 namespace kelvane {
 
 struct SessionContext {
@@ -23,6 +25,10 @@ struct Session {
 
   // Format of day texts in the job window; set by the splash.
   QString DateDisplayFormat;
+
+  // Activity statistics per BHA, of the report day and of the whole job; filled by the
+  // activity queries and read by the reports.
+  BHASummaryTable BHASummaries;
 
   // Hand-over between the start window and the job window.
   bool JobOpening = false;

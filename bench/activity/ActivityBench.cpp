@@ -1,0 +1,132 @@
+// Activity statistics and summary-table builds against a plain read of the same rows.
+//
+//   bench_activity --benchmark_filter=Stats     100,000 activity rows
+//   bench_activity --benchmark_filter=Summary   a year of one job: 20,000 rows, 50 BHAs
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "core/db/Database.h"
+#include "core/schema/Schema.h"
+#include "jobs/activity/ActivityQueries.h"
+#include "jobs/activity/ReportDay.h"
+#include "reports/summary/SummaryTables.h"
+
+namespace {
+
+using namespace kelvane;
+
+const QString kJob = QStringLiteral("Bench 1");
+
+const char* const kCodes[] = {"Drilling", "Sliding", "Sliding", "Drilling", "Circulating",
+                              "MWD Survey", "Reaming", "POOH", "GIH", "Standby"};
+
+// A job database with `rows` half-hour activity rows spread over `bhas` BHAs.
+class BenchJob {
+ public:
+  BenchJob(int rows, int bhas) : path_(dir_.path() + "/qzxmast.mdb") {
+    db_ = db::Create(path_);
+    for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
+    db::Transaction t(db_);
+    db::Exec(db_, "INSERT INTO tblJOB ([Job ID], [REPORT TIME]) VALUES (?, '0600')", {kJob});
+    int code = 1;
+    for (const char* c : {"Drilling", "Sliding", "Circulating", "MWD Survey", "Reaming", "POOH", "GIH", "Standby"})
+      db::Exec(db_, "INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (?, ?)", {code++, QString(c)});
+    for (int b = 1; b <= bhas; ++b)
+      db::Exec(db_, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)", {kJob, b});
+    QSqlQuery q(db_);
+    q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+              "[End Depth], [BHA#], WOB, RPM, [Surface Torque], FLOWRATE, Inc, Azimuth) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QDate first(2023, 1, 1);
+    const int perBha = (rows + bhas - 1) / bhas;
+    for (int i = 0; i < rows; ++i) {
+      const int slot = i % 48;
+      const auto time = [](int s) {
+        return QStringLiteral("%1:%2").arg(s / 2, 2, 10, QChar('0')).arg(s % 2 ? "30" : "00");
+      };
+      q.addBindValue(kJob);
+      q.addBindValue(activity::DateValue(first.addDays(i / 48)));
+      q.addBindValue(time(slot));
+      q.addBindValue(time(slot + 1));
+      q.addBindValue(QString::fromLatin1(kCodes[i % 10]));
+      q.addBindValue(i * 1.5);
+      q.addBindValue(i * 1.5 + 1.5);
+      q.addBindValue(1 + i / perBha);
+      q.addBindValue(QString::number(10 + i % 20));
+      q.addBindValue(60 + i % 40);
+      q.addBindValue(5 + i % 7);
+      q.addBindValue(500);
+      q.addBindValue(i % 90);
+      q.addBindValue(i % 360);
+      q.exec();
+    }
+    t.commit();
+  }
+  ~BenchJob() {
+    db_ = QSqlDatabase();
+    db::Close(path_);
+  }
+  const QSqlDatabase& db() const { return db_; }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+  QSqlDatabase db_;
+};
+
+// The floor: reading the job's rows, every column, and nothing else.
+void PlainRead(benchmark::State& state, const BenchJob& job) {
+  for (auto _ : state) {
+    QSqlQuery q = db::Exec(job.db(), "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?", {kJob});
+    q.setForwardOnly(true);
+    qint64 n = 0;
+    while (q.next()) n += q.value(0).toString().size();
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+const BenchJob& StatsJob() {
+  static BenchJob job(100000, 200);
+  return job;
+}
+const BenchJob& YearJob() {
+  static BenchJob job(20000, 50);
+  return job;
+}
+
+void BM_Stats_PlainRead100k(benchmark::State& state) { PlainRead(state, StatsJob()); }
+void BM_Stats_ComputeActivityStats100k(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(activity::JobActivityStats(StatsJob().db(), kJob));
+}
+
+void BM_Summary_PlainReadYear(benchmark::State& state) { PlainRead(state, YearJob()); }
+void BM_Summary_DispatcherBuildYear(benchmark::State& state) {
+  for (auto _ : state) summary::BuildReportSummaryTables(YearJob().db(), kJob, 1, 1);
+}
+void BM_Summary_InventoryBuildYear(benchmark::State& state) {
+  for (auto _ : state) summary::BuildSummaryTables(YearJob().db(), kJob);
+}
+void BM_Summary_ReportDayBuildYear(benchmark::State& state) {
+  for (auto _ : state) summary::BuildReportDayTables(YearJob().db(), kJob, QDate(2023, 6, 1), "0600");
+}
+
+BENCHMARK(BM_Stats_PlainRead100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stats_ComputeActivityStats100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary_PlainReadYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary_DispatcherBuildYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary_InventoryBuildYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary_ReportDayBuildYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,94 @@
+#include "jobs/activity/ActivityQueries.h"
+
+#include "core/db/Database.h"
+#include "jobs/activity/ActivityStats.h"
+#include "jobs/activity/ReportDay.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::activity {
+namespace {
+
+const QString kJobOrder = QStringLiteral("[DATE], ") + StoredTimeSql(QStringLiteral("[START TIME]"));
+
+// Runs one selection into `entry`: the statistics when it holds rows, the preset summary when
+// it is empty or the database fails, and the messages that go with those.
+template <typename Select>
+ActivityQueryResult Run(Session& s, const SummaryEntry& entry, EmptyNotice notice, Select select) {
+  ActivityQueryResult result;
+  try {
+    s.BHASummaries[entry] = select(&result.rows);
+  } catch (const db::DbError& e) {
+    s.BHASummaries[entry] = BHASummary();
+    result.ok = false;
+    result.error = e.message();
+    platform::MsgBox(QStringLiteral("The daily activity could not be read or updated:\n") + e.message(),
+                     platform::Buttons::OK, platform::Icon::Critical, kNoActivityTitle);
+    return result;
+  }
+  if (result.rows == 0 && notice == EmptyNotice::Show)
+    platform::MsgBox(kNoActivityText, platform::Buttons::OK, platform::Icon::Information, kNoActivityTitle);
+  return result;
+}
+
+}  // namespace
+
+BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows) {
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"), {jobId, bha}, {}, rows);
+}
+
+BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows) {
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ?"), {jobId}, kJobOrder, rows);
+}
+
+BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
+                                  const QString& reportTime, int* rows) {
+  const SqlCondition inDay = ReportDayCondition(MakeReportDayWindow(day, reportTime),
+                                                QStringLiteral("[tbljobdateitems]"));
+  QVariantList values{jobId};
+  values += inDay.values;
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND ") + inDay.sql, values, kJobOrder, rows);
+}
+
+QString RepairReportTime(const QSqlDatabase& db, const QString& jobId) {
+  db::Transaction transaction(db);
+  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [REPORT TIME] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId});
+  if (!q.next()) return kDefaultReportTime;
+  const QString stored = q.value(0).toString();
+  if (!IsUnsetReportTime(stored)) return stored;
+  db::Exec(db, QStringLiteral("UPDATE [tblJOB] SET [REPORT TIME] = ? WHERE [Job ID] = ?"),
+           {kDefaultReportTime, jobId});
+  transaction.commit();
+  return kDefaultReportTime;
+}
+
+ActivityQueryResult QUERYBHA(const QSqlDatabase& db, Session& s, EmptyNotice notice) {
+  const QString job = s.context.CurrentJobID;
+  const int bha = s.context.CurrentBHANumber;
+  return Run(s, SummaryEntry::ForBha(bha), notice,
+             [&](int* rows) { return BhaActivityStats(db, job, bha, rows); });
+}
+
+ActivityQueryResult QUERYjobs(const QSqlDatabase& db, Session& s, EmptyNotice notice) {
+  const QString job = s.context.CurrentJobID;
+  return Run(s, SummaryEntry::WholeJob(), notice, [&](int* rows) { return JobActivityStats(db, job, rows); });
+}
+
+ActivityQueryResult queryDay(const QSqlDatabase& db, Session& s, EmptyNotice notice) {
+  const QString job = s.context.CurrentJobID;
+  const QDate day = s.context.CurrentReportDate;
+  return Run(s, SummaryEntry::ReportDay(), notice, [&](int* rows) {
+    s.context.ReportTime = kDefaultReportTime;  // what is used when the job cannot be read
+    s.context.ReportTime = RepairReportTime(db, job);
+    return ReportDayActivityStats(db, job, day, s.context.ReportTime, rows);
+  });
+}
+
+ActivityQueryResult queryDay(const QSqlDatabase& db, const QString& reportTime, Session& s,
+                             EmptyNotice notice) {
+  const QString job = s.context.CurrentJobID;
+  const QDate day = s.context.CurrentReportDate;
+  return Run(s, SummaryEntry::ReportDay(), notice,
+             [&](int* rows) { return ReportDayActivityStats(db, job, day, reportTime, rows); });
+}
+
+}  // namespace kelvane::activity

@@ -1,0 +1,219 @@
+#include "jobs/activity/ActivityStats.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <charconv>
+
+#include "core/db/Database.h"
+#include "core/format/Format.h"  // GetDeltaTime, Val
+
+namespace kelvane::activity {
+namespace {
+
+struct CodeClass {
+  const char* code;
+  ActivityClass cls;
+};
+
+constexpr CodeClass kCodes[] = {
+    {"DRILLING", ActivityClass::RotaryDrilling},
+    {"DRILL BOP", ActivityClass::RotaryDrilling},
+    {"DRILLING CEMENT", ActivityClass::RotaryDrilling},
+    {"SLIDING", ActivityClass::SlideDrilling},
+    {"JETTING", ActivityClass::SlideDrilling},
+    {"REAMING", ActivityClass::Reaming},
+    {"BACKREAMING", ActivityClass::Reaming},
+    {"CHANGE MUD", ActivityClass::Circulating},
+    {"RIG-SERVICE INHOLE", ActivityClass::Circulating},
+    {"SURVEY", ActivityClass::Circulating},
+    {"MWD SURVEY", ActivityClass::Circulating},
+    {"CIRCULATING", ActivityClass::Circulating},
+    {"OTHER - CIRCULATING", ActivityClass::Circulating},
+    {"STANDBY", ActivityClass::OutOfHole},
+    {"TEST BOPS", ActivityClass::OutOfHole},
+    {"L/D DP", ActivityClass::OutOfHole},
+    {"P/U DP", ActivityClass::OutOfHole},
+    {"N/U BOPS", ActivityClass::OutOfHole},
+    {"N/D BOPS", ActivityClass::OutOfHole},
+    {"CUT & SLIP LINE", ActivityClass::OutOfHole},
+    {"RIG-SERVICE OUTHOLE", ActivityClass::OutOfHole},
+    {"OTHER - OUT OF HOLE", ActivityClass::OutOfHole},
+};
+
+// A number column read the null-safe way: null is 0, a text is read by its leading number.
+double Number(const QVariant& v) {
+  if (v.isNull()) return 0;
+  if (v.typeId() == QMetaType::QString) return format::Val(v.toString());
+  return v.toDouble();
+}
+
+// The value written for a single-precision result: the shortest decimal that reads back as
+// the same float, so that 0.1 hours is stored as 0.1 and not as 0.100000001490116.
+double Stored(float f) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+  double d = f;
+  std::from_chars(buf, end, d);
+  return d;
+}
+
+void Lower(float& current, float value) {
+  if (value < current) current = value;
+}
+void Raise(float& current, float value) {
+  if (value > current) current = value;
+}
+
+}  // namespace
+
+ActivityClass ClassifyActivity(const QString& code) {
+  const QString upper = code.toUpper();
+  for (const CodeClass& c : kCodes)
+    if (upper == QLatin1String(c.code)) return c.cls;
+  return ActivityClass::Other;
+}
+
+bool IsDrilling(ActivityClass c) {
+  return c == ActivityClass::RotaryDrilling || c == ActivityClass::SlideDrilling;
+}
+
+BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows) {
+  BHASummary s;
+  if (rows.empty()) return s;
+
+  const bool hasDrilling = std::any_of(rows.begin(), rows.end(), [](const ActivityRow& r) {
+    return IsDrilling(ClassifyActivity(r.code));
+  });
+
+  // Totals are summed in double and kept as floats at the end, so that a long job does not
+  // lose hours to single-precision rounding.
+  double elapsed = 0, belowRotary = 0, slideHours = 0, rotaryHours = 0, reamingHours = 0,
+         circulatingHours = 0, drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
+
+  for (ActivityRow& r : rows) {
+    if (r.bha < 0) continue;
+    r.taken = true;
+    r.deltaDepth = r.endDepth - r.startDepth;
+    r.deltaTime = format::GetDeltaTime(r.startTime, r.endTime);
+    r.rop = r.deltaTime == 0 ? 0.0f : r.deltaDepth / r.deltaTime;
+    r.deltaPress = r.analinePt - r.sppOff;
+    elapsed += r.deltaTime;
+
+    const ActivityClass cls = ClassifyActivity(r.code);
+    if (IsDrilling(cls)) {
+      Lower(s.MinStartDepth, r.startDepth);
+      Raise(s.MaxEndDepth, r.endDepth);
+      Lower(s.MinROP, r.rop);
+      Raise(s.MaxROP, r.rop);
+      Lower(s.MinRPM, r.rpm);
+      Raise(s.MaxRPM, r.rpm);
+      Lower(s.MinWOB, r.wob);
+      Raise(s.MaxWOB, r.wob);
+      totalDepth += r.deltaDepth;
+      drillingHours += r.deltaTime;
+      circulatingHours += r.deltaTime;
+      belowRotary += r.deltaTime;
+      if (cls == ActivityClass::RotaryDrilling) {
+        Lower(s.MinTorque, r.surfaceTorque);
+        Raise(s.MaxTorque, r.surfaceTorque);
+        rotaryDepth += r.deltaDepth;
+        rotaryHours += r.deltaTime;
+      } else {
+        slideDepth += r.deltaDepth;
+        slideHours += r.deltaTime;
+      }
+    } else if (cls == ActivityClass::Reaming) {
+      reamingHours += r.deltaTime;
+      circulatingHours += r.deltaTime;
+      belowRotary += r.deltaTime;
+    } else if (cls == ActivityClass::Circulating) {
+      circulatingHours += r.deltaTime;
+      belowRotary += r.deltaTime;
+    } else if (cls == ActivityClass::Other) {
+      belowRotary += r.deltaTime;
+    }
+
+    if (!hasDrilling) {
+      Lower(s.MinStartDepth, r.startDepth);
+      Raise(s.MaxEndDepth, r.endDepth);
+    }
+  }
+
+  s.ElapsedHours = float(elapsed);
+  s.BelowRotaryHours = float(belowRotary);
+  s.SlideHours = float(slideHours);
+  s.RotaryHours = float(rotaryHours);
+  s.ReamingHours = float(reamingHours);
+  s.CirculatingHours = float(circulatingHours);
+  s.DrillingHours = float(drillingHours);
+  s.SlideDepthDrilled = float(slideDepth);
+  s.RotaryDepthDrilled = float(rotaryDepth);
+  s.TotalDepthDrilled = float(totalDepth);
+  s.NonDrillingCirculationHours = float(circulatingHours - slideHours - rotaryHours);
+  return s;
+}
+
+std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where,
+                                          const QVariantList& values, const QString& orderBy) {
+  QString sql = QStringLiteral(
+      "SELECT rowid, [BHA#], [Code], [START TIME], [END TIME], [START Depth], [End Depth], "
+      "[Surface Torque], [WOB], [RPM], [Analine Pt], [CP_SPPOFF] FROM [tbljobdateitems]");
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+  if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+  else sql += QStringLiteral(" ORDER BY rowid");
+  QSqlQuery q = db::Exec(db, sql, values);
+  q.setForwardOnly(true);
+  std::vector<ActivityRow> rows;
+  while (q.next()) {
+    ActivityRow r;
+    r.rowId = q.value(0).toLongLong();
+    r.bha = int(Number(q.value(1)));
+    r.code = q.value(2).toString();
+    r.startTime = q.value(3).toString();
+    r.endTime = q.value(4).toString();
+    r.startDepth = float(Number(q.value(5)));
+    r.endDepth = float(Number(q.value(6)));
+    r.surfaceTorque = float(Number(q.value(7)));
+    r.wob = float(Number(q.value(8)));
+    r.rpm = float(Number(q.value(9)));
+    r.analinePt = float(Number(q.value(10)));
+    r.sppOff = float(Number(q.value(11)));
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& rows) {
+  db::Transaction transaction(db);
+  QSqlQuery q(db);
+  if (!q.prepare(QStringLiteral("UPDATE [tbljobdateitems] SET [Delta Depth] = ?, [Delta Time] = ?, "
+                                "[ROP] = ?, [CP_DeltaPress] = ? WHERE rowid = ?")))
+    throw db::DbError(q.lastError().text());
+  for (const ActivityRow& r : rows) {
+    if (!r.taken) continue;
+    q.bindValue(0, Stored(r.deltaDepth));
+    q.bindValue(1, Stored(r.deltaTime));
+    q.bindValue(2, Stored(r.rop));
+    q.bindValue(3, Stored(r.deltaPress));
+    q.bindValue(4, r.rowId);
+    if (!q.exec()) throw db::DbError(q.lastError().text());
+  }
+  transaction.commit();
+}
+
+BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where,
+                                const QVariantList& values, const QString& orderBy,
+                                int* rowCount) {
+  // Read and write back in one transaction: the rows cannot change in between, and a
+  // failure leaves every row as it was.
+  db::Transaction transaction(db);
+  std::vector<ActivityRow> rows = ReadActivityRows(db, where, values, orderBy);
+  if (rowCount) *rowCount = int(rows.size());
+  const BHASummary s = ComputeActivityStats(rows);
+  WriteDerivedValues(db, rows);
+  transaction.commit();
+  return s;
+}
+
+}  // namespace kelvane::activity

@@ -1,0 +1,67 @@
+#pragma once
+// The activity statistics: a set of activity rows of tbljobdateitems (the rows of one BHA,
+// of one report day or of a whole job) turned into one BHASummary, with the four derived
+// values of every row taken (Delta Depth, Delta Time, ROP, CP_DeltaPress) stored back into
+// the row. One routine for every caller, so that the same rows give the same totals
+// whichever window asked.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+#include "core/session/BHASummary.h"
+
+namespace kelvane::activity {
+
+enum class ActivityClass { RotaryDrilling, SlideDrilling, Reaming, Circulating, OutOfHole, Other };
+
+// The class of an activity code, compared in upper case.
+ActivityClass ClassifyActivity(const QString& code);
+bool IsDrilling(ActivityClass c);
+
+// One activity row as the statistics read it (null numbers read as 0, a null BHA# as 0).
+struct ActivityRow {
+  qint64 rowId = 0;  // where the derived values are written back
+  int bha = 0;
+  QString code;
+  QString startTime;
+  QString endTime;
+  float startDepth = 0;
+  float endDepth = 0;
+  float surfaceTorque = 0;
+  float wob = 0;
+  float rpm = 0;
+  float analinePt = 0;  // stand-pipe pressure on bottom
+  float sppOff = 0;     // stand-pipe pressure off bottom (CP_SPPOFF)
+
+  // Derived; set for the rows taken.
+  bool taken = false;
+  float deltaDepth = 0;
+  float deltaTime = 0;
+  float rop = 0;
+  float deltaPress = 0;
+};
+
+// The statistics of the rows, in their order; fills the derived values of every row taken
+// (rows with a negative BHA# are passed over and left as they are). An empty set gives the
+// preset summary.
+BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows);
+
+// The rows of tbljobdateitems that `where` selects (with its bound values), in `orderBy`
+// (empty: the table's own order). Throws db::DbError.
+std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where,
+                                          const QVariantList& values, const QString& orderBy = {});
+
+// Writes the derived values of the rows taken back into tbljobdateitems, all or none.
+// Throws db::DbError (the database is then unchanged).
+void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& rows);
+
+// Reads the selected rows, computes their statistics and writes the derived values back;
+// `rowCount` (when given) receives the number of rows selected. Throws db::DbError, in which
+// case no row has changed.
+BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where,
+                                const QVariantList& values, const QString& orderBy = {},
+                                int* rowCount = nullptr);
+
+}  // namespace kelvane::activity

@@ -1,0 +1,81 @@
+#include "jobs/activity/ReportDay.h"
+
+namespace kelvane::activity {
+namespace {
+
+bool AllDigits(QStringView text) {
+  for (const QChar c : text)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+// "hhmm" or "hh:mm" split into its digits; false for any other text.
+bool SplitTime(const QString& text, QStringView& hours, QStringView& minutes) {
+  const QStringView t(text);
+  if (t.size() == 4) {
+    hours = t.first(2);
+    minutes = t.last(2);
+  } else if (t.size() == 5 && t[2] == u':') {
+    hours = t.first(2);
+    minutes = t.last(2);
+  } else {
+    return false;
+  }
+  return AllDigits(hours) && AllDigits(minutes);
+}
+
+}  // namespace
+
+QString StoredTime(const QString& text) {
+  if (text.size() == 4 && AllDigits(text)) return text.left(2) + u':' + text.right(2);
+  return text;
+}
+
+bool IsUnsetReportTime(const QString& text) {
+  const QString t = text.trimmed();
+  return t.isEmpty() || t == QLatin1String("____") || t == QLatin1String("__:__");
+}
+
+bool IsValidReportTime(const QString& text) {
+  QStringView hours, minutes;
+  if (!SplitTime(text, hours, minutes)) return false;
+  const int h = hours.toInt();
+  const int m = minutes.toInt();
+  if (h == 24) return m == 0;
+  return h < 24 && m < 60;
+}
+
+QString ReportTimeForComparison(const QString& reportTime) {
+  if (IsUnsetReportTime(reportTime) || !IsValidReportTime(reportTime))
+    return StoredTime(kDefaultReportTime);
+  return StoredTime(reportTime);
+}
+
+QString StoredTimeSql(const QString& column) {
+  return QStringLiteral("(CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]' THEN substr(%1, 1, 2) || ':' || "
+                        "substr(%1, 3, 2) ELSE %1 END)")
+      .arg(column);
+}
+
+ReportDayWindow MakeReportDayWindow(const QDate& day, const QString& reportTime) {
+  return {day.addDays(-1), day, ReportTimeForComparison(reportTime)};
+}
+
+bool InReportDay(const ReportDayWindow& window, const QDate& rowDate, const QString& startTime,
+                 const QString& endTime) {
+  // A missing (null) time compares with nothing, as in SQL; an empty text is a text.
+  if (rowDate == window.previousDay && !startTime.isNull() && StoredTime(startTime) >= window.time) return true;
+  return rowDate == window.day && !endTime.isNull() && StoredTime(endTime) <= window.time;
+}
+
+SqlCondition ReportDayCondition(const ReportDayWindow& window, const QString& table) {
+  const QString date = table + QStringLiteral(".[DATE]");
+  const QString start = StoredTimeSql(table + QStringLiteral(".[START TIME]"));
+  const QString end = StoredTimeSql(table + QStringLiteral(".[END TIME]"));
+  return {QStringLiteral("((%1 = ? AND %2 >= ?) OR (%1 = ? AND %3 <= ?))").arg(date, start, end),
+          {DateValue(window.previousDay), window.time, DateValue(window.day), window.time}};
+}
+
+QVariant DateValue(const QDate& date) { return date.toString(Qt::ISODate); }
+
+}  // namespace kelvane::activity

@@ -1,0 +1,332 @@
+#include "reports/summary/SummaryTables.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "jobs/activity/ReportDay.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::summary {
+namespace {
+
+using activity::StoredTimeSql;
+
+QString Q(const QString& name) { return db::QuoteIdentifier(name); }
+
+// The columns of a table of the database as it is (the upgrade may have added some).
+QStringList TableColumns(const QSqlDatabase& db, const QString& table) {
+  QSqlQuery q = db::Exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(Q(table)));
+  QStringList columns;
+  while (q.next()) columns << q.value(1).toString();
+  if (columns.isEmpty()) throw db::DbError(QStringLiteral("The table %1 is missing from the database.").arg(table));
+  return columns;
+}
+
+struct Source {
+  QString table;        // as it appears in FROM, and the prefix of its shared columns
+  QStringList columns;  // the columns taken, in order
+};
+
+// The select list of joined sources: each column under its own name, or, when another
+// source has a column of the same name, as source + "_" + column.
+QString JoinedSelectList(const QList<Source>& sources) {
+  QHash<QString, int> count;
+  for (const Source& s : sources)
+    for (const QString& c : s.columns) ++count[c.toLower()];
+  QStringList items;
+  for (const Source& s : sources)
+    for (const QString& c : s.columns) {
+      const QString name = count.value(c.toLower()) > 1 ? s.table + u'_' + c : c;
+      items << QStringLiteral("%1.%2 AS %3").arg(Q(s.table), Q(c), Q(name));
+    }
+  return items.join(QStringLiteral(", "));
+}
+
+// A date column followed directly by a time, as text in time order: "yyyy/MM/dd" + "hh:mm".
+QString DateAndTime(const QString& date, const QString& time) {
+  return QStringLiteral("replace(%1, '-', '/') || %2").arg(date, StoredTimeSql(time));
+}
+
+// `num` / `den` computed in reals; a zero or empty divisor gives an empty value.
+QString Ratio(const QString& num, const QString& den) {
+  return QStringLiteral("CAST(%1 AS REAL) / NULLIF(%2, 0)").arg(num, den);
+}
+
+// A column that may hold a number as text (WOB), compared as a number.
+QString AsNumber(const QString& column) {
+  return QStringLiteral("CAST(NULLIF(TRIM(%1), '') AS REAL)").arg(column);
+}
+
+// The condition on the activity code of qdaysum0, compared without regard to case.
+QString CodeIn(const QStringList& codes) {
+  QStringList quoted;
+  for (const QString& c : codes) quoted << u'\'' + c + u'\'';
+  return QStringLiteral("[ACTIVITY code] COLLATE NOCASE IN (%1)").arg(quoted.join(QStringLiteral(", ")));
+}
+
+void Drop(const QSqlDatabase& db, const QString& table) {
+  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(Q(table)));
+}
+
+// Drops `table` and creates it again with the rows of `select`. The columns are those of the
+// select; text columns compare without regard to case, like every text column of the job
+// database.
+void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QString& select,
+                      const QVariantList& values = {}) {
+  Drop(db, table);
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) WHERE 0").arg(Q(table), select), values);
+  QStringList definitions;
+  {
+    QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(Q(table)));
+    while (info.next()) {
+      const QString type = info.value(2).toString();
+      QString d = Q(info.value(1).toString());
+      if (!type.isEmpty()) d += u' ' + type;
+      if (type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) d += QStringLiteral(" COLLATE NOCASE");
+      definitions << d;
+    }
+  }
+  Drop(db, table);
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Q(table), definitions.join(QStringLiteral(", "))));
+  db::Exec(db, QStringLiteral("INSERT INTO %1 %2").arg(Q(table), select), values);
+}
+
+// Runs one build in one transaction. On failure the build's tables are dropped, so that no
+// report reads figures of an earlier build (perhaps of another job), and the error is passed on.
+template <typename Build>
+void RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build) {
+  try {
+    db::Transaction transaction(db);
+    for (const QString& t : tables) Drop(db, t);
+    build();
+    transaction.commit();
+  } catch (const db::DbError&) {
+    try {
+      db::Transaction cleanup(db);
+      for (const QString& t : tables) Drop(db, t);
+      cleanup.commit();
+    } catch (const db::DbError&) {
+      // The database refuses changes altogether; the error below says why.
+    }
+    throw;
+  }
+}
+
+// ---- The statements ----------------------------------------------------------------------
+
+// The job fields that the dispatcher's QDAYSUMMARY carries.
+const QStringList kDispatcherJobFields = {
+    "Job ID", "Company", "Location", "API JOB #", "Rig Name", "State/Province", "County/Parish",
+    "Country", "RKB", "Field", "Township", "Range", "SECTION", "REPORT TIME", "LINER1", "LINER2",
+    "STROKE1", "STROKE2", "MODEL1", "MODEL2", "TYPE1", "TYPE2", "NAME1", "NAME2", "EFFIC1", "EFFIC2",
+    "UNUSEDSTR1", "UNUSEDSTR2", "UNUSEDSTR3", "UNUSEDSTR4", "UNUSED STR5", "UNUSED1", "UNUSED2",
+    "WorkOrder", "Contractno", "Customerno", "Logoname", "TorvishFile", "DDCompany", "DDAddr",
+    "OilAddr", "SURVCURVE", "TypeImport", "CP_Version", "CP_TypeRig", "CA_QTR", "CA_Unit", "CA_BLK",
+    "CA_PQ", "CA_LQ", "CA_MAP", "CA_Surface", "CA_LE", "CA_LSD", "CA_MER", "CA_ESC"};
+
+// QDAYSUMMARY: every activity row of the job joined to its BHA header and the job record.
+void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QStringList& jobFields, bool ordered) {
+  const QString items = QStringLiteral("tbljobdateitems");
+  const QString bha = QStringLiteral("tblBHAINFO");
+  const QString job = QStringLiteral("tblJOB");
+  const QString list = JoinedSelectList({{job, jobFields}, {bha, TableColumns(db, bha)}, {items, TableColumns(db, items)}});
+  QString sql = QStringLiteral(
+                    "SELECT %1 AS [tSTARTTIME], %2 AS [tENDTIME], %3 FROM [tbljobdateitems] "
+                    "JOIN [tblBHAINFO] ON [tbljobdateitems].[JOB ID] = [tblBHAINFO].[Job no ID] "
+                    "AND [tbljobdateitems].[BHA#] = [tblBHAINFO].[BHA #] "
+                    "JOIN [tblJOB] ON [tblBHAINFO].[Job no ID] = [tblJOB].[Job ID] "
+                    "WHERE [tblBHAINFO].[Job no ID] = ?")
+                    .arg(DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[START TIME]"),
+                         DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[END TIME]"), list);
+  if (ordered)
+    sql += QStringLiteral(" ORDER BY [tbljobdateitems].[DATE], ") + StoredTimeSql("[tbljobdateitems].[START TIME]");
+  CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"), sql, {jobId});
+  CreateFromSelect(db, QStringLiteral("BHAS"), QStringLiteral("SELECT DISTINCT [BHA#] AS [BHA#] FROM [QDAYSUMMARY]"));
+}
+
+enum class QtdColumns { WithTorqueAndPressure, Plain };
+
+// QTD: per job and BHA the sums and ranges of the rows of `codes` (all rows when empty).
+void BuildQtd(const QSqlDatabase& db, QtdColumns columns, const QStringList& codes) {
+  const bool wide = columns == QtdColumns::WithTorqueAndPressure;
+  QStringList items = {
+      "[tbljob_job id] AS [tbljob_job id]",
+      "[BHA#] AS [BHA#]",
+      "SUM([Delta Depth]) AS [TDDepth]",
+      "SUM([Delta Time]) AS [TDtime]",
+      Ratio("SUM([Delta Depth])", "SUM([Delta Time])") + " AS [AVGROP]",
+  };
+  if (wide) items << "MIN([SURFACE TORQUE]) AS [MINTORQ]" << "MAX([SURFACE TORQUE]) AS [MAXTORQ]";
+  items << "MIN(" + AsNumber("[WOB]") + ") AS [MINWOB]" << "MAX(" + AsNumber("[WOB]") + ") AS [MAXWOB]"
+        << "MIN([RPM]) AS [MINRPM]" << "MAX([RPM]) AS [MAXRPM]"
+        << "MIN([SLACK OFF WT]) AS [MINSLACK]" << "MAX([SLACK OFF WT]) AS [MAXSLACK]"
+        << "MIN([PICK UP WT]) AS [MINPU]" << "MAX([PICK UP WT]) AS [MAXPU]"
+        << "MIN([RAB WT]) AS [MINRAB]" << "MAX([RAB WT]) AS [MAXRAB]";
+  if (wide) items << "MIN([Analine Pt]) AS [MINSPP]" << "MAX([Analine Pt]) AS [MAXSPP]";
+  items << "MIN([FLOWRATE]) AS [MINFLOW]" << "MAX([FLOWRATE]) AS [MAXFLOW]"
+        << "MIN([START DEPTH]) AS [MINdepth]" << "MAX([END DEPTH]) AS [MAXdepth]";
+  QString sql = "SELECT " + items.join(", ") + " FROM [qdaysum0]";
+  if (!codes.isEmpty()) sql += " WHERE " + CodeIn(codes);
+  sql += " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]";
+  CreateFromSelect(db, "QTD", sql);
+}
+
+// QSR: rotary and slide depth, hours and rates per BHA from the cross-tabulations.
+void BuildQsr(const QSqlDatabase& db) {
+  CreateFromSelect(db, "QSR",
+                   "SELECT d.[BHA#] AS [BHA], d.[Drilling] AS [tROTARYdEPTH], d.[Sliding] AS [TsLIDEdepth], "
+                   "t.[Drilling] AS [TROTARYtime], t.[Sliding] AS [TSLIDETime], " +
+                       Ratio("d.[Drilling]", "t.[Drilling]") + " AS [ROTARYROP], " +
+                       Ratio("d.[Sliding]", "t.[Sliding]") +
+                       " AS [SLIDEROP] FROM [SUMDEPTH1] d JOIN [SUMTIME1] t ON d.[BHA#] = t.[BHA#] "
+                       "ORDER BY d.[BHA#]");
+}
+
+// QGENSUMMARY, QSURVIN and QSURVOUT: when each BHA went in and came out, its hours, and the
+// inclination and azimuth of its first and last rows.
+void BuildGeneralAndSurveys(const QSqlDatabase& db) {
+  CreateFromSelect(db, "QGENSUMMARY",
+                   "SELECT MIN([tSTARTTIME]) AS [STARTTIME], [tblJOB_Job ID] AS [tblJOB_Job ID], "
+                   "MAX([tENDTIME]) AS [ENDTIME], [BHA#] AS [BHA#], SUM([Delta Time]) AS [HOURSBELOWROT] "
+                   "FROM [QDAYSUMMARY] GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
+  // One row per BHA: its own row at its start (or end) time, the first (last) in the log's
+  // order when two rows share it.
+  CreateFromSelect(db, "QSURVIN",
+                   "SELECT q.[BHA #] AS [BHA #], q.[Inc] AS [Inc in], q.[Azimuth] AS [Azm In], "
+                   "q.[tbljob_job id] AS [tbljob_job id] FROM [QGENSUMMARY] g JOIN [QDAYSUMMARY] q ON q.rowid = "
+                   "(SELECT q2.rowid FROM [QDAYSUMMARY] q2 WHERE q2.[BHA#] = g.[BHA#] AND q2.[tSTARTTIME] = g.[STARTTIME] "
+                   "ORDER BY q2.[tSTARTTIME], q2.rowid LIMIT 1) ORDER BY q.[BHA #]");
+  CreateFromSelect(db, "QSURVOUT",
+                   "SELECT q.[BHA #] AS [BHA #], q.[Inc] AS [Inc Out], q.[Azimuth] AS [Azm Out], "
+                   "q.[tbljob_job id] AS [tbljob_job id] FROM [QGENSUMMARY] g JOIN [QDAYSUMMARY] q ON q.rowid = "
+                   "(SELECT q2.rowid FROM [QDAYSUMMARY] q2 WHERE q2.[BHA#] = g.[BHA#] AND q2.[tENDTIME] = g.[ENDTIME] "
+                   "ORDER BY q2.[tSTARTTIME] DESC, q2.rowid DESC LIMIT 1) ORDER BY q.[BHA #]");
+}
+
+// The BHA summary: one row per BHA that has rows in all of QSR, QGENSUMMARY, QSURVIN,
+// QSURVOUT and QTD.
+void BuildBhaSummary(const QSqlDatabase& db, const QString& table) {
+  CreateFromSelect(
+      db, table,
+      "SELECT QSR.[TsLIDEdepth] AS [TsLIDEdepth], QSR.[tROTARYdEPTH] AS [tROTARYdEPTH], "
+      "QSR.[TSLIDETime] AS [TSLIDETime], QSR.[TROTARYtime] AS [TROTARYtime], QSR.[ROTARYROP] AS [ROTARYROP], "
+      "QSR.[SLIDEROP] AS [SLIDEROP], QGENSUMMARY.[STARTTIME] AS [STARTTIME], QGENSUMMARY.[ENDTIME] AS [ENDTIME], "
+      "QGENSUMMARY.[HOURSBELOWROT] AS [HOURSBELOWROT], QSURVIN.[Inc in] AS [Inc in], QSURVIN.[Azm In] AS [Azm In], "
+      "QSURVOUT.[Inc Out] AS [Inc Out], QSURVOUT.[Azm Out] AS [Azm Out], QTD.* "
+      "FROM [QSR] JOIN [QGENSUMMARY] ON QSR.[BHA] = QGENSUMMARY.[BHA#] "
+      "JOIN [QSURVIN] ON QGENSUMMARY.[tblJOB_Job ID] = QSURVIN.[tbljob_job id] AND QGENSUMMARY.[BHA#] = QSURVIN.[BHA #] "
+      "JOIN [QSURVOUT] ON QSURVIN.[tbljob_job id] = QSURVOUT.[tbljob_job id] AND QSURVIN.[BHA #] = QSURVOUT.[BHA #] "
+      "JOIN [QTD] ON QSURVOUT.[tbljob_job id] = QTD.[tbljob_job id] AND QSURVOUT.[BHA #] = QTD.[BHA#] "
+      "ORDER BY QTD.[BHA#]");
+}
+
+}  // namespace
+
+const QStringList& DispatcherSummaryTables() {
+  static const QStringList t = {"BHAS", "QSR", "QSURVIN", "QSURVOUT", "QDAYSUMMARY",
+                                "QGENSUMMARY", "QTD", "QTCirc", "tQBHASUMMARY", "QBHASUMMARY"};
+  return t;
+}
+
+const QStringList& ReportDayTables() {
+  static const QStringList t = {"QJOB", "QBHAINFO", "QDAYITEMS", "QDAYITEMS2", "QJOINJOBDAYITEMs"};
+  return t;
+}
+
+const QStringList& InventorySummaryTables() {
+  static const QStringList t = {"BHAS", "QSR", "QSURVIN", "QSURVOUT", "QDAYSUMMARY", "QGENSUMMARY",
+                                "QTD", "QBHASUMMARY", "QDAILYSUMMARY", "QDAILYCOST", "QTOTALDAYSUMMARY"};
+  return t;
+}
+
+void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha) {
+  RunBuild(db, DispatcherSummaryTables(), [&] {
+    BuildDaySummary(db, jobId, kDispatcherJobFields, true);
+    BuildQtd(db, QtdColumns::WithTorqueAndPressure,
+             {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"});
+    if (reportMode == 4 || reportMode == 17) {
+      const QVariant n = db::Scalar(db, "SELECT COUNT(*) FROM [QTD] WHERE [BHA#] = ?", {currentBha});
+      if (n.toInt() == 0) BuildQtd(db, QtdColumns::Plain, {});
+    }
+    BuildQsr(db);
+    BuildGeneralAndSurveys(db);
+    CreateFromSelect(db, "QTCirc",
+                     "SELECT [tbljob_job id] AS [tbljob_job id], [BHA#] AS [BHA#], SUM([Delta Time]) AS [TCirctime] "
+                     "FROM [qdaysum0] WHERE " +
+                         CodeIn({"Drilling", "Sliding", "Reaming", "Circulating", "MWD Survey", "Drilling Cement"}) +
+                         " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]");
+    BuildBhaSummary(db, "tQBHASUMMARY");
+    CreateFromSelect(db, "QBHASUMMARY",
+                     "SELECT t.*, c.[TCirctime] AS [TCirctime] FROM [tQBHASUMMARY] t JOIN [QTCirc] c "
+                     "ON c.[BHA#] = t.[BHA#] AND t.[tbljob_job id] = c.[tbljob_job id] ORDER BY t.[BHA#]");
+  });
+}
+
+void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QDate& day, const QString& reportTime) {
+  RunBuild(db, ReportDayTables(), [&] {
+    CreateFromSelect(db, "QJOB", "SELECT * FROM [tblJOB] WHERE [Job ID] = ?", {jobId});
+    CreateFromSelect(db, "QBHAINFO", "SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?",
+                     {jobId, activity::DateValue(day)});
+    const activity::SqlCondition inDay =
+        activity::ReportDayCondition(activity::MakeReportDayWindow(day, reportTime), "[tbljobdateitems]");
+    QVariantList values{jobId};
+    values += inDay.values;
+    CreateFromSelect(db, "QDAYITEMS2",
+                     "SELECT * FROM [tbljobdateitems] WHERE [tbljobdateitems].[JOB ID] = ? AND " + inDay.sql +
+                         " ORDER BY [tbljobdateitems].[DATE], " + StoredTimeSql("[tbljobdateitems].[START TIME]"),
+                     values);
+    CreateFromSelect(db, "QDAYITEMS", "SELECT * FROM [QDAYITEMS2] WHERE [QDAYITEMS2].[JOB ID] = ? ORDER BY rowid",
+                     {jobId});
+    const QString list = JoinedSelectList({{"QJOB", TableColumns(db, "QJOB")},
+                                           {"QBHAINFO", TableColumns(db, "QBHAINFO")},
+                                           {"QDAYITEMS", TableColumns(db, "QDAYITEMS")}});
+    CreateFromSelect(db, "QJOINJOBDAYITEMs",
+                     "SELECT " + list + " FROM [QJOB], [QBHAINFO], [QDAYITEMS] ORDER BY [QDAYITEMS].[DATE], " +
+                         StoredTimeSql("[QDAYITEMS].[START TIME]"));
+  });
+}
+
+void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
+  RunBuild(db, InventorySummaryTables(), [&] {
+    BuildDaySummary(db, jobId, {"Job ID"}, false);
+    BuildQtd(db, QtdColumns::Plain, {"Drilling", "Sliding"});
+    BuildQsr(db);
+    BuildGeneralAndSurveys(db);
+    BuildBhaSummary(db, "QBHASUMMARY");
+    CreateFromSelect(
+        db, "QDAILYSUMMARY",
+        "SELECT [tbljob_job id] AS [tbljob_job id], [DATE] AS [date], SUM([Delta Depth]) AS [Total Depth], "
+        "SUM([Delta Time]) AS [Total Time], MIN([BHA#]) AS [MIN BHA#], MAX([BHA#]) AS [MAX BHA#], "
+        "MIN(" + AsNumber("[WOB]") + ") AS [MIN WOB], MAX(" + AsNumber("[WOB]") + ") AS [MAX WOB], "
+        "MIN([RPM]) AS [MIN RPM], MAX([RPM]) AS [MAX RPM], "
+        "MIN([SLACK OFF WT]) AS [MIN SLwt], MAX([SLACK OFF WT]) AS [MAX SLwt], MIN([PICK UP WT]) AS [MIN PU], "
+        "MAX([PICK UP WT]) AS [MAX PU], MIN([RAB WT]) AS [MIN RAB], MAX([RAB WT]) AS [MAX RAB], "
+        "MIN([FLOWRATE]) AS [MIN FLOW], MAX([FLOWRATE]) AS [MAX FLOW], MIN([START DEPTH]) AS [MIN Depth], "
+        "MAX([END DEPTH]) AS [Max Depth], MIN([Inc]) AS [Min Inc], MAX([Inc]) AS [Max Inc], "
+        "MIN([Azimuth]) AS [Min Azimuth], MAX([Azimuth]) AS [Max Azimuth] FROM [qdaysum0] WHERE " +
+            CodeIn({"Drilling", "Sliding"}) + " GROUP BY [DATE], [tbljob_job id] ORDER BY [DATE], [tbljob_job id]");
+    CreateFromSelect(db, "QDAILYCOST",
+                     "SELECT [JOB ID] AS [JOB ID], [Date] AS [Date], SUM([PRICE]) AS [DAILY COST] FROM [TblJobCost] "
+                     "WHERE [JOB ID] = ? GROUP BY [JOB ID], [Date] ORDER BY [Date]",
+                     {jobId});
+    CreateFromSelect(db, "QTOTALDAYSUMMARY",
+                     "SELECT s.*, c.[DAILY COST] AS [Daily Cost] FROM [QDAILYSUMMARY] s "
+                     "LEFT JOIN [QDAILYCOST] c ON c.[Date] = s.[date] ORDER BY s.[date]");
+  });
+}
+
+bool BuildSummaryTables() {
+  const SessionContext& c = session().context;
+  try {
+    BuildSummaryTables(db::Open(c.JobDatabasePath), c.CurrentJobID);
+    return true;
+  } catch (const db::DbError& e) {
+    platform::MsgBox(QStringLiteral("The summary tables could not be built:\n") + e.message(),
+                     platform::Buttons::OK, platform::Icon::Critical);
+    return false;
+  }
+}
+
+}  // namespace kelvane::summary

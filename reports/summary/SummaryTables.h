@@ -1,0 +1,46 @@
+#pragma once
+// The temporary summary tables of the current job: dropped and rebuilt in the job database
+// before a report reads them, and left there afterwards.
+//
+// Three builds: the summary build of the report dispatcher (day, BHA and job summaries,
+// surveys in and out, drilling statistics), its report-day build (the job record, the day
+// record and the activity rows of the report day), and BuildSummaryTables of the start
+// window's inventory view, which also builds the three daily tables.
+//
+// Every build runs in one transaction. When it fails, the tables it builds are dropped (a
+// report then finds a table missing rather than another job's figures) and db::DbError is
+// thrown. Columns that two joined sources share are named by source table, an underscore and
+// the column (`tblJOB_Job ID`, `QDAYITEMS_Comment`); divisions by a zero sum give an empty
+// value.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace kelvane::summary {
+
+// The tables each build drops and rebuilds, in order.
+const QStringList& DispatcherSummaryTables();
+const QStringList& ReportDayTables();
+const QStringList& InventorySummaryTables();
+
+// The dispatcher's summary build for a report. For report modes 4 and 17 a BHA without any
+// circulating, drilling, sliding, jetting or cement-drilling rows gets its QTD row from all
+// of its activity rows instead.
+void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha);
+
+// The dispatcher's report-day build (the daily reports): QJOB, QBHAINFO (the day record),
+// QDAYITEMS2, QDAYITEMS and QJOINJOBDAYITEMs for report day `day` ending at `reportTime`.
+void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QDate& day,
+                          const QString& reportTime);
+
+// The summary tables of the start window's inventory view, with QDAILYSUMMARY, QDAILYCOST
+// and QTOTALDAYSUMMARY.
+void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId);
+
+// BuildSummaryTables for the session's current job in its job database; a failure is shown
+// in a message box and gives false.
+bool BuildSummaryTables();
+
+}  // namespace kelvane::summary

@@ -1,0 +1,221 @@
+// The temporary summary tables of a fixture job, checked against hand-computed values.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/session/Session.h"
+#include "platform/Dialogs.h"
+#include "reports/summary/SummaryTables.h"
+#include "tests/jobs/JobDatabaseFixture.h"
+
+namespace kelvane::summary {
+namespace {
+
+const QString kJob = QStringLiteral("O'Brien #1");
+
+// BHA 1 on 28 February, BHA 2 from 29 February to 1 March, BHA 3 only standing by, BHA 4
+// without a BHA record, BHA 5 with one drilling row of no time; a second job with the same
+// BHA numbers.
+const char* const kFixture =
+    "INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (1, 'Drilling'), (2, 'Sliding'), "
+    "(3, 'Circulating'), (4, 'Reaming'), (5, 'MWD Survey'), (6, 'Drilling Cement'), (7, 'Jetting'), "
+    "(8, 'Standby'), (9, 'POOH'), (10, 'GIH');\n"
+    "INSERT INTO tblJOB ([Job ID], Company, Location, Comment, [REPORT TIME], UNUSEDSTR2) VALUES "
+    "('O''Brien #1', 'Operator', 'North', 'job comment', '0600', 'Lease 7'), "
+    "('Other', 'Else', 'South', NULL, '2400', NULL);\n"
+    "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], Location, TFA, NumJets) VALUES "
+    "('O''Brien #1', 1, 'C', 0.5, 3), ('O''Brien #1', 2, 'N', 0.6, 3), ('O''Brien #1', 3, NULL, NULL, 0), "
+    "('O''Brien #1', 5, NULL, NULL, 0), ('Other', 1, NULL, NULL, 0);\n"
+    "INSERT INTO tbljobdate ([Job ID], Date, DD1, [General Comment]) VALUES "
+    "('O''Brien #1', '2024-02-29', 'Ann', 'day 29'), ('O''Brien #1', '2024-03-01', 'Bob', 'day 1'), "
+    "('Other', '2024-03-01', 'Cy', 'other');\n"
+    "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+    "[Delta Depth], [Delta Time], [BHA#], WOB, RPM, [Surface Torque], [SLACK OFF WT], [PICK UP WT], [RAB WT], "
+    "[Analine Pt], FLOWRATE, Inc, Azimuth, Comment) VALUES "
+    "('O''Brien #1', '2024-02-28', '06:00', '08:00', 'Drilling', 1000, 1100, 100, 2, 1, '10', 60, 5, 100, 120, 110, 2000, 500, 1, 10, 'a'),"
+    "('O''Brien #1', '2024-02-28', '08:00', '09:00', 'sliding', 1100, 1130, 30, 1, 1, '15', 0, 0, 95, 125, 105, 2100, 480, 2, 12, 'b'),"
+    "('O''Brien #1', '2024-02-28', '0900', '1000', 'Circulating', 1130, 1130, 0, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 1900, 450, 2.5, 13, 'c'),"
+    "('O''Brien #1', '2024-02-28', '10:00', '12:00', 'POOH', 1130, 0, -1130, 2, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 3, 14, 'd'),"
+    "('O''Brien #1', '2024-02-29', '12:00', '14:00', 'GIH', 0, 1130, 1130, 2, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 3, 14, 'e'),"
+    "('O''Brien #1', '2024-02-29', '14:00', '18:00', 'Drilling', 1130, 1330, 200, 4, 2, '9', 80, 6, 90, 130, 115, 2200, 520, 4, 15, 'f'),"
+    "('O''Brien #1', '2024-02-29', '18:00', '24:00', 'Sliding', 1330, 1390, 60, 6, 2, '20', 0, NULL, 85, 135, 112, 2300, 510, 5, 16, 'g'),"
+    "('O''Brien #1', '2024-03-01', '00:00', '06:00', 'Reaming', 1390, 1390, 0, 6, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 505, 5, 16, 'h'),"
+    "('O''Brien #1', '2024-03-01', '06:00', '07:00', 'MWD Survey', 1390, 1390, 0, 1, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 500, 5.5, 17, 'i'),"
+    "('O''Brien #1', '2024-03-01', '07:00', '07:00', 'Circulating', 1390, 1390, 0, 0, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 490, 6, 18, 'k'),"
+    "('O''Brien #1', '2024-03-01', '07:30', '08:30', 'Standby', 0, 0, 0, 1, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 'l'),"
+    "('O''Brien #1', '2024-03-01', '09:00', '10:00', 'Drilling', 1390, 1400, 10, 1, 4, '1', 1, 1, 1, 1, 1, 1, 1, 0, 0, 'm'),"
+    "('O''Brien #1', '2024-03-01', '10:00', '10:00', 'Drilling', 1400, 1400, 0, 0, 5, '30', 100, 8, 80, 140, 120, 2400, 530, 6, 18, 'n'),"
+    "('Other', '2024-02-28', '06:00', '08:00', 'Drilling', 0, 900, 900, 2, 1, '50', 50, 50, 50, 50, 50, 50, 50, 50, 50, 'x');\n"
+    "INSERT INTO TblJobCost ([JOB ID], [GROUP], PRICE, Date) VALUES "
+    "('O''Brien #1', 'MWD', 100, '2024-02-28'), ('O''Brien #1', 'Motor', 250.5, '2024-02-28'), "
+    "('O''Brien #1', 'MWD', 75, '2024-03-01'), ('Other', 'MWD', 999, '2024-02-28')";
+
+class SummaryTables : public ::testing::Test {
+ protected:
+  void SetUp() override { job_.exec(QString::fromUtf8(kFixture)); }
+
+  // The rows of a table, ordered, as text so that failures read well.
+  QStringList table(const QString& select) const {
+    QStringList out;
+    for (const QVariantList& row : job_.rows(select)) {
+      QStringList cells;
+      for (const QVariant& v : row) {
+        if (v.isNull()) cells << "-";
+        else if (v.typeId() == QMetaType::Double) cells << QString::number(std::round(v.toDouble() * 1e4) / 1e4);
+        else cells << v.toString();
+      }
+      out << cells.join('|');
+    }
+    return out;
+  }
+
+  test::JobDatabase job_;
+};
+
+TEST_F(SummaryTables, DaySummaryJoinsRowsToTheirBhaAndJob) {
+  BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+  // BHA 4 has no BHA record and the other job's rows are not taken; the rows come in the
+  // order of the log, times written "hhmm" in the stored form.
+  EXPECT_EQ(table("SELECT tSTARTTIME, tENDTIME, [BHA#], [tblJOB_Job ID], [tbljobdateitems_JOB ID], "
+                  "[tblJOB_Location], [tblBHAINFO_Location], [tblBHAINFO_TFA], Company, Comment FROM QDAYSUMMARY"),
+            (QStringList{
+                "2024/02/2806:00|2024/02/2808:00|1|O'Brien #1|O'Brien #1|North|C|0.5|Operator|a",
+                "2024/02/2808:00|2024/02/2809:00|1|O'Brien #1|O'Brien #1|North|C|0.5|Operator|b",
+                "2024/02/2809:00|2024/02/2810:00|1|O'Brien #1|O'Brien #1|North|C|0.5|Operator|c",
+                "2024/02/2810:00|2024/02/2812:00|1|O'Brien #1|O'Brien #1|North|C|0.5|Operator|d",
+                "2024/02/2912:00|2024/02/2914:00|2|O'Brien #1|O'Brien #1|North|N|0.6|Operator|e",
+                "2024/02/2914:00|2024/02/2918:00|2|O'Brien #1|O'Brien #1|North|N|0.6|Operator|f",
+                "2024/02/2918:00|2024/02/2924:00|2|O'Brien #1|O'Brien #1|North|N|0.6|Operator|g",
+                "2024/03/0100:00|2024/03/0106:00|2|O'Brien #1|O'Brien #1|North|N|0.6|Operator|h",
+                "2024/03/0106:00|2024/03/0107:00|2|O'Brien #1|O'Brien #1|North|N|0.6|Operator|i",
+                "2024/03/0107:00|2024/03/0107:00|2|O'Brien #1|O'Brien #1|North|N|0.6|Operator|k",
+                "2024/03/0107:30|2024/03/0108:30|3|O'Brien #1|O'Brien #1|North|-|-|Operator|l",
+                "2024/03/0110:00|2024/03/0110:00|5|O'Brien #1|O'Brien #1|North|-|-|Operator|n",
+            }));
+  EXPECT_EQ(table("SELECT [BHA#] FROM BHAS ORDER BY 1"), (QStringList{"1", "2", "3", "5"}));
+  // Text columns compare without regard to case, like the job tables.
+  EXPECT_EQ(table("SELECT COUNT(*) FROM QDAYSUMMARY WHERE [tbljob_job id] = 'o''brien #1'"), QStringList{"12"});
+}
+
+TEST_F(SummaryTables, DispatcherBhaSummary) {
+  BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+  EXPECT_EQ(job_.columns("QBHASUMMARY"),
+            (QStringList{"TsLIDEdepth", "tROTARYdEPTH", "TSLIDETime", "TROTARYtime", "ROTARYROP", "SLIDEROP",
+                         "STARTTIME", "ENDTIME", "HOURSBELOWROT", "Inc in", "Azm In", "Inc Out", "Azm Out",
+                         "tbljob_job id", "BHA#", "TDDepth", "TDtime", "AVGROP", "MINTORQ", "MAXTORQ", "MINWOB",
+                         "MAXWOB", "MINRPM", "MAXRPM", "MINSLACK", "MAXSLACK", "MINPU", "MAXPU", "MINRAB", "MAXRAB",
+                         "MINSPP", "MAXSPP", "MINFLOW", "MAXFLOW", "MINdepth", "MAXdepth", "TCirctime"}));
+  // BHA 1: drilling 100 ft in 2 h, sliding 30 ft in 1 h, circulating 1 h, POOH 2 h.
+  // BHA 2: drilling 200/4, sliding 60/6, reaming 6 h, MWD survey 1 h, a circulating row of
+  //        no time that is its last row (in and out taken from its own rows only).
+  // BHA 5: a drilling row of no time: its rates are empty, not an error.
+  // BHA 3 has no counted rows and gets no row.
+  EXPECT_EQ(table("SELECT * FROM QBHASUMMARY ORDER BY [BHA#]"),
+            (QStringList{
+                "30|100|1|2|50|30|2024/02/2806:00|2024/02/2812:00|6|1|10|3|14|O'Brien #1|1|130|4|32.5|0|5|10|15|0|60|"
+                "95|100|120|125|105|110|1900|2100|450|500|1000|1130|4",
+                "60|200|6|4|50|10|2024/02/2912:00|2024/03/0107:00|19|3|14|6|18|O'Brien #1|2|260|10|26|6|6|9|20|0|80|"
+                "85|90|130|135|112|115|2200|2300|490|520|1130|1390|17",
+                "-|0|-|0|-|-|2024/03/0110:00|2024/03/0110:00|0|6|18|6|18|O'Brien #1|5|0|0|-|8|8|30|30|100|100|"
+                "80|80|140|140|120|120|2400|2400|530|530|1400|1400|0",
+            }));
+  EXPECT_EQ(table("SELECT [BHA#], HOURSBELOWROT FROM QGENSUMMARY ORDER BY 1"),
+            (QStringList{"1|6", "2|19", "3|1", "5|0"}));
+  EXPECT_EQ(table("SELECT [BHA #], [Inc Out] FROM QSURVOUT ORDER BY 1"),
+            (QStringList{"1|3", "2|6", "3|0", "5|6"}));
+  EXPECT_EQ(table("SELECT [BHA#], TCirctime FROM QTCirc ORDER BY 1"), (QStringList{"1|4", "2|17", "5|0"}));
+}
+
+TEST_F(SummaryTables, DetailedBhaReportOfABhaWithoutCountedRowsTakesAllItsRows) {
+  BuildReportSummaryTables(job_.db(), kJob, 4, 3);
+  // QTD over all rows, without torque and stand-pipe columns.
+  EXPECT_FALSE(job_.columns("QTD").contains("MINTORQ"));
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth, TDtime, AVGROP, MINdepth, MAXdepth FROM QTD ORDER BY 2, 1"),
+            (QStringList{"1|-1000|6|-166.6667|1000|1130", "3|0|1|0|0|0", "5|0|0|-|1400|1400",
+                         "2|1390|19|73.1579|0|1390"}));
+  EXPECT_EQ(table("SELECT [BHA#] FROM tQBHASUMMARY ORDER BY 1"), (QStringList{"1", "2", "3", "5"}));
+  EXPECT_EQ(table("SELECT [BHA#] FROM QBHASUMMARY ORDER BY 1"), (QStringList{"1", "2", "5"}));
+
+  // With a BHA that has counted rows the QTD of counted rows stays.
+  BuildReportSummaryTables(job_.db(), kJob, 4, 2);
+  EXPECT_TRUE(job_.columns("QTD").contains("MINTORQ"));
+}
+
+TEST_F(SummaryTables, InventoryBuildWithTheDailyTables) {
+  BuildSummaryTables(job_.db(), kJob);
+  EXPECT_FALSE(job_.columns("QDAYSUMMARY").contains("Company"));
+  // QTD of drilling and sliding only.
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth, TDtime, AVGROP, MINWOB, MAXWOB FROM QTD ORDER BY 1"),
+            (QStringList{"1|130|3|43.3333|10|15", "2|260|10|26|9|20", "5|0|0|-|30|30"}));
+  EXPECT_FALSE(job_.columns("QBHASUMMARY").contains("TCirctime"));
+  EXPECT_EQ(table("SELECT [BHA#], TsLIDEdepth, tROTARYdEPTH, SLIDEROP, ROTARYROP, [Inc in], [Azm Out] FROM QBHASUMMARY "
+                  "ORDER BY 1"),
+            (QStringList{"1|30|100|30|50|1|14", "2|60|200|10|50|3|18", "5|-|0|-|-|6|18"}));
+  EXPECT_EQ(job_.columns("QDAILYSUMMARY"),
+            (QStringList{"tbljob_job id", "date", "Total Depth", "Total Time", "MIN BHA#", "MAX BHA#", "MIN WOB",
+                         "MAX WOB", "MIN RPM", "MAX RPM", "MIN SLwt", "MAX SLwt", "MIN PU", "MAX PU", "MIN RAB",
+                         "MAX RAB", "MIN FLOW", "MAX FLOW", "MIN Depth", "Max Depth", "Min Inc", "Max Inc",
+                         "Min Azimuth", "Max Azimuth"}));
+  EXPECT_EQ(table("SELECT * FROM QDAILYSUMMARY"),
+            (QStringList{"O'Brien #1|2024-02-28|130|3|1|1|10|15|0|60|95|100|120|125|105|110|480|500|1000|1130|1|2|10|12",
+                         "O'Brien #1|2024-02-29|260|10|2|2|9|20|0|80|85|90|130|135|112|115|510|520|1130|1390|4|5|15|16",
+                         "O'Brien #1|2024-03-01|0|0|5|5|30|30|100|100|80|80|140|140|120|120|530|530|1400|1400|6|6|18|18"}));
+  EXPECT_EQ(table("SELECT * FROM QDAILYCOST"),
+            (QStringList{"O'Brien #1|2024-02-28|350.5", "O'Brien #1|2024-03-01|75"}));
+  EXPECT_EQ(table("SELECT date, [Total Depth], [Daily Cost] FROM QTOTALDAYSUMMARY"),
+            (QStringList{"2024-02-28|130|350.5", "2024-02-29|260|-", "2024-03-01|0|75"}));
+}
+
+TEST_F(SummaryTables, ReportDayTables) {
+  BuildReportDayTables(job_.db(), kJob, QDate(2024, 3, 1), "0600");
+  EXPECT_EQ(table("SELECT [Job ID], [REPORT TIME] FROM QJOB"), QStringList{"O'Brien #1|0600"});
+  EXPECT_EQ(table("SELECT DD1 FROM QBHAINFO"), QStringList{"Bob"});
+  // 29 February from 06:00 on, 1 March up to 06:00.
+  EXPECT_EQ(table("SELECT Comment FROM QDAYITEMS"), (QStringList{"e", "f", "g", "h"}));
+  EXPECT_EQ(table("SELECT [QJOB_Job ID], [QBHAINFO_Job ID], [QDAYITEMS_JOB ID], [QDAYITEMS_DATE], [QBHAINFO_Date], "
+                  "[QJOB_Comment], [QDAYITEMS_Comment], DD1, [General Comment], UNUSEDSTR2, [START TIME] "
+                  "FROM QJOINJOBDAYITEMs"),
+            (QStringList{
+                "O'Brien #1|O'Brien #1|O'Brien #1|2024-02-29|2024-03-01|job comment|e|Bob|day 1|Lease 7|12:00",
+                "O'Brien #1|O'Brien #1|O'Brien #1|2024-02-29|2024-03-01|job comment|f|Bob|day 1|Lease 7|14:00",
+                "O'Brien #1|O'Brien #1|O'Brien #1|2024-02-29|2024-03-01|job comment|g|Bob|day 1|Lease 7|18:00",
+                "O'Brien #1|O'Brien #1|O'Brien #1|2024-03-01|2024-03-01|job comment|h|Bob|day 1|Lease 7|00:00",
+            }));
+
+  // An unset report time is 2400: the calendar day. A day without a day record leaves the
+  // joined table empty.
+  BuildReportDayTables(job_.db(), kJob, QDate(2024, 2, 28), "____");
+  EXPECT_EQ(table("SELECT Comment FROM QDAYITEMS"), (QStringList{"a", "b", "c", "d"}));
+  EXPECT_EQ(table("SELECT COUNT(*) FROM QJOINJOBDAYITEMs"), QStringList{"0"});
+}
+
+TEST_F(SummaryTables, AJobWithoutActivityGivesEmptyTables) {
+  BuildReportSummaryTables(job_.db(), "Nobody", 1, 1);
+  for (const char* t : {"QDAYSUMMARY", "BHAS", "QTD", "QSR", "QBHASUMMARY"})
+    EXPECT_EQ(table(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringList{"0"}) << t;
+}
+
+TEST_F(SummaryTables, AFailedBuildLeavesNoStaleTables) {
+  BuildSummaryTables(job_.db(), kJob);
+  ASSERT_TRUE(db::TableExists(job_.db(), "QBHASUMMARY"));
+  job_.exec("DROP VIEW qdaysum0");
+  EXPECT_THROW(BuildSummaryTables(job_.db(), kJob), db::DbError);
+  for (const QString& t : InventorySummaryTables()) EXPECT_FALSE(db::TableExists(job_.db(), t)) << t.toStdString();
+  // The job's own tables are untouched.
+  EXPECT_EQ(table("SELECT COUNT(*) FROM tbljobdateitems"), QStringList{"14"});
+
+  // The session's build says so in a message.
+  platform::Dialogs::script({});
+  platform::Dialogs::clearHistory();
+  ResetSession();
+  session().context.JobDatabasePath = job_.path();
+  session().context.CurrentJobID = kJob;
+  EXPECT_FALSE(BuildSummaryTables());
+  ASSERT_EQ(platform::Dialogs::history().size(), 1);
+  EXPECT_TRUE(platform::Dialogs::history()[0].text.contains("qdaysum0"));
+  ResetSession();
+}
+
+}  // namespace
+}  // namespace kelvane::summary
