@@ -29,8 +29,8 @@ class BenchJob {
  public:
   BenchJob(int rows, int bhas) : path_(dir_.path() + "/qzxmast.mdb") {
     db_ = db::Create(path_);
-    for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
     db::Transaction t(db_);
+    for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
     db::Exec(db_, "INSERT INTO tblJOB ([Job ID], [REPORT TIME]) VALUES (?, '0600')", {kJob});
     int code = 1;
     for (const char* c : {"Drilling", "Sliding", "Circulating", "MWD Survey", "Reaming", "POOH", "GIH", "Standby"})
@@ -81,8 +81,11 @@ class BenchJob {
 // The floor: reading the job's rows, every column, and nothing else.
 void PlainRead(benchmark::State& state, const BenchJob& job) {
   for (auto _ : state) {
-    QSqlQuery q = db::Exec(job.db(), "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?", {kJob});
+    QSqlQuery q(job.db());
     q.setForwardOnly(true);
+    q.prepare("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?");
+    q.addBindValue(kJob);
+    q.exec();
     qint64 n = 0;
     while (q.next()) n += q.value(0).toString().size();
     benchmark::DoNotOptimize(n);

@@ -50,14 +50,12 @@ BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, 
 }
 
 QString RepairReportTime(const QSqlDatabase& db, const QString& jobId) {
-  db::Transaction transaction(db);
   QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [REPORT TIME] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId});
   if (!q.next()) return kDefaultReportTime;
   const QString stored = q.value(0).toString();
   if (!IsUnsetReportTime(stored)) return stored;
   db::Exec(db, QStringLiteral("UPDATE [tblJOB] SET [REPORT TIME] = ? WHERE [Job ID] = ?"),
            {kDefaultReportTime, jobId});
-  transaction.commit();
   return kDefaultReportTime;
 }
 

@@ -6,7 +6,8 @@
 #include <charconv>
 
 #include "core/db/Database.h"
-#include "core/format/Format.h"  // GetDeltaTime, Val
+#include "core/format/Drilling.h"
+#include "core/format/Number.h"
 
 namespace kelvane::activity {
 namespace {
@@ -40,13 +41,6 @@ constexpr CodeClass kCodes[] = {
     {"RIG-SERVICE OUTHOLE", ActivityClass::OutOfHole},
     {"OTHER - OUT OF HOLE", ActivityClass::OutOfHole},
 };
-
-// A number column read the null-safe way: null is 0, a text is read by its leading number.
-double Number(const QVariant& v) {
-  if (v.isNull()) return 0;
-  if (v.typeId() == QMetaType::QString) return format::Val(v.toString());
-  return v.toDouble();
-}
 
 // The value written for a single-precision result: the shortest decimal that reads back as
 // the same float, so that 0.1 hours is stored as 0.1 and not as 0.100000001490116.
@@ -95,7 +89,7 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows) {
     if (r.bha < 0) continue;
     r.taken = true;
     r.deltaDepth = r.endDepth - r.startDepth;
-    r.deltaTime = format::GetDeltaTime(r.startTime, r.endTime);
+    r.deltaTime = GetDeltaTime(r.startTime, r.endTime);
     r.rop = r.deltaTime == 0 ? 0.0f : r.deltaDepth / r.deltaTime;
     r.deltaPress = r.analinePt - r.sppOff;
     elapsed += r.deltaTime;
@@ -162,23 +156,27 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
   if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
   if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
   else sql += QStringLiteral(" ORDER BY rowid");
-  QSqlQuery q = db::Exec(db, sql, values);
+  // Forward only: a job of many rows is walked once and not held twice in memory.
+  QSqlQuery q(db);
   q.setForwardOnly(true);
+  if (!q.prepare(sql)) throw db::DbError(q.lastError().text());
+  for (const QVariant& v : values) q.addBindValue(v);
+  if (!q.exec()) throw db::DbError(q.lastError().text());
   std::vector<ActivityRow> rows;
   while (q.next()) {
     ActivityRow r;
     r.rowId = q.value(0).toLongLong();
-    r.bha = int(Number(q.value(1)));
+    r.bha = int(Val(q.value(1)));
     r.code = q.value(2).toString();
     r.startTime = q.value(3).toString();
     r.endTime = q.value(4).toString();
-    r.startDepth = float(Number(q.value(5)));
-    r.endDepth = float(Number(q.value(6)));
-    r.surfaceTorque = float(Number(q.value(7)));
-    r.wob = float(Number(q.value(8)));
-    r.rpm = float(Number(q.value(9)));
-    r.analinePt = float(Number(q.value(10)));
-    r.sppOff = float(Number(q.value(11)));
+    r.startDepth = float(Val(q.value(5)));
+    r.endDepth = float(Val(q.value(6)));
+    r.surfaceTorque = float(Val(q.value(7)));
+    r.wob = float(Val(q.value(8)));
+    r.rpm = float(Val(q.value(9)));
+    r.analinePt = float(Val(q.value(10)));
+    r.sppOff = float(Val(q.value(11)));
     rows.push_back(std::move(r));
   }
   return rows;

@@ -17,9 +17,7 @@ QString Q(const QString& name) { return db::QuoteIdentifier(name); }
 
 // The columns of a table of the database as it is (the upgrade may have added some).
 QStringList TableColumns(const QSqlDatabase& db, const QString& table) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(Q(table)));
-  QStringList columns;
-  while (q.next()) columns << q.value(1).toString();
+  const QStringList columns = db::ColumnNames(db, table);
   if (columns.isEmpty()) throw db::DbError(QStringLiteral("The table %1 is missing from the database.").arg(table));
   return columns;
 }

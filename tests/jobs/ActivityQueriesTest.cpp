@@ -161,7 +161,7 @@ TEST(ReportDayCondition, AgreesWithTheRuleInMemory) {
                  "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code) VALUES (?, ?, ?, ?, ?)",
                  {QStringLiteral("J%1").arg(n++), DateValue(date), start, end, QStringLiteral("x")});
       }
-  for (const QString& reportTime : {"0600", "06:00", "2400", "0000", "____", "", "ab"}) {
+  for (const char* reportTime : {"0600", "06:00", "2400", "0000", "____", "", "ab"}) {
     const ReportDayWindow w = MakeReportDayWindow(day, reportTime);
     const SqlCondition c = ReportDayCondition(w, "[tbljobdateitems]");
     QSet<QString> selected;
@@ -171,7 +171,7 @@ TEST(ReportDayCondition, AgreesWithTheRuleInMemory) {
     for (const QVariantList& r : job.rows("SELECT [JOB ID], DATE, [START TIME], [END TIME] FROM tbljobdateitems"))
       if (InReportDay(w, QDate::fromString(r[1].toString(), Qt::ISODate), r[2].toString(), r[3].toString()))
         expected << r[0].toString();
-    EXPECT_EQ(selected, expected) << reportTime.toStdString();
+    EXPECT_EQ(selected, expected) << reportTime;
     EXPECT_FALSE(expected.isEmpty());
   }
 }

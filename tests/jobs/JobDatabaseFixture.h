@@ -19,7 +19,9 @@ class JobDatabase {
  public:
   JobDatabase() : path_(dir_.path() + QStringLiteral("/qzxmast.mdb")) {
     db_ = db::Create(path_);
+    db::Transaction t(db_);
     for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
+    t.commit();
   }
   ~JobDatabase() {
     db_ = QSqlDatabase();

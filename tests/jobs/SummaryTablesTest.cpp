@@ -62,7 +62,7 @@ class SummaryTables : public ::testing::Test {
       QStringList cells;
       for (const QVariant& v : row) {
         if (v.isNull()) cells << "-";
-        else if (v.typeId() == QMetaType::Double) cells << QString::number(std::round(v.toDouble() * 1e4) / 1e4);
+        else if (v.typeId() == QMetaType::Double) cells << QString::number(std::round(v.toDouble() * 1e4) / 1e4, 'g', 12);
         else cells << v.toString();
       }
       out << cells.join('|');
