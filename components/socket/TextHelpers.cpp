@@ -1,10 +1,9 @@
 // The text helpers of Tornet: line ends, delimited fields, HTML and blanks.
-#include <QLocale>
 #include <QStringList>
-#include <cmath>
 
 #include "components/TextBlanks.h"
 #include "components/socket/Tornet.h"
+#include "core/format/Number.h"
 
 namespace kelvane::components {
 namespace {
@@ -22,10 +21,9 @@ QString trimLeadingBlanks(const QString& text) {
 // itself would be written (no sign, no leading zeros, no blanks, no exponent).
 bool isAddressPart(const QString& part) {
   if (part.isEmpty()) return false;
-  bool ok = false;
-  const double value = QLocale::c().toDouble(part, &ok);
-  if (!ok || !std::isfinite(value) || value < 0 || value > 255) return false;
-  return QString::number(value, 'g', 15) == part;
+  const std::optional<double> value = StrictNumber(part);
+  if (!value || *value < 0 || *value > 255) return false;
+  return NumberText(*value) == part;
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ constexpr qint64 kLongestTimerMs = INT_MAX;
 class Tornet::Wait {
  public:
   explicit Wait(Tornet* owner) : owner_(owner), outer_(owner->wait_) { owner_->wait_ = this; }
-  ~Wait() { owner_->wait_ = outer_; }
+  ~Wait() {
+    if (owner_) owner_->wait_ = outer_;
+  }
   Wait(const Wait&) = delete;
   Wait& operator=(const Wait&) = delete;
 
@@ -58,11 +60,14 @@ class Tornet::Wait {
     }
   }
 
+  // An event handler run during the wait deleted the instance.
+  bool ownerGone() const { return owner_.isNull(); }
+
   bool connected = false;
   int error = 0;
 
  private:
-  Tornet* owner_;
+  QPointer<Tornet> owner_;
   Wait* outer_;
   QEventLoop loop_;
   bool reported_ = false;
@@ -172,7 +177,9 @@ int Tornet::SocketConnect(qint32 Port, const QString& Address, qint32 Timeout) {
   const qint64 deadline = static_cast<qint64>(Timeout) * 1000;
   while (!wait.connected && wait.error == 0) {
     const qint64 left = deadline - clock.elapsed();
-    if (left <= 0 || !wait.serve(left)) return kConnectTimedOut;
+    const bool timedOut = left <= 0 || !wait.serve(left);
+    if (wait.ownerGone()) return kNotConnected;
+    if (timedOut) return kConnectTimedOut;
   }
   if (wait.error != 0 && !wait.connected) return wait.error;
   return kConnectStarted;
@@ -185,7 +192,9 @@ int Tornet::waitForSend(Done done) {
   sinceProgress.start();
   qint64 pending = control_->BytesToSend();
   const qint64 bound = static_cast<qint64>(qMax(1, sendTimeoutSeconds_)) * 1000;
-  while (!done()) {
+  for (;;) {
+    if (wait.ownerGone()) return kNotConnected;
+    if (done()) break;
     if (wait.error != 0) return wait.error;
     if (!control_ || !control_->IsConnected()) return kNotConnected;
     if (control_->BytesToSend() != pending) {
@@ -207,12 +216,15 @@ int Tornet::SendData(const QString& Data) {
     if (number == 0) break;
     if (number != kWouldBlock) return number;
     // Too much is still going out: try again once the control says it can take more.
+    QPointer<Tornet> alive(this);
     control_->setSendReadyNotify(true);
     const int waited = waitForSend([this] { return sendReady_; });
+    if (!alive) return waited;
     if (control_) control_->setSendReadyNotify(false);
     if (waited != 0) return waited;
+    if (!control_) return kNotConnected;
   }
-  return waitForSend([this] { return !control_ || control_->BytesToSend() == 0; });
+  return waitForSend([this] { return control_ && control_->BytesToSend() == 0; });
 }
 
 void Tornet::WriteLogFile(const QString& Data) {

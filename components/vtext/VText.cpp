@@ -1,6 +1,7 @@
 #include "components/vtext/VText.h"
 
 #include "components/TextBlanks.h"
+#include "core/format/Number.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,7 +10,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -36,22 +36,15 @@ bool inKeySet(int key, const QString& set) {
 }
 
 
-// A text or value that reads as a number: surrounding white space allowed, then an
-// optional sign, digits with an optional decimal point and exponent.
+// A number held in the variant, or a text that reads strictly as one.
 std::optional<double> numberOf(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
     case QMetaType::Long: case QMetaType::ULong:
       return value.toDouble();
-    case QMetaType::QString: case QMetaType::QByteArray: {
-      const QString text = value.toString().trimmed();
-      if (text.isEmpty()) return std::nullopt;
-      bool ok = false;
-      const double v = QLocale::c().toDouble(text, &ok);
-      if (!ok || !std::isfinite(v)) return std::nullopt;
-      return v;
-    }
+    case QMetaType::QString: case QMetaType::QByteArray:
+      return StrictNumber(value.toString());
     default:
       return std::nullopt;
   }
@@ -161,9 +154,13 @@ class VTextEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-      disconnect(paste, &QAction::triggered, nullptr, nullptr);
-      connect(paste, &QAction::triggered, this, [this] { pasteFiltered(QClipboard::Clipboard); });
+    // The menu's paste is the action wired to QLineEdit::paste: rewire it to the filter.
+    for (QAction* action : menu->actions()) {
+      const bool wasPaste = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                            disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+      if (wasPaste) {
+        connect(action, &QAction::triggered, this, [this] { pasteFiltered(QClipboard::Clipboard); });
+      }
     }
     menu->popup(event->globalPos());
   }

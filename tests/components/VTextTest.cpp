@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -108,6 +110,24 @@ TEST(VTextTest, PastedTextPassesTheFilterCharacterByCharacter) {
   QTest::keySequence(box.textBox(), QKeySequence::Paste);
   EXPECT_EQ(box.Text(), QStringLiteral("123"));
   EXPECT_EQ(rec.events, QStringList({QStringLiteral("Digits 97"), QStringLiteral("Digits 98")}));
+
+  // The paste of the box's own menu goes the same way.
+  box.setText(QString());
+  rec.events.clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("x9"));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box.textBox()->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(box.textBox(), &menuEvent);
+  QMenu* menu = box.textBox()->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().contains(QStringLiteral("Paste"))) paste = action;
+  }
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  menu->close();
+  EXPECT_EQ(box.Text(), QStringLiteral("9"));
+  EXPECT_EQ(rec.events, QStringList{QStringLiteral("Digits 120")});
 
   // A host that lets letters through gets them, upper-cased when asked.
   VText loose;
@@ -331,11 +351,10 @@ TEST(VTextTest, LooksLikeATextBox) {
   form.show();
   EXPECT_EQ(box.size(), box.sizeHint());
   EXPECT_EQ(box.textBox()->geometry(), QRect(QPoint(0, 0), box.size()));
+  const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
+  if (!shots.isEmpty()) form.grab().save(shots + QStringLiteral("/vtext-default.png"));
   box.resize(150, 30);
   EXPECT_EQ(box.textBox()->geometry(), QRect(0, 0, 150, 30));
-  if (qEnvironmentVariableIsSet("KELVANE_SCREENSHOTS")) {
-    form.grab().save(QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS")) + QStringLiteral("/vtext.png"));
-  }
 }
 
 }  // namespace
