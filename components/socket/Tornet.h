@@ -30,6 +30,7 @@ class TornetError : public std::runtime_error {
 
 class Tornet : public QObject {
   Q_OBJECT
+  Q_CLASSINFO("LogFileName", "Specifies the log file.")
 
  public:
   // Results of SocketConnect besides an error number.

@@ -21,6 +21,28 @@ class VTextEdit;
 
 class VText : public QWidget {
   Q_OBJECT
+  // The descriptions the control's interface has always carried, for hosts that list them.
+  Q_CLASSINFO("LowValue", "Low value for range checking")
+  Q_CLASSINFO("HighValue", "High value in Range")
+  Q_CLASSINFO("InRangeValidate", "Method to validate entry range")
+  Q_CLASSINFO("UpperCase", "Toggle Uppercase conversion on/off")
+  Q_CLASSINFO("Digits", "Toggle Digits filter on/off")
+  Q_CLASSINFO("Numeric", "Toggle Numeric validation on/off")
+  Q_CLASSINFO("Text", "Returns or sets text string displayed")
+  Q_CLASSINFO("CheckRange", "Toggle range checking on/off")
+  Q_CLASSINFO("CheckSize", "Toggle size checking on/off")
+  Q_CLASSINFO("MinLength", "Minimum length of entry")
+  Q_CLASSINFO("MaxLength", "Maximum length of entry")
+  Q_CLASSINFO("CheckSizeValidate", "Method to validate entry length")
+  Q_CLASSINFO("Required", "Toggle required field on/off")
+  Q_CLASSINFO("CheckRequired", "Method to validate required field")
+  Q_CLASSINFO("CheckConditional", "Toggle conditional field entry checking on/off")
+  Q_CLASSINFO("ConditionalValidate", "Method to verify conditiona lfield entry")
+  Q_CLASSINFO("NumericError", "Event fires when numeric entry is violated")
+  Q_CLASSINFO("DigitsError", "Event fires when digit entry is violated")
+  Q_CLASSINFO("InRangeError", "Event fires when range checking is violated")
+  Q_CLASSINFO("CheckSizeError", "Event fires when entry length is incorrect")
+  Q_CLASSINFO("RequiredError", "Event fires when required field is missing")
 
  public:
   // The error a host sees when it gives a property a value it cannot take.
@@ -145,7 +167,7 @@ class VText : public QWidget {
   qint16 minLength_ = 0;
   qint16 maxLength_ = 0;
   bool required_ = false;
-  bool checkConditional_ = false;
+  bool checkConditional_ = false;  // kept and saved for the host; the box itself does not use it
   bool loading_ = false;  // restoring saved settings announces nothing
 };
 

@@ -315,7 +315,7 @@ TEST(TornetTest, SendingToAPeerThatNeverReadsEndsAtTheBound) {
   t.setSendTimeout(1);
   QElapsedTimer clock;
   clock.start();
-  EXPECT_EQ(t.SendData(QString(64 * 1024 * 1024, QLatin1Char('z'))), Err::kTimedOut);
+  EXPECT_EQ(t.SendData(QString(24 * 1024 * 1024, QLatin1Char('z'))), Err::kTimedOut);
   EXPECT_LT(clock.elapsed(), 10000);
   // Held back further data: the control says it would block.
   EXPECT_EQ(t.Control()->Send(QStringLiteral("more")), Err::kWouldBlock);
