@@ -211,21 +211,16 @@ void VText::setFlag(bool& member, bool on, const char* name) {
   announce(name);
 }
 
-int VText::setLowValue(const QVariant& value) {
+int VText::setBound(QVariant& member, const QVariant& value, const char* name) {
   const std::optional<double> v = numberOf(value);
   if (!v) return kInvalidPropertyValue;
-  lowValue_ = value.typeId() == QMetaType::QString ? QVariant(*v) : value;
-  announce("LowValue");
+  member = value.typeId() == QMetaType::QString ? QVariant(*v) : value;
+  announce(name);
   return 0;
 }
 
-int VText::setHighValue(const QVariant& value) {
-  const std::optional<double> v = numberOf(value);
-  if (!v) return kInvalidPropertyValue;
-  highValue_ = value.typeId() == QMetaType::QString ? QVariant(*v) : value;
-  announce("HighValue");
-  return 0;
-}
+int VText::setLowValue(const QVariant& value) { return setBound(lowValue_, value, "LowValue"); }
+int VText::setHighValue(const QVariant& value) { return setBound(highValue_, value, "HighValue"); }
 
 void VText::InRangeValidate() {
   const QString text = Text();
@@ -301,21 +296,16 @@ void VText::setText(const QVariant& text) {
   }
 }
 
-int VText::setMinLength(const QVariant& value) {
+int VText::setLength(qint16& member, const QVariant& value, const char* name) {
   const std::optional<qint16> n = wholeNumberOf(value);
   if (!n) return kInvalidPropertyValue;
-  minLength_ = *n;
-  announce("MinLength");
+  member = *n;
+  announce(name);
   return 0;
 }
 
-int VText::setMaxLength(const QVariant& value) {
-  const std::optional<qint16> n = wholeNumberOf(value);
-  if (!n) return kInvalidPropertyValue;
-  maxLength_ = *n;
-  announce("MaxLength");
-  return 0;
-}
+int VText::setMinLength(const QVariant& value) { return setLength(minLength_, value, "MinLength"); }
+int VText::setMaxLength(const QVariant& value) { return setLength(maxLength_, value, "MaxLength"); }
 
 void VText::CheckSizeValidate() {
   const qsizetype n = characterCount(Text());

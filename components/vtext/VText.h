@@ -155,6 +155,8 @@ class VText : public QWidget {
   void leaving();
   void announce(const char* name);
   void setFlag(bool& member, bool on, const char* name);
+  int setBound(QVariant& member, const QVariant& value, const char* name);
+  int setLength(qint16& member, const QVariant& value, const char* name);
 
   VTextEdit* text1_;
   bool upperCase_ = false;
