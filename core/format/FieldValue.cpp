@@ -1,6 +1,8 @@
 #include "core/format/FieldValue.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace kelvane {
 namespace {
@@ -8,6 +10,32 @@ namespace {
 DeclaredTypeResolver& resolver() {
   static DeclaredTypeResolver r;
   return r;
+}
+
+// The column's declared type straight from SQLite, for a field of a query on one of our
+// databases: the driver itself only knows a few type names.
+std::optional<FieldType> sqliteDeclaredType(const QSqlDriver* driver, const QSqlField& field) {
+  if (!driver || field.tableName().isEmpty()) return std::nullopt;
+  const QVariant handle = driver->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return std::nullopt;
+  sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+  if (!db) return std::nullopt;
+  const char* declared = nullptr;
+  if (sqlite3_table_column_metadata(db, nullptr, field.tableName().toUtf8().constData(),
+                                    field.name().toUtf8().constData(), &declared, nullptr, nullptr, nullptr,
+                                    nullptr) != SQLITE_OK ||
+      !declared)
+    return std::nullopt;
+  return FieldTypeFromDeclared(QString::fromUtf8(declared));
+}
+
+QVariant fieldValue(const QSqlField& field, const QSqlDriver* driver) {
+  if (!field.isValid()) return QVariant();
+  if (!field.isNull()) return field.value();
+  std::optional<FieldType> type;
+  if (resolver()) type = resolver()(field.tableName(), field.name());
+  if (!type) type = sqliteDeclaredType(driver, field);
+  return GetFieldValue(field.value(), type.value_or(FieldTypeOf(field)));
 }
 
 }  // namespace
@@ -33,10 +61,10 @@ FieldType FieldTypeFromDeclared(const QString& declaredType) {
        FieldType::Long},
       {{QStringLiteral("CURRENCY"), QStringLiteral("MONEY"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL")},
        FieldType::Currency},
-      {{QStringLiteral("SINGLE"), QStringLiteral("REAL"), QStringLiteral("FLOAT4")}, FieldType::Single},
-      {{QStringLiteral("DOUBLE"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("FLOAT"),
-        QStringLiteral("FLOAT8")},
-       FieldType::Double},
+      // FLOAT is the job database's 32-bit type.
+      {{QStringLiteral("SINGLE"), QStringLiteral("REAL"), QStringLiteral("FLOAT"), QStringLiteral("FLOAT4")},
+       FieldType::Single},
+      {{QStringLiteral("DOUBLE"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("FLOAT8")}, FieldType::Double},
       {{QStringLiteral("BOOLEAN"), QStringLiteral("BOOL"), QStringLiteral("BIT"), QStringLiteral("YESNO"),
         QStringLiteral("LOGICAL")},
        FieldType::Boolean},
@@ -88,23 +116,19 @@ QVariant GetFieldValue(const QVariant& value, FieldType type) {
   return QVariant(QString());
 }
 
-QVariant GetFieldValue(const QSqlField& field) {
-  if (!field.isValid()) return QVariant();
-  if (!field.isNull()) return field.value();
-  FieldType type = FieldTypeOf(field);
-  if (resolver()) {
-    if (const std::optional<FieldType> declared = resolver()(field.tableName(), field.name())) type = *declared;
-  }
-  return GetFieldValue(field.value(), type);
-}
+QVariant GetFieldValue(const QSqlField& field) { return fieldValue(field, nullptr); }
 
 QVariant GetFieldValue(const QSqlRecord& record, const QString& name) { return GetFieldValue(record.field(name)); }
 
 QVariant GetFieldValue(const QSqlRecord& record, int index) { return GetFieldValue(record.field(index)); }
 
 // The query's record carries the current row's values.
-QVariant GetFieldValue(const QSqlQuery& query, const QString& name) { return GetFieldValue(query.record(), name); }
+QVariant GetFieldValue(const QSqlQuery& query, const QString& name) {
+  return fieldValue(query.record().field(name), query.driver());
+}
 
-QVariant GetFieldValue(const QSqlQuery& query, int index) { return GetFieldValue(query.record(), index); }
+QVariant GetFieldValue(const QSqlQuery& query, int index) {
+  return fieldValue(query.record().field(index), query.driver());
+}
 
 }  // namespace kelvane

@@ -23,7 +23,7 @@ bool IsNumericFieldType(FieldType type);
 // "DATETIME", "TEXT", "VARCHAR(50)", "MEMO", "BLOB" ...); Unknown for an empty declaration.
 FieldType FieldTypeFromDeclared(const QString& declaredType);
 
-// The type of a field as the database driver reports it from the column's declaration.
+// The type of a field as the Qt driver reports it (it knows only a few declared type names).
 FieldType FieldTypeOf(const QSqlField& field);
 
 // Where the declared type of a table's column comes from when the schema knows it better
@@ -35,10 +35,12 @@ void SetDeclaredTypeResolver(DeclaredTypeResolver resolver);
 // The value unchanged when it is not null; otherwise 0 for a numeric type, "" for any other
 // type, and an empty (invalid) variant when the type is Unknown.
 QVariant GetFieldValue(const QVariant& value, FieldType type);
-// A field of a record or query; its type from the resolver (by the field's table and name)
-// when one is installed, else from the driver.
+// A field of a record; its type from the resolver (by the field's table and name) when one is
+// installed, else from the driver.
 QVariant GetFieldValue(const QSqlField& field);
-// By name or position; a field the record does not have reads as an empty variant.
+// By name or position; a field the record does not have reads as an empty variant. A query
+// also asks SQLite for the column's declared type when no resolver knows it, so reading
+// through the query is exact for every table of every database.
 QVariant GetFieldValue(const QSqlRecord& record, const QString& name);
 QVariant GetFieldValue(const QSqlRecord& record, int index);
 QVariant GetFieldValue(const QSqlQuery& query, const QString& name);

@@ -34,6 +34,12 @@ struct Session {
   bool JobOpening = false;
   bool StartupRepairDone = false;
 
+  // The chosen translation language ("ENGLISH" unless the settings name another) and the font
+  // its captions are shown in ("Arial" when its LANGUAGE row names none; empty until the
+  // translation database has been opened).
+  QString LanguageName;
+  QString LanguageFont;
+
   // A BHA item's OD or ID could not be read; the job window tells the user and clears it.
   bool BadDiameterFlag = false;
 };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/startup/Startup.h"
+#include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 
@@ -27,7 +28,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   f.setBold(true);
   f.setPointSize(f.pointSize() + 4);
   lblTitle->setFont(f);
-  lblVersion = new QLabel(QStringLiteral("Version ") + VersionText(), this);
+  lblVersion = new QLabel(this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblDescription = new QLabel(QStringLiteral("Purpose of Program is to maintain a Database of all Bottom Hole "
                                              "Assemblies and Daily Reports for Directional Drilling Jobs."),
@@ -67,6 +68,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   row->addLayout(text, 1);
   row->addLayout(buttons);
   resize(520, 260);
+
+  // Load.
+  TranslateForm(this);
+  lblVersion->setText(QStringLiteral("Version ") + VersionText());
 }
 
 QString frmAbout::SystemInfoProgram() {

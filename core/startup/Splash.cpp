@@ -11,6 +11,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
+#include "core/translate/Translation.h"
 
 namespace kelvane {
 
@@ -77,6 +78,7 @@ frmSplash::frmSplash(QWidget* parent)
   outer->addWidget(Frame1);
 
   // Load.
+  TranslateForm(this);
   SetSystemShortDateFormat(kDefaultShortDateFormat);
   lblVersion->setText(QStringLiteral("Version ") + VersionText());
   logo_.load(AppPathFile(QStringLiteral("logos/qzxi.bmp")));

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "core/db/Database.h"
+#include "core/translate/Translation.h"
 #include "core/schema/Template.h"
 
 namespace {
@@ -39,6 +40,19 @@ bool drawLogo(const QString& path) {
   return img.save(path, "BMP");
 }
 
+// The translation database Wortlan edits and the programs translate their captions from,
+// with the ENGLISH rows of the windows' designed captions.
+bool buildTranslations(const QString& share) {
+  QDir().mkpath(share + QStringLiteral("/Wortlan"));
+  try {
+    kelvane::BuildTranslationDatabase(share + QLatin1Char('/') + kelvane::kTranslationDatabase);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,5 +79,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!buildTranslations(share)) return 1;
   return 0;
 }

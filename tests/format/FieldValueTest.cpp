@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "core/format/FieldValue.h"
+#include "core/format/Number.h"
 
 using namespace kelvane;
 
@@ -41,7 +42,7 @@ TEST(FieldTypes, FromDeclaredTypes) {
       {"INTEGER", FieldType::Long},         {"int", FieldType::Long},          {"SMALLINT", FieldType::Integer},
       {"LONG", FieldType::Long},            {"CURRENCY", FieldType::Currency}, {"NUMERIC(10,2)", FieldType::Currency},
       {"SINGLE", FieldType::Single},        {"REAL", FieldType::Single},       {"DOUBLE", FieldType::Double},
-      {"FLOAT", FieldType::Double},         {"BOOLEAN", FieldType::Boolean},   {"YESNO", FieldType::Boolean},
+      {"FLOAT", FieldType::Single},         {"BOOLEAN", FieldType::Boolean},   {"YESNO", FieldType::Boolean},
       {"BYTE", FieldType::Byte},            {"DATE", FieldType::Date},         {"DATETIME", FieldType::Date},
       {"TEXT", FieldType::Text},            {"VARCHAR(50)", FieldType::Text},  {"TEXT COLLATE NOCASE", FieldType::Text},
       {"MEMO", FieldType::Memo},            {"BLOB", FieldType::Binary},       {"", FieldType::Unknown},
@@ -94,12 +95,20 @@ TEST_F(FieldValueTest, NullFieldsReadByTheirDeclaredType) {
   EXPECT_EQ(GetFieldValue(q, QStringLiteral("OnSite")).toInt(), -1);
 }
 
-TEST_F(FieldValueTest, WithoutTheSchemaTheDriverTypeServes) {
+TEST_F(FieldValueTest, AQueryFindsTheDeclaredTypeItself) {
   QSqlQuery q(db_);
-  ASSERT_TRUE(q.exec(QStringLiteral("SELECT [Whole], [Rate], [Name], [Day] FROM [tblT] ORDER BY rowid")));
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "CREATE TABLE [tblS] ([N] SMALLINT, [C] CURRENCY, [F] FLOAT, [B] BIT, [D] DATE, [V] VARCHAR(25))")));
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO [tblS] ([N]) VALUES (NULL)")));
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM [tblS]")));
   ASSERT_TRUE(q.next());
-  EXPECT_EQ(GetFieldValue(q, QStringLiteral("Whole")), QVariant(0));
-  EXPECT_EQ(GetFieldValue(q, QStringLiteral("Rate")), QVariant(0));
-  EXPECT_EQ(GetFieldValue(q, QStringLiteral("Name")), QVariant(QString()));
-  EXPECT_EQ(GetFieldValue(q, QStringLiteral("Day")), QVariant(QString()));
+  for (const char* numeric : {"N", "C", "F"})
+    EXPECT_EQ(GetFieldValue(q, QString::fromUtf8(numeric)), QVariant(0)) << numeric;
+  for (const char* other : {"B", "D", "V"})
+    EXPECT_EQ(GetFieldValue(q, QString::fromUtf8(other)), QVariant(QString())) << other;
+  // An expression has no declared type: the driver's reading stands.
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT NULL AS [X], [N] AS [Alias] FROM [tblS]")));
+  ASSERT_TRUE(q.next());
+  EXPECT_TRUE(GetFieldValue(q, QStringLiteral("X")).toString().isEmpty());
+  EXPECT_EQ(Val(GetFieldValue(q, QStringLiteral("Alias"))), 0);
 }

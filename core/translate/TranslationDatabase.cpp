@@ -1,0 +1,60 @@
+#include <QFile>
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/translate/Translation.h"
+
+namespace kelvane {
+
+void CreateTranslationTables(const QSqlDatabase& db) {
+  db::Transaction t(db);
+  // Field order is read by position: LANGUAGE (name, font), Words (language, keyword,
+  // translation, show flag), KEYBOARDS (US code third, code typed instead sixth).
+  db::Exec(db, QStringLiteral("CREATE TABLE [LANGUAGE] ([LANGUAGE] VARCHAR(50) COLLATE NOCASE, "
+                              "[Font] VARCHAR(50) COLLATE NOCASE)"));
+  db::Exec(db, QStringLiteral("CREATE TABLE [Words] ([LANGUAGE] VARCHAR(50) COLLATE NOCASE, "
+                              "[Keyword] VARCHAR(255) COLLATE NOCASE, [TRANSLATION] VARCHAR(255) COLLATE NOCASE, "
+                              "[SHOWFLAG] BIT)"));
+  db::Exec(db, QStringLiteral("CREATE INDEX [Words_language] ON [Words] ([LANGUAGE], [Keyword])"));
+  db::Exec(db, QStringLiteral("CREATE TABLE [KEYBOARDS] ([LANGUAGE] VARCHAR(50) COLLATE NOCASE, "
+                              "[KeyStyle] VARCHAR(50) COLLATE NOCASE, [USAscii] SMALLINT, "
+                              "[USkey] VARCHAR(1), [Alienkey] VARCHAR(1), [AlienAscii] SMALLINT)"));
+  t.commit();
+}
+
+const QStringList& EnglishCaptions() {
+  static const QStringList captions{
+      // splash window
+      QStringLiteral("Kelvane II"),
+      QStringLiteral("Daily Report & BHA"),
+      QStringLiteral("Windows Version"),
+      QStringLiteral("Copyright Kelvane Software. All rights reserved."),
+      QStringLiteral("Licensed to the directional drilling company named in the job database."),
+      QStringLiteral("Inspecting,Repairing and Compacting QZXMAST Database ..."),
+      // About window
+      QStringLiteral("About Kelvane II Daily Report & BHA"),
+      QStringLiteral("Kelvane II Daily Report & BHA"),
+      QStringLiteral("Purpose of Program is to maintain a Database of all Bottom Hole Assemblies and Daily Reports "
+                     "for Directional Drilling Jobs."),
+      QStringLiteral("Warning: the reports of this program are only as good as the data entered. Check every "
+                     "computed value before it is handed to a client."),
+      QStringLiteral("OK"),
+      QStringLiteral("&System Info..."),
+  };
+  return captions;
+}
+
+void BuildTranslationDatabase(const QString& path) {
+  QFile::remove(path);
+  const QSqlDatabase db = db::Create(path);
+  CreateTranslationTables(db);
+  db::Transaction t(db);
+  db::Exec(db, QStringLiteral("INSERT INTO [LANGUAGE] VALUES (?, ?)"), {kDefaultLanguage, kDefaultLanguageFont});
+  for (const QString& caption : EnglishCaptions())
+    db::Exec(db, QStringLiteral("INSERT INTO [Words] VALUES (?, ?, ?, -1)"),
+             {kDefaultLanguage, caption.toUpper(), caption});
+  t.commit();
+  db::Close(path);
+}
+
+}  // namespace kelvane
