@@ -102,8 +102,21 @@ const BenchJob& YearJob() {
 }
 
 void BM_Stats_PlainRead100k(benchmark::State& state) { PlainRead(state, StatsJob()); }
-void BM_Stats_ComputeActivityStats100k(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(activity::JobActivityStats(StatsJob().db(), kJob));
+// Every row gets its derived values written.
+void BM_Stats_ComputeActivityStats100k_Writing(benchmark::State& state) {
+  const BenchJob& job = StatsJob();
+  for (auto _ : state) {
+    state.PauseTiming();
+    db::Exec(job.db(), "UPDATE tbljobdateitems SET ROP = NULL");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob));
+  }
+}
+// The rows hold their derived values already (a second report of the same job).
+void BM_Stats_ComputeActivityStats100k_Unchanged(benchmark::State& state) {
+  const BenchJob& job = StatsJob();
+  activity::JobActivityStats(job.db(), kJob);
+  for (auto _ : state) benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob));
 }
 
 void BM_Summary_PlainReadYear(benchmark::State& state) { PlainRead(state, YearJob()); }
@@ -118,7 +131,8 @@ void BM_Summary_ReportDayBuildYear(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Stats_PlainRead100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Stats_ComputeActivityStats100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stats_ComputeActivityStats100k_Writing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stats_ComputeActivityStats100k_Unchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_PlainReadYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_DispatcherBuildYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_InventoryBuildYear)->Unit(benchmark::kMillisecond);

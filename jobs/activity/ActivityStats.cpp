@@ -152,7 +152,8 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
                                           const QVariantList& values, const QString& orderBy) {
   QString sql = QStringLiteral(
       "SELECT rowid, [BHA#], [Code], [START TIME], [END TIME], [START Depth], [End Depth], "
-      "[Surface Torque], [WOB], [RPM], [Analine Pt], [CP_SPPOFF] FROM [tbljobdateitems]");
+      "[Surface Torque], [WOB], [RPM], [Analine Pt], [CP_SPPOFF], [Delta Depth], [Delta Time], [ROP], "
+      "[CP_DeltaPress] FROM [tbljobdateitems]");
   if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
   if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
   else sql += QStringLiteral(" ORDER BY rowid");
@@ -177,6 +178,14 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
     r.rpm = float(Val(q.value(9)));
     r.analinePt = float(Val(q.value(10)));
     r.sppOff = float(Val(q.value(11)));
+    std::array<double, 4> stored{};
+    bool complete = true;
+    for (int i = 0; i < 4 && complete; ++i) {
+      const QVariant v = q.value(12 + i);
+      complete = !v.isNull() && v.typeId() != QMetaType::QString;
+      stored[i] = v.toDouble();
+    }
+    if (complete) r.storedDerived = stored;
     rows.push_back(std::move(r));
   }
   return rows;
@@ -190,10 +199,9 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
     throw db::DbError(q.lastError().text());
   for (const ActivityRow& r : rows) {
     if (!r.taken) continue;
-    q.bindValue(0, Stored(r.deltaDepth));
-    q.bindValue(1, Stored(r.deltaTime));
-    q.bindValue(2, Stored(r.rop));
-    q.bindValue(3, Stored(r.deltaPress));
+    const std::array<double, 4> values{Stored(r.deltaDepth), Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
+    if (r.storedDerived == values) continue;
+    for (int i = 0; i < 4; ++i) q.bindValue(i, values[i]);
     q.bindValue(4, r.rowId);
     if (!q.exec()) throw db::DbError(q.lastError().text());
   }

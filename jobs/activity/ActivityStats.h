@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "core/session/BHASummary.h"
@@ -34,6 +36,9 @@ struct ActivityRow {
   float rpm = 0;
   float analinePt = 0;  // stand-pipe pressure on bottom
   float sppOff = 0;     // stand-pipe pressure off bottom (CP_SPPOFF)
+  // The derived values the row holds already (Delta Depth, Delta Time, ROP, CP_DeltaPress),
+  // when all four are numbers: a row whose values do not change is not written again.
+  std::optional<std::array<double, 4>> storedDerived;
 
   // Derived; set for the rows taken.
   bool taken = false;

@@ -191,16 +191,18 @@ void BuildGeneralAndSurveys(const QSqlDatabase& db) {
                    "FROM [QDAYSUMMARY] GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
   // One row per BHA: its own row at its start (or end) time, the first (last) in the log's
   // order when two rows share it.
-  CreateFromSelect(db, "QSURVIN",
-                   "SELECT q.[BHA #] AS [BHA #], q.[Inc] AS [Inc in], q.[Azimuth] AS [Azm In], "
-                   "q.[tbljob_job id] AS [tbljob_job id] FROM [QGENSUMMARY] g JOIN [QDAYSUMMARY] q ON q.rowid = "
-                   "(SELECT q2.rowid FROM [QDAYSUMMARY] q2 WHERE q2.[BHA#] = g.[BHA#] AND q2.[tSTARTTIME] = g.[STARTTIME] "
-                   "ORDER BY q2.[tSTARTTIME], q2.rowid LIMIT 1) ORDER BY q.[BHA #]");
-  CreateFromSelect(db, "QSURVOUT",
-                   "SELECT q.[BHA #] AS [BHA #], q.[Inc] AS [Inc Out], q.[Azimuth] AS [Azm Out], "
-                   "q.[tbljob_job id] AS [tbljob_job id] FROM [QGENSUMMARY] g JOIN [QDAYSUMMARY] q ON q.rowid = "
-                   "(SELECT q2.rowid FROM [QDAYSUMMARY] q2 WHERE q2.[BHA#] = g.[BHA#] AND q2.[tENDTIME] = g.[ENDTIME] "
-                   "ORDER BY q2.[tSTARTTIME] DESC, q2.rowid DESC LIMIT 1) ORDER BY q.[BHA #]");
+  const auto pick = [&](const QString& table, const QString& inc, const QString& azm, const QString& order,
+                        const QString& time) {
+    CreateFromSelect(db, table,
+                     QStringLiteral("SELECT [BHA #] AS [BHA #], [Inc] AS %1, [Azimuth] AS %2, "
+                                    "[tbljob_job id] AS [tbljob_job id] FROM (SELECT q.[BHA #], q.[Inc], q.[Azimuth], "
+                                    "q.[tbljob_job id], ROW_NUMBER() OVER "
+                                    "(PARTITION BY q.[BHA#] ORDER BY %3) AS [pick] FROM [QDAYSUMMARY] q "
+                                    "WHERE q.%4 IS NOT NULL) WHERE [pick] = 1 ORDER BY [BHA #]")
+                         .arg(Q(inc), Q(azm), order, time));
+  };
+  pick("QSURVIN", "Inc in", "Azm In", "q.[tSTARTTIME], q.rowid", "[tSTARTTIME]");
+  pick("QSURVOUT", "Inc Out", "Azm Out", "q.[tENDTIME] DESC, q.[tSTARTTIME] DESC, q.rowid DESC", "[tENDTIME]");
 }
 
 // The BHA summary: one row per BHA that has rows in all of QSR, QGENSUMMARY, QSURVIN,

@@ -66,6 +66,16 @@ TEST_F(ActivityQueries, BhaSelectionFillsTheBhaEntryAndWritesTheRowsBack) {
   EXPECT_TRUE(Dialogs::history().isEmpty());
 }
 
+TEST_F(ActivityQueries, ASecondRunFollowsChangedRows) {
+  s_.context.CurrentBHANumber = 1;
+  QUERYBHA(job_.db(), s_);
+  db::Exec(job_.db(), "UPDATE tbljobdateitems SET [End Depth] = 1100 WHERE [JOB ID] = ? AND [START TIME] = '06:00'",
+           {kJob});
+  QUERYBHA(job_.db(), s_);
+  EXPECT_EQ(derived("2024-02-29", "06:00"), (QVariantList{100.0, 4.0, 25.0, 400.0}));
+  EXPECT_FLOAT_EQ(s_.BHASummaries.bha(1).RotaryDepthDrilled, 100);
+}
+
 TEST_F(ActivityQueries, BhaWithoutRowsShowsTheMessageAndResetsItsEntry) {
   s_.context.CurrentBHANumber = 7;
   s_.BHASummaries.bha(7).SlideHours = 99;  // what an earlier run left

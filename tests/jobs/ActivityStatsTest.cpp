@@ -190,6 +190,16 @@ TEST(ComputeActivityStats, BoundaryValuesOnlyWidenStrictly) {
   EXPECT_FLOAT_EQ(s.MaxRPM, 100000);
 }
 
+TEST(ComputeActivityStats, BothTimeFormsInOneDayGiveTheSameTotals) {
+  std::vector<ActivityRow> colon = DayOfEveryClass();
+  std::vector<ActivityRow> mixed = DayOfEveryClass();
+  for (size_t i = 0; i < mixed.size(); i += 2) {
+    mixed[i].startTime.remove(':');
+    mixed[i].endTime.remove(':');
+  }
+  EXPECT_EQ(ComputeActivityStats(mixed), ComputeActivityStats(colon));
+}
+
 TEST(BHASummaryTable, ReportDayAndJobEntriesAreApartFromBhas199And200) {
   BHASummaryTable t;
   t[SummaryEntry::ForBha(199)].SlideHours = 1;
