@@ -41,3 +41,14 @@ function(kelvane_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${A_LABEL}" TIMEOUT 300)
 endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt, so that a new
+# library or program only has to add its folder.
+function(kelvane_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(dir ${dirs})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
