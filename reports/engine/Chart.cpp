@@ -1,0 +1,228 @@
+#include "reports/engine/Chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "reports/engine/FieldFormat.h"
+#include "reports/engine/Fonts.h"
+
+namespace kelvane::reports {
+
+void ChartData::setValue(int seriesIndex, int row, std::optional<double> value) {
+  if (seriesIndex < 0 || row < 0) return;
+  while (series.size() <= seriesIndex) series.push_back(ChartSeries());
+  while (rowLabels.size() <= row) rowLabels << QString();
+  auto& values = series[seriesIndex].values;
+  while (values.size() <= row) values.push_back(std::nullopt);
+  values[row] = value;
+}
+
+QColor DefaultSeriesColor(int index) {
+  static const QColor colors[] = {QColor(0x3b, 0x5b, 0xa9), QColor(0xd0, 0x3b, 0x2b), QColor(0x3c, 0x9a, 0x3c),
+                                  QColor(0xe0, 0x8a, 0x1e), QColor(0x7a, 0x4e, 0xa8), QColor(0x2a, 0x9d, 0xb5)};
+  return colors[std::abs(index) % 6];
+}
+
+namespace {
+
+DisplayItem TextItem(const QString& text, const FontSpec& font, const QRect& rect, int align) {
+  DisplayItem item;
+  item.kind = ItemKind::Text;
+  item.text = text;
+  item.font = font;
+  item.rect = rect;
+  item.align = align;
+  return item;
+}
+
+DisplayItem LineItem(QPoint a, QPoint b, const QColor& color, int width) {
+  DisplayItem item;
+  item.kind = ItemKind::Line;
+  item.p1 = a;
+  item.p2 = b;
+  item.color = color;
+  item.penWidth = width;
+  return item;
+}
+
+DisplayItem RectItem(const QRect& rect, const QColor& fill, const QColor& pen, int penWidth) {
+  DisplayItem item;
+  item.kind = ItemKind::Rect;
+  item.rect = rect;
+  item.fill = fill;
+  item.color = pen;
+  item.penWidth = penWidth;
+  return item;
+}
+
+// A tidy step (1, 2 or 5 times a power of ten) giving about `ticks` divisions of `range`.
+double NiceStep(double range, int ticks) {
+  if (range <= 0) return 1;
+  const double raw = range / ticks;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double fraction = raw / power;
+  const double nice = fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10;
+  return nice * power;
+}
+
+QString AxisText(double value, double step) {
+  const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step))));
+  return QString::number(value, 'f', decimals);
+}
+
+}  // namespace
+
+void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& out) {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const int pad = 90;
+  const FontSpec& small = chart.labelFont;
+  const int lh = int(metrics::LineHeight(small));
+  QRect area = box.adjusted(pad, pad, -pad, -pad);
+
+  // Title across the top.
+  if (!chart.title.isEmpty()) {
+    const int th = int(metrics::LineHeight(chart.titleFont));
+    out.push_back(TextItem(chart.title, chart.titleFont, QRect(area.left(), area.top(), area.width(), th), Qt::AlignHCenter));
+    area.setTop(area.top() + th + pad);
+  }
+
+  // Legend down the right side.
+  const int seriesCount = chart.series.size();
+  if (chart.showLegend && seriesCount > 0) {
+    int widest = 0;
+    for (const auto& s : chart.series) widest = std::max(widest, int(std::ceil(metrics::TextWidth(small, s.name))));
+    const int swatch = lh;
+    const int legendWidth = swatch + pad + widest + pad;
+    const int legendHeight = seriesCount * (lh + pad / 2);
+    const int lx = area.right() - legendWidth + 1;
+    int ly = area.top() + std::max(0, (area.height() - legendHeight) / 2);
+    for (int i = 0; i < seriesCount; ++i) {
+      const QColor color = chart.series[i].color.isValid() ? chart.series[i].color : DefaultSeriesColor(i);
+      out.push_back(RectItem(QRect(lx, ly, swatch, swatch), color, Qt::black, 8));
+      out.push_back(TextItem(chart.series[i].name, small, QRect(lx + swatch + pad, ly, widest + pad, lh), Qt::AlignLeft));
+      ly += lh + pad / 2;
+    }
+    area.setRight(lx - pad * 2);
+  }
+
+  // Axis title over the value axis, row labels and the other axis title along the bottom.
+  if (!chart.yAxisTitle.isEmpty()) {
+    const int ah = int(metrics::LineHeight(chart.axisTitleFont));
+    out.push_back(TextItem(chart.yAxisTitle, chart.axisTitleFont, QRect(area.left(), area.top(), area.width(), ah), Qt::AlignLeft));
+    area.setTop(area.top() + ah + pad / 2);
+  }
+  if (!chart.xAxisTitle.isEmpty()) {
+    const int ah = int(metrics::LineHeight(chart.axisTitleFont));
+    out.push_back(TextItem(chart.xAxisTitle, chart.axisTitleFont, QRect(area.left(), area.bottom() - ah + 1, area.width(), ah),
+                           Qt::AlignHCenter));
+    area.setBottom(area.bottom() - ah - pad / 2);
+  }
+  const int rows = std::max<int>(chart.rowLabels.size(), [&] {
+    int n = 0;
+    for (const auto& s : chart.series) n = std::max<int>(n, s.values.size());
+    return n;
+  }());
+  const int labelLines = 2;
+  area.setBottom(area.bottom() - labelLines * lh - pad / 2);
+
+  // Value range, always including zero.
+  double lo = 0, hi = 0;
+  for (const auto& s : chart.series)
+    for (const auto& v : s.values)
+      if (v) {
+        lo = std::min(lo, *v);
+        hi = std::max(hi, *v);
+      }
+  if (hi == lo) hi = lo + 1;
+  const double step = NiceStep(hi - lo, 5);
+  lo = std::floor(lo / step) * step;
+  hi = std::ceil(hi / step) * step;
+
+  // Value axis labels take their width from the left of the plot.
+  int labelWidth = 0;
+  for (double v = lo; v <= hi + step / 2; v += step)
+    labelWidth = std::max(labelWidth, int(std::ceil(metrics::TextWidth(small, AxisText(v, step)))));
+  QRect plot = area.adjusted(labelWidth + pad, lh / 2, 0, 0);
+  if (plot.width() <= 0 || plot.height() <= 0 || rows == 0) {
+    out.push_back(RectItem(plot.normalized(), QColor(), Qt::black, 15));
+    return;
+  }
+  auto yOf = [&](double v) { return plot.bottom() - int(std::lround((v - lo) / (hi - lo) * plot.height())); };
+
+  // Grid and value axis.
+  for (double v = lo; v <= hi + step / 2; v += step) {
+    const int y = yOf(v);
+    out.push_back(LineItem(QPoint(plot.left(), y), QPoint(plot.right(), y), QColor(0xc8, 0xc8, 0xc8), 8));
+    out.push_back(TextItem(AxisText(v, step), small, QRect(area.left(), y - lh / 2, labelWidth, lh), Qt::AlignRight));
+  }
+  out.push_back(RectItem(plot, QColor(), Qt::black, 15));
+  const int zero = yOf(0);
+  out.push_back(LineItem(QPoint(plot.left(), zero), QPoint(plot.right(), zero), Qt::black, 15));
+
+  // Row labels under their band.
+  const double band = double(plot.width()) / rows;
+  for (int r = 0; r < rows; ++r) {
+    const QString label = r < chart.rowLabels.size() ? chart.rowLabels[r] : QString();
+    const int bx = plot.left() + int(std::lround(r * band));
+    const QStringList lines = metrics::WrapLines(small, label, band, true);
+    for (int n = 0; n < std::min<int>(labelLines, lines.size()); ++n)
+      out.push_back(TextItem(lines[n], small, QRect(bx, plot.bottom() + pad / 2 + n * lh, int(band), lh), Qt::AlignHCenter));
+  }
+
+  auto valueLabel = [&](const ChartSeries& s, double v, int cx, int y, bool below) {
+    if (!s.showValueLabels) return;
+    const QString text = FormatFieldValue(v, s.valueFormat);
+    const int w = int(std::ceil(metrics::TextWidth(small, text))) + 20;
+    out.push_back(TextItem(text, small, QRect(cx - w / 2, below ? y + 10 : y - lh - 10, w, lh), Qt::AlignHCenter));
+  };
+
+  if (chart.type == ChartType::Bar2D) {
+    const double group = band * 0.75;
+    const double barWidth = group / std::max(1, seriesCount);
+    for (int i = 0; i < seriesCount; ++i) {
+      const auto& s = chart.series[i];
+      const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
+      for (int r = 0; r < rows && r < s.values.size(); ++r) {
+        if (!s.values[r]) continue;
+        const double v = *s.values[r];
+        const int x = plot.left() + int(std::lround(r * band + (band - group) / 2 + i * barWidth));
+        const int w = std::max(1, int(std::lround(barWidth)));
+        const int top = std::min(yOf(v), zero);
+        const int bottom = std::max(yOf(v), zero);
+        out.push_back(RectItem(QRect(x, top, w, std::max(1, bottom - top)), color, Qt::black, 8));
+        valueLabel(s, v, x + w / 2, v >= 0 ? top : bottom, v < 0);
+      }
+    }
+  } else {
+    for (int i = 0; i < seriesCount; ++i) {
+      const auto& s = chart.series[i];
+      const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
+      QPolygon run;
+      auto flush = [&] {
+        if (run.size() > 1) {
+          DisplayItem item;
+          item.kind = ItemKind::Polyline;
+          item.points = run;
+          item.color = color;
+          item.penWidth = 30;
+          out.push_back(std::move(item));
+        }
+        run.clear();
+      };
+      for (int r = 0; r < rows; ++r) {
+        if (r >= s.values.size() || !s.values[r]) {
+          flush();
+          continue;
+        }
+        const double v = *s.values[r];
+        const QPoint p(plot.left() + int(std::lround((r + 0.5) * band)), yOf(v));
+        run << p;
+        out.push_back(RectItem(QRect(p.x() - 35, p.y() - 35, 70, 70), color, color, 0));
+        valueLabel(s, v, p.x(), p.y() - 35, false);
+      }
+      flush();
+    }
+  }
+}
+
+}  // namespace kelvane::reports

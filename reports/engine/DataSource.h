@@ -1,0 +1,63 @@
+#pragma once
+// The record source of a report: which database and which rows, and the rows themselves
+// once opened. Field names are matched without regard to case, also in their qualified
+// form (`TBLJOB.Location`), and every read is null-safe.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+#include <stdexcept>
+
+namespace kelvane::reports {
+
+class ReportError : public std::runtime_error {
+ public:
+  explicit ReportError(const QString& what) : std::runtime_error(what.toStdString()) {}
+  QString message() const { return QString::fromStdString(what()); }
+};
+
+// The report's data control (`RPTDATACONTROL`): set by the creator or at report start.
+struct DataControl {
+  QString connect = QStringLiteral("Access");
+  QString databaseName;  // the database file
+  QString recordSource;  // SQL text, a table name, or empty for none
+  QVariantList parameters;  // bound in order to the `?` of the SQL text
+};
+
+// Rows held in memory with their column names and the tables they came from.
+class RowSet {
+ public:
+  struct Column {
+    QString name;
+    QString table;
+  };
+
+  // Runs the data control's source. An empty record source gives an empty set without
+  // columns; a source that fails throws ReportError naming the database and the reason.
+  static RowSet Open(const DataControl& control);
+
+  int columnCount() const { return columns_.size(); }
+  const QVector<Column>& columns() const { return columns_; }
+  int rowCount() const { return rows_.size(); }
+
+  // Index of a column by its name, "table.name" or "[table].[name]"; -1 when unknown.
+  int indexOf(const QString& field) const;
+
+  // The value, or an invalid QVariant for a null, a missing row or an unknown field.
+  QVariant value(int row, const QString& field) const;
+  QVariant value(int row, int column) const;
+
+  // Sets a value, adding the column when new (values set in code, unbound reports).
+  void setValue(int row, const QString& field, const QVariant& value);
+  // Adds an empty row and returns its index.
+  int addRow();
+  void removeLastRow();
+
+ private:
+  QVector<Column> columns_;
+  QVector<QVariantList> rows_;
+};
+
+}  // namespace kelvane::reports

@@ -1,0 +1,101 @@
+#pragma once
+// What a report leaves behind: pages, each with its own paper size and a display list of
+// items in twips. Renderers replay the list to the screen, a PDF file or a printer, and
+// tests read it directly.
+
+#include <QColor>
+#include <QImage>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+#include "reports/engine/Twips.h"
+
+namespace kelvane::reports {
+
+// A font as the report designs it; renderers map the family to an installed one.
+struct FontSpec {
+  QString family = QStringLiteral("Arial");
+  double size = 8.0;  // points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeout = false;
+
+  bool operator==(const FontSpec& other) const = default;
+};
+
+enum class ItemKind : quint8 { Text, Line, Rect, Ellipse, RoundRect, Image, Polyline, Polygon };
+
+// One drawing instruction. Which members count depends on the kind:
+//  Text      rect (one line box), text, font, color, align
+//  Line      p1, p2, color, penWidth, penStyle
+//  Rect, Ellipse, RoundRect, Polygon   rect / points, fill (invalid: none), color + penWidth
+//            (penWidth 0: no outline)
+//  Image     rect, image (stretched into rect)
+//  Polyline  points, color, penWidth, penStyle
+struct DisplayItem {
+  ItemKind kind = ItemKind::Text;
+  QRect rect;
+  QPoint p1, p2;
+  QPolygon points;
+  QString text;
+  FontSpec font;
+  QColor color = Qt::black;
+  QColor fill;
+  int penWidth = 15;
+  Qt::PenStyle penStyle = Qt::SolidLine;
+  int align = 0;  // Qt::Alignment flags, horizontal part used for text
+  QImage image;
+  QString name;  // the control that made the item, empty for drawing calls
+};
+
+// A table-of-contents mark: the entry's levels and where on its page it points.
+struct TocMark {
+  QStringList path;
+  int y = 0;
+};
+
+class Page {
+ public:
+  Page() = default;
+  Page(int width, int height) : width_(width), height_(height) {}
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void setSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+  Orientation orientation() const {
+    return width_ > height_ ? Orientation::Landscape : Orientation::Portrait;
+  }
+
+  QVector<DisplayItem>& items() { return items_; }
+  const QVector<DisplayItem>& items() const { return items_; }
+  void add(DisplayItem item) { items_.push_back(std::move(item)); }
+
+  QVector<TocMark>& toc() { return toc_; }
+  const QVector<TocMark>& toc() const { return toc_; }
+
+  // Items of another page laid over this one (a drawing page put on a report page).
+  void overlay(const Page& other) { items_ += other.items_; }
+
+  // The texts of the page in display order (tests and searches).
+  QStringList texts() const;
+  // Text items whose text equals `text`.
+  QVector<const DisplayItem*> findText(const QString& text) const;
+
+ private:
+  int width_ = kLetterWidth;
+  int height_ = kLetterHeight;
+  QVector<DisplayItem> items_;
+  QVector<TocMark> toc_;
+};
+
+using PagePtr = std::shared_ptr<Page>;
+
+}  // namespace kelvane::reports

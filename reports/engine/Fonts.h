@@ -1,0 +1,34 @@
+#pragma once
+// Fonts of the reports. Texts are measured at 1440 dots per inch (one device unit per
+// twip), never with screen metrics, so a layout is the same on every machine and renderer.
+// The designed families are drawn with the installed ones that match their metrics.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include "reports/engine/DisplayList.h"
+
+namespace kelvane::reports {
+
+// "Arial" → "Liberation Sans", "Tahoma" → "DejaVu Sans", without regard to case; other
+// names are kept.
+QString RenderFamily(const QString& family);
+
+// The font for drawing in twip coordinates: its pixel size is the point size in twips.
+QFont TwipFont(const FontSpec& spec);
+
+// Text measurement in twips.
+namespace metrics {
+double TextWidth(const FontSpec& font, const QString& text);
+// Height of one line (ascent + descent).
+double LineHeight(const FontSpec& font);
+double Ascent(const FontSpec& font);
+// Height of a text: its line count (line breaks counted) times the line height.
+double TextHeight(const FontSpec& font, const QString& text);
+// The lines of a text laid into `width` twips: split at line breaks ("\r\n", "\n", "\r"),
+// then, with wordWrap, broken at word boundaries (or anywhere inside a word too long for a line).
+QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap);
+}  // namespace metrics
+
+}  // namespace kelvane::reports

@@ -1,0 +1,1086 @@
+#include "reports/engine/Report.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "reports/engine/FieldFormat.h"
+#include "reports/engine/Fonts.h"
+
+namespace kelvane::reports {
+
+namespace {
+
+Orientation& SharedPrinterOrientation() {
+  static Orientation orientation = Orientation::Portrait;
+  return orientation;
+}
+
+// A run that would go past this is taken as a report that never ends.
+constexpr int kMaxPages = 100000;
+constexpr int kMaxSubReportDepth = 8;
+constexpr int kMaxPrintAgain = 1000000;
+
+bool SameKey(const QVariant& a, const QVariant& b) {
+  const bool an = !a.isValid() || a.isNull();
+  const bool bn = !b.isValid() || b.isNull();
+  if (an || bn) return an == bn;
+  // Text compares without regard to case, as everywhere in the system.
+  if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+  return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+int ItemAnchor(const DisplayItem& item) {
+  switch (item.kind) {
+    case ItemKind::Line:
+      return std::min(item.p1.y(), item.p2.y());
+    case ItemKind::Polyline:
+    case ItemKind::Polygon:
+      return item.points.boundingRect().top();
+    default:
+      return item.rect.top();
+  }
+}
+
+void Translate(DisplayItem& item, int dx, int dy) {
+  item.rect.translate(dx, dy);
+  item.p1 += QPoint(dx, dy);
+  item.p2 += QPoint(dx, dy);
+  item.points.translate(dx, dy);
+}
+
+// Twips of a picture shown at its natural size (96 dots per inch).
+QSize NaturalSize(const QImage& image) { return image.size() * (kTwipsPerInch / 96); }
+
+}  // namespace
+
+Orientation PrinterOrientation() { return SharedPrinterOrientation(); }
+void SetPrinterOrientation(Orientation orientation) { SharedPrinterOrientation() = orientation; }
+
+// ---------------------------------------------------------------------------------------
+// PageCanvas
+
+void PageCanvas::drawLine(int x1, int y1, int x2, int y2) {
+  if (!page_) return;
+  DisplayItem item;
+  item.kind = ItemKind::Line;
+  item.p1 = QPoint(x1, y1);
+  item.p2 = QPoint(x2, y2);
+  item.color = foreColor;
+  item.penWidth = penWidth;
+  item.penStyle = penStyle;
+  page_->add(std::move(item));
+}
+
+void PageCanvas::drawRect(const QRect& rect) {
+  if (!page_) return;
+  DisplayItem item;
+  item.kind = ItemKind::Rect;
+  item.rect = rect;
+  item.color = foreColor;
+  item.fill = fillColor;
+  item.penWidth = penWidth;
+  item.penStyle = penStyle;
+  page_->add(std::move(item));
+}
+
+void PageCanvas::drawImage(const QRect& rect, const QImage& image) {
+  if (!page_ || image.isNull()) return;
+  DisplayItem item;
+  item.kind = ItemKind::Image;
+  item.rect = rect;
+  item.image = image;
+  page_->add(std::move(item));
+}
+
+void PageCanvas::drawText(const QRect& rect, const QString& text, int alignment, bool wordWrap) {
+  if (!page_) return;
+  const int lh = int(metrics::LineHeight(font));
+  int y = rect.top();
+  for (const QString& line : metrics::WrapLines(font, text, rect.width(), wordWrap)) {
+    if (y > rect.bottom() && y != rect.top()) break;
+    DisplayItem item;
+    item.kind = ItemKind::Text;
+    item.rect = QRect(rect.left(), y, rect.width(), lh);
+    item.text = line;
+    item.font = font;
+    item.color = foreColor;
+    item.align = alignment;
+    page_->add(std::move(item));
+    y += lh;
+  }
+}
+
+void PageCanvas::drawText(int x, int y, const QString& text) {
+  if (!page_) return;
+  const int lh = int(metrics::LineHeight(font));
+  for (const QString& line : metrics::WrapLines(font, text, 0, false)) {
+    DisplayItem item;
+    item.kind = ItemKind::Text;
+    item.rect = QRect(x, y, std::max(1, int(std::ceil(metrics::TextWidth(font, line)))), lh);
+    item.text = line;
+    item.font = font;
+    item.color = foreColor;
+    item.align = Qt::AlignLeft;
+    page_->add(std::move(item));
+    y += lh;
+  }
+}
+
+int PageCanvas::textWidth(const QString& text) const {
+  double widest = 0;
+  for (const QString& line : metrics::WrapLines(font, text, 0, false))
+    widest = std::max(widest, metrics::TextWidth(font, line));
+  return int(std::ceil(widest));
+}
+
+int PageCanvas::textHeight(const QString& text) const { return int(metrics::TextHeight(font, text)); }
+
+// ---------------------------------------------------------------------------------------
+// The run
+
+namespace {
+
+struct Accumulator {
+  double sum = 0;
+  qint64 count = 0;
+  double min = std::numeric_limits<double>::infinity();
+  double max = -std::numeric_limits<double>::infinity();
+  void reset() { *this = Accumulator(); }
+  void add(const QVariant& v, bool countOnly) {
+    if (!v.isValid() || v.isNull()) return;
+    ++count;
+    if (countOnly) return;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) return;
+    sum += d;
+    min = std::min(min, d);
+    max = std::max(max, d);
+  }
+  QVariant value(SummaryFunc func) const {
+    switch (func) {
+      case SummaryFunc::Sum:
+        return sum;
+      case SummaryFunc::Count:
+        return count;
+      case SummaryFunc::Min:
+        return std::isfinite(min) ? QVariant(min) : QVariant();
+      case SummaryFunc::Max:
+        return std::isfinite(max) ? QVariant(max) : QVariant();
+      case SummaryFunc::Avg:
+        return count ? QVariant(sum / double(count)) : QVariant();
+    }
+    return QVariant();
+  }
+};
+
+struct SummarySlot {
+  Field* field = nullptr;
+  int resetLevel = -1;  // group level whose header resets it; -1: never
+  Accumulator acc;      // group or report
+  Accumulator page;     // page totals
+};
+
+// The content of one printed section, relative to its top left corner.
+struct Instance {
+  int height = 0;
+  QVector<DisplayItem> items;
+  QVector<std::pair<int, int>> keeps;  // ranges not to be split by a page end
+  QVector<int> breaks;                 // page breaks asked for by page-break controls
+  QVector<std::pair<const Control*, QRect>> positions;
+  struct LateRef {
+    int item;
+    Field* field;
+  };
+  QVector<LateRef> late;
+};
+
+struct Flow {
+  int height = 0;
+  QVector<DisplayItem> items;
+  QVector<std::pair<int, int>> keeps;
+};
+
+}  // namespace
+
+class ReportRun {
+ public:
+  ReportRun(Report& report, ReportRun* parent) : r_(report), parent_(parent) {
+    depth_ = parent ? parent->depth_ + 1 : 0;
+  }
+
+  void runPaged();
+  Flow runEmbedded(int width);
+
+  Page* page() const { return page_.get(); }
+  int pageNumber() const { return parent_ ? parent_->pageNumber() : r_.pageNumber_; }
+  int tocY() const { return y_; }
+
+  QVariant summaryValue(const Field& field) const {
+    for (const auto& slot : slots_)
+      if (slot.field == &field)
+        return (field.summaryType == SummaryType::PageTotal ? slot.page : slot.acc).value(field.summaryFunc);
+    return QVariant();
+  }
+
+ private:
+  enum class Mode { Bound, Unbound, Single };
+
+  void openSource();
+  void startReport();
+  bool haveRow(int index);
+  int changedLevel(int a, int b) const;
+  void detailLoop();
+  void collectSummaries();
+  void accumulateRow();
+  void accumulatePage();
+  void resetGroup(int level);
+
+  void bindFields(Section& section);
+  // Formats and prints a section; false when the section was not printed.
+  bool printSection(Section& section);
+  Instance layout(Section& section, int fixedHeight, QHash<const Control*, Flow>* flows);
+  void renderControl(Control& control, const QRect& box, Instance& inst, QHash<const Control*, Flow>& flows);
+  void place(Section& section, Instance& inst, QHash<const Control*, Flow>& flows);
+  // Where the part from `offset` may end on this page without cutting through a line of text
+  // or a picture; `offset` itself when nothing fits.
+  int cleanCut(const Instance& inst, int offset, int available) const;
+  void emitPart(Section& section, const Instance& inst, int from, int to, int atY);
+
+  void beginPage();
+  void endPage();
+  void newPage();
+  int bodyBottom() const;
+  int bodyHeight() const { return bodyBottom() - bodyTop_; }
+
+  Report& r_;
+  ReportRun* parent_;
+  int depth_ = 0;
+  Mode mode_ = Mode::Single;
+  bool fetchEnded_ = false;
+  std::vector<Section*> groups_;
+  std::vector<SummarySlot> slots_;
+
+  // Paged output.
+  bool paged_ = true;
+  PagePtr page_;
+  int y_ = 0;
+  int bodyTop_ = 0;
+  int footerReserve_ = 0;
+  bool pendingBreak_ = false;
+  bool reportHeaderDone_ = false;
+  struct Late {
+    PagePtr page;
+    int item;
+    Field* field;
+  };
+  QVector<Late> late_;
+
+  // Embedded output (sub-reports).
+  int width_ = 0;
+  Flow flow_;
+};
+
+void ReportRun::openSource() {
+  if (r_.unbound) {
+    mode_ = Mode::Unbound;
+    r_.rows_ = RowSet();
+  } else if (r_.dataControl.recordSource.trimmed().isEmpty()) {
+    mode_ = Mode::Single;
+    r_.rows_ = RowSet();
+  } else {
+    mode_ = Mode::Bound;
+    r_.rows_ = RowSet::Open(r_.dataControl);
+  }
+  fetchEnded_ = false;
+  r_.atEnd_ = false;
+  r_.row_ = (mode_ == Mode::Bound && r_.rows_.rowCount() > 0) ? 0 : -1;
+}
+
+bool ReportRun::haveRow(int index) {
+  switch (mode_) {
+    case Mode::Bound:
+      return index < r_.rows_.rowCount();
+    case Mode::Single:
+      return index == 0;
+    case Mode::Unbound:
+      while (!fetchEnded_ && r_.rows_.rowCount() <= index) {
+        const int added = r_.rows_.addRow();
+        r_.fetching_ = true;
+        r_.fetchRow_ = added;
+        bool more = false;
+        try {
+          more = r_.FetchData();
+        } catch (...) {
+          r_.fetching_ = false;
+          throw;
+        }
+        r_.fetching_ = false;
+        if (!more) {
+          r_.rows_.removeLastRow();
+          fetchEnded_ = true;
+        }
+      }
+      return index < r_.rows_.rowCount();
+  }
+  return false;
+}
+
+int ReportRun::changedLevel(int a, int b) const {
+  for (int level = 0; level < int(groups_.size()); ++level) {
+    const QString& key = groups_[level]->groupField;
+    if (key.isEmpty()) continue;
+    if (!SameKey(r_.rows_.value(a, key), r_.rows_.value(b, key))) return level;
+  }
+  return int(groups_.size());
+}
+
+void ReportRun::collectSummaries() {
+  slots_.clear();
+  for (Section* section : r_.sections()) {
+    for (const auto& control : section->controls()) {
+      auto* field = dynamic_cast<Field*>(control.get());
+      if (!field || field->summaryType == SummaryType::None) continue;
+      SummarySlot slot;
+      slot.field = field;
+      if (field->summaryType == SummaryType::SubTotal && field->summaryRunning != SummaryRunning::All) {
+        // The named group, else the group the field stands in, else the innermost.
+        int level = -1;
+        for (int i = 0; i < int(groups_.size()); ++i) {
+          if (!field->summaryGroup.isEmpty() &&
+              groups_[i]->name().compare(field->summaryGroup, Qt::CaseInsensitive) == 0)
+            level = i;
+          else if (field->summaryGroup.isEmpty() && (groups_[i] == section || groups_[i]->partner() == section))
+            level = i;
+        }
+        if (level < 0 && field->summaryGroup.isEmpty() && !groups_.empty()) level = int(groups_.size()) - 1;
+        slot.resetLevel = level;
+      }
+      slots_.push_back(slot);
+    }
+  }
+}
+
+void ReportRun::resetGroup(int level) {
+  for (auto& slot : slots_)
+    if (slot.resetLevel >= level && slot.resetLevel >= 0) slot.acc.reset();
+}
+
+void ReportRun::accumulateRow() {
+  for (auto& slot : slots_) {
+    if (slot.field->summaryType == SummaryType::PageTotal) continue;
+    const bool countOnly = slot.field->summaryFunc == SummaryFunc::Count;
+    if (slot.field->dataField.isEmpty())
+      slot.acc.add(countOnly ? QVariant(1) : QVariant(), countOnly);
+    else
+      slot.acc.add(r_.fieldValue(slot.field->dataField), countOnly);
+  }
+}
+
+void ReportRun::accumulatePage() {
+  for (auto& slot : slots_) {
+    if (slot.field->summaryType != SummaryType::PageTotal) continue;
+    const bool countOnly = slot.field->summaryFunc == SummaryFunc::Count;
+    if (slot.field->dataField.isEmpty())
+      slot.page.add(countOnly ? QVariant(1) : QVariant(), countOnly);
+    else
+      slot.page.add(r_.fieldValue(slot.field->dataField), countOnly);
+  }
+}
+
+void ReportRun::bindFields(Section& section) {
+  for (const auto& control : section.controls()) {
+    auto* field = dynamic_cast<Field*>(control.get());
+    if (!field) continue;
+    switch (field->special) {
+      case SpecialField::PageNumber:
+        field->setValue(pageNumber());
+        continue;
+      case SpecialField::PageCount:
+        // Known after the run; until then the pages so far.
+        field->setValue(paged_ ? r_.document_->count() : 0);
+        continue;
+      case SpecialField::None:
+        break;
+    }
+    if (field->summaryType != SummaryType::None)
+      field->setValue(summaryValue(*field));
+    else if (!field->dataField.isEmpty())
+      field->setValue(r_.fieldValue(field->dataField));
+  }
+}
+
+void ReportRun::detailLoop() {
+  Section* detail = r_.detail();
+  if (!haveRow(0)) return;
+  int i = 0;
+  while (true) {
+    r_.row_ = i;
+    const int first = (i == 0) ? 0 : changedLevel(i - 1, i);
+    for (int level = first; level < int(groups_.size()); ++level) {
+      resetGroup(level);
+      printSection(*groups_[level]);
+    }
+    accumulateRow();
+    if (detail) {
+      for (int again = 0;; ++again) {
+        if (again > kMaxPrintAgain)
+          throw ReportError(QStringLiteral("The report %1 prints one row without end.").arg(r_.name()));
+        printSection(*detail);
+        if (detail->layoutAction & layout::NextRecord) break;
+      }
+    }
+    const bool more = haveRow(i + 1);
+    const int last = more ? changedLevel(i, i + 1) : 0;
+    r_.row_ = i;
+    for (int level = int(groups_.size()) - 1; level >= last; --level)
+      if (Section* footer = groups_[level]->partner()) printSection(*footer);
+    if (!more) break;
+    ++i;
+  }
+}
+
+bool ReportRun::printSection(Section& section) {
+  section.layoutAction = layout::Default;
+  bindFields(section);
+  if (section.onFormat) section.onFormat();
+  if (!(section.layoutAction & layout::PrintSection) || !section.visible) return false;
+  const bool body = section.kind() != SectionKind::PageHeader && section.kind() != SectionKind::PageFooter;
+  if (paged_ && body) {
+    const bool before = section.newPage == NewPage::Before || section.newPage == NewPage::BeforeAfter;
+    if ((pendingBreak_ || before) && y_ > bodyTop_) newPage();
+    pendingBreak_ = false;
+  }
+  QHash<const Control*, Flow> flows;
+  Instance inst = layout(section, -1, &flows);
+  if (!(section.layoutAction & layout::MoveLayout)) inst.height = 0;
+  place(section, inst, flows);
+  if (section.onAfterPrint) section.onAfterPrint();
+  if (paged_ && body && (section.newPage == NewPage::After || section.newPage == NewPage::BeforeAfter))
+    pendingBreak_ = true;
+  return true;
+}
+
+Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Control*, Flow>* flows) {
+  Instance inst;
+
+  // Measure: how tall each visible control wants to be.
+  struct Measured {
+    Control* control;
+    int top;
+    int height;
+    int growth;
+  };
+  std::vector<Measured> measured;
+  for (const auto& owned : section.controls()) {
+    Control* control = owned.get();
+    if (!control->visible) continue;
+    int height = control->height;
+    if (auto* text = dynamic_cast<TextControl*>(control)) {
+      if (text->canGrow || text->canShrink) {
+        const int lines = metrics::WrapLines(text->font, text->text, text->width, text->wordWrap).size();
+        const int needed = int(lines * metrics::LineHeight(text->font));
+        if ((needed > height && text->canGrow) || (needed < height && text->canShrink)) height = needed;
+      }
+    } else if (auto* sub = dynamic_cast<SubReport*>(control)) {
+      if (sub->report && !flows->contains(sub)) {
+        if (depth_ >= kMaxSubReportDepth)
+          throw ReportError(QStringLiteral("The sub-reports of %1 are nested too deep.").arg(r_.name()));
+        if (sub->report->dataControl.databaseName.isEmpty())
+          sub->report->dataControl.databaseName = r_.dataControl.databaseName;
+        ReportRun inner(*sub->report, this);
+        flows->insert(sub, inner.runEmbedded(sub->width));
+      }
+      if (sub->report) {
+        const int needed = flows->value(sub).height;
+        if ((needed > height && sub->canGrow) || (needed < height && sub->canShrink)) height = needed;
+      }
+    }
+    int top = control->top;
+    if (auto* line = dynamic_cast<Line*>(control)) top = std::min(line->y1, line->y2);
+    measured.push_back({control, top, height, height - control->height});
+  }
+
+  // Controls below one that grew (or shrank) move with it.
+  std::vector<int> shift(measured.size(), 0);
+  for (size_t i = 0; i < measured.size(); ++i) {
+    if (measured[i].growth == 0) continue;
+    const int bottom = measured[i].top + measured[i].control->height;
+    for (size_t j = 0; j < measured.size(); ++j)
+      if (j != i && measured[j].top >= bottom) shift[j] += measured[i].growth;
+  }
+
+  int contentBottom = 0;
+  for (size_t i = 0; i < measured.size(); ++i)
+    contentBottom = std::max(contentBottom, measured[i].top + shift[i] + std::max(0, measured[i].height));
+  int height = section.height;
+  if (section.canGrow) height = std::max(height, contentBottom);
+  if (section.canShrink) height = std::min(height, contentBottom);
+  if (fixedHeight >= 0) height = fixedHeight;
+  inst.height = std::max(0, height);
+
+  for (size_t i = 0; i < measured.size(); ++i) {
+    Control* control = measured[i].control;
+    const int dy = shift[i];
+    if (auto* line = dynamic_cast<Line*>(control)) {
+      DisplayItem item;
+      item.kind = ItemKind::Line;
+      item.p1 = QPoint(line->x1, line->y1 + dy);
+      item.p2 = QPoint(line->x2, line->y2 + dy);
+      item.color = line->lineColor;
+      item.penWidth = line->lineWeight;
+      item.penStyle = line->lineStyle;
+      item.name = line->name();
+      inst.positions.push_back({line, QRect(item.p1, item.p2).normalized()});
+      inst.items.push_back(std::move(item));
+      continue;
+    }
+    renderControl(*control, QRect(control->left, control->top + dy, control->width, measured[i].height), inst,
+                  *flows);
+  }
+  return inst;
+}
+
+void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst,
+                              QHash<const Control*, Flow>& flows) {
+  auto back = [&](const QColor& color) {
+    DisplayItem item;
+    item.kind = ItemKind::Rect;
+    item.rect = box;
+    item.fill = color;
+    item.penWidth = 0;
+    item.name = control.name();
+    inst.items.push_back(std::move(item));
+  };
+  inst.positions.push_back({&control, box});
+
+  switch (control.kind()) {
+    case ControlKind::Label:
+    case ControlKind::Field: {
+      auto& text = static_cast<TextControl&>(control);
+      if (text.backStyle == BackStyle::Opaque) back(text.backColor);
+      const int lh = int(metrics::LineHeight(text.font));
+      int y = box.top();
+      const QStringList lines = metrics::WrapLines(text.font, text.text, box.width(), text.wordWrap);
+      for (int n = 0; n < lines.size(); ++n) {
+        // Lines beyond a box that may not grow are cut off; the first always shows.
+        if (n > 0 && y + lh > box.bottom() + 1 + lh / 4) break;
+        if (lines[n].isEmpty()) {
+          y += lh;
+          continue;
+        }
+        DisplayItem item;
+        item.kind = ItemKind::Text;
+        item.rect = QRect(box.left(), y, box.width(), lh);
+        item.text = lines[n];
+        item.font = text.font;
+        item.color = text.foreColor;
+        item.align = text.alignment;
+        item.name = control.name();
+        inst.keeps.push_back({y, y + lh});
+        inst.items.push_back(std::move(item));
+        if (auto* field = dynamic_cast<Field*>(&control); field && field->special == SpecialField::PageCount)
+          inst.late.push_back({int(inst.items.size()) - 1, field});
+        y += lh;
+      }
+      break;
+    }
+    case ControlKind::Line:  // laid out with its two ends in layout()
+      break;
+    case ControlKind::Shape: {
+      auto& shape = static_cast<Shape&>(control);
+      DisplayItem item;
+      item.kind = shape.style == ShapeStyle::Ellipse     ? ItemKind::Ellipse
+                  : shape.style == ShapeStyle::RoundRect ? ItemKind::RoundRect
+                                                         : ItemKind::Rect;
+      item.rect = box;
+      item.fill = shape.backStyle == BackStyle::Opaque ? shape.backColor : QColor();
+      item.color = shape.lineColor;
+      item.penWidth = shape.lineWeight;
+      item.penStyle = shape.lineStyle;
+      item.name = control.name();
+      inst.items.push_back(std::move(item));
+      break;
+    }
+    case ControlKind::Image: {
+      auto& image = static_cast<Image&>(control);
+      if (image.backStyle == BackStyle::Opaque) back(image.backColor);
+      if (!image.picture.isNull() && box.width() > 0 && box.height() > 0) {
+        DisplayItem item;
+        item.kind = ItemKind::Image;
+        item.name = control.name();
+        item.image = image.picture;
+        const QSize natural = NaturalSize(image.picture);
+        switch (image.sizeMode) {
+          case SizeMode::Stretch:
+            item.rect = box;
+            break;
+          case SizeMode::Zoom: {
+            const QSize fit = natural.scaled(box.size(), Qt::KeepAspectRatio);
+            item.rect = QRect(box.left() + (box.width() - fit.width()) / 2,
+                              box.top() + (box.height() - fit.height()) / 2, fit.width(), fit.height());
+            break;
+          }
+          case SizeMode::Clip: {
+            const QSize shown = natural.boundedTo(box.size());
+            if (shown != natural) {
+              const int pw = shown.width() * image.picture.width() / std::max(1, natural.width());
+              const int ph = shown.height() * image.picture.height() / std::max(1, natural.height());
+              item.image = image.picture.copy(0, 0, std::max(1, pw), std::max(1, ph));
+            }
+            item.rect = QRect(box.topLeft(), shown);
+            break;
+          }
+        }
+        inst.items.push_back(std::move(item));
+      }
+      if (image.lineWeight > 0) {
+        DisplayItem border;
+        border.kind = ItemKind::Rect;
+        border.rect = box;
+        border.color = image.lineColor;
+        border.penWidth = image.lineWeight;
+        border.name = control.name();
+        inst.items.push_back(std::move(border));
+      }
+      inst.keeps.push_back({box.top(), box.bottom() + 1});
+      break;
+    }
+    case ControlKind::SubReport: {
+      auto it = flows.constFind(&control);
+      if (it == flows.constEnd()) break;
+      for (DisplayItem item : it->items) {
+        Translate(item, box.left(), box.top());
+        inst.items.push_back(std::move(item));
+      }
+      for (const auto& keep : it->keeps) inst.keeps.push_back({keep.first + box.top(), keep.second + box.top()});
+      break;
+    }
+    case ControlKind::Chart: {
+      auto& chart = static_cast<ChartControl&>(control);
+      if (chart.backStyle == BackStyle::Opaque) back(chart.backColor);
+      const int before = inst.items.size();
+      DrawChart(chart.chart, box, inst.items);
+      for (int n = before; n < inst.items.size(); ++n) inst.items[n].name = control.name();
+      inst.keeps.push_back({box.top(), box.bottom() + 1});
+      break;
+    }
+    case ControlKind::PageBreak:
+      if (static_cast<PageBreak&>(control).enabled) inst.breaks.push_back(box.top());
+      break;
+  }
+}
+
+int ReportRun::bodyBottom() const { return r_.paperHeight() - r_.pageSettings.bottomMargin - footerReserve_; }
+
+int ReportRun::cleanCut(const Instance& inst, int offset, int available) const {
+  int b = offset + std::max(0, available);
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& keep : inst.keeps)
+      if (keep.first >= offset && keep.first < b && keep.second > b && keep.second - keep.first <= bodyHeight()) {
+        b = keep.first;
+        moved = true;
+      }
+  }
+  return b;
+}
+
+void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Flow>& flows) {
+  auto beforePrint = [&] {
+    if (!section.onBeforePrint) return;
+    section.onBeforePrint();
+    const int height = inst.height;
+    inst = layout(section, height, &flows);
+    inst.height = height;
+  };
+
+  if (!paged_) {
+    beforePrint();
+    for (DisplayItem item : inst.items) {
+      Translate(item, 0, y_);
+      flow_.items.push_back(std::move(item));
+    }
+    flow_.keeps.push_back({y_, y_ + inst.height});
+    y_ += inst.height;
+    return;
+  }
+
+  const bool band = section.kind() == SectionKind::PageHeader || section.kind() == SectionKind::PageFooter;
+  if (band) {
+    beforePrint();
+    if (section.kind() == SectionKind::PageFooter)
+      y_ = r_.paperHeight() - r_.pageSettings.bottomMargin - inst.height;
+    emitPart(section, inst, 0, std::max(inst.height, 1), y_);
+    y_ += inst.height;
+    return;
+  }
+
+  auto firstBreakAfter = [&](int offset) {
+    int first = inst.height;
+    for (int b : inst.breaks)
+      if (b > offset) first = std::min(first, b);
+    return first;
+  };
+
+  // A section that does not fit the rest of the page: kept together, or with no clean place
+  // to split it, it starts the next page.
+  if (y_ > bodyTop_) {
+    const int end = firstBreakAfter(0);
+    const int available = bodyBottom() - y_;
+    if (end > available) {
+      if (section.keepTogether && end <= bodyHeight())
+        newPage();
+      else if (cleanCut(inst, 0, available) <= 0)
+        newPage();
+    }
+  }
+
+  beforePrint();
+  if (section.kind() == SectionKind::Detail) accumulatePage();
+
+  int offset = 0;
+  while (true) {
+    int end = firstBreakAfter(offset);
+    const int available = bodyBottom() - y_;
+    if (end - offset > available) {
+      int b = cleanCut(inst, offset, available);
+      if (b <= offset) {
+        if (y_ > bodyTop_) {
+          newPage();
+          continue;
+        }
+        b = offset + std::max(1, available);  // taller than a page: cut where the page ends
+      }
+      end = b;
+    }
+    emitPart(section, inst, offset, end, y_);
+    y_ += end - offset;
+    offset = end;
+    if (offset >= inst.height) break;
+    newPage();
+  }
+}
+
+void ReportRun::emitPart(Section& section, const Instance& inst, int from, int to, int atY) {
+  const int dx = r_.pageSettings.leftMargin;
+  const int dy = atY - from;
+  const bool last = to >= inst.height;
+  if (section.backStyle == BackStyle::Opaque && to > from) {
+    DisplayItem item;
+    item.kind = ItemKind::Rect;
+    item.rect = QRect(dx, atY, r_.effectivePrintWidth(), to - from);
+    item.fill = section.backColor;
+    item.penWidth = 0;
+    item.name = section.name();
+    page_->add(std::move(item));
+  }
+  QHash<int, int> placedIndex;
+  for (int n = 0; n < inst.items.size(); ++n) {
+    const int anchor = ItemAnchor(inst.items[n]);
+    if (anchor < from || (anchor >= to && !last)) continue;
+    if (anchor < 0 && from > 0) continue;
+    DisplayItem item = inst.items[n];
+    Translate(item, dx, dy);
+    placedIndex.insert(n, page_->items().size());
+    page_->add(std::move(item));
+  }
+  for (const auto& [control, rect] : inst.positions)
+    if ((rect.top() >= from && rect.top() < to) || (last && rect.top() >= to)) r_.positions_.insert(control, rect.translated(dx, dy));
+  for (const auto& ref : inst.late)
+    if (placedIndex.contains(ref.item)) late_.push_back({page_, placedIndex.value(ref.item), ref.field});
+}
+
+void ReportRun::beginPage() {
+  if (r_.document_->count() >= kMaxPages)
+    throw ReportError(QStringLiteral("The report %1 runs beyond %2 pages.").arg(r_.name()).arg(kMaxPages));
+  ++r_.pageNumber_;
+  page_ = std::make_shared<Page>(r_.paperWidth(), r_.paperHeight());
+  r_.document_->append(page_);
+  for (auto& slot : slots_) slot.page.reset();
+  r_.PageStart();
+  page_->setSize(r_.paperWidth(), r_.paperHeight());  // PageStart may have turned the page
+  y_ = r_.pageSettings.topMargin;
+  Section* footer = r_.pageFooter();
+  footerReserve_ = (footer && footer->visible) ? footer->height : 0;
+  if (reportHeaderDone_)
+    if (Section* header = r_.pageHeader()) printSection(*header);
+  bodyTop_ = y_;
+}
+
+void ReportRun::endPage() {
+  if (Section* footer = r_.pageFooter()) printSection(*footer);
+  if (r_.pageBorder.enabled) {
+    const auto& s = r_.pageSettings;
+    DisplayItem item;
+    item.kind = ItemKind::Rect;
+    item.rect = QRect(s.leftMargin, s.topMargin, r_.paperWidth() - s.leftMargin - s.rightMargin,
+                      r_.paperHeight() - s.topMargin - s.bottomMargin);
+    item.color = r_.pageBorder.color;
+    item.penWidth = r_.pageBorder.width;
+    item.penStyle = r_.pageBorder.style;
+    item.name = QStringLiteral("PageBorder");
+    page_->add(std::move(item));
+  }
+  // Page totals shown before the page's rows were known.
+  for (auto& late : late_) {
+    if (late.page != page_ || late.field->summaryType != SummaryType::PageTotal) continue;
+    late.page->items()[late.item].text = FormatFieldValue(summaryValue(*late.field), late.field->outputFormat);
+  }
+  r_.PageEnd();
+}
+
+void ReportRun::newPage() {
+  endPage();
+  beginPage();
+}
+
+void ReportRun::startReport() {
+  const DataControl before = r_.dataControl;
+  const bool wasUnbound = mode_ == Mode::Unbound;
+  r_.ReportStart();
+  // Code at report start may have given the report another source.
+  if (before.recordSource != r_.dataControl.recordSource || before.databaseName != r_.dataControl.databaseName ||
+      before.parameters != r_.dataControl.parameters || wasUnbound != r_.unbound)
+    openSource();
+}
+
+void ReportRun::runPaged() {
+  paged_ = true;
+  groups_ = r_.groupHeaders();
+  r_.document_->clear();
+  r_.positions_.clear();
+  r_.pageNumber_ = 0;
+  openSource();
+  collectSummaries();
+  startReport();
+  groups_ = r_.groupHeaders();  // report start may have added sections
+  collectSummaries();
+
+  reportHeaderDone_ = false;
+  beginPage();
+  if (Section* header = r_.reportHeader()) printSection(*header);
+  reportHeaderDone_ = true;
+  if (r_.pageNumber_ == 1)
+    if (Section* header = r_.pageHeader()) printSection(*header);
+  bodyTop_ = y_;
+
+  detailLoop();
+  r_.atEnd_ = true;
+  if (Section* footer = r_.reportFooter()) printSection(*footer);
+  endPage();
+  r_.ReportEnd();
+
+  // Late-bound values: the page count, now that it is known.
+  const int total = r_.document_->count();
+  for (auto& late : late_) {
+    if (late.field->special != SpecialField::PageCount) continue;
+    late.page->items()[late.item].text = FormatFieldValue(total, late.field->outputFormat);
+  }
+  for (Section* section : r_.sections())
+    for (const auto& control : section->controls())
+      if (auto* field = dynamic_cast<Field*>(control.get()); field && field->special == SpecialField::PageCount)
+        field->setValue(total);
+}
+
+Flow ReportRun::runEmbedded(int width) {
+  paged_ = false;
+  width_ = width;
+  y_ = 0;
+  r_.initialize();
+  r_.pageNumber_ = parent_ ? parent_->pageNumber() : 0;
+  groups_ = r_.groupHeaders();
+  openSource();
+  startReport();
+  groups_ = r_.groupHeaders();
+  collectSummaries();
+  detailLoop();
+  r_.atEnd_ = true;
+  r_.ReportEnd();
+  flow_.height = y_;
+  r_.hasRun_ = true;
+  return flow_;
+}
+
+// ---------------------------------------------------------------------------------------
+// Report
+
+Report::Report(QString name) : name_(std::move(name)), document_(std::make_shared<PageDocument>()) {
+  pageSettings.orientation = PrinterOrientation();
+}
+
+Report::~Report() = default;
+
+Section& Report::addSection(SectionKind kind, const QString& name, int height) {
+  // Keep the sections in print order: report header, page header, groups, detail, ...
+  auto rank = [](SectionKind k) {
+    switch (k) {
+      case SectionKind::ReportHeader: return 0;
+      case SectionKind::PageHeader: return 1;
+      case SectionKind::GroupHeader: return 2;
+      case SectionKind::Detail: return 3;
+      case SectionKind::GroupFooter: return 4;
+      case SectionKind::PageFooter: return 5;
+      case SectionKind::ReportFooter: return 6;
+    }
+    return 7;
+  };
+  auto section = std::make_unique<Section>(kind, name, height);
+  Section* raw = section.get();
+  auto pos = std::find_if(sections_.begin(), sections_.end(),
+                          [&](const auto& s) { return rank(s->kind()) > rank(kind); });
+  if (kind == SectionKind::GroupFooter) {
+    // Footers stand in the reverse order of their headers: a new (inner) one comes first.
+    pos = std::find_if(sections_.begin(), sections_.end(),
+                       [&](const auto& s) { return rank(s->kind()) >= rank(kind); });
+  }
+  sections_.insert(pos, std::move(section));
+  return *raw;
+}
+
+Section& Report::addGroup(const QString& headerName, const QString& footerName, const QString& groupField,
+                          int headerHeight, int footerHeight) {
+  Section& header = addSection(SectionKind::GroupHeader, headerName, headerHeight);
+  Section& footer = addSection(SectionKind::GroupFooter, footerName, footerHeight);
+  header.groupField = groupField;
+  header.partner_ = &footer;
+  footer.partner_ = &header;
+  return header;
+}
+
+Section* Report::section(const QString& name) const {
+  for (const auto& s : sections_)
+    if (s->name().compare(name, Qt::CaseInsensitive) == 0) return s.get();
+  return nullptr;
+}
+
+Section* Report::sectionOf(SectionKind kind) const {
+  for (const auto& s : sections_)
+    if (s->kind() == kind) return s.get();
+  return nullptr;
+}
+
+std::vector<Section*> Report::sections() const {
+  std::vector<Section*> out;
+  for (const auto& s : sections_) out.push_back(s.get());
+  return out;
+}
+
+std::vector<Section*> Report::groupHeaders() const {
+  std::vector<Section*> out;
+  for (const auto& s : sections_)
+    if (s->kind() == SectionKind::GroupHeader) out.push_back(s.get());
+  return out;
+}
+
+Control* Report::control(const QString& name) const {
+  for (const auto& s : sections_)
+    if (Control* c = s->control(name)) return c;
+  return nullptr;
+}
+
+Section* Report::sectionOfControl(const Control* control) const {
+  for (const auto& s : sections_)
+    for (const auto& c : s->controls())
+      if (c.get() == control) return s.get();
+  return nullptr;
+}
+
+QVariant Report::fieldValue(const QString& field) const {
+  if (fetching_) return rows_.value(fetchRow_, field);
+  return rows_.value(row_, field);
+}
+
+QString Report::fieldText(const QString& field) const {
+  const QVariant v = fieldValue(field);
+  return v.isValid() ? v.toString() : QString();
+}
+
+double Report::fieldNumber(const QString& field) const {
+  bool ok = false;
+  const double d = fieldValue(field).toDouble(&ok);
+  return ok ? d : 0.0;
+}
+
+bool Report::hasField(const QString& field) const { return rows_.indexOf(field) >= 0; }
+
+void Report::setFieldValue(const QString& field, const QVariant& value) {
+  if (fetching_) {
+    rows_.setValue(fetchRow_, field, value);
+    return;
+  }
+  if (row_ < 0) {
+    // No row yet (a report without a source): the value makes one.
+    if (rows_.rowCount() == 0) rows_.addRow();
+    row_ = 0;
+  }
+  rows_.setValue(row_, field, value);
+}
+
+int Report::recordCount() const { return rows_.rowCount(); }
+bool Report::isFirstRow() const { return row_ == 0 && rows_.rowCount() > 0; }
+bool Report::isLastRow() const { return rows_.rowCount() > 0 && row_ == rows_.rowCount() - 1; }
+bool Report::eof() const { return atEnd_ || rows_.rowCount() == 0; }
+
+void Report::requery() {
+  rows_ = RowSet::Open(dataControl);
+  row_ = rows_.rowCount() > 0 ? 0 : -1;
+}
+
+void Report::setOrientation(Orientation orientation) {
+  pageSettings.orientation = orientation;
+  SetPrinterOrientation(orientation);
+}
+
+int Report::effectivePrintWidth() const {
+  if (printWidth > 0) return printWidth;
+  return std::max(0, paperWidth() - pageSettings.leftMargin - pageSettings.rightMargin);
+}
+
+void Report::initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  Initialize();
+}
+
+void Report::Run() {
+  initialize();
+  ReportRun run(*this, nullptr);
+  run_ = &run;
+  try {
+    run.runPaged();
+  } catch (...) {
+    run_ = nullptr;
+    document_->clear();
+    throw;
+  }
+  run_ = nullptr;
+  hasRun_ = true;
+}
+
+Page* Report::currentPage() const {
+  if (run_ && run_->page()) return run_->page();
+  return document_->isEmpty() ? nullptr : document_->pages().back().get();
+}
+
+PagePtr Report::newDrawingPage() const { return std::make_shared<Page>(paperWidth(), paperHeight()); }
+
+QRect Report::controlPagePosition(const QString& name) const {
+  return positions_.value(control(name));
+}
+
+void Report::addTocEntry(const QString& path) {
+  Page* page = currentPage();
+  if (!page || path.isEmpty()) return;
+  page->toc().push_back({path.split(QLatin1Char('\\')), run_ ? run_->tocY() : 0});
+}
+
+QVariant Report::summaryValue(const Field& field) const {
+  return run_ ? run_->summaryValue(field) : field.value;
+}
+
+}  // namespace kelvane::reports

@@ -1,0 +1,94 @@
+#pragma once
+// A band of a report: its controls, its height and flow settings, and its three events.
+
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "reports/engine/Controls.h"
+
+namespace kelvane::reports {
+
+enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+QString SectionKindName(SectionKind kind);
+
+enum class NewPage { None, Before, After, BeforeAfter };
+
+// What happens after a section's Format (detail flow control).
+namespace layout {
+constexpr int MoveLayout = 1;    // the section takes its room on the page
+constexpr int NextRecord = 2;    // the record source moves to the next row
+constexpr int PrintSection = 4;  // the section is printed
+constexpr int Default = MoveLayout | NextRecord | PrintSection;
+// Print the section again for the same row.
+constexpr int PrintAgain = MoveLayout | PrintSection;
+// Leave the row out: not printed, the source moves on.
+constexpr int Cancel = NextRecord;
+}  // namespace layout
+
+class Section {
+ public:
+  Section(SectionKind kind, QString name, int designHeight)
+      : height(designHeight), kind_(kind), name_(std::move(name)) {}
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+
+  SectionKind kind() const { return kind_; }
+  const QString& name() const { return name_; }
+
+  int height = 0;
+  bool visible = true;
+  bool canGrow = true;
+  bool canShrink = false;
+  bool keepTogether = false;  // a section that does not fit the rest of the page starts the next
+  QColor backColor = Qt::white;
+  BackStyle backStyle = BackStyle::Transparent;
+  NewPage newPage = NewPage::None;
+  QString groupField;  // group headers: the key; empty prints once before the first detail
+  int layoutAction = layout::Default;
+
+  std::function<void()> onFormat;
+  std::function<void()> onBeforePrint;
+  std::function<void()> onAfterPrint;
+
+  // The other half of a group header/footer pair.
+  Section* partner() const { return partner_; }
+
+  template <class T>
+  T* add(const QString& name, int left = 0, int top = 0, int width = 0, int height = 0) {
+    auto control = std::make_unique<T>(name);
+    control->setGeometry(left, top, width, height);
+    T* raw = control.get();
+    controls_.push_back(std::move(control));
+    return raw;
+  }
+  Label* addLabel(const QString& name, const QString& caption, int left, int top, int width, int height);
+  Field* addField(const QString& name, const QString& dataField, int left, int top, int width, int height);
+  Line* addLine(const QString& name, int x1, int y1, int x2, int y2);
+
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+  // The control of that name (without regard to case), or null.
+  Control* control(const QString& name) const;
+  template <class T>
+  T* find(const QString& name) const {
+    return dynamic_cast<T*>(control(name));
+  }
+  // Like find, but a missing control or one of another kind is a programming error.
+  template <class T>
+  T& get(const QString& name) const {
+    if (T* c = find<T>(name)) return *c;
+    throw std::logic_error(("no control " + name + " in section " + name_).toStdString());
+  }
+
+ private:
+  friend class Report;
+  SectionKind kind_;
+  QString name_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  Section* partner_ = nullptr;
+};
+
+}  // namespace kelvane::reports

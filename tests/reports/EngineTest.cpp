@@ -1,0 +1,616 @@
+// The report engine driven by small test reports: event order, data binding, grouping and
+// summaries, page flow, late-bound page counts, sub-reports, charts, drawing, contents.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include "reports/engine/Fonts.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/Report.h"
+#include "tests/reports/ReportFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::reports;
+using kelvane::test::FixtureDatabase;
+using kelvane::test::PageText;
+
+namespace {
+
+// Reports turn the program's printer; every test starts from portrait.
+class ReportEngine : public ::testing::Test {
+ protected:
+  void SetUp() override { SetPrinterOrientation(Orientation::Portrait); }
+  void TearDown() override { SetPrinterOrientation(Orientation::Portrait); }
+};
+
+const QStringList kItems = {
+    "CREATE TABLE tblItems ([Item No] INTEGER, [Grp] TEXT COLLATE NOCASE, [Name] TEXT, [Qty] REAL)",
+    "INSERT INTO tblItems VALUES (1, 'Motors', 'Motor A', 2)",
+    "INSERT INTO tblItems VALUES (2, 'motors', 'Motor B', 3)",
+    "INSERT INTO tblItems VALUES (3, 'Bits', 'Bit C', 5)",
+};
+
+// Records every event with the current row's item number.
+class EventReport : public Report {
+ public:
+  QStringList log;
+  EventReport() : Report(QStringLiteral("EventReport")) {
+    addSection(SectionKind::ReportHeader, "ReportHeader", 300);
+    addSection(SectionKind::PageHeader, "PageHeader", 300);
+    addGroup("GroupHeader1", "GroupFooter1", "Grp", 300, 300);
+    addSection(SectionKind::Detail, "Detail", 300);
+    addSection(SectionKind::PageFooter, "PageFooter", 300);
+    addSection(SectionKind::ReportFooter, "ReportFooter", 300);
+    for (Section* s : sections()) {
+      const QString n = s->name();
+      s->onFormat = [this, n] { note(n + ".Format"); };
+      s->onBeforePrint = [this, n] { note(n + ".BeforePrint"); };
+      s->onAfterPrint = [this, n] { note(n + ".AfterPrint"); };
+    }
+  }
+  void note(const QString& what) {
+    const QString row = fieldText("Item No");
+    log << (row.isEmpty() ? what : what + "@" + row);
+  }
+  void Initialize() override { log << "Initialize"; }
+  void ReportStart() override { note("ReportStart"); }
+  void PageStart() override { log << QString("PageStart %1").arg(pageNumber()); }
+  void PageEnd() override { log << QString("PageEnd %1").arg(pageNumber()); }
+  void ReportEnd() override { log << "ReportEnd"; }
+};
+
+QStringList Expand(const QString& section, const QString& row) {
+  return {section + ".Format@" + row, section + ".BeforePrint@" + row, section + ".AfterPrint@" + row};
+}
+
+}  // namespace
+
+TEST_F(ReportEngine, EventOrderIsTheContract) {
+  FixtureDatabase db(kItems);
+  EventReport report;
+  report.initialize();  // the creator binds after Initialize
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM tblItems ORDER BY [Item No]";
+  report.Run();
+
+  QStringList expected = {"Initialize", "ReportStart@1", "PageStart 1"};
+  expected += Expand("ReportHeader", "1");
+  expected += Expand("PageHeader", "1");
+  expected += Expand("GroupHeader1", "1");
+  expected += Expand("Detail", "1");
+  expected += Expand("Detail", "2");
+  expected += Expand("GroupFooter1", "2");  // the group's last row
+  expected += Expand("GroupHeader1", "3");
+  expected += Expand("Detail", "3");
+  expected += Expand("GroupFooter1", "3");
+  expected += Expand("ReportFooter", "3");
+  expected += Expand("PageFooter", "3");
+  expected += {"PageEnd 1", "ReportEnd"};
+  EXPECT_EQ(report.log, expected);
+  EXPECT_EQ(report.pageCount(), 1);
+}
+
+TEST_F(ReportEngine, PageHeaderSeesTheNextRowToPrint) {
+  FixtureDatabase db(kItems);
+  EventReport report;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM tblItems ORDER BY [Item No]";
+  // Room for the headers and about two more bands per page.
+  report.pageSettings.paperHeight = 1440 * 2 + 300 * 5;
+  report.Run();
+  ASSERT_GT(report.pageCount(), 1);
+  // Every page after the first begins with the page header on the row printed next.
+  const int second = report.log.indexOf("PageStart 2");
+  ASSERT_GE(second, 0);
+  const QString next = report.log[second + 1];
+  EXPECT_TRUE(next.startsWith("PageHeader.Format@")) << next.toStdString();
+  const QString before = report.log[second - 2];  // the footer and PageEnd of page 1 come first
+  EXPECT_EQ(report.log[second - 1], "PageEnd 1");
+  EXPECT_TRUE(before.startsWith("PageFooter.AfterPrint")) << before.toStdString();
+}
+
+namespace {
+
+// A list with a group on Grp, a count and a sum per group and in the report footer.
+class GroupReport : public Report {
+ public:
+  GroupReport() : Report(QStringLiteral("GroupReport")) {
+    Section& gh = addGroup("GroupHeader1", "GroupFooter1", "Grp", 270, 270);
+    gh.addField("txtGroup", "Grp", 0, 0, 3000, 270);
+    Section& d = addSection(SectionKind::Detail, "Detail", 270);
+    d.addField("txtName", "Name", 300, 0, 3000, 270);
+    Field* running = d.addField("txtRunning", "Qty", 4000, 0, 1000, 270);
+    running->summaryType = SummaryType::SubTotal;
+    running->summaryRunning = SummaryRunning::All;
+    Section& gf = *gh.partner();
+    Field* count = gf.addField("txtCount", "Name", 300, 0, 1000, 270);
+    count->summaryType = SummaryType::SubTotal;
+    count->summaryFunc = SummaryFunc::Count;
+    Field* sum = gf.addField("txtSum", "Qty", 1500, 0, 1000, 270);
+    sum->summaryType = SummaryType::SubTotal;
+    Field* max = gf.addField("txtMax", "Qty", 2700, 0, 1000, 270);
+    max->summaryType = SummaryType::SubTotal;
+    max->summaryFunc = SummaryFunc::Max;
+    Section& rf = addSection(SectionKind::ReportFooter, "ReportFooter", 270);
+    Field* total = rf.addField("txtTotal", "Qty", 1500, 0, 1000, 270);
+    total->summaryType = SummaryType::GrandTotal;
+    Field* min = rf.addField("txtMin", "Qty", 2700, 0, 1000, 270);
+    min->summaryType = SummaryType::GrandTotal;
+    min->summaryFunc = SummaryFunc::Min;
+    gf.onFormat = [this] { footerSeen << get<Field>("txtSum").value.toDouble(); };
+  }
+  QVector<double> footerSeen;
+};
+
+}  // namespace
+
+TEST_F(ReportEngine, GroupsCountAndSum) {
+  FixtureDatabase db(kItems);
+  GroupReport report;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM tblItems ORDER BY [Item No]";
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 1);
+  // "Motors" and "motors" are one group: keys compare without regard to case.
+  EXPECT_EQ(PageText(*report.pages().page(0)),
+            "Motors|Motor A|2|Motor B|5|2|5|3|Bits|Bit C|10|1|5|5|10|2");
+  EXPECT_EQ(report.footerSeen, (QVector<double>{5, 5}));
+}
+
+TEST_F(ReportEngine, EmptySourceAndNullsLeaveBoundFieldsEmpty) {
+  FixtureDatabase db({"CREATE TABLE t (a TEXT, b REAL)", "INSERT INTO t VALUES (NULL, NULL)"});
+  for (const QString& source : {QString("SELECT * FROM t WHERE 0"), QString("t")}) {
+    Report report;
+    Section& header = report.addSection(SectionKind::ReportHeader, "ReportHeader", 300);
+    header.addField("a", "A", 0, 0, 1000, 300);
+    header.addField("qualified", "t.b", 1000, 0, 1000, 300);
+    header.addLabel("caption", "Title", 2000, 0, 1000, 300);
+    QVariant seen = "untouched";
+    header.onFormat = [&] { seen = report.fieldValue("a"); };
+    report.addSection(SectionKind::Detail, "Detail", 300).addField("d", "a", 0, 0, 1000, 300);
+    report.dataControl.databaseName = db.path();
+    report.dataControl.recordSource = source;
+    report.Run();
+    EXPECT_FALSE(seen.isValid());
+    EXPECT_EQ(report.get<Field>("a").text, "");
+    EXPECT_EQ(report.get<Field>("qualified").text, "");
+    EXPECT_EQ(PageText(*report.pages().page(0)), "Title") << source.toStdString();
+  }
+}
+
+TEST_F(ReportEngine, FailingSourceIsAnErrorAndLeavesNoPages) {
+  FixtureDatabase db(kItems);
+  Report report;
+  report.addSection(SectionKind::Detail, "Detail", 300);
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM tblMissing";
+  EXPECT_THROW(report.Run(), ReportError);
+  EXPECT_EQ(report.pageCount(), 0);
+
+  report.dataControl.databaseName = db.folder() + "/nothing.mdb";
+  report.dataControl.recordSource = "tblItems";
+  try {
+    report.Run();
+    FAIL() << "a missing database must fail";
+  } catch (const ReportError& e) {
+    EXPECT_TRUE(e.message().contains("nothing.mdb")) << e.message().toStdString();
+  }
+}
+
+TEST_F(ReportEngine, FieldNamesMatchWithoutCaseAndQualified) {
+  FixtureDatabase db({"CREATE TABLE tblJOB ([Job ID] TEXT, Location TEXT)",
+                      "CREATE TABLE tblBHAINFO ([job no id] TEXT, Location TEXT, [BHA #] INTEGER)",
+                      "INSERT INTO tblJOB VALUES ('J1', 'Field A')",
+                      "INSERT INTO tblBHAINFO VALUES ('J1', 'Rig floor', 3)"});
+  Report report;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource =
+      "SELECT tblJOB.*, tblBHAINFO.* FROM tblJOB, tblBHAINFO WHERE tblJOB.`Job ID` = tblBHAINFO.`job no id`";
+  QStringList seen;
+  report.addSection(SectionKind::Detail, "Detail", 300).onFormat = [&] {
+    seen << report.fieldText("TBLJOB.Location") << report.fieldText("tblbhainfo.location")
+         << report.fieldText("[tblBHAINFO].[BHA #]") << report.fieldText("job id") << report.fieldText("nope");
+  };
+  report.Run();
+  EXPECT_EQ(seen, (QStringList{"Field A", "Rig floor", "3", "J1", ""}));
+  EXPECT_TRUE(report.isLastRow());
+  EXPECT_EQ(report.recordCount(), 1);
+}
+
+TEST_F(ReportEngine, KeepTogetherMovesAWholeDetailToTheNextPage) {
+  // Body of 3000 twips per page; details of 1300 twips: two per page, never split.
+  class Rows : public Report {
+   public:
+    int fetched = 0;
+    bool FetchData() override {
+      if (fetched == 5) return false;
+      setFieldValue("n", ++fetched);
+      return true;
+    }
+  } rows;
+  rows.pageSettings.paperHeight = 3000 + 2880;
+  rows.unbound = true;
+  Section& d = rows.addSection(SectionKind::Detail, "Detail", 1300);
+  d.keepTogether = true;
+  d.addField("n", "n", 0, 0, 1000, 270);
+  d.addLine("rule", 0, 1200, 4000, 1200);
+  rows.Run();
+  ASSERT_EQ(rows.pageCount(), 3);
+  EXPECT_EQ(PageText(*rows.pages().page(0)), "1|2");
+  EXPECT_EQ(PageText(*rows.pages().page(1)), "3|4");
+  EXPECT_EQ(PageText(*rows.pages().page(2)), "5");
+  // The second detail of a page starts right below the first.
+  const auto items = rows.pages().page(1)->findText("4");
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->rect.top(), 1440 + 1300);
+}
+
+TEST_F(ReportEngine, TallTextGrowsAndSplitsBetweenLinesAcrossPages) {
+  Report report;
+  Section& detail = report.addSection(SectionKind::Detail, "Detail", 300);
+  Label* label = detail.addLabel("Long", QString("word ").repeated(2000), 0, 0, 9000, 300);  // 10,000 characters
+  label->canGrow = true;
+  detail.addLabel("After", "after", 0, 300, 2000, 300);
+  report.Run();
+  ASSERT_GT(report.pageCount(), 1);
+  const int lh = int(metrics::LineHeight(label->font));
+  // Every page holds whole lines inside its margins, and the label below moved with the growth.
+  for (const auto& page : report.pages().pages())
+    for (const auto& item : page->items()) {
+      EXPECT_GE(item.rect.top(), 1440);
+      EXPECT_LE(item.rect.top() + lh, page->height() - 1440 + 1);
+    }
+  EXPECT_EQ(report.pages().pages().back()->texts().back(), "after");
+}
+
+TEST_F(ReportEngine, FlowControlPrintsAgainAndCancels) {
+  FixtureDatabase db(kItems);
+  Report report;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM tblItems ORDER BY [Item No]";
+  Section& d = report.addSection(SectionKind::Detail, "Detail", 270);
+  Field* name = d.addField("Name", "Name", 0, 0, 2000, 270);
+  int again = 0;
+  d.onFormat = [&] {
+    if (report.fieldText("Item No") == "1" && again < 2) {
+      ++again;
+      name->text = QString("again %1").arg(again);
+      d.layoutAction = layout::PrintAgain;
+    } else if (report.fieldText("Item No") == "2") {
+      d.layoutAction = layout::Cancel;
+    }
+  };
+  report.Run();
+  EXPECT_EQ(PageText(*report.pages().page(0)), "again 1|again 2|Motor A|Bit C");
+}
+
+namespace {
+
+class PagedReport : public Report {
+ public:
+  PagedReport(const QString& title, int rows, Orientation orientation) : Report(title), rows_(rows) {
+    setOrientation(orientation);
+    unbound = true;
+    addSection(SectionKind::Detail, "Detail", 270).addField("n", "n", 0, 0, 1000, 270);
+    Section& footer = addSection(SectionKind::PageFooter, "PageFooter", 300);
+    Label* caption = footer.addLabel("Pagenumbr", "", 0, 0, 3000, 270);
+    Field* count = footer.addField("Field19", "", 3000, 0, 600, 270);
+    count->special = SpecialField::PageCount;
+    footer.onFormat = [this, caption] { caption->text = name() + " - Page " + QString::number(pageNumber()) + " of"; };
+  }
+  bool FetchData() override {
+    if (fetched_ == rows_) return false;
+    setFieldValue("n", ++fetched_);
+    return true;
+  }
+
+ private:
+  int rows_;
+  int fetched_ = 0;
+};
+
+QString FooterOf(const Page& page) {
+  const QStringList t = page.texts();
+  return t.mid(t.size() - 2).join(" ");
+}
+
+}  // namespace
+
+TEST_F(ReportEngine, LateBoundPageCountsStayRightInACombinedDocument) {
+  const Orientation printer = PrinterOrientation();
+  PagedReport first("First", 120, Orientation::Portrait);
+  first.Run();
+  PagedReport second("Second", 60, Orientation::Landscape);
+  second.Run();
+  ASSERT_EQ(first.pageCount(), 3);
+  ASSERT_EQ(second.pageCount(), 2);
+
+  PageDocument combined;
+  combined.insert(0, first.pages().pages());
+  combined.insert(0, second.pages().pages());  // a later report comes first
+  combined.commit();
+  ASSERT_EQ(combined.count(), 5);
+  EXPECT_EQ(FooterOf(*combined.page(0)), "Second - Page 1 of 2");
+  EXPECT_EQ(FooterOf(*combined.page(1)), "Second - Page 2 of 2");
+  EXPECT_EQ(FooterOf(*combined.page(2)), "First - Page 1 of 3");
+  EXPECT_EQ(FooterOf(*combined.page(4)), "First - Page 3 of 3");
+  EXPECT_EQ(combined.page(0)->orientation(), Orientation::Landscape);
+  EXPECT_EQ(combined.page(0)->width(), kLetterHeight);
+  EXPECT_EQ(combined.page(2)->orientation(), Orientation::Portrait);
+  EXPECT_EQ(combined.page(2)->width(), kLetterWidth);
+  // Setting a report's orientation turned the program's printer.
+  EXPECT_EQ(PrinterOrientation(), Orientation::Landscape);
+  SetPrinterOrientation(printer);
+}
+
+TEST_F(ReportEngine, OrientationChangedAtPageStartTurnsThatPage) {
+  class Turning : public PagedReport {
+   public:
+    Turning() : PagedReport("Turning", 100, Orientation::Portrait) {}
+    void PageStart() override { setOrientation(pageNumber() == 2 ? Orientation::Landscape : Orientation::Portrait); }
+  } report;
+  const Orientation printer = PrinterOrientation();
+  report.Run();
+  ASSERT_GE(report.pageCount(), 3);
+  EXPECT_EQ(report.pages().page(0)->orientation(), Orientation::Portrait);
+  EXPECT_EQ(report.pages().page(1)->orientation(), Orientation::Landscape);
+  EXPECT_EQ(report.pages().page(2)->orientation(), Orientation::Portrait);
+  SetPrinterOrientation(printer);
+}
+
+namespace {
+
+// The items of one group, printed inside the container of the main report.
+class ItemsSubReport : public Report {
+ public:
+  ItemsSubReport() : Report("ItemsSubReport") {
+    addSection(SectionKind::PageHeader, "PageHeader", 270).addLabel("hidden", "never printed", 0, 0, 2000, 270);
+    Section& d = addSection(SectionKind::Detail, "Detail", 270);
+    d.addField("Name", "Name", 0, 0, 2000, 270);
+    Section& f = addSection(SectionKind::ReportFooter, "ReportFooter", 270);
+    f.addLabel("hidden2", "never printed either", 0, 0, 2000, 270);
+  }
+  int starts = 0;
+  void ReportStart() override { ++starts; }
+};
+
+}  // namespace
+
+TEST_F(ReportEngine, SubReportRunsInItsContainerAndGrowsIt) {
+  FixtureDatabase db(kItems + QStringList{"CREATE TABLE tblGroups (Grp TEXT)", "INSERT INTO tblGroups VALUES ('Motors')",
+                                          "INSERT INTO tblGroups VALUES ('Bits')"});
+  Report report;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM tblGroups";
+  Section& d = report.addSection(SectionKind::Detail, "Detail", 600);
+  d.addField("Grp", "Grp", 0, 0, 2000, 270);
+  SubReport* frame = d.add<SubReport>("Casingreport", 500, 300, 4000, 0);
+  d.addLabel("below", "below", 0, 300, 2000, 270);
+  auto sub = std::make_shared<ItemsSubReport>();
+  frame->report = sub;
+  d.onFormat = [&] {
+    sub->dataControl.recordSource = "SELECT * FROM tblItems WHERE Grp = ? ORDER BY [Item No]";
+    sub->dataControl.parameters = {report.fieldValue("Grp")};
+  };
+  report.Run();
+  EXPECT_EQ(PageText(*report.pages().page(0)), "Motors|Motor A|Motor B|below|Bits|Bit C|below");
+  EXPECT_EQ(sub->starts, 2);
+  const auto motorB = report.pages().page(0)->findText("Motor B");
+  ASSERT_EQ(motorB.size(), 1);
+  EXPECT_EQ(motorB[0]->rect.left(), 1440 + 500);
+  const auto below = report.pages().page(0)->findText("below");
+  ASSERT_EQ(below.size(), 2);
+  EXPECT_EQ(below[0]->rect.top(), 1440 + 300 + 2 * 270);  // pushed down by the two sub-report rows
+  EXPECT_EQ(below[1]->rect.top(), 1440 + 300 + 540 + 270 + 300 + 270);
+}
+
+TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {
+  Report report;
+  Section& header = report.addSection(SectionKind::ReportHeader, "ReportHeader", 5000);
+  ChartControl* chart = header.add<ChartControl>("MSChart1", 0, 0, 9000, 5000);
+  chart->chart.title = "Footage Drilled with BHA";
+  chart->chart.yAxisTitle = "Footage";
+  chart->chart.rowLabels = {"BHA#  1", "BHA#  2"};
+  chart->chart.series = {{"Rotary Drilling", {100.0, 250.0}, QColor(Qt::red), true, ""},
+                         {"Sliding", {40.0, std::nullopt}, QColor(Qt::green), true, ""},
+                         {"Total", {140.0, 250.0}, QColor(), false, ""}};
+  ChartControl* line = header.add<ChartControl>("MSChart3", 0, 0, 9000, 5000);
+  line->visible = false;
+  report.Run();
+  const Page& page = *report.pages().page(0);
+  QStringList texts = page.texts();
+  for (const char* t : {"Footage Drilled with BHA", "Footage", "BHA#  1", "BHA#  2", "Rotary Drilling", "Sliding", "Total",
+                        "100", "250", "40"})
+    EXPECT_TRUE(texts.contains(t)) << t;
+  int red = 0, green = 0;
+  for (const auto& item : page.items()) {
+    if (item.kind != ItemKind::Rect || item.name != "MSChart1") continue;
+    red += item.fill == QColor(Qt::red);
+    green += item.fill == QColor(Qt::green);
+  }
+  EXPECT_EQ(red, 3);    // two bars and the legend
+  EXPECT_EQ(green, 2);  // one bar (the other point is empty) and the legend
+
+  // A line chart of negative values (depth growing downwards).
+  ChartData depth;
+  depth.type = ChartType::Line2D;
+  depth.rowLabels = {"1", "2", "3"};
+  depth.series = {{"Depth", {-1200.0, -1200.0, -1350.0}, QColor(Qt::red), false, ""}};
+  QVector<DisplayItem> items;
+  DrawChart(depth, QRect(0, 0, 6000, 4000), items);
+  const DisplayItem* polyline = nullptr;
+  for (const auto& item : items)
+    if (item.kind == ItemKind::Polyline) polyline = &item;
+  ASSERT_NE(polyline, nullptr);
+  ASSERT_EQ(polyline->points.size(), 3);
+  EXPECT_EQ(polyline->points[0].y(), polyline->points[1].y());
+  EXPECT_GT(polyline->points[2].y(), polyline->points[1].y());  // deeper is lower on the page
+}
+
+TEST_F(ReportEngine, DrawingFromReportEndAndControlPositions) {
+  class Drawn : public Report {
+   public:
+    Drawn() {
+      pageSettings.topMargin = 720;
+      addSection(SectionKind::ReportHeader, "ReportHeader", 2430).addLine("TOPLINE", 90, 2430, 10080, 2430);
+      addSection(SectionKind::Detail, "Detail", 0);
+    }
+    QRect topline;
+    int width = 0;
+    void ReportEnd() override {
+      topline = controlPagePosition("TOPLINE");
+      PagePtr drawing = newDrawingPage();
+      PageCanvas canvas(drawing.get());
+      canvas.font = FontSpec{"ARIAL", 6.0};
+      canvas.drawLine(1000, topline.top(), 5000, topline.top());
+      QImage picture(20, 40, QImage::Format_RGB32);
+      picture.fill(Qt::darkGray);
+      canvas.drawImage(QRect(4000, 5000, 300, 600), picture);
+      canvas.drawText(4450, 5000, "Motor\nO.D.=6.750 in");
+      width = canvas.textWidth("Motor");
+      currentPage()->overlay(*drawing);
+    }
+  } report;
+  report.Run();
+  EXPECT_EQ(report.topline.top(), 720 + 2430);
+  EXPECT_EQ(report.topline.left(), 1440 + 90);
+  EXPECT_GT(report.width, 0);
+  const Page& page = *report.pages().page(0);
+  EXPECT_EQ(page.texts().mid(0), (QStringList{"Motor", "O.D.=6.750 in"}));
+  const auto od = page.findText("O.D.=6.750 in");
+  ASSERT_EQ(od.size(), 1);
+  EXPECT_EQ(od[0]->rect.top(), 5000 + int(metrics::LineHeight(FontSpec{"ARIAL", 6.0})));
+}
+
+TEST_F(ReportEngine, TableOfContentsPointsAtPages) {
+  FixtureDatabase db(kItems);
+  Report report;
+  report.pageSettings.paperHeight = 2880 + 600;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM tblItems ORDER BY [Item No]";
+  Section& d = report.addSection(SectionKind::Detail, "Detail", 600);
+  d.addField("Name", "Name", 0, 0, 2000, 270);
+  d.onAfterPrint = [&] { report.addTocEntry(report.fieldText("Grp") + "\\" + report.fieldText("Name")); };
+  report.Run();
+  const auto toc = report.pages().tableOfContents();
+  ASSERT_EQ(toc.size(), 3);
+  EXPECT_EQ(toc[1].path, (QStringList{"motors", "Motor B"}));
+  EXPECT_EQ(toc[1].page, 1);
+  EXPECT_EQ(toc[2].page, 2);
+}
+
+TEST_F(ReportEngine, PageBreakControlAndTallSectionsSpanPages) {
+  Report report;
+  report.setOrientation(Orientation::Landscape);
+  const int hp = report.paperHeight() - 2880;
+  Section& header = report.addSection(SectionKind::ReportHeader, "ReportHeader", 3 * hp);
+  header.addLabel("one", "one", 0, 100, 2000, 270);
+  header.add<PageBreak>("PageBreak1", 0, hp, 0, 0);
+  header.addLabel("two", "two", 0, hp + 2000, 2000, 270);
+  header.addLabel("three", "three", 0, 2 * hp, 2000, 270);
+  report.addSection(SectionKind::Detail, "Detail", 0);
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 3);
+  EXPECT_EQ(PageText(*report.pages().page(0)), "one");
+  EXPECT_EQ(PageText(*report.pages().page(1)), "two");
+  EXPECT_EQ(PageText(*report.pages().page(2)), "three");
+  // "two" stands 2000 below the forced break at the top of page 2.
+  EXPECT_EQ(report.pages().page(1)->findText("two")[0]->rect.top(), 1440 + 2000);
+}
+
+TEST_F(ReportEngine, AThousandPagesAndAPageBorder) {
+  class Long : public Report {
+   public:
+    Long() {
+      unbound = true;
+      pageBorder.enabled = true;
+      addSection(SectionKind::Detail, "Detail", 12960 / 4);
+    }
+    int n = 0;
+    bool FetchData() override { return ++n <= 4000; }
+  } report;
+  report.Run();
+  EXPECT_EQ(report.pageCount(), 1000);
+  const DisplayItem& border = report.pages().page(999)->items().back();
+  EXPECT_EQ(border.kind, ItemKind::Rect);
+  EXPECT_EQ(border.rect, QRect(1440, 1440, 12240 - 2880, 15840 - 2880));
+}
+
+TEST_F(ReportEngine, PicturesThatCannotBeLoaded) {
+  QTemporaryDir dir;
+  const QString empty = dir.filePath("empty.bmp");
+  kelvane::test::WriteAll(empty, QByteArray());
+  const QString text = dir.filePath("text.bmp");
+  kelvane::test::WriteAll(text, "not a picture at all");
+  const QString good = dir.filePath("good.png");
+  kelvane::test::WritePicture(good, 40, 20);
+  Image image("Image2");
+  QString why;
+  EXPECT_FALSE(image.loadPicture(dir.filePath("missing.bmp"), &why));
+  EXPECT_TRUE(why.contains("does not exist"));
+  EXPECT_FALSE(image.loadPicture(empty, &why));
+  EXPECT_FALSE(image.loadPicture(text, &why));
+  EXPECT_TRUE(image.picture.isNull());
+  EXPECT_TRUE(image.loadPicture(good, &why));
+  EXPECT_EQ(image.picture.size(), QSize(40, 20));
+  EXPECT_FALSE(image.loadPicture(text, &why));
+  EXPECT_EQ(image.picture.size(), QSize(40, 20)) << "a failed load keeps the picture";
+}
+
+TEST_F(ReportEngine, PdfKeepsTextFontsAndOnePictureAndRendersNonBlank) {
+  QTemporaryDir dir;
+  // KELVANE_KEEP_TEST_OUTPUT keeps the PDF and its picture for a look.
+  dir.setAutoRemove(!qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"));
+  if (!dir.autoRemove()) std::printf("output in %s\n", qPrintable(dir.path()));
+  QImage logo(64, 32, QImage::Format_RGB32);
+  logo.fill(QColor(30, 90, 200));
+  class Listed : public Report {
+   public:
+    explicit Listed(const QImage& logo) {
+      unbound = true;
+      Section& header = addSection(SectionKind::PageHeader, "PageHeader", 800);
+      Image* image = header.add<Image>("Image2", 0, 0, 1600, 800);
+      image->picture = logo;
+      header.addLabel("lblWell", "Well Information", 2000, 0, 5000, 400)->font = FontSpec{"Arial", 14, true};
+      Section& d = addSection(SectionKind::Detail, "Detail", 300);
+      d.addField("n", "n", 0, 0, 3000, 300)->font = FontSpec{"Tahoma", 9};
+      d.addLine("rule", 0, 290, 9000, 290);
+    }
+    int n = 0;
+    bool FetchData() override {
+      if (n == 120) return false;
+      setFieldValue("n", QString("Row %1").arg(++n));
+      return true;
+    }
+  } report(logo);
+  report.Run();
+  ASSERT_GE(report.pageCount(), 3);
+  const QString pdf = dir.filePath("list.pdf");
+  QString error;
+  ASSERT_TRUE(ExportPdf(report.pages().pages(), pdf, &error)) << error.toStdString();
+  const QByteArray bytes = kelvane::test::ReadAll(pdf);
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  EXPECT_EQ(bytes.count("/Subtype /Image"), 1) << "the logo is stored once";
+  EXPECT_TRUE(bytes.contains("LiberationSans")) << "Arial is drawn with Liberation Sans";
+  EXPECT_TRUE(bytes.contains("DejaVuSans")) << "Tahoma is drawn with DejaVu Sans";
+
+  QProcess render;
+  render.start("pdftoppm", {"-r", "30", "-f", "1", "-l", "1", "-png", pdf, dir.filePath("page")});
+  ASSERT_TRUE(render.waitForFinished(30000));
+  QImage png(dir.filePath("page-1.png"));
+  if (png.isNull()) png.load(dir.filePath("page-01.png"));
+  ASSERT_FALSE(png.isNull());
+  int dark = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x) dark += qGray(png.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 200) << "the rendered page shows the logo, the texts and the rules";
+
+  // A failure leaves no file behind, and an existing file as it was.
+  EXPECT_FALSE(ExportPdf(report.pages().pages(), dir.filePath("no/such/folder/x.pdf"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(ExportPdf({}, pdf, &error));
+  EXPECT_EQ(kelvane::test::ReadAll(pdf), bytes);
+}
