@@ -1,11 +1,12 @@
 #include "reports/engine/FieldFormat.h"
 
+#include "core/format/Format.h"
+
 namespace kelvane::reports {
 
 QString FormatFieldValue(const QVariant& value, const QString& picture) {
   if (!value.isValid() || value.isNull()) return QString();
-  Q_UNUSED(picture);
-  return value.toString();
+  return kelvane::Format(value, picture);
 }
 
 }  // namespace kelvane::reports

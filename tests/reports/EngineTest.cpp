@@ -614,3 +614,17 @@ TEST_F(ReportEngine, PdfKeepsTextFontsAndOnePictureAndRendersNonBlank) {
   EXPECT_FALSE(ExportPdf({}, pdf, &error));
   EXPECT_EQ(kelvane::test::ReadAll(pdf), bytes);
 }
+
+TEST_F(ReportEngine, FieldsUseTheSystemFormat) {
+  FixtureDatabase db({"CREATE TABLE t (Qty REAL, Day TEXT)", "INSERT INTO t VALUES (0.5, '2026-12-05')",
+                      "INSERT INTO t VALUES (1234.5, NULL)"});
+  Report report;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "t";
+  Section& d = report.addSection(SectionKind::Detail, "Detail", 270);
+  d.addField("a", "Qty", 0, 0, 1500, 270)->outputFormat = "#.00";
+  d.addField("b", "Qty", 1500, 0, 1500, 270)->outputFormat = "#,##0.00";
+  d.addField("c", "Day", 3000, 0, 1500, 270)->outputFormat = "dd-MMM-yyyy";
+  report.Run();
+  EXPECT_EQ(PageText(*report.pages().page(0)), ".50|0.50|05-Dec-2026|1234.50|1,234.50");
+}
