@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/session/BHASummary.h"
+#include "core/units/UnitSet.h"
 
 namespace kelvane {
 
@@ -29,6 +30,11 @@ struct Session {
   // Activity statistics per BHA, of the report day and of the whole job; filled by the
   // activity queries and read by the reports.
   BHASummaryTable BHASummaries;
+
+  // The current job's units (entry 1) and, while they change, the units the stored values
+  // were in (entry 2); the unit grid's row being edited.
+  units::UnitSetTable UnitSets;
+  units::UnitQuantity EditedUnit;
 
   // Hand-over between the start window and the job window.
   bool JobOpening = false;

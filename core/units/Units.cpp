@@ -1,0 +1,148 @@
+#include "core/units/Units.h"
+
+#include "core/session/Session.h"
+
+namespace kelvane::units {
+namespace {
+
+struct QuantityDefaults {
+  const char* unitName;     // nullptr: none
+  const char* settingsKey;  // nullptr: not in the settings file
+};
+
+// By quantity, in quantity order.
+constexpr QuantityDefaults kDefaults[kQuantityCount] = {
+    {"US Dollar", nullptr},          // CURRENCY
+    {nullptr, "StringWeight"},       // STRING WEIGHT
+    {nullptr, "Temperature"},        // TEMPERATURE
+    {nullptr, "DLS"},                // DLS
+    {"Lbs", "Weight"},               // WEIGHT
+    {"Ft", "Length"},                // LENGTH
+    {"In.", "OD"},                   // OD
+    {"In.", "ID"},                   // ID
+    {"GPM", "Flowrate"},             // FLOWRATE
+    {"Lbs/gal", "Density"},          // DENSITY
+    {"PSI", "Pressure"},             // PRESSURE
+    {"32 nds", "Jets"},              // JETS
+    {"Sq In.", "TFA"},               // TFA
+    {"HP", "HHP"},                   // HHP
+    {"Lbs", "Impact"},               // IMPACT
+    {" ", "Viscosity"},              // VISCOSITY
+    {" ", "YieldPt"},                // YIELDPT
+    {"Ft-lb", "Torque"},             // TORQUE
+    {"Lbs", "MASS"},                 // MASS
+};
+
+const QuantityDefaults& defaultsOf(Quantity q) { return kDefaults[static_cast<int>(q)]; }
+
+}  // namespace
+
+void SetUnitEntry(int entry, const UnitQuantity& quantity) { session().UnitSets[entry].Set(quantity); }
+
+void CopyUnitSet(int toEntry, int fromEntry) {
+  UnitSetTable& sets = session().UnitSets;
+  sets[toEntry] = sets[fromEntry];
+}
+
+double ConvertTemperature(double value, bool toCelsius) {
+  return toCelsius ? (value - 32) * 5 / 9 : 1.8 * value + 32;
+}
+
+QString UnitLabel(Quantity q) { return session().UnitSets[1].UnitLabel(q); }
+
+QString UnitCaption(const QString& title, Quantity q, const QString& lineBreak) {
+  return title + lineBreak + QLatin1Char('(') + UnitLabel(q) + QLatin1Char(')');
+}
+
+QString WeightPerLengthLabel() { return UnitLabel(Quantity::WEIGHT) + QLatin1Char('/') + UnitLabel(Quantity::LENGTH); }
+
+QString DefaultUnitName(Quantity q) {
+  const char* name = defaultsOf(q).unitName;
+  return name ? QString::fromLatin1(name) : QString();
+}
+
+QString SettingsKey(Quantity q) {
+  const char* key = defaultsOf(q).settingsKey;
+  return key ? QString::fromLatin1(key) : QString();
+}
+
+// --- Unit systems and job rows -------------------------------------------------------
+
+const QVector<MeasurementUnitRow>& MeasurementUnitSeeds() {
+  // The string-weight rows follow the rule job value = oilfield value x factor for the
+  // oilfield unit of one US ton: 2000 pounds, 2 thousand pounds, 0.90718474 metric tons.
+  static const QVector<MeasurementUnitRow> seeds = {
+      {"Currency", "US Dollar", "1", "$", "ENGLISH"},
+      {"Currency", "Canadian Dollar", "1", "$", "CANADA"},
+      {"Currency", "Pound", "1", QStringLiteral("£"), "BRITISH"},
+      {"Currency", "Euro", "1", QStringLiteral("€"), "EUROPE"},
+      {"Weight", "Pound", "1", "lbf", "ENGLISH"},
+      {"Weight", "Kilogram", ".45359237", "Kg", "SII"},
+      {"String Weight", "US Tons", "1", "US Tons", "ENGLISH"},
+      {"String Weight", "Metric Tons", "0.90718474", " Metric Tons", "SII"},
+      {"String Weight", "Kilo Deca-Newton", "0.889644323", "k-Dan", "CANADA"},
+      {"String Weight", "Pounds", "2000", "lbs", "API2"},
+      {"String Weight", "1000 lbs", "2", "k-lbs", "API"},
+      {"Temperature", "Fahrenheit", "1", QStringLiteral("F°"), "ENGLISH"},
+      {"Temperature", "Celsius", "0", QStringLiteral("C°"), "SII"},
+      {"DLS", "Degrees/100Feet", "1", "Deg/100Ft", "ENGLISH"},
+      {"DLS", "Degrees/30 Meters", ".9842519685", "Deg/30m", "SII"},
+      {"DLS", "Degrees/10 Meters", ".3280839895", "Deg/10m", "FRENCH"},
+  };
+  return seeds;
+}
+
+CountryGroup CountryGroupOf(const QString& country) {
+  static const QStringList unitedStates = {"US", "U.S.", "UNITED STATES", "USA", "U.S.A.", "U.S. OF A", "US OF A", ""};
+  static const QStringList canada = {"CANADA", "CAN"};
+  static const QStringList british = {"ENGLAND", "GREAT BRITAN", "GB", "G.B.", "SCOTLAND"};
+  static const QStringList euro = {"ITALY",   "KOSOVO",   "LATVIA",  "LUXEMBOURG", "MALTA",   "MONACO",
+                                   "MONTENEGRO", "NETHERLANDS", "HOLLAND", "PORTUGAL", "SAN MARINO", "SLOVENIA",
+                                   "SPAIN",   "ANDORRA",  "AUSTRIA", "BELGIUM",    "CYPRUS",  "ESTONIA",
+                                   "FINLAND", "FRANCE",   "GERMANY", "GREECE",     "IRELAND"};
+  const QString c = country.trimmed().toUpper();
+  if (unitedStates.contains(c)) return CountryGroup::UnitedStates;
+  if (canada.contains(c)) return CountryGroup::Canada;
+  if (british.contains(c)) return CountryGroup::British;
+  if (euro.contains(c)) return CountryGroup::Euro;
+  return CountryGroup::Other;
+}
+
+QString KilogramsQuestion() { return QStringLiteral("Are your component Weights in Kilograms for this job? "); }
+
+std::optional<MeasurementUnitRow> CountryUnitDefault(const QString& measurement, const QString& country,
+                                                     bool kilograms) {
+  const auto row = [&](const char* unit, const char* conversion, const QString& label) {
+    return MeasurementUnitRow{measurement, QString::fromUtf8(unit), QString::fromLatin1(conversion), label, QString()};
+  };
+  const CountryGroup group = CountryGroupOf(country);
+  const bool us = group == CountryGroup::UnitedStates;
+  const bool canada = group == CountryGroup::Canada;
+  const QString m = measurement.toUpper();
+  if (m == QLatin1String("CURRENCY")) {
+    if (canada) return row("Canadian Dollar", "1", QStringLiteral("$"));
+    if (group == CountryGroup::British) return row("Pound", "1", QStringLiteral("£"));
+    if (group == CountryGroup::Euro) return row("Euro", "1", QStringLiteral("€"));
+    return row("US Dollar", "1", QStringLiteral("$"));
+  }
+  if (m == QLatin1String("WEIGHT")) {
+    if (canada || (!us && kilograms)) return row("Kilogram", ".45359237", QStringLiteral("Kg"));
+    return row("Pound", "1", QStringLiteral("lbf"));
+  }
+  if (m == QLatin1String("STRING WEIGHT")) {
+    if (canada) return row("Kilo Deca-Newton", "0.889644323", QStringLiteral("k-Dan"));
+    return row("TONS", "1", QStringLiteral("Tons"));
+  }
+  if (m == QLatin1String("TEMPERATURE")) {
+    if (us) return row("Fahrenheit", "1", QStringLiteral("F°"));
+    return row("Celsius", "0", QStringLiteral("C°"));
+  }
+  if (m == QLatin1String("DLS")) {
+    if (country.trimmed().toUpper() == QLatin1String("FRANCE"))
+      return row("Degrees/10 Meters", ".3280839895", QStringLiteral("Deg/10m"));
+    return row("Degrees/100Feet", "1", QStringLiteral("Deg/100Ft"));
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelvane::units
