@@ -1,6 +1,14 @@
 #include "core/units/Units.h"
 
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/format/Drilling.h"
+#include "core/format/Number.h"
+#include "core/schema/Schema.h"
 #include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "platform/Dialogs.h"
 
 namespace kelvane::units {
 namespace {
@@ -64,6 +72,73 @@ QString DefaultUnitName(Quantity q) {
 QString SettingsKey(Quantity q) {
   const char* key = defaultsOf(q).settingsKey;
   return key ? QString::fromLatin1(key) : QString();
+}
+
+// --- Loading -------------------------------------------------------------------------
+
+void LoadJobUnitRows(const QVector<JobUnitRow>& rows) {
+  UnitSet& set = session().UnitSets[1];
+  for (const JobUnitRow& row : rows) {
+    const auto q = QuantityFromName(row.Measurement);
+    if (!q) continue;
+    std::optional<double> conversion;
+    if (row.Conversion.typeId() == QMetaType::QString)
+      conversion = StrictNumber(row.Conversion.toString());
+    else if (!row.Conversion.isNull() && row.Conversion.canConvert<double>())
+      conversion = row.Conversion.toDouble();
+    float factor = conversion ? static_cast<float>(*conversion) : 0.0f;
+    // Temperature keeps its Celsius marker: a later change to Fahrenheit must see it.
+    if (!conversion || (factor == 0 && *q != Quantity::TEMPERATURE)) factor = 1;
+    if (*q == Quantity::JETS && factor > 1) factor = 1 / factor;
+    set.SetUnitName(*q, row.UnitLabel);
+    set.SetUnitLabel(*q, row.UnitLabel);
+    set.SetFactor(*q, factor);
+  }
+}
+
+void LoadJobUnits(int /*source*/) {
+  const SessionContext& context = session().context;
+  QVector<JobUnitRow> rows;
+  try {
+    const QSqlDatabase db = db::Open(context.JobDatabasePath);
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT [Measurement], [Conversion], [Unit Label] FROM [tbljobunits] "
+                                          "WHERE [Job Id] = ? ORDER BY [Measurement]"),
+                           {context.CurrentJobID});
+    while (q.next()) rows.push_back({q.value(0).toString(), q.value(1), q.value(2).toString()});
+  } catch (const db::DbError& e) {
+    LoadINIUnitDefaults();
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    return;
+  }
+  if (rows.isEmpty()) {
+    LoadINIUnitDefaults();
+    return;
+  }
+  LoadJobUnitRows(rows);
+}
+
+void LoadINIUnitDefaults() {
+  UnitSet& set = session().UnitSets[1];
+  for (Quantity q : kAllQuantities) {
+    const QString key = SettingsKey(q);
+    if (key.isEmpty()) continue;
+    const QString value = ReadINI(kSettingsFile, QStringLiteral("BHA"), key);
+    set.SetUnitLabel(q, GetDelimitedField(value, 1, QLatin1Char(',')).toString());
+    set.SetFactor(q, static_cast<float>(Val(GetDelimitedField(value, 2, QLatin1Char(',')))));
+    set.SetUnitName(q, GetDelimitedField(value, 3, QLatin1Char(',')).toString());
+  }
+}
+
+void SetDefaultUnitNames() {
+  LoadINIUnitDefaults();
+  UnitSet& set = session().UnitSets[1];
+  for (Quantity q : kAllQuantities) {
+    const QString name = DefaultUnitName(q);
+    if (name.isEmpty() || set.RawFactor(q) != 0) continue;
+    set.SetFactor(q, 1);
+    set.SetUnitName(q, name);
+  }
 }
 
 // --- Unit systems and job rows -------------------------------------------------------
@@ -143,6 +218,74 @@ std::optional<MeasurementUnitRow> CountryUnitDefault(const QString& measurement,
     return row("Degrees/100Feet", "1", QStringLiteral("Deg/100Ft"));
   }
   return std::nullopt;
+}
+
+bool AddMeasurementUnits(const QString& measurement, const QString& table, int fieldIndex) {
+  QVector<MeasurementUnitRow> seeds;
+  for (const MeasurementUnitRow& seed : MeasurementUnitSeeds())
+    if (seed.Measurement.compare(measurement, Qt::CaseInsensitive) == 0) seeds << seed;
+  try {
+    const schema::Table& t = schema::GetTable(table);
+    const QString field = t.at(fieldIndex).name;
+    const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+    const QString quotedTable = db::QuoteIdentifier(t.name);
+    const QVariant existing =
+        db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? COLLATE NOCASE")
+                           .arg(quotedTable, db::QuoteIdentifier(field)),
+                   {measurement});
+    if (existing.toInt() > 0 || seeds.isEmpty()) return false;
+
+    // The seed values go into the second to sixth fields; the first is the row's number.
+    QStringList columns;
+    for (int i = 0; i < 6; ++i) columns << db::QuoteIdentifier(t.at(i).name);
+    const bool numbered = t.at(0).type == schema::FieldType::Long || t.at(0).type == schema::FieldType::Integer;
+    db::Transaction transaction(db);
+    qint64 next = numbered ? db::Scalar(db, QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
+                                                .arg(columns[0], quotedTable))
+                                 .toLongLong()
+                           : 0;
+    for (const MeasurementUnitRow& seed : seeds) {
+      const QVariantList values{seed.Measurement, seed.Unit, seed.Conversion, seed.UnitDescription, seed.System};
+      if (numbered)
+        db::Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                         .arg(quotedTable, columns.join(QStringLiteral(", "))),
+                 QVariantList{next++} + values);
+      else
+        db::Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?)")
+                         .arg(quotedTable, columns.mid(1).join(QStringLiteral(", "))),
+                 values);
+    }
+    transaction.commit();
+    return true;
+  } catch (const std::exception&) {
+    // Seeding runs at every load of the job window and never stops it.
+    return false;
+  }
+}
+
+bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId,
+                     const QString& country) {
+  try {
+    const QVariant existing = db::Scalar(db,
+                                         QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [Measurement] = ? "
+                                                        "COLLATE NOCASE AND [Job id] = ?"),
+                                         {measurement, jobId});
+    if (existing.toInt() > 0 || !CountryUnitDefault(measurement, country)) return false;
+    bool kilograms = false;
+    const CountryGroup group = CountryGroupOf(country);
+    if (measurement.toUpper() == QLatin1String("WEIGHT") && group != CountryGroup::UnitedStates &&
+        group != CountryGroup::Canada)
+      kilograms = platform::MsgBox(KilogramsQuestion(), platform::Buttons::YesNo, platform::Icon::Question,
+                                   QString(), 2) == platform::Answer::Yes;
+    const MeasurementUnitRow row = *CountryUnitDefault(measurement, country, kilograms);
+    db::Exec(db,
+             QStringLiteral("INSERT INTO [tbljobunits] ([JOB ID], [Measurement], [Unit], [Conversion], [Unit Label]) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {jobId, measurement, row.Unit, row.Conversion, row.UnitDescription});
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace kelvane::units

@@ -55,9 +55,9 @@ void LoadJobUnits(int source = 0);
 
 // Fills entry 1 from rows as they stand (the unit grid's rows): for each row naming one of
 // the 19 quantities, its name and label become the row's `Unit Label` and its factor the
-// row's `Conversion`. A conversion of 0, a negative one or one that cannot be read gives
-// 1, except that TEMPERATURE keeps its Celsius marker 0; a JETS conversion above 1 is
-// turned round. Quantities without a row keep what they held.
+// row's `Conversion`. A conversion of 0 or one that cannot be read gives 1, except that
+// TEMPERATURE keeps its Celsius marker 0; a JETS conversion above 1 is turned round.
+// Quantities without a row keep what they held.
 void LoadJobUnitRows(const QVector<JobUnitRow>& rows);
 
 // Fills entry 1 from section BHA of the settings file ("label,factor,name" per quantity;

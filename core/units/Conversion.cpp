@@ -1,0 +1,324 @@
+#include "core/units/Conversion.h"
+
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/db/Database.h"
+#include "core/format/Drilling.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/schema/Schema.h"
+#include "core/session/Session.h"
+#include "core/units/Units.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::units {
+namespace {
+
+constexpr double kNoRatio = std::numeric_limits<double>::quiet_NaN();
+
+// A factor is kept as a 32-bit float; its ratio is taken from the shortest decimal that
+// gives the same float (0.3048f is 0.3048, not 0.30480000376...), so that 2 1/2 ft becomes
+// 0.762 m and a change and its reverse give every value back.
+double FactorValue(float f) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+  double d = f;
+  std::from_chars(buf, end, d);
+  return d;
+}
+
+Quantity quantityOf(Measure m) {
+  switch (m) {
+    case Measure::LENGTH: return Quantity::LENGTH;
+    case Measure::OD: return Quantity::OD;
+    case Measure::ID: return Quantity::ID;
+    case Measure::WEIGHT: return Quantity::WEIGHT;
+    case Measure::STRING_WEIGHT: return Quantity::STRING_WEIGHT;
+    case Measure::DENSITY: return Quantity::DENSITY;
+    case Measure::PRESSURE: return Quantity::PRESSURE;
+    case Measure::VISCOSITY: return Quantity::VISCOSITY;
+    case Measure::YIELDPT: return Quantity::YIELDPT;
+    case Measure::FLOWRATE: return Quantity::FLOWRATE;
+    case Measure::TFA: return Quantity::TFA;
+    case Measure::DLS: return Quantity::DLS;
+    case Measure::TEMPERATURE: return Quantity::TEMPERATURE;
+    case Measure::WEIGHT_PER_LENGTH: return Quantity::WEIGHT;
+    case Measure::ID_SQUARED: return Quantity::ID;
+  }
+  return Quantity::LENGTH;
+}
+
+// What a temperature change does: nothing, or a conversion one way.
+enum class TemperatureChange { None, ToCelsius, ToFahrenheit };
+
+TemperatureChange temperatureChange(const UnitSet& oldUnits, const UnitSet& newUnits) {
+  const float from = oldUnits.RawFactor(Quantity::TEMPERATURE);
+  if (from == newUnits.RawFactor(Quantity::TEMPERATURE)) return TemperatureChange::None;
+  if (from == kFahrenheit) return TemperatureChange::ToCelsius;
+  if (from == kCelsius) return TemperatureChange::ToFahrenheit;
+  return TemperatureChange::None;
+}
+
+// True when the text starts with a number once blanks and signs are passed over (a size
+// reading turns a dash into a blank); a text such as "N/A" or "ft 12" holds no value that
+// could be converted.
+bool beginsWithNumber(QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'-' || text[i] == u'+')) ++i;
+  if (i < text.size() && text[i] == u'.') ++i;
+  return i < text.size() && text[i].isDigit();
+}
+
+struct ReadValue {
+  enum Kind { Blank, Number, Unreadable } kind = Blank;
+  double value = 0;
+};
+
+ReadValue readValue(const QVariant& stored, Reading reading) {
+  if (stored.isNull()) return {};
+  const bool isText = stored.typeId() == QMetaType::QString;
+  const QString text = stored.toString();
+  if (text.trimmed().isEmpty()) return {};
+  switch (reading) {
+    case Reading::Plain:
+    case Reading::Temperature: {
+      if (!isText) return {ReadValue::Number, stored.toDouble()};
+      const auto n = StrictNumber(text);
+      return n ? ReadValue{ReadValue::Number, *n} : ReadValue{ReadValue::Unreadable};
+    }
+    case Reading::Fraction:
+    case Reading::FractionAsText3: {
+      const float size = FractionToNumber(text);
+      if (size == -1.0f || !beginsWithNumber(text)) return {ReadValue::Unreadable};
+      // The size reading gives a 32-bit float; a plain decimal keeps its full value.
+      const double plain = Val(text);
+      return {ReadValue::Number, static_cast<float>(plain) == size ? plain : static_cast<double>(size)};
+    }
+    case Reading::LeadingNumber:
+      if (!beginsWithNumber(text)) return {ReadValue::Unreadable};
+      return {ReadValue::Number, Val(text)};
+  }
+  return {};
+}
+
+bool isTextColumn(const schema::Table& table, const QString& field) {
+  const schema::Column* column = table.find(field);
+  if (!column)
+    throw db::DbError(QStringLiteral("The table %1 has no field %2.").arg(table.name, field));
+  return column->type == schema::FieldType::Text || column->type == schema::FieldType::Memo;
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (shown_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool shown_;
+};
+
+struct Plan {
+  Ratios ratios;
+  TemperatureChange temperature = TemperatureChange::None;
+  bool wholeSet = true;
+  QVector<const ConvertedField*> fields;
+};
+
+void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVector<const ConvertedField*>& fields,
+                  const Plan& plan, const QString& jobId, ConversionResult& result) {
+  const schema::Table& reg = schema::GetTable(QString::fromLatin1(table.table));
+  const QStringList keys = QString::fromLatin1(table.rowKeys).split(QLatin1Char('|'));
+
+  QStringList selected;
+  for (const QString& k : keys) selected << db::QuoteIdentifier(k);
+  QStringList assignments;
+  QVector<bool> text;
+  for (const ConvertedField* f : fields) {
+    const QString name = QString::fromLatin1(f->field);
+    selected << db::QuoteIdentifier(name);
+    assignments << db::QuoteIdentifier(name) + QStringLiteral(" = ?");
+    text << isTextColumn(reg, name);
+  }
+  const QString quotedTable = db::QuoteIdentifier(reg.name);
+
+  struct Row {
+    qint64 rowid;
+    QString description;
+    QVariantList values;
+  };
+  QVector<Row> rows;
+  {
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ?")
+                               .arg(selected.join(QStringLiteral(", ")), quotedTable,
+                                    db::QuoteIdentifier(QString::fromLatin1(table.jobKey))),
+                           {jobId});
+    q.setForwardOnly(true);
+    while (q.next()) {
+      Row row{q.value(0).toLongLong(), QString(), {}};
+      QStringList parts;
+      for (int k = 0; k < keys.size(); ++k) parts << keys[k] + QLatin1Char(' ') + q.value(1 + k).toString();
+      row.description = parts.join(QStringLiteral(", "));
+      for (int i = 0; i < fields.size(); ++i) row.values << q.value(1 + keys.size() + i);
+      rows << row;
+    }
+  }
+
+  QSqlQuery update(db);
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                          .arg(quotedTable, assignments.join(QStringLiteral(", ")));
+  if (!update.prepare(sql)) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
+
+  for (const Row& row : rows) {
+    for (int i = 0; i < fields.size(); ++i) {
+      const ConvertedField& f = *fields[i];
+      const Reading reading = plan.wholeSet ? f.wholeSet : f.oneQuantity;
+      const QVariant& stored = row.values[i];
+      const ReadValue in = readValue(stored, reading);
+      if (in.kind == ReadValue::Unreadable)
+        result.skipped.push_back({QString::fromLatin1(table.table), row.description, QString::fromLatin1(f.field),
+                                  stored.toString()});
+      if (in.kind != ReadValue::Number) {
+        update.bindValue(i, stored);
+        continue;
+      }
+      double out;
+      if (reading == Reading::Temperature)
+        out = ConvertTemperature(in.value, plan.temperature == TemperatureChange::ToCelsius);
+      else
+        out = in.value * plan.ratios.of(f.measure);
+      if (reading == Reading::FractionAsText3)
+        update.bindValue(i, Format(out, QStringLiteral("0.000")));
+      else if (text[i])
+        update.bindValue(i, NumberText(out));
+      else
+        update.bindValue(i, out);
+    }
+    update.bindValue(fields.size(), row.rowid);
+    if (!update.exec()) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
+    ++result.rowsWritten;
+  }
+}
+
+ConversionResult run(bool wholeSet, std::optional<Quantity> only) {
+  Session& s = session();
+  const UnitSetTable before = s.UnitSets;
+  ConversionResult result;
+
+  Plan plan;
+  plan.wholeSet = wholeSet;
+  plan.ratios = ComputeRatios(s.UnitSets[2], s.UnitSets[1]);
+  plan.temperature = temperatureChange(s.UnitSets[2], s.UnitSets[1]);
+  for (const ConvertedField& f : ConvertedFields()) {
+    if (!wholeSet && !(only && Touches(f.measure, *only))) continue;
+    if (f.measure == Measure::TEMPERATURE && plan.temperature == TemperatureChange::None) continue;
+    plan.fields << &f;
+  }
+
+  const auto fail = [&](const QString& why) {
+    s.UnitSets = before;
+    result.ok = false;
+    result.error = why;
+    platform::MsgBox(QStringLiteral("The stored values of the job were not converted: %1\n\nNothing was changed.").arg(why),
+                     platform::Buttons::OK, platform::Icon::Exclamation);
+    return result;
+  };
+
+  for (const ConvertedField* f : plan.fields) {
+    if (f->measure != Measure::TEMPERATURE && std::isnan(plan.ratios.of(f->measure)))
+      return fail(QStringLiteral("the unit factor of %1 is negative.").arg(QuantityName(quantityOf(f->measure))));
+  }
+
+  if (!plan.fields.isEmpty()) {
+    WaitCursor wait;
+    try {
+      const QSqlDatabase db = db::Open(s.context.JobDatabasePath);
+      db::Transaction transaction(db);
+      for (const ConvertedTable& table : ConvertedTables()) {
+        QVector<const ConvertedField*> fields;
+        for (const ConvertedField* f : plan.fields)
+          if (qstrcmp(f->table, table.table) == 0) fields << f;
+        if (!fields.isEmpty()) convertTable(db, table, fields, plan, s.context.CurrentJobID, result);
+      }
+      transaction.commit();
+    } catch (const db::DbError& e) {
+      result.skipped.clear();
+      result.rowsWritten = 0;
+      return fail(e.message());
+    } catch (const std::exception& e) {
+      result.skipped.clear();
+      result.rowsWritten = 0;
+      return fail(QString::fromStdString(e.what()));
+    }
+  }
+
+  if (!wholeSet) CopyUnitSet(2, 1);
+  if (!result.skipped.isEmpty())
+    platform::MsgBox(SkippedValuesMessage(result.skipped), platform::Buttons::OK, platform::Icon::Exclamation);
+  return result;
+}
+
+}  // namespace
+
+bool Touches(Measure m, Quantity q) {
+  if (m == Measure::WEIGHT_PER_LENGTH) return q == Quantity::WEIGHT || q == Quantity::LENGTH;
+  return quantityOf(m) == q;
+}
+
+double Ratios::of(Measure m) const {
+  switch (m) {
+    case Measure::WEIGHT_PER_LENGTH: return (*this)[Quantity::WEIGHT] / (*this)[Quantity::LENGTH];
+    case Measure::ID_SQUARED: return (*this)[Quantity::ID] * (*this)[Quantity::ID];
+    case Measure::TEMPERATURE: return 1.0;
+    default: return (*this)[quantityOf(m)];
+  }
+}
+
+Ratios ComputeRatios(const UnitSet& oldUnits, const UnitSet& newUnits) {
+  Ratios r;
+  for (Quantity q : kAllQuantities) {
+    const double to = FactorValue(newUnits.RawFactor(q));
+    double from = FactorValue(oldUnits.RawFactor(q));
+    if (q == Quantity::STRING_WEIGHT && from == 0) from = 1;
+    if (q == Quantity::DLS && from == 0)
+      from = oldUnits.UnitFactor(Quantity::LENGTH) != 1.0 ? kDLSPer30MetresFallback : 1.0;
+    if (to < 0 || from < 0)
+      r.byQuantity[static_cast<int>(q)] = kNoRatio;
+    else if (to == 0 || from == 0 || q == Quantity::TEMPERATURE)
+      r.byQuantity[static_cast<int>(q)] = 1.0;
+    else
+      r.byQuantity[static_cast<int>(q)] = to / from;
+  }
+  return r;
+}
+
+QString SkippedValuesMessage(const QVector<SkippedValue>& skipped) {
+  if (skipped.isEmpty()) return QString();
+  constexpr int kShown = 20;
+  QStringList lines;
+  for (int i = 0; i < skipped.size() && i < kShown; ++i) {
+    const SkippedValue& v = skipped[i];
+    lines << QStringLiteral("%1 (%2): %3 = \"%4\"").arg(v.table, v.row, v.field, v.text);
+  }
+  if (skipped.size() > kShown) lines << QStringLiteral("... and %1 more.").arg(skipped.size() - kShown);
+  return QStringLiteral("These values could not be read as numbers and were left as they were:\n\n") +
+         lines.join(QLatin1Char('\n'));
+}
+
+ConversionResult ConvertJobUnits() { return run(true, std::nullopt); }
+
+ConversionResult ConvertJobQuantity(const QString& measurement) {
+  return run(false, QuantityFromName(measurement));
+}
+
+}  // namespace kelvane::units
