@@ -97,7 +97,7 @@ void insertLookups(const QSqlDatabase& db) {
 void insertUnits(const QSqlDatabase& db) {
   // Measurement, unit, conversion (oilfield value x conversion = value in the unit),
   // description, system. "ENGLISH" is the oilfield system every job falls back to; "SII"
-  // the metric one.
+  // the metric one. String weights are per US ton: 2000 pounds, 2 thousand pounds.
   const char* rows[][5] = {
       {"Currency", "US Dollar", "1", "$", "ENGLISH"},
       {"Currency", "US Dollar", "1", "$", "SII"},
@@ -107,10 +107,10 @@ void insertUnits(const QSqlDatabase& db) {
       {"Weight", "Pound", "1", "lbf", "ENGLISH"},
       {"Weight", "Kilogram", ".45359237", "Kg", "SII"},
       {"String Weight", "US Tons", "1", "US Tons", "ENGLISH"},
-      {"String Weight", "Metric Tons", ".907194048", " Metric Tons", "SII"},
+      {"String Weight", "Metric Tons", "0.90718474", " Metric Tons", "SII"},
       {"String Weight", "Kilo Deca-Newton", "0.889644323", "k-Dan", "CANADA"},
-      {"String Weight", "Pounds", ".0005 ", "lbs", "API2"},
-      {"String Weight", "1000 lbs", ".5 ", "k-lbs", "API"},
+      {"String Weight", "Pounds", "2000", "lbs", "API2"},
+      {"String Weight", "1000 lbs", "2", "k-lbs", "API"},
       {"Temperature", "Fahrenheit", "1", "F\u00B0", "ENGLISH"},
       {"Temperature", "Celsius", "0", "C\u00B0", "SII"},
       {"DLS", "Degrees/100Feet", "1", "Deg/100Ft", "ENGLISH"},
