@@ -1,6 +1,8 @@
 #include "core/units/Conversion.h"
 
 #include <QGuiApplication>
+#include <QCursor>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <charconv>
 #include <cmath>
@@ -115,7 +117,7 @@ bool isTextColumn(const schema::Table& table, const QString& field) {
 class WaitCursor {
  public:
   WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (shown_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (shown_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   }
   ~WaitCursor() {
     if (shown_) QGuiApplication::restoreOverrideCursor();
@@ -163,7 +165,6 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
                                .arg(selected.join(QStringLiteral(", ")), quotedTable,
                                     db::QuoteIdentifier(QString::fromLatin1(table.jobKey))),
                            {jobId});
-    q.setForwardOnly(true);
     while (q.next()) {
       Row row{q.value(0).toLongLong(), QString(), {}};
       QStringList parts;

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
@@ -111,6 +112,22 @@ void LoadJobUnits(int /*source*/) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
     return;
   }
+  if (rows.isEmpty()) {
+    LoadINIUnitDefaults();
+    return;
+  }
+  LoadJobUnitRows(rows);
+}
+
+void LoadJobUnits(const data::DataSource& unitSource) {
+  const int measurement = unitSource.fieldIndex(QStringLiteral("Measurement"));
+  const int conversion = unitSource.fieldIndex(QStringLiteral("Conversion"));
+  const int label = unitSource.fieldIndex(QStringLiteral("Unit Label"));
+  if (measurement < 0 || conversion < 0 || label < 0) return;
+  QVector<JobUnitRow> rows;
+  for (int r = 0; r < unitSource.recordCount(); ++r)
+    rows.push_back({unitSource.valueAt(r, measurement).toString(), unitSource.valueAt(r, conversion),
+                    unitSource.valueAt(r, label).toString()});
   if (rows.isEmpty()) {
     LoadINIUnitDefaults();
     return;

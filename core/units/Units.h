@@ -15,6 +15,10 @@
 
 #include "core/units/UnitSet.h"
 
+namespace kelvane::data {
+class DataSource;
+}
+
 namespace kelvane::units {
 
 // --- Unit sets in memory -------------------------------------------------------------
@@ -48,10 +52,13 @@ struct JobUnitRow {
 
 // Fills entry 1 from the current job's rows of tbljobunits (CurrentJobID in
 // JobDatabasePath). A job without rows gets the settings-file defaults; a database that
-// cannot be read gets them too, with a message saying why. source -1 is the call of the
-// job window after it has saved its unit grid, any other value the call of every other
-// window; both read the saved rows.
+// cannot be read gets them too, with a message saying why. `source` is kept for the
+// callers' sake (-1 the job window, 0 the others); both read the saved rows.
 void LoadJobUnits(int source = 0);
+
+// The same from the rows of the job window's unit data source as they stand (its fields
+// `Measurement`, `Conversion` and `Unit Label`, edits not yet saved included).
+void LoadJobUnits(const data::DataSource& unitSource);
 
 // Fills entry 1 from rows as they stand (the unit grid's rows): for each row naming one of
 // the 19 quantities, its name and label become the row's `Unit Label` and its factor the

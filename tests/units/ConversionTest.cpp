@@ -107,11 +107,12 @@ TEST(ConversionRatios, FallbacksForMissingFactors) {
   to.SetFactor(Quantity::WEIGHT, 0.45359237f);
   to.SetFactor(Quantity::ID, 25.4f);
   const Ratios r = ComputeRatios(from, to);
-  EXPECT_DOUBLE_EQ(r[Quantity::STRING_WEIGHT], 0.90718474);
+  // Factors hold seven digits.
+  EXPECT_NEAR(r[Quantity::STRING_WEIGHT], 0.90718474, 1e-7);
   EXPECT_DOUBLE_EQ(r[Quantity::PRESSURE], 1);
   EXPECT_DOUBLE_EQ(r[Quantity::OD], 1);
   EXPECT_DOUBLE_EQ(r[Quantity::DLS], 1 / .984252);
-  EXPECT_DOUBLE_EQ(r.of(Measure::WEIGHT_PER_LENGTH), 0.45359237);
+  EXPECT_NEAR(r.of(Measure::WEIGHT_PER_LENGTH), 0.45359237, 1e-7);
   EXPECT_DOUBLE_EQ(r.of(Measure::ID_SQUARED), 25.4 * 25.4);
 
   from.SetFactor(Quantity::LENGTH, 1);

@@ -158,3 +158,16 @@ TEST_F(UnitsDatabaseTest, CountryUnitsAddTheMissingRowsAndAskAboutWeights) {
   EXPECT_TRUE(SetCountryUnits("Weight", db_, "J10", ""));
   EXPECT_EQ(platform::Dialogs::history().size(), 1);
 }
+
+TEST_F(UnitsDatabaseTest, TheBlankDatabaseHoldsTheSeedRowsWithTheSameFactors) {
+  schema::InsertStandardRows(db_);
+  for (const MeasurementUnitRow& seed : MeasurementUnitSeeds()) {
+    SCOPED_TRACE((seed.Measurement + " / " + seed.Unit).toStdString());
+    EXPECT_EQ(value("SELECT Conversion FROM TBKMEASUREMENTUNITS WHERE Measurement = ? AND Unit = ? AND System = ?",
+                    {seed.Measurement, seed.Unit, seed.System})
+                  .toString(),
+              seed.Conversion);
+  }
+  // A blank database needs no seeding.
+  for (const char* m : {"Currency", "Weight", "String Weight", "Temperature", "DLS"}) EXPECT_FALSE(AddMeasurementUnits(m));
+}

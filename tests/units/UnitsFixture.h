@@ -63,7 +63,8 @@ class UnitsDatabaseTest : public ::testing::Test {
 
   QStringList messages() const {
     QStringList texts;
-    for (const auto& r : platform::Dialogs::history()) texts << r.text;
+    for (const auto& r : platform::Dialogs::history())
+      if (r.kind == QLatin1String("MsgBox")) texts << r.text;
     return texts;
   }
 
