@@ -379,8 +379,11 @@ const QList<View>& Views() {
   // where a BHA has no such rows). They read the summary table the reports rebuild.
   static const QList<View> views = {
       {QStringLiteral("qdaysum0"),
+       // One spelling per row even when the list holds a code twice (in two letter cases), so
+       // that no row is counted twice.
        QStringLiteral("SELECT q.*, COALESCE(a.[Activity Code], q.[Code]) AS [ACTIVITY code] FROM [QDAYSUMMARY] q "
-                      "LEFT JOIN [tbkactivitycode] a ON a.[Activity Code] = q.[Code] COLLATE NOCASE")},
+                      "LEFT JOIN (SELECT MIN([Activity Code]) AS [Activity Code] FROM [tbkactivitycode] "
+                      "GROUP BY [Activity Code] COLLATE NOCASE) a ON a.[Activity Code] = q.[Code] COLLATE NOCASE")},
       {QStringLiteral("SUMDEPTH1"),
        QStringLiteral("SELECT [BHA#], "
                       "SUM(CASE WHEN [ACTIVITY code] = 'Drilling' COLLATE NOCASE THEN [Delta Depth] END) AS [Drilling], "

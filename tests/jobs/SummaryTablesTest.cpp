@@ -190,6 +190,14 @@ TEST_F(SummaryTables, ReportDayTables) {
   EXPECT_EQ(table("SELECT COUNT(*) FROM QJOINJOBDAYITEMs"), QStringList{"0"});
 }
 
+TEST_F(SummaryTables, ACodeListedTwiceIsCountedOnce) {
+  job_.exec("INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (11, 'DRILLING')");
+  BuildSummaryTables(job_.db(), kJob);
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth, TDtime FROM QTD ORDER BY 1"),
+            (QStringList{"1|130|3", "2|260|10", "5|0|0"}));
+  EXPECT_EQ(table("SELECT [BHA], tROTARYdEPTH FROM QSR WHERE [BHA] = 1"), QStringList{"1|100"});
+}
+
 TEST_F(SummaryTables, AJobWithoutActivityGivesEmptyTables) {
   BuildReportSummaryTables(job_.db(), "Nobody", 1, 1);
   for (const char* t : {"QDAYSUMMARY", "BHAS", "QTD", "QSR", "QBHASUMMARY"})
