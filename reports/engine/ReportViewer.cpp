@@ -1,0 +1,289 @@
+#include "reports/engine/ReportViewer.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/Dialogs.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/Report.h"
+
+namespace kelvane::reports {
+
+namespace {
+constexpr int kGap = 16;  // pixels between pages and around them
+}
+
+// The pages one below the other, each drawn from its display list at the viewer's scale.
+class PagesView : public QWidget {
+ public:
+  explicit PagesView(ReportViewer* viewer) : QWidget(nullptr), viewer_(viewer) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    setPalette(p);
+  }
+
+  void relayout(double scale) {
+    scale_ = scale;
+    tops_.clear();
+    const PageDocument& doc = viewer_->shownPages();
+    int y = kGap;
+    int widest = 0;
+    for (const auto& page : doc.pages()) {
+      tops_.push_back(y);
+      y += int(page->height() * scale_) + kGap;
+      widest = std::max(widest, int(page->width() * scale_));
+    }
+    resize(std::max(widest + 2 * kGap, 100), std::max(y, 100));
+    update();
+  }
+
+  int topOf(int index) const { return index >= 0 && index < tops_.size() ? tops_[index] : 0; }
+  int pageAt(int y) const {
+    int found = 0;
+    for (int i = 0; i < tops_.size(); ++i)
+      if (tops_[i] <= y) found = i;
+    return found;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    const PageDocument& doc = viewer_->shownPages();
+    for (int i = 0; i < doc.count() && i < tops_.size(); ++i) {
+      const Page& page = *doc.page(i);
+      const QRect box((width() - int(page.width() * scale_)) / 2, tops_[i], int(page.width() * scale_),
+                      int(page.height() * scale_));
+      if (!event->rect().intersects(box.adjusted(0, 0, 4, 4))) continue;
+      painter.fillRect(box.translated(3, 3), QColor(0x40, 0x40, 0x40));
+      painter.fillRect(box, Qt::white);
+      painter.save();
+      painter.setClipRect(box);
+      painter.translate(box.topLeft());
+      painter.scale(scale_, scale_);
+      RenderPage(painter, page);
+      painter.restore();
+    }
+  }
+
+ private:
+  ReportViewer* viewer_;
+  double scale_ = 0.05;
+  QVector<int> tops_;
+};
+
+ReportViewer::ReportViewer(QWidget* parent)
+    : QWidget(parent), document_(std::make_shared<PageDocument>()) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  toolbar_ = new QToolBar(this);
+  toolbar_->setObjectName(QStringLiteral("ViewerToolbar"));
+  QAction* contents = toolbar_->addAction(tr("Contents"));
+  contents->setCheckable(true);
+  connect(contents, &QAction::toggled, this, &ReportViewer::setContentsTreeVisible);
+  toolbar_->addAction(tr("Print..."), this, &ReportViewer::printWithDialog);
+  toolbar_->addSeparator();
+  toolbar_->addAction(tr("First"), this, [this] { setCurrentPage(0); });
+  toolbar_->addAction(tr("Previous"), this, &ReportViewer::previousPage);
+  counter_ = new QLabel(this);
+  counter_->setMinimumWidth(90);
+  counter_->setAlignment(Qt::AlignCenter);
+  toolbar_->addWidget(counter_);
+  toolbar_->addAction(tr("Next"), this, &ReportViewer::nextPage);
+  toolbar_->addAction(tr("Last"), this, [this] { setCurrentPage(shownPages().count() - 1); });
+  toolbar_->addSeparator();
+  toolbar_->addAction(tr("Zoom Out"), this, &ReportViewer::zoomOut);
+  zoomBox_ = new QComboBox(this);
+  zoomBox_->addItem(tr("Fit Width"), kFitWidth);
+  for (int z : {25, 50, 75, 100, 150, 200, 300}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
+  connect(zoomBox_, &QComboBox::activated, this, [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
+  toolbar_->addWidget(zoomBox_);
+  toolbar_->addAction(tr("Zoom In"), this, &ReportViewer::zoomIn);
+  layout->addWidget(toolbar_);
+
+  splitter_ = new QSplitter(this);
+  tree_ = new QTreeWidget(splitter_);
+  tree_->setObjectName(QStringLiteral("ContentsTree"));
+  tree_->header()->hide();
+  tree_->setVisible(false);
+  connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { jumpTo(item); });
+  scroll_ = new QScrollArea(splitter_);
+  scroll_->setAlignment(Qt::AlignHCenter);
+  view_ = new PagesView(this);
+  scroll_->setWidget(view_);
+  scroll_->setWidgetResizable(false);
+  splitter_->setStretchFactor(1, 1);
+  layout->addWidget(splitter_, 1);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
+
+  connection_ = connect(document_.get(), &PageDocument::changed, this, &ReportViewer::documentChanged);
+  documentChanged();
+}
+
+ReportViewer::~ReportViewer() = default;
+
+void ReportViewer::setDocument(std::shared_ptr<PageDocument> document) {
+  if (!document) document = std::make_shared<PageDocument>();
+  disconnect(connection_);
+  document_ = std::move(document);
+  connection_ = connect(document_.get(), &PageDocument::changed, this, &ReportViewer::documentChanged);
+  documentChanged();
+}
+
+void ReportViewer::setReportSource(std::shared_ptr<Report> report) {
+  // A report given with pages already collected (the combined post-well report) is shown as
+  // it stands; one that never ran is run first. A failure throws: the viewer keeps what it had.
+  if (report && !report->hasRun() && report->pages().isEmpty()) report->Run();
+  if (report_) disconnect(report_->document().get(), nullptr, this, nullptr);
+  report_ = std::move(report);
+  if (report_) connect(report_->document().get(), &PageDocument::changed, this, &ReportViewer::documentChanged);
+  documentChanged();
+}
+
+const PageDocument& ReportViewer::shownPages() const {
+  if (report_) return report_->pages();
+  return *document_;
+}
+
+double ReportViewer::scale() const {
+  if (zoom_ != kFitWidth) return zoom_ / 100.0 * logicalDpiX() / kTwipsPerInch;
+  int widest = kLetterWidth;
+  for (const auto& page : shownPages().pages()) widest = std::max(widest, page->width());
+  const int room = std::max(100, scroll_->viewport()->width() - 2 * kGap);
+  return double(room) / widest;
+}
+
+void ReportViewer::setZoom(int percent) {
+  zoom_ = percent == kFitWidth ? kFitWidth : std::clamp(percent, 10, 800);
+  const int at = zoomBox_->findData(zoom_);
+  if (at >= 0) zoomBox_->setCurrentIndex(at);
+  view_->relayout(scale());
+  setCurrentPage(current_);
+}
+
+void ReportViewer::zoomIn() {
+  const int now = zoom_ == kFitWidth ? int(scale() * kTwipsPerInch * 100 / logicalDpiX()) : zoom_;
+  setZoom(now + 25);
+}
+
+void ReportViewer::zoomOut() {
+  const int now = zoom_ == kFitWidth ? int(scale() * kTwipsPerInch * 100 / logicalDpiX()) : zoom_;
+  setZoom(now - 25);
+}
+
+void ReportViewer::setCurrentPage(int index) {
+  const int count = shownPages().count();
+  index = count == 0 ? 0 : std::clamp(index, 0, count - 1);
+  const bool changed = index != current_;
+  current_ = index;
+  scroll_->verticalScrollBar()->blockSignals(true);
+  scroll_->verticalScrollBar()->setValue(view_->topOf(index) - kGap / 2);
+  scroll_->verticalScrollBar()->blockSignals(false);
+  updateCounter();
+  if (changed) emit pageChanged(index);
+}
+
+QString ReportViewer::pageCounterText() const {
+  const int count = shownPages().count();
+  return count == 0 ? QString() : tr("%1 of %2").arg(current_ + 1).arg(count);
+}
+
+bool ReportViewer::isToolbarVisible() const { return !toolbar_->isHidden(); }
+void ReportViewer::setToolbarVisible(bool visible) { toolbar_->setVisible(visible); }
+bool ReportViewer::isContentsTreeVisible() const { return contentsVisible_; }
+void ReportViewer::setContentsTreeVisible(bool visible) {
+  contentsVisible_ = visible;
+  tree_->setVisible(visible);
+}
+
+void ReportViewer::documentChanged() {
+  view_->relayout(scale());
+  rebuildContents();
+  setCurrentPage(std::min(current_, std::max(0, shownPages().count() - 1)));
+  updateCounter();
+}
+
+void ReportViewer::rebuildContents() {
+  tree_->clear();
+  for (const TocEntry& entry : shownPages().tableOfContents()) {
+    QTreeWidgetItem* parent = nullptr;
+    for (int level = 0; level < entry.path.size(); ++level) {
+      const QString& text = entry.path[level];
+      QTreeWidgetItem* found = nullptr;
+      const int n = parent ? parent->childCount() : tree_->topLevelItemCount();
+      for (int i = 0; i < n && !found; ++i) {
+        QTreeWidgetItem* child = parent ? parent->child(i) : tree_->topLevelItem(i);
+        if (child->text(0) == text) found = child;
+      }
+      if (!found) {
+        found = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(tree_, {text});
+        found->setData(0, Qt::UserRole, entry.page);
+        found->setData(0, Qt::UserRole + 1, entry.y);
+      }
+      parent = found;
+    }
+  }
+}
+
+void ReportViewer::jumpTo(QTreeWidgetItem* item) {
+  if (!item) return;
+  const int page = item->data(0, Qt::UserRole).toInt();
+  setCurrentPage(page);
+  const int y = view_->topOf(page) + int(item->data(0, Qt::UserRole + 1).toInt() * scale());
+  scroll_->verticalScrollBar()->setValue(y - kGap);
+}
+
+void ReportViewer::scrolled() {
+  const int index = view_->pageAt(scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 3);
+  if (index != current_) {
+    current_ = index;
+    updateCounter();
+    emit pageChanged(index);
+  }
+}
+
+void ReportViewer::updateCounter() { counter_->setText(pageCounterText()); }
+
+QPrinter& ReportViewer::printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+bool ReportViewer::print(QPrinter& target, QString* error) {
+  return PrintPages(shownPages().pages(), target, error);
+}
+
+void ReportViewer::printWithDialog() {
+  if (shownPages().isEmpty()) return;
+  QPrinter& target = printer();
+  if (!platform::Dialogs::headless()) {
+    QPrintDialog dialog(&target, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  QString error;
+  if (!print(target, &error))
+    platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Exclamation, tr("Print"), 1, this);
+}
+
+void ReportViewer::printerSetup() {
+  if (platform::Dialogs::headless()) return;
+  QPageSetupDialog dialog(&printer(), this);
+  dialog.exec();
+}
+
+}  // namespace kelvane::reports
