@@ -5,10 +5,14 @@
 // subsystems add their members to Session as they arrive.
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 
 #include "core/session/BHASummary.h"
 #include "core/units/UnitSet.h"
+// Data only: the survey routines working on it are in kelvane_survey, which the session does
+// not link.
+#include "core/survey/SurveyData.h"
 
 namespace kelvane {
 
@@ -48,6 +52,15 @@ struct Session {
 
   // A BHA item's OD or ID could not be read; the job window tells the user and clears it.
   bool BadDiameterFlag = false;
+
+  // The job's survey curves, targets and survey settings (`SurveyCurveSet`); curve 0 is the
+  // working curve the slide sheets read.
+  survey::SurveyCurveSet Surveys;
+  // The curve chosen for the job's surveys (set by the survey window).
+  qint16 SelectedSurveyCurve = 0;
+  // `Bit to Sensor` of each BHA of the current job by BHA number; filled by LoadBitToSensor
+  // and never cleared, so a number the current job lacks keeps an earlier job's value.
+  QMap<int, double> BHABitToSensor;
 };
 
 // The one session of this program.

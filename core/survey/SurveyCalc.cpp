@@ -225,16 +225,6 @@ void CalcStationValues(SurveyCurve& curve, int c, const SurveyReference& referen
   curve.StationToolFace[c - 1] = toolFace;
 }
 
-SurveyCurve MakeProjectionWorkArea() {
-  SurveyCurve work(4);
-  // Station 1 is where every projection starts; it lies below station 0 so that the passes
-  // starting at station 1 recompute it, and at MD 0 so that station 2 sits at the length.
-  work.StationMD[0] = -1;
-  work.StationMD[1] = 0;
-  work.CurveLastStation = 3;
-  return work;
-}
-
 int ProjectAhead(SurveyCurve& work, bool dlsPer100, bool mode, double inclination,
                  double azimuth, double dls, double toolFace, double courseLength, double& outInc,
                  double& outAzm) {

@@ -53,24 +53,14 @@ CalcOutcome CalcSurveyCurve(SurveyCurve& curve, int firstStation, int lastStatio
 // Closure, vertical section, build, walk, dogleg severity and tool face of one station.
 void CalcStationValues(SurveyCurve& curve, int station, const SurveyReference& reference);
 
-// A curve of four stations (0 to 3) in which projections are worked out.
-SurveyCurve MakeProjectionWorkArea();
-
 // Mode true: the inclination and azimuth reached after courseLength along an arc of the given
-// dogleg severity and tool face, worked out in workArea (station 2 then holds the projected
-// station); result 2, or −1 when courseLength ≤ 0 (outInc/outAzm then get what station 2
+// dogleg severity and tool face, worked out in workArea, a curve of at least four stations
+// whose station 1 lies below station 0 (station 2 then holds the projected station); result 2, or −1 when courseLength ≤ 0 (outInc/outAzm then get what station 2
 // already held). Mode false: outInc gets the inclination change of a pure build over
 // courseLength, outAzm is left alone; result 0.
 int ProjectAhead(SurveyCurve& workArea, bool dlsPer100, bool mode, double inclination,
                  double azimuth, double dls, double toolFace, double courseLength, double& outInc,
                  double& outAzm);
-
-// The outcomes of GetSurveyAtMD, with the system's numbers.
-enum class SurveyAtMD : int {
-  Beyond = 0,  // below the last station (or beyond the 501st interval)
-  Found = -1,
-  Above = 2,   // above the first station; the out arguments are left alone
-};
 
 // Inclination, azimuth and dogleg severity of the curve at a measured depth, by re-drawing the
 // arc of the interval that holds it (in workArea, never in the curve itself).

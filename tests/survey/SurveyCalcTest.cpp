@@ -374,3 +374,22 @@ TEST(SurveyCalc, SurveyAtMeasuredDepthLeavingAVerticalStation) {
   EXPECT_NEAR(inc, 3, 1e-5);
   EXPECT_NEAR(azm, 225, 1e-4);
 }
+
+TEST(SurveyCalc, HorizontalUpwardAndInvertedStations) {
+  // Inclinations of 0, 90, 120 and 180 degrees with the azimuth crossing north.
+  const std::vector<Station> st = {{0, 0, 0},      {100, 0, 350},   {400, 90, 355},
+                                   {500, 90, 5},   {700, 120, 12},  {1000, 180, 12},
+                                   {1100, 179, 200}};
+  SurveyCurve c = MakeCurve(st);
+  ASSERT_EQ(CalcSurveyCurve(c, 0, c.CurveLastStation, {true, 0, 0}).status, CalcOutcome::Complete);
+  const std::vector<V> ref = ReferencePositions(st, {1e-5, 1e-5, 0});
+  for (size_t s = 0; s < st.size(); ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_NEAR(c.StationEast[s], ref[s].e, 1e-9);
+    EXPECT_NEAR(c.StationNorth[s], ref[s].n, 1e-9);
+    EXPECT_NEAR(c.StationTVD[s], ref[s].v, 1e-9);
+    EXPECT_TRUE(std::isfinite(c.StationVS[s]) && std::isfinite(c.StationToolFace[s]) &&
+                std::isfinite(c.StationDLS[s]) && std::isfinite(c.StationClosureDir[s]));
+  }
+  EXPECT_NEAR(c.StationWalkRate[3], 10 * 100.0 / 100, 1e-9);
+}
