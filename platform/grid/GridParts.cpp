@@ -1,0 +1,488 @@
+#include "platform/grid/GridParts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include "platform/grid/DropDown.h"
+
+namespace kelvane::grid {
+
+// ---------------------------------------------------------------- model
+
+GridModel::GridModel(DataGrid* grid) : QAbstractTableModel(grid), g_(grid) {}
+
+bool GridModel::hasAddRow() const {
+  return g_->source_ && g_->allowAdd_ && g_->allowUpdate_ && g_->source_->canWrite();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !g_->source_) return 0;
+  return g_->source_->recordCount() + (hasAddRow() ? 1 : 0);
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(g_->columns_.size());
+}
+
+void GridModel::remapFields() {
+  fieldMap_.clear();
+  for (const auto& c : g_->columns_)
+    fieldMap_ << (g_->source_ && !c->field().isEmpty() ? g_->source_->fieldIndex(c->field()) : -1);
+}
+
+int GridModel::fieldOf(int column) const { return column >= 0 && column < fieldMap_.size() ? fieldMap_[column] : -1; }
+
+QVariant GridModel::valueAt(int row, int column) const {
+  const int f = fieldOf(column);
+  if (f < 0 || !g_->source_) return QVariant();
+  return g_->source_->valueAt(row, f);
+}
+
+const RowStyle& GridModel::styleOf(int row) const {
+  auto it = styles_.find(row);
+  if (it != styles_.end()) return it.value();
+  RowStyle style;
+  if (g_->events.rowLoaded && g_->source_ && row < g_->source_->recordCount()) g_->events.rowLoaded(row, style);
+  if (styles_.size() > 2000) styles_.clear();
+  return styles_.insert(row, style).value();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.column() >= static_cast<int>(g_->columns_.size())) return {};
+  const Column& c = *g_->columns_[static_cast<size_t>(index.column())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return DisplayText(valueAt(index.row(), index.column()), c);
+    case Qt::EditRole: {
+      const QVariant v = valueAt(index.row(), index.column());
+      return v.isNull() ? QString() : v.toString();
+    }
+    case Qt::CheckStateRole: {
+      if (c.style() != ColumnStyle::CheckBox) return {};
+      const QVariant v = valueAt(index.row(), index.column());
+      const bool on = v.typeId() == QMetaType::QString ? v.toString().toDouble() != 0 : v.toDouble() != 0;
+      return on ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(c.alignment());
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+      const bool back = role == Qt::BackgroundRole;
+      const RowStyle& s = styleOf(index.row());
+      const auto cell = s.cells.constFind(index.column());
+      if (cell != s.cells.constEnd()) {
+        const QColor col = back ? cell->background : cell->foreground;
+        if (col.isValid()) return col;
+      }
+      const QColor rowColour = back ? s.row.background : s.row.foreground;
+      if (rowColour.isValid()) return rowColour;
+      const QColor colColour = back ? c.backColor() : c.foreColor();
+      if (colColour.isValid()) return colColour;
+      if (back && g_->alt1_.isValid()) return index.row() % 2 == 0 ? g_->alt1_ : g_->alt2_;
+      return {};
+    }
+    case Qt::FontRole: {
+      const RowStyle& s = styleOf(index.row());
+      const auto cell = s.cells.constFind(index.column());
+      if (s.row.bold || (cell != s.cells.constEnd() && cell->bold)) {
+        QFont f = g_->view_->font();
+        f.setBold(true);
+        return f;
+      }
+      return {};
+    }
+    case Qt::ToolTipRole:
+      return c.toolTip().isEmpty() ? QVariant() : QVariant(c.toolTip());
+    default:
+      return {};
+  }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || (role != Qt::EditRole && role != Qt::CheckStateRole)) return false;
+  return g_->writeFromEditor(index.row(), index.column(), value);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= static_cast<int>(g_->columns_.size())) return {};
+    const Column& c = *g_->columns_[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole) return CaptionForDisplay(c.caption());
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(c.captionAlignment());
+    if (role == Qt::ToolTipRole && !c.toolTip().isEmpty()) return c.toolTip();
+    return {};
+  }
+  if (role != Qt::DisplayRole || !g_->source_) return {};
+  if (hasAddRow() && section == g_->source_->recordCount()) return QStringLiteral("*");
+  if (g_->source_->isEditingRow(section)) return QStringLiteral("\u270E");
+  return QString();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const Column& c = *g_->columns_[static_cast<size_t>(index.column())];
+  const bool writable = g_->allowUpdate_ && !c.locked() && g_->source_ && g_->source_->canWrite() &&
+                        fieldOf(index.column()) >= 0 &&
+                        (index.row() < g_->source_->recordCount() || hasAddRow());
+  if (c.style() == ColumnStyle::CheckBox) {
+    f |= Qt::ItemIsUserCheckable;
+  } else if (writable) {
+    f |= Qt::ItemIsEditable;
+  }
+  return f;
+}
+
+void GridModel::resetAll() {
+  beginResetModel();
+  styles_.clear();
+  remapFields();
+  shownRows_ = rowCount();
+  endResetModel();
+}
+
+void GridModel::rowsAltered() {
+  styles_.clear();
+  const int rows = rowCount(), cols = columnCount();
+  if (rows > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+}
+
+void GridModel::rowChanged(int row) {
+  styles_.remove(row);
+  if (row >= 0 && row < rowCount() && columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void GridModel::rowInserted(int row) {
+  // The new row takes the add row's place; a new add row follows it.
+  styles_.clear();
+  const int now = rowCount();
+  if (now > shownRows_) {
+    beginInsertRows(QModelIndex(), shownRows_, now - 1);
+    shownRows_ = now;
+    endInsertRows();
+  }
+  rowChanged(row);
+}
+
+void GridModel::rowRemoved(int row) {
+  styles_.clear();
+  if (row < shownRows_) {
+    beginRemoveRows(QModelIndex(), row, row);
+    --shownRows_;
+    endRemoveRows();
+  }
+  if (rowCount() != shownRows_) resetAll();
+}
+
+void GridModel::addRowMayHaveChanged() {
+  if (rowCount() != shownRows_) resetAll();
+}
+
+// ---------------------------------------------------------------- header
+
+GroupHeader::GroupHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), g_(grid) {
+  setSectionsMovable(true);
+  setSectionsClickable(true);
+  setHighlightSections(true);
+  setDefaultAlignment(Qt::AlignCenter);
+}
+
+int GroupHeader::bandHeight() const { return g_->groupCount() > 0 ? fontMetrics().height() + 8 : 0; }
+
+QSize GroupHeader::sizeHint() const {
+  QSize s = QHeaderView::sizeHint();
+  s.setHeight(qMax(1, g_->headerLines()) * fontMetrics().height() + 10 + bandHeight());
+  return s;
+}
+
+void GroupHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  const Column* c = g_->column(logicalIndex);
+  const bool grouped = c && c->group() >= 0 && c->group() < g_->groupCount();
+  QHeaderView::paintSection(painter, grouped ? rect.adjusted(0, bandHeight(), 0, 0) : rect, logicalIndex);
+}
+
+void GroupHeader::paintEvent(QPaintEvent* event) {
+  QHeaderView::paintEvent(event);
+  if (g_->groupCount() == 0) return;
+  QPainter p(viewport());
+  for (int gi = 0; gi < g_->groupCount(); ++gi) {
+    int left = INT_MAX, right = INT_MIN;
+    for (int col : g_->groupColumns(gi)) {
+      if (isSectionHidden(col)) continue;
+      const int x = sectionViewportPosition(col);
+      left = qMin(left, x);
+      right = qMax(right, x + sectionSize(col));
+    }
+    if (left >= right) continue;
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = QRect(left, 0, right - left, bandHeight());
+    opt.text = CaptionForDisplay(g_->groupCaption(gi));
+    opt.textAlignment = Qt::AlignCenter;
+    opt.section = 0;
+    style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+  }
+}
+
+// ---------------------------------------------------------------- delegate
+
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), g_(grid) {}
+
+QRect GridDelegate::buttonRect(const QRect& cell) {
+  const int w = qMin(18, cell.width() / 2);
+  return QRect(cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const Column* c = g_->column(index.column());
+  if (!c || c->style() == ColumnStyle::CheckBox) return nullptr;
+  auto* edit = new QLineEdit(parent);
+  edit->setFrame(false);
+  if (!c->editMask().isEmpty()) {
+    QString mask;
+    for (QChar ch : c->editMask()) {
+      if (ch == QLatin1Char('#')) mask += QLatin1Char('9');
+      else if (QStringLiteral("9aAnNxX>!<{}[]0").contains(ch)) mask += QLatin1Char('\\') + QString(ch);
+      else mask += ch;
+    }
+    edit->setInputMask(mask + QStringLiteral(";_"));
+  }
+  int max = c->maxLength();
+  if (max <= 0 && g_->dataSource()) {
+    const int f = g_->dataSource()->fieldIndex(c->field());
+    if (f >= 0) max = g_->dataSource()->fields()[f].size;
+  }
+  if (max > 0) edit->setMaxLength(max);
+  if (DropDown* dd = c->dropDown()) {
+    connect(edit, &QLineEdit::textEdited, dd, [dd](const QString& text) { dd->highlightPrefix(text); });
+  }
+  editor_ = edit;
+  editorColumn_ = index.column();
+  edit->installEventFilter(const_cast<GridDelegate*>(this));
+  Q_UNUSED(option);
+  return edit;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(index.data(Qt::EditRole).toString());
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit) return;
+  QString text = edit->text();
+  const Column* c = g_->column(index.column());
+  if (c && !c->editMask().isEmpty()) {
+    // The editor's text carries the mask's literals; a cell left blank stores nothing.
+    QString stripped = text;
+    for (QChar ch : c->editMask())
+      if (ch != QLatin1Char('#')) stripped.remove(ch);
+    if (stripped.trimmed().isEmpty()) text.clear();
+    else if (!c->maskStoresLiterals()) text = stripped;
+  }
+  if (!edit->isModified() && text == index.data(Qt::EditRole).toString()) return;  // nothing typed
+  model->setData(index, text, Qt::EditRole);
+}
+
+void GridDelegate::commitOpen() {
+  if (QWidget* e = editor_.data()) {
+    emit commitData(e);
+    emit closeEditor(e, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const Column* c = g_->column(index.column());
+  if (c && c->style() == ColumnStyle::CheckBox) {
+    QStyleOptionViewItem bg = option;
+    initStyleOption(&bg, index);
+    bg.text.clear();
+    bg.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &bg, painter, option.widget);
+    QStyleOptionButton box;
+    const QSize size = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, option.widget).size();
+    box.rect = QRect(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    box.state = QStyle::State_Enabled |
+                (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+    style->drawControl(QStyle::CE_CheckBox, &box, painter, option.widget);
+    return;
+  }
+  QStyledItemDelegate::paint(painter, option, index);
+  if (c && c->style() == ColumnStyle::EditButton && index.row() < g_->recordCount()) {
+    QStyleOptionButton button;
+    button.rect = buttonRect(option.rect);
+    button.text = QStringLiteral("...");
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+  }
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) {
+  const Column* c = g_->column(index.column());
+  if (c && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton) {
+      if (c->style() == ColumnStyle::CheckBox) {
+        g_->toggleCheck(index.row(), index.column());
+        return true;
+      }
+      if (c->style() == ColumnStyle::EditButton && index.row() < g_->recordCount() &&
+          buttonRect(option.rect).contains(me->position().toPoint())) {
+        g_->cellButtonClicked(index.row(), index.column());
+        return true;
+      }
+    }
+  }
+  if (c && c->style() == ColumnStyle::CheckBox &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+    return event->type() == QEvent::MouseButtonPress ? false : true;
+  return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == editor_.data()) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const Column* c = g_->column(editorColumn_);
+    DropDown* dd = c ? c->dropDown() : nullptr;
+    if (dd && dd->isDroppedDown()) {
+      switch (ke->key()) {
+        case Qt::Key_Down: dd->moveHighlight(1); return true;
+        case Qt::Key_Up: dd->moveHighlight(-1); return true;
+        case Qt::Key_PageDown: dd->moveHighlight(dd->rowsShown()); return true;
+        case Qt::Key_PageUp: dd->moveHighlight(-dd->rowsShown()); return true;
+        case Qt::Key_Escape: dd->close(); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          if (dd->highlightedRow() >= 0) {
+            dd->choose(dd->highlightedRow());
+            return true;
+          }
+          dd->close();
+          break;
+        default: break;
+      }
+    } else if (dd && (ke->key() == Qt::Key_F4 || (ke->key() == Qt::Key_Down && (ke->modifiers() & Qt::AltModifier)))) {
+      g_->openDropDown();
+      return true;
+    }
+    int key = ke->key();
+    if (g_->events.keyDown) {
+      g_->events.keyDown(key, ke->modifiers());
+      if (key == 0) return true;
+    }
+    bool drop = false;
+    QString replacement;
+    g_->filterKey(ke, drop, replacement, true);
+    if (drop) return true;
+    if (!replacement.isNull()) {
+      if (replacement == QStringLiteral("\t")) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        return QStyledItemDelegate::eventFilter(watched, &tab);
+      }
+      QKeyEvent changed(QEvent::KeyPress, ke->key(), ke->modifiers(), replacement);
+      QApplication::sendEvent(watched, &changed);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- view
+
+GridView::GridView(DataGrid* grid) : QTableView(grid), g_(grid), delegate_(new GridDelegate(grid)) {
+  setItemDelegate(delegate_);
+  setHorizontalHeader(new GroupHeader(grid));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::SelectedClicked);
+  setTabKeyNavigation(true);
+  setWordWrap(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  verticalHeader()->setMinimumWidth(18);
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTableView::scrollTo(index, hint);
+  horizontalScrollBar()->setValue(0);
+  if (index.isValid()) g_->scrollToColumn(index.column());
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);  // commits an open editor first
+  g_->onCurrentChanged(current.row(), current.column(), previous.row(), previous.column());
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+  int key = event->key();
+  if (g_->events.keyDown) {
+    g_->events.keyDown(key, event->modifiers());
+    if (key == 0) {
+      event->accept();
+      return;
+    }
+  }
+  bool drop = false;
+  QString replacement;
+  g_->filterKey(event, drop, replacement, false);
+  if (drop) {
+    event->accept();
+    return;
+  }
+  if (!replacement.isNull()) {
+    if (replacement == QStringLiteral("\t")) {
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+      handleKey(&tab);
+    } else {
+      QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), replacement);
+      handleKey(&changed);
+    }
+    return;
+  }
+  handleKey(event);
+}
+
+void GridView::handleKey(QKeyEvent* event) {
+  const QModelIndex cur = currentIndex();
+  const Column* c = g_->column(cur.column());
+  switch (event->key()) {
+    case Qt::Key_Delete:
+      if (g_->allowDelete() && selectionModel() && !selectionModel()->selectedRows().isEmpty()) {
+        g_->deleteSelectedRows();
+        return;
+      }
+      break;
+    case Qt::Key_Escape:
+      g_->cancelRow();
+      return;
+    case Qt::Key_Space:
+      if (c && c->style() == ColumnStyle::CheckBox) {
+        g_->toggleCheck(cur.row(), cur.column());
+        return;
+      }
+      break;
+    case Qt::Key_F4:
+      if (c && c->dropDown()) {
+        g_->openDropDown();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+}  // namespace kelvane::grid

@@ -1,0 +1,48 @@
+#include "platform/grid/GridTypes.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace kelvane::grid {
+namespace {
+
+int dpi(const QWidget* widget) {
+  if (widget) return widget->logicalDpiX();
+  if (const QScreen* s = QGuiApplication::primaryScreen()) return qRound(s->logicalDotsPerInchX());
+  return 96;
+}
+
+}  // namespace
+
+int TwipsToPixels(int twips, const QWidget* widget) { return qRound(twips * dpi(widget) / 1440.0); }
+
+int PixelsToTwips(int pixels, const QWidget* widget) { return qRound(pixels * 1440.0 / dpi(widget)); }
+
+QString CaptionForDisplay(const QString& caption) {
+  QString c = caption;
+  c.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  c.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return c;
+}
+
+KeyFilter KeyFilter::Keeping(std::function<bool(int keyAscii)> keep, const QString& message) {
+  KeyFilter f;
+  f.filter = [keep = std::move(keep)](int& key) {
+    if (key == 8 || key == 9) return;
+    if (!keep(key)) key = 0;
+  };
+  f.message = message;
+  return f;
+}
+
+KeyFilter KeyFilter::Refusing(const QString& characters, const QString& message) {
+  KeyFilter f;
+  f.filter = [characters](int& key) {
+    if (key > 0 && characters.contains(QChar(key))) key = 0;
+  };
+  f.message = message;
+  return f;
+}
+
+}  // namespace kelvane::grid
