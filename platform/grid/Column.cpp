@@ -3,8 +3,16 @@
 #include <QVector>
 
 #include "core/format/Format.h"
+#include "platform/grid/DropDown.h"
 
 namespace kelvane::grid {
+
+DropDown* Column::dropDown() const { return static_cast<DropDown*>(dropDown_.data()); }
+
+void Column::setDropDown(DropDown* dropDown) {
+  dropDown_ = dropDown;
+  notify(Change::Editing);
+}
 
 QString DisplayText(const QVariant& value, const Column& column) {
   if (column.style() == ColumnStyle::CheckBox) return QString();

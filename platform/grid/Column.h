@@ -69,8 +69,8 @@ class Column {
   ColumnStyle style() const { return style_; }
   void setStyle(ColumnStyle s) { style_ = s; notify(Change::Display); }
 
-  DropDown* dropDown() const { return dropDown_.data(); }
-  void setDropDown(DropDown* dropDown) { dropDown_ = dropDown; notify(Change::Editing); }
+  DropDown* dropDown() const;
+  void setDropDown(DropDown* dropDown);
   // With a drop-down: the cell must hold one of the list's values (or nothing).
   bool listOnly() const { return listOnly_; }
   void setListOnly(bool listOnly) { listOnly_ = listOnly; }
@@ -108,7 +108,7 @@ class Column {
   QString editMask_;
   bool maskLiterals_ = true;
   ColumnStyle style_ = ColumnStyle::Edit;
-  QPointer<DropDown> dropDown_;
+  QPointer<QObject> dropDown_;
   bool listOnly_ = false;
   KeyFilter keyFilter_;
   bool upperCase_ = false;

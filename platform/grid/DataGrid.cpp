@@ -79,6 +79,9 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
 DataGrid::~DataGrid() {
   disconnect(qApp, nullptr, this, nullptr);
   for (const auto& c : sourceConnections_) disconnect(c);
+  // The view asks the model, which reads the columns: it goes before they do.
+  delete view_;
+  view_ = nullptr;
 }
 
 QTableView* DataGrid::view() const { return view_; }
@@ -488,11 +491,12 @@ void DataGrid::clearGroups() {
 
 // ---------------------------------------------------------------- current cell
 
-int DataGrid::row() const { return view_->currentIndex().row(); }
-int DataGrid::col() const { return view_->currentIndex().column(); }
+int DataGrid::row() const { return leaving_.first >= 0 ? leaving_.first : view_->currentIndex().row(); }
+int DataGrid::col() const { return leaving_.first >= 0 ? leaving_.second : view_->currentIndex().column(); }
 int DataGrid::recordCount() const { return source_ ? source_->recordCount() : 0; }
 bool DataGrid::isAddRow() const { return model_->hasAddRow() && row() == recordCount(); }
 bool DataGrid::isEditing() const { return view_->gridDelegate()->openEditor() != nullptr; }
+QWidget* DataGrid::cellEditor() const { return view_->gridDelegate()->openEditor(); }
 bool DataGrid::hasPendingRow() const { return source_ && source_->editMode() != data::EditMode::None; }
 
 bool DataGrid::setRow(int r) {
@@ -537,8 +541,11 @@ void DataGrid::selectRows(const QVector<int>& rows) {
 void DataGrid::onCurrentChanged(int r, int c, int previousRow, int previousColumn) {
   if (guard_ || returnPending_) return;
   if (r != previousRow && previousRow >= 0 && hasPendingRow()) {
+    // While the row is saved, its events see it as the current row.
     guard_++;
+    leaving_ = {previousRow, previousColumn};
     const bool saved = saveRow();
+    leaving_ = {-1, -1};
     guard_--;
     if (!saved) {
       guard_++;

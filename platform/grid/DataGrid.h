@@ -166,6 +166,7 @@ class DataGrid : public QFrame {
 
   // ---- editing and drop-downs
   bool isEditing() const;  // a cell editor is open
+  QWidget* cellEditor() const;
   void editCell();         // opens the current cell's editor
   // Commits the open cell editor into the row (before/after column update run); false when refused.
   bool commitCell();
@@ -261,6 +262,7 @@ class DataGrid : public QFrame {
   bool keepTyped_ = false;
   bool returnPending_ = false;
   bool applying_ = false;
+  QPair<int, int> leaving_{-1, -1};  // the row being saved as the user leaves it
   void returnToCell(int row, int column, const QString& text);
 };
 

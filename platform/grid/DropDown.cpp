@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -231,7 +232,15 @@ void GroupHeader::paintEvent(QPaintEvent* event) {
 
 // ---------------------------------------------------------------- delegate
 
-GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), g_(grid) {}
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), g_(grid) {
+  // A closed editor is deleted later; from now on it is not the cell's editor.
+  connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
+    if (editor == editor_.data()) {
+      editor_.clear();
+      editorColumn_ = -1;
+    }
+  });
+}
 
 QRect GridDelegate::buttonRect(const QRect& cell) {
   const int w = qMin(18, cell.width() / 2);

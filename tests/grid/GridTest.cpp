@@ -1,0 +1,412 @@
+// The grid driven offscreen through its events: typing into cells, vetoes, the add row,
+// drop-downs that depend on the row, key filters, bookmarks, check boxes, deletes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include "core/data/DataSource.h"
+#include "core/db/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "tests/grid/Fixture.h"
+
+using namespace kelvane;
+using namespace kelvane::grid;
+using kelvane::test::FixtureDb;
+using platform::Dialogs;
+
+namespace {
+
+const char* kInventory = R"SQL(
+CREATE TABLE [tbljobinventory] ([JOBID] TEXT(20) COLLATE NOCASE, [TOOL GROUP] TEXT(30) COLLATE NOCASE, [Serial Number] TEXT(30) COLLATE NOCASE, [MFG] TEXT(30) COLLATE NOCASE, [Length] REAL, [ON SITE] BOOLEAN, [Comment] TEXT(255) COLLATE NOCASE);
+INSERT INTO tbljobinventory VALUES ('J1', 'Motors', 'M-1', 'Acme', 30.5, -1, NULL);
+INSERT INTO tbljobinventory VALUES ('J1', 'MWD', 'W-1', 'Borel', 12, 0, NULL);
+INSERT INTO tbljobinventory VALUES ('J1', 'Jars', 'J-1', NULL, 31, 0, NULL);
+CREATE TABLE [TBKGROUPMFGLOOKUP] ([MFG ID] INTEGER PRIMARY KEY, [TOOL GROUP] TEXT(30) COLLATE NOCASE, [MFG] TEXT(30) COLLATE NOCASE);
+INSERT INTO TBKGROUPMFGLOOKUP VALUES (1, 'Motors', 'Acme');
+INSERT INTO TBKGROUPMFGLOOKUP VALUES (2, 'Motors', 'Dyna');
+INSERT INTO TBKGROUPMFGLOOKUP VALUES (3, 'MWD', 'Borel');
+INSERT INTO TBKGROUPMFGLOOKUP VALUES (4, 'MWD', 'Corvus');
+INSERT INTO TBKGROUPMFGLOOKUP VALUES (5, 'MWD', 'Tensor')
+)SQL";
+
+void settle() { QApplication::processEvents(); }
+
+QLineEdit* editorOf(DataGrid& grid) { return qobject_cast<QLineEdit*>(grid.cellEditor()); }
+
+// Types into the current cell as a user does (the first key opens the editor), then
+// commits with Enter.
+void typeInto(DataGrid& grid, const QString& text, bool enter = true) {
+  grid.view()->setFocus();
+  QTest::keyClicks(grid.view(), text.left(1));
+  if (QLineEdit* e = editorOf(grid)) QTest::keyClicks(e, text.mid(1));
+  if (enter)
+    if (QLineEdit* e = editorOf(grid)) QTest::keyClick(e, Qt::Key_Return);
+  settle();
+}
+
+struct GridFixture : ::testing::Test {
+  FixtureDb fx{QString::fromLatin1(kInventory)};
+  data::DataSource ds;
+  DataGrid grid;
+  void SetUp() override {
+    Dialogs::script({});
+    Dialogs::clearHistory();
+    ds.setDatabasePath(fx.path());
+    ds.setRecordSource(QStringLiteral("select * from tbljobinventory where [JOBID] = ? order by [Serial Number]"),
+                       {QStringLiteral("J1")});
+    ASSERT_TRUE(ds.refresh());
+    grid.resize(900, 300);
+    grid.setDataSource(&ds);
+    grid.show();
+    settle();
+  }
+  QString stored(const QString& sql) const { return db::Scalar(fx.db(), sql).toString(); }
+};
+
+}  // namespace
+
+TEST_F(GridFixture, ColumnsAreFoundByIndexKeyFieldOrCaption) {
+  ASSERT_EQ(grid.columnCount(), 7);
+  grid.column(2)->setKey(QStringLiteral("SN"));
+  grid.column(4)->setCaption(QStringLiteral("Length\r(ft)"));
+  EXPECT_EQ(grid.columnIndex(QStringLiteral("sn")), 2);
+  EXPECT_EQ(grid.columnIndex(QStringLiteral("tool group")), 1);
+  EXPECT_EQ(grid.columnIndex(QStringLiteral("LENGTH")), 4);  // the field
+  EXPECT_EQ(grid.columnIndex(QStringLiteral("length\n(FT)")), 4);
+  EXPECT_EQ(grid.columnIndex(QStringLiteral("nothing")), -1);
+  EXPECT_EQ(grid.column(QStringLiteral("mfg")), grid.column(3));
+  grid.setRow(1);
+  EXPECT_EQ(grid.cell(QStringLiteral("Serial number")).toString(), QStringLiteral("M-1"));
+  grid.column(4)->setNumberFormat(QStringLiteral("0.00"));
+  EXPECT_EQ(grid.cellText(4), QStringLiteral("30.50"));
+  EXPECT_EQ(grid.cellTextAt(2, 4), QStringLiteral("12.00"));
+}
+
+TEST_F(GridFixture, TypingWritesTheRowAndLeavingTheRowSavesIt) {
+  grid.setRow(0);  // J-1
+  grid.setCol(6);
+  typeInto(grid, QStringLiteral("O'Neil \"5\" box"));
+  EXPECT_TRUE(grid.hasPendingRow());
+  EXPECT_EQ(grid.cell(6).toString(), QStringLiteral("O'Neil \"5\" box"));
+  grid.setRow(1);
+  EXPECT_FALSE(grid.hasPendingRow());
+  EXPECT_EQ(stored(QStringLiteral("select comment from tbljobinventory where [serial number]='J-1'")),
+            QStringLiteral("O'Neil \"5\" box"));
+  EXPECT_EQ(ds.position(), 1);
+}
+
+TEST_F(GridFixture, BeforeColUpdateVetoRestoresTheOldValue) {
+  int afterCalls = 0;
+  grid.events.beforeColUpdate = [&](int column, const QVariant& old, bool& cancel) {
+    if (column == 4 && editorOf(grid)->text().toDouble() > 100) {
+      EXPECT_DOUBLE_EQ(old.toDouble(), 31.0);
+      cancel = true;
+    }
+  };
+  grid.events.afterColUpdate = [&](int) { ++afterCalls; };
+  grid.setRow(0);
+  grid.setCol(4);
+  typeInto(grid, QStringLiteral("500"));
+  settle();
+  EXPECT_DOUBLE_EQ(grid.cell(4).toDouble(), 31.0);
+  EXPECT_EQ(afterCalls, 0);
+  ASSERT_NE(editorOf(grid), nullptr);  // the user stays in the cell
+  EXPECT_EQ(editorOf(grid)->text(), QStringLiteral("31"));
+  EXPECT_EQ(grid.col(), 4);
+  QTest::keyClick(editorOf(grid), Qt::Key_Escape);
+  settle();
+
+  // keepTypedText: the refused text stays for the user to correct.
+  grid.events.beforeColUpdate = [&](int, const QVariant&, bool& cancel) {
+    cancel = true;
+    grid.keepTypedText();
+  };
+  typeInto(grid, QStringLiteral("777"));
+  settle();
+  ASSERT_NE(editorOf(grid), nullptr);
+  EXPECT_EQ(editorOf(grid)->text(), QStringLiteral("777"));
+  EXPECT_DOUBLE_EQ(grid.cell(4).toDouble(), 31.0);
+}
+
+TEST_F(GridFixture, BeforeUpdateVetoKeepsTheRowAndCanStampKeys) {
+  grid.setAllowAddNew(true);
+  grid.events.beforeUpdate = [&](bool& cancel) {
+    grid.setCell(QStringLiteral("JOBID"), QStringLiteral("J1"));  // stamping the key
+    if (grid.cell(QStringLiteral("TOOL GROUP")).toString().isEmpty()) {
+      platform::MsgBox(QStringLiteral("Update canceled because Toolgroup or Tool Type was not selected"));
+      cancel = true;
+    }
+  };
+  int inserted = 0;
+  grid.events.afterInsert = [&] { ++inserted; };
+  ASSERT_TRUE(grid.setRow(grid.recordCount()));
+  EXPECT_TRUE(grid.isAddRow());
+  grid.setCol(2);
+  typeInto(grid, QStringLiteral("NEW-1"));
+  EXPECT_TRUE(grid.hasPendingRow());
+  EXPECT_FALSE(grid.setRow(0));  // refused: stays on the add row
+  EXPECT_TRUE(grid.isAddRow());
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  EXPECT_EQ(inserted, 0);
+  grid.setCol(1);
+  typeInto(grid, QStringLiteral("Motors"));
+  EXPECT_TRUE(grid.setRow(0));
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(stored(QStringLiteral("select jobid from tbljobinventory where [serial number]='NEW-1'")), QStringLiteral("J1"));
+  EXPECT_EQ(grid.recordCount(), 4);
+}
+
+TEST_F(GridFixture, AddRowDefaultsNeverOverwriteWhatTheUserTyped) {
+  grid.setAllowAddNew(true);
+  int addNews = 0;
+  grid.events.onAddNew = [&] {
+    ++addNews;
+    grid.setCell(QStringLiteral("JOBID"), QStringLiteral("J1"));
+  };
+  grid.events.rowColChange = [&](int, int) {
+    if (!grid.isAddRow() || !grid.hasPendingRow()) return;
+    grid.writeIfEmpty(QStringLiteral("TOOL GROUP"), QStringLiteral("ZZGROUP"));
+    grid.writeIfEmpty(QStringLiteral("Serial Number"), QStringLiteral("SN XXXX"));
+  };
+  grid.setRow(grid.recordCount());
+  grid.setCol(2);
+  typeInto(grid, QStringLiteral("MINE"), false);
+  QTest::keyClick(editorOf(grid), Qt::Key_Tab);  // commit and move to the next column
+  settle();
+  EXPECT_EQ(addNews, 1);
+  EXPECT_EQ(grid.col(), 3);
+  EXPECT_EQ(grid.cell(QStringLiteral("Serial Number")).toString(), QStringLiteral("MINE"));
+  EXPECT_EQ(grid.cell(QStringLiteral("TOOL GROUP")).toString(), QStringLiteral("ZZGROUP"));
+  EXPECT_FALSE(grid.writeIfEmpty(QStringLiteral("TOOL GROUP"), QStringLiteral("Other")));
+  // Escape on the add row drops it.
+  grid.cancelRow();
+  EXPECT_FALSE(grid.hasPendingRow());
+  EXPECT_TRUE(grid.cell(QStringLiteral("Serial Number")).isNull());
+  EXPECT_EQ(stored(QStringLiteral("select count(*) from tbljobinventory")), QStringLiteral("3"));
+}
+
+TEST_F(GridFixture, DropDownFollowsTheRowAndIsReadOnClose) {
+  DropDown makers;
+  makers.setRequery([&](DropDown& list, DataGrid& g) {
+    list.setRows(fx.path(), QStringLiteral("select MFG, [MFG ID] from TBKGROUPMFGLOOKUP where [TOOL GROUP] = ? order by MFG"),
+                 {g.cell(QStringLiteral("TOOL GROUP"))});
+  });
+  grid.column(QStringLiteral("MFG"))->setDropDown(&makers);
+  grid.column(QStringLiteral("MFG"))->setListOnly(true);
+  grid.setRow(1);  // M-1, Motors
+  grid.setCol(3);
+  EXPECT_EQ(makers.dataSource()->recordCount(), 2);
+  grid.setRow(2);  // W-1, MWD
+  EXPECT_EQ(makers.dataSource()->recordCount(), 3);
+
+  QSignalSpy closed(&makers, &DropDown::closedUp);
+  grid.openDropDown();
+  ASSERT_TRUE(makers.isDroppedDown());
+  QLineEdit* e = editorOf(grid);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e, QStringLiteral("t"));  // highlights Tensor
+  EXPECT_EQ(makers.highlightedRow(), 2);
+  QTest::keyClick(e, Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(makers.isDroppedDown());
+  ASSERT_EQ(closed.count(), 1);
+  EXPECT_TRUE(closed.at(0).at(0).toBool());
+  EXPECT_EQ(makers.value(QStringLiteral("MFG ID")).toInt(), 5);
+  EXPECT_EQ(grid.cell(3).toString(), QStringLiteral("Tensor"));
+
+  // List only: a maker of another group is refused.
+  grid.setCol(2);
+  grid.setCol(3);
+  typeInto(grid, QStringLiteral("Acme"));
+  settle();
+  EXPECT_EQ(grid.cell(3).toString(), QStringLiteral("Tensor"));
+  ASSERT_FALSE(Dialogs::history().isEmpty());
+  EXPECT_TRUE(Dialogs::history().last().text.contains(QStringLiteral("not in the list")));
+}
+
+TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
+  grid.column(QStringLiteral("Length"))->setKeyFilter(KeyFilter::Keeping(
+      [](int k) { return (k >= '0' && k <= '9') || k == '.' || k == '-'; }, QStringLiteral("NUMERICS ONLY, PLEASE!")));
+  grid.setRow(0);
+  grid.setCol(4);
+  grid.view()->setFocus();
+  QTest::keyClicks(grid.view(), QStringLiteral("x"));  // dropped before any editor opens
+  EXPECT_EQ(editorOf(grid), nullptr);
+  QTest::keyClicks(grid.view(), QStringLiteral("4"));
+  QLineEdit* e = editorOf(grid);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e, QStringLiteral("2a.5"));
+  QTest::keyClick(e, Qt::Key_Left);   // navigation passes
+  QTest::keyClick(e, Qt::Key_Backspace);  // editing passes
+  EXPECT_EQ(e->text(), QStringLiteral("425"));
+  QTest::keyClick(e, Qt::Key_End);
+  QTest::keyClick(e, Qt::Key_Return);
+  settle();
+  int messages = 0;
+  for (const auto& r : Dialogs::history())
+    if (r.text == QStringLiteral("NUMERICS ONLY, PLEASE!")) ++messages;
+  EXPECT_EQ(messages, 2);
+
+  // The key-press event sees keys first: upper-casing, and Enter turned into Tab.
+  grid.events.keyPress = [](int& k) {
+    if (k >= 'a' && k <= 'z') k -= 32;
+  };
+  grid.setEnterAsTab(true);
+  grid.setCol(6);
+  typeInto(grid, QStringLiteral("abc"), false);
+  QTest::keyClick(editorOf(grid), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(grid.cellAt(0, 6).toString(), QStringLiteral("ABC"));
+  EXPECT_EQ(grid.row(), 1);  // moved on: the last column wraps to the next row, which saved the row
+  EXPECT_EQ(grid.col(), 0);
+  EXPECT_EQ(stored(QStringLiteral("select comment from tbljobinventory where [serial number]='J-1'")), QStringLiteral("ABC"));
+}
+
+TEST_F(GridFixture, PastedTextInANumericCellIsADataErrorThatCanBeSuppressed) {
+  QVector<GridError> errors;
+  grid.events.error = [&](GridError e, const QString&, bool& show) {
+    errors << e;
+    show = false;
+  };
+  grid.setRow(0);
+  grid.setCol(4);
+  grid.editCell();
+  QLineEdit* e = editorOf(grid);
+  ASSERT_NE(e, nullptr);
+  e->setText(QString(10000, QLatin1Char('z')));
+  e->setModified(true);
+  EXPECT_FALSE(grid.commitCell());
+  settle();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors[0], GridError::InvalidValue);
+  EXPECT_TRUE(Dialogs::history().isEmpty());
+  EXPECT_DOUBLE_EQ(grid.cell(4).toDouble(), 31.0);
+}
+
+TEST_F(GridFixture, ConstraintFailureKeepsTheRowWithAClearMessage) {
+  fx.exec(QStringLiteral("CREATE TRIGGER no_zero BEFORE UPDATE ON tbljobinventory WHEN NEW.[Length] = 0 "
+                         "BEGIN SELECT RAISE(ABORT, 'Length must not be zero'); END"));
+  grid.setRow(0);
+  grid.setCol(4);
+  typeInto(grid, QStringLiteral("0"));
+  EXPECT_FALSE(grid.setRow(1));
+  EXPECT_EQ(grid.row(), 0);
+  ASSERT_FALSE(Dialogs::history().isEmpty());
+  EXPECT_TRUE(Dialogs::history().last().text.contains(QStringLiteral("Length must not be zero")));
+  EXPECT_EQ(stored(QStringLiteral("select length from tbljobinventory where [serial number]='J-1'")).toDouble(), 31.0);
+  grid.cancelRow();
+  EXPECT_TRUE(grid.setRow(1));
+}
+
+TEST_F(GridFixture, BookmarksSurviveARefresh) {
+  grid.setRow(2);
+  const data::Bookmark w1 = grid.bookmark();
+  fx.exec(QStringLiteral("INSERT INTO tbljobinventory VALUES ('J1', 'Bits', 'A-0', NULL, 1, 0, NULL)"));
+  ASSERT_TRUE(grid.refresh());
+  EXPECT_EQ(grid.recordCount(), 4);
+  EXPECT_EQ(grid.cell(QStringLiteral("serial number")).toString(), QStringLiteral("W-1"));
+  grid.setRow(0);
+  ASSERT_TRUE(grid.setBookmark(w1));
+  EXPECT_EQ(grid.row(), 3);
+  EXPECT_EQ(ds.value(QStringLiteral("serial number")).toString(), QStringLiteral("W-1"));
+}
+
+TEST_F(GridFixture, TheGridFollowsItsSourceAndReportsRowChanges) {
+  QVector<QPair<int, int>> changes;
+  grid.events.rowColChange = [&](int r, int c) { changes << qMakePair(r, c); };
+  grid.setRow(0);
+  grid.setCol(2);
+  changes.clear();
+  ds.moveLast();
+  EXPECT_EQ(grid.row(), 2);
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes[0], qMakePair(0, 2));
+  grid.setCol(5);
+  ASSERT_EQ(changes.size(), 2);
+  EXPECT_EQ(changes[1], qMakePair(2, 2));
+}
+
+TEST_F(GridFixture, CheckBoxColumnsStoreYesAndNo) {
+  Column* onSite = grid.column(QStringLiteral("ON SITE"));
+  onSite->setStyle(ColumnStyle::CheckBox);
+  grid.setRow(0);  // J-1, not on site
+  EXPECT_EQ(grid.view()->model()->index(0, onSite->index()).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(grid.cellText(onSite->index()), QString());
+  grid.toggleCheck(0, onSite->index());
+  EXPECT_EQ(grid.cell(onSite->index()).toInt(), -1);
+  ASSERT_TRUE(grid.commitRow());
+  EXPECT_EQ(stored(QStringLiteral("select [on site] from tbljobinventory where [serial number]='J-1'")), QStringLiteral("-1"));
+}
+
+TEST_F(GridFixture, DeletesAskThroughTheEventAndCountSelectedRows) {
+  grid.setAllowDelete(true);
+  int seen = 0;
+  grid.events.beforeDelete = [&](bool& cancel, bool& prompt) {
+    seen = grid.selectedRowCount();
+    prompt = false;
+    cancel = platform::MsgBox(QStringLiteral("You are about to delete %1 rows").arg(seen), platform::Buttons::YesNo) !=
+             platform::Answer::Yes;
+  };
+  int after = 0;
+  grid.events.afterDelete = [&] { ++after; };
+  grid.selectRows({0, 2});
+  Dialogs::script({QStringLiteral("No")});
+  EXPECT_FALSE(grid.deleteSelectedRows());
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(grid.recordCount(), 3);
+  Dialogs::script({QStringLiteral("Yes")});
+  grid.selectRows({0, 2});
+  EXPECT_TRUE(grid.deleteSelectedRows());
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(grid.recordCount(), 1);
+  EXPECT_EQ(stored(QStringLiteral("select group_concat([serial number]) from tbljobinventory")), QStringLiteral("M-1"));
+}
+
+TEST_F(GridFixture, FrozenColumnsStayWhileOthersScroll) {
+  for (int i = 0; i < grid.columnCount(); ++i) grid.column(i)->setWidthTwips(2000);
+  grid.column(1)->setVisible(false);
+  grid.setFrozenColumns(2);  // JOBID and Serial Number (TOOL GROUP is hidden)
+  EXPECT_EQ(grid.columnPosition(0), 0);
+  EXPECT_EQ(grid.columnPosition(1), -1);
+  EXPECT_EQ(grid.columnPosition(2), 1);
+  EXPECT_EQ(grid.columnPosition(3), 2);
+  grid.scrollColumns(2);
+  EXPECT_EQ(grid.columnPosition(0), 0);
+  EXPECT_EQ(grid.columnPosition(2), 1);
+  EXPECT_EQ(grid.columnPosition(3), -1);
+  EXPECT_EQ(grid.columnPosition(5), 2);
+  grid.scrollToColumn(3);
+  EXPECT_EQ(grid.columnPosition(3), 2);
+  grid.setCol(6);  // entering a column scrolls it into view
+  EXPECT_GE(grid.columnPosition(6), 2);
+  // the order the user sees may change; columns keep their index
+  grid.moveColumn(6, 0);
+  EXPECT_EQ(grid.columnOrder().first(), 6);
+  EXPECT_EQ(grid.column(QStringLiteral("comment"))->index(), 6);
+}
+
+TEST(GridMemory, AnUnboundGridOverAnInMemoryTable) {
+  data::DataSource table;
+  table.setMemoryTable(QStringList{QStringLiteral("File"), QStringLiteral("Status")});
+  table.resizeMemoryTable(2);
+  table.setMemoryValue(0, 0, QStringLiteral("a.mdb"));
+  table.setMemoryValue(1, 0, QStringLiteral("b.mdb"));
+  DataGrid grid;
+  grid.setDataSource(&table);
+  grid.show();
+  EXPECT_EQ(grid.columnCount(), 2);
+  EXPECT_EQ(grid.cellTextAt(1, 0), QStringLiteral("b.mdb"));
+  grid.setRow(1);
+  grid.setCell(QStringLiteral("status"), QStringLiteral("done"));
+  ASSERT_TRUE(grid.commitRow());
+  EXPECT_EQ(table.memoryValue(1, 1).toString(), QStringLiteral("done"));
+  table.resizeMemoryTable(3);
+  EXPECT_EQ(grid.recordCount(), 3);
+  EXPECT_EQ(grid.view()->model()->rowCount(), 3);
+}
