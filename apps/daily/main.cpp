@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "apps/daily/PlaceholderStartWindow.h"
+#include "core/schema/Prepare.h"
 #include "core/startup/Startup.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,9 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
   kelvane::StartupSteps steps;
+  // Brings an older job database up to date before anything is shown. A database that
+  // cannot be prepared is left as it is; the start window reports it when it opens it.
+  steps.prepareDatabase = [](const QString& path) { kelvane::schema::PrepareDatabase(path); };
   steps.createStartWindow = [] { return new kelvane::PlaceholderStartWindow; };
   return kelvane::Main(steps);
 }

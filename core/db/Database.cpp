@@ -36,6 +36,11 @@ void discard(QSqlDatabase& db, const QString& name) {
   QSqlDatabase::removeDatabase(name);
 }
 
+int& busyTimeout() {
+  static int ms = kBusyTimeoutMs;
+  return ms;
+}
+
 bool writable(const QString& path) {
   const QFileInfo info(path);
   // SQLite writes its journal beside the file: both must be writable.
@@ -43,6 +48,8 @@ bool writable(const QString& path) {
 }
 
 }  // namespace
+
+void SetBusyTimeout(int milliseconds) { busyTimeout() = milliseconds; }
 
 QString ConnectionName(const QString& path) {
   return QStringLiteral("kelvane:%1:%2")
@@ -86,7 +93,7 @@ QSqlDatabase Open(const QString& path) {
                                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
   db.setDatabaseName(canonical(path));
   // The file exists (checked above), so opening never creates one.
-  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout());
   if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
   db.setConnectOptions(options);
   if (!db.open()) {
@@ -257,6 +264,26 @@ void Transaction::finish(bool save) {
     r.exec(QStringLiteral("ROLLBACK"));
     throw DbError(QStringLiteral("The changes cannot be saved: %1").arg(err));
   }
+}
+
+Savepoint::Savepoint(QSqlDatabase db) : db_(std::move(db)) {
+  static int counter = 0;
+  name_ = QStringLiteral("part%1").arg(++counter);
+  Exec(db_, QStringLiteral("SAVEPOINT ") + name_);
+  active_ = true;
+}
+
+Savepoint::~Savepoint() {
+  if (!active_) return;
+  QSqlQuery q(db_);
+  q.exec(QStringLiteral("ROLLBACK TO ") + name_);
+  q.exec(QStringLiteral("RELEASE ") + name_);
+}
+
+void Savepoint::release() {
+  if (!active_) return;
+  active_ = false;
+  Exec(db_, QStringLiteral("RELEASE ") + name_);
 }
 
 }  // namespace kelvane::db

@@ -27,6 +27,8 @@ constexpr int kApplicationId = 0x4B4C5645;  // "KLVE"
 
 // How long a statement waits for another program's lock before it fails.
 constexpr int kBusyTimeoutMs = 5000;
+// Changes that wait for connections opened from now on (tests shorten it).
+void SetBusyTimeout(int milliseconds);
 
 // Why a file cannot be opened as one of our databases; empty when it can. Reads the file's
 // header only: the file is never changed.
@@ -97,6 +99,23 @@ class Transaction {
   QSqlDatabase db_;
   bool active_ = false;
   bool nested_ = false;
+};
+
+// A part of a change that may fail on its own: when it ends without release(), only its own
+// statements are undone and the surrounding Transaction carries on (and may still commit).
+// Outside a transaction it acts as one.
+class Savepoint {
+ public:
+  explicit Savepoint(QSqlDatabase db);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  void release();
+
+ private:
+  QSqlDatabase db_;
+  QString name_;
+  bool active_ = false;
 };
 
 }  // namespace kelvane::db

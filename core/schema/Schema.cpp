@@ -11,8 +11,8 @@ namespace {
 using FT = FieldType;
 
 // Column lists are written compactly: "name@type" separated by '|'. Types: T (text of the
-// default size) or Tn (text of n characters), M memo, B yes/no, I integer, L long, S single,
-// D double, DT date. Names never hold '@' or '|'.
+// default size) or Tn (text of n characters), M memo, B yes/no, I integer, L long, A long
+// numbered by the database, S single, D double, DT date. Names never hold '@' or '|'.
 QList<Column> parseColumns(const char* spec) {
   QList<Column> cols;
   const QStringList parts = QString::fromUtf8(spec).split(QLatin1Char('|'));
@@ -25,6 +25,10 @@ QList<Column> parseColumns(const char* spec) {
     else if (t == QLatin1String("B")) c.type = FT::YesNo;
     else if (t == QLatin1String("I")) c.type = FT::Integer;
     else if (t == QLatin1String("L")) c.type = FT::Long;
+    else if (t == QLatin1String("A")) {
+      c.type = FT::Long;
+      c.autoNumber = true;
+    }
     else if (t == QLatin1String("S")) c.type = FT::Single;
     else if (t == QLatin1String("D")) c.type = FT::Double;
     else if (t == QLatin1String("DT")) c.type = FT::Date;
@@ -133,7 +137,7 @@ const TableSpec kTables[] = {
     {"tbljobbhabit", TableKind::Job, "", "", "", "TFA@D"},
 
     // ---- Lookup tables ----
-    {"tbkactivitycode", TableKind::Lookup, "", "", "", "ID@L|Activity Code@T"},
+    {"tbkactivitycode", TableKind::Lookup, "", "", "", "ID@A|Activity Code@T"},
     {"tbkcostgroup", TableKind::Lookup, "", "", "", "COST GROUP@T"},
     {"TBKCHARGEBY", TableKind::Lookup, "", "", "", "Charge Method@T"},
     {"tbkjobtype", TableKind::Lookup, "", "", "", "Job Type@T"},
@@ -146,15 +150,15 @@ const TableSpec kTables[] = {
      "BEARING CODE@T10|BEARING DESCRIPTION@T|BEARING TYPE@T"},
     {"tbkBHATYPE", TableKind::Lookup, "", "", "", "BHA Type@T"},
     {"tbkconn", TableKind::Lookup, "", "", "", "Connection@T|Equivalent Connection@T"},
-    {"TBKGROUPMFGLOOKUP", TableKind::Lookup, "", "", "", "MFG ID@L|TOOL GROUP@T|MFG@T"},
+    {"TBKGROUPMFGLOOKUP", TableKind::Lookup, "", "", "", "MFG ID@A|TOOL GROUP@T|MFG@T"},
     {"TBKTBLTOOLGROUPS", TableKind::Lookup, "", "", "",
      "Tool Group@T|Type@T|Filename1@T255|Filename2@T255|X1offset@D|X2offset@D|Filename1-90@T255|"
      "Filename2-90@T255|y1offset-90@D|y2offset-90@D"},
     {"tbkcategorysizes", TableKind::Lookup, "", "", "", "nominal size@T|ftormeters@T"},
     {"TBKMEASUREMENTUNITS", TableKind::Lookup, "", "", "",
-     "ID@L|Measurement@T|Unit@T|Conversion@T|Unit Description@T|System@T"},
+     "ID@A|Measurement@T|Unit@T|Conversion@T|Unit Description@T|System@T"},
     {"tbkShipping", TableKind::Lookup, "", "", "",
-     "ID@L|Name@T|Address1@T|Address2@T|Address3@T|City@T|State@T|Country@T|Zip_Code@T20|Phone@T30|"
+     "ID@A|Name@T|Address1@T|Address2@T|Address3@T|City@T|State@T|Country@T|Zip_Code@T20|Phone@T30|"
      "Contactname@T"},
 
     // ---- Pipe catalogues (metric companion columns follow) ----
@@ -413,7 +417,7 @@ QString DeclaredType(const Column& column) {
     case FT::Integer: return QStringLiteral("SMALLINT");
     case FT::Long: return QStringLiteral("INTEGER");
     case FT::Currency: return QStringLiteral("CURRENCY");
-    case FT::Single: return QStringLiteral("FLOAT");
+    case FT::Single: return QStringLiteral("REAL");
     case FT::Double: return QStringLiteral("DOUBLE");
     case FT::Date: return QStringLiteral("DATE");
     case FT::Text: return QStringLiteral("VARCHAR(%1)").arg(column.size > 0 ? column.size : kDefaultTextSize);
@@ -425,6 +429,7 @@ QString DeclaredType(const Column& column) {
 QString ColumnDefinition(const Column& column) {
   QString def = db::QuoteIdentifier(column.name) + QLatin1Char(' ') + DeclaredType(column);
   if (column.type == FT::Text || column.type == FT::Memo) def += QStringLiteral(" COLLATE NOCASE");
+  if (column.autoNumber) def += QStringLiteral(" PRIMARY KEY");
   return def;
 }
 

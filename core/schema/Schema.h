@@ -47,6 +47,8 @@ struct Column {
   QString name;
   FieldType type = FieldType::Text;
   int size = 0;  // characters, Text only
+  // A Long numbered by the database when a row is added without it (the table's row id).
+  bool autoNumber = false;
 };
 
 enum class TableKind {

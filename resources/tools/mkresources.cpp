@@ -12,6 +12,8 @@
 #include "core/db/Database.h"
 #include "core/translate/Translation.h"
 #include "core/schema/Template.h"
+#include "core/schema/ToolGroups.h"
+#include "core/schema/ToolPictures.h"
 
 namespace {
 
@@ -66,6 +68,25 @@ int main(int argc, char** argv) {
   if (!drawLogo(share + QStringLiteral("/logos/qzxi.bmp"))) {
     std::fprintf(stderr, "cannot write the logo\n");
     return 1;
+  }
+  // The tool-group pictures of the BHA drawing, upright and quarter-turned, in both picture
+  // folders; the pipe pictures the drawing takes from the program folder itself.
+  for (const QString& folder : {QStringLiteral("BHASTANDARD"), QStringLiteral("Bhastuff")}) {
+    QDir().mkpath(share + QLatin1Char('/') + folder);
+    for (const kelvane::schema::ToolGroupRow& row : kelvane::schema::StandardToolGroups()) {
+      const QString base = share + QLatin1Char('/') + folder + QLatin1Char('/');
+      if (!kelvane::schema::SaveBmp(kelvane::schema::ToolPicture(row.resource), base + row.upright) ||
+          !kelvane::schema::SaveBmp(kelvane::schema::ToolPicture(row.resource + QStringLiteral("90")), base + row.turned)) {
+        std::fprintf(stderr, "cannot write the picture of %s\n", qPrintable(row.resource));
+        return 1;
+      }
+    }
+  }
+  for (const kelvane::schema::PipePicture& pipe : kelvane::schema::PipePictures()) {
+    if (!kelvane::schema::SaveBmp(kelvane::schema::ToolPicture(pipe.resource), share + QLatin1Char('/') + pipe.file)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(pipe.file));
+      return 1;
+    }
   }
   // The blank job database the first start copies, and the master blank the job manager
   // makes new job databases from: the same content.

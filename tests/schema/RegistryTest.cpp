@@ -143,7 +143,9 @@ TEST(Registry, UpgradeFieldsFollowTheBaseColumnsInListOrder) {
     const schema::Column* c = t->find(f.field);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->type, f.type) << f.field.toStdString();
-    if (f.type == schema::FieldType::Text) EXPECT_EQ(c->size, f.size ? f.size : schema::kDefaultTextSize);
+    if (f.type == schema::FieldType::Text) {
+      EXPECT_EQ(c->size, f.size ? f.size : schema::kDefaultTextSize);
+    }
   }
 }
 

@@ -1,0 +1,362 @@
+#include "core/schema/Prepare.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <memory>
+#include <functional>
+
+#include "core/db/Database.h"
+#include "core/schema/Metrics.h"
+#include "core/schema/ToolPictures.h"
+#include "platform/Folders.h"
+
+namespace kelvane::schema {
+namespace {
+
+// A failure that means another program holds the file: the remaining steps would only wait.
+bool isBusy(const db::DbError& e) {
+  const QString m = e.message();
+  return m.contains(QLatin1String("locked"), Qt::CaseInsensitive) || m.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+}
+
+struct Busy {};
+
+// Runs one step; its failure is skipped (its transaction has rolled it back), except that a
+// busy database ends the preparation.
+template <typename F>
+void step(F&& f) {
+  try {
+    f();
+  } catch (const db::DbError& e) {
+    if (isBusy(e)) throw Busy{};
+  } catch (const std::exception&) {
+  }
+}
+
+void note(QStringList* changes, const QString& line) {
+  if (changes) *changes << line;
+}
+
+QString folderBelowProgram(const QString& name) {
+  const QString folder = platform::ResolveNoCase(platform::ProgramFolder(), name);
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// The tables and views the database has, by upper-case name.
+QHash<QString, QString> existingObjects(const QSqlDatabase& db, const QString& type) {
+  QHash<QString, QString> names;
+  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"), {type});
+  while (q.next()) names.insert(q.value(0).toString().toUpper(), q.value(0).toString());
+  return names;
+}
+
+QString columnAt(const QSqlDatabase& db, const QString& table, int index) {
+  const QStringList columns = db::ColumnNames(db, table);
+  if (index < 0 || index >= columns.size())
+    throw db::DbError(QStringLiteral("%1 has no field number %2.").arg(table).arg(index));
+  return columns[index];
+}
+
+// Checks a table name given by code against the registry before it reaches SQL text.
+QString knownTable(const QString& table) {
+  const Table* t = FindTable(table);
+  if (!t) throw db::DbError(QStringLiteral("\"%1\" is not a table of the job database.").arg(table));
+  return t->name;
+}
+
+bool hasRow(const QSqlDatabase& db, const QString& table, const QString& field, const QString& value) {
+  return db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ? COLLATE NOCASE)")
+                            .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(field)),
+                    {value})
+      .toBool();
+}
+
+// Inserts values by field position; a failing insert is ignored (the seeds' rule).
+void insertByPosition(const QSqlDatabase& db, const QString& table, const QList<std::pair<int, QString>>& values) {
+  try {
+    QStringList cols, marks;
+    QVariantList binds;
+    for (const auto& [index, value] : values) {
+      cols << db::QuoteIdentifier(columnAt(db, table, index));
+      marks << QStringLiteral("?");
+      binds << value;
+    }
+    db::Transaction tx(db);
+    db::Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(db::QuoteIdentifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+             binds);
+    tx.commit();
+  } catch (const db::DbError&) {
+  }
+}
+
+bool addField(const QSqlDatabase& db, const QString& table, const Column& column) {
+  db::Transaction tx(db);
+  db::Exec(db, AddColumnSql(table, column));
+  tx.commit();
+  return true;
+}
+
+// Whether a tool-group row is to be added or retyped; found by reading only.
+bool toolRowsNeeded(const QSqlDatabase& db) {
+  QSet<QString> files;
+  bool holeOpener = false;
+  QString oldOtherType;
+  bool oldOtherSeen = false;
+  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [Filename1], [Tool Group], [Type] FROM [TBKTBLTOOLGROUPS] ORDER BY rowid"));
+  while (q.next()) {
+    const QString file = q.value(0).toString().toLower();
+    files.insert(file);
+    if (q.value(1).toString().compare(QLatin1String("Hole Opener"), Qt::CaseInsensitive) == 0) holeOpener = true;
+    if (!oldOtherSeen && file == QLatin1String("other.bmp")) {
+      oldOtherSeen = true;
+      oldOtherType = q.value(2).toString();
+    }
+  }
+  if (!holeOpener || oldOtherType.compare(QLatin1String("Double Box"), Qt::CaseInsensitive) == 0) return true;
+  for (const ToolGroupRow& row : PreparedToolGroups())
+    if (!files.contains(row.upright.toLower())) return true;
+  return false;
+}
+
+// A tool group's pictures: both written again when either is missing in the picture folder.
+void ensureGroupPictures(const ToolGroupRow& row, QStringList* changes) {
+  const QString stuff = PictureFolder();
+  if (!QFileInfo::exists(stuff + QLatin1Char('/') + row.upright) || !QFileInfo::exists(stuff + QLatin1Char('/') + row.turned)) {
+    const QImage upright = ToolPicture(row.resource);
+    const QImage turned = ToolPicture(row.resource + QStringLiteral("90"));
+    for (const QString& folder : {StandardPictureFolder(), stuff}) {
+      if (SaveBmp(upright, folder + QLatin1Char('/') + row.upright)) note(changes, QStringLiteral("wrote ") + row.upright);
+      if (SaveBmp(turned, folder + QLatin1Char('/') + row.turned)) note(changes, QStringLiteral("wrote ") + row.turned);
+    }
+  }
+}
+
+void writePictures(const ToolGroupRow& row, QStringList* changes) {
+  for (const QString& f : EnsureToolPictures(row.resource, row.upright)) note(changes, QStringLiteral("wrote ") + f);
+  for (const QString& f : EnsureToolPictures(row.resource + QStringLiteral("90"), row.turned))
+    note(changes, QStringLiteral("wrote ") + f);
+}
+
+void ensureToolGroups(const QSqlDatabase& db, bool writeRows, QStringList* changes) {
+  const ToolGroupRow holeOpener = StandardHoleOpener();
+  bool haveHoleOpener = true;
+  bool rowsNeeded = false;
+  if (writeRows) {
+    step([&] {
+      haveHoleOpener = hasRow(db, QStringLiteral("TBKTBLTOOLGROUPS"), QStringLiteral("Tool Group"), holeOpener.group);
+      rowsNeeded = toolRowsNeeded(db);
+    });
+  }
+  // All rows in one transaction, each in a savepoint; a current database is not written.
+  std::unique_ptr<db::Transaction> tx;
+  if (rowsNeeded) step([&] { tx = std::make_unique<db::Transaction>(db); });
+  if (!haveHoleOpener) {
+    step([&] {
+      db::Savepoint sp(db);
+      db::Exec(db, QStringLiteral("INSERT INTO [TBKTBLTOOLGROUPS] ([Tool Group], [Type], [Filename1], [Filename1-90]) "
+                                  "VALUES (?, ?, ?, ?)"),
+               {holeOpener.group, holeOpener.type, holeOpener.upright, holeOpener.turned});
+      sp.release();
+      note(changes, QStringLiteral("added tool group Hole Opener/Standard"));
+    });
+    for (const QString& folder : {StandardPictureFolder(), PictureFolder()}) {
+      if (SaveBmp(ToolPicture(holeOpener.resource), folder + QLatin1Char('/') + holeOpener.upright))
+        note(changes, QStringLiteral("wrote %1").arg(holeOpener.upright));
+      if (SaveBmp(ToolPicture(holeOpener.resource + QStringLiteral("90")), folder + QLatin1Char('/') + holeOpener.turned))
+        note(changes, QStringLiteral("wrote %1").arg(holeOpener.turned));
+    }
+  } else {
+    // The quarter-turned picture under the name the row gives it (HO90b.bmp).
+    writePictures(holeOpener, changes);
+  }
+  for (const ToolGroupRow& row : PreparedToolGroups()) {
+    if (tx) step([&] { EnsureToolGroup(db, row, changes); });
+    else ensureGroupPictures(row, changes);
+  }
+  if (tx) step([&] { tx->commit(); });
+}
+
+}  // namespace
+
+QString StandardPictureFolder() { return folderBelowProgram(QStringLiteral("BHASTANDARD")); }
+QString PictureFolder() { return folderBelowProgram(QStringLiteral("Bhastuff")); }
+
+bool AddFieldIfMissing(const QSqlDatabase& db, const QString& table, const QString& field, FieldType type, int size) {
+  try {
+    if (!db::TableExists(db, table)) return false;
+    if (db::ColumnNames(db, table).contains(field, Qt::CaseInsensitive)) return false;
+    return addField(db, table, ColumnOf(UpgradeField{table, field, type, size}));
+  } catch (const db::DbError&) {
+    return false;
+  }
+}
+
+void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
+  const QHash<QString, QString> tables = existingObjects(db, QStringLiteral("table"));
+  const QHash<QString, QString> views = existingObjects(db, QStringLiteral("view"));
+
+  // What is missing, found by reading only: a current database is never written.
+  QList<const Table*> newTables;
+  for (const Table& t : Tables())
+    if (!tables.contains(t.name.toUpper())) newTables << &t;
+  QList<const View*> newViews;
+  for (const View& v : Views())
+    if (!views.contains(v.name.toUpper()) && !tables.contains(v.name.toUpper())) newViews << &v;
+  // The upgrade list in its order; a missing table skips its fields (it is created whole).
+  QList<UpgradeField> newFields;
+  QHash<QString, QStringList> columns;
+  for (const UpgradeField& f : UpgradeList()) {
+    const QString key = f.table.toUpper();
+    if (!tables.contains(key)) continue;
+    if (!columns.contains(key)) columns.insert(key, db::ColumnNames(db, tables[key]));
+    QStringList& have = columns[key];
+    if (have.contains(f.field, Qt::CaseInsensitive)) continue;
+    have << f.field;
+    newFields << UpgradeField{tables[key], f.field, f.type, f.size};
+  }
+
+  if (!newTables.isEmpty() || !newViews.isEmpty() || !newFields.isEmpty()) {
+    // One transaction, each table, view or field in a savepoint of its own: what cannot be
+    // added is skipped and the rest is kept.
+    QStringList done;
+    db::Transaction tx(db);
+    auto part = [&](const QString& line, const std::function<void()>& f) {
+      try {
+        db::Savepoint sp(db);
+        f();
+        sp.release();
+        done << line;
+      } catch (const db::DbError&) {
+      }
+    };
+    for (const Table* t : newTables)
+      part(QStringLiteral("created table ") + t->name, [&] {
+        db::Exec(db, CreateTableSql(*t));
+        for (const QString& sql : CreateIndexSql(*t)) db::Exec(db, sql);
+      });
+    for (const View* v : newViews) part(QStringLiteral("created view ") + v->name, [&] { db::Exec(db, CreateViewSql(*v)); });
+    for (const UpgradeField& f : newFields)
+      part(QStringLiteral("added field %1.%2").arg(f.table, f.field), [&] { db::Exec(db, AddColumnSql(f.table, ColumnOf(f))); });
+    tx.commit();
+    if (changes) *changes << done;
+  }
+
+  if (AddMetricColumns(db)) note(changes, QStringLiteral("added the metric columns of the catalogues"));
+}
+
+QStringList EnsureToolPictures(const QString& resource, const QString& file) {
+  QStringList written;
+  const QString standard = StandardPictureFolder() + QLatin1Char('/') + file;
+  const QString stuff = PictureFolder() + QLatin1Char('/') + file;
+  if (QFileInfo::exists(standard) && QFileInfo::exists(stuff)) return written;
+  const QImage picture = ToolPicture(resource);
+  if (picture.isNull()) return written;
+  for (const QString& path : {standard, stuff})
+    if (SaveBmp(picture, path)) written << QDir(platform::ProgramFolder()).relativeFilePath(path);
+  return written;
+}
+
+void EnsureToolGroup(const QSqlDatabase& db, const ToolGroupRow& row, QStringList* changes) {
+  ensureGroupPictures(row, changes);
+
+  db::Savepoint sp(db);
+  bool changed = false;
+  if (row.group == QLatin1String("Other") && row.type == QLatin1String("Double Box")) {
+    // The old single "Other" picture gives way to the four typed ones.
+    QSqlQuery old = db::Exec(db, QStringLiteral("SELECT rowid, [Type] FROM [TBKTBLTOOLGROUPS] "
+                                                "WHERE [FILENAME1] = 'Other.bmp' COLLATE NOCASE ORDER BY rowid LIMIT 1"));
+    if (old.next() && old.value(1).toString().compare(QLatin1String("Double Box"), Qt::CaseInsensitive) == 0) {
+      db::Exec(db, QStringLiteral("UPDATE [TBKTBLTOOLGROUPS] SET [Type] = 'BB Long' WHERE rowid = ?"), {old.value(0)});
+      note(changes, QStringLiteral("retyped tool group Other.bmp to BB Long"));
+      changed = true;
+    }
+  }
+  if (!hasRow(db, QStringLiteral("TBKTBLTOOLGROUPS"), QStringLiteral("FILENAME1"), row.upright)) {
+    db::Exec(db, QStringLiteral("INSERT INTO [TBKTBLTOOLGROUPS] ([Tool Group], [Type], [Filename1], [Filename1-90]) "
+                                "VALUES (?, ?, ?, ?)"),
+             {row.group, row.type, row.upright, row.turned});
+    note(changes, QStringLiteral("added tool group %1/%2").arg(row.group, row.type));
+    changed = true;
+  }
+  if (changed) sp.release();
+}
+
+PrepareReport PrepareDatabase(const QString& path) {
+  PrepareReport report;
+  QSqlDatabase db;
+  try {
+    db = db::Open(path);
+  } catch (const db::DbError& e) {
+    report.problem = e.message();
+    return report;
+  }
+  try {
+    const bool ours = db::Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() == db::kApplicationId;
+    if (!ours && !db::TableExists(db, QStringLiteral("tblJOB"))) {
+      report.problem = QStringLiteral("%1 is not a job database of this system.").arg(path);
+      return report;
+    }
+  } catch (const db::DbError& e) {
+    report.problem = QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, e.message());
+    return report;
+  }
+  const bool readOnly = db::IsReadOnly(db);
+  if (readOnly) report.problem = QStringLiteral("The database %1 is read-only: it was not brought up to date.").arg(path);
+  try {
+    if (!readOnly) step([&] { UpgradeSchema(db, &report.changes); });
+    ensureToolGroups(db, !readOnly, &report.changes);
+  } catch (const Busy&) {
+    report.problem = QStringLiteral("The database %1 is in use by another program: it was not brought up to date.").arg(path);
+  }
+  return report;
+}
+
+void AddLookupValue(const QSqlDatabase& db, const QString& value, const QString& table, int fieldIndex) {
+  const QString t = knownTable(table);
+  const QString field = columnAt(db, t, fieldIndex);
+  if (hasRow(db, t, field, value)) return;
+  insertByPosition(db, t, {{fieldIndex, value}});
+}
+
+void AddLookupPair(const QSqlDatabase& db, const QString& valueA, const QString& valueB, const QString& table,
+                   int fieldIndexA, int fieldIndexB) {
+  const QString t = knownTable(table);
+  const QString fieldB = columnAt(db, t, fieldIndexB);
+  if (hasRow(db, t, fieldB, valueB)) return;
+  insertByPosition(db, t, {{fieldIndexA, valueA}, {fieldIndexB, valueB}});
+}
+
+void AddFlowUnit(const QSqlDatabase& db, const QString& value, const QString& table, int fieldIndex) {
+  const QString t = knownTable(table);
+  const QString field = columnAt(db, t, fieldIndex);
+  if (hasRow(db, t, field, value)) return;
+  insertByPosition(db, t,
+                   {{1, QStringLiteral("Flowrate")},
+                    {2, QStringLiteral("Cubic Meters/Min")},
+                    {3, QStringLiteral(".003785411")},
+                    {4, QStringLiteral("m\u00B3/Min")},
+                    {5, QStringLiteral("SII")}});
+}
+
+void SeedFlowUnit(const QSqlDatabase& db) {
+  AddFlowUnit(db, QStringLiteral("Cubic Meters/Min"), QStringLiteral("TBKMEASUREMENTUNITS"), 2);
+}
+
+void SeedLookupTables(const QSqlDatabase& db) {
+  AddLookupValue(db, QStringLiteral("MINIMUM+"), QStringLiteral("tbkchargeby"), 0);
+  for (const char* code : {"N/U BOPS", "N/D BOPS", "P/U BOPS", "L/D DP", "P/U DP", "Test BOPS", "MWDRun"})
+    AddLookupValue(db, QString::fromLatin1(code), QStringLiteral("TBKACTIVITYCODE"), 1);
+  AddLookupValue(db, QStringLiteral("Rotary Steerable"), QStringLiteral("TBKBHATYPE"), 0);
+  for (const char* code : {"Connection", "Other - Out of Hole", "Other - Circulating", "Other - No Circ"})
+    AddLookupValue(db, QString::fromLatin1(code), QStringLiteral("TBKACTIVITYCODE"), 1);
+  for (const char* type : {"RTD", "Sensor Module", "Elec. Module", "Gamma Module", "Pulser or EM", "Power Supply", "UBHO",
+                           "Battery", "Resistivity", "Porosity", "Pressure"})
+    AddLookupPair(db, QStringLiteral("iMWD"), QString::fromLatin1(type), QStringLiteral("tbktbltoolgroups"), 0, 1);
+}
+
+}  // namespace kelvane::schema

@@ -1,0 +1,74 @@
+#pragma once
+// Preparation of the job database at start-up and the seeds of the job window.
+//
+// PrepareDatabase brings a job database of any older version up to date before any window
+// opens: missing tables and views are created, every field of the upgrade list that a table
+// lacks is appended (so column positions stay valid), the metric columns of the catalogues
+// are added and filled, and the tool groups of the BHA drawing get their rows and their
+// picture files. Each step runs in its own transaction: a step that fails is skipped and
+// leaves the database as it was, and start-up goes on. A database that is already current
+// is not written at all.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "core/schema/Schema.h"
+#include "core/schema/ToolGroups.h"
+
+namespace kelvane::schema {
+
+struct PrepareReport {
+  // Why the database could not be prepared (not found, not a job database of ours, damaged,
+  // read-only, in use by another program); empty when it was.
+  QString problem;
+  // What was changed, one line each ("added field tblJOB.WorkOrder", "wrote Bhastuff/RSBB.bmp" ...).
+  QStringList changes;
+};
+
+// Prepares the job database at `path` (JobDatabasePath). Never throws and never creates or
+// damages a file: a file that is not a job database of ours is left untouched.
+PrepareReport PrepareDatabase(const QString& path);
+
+// The schema steps on an open database: missing tables and views, the upgrade list, the
+// metric columns. Changes are appended to `changes` when given.
+void UpgradeSchema(const QSqlDatabase& db, QStringList* changes = nullptr);
+
+// Adds one field when the table lacks it (names compared in upper case); a missing table or
+// any error adds nothing. Returns whether the field was added.
+bool AddFieldIfMissing(const QSqlDatabase& db, const QString& table, const QString& field, FieldType type, int size);
+
+// The picture folders below the program folder ("BHASTANDARD", "Bhastuff"), found without
+// regard to letter case and created when missing.
+QString StandardPictureFolder();
+QString PictureFolder();
+
+// When `file` is missing in either picture folder, writes the program's picture `resource`
+// under that name into both. Returns the files written.
+QStringList EnsureToolPictures(const QString& resource, const QString& file);
+
+// Makes sure of one tool group: its pictures (when either is missing in the picture folder)
+// and its row in TBKTBLTOOLGROUPS (unless a row already names the upright file). An old
+// "Other.bmp" row of type "Double Box" is retyped "BB Long" for the new double-box row.
+// Picture errors are ignored; row errors throw db::DbError.
+void EnsureToolGroup(const QSqlDatabase& db, const ToolGroupRow& row, QStringList* changes = nullptr);
+
+// ---- Seeds of the job window's load ----
+// Each compares without regard to case and adds its row once. They throw db::DbError when
+// the table or field cannot be read; a failing insert afterwards is ignored.
+
+// Adds `value` in the field at `fieldIndex` of `table` unless a row holds it there.
+void AddLookupValue(const QSqlDatabase& db, const QString& value, const QString& table, int fieldIndex);
+// Adds a row (A in field A, B in field B) unless a row holds B in field B, whatever its A.
+void AddLookupPair(const QSqlDatabase& db, const QString& valueA, const QString& valueB, const QString& table,
+                   int fieldIndexA, int fieldIndexB);
+// Adds the metric flow-rate unit (Flowrate, Cubic Meters/Min, .003785411, m³/Min, SII) unless
+// a row holds `value` in the field at `fieldIndex`.
+void AddFlowUnit(const QSqlDatabase& db, const QString& value, const QString& table, int fieldIndex);
+
+// The job window's seeds in their order: the flow unit (before the job's units are loaded),
+// then the lookup rows (after).
+void SeedFlowUnit(const QSqlDatabase& db);
+void SeedLookupTables(const QSqlDatabase& db);
+
+}  // namespace kelvane::schema

@@ -1,0 +1,96 @@
+// Compaction of the job database.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/db/Database.h"
+#include "core/schema/Compact.h"
+#include "tests/schema/SchemaFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+// A database that has grown and then lost most of its rows.
+QString grownDatabase(DbFolder& folder) {
+  const QSqlDatabase db = folder.create("job.mdb", "CREATE TABLE items (id INTEGER, note TEXT)");
+  {
+    db::Transaction tx(db);
+    for (int i = 0; i < 4000; ++i) db::Exec(db, "INSERT INTO items VALUES (?, ?)", {i, QString(200, QChar('x' + i % 3))});
+    tx.commit();
+  }
+  db::Exec(db, "DELETE FROM items WHERE id >= 100");
+  db::Close(folder.path("job.mdb"));
+  return folder.path("job.mdb");
+}
+
+}  // namespace
+
+TEST(Compact, ShrinksTheFileAndKeepsEveryRow) {
+  DbFolder folder;
+  const QString path = grownDatabase(folder);
+  const qint64 before = QFileInfo(path).size();
+  // A left-over temporary file of an interrupted compaction does not block this one.
+  WriteAll(path + ".compacting", "half a file");
+  ASSERT_TRUE(schema::CompactDB(path));
+  EXPECT_LT(QFileInfo(path).size(), before / 4);
+  EXPECT_FALSE(QFileInfo::exists(path + ".compacting"));
+  const QSqlDatabase db = db::Open(path);
+  EXPECT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM items").toInt(), 100);
+  EXPECT_EQ(db::Scalar(db, "PRAGMA application_id").toInt(), db::kApplicationId);
+  db::Close(path);
+}
+
+TEST(Compact, FailedReplaceLeavesTheOriginalIntact) {
+  DbFolder folder;
+  const QString path = grownDatabase(folder);
+  const QByteArray before = ReadAll(path);
+  schema::SetFileReplacerForTesting([](const QString&, const QString&) { return false; });
+  EXPECT_FALSE(schema::CompactDB(path));
+  schema::SetFileReplacerForTesting({});
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_FALSE(QFileInfo::exists(path + ".compacting"));
+  EXPECT_TRUE(schema::CompactDB(path));  // and the next attempt works
+}
+
+TEST(Compact, DamagedOrForeignFilesAreLeftAsTheyWere) {
+  DbFolder folder;
+  const QString path = grownDatabase(folder);
+  // Damage a page that holds rows still in use (the first rows follow the schema page).
+  QByteArray bytes = ReadAll(path);
+  for (int i = 0; i < 4096; ++i) bytes[2 * 4096 + i] = char(0x5A);
+  WriteAll(path, bytes);
+  EXPECT_FALSE(schema::CompactDB(path));
+  EXPECT_EQ(ReadAll(path), bytes);
+
+  const QString text = folder.path("text.mdb");
+  WriteAll(text, "not a database");
+  EXPECT_FALSE(schema::CompactDB(text));
+  EXPECT_EQ(ReadAll(text), QByteArray("not a database"));
+  EXPECT_FALSE(schema::CompactDB(folder.path("missing.mdb")));
+  EXPECT_FALSE(QFileInfo::exists(folder.path("missing.mdb")));
+}
+
+TEST(Compact, ReadOnlyFileEndsUpWritable) {
+  DbFolder folder;
+  const QString path = grownDatabase(folder);
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  ASSERT_TRUE(schema::CompactDB(path));
+  EXPECT_TRUE(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+TEST(Compact, OpenConnectionOfThisProgramIsClosedFirst) {
+  DbFolder folder;
+  const QString path = grownDatabase(folder);
+  const QSqlDatabase db = db::Open(path);
+  db::Exec(db, "INSERT INTO items VALUES (-1, 'still in the log')");
+  ASSERT_TRUE(schema::CompactDB(path));
+  EXPECT_EQ(db::Scalar(db::Open(path), "SELECT note FROM items WHERE id = -1").toString(), "still in the log");
+  db::Close(path);
+}
