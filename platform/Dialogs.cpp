@@ -230,7 +230,9 @@ QString fileDialog(const QString& kind, const QString& title, const QString& fol
     result = nextFileAnswer();
   } else {
     QFileDialog dlg(parentOr(parent), title, folder, ToQtFilter(filter));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, false);
+    // Qt's own dialog: the desktop's native one matches patterns with regard to case, and the
+    // system's files come in any case ("*.RDF" must show "report.rdf").
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     if (kind == QLatin1String("OpenFile")) {
       dlg.setFileMode(QFileDialog::ExistingFile);
       dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -243,8 +245,7 @@ QString fileDialog(const QString& kind, const QString& title, const QString& fol
       dlg.setFileMode(QFileDialog::Directory);
       dlg.setOption(QFileDialog::ShowDirsOnly, true);
     }
-    // Linux file names are case sensitive; the system's files come in any case.
-    dlg.setFilter(dlg.filter() | QDir::CaseSensitive);
+    dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
     dlg.setOption(QFileDialog::HideNameFilterDetails, false);
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
       result = dlg.selectedFiles().constFirst();

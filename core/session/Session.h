@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <array>
 #include <QString>
 
 #include "core/session/BHASummary.h"
@@ -49,6 +50,10 @@ struct Session {
   // translation database has been opened).
   QString LanguageName;
   QString LanguageFont;
+
+  // The report heading colours as Basic colour values (blue-green-red): background and
+  // foreground pairs 0/1, 2/3, 4/5, 6/7 and a ninth background (LoadScreenColors).
+  std::array<quint32, 9> SchemeColors{};
 
   // A BHA item's OD or ID could not be read; the job window tells the user and clears it.
   bool BadDiameterFlag = false;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRandomGenerator>
 #include <cstdio>
 
 #include "core/db/Database.h"
@@ -51,6 +52,47 @@ bool buildTranslations(const QString& share) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return false;
+  }
+  return true;
+}
+
+// The window backgrounds: small tiles of our own drawing, speckled like stone, basalt and
+// paper. The same seed always gives the same pictures.
+bool drawTextures(const QString& share) {
+  struct Texture {
+    const char* file;
+    QColor base;
+    int spread;
+    quint32 seed;
+  };
+  const Texture textures[] = {{"stone.bmp", QColor(168, 162, 150), 36, 11},
+                              {"basalt.bmp", QColor(78, 80, 84), 26, 23},
+                              {"paper.bmp", QColor(240, 234, 214), 12, 37}};
+  QDir().mkpath(share + QStringLiteral("/Textures"));
+  for (const Texture& t : textures) {
+    QImage img(64, 64, QImage::Format_RGB32);
+    QRandomGenerator random(t.seed);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const int d = random.bounded(2 * t.spread + 1) - t.spread;
+        img.setPixelColor(x, y, QColor(qBound(0, t.base.red() + d, 255), qBound(0, t.base.green() + d, 255),
+                                       qBound(0, t.base.blue() + d, 255)));
+      }
+    // Soften the speckles so that the tile reads as a surface, not as noise.
+    QImage soft = img;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        int r = 0, g = 0, b = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = img.pixelColor((x + dx + 64) % 64, (y + dy + 64) % 64);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+          }
+        soft.setPixelColor(x, y, QColor(r / 9, g / 9, b / 9));
+      }
+    if (!soft.save(share + QStringLiteral("/Textures/") + QString::fromLatin1(t.file), "BMP")) return false;
   }
   return true;
 }
@@ -101,5 +143,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!buildTranslations(share)) return 1;
+  if (!drawTextures(share)) {
+    std::fprintf(stderr, "cannot write the textures\n");
+    return 1;
+  }
   return 0;
 }

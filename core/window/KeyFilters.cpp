@@ -1,0 +1,110 @@
+#include "core/window/KeyFilters.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace kelvane {
+
+void NumericKeyPress(int& keyCode) {
+  const bool keep = keyCode == 8 || keyCode == 9 || keyCode == 45 || keyCode == 46 || (keyCode >= 48 && keyCode <= 57);
+  if (!keep) keyCode = 0;
+}
+
+void FractionKeyPress(int& keyCode) {
+  const bool keep = keyCode == 8 || keyCode == 9 || (keyCode >= 45 && keyCode <= 57) || keyCode == 92 || keyCode == 32;
+  if (!keep) keyCode = 0;
+}
+
+bool KeyFilterAccepts(KeyFilterKind kind, const QString& typed) {
+  for (const QChar c : typed) {
+    int code = c.unicode();
+    if (code < 32 || code == 127) continue;  // control characters: editing keys and shortcuts
+    if (kind == KeyFilterKind::Numeric) NumericKeyPress(code);
+    else FractionKeyPress(code);
+    if (code == 0) return false;
+  }
+  return true;
+}
+
+KeyFilter::KeyFilter(KeyFilterKind kind, QObject* parent) : QObject(parent), kind_(kind) {}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Shortcuts (Ctrl+V, Ctrl+A ...) are editing, not typing.
+    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!shortcut && !KeyFilterAccepts(kind_, key->text())) {
+      emit refused(key->text());
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+KeyFilter* InstallKeyFilter(QWidget* editor, KeyFilterKind kind) {
+  auto* filter = new KeyFilter(kind, editor);
+  editor->installEventFilter(filter);
+  return filter;
+}
+
+void KeyFilterDelegate::setColumnFilter(int column, KeyFilterKind kind) { columns_.insert(column, kind); }
+
+void KeyFilterDelegate::clearColumnFilter(int column) { columns_.remove(column); }
+
+QWidget* KeyFilterDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  const auto it = columns_.constFind(index.column());
+  if (editor && it != columns_.constEnd()) {
+    const int column = index.column();
+    KeyFilter* filter = InstallKeyFilter(editor, it.value());
+    connect(filter, &KeyFilter::refused, this,
+            [this, column](const QString& typed) { emit const_cast<KeyFilterDelegate*>(this)->refused(column, typed); });
+  }
+  return editor;
+}
+
+void SelectAllText(QWidget* control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setSelection(0, int(edit->text().size()));
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    if (combo->lineEdit()) SelectAllText(combo->lineEdit());
+  } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+    spin->selectAll();
+  } else if (auto* text = qobject_cast<QTextEdit*>(control)) {
+    text->selectAll();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+    plain->selectAll();
+  }
+}
+
+namespace {
+class SelectAllOnFocusFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      // After the mouse press that gave the focus has placed the cursor.
+      QWidget* control = qobject_cast<QWidget*>(watched);
+      QTimer::singleShot(0, control, [control] { SelectAllText(control); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+}  // namespace
+
+void SelectAllOnFocus(QWidget* control) {
+  if (!control) return;
+  QWidget* target = control;
+  if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) target = combo->lineEdit();
+  target->installEventFilter(new SelectAllOnFocusFilter(target));
+}
+
+}  // namespace kelvane

@@ -1,0 +1,67 @@
+#pragma once
+// The key filters of numeric and size input, and whole-text selection on focus.
+//
+// The filters look at the typed text only: navigation and editing keys (arrows, Home, End,
+// Delete, Enter, Escape, the Ctrl shortcuts) and pasting keep working.
+
+#include <QObject>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+namespace kelvane {
+
+// Basic-style key filters on a character code: the code becomes 0 when the key is refused.
+// NumericKeyPress keeps Backspace (8), Tab (9), "-", "." and the digits.
+void NumericKeyPress(int& keyCode);
+// FractionKeyPress keeps Backspace, Tab, the codes 45 to 57 ("-", ".", "/", the digits), "\"
+// and the blank.
+void FractionKeyPress(int& keyCode);
+
+enum class KeyFilterKind { Numeric, Fraction };
+
+// True when the filter keeps every character of a typed text.
+bool KeyFilterAccepts(KeyFilterKind kind, const QString& typed);
+
+// An event filter that refuses typed characters the filter does not keep.
+class KeyFilter : public QObject {
+  Q_OBJECT
+ public:
+  KeyFilter(KeyFilterKind kind, QObject* parent);
+  KeyFilterKind kind() const { return kind_; }
+
+ signals:
+  // A key was refused (a window may beep or explain).
+  void refused(const QString& typed);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  KeyFilterKind kind_;
+};
+
+// Installs a filter on an editor (text box, grid editor); returns it (owned by the editor).
+KeyFilter* InstallKeyFilter(QWidget* editor, KeyFilterKind kind);
+
+// A grid delegate whose editors filter the keys of chosen columns.
+class KeyFilterDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit KeyFilterDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+  void setColumnFilter(int column, KeyFilterKind kind);
+  void clearColumnFilter(int column);
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ signals:
+  void refused(int column, const QString& typed);
+
+ private:
+  QHash<int, KeyFilterKind> columns_;
+};
+
+// Selects the whole text of a text box, an editable combo box or a spin box.
+void SelectAllText(QWidget* control);
+// Selects the whole text each time the control gets the focus (by keyboard or mouse).
+void SelectAllOnFocus(QWidget* control);
+
+}  // namespace kelvane
