@@ -94,6 +94,18 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
   return Format(weight, QStringLiteral("#"));
 }
 
+QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
+                       const QString& weightPerLength, const QString& lengthText) {
+  using units::Quantity;
+  const units::UnitSet& units = session().UnitSets[1];
+  ItemWeightFactors factors;
+  factors.length = float(units.UnitFactor(Quantity::LENGTH));
+  factors.od = float(units.UnitFactor(Quantity::OD));
+  factors.id = float(units.UnitFactor(Quantity::ID));
+  factors.weight = float(units.UnitFactor(Quantity::WEIGHT));
+  return CalcItemWeight(toolGroup, idText, odText, weightPerLength, lengthText, factors);
+}
+
 QVariant GetDelimitedField(const QString& text, int n, QChar delimiter) {
   if (text.isEmpty() || n < 1) return QVariant();
   int field = 1;

@@ -48,6 +48,10 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
                        const QString& weightPerLength, const QString& lengthText,
                        const ItemWeightFactors& factors);
 
+// The same with the factors of the current job's unit set (session UnitSets entry 1).
+QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
+                       const QString& weightPerLength, const QString& lengthText);
+
 // Field n (from 1) of a text split at the delimiter; a delimiter at the very end makes no
 // empty last field. An empty (invalid) variant for an empty text, n below 1 or a text with
 // fewer than n fields; callers read it as "" or 0.

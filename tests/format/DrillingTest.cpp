@@ -132,6 +132,21 @@ TEST(CalcItemWeight, JobUnitsAndBadDiameters) {
   session().BadDiameterFlag = false;
 }
 
+TEST(CalcItemWeight, TheCurrentJobsUnits) {
+  ResetSession();
+  units::UnitSet& set = session().UnitSets[1];
+  using units::Quantity;
+  // Factors never set (0) read as oilfield units.
+  EXPECT_EQ(CalcItemWeight("Collar", "2 13/16", "6 1/2", "", "31"), "2845");
+  set.SetFactor(Quantity::LENGTH, 0.3048f);
+  set.SetFactor(Quantity::OD, 25.4f);
+  set.SetFactor(Quantity::ID, 1);
+  set.SetFactor(Quantity::WEIGHT, 0.45359237f);
+  set.SetFactor(Quantity::IMPACT, 4.44822f);
+  EXPECT_EQ(CalcItemWeight("Collar", "2 13/16", "165.1", "", "9.4488"), "1290");
+  EXPECT_EQ(CalcItemWeight("Drill Pipe", "", "", "19.5", "9.144"), "265");
+}
+
 TEST(GetDelimitedField, FieldsCountedFromOne) {
   struct Case {
     const char* text;
