@@ -1,0 +1,42 @@
+#pragma once
+// Surveys in the job database: the curves, stations and targets of a survey data file stored
+// with the job (tbljobsurvinfo, tbljobsurveys, tbljobtargets), and the survey of each drilling
+// and survey row of the daily activity log (tbljobdateitems).
+//
+// Each routine has a form over explicit arguments and the program's form over the session
+// (the job database, the current job, the session's curve set, SelectedSurveyCurve and
+// BHABitToSensor).
+
+#include <QMap>
+#include <QString>
+
+#include "core/survey/SurveyData.h"
+
+namespace kelvane::survey {
+
+// Replaces the job's survey records with the curves (0 to 29, those holding an interval),
+// their stations and the targets (0 to 19, those with a TVD) of `set`, in one transaction.
+// An empty job id does nothing. Throws db::DbError when the database cannot be written; it is
+// then left as it was.
+void SaveSurveysToJob(const SurveyCurveSet& set, const QString& databasePath, const QString& jobId);
+void SaveSurveysToJob(const QString& jobId);
+
+// Reads `Bit to Sensor` of every BHA of the job into bhaBitToSensor by BHA number (an empty
+// field is 0). Entries of BHA numbers the job lacks are left as they are; errors are passed
+// over.
+void LoadBitToSensor(const QString& databasePath, const QString& jobId, QMap<int, double>& bhaBitToSensor);
+void LoadBitToSensor();
+
+// Makes `selectedCurve` the job's working curve (copied into curve 0 and computed) and writes
+// the survey belonging to each drilling and survey row of the activity log of one BHA (0: the
+// whole job) into the row, in one transaction. Tells the user when there are no rows. Throws
+// db::DbError when the rows cannot be read or written; they are then left as they were.
+void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const QString& jobId,
+                        int bhaNumber, int selectedCurve, QMap<int, double>& bhaBitToSensor);
+void UpdateSlideSurveys(int bhaNumber);
+
+// The name stored for a target without one, built from its type and size ("CIRCLE,Diameter:
+// 50"); empty for a type it does not know.
+QString TargetDescription(const SurveyTarget& target);
+
+}  // namespace kelvane::survey
