@@ -10,15 +10,13 @@
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyFile.h"
 #include "platform/Dialogs.h"
+#include "tests/survey/SurveyTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
 using namespace kelvane::survey;
 using platform::Dialogs;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

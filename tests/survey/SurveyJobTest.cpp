@@ -11,14 +11,13 @@
 #include "core/session/Session.h"
 #include "core/survey/SurveyJob.h"
 #include "platform/Dialogs.h"
+#include "tests/survey/SurveyTestSupport.h"
 
 using namespace kelvane;
 using namespace kelvane::survey;
+using kelvane::test::Fill;
 using platform::Dialogs;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -44,17 +43,6 @@ class SurveyJob : public ::testing::Test {
   QString path_;
   QSqlDatabase db_;
 };
-
-void Fill(SurveyCurve& c, std::initializer_list<std::array<double, 3>> stations) {
-  int s = 0;
-  for (const auto& [md, inc, azm] : stations) {
-    c.StationMD[s] = md;
-    c.StationInc[s] = inc;
-    c.StationAzm[s] = azm;
-    ++s;
-  }
-  c.CurveLastStation = static_cast<qint16>(s - 1);
-}
 
 SurveyCurveSet FileContents() {
   SurveyCurveSet set;

@@ -5,22 +5,13 @@
 
 #include "core/survey/SurveyData.h"
 #include "platform/Dialogs.h"
+#include "tests/survey/SurveyTestSupport.h"
 
 using namespace kelvane::survey;
+using kelvane::test::Fill;
 using kelvane::platform::Dialogs;
 
 namespace {
-
-void Fill(SurveyCurve& c, std::initializer_list<std::array<double, 3>> stations) {
-  int s = 0;
-  for (const auto& [md, inc, azm] : stations) {
-    c.StationMD[s] = md;
-    c.StationInc[s] = inc;
-    c.StationAzm[s] = azm;
-    ++s;
-  }
-  c.CurveLastStation = static_cast<qint16>(s - 1);
-}
 
 class SurveySet : public ::testing::Test {
  protected:
