@@ -2,6 +2,7 @@
 
 #include "apps/daily/PlaceholderStartWindow.h"
 #include "core/schema/Prepare.h"
+#include "core/schema/Schema.h"
 #include "core/startup/Startup.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("daily"));
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
+  kelvane::schema::InstallFieldTypeResolver();
   kelvane::StartupSteps steps;
   // Brings an older job database up to date before anything is shown. A database that
   // cannot be prepared is left as it is; the start window reports it when it opens it.

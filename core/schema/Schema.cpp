@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/db/Database.h"
+#include "core/format/FieldValue.h"
 
 namespace kelvane::schema {
 namespace {
@@ -483,6 +484,27 @@ Column ColumnOf(const UpgradeField& field) {
   Column c{field.field, field.type, 0};
   if (field.type == FT::Text) c.size = field.size > 0 ? field.size : kDefaultTextSize;
   return c;
+}
+
+void InstallFieldTypeResolver() {
+  SetDeclaredTypeResolver([](const QString& table, const QString& column) -> std::optional<kelvane::FieldType> {
+    const Table* t = FindTable(table);
+    const Column* c = t ? t->find(column) : nullptr;
+    if (!c) return std::nullopt;
+    switch (c->type) {
+      case FT::YesNo: return kelvane::FieldType::Boolean;
+      case FT::Byte: return kelvane::FieldType::Byte;
+      case FT::Integer: return kelvane::FieldType::Integer;
+      case FT::Long: return kelvane::FieldType::Long;
+      case FT::Currency: return kelvane::FieldType::Currency;
+      case FT::Single: return kelvane::FieldType::Single;
+      case FT::Double: return kelvane::FieldType::Double;
+      case FT::Date: return kelvane::FieldType::Date;
+      case FT::Text: return kelvane::FieldType::Text;
+      case FT::Memo: return kelvane::FieldType::Memo;
+    }
+    return std::nullopt;
+  });
 }
 
 }  // namespace kelvane::schema

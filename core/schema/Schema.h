@@ -152,6 +152,11 @@ const QList<MetricColumn>& MetricColumns();
 // The column an upgrade entry or metric entry adds, with its size resolved.
 Column ColumnOf(const UpgradeField& field);
 
+// Makes the null-safe field reads (GetFieldValue) take a column's type from the registry,
+// which knows it better than the driver does (a yes/no field, a Single). Programs call it
+// once at start-up.
+void InstallFieldTypeResolver();
+
 // PRAGMA user_version of a database made or brought up to date by this registry.
 constexpr int kSchemaVersion = 1;
 

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "core/db/Database.h"
+#include "core/format/FieldValue.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Template.h"
 #include "tests/schema/SchemaFixtures.h"
@@ -216,4 +217,24 @@ TEST(Registry, TemplateCarriesUnitSystemsCataloguesAndLists) {
     EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = ?", {code}).toInt(), 1) << code;
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'Hole Opener'").toInt(), 3);
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tblJOB").toInt(), 0);
+}
+
+TEST(Registry, FieldReadsTakeTheirTypeFromTheRegistry) {
+  DbFolder folder;
+  // An older database that declared a number field as text.
+  const QSqlDatabase db = folder.create("old.mdb",
+                                        "CREATE TABLE tblBHAINFO ([Job no ID] TEXT, ShoeDepth TEXT, RunNo TEXT);"
+                                        "INSERT INTO tblBHAINFO ([Job no ID]) VALUES ('J')");
+  auto read = [&](const char* field) {
+    QSqlQuery q = db::Exec(db, "SELECT [ShoeDepth], [RunNo], [Job no ID] FROM tblBHAINFO");
+    q.next();
+    return GetFieldValue(q, field);
+  };
+  EXPECT_EQ(read("ShoeDepth").toString(), QString());  // the declaration alone says text
+  schema::InstallFieldTypeResolver();
+  EXPECT_EQ(read("ShoeDepth").toDouble(), 0);          // an empty Single reads as 0
+  EXPECT_TRUE(read("ShoeDepth").toString() == "0");
+  EXPECT_EQ(read("RunNo").toString(), QString());
+  EXPECT_EQ(read("Job no ID").toString(), "J");
+  SetDeclaredTypeResolver({});
 }
