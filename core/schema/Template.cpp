@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cmath>
 
 #include "core/db/Database.h"
@@ -95,65 +96,12 @@ void insertLookups(const QSqlDatabase& db) {
 // ---- Unit systems ----
 
 void insertUnits(const QSqlDatabase& db) {
-  // Measurement, unit, conversion (oilfield value x conversion = value in the unit),
-  // description, system. "ENGLISH" is the oilfield system every job falls back to; "SII"
-  // the metric one. String weights are per US ton: 2000 pounds, 2 thousand pounds.
-  const char* rows[][5] = {
-      {"Currency", "US Dollar", "1", "$", "ENGLISH"},
-      {"Currency", "US Dollar", "1", "$", "SII"},
-      {"Currency", "Canadian Dollar", "1", "$", "CANADA"},
-      {"Currency", "Pound", "1", "\u00A3", "BRITISH"},
-      {"Currency", "Euro", "1", "\u20AC", "EUROPE"},
-      {"Weight", "Pound", "1", "lbf", "ENGLISH"},
-      {"Weight", "Kilogram", ".45359237", "Kg", "SII"},
-      {"String Weight", "US Tons", "1", "US Tons", "ENGLISH"},
-      {"String Weight", "Metric Tons", "0.90718474", " Metric Tons", "SII"},
-      {"String Weight", "Kilo Deca-Newton", "0.889644323", "k-Dan", "CANADA"},
-      {"String Weight", "Pounds", "2000", "lbs", "API2"},
-      {"String Weight", "1000 lbs", "2", "k-lbs", "API"},
-      {"Temperature", "Fahrenheit", "1", "F\u00B0", "ENGLISH"},
-      {"Temperature", "Celsius", "0", "C\u00B0", "SII"},
-      {"DLS", "Degrees/100Feet", "1", "Deg/100Ft", "ENGLISH"},
-      {"DLS", "Degrees/30 Meters", ".9842519685", "Deg/30m", "SII"},
-      {"DLS", "Degrees/10 Meters", ".3280839895", "Deg/10m", "FRENCH"},
-      {"Length", "Feet", "1", "Ft", "ENGLISH"},
-      {"Length", "Meters", ".3048", "m", "SII"},
-      {"OD", "Inches", "1", "In.", "ENGLISH"},
-      {"OD", "Millimeters", "25.4", "mm", "SII"},
-      {"ID", "Inches", "1", "In.", "ENGLISH"},
-      {"ID", "Millimeters", "25.4", "mm", "SII"},
-      {"Flowrate", "Gallons/Min", "1", "GPM", "ENGLISH"},
-      {"Flowrate", "Cubic Meters/Min", ".003785411", "m\u00B3/Min", "SII"},
-      {"Density", "Pounds/Gallon", "1", "Lbs/gal", "ENGLISH"},
-      {"Density", "Kilograms/Cubic Meter", "119.8264273", "Kg/m\u00B3", "SII"},
-      {"Pressure", "PSI", "1", "PSI", "ENGLISH"},
-      {"Pressure", "Kilopascals", "6.894757293", "kPa", "SII"},
-      {"Jets", "32nds of an Inch", "1", "32 nds", "ENGLISH"},
-      {"Jets", "Millimeters", ".79375", "mm", "SII"},
-      {"TFA", "Square Inches", "1", "Sq In.", "ENGLISH"},
-      {"TFA", "Square Millimeters", "645.16", "Sq mm", "SII"},
-      {"HHP", "Horsepower", "1", "HP", "ENGLISH"},
-      {"HHP", "Kilowatts", ".745699872", "kW", "SII"},
-      {"Impact", "Pounds", "1", "Lbs", "ENGLISH"},
-      {"Impact", "Deca-Newtons", ".444822162", "daN", "SII"},
-      {"Viscosity", "Centipoise", "1", "cP", "ENGLISH"},
-      {"Viscosity", "Millipascal Seconds", "1", "mPa.s", "SII"},
-      {"YieldPt", "Pounds/100 Sq Ft", "1", "lbs/100ft\u00B2", "ENGLISH"},
-      {"YieldPt", "Pascals", ".478802589", "Pa", "SII"},
-      {"Torque", "Foot-Pounds", "1", "Ft-lb", "ENGLISH"},
-      {"Torque", "Newton-Meters", "1.355817948", "N.m", "SII"},
-      {"Mass", "Pounds", "1", "Lbs", "ENGLISH"},
-      {"Mass", "Kilograms", ".45359237", "Kg", "SII"},
-  };
   int id = 1;
-  for (const auto& r : rows) {
-    QVariantList values{id++};
-    values << texts({r[0], r[1], r[2], r[3], r[4]});
+  for (const UnitSystemRow& r : StandardUnitRows())
     InsertRow(db, QStringLiteral("TBKMEASUREMENTUNITS"),
               {QStringLiteral("ID"), QStringLiteral("Measurement"), QStringLiteral("Unit"), QStringLiteral("Conversion"),
                QStringLiteral("Unit Description"), QStringLiteral("System")},
-              values);
-  }
+              {id++, r.measurement, r.unit, r.conversion, r.description, r.system});
 }
 
 // ---- Pipe catalogues (public API dimensions, inches and pounds per foot) ----
@@ -263,6 +211,78 @@ void insertToolGroups(const QSqlDatabase& db) {
 }
 
 }  // namespace
+
+namespace {
+
+QList<UnitSystemRow> unitRows(std::initializer_list<std::array<const char*, 5>> rows) {
+  QList<UnitSystemRow> list;
+  for (const auto& r : rows)
+    list << UnitSystemRow{QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                          QString::fromUtf8(r[3]), QString::fromUtf8(r[4])};
+  return list;
+}
+
+}  // namespace
+
+const QList<UnitSystemRow>& UnitSeedRows() {
+  // Conversion: oilfield value x conversion = value in the unit. String weights are per US
+  // ton: 2000 pounds, 2 thousand pounds.
+  static const QList<UnitSystemRow> rows = unitRows({
+      {"Currency", "US Dollar", "1", "$", "ENGLISH"},
+      {"Currency", "Canadian Dollar", "1", "$", "CANADA"},
+      {"Currency", "Pound", "1", "\u00A3", "BRITISH"},
+      {"Currency", "Euro", "1", "\u20AC", "EUROPE"},
+      {"Weight", "Pound", "1", "lbf", "ENGLISH"},
+      {"Weight", "Kilogram", ".45359237", "Kg", "SII"},
+      {"String Weight", "US Tons", "1", "US Tons", "ENGLISH"},
+      {"String Weight", "Metric Tons", "0.90718474", " Metric Tons", "SII"},
+      {"String Weight", "Kilo Deca-Newton", "0.889644323", "k-Dan", "CANADA"},
+      {"String Weight", "Pounds", "2000", "lbs", "API2"},
+      {"String Weight", "1000 lbs", "2", "k-lbs", "API"},
+      {"Temperature", "Fahrenheit", "1", "F\u00B0", "ENGLISH"},
+      {"Temperature", "Celsius", "0", "C\u00B0", "SII"},
+      {"DLS", "Degrees/100Feet", "1", "Deg/100Ft", "ENGLISH"},
+      {"DLS", "Degrees/30 Meters", ".9842519685", "Deg/30m", "SII"},
+      {"DLS", "Degrees/10 Meters", ".3280839895", "Deg/10m", "FRENCH"},
+  });
+  return rows;
+}
+
+const QList<UnitSystemRow>& StandardUnitRows() {
+  // "ENGLISH" is the oilfield system every job falls back to, "SII" the metric one; a job's
+  // currency follows its country.
+  static const QList<UnitSystemRow> rows = UnitSeedRows() + unitRows({
+      {"Length", "Feet", "1", "Ft", "ENGLISH"},
+      {"Length", "Meters", ".3048", "m", "SII"},
+      {"OD", "Inches", "1", "In.", "ENGLISH"},
+      {"OD", "Millimeters", "25.4", "mm", "SII"},
+      {"ID", "Inches", "1", "In.", "ENGLISH"},
+      {"ID", "Millimeters", "25.4", "mm", "SII"},
+      {"Flowrate", "Gallons/Min", "1", "GPM", "ENGLISH"},
+      {"Flowrate", "Cubic Meters/Min", ".003785411", "m\u00B3/Min", "SII"},
+      {"Density", "Pounds/Gallon", "1", "Lbs/gal", "ENGLISH"},
+      {"Density", "Kilograms/Cubic Meter", "119.8264273", "Kg/m\u00B3", "SII"},
+      {"Pressure", "PSI", "1", "PSI", "ENGLISH"},
+      {"Pressure", "Kilopascals", "6.894757293", "kPa", "SII"},
+      {"Jets", "32nds of an Inch", "1", "32 nds", "ENGLISH"},
+      {"Jets", "Millimeters", ".79375", "mm", "SII"},
+      {"TFA", "Square Inches", "1", "Sq In.", "ENGLISH"},
+      {"TFA", "Square Millimeters", "645.16", "Sq mm", "SII"},
+      {"HHP", "Horsepower", "1", "HP", "ENGLISH"},
+      {"HHP", "Kilowatts", ".745699872", "kW", "SII"},
+      {"Impact", "Pounds", "1", "Lbs", "ENGLISH"},
+      {"Impact", "Deca-Newtons", ".444822162", "daN", "SII"},
+      {"Viscosity", "Centipoise", "1", "cP", "ENGLISH"},
+      {"Viscosity", "Millipascal Seconds", "1", "mPa.s", "SII"},
+      {"YieldPt", "Pounds/100 Sq Ft", "1", "lbs/100ft\u00B2", "ENGLISH"},
+      {"YieldPt", "Pascals", ".478802589", "Pa", "SII"},
+      {"Torque", "Foot-Pounds", "1", "Ft-lb", "ENGLISH"},
+      {"Torque", "Newton-Meters", "1.355817948", "N.m", "SII"},
+      {"Mass", "Pounds", "1", "Lbs", "ENGLISH"},
+      {"Mass", "Kilograms", ".45359237", "Kg", "SII"},
+  });
+  return rows;
+}
 
 void InsertRow(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values) {
   const Table& t = GetTable(table);

@@ -3,6 +3,7 @@
 // resources, copied to qzxmast.mdb on a first start and used by the job manager to make new
 // job databases.
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,23 @@ void InsertStandardRows(const QSqlDatabase& db);
 // a temporary file beside `path` and renamed into place, so `path` never holds half a
 // database. Throws db::DbError (also when `path` exists).
 void CreateBlankJobDatabase(const QString& path);
+
+// A row of TBKMEASUREMENTUNITS; all values are texts, as the system writes them.
+struct UnitSystemRow {
+  QString measurement;
+  QString unit;
+  QString conversion;
+  QString description;
+  QString system;
+};
+
+// The rows the unit seeds add for a measurement that has none (Currency, Weight, String
+// Weight, Temperature, DLS), in order.
+const QList<UnitSystemRow>& UnitSeedRows();
+
+// Every unit row of the blank template: the seed rows, then the other quantities of the
+// oilfield ("ENGLISH") and metric ("SII") systems.
+const QList<UnitSystemRow>& StandardUnitRows();
 
 // Adds one row, the columns named (checked against the registry) and the values bound.
 void InsertRow(const QSqlDatabase& db, const QString& table, const QStringList& columns,

@@ -7,6 +7,7 @@
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
 #include "core/schema/Schema.h"
+#include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
@@ -161,26 +162,13 @@ void SetDefaultUnitNames() {
 // --- Unit systems and job rows -------------------------------------------------------
 
 const QVector<MeasurementUnitRow>& MeasurementUnitSeeds() {
-  // The string-weight rows follow the rule job value = oilfield value x factor for the
-  // oilfield unit of one US ton: 2000 pounds, 2 thousand pounds, 0.90718474 metric tons.
-  static const QVector<MeasurementUnitRow> seeds = {
-      {"Currency", "US Dollar", "1", "$", "ENGLISH"},
-      {"Currency", "Canadian Dollar", "1", "$", "CANADA"},
-      {"Currency", "Pound", "1", QStringLiteral("£"), "BRITISH"},
-      {"Currency", "Euro", "1", QStringLiteral("€"), "EUROPE"},
-      {"Weight", "Pound", "1", "lbf", "ENGLISH"},
-      {"Weight", "Kilogram", ".45359237", "Kg", "SII"},
-      {"String Weight", "US Tons", "1", "US Tons", "ENGLISH"},
-      {"String Weight", "Metric Tons", "0.90718474", " Metric Tons", "SII"},
-      {"String Weight", "Kilo Deca-Newton", "0.889644323", "k-Dan", "CANADA"},
-      {"String Weight", "Pounds", "2000", "lbs", "API2"},
-      {"String Weight", "1000 lbs", "2", "k-lbs", "API"},
-      {"Temperature", "Fahrenheit", "1", QStringLiteral("F°"), "ENGLISH"},
-      {"Temperature", "Celsius", "0", QStringLiteral("C°"), "SII"},
-      {"DLS", "Degrees/100Feet", "1", "Deg/100Ft", "ENGLISH"},
-      {"DLS", "Degrees/30 Meters", ".9842519685", "Deg/30m", "SII"},
-      {"DLS", "Degrees/10 Meters", ".3280839895", "Deg/10m", "FRENCH"},
-  };
+  // The seed rows are those of the blank template (the string-weight rows per US ton).
+  static const QVector<MeasurementUnitRow> seeds = [] {
+    QVector<MeasurementUnitRow> rows;
+    for (const schema::UnitSystemRow& r : schema::UnitSeedRows())
+      rows << MeasurementUnitRow{r.measurement, r.unit, r.conversion, r.description, r.system};
+    return rows;
+  }();
   return seeds;
 }
 

@@ -206,9 +206,9 @@ TEST(Registry, StoredQueriesCrossTabulateDrillingAndSliding) {
 TEST(Registry, TemplateCarriesUnitSystemsCataloguesAndLists) {
   DbFolder folder;
   const QSqlDatabase db = db::Open(folder.blank(QStringLiteral("job.mdb")));
-  // Every quantity has an oilfield and a metric unit.
+  // Every quantity has an oilfield and a metric unit (the currency follows a job's country).
   EXPECT_EQ(db::Scalar(db, "SELECT count(DISTINCT upper(Measurement)) FROM TBKMEASUREMENTUNITS WHERE System = 'ENGLISH'").toInt(), 19);
-  EXPECT_EQ(db::Scalar(db, "SELECT count(DISTINCT upper(Measurement)) FROM TBKMEASUREMENTUNITS WHERE System = 'SII'").toInt(), 19);
+  EXPECT_EQ(db::Scalar(db, "SELECT count(DISTINCT upper(Measurement)) FROM TBKMEASUREMENTUNITS WHERE System = 'SII'").toInt(), 18);
   EXPECT_EQ(db::Scalar(db, "SELECT Conversion FROM TBKMEASUREMENTUNITS WHERE Unit = 'Cubic Meters/Min'").toString(), ".003785411");
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tbkCasing WHERE Size IN ('Riser', 'Open')").toInt(), 2);
   EXPECT_DOUBLE_EQ(db::Scalar(db, "SELECT ID FROM tbkCasing WHERE Size = '9 5/8' AND Weight = 47").toDouble(), 8.681);
