@@ -83,7 +83,8 @@ constexpr Row CountOf(Row r, int maxCount) {
 constexpr Row Loop(Count c, int fixed = 0) { return {Row::Loop, fixed, 0, Kind::Int16, Field::Setting, c}; }
 constexpr Row End() { return {Row::EndLoop}; }
 
-// Largest station index; checked against the set's own capacity as well.
+// The largest counts the arrays take (a curve's last station is also held to the set's own
+// capacity); the survey program's lists in the tail grow with their count.
 constexpr int kMaxHeaderLines = 20;
 constexpr int kMaxListCount = 32767;
 
@@ -611,6 +612,7 @@ bool Read_Survey_File(SurveyCurveSet& set, const QString& path, bool read, Surve
     platform::MsgBox(kNoFileMessage);
     return false;
   }
+  if (set.Curves.empty() || set.stationCount() < 1 || set.SurveyTargets.empty()) return false;
 
   if (read) {
     if (!QFileInfo(path).isFile()) return false;
