@@ -406,7 +406,6 @@ void DataGrid::setFontSize(int points) {
 
 void DataGrid::setRowHeightTwips(int twips) {
   view_->verticalHeader()->setDefaultSectionSize(qMax(4, TwipsToPixels(twips, this)));
-  if (events.layoutChanged) events.layoutChanged(LayoutChange::RowHeight);
 }
 
 int DataGrid::rowHeightTwips() const { return PixelsToTwips(view_->verticalHeader()->defaultSectionSize(), this); }
@@ -478,7 +477,6 @@ void DataGrid::setGroupWidthTwips(int group, int twips) {
     given += w;
     c->setWidthTwips(w);
   }
-  if (events.layoutChanged) events.layoutChanged(LayoutChange::GroupResized);
 }
 
 void DataGrid::clearGroups() {

@@ -63,6 +63,7 @@ struct GridEvents {
   std::function<void(GridError error, const QString& message, bool& showMessage)> error;
   // Styles a row as it is shown.
   std::function<void(int row, RowStyle& style)> rowLoaded;
+  // The user resized or moved a column (code that sets widths raises no event).
   std::function<void(LayoutChange change)> layoutChanged;
 };
 

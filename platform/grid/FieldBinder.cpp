@@ -1,0 +1,128 @@
+#include "platform/grid/FieldBinder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include "core/format/Format.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::grid {
+
+FieldBinder::FieldBinder(data::DataSource* source, QObject* parent) : QObject(parent), source_(source) {
+  connect(source_, &data::DataSource::repositioned, this, &FieldBinder::load);
+  connect(source_, &data::DataSource::rowsReset, this, &FieldBinder::load);
+  connect(source_, &data::DataSource::rowChanged, this, [this](int row) {
+    if (row == source_->position()) load();
+  });
+  connect(source_, &data::DataSource::editModeChanged, this, &FieldBinder::load);
+  connect(source_, &data::DataSource::bufferChanged, this, [this](int, int field) {
+    for (auto it = bindings_.begin(); it != bindings_.end(); ++it)
+      if (source_->fieldIndex(it.value().field) == field) show(it.key(), it.value());
+  });
+}
+
+void FieldBinder::bind(QWidget* widget, const QString& field, const QString& picture) {
+  bindings_.insert(widget, {field, picture});
+  widget->installEventFilter(this);
+  connect(widget, &QObject::destroyed, this, [this, widget] { bindings_.remove(widget); });
+  if (auto* box = qobject_cast<QCheckBox*>(widget))
+    connect(box, &QCheckBox::clicked, this, [this, box] { store(box); });
+  if (auto* combo = qobject_cast<QComboBox*>(widget))
+    connect(combo, &QComboBox::activated, this, [this, combo] { store(combo); });
+  show(widget, bindings_.value(widget));
+}
+
+void FieldBinder::unbind(QWidget* widget) {
+  bindings_.remove(widget);
+  widget->removeEventFilter(this);
+}
+
+void FieldBinder::load() {
+  for (auto it = bindings_.begin(); it != bindings_.end(); ++it) show(it.key(), it.value());
+}
+
+void FieldBinder::show(QWidget* widget, const Binding& b) {
+  loading_++;
+  const QVariant v = source_->value(b.field);
+  const QString text = v.isNull() ? QString() : (b.picture.isEmpty() ? kelvane::Format(v) : kelvane::Format(v, b.picture));
+  if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+    e->setText(text);
+    e->setModified(false);
+  } else if (auto* t = qobject_cast<QPlainTextEdit*>(widget)) {
+    t->setPlainText(text);
+    t->document()->setModified(false);
+  } else if (auto* t = qobject_cast<QTextEdit*>(widget)) {
+    t->setPlainText(text);
+    t->document()->setModified(false);
+  } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    box->setChecked(v.toDouble() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    const int i = combo->findText(text, Qt::MatchFixedString);
+    if (i >= 0) combo->setCurrentIndex(i);
+    else if (combo->isEditable()) combo->setEditText(text);
+    else combo->setCurrentIndex(-1);
+  } else if (auto* date = qobject_cast<QDateEdit*>(widget)) {
+    const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    date->setDate(d.isValid() ? d : date->minimumDate());
+  } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget)) {
+    spin->setValue(v.toDouble());
+  } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+    spin->setValue(v.toInt());
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+  }
+  loading_--;
+}
+
+QVariant FieldBinder::valueOf(QWidget* widget) const {
+  if (auto* e = qobject_cast<QLineEdit*>(widget)) return e->text();
+  if (auto* t = qobject_cast<QPlainTextEdit*>(widget)) return t->toPlainText();
+  if (auto* t = qobject_cast<QTextEdit*>(widget)) return t->toPlainText();
+  if (auto* box = qobject_cast<QCheckBox*>(widget)) return box->isChecked() ? -1 : 0;
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
+  if (auto* date = qobject_cast<QDateEdit*>(widget)) return date->date();
+  if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget)) return spin->value();
+  if (auto* spin = qobject_cast<QSpinBox*>(widget)) return spin->value();
+  return QVariant();
+}
+
+bool FieldBinder::store(QWidget* widget) {
+  if (loading_ || !bindings_.contains(widget)) return true;
+  const Binding b = bindings_.value(widget);
+  const QVariant v = valueOf(widget);
+  if (!v.isValid()) return true;
+  const QVariant now = source_->value(b.field);
+  if (v.typeId() == QMetaType::QString && v.toString() == (now.isNull() ? QString() : now.toString())) return true;
+  if (!source_->hasCurrent() && source_->editMode() != data::EditMode::Add) return true;
+  if (!source_->setValue(b.field, v)) {
+    platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, widget);
+    show(widget, b);
+    return false;
+  }
+  return true;
+}
+
+bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && bindings_.contains(w)) {
+      bool modified = true;
+      if (auto* e = qobject_cast<QLineEdit*>(w)) modified = e->isModified();
+      else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) modified = t->document()->isModified();
+      else if (auto* t = qobject_cast<QTextEdit*>(w)) modified = t->document()->isModified();
+      else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w)) modified = false;
+      if (modified) store(w);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kelvane::grid
