@@ -45,6 +45,17 @@ struct Session {
   bool JobOpening = false;
   bool StartupRepairDone = false;
 
+  // Hand-over to the report engine and the preview window: the title the dispatcher gives
+  // the slide and daily reports, the printer orientation the last report found at its start
+  // (1 portrait, 2 landscape), the window that opened the custom preview ("FORM12",
+  // "FORM17", "HYDRAULICS", "Form9", "Form1" ...), the current job's oil company logo and the
+  // logo the logo window hands back.
+  QString CurrentReportTitle;
+  qint16 SavedOrientation = 1;
+  QString PreviewCaller;
+  QString LogoPath;
+  QString LogoFileName;
+
   // The chosen translation language ("ENGLISH" unless the settings name another) and the font
   // its captions are shown in ("Arial" when its LANGUAGE row names none; empty until the
   // translation database has been opened).
