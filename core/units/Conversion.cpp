@@ -80,15 +80,12 @@ struct ReadValue {
   double value = 0;
 };
 
-ReadValue readValue(const QVariant& stored, Reading reading) {
-  if (stored.isNull()) return {};
-  const bool isText = stored.typeId() == QMetaType::QString;
-  const QString text = stored.toString();
+// A value stored as text, read by the field's rule.
+ReadValue readText(const QString& text, Reading reading) {
   if (text.trimmed().isEmpty()) return {};
   switch (reading) {
     case Reading::Plain:
     case Reading::Temperature: {
-      if (!isText) return {ReadValue::Number, stored.toDouble()};
       const auto n = StrictNumber(text);
       return n ? ReadValue{ReadValue::Number, *n} : ReadValue{ReadValue::Unreadable};
     }
@@ -136,78 +133,119 @@ struct Plan {
   QVector<const ConvertedField*> fields;
 };
 
+double multiplier(const Plan& plan, const ConvertedField& f) { return plan.ratios.of(f.measure); }
+
+// The new value of a number, by the field's rule.
+double converted(const Plan& plan, const ConvertedField& f, Reading reading, double value) {
+  if (reading == Reading::Temperature)
+    return ConvertTemperature(value, plan.temperature == TemperatureChange::ToCelsius);
+  return value * multiplier(plan, f);
+}
+
+// Numbers stored as numbers are converted in SQL, all rows of the job at once (a stored
+// number is that number whatever the field's reading rule, so a negative value keeps its
+// sign). Text is what users typed (sizes with fractions, numbers in text fields) and is read
+// cell by cell by the field's rule.
 void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVector<const ConvertedField*>& fields,
                   const Plan& plan, const QString& jobId, ConversionResult& result) {
   const schema::Table& reg = schema::GetTable(QString::fromLatin1(table.table));
-  const QStringList keys = QString::fromLatin1(table.rowKeys).split(QLatin1Char('|'));
-
-  QStringList selected;
-  for (const QString& k : keys) selected << db::QuoteIdentifier(k);
-  QStringList assignments;
-  QVector<bool> text;
-  for (const ConvertedField* f : fields) {
-    const QString name = QString::fromLatin1(f->field);
-    selected << db::QuoteIdentifier(name);
-    assignments << db::QuoteIdentifier(name) + QStringLiteral(" = ?");
-    text << isTextColumn(reg, name);
-  }
   const QString quotedTable = db::QuoteIdentifier(reg.name);
+  const QString jobKey = db::QuoteIdentifier(QString::fromLatin1(table.jobKey));
 
-  struct Row {
-    qint64 rowid;
-    QString description;
-    QVariantList values;
-  };
-  QVector<Row> rows;
-  {
-    QSqlQuery q = db::Exec(db,
-                           QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ?")
-                               .arg(selected.join(QStringLiteral(", ")), quotedTable,
-                                    db::QuoteIdentifier(QString::fromLatin1(table.jobKey))),
-                           {jobId});
-    while (q.next()) {
-      Row row{q.value(0).toLongLong(), QString(), {}};
-      QStringList parts;
-      for (int k = 0; k < keys.size(); ++k) parts << keys[k] + QLatin1Char(' ') + q.value(1 + k).toString();
-      row.description = parts.join(QStringLiteral(", "));
-      for (int i = 0; i < fields.size(); ++i) row.values << q.value(1 + keys.size() + i);
-      rows << row;
+  // 1. Stored numbers.
+  QStringList assignments;
+  QVariantList values;
+  for (const ConvertedField* f : fields) {
+    const QString c = db::QuoteIdentifier(QString::fromLatin1(f->field));
+    QString expression;
+    const Reading reading = plan.wholeSet ? f->wholeSet : f->oneQuantity;
+    if (reading == Reading::Temperature) {
+      // ConvertTemperature, in SQL: the same operations in the same order.
+      expression = plan.temperature == TemperatureChange::ToCelsius ? QStringLiteral("(%1 - 32) * 5 / 9.0")
+                                                                    : QStringLiteral("1.8 * %1 + 32");
+      expression = expression.arg(c);
+    } else {
+      expression = c + QStringLiteral(" * ?");
+      values << multiplier(plan, *f);
     }
+    assignments << QStringLiteral("%1 = CASE WHEN typeof(%1) IN ('integer', 'real') THEN %2 ELSE %1 END")
+                       .arg(c, expression);
   }
+  values << jobId;
+  const QSqlQuery numbers = db::Exec(db,
+                                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                         .arg(quotedTable, assignments.join(QStringLiteral(", ")), jobKey),
+                                     values);
+  result.rowsWritten += numbers.numRowsAffected();
 
-  QSqlQuery update(db);
-  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                          .arg(quotedTable, assignments.join(QStringLiteral(", ")));
-  if (!update.prepare(sql)) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
+  // 2. Stored text, field by field: only the cells that hold text are read.
+  const QStringList keys = QString::fromLatin1(table.rowKeys).split(QLatin1Char('|'));
+  QStringList quotedKeys;
+  for (const QString& k : keys) quotedKeys << db::QuoteIdentifier(k);
+  const auto describeRow = [&](qint64 rowid) {
+    QSqlQuery k = db::Exec(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                   .arg(quotedKeys.join(QStringLiteral(", ")), quotedTable),
+                           {rowid});
+    QStringList parts;
+    if (k.next())
+      for (int i = 0; i < keys.size(); ++i) parts << keys[i] + QLatin1Char(' ') + k.value(i).toString();
+    return parts.join(QStringLiteral(", "));
+  };
 
-  for (const Row& row : rows) {
-    for (int i = 0; i < fields.size(); ++i) {
-      const ConvertedField& f = *fields[i];
-      const Reading reading = plan.wholeSet ? f.wholeSet : f.oneQuantity;
-      const QVariant& stored = row.values[i];
-      const ReadValue in = readValue(stored, reading);
+  // Which fields hold text at all, in one pass over the job's rows.
+  QStringList holdsText;
+  for (const ConvertedField* f : fields)
+    holdsText << QStringLiteral("max(typeof(%1) = 'text')").arg(db::QuoteIdentifier(QString::fromLatin1(f->field)));
+  QSqlQuery any = db::Exec(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                   .arg(holdsText.join(QStringLiteral(", ")), quotedTable, jobKey),
+                           {jobId});
+  QVector<bool> withText(fields.size());
+  if (any.next())
+    for (int i = 0; i < fields.size(); ++i) withText[i] = any.value(i).toInt() != 0;
+  any.finish();
+
+  for (int i = 0; i < fields.size(); ++i) {
+    if (!withText[i]) continue;
+    const ConvertedField* f = fields[i];
+    const QString name = QString::fromLatin1(f->field);
+    const QString c = db::QuoteIdentifier(name);
+    const bool textColumn = isTextColumn(reg, name);
+    const Reading reading = plan.wholeSet ? f->wholeSet : f->oneQuantity;
+
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ? AND typeof(%1) = 'text'")
+                               .arg(c, quotedTable, jobKey);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);  // the cells are read once; no cache of them all
+    if (!q.prepare(select) || (q.addBindValue(jobId), !q.exec()))
+      throw db::DbError(QStringLiteral("%1\n(%2)").arg(q.lastError().text(), select));
+    QVector<QPair<qint64, QVariant>> changes;
+    while (q.next()) {
+      const QVariant stored = q.value(1);
+      const ReadValue in = readText(stored.toString(), reading);
       if (in.kind == ReadValue::Unreadable)
-        result.skipped.push_back({QString::fromLatin1(table.table), row.description, QString::fromLatin1(f.field),
-                                  stored.toString()});
-      if (in.kind != ReadValue::Number) {
-        update.bindValue(i, stored);
-        continue;
-      }
-      double out;
-      if (reading == Reading::Temperature)
-        out = ConvertTemperature(in.value, plan.temperature == TemperatureChange::ToCelsius);
-      else
-        out = in.value * plan.ratios.of(f.measure);
+        result.skipped.push_back({reg.name, describeRow(q.value(0).toLongLong()), name, stored.toString()});
+      if (in.kind != ReadValue::Number) continue;
+      const double out = converted(plan, *f, reading, in.value);
+      QVariant written;
       if (reading == Reading::FractionAsText3)
-        update.bindValue(i, Format(out, QStringLiteral("0.000")));
-      else if (text[i])
-        update.bindValue(i, NumberText(out));
+        written = Format(out, QStringLiteral("0.000"));
+      else if (textColumn)
+        written = NumberText(out);
       else
-        update.bindValue(i, out);
+        written = out;
+      changes.push_back({q.value(0).toLongLong(), written});
     }
-    update.bindValue(fields.size(), row.rowid);
-    if (!update.exec()) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
-    ++result.rowsWritten;
+    q.finish();
+
+    if (changes.isEmpty()) continue;
+    QSqlQuery update(db);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quotedTable, c);
+    if (!update.prepare(sql)) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
+    for (const auto& [rowid, written] : changes) {
+      update.addBindValue(written);
+      update.addBindValue(rowid);
+      if (!update.exec()) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
+    }
   }
 }
 

@@ -1,0 +1,171 @@
+// Converting every stored value of a year-long job when its units change, against a plain
+// UPDATE of the same rows and fields as the floor.
+//
+//   bench_units    20,000 activity rows, 60 BHAs of 15 items each, one transaction per change
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "core/db/Database.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "core/units/Conversion.h"
+#include "core/units/Units.h"
+
+namespace {
+
+using namespace kelvane;
+using namespace kelvane::units;
+
+const QString kJob = QStringLiteral("Bench 1");
+
+class BenchJob {
+ public:
+  BenchJob() : path_(dir_.path() + "/qzxmast.mdb") {
+    db_ = db::Create(path_);
+    schema::CreateSchema(db_);
+    schema::InsertStandardRows(db_);
+    db::Transaction t(db_);
+    QHash<QString, int> counter;
+    const auto insert = [&](const ConvertedTable& table, const QVariantList& keys, const QStringList& keyFields) {
+      QStringList columns = QStringList{table.jobKey} + keyFields;
+      QVariantList values = QVariantList{kJob} + keys;
+      for (const ConvertedField& f : ConvertedFields()) {
+        if (qstrcmp(f.table, table.table) != 0) continue;
+        const int n = ++counter[table.table];
+        columns << f.field;
+        // Sizes typed with fractions where users type them.
+        values << (f.wholeSet == Reading::Fraction || f.wholeSet == Reading::FractionAsText3
+                       ? QVariant(QStringLiteral("%1 1/2").arg(n % 17 + 1))
+                       : QVariant(1.5 + n % 997));
+      }
+      QStringList quoted, marks;
+      for (const QString& c : columns) quoted << db::QuoteIdentifier(c), marks << "?";
+      db::Exec(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(db::QuoteIdentifier(table.table), quoted.join(','), marks.join(',')),
+               values);
+    };
+    for (const ConvertedTable& table : ConvertedTables()) {
+      const QString name = table.table;
+      if (name == "tbljobdateitems") {
+        for (int i = 0; i < 20000; ++i)
+          insert(table, {QDate(2023, 1, 1).addDays(i / 48).toString(Qt::ISODate), QString::number(i % 48 * 50)},
+                 {"DATE", "START TIME"});
+      } else if (name == "tblBHAitems") {
+        for (int b = 1; b <= 60; ++b)
+          for (int item = 1; item <= 15; ++item) insert(table, {b, item}, {"BHA #", "Item No"});
+      } else if (name == "tblBHAINFO" || name == "tblbhahydinputs") {
+        for (int b = 1; b <= 60; ++b) insert(table, {b}, {"BHA #"});
+      } else if (name == "tblJobCasing") {
+        for (int c = 0; c < 10; ++c) insert(table, {QString::number(20 - c)}, {"Size"});
+      } else if (name == "TBLJOBINVENTORY") {
+        for (int s = 0; s < 200; ++s) insert(table, {"Motors", QString::number(s)}, {"Tool Group", "Serial Number"});
+      } else {
+        insert(table, {}, {});
+      }
+    }
+    t.commit();
+    session().context.JobDatabasePath = path_;
+    session().context.CurrentJobID = kJob;
+    english_ = systemUnits("ENGLISH");
+    metric_ = systemUnits("SII");
+  }
+  ~BenchJob() {
+    db_ = QSqlDatabase();
+    db::Close(path_);
+  }
+  const QSqlDatabase& db() const { return db_; }
+  const UnitSet& english() const { return english_; }
+  const UnitSet& metric() const { return metric_; }
+
+ private:
+  // A unit system of the blank database, loaded as a job's rows would be.
+  UnitSet systemUnits(const QString& system) {
+    QVector<JobUnitRow> rows;
+    QSqlQuery q = db::Exec(db_,
+                           "SELECT Measurement, Conversion, [Unit Description] FROM TBKMEASUREMENTUNITS "
+                           "WHERE System = ?",
+                           {system});
+    while (q.next()) rows.push_back({q.value(0).toString(), q.value(1), q.value(2).toString()});
+    session().UnitSets[1] = UnitSet();
+    LoadJobUnitRows(rows);
+    return session().UnitSets[1];
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+  QSqlDatabase db_;
+  UnitSet english_, metric_;
+};
+
+const BenchJob& Job() {
+  static BenchJob job;
+  return job;
+}
+
+// Every converted field of the job's rows multiplied in SQL, in one transaction.
+void BM_PlainUpdateOfTheSameFields(benchmark::State& state) {
+  const BenchJob& job = Job();
+  for (auto _ : state) {
+    db::Transaction t(job.db());
+    for (const ConvertedTable& table : ConvertedTables()) {
+      QStringList sets;
+      for (const ConvertedField& f : ConvertedFields())
+        if (qstrcmp(f.table, table.table) == 0)
+          sets << QStringLiteral("%1 = %1 * 1").arg(db::QuoteIdentifier(f.field));
+      db::Exec(job.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                             .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
+               {kJob});
+    }
+    t.commit();
+  }
+}
+
+// A whole unit system applied: oilfield to metric and back, one conversion per iteration.
+void BM_ConvertJobUnits(benchmark::State& state) {
+  const BenchJob& job = Job();
+  bool toMetric = true;
+  int rows = 0;
+  for (auto _ : state) {
+    session().UnitSets[2] = toMetric ? job.english() : job.metric();
+    session().UnitSets[1] = toMetric ? job.metric() : job.english();
+    const ConversionResult r = ConvertJobUnits();
+    if (!r.ok) state.SkipWithError(r.error.toStdString().c_str());
+    rows = r.rowsWritten;
+    toMetric = !toMetric;
+  }
+  state.counters["rows"] = rows;
+}
+
+// One quantity picked in the unit grid: lengths, the widest of them.
+void BM_ConvertJobQuantityLength(benchmark::State& state) {
+  const BenchJob& job = Job();
+  bool toMetric = true;
+  for (auto _ : state) {
+    session().UnitSets[1] = job.english();
+    session().UnitSets[1].SetFactor(Quantity::LENGTH, toMetric ? 0.3048f : 1.0f);
+    session().UnitSets[2] = session().UnitSets[1];
+    session().UnitSets[2].SetFactor(Quantity::LENGTH, toMetric ? 1.0f : 0.3048f);
+    if (!ConvertJobQuantity("LENGTH").ok) state.SkipWithError("conversion failed");
+    toMetric = !toMetric;
+  }
+}
+
+BENCHMARK(BM_PlainUpdateOfTheSameFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertJobUnits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertJobQuantityLength)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
