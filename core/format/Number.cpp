@@ -186,4 +186,12 @@ QString Str(qint64 value) {
 QString NumberText(double value) { return withLeadingZero(basicText(value, 15, false)); }
 QString NumberText(float value) { return withLeadingZero(basicText(double(value), 7, false)); }
 
+double SingleToDouble(float value) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  double d = value;
+  std::from_chars(buf, end, d);
+  return d;
+}
+
 }  // namespace kelvane

@@ -49,4 +49,8 @@ QString Str(qint64 value);
 QString NumberText(double value);
 QString NumberText(float value);
 
+// The value a 32-bit float stands for, as a double: the shortest decimal that reads back as
+// the same float (0.1f gives 0.1, not 0.100000001490116), for storing and computing with it.
+double SingleToDouble(float value);
+
 }  // namespace kelvane

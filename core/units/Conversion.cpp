@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -22,16 +21,10 @@ namespace {
 
 constexpr double kNoRatio = std::numeric_limits<double>::quiet_NaN();
 
-// A factor is kept as a 32-bit float; its ratio is taken from the shortest decimal that
-// gives the same float (0.3048f is 0.3048, not 0.30480000376...), so that 2 1/2 ft becomes
-// 0.762 m and a change and its reverse give every value back.
-double FactorValue(float f) {
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-  double d = f;
-  std::from_chars(buf, end, d);
-  return d;
-}
+// A factor is kept as a 32-bit float; its ratio is taken from the decimal the float stands
+// for (0.3048f is 0.3048, not 0.30480000376...), so that 2 1/2 ft becomes 0.762 m and a
+// change and its reverse give every value back.
+double FactorValue(float f) { return SingleToDouble(f); }
 
 Quantity quantityOf(Measure m) {
   switch (m) {

@@ -3,7 +3,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
-#include <charconv>
 
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
@@ -42,15 +41,8 @@ constexpr CodeClass kCodes[] = {
     {"OTHER - OUT OF HOLE", ActivityClass::OutOfHole},
 };
 
-// The value written for a single-precision result: the shortest decimal that reads back as
-// the same float, so that 0.1 hours is stored as 0.1 and not as 0.100000001490116.
-double Stored(float f) {
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-  double d = f;
-  std::from_chars(buf, end, d);
-  return d;
-}
+// The value written for a single-precision result, so that 0.1 hours is stored as 0.1.
+double Stored(float f) { return SingleToDouble(f); }
 
 void Lower(float& current, float value) {
   if (value < current) current = value;
