@@ -114,11 +114,21 @@ QSqlDatabase Open(const QString& path) {
     throw DbError(busy ? QStringLiteral("The database %1 is in use by another program: %2").arg(path, err)
                        : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
   }
+  // Files of ours share well between programs in WAL mode. A file made before the mark
+  // existed is not changed by merely opening it; MarkAsOurs converts it once it is known.
   if (!readOnly) {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next() && q.value(0).toInt() == kApplicationId)
+      q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
   }
   return db;
+}
+
+void MarkAsOurs(const QSqlDatabase& db) {
+  if (Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() != kApplicationId)
+    Exec(db, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+  if (Scalar(db, QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+    Scalar(db, QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 
 QSqlDatabase Create(const QString& path) {

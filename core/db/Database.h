@@ -43,6 +43,10 @@ QSqlDatabase Open(const QString& path);
 // Creates a new, empty database file of ours (throws when the file exists).
 QSqlDatabase Create(const QString& path);
 
+// Marks a file of an older version, once it is known to be one of ours (a job database, a
+// transfer file), and puts it in WAL mode. Throws DbError.
+void MarkAsOurs(const QSqlDatabase& db);
+
 // Closes this program's connection to the file (before it is replaced, copied or deleted).
 // Any write-ahead log is folded back into the file first, so that the file alone is complete.
 void Close(const QString& path);

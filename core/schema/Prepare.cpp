@@ -308,7 +308,15 @@ PrepareReport PrepareDatabase(const QString& path) {
   const bool readOnly = db::IsReadOnly(db);
   if (readOnly) report.problem = QStringLiteral("The database %1 is read-only: it was not brought up to date.").arg(path);
   try {
-    if (!readOnly) step([&] { UpgradeSchema(db, &report.changes); });
+    if (!readOnly) {
+      step([&] {
+        if (db::Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() != db::kApplicationId) {
+          db::MarkAsOurs(db);
+          report.changes << QStringLiteral("marked as a job database of this system");
+        }
+      });
+      step([&] { UpgradeSchema(db, &report.changes); });
+    }
     ensureToolGroups(db, !readOnly, &report.changes);
   } catch (const Busy&) {
     report.problem = QStringLiteral("The database %1 is in use by another program: it was not brought up to date.").arg(path);

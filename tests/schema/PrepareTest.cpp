@@ -171,9 +171,14 @@ TEST_F(Prepare, FilesThatAreNotJobDatabasesAreRefusedUntouched) {
   const QString text = dbs.path("text.mdb"), foreign = dbs.path("foreign.mdb"), missing = dbs.path("missing.mdb");
   WriteAll(text, "just some text");
   {
-    dbs.create("foreign.mdb", "PRAGMA application_id = 0; CREATE TABLE customers (name TEXT)");
-    db::Close(foreign);
+    // Another program's SQLite file, in the default journal mode.
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+    other.setDatabaseName(foreign);
+    ASSERT_TRUE(other.open());
+    QSqlQuery(other).exec("CREATE TABLE customers (name TEXT)");
+    other.close();
   }
+  QSqlDatabase::removeDatabase("other-program");
   const QString truncated = dbs.path("truncated.mdb");
   const QByteArray blank = ReadAll(dbs.blank("blank.mdb"));
   WriteAll(truncated, blank.left(blank.size() / 2 + 100));
