@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "core/data/DataSource.h"
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
 #include "tests/units/UnitsFixture.h"
@@ -170,4 +171,15 @@ TEST_F(UnitsDatabaseTest, TheBlankDatabaseHoldsTheSeedRowsWithTheSameFactors) {
   }
   // A blank database needs no seeding.
   for (const char* m : {"Currency", "Weight", "String Weight", "Temperature", "DLS"}) EXPECT_FALSE(AddMeasurementUnits(m));
+}
+
+TEST_F(LoadJobUnitsTest, TheUnitGridsRowsAreReadAsTheyStand) {
+  sql("INSERT INTO tbljobunits VALUES ('J1', 'Length', 'Meters', '.3048', 'm')");
+  data::DataSource grid;
+  grid.setDatabase(db_);
+  grid.setRecordSource("SELECT * FROM TBLJOBUNITS WHERE [JOB ID] = ?", {"J1"});
+  ASSERT_TRUE(grid.refresh());
+  LoadJobUnits(grid);
+  EXPECT_EQ(entry1().UnitLabel(Quantity::LENGTH), "m");
+  EXPECT_FLOAT_EQ(entry1().RawFactor(Quantity::LENGTH), 0.3048f);
 }
