@@ -314,3 +314,14 @@ TEST_F(ConversionTest, ANegativeFactorConvertsNothing) {
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("LENGTH is negative"));
 }
+
+TEST_F(ConversionTest, ACelsiusJobLoadedFromItsRowsConvertsToFahrenheit) {
+  sql(R"(INSERT INTO tbljobunits VALUES ('J1', 'Temperature', 'Celsius', '0', 'C°');
+INSERT INTO tbljobdateitems ([JOB ID], [Bottom Hole Temperature]) VALUES ('J1', 100))");
+  LoadJobUnits();
+  CopyUnitSet(2, 1);  // the unit grid's row is entered
+  SetUnitEntry(1, {"Temperature", "F°", 1});  // Fahrenheit is picked
+  ASSERT_TRUE(ConvertJobQuantity("TEMPERATURE").ok);
+  EXPECT_DOUBLE_EQ(number("tbljobdateitems", "Bottom Hole Temperature"), 212);
+  EXPECT_FALSE(session().UnitSets[2].IsCelsius());
+}
