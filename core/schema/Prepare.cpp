@@ -10,6 +10,7 @@
 
 #include "core/db/Database.h"
 #include "core/schema/Metrics.h"
+#include "core/schema/StoredTime.h"
 #include "core/schema/ToolPictures.h"
 #include "platform/Folders.h"
 
@@ -247,6 +248,7 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
   }
 
   if (AddMetricColumns(db)) note(changes, QStringLiteral("added the metric columns of the catalogues"));
+  if (StoreActivityTimes(db)) note(changes, QStringLiteral("wrote the activity times as hh:mm"));
 }
 
 QStringList EnsureToolPictures(const QString& resource, const QString& file) {

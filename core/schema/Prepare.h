@@ -31,7 +31,7 @@ struct PrepareReport {
 PrepareReport PrepareDatabase(const QString& path);
 
 // The schema steps on an open database: missing tables and views, the upgrade list, the
-// metric columns. Changes are appended to `changes` when given.
+// metric columns, the activity times still written "hhmm". Changes are appended to `changes` when given.
 void UpgradeSchema(const QSqlDatabase& db, QStringList* changes = nullptr);
 
 // Adds one field when the table lacks it (names compared in upper case); a missing table or

@@ -8,7 +8,7 @@
 namespace kelvane::activity {
 namespace {
 
-const QString kJobOrder = QStringLiteral("[DATE], ") + StoredTimeSql(QStringLiteral("[START TIME]"));
+QString JobOrder() { return QStringLiteral("[DATE], ") + StoredTimeSql(QStringLiteral("[START TIME]")); }
 
 // Runs one selection into `entry`: the statistics when it holds rows, the preset summary when
 // it is empty or the database fails, and the messages that go with those.
@@ -37,7 +37,7 @@ BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bh
 }
 
 BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows) {
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ?"), {jobId}, kJobOrder, rows);
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ?"), {jobId}, JobOrder(), rows);
 }
 
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
@@ -46,7 +46,7 @@ BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, 
                                                 QStringLiteral("[tbljobdateitems]"));
   QVariantList values{jobId};
   values += inDay.values;
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND ") + inDay.sql, values, kJobOrder, rows);
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND ") + inDay.sql, values, JobOrder(), rows);
 }
 
 QString RepairReportTime(const QSqlDatabase& db, const QString& jobId) {

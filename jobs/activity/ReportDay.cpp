@@ -9,27 +9,7 @@ bool AllDigits(QStringView text) {
   return true;
 }
 
-// "hhmm" or "hh:mm" split into its digits; false for any other text.
-bool SplitTime(const QString& text, QStringView& hours, QStringView& minutes) {
-  const QStringView t(text);
-  if (t.size() == 4) {
-    hours = t.first(2);
-    minutes = t.last(2);
-  } else if (t.size() == 5 && t[2] == u':') {
-    hours = t.first(2);
-    minutes = t.last(2);
-  } else {
-    return false;
-  }
-  return AllDigits(hours) && AllDigits(minutes);
-}
-
 }  // namespace
-
-QString StoredTime(const QString& text) {
-  if (text.size() == 4 && AllDigits(text)) return text.left(2) + u':' + text.right(2);
-  return text;
-}
 
 bool IsUnsetReportTime(const QString& text) {
   const QString t = text.trimmed();
@@ -37,8 +17,11 @@ bool IsUnsetReportTime(const QString& text) {
 }
 
 bool IsValidReportTime(const QString& text) {
-  QStringView hours, minutes;
-  if (!SplitTime(text, hours, minutes)) return false;
+  const QString t = StoredTime(text);
+  if (t.size() != 5 || t[2] != u':') return false;
+  const QStringView hours = QStringView(t).first(2);
+  const QStringView minutes = QStringView(t).last(2);
+  if (!AllDigits(hours) || !AllDigits(minutes)) return false;
   const int h = hours.toInt();
   const int m = minutes.toInt();
   if (h == 24) return m == 0;
@@ -49,12 +32,6 @@ QString ReportTimeForComparison(const QString& reportTime) {
   if (IsUnsetReportTime(reportTime) || !IsValidReportTime(reportTime))
     return StoredTime(kDefaultReportTime);
   return StoredTime(reportTime);
-}
-
-QString StoredTimeSql(const QString& column) {
-  return QStringLiteral("(CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]' THEN substr(%1, 1, 2) || ':' || "
-                        "substr(%1, 3, 2) ELSE %1 END)")
-      .arg(column);
 }
 
 ReportDayWindow MakeReportDayWindow(const QDate& day, const QString& reportTime) {

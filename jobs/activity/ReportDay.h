@@ -13,14 +13,16 @@
 #include <QString>
 #include <QVariantList>
 
+#include "core/schema/StoredTime.h"
+
 namespace kelvane::activity {
 
 // The report time that stands for "not set" is stored back into the job as this.
 inline const QString kDefaultReportTime = QStringLiteral("2400");
 
-// A time text in the stored form "hh:mm": four digits "hhmm" gain the colon, every other
-// text (already "hh:mm", empty, or not a time at all) is returned as it is.
-QString StoredTime(const QString& text);
+// The stored form of activity times and its SQL expression.
+using schema::StoredTime;
+using schema::StoredTimeSql;
 
 // A report time that means "not set": null, empty, blanks, or the empty masks "____" and
 // "__:__".
@@ -32,10 +34,6 @@ bool IsValidReportTime(const QString& text);
 // The report time in the stored form of activity times, for comparisons with them. A report
 // time that is not set or cannot be read ends the day at midnight: "24:00".
 QString ReportTimeForComparison(const QString& reportTime);
-
-// An SQL expression that gives the time column `column` (already quoted) in the stored form,
-// so that rows still written "hhmm" compare like the others.
-QString StoredTimeSql(const QString& column);
 
 struct ReportDayWindow {
   QDate previousDay;  // rows of this date that start at the report time or later

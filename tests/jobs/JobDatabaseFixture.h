@@ -13,6 +13,15 @@
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
 
+#include <ostream>
+
+// Readable failures for Qt values.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+  if (v.isNull()) *os << "null";
+  else *os << v.toString().toStdString();
+}
+
 namespace kelvane::test {
 
 class JobDatabase {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/db/Database.h"
+#include "core/schema/Prepare.h"
 #include "jobs/activity/ReportDay.h"
+#include "tests/jobs/JobDatabaseFixture.h"
 
 namespace kelvane::activity {
 namespace {
@@ -94,6 +97,22 @@ TEST(ReportDay, PreviousDayAcrossMonthAndYearEnds) {
   EXPECT_EQ(MakeReportDayWindow(QDate(2024, 3, 1), "0600").previousDay, QDate(2024, 2, 29));
   EXPECT_EQ(MakeReportDayWindow(QDate(2023, 3, 1), "0600").previousDay, QDate(2023, 2, 28));
   EXPECT_EQ(MakeReportDayWindow(QDate(2025, 1, 1), "0600").previousDay, QDate(2024, 12, 31));
+}
+
+TEST(StoreActivityTimes, TheUpgradeWritesOlderTimesInTheStoredForm) {
+  test::JobDatabase job;
+  job.exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME]) VALUES "
+           "('J', '2024-01-01', '0600', '0730'), ('J', '2024-01-01', '07:30', '2400'), "
+           "('J', '2024-01-02', '930', 'ab'), ('J', '2024-01-02', '', NULL)");
+  QStringList changes;
+  schema::UpgradeSchema(job.db(), &changes);
+  EXPECT_TRUE(changes.contains("wrote the activity times as hh:mm"));
+  EXPECT_EQ(job.rows("SELECT [START TIME], IFNULL([END TIME], 'null') FROM tbljobdateitems ORDER BY rowid"),
+            (QList<QVariantList>{{"06:00", "07:30"}, {"07:30", "24:00"}, {"930", "ab"}, {"", "null"}}));
+  // A database already in the stored form is not written again.
+  changes.clear();
+  schema::UpgradeSchema(job.db(), &changes);
+  EXPECT_TRUE(changes.isEmpty());
 }
 
 }  // namespace
