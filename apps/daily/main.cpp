@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "apps/daily/PlaceholderStartWindow.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/startup/Startup.h"
+#include "jobs/startwindow/Form6.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -15,6 +15,17 @@ int main(int argc, char** argv) {
   // Brings an older job database up to date before anything is shown. A database that
   // cannot be prepared is left as it is; the start window reports it when it opens it.
   steps.prepareDatabase = [](const QString& path) { kelvane::schema::PrepareDatabase(path); };
-  steps.createStartWindow = [] { return new kelvane::PlaceholderStartWindow; };
-  return kelvane::Main(steps);
+  bool noDatabase = false;
+  steps.createStartWindow = [&noDatabase]() -> QWidget* {
+    auto* start = new kelvane::jobs::Form6(nullptr, false);
+    if (!start->Form_Load()) {
+      // No job database anywhere: the user has been told, the program ends.
+      delete start;
+      noDatabase = true;
+      return nullptr;
+    }
+    return start;
+  };
+  const int status = kelvane::Main(steps);
+  return noDatabase ? 1 : status;
 }

@@ -44,6 +44,19 @@ struct Session {
   // Hand-over between the start window and the job window.
   bool JobOpening = false;
   bool StartupRepairDone = false;
+  // The daily report layout a day of the start window's tree opens (NEWDAYFLAG): non-zero
+  // the new one.
+  int DailyReportLayout = 0;
+
+  // Report options the start window reads at each activation: the detailed BHA report
+  // layout (NEWBHAFLAG) and whether job costs are printed (CostFlag).
+  int DetailedBHALayout = 0;
+  int ShowCostFlag = 0;
+  // The number of the report being requested.
+  int ReportMode = 0;
+
+  // Whose inventory the master asset list shows ("~MastInvent~" from the start window).
+  QString InventoryOwner;
 
   // Hand-over to the report engine and the preview window: the title the dispatcher gives
   // the slide and daily reports, the printer orientation the last report found at its start

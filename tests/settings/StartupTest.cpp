@@ -146,5 +146,7 @@ TEST_F(DailyProgram, FreshMachineCreatesTheProgramFolderAndStarts) {
   EXPECT_TRUE(QFileInfo(shot).size() > 0);
   // Leaving through the start window sets the date style (empty flag: day first).
   EXPECT_EQ(ShortDateFormat(), "dd/MM/yy");
-  EXPECT_TRUE(ReadAll(log).isEmpty());
+  // The blank database has no jobs: the start window's tree only beeps, no message is shown.
+  const QString logged = QString::fromUtf8(ReadAll(log));
+  EXPECT_FALSE(logged.contains("MsgBox")) << logged.toStdString();
 }

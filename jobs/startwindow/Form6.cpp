@@ -1,0 +1,582 @@
+#include "jobs/startwindow/Form6.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/startup/Startup.h"
+#include "core/translate/Translation.h"
+#include "jobs/activity/ActivityQueries.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::jobs {
+namespace {
+
+// Design geometry, in pixels.
+constexpr int kFrameHeight = 186;
+constexpr int kTabWidth = 340;
+constexpr int kLogoBox = 220;
+constexpr int kOwnLogoBox = 72;
+
+const QString kDatabaseSection = QStringLiteral("DATABASE");
+const QString kFieldModeTip = QStringLiteral("This should only be accessed via the OFFICE MODE (See Menu Above)");
+
+QString arrayName(const char* name, int index) { return ControlArrayName(QString::fromLatin1(name), index); }
+
+template <typename W>
+W* named(W* w, const QString& name) {
+  w->setObjectName(name);
+  return w;
+}
+
+QAction* action(QMenu* menu, const QString& name, const QString& caption) {
+  QAction* act = menu->addAction(caption);
+  act->setObjectName(name);
+  return act;
+}
+
+int settingNumber(const char* key) {
+  return static_cast<int>(ReadININumber(kSettingsFile, kDatabaseSection, QString::fromLatin1(key)));
+}
+
+}  // namespace
+
+Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form6"));
+  setWindowTitle(QStringLiteral("JOB INITIALIZATION FORM"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  buildControls();
+  buildMenus();
+  tree_ = std::make_unique<JobTree>(TreeView1, session());
+  connectCommands();
+
+  endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection); };
+  showTreeMenu = [this](const QString& category) { showTreeMenuStub(category); };
+  // Until the report dispatcher is part of the program, a requested report says so.
+  runReport = [](int, int reportNumber, const QString&) {
+    ShowNotAvailable(reportNumber == 0 || reportNumber == 21 ? QStringLiteral("The daily report")
+                                                             : QStringLiteral("This report"));
+  };
+  // Compaction at start: the compaction routine of the schema library takes this place when
+  // it is part of the program; until then the flag is read and kept, and nothing is compacted.
+  compactDatabase = nullptr;
+
+  resize(1024, 720);
+  setWindowState(Qt::WindowMaximized);
+  if (load) Form_Load();
+}
+
+Form6::~Form6() { tree_->clear(); }
+
+// ---- construction ----------------------------------------------------------------------
+
+void Form6::buildControls() {
+  Picture1_0 = named(new QWidget(this), arrayName("Picture1", 0));
+  Picture1_0->setAutoFillBackground(true);
+  QPalette canvas = Picture1_0->palette();
+  canvas.setColor(QPalette::Window, QColor(176, 170, 160));
+  Picture1_0->setPalette(canvas);
+  setCentralWidget(Picture1_0);
+
+  // The report viewer. The report engine's viewer takes this place when it is part of the
+  // program; until then an empty, see-through area.
+  arviewer1 = named(new QFrame(Picture1_0), QStringLiteral("arviewer1"));
+  for (int i = 0; i < 3; ++i) {
+    // The spreadsheet and inventory grids take these places with the spreadsheet views.
+    TDBGrid1[i] = named(new QFrame(Picture1_0), arrayName("TDBGrid1", i));
+    TDBGrid1[i]->hide();
+  }
+
+  IMGLOGO = named(new QLabel(Picture1_0), QStringLiteral("IMGLOGO"));
+  IMGLOGO->setToolTip(QStringLiteral("Double-click to change"));
+  IMGLOGO->setScaledContents(true);
+  IMGLOGO->resize(kLogoBox, kLogoBox);
+  IMGLOGO->installEventFilter(this);
+  Image1 = named(new QLabel(Picture1_0), QStringLiteral("Image1"));
+  Image1->setScaledContents(true);
+  Image1->resize(kOwnLogoBox, kOwnLogoBox);
+
+  SSFrame1 = named(new QFrame(Picture1_0), QStringLiteral("SSFrame1"));
+  SSFrame1->setFrameShape(QFrame::Panel);
+  SSFrame1->setFrameShadow(QFrame::Raised);
+  SSFrame1->setAutoFillBackground(true);
+  SSFrame1->setGeometry(5, 5, kTabWidth, kFrameHeight);
+
+  auto button = [this](QPushButton*& b, const QString& name, const QString& caption, QRect where) {
+    b = named(new QPushButton(caption, SSFrame1), name);
+    b->setGeometry(where);
+  };
+  button(Command1[0], arrayName("Command1", 0), QStringLiteral("&Edit Job"), {8, 8, 100, 28});
+  button(Command1[1], arrayName("Command1", 1), QStringLiteral("&Add Job"), {112, 8, 100, 28});
+  Command1[0]->setToolTip(QStringLiteral("Add or Edit a job"));
+  Command1[1]->setToolTip(QStringLiteral("Add or Edit a job"));
+  button(SSCommand4, QStringLiteral("SSCommand4"), QStringLiteral("Save this &Job"), {216, 8, 116, 28});
+  SSCommand4->setToolTip(QStringLiteral(" Saves currently selected job to Drive A: (by default) or to other location."));
+  button(SSCommand1_0, arrayName("SSCommand1", 0), QStringLiteral("&Go to Selected Job"), {8, 40, 204, 28});
+  button(SSCommand3, QStringLiteral("SSCommand3"), QStringLiteral(" &Mark && DELETE"), {216, 40, 116, 28});
+  SSCommand3->setToolTip(QStringLiteral("Mark & Delete Jobs OR BHAs"));
+  button(SSCommand2, QStringLiteral("SSCommand2"), QStringLiteral("Inventory Management"), {8, 72, 204, 28});
+  SSCommand2->setToolTip(kFieldModeTip);
+  // Laid over the disabled button in Field mode, so that its tip still shows.
+  Label5 = named(new QLabel(SSFrame1), QStringLiteral("Label5"));
+  Label5->setToolTip(kFieldModeTip);
+  Label5->setAttribute(Qt::WA_TranslucentBackground);
+
+  Combo1 = named(new QComboBox(SSFrame1), QStringLiteral("Combo1"));
+  Combo1->setToolTip(QStringLiteral("Select Localization Option"));
+  Combo1->setEditable(true);
+  Combo1->lineEdit()->setReadOnly(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->setGeometry(216, 72, 116, 28);
+
+  Label2 = named(new QLabel(SSFrame1), QStringLiteral("Label2"));
+  Label2->setAlignment(Qt::AlignCenter);
+  Label2->setFrameShape(QFrame::Box);
+  Label2->setWordWrap(true);
+  Label2->setGeometry(8, 104, 324, 30);
+  QFont small = Label2->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  Label2->setFont(small);
+
+  Label1_1 = named(new QLabel(SSFrame1), arrayName("Label1", 1));
+  Label1_1->setProperty(kTagProperty, kKeepCaptionTag);
+  Label1_1->setAutoFillBackground(true);
+  QPalette counts = Label1_1->palette();
+  counts.setColor(QPalette::Window, Qt::white);
+  counts.setColor(QPalette::WindowText, Qt::blue);
+  Label1_1->setPalette(counts);
+  Label1_1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label1_1->setGeometry(8, 138, 324, 42);
+  Label1_1->setFont(small);
+
+  SSFrame3 = named(new QGroupBox(QStringLiteral("Spreadsheet Scope"), SSFrame1), QStringLiteral("SSFrame3"));
+  SSFrame3->setGeometry(kTabWidth + 6, 6, 220, 100);
+  const QString scopes[3] = {QStringLiteral("View all JOBS"), QStringLiteral("View Current JOB"),
+                             QStringLiteral("View JOBS by COMPANY")};
+  for (int i = 0; i < 3; ++i) {
+    Option1[i] = named(new QRadioButton(scopes[i], SSFrame3), arrayName("Option1", i));
+    Option1[i]->setGeometry(10, 22 + 24 * i, 200, 22);
+  }
+  Option1[0]->setChecked(true);
+
+  SSFrame4 = named(new QGroupBox(QStringLiteral("Utilization Reports"), SSFrame1), QStringLiteral("SSFrame4"));
+  SSFrame4->setGeometry(kTabWidth + 6, 6, 300, 170);
+  const QString reports[4] = {QStringLiteral("Currently Selected Tool"), QStringLiteral("Currently Selected Group"),
+                              QStringLiteral("All Tools"), QStringLiteral("Return to Inventory View")};
+  for (int i = 0; i < 4; ++i) {
+    Command2[i] = named(new QPushButton(reports[i], SSFrame4), arrayName("Command2", i));
+    Command2[i]->setGeometry(10, 22 + 28 * i, 180, 26);
+  }
+  Command2[3]->hide();
+  Label3 = named(new QLabel(QStringLiteral("CTRL- A will ADD a copy of the SELECTED record to the Tool List - Modify as needed"),
+                            SSFrame4),
+                 QStringLiteral("Label3"));
+  Label3->setWordWrap(true);
+  Label3->setGeometry(196, 20, 100, 120);
+  SSFrame4->hide();
+
+  SSTab1 = named(new QTabWidget(Picture1_0), QStringLiteral("SSTab1"));
+  SSTab1->setToolTip(QStringLiteral("Double-Click on ALL JOBS to explode Tree"));
+  auto* page = new QWidget;
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->setContentsMargins(3, 3, 3, 3);
+  TreeView1 = named(new QTreeWidget(page), QStringLiteral("TreeView1"));
+  pageLayout->addWidget(TreeView1);
+  SSTab1->addTab(page, QStringLiteral("ALL JOBS"));
+
+  Frame1_11 = named(new QFrame(Picture1_0), arrayName("Frame1", 11));
+  TDBMask1_0 = named(new QLineEdit(Frame1_11), arrayName("TDBMask1", 0));
+  TDBMask1_0->setInputMask(QStringLiteral("####"));
+  Label1_11 = named(new QLabel(QStringLiteral("Report Time"), Frame1_11), arrayName("Label1", 11));
+  Label1_11->setToolTip(QStringLiteral("Military Time for beginning to end of report period.  Starts with previous day."));
+  Frame1_11->hide();
+
+  ActiveBar21 = named(new QMenu(QStringLiteral("Band1"), this), QStringLiteral("ActiveBar21"));
+}
+
+void Form6::buildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  SNJ = action(file, QStringLiteral("SNJ"), QStringLiteral("New Job"));
+  file->addSeparator();
+  a = action(file, QStringLiteral("a"), QStringLiteral("&Load a JOB#.MDB file"));
+  Bjobs = action(file, QStringLiteral("Bjobs"), QStringLiteral("Append Batch of &Jobs"));
+  file->addSeparator();
+  SCJ = action(file, QStringLiteral("SCJ"), QStringLiteral("Save Current JOB# to .MDB file"));
+  SCS = action(file, QStringLiteral("SCS"), QStringLiteral("Send Current JOB# to Internet"));
+  file->addSeparator();
+  BUTHD = action(file, QStringLiteral("BUTHD"), QStringLiteral("&Backup Data to Hard Drive"));
+  file->addSeparator();
+  RESHD = action(file, QStringLiteral("RESHD"), QStringLiteral("&Restore Data from Hard Drive"));
+  file->addSeparator();
+  DefDB = action(file, QStringLiteral("DefDB"), QStringLiteral("A&ssign Default Database"));
+  file->addSeparator();
+  LCUST = action(file, QStringLiteral("LCUST"), QStringLiteral("&Localization Tables"));
+  file->addSeparator();
+  ult = action(file, QStringLiteral("ult"), QStringLiteral("Update Lookup Tables"));
+  file->addSeparator();
+  mnuRepairMD = action(file, QStringLiteral("mnuRepairMD"), QStringLiteral("Repair Database upon start"));
+  mnuRepairMD->setCheckable(true);
+  mnuRepairMD->setChecked(true);
+  QMenu* preferences = file->addMenu(QStringLiteral("Preferences"));
+  preferences->menuAction()->setObjectName(QStringLiteral("Preferences"));
+  BHgr = action(preferences, QStringLiteral("BHgr"), QStringLiteral("BHA Graphics"));
+  Repgr = action(preferences, QStringLiteral("Repgr"), QStringLiteral("Report Graphics"));
+  scl = action(preferences, QStringLiteral("scl"), QStringLiteral("Set Logo"));
+  QMenu* exitFormat = preferences->addMenu(QStringLiteral("Set Exit Date Format"));
+  mnuAmerianDate = action(exitFormat, QStringLiteral("mnuAmerianDate"), QStringLiteral("Use \"mm/dd/yy\" Format"));
+  mnuEuroDate = action(exitFormat, QStringLiteral("mnuEuroDate"), QStringLiteral("Use \"dd/mm/yy\" Format"));
+  mnuAmerianDate->setCheckable(true);
+  mnuEuroDate->setCheckable(true);
+  mnuAmerianDate->setChecked(true);
+  file->addSeparator();
+  ByBy = action(file, QStringLiteral("ByBy"), QStringLiteral("E&xit"));
+
+  QMenu* data = menuBar()->addMenu(QStringLiteral("Edit &Data"));
+  mnuJobView = action(data, QStringLiteral("mnuJobView"), QStringLiteral("Spreadsheet Edit of Job Data"));
+  mnuDateView = action(data, QStringLiteral("mnuDateView"), QStringLiteral("Spreadsheet Edit of  Date Information"));
+  mnuBHAInfo = action(data, QStringLiteral("mnuBHAInfo"), QStringLiteral("Spreadsheet Edit of BHA Information"));
+  data->addSeparator();
+  mnuEditLookups = action(data, QStringLiteral("mnuEditLookups"), QStringLiteral("Edit Lookup Tables"));
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("DD &Tools"));
+  mnuTally = action(tools, QStringLiteral("mnuTally"), QStringLiteral("Pipe Tally"));
+
+  QMenu* mode = menuBar()->addMenu(QStringLiteral("&Setup Mode"));
+  m[0] = action(mode, arrayName("m", 0), QStringLiteral("&Field Mode"));
+  m[1] = action(mode, arrayName("m", 1), QStringLiteral("&Office Mode"));
+  m[0]->setCheckable(true);
+  m[1]->setCheckable(true);
+  m[0]->setChecked(true);
+}
+
+void Form6::connectCommands() {
+  // Commands whose windows come with later parts of the program say so.
+  auto later = [this](QObject* sender, const QString& what) {
+    if (auto* act = qobject_cast<QAction*>(sender))
+      connect(act, &QAction::triggered, this, [what] { ShowNotAvailable(what); });
+    else if (auto* b = qobject_cast<QPushButton*>(sender))
+      connect(b, &QPushButton::clicked, this, [what] { ShowNotAvailable(what); });
+  };
+  const QString jobEditor = QStringLiteral("The job record editor");
+  later(SNJ, jobEditor);
+  later(Command1[1], jobEditor);
+  later(Command1[0], jobEditor);
+  later(a, QStringLiteral("Loading a job transfer file"));
+  later(Bjobs, QStringLiteral("The batch import window"));
+  later(SCJ, QStringLiteral("Saving a job transfer file"));
+  later(SSCommand4, QStringLiteral("Saving a job transfer file"));
+  later(SCS, QStringLiteral("The upload window"));
+  later(BUTHD, QStringLiteral("The backup of the job database"));
+  later(RESHD, QStringLiteral("The restore of the job database"));
+  later(DefDB, QStringLiteral("The choice of the default database"));
+  later(ult, QStringLiteral("The update of the lookup tables"));
+  later(scl, QStringLiteral("The logo window"));
+  later(mnuJobView, QStringLiteral("The spreadsheet of job data"));
+  later(mnuDateView, QStringLiteral("The spreadsheet of date information"));
+  later(mnuBHAInfo, QStringLiteral("The spreadsheet of BHA information"));
+  later(SSCommand1_0, QStringLiteral("The job window"));
+  later(SSCommand3, QStringLiteral("Marking and deleting jobs"));
+  for (QPushButton* b : Command2) later(b, QStringLiteral("The utilization reports"));
+
+  connect(LCUST, &QAction::triggered, this, [] { StartWortlan(); });
+  connect(mnuRepairMD, &QAction::triggered, this, [](bool checked) { WriteRepairAtStart(checked); });
+  connect(BHgr, &QAction::triggered, this, [this] {
+    QApplication::processEvents();
+    RunPictureEditor(BrindlePage::BHAGraphics);
+  });
+  connect(Repgr, &QAction::triggered, this, [this] {
+    QApplication::processEvents();
+    RunPictureEditor(BrindlePage::ReportGraphics);
+  });
+  connect(mnuAmerianDate, &QAction::triggered, this, [this] { dateStyleClicked(true); });
+  connect(mnuEuroDate, &QAction::triggered, this, [this] { dateStyleClicked(false); });
+  connect(ByBy, &QAction::triggered, this, [this] {
+    session().JobOpening = false;
+    close();
+  });
+  connect(mnuEditLookups, &QAction::triggered, this, [] {
+    if (LookupsDatabaseInstalled()) ShowNotAvailable(QStringLiteral("The lookup manager"));
+    else ShowNoLookupsDatabase();
+  });
+  connect(mnuTally, &QAction::triggered, this, [] {
+    if (PipeTallyJobChosen(session())) ShowNotAvailable(QStringLiteral("The pipe tally window"));
+  });
+  for (int i = 0; i < 2; ++i) connect(m[i], &QAction::triggered, this, [this, i] { ApplyMode(i); });
+  connect(SSCommand2, &QPushButton::clicked, this, [this] { inventoryManagement(); });
+  connect(Combo1, &QComboBox::activated, this, [this](int index) { Combo1_Click(Combo1->itemText(index)); });
+
+  connect(SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this] {
+    if (arviewer1->isHidden()) {
+      arviewer1->show();
+      TDBGrid1[0]->hide();
+      TDBGrid1[1]->hide();
+    }
+    tree_->forgetHighlight();
+  });
+  connect(SSTab1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this] { tree_->ExpandAll(); });
+
+  tree_->jobClicked = [this] { SSCommand1_0->setEnabled(true); };
+  tree_->countsChanged = [this](const QString& text) { Label1_1->setText(text); };
+  tree_->showJobInventory = [](const QString&) { ShowNotAvailable(QStringLiteral("The job tool inventory")); };
+  tree_->requested = [this](TreeRequest request) {
+    switch (request) {
+      case TreeRequest::JobMenu: showTreeMenu(QStringLiteral("JOB")); break;
+      case TreeRequest::BHAMenu: showTreeMenu(QStringLiteral("BHA")); break;
+      case TreeRequest::DailyReport: ShowDailyReport(); break;
+      case TreeRequest::None: break;
+    }
+  };
+}
+
+// ---- load, activation, unload ------------------------------------------------------------
+
+void Form6::openDatabase() {
+  const QString path = session().context.JobDatabasePath;
+  db_ = QSqlDatabase();
+  try {
+    db_ = db::Open(path);
+  } catch (const db::DbError& e) {
+    // A damaged, locked or foreign file: said once, and left as it is.
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical);
+  }
+}
+
+bool Form6::Form_Load() {
+  Session& s = session();
+  unloaded_ = false;
+  const StartDatabase located = LocateStartDatabase(s);
+  if (located.terminate) {
+    if (endProgram) endProgram();
+    return false;
+  }
+  const QString path = s.context.JobDatabasePath;
+  mnuRepairMD->setChecked(located.repairFlag != 0);
+  if (!s.StartupRepairDone && located.repairFlag == -1 && compactDatabase) {
+    // The compaction replaces the file: no connection to it may stay open.
+    db_ = QSqlDatabase();
+    tree_->setDatabase(db_);
+    db::Close(path);
+  }
+  RepairAtFirstLoad(located.repairFlag, compactDatabase, s);
+  s.JobOpening = false;
+
+  // Report colours and the window texture: read here by the shared window routines when
+  // they are part of the program.
+  setWindowTitle(StartWindowCaption(path));
+  ApplyMode(ReadMode());
+
+  QFile::remove(AppPathFile(kTempDatabase));
+  openDatabase();
+  if (db_.isOpen()) CopyToTempDatabase(db_);
+
+  s.LanguageName = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"));
+  if (s.LanguageName.isEmpty()) s.LanguageName = kDefaultLanguage;
+  QStringList languages = LanguageNames();
+  std::sort(languages.begin(), languages.end(),
+            [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) < 0; });
+  Combo1->clear();
+  Combo1->addItems(languages);
+
+  // The logos: loaded by the report library's logo routine when it is part of the program.
+
+  s.context.CurrentJobID = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("JOBID"));
+  SSCommand1_0->setEnabled(true);
+  tree_->setDatabase(db_);
+  tree_->FILLTREE();
+  if (!s.context.CurrentJobID.isEmpty()) {
+    tree_->SelectJobNode(s.context.CurrentJobID);
+    tree_->Updatenumbers();
+  }
+  Label2->setText(path);
+  return true;
+}
+
+void Form6::Form_Activate() {
+  Session& s = session();
+  TranslateForm(this);
+  s.DetailedBHALayout = settingNumber("NEWBHAFLAG");
+  SetDateStyle();
+  s.DailyReportLayout = settingNumber("NEWDAYFLAG");
+  // The default unit names are reset here by the unit library when it is part of the program.
+  s.ShowCostFlag = settingNumber("CostFlag");
+  LoadLanguage(s.LanguageName);
+  Combo1->setCurrentText(s.LanguageName);
+  Label2->setText(s.context.JobDatabasePath);
+}
+
+void Form6::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  tree_->clear();
+  if (session().JobOpening) return;
+  ApplyShutdownDateFormat();
+}
+
+void Form6::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void Form6::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+}
+
+// ---- layout ------------------------------------------------------------------------------
+
+void Form6::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Form_Resize();
+}
+
+void Form6::Form_Resize() {
+  if (isMinimized() || !Picture1_0) return;
+  const int width = Picture1_0->width();
+  const int height = Picture1_0->height();
+  SSFrame1->move(5, 5);
+  SSTab1->setGeometry(SSFrame1->x(), SSFrame1->y() + SSFrame1->height(), kTabWidth,
+                      std::max(0, height - SSFrame1->height() - SSFrame1->y() - 10));
+  AlignViewer(true);
+  IMGLOGO->move((width + SSFrame1->width()) / 2 - IMGLOGO->width() / 2, height / 2 - IMGLOGO->height() / 2);
+  Image1->move(width - Image1->width() - 10, height - Image1->height() - 10);
+}
+
+void Form6::AlignViewer(bool top) {
+  for (QWidget* grid : TDBGrid1) grid->hide();
+  arviewer1->show();
+  const int left = SSTab1->x() + SSTab1->width();
+  const int width = std::max(0, Picture1_0->width() - 5 - left);
+  if (top) {
+    arviewer1->setGeometry(left, SSFrame1->y(), width, SSTab1->height() + SSFrame1->height());
+    SSFrame1->resize(SSTab1->width(), SSFrame1->height());
+  } else {
+    arviewer1->setGeometry(left, SSTab1->y(), width, SSTab1->height());
+    SSFrame1->resize(2 * SSTab1->width(), SSFrame1->height());
+  }
+  // While the viewer shows no report the logos stand in front of it.
+  IMGLOGO->raise();
+  Image1->raise();
+  update();
+}
+
+void Form6::LayoutGrids(int index) {
+  if (index < 0 || index > 2) return;
+  arviewer1->hide();
+  if (index == 2) {
+    SSFrame3->hide();
+    SSFrame4->move(SSFrame3->pos());
+    SSFrame4->show();
+  } else {
+    SSFrame3->show();
+    SSFrame4->hide();
+  }
+  for (int i = 0; i < 3; ++i) TDBGrid1[i]->setVisible(i == index);
+  SSFrame1->resize(2 * SSTab1->width(), SSFrame1->height());
+  const int left = SSTab1->x() + SSTab1->width();
+  TDBGrid1[index]->setGeometry(left, SSTab1->y(), std::max(0, Picture1_0->width() - 5 - left), SSTab1->height());
+  TDBGrid1[index]->raise();
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void Form6::ApplyMode(int index) {
+  m[0]->setChecked(index != 1);
+  m[1]->setChecked(index == 1);
+  WriteMode(index);
+  if (index == 1) {
+    SSCommand2->setEnabled(true);
+    Label5->setEnabled(false);
+    Label5->hide();
+  } else {
+    SSCommand2->setEnabled(false);
+    Label5->setEnabled(true);
+    Label5->setGeometry(SSCommand2->geometry());
+    Label5->show();
+    Label5->raise();
+  }
+}
+
+void Form6::SetDateStyle() {
+  const bool american = ReadAmericanDateStyle();
+  mnuAmerianDate->setChecked(american);
+  mnuEuroDate->setChecked(!american);
+}
+
+void Form6::dateStyleClicked(bool americanItem) {
+  // The item has already changed its own check mark; what counts is the mark it had.
+  const bool wasChecked = americanItem ? !mnuAmerianDate->isChecked() : !mnuEuroDate->isChecked();
+  const bool american = americanItem ? !wasChecked : wasChecked;
+  mnuAmerianDate->setChecked(american);
+  mnuEuroDate->setChecked(!american);
+  WriteDateStyle(american);
+}
+
+void Form6::Combo1_Click(const QString& language) {
+  WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"), language);
+  LoadLanguage(language);
+}
+
+void Form6::RunPictureEditor(BrindlePage page) {
+  RunBrindle(this, page);
+  // The report colours are read again here by the shared window routines when they are part
+  // of the program.
+}
+
+void Form6::IMGLOGO_DblClick() { ShowNotAvailable(QStringLiteral("The logo window")); }
+
+void Form6::inventoryManagement() {
+  session().InventoryOwner = kMasterInventoryOwner;
+  setEnabled(false);
+  ShowNotAvailable(QStringLiteral("The master asset list"));
+  setEnabled(true);
+}
+
+void Form6::ShowDailyReport() {
+  Session& s = session();
+  if (db_.isOpen()) activity::queryDay(db_, s);
+  TDBMask1_0->setText(s.context.ReportTime);
+  s.ReportMode = 0;
+  arviewer1->show();
+  setEnabled(false);
+  AlignViewer(true);
+  if (runReport) runReport(2, s.DailyReportLayout != 0 ? 21 : 0, TDBMask1_0->text());
+  setEnabled(true);
+}
+
+void Form6::showTreeMenuStub(const QString& category) {
+  // The tree menu's items come with the report commands of the start window; until then the
+  // band says so.
+  ActiveBar21->clear();
+  QAction* none = ActiveBar21->addAction(QStringLiteral("The %1 menu is not available yet").arg(category));
+  none->setEnabled(false);
+  ActiveBar21->popup(QCursor::pos());
+}
+
+bool Form6::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == IMGLOGO && event->type() == QEvent::MouseButtonDblClick) {
+    IMGLOGO_DblClick();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace kelvane::jobs

@@ -1,0 +1,330 @@
+#include "jobs/startwindow/JobTree.h"
+
+#include <QFont>
+#include <QObject>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVector>
+
+#include "core/db/Database.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "jobs/startwindow/TreeImages.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::jobs {
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kMagenta(255, 0, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kMarked(0xE0, 0xE0, 0xE0);
+
+const QString kHeader = QStringLiteral("Header");
+
+// The grouping of companies: without regard to letter case and surrounding blanks. The
+// grouping and the selection of a company's jobs both use this one SQL expression, so
+// they can never disagree about which jobs belong to a company node.
+const QString kCompanyKey = QStringLiteral("upper(trim([Company]))");
+
+void setBold(QTreeWidgetItem* node, bool bold) {
+  QFont f = node->font(0);
+  f.setBold(bold);
+  node->setFont(0, f);
+}
+
+}  // namespace
+
+JobTree::JobTree(QTreeWidget* view, Session& session) : view_(view), session_(session) {
+  view_->setHeaderHidden(true);
+  view_->setColumnCount(1);
+  QObject::connect(view_, &QTreeWidget::itemClicked, view_, [this](QTreeWidgetItem* node) { NodeClick(node); });
+  QObject::connect(view_, &QTreeWidget::itemExpanded, view_, [this](QTreeWidgetItem* node) { Expand(node); });
+  QObject::connect(view_, &QTreeWidget::itemDoubleClicked, view_, [this](QTreeWidgetItem*) { DblClick(); });
+}
+
+QString JobTree::tag(const QTreeWidgetItem* node) { return node ? node->data(0, kNodeTagRole).toString() : QString(); }
+
+QString JobTree::kind(const QTreeWidgetItem* node) { return tag(node).section(QLatin1Char(','), 0, 0); }
+
+QString JobTree::value(const QTreeWidgetItem* node) {
+  const QString t = tag(node);
+  const qsizetype comma = t.indexOf(QLatin1Char(','));
+  return comma < 0 ? QString() : t.mid(comma + 1);
+}
+
+QTreeWidgetItem* JobTree::root() const { return view_->topLevelItem(0); }
+
+QTreeWidgetItem* JobTree::addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag,
+                                  const QString& image, int color, bool bold) {
+  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view_);
+  node->setText(0, text);
+  if (!tag.isEmpty()) node->setData(0, kNodeTagRole, tag);
+  if (!image.isEmpty()) node->setIcon(0, TreeImage(image));
+  if (color >= 0) node->setForeground(0, QColor::fromRgb(QRgb(color)));
+  if (bold) setBold(node, true);
+  if (checkBoxes_) node->setCheckState(0, Qt::Unchecked);
+  return node;
+}
+
+void JobTree::clear() {
+  highlighted_ = nullptr;
+  expanded_ = nullptr;
+  view_->clear();
+}
+
+void JobTree::FILLTREE() {
+  clear();
+  if (!db_.isOpen()) return;
+  try {
+    QSqlQuery rows = db::Exec(db_, QStringLiteral("SELECT [Company], %1 FROM [tblJOB] ORDER BY %1, [Job ID]").arg(kCompanyKey));
+    if (!rows.next()) {
+      platform::Beep();
+      return;
+    }
+    QTreeWidgetItem* top = addNode(nullptr, QStringLiteral("COMPANIES"), QStringLiteral("Heading"), QString(),
+                                   int(kBlue.rgb()), true);
+    bool first = true;
+    QString previous;
+    do {
+      const QVariant company = rows.value(0);
+      if (company.isNull()) continue;
+      const QString key = rows.value(1).toString();
+      if (!first && key == previous) continue;
+      first = false;
+      previous = key;
+      // Text and tag keep the first row's spelling; the key groups the others with it.
+      QTreeWidgetItem* node = addNode(top, company.toString(), QStringLiteral("Company,") + company.toString(),
+                                      QStringLiteral("Comp"), int(kRed.rgb()), true);
+      node->setData(0, kCompanyKeyRole, key);
+      addNode(node, kPlaceholderText, QString(), QStringLiteral("Job"), -1, false);
+    } while (rows.next());
+    top->setExpanded(true);
+
+    const QString job = session_.context.CurrentJobID;
+    if (job.isEmpty()) return;
+    QSqlQuery current =
+        db::Exec(db_, QStringLiteral("SELECT [Company], %1 FROM [tblJOB] WHERE [Job ID] = ?").arg(kCompanyKey), {job});
+    if (!current.next() || current.value(0).isNull()) return;
+    const QString key = current.value(1).toString();
+    // The current job's own company node, never another whose text merely begins the same.
+    for (int i = 0; i < top->childCount(); ++i) {
+      QTreeWidgetItem* node = top->child(i);
+      if (node->data(0, kCompanyKeyRole).toString() != key) continue;
+      view_->scrollToItem(node);
+      node->setExpanded(true);
+      NodeClick(node);
+      break;
+    }
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+  }
+}
+
+void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
+  if (!db_.isOpen() || !parent) return;
+  QSqlQuery jobs;
+  try {
+    jobs = db::Exec(db_,
+                    QStringLiteral("SELECT [Job ID], [UNUSEDSTR2] FROM [tblJOB] WHERE %1 = upper(trim(?)) ORDER BY [Job ID]")
+                        .arg(kCompanyKey),
+                    {company});
+  } catch (const db::DbError&) {
+    return;
+  }
+  while (jobs.next()) {
+    const QString id = jobs.value(0).toString();
+    QTreeWidgetItem* job = addNode(parent, id + QLatin1Char(',') + jobs.value(1).toString(),
+                                   QStringLiteral("Job,") + id, QStringLiteral("Job"), int(kMagenta.rgb()), false);
+    addNode(job, QStringLiteral("Job Tool Inventory"), QStringLiteral("Inventory,") + id, QStringLiteral("Calender"),
+            int(kBlue.rgb()), true);
+    QTreeWidgetItem* bhas =
+        addNode(job, QStringLiteral("Bottom Hole Assemblies"), kHeader, QStringLiteral("down"), int(kBlue.rgb()), true);
+    makeBHAS(id, bhas);
+    QTreeWidgetItem* days =
+        addNode(job, QStringLiteral("Daily Reports"), kHeader, QStringLiteral("down"), int(kBlue.rgb()), true);
+    makedailys(id, days);
+  }
+}
+
+void JobTree::makeBHAS(const QString& jobId, QTreeWidgetItem* parent) {
+  if (!db_.isOpen() || !parent) return;
+  try {
+    QSqlQuery q = db::Exec(db_,
+                           QStringLiteral("SELECT [BHA #], [General Description] FROM [tblBHAINFO] "
+                                          "WHERE [Job no ID] = ? ORDER BY [BHA #]"),
+                           {jobId});
+    while (q.next()) {
+      const QString number = Format(q.value(0));
+      addNode(parent, QStringLiteral("BHA# ") + number + QStringLiteral("->") + q.value(1).toString(),
+              QStringLiteral("BHA,") + number, QStringLiteral("BHA"), int(kBlack.rgb()), false);
+    }
+  } catch (const db::DbError&) {
+    // A level that cannot be read stays empty.
+  }
+}
+
+void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
+  if (!db_.isOpen() || !parent) return;
+  try {
+    QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]"), {jobId});
+    while (q.next()) {
+      const QVariant stored = q.value(0);
+      const QDate day = stored.typeId() == QMetaType::QDate ? stored.toDate()
+                                                             : DateTimeFromText(stored.toString()).date();
+      const QString text = day.isValid() ? Format(day, QStringLiteral("DD-MMM-YYYY")) : stored.toString();
+      const QString tagValue = day.isValid() ? day.toString(kDayTagFormat) : stored.toString();
+      addNode(parent, text, QStringLiteral("Daily,") + tagValue, QStringLiteral("Calender"), int(kBlack.rgb()), false);
+    }
+  } catch (const db::DbError&) {
+    // A level that cannot be read stays empty.
+  }
+}
+
+bool JobTree::hasPlaceholder(const QTreeWidgetItem* node) const {
+  if (!node || node->childCount() == 0) return false;
+  const QTreeWidgetItem* first = node->child(0);
+  return first->text(0) == kPlaceholderText && tag(first).isEmpty();
+}
+
+void JobTree::fillCompany(QTreeWidgetItem* company) {
+  delete company->takeChild(0);
+  GetJobs(value(company), company);
+}
+
+void JobTree::Expand(QTreeWidgetItem* node) {
+  if (!hasPlaceholder(node)) return;
+  expanded_ = node;
+  fillCompany(node);
+  node->setExpanded(true);
+}
+
+void JobTree::highlight(QTreeWidgetItem* node) {
+  if (highlighted_) {
+    highlighted_->setBackground(0, QBrush(Qt::white));
+    setBold(highlighted_, false);
+  }
+  highlighted_ = node;
+  if (!node) return;
+  node->setBackground(0, kMarked);
+  setBold(node, true);
+}
+
+void JobTree::applyTag(const QString& kind, const QString& value) {
+  if (kind == QLatin1String("Job")) {
+    session_.context.CurrentJobID = value;
+  } else if (kind == QLatin1String("BHA")) {
+    session_.context.CurrentBHANumber = static_cast<qint16>(Val(value));
+  } else if (kind == QLatin1String("Daily")) {
+    session_.context.CurrentReportDate = QDate::fromString(value, kDayTagFormat);
+  }
+}
+
+void JobTree::applyParents(QTreeWidgetItem* node) {
+  while (node && !node->text(0).isEmpty()) {
+    QTreeWidgetItem* parent = node->parent();
+    if (!parent) return;
+    const QString parentKind = kind(parent);
+    applyTag(parentKind, value(parent));
+    if (parentKind == QLatin1String("Company")) return;
+    node = parent;
+  }
+}
+
+void JobTree::NodeClick(QTreeWidgetItem* node) {
+  if (!node) return;
+  expanded_ = node;
+  const QString k = kind(node);
+  const QString v = value(node);
+  if (k == QLatin1String("Inventory")) {
+    if (showJobInventory) showJobInventory(v);
+  } else if (k == QLatin1String("BHA")) {
+    session_.context.CurrentBHANumber = static_cast<qint16>(Val(v));
+  } else if (k == QLatin1String("Daily")) {
+    session_.context.CurrentReportDate = QDate::fromString(v, kDayTagFormat);
+  } else if (k == QLatin1String("Job")) {
+    session_.context.CurrentJobID = v;
+    if (jobClicked) jobClicked();
+    Updatenumbers();
+  }
+  highlight(node);
+  applyTag(k, v);
+  if (!tag(node).contains(QLatin1Char(','))) return;
+  if (k != QLatin1String("Company")) {
+    applyParents(node);
+  } else if (hasPlaceholder(node)) {
+    fillCompany(node);
+    node->setExpanded(true);
+  }
+  if (!session_.context.CurrentJobID.isEmpty()) Updatenumbers();
+}
+
+TreeRequest JobTree::DblClick() {
+  const QString k = kind(expanded_);
+  TreeRequest request = TreeRequest::None;
+  if (k == QLatin1String("Job")) request = TreeRequest::JobMenu;
+  else if (k == QLatin1String("BHA")) request = TreeRequest::BHAMenu;
+  else if (k == QLatin1String("Daily")) request = TreeRequest::DailyReport;
+  if (request != TreeRequest::None && requested) requested(request);
+  return request;
+}
+
+void JobTree::SelectJobNode(const QString& jobId) {
+  QVector<QTreeWidgetItem*> jobs;
+  for (QTreeWidgetItemIterator it(view_); *it; ++it)
+    if (kind(*it) == QLatin1String("Job") && value(*it).compare(jobId, Qt::CaseInsensitive) == 0) jobs << *it;
+  for (QTreeWidgetItem* job : jobs) {
+    highlight(job);
+    view_->scrollToItem(job);
+    job->setExpanded(true);
+    if (job->childCount() > 0) job->child(0)->setExpanded(true);
+  }
+}
+
+void JobTree::Updatenumbers() {
+  const QString job = session_.context.CurrentJobID;
+  if (job == shownCountsJob_ || !db_.isOpen()) return;
+  try {
+    const qint64 jobs = db::Scalar(db_, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toLongLong();
+    const qint64 bhas =
+        db::Scalar(db_, QStringLiteral("SELECT count(*) FROM [tblBHAINFO] WHERE [Job no ID] = ?"), {job}).toLongLong();
+    const qint64 days =
+        db::Scalar(db_, QStringLiteral("SELECT count(*) FROM [tbljobdate] WHERE [Job ID] = ?"), {job}).toLongLong();
+    countText_ = QStringLiteral("For Job:") + job + QStringLiteral(" of ") + Format(jobs, QStringLiteral("#")) +
+                 QStringLiteral("\n BHA Count = ") + QString::number(bhas) + QStringLiteral("\n Day Count = ") +
+                 QString::number(days);
+  } catch (const db::DbError&) {
+    return;
+  }
+  shownCountsJob_ = job;
+  if (countsChanged) countsChanged(countText_);
+}
+
+void JobTree::ExpandAll() {
+  expandAllState_ = std::abs(expandAllState_) - 1;
+  const bool expand = expandAllState_ != 0;
+  view_->setUpdatesEnabled(false);
+  QVector<QTreeWidgetItem*> nodes;
+  for (QTreeWidgetItemIterator it(view_); *it; ++it) nodes << *it;
+  // From the last node back: a company's placeholder comes after the company, so it has been
+  // passed before expanding the company removes it. Nodes added meanwhile stay collapsed.
+  for (qsizetype i = nodes.size() - 1; i >= 0; --i) nodes[i]->setExpanded(expand);
+  if (QTreeWidgetItem* top = root()) {
+    if (!expand) top->setExpanded(true);
+    view_->scrollToItem(top);
+  }
+  view_->setUpdatesEnabled(true);
+}
+
+void JobTree::setCheckBoxes(bool on) {
+  checkBoxes_ = on;
+  for (QTreeWidgetItemIterator it(view_); *it; ++it) {
+    if (on) (*it)->setCheckState(0, Qt::Unchecked);
+    else (*it)->setData(0, Qt::CheckStateRole, QVariant());
+  }
+}
+
+}  // namespace kelvane::jobs

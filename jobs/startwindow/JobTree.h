@@ -1,0 +1,121 @@
+#pragma once
+// The company/job/BHA/day tree of the start window, driven on a QTreeWidget that the window
+// (or a test) owns.
+//
+// Companies are listed at once; each carries a placeholder child until it is first expanded,
+// when its jobs are added, each with its tool inventory, its BHAs and its report days.
+// Clicking a node makes its job, BHA or day the current one; double-clicking a job or BHA
+// asks for the tree menu, double-clicking a day for that day's daily report (through the
+// hooks, which the start window sets).
+//
+// Companies are grouped without regard to letter case and surrounding blanks, and a
+// company's jobs are selected by the same rule, so no job falls between two spellings. Every
+// value reaches SQL bound, so ids holding quotes work like any other.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelvane {
+struct Session;
+}
+
+namespace kelvane::jobs {
+
+// Where a node keeps its tag ("Job,A-100", "Header" ...) and its company grouping key.
+inline constexpr int kNodeTagRole = 0x0100;         // Qt::UserRole
+inline constexpr int kCompanyKeyRole = 0x0100 + 1;
+
+// The text of the placeholder child of a company not yet expanded.
+inline const QString kPlaceholderText = QStringLiteral("Dummy");
+
+// Day tags carry the date in this one format, whatever the user's date settings.
+inline const QString kDayTagFormat = QStringLiteral("yyyy-MM-dd");
+
+// What a double-click asks for.
+enum class TreeRequest { None, JobMenu, BHAMenu, DailyReport };
+
+class JobTree {
+ public:
+  // Connects itself to the view's click, expand and double-click signals.
+  JobTree(QTreeWidget* view, Session& session);
+  JobTree(const JobTree&) = delete;
+  JobTree& operator=(const JobTree&) = delete;
+
+  // The start window's connection to the job database; nothing is read without one.
+  void setDatabase(const QSqlDatabase& db) { db_ = db; }
+
+  // ---- hooks of the start window (each may be empty) ----
+  // An inventory node was clicked: show that job's tool inventory.
+  std::function<void(const QString& jobId)> showJobInventory;
+  // A job node was clicked (the window enables "Go to Selected Job", refreshes its days grid).
+  std::function<void()> jobClicked;
+  // The count label's new text.
+  std::function<void(const QString& text)> countsChanged;
+  // A double-click asked for the tree menu or a daily report.
+  std::function<void(TreeRequest request)> requested;
+
+  // Rebuilds the tree and reopens the company of the current job.
+  void FILLTREE();
+  // Adds the job nodes of one company (the company as its node's tag holds it).
+  void GetJobs(const QString& company, QTreeWidgetItem* parent);
+  void makeBHAS(const QString& jobId, QTreeWidgetItem* parent);
+  void makedailys(const QString& jobId, QTreeWidgetItem* parent);
+  // Marks and opens every node of the job; the current selection stays as it is.
+  void SelectJobNode(const QString& jobId);
+  // Refreshes the count label when another job has become current.
+  void Updatenumbers();
+
+  void NodeClick(QTreeWidgetItem* node);
+  void Expand(QTreeWidgetItem* node);
+  // What a double-click on the node last clicked or expanded asks for; also tells `requested`.
+  TreeRequest DblClick();
+  // Expands every node there is, or collapses all but the root, in turn.
+  void ExpandAll();
+
+  // The tick boxes with which jobs and BHAs are marked for deletion.
+  void setCheckBoxes(bool on);
+  bool checkBoxes() const { return checkBoxes_; }
+
+  // Forgets the marked node without unmarking it (the window's tab was clicked).
+  void forgetHighlight() { highlighted_ = nullptr; }
+  // Forgets every node reference and removes the nodes (the window unloads).
+  void clear();
+
+  QTreeWidget* view() const { return view_; }
+  QTreeWidgetItem* root() const;
+  QTreeWidgetItem* highlightedNode() const { return highlighted_; }
+  QTreeWidgetItem* expandedNode() const { return expanded_; }
+  int expandAllState() const { return expandAllState_; }
+  const QString& countText() const { return countText_; }
+  const QString& shownCountsJob() const { return shownCountsJob_; }
+
+  // A node's tag, and its kind and value (the kind is the tag before the first comma).
+  static QString tag(const QTreeWidgetItem* node);
+  static QString kind(const QTreeWidgetItem* node);
+  static QString value(const QTreeWidgetItem* node);
+
+ private:
+  QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag, const QString& image,
+                           int color, bool bold);
+  void fillCompany(QTreeWidgetItem* company);
+  bool hasPlaceholder(const QTreeWidgetItem* node) const;
+  void highlight(QTreeWidgetItem* node);
+  void applyTag(const QString& kind, const QString& value);
+  void applyParents(QTreeWidgetItem* node);
+
+  QTreeWidget* view_;
+  Session& session_;
+  QSqlDatabase db_;
+  QTreeWidgetItem* highlighted_ = nullptr;
+  QTreeWidgetItem* expanded_ = nullptr;
+  int expandAllState_ = 0;
+  bool checkBoxes_ = false;
+  QString countText_;
+  QString shownCountsJob_;
+};
+
+}  // namespace kelvane::jobs

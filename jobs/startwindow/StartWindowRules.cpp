@@ -1,0 +1,102 @@
+#include "jobs/startwindow/StartWindowRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/startup/Startup.h"
+#include "jobs/startwindow/DatabaseCopy.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+
+namespace kelvane::jobs {
+namespace {
+
+const QString kDatabase = QStringLiteral("DATABASE");
+
+QString read(const QString& key) { return ReadINI(kSettingsFile, kDatabase, key); }
+double readNumber(const QString& key) { return ReadININumber(kSettingsFile, kDatabase, key); }
+void write(const QString& key, const QString& value) { WriteINI(kSettingsFile, kDatabase, key, value); }
+
+bool samePath(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+
+}  // namespace
+
+StartDatabase LocateStartDatabase(Session& s) {
+  StartDatabase result;
+  result.repairFlag = readNumber(QStringLiteral("RepairDBFlag"));
+  QString path = platform::NormalizeSeparators(read(QStringLiteral("Location")));
+  const QString defaultPath = AppPathFile(kDefaultJobDatabase);
+  if (path.isEmpty()) {
+    path = defaultPath;
+    write(QStringLiteral("LOCATION"), path);
+  }
+  s.context.JobDatabasePath = path;
+  if (QFileInfo(path).isFile() || samePath(path, defaultPath)) return result;
+
+  if (!QFileInfo(defaultPath).isFile()) {
+    platform::MsgBox(QStringLiteral("The (QZXMAST.MDB) was not located at ") + path +
+                         QStringLiteral(". Please locate the database using the Windows EXPLORER. "
+                                        "This program will terminate."),
+                     platform::Buttons::OK, platform::Icon::Critical);
+    result.terminate = true;
+    return result;
+  }
+  s.context.JobDatabasePath = AppPathFile(QStringLiteral("Qzxmast.mdb"));
+  platform::MsgBox(QStringLiteral("The default database location, ") + path +
+                       QStringLiteral(" was not found. However, a database was located in ") +
+                       s.context.JobDatabasePath + QStringLiteral(". This is the database that will be used."),
+                   platform::Buttons::OK, platform::Icon::Information);
+  write(QStringLiteral("LOCATION"), s.context.JobDatabasePath);
+  return result;
+}
+
+bool RepairAtFirstLoad(double repairFlag, const CompactFunction& compact, Session& s) {
+  if (s.StartupRepairDone) return false;
+  s.StartupRepairDone = true;
+  if (repairFlag != -1 || !compact) return false;
+  if (!compact(s.context.JobDatabasePath))
+    platform::MsgBox(QStringLiteral("Repair unsuccessful"), platform::Buttons::OK, platform::Icon::Exclamation);
+  return true;
+}
+
+QString StartWindowCaption(const QString& databasePath) {
+  return QStringLiteral("Kelvane II - Daily Report & BHA (Version ") + VersionText() + QStringLiteral(")") +
+         QStringLiteral(" | ") + databasePath;
+}
+
+bool CopyToTempDatabase(const QSqlDatabase& db) { return BackupDatabase(db, AppPathFile(kTempDatabase)); }
+
+int ReadMode() { return static_cast<int>(readNumber(QStringLiteral("Mode"))); }
+
+void WriteMode(int index) { write(QStringLiteral("Mode"), QString::number(index)); }
+
+bool ReadAmericanDateStyle() { return readNumber(QStringLiteral("DateStyleFlag")) != 0; }
+
+void WriteDateStyle(bool american) {
+  write(QStringLiteral("DateStyleFlag"), american ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void WriteRepairAtStart(bool on) { write(QStringLiteral("RepairDBFlag"), on ? QStringLiteral("-1") : QStringLiteral("0")); }
+
+bool LookupsDatabaseInstalled() { return QFileInfo(AppPathFile(kLookupsDatabase)).isFile(); }
+
+void ShowNoLookupsDatabase() {
+  platform::MsgBox(QStringLiteral("This computer does not have the QZXLOOKUPS.mdb database installed.  Contact your "
+                                  "office, or QZX for additional information"),
+                   platform::Buttons::OK, platform::Icon::Information, QStringLiteral("No lookups database installed"));
+}
+
+bool PipeTallyJobChosen(const Session& s) {
+  if (!s.context.CurrentJobID.isEmpty()) return true;
+  platform::MsgBox(QStringLiteral("Select the job number for the Pipe Tally, First"));
+  return false;
+}
+
+void ShowNotAvailable(const QString& what) {
+  platform::MsgBox(what + QStringLiteral(" is not available yet in this version of the program."),
+                   platform::Buttons::OK, platform::Icon::Information, QStringLiteral("Not available yet"));
+}
+
+}  // namespace kelvane::jobs

@@ -1,0 +1,72 @@
+#pragma once
+// The rules of the start window that need no window: where its job database is, the
+// compaction at the first load of a run, the caption, the settings its menus toggle, and the
+// guards of its commands. The window (Form6) applies them to its controls.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace kelvane {
+struct Session;
+}
+
+namespace kelvane::jobs {
+
+inline const QString kTempDatabase = QStringLiteral("Tempdb.mdb");
+inline const QString kDefaultJobDatabase = QStringLiteral("qzxmast.mdb");
+inline const QString kLookupsDatabase = QStringLiteral("QZXLOOKUPS.mdb");
+inline const QString kMasterInventoryOwner = QStringLiteral("~MastInvent~");
+
+// ---- load ------------------------------------------------------------------------------
+
+struct StartDatabase {
+  double repairFlag = 0;   // RepairDBFlag as read (0 when unreadable)
+  bool terminate = false;  // no database here nor in the program folder: the program ends
+};
+
+// Reads RepairDBFlag and LOCATION into JobDatabasePath; an empty LOCATION becomes the
+// program folder's qzxmast.mdb (written back). When nothing stands at the path (a folder is
+// no database) the program folder's database is taken instead, with a message naming both
+// and the path written back; when that is missing too the user is told that the program
+// ends, and `terminate` is set.
+StartDatabase LocateStartDatabase(Session& s);
+
+// Compacts the job database when the flag is -1, at the first load of a run only; a failure
+// is told as "Repair unsuccessful". The database must have no open connection. Returns
+// whether a compaction was attempted.
+using CompactFunction = std::function<bool(const QString& path)>;
+bool RepairAtFirstLoad(double repairFlag, const CompactFunction& compact, Session& s);
+
+// "Kelvane II - Daily Report & BHA (Version 2.0.0) | /path/qzxmast.mdb"
+QString StartWindowCaption(const QString& databasePath);
+
+// A fresh copy of the open job database as Tempdb.mdb in the program folder. Failures are
+// passed over (the copy is a convenience); returns whether it was made.
+bool CopyToTempDatabase(const QSqlDatabase& db);
+
+// ---- settings the menus write ----------------------------------------------------------
+
+// Mode: 1 Office, any other value Field.
+int ReadMode();
+void WriteMode(int index);
+
+// DateStyleFlag non-zero: "MM/dd/yy" at exit; zero or empty: "dd/MM/yy".
+bool ReadAmericanDateStyle();
+void WriteDateStyle(bool american);
+
+// RepairDBFlag: "-1" when on, "0" when off.
+void WriteRepairAtStart(bool on);
+
+// ---- guards ----------------------------------------------------------------------------
+
+// Whether the program folder holds the lookups database.
+bool LookupsDatabaseInstalled();
+void ShowNoLookupsDatabase();
+// "Select the job number for the Pipe Tally, First" when no job is current; true when one is.
+bool PipeTallyJobChosen(const Session& s);
+
+// The answer of a command whose window is not part of this build yet.
+void ShowNotAvailable(const QString& what);
+
+}  // namespace kelvane::jobs
