@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -434,6 +435,13 @@ void Form6::Form_Unload() {
 void Form6::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+// Shown is activated, also where the window system does not hand the window the focus
+// (headless runs).
+void Form6::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) Form_Activate();
 }
 
 void Form6::closeEvent(QCloseEvent* event) {

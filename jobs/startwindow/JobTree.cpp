@@ -59,12 +59,12 @@ QString JobTree::value(const QTreeWidgetItem* node) {
 QTreeWidgetItem* JobTree::root() const { return view_->topLevelItem(0); }
 
 QTreeWidgetItem* JobTree::addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag,
-                                  const QString& image, int color, bool bold) {
+                                  const QString& image, const QColor& color, bool bold) {
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view_);
   node->setText(0, text);
   if (!tag.isEmpty()) node->setData(0, kNodeTagRole, tag);
   if (!image.isEmpty()) node->setIcon(0, TreeImage(image));
-  if (color >= 0) node->setForeground(0, QColor::fromRgb(QRgb(color)));
+  if (color.isValid()) node->setForeground(0, color);
   if (bold) setBold(node, true);
   if (checkBoxes_) node->setCheckState(0, Qt::Unchecked);
   return node;
@@ -86,7 +86,7 @@ void JobTree::FILLTREE() {
       return;
     }
     QTreeWidgetItem* top = addNode(nullptr, QStringLiteral("COMPANIES"), QStringLiteral("Heading"), QString(),
-                                   int(kBlue.rgb()), true);
+                                   kBlue, true);
     bool first = true;
     QString previous;
     do {
@@ -98,9 +98,9 @@ void JobTree::FILLTREE() {
       previous = key;
       // Text and tag keep the first row's spelling; the key groups the others with it.
       QTreeWidgetItem* node = addNode(top, company.toString(), QStringLiteral("Company,") + company.toString(),
-                                      QStringLiteral("Comp"), int(kRed.rgb()), true);
+                                      QStringLiteral("Comp"), kRed, true);
       node->setData(0, kCompanyKeyRole, key);
-      addNode(node, kPlaceholderText, QString(), QStringLiteral("Job"), -1, false);
+      addNode(node, kPlaceholderText, QString(), QStringLiteral("Job"), QColor(), false);
     } while (rows.next());
     top->setExpanded(true);
 
@@ -138,14 +138,14 @@ void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
   while (jobs.next()) {
     const QString id = jobs.value(0).toString();
     QTreeWidgetItem* job = addNode(parent, id + QLatin1Char(',') + jobs.value(1).toString(),
-                                   QStringLiteral("Job,") + id, QStringLiteral("Job"), int(kMagenta.rgb()), false);
+                                   QStringLiteral("Job,") + id, QStringLiteral("Job"), kMagenta, false);
     addNode(job, QStringLiteral("Job Tool Inventory"), QStringLiteral("Inventory,") + id, QStringLiteral("Calender"),
-            int(kBlue.rgb()), true);
+            kBlue, true);
     QTreeWidgetItem* bhas =
-        addNode(job, QStringLiteral("Bottom Hole Assemblies"), kHeader, QStringLiteral("down"), int(kBlue.rgb()), true);
+        addNode(job, QStringLiteral("Bottom Hole Assemblies"), kHeader, QStringLiteral("down"), kBlue, true);
     makeBHAS(id, bhas);
     QTreeWidgetItem* days =
-        addNode(job, QStringLiteral("Daily Reports"), kHeader, QStringLiteral("down"), int(kBlue.rgb()), true);
+        addNode(job, QStringLiteral("Daily Reports"), kHeader, QStringLiteral("down"), kBlue, true);
     makedailys(id, days);
   }
 }
@@ -160,7 +160,7 @@ void JobTree::makeBHAS(const QString& jobId, QTreeWidgetItem* parent) {
     while (q.next()) {
       const QString number = Format(q.value(0));
       addNode(parent, QStringLiteral("BHA# ") + number + QStringLiteral("->") + q.value(1).toString(),
-              QStringLiteral("BHA,") + number, QStringLiteral("BHA"), int(kBlack.rgb()), false);
+              QStringLiteral("BHA,") + number, QStringLiteral("BHA"), kBlack, false);
     }
   } catch (const db::DbError&) {
     // A level that cannot be read stays empty.
@@ -177,7 +177,7 @@ void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
                                                              : DateTimeFromText(stored.toString()).date();
       const QString text = day.isValid() ? Format(day, QStringLiteral("DD-MMM-YYYY")) : stored.toString();
       const QString tagValue = day.isValid() ? day.toString(kDayTagFormat) : stored.toString();
-      addNode(parent, text, QStringLiteral("Daily,") + tagValue, QStringLiteral("Calender"), int(kBlack.rgb()), false);
+      addNode(parent, text, QStringLiteral("Daily,") + tagValue, QStringLiteral("Calender"), kBlack, false);
     }
   } catch (const db::DbError&) {
     // A level that cannot be read stays empty.

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 
+class QColor;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -100,7 +101,7 @@ class JobTree {
 
  private:
   QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag, const QString& image,
-                           int color, bool bold);
+                           const QColor& color, bool bold);
   void fillCompany(QTreeWidgetItem* company);
   bool hasPlaceholder(const QTreeWidgetItem* node) const;
   void highlight(QTreeWidgetItem* node);

@@ -1,0 +1,70 @@
+// The main program started headless, as a user would start it, up to its start window.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "core/settings/Settings.h"
+#include "tests/jobs/StartWindowFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+class DailyStart : public StartWindowTest {
+ protected:
+  QString log = folders.root() + "/messages.log";
+
+  static QString screenshot(const QString& name) {
+    const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
+    QDir().mkpath(folder);
+    return QDir::cleanPath(folder + "/" + name);
+  }
+
+  int run(const QString& shot) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KELVANE_MESSAGE_LOG", log);
+    env.insert("KELVANE_SCREENSHOT", shot);
+    env.insert("KELVANE_QUIT_AFTER_MS", "1500");
+    p.setProcessEnvironment(env);
+    QFile::remove(shot);
+    p.start(BuiltProgram("daily"), {});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+};
+
+TEST_F(DailyStart, EmbeddedDatabaseShowsTheStartWindow) {
+  QDir(folders.program()).removeRecursively();  // a fresh machine: the first start installs
+  const QString shot = screenshot("daily-startwindow.png");
+  EXPECT_EQ(run(shot), 0);
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), 400);
+  std::printf("daily start window: %s\n", qPrintable(shot));
+  EXPECT_TRUE(QFileInfo(folders.program() + "/Tempdb.mdb").isFile());
+  EXPECT_FALSE(QString::fromUtf8(ReadAll(log)).contains("MsgBox")) << ReadAll(log).toStdString();
+}
+
+TEST_F(DailyStart, FixtureDatabaseElsewhereShowsItsTree) {
+  QDir(folders.program()).removeRecursively();
+  const QString jobs = folders.root() + "/jobs/field jobs.mdb";
+  QDir().mkpath(folders.root() + "/jobs");
+  makeDatabaseAt(jobs, QString::fromUtf8(kTreeFixture));
+  db::Close(jobs);
+  WriteINI(kSettingsFile, "DATABASE", "LOCATION", jobs);
+  WriteINI(kSettingsFile, "DATABASE", "JOBID", "A-100");
+  const QString shot = screenshot("daily-startwindow-fixture.png");
+  EXPECT_EQ(run(shot), 0);
+  EXPECT_FALSE(QImage(shot).isNull());
+  std::printf("daily start window on a fixture: %s\n", qPrintable(shot));
+  EXPECT_EQ(QString::fromUtf8(ReadAll(log)), QString());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#pragma once
+// A settings folder and program folder of their own for each start-window test, with a job
+// database made from the schema registry and rows from SQL text, and the installed
+// translation database.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/db/Database.h"
+#include "core/schema/Schema.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/translate/Translation.h"
+#include "jobs/startwindow/Form6.h"
+#include "platform/Dialogs.h"
+#include "tests/support/TestSupport.h"
+
+namespace kelvane::test {
+
+// Companies that differ only in case and blanks, ids holding apostrophes, a job without a
+// company, a job without BHAs or days.
+inline const char* kTreeFixture = R"sql(
+INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES ('A-100', 'Acme Drilling', 'Smith 1H');
+INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES ('A-200', 'ACME DRILLING ', 'Smith 2H');
+INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES ('A-300', '  acme drilling', NULL);
+INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES ('AC-1', 'AC', 'Short');
+INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES ('O''Brien-7', 'O''Neil Energy', 'Bar''s Lease');
+INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES ('Z-9', NULL, 'Nowhere');
+INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES ('C-1', 'Comp', 'Prefix of the root');
+INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [General Description]) VALUES ('A-100', 2, 'Motor run');
+INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [General Description]) VALUES ('A-100', 1, 'Rotary');
+INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [General Description]) VALUES ('O''Brien-7', 1, 'Bit''s run');
+INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('A-100', '2026-03-06');
+INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('A-100', '2026-03-05');
+INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('A-100', '2026-03-07');
+INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('O''Brien-7', '2026-01-31')
+)sql";
+
+class StartWindowTest : public ::testing::Test {
+ protected:
+  IsolatedFolders folders;
+  QString dbPath;
+  QStringList compacted;  // paths the compaction hook was called with
+  bool ended = false;
+
+  void SetUp() override {
+    folders.create();
+    ResetSession();
+    platform::Dialogs::script({});
+    platform::Dialogs::clearHistory();
+    dbPath = folders.program() + QStringLiteral("/qzxmast.mdb");
+  }
+
+  // The translation database an installation carries (the one this build installs).
+  void installTranslations() {
+    QDir().mkpath(folders.program() + QStringLiteral("/Wortlan"));
+    const QString installed = QFileInfo(BuiltProgram(QStringLiteral("daily"))).absolutePath() +
+                              QStringLiteral("/../share/kelvane/") + kTranslationDatabase;
+    ASSERT_TRUE(QFile::copy(installed, folders.program() + QLatin1Char('/') + kTranslationDatabase));
+  }
+
+  void TearDown() override {
+    window.reset();
+    db::Close(dbPath);
+    db::Close(folders.program() + QLatin1Char('/') + kTranslationDatabase);
+  }
+
+  // A job database at `path` (the program folder's by default) with the rows of `sql`.
+  static void makeDatabaseAt(const QString& path, const QString& sql = QString()) {
+    QSqlDatabase db = db::Create(path);
+    db::Transaction t(db);
+    for (const QString& ddl : schema::JobDatabaseDdl()) db::Exec(db, ddl);
+    for (const QString& s : sql.split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+      if (!s.trimmed().isEmpty()) db::Exec(db, s);
+    t.commit();
+  }
+  void makeDatabase(const QString& sql = QString()) { makeDatabaseAt(dbPath, sql); }
+
+  // The start window, built and loaded as start-up does, with a compaction that only counts.
+  jobs::Form6& load() {
+    window = std::make_unique<jobs::Form6>(nullptr, false);
+    window->compactDatabase = [this](const QString& path) {
+      compacted << path;
+      return compactResult;
+    };
+    window->endProgram = [this] { ended = true; };
+    loaded = window->Form_Load();
+    return *window;
+  }
+
+  static QStringList messages() {
+    QStringList texts;
+    for (const platform::DialogRecord& r : platform::Dialogs::history())
+      if (r.kind == QLatin1String("MsgBox")) texts << r.text;
+    return texts;
+  }
+
+  // Every node in tree order.
+  static QList<QTreeWidgetItem*> nodes(QTreeWidget* view) {
+    QList<QTreeWidgetItem*> all;
+    for (QTreeWidgetItemIterator it(view); *it; ++it) all << *it;
+    return all;
+  }
+  static QTreeWidgetItem* findText(QTreeWidget* view, const QString& text) {
+    for (QTreeWidgetItem* n : nodes(view))
+      if (n->text(0) == text) return n;
+    return nullptr;
+  }
+  static QTreeWidgetItem* findTag(QTreeWidget* view, const QString& tag) {
+    for (QTreeWidgetItem* n : nodes(view))
+      if (jobs::JobTree::tag(n) == tag) return n;
+    return nullptr;
+  }
+  static QStringList childTexts(const QTreeWidgetItem* node) {
+    QStringList texts;
+    for (int i = 0; node && i < node->childCount(); ++i) texts << node->child(i)->text(0);
+    return texts;
+  }
+  static void setting(const QString& key, const QString& value) {
+    WriteINI(kSettingsFile, QStringLiteral("DATABASE"), key, value);
+  }
+  static QString setting(const QString& key) { return ReadINI(kSettingsFile, QStringLiteral("DATABASE"), key); }
+
+  std::unique_ptr<jobs::Form6> window;
+  bool loaded = false;
+  bool compactResult = true;
+};
+
+}  // namespace kelvane::test

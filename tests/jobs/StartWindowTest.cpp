@@ -1,0 +1,354 @@
+#include <QAction>
+#include <QApplication>
+#include <cstdio>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "core/settings/ShortDate.h"
+#include "core/startup/Startup.h"
+#include "jobs/startwindow/DatabaseCopy.h"
+#include "tests/jobs/StartWindowFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+const QString kNotLocated = QStringLiteral(
+    "The (QZXMAST.MDB) was not located at %1. Please locate the database using the Windows EXPLORER. This "
+    "program will terminate.");
+const QString kFallback = QStringLiteral(
+    "The default database location, %1 was not found. However, a database was located in %2. This is the "
+    "database that will be used.");
+
+class Form6Test : public StartWindowTest {
+ protected:
+  void SetUp() override {
+    StartWindowTest::SetUp();
+    installTranslations();
+  }
+};
+
+TEST_F(Form6Test, DatabaseLocationRulesAndTheirMessages) {
+  makeDatabase();
+  struct Case {
+    QString location;     // LOCATION before the load
+    QString message;      // the one message expected, or empty
+    QString written;      // LOCATION after the load
+  };
+  const QString missing = folders.root() + "/elsewhere/jobs.mdb";
+  const Case cases[] = {
+      {"", "", dbPath},
+      {missing, kFallback.arg(missing, dbPath), dbPath},
+      // A folder is no database.
+      {folders.root(), kFallback.arg(folders.root(), dbPath), dbPath},
+      {dbPath, "", dbPath},
+  };
+  for (const Case& c : cases) {
+    setting("LOCATION", c.location);
+    platform::Dialogs::clearHistory();
+    load();
+    EXPECT_TRUE(loaded) << c.location.toStdString();
+    EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.location.toStdString();
+    EXPECT_EQ(setting("LOCATION"), c.written);
+    EXPECT_EQ(session().context.JobDatabasePath, dbPath);
+    EXPECT_EQ(window->windowTitle(),
+              "Kelvane II - Daily Report & BHA (Version " + VersionText() + ") | " + dbPath);
+    EXPECT_EQ(window->Label2->text(), dbPath);
+  }
+}
+
+TEST_F(Form6Test, NoDatabaseAnywhereEndsTheProgramAfterItsMessage) {
+  const QString missing = folders.root() + "/elsewhere/jobs.mdb";
+  setting("LOCATION", missing);
+  load();
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(messages(), QStringList{kNotLocated.arg(missing)});
+}
+
+TEST_F(Form6Test, CompactionRunsAtTheFirstLoadOfARunOnlyAndOnlyForMinusOne) {
+  makeDatabase();
+  struct Case {
+    const char* flag;
+    bool checked;
+    int compactions;
+  };
+  const Case cases[] = {{"-1", true, 1}, {"1", true, 0}, {"0", false, 0}, {"", false, 0}};
+  for (const Case& c : cases) {
+    ResetSession();
+    compacted.clear();
+    setting("RepairDBFlag", c.flag);
+    load();
+    EXPECT_EQ(window->mnuRepairMD->isChecked(), c.checked) << c.flag;
+    // A second load in the same run (another database chosen) does not compact again.
+    window->Form_Load();
+    EXPECT_EQ(compacted.size(), c.compactions) << c.flag;
+    EXPECT_TRUE(session().StartupRepairDone);
+  }
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(Form6Test, FailedCompactionSaysSoAndTheLoadGoesOn) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  setting("RepairDBFlag", "-1");
+  compactResult = false;
+  load();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(messages(), QStringList{"Repair unsuccessful"});
+  EXPECT_EQ(window->tree().root()->childCount(), 4);
+}
+
+TEST_F(Form6Test, RepairMenuWritesTheFlagForTheNextRun) {
+  makeDatabase();
+  setting("RepairDBFlag", "-1");
+  load();
+  window->mnuRepairMD->trigger();
+  EXPECT_FALSE(window->mnuRepairMD->isChecked());
+  EXPECT_EQ(setting("RepairDBFlag"), "0");
+  window->mnuRepairMD->trigger();
+  EXPECT_EQ(setting("RepairDBFlag"), "-1");
+}
+
+TEST_F(Form6Test, DateStyleMenusToggleAndWriteTheSettingsFile) {
+  makeDatabase();
+  load();
+  window->Form_Activate();
+  // An empty flag is the day-first style.
+  EXPECT_FALSE(window->mnuAmerianDate->isChecked());
+  EXPECT_TRUE(window->mnuEuroDate->isChecked());
+  struct Step {
+    QAction* item;
+    const char* written;
+  };
+  const Step steps[] = {{window->mnuEuroDate, "-1"},     // checked: switches to month first
+                        {window->mnuEuroDate, "0"},      // unchecked: switches back
+                        {window->mnuAmerianDate, "-1"},  // unchecked: month first
+                        {window->mnuAmerianDate, "0"}};  // checked: day first
+  for (const Step& s : steps) {
+    s.item->trigger();
+    EXPECT_EQ(setting("DateStyleFlag"), s.written);
+    const bool american = QString(s.written) == "-1";
+    EXPECT_EQ(window->mnuAmerianDate->isChecked(), american);
+    EXPECT_EQ(window->mnuEuroDate->isChecked(), !american);
+  }
+}
+
+TEST_F(Form6Test, ModeEnablesInventoryManagementInOfficeModeOnly) {
+  makeDatabase();
+  struct Case {
+    const char* mode;
+    bool office;
+  };
+  const Case cases[] = {{"1", true}, {"0", false}, {"", false}, {"7", false}};
+  for (const Case& c : cases) {
+    setting("Mode", c.mode);
+    load();
+    EXPECT_EQ(window->SSCommand2->isEnabled(), c.office) << c.mode;
+    EXPECT_EQ(window->m[1]->isChecked(), c.office);
+    EXPECT_EQ(window->m[0]->isChecked(), !c.office);
+    if (!c.office) {
+      EXPECT_FALSE(window->Label5->isHidden());
+      EXPECT_EQ(window->Label5->geometry(), window->SSCommand2->geometry());
+    }
+  }
+  window->m[1]->trigger();
+  EXPECT_EQ(setting("Mode"), "1");
+  EXPECT_TRUE(window->SSCommand2->isEnabled());
+  EXPECT_TRUE(window->Label5->isHidden());
+  window->m[0]->trigger();
+  EXPECT_EQ(setting("Mode"), "0");
+  EXPECT_FALSE(window->SSCommand2->isEnabled());
+}
+
+TEST_F(Form6Test, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  setting("JOBID", "O'Brien-7");
+  load();
+  QTreeWidget* view = window->TreeView1;
+  QTreeWidgetItem* job = findTag(view, "Job,O'Brien-7");
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(window->tree().highlightedNode(), job);
+  EXPECT_TRUE(job->isExpanded());
+  EXPECT_EQ(session().context.CurrentJobID, "O'Brien-7");
+  EXPECT_EQ(window->Label1_1->text(), "For Job:O'Brien-7 of 7\n BHA Count = 1\n Day Count = 1");
+  EXPECT_TRUE(window->SSCommand1_0->isEnabled());
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(Form6Test, JobIdOfADeletedJobFillsTheTreeAndSelectsNothing) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  setting("JOBID", "Deleted-1");
+  load();
+  EXPECT_EQ(window->tree().root()->childCount(), 4);
+  EXPECT_EQ(window->tree().highlightedNode(), nullptr);
+  for (int i = 0; i < window->tree().root()->childCount(); ++i)
+    EXPECT_FALSE(window->tree().root()->child(i)->isExpanded());
+}
+
+TEST_F(Form6Test, EveryLoadCopiesTheDatabaseToTempdbWithItsLatestRows) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  const QString temp = folders.program() + "/Tempdb.mdb";
+  WriteAll(temp, "an old copy");
+  load();
+  // A row written after the load, still in the write-ahead log, is in the next copy.
+  db::Exec(window->database(), "INSERT INTO tblJOB ([Job ID], Company) VALUES ('New-1', 'Acme')");
+  window->Form_Load();
+  ASSERT_TRUE(QFileInfo(temp).isFile());
+  EXPECT_FALSE(QFileInfo::exists(temp + ".partial"));
+  {
+    QSqlDatabase copy = db::Open(temp);
+    EXPECT_EQ(db::Scalar(copy, "SELECT count(*) FROM tblJOB").toInt(), 8);
+  }
+  db::Close(temp);
+}
+
+TEST_F(Form6Test, BackupOfAClosedConnectionFailsWithoutTouchingTheTarget) {
+  const QString target = folders.program() + "/copy.mdb";
+  WriteAll(target, "keep");
+  QString error;
+  EXPECT_FALSE(jobs::BackupDatabase(QSqlDatabase(), target, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ReadAll(target), "keep");
+}
+
+TEST_F(Form6Test, DamagedOrForeignDatabaseIsNamedAndLeftUnchanged) {
+  const QByteArray contents[] = {
+      QByteArray("This is a letter, not a database.\n"),
+      QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(3000, 'x'),  // cut short
+  };
+  for (const QByteArray& bytes : contents) {
+    db::Close(dbPath);
+    WriteAll(dbPath, bytes);
+    platform::Dialogs::clearHistory();
+    load();
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(dbPath)) << messages()[0].toStdString();
+    EXPECT_EQ(ReadAll(dbPath), bytes);
+    EXPECT_EQ(window->TreeView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folders.program() + "/Tempdb.mdb"));
+  }
+}
+
+TEST_F(Form6Test, ActivationReadsTheReportSettingsAndTheLanguage) {
+  makeDatabase();
+  setting("NEWBHAFLAG", "1");
+  setting("NEWDAYFLAG", "1");
+  setting("CostFlag", "-1");
+  load();
+  window->Form_Activate();
+  EXPECT_EQ(session().DetailedBHALayout, 1);
+  EXPECT_EQ(session().DailyReportLayout, 1);
+  EXPECT_EQ(session().ShowCostFlag, -1);
+  EXPECT_EQ(session().LanguageName, "ENGLISH");
+  EXPECT_EQ(session().LanguageFont, "Arial");
+  EXPECT_EQ(window->Combo1->currentText(), "ENGLISH");
+  EXPECT_EQ(window->Combo1->count(), 1);
+  // The count label is never translated.
+  EXPECT_EQ(window->Label1_1->property("Tag").toString(), "-99");
+
+  window->Combo1_Click("ENGLISH");
+  EXPECT_EQ(setting("LANGUAGE"), "ENGLISH");
+}
+
+TEST_F(Form6Test, DoubleClickOnADayAsksForTheDailyReportOfItsLayout) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  setting("JOBID", "A-100");
+  for (const char* layout : {"0", "1"}) {
+    setting("NEWDAYFLAG", layout);
+    load();
+    window->Form_Activate();
+    QList<QVariantList> calls;
+    window->runReport = [&calls](int target, int number, const QString& time) { calls << QVariantList{target, number, time}; };
+    QTreeWidgetItem* day = findTag(window->TreeView1, "Daily,2026-03-06");
+    ASSERT_NE(day, nullptr);
+    window->tree().NodeClick(day);
+    platform::Dialogs::script({});
+    window->tree().DblClick();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], (QVariantList{2, QString(layout) == "1" ? 21 : 0, "2400"}));
+    EXPECT_EQ(session().context.CurrentReportDate, QDate(2026, 3, 6));
+    EXPECT_TRUE(window->isEnabled());
+  }
+}
+
+TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
+  makeDatabase();
+  load();
+  platform::Dialogs::clearHistory();
+  window->mnuEditLookups->trigger();
+  ASSERT_EQ(platform::Dialogs::history().size(), 1);
+  EXPECT_EQ(platform::Dialogs::history()[0].title, "No lookups database installed");
+  EXPECT_EQ(platform::Dialogs::history()[0].text,
+            "This computer does not have the QZXLOOKUPS.mdb database installed.  Contact your office, or QZX for "
+            "additional information");
+
+  session().context.CurrentJobID.clear();
+  platform::Dialogs::clearHistory();
+  window->mnuTally->trigger();
+  EXPECT_EQ(messages(), QStringList{"Select the job number for the Pipe Tally, First"});
+
+  // Windows of later parts of the program say that they are not there yet.
+  platform::Dialogs::clearHistory();
+  window->SNJ->trigger();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("not available yet"));
+
+  // The master asset list is asked for with its owner, and the window is enabled again after.
+  window->ApplyMode(1);
+  window->SSCommand2->click();
+  EXPECT_EQ(session().InventoryOwner, "~MastInvent~");
+  EXPECT_TRUE(window->isEnabled());
+}
+
+// The window as its user sees it, on a database with companies, jobs, BHAs and days; the
+// picture is kept with the test output.
+TEST_F(Form6Test, ScreenshotOnAFixtureDatabase) {
+  QString sql = QString::fromUtf8(kTreeFixture) + ";\n";
+  for (int d = 1; d <= 12; ++d)
+    sql += QStringLiteral("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('O''Brien-7', '2026-02-%1');\n")
+               .arg(d, 2, 10, QLatin1Char('0'));
+  makeDatabase(sql);
+  setting("JOBID", "A-100");
+  load();
+  window->Form_Activate();
+  window->show();
+  QApplication::processEvents();
+  window->tree().NodeClick(findTag(window->TreeView1, "Job,A-100"));
+  QTreeWidgetItem* job = findTag(window->TreeView1, "Job,A-100");
+  job->child(1)->setExpanded(true);
+  job->child(2)->setExpanded(true);
+  window->tree().NodeClick(findTag(window->TreeView1, "Daily,2026-03-06"));
+  QApplication::processEvents();
+  const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
+  QDir().mkpath(folder);
+  const QString shot = QDir::cleanPath(folder + "/startwindow-fixture.png");
+  ASSERT_TRUE(window->grab().save(shot, "PNG"));
+  std::printf("start window: %s\n", qPrintable(shot));
+  EXPECT_GT(QFileInfo(shot).size(), 0);
+}
+
+TEST_F(Form6Test, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpened) {
+  makeDatabase();
+  setting("DateStyleFlag", "-1");
+  load();
+  SetSystemShortDateFormat("yyyy/MM/dd");
+  session().JobOpening = true;
+  window->close();
+  EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
+
+  load();
+  window->ByBy->trigger();
+  EXPECT_FALSE(session().JobOpening);
+  EXPECT_EQ(ShortDateFormat(), "MM/dd/yy");
+}
+
+}  // namespace
