@@ -22,12 +22,19 @@
 #include <algorithm>
 
 #include "core/db/Database.h"
+#include "core/schema/Compact.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
+#include "core/units/Units.h"
+#include "core/window/Colors.h"
+#include "core/window/JobTree.h"
+#include "core/window/Texture.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
+#include "platform/grid/DataGrid.h"
+#include "reports/engine/ReportViewer.h"
 
 namespace kelvane::jobs {
 namespace {
@@ -77,9 +84,7 @@ Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
     ShowNotAvailable(reportNumber == 0 || reportNumber == 21 ? QStringLiteral("The daily report")
                                                              : QStringLiteral("This report"));
   };
-  // Compaction at start: the compaction routine of the schema library takes this place when
-  // it is part of the program; until then the flag is read and kept, and nothing is compacted.
-  compactDatabase = nullptr;
+  compactDatabase = [](const QString& path) { return schema::CompactDB(path); };
 
   resize(1024, 720);
   setWindowState(Qt::WindowMaximized);
@@ -98,12 +103,13 @@ void Form6::buildControls() {
   Picture1_0->setPalette(canvas);
   setCentralWidget(Picture1_0);
 
-  // The report viewer. The report engine's viewer takes this place when it is part of the
-  // program; until then an empty, see-through area.
-  arviewer1 = named(new QFrame(Picture1_0), QStringLiteral("arviewer1"));
+  arviewer1 = named(new reports::ReportViewer(Picture1_0), QStringLiteral("arviewer1"));
+  // The viewer keeps the plain look of a viewer, not the canvas's stone.
+  arviewer1->setPalette(QApplication::palette());
+  connect(arviewer1->document().get(), &reports::PageDocument::changed, this, [this] { placeLogos(); });
   for (int i = 0; i < 3; ++i) {
-    // The spreadsheet and inventory grids take these places with the spreadsheet views.
-    TDBGrid1[i] = named(new QFrame(Picture1_0), arrayName("TDBGrid1", i));
+    // The jobs or BHAs spreadsheet, the days spreadsheet and the job tool inventory.
+    TDBGrid1[i] = named(new grid::DataGrid(Picture1_0), arrayName("TDBGrid1", i));
     TDBGrid1[i]->hide();
   }
 
@@ -331,7 +337,7 @@ void Form6::connectCommands() {
       TDBGrid1[0]->hide();
       TDBGrid1[1]->hide();
     }
-    tree_->forgetHighlight();
+    HighlightNode(nullptr);
   });
   connect(SSTab1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this] { tree_->ExpandAll(); });
 
@@ -380,8 +386,8 @@ bool Form6::Form_Load() {
   RepairAtFirstLoad(located.repairFlag, compactDatabase, s);
   s.JobOpening = false;
 
-  // Report colours and the window texture: read here by the shared window routines when
-  // they are part of the program.
+  LoadScreenColors();
+  SetupTexture(Picture1_0, kStoneTexture);
   setWindowTitle(StartWindowCaption(path));
   ApplyMode(ReadMode());
 
@@ -417,7 +423,7 @@ void Form6::Form_Activate() {
   s.DetailedBHALayout = settingNumber("NEWBHAFLAG");
   SetDateStyle();
   s.DailyReportLayout = settingNumber("NEWDAYFLAG");
-  // The default unit names are reset here by the unit library when it is part of the program.
+  units::SetDefaultUnitNames();
   s.ShowCostFlag = settingNumber("CostFlag");
   LoadLanguage(s.LanguageName);
   Combo1->setCurrentText(s.LanguageName);
@@ -480,10 +486,17 @@ void Form6::AlignViewer(bool top) {
     arviewer1->setGeometry(left, SSTab1->y(), width, SSTab1->height());
     SSFrame1->resize(2 * SSTab1->width(), SSFrame1->height());
   }
-  // While the viewer shows no report the logos stand in front of it.
-  IMGLOGO->raise();
-  Image1->raise();
+  placeLogos();
   update();
+}
+
+// While the viewer shows no report the logos stand in front of it; behind it once it does.
+void Form6::placeLogos() {
+  const bool empty = arviewer1->shownPages().isEmpty();
+  for (QLabel* logo : {IMGLOGO, Image1}) {
+    if (empty) logo->raise();
+    else logo->lower();
+  }
 }
 
 void Form6::LayoutGrids(int index) {
@@ -544,9 +557,7 @@ void Form6::Combo1_Click(const QString& language) {
 }
 
 void Form6::RunPictureEditor(BrindlePage page) {
-  RunBrindle(this, page);
-  // The report colours are read again here by the shared window routines when they are part
-  // of the program.
+  if (RunBrindle(this, page)) LoadScreenColors();
 }
 
 void Form6::IMGLOGO_DblClick() { ShowNotAvailable(QStringLiteral("The logo window")); }
@@ -554,6 +565,7 @@ void Form6::IMGLOGO_DblClick() { ShowNotAvailable(QStringLiteral("The logo windo
 void Form6::inventoryManagement() {
   session().InventoryOwner = kMasterInventoryOwner;
   setEnabled(false);
+  LoadScreenColors();
   ShowNotAvailable(QStringLiteral("The master asset list"));
   setEnabled(true);
 }
@@ -562,6 +574,7 @@ void Form6::ShowDailyReport() {
   Session& s = session();
   if (db_.isOpen()) activity::queryDay(db_, s);
   TDBMask1_0->setText(s.context.ReportTime);
+  units::LoadJobUnits();
   s.ReportMode = 0;
   arviewer1->show();
   setEnabled(false);

@@ -28,6 +28,13 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 
+namespace kelvane::reports {
+class ReportViewer;
+}
+namespace kelvane::grid {
+class DataGrid;
+}
+
 namespace kelvane::jobs {
 
 class Form6 : public QMainWindow {
@@ -86,8 +93,8 @@ class Form6 : public QMainWindow {
   QTabWidget* SSTab1 = nullptr;
   QTreeWidget* TreeView1 = nullptr;
   QMenu* ActiveBar21 = nullptr;  // band "Band1": the tree menu
-  QWidget* arviewer1 = nullptr;
-  QWidget* TDBGrid1[3] = {};
+  reports::ReportViewer* arviewer1 = nullptr;
+  grid::DataGrid* TDBGrid1[3] = {};
   QFrame* Frame1_11 = nullptr;
   QLineEdit* TDBMask1_0 = nullptr;
   QLabel* Label1_11 = nullptr;
@@ -135,6 +142,7 @@ class Form6 : public QMainWindow {
   void dateStyleClicked(bool american);
   void inventoryManagement();
   void showTreeMenuStub(const QString& category);
+  void placeLogos();
 
   std::unique_ptr<JobTree> tree_;
   QSqlDatabase db_;

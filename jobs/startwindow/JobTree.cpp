@@ -11,6 +11,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/window/JobTree.h"
 #include "jobs/startwindow/TreeImages.h"
 #include "platform/Dialogs.h"
 
@@ -21,7 +22,6 @@ const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kMagenta(255, 0, 255);
 const QColor kBlack(0, 0, 0);
-const QColor kMarked(0xE0, 0xE0, 0xE0);
 
 const QString kHeader = QStringLiteral("Header");
 
@@ -46,23 +46,13 @@ JobTree::JobTree(QTreeWidget* view, Session& session) : view_(view), session_(se
   QObject::connect(view_, &QTreeWidget::itemDoubleClicked, view_, [this](QTreeWidgetItem*) { DblClick(); });
 }
 
-QString JobTree::tag(const QTreeWidgetItem* node) { return node ? node->data(0, kNodeTagRole).toString() : QString(); }
-
-QString JobTree::kind(const QTreeWidgetItem* node) { return tag(node).section(QLatin1Char(','), 0, 0); }
-
-QString JobTree::value(const QTreeWidgetItem* node) {
-  const QString t = tag(node);
-  const qsizetype comma = t.indexOf(QLatin1Char(','));
-  return comma < 0 ? QString() : t.mid(comma + 1);
-}
-
 QTreeWidgetItem* JobTree::root() const { return view_->topLevelItem(0); }
 
 QTreeWidgetItem* JobTree::addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag,
                                   const QString& image, const QColor& color, bool bold) {
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view_);
   node->setText(0, text);
-  if (!tag.isEmpty()) node->setData(0, kNodeTagRole, tag);
+  if (!tag.isEmpty()) SetNodeTag(node, tag);
   if (!image.isEmpty()) node->setIcon(0, TreeImage(image));
   if (color.isValid()) node->setForeground(0, color);
   if (bold) setBold(node, true);
@@ -71,7 +61,7 @@ QTreeWidgetItem* JobTree::addNode(QTreeWidgetItem* parent, const QString& text, 
 }
 
 void JobTree::clear() {
-  highlighted_ = nullptr;
+  HighlightNode(nullptr);
   expanded_ = nullptr;
   view_->clear();
 }
@@ -176,7 +166,7 @@ void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
       const QDate day = stored.typeId() == QMetaType::QDate ? stored.toDate()
                                                              : DateTimeFromText(stored.toString()).date();
       const QString text = day.isValid() ? Format(day, QStringLiteral("DD-MMM-YYYY")) : stored.toString();
-      const QString tagValue = day.isValid() ? day.toString(kDayTagFormat) : stored.toString();
+      const QString tagValue = day.isValid() ? NodeDateText(day) : stored.toString();
       addNode(parent, text, QStringLiteral("Daily,") + tagValue, QStringLiteral("Calender"), kBlack, false);
     }
   } catch (const db::DbError&) {
@@ -187,12 +177,14 @@ void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
 bool JobTree::hasPlaceholder(const QTreeWidgetItem* node) const {
   if (!node || node->childCount() == 0) return false;
   const QTreeWidgetItem* first = node->child(0);
-  return first->text(0) == kPlaceholderText && tag(first).isEmpty();
+  return first->text(0) == kPlaceholderText && NodeTag(first).isEmpty();
 }
 
 void JobTree::fillCompany(QTreeWidgetItem* company) {
   delete company->takeChild(0);
-  GetJobs(value(company), company);
+  QString name;
+  GetNodeKind(company, &name);
+  GetJobs(name, company);
 }
 
 void JobTree::Expand(QTreeWidgetItem* node) {
@@ -202,59 +194,24 @@ void JobTree::Expand(QTreeWidgetItem* node) {
   node->setExpanded(true);
 }
 
-void JobTree::highlight(QTreeWidgetItem* node) {
-  if (highlighted_) {
-    highlighted_->setBackground(0, QBrush(Qt::white));
-    setBold(highlighted_, false);
-  }
-  highlighted_ = node;
-  if (!node) return;
-  node->setBackground(0, kMarked);
-  setBold(node, true);
-}
-
-void JobTree::applyTag(const QString& kind, const QString& value) {
-  if (kind == QLatin1String("Job")) {
-    session_.context.CurrentJobID = value;
-  } else if (kind == QLatin1String("BHA")) {
-    session_.context.CurrentBHANumber = static_cast<qint16>(Val(value));
-  } else if (kind == QLatin1String("Daily")) {
-    session_.context.CurrentReportDate = QDate::fromString(value, kDayTagFormat);
-  }
-}
-
-void JobTree::applyParents(QTreeWidgetItem* node) {
-  while (node && !node->text(0).isEmpty()) {
-    QTreeWidgetItem* parent = node->parent();
-    if (!parent) return;
-    const QString parentKind = kind(parent);
-    applyTag(parentKind, value(parent));
-    if (parentKind == QLatin1String("Company")) return;
-    node = parent;
-  }
-}
-
 void JobTree::NodeClick(QTreeWidgetItem* node) {
   if (!node) return;
   expanded_ = node;
-  const QString k = kind(node);
-  const QString v = value(node);
+  QString v;
+  const QString k = GetNodeKind(node, &v);
   if (k == QLatin1String("Inventory")) {
     if (showJobInventory) showJobInventory(v);
-  } else if (k == QLatin1String("BHA")) {
-    session_.context.CurrentBHANumber = static_cast<qint16>(Val(v));
-  } else if (k == QLatin1String("Daily")) {
-    session_.context.CurrentReportDate = QDate::fromString(v, kDayTagFormat);
   } else if (k == QLatin1String("Job")) {
     session_.context.CurrentJobID = v;
     if (jobClicked) jobClicked();
     Updatenumbers();
   }
-  highlight(node);
-  applyTag(k, v);
-  if (!tag(node).contains(QLatin1Char(','))) return;
+  // The BHA and the day (and the job once more) are taken from the tag here.
+  HighlightNode(node);
+  SetNodeContext(v, k);
+  if (!NodeTag(node).contains(QLatin1Char(','))) return;
   if (k != QLatin1String("Company")) {
-    applyParents(node);
+    SetContextFromParents(node);
   } else if (hasPlaceholder(node)) {
     fillCompany(node);
     node->setExpanded(true);
@@ -263,7 +220,7 @@ void JobTree::NodeClick(QTreeWidgetItem* node) {
 }
 
 TreeRequest JobTree::DblClick() {
-  const QString k = kind(expanded_);
+  const QString k = GetNodeKind(expanded_);
   TreeRequest request = TreeRequest::None;
   if (k == QLatin1String("Job")) request = TreeRequest::JobMenu;
   else if (k == QLatin1String("BHA")) request = TreeRequest::BHAMenu;
@@ -275,9 +232,12 @@ TreeRequest JobTree::DblClick() {
 void JobTree::SelectJobNode(const QString& jobId) {
   QVector<QTreeWidgetItem*> jobs;
   for (QTreeWidgetItemIterator it(view_); *it; ++it)
-    if (kind(*it) == QLatin1String("Job") && value(*it).compare(jobId, Qt::CaseInsensitive) == 0) jobs << *it;
+  {
+    QString id;
+    if (GetNodeKind(*it, &id) == QLatin1String("Job") && id.compare(jobId, Qt::CaseInsensitive) == 0) jobs << *it;
+  }
   for (QTreeWidgetItem* job : jobs) {
-    highlight(job);
+    HighlightNode(job);
     view_->scrollToItem(job);
     job->setExpanded(true);
     if (job->childCount() > 0) job->child(0)->setExpanded(true);

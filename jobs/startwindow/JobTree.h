@@ -4,7 +4,9 @@
 //
 // Companies are listed at once; each carries a placeholder child until it is first expanded,
 // when its jobs are added, each with its tool inventory, its BHAs and its report days.
-// Clicking a node makes its job, BHA or day the current one; double-clicking a job or BHA
+// Nodes carry the tags of the shared tree-node helpers (core/window/JobTree.h), which read
+// them, mark the chosen node and set the current job, BHA and day. Clicking a node makes its
+// job, BHA or day the current one; double-clicking a job or BHA
 // asks for the tree menu, double-clicking a day for that day's daily report (through the
 // hooks, which the start window sets).
 //
@@ -16,6 +18,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/window/JobTree.h"
+
 class QColor;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,15 +30,11 @@ struct Session;
 
 namespace kelvane::jobs {
 
-// Where a node keeps its tag ("Job,A-100", "Header" ...) and its company grouping key.
-inline constexpr int kNodeTagRole = 0x0100;         // Qt::UserRole
-inline constexpr int kCompanyKeyRole = 0x0100 + 1;
+// The key under which a company node keeps its grouping (the tag is the shared helpers').
+inline constexpr int kCompanyKeyRole = kNodeTagRole + 1;
 
 // The text of the placeholder child of a company not yet expanded.
 inline const QString kPlaceholderText = QStringLiteral("Dummy");
-
-// Day tags carry the date in this one format, whatever the user's date settings.
-inline const QString kDayTagFormat = QStringLiteral("yyyy-MM-dd");
 
 // What a double-click asks for.
 enum class TreeRequest { None, JobMenu, BHAMenu, DailyReport };
@@ -81,37 +81,25 @@ class JobTree {
   void setCheckBoxes(bool on);
   bool checkBoxes() const { return checkBoxes_; }
 
-  // Forgets the marked node without unmarking it (the window's tab was clicked).
-  void forgetHighlight() { highlighted_ = nullptr; }
   // Forgets every node reference and removes the nodes (the window unloads).
   void clear();
 
   QTreeWidget* view() const { return view_; }
   QTreeWidgetItem* root() const;
-  QTreeWidgetItem* highlightedNode() const { return highlighted_; }
   QTreeWidgetItem* expandedNode() const { return expanded_; }
   int expandAllState() const { return expandAllState_; }
   const QString& countText() const { return countText_; }
   const QString& shownCountsJob() const { return shownCountsJob_; }
-
-  // A node's tag, and its kind and value (the kind is the tag before the first comma).
-  static QString tag(const QTreeWidgetItem* node);
-  static QString kind(const QTreeWidgetItem* node);
-  static QString value(const QTreeWidgetItem* node);
 
  private:
   QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag, const QString& image,
                            const QColor& color, bool bold);
   void fillCompany(QTreeWidgetItem* company);
   bool hasPlaceholder(const QTreeWidgetItem* node) const;
-  void highlight(QTreeWidgetItem* node);
-  void applyTag(const QString& kind, const QString& value);
-  void applyParents(QTreeWidgetItem* node);
 
   QTreeWidget* view_;
   Session& session_;
   QSqlDatabase db_;
-  QTreeWidgetItem* highlighted_ = nullptr;
   QTreeWidgetItem* expanded_ = nullptr;
   int expandAllState_ = 0;
   bool checkBoxes_ = false;

@@ -47,14 +47,14 @@ TEST_F(JobTreeTest, CompaniesAreGroupedWithoutRegardToCaseAndBlanksAndKeepTheFir
   QTreeWidgetItem* root = tree.root();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->text(0), "COMPANIES");
-  EXPECT_EQ(JobTree::tag(root), "Heading");
+  EXPECT_EQ(NodeTag(root), "Heading");
   EXPECT_EQ(colour(root), QColor(0, 0, 255));
   EXPECT_TRUE(bold(root));
   EXPECT_TRUE(root->isExpanded());
   // The job without a company is under none; the three spellings of Acme share one node.
   EXPECT_EQ(childTexts(root), (QStringList{"AC", "Acme Drilling", "Comp", "O'Neil Energy"}));
   QTreeWidgetItem* acme = company("Acme Drilling");
-  EXPECT_EQ(JobTree::tag(acme), "Company,Acme Drilling");
+  EXPECT_EQ(NodeTag(acme), "Company,Acme Drilling");
   EXPECT_EQ(colour(acme), QColor(255, 0, 0));
   EXPECT_TRUE(bold(acme));
   EXPECT_FALSE(acme->icon(0).isNull());
@@ -79,18 +79,18 @@ TEST_F(JobTreeTest, JobBhaAndDayNodesCarryTheirTextsTagsAndLooks) {
   EXPECT_EQ(childTexts(job), (QStringList{"Job Tool Inventory", "Bottom Hole Assemblies", "Daily Reports"}));
   const QString tags[3] = {"Inventory,A-100", "Header", "Header"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(JobTree::tag(job->child(i)), tags[i]);
+    EXPECT_EQ(NodeTag(job->child(i)), tags[i]);
     EXPECT_EQ(colour(job->child(i)), QColor(0, 0, 255));
     EXPECT_TRUE(bold(job->child(i)));
   }
   QTreeWidgetItem* bhas = job->child(1);
   EXPECT_EQ(childTexts(bhas), (QStringList{"BHA# 1->Rotary", "BHA# 2->Motor run"}));
-  EXPECT_EQ(JobTree::tag(bhas->child(1)), "BHA,2");
+  EXPECT_EQ(NodeTag(bhas->child(1)), "BHA,2");
   EXPECT_EQ(colour(bhas->child(1)), QColor(0, 0, 0));
   QTreeWidgetItem* days = job->child(2);
   EXPECT_EQ(childTexts(days), (QStringList{"05-Mar-2026", "06-Mar-2026", "07-Mar-2026"}));
   // Day tags hold the date in one fixed form, whatever the date settings.
-  EXPECT_EQ(JobTree::tag(days->child(0)), "Daily,2026-03-05");
+  EXPECT_EQ(NodeTag(days->child(0)), "Daily,2026-03-05");
 
   // A job with neither BHAs nor days still has its three children, the headers empty.
   QTreeWidgetItem* bare = findTag(&view, "Job,A-300");
@@ -127,7 +127,7 @@ TEST_F(JobTreeTest, ClicksSetTheCurrentJobBhaAndDayAndMoveTheMark) {
   EXPECT_EQ(s.context.CurrentReportDate, QDate(2026, 3, 6));
   EXPECT_EQ(s.context.CurrentJobID, "A-100");  // through its ancestors
   EXPECT_EQ(s.context.CurrentBHANumber, 9);    // a day leaves the BHA alone
-  EXPECT_EQ(tree.highlightedNode(), day);
+  EXPECT_EQ(HighlightedNode(), day);
   EXPECT_EQ(day->background(0).color(), QColor(0xE0, 0xE0, 0xE0));
   EXPECT_TRUE(bold(day));
 
@@ -143,7 +143,7 @@ TEST_F(JobTreeTest, ClicksSetTheCurrentJobBhaAndDayAndMoveTheMark) {
   tree.NodeClick(header);
   EXPECT_EQ(s.context.CurrentJobID, "AC-1");
   EXPECT_EQ(s.context.CurrentBHANumber, 2);
-  EXPECT_EQ(tree.highlightedNode(), header);
+  EXPECT_EQ(HighlightedNode(), header);
 
   // A company that was never expanded fills and opens on a click.
   QTreeWidgetItem* comp = company("Comp");
@@ -206,9 +206,9 @@ TEST_F(JobTreeTest, TheCurrentJobsOwnCompanyIsReopened) {
     EXPECT_TRUE(tree.root()->isExpanded());
     if (c.company[0]) {
       tree.SelectJobNode(c.job);
-      ASSERT_NE(tree.highlightedNode(), nullptr);
-      EXPECT_EQ(JobTree::value(tree.highlightedNode()).toUpper(), QString(c.job).toUpper());
-      EXPECT_TRUE(tree.highlightedNode()->isExpanded());
+      ASSERT_NE(HighlightedNode(), nullptr);
+      EXPECT_EQ(GetNodeValue(nullptr, HighlightedNode()).toUpper(), QString(c.job).toUpper());
+      EXPECT_TRUE(HighlightedNode()->isExpanded());
     }
   }
 }

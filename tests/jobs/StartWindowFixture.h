@@ -18,6 +18,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
+#include "core/window/JobTree.h"
 #include "jobs/startwindow/Form6.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
@@ -115,7 +116,7 @@ class StartWindowTest : public ::testing::Test {
   }
   static QTreeWidgetItem* findTag(QTreeWidget* view, const QString& tag) {
     for (QTreeWidgetItem* n : nodes(view))
-      if (jobs::JobTree::tag(n) == tag) return n;
+      if (NodeTag(n) == tag) return n;
     return nullptr;
   }
   static QStringList childTexts(const QTreeWidgetItem* node) {

@@ -175,7 +175,7 @@ TEST_F(Form6Test, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
   QTreeWidget* view = window->TreeView1;
   QTreeWidgetItem* job = findTag(view, "Job,O'Brien-7");
   ASSERT_NE(job, nullptr);
-  EXPECT_EQ(window->tree().highlightedNode(), job);
+  EXPECT_EQ(HighlightedNode(), job);
   EXPECT_TRUE(job->isExpanded());
   EXPECT_EQ(session().context.CurrentJobID, "O'Brien-7");
   EXPECT_EQ(window->Label1_1->text(), "For Job:O'Brien-7 of 7\n BHA Count = 1\n Day Count = 1");
@@ -188,7 +188,7 @@ TEST_F(Form6Test, JobIdOfADeletedJobFillsTheTreeAndSelectsNothing) {
   setting("JOBID", "Deleted-1");
   load();
   EXPECT_EQ(window->tree().root()->childCount(), 4);
-  EXPECT_EQ(window->tree().highlightedNode(), nullptr);
+  EXPECT_EQ(HighlightedNode(), nullptr);
   for (int i = 0; i < window->tree().root()->childCount(); ++i)
     EXPECT_FALSE(window->tree().root()->child(i)->isExpanded());
 }
