@@ -125,11 +125,11 @@ const TableSpec kTables[] = {
     {"tblshiporder", TableKind::Job, "JOB ID", "", "JOB ID", "JOB ID@T|Shipping Number@T"},
     {"tbljobsurvinfo", TableKind::Job, "Jobid", "", "Jobid|curveno",
      "Jobid@T|curveno@I|Wellpath_name@T|JobNo@T|FEET/METERS@I|tie_in_TVD@D|tie_in_ns@D|tie_in_ew@D|"
-     "Northing@D|Easting@D|Surveytype@I|AutocadColor@L|VSP@D|Elevation@D"},
+     "Northing@D|Easting@D|Surveytype@T|AutocadColor@L|VSP@D|Elevation@D"},
     {"tbljobsurveys", TableKind::Job, "Jobid", "", "Jobid|curveno",
      "Jobid@T|curveno@I|MD@D|INC@D|AZimuth@D|Type@I|COmment@T255"},
     {"tbljobtargets", TableKind::Job, "Jobid", "", "Jobid",
-     "Jobid@T|TargetNo@I|Name@T|TargetType@I|Shape@I|TVD@D|NS@D|EW@D|circle_diameter@D|Side_a@D|"
+     "Jobid@T|TargetNo@I|Name@T|TargetType@T|Shape@T|TVD@D|NS@D|EW@D|circle_diameter@D|Side_a@D|"
      "Side_b@D|inc@D|azm@D"},
     {"tbljobdata", TableKind::Job, "JOBID", "JOBID", "", "JOBID@T|KELLYHEIGHT@D|BITTOSENSOR@D|BHALENGTH@D"},
     {"tbljobpipetally", TableKind::Job, "JOBID", "", "JOBID|pipecnt",
