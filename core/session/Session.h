@@ -41,6 +41,12 @@ struct Session {
   units::UnitSetTable UnitSets;
   units::UnitQuantity EditedUnit;
 
+  // Hand-over to the lookup editors: the tool group the manufacturers editor works on, and
+  // the flag every lookup opener sets (-1) for the job window to consume when it is active
+  // again. The editor's caller is handed to the editor itself.
+  QString LookupGroup;
+  qint16 LookupReturnPending = 0;
+
   // Hand-over between the start window and the job window.
   bool JobOpening = false;
   bool StartupRepairDone = false;

@@ -40,6 +40,9 @@ const QStringList& EnglishCaptions() {
                      "computed value before it is handed to a client."),
       QStringLiteral("OK"),
       QStringLiteral("&System Info..."),
+      // table editors
+      QStringLiteral("Drill Pipe"),
+      QStringLiteral("HWDP"),
   };
   return captions;
 }

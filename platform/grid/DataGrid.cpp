@@ -901,6 +901,5 @@ void DataGrid::onFocusChanged(QWidget* old, QWidget* now) {
   if (had && !has && events.lostFocus) events.lostFocus();
 }
 
-bool DataGrid::eventFilter(QObject* watched, QEvent* event) { return QFrame::eventFilter(watched, event); }
 
 }  // namespace kelvane::grid

@@ -215,7 +215,6 @@ class DataGrid : public QFrame {
   void currentCellChanged(int row, int column);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class GridModel;

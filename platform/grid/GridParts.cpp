@@ -463,6 +463,11 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   handleKey(event);
 }
 
+void GridView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  g_->applyScroll();  // the scroll bar shows only while the columns are wider than the grid
+}
+
 void GridView::handleKey(QKeyEvent* event) {
   const QModelIndex cur = currentIndex();
   const Column* c = g_->column(cur.column());

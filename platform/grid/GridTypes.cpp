@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "core/window/KeyFilters.h"
+
 namespace kelvane::grid {
 namespace {
 
@@ -32,6 +34,20 @@ KeyFilter KeyFilter::Keeping(std::function<bool(int keyAscii)> keep, const QStri
     if (key == 8 || key == 9) return;
     if (!keep(key)) key = 0;
   };
+  f.message = message;
+  return f;
+}
+
+KeyFilter KeyFilter::Numeric(const QString& message) {
+  KeyFilter f;
+  f.filter = [](int& key) { kelvane::NumericKeyPress(key); };
+  f.message = message;
+  return f;
+}
+
+KeyFilter KeyFilter::Fraction(const QString& message) {
+  KeyFilter f;
+  f.filter = [](int& key) { kelvane::FractionKeyPress(key); };
   f.message = message;
   return f;
 }

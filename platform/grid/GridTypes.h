@@ -39,6 +39,9 @@ struct KeyFilter {
   bool isSet() const { return static_cast<bool>(filter); }
   // Keeps the keys for which `keep` is true (and Backspace and Tab), drops the others.
   static KeyFilter Keeping(std::function<bool(int keyAscii)> keep, const QString& message = QString());
+  // The system's numeric and size (fraction) filters, with a beep and the message given.
+  static KeyFilter Numeric(const QString& message = QString());
+  static KeyFilter Fraction(const QString& message = QString());
   // Refuses the listed characters (the " and ' of the job and day grids).
   static KeyFilter Refusing(const QString& characters, const QString& message = QString());
 };
