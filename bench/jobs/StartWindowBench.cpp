@@ -1,0 +1,124 @@
+// The start window: start-up to the window shown with its tree filled, on a job database of
+// 2,000 jobs and 20,000 days against an empty one, and the expansion of one company whose
+// job has 200 days.
+//
+//   bench_jobs --benchmark_filter=StartWindowShown
+//   bench_jobs --benchmark_filter=ExpandJob
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "core/db/Database.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "jobs/startwindow/Form6.h"
+#include "jobs/startwindow/JobTree.h"
+
+namespace {
+
+using namespace kelvane;
+
+// A program folder and settings folder of their own, with a blank job database holding
+// `jobs` jobs in `companies` companies, `daysPerJob` days and two BHAs each.
+class BenchInstall {
+ public:
+  BenchInstall(int jobs, int companies, int daysPerJob) {
+    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + "/config").toLocal8Bit());
+    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + "/program").toLocal8Bit());
+    QDir().mkpath(dir_.path() + "/config");
+    QDir().mkpath(dir_.path() + "/program");
+    path_ = dir_.path() + "/program/qzxmast.mdb";
+    schema::CreateBlankJobDatabase(path_);
+    QSqlDatabase db = db::Open(path_);
+    db::Transaction t(db);
+    QSqlQuery job(db), bha(db), day(db);
+    job.prepare("INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES (?, ?, ?)");
+    bha.prepare("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [General Description]) VALUES (?, ?, ?)");
+    day.prepare("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES (?, ?)");
+    const QDate first(2024, 1, 1);
+    for (int j = 0; j < jobs; ++j) {
+      const QString id = QStringLiteral("J-%1").arg(j, 5, 10, QChar('0'));
+      job.addBindValue(id);
+      job.addBindValue(QStringLiteral("Company %1").arg(j % companies));
+      job.addBindValue(QStringLiteral("Lease %1").arg(j));
+      job.exec();
+      for (int b = 1; b <= 2; ++b) {
+        bha.addBindValue(id);
+        bha.addBindValue(b);
+        bha.addBindValue(QStringLiteral("Run %1").arg(b));
+        bha.exec();
+      }
+      for (int d = 0; d < daysPerJob; ++d) {
+        day.addBindValue(id);
+        day.addBindValue(first.addDays(d).toString(Qt::ISODate));
+        day.exec();
+      }
+    }
+    t.commit();
+    WriteINI(kSettingsFile, "DATABASE", "LOCATION", path_);
+    WriteINI(kSettingsFile, "DATABASE", "JOBID", "J-00000");
+  }
+  ~BenchInstall() { db::Close(path_); }
+  const QString& path() const { return path_; }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+void StartWindowShown(benchmark::State& state, int jobs, int companies, int daysPerJob) {
+  BenchInstall install(jobs, companies, daysPerJob);
+  for (auto _ : state) {
+    ResetSession();
+    session().StartupRepairDone = true;
+    jobs::Form6 window(nullptr, false);
+    window.Form_Load();
+    window.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window.TreeView1->topLevelItemCount());
+  }
+}
+
+void BM_StartWindowShown_Empty(benchmark::State& state) { StartWindowShown(state, 0, 1, 0); }
+void BM_StartWindowShown_2000Jobs20000Days(benchmark::State& state) { StartWindowShown(state, 2000, 300, 10); }
+BENCHMARK(BM_StartWindowShown_Empty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWindowShown_2000Jobs20000Days)->Unit(benchmark::kMillisecond);
+
+// One company holding one job of 200 days: its expansion adds the job with its BHAs and days.
+void BM_ExpandJobOf200Days(benchmark::State& state) {
+  BenchInstall install(1, 1, 200);
+  ResetSession();
+  QTreeWidget view;
+  jobs::JobTree tree(&view, session());
+  tree.setDatabase(db::Open(install.path()));
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree.FILLTREE();
+    QTreeWidgetItem* company = tree.root()->child(0);
+    state.ResumeTiming();
+    company->setExpanded(true);
+    benchmark::DoNotOptimize(company->childCount());
+  }
+  tree.clear();
+  tree.setDatabase(QSqlDatabase());
+}
+BENCHMARK(BM_ExpandJobOf200Days)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless: no dialog waits for anyone.
+  if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
