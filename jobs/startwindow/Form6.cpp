@@ -306,14 +306,12 @@ void Form6::connectCommands() {
 
   connect(LCUST, &QAction::triggered, this, [] { StartWortlan(); });
   connect(mnuRepairMD, &QAction::triggered, this, [](bool checked) { WriteRepairAtStart(checked); });
-  connect(BHgr, &QAction::triggered, this, [this] {
-    QApplication::processEvents();
-    RunPictureEditor(BrindlePage::BHAGraphics);
-  });
-  connect(Repgr, &QAction::triggered, this, [this] {
-    QApplication::processEvents();
-    RunPictureEditor(BrindlePage::ReportGraphics);
-  });
+  for (auto [item, page] : {std::pair{BHgr, BrindlePage::BHAGraphics}, std::pair{Repgr, BrindlePage::ReportGraphics}}) {
+    connect(item, &QAction::triggered, this, [this, page] {
+      QApplication::processEvents();
+      RunPictureEditor(page);
+    });
+  }
   connect(mnuAmerianDate, &QAction::triggered, this, [this] { dateStyleClicked(true); });
   connect(mnuEuroDate, &QAction::triggered, this, [this] { dateStyleClicked(false); });
   connect(ByBy, &QAction::triggered, this, [this] {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace kelvane::jobs {
 namespace {
@@ -30,25 +31,22 @@ QPixmap company() {
   return pm;
 }
 
-// An arrow pointing down: the headers of a job's BHAs and days.
-QPixmap down() {
+// A filled arrow through the given points.
+QPixmap arrow(std::initializer_list<QPointF> points) {
   QPixmap pm = blank();
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 90, 200));
-  QPainterPath arrow;
-  arrow.moveTo(6, 2);
-  arrow.lineTo(10, 2);
-  arrow.lineTo(10, 8);
-  arrow.lineTo(14, 8);
-  arrow.lineTo(8, 15);
-  arrow.lineTo(2, 8);
-  arrow.lineTo(6, 8);
-  arrow.closeSubpath();
-  p.drawPath(arrow);
+  p.drawPolygon(QPolygonF(QList<QPointF>(points)));
   return pm;
 }
+
+// Pointing down: the headers of a job's BHAs and days.
+QPixmap down() { return arrow({{6, 2}, {10, 2}, {10, 8}, {14, 8}, {8, 15}, {2, 8}, {6, 8}}); }
+
+// Pointing left.
+QPixmap left() { return arrow({{1, 8}, {8, 2}, {8, 6}, {15, 6}, {15, 10}, {8, 10}, {8, 14}}); }
 
 // A calendar leaf.
 QPixmap calendar() {
@@ -95,26 +93,6 @@ QPixmap job() {
   p.drawLine(QPointF(5, 10), QPointF(11, 10));
   p.drawLine(QPointF(6.5, 6), QPointF(9.5, 6));
   p.drawLine(QPointF(1, 15), QPointF(15, 15));
-  return pm;
-}
-
-// An arrow pointing left.
-QPixmap left() {
-  QPixmap pm = blank();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 90, 200));
-  QPainterPath arrow;
-  arrow.moveTo(1, 8);
-  arrow.lineTo(8, 2);
-  arrow.lineTo(8, 6);
-  arrow.lineTo(15, 6);
-  arrow.lineTo(15, 10);
-  arrow.lineTo(8, 10);
-  arrow.lineTo(8, 14);
-  arrow.closeSubpath();
-  p.drawPath(arrow);
   return pm;
 }
 

@@ -84,13 +84,16 @@ class StartWindowTest : public ::testing::Test {
   }
   void makeDatabase(const QString& sql = QString()) { makeDatabaseAt(dbPath, sql); }
 
-  // The start window, built and loaded as start-up does, with a compaction that only counts.
-  jobs::Form6& load() {
+  // The start window, built and loaded as start-up does, with a compaction that only counts
+  // (or the real one).
+  jobs::Form6& load(bool realCompaction = false) {
     window = std::make_unique<jobs::Form6>(nullptr, false);
-    window->compactDatabase = [this](const QString& path) {
-      compacted << path;
-      return compactResult;
-    };
+    if (!realCompaction) {
+      window->compactDatabase = [this](const QString& path) {
+        compacted << path;
+        return compactResult;
+      };
+    }
     window->endProgram = [this] { ended = true; };
     loaded = window->Form_Load();
     return *window;

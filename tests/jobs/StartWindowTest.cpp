@@ -106,6 +106,28 @@ TEST_F(Form6Test, FailedCompactionSaysSoAndTheLoadGoesOn) {
   EXPECT_EQ(window->tree().root()->childCount(), 4);
 }
 
+TEST_F(Form6Test, CompactionAtStartKeepsEveryJobAndTheWindowWorksOnTheCompactedFile) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  db::Exec(db::Open(dbPath), "DELETE FROM tbljobdate WHERE [Job ID] = 'A-100'");
+  setting("RepairDBFlag", "-1");
+  load(true);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(window->tree().root()->childCount(), 4);
+  EXPECT_EQ(db::Scalar(window->database(), "SELECT count(*) FROM tblJOB").toInt(), 7);
+  EXPECT_EQ(db::Scalar(window->database(), "PRAGMA integrity_check").toString(), "ok");
+}
+
+TEST_F(Form6Test, PictureEditorMenusHandTheirPageToBrindleAndGiveTheWindowBack) {
+  makeDatabase();
+  load();
+  window->BHgr->trigger();
+  EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Propertypage"), "0");
+  EXPECT_TRUE(window->isEnabled());
+  window->Repgr->trigger();
+  EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Propertypage"), "1");
+  EXPECT_TRUE(window->isEnabled());
+}
+
 TEST_F(Form6Test, RepairMenuWritesTheFlagForTheNextRun) {
   makeDatabase();
   setting("RepairDBFlag", "-1");
