@@ -1,6 +1,7 @@
 #include "jobs/startwindow/JobTree.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QObject>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -42,6 +43,11 @@ JobTree::JobTree(QTreeWidget* view, Session& session) : view_(view), session_(se
   view_->setHeaderHidden(true);
   view_->setColumnCount(1);
   QObject::connect(view_, &QTreeWidget::itemClicked, view_, [this](QTreeWidgetItem* node) { NodeClick(node); });
+  // Moving through the tree with the keyboard chooses nodes as clicks do (a mouse press also
+  // moves the current node; its click is handled above).
+  QObject::connect(view_, &QTreeWidget::currentItemChanged, view_, [this](QTreeWidgetItem* node) {
+    if (node && view_->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) NodeClick(node);
+  });
   QObject::connect(view_, &QTreeWidget::itemExpanded, view_, [this](QTreeWidgetItem* node) { Expand(node); });
   QObject::connect(view_, &QTreeWidget::itemDoubleClicked, view_, [this](QTreeWidgetItem*) { DblClick(); });
 }

@@ -1,5 +1,6 @@
 #include <QColor>
 #include <QFont>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,24 @@ TEST_F(JobTreeTest, ClicksSetTheCurrentJobBhaAndDayAndMoveTheMark) {
   tree.NodeClick(comp);
   EXPECT_TRUE(comp->isExpanded());
   EXPECT_EQ(childTexts(comp), QStringList{"C-1,Prefix of the root"});
+}
+
+TEST_F(JobTreeTest, MovingWithTheKeyboardChoosesNodesAsClicksDo) {
+  open();
+  tree.FILLTREE();
+  company("Acme Drilling")->setExpanded(true);
+  view.show();
+  view.activateWindow();
+  view.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  QTreeWidgetItem* bhas = findTag(&view, "Job,A-100")->child(1);  // "Bottom Hole Assemblies"
+  bhas->setExpanded(true);
+  view.setCurrentItem(bhas);
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(NodeTag(view.currentItem()), "BHA,1");
+  EXPECT_EQ(HighlightedNode(), view.currentItem());
+  EXPECT_EQ(session().context.CurrentBHANumber, 1);
+  EXPECT_EQ(session().context.CurrentJobID, "A-100");
 }
 
 TEST_F(JobTreeTest, DoubleClicksAskForTheTreeMenuOrTheDailyReport) {
