@@ -74,6 +74,8 @@ struct Session {
   QString PreviewCaller;
   QString LogoPath;
   QString LogoFileName;
+  // Which surveys the slide sheet with surveys shows: 1 the current BHA's, 0 the job's.
+  qint16 SurveyScopeBHA = 0;
 
   // The chosen translation language ("ENGLISH" unless the settings name another) and the font
   // its captions are shown in ("Arial" when its LANGUAGE row names none; empty until the

@@ -127,6 +127,9 @@ ReportViewer::ReportViewer(QWidget* parent)
   view_ = new PagesView(this);
   scroll_->setWidget(view_);
   scroll_->setWidgetResizable(false);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  // Fitting the width follows the window's size.
+  scroll_->viewport()->installEventFilter(this);
   splitter_->setStretchFactor(1, 1);
   layout->addWidget(splitter_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
@@ -136,6 +139,14 @@ ReportViewer::ReportViewer(QWidget* parent)
 }
 
 ReportViewer::~ReportViewer() = default;
+
+bool ReportViewer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoom_ == kFitWidth) {
+    view_->relayout(scale());
+    setCurrentPage(current_);
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void ReportViewer::setDocument(std::shared_ptr<PageDocument> document) {
   if (!document) document = std::make_shared<PageDocument>();

@@ -76,6 +76,9 @@ class ReportViewer : public QWidget {
  signals:
   void pageChanged(int index);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void documentChanged();
   void rebuildContents();

@@ -1,0 +1,41 @@
+#pragma once
+// What every report of the system does the same way: the printer orientation kept across a
+// report, the frame around each page, the report colours on the headings, and stretching a
+// control to the printable right edge. Report classes derive from CommonReport.
+
+#include "reports/engine/Report.h"
+
+namespace kelvane::reports {
+
+class CommonReport : public Report {
+ public:
+  using Report::Report;
+
+  // SavedOrientation := the printer's orientation (at report start, before setting one).
+  void SaveOrientation();
+  // The printer back to SavedOrientation (at report end, for the reports that do).
+  void RestoreOrientation();
+  // The usual start: optionally save the printer's orientation, then set the one needed.
+  void StartOrientation(Orientation wanted, bool saveFirst);
+
+  // The thick black frame around the margin rectangle of every page (page header format).
+  void SetPageFrame();
+
+  // SchemeColors: background `2 × pair`, foreground `2 × pair + 1` (pairs 0 to 3).
+  static void ApplySchemeColors(Control& control, int pair);
+  // SchemeColors entry 8 as a background.
+  static void ApplySchemeBackground(Control& control);
+  static QColor SchemeColor(int index);
+
+  // The width that makes a control end at the printable right edge, its right gap equal to
+  // the left margin: W − L − 2 × M (+ extra), W the paper width, L the control's left.
+  int RightEdgeWidth(const Control& control, int extra = 0) const;
+  void Widenlabel(Control& control) { control.width = RightEdgeWidth(control); }
+  void Widenfield(Control& control) { control.width = RightEdgeWidth(control); }
+  void WidenSUBREPORT(Control& control) { control.width = RightEdgeWidth(control); }
+  void WidenSHAPE(Control& control, int extra = 0) { control.width = RightEdgeWidth(control, extra); }
+  // The width to the end of the layout: P − L (+ extra), P the report's print width.
+  int PrintWidthRemaining(const Control& control, int extra = 0) const;
+};
+
+}  // namespace kelvane::reports

@@ -1,0 +1,263 @@
+#include "reports/common/CustomPreview.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/session/Session.h"
+#include "core/window/FileDialogs.h"
+#include "platform/Dialogs.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/RdfFile.h"
+#include "reports/engine/Report.h"
+#include "reports/engine/ReportViewer.h"
+
+namespace kelvane {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MsgBox;
+using reports::ReportViewer;
+
+namespace {
+
+QPointer<frmCustomPreview>& TheInstance() {
+  static QPointer<frmCustomPreview> instance;
+  return instance;
+}
+
+QHash<QString, std::function<void()>>& CallerReturns() {
+  static QHash<QString, std::function<void()>> returns;
+  return returns;
+}
+
+// The design size, 7950 × 5340 twips, at the screen's 15 twips to the pixel.
+constexpr int kDesignWidth = 7950 / 15;
+constexpr int kDesignHeight = 5340 / 15;
+
+}  // namespace
+
+frmCustomPreview::frmCustomPreview(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmCustomPreview"));
+  setWindowTitle(QStringLiteral("Custom Preview Window"));
+  resize(kDesignWidth, kDesignHeight);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* menus = new QMenuBar(this);
+  layout->setMenuBar(menus);
+  QMenu* file = menus->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("mnuFile"));
+  auto add = [this](QMenu* menu, const QString& name, const QString& text, void (frmCustomPreview::*slot)(),
+                    const QKeySequence& key = QKeySequence()) {
+    QAction* action = menu->addAction(text, this, slot);
+    action->setObjectName(name);
+    if (!key.isEmpty()) action->setShortcut(key);
+    return action;
+  };
+  add(file, QStringLiteral("miFOpen"), QStringLiteral("&Open..."), &frmCustomPreview::miFOpen, QKeySequence(QStringLiteral("Ctrl+O")));
+  add(file, QStringLiteral("miFsave"), QStringLiteral("&Save..."), &frmCustomPreview::miFsave);
+  add(file, QStringLiteral("miFSaveAs"), QStringLiteral("Save &As..."), &frmCustomPreview::miFSaveAs, QKeySequence(QStringLiteral("Ctrl+A")));
+  add(file, QStringLiteral("miFEPDF"), QStringLiteral("E&XPORT to PDF File"), &frmCustomPreview::miFEPDF);
+  file->addSeparator();
+  add(file, QStringLiteral("miFPrint"), QStringLiteral("&Print..."), &frmCustomPreview::miFPrint, QKeySequence(QStringLiteral("Ctrl+P")));
+  add(file, QStringLiteral("miFPrinterSetup"), QStringLiteral("Printer Set&up"), &frmCustomPreview::miFPrinterSetup);
+  file->addSeparator();
+  add(file, QStringLiteral("miFClose"), QStringLiteral("&Close"), &frmCustomPreview::miFClose);
+  QMenu* view = menus->addMenu(QStringLiteral("&View"));
+  view->setObjectName(QStringLiteral("mnuView"));
+  // The handlers invert the check marks themselves, as the menu commands do.
+  auto toggle = [this, view](const QString& name, const QString& text, void (frmCustomPreview::*slot)()) {
+    QAction* action = view->addAction(text);
+    action->setObjectName(name);
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, action, slot] {
+      action->setChecked(!action->isChecked());  // undo the menu's own toggle
+      (this->*slot)();
+    });
+    return action;
+  };
+  toolbar_ = toggle(QStringLiteral("miVToolbar"), QStringLiteral("&Toolbar"), &frmCustomPreview::miVToolbar);
+  contents_ = toggle(QStringLiteral("miVContentsTree"), QStringLiteral("&Contents Tree"), &frmCustomPreview::miVContentsTree);
+  toolbar_->setChecked(true);
+  contents_->setChecked(false);
+
+  viewer_ = new ReportViewer(this);
+  viewer_->setObjectName(QStringLiteral("arvPreview"));
+  layout->addWidget(viewer_, 1);
+
+  // Load: centred on the screen, the pages fitted to the window, maximised.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+  viewer_->setZoom(ReportViewer::kFitWidth);
+  toolbar_->setChecked(viewer_->isToolbarVisible());
+  setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+frmCustomPreview::~frmCustomPreview() = default;
+
+frmCustomPreview* frmCustomPreview::Instance() {
+  if (!TheInstance()) TheInstance() = new frmCustomPreview();
+  return TheInstance();
+}
+
+bool frmCustomPreview::HasInstance() { return !TheInstance().isNull(); }
+
+void frmCustomPreview::Release() {
+  if (TheInstance()) delete TheInstance().data();
+  TheInstance().clear();
+}
+
+void frmCustomPreview::SetCallerReturn(const QString& caller, std::function<void()> action) {
+  CallerReturns().insert(caller, std::move(action));
+}
+
+void frmCustomPreview::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) viewer_->setZoom(ReportViewer::kFitWidth);
+  QDialog::changeEvent(event);
+}
+
+void frmCustomPreview::miVToolbar() {
+  toolbar_->setChecked(!toolbar_->isChecked());
+  viewer_->setToolbarVisible(toolbar_->isChecked());
+}
+
+void frmCustomPreview::miVContentsTree() {
+  contents_->setChecked(!contents_->isChecked());
+  viewer_->setContentsTreeVisible(contents_->isChecked());
+}
+
+void frmCustomPreview::miFOpen() {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("Report Document File (*.RDF)| *.RDF");
+  request.filterIndex = 1;
+  request.defaultExtension = QStringLiteral(".RDF");
+  request.fileMustExist = true;
+  request.hideReadOnly = true;
+  request.owner = this;
+  if (!ShowOpenDialog(request)) return;
+  QString error;
+  const auto pages = reports::LoadRdf(request.fileName, &error);
+  if (!pages) {
+    // A foreign or damaged file changes nothing.
+    MsgBox(error, Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
+    return;
+  }
+  viewer_->setReportSource(nullptr);
+  viewer_->pages().clear();
+  viewer_->pages().append(*pages);
+  viewer_->pages().commit();
+}
+
+bool frmCustomPreview::savePages(const QString& path, bool sourceFirst) {
+  const auto& source = viewer_->reportSource();
+  QVector<reports::PagePtr> pages;
+  if (sourceFirst && source)
+    pages = source->pages().pages();
+  else if (!viewer_->pages().isEmpty())
+    pages = viewer_->pages().pages();
+  else if (source && !source->pages().isEmpty())
+    pages = source->pages().pages();
+  if (pages.isEmpty()) return false;
+  QString error;
+  if (!reports::SaveRdf(pages, path, &error)) {
+    MsgBox(error, Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
+    return false;
+  }
+  return true;
+}
+
+void frmCustomPreview::miFsave() {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("Report Document File (*.rdf)|*.rdf");
+  request.defaultExtension = QStringLiteral(".rdf");
+  // Replacing an existing file is asked first.
+  request.promptBeforeOverwriting = true;
+  request.owner = this;
+  if (!ShowSaveDialog(request) || request.fileName.isEmpty()) return;
+  savePages(request.fileName, true);
+}
+
+void frmCustomPreview::miFSaveAs() {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("Report Document File (*.rdf)| *.rdf");
+  request.filterIndex = 1;
+  request.defaultExtension = QStringLiteral(".RDF");
+  request.promptBeforeOverwriting = true;
+  request.owner = this;
+  if (!ShowSaveDialog(request) || request.fileName.isEmpty()) return;
+  savePages(request.fileName, false);
+}
+
+void frmCustomPreview::miFEPDF() {
+  FileDialogRequest request;
+  request.filter = QStringLiteral("Portable Document Format (*.pdf)| *.pdf");
+  request.filterIndex = 1;
+  request.defaultExtension = QStringLiteral(".PDF");
+  request.promptBeforeOverwriting = true;
+  request.owner = this;
+  if (!ShowSaveDialog(request) || request.fileName.isEmpty()) return;
+  if (request.fileName.toUpper().startsWith(QLatin1String("A:"))) {
+    MsgBox(QStringLiteral("You can't export a PDF file directly to drive A: because of a bug in the PDF Export routine "
+                          "that is currently unresolved.  It's best to save the PDF file to your DESKTOP, and then use "
+                          "EXPLORER to copy the file to drive A:"),
+           Buttons::OK, Icon::Information, QStringLiteral("Can't copy to A:"), 1, this);
+    return;
+  }
+  QVector<reports::PagePtr> pages;
+  if (!viewer_->pages().isEmpty())
+    pages = viewer_->pages().pages();
+  else if (viewer_->reportSource() && !viewer_->reportSource()->pages().isEmpty())
+    pages = viewer_->reportSource()->pages().pages();
+  if (pages.isEmpty()) return;
+  QString error;
+  // Every failure is reported, whichever pages were exported.
+  if (!reports::ExportPdf(pages, request.fileName, &error)) MsgBox(error, Buttons::OK, Icon::None, QString(), 1, this);
+}
+
+void frmCustomPreview::miFPrint() { viewer_->printWithDialog(); }
+
+void frmCustomPreview::miFPrinterSetup() { viewer_->printerSetup(); }
+
+void frmCustomPreview::miFClose() { close(); }
+
+void frmCustomPreview::closeEvent(QCloseEvent* event) {
+  event->accept();
+  unload();
+}
+
+void frmCustomPreview::unload() {
+  if (unloading_) return;
+  unloading_ = true;
+  Session& s = session();
+  const QString caller = s.PreviewCaller;
+  const bool returns = caller == QLatin1String("FORM17") || caller == QLatin1String("FORM12") ||
+                       caller == QLatin1String("HYDRAULICS");
+  if (returns) {
+    if (caller == QLatin1String("HYDRAULICS")) viewer_->setReportSource(nullptr);
+    if (const auto action = CallerReturns().value(caller)) action();
+  }
+  if (returns || caller == QLatin1String("Form9")) {
+    s.PreviewCaller.clear();
+    done(QDialog::Rejected);
+    if (TheInstance() == this) {
+      TheInstance().clear();
+      deleteLater();
+    }
+  } else {
+    // The opener releases the window; until then it is only hidden.
+    done(QDialog::Rejected);
+    viewer_->setReportSource(nullptr);
+    s.PreviewCaller.clear();
+  }
+  unloading_ = false;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,66 @@
+#pragma once
+// `frmCustomPreview`, "Custom Preview Window": the one window in which reports are shown when
+// they do not go into the viewer of the start window or the job window. Its opener fills the
+// viewer `arvPreview` (pages inserted and committed, or a report source), names itself in
+// PreviewCaller, shows the window modally and releases it afterwards. The window saves what
+// it shows as a report document file, exports it as PDF, or prints it.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QAction;
+
+namespace kelvane::reports {
+class ReportViewer;
+}
+
+namespace kelvane {
+
+class frmCustomPreview : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmCustomPreview(QWidget* parent = nullptr);
+  ~frmCustomPreview() override;
+
+  // The program-wide instance, made on first use; Release() destroys it.
+  static frmCustomPreview* Instance();
+  static bool HasInstance();
+  static void Release();
+
+  // What closing the preview does for the window that opened it ("FORM17", "FORM12",
+  // "HYDRAULICS"): those windows register it when they exist.
+  static void SetCallerReturn(const QString& caller, std::function<void()> action);
+
+  reports::ReportViewer* arvPreview() const { return viewer_; }
+
+  // The menu commands.
+  void miFOpen();
+  void miFsave();
+  void miFSaveAs();
+  void miFEPDF();
+  void miFPrint();
+  void miFPrinterSetup();
+  void miFClose();
+  void miVToolbar();
+  void miVContentsTree();
+
+  QAction* toolbarAction() const { return toolbar_; }
+  QAction* contentsTreeAction() const { return contents_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The pages a save or an export writes: the viewer's own, else its report source's.
+  bool savePages(const QString& path, bool sourceFirst);
+  void unload();
+
+  reports::ReportViewer* viewer_;
+  QAction* toolbar_;
+  QAction* contents_;
+  bool unloading_ = false;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,78 @@
+#include "reports/dispatch/ReportNumbers.h"
+
+#include <functional>
+
+#include "reports/engine/Report.h"
+
+namespace kelvane::dispatch {
+
+namespace {
+
+struct Entry {
+  int mode;
+  const char* name;
+  const char* reportClass;
+  // Set by each report family as its class lands.
+  std::function<std::shared_ptr<reports::Report>()> create;
+};
+
+const std::vector<Entry>& Table() {
+  static const std::vector<Entry> table = {
+      {0, "rptDaily", "ActiveReport2", nullptr},
+      {1, "rptBHASummary", "ActiveReport5", nullptr},
+      {2, "rptSlideBHA", "SlideReport", nullptr},
+      {3, "rptSlideJob", "SlideReport", nullptr},
+      {4, "rptDetailedBHA", "ActiveReport6_1", nullptr},
+      {5, "rptGraphicBHA", "ActiveReport7", nullptr},
+      {7, "rptToolsOnLocation", "ActiveReport4", nullptr},
+      {8, "rptToolUtilization", "ActiveReport9", nullptr},
+      {11, "rptCostDetail", "ActiveReport3", nullptr},
+      {13, "rptPreBHA", "ActiveReport10", nullptr},
+      {14, "rptJobCharts", "ARCUSTOM1", nullptr},
+      {15, "rptInvoiceSummary", "ActiveReport13", nullptr},
+      {16, "rptToolUtilizationGroup", "ActiveReport9", nullptr},
+      {17, "rptToolUtilizationSerial", "ActiveReport9", nullptr},
+      {18, "rptPipeTally", "ActiveReport14", nullptr},
+      {19, "rptBHAProposal", "ActiveReport15", nullptr},
+      {20, "rptDetailedBHA2", "CorvalisBHA", nullptr},
+      {21, "rptDaily2", "CorvalisDaily", nullptr},
+      {22, "rptMotor", "PDMMotorReport", nullptr},
+      {23, "rptRotarySteerable", "RotarySteerableReport", nullptr},
+      {24, "rptSlideBHASurveys", "SlideReport_Enhanced", nullptr},
+      {25, "rptSlideJobSurveys", "SlideReport_Enhanced", nullptr},
+      {26, "rptPersonnel", "PersonnelReport", nullptr},
+  };
+  return table;
+}
+
+const Entry* Find(int mode) {
+  for (const Entry& e : Table())
+    if (e.mode == mode) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsReportNumber(int mode) { return Find(mode) != nullptr; }
+
+QString ReportName(int mode) {
+  const Entry* e = Find(mode);
+  return e ? QString::fromLatin1(e->name) : QString();
+}
+
+QString ReportClassName(int mode) {
+  const Entry* e = Find(mode);
+  return e ? QString::fromLatin1(e->reportClass) : QString();
+}
+
+bool IsListedReportAvailable(int mode) {
+  const Entry* e = Find(mode);
+  return e && e->create;
+}
+
+std::shared_ptr<reports::Report> CreateListedReport(int mode) {
+  const Entry* e = Find(mode);
+  return e && e->create ? e->create() : nullptr;
+}
+
+}  // namespace kelvane::dispatch

@@ -1,0 +1,399 @@
+#include "reports/dispatch/RunReport.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "core/db/Database.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "core/translate/TranslateReport.h"
+#include "core/translate/Translation.h"
+#include "platform/Dialogs.h"
+#include "reports/common/CustomPreview.h"
+#include "reports/dispatch/ReportNumbers.h"
+#include "reports/engine/Report.h"
+#include "reports/engine/ReportViewer.h"
+#include "reports/summary/SummaryTables.h"
+
+namespace kelvane {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MsgBox;
+using reports::Report;
+using reports::ReportError;
+using reports::ReportViewer;
+
+namespace {
+
+struct ToolSelection {
+  QString toolGroup;
+  QString serialNumber;
+};
+
+ToolSelection& Selection() {
+  static ToolSelection selection;
+  return selection;
+}
+
+QHash<int, ReportFactory>& Factories() {
+  static QHash<int, ReportFactory> factories;
+  return factories;
+}
+
+const QString kTitle = QStringLiteral("Report");
+
+void ShowError(const QString& text) { MsgBox(text, Buttons::OK, Icon::Exclamation, kTitle); }
+
+// The BHA number as the system writes it into its texts: a blank before a number that is not
+// negative.
+QString BhaText() { return Str(int(session().context.CurrentBHANumber)); }
+
+// The tool utilization text up to its conditions on the cost group, and its order.
+const QString kToolUtilizationHead = QStringLiteral(
+    "SELECT tblJOB.*, QBHASUMMARY.`BHA#`, tblBHAitems.`Cost Group`,tblBHAitems.`Serial Number`, "
+    "tblBHAitems.`BHA #`, tblBHAitems.Description,QBHASUMMARY.HOURSBELOWROT, "
+    "QBHASUMMARY.TRotaryDepth,QBHASUMMARY.TRotarytime, QBHASUMMARY.TSlideDepth,QBHASUMMARY.TSlidetime , "
+    "QBHASUMMARY.TDDepth, QBHASUMMARY.TDtime,QBHASUMMARY.TCirctime From tblJOB, QBHASUMMARY, tblBHAitems "
+    "WHERE tblJOB.`Job ID` = QBHASUMMARY.`tblJOB_JOb ID` AND QBHASUMMARY.`BHA#` = tblBHAitems.`BHA #` AND "
+    "QBHASUMMARY.`tblJOB_JOb ID` = tblBHAitems.`Job no ID` AND ");
+const QString kToolUtilizationOrder =
+    QStringLiteral(" ORDER BY tblBHAitems.`Cost Group`, tblBHAitems.`Serial Number`,tblbhaitems.`BHA #`");
+
+const QString kBhaItems = QStringLiteral(
+    "SELECT tblJOB.*, tblBHAINFO.*, tblBHAitems.* From TBLBHAITEMS, tblBHAINFO, tblJOB WHERE "
+    "tblBHAitems.`Job no ID` = tblBHAINFO.`job no id` AND tblBHAitems.`BHA #` = tblBHAINFO.`BHA #` AND "
+    "TBLJOB.`JOB ID` = ? AND TBLbhainfo.`bha #` = ? AND tblBHAINFO.`job no id` = tblJOB.`Job ID` ORDER BY "
+    "TBLBHAITEMS.`ITEM NO`");
+
+const QString kDetailedBha = QStringLiteral(
+    "SELECT tblJOB.*, tblBHAINFO.*, tblBHAitems.* ,qBhasummary.`inc in`, qBhasummary.`inc out`,"
+    "qBhasummary.`azm in`,qBhasummary.`azm out`From TBLBHAITEMS, tblBHAINFO, tblJOB,qBHASUMMARY WHERE "
+    "tblBHAitems.`Job no ID` = tblBHAINFO.`job no id` AND tblBHAitems.`BHA #` = tblBHAINFO.`BHA #` AND "
+    "TBLJOB.`JOB ID` = ? AND TBLbhainfo.`bha #` = ? AND tblBHAINFO.`job no id` = tblJOB.`Job ID` AND "
+    "TBLbhainfo.`bha #` = qBHASUMMARY.`BHA#` ORDER BY TBLBHAITEMS.`ITEM NO`");
+
+QString SlideSql(bool oneBha) {
+  return QStringLiteral(
+             "SELECT tblJOB.*, tbljobdate.*, tbljobdateitems.* From tblJOB, tbljobdate, tbljobdateitems WHERE "
+             "tblJOB.`Job ID` = tbljobdate.`Job ID` AND tbljobdate.`Job ID` = tbljobdateitems.`JOb ID` AND "
+             "tbljobdate.`Date` = tbljobdateitems.`Date` AND ") +
+         (oneBha ? QStringLiteral("(tbljobdateitems.`BHA#` = ?) AND ") : QString()) +
+         QStringLiteral(
+             "(tbljobdateitems.Code = 'Drilling' OR tbljobdateitems.Code = 'SLIDING') AND (tblJOB.`Job ID` = ?) "
+             "ORDER BY tbljobdateITEMS.`Date`,tbljobdateITEMS.`START TIME`");
+}
+
+const QString kSurveyCodes = QStringLiteral(
+    "(tbljobdateitems.Code = 'Drilling' OR tbljobdateitems.Code = 'MWD Survey' OR tbljobdateitems.Code = "
+    "'Survey & Conn.' OR tbljobdateitems.Code ='Wireline Survey' OR tbljobdateitems.Code = 'SLIDING')");
+
+QString SurveySlideSql(bool oneBha) {
+  return QStringLiteral("SELECT  tbljobdateitems.* From tbljobdateitems WHERE (tblJOBdateitems.`Job ID` = ?) AND ") +
+         (oneBha ? QStringLiteral("(tbljobdateitems.`BHA#` = ?) AND ") : QString()) + kSurveyCodes +
+         QStringLiteral(" ORDER BY  tbljobdateITEMS.`Cp_SurvMD`,tbljobdateITEMS.`Date`,tbljobdateITEMS.`START TIME`");
+}
+
+// Modes 24 and 25, before binding: every row of the survey slide selection that is not a
+// survey station takes its end depth as its survey depth, so that the report, ordered by
+// survey depth, interleaves the stations with the drilling rows. One statement: all or none.
+void PrepareSurveyDepths(const QSqlDatabase& db, bool oneBha) {
+  const QString keep = oneBha ? QStringLiteral("'MWD Survey', 'Wireline Survey', 'Survey & Conn.', 'SURVEY'")
+                              : QStringLiteral("'MWD Survey', 'Wireline Survey', 'Survey & Conn.'");
+  QString sql = QStringLiteral("UPDATE tbljobdateitems SET CP_SurvMD = [End Depth] WHERE ([Job ID] = ?) AND ") +
+                (oneBha ? QStringLiteral("([BHA#] = ?) AND ") : QString()) + kSurveyCodes +
+                QStringLiteral(" AND NOT (Code COLLATE BINARY IN (%1))").arg(keep);
+  QVariantList values{session().context.CurrentJobID};
+  if (oneBha) values << int(session().context.CurrentBHANumber);
+  db::Exec(db, sql, values);
+}
+
+bool SummaryFor(int mode) {
+  switch (mode) {
+    case rptBHASummary:
+    case rptDetailedBHA:
+    case rptToolUtilization:
+    case rptJobCharts:
+    case rptToolUtilizationGroup:
+    case rptToolUtilizationSerial:
+    case rptDetailedBHA2:
+    case rptDaily2:
+    case rptMotor:
+    case rptRotarySteerable:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DayFor(int mode) { return mode == rptDaily || mode == rptDaily2; }
+
+// The active window, by the name the system gives it ("Form6" the start window, "Form1" the
+// job window).
+QWidget* ActiveWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+// Target 2 into a window's own viewer: its pages are replaced by the report's.
+void ShowInViewer(ReportViewer* viewer, Report& report, bool fit) {
+  while (viewer->pages().count() > 0) viewer->pages().remove(0);
+  viewer->pages().commit();
+  report.Run();
+  const auto pages = report.pages().pages();
+  for (int i = 0; i < pages.size(); ++i) viewer->pages().insert(i, pages[i]);
+  viewer->pages().commit();
+  if (fit) viewer->setZoom(ReportViewer::kFitWidth);
+}
+
+// The report's own preview window (target 1): not modal, gone when closed.
+void ShowInOwnWindow(const std::shared_ptr<Report>& report) {
+  auto* window = new QWidget(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setObjectName(report->name());
+  window->setWindowTitle(report->name());
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* viewer = new ReportViewer(window);
+  viewer->setReportSource(report);
+  layout->addWidget(viewer);
+  window->resize(900, 700);
+  window->show();
+}
+
+}  // namespace
+
+std::shared_ptr<Report>& ChartsReport() {
+  static std::shared_ptr<Report> report;
+  return report;
+}
+
+void SetToolUtilizationSelection(const QString& toolGroup, const QString& serialNumber) {
+  Selection() = {toolGroup, serialNumber};
+}
+
+void SetReportFactory(int mode, ReportFactory factory) {
+  if (factory)
+    Factories().insert(mode, std::move(factory));
+  else
+    Factories().remove(mode);
+}
+
+std::shared_ptr<Report> CreateReportObject(int mode) {
+  if (const auto factory = Factories().value(mode)) return factory();
+  return dispatch::CreateListedReport(mode);
+}
+
+ReportRecordSource RecordSourceFor(int mode) {
+  const SessionContext& c = session().context;
+  const QVariant job = c.CurrentJobID;
+  const QVariant bha = int(c.CurrentBHANumber);
+  switch (mode) {
+    case rptDaily:
+    case rptDaily2:
+      return {true, QStringLiteral("QJOINJOBDAYITEMs"), {}};
+    case rptBHASummary:
+      return {true, QStringLiteral("QBHASUMMARY"), {}};
+    case rptSlideBHA:
+      return {true, SlideSql(true), {bha, job}};
+    case rptSlideJob:
+      return {true, SlideSql(false), {job}};
+    case rptDetailedBHA:
+    case rptDetailedBHA2:
+    case rptMotor:
+    case rptRotarySteerable:
+      return {true, kDetailedBha, {job, bha}};
+    case rptGraphicBHA:
+    case rptPreBHA:
+    case rptBHAProposal:
+      return {true, kBhaItems, {job, bha}};
+    case rptToolsOnLocation:
+      // Yes/no fields hold -1 for yes: "on site" is any value but 0.
+      return {true,
+              QStringLiteral("SELECT * From tbljobinventory, tblJOB WHERE TBLJOB.`JOB ID` = ? AND TBLJOB.`JOB ID` = "
+                             "TBLJOBINVENTORY.`jobId` AND tbljobinventory.`ON SITE` <> 0 ORDER BY "
+                             "tbljobinventory.`TOOL GROUP`,tbljobinventory.`SERIAL NUMBER`"),
+              {job}};
+    case rptToolUtilization:
+    case rptJobCharts:
+      return {true,
+              kToolUtilizationHead +
+                  QStringLiteral("tblbhaitems.`cost group` <> 'HWDP' AND tblbhaitems.`cost group` <> 'Drill Pipe'") +
+                  kToolUtilizationOrder,
+              {}};
+    case rptToolUtilizationGroup:
+      return {true, kToolUtilizationHead + QStringLiteral("tblbhaitems.`cost group` = ? ") + kToolUtilizationOrder,
+              {Selection().toolGroup}};
+    case rptToolUtilizationSerial:
+      return {true,
+              kToolUtilizationHead +
+                  QStringLiteral("tblbhaitems.`cost group` = ? AND tblbhaitems.`Serial Number` = ? ") +
+                  kToolUtilizationOrder,
+              {Selection().toolGroup, Selection().serialNumber}};
+    case rptCostDetail:
+      return {true,
+              QStringLiteral("SELECT tblJOB.*, tbljobcost.* From tblJOB, tbljobcost WHERE tblJOB.`Job ID` = "
+                             "tbljobcost.`Job ID` AND (tblJOB.`Job ID` = ?) order by tbljobcost.`group`,"
+                             "tbljobcost.`Date`,tbljobcost.`item identifier`"),
+              {job}};
+    case rptInvoiceSummary:
+      return {false, QString(), {}};
+    case rptPipeTally:
+      return {true, QStringLiteral("Select * from tbljobpipetally where jobid = ? order by pipecnt "), {job}};
+    case rptSlideBHASurveys:
+      return {true, SurveySlideSql(true), {job, bha}};
+    case rptSlideJobSurveys:
+      return {true, SurveySlideSql(false), {job}};
+    case rptPersonnel:
+      return {true, QString(), {}};
+    default:
+      return {true, QString(), {}};
+  }
+}
+
+QString ReportDayTitle(const QDate& day, const QString& reportTime) {
+  const QString from = TranslateText(QStringLiteral("From "), QStringLiteral("FROM "));
+  const QString at = TranslateText(QStringLiteral(" at "), QStringLiteral(" AT "));
+  const QString to = TranslateText(QStringLiteral(" to "), QStringLiteral(" TO "));
+  const QString longDate = QStringLiteral("Long Date");
+  if (reportTime == QLatin1String("2400"))
+    return from + Format(day, longDate) + at + QStringLiteral("0000") + to + Format(day, longDate) + at + reportTime;
+  return from + Format(day.addDays(-1), longDate) + at + reportTime + to + Format(day, longDate) + at + reportTime;
+}
+
+bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
+  Session& s = session();
+  s.context.ReportTime = reportTime;
+  if (reportTime == QLatin1String("____")) reportTime = QStringLiteral("2400");
+
+  if (target < rptToWindow || target > rptToCombined) {
+    ShowError(QStringLiteral("Report output %1 is unknown.").arg(target));
+    return false;
+  }
+  if (!dispatch::IsReportNumber(mode)) {
+    ShowError(QStringLiteral("Report number %1 is unknown.").arg(mode));
+    return false;
+  }
+  if (target == rptToCombined && !ChartsReport()) {
+    ShowError(QStringLiteral("There is no combined report to add report number %1 to.").arg(mode));
+    return false;
+  }
+  // A report whose class has not been built yet says so, before anything is rebuilt.
+  if (!Factories().contains(mode) && !dispatch::IsListedReportAvailable(mode)) {
+    ShowError(QStringLiteral("Report number %1 (%2) is not available yet.").arg(mode).arg(dispatch::ReportName(mode)));
+    return false;
+  }
+
+  std::shared_ptr<Report> report;
+  try {
+    QSqlDatabase db = db::Open(s.context.JobDatabasePath);
+    const QString job = s.context.CurrentJobID;
+    const bool summaryFirst = mode == rptJobCharts || mode == rptDaily2;
+    if (SummaryFor(mode) && summaryFirst)
+      summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber);
+    report = CreateReportObject(mode);
+    if (!report) {
+      ShowError(QStringLiteral("Report number %1 could not be created.").arg(mode));
+      return false;
+    }
+    report->initialize();
+    if (mode != rptPersonnel) TranslateReport(*report);
+    if (SummaryFor(mode) && !summaryFirst)
+      summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber);
+    if (DayFor(mode))
+      summary::BuildReportDayTables(db, job, s.context.CurrentReportDate, s.context.ReportTime);
+
+    switch (mode) {
+      case rptSlideBHA:
+        s.CurrentReportTitle = QStringLiteral("Slide Report for BHA # ") + BhaText();
+        break;
+      case rptSlideJob:
+      case rptSlideJobSurveys:
+        s.CurrentReportTitle = QStringLiteral("Slide Report for all BHA's in Job: ") + job;
+        break;
+      case rptSlideBHASurveys:
+        s.CurrentReportTitle = QStringLiteral("Slide Report for BHA #  ") + BhaText() + QStringLiteral(" with Surveys included");
+        break;
+      case rptDaily:
+      case rptDaily2:
+        s.CurrentReportTitle = ReportDayTitle(s.context.CurrentReportDate, reportTime);
+        break;
+      default:
+        break;
+    }
+    if (mode == rptSlideBHASurveys || mode == rptSlideJobSurveys) {
+      s.SurveyScopeBHA = mode == rptSlideBHASurveys ? 1 : 0;
+      PrepareSurveyDepths(db, mode == rptSlideBHASurveys);
+    }
+
+    const ReportRecordSource source = RecordSourceFor(mode);
+    if (source.bind) {
+      report->dataControl.connect = QStringLiteral("Access");
+      report->dataControl.databaseName = s.context.JobDatabasePath;
+      report->dataControl.recordSource = source.source;
+      report->dataControl.parameters = source.parameters;
+    }
+  } catch (const db::DbError& e) {
+    ShowError(e.message());
+    return false;
+  } catch (const ReportError& e) {
+    ShowError(e.message());
+    return false;
+  }
+
+  // The output. A report that fails shows why; it never turns into an empty preview.
+  try {
+    switch (target) {
+      case rptToViewer: {
+        QWidget* active = ActiveWindow();
+        const QString name = active ? active->objectName().toUpper() : QString();
+        ReportViewer* viewer = nullptr;
+        if (name == QLatin1String("FORM6") || name == QLatin1String("FORM1"))
+          viewer = active->findChild<ReportViewer*>(QStringLiteral("arviewer1"));
+        if (viewer) {
+          ShowInViewer(viewer, *report, name == QLatin1String("FORM1"));
+          break;
+        }
+        report->Run();
+        frmCustomPreview* preview = frmCustomPreview::Instance();
+        ReportViewer* pages = preview->arvPreview();
+        for (int i = 0; i < report->pageCount(); ++i) pages->pages().insert(i, report->pages().page(i));
+        pages->pages().commit();
+        report->tocEnabled = mode == rptCostDetail;
+        preview->exec();
+        frmCustomPreview::Release();
+        break;
+      }
+      case rptToCombined: {
+        report->Run();
+        reports::PageDocument& pages = ChartsReport()->pages();
+        for (int i = 0; i < report->pageCount(); ++i) pages.insert(i, report->pages().page(i));
+        pages.commit();
+        break;
+      }
+      case rptToWindow:
+        report->Run();
+        ShowInOwnWindow(report);
+        break;
+      case rptToPrinter: {
+        report->Run();
+        ReportViewer printer;
+        printer.setReportSource(report);
+        printer.printWithDialog();
+        break;
+      }
+    }
+  } catch (const ReportError& e) {
+    ShowError(e.message());
+    return false;
+  } catch (const db::DbError& e) {
+    ShowError(e.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,438 @@
+// The report dispatcher, the custom preview window and the common report behaviour, with
+// test reports standing in for the report classes of later families.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QSqlError>
+#include <QTimer>
+
+#include "core/db/Database.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/translate/TranslateReport.h"
+#include "core/translate/Translation.h"
+#include "platform/Dialogs.h"
+#include "reports/common/CommonReport.h"
+#include "reports/common/CustomPreview.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/RdfFile.h"
+#include "reports/engine/ReportViewer.h"
+#include "reports/summary/SummaryTables.h"
+#include "tests/reports/ReportFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::reports;
+using platform::Dialogs;
+
+namespace {
+
+// A job database made from the blank template with one job, one BHA and one day.
+class JobFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folders_.create();
+    path_ = folders_.program() + "/qzxmast.mdb";
+    schema::CreateBlankJobDatabase(path_);
+    QSqlDatabase db = db::Open(path_);
+    db::Exec(db, "INSERT INTO tblJOB ([Job ID], COMPANY, Location) VALUES (?, ?, ?)", {"J-1", "Acme", "North"});
+    db::Exec(db, "INSERT INTO tblBHAINFO ([job no id], [BHA #]) VALUES (?, ?)", {"J-1", 1});
+    db::Exec(db, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES (?, ?)", {"J-1", "2026-12-05"});
+    ResetSession();
+    session().context.JobDatabasePath = path_;
+    session().context.CurrentJobID = "J-1";
+    session().context.CurrentBHANumber = 1;
+    session().context.CurrentReportDate = QDate(2026, 12, 5);
+    Dialogs::script({});
+    Dialogs::clearHistory();
+    SetPrinterOrientation(Orientation::Portrait);
+  }
+  void TearDown() override {
+    for (int mode = 0; mode <= 26; ++mode) SetReportFactory(mode, nullptr);
+    ChartsReport().reset();
+    db::Close(path_);
+    frmCustomPreview::Release();
+    ResetSession();
+    SetPrinterOrientation(Orientation::Portrait);
+  }
+  QStringList messages() const {
+    QStringList out;
+    for (const auto& r : Dialogs::history())
+      if (r.kind == "MsgBox") out << r.text;
+    return out;
+  }
+
+  kelvane::test::IsolatedFolders folders_;
+  QString path_;
+};
+
+// A one-page test report with a label and, when it has a source, its row count.
+class TestReport : public CommonReport {
+ public:
+  TestReport(const QString& title, Orientation orientation = Orientation::Portrait, int pages = 1)
+      : CommonReport(title), orientation_(orientation), pages_(pages) {
+    addSection(SectionKind::PageHeader, "PageHeader", 300).addLabel("lblTitle", "Hello", 0, 0, 4000, 300);
+    Section& d = addSection(SectionKind::Detail, "Detail", 300);
+    d.addField("rows", "", 0, 0, 2000, 300);
+    d.onFormat = [this, &d] { d.get<Field>("rows").text = name() + " " + QString::number(recordCount()); };
+    if (pages_ > 1) d.newPage = NewPage::After;
+  }
+  void ReportStart() override {
+    StartOrientation(orientation_, true);
+    if (pages_ > 1) {
+      unbound = true;
+    }
+  }
+  bool FetchData() override { return fetched_++ < pages_; }
+
+ private:
+  Orientation orientation_;
+  int pages_;
+  int fetched_ = 0;
+};
+
+}  // namespace
+
+TEST_F(JobFixture, ANumberWithoutItsReportSaysSo) {
+  QString time = "0600";
+  EXPECT_FALSE(RunReport(rptToViewer, rptGraphicBHA, time));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], "Report number 5 (rptGraphicBHA) is not available yet.");
+  EXPECT_FALSE(frmCustomPreview::HasInstance());
+  EXPECT_FALSE(RunReport(rptToViewer, 6, time));
+  EXPECT_EQ(messages().last(), "Report number 6 is unknown.");
+}
+
+TEST_F(JobFixture, CombinedTargetPutsTheLaterReportFirst) {
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+  SetReportFactory(rptGraphicBHA, [] { return std::make_shared<TestReport>("Graphic", Orientation::Portrait, 2); });
+  SetReportFactory(rptBHASummary, [] { return std::make_shared<TestReport>("Summary", Orientation::Landscape); });
+  QString time;
+  ASSERT_TRUE(RunReport(rptToCombined, rptGraphicBHA, time));
+  ASSERT_TRUE(RunReport(rptToCombined, rptBHASummary, time));
+  PageDocument& pages = ChartsReport()->pages();
+  ASSERT_EQ(pages.count(), 3);
+  // QBHASUMMARY holds no row for a BHA without activity rows: the header alone.
+  EXPECT_EQ(pages.page(0)->texts(), QStringList{"Hello"});
+  EXPECT_EQ(pages.page(0)->orientation(), Orientation::Landscape);
+  EXPECT_TRUE(pages.page(1)->texts().contains("Graphic 1")) << pages.page(1)->texts().join("|").toStdString();
+  EXPECT_EQ(pages.page(2)->orientation(), Orientation::Portrait);
+  // The summary report saved the portrait orientation the graphic report left.
+  EXPECT_EQ(session().SavedOrientation, 1);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}
+
+TEST_F(JobFixture, ViewerTargetFillsTheActiveWindowsViewer) {
+  SetReportFactory(rptPreBHA, [] { return std::make_shared<TestReport>("PreBHA"); });
+  for (const QString name : {"Form6", "Form1"}) {
+    QWidget window;
+    window.setObjectName(name);
+    auto* viewer = new ReportViewer(&window);
+    viewer->setObjectName("arviewer1");
+    viewer->pages().append(std::make_shared<Page>());
+    viewer->pages().append(std::make_shared<Page>());
+    viewer->setZoom(150);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QString time = "0600";
+    ASSERT_TRUE(RunReport(rptToViewer, rptPreBHA, time));
+    ASSERT_EQ(viewer->pages().count(), 1) << name.toStdString();
+    EXPECT_TRUE(viewer->pages().page(0)->texts().contains("Hello"));
+    EXPECT_EQ(viewer->zoom(), name == "Form1" ? ReportViewer::kFitWidth : 150);
+    EXPECT_FALSE(frmCustomPreview::HasInstance());
+  }
+}
+
+TEST_F(JobFixture, OtherWindowsGetTheCustomPreviewModally) {
+  SetReportFactory(rptPipeTally, [] { return std::make_shared<TestReport>("Tally"); });
+  QWidget pipeTally;
+  pipeTally.setObjectName("Form15");
+  pipeTally.show();
+  QApplication::setActiveWindow(&pipeTally);
+  int shown = -1;
+  QTimer::singleShot(0, [&] {
+    frmCustomPreview* preview = frmCustomPreview::Instance();
+    shown = preview->arvPreview()->pages().count();
+    preview->miFClose();
+  });
+  QString time;
+  ASSERT_TRUE(RunReport(rptToViewer, rptPipeTally, time));
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(frmCustomPreview::HasInstance()) << "released after it closed";
+}
+
+TEST_F(JobFixture, AReportThatFailsIsShownAsAnErrorNotAnEmptyPreview) {
+  SetReportFactory(rptPersonnel, [] {
+    auto report = std::make_shared<TestReport>("Personnel");
+    report->dataControl.recordSource = "SELECT * FROM tblNoSuchTable";
+    return report;
+  });
+  class Failing : public TestReport {
+   public:
+    Failing() : TestReport("Failing") {}
+    void ReportStart() override {
+      TestReport::ReportStart();
+      dataControl.recordSource = "SELECT * FROM tblNoSuchTable";
+    }
+  };
+  SetReportFactory(rptPersonnel, [] { return std::make_shared<Failing>(); });
+  bool previewShown = false;
+  QTimer::singleShot(0, [&] {
+    if (frmCustomPreview::HasInstance()) {
+      previewShown = true;
+      frmCustomPreview::Instance()->miFClose();
+    }
+  });
+  QString time;
+  EXPECT_FALSE(RunReport(rptToViewer, rptPersonnel, time));
+  EXPECT_FALSE(previewShown);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("tblNoSuchTable")) << messages()[0].toStdString();
+}
+
+TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
+  QStringList titles;
+  SetReportFactory(rptDaily, [&] { return std::make_shared<TestReport>("Daily"); });
+  QString time = "____";
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+  ASSERT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
+  EXPECT_EQ(time, "2400");
+  EXPECT_EQ(session().context.ReportTime, "____");
+  EXPECT_EQ(session().CurrentReportTitle, "From Saturday, December 05, 2026 at 0000 to Saturday, December 05, 2026 at 2400");
+  EXPECT_EQ(ReportDayTitle(QDate(2026, 12, 5), "0600"),
+            "From Friday, December 04, 2026 at 0600 to Saturday, December 05, 2026 at 0600");
+
+  session().context.CurrentBHANumber = 5;
+  SetReportFactory(rptSlideBHA, [] { return std::make_shared<TestReport>("Slide"); });
+  SetReportFactory(rptSlideBHASurveys, [] { return std::make_shared<TestReport>("Slide2"); });
+  ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHA, time));
+  EXPECT_EQ(session().CurrentReportTitle, "Slide Report for BHA #  5");
+  ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
+  EXPECT_EQ(session().CurrentReportTitle, "Slide Report for BHA #   5 with Surveys included");
+  EXPECT_EQ(session().SurveyScopeBHA, 1);
+
+  // Every record source is valid SQL on the job database once its tables are built.
+  QSqlDatabase db = db::Open(path_);
+  summary::BuildReportSummaryTables(db, "J-1", rptDetailedBHA, 1);
+  summary::BuildReportDayTables(db, "J-1", QDate(2026, 12, 5), "0600");
+  for (int mode = 0; mode <= 26; ++mode) {
+    const ReportRecordSource source = RecordSourceFor(mode);
+    if (source.source.isEmpty()) continue;
+    const QString sql = source.source.contains(' ') ? source.source : "SELECT * FROM [" + source.source + "]";
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.prepare(sql)) << mode << ": " << query.lastError().text().toStdString();
+    EXPECT_EQ(sql.count('?'), source.parameters.size()) << mode;
+  }
+  EXPECT_FALSE(RecordSourceFor(rptInvoiceSummary).bind);
+}
+
+TEST_F(JobFixture, SurveyReportsTakeTheEndDepthOfTheirDrillingRows) {
+  QSqlDatabase db = db::Open(path_);
+  const QString insert = "INSERT INTO tbljobdateitems ([Job ID], [Date], [BHA#], Code, [End Depth], CP_SurvMD) VALUES (?, ?, ?, ?, ?, ?)";
+  db::Exec(db, insert, {"J-1", "2026-12-05", 1, "Drilling", 1200.0, 0.0});
+  db::Exec(db, insert, {"J-1", "2026-12-05", 1, "MWD Survey", 1190.0, 1185.0});
+  db::Exec(db, insert, {"J-1", "2026-12-05", 2, "Sliding", 1300.0, 0.0});
+  db::Exec(db, insert, {"J-2", "2026-12-05", 1, "Drilling", 900.0, 0.0});
+  SetReportFactory(rptSlideBHASurveys, [] { return std::make_shared<TestReport>("Slide2"); });
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+  QString time;
+  ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
+  const QSqlQuery rows = db::Exec(db, "SELECT CP_SurvMD FROM tbljobdateitems ORDER BY rowid");
+  QVariantList depths;
+  QSqlQuery q = rows;
+  while (q.next()) depths << q.value(0).toDouble();
+  EXPECT_EQ(depths, (QVariantList{1200.0, 1185.0, 0.0, 0.0}));
+}
+
+TEST_F(JobFixture, ReportsAreTranslatedExceptThePersonnelReport) {
+  Translations().clear();
+  Translations().add("HELLO", "Hallo", true);
+  SetReportFactory(rptToolsOnLocation, [] { return std::make_shared<TestReport>("Tools"); });
+  SetReportFactory(rptPersonnel, [] { return std::make_shared<TestReport>("Personnel"); });
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+  QString time;
+  ASSERT_TRUE(RunReport(rptToCombined, rptToolsOnLocation, time));
+  ASSERT_TRUE(RunReport(rptToCombined, rptPersonnel, time));
+  EXPECT_TRUE(ChartsReport()->pages().page(0)->texts().contains("Hello"));
+  EXPECT_TRUE(ChartsReport()->pages().page(1)->texts().contains("Hallo"));
+  Translations().clear();
+}
+
+// ---- the custom preview window -----------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<TestReport> RunTest(const QString& title, int pages = 1) {
+  auto report = std::make_shared<TestReport>(title, Orientation::Portrait, pages);
+  report->Run();
+  return report;
+}
+
+}  // namespace
+
+TEST_F(JobFixture, PreviewOpensSavesAndRefusesDamagedFiles) {
+  const QString folder = folders_.root();
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  ReportViewer* viewer = preview->arvPreview();
+  viewer->pages().append(RunTest("Shown", 2)->pages().pages());
+  viewer->pages().commit();
+  auto source = RunTest("Source");
+  viewer->setReportSource(source);
+
+  // Save writes the report source's pages, even with pages inserted; it asks before replacing.
+  Dialogs::script({"No"}, {folder + "/a.rdf", folder + "/a.rdf"});
+  preview->miFsave();
+  auto saved = LoadRdf(folder + "/a.rdf");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->size(), 1);
+  EXPECT_TRUE(saved->front()->texts().contains("Source 0"));
+  const QByteArray before = kelvane::test::ReadAll(folder + "/a.rdf");
+  preview->miFsave();  // exists: "No" keeps it
+  EXPECT_EQ(Dialogs::history().last().kind, "MsgBox");
+  EXPECT_EQ(kelvane::test::ReadAll(folder + "/a.rdf"), before);
+
+  // Save As prefers the viewer's own pages.
+  Dialogs::script({}, {folder + "/b"});
+  preview->miFSaveAs();
+  auto savedAs = LoadRdf(folder + "/b.RDF");
+  ASSERT_TRUE(savedAs);
+  EXPECT_EQ(savedAs->size(), 2);
+
+  // Open replaces the pages; a damaged file is refused and changes nothing.
+  kelvane::test::WriteAll(folder + "/bad.rdf", kelvane::test::ReadAll(folder + "/b.RDF").left(100));
+  Dialogs::script({}, {folder + "/bad.rdf"});
+  preview->miFOpen();
+  EXPECT_TRUE(Dialogs::history().last().text.contains("bad.rdf"));
+  EXPECT_EQ(viewer->reportSource(), source);
+  EXPECT_EQ(viewer->pages().count(), 2);
+  Dialogs::script({}, {folder + "/a.rdf"});
+  preview->miFOpen();
+  EXPECT_EQ(viewer->reportSource(), nullptr);
+  ASSERT_EQ(viewer->shownPages().count(), 1);
+  EXPECT_TRUE(viewer->shownPages().page(0)->texts().contains("Source 0"));
+}
+
+TEST_F(JobFixture, PreviewSaveAsWithNothingWritesNothing) {
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  Dialogs::script({}, {folders_.root() + "/empty.rdf"});
+  preview->miFSaveAs();
+  EXPECT_FALSE(QFileInfo::exists(folders_.root() + "/empty.rdf"));
+  for (const auto& r : Dialogs::history()) EXPECT_NE(r.kind, "MsgBox");
+}
+
+TEST_F(JobFixture, PreviewExportsPdfRefusesDriveAAndReportsFailures) {
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  preview->arvPreview()->setReportSource(RunTest("Pdf"));
+  Dialogs::script({}, {"a:\\report.pdf"});
+  preview->miFEPDF();
+  ASSERT_FALSE(Dialogs::history().isEmpty());
+  EXPECT_EQ(Dialogs::history().last().title, "Can't copy to A:");
+  EXPECT_TRUE(Dialogs::history().last().text.contains("unresolved.  It's best"));
+
+  Dialogs::script({}, {folders_.root() + "/no/such/folder/x.pdf"});
+  preview->miFEPDF();
+  EXPECT_EQ(Dialogs::history().last().kind, "MsgBox") << "a failed export is reported";
+
+  Dialogs::script({}, {folders_.root() + "/report"});
+  preview->miFEPDF();
+  EXPECT_TRUE(kelvane::test::ReadAll(folders_.root() + "/report.PDF").startsWith("%PDF"));
+}
+
+TEST_F(JobFixture, PreviewViewMenuAndUnloadRules) {
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  EXPECT_TRUE(preview->toolbarAction()->isChecked());
+  EXPECT_FALSE(preview->contentsTreeAction()->isChecked());
+  preview->miVToolbar();
+  EXPECT_FALSE(preview->arvPreview()->isToolbarVisible());
+  preview->toolbarAction()->trigger();  // the menu command
+  EXPECT_TRUE(preview->toolbarAction()->isChecked());
+  EXPECT_TRUE(preview->arvPreview()->isToolbarVisible());
+  preview->miVContentsTree();
+  EXPECT_TRUE(preview->arvPreview()->isContentsTreeVisible());
+
+  // Opened by the job window: closing only hides it; the opener releases it.
+  session().PreviewCaller = "Form1";
+  preview->arvPreview()->setReportSource(RunTest("Job"));
+  preview->show();
+  preview->miFClose();
+  EXPECT_TRUE(frmCustomPreview::HasInstance());
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_EQ(preview->arvPreview()->reportSource(), nullptr);
+  EXPECT_EQ(session().PreviewCaller, "");
+
+  // Opened by the hydraulics window: it comes back enabled and the preview is released.
+  bool hydraulicsEnabled = false;
+  frmCustomPreview::SetCallerReturn("HYDRAULICS", [&] { hydraulicsEnabled = true; });
+  session().PreviewCaller = "HYDRAULICS";
+  preview->arvPreview()->setReportSource(RunTest("Hyd"));
+  preview->show();
+  preview->miFClose();
+  EXPECT_TRUE(hydraulicsEnabled);
+  EXPECT_FALSE(frmCustomPreview::HasInstance());
+  EXPECT_EQ(session().PreviewCaller, "");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  frmCustomPreview::SetCallerReturn("HYDRAULICS", nullptr);
+
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+    frmCustomPreview* shot = frmCustomPreview::Instance();
+    shot->arvPreview()->setReportSource(RunTest("Screenshot", 3));
+    shot->resize(900, 700);
+    shot->grab().save("/tmp/preview.png");
+  }
+}
+
+// ---- common report behaviour -------------------------------------------------------------
+
+TEST_F(JobFixture, CommonBehaviourWidensFramesAndColours) {
+  TestReport report("Common");
+  Label& label = report.get<Label>("lblTitle");
+  label.left = 2970;
+  label.width = 20000;
+  report.Widenlabel(label);
+  EXPECT_EQ(label.width, 12240 - 2970 - 2 * 1440);
+  EXPECT_EQ(label.left, 2970);
+  label.width = 10;
+  report.WidenSHAPE(label, 30);
+  EXPECT_EQ(label.width, 12240 - 2970 - 2 * 1440 + 30);
+  report.setOrientation(Orientation::Landscape);
+  report.Widenfield(label);
+  EXPECT_EQ(label.width, 15840 - 2970 - 2 * 1440);
+  EXPECT_EQ(report.PrintWidthRemaining(label), 15840 - 2880 - 2970);
+  SetPrinterOrientation(Orientation::Portrait);
+
+  // With FAXFLAG 0 the headings keep their colours but not their backgrounds.
+  WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "0");
+  WriteINI(kSettingsFile, "DATABASE", "BG0", "&HFF0000");
+  WriteINI(kSettingsFile, "DATABASE", "FG0", "&H0000FF");
+  session().SchemeColors = {0xFF0000, 0x0000FF, 0, 0, 0, 0, 0, 0, 0xFFFF00};
+  auto colours = [](bool opaque) {
+    class Coloured : public TestReport {
+     public:
+      Coloured() : TestReport("Coloured") {}
+      void ReportStart() override {
+        TestReport::ReportStart();
+        ApplySchemeColors(get<Label>("lblTitle"), 0);
+      }
+      void PageStart() override { SetPageFrame(); }
+    } report;
+    report.get<Label>("lblTitle").backStyle = opaque ? BackStyle::Opaque : BackStyle::Transparent;
+    TranslateReport(report);
+    report.Run();
+    return report.pages().page(0);
+  };
+  PagePtr fax = colours(true);
+  bool filled = false;
+  for (const auto& item : fax->items()) filled = filled || (item.name == "lblTitle" && item.fill.isValid());
+  EXPECT_FALSE(filled) << "FAXFLAG 0: transparent";
+  EXPECT_EQ(fax->findText("Hello")[0]->color, QColor(255, 0, 0)) << "the foreground is &H0000FF, red";
+  EXPECT_EQ(fax->items().back().name, "PageBorder");
+  WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "1");
+  PagePtr presentation = colours(false);
+  filled = false;
+  for (const auto& item : presentation->items())
+    filled = filled || (item.name == "lblTitle" && item.fill == QColor(0, 0, 255));
+  EXPECT_TRUE(filled) << "FAXFLAG 1: the background &HFF0000 (blue) shows";
+}
