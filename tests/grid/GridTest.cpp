@@ -410,3 +410,54 @@ TEST(GridMemory, AnUnboundGridOverAnInMemoryTable) {
   EXPECT_EQ(grid.recordCount(), 3);
   EXPECT_EQ(grid.view()->model()->rowCount(), 3);
 }
+
+TEST_F(GridFixture, DoubleClickButtonKeyDownAndLostFocusEvents) {
+  QVector<int> doubled, buttons;
+  grid.events.dblClick = [&](int c) { doubled << c; };
+  grid.events.buttonClick = [&](int c) { buttons << c; };
+  int inserts = 0;
+  grid.events.keyDown = [&](int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Insert) {
+      ++inserts;
+      key = 0;
+    }
+  };
+  int lost = 0;
+  grid.events.lostFocus = [&] { ++lost; };
+  grid.column(6)->setStyle(ColumnStyle::EditButton);
+  grid.setRow(1);
+
+  QTableView* view = grid.view();
+  const QRect mfg = view->visualRect(view->model()->index(1, 3));
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, mfg.center());
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, mfg.center());
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, mfg.center());
+  ASSERT_EQ(doubled.size(), 1);
+  EXPECT_EQ(doubled[0], 3);
+  EXPECT_EQ(editorOf(grid), nullptr);  // a double click is the window's, not an edit
+
+  const QRect comment = view->visualRect(view->model()->index(2, 6));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, comment.center());  // the cell, not its button
+  EXPECT_TRUE(buttons.isEmpty());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(comment.right() - 4, comment.center().y()));
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0], 6);
+  EXPECT_EQ(grid.row(), 2);
+
+  QWidget outside;
+  auto* box = new QLineEdit(&outside);
+  QWidget window;
+  window.show();
+  grid.setParent(&window);
+  box->setParent(&window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Insert);
+  EXPECT_EQ(inserts, 1);
+  box->setFocus();
+  settle();
+  EXPECT_EQ(lost, 1);
+  grid.setParent(nullptr);
+}
