@@ -67,6 +67,36 @@ BenchJob& job() {
   return j;
 }
 
+// The floor: every row read into a plain query model.
+void loadQueryModel(QSqlQueryModel& model) {
+  QSqlQuery q(job().db());
+  q.prepare(kSelect);
+  q.addBindValue(kJob);
+  q.exec();
+  model.setQuery(std::move(q));
+  while (model.canFetchMore()) model.fetchMore();
+}
+
+void loadSource(data::DataSource& ds) {
+  ds.setDatabase(job().db());
+  ds.setRecordSource(kSelect, {kJob});
+  ds.refresh();
+}
+
+void showTable(QTableView& view, QSqlQueryModel& model) {
+  view.resize(1200, 600);
+  view.setModel(&model);
+  view.show();
+}
+
+// The grid as the activity log shows it: the first 8 columns frozen.
+void showGrid(grid::DataGrid& grid, data::DataSource& ds) {
+  grid.resize(1200, 600);
+  grid.setDataSource(&ds);
+  grid.setFrozenColumns(8);
+  grid.show();
+}
+
 void paint(QWidget& w) {
   QPixmap canvas(w.size());
   w.render(&canvas);
@@ -76,12 +106,7 @@ void paint(QWidget& w) {
 void ReadQueryModel(benchmark::State& state) {
   for (auto _ : state) {
     QSqlQueryModel model;
-    QSqlQuery q(job().db());
-    q.prepare(kSelect);
-    q.addBindValue(kJob);
-    q.exec();
-    model.setQuery(std::move(q));
-    while (model.canFetchMore()) model.fetchMore();
+    loadQueryModel(model);
     if (model.rowCount() != kRows) state.SkipWithError("row count");
   }
 }
@@ -90,9 +115,7 @@ BENCHMARK(ReadQueryModel)->Unit(benchmark::kMillisecond);
 void ReadDataSource(benchmark::State& state) {
   for (auto _ : state) {
     data::DataSource ds;
-    ds.setDatabase(job().db());
-    ds.setRecordSource(kSelect, {kJob});
-    ds.refresh();
+    loadSource(ds);
     if (ds.recordCount() != kRows) state.SkipWithError("row count");
   }
 }
@@ -101,16 +124,9 @@ BENCHMARK(ReadDataSource)->Unit(benchmark::kMillisecond);
 void PaintQueryModelTable(benchmark::State& state) {
   for (auto _ : state) {
     QSqlQueryModel model;
-    QSqlQuery q(job().db());
-    q.prepare(kSelect);
-    q.addBindValue(kJob);
-    q.exec();
-    model.setQuery(std::move(q));
-    while (model.canFetchMore()) model.fetchMore();
+    loadQueryModel(model);
     QTableView view;
-    view.resize(1200, 600);
-    view.setModel(&model);
-    view.show();
+    showTable(view, model);
     paint(view);
   }
 }
@@ -119,18 +135,13 @@ BENCHMARK(PaintQueryModelTable)->Unit(benchmark::kMillisecond);
 void PaintDataGrid(benchmark::State& state) {
   for (auto _ : state) {
     data::DataSource ds;
-    ds.setDatabase(job().db());
-    ds.setRecordSource(kSelect, {kJob});
-    ds.refresh();
+    loadSource(ds);
     grid::DataGrid grid;
-    grid.resize(1200, 600);
-    grid.setDataSource(&ds);
     grid.setAllowAddNew(true);
-    grid.setFrozenColumns(8);
+    showGrid(grid, ds);
     grid.column(QStringLiteral("DLS"))->setNumberFormat(QStringLiteral("0.00"));
     grid.column(QStringLiteral("Inc"))->setNumberFormat(QStringLiteral("0.00"));
     grid.column(QStringLiteral("Azimuth"))->setNumberFormat(QStringLiteral("0.00"));
-    grid.show();
     paint(grid);
   }
 }
@@ -138,16 +149,9 @@ BENCHMARK(PaintDataGrid)->Unit(benchmark::kMillisecond);
 
 void ScrollQueryModelTableToEnd(benchmark::State& state) {
   QSqlQueryModel model;
-  QSqlQuery q(job().db());
-  q.prepare(kSelect);
-  q.addBindValue(kJob);
-  q.exec();
-  model.setQuery(std::move(q));
-  while (model.canFetchMore()) model.fetchMore();
+  loadQueryModel(model);
   QTableView view;
-  view.resize(1200, 600);
-  view.setModel(&model);
-  view.show();
+  showTable(view, model);
   paint(view);
   for (auto _ : state) {
     view.setCurrentIndex(model.index(kRows - 1, 0));
@@ -159,14 +163,9 @@ BENCHMARK(ScrollQueryModelTableToEnd)->Unit(benchmark::kMillisecond);
 
 void ScrollDataGridToEnd(benchmark::State& state) {
   data::DataSource ds;
-  ds.setDatabase(job().db());
-  ds.setRecordSource(kSelect, {kJob});
-  ds.refresh();
+  loadSource(ds);
   grid::DataGrid grid;
-  grid.resize(1200, 600);
-  grid.setDataSource(&ds);
-  grid.setFrozenColumns(8);
-  grid.show();
+  showGrid(grid, ds);
   paint(grid);
   for (auto _ : state) {
     grid.setRow(kRows - 1);
@@ -188,13 +187,9 @@ BENCHMARK(CommitPlainUpdate)->Unit(benchmark::kMicrosecond);
 
 void CommitDataGridCell(benchmark::State& state) {
   data::DataSource ds;
-  ds.setDatabase(job().db());
-  ds.setRecordSource(kSelect, {kJob});
-  ds.refresh();
+  loadSource(ds);
   grid::DataGrid grid;
-  grid.resize(1200, 600);
-  grid.setDataSource(&ds);
-  grid.show();
+  showGrid(grid, ds);
   grid.setRow(10000);
   const int wob = grid.columnIndex(QStringLiteral("WOB"));
   int i = 0;
