@@ -115,6 +115,11 @@ void DataGrid::setDataSource(data::DataSource* source) {
     });
     sourceConnections_ << connect(source_, &data::DataSource::repositioned, this,
                                   [this](int r, int) { followSource(r); });
+    // A source that goes first leaves an empty grid, not a dangling one.
+    sourceConnections_ << connect(source_, &QObject::destroyed, this, [this] {
+      source_ = nullptr;
+      model_->resetAll();
+    });
     if (columns_.empty() && source_->fieldCount() > 0) rebuildColumns();
   }
   model_->resetAll();

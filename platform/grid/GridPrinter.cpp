@@ -58,9 +58,14 @@ int PrintGrid(const DataGrid& grid, QPagedPaintDevice& device, const GridPrintOp
   if (total > page.width() && total > 0)
     for (PrintColumn& c : cols) c.width *= page.width() / total;
 
-  int captionLines = 1;
-  for (const PrintColumn& c : cols) captionLines = qMax(captionLines, static_cast<int>(c.caption.count(QLatin1Char('\n'))) + 1);
-  const double headerHeight = captionLines * line + pad;
+  // The caption row is as tall as the tallest caption wrapped in its column.
+  p.setFont(bold);
+  double headerHeight = line;
+  for (const PrintColumn& c : cols) {
+    const QRect need = p.fontMetrics().boundingRect(QRect(0, 0, qMax(1, static_cast<int>(c.width - 2 * pad)), 100000),
+                                                    Qt::AlignCenter | Qt::TextWordWrap, c.caption);
+    headerHeight = qMax(headerHeight, need.height() + 2 * pad);
+  }
   p.setFont(headingFont);
   const double headingHeight = options.heading.isEmpty() ? 0 : p.fontMetrics().height() * 1.6;
   p.setFont(font);

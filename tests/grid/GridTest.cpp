@@ -461,3 +461,18 @@ TEST_F(GridFixture, DoubleClickButtonKeyDownAndLostFocusEvents) {
   EXPECT_EQ(lost, 1);
   grid.setParent(nullptr);
 }
+
+TEST(GridLifetime, ASourceDeletedFirstLeavesAnEmptyGrid) {
+  auto table = std::make_unique<data::DataSource>();
+  table->setMemoryTable(QStringList{QStringLiteral("A")});
+  table->resizeMemoryTable(3);
+  DataGrid grid;
+  grid.setDataSource(table.get());
+  grid.show();
+  EXPECT_EQ(grid.view()->model()->rowCount(), 3);
+  table.reset();
+  EXPECT_EQ(grid.dataSource(), nullptr);
+  EXPECT_EQ(grid.view()->model()->rowCount(), 0);
+  EXPECT_FALSE(grid.setCell(0, 1));
+  QApplication::processEvents();
+}
