@@ -174,37 +174,31 @@ bool frmCustomPreview::savePages(const QString& path, bool sourceFirst) {
   return true;
 }
 
-void frmCustomPreview::miFsave() {
+QString frmCustomPreview::askSavePath(const QString& filter, const QString& extension) {
   FileDialogRequest request;
-  request.filter = QStringLiteral("Report Document File (*.rdf)|*.rdf");
-  request.defaultExtension = QStringLiteral(".rdf");
-  // Replacing an existing file is asked first.
+  request.filter = filter;
+  request.filterIndex = 1;
+  request.defaultExtension = extension;
+  // Replacing an existing file is asked first, by every save of the window.
   request.promptBeforeOverwriting = true;
   request.owner = this;
-  if (!ShowSaveDialog(request) || request.fileName.isEmpty()) return;
-  savePages(request.fileName, true);
+  return ShowSaveDialog(request) ? request.fileName : QString();
+}
+
+void frmCustomPreview::miFsave() {
+  const QString path = askSavePath(QStringLiteral("Report Document File (*.rdf)|*.rdf"), QStringLiteral(".rdf"));
+  if (!path.isEmpty()) savePages(path, true);
 }
 
 void frmCustomPreview::miFSaveAs() {
-  FileDialogRequest request;
-  request.filter = QStringLiteral("Report Document File (*.rdf)| *.rdf");
-  request.filterIndex = 1;
-  request.defaultExtension = QStringLiteral(".RDF");
-  request.promptBeforeOverwriting = true;
-  request.owner = this;
-  if (!ShowSaveDialog(request) || request.fileName.isEmpty()) return;
-  savePages(request.fileName, false);
+  const QString path = askSavePath(QStringLiteral("Report Document File (*.rdf)| *.rdf"), QStringLiteral(".RDF"));
+  if (!path.isEmpty()) savePages(path, false);
 }
 
 void frmCustomPreview::miFEPDF() {
-  FileDialogRequest request;
-  request.filter = QStringLiteral("Portable Document Format (*.pdf)| *.pdf");
-  request.filterIndex = 1;
-  request.defaultExtension = QStringLiteral(".PDF");
-  request.promptBeforeOverwriting = true;
-  request.owner = this;
-  if (!ShowSaveDialog(request) || request.fileName.isEmpty()) return;
-  if (request.fileName.toUpper().startsWith(QLatin1String("A:"))) {
+  const QString path = askSavePath(QStringLiteral("Portable Document Format (*.pdf)| *.pdf"), QStringLiteral(".PDF"));
+  if (path.isEmpty()) return;
+  if (path.toUpper().startsWith(QLatin1String("A:"))) {
     MsgBox(QStringLiteral("You can't export a PDF file directly to drive A: because of a bug in the PDF Export routine "
                           "that is currently unresolved.  It's best to save the PDF file to your DESKTOP, and then use "
                           "EXPLORER to copy the file to drive A:"),
@@ -219,7 +213,7 @@ void frmCustomPreview::miFEPDF() {
   if (pages.isEmpty()) return;
   QString error;
   // Every failure is reported, whichever pages were exported.
-  if (!reports::ExportPdf(pages, request.fileName, &error)) MsgBox(error, Buttons::OK, Icon::None, QString(), 1, this);
+  if (!reports::ExportPdf(pages, path, &error)) MsgBox(error, Buttons::OK, Icon::None, QString(), 1, this);
 }
 
 void frmCustomPreview::miFPrint() { viewer_->printWithDialog(); }

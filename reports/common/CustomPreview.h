@@ -53,6 +53,8 @@ class frmCustomPreview : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The save dialog with the overwrite question; empty when cancelled.
+  QString askSavePath(const QString& filter, const QString& extension);
   // The pages a save or an export writes: the viewer's own, else its report source's.
   bool savePages(const QString& path, bool sourceFirst);
   void unload();

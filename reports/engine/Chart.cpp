@@ -26,33 +26,7 @@ QColor DefaultSeriesColor(int index) {
 namespace {
 
 DisplayItem TextItem(const QString& text, const FontSpec& font, const QRect& rect, int align) {
-  DisplayItem item;
-  item.kind = ItemKind::Text;
-  item.text = text;
-  item.font = font;
-  item.rect = rect;
-  item.align = align;
-  return item;
-}
-
-DisplayItem LineItem(QPoint a, QPoint b, const QColor& color, int width) {
-  DisplayItem item;
-  item.kind = ItemKind::Line;
-  item.p1 = a;
-  item.p2 = b;
-  item.color = color;
-  item.penWidth = width;
-  return item;
-}
-
-DisplayItem RectItem(const QRect& rect, const QColor& fill, const QColor& pen, int penWidth) {
-  DisplayItem item;
-  item.kind = ItemKind::Rect;
-  item.rect = rect;
-  item.fill = fill;
-  item.color = pen;
-  item.penWidth = penWidth;
-  return item;
+  return DisplayItem::Text(rect, text, font, Qt::black, align);
 }
 
 // A tidy step (1, 2 or 5 times a power of ten) giving about `ticks` divisions of `range`.
@@ -98,7 +72,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     int ly = area.top() + std::max(0, (area.height() - legendHeight) / 2);
     for (int i = 0; i < seriesCount; ++i) {
       const QColor color = chart.series[i].color.isValid() ? chart.series[i].color : DefaultSeriesColor(i);
-      out.push_back(RectItem(QRect(lx, ly, swatch, swatch), color, Qt::black, 8));
+      out.push_back(DisplayItem::Box(QRect(lx, ly, swatch, swatch), color, Qt::black, 8));
       out.push_back(TextItem(chart.series[i].name, small, QRect(lx + swatch + pad, ly, widest + pad, lh), Qt::AlignLeft));
       ly += lh + pad / 2;
     }
@@ -144,7 +118,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     labelWidth = std::max(labelWidth, int(std::ceil(metrics::TextWidth(small, AxisText(v, step)))));
   QRect plot = area.adjusted(labelWidth + pad, lh / 2, 0, 0);
   if (plot.width() <= 0 || plot.height() <= 0 || rows == 0) {
-    out.push_back(RectItem(plot.normalized(), QColor(), Qt::black, 15));
+    out.push_back(DisplayItem::Box(plot.normalized(), QColor(), Qt::black, 15));
     return;
   }
   auto yOf = [&](double v) { return plot.bottom() - int(std::lround((v - lo) / (hi - lo) * plot.height())); };
@@ -152,12 +126,12 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
   // Grid and value axis.
   for (double v = lo; v <= hi + step / 2; v += step) {
     const int y = yOf(v);
-    out.push_back(LineItem(QPoint(plot.left(), y), QPoint(plot.right(), y), QColor(0xc8, 0xc8, 0xc8), 8));
+    out.push_back(DisplayItem::Line(QPoint(plot.left(), y), QPoint(plot.right(), y), QColor(0xc8, 0xc8, 0xc8), 8));
     out.push_back(TextItem(AxisText(v, step), small, QRect(area.left(), y - lh / 2, labelWidth, lh), Qt::AlignRight));
   }
-  out.push_back(RectItem(plot, QColor(), Qt::black, 15));
+  out.push_back(DisplayItem::Box(plot, QColor(), Qt::black, 15));
   const int zero = yOf(0);
-  out.push_back(LineItem(QPoint(plot.left(), zero), QPoint(plot.right(), zero), Qt::black, 15));
+  out.push_back(DisplayItem::Line(QPoint(plot.left(), zero), QPoint(plot.right(), zero), Qt::black, 15));
 
   // Row labels under their band.
   const double band = double(plot.width()) / rows;
@@ -189,7 +163,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
         const int w = std::max(1, int(std::lround(barWidth)));
         const int top = std::min(yOf(v), zero);
         const int bottom = std::max(yOf(v), zero);
-        out.push_back(RectItem(QRect(x, top, w, std::max(1, bottom - top)), color, Qt::black, 8));
+        out.push_back(DisplayItem::Box(QRect(x, top, w, std::max(1, bottom - top)), color, Qt::black, 8));
         valueLabel(s, v, x + w / 2, v >= 0 ? top : bottom, v < 0);
       }
     }
@@ -217,7 +191,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
         const double v = *s.values[r];
         const QPoint p(plot.left() + int(std::lround((r + 0.5) * band)), yOf(v));
         run << p;
-        out.push_back(RectItem(QRect(p.x() - 35, p.y() - 35, 70, 70), color, color, 0));
+        out.push_back(DisplayItem::Box(QRect(p.x() - 35, p.y() - 35, 70, 70), color, color, 0));
         valueLabel(s, v, p.x(), p.y() - 35, false);
       }
       flush();

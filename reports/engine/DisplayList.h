@@ -51,6 +51,51 @@ struct DisplayItem {
   int align = 0;  // Qt::Alignment flags, horizontal part used for text
   QImage image;
   QString name;  // the control that made the item, empty for drawing calls
+
+  static DisplayItem Text(const QRect& rect, const QString& text, const FontSpec& font, const QColor& color,
+                          int align) {
+    DisplayItem item;
+    item.kind = ItemKind::Text;
+    item.rect = rect;
+    item.text = text;
+    item.font = font;
+    item.color = color;
+    item.align = align;
+    return item;
+  }
+  static DisplayItem Line(QPoint a, QPoint b, const QColor& color, int width, Qt::PenStyle style = Qt::SolidLine) {
+    DisplayItem item;
+    item.kind = ItemKind::Line;
+    item.p1 = a;
+    item.p2 = b;
+    item.color = color;
+    item.penWidth = width;
+    item.penStyle = style;
+    return item;
+  }
+  // A rectangle, ellipse or rounded rectangle: `fill` invalid for none, `penWidth` 0 for no outline.
+  static DisplayItem Box(const QRect& rect, const QColor& fill, const QColor& pen, int penWidth,
+                         Qt::PenStyle style = Qt::SolidLine, ItemKind kind = ItemKind::Rect) {
+    DisplayItem item;
+    item.kind = kind;
+    item.rect = rect;
+    item.fill = fill;
+    item.color = pen;
+    item.penWidth = penWidth;
+    item.penStyle = style;
+    return item;
+  }
+  static DisplayItem Picture(const QRect& rect, const QImage& image) {
+    DisplayItem item;
+    item.kind = ItemKind::Image;
+    item.rect = rect;
+    item.image = image;
+    return item;
+  }
+  DisplayItem&& named(const QString& control) && {
+    name = control;
+    return std::move(*this);
+  }
 };
 
 // A table-of-contents mark: the entry's levels and where on its page it points.

@@ -67,33 +67,19 @@ void RenderPage(QPainter& painter, const Page& page) {
         break;
       }
       case ItemKind::Line:
-        painter.setPen(PenFor(item));
-        painter.drawLine(item.p1, item.p2);
-        break;
       case ItemKind::Rect:
-        painter.setPen(PenFor(item));
-        painter.setBrush(BrushFor(item));
-        painter.drawRect(item.rect);
-        break;
       case ItemKind::RoundRect:
-        painter.setPen(PenFor(item));
-        painter.setBrush(BrushFor(item));
-        painter.drawRoundedRect(item.rect, 15, 15, Qt::RelativeSize);
-        break;
       case ItemKind::Ellipse:
-        painter.setPen(PenFor(item));
-        painter.setBrush(BrushFor(item));
-        painter.drawEllipse(item.rect);
-        break;
       case ItemKind::Polygon:
-        painter.setPen(PenFor(item));
-        painter.setBrush(BrushFor(item));
-        painter.drawPolygon(item.points);
-        break;
       case ItemKind::Polyline:
         painter.setPen(PenFor(item));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(item.points);
+        painter.setBrush(item.kind == ItemKind::Polyline ? QBrush(Qt::NoBrush) : BrushFor(item));
+        if (item.kind == ItemKind::Line) painter.drawLine(item.p1, item.p2);
+        else if (item.kind == ItemKind::Rect) painter.drawRect(item.rect);
+        else if (item.kind == ItemKind::RoundRect) painter.drawRoundedRect(item.rect, 15, 15, Qt::RelativeSize);
+        else if (item.kind == ItemKind::Ellipse) painter.drawEllipse(item.rect);
+        else if (item.kind == ItemKind::Polygon) painter.drawPolygon(item.points);
+        else painter.drawPolyline(item.points);
         break;
       case ItemKind::Image:
         if (!item.image.isNull()) painter.drawImage(QRectF(item.rect), item.image);
@@ -114,6 +100,32 @@ QImage RenderPageImage(const Page& page, double dpi) {
   return image;
 }
 
+namespace {
+
+// Paints the pages on a paged device (a PDF writer or a printer), giving each page its own
+// size and orientation; `scale` maps twips to the device's units. Empty, or why it failed.
+QString PaintPages(QPagedPaintDevice& device, const QVector<PagePtr>& pages, double scale) {
+  device.setPageLayout(LayoutFor(*pages.front()));
+  QPainter painter;
+  if (!painter.begin(&device)) return QStringLiteral("The output cannot be started.");
+  for (int i = 0; i < pages.size(); ++i) {
+    if (i > 0) {
+      device.setPageLayout(LayoutFor(*pages[i]));
+      if (!device.newPage()) {
+        painter.end();
+        return QStringLiteral("Page %1 could not be added.").arg(i + 1);
+      }
+    }
+    painter.resetTransform();
+    painter.scale(scale, scale);
+    RenderPage(painter, *pages[i]);
+  }
+  painter.end();
+  return QString();
+}
+
+}  // namespace
+
 bool ExportPdf(const QVector<PagePtr>& pages, const QString& path, QString* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
@@ -123,29 +135,17 @@ bool ExportPdf(const QVector<PagePtr>& pages, const QString& path, QString* erro
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return fail(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));
+  QString why;
   {
     QPdfWriter writer(&file);
     writer.setResolution(kTwipsPerInch);
     writer.setCreator(QStringLiteral("Kelvane II"));
     writer.setTitle(QFileInfo(path).completeBaseName());
-    writer.setPageLayout(LayoutFor(*pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-      file.cancelWriting();
-      return fail(QStringLiteral("Cannot start the PDF file %1.").arg(path));
-    }
-    for (int i = 0; i < pages.size(); ++i) {
-      if (i > 0) {
-        writer.setPageLayout(LayoutFor(*pages[i]));
-        if (!writer.newPage()) {
-          painter.end();
-          file.cancelWriting();
-          return fail(QStringLiteral("Cannot add page %1 to the PDF file %2.").arg(i + 1).arg(path));
-        }
-      }
-      RenderPage(painter, *pages[i]);
-    }
-    painter.end();
+    why = PaintPages(writer, pages, 1.0);
+  }
+  if (!why.isEmpty()) {
+    file.cancelWriting();
+    return fail(QStringLiteral("The PDF file %1 could not be written. %2").arg(path, why));
   }
   if (!file.commit())
     return fail(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));
@@ -158,28 +158,9 @@ bool PrintPages(const QVector<PagePtr>& pages, QPrinter& printer, QString* error
     return false;
   }
   printer.setFullPage(true);
-  printer.setPageLayout(LayoutFor(*pages.front()));
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    if (error) *error = QStringLiteral("The printer cannot be started.");
-    return false;
-  }
-  for (int i = 0; i < pages.size(); ++i) {
-    if (i > 0) {
-      printer.setPageLayout(LayoutFor(*pages[i]));
-      if (!printer.newPage()) {
-        painter.end();
-        if (error) *error = QStringLiteral("The printer refused page %1.").arg(i + 1);
-        return false;
-      }
-    }
-    painter.resetTransform();
-    const double scale = printer.resolution() / double(kTwipsPerInch);
-    painter.scale(scale, scale);
-    RenderPage(painter, *pages[i]);
-  }
-  painter.end();
-  return true;
+  const QString why = PaintPages(printer, pages, printer.resolution() / double(kTwipsPerInch));
+  if (!why.isEmpty() && error) *error = QStringLiteral("The report could not be printed. %1").arg(why);
+  return why.isEmpty();
 }
 
 }  // namespace kelvane::reports

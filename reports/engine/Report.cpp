@@ -64,36 +64,15 @@ void SetPrinterOrientation(Orientation orientation) { SharedPrinterOrientation()
 // PageCanvas
 
 void PageCanvas::drawLine(int x1, int y1, int x2, int y2) {
-  if (!page_) return;
-  DisplayItem item;
-  item.kind = ItemKind::Line;
-  item.p1 = QPoint(x1, y1);
-  item.p2 = QPoint(x2, y2);
-  item.color = foreColor;
-  item.penWidth = penWidth;
-  item.penStyle = penStyle;
-  page_->add(std::move(item));
+  if (page_) page_->add(DisplayItem::Line(QPoint(x1, y1), QPoint(x2, y2), foreColor, penWidth, penStyle));
 }
 
 void PageCanvas::drawRect(const QRect& rect) {
-  if (!page_) return;
-  DisplayItem item;
-  item.kind = ItemKind::Rect;
-  item.rect = rect;
-  item.color = foreColor;
-  item.fill = fillColor;
-  item.penWidth = penWidth;
-  item.penStyle = penStyle;
-  page_->add(std::move(item));
+  if (page_) page_->add(DisplayItem::Box(rect, fillColor, foreColor, penWidth, penStyle));
 }
 
 void PageCanvas::drawImage(const QRect& rect, const QImage& image) {
-  if (!page_ || image.isNull()) return;
-  DisplayItem item;
-  item.kind = ItemKind::Image;
-  item.rect = rect;
-  item.image = image;
-  page_->add(std::move(item));
+  if (page_ && !image.isNull()) page_->add(DisplayItem::Picture(rect, image));
 }
 
 void PageCanvas::drawText(const QRect& rect, const QString& text, int alignment, bool wordWrap) {
@@ -102,14 +81,7 @@ void PageCanvas::drawText(const QRect& rect, const QString& text, int alignment,
   int y = rect.top();
   for (const QString& line : metrics::WrapLines(font, text, rect.width(), wordWrap)) {
     if (y > rect.bottom() && y != rect.top()) break;
-    DisplayItem item;
-    item.kind = ItemKind::Text;
-    item.rect = QRect(rect.left(), y, rect.width(), lh);
-    item.text = line;
-    item.font = font;
-    item.color = foreColor;
-    item.align = alignment;
-    page_->add(std::move(item));
+    page_->add(DisplayItem::Text(QRect(rect.left(), y, rect.width(), lh), line, font, foreColor, alignment));
     y += lh;
   }
 }
@@ -118,14 +90,8 @@ void PageCanvas::drawText(int x, int y, const QString& text) {
   if (!page_) return;
   const int lh = int(metrics::LineHeight(font));
   for (const QString& line : metrics::WrapLines(font, text, 0, false)) {
-    DisplayItem item;
-    item.kind = ItemKind::Text;
-    item.rect = QRect(x, y, std::max(1, int(std::ceil(metrics::TextWidth(font, line)))), lh);
-    item.text = line;
-    item.font = font;
-    item.color = foreColor;
-    item.align = Qt::AlignLeft;
-    page_->add(std::move(item));
+    const int width = std::max(1, int(std::ceil(metrics::TextWidth(font, line))));
+    page_->add(DisplayItem::Text(QRect(x, y, width, lh), line, font, foreColor, Qt::AlignLeft));
     y += lh;
   }
 }
@@ -273,6 +239,7 @@ class ReportRun {
   int footerReserve_ = 0;
   bool pendingBreak_ = false;
   bool reportHeaderDone_ = false;
+  bool pageTotalsLate_ = false;
   struct Late {
     PagePtr page;
     int item;
@@ -467,6 +434,7 @@ bool ReportRun::printSection(Section& section) {
 
 Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Control*, Flow>* flows) {
   Instance inst;
+  pageTotalsLate_ = section.kind() == SectionKind::PageHeader;
 
   // Measure: how tall each visible control wants to be.
   struct Measured {
@@ -527,16 +495,9 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
     Control* control = measured[i].control;
     const int dy = shift[i];
     if (auto* line = dynamic_cast<Line*>(control)) {
-      DisplayItem item;
-      item.kind = ItemKind::Line;
-      item.p1 = QPoint(line->x1, line->y1 + dy);
-      item.p2 = QPoint(line->x2, line->y2 + dy);
-      item.color = line->lineColor;
-      item.penWidth = line->lineWeight;
-      item.penStyle = line->lineStyle;
-      item.name = line->name();
-      inst.positions.push_back({line, QRect(item.p1, item.p2).normalized()});
-      inst.items.push_back(std::move(item));
+      const QPoint a(line->x1, line->y1 + dy), b(line->x2, line->y2 + dy);
+      inst.positions.push_back({line, QRect(a, b).normalized()});
+      inst.items.push_back(DisplayItem::Line(a, b, line->lineColor, line->lineWeight, line->lineStyle).named(line->name()));
       continue;
     }
     renderControl(*control, QRect(control->left, control->top + dy, control->width, measured[i].height), inst,
@@ -548,13 +509,7 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
 void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst,
                               QHash<const Control*, Flow>& flows) {
   auto back = [&](const QColor& color) {
-    DisplayItem item;
-    item.kind = ItemKind::Rect;
-    item.rect = box;
-    item.fill = color;
-    item.penWidth = 0;
-    item.name = control.name();
-    inst.items.push_back(std::move(item));
+    inst.items.push_back(DisplayItem::Box(box, color, QColor(), 0).named(control.name()));
   };
   inst.positions.push_back({&control, box});
 
@@ -573,17 +528,14 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
           y += lh;
           continue;
         }
-        DisplayItem item;
-        item.kind = ItemKind::Text;
-        item.rect = QRect(box.left(), y, box.width(), lh);
-        item.text = lines[n];
-        item.font = text.font;
-        item.color = text.foreColor;
-        item.align = text.alignment;
-        item.name = control.name();
         inst.keeps.push_back({y, y + lh});
-        inst.items.push_back(std::move(item));
-        if (auto* field = dynamic_cast<Field*>(&control); field && field->special == SpecialField::PageCount)
+        inst.items.push_back(DisplayItem::Text(QRect(box.left(), y, box.width(), lh), lines[n], text.font,
+                                               text.foreColor, text.alignment)
+                                 .named(control.name()));
+        // The page count, and a page total printed above the rows it sums, are known later.
+        if (auto* field = dynamic_cast<Field*>(&control);
+            field && (field->special == SpecialField::PageCount ||
+                      (field->summaryType == SummaryType::PageTotal && pageTotalsLate_)))
           inst.late.push_back({int(inst.items.size()) - 1, field});
         y += lh;
       }
@@ -593,27 +545,19 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
       break;
     case ControlKind::Shape: {
       auto& shape = static_cast<Shape&>(control);
-      DisplayItem item;
-      item.kind = shape.style == ShapeStyle::Ellipse     ? ItemKind::Ellipse
-                  : shape.style == ShapeStyle::RoundRect ? ItemKind::RoundRect
-                                                         : ItemKind::Rect;
-      item.rect = box;
-      item.fill = shape.backStyle == BackStyle::Opaque ? shape.backColor : QColor();
-      item.color = shape.lineColor;
-      item.penWidth = shape.lineWeight;
-      item.penStyle = shape.lineStyle;
-      item.name = control.name();
-      inst.items.push_back(std::move(item));
+      const ItemKind kind = shape.style == ShapeStyle::Ellipse     ? ItemKind::Ellipse
+                            : shape.style == ShapeStyle::RoundRect ? ItemKind::RoundRect
+                                                                   : ItemKind::Rect;
+      const QColor fill = shape.backStyle == BackStyle::Opaque ? shape.backColor : QColor();
+      inst.items.push_back(
+          DisplayItem::Box(box, fill, shape.lineColor, shape.lineWeight, shape.lineStyle, kind).named(control.name()));
       break;
     }
     case ControlKind::Image: {
       auto& image = static_cast<Image&>(control);
       if (image.backStyle == BackStyle::Opaque) back(image.backColor);
       if (!image.picture.isNull() && box.width() > 0 && box.height() > 0) {
-        DisplayItem item;
-        item.kind = ItemKind::Image;
-        item.name = control.name();
-        item.image = image.picture;
+        DisplayItem item = DisplayItem::Picture(box, image.picture).named(control.name());
         const QSize natural = NaturalSize(image.picture);
         switch (image.sizeMode) {
           case SizeMode::Stretch:
@@ -638,15 +582,8 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
         }
         inst.items.push_back(std::move(item));
       }
-      if (image.lineWeight > 0) {
-        DisplayItem border;
-        border.kind = ItemKind::Rect;
-        border.rect = box;
-        border.color = image.lineColor;
-        border.penWidth = image.lineWeight;
-        border.name = control.name();
-        inst.items.push_back(std::move(border));
-      }
+      if (image.lineWeight > 0)
+        inst.items.push_back(DisplayItem::Box(box, QColor(), image.lineColor, image.lineWeight).named(control.name()));
       inst.keeps.push_back({box.top(), box.bottom() + 1});
       break;
     }
@@ -770,15 +707,9 @@ void ReportRun::emitPart(Section& section, const Instance& inst, int from, int t
   const int dx = r_.pageSettings.leftMargin;
   const int dy = atY - from;
   const bool last = to >= inst.height;
-  if (section.backStyle == BackStyle::Opaque && to > from) {
-    DisplayItem item;
-    item.kind = ItemKind::Rect;
-    item.rect = QRect(dx, atY, r_.effectivePrintWidth(), to - from);
-    item.fill = section.backColor;
-    item.penWidth = 0;
-    item.name = section.name();
-    page_->add(std::move(item));
-  }
+  if (section.backStyle == BackStyle::Opaque && to > from)
+    page_->add(DisplayItem::Box(QRect(dx, atY, r_.effectivePrintWidth(), to - from), section.backColor, QColor(), 0)
+                   .named(section.name()));
   QHash<int, int> placedIndex;
   for (int n = 0; n < inst.items.size(); ++n) {
     const int anchor = ItemAnchor(inst.items[n]);
@@ -816,15 +747,10 @@ void ReportRun::endPage() {
   if (Section* footer = r_.pageFooter()) printSection(*footer);
   if (r_.pageBorder.enabled) {
     const auto& s = r_.pageSettings;
-    DisplayItem item;
-    item.kind = ItemKind::Rect;
-    item.rect = QRect(s.leftMargin, s.topMargin, r_.paperWidth() - s.leftMargin - s.rightMargin,
+    const QRect frame(s.leftMargin, s.topMargin, r_.paperWidth() - s.leftMargin - s.rightMargin,
                       r_.paperHeight() - s.topMargin - s.bottomMargin);
-    item.color = r_.pageBorder.color;
-    item.penWidth = r_.pageBorder.width;
-    item.penStyle = r_.pageBorder.style;
-    item.name = QStringLiteral("PageBorder");
-    page_->add(std::move(item));
+    page_->add(DisplayItem::Box(frame, QColor(), r_.pageBorder.color, r_.pageBorder.width, r_.pageBorder.style)
+                   .named(QStringLiteral("PageBorder")));
   }
   // Page totals shown before the page's rows were known.
   for (auto& late : late_) {

@@ -628,3 +628,59 @@ TEST_F(ReportEngine, FieldsUseTheSystemFormat) {
   report.Run();
   EXPECT_EQ(PageText(*report.pages().page(0)), ".50|0.50|05-Dec-2026|1234.50|1,234.50");
 }
+
+TEST_F(ReportEngine, PageTotalsInFootersAndLateInHeaders) {
+  class Totals : public Report {
+   public:
+    Totals() {
+      unbound = true;
+      pageSettings.paperHeight = 2880 + 300 + 3 * 270 + 300;  // three rows a page
+      Field* head = addSection(SectionKind::PageHeader, "PageHeader", 300).addField("headTotal", "Qty", 0, 0, 2000, 270);
+      head->summaryType = SummaryType::PageTotal;
+      addSection(SectionKind::Detail, "Detail", 270).addField("Qty", "Qty", 0, 0, 2000, 270);
+      Field* foot = addSection(SectionKind::PageFooter, "PageFooter", 300).addField("footTotal", "Qty", 0, 0, 2000, 270);
+      foot->summaryType = SummaryType::PageTotal;
+      Field* count = addSection(SectionKind::ReportFooter, "ReportFooter", 270).addField("n", "Qty", 0, 0, 2000, 270);
+      count->summaryType = SummaryType::GrandTotal;
+      count->summaryFunc = SummaryFunc::Count;
+    }
+    int n = 0;
+    bool FetchData() override {
+      if (n == 5) return false;
+      setFieldValue("Qty", ++n * 10);
+      return true;
+    }
+  } report;
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 2);
+  EXPECT_EQ(PageText(*report.pages().page(0)), "60|10|20|30|60");
+  EXPECT_EQ(PageText(*report.pages().page(1)), "90|40|50|5|90");
+}
+
+TEST_F(ReportEngine, SubReportGroupsPrintButItsHeadersAndFootersDoNot) {
+  class Inner : public Report {
+   public:
+    Inner() {
+      unbound = true;
+      addSection(SectionKind::ReportHeader, "ReportHeader", 270).addLabel("rh", "inner title", 0, 0, 2000, 270);
+      Section& g = addGroup("GroupHeader1", "GroupFooter1", "k", 270, 270);
+      g.addField("key", "k", 0, 0, 2000, 270);
+      Field* sum = g.partner()->addField("sum", "v", 0, 0, 2000, 270);
+      sum->summaryType = SummaryType::SubTotal;
+      addSection(SectionKind::Detail, "Detail", 270).addField("v", "v", 300, 0, 2000, 270);
+    }
+    int n = 0;
+    bool FetchData() override {
+      if (n == 3) return false;
+      ++n;
+      setFieldValue("k", n < 3 ? "A" : "B");
+      setFieldValue("v", n);
+      return true;
+    }
+  };
+  Report outer;
+  Section& d = outer.addSection(SectionKind::Detail, "Detail", 270);
+  d.add<SubReport>("frame", 0, 0, 5000, 0)->report = std::make_shared<Inner>();
+  outer.Run();
+  EXPECT_EQ(PageText(*outer.pages().page(0)), "A|1|2|3|B|3|3");
+}
