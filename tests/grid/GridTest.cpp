@@ -476,3 +476,19 @@ TEST(GridLifetime, ASourceDeletedFirstLeavesAnEmptyGrid) {
   EXPECT_FALSE(grid.setCell(0, 1));
   QApplication::processEvents();
 }
+
+TEST_F(GridFixture, EditMasksShapeWhatIsTyped) {
+  Column* comment = grid.column(QStringLiteral("Comment"));
+  comment->setEditMask(QStringLiteral("##:##"));
+  grid.setRow(0);
+  grid.setCol(comment->index());
+  typeInto(grid, QStringLiteral("0930"));
+  EXPECT_EQ(grid.cell(comment->index()).toString(), QStringLiteral("09:30"));
+  comment->setEditMask(QStringLiteral("##:##"), false);
+  typeInto(grid, QStringLiteral("1745"));
+  EXPECT_EQ(grid.cell(comment->index()).toString(), QStringLiteral("1745"));
+  grid.editCell();
+  QTest::keyClicks(editorOf(grid), QStringLiteral("ab"));  // letters never enter a digit place
+  EXPECT_FALSE(editorOf(grid)->text().contains(QLatin1Char('a')));
+  EXPECT_FALSE(editorOf(grid)->text().contains(QLatin1Char('b')));
+}
