@@ -108,6 +108,10 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
         hi = std::max(hi, *v);
       }
   if (hi == lo) hi = lo + 1;
+  // Room above the tallest bar (and below the deepest) for its value label.
+  const double headroom = (hi - lo) * 0.08;
+  if (hi > 0) hi += headroom;
+  if (lo < 0) lo -= headroom;
   const double step = NiceStep(hi - lo, 5);
   lo = std::floor(lo / step) * step;
   hi = std::ceil(hi / step) * step;

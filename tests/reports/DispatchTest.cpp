@@ -403,6 +403,17 @@ TEST_F(JobFixture, CommonBehaviourWidensFramesAndColours) {
   EXPECT_EQ(report.PrintWidthRemaining(label), 15840 - 2880 - 2970);
   SetPrinterOrientation(Orientation::Portrait);
 
+  // Two landscape reports in a row: the second saves the landscape the first left.
+  TestReport first("First", Orientation::Landscape);
+  first.Run();
+  EXPECT_EQ(session().SavedOrientation, 1);
+  TestReport second("Second", Orientation::Landscape);
+  second.Run();
+  EXPECT_EQ(session().SavedOrientation, 2);
+  second.RestoreOrientation();
+  EXPECT_EQ(PrinterOrientation(), Orientation::Landscape);
+  SetPrinterOrientation(Orientation::Portrait);
+
   // With FAXFLAG 0 the headings keep their colours but not their backgrounds.
   WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "0");
   WriteINI(kSettingsFile, "DATABASE", "BG0", "&HFF0000");

@@ -419,7 +419,9 @@ TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {
                          {"Total", {140.0, 250.0}, QColor(), false, ""}};
   ChartControl* line = header.add<ChartControl>("MSChart3", 0, 0, 9000, 5000);
   line->visible = false;
+  report.pageBorder.enabled = true;
   report.Run();
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) ExportPdf(report.pages().pages(), "/tmp/chart.pdf");
   const Page& page = *report.pages().page(0);
   QStringList texts = page.texts();
   for (const char* t : {"Footage Drilled with BHA", "Footage", "BHA#  1", "BHA#  2", "Rotary Drilling", "Sliding", "Total",
@@ -683,4 +685,60 @@ TEST_F(ReportEngine, SubReportGroupsPrintButItsHeadersAndFootersDoNot) {
   d.add<SubReport>("frame", 0, 0, 5000, 0)->report = std::make_shared<Inner>();
   outer.Run();
   EXPECT_EQ(PageText(*outer.pages().page(0)), "A|1|2|3|B|3|3");
+}
+
+TEST_F(ReportEngine, PerRowStylingHeightsAndPictureSizes) {
+  // Alternate shading white / light yellow that runs on across the page break, a taller row
+  // set in Format, and pictures stretched, at natural size and zoomed.
+  class Shaded : public Report {
+   public:
+    Shaded() {
+      unbound = true;
+      pageSettings.paperHeight = 2880 + 4 * 270;
+      Section& d = addSection(SectionKind::Detail, "Detail", 270);
+      Field* f = d.addField("n", "n", 0, 0, 2000, 270);
+      f->backStyle = BackStyle::Opaque;
+      d.onFormat = [this, &d, f] {
+        f->backColor = toggle_ ? QColor(0xFF, 0xFF, 0xC0) : QColor(Qt::white);
+        toggle_ = !toggle_;
+        d.height = fieldText("n") == "2" ? 540 : 270;
+      };
+    }
+    bool toggle_ = false;
+    int n = 0;
+    bool FetchData() override {
+      if (n == 5) return false;
+      setFieldValue("n", ++n);
+      return true;
+    }
+  } report;
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 2);
+  QStringList fills;
+  QVector<int> tops;
+  for (const auto& page : report.pages().pages())
+    for (const auto& item : page->items())
+      if (item.kind == ItemKind::Rect && item.name == "n") {
+        fills << item.fill.name();
+        tops << item.rect.top();
+      }
+  EXPECT_EQ(fills, (QStringList{"#ffffff", "#ffffc0", "#ffffff", "#ffffc0", "#ffffff"}));
+  EXPECT_EQ(tops, (QVector<int>{1440, 1440 + 270, 1440 + 810, 1440, 1440 + 270}));
+
+  QImage picture(30, 10, QImage::Format_RGB32);  // 450 × 150 twips at its natural size
+  picture.fill(Qt::red);
+  Report pictures;
+  Section& s = pictures.addSection(SectionKind::Detail, "Detail", 2000);
+  for (auto [name, mode] : {std::pair{"stretch", SizeMode::Stretch}, {"clip", SizeMode::Clip}, {"zoom", SizeMode::Zoom}}) {
+    Image* image = s.add<Image>(name, 0, 0, 300, 300);
+    image->picture = picture;
+    image->sizeMode = mode;
+  }
+  pictures.Run();
+  QHash<QString, QRect> rects;
+  for (const auto& item : pictures.pages().page(0)->items())
+    if (item.kind == ItemKind::Image) rects[item.name] = item.rect;
+  EXPECT_EQ(rects["stretch"], QRect(1440, 1440, 300, 300));
+  EXPECT_EQ(rects["clip"], QRect(1440, 1440, 300, 150));
+  EXPECT_EQ(rects["zoom"], QRect(1440, 1440 + 100, 300, 100));
 }
