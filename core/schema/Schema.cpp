@@ -155,7 +155,7 @@ const TableSpec kTables[] = {
     {"TBKTBLTOOLGROUPS", TableKind::Lookup, "", "", "",
      "Tool Group@T|Type@T|Filename1@T255|Filename2@T255|X1offset@D|X2offset@D|Filename1-90@T255|"
      "Filename2-90@T255|y1offset-90@D|y2offset-90@D"},
-    {"tbkcategorysizes", TableKind::Lookup, "", "", "", "nominal size@T|ftormeters@T"},
+    {"tbkcategorysizes", TableKind::Lookup, "", "", "", "nominal size@T|ftormeters@B"},
     {"TBKMEASUREMENTUNITS", TableKind::Lookup, "", "", "",
      "ID@A|Measurement@T|Unit@T|Conversion@T|Unit Description@T|System@T"},
     {"tbkShipping", TableKind::Lookup, "", "", "",

@@ -85,12 +85,13 @@ void insertLookups(const QSqlDatabase& db) {
   for (const auto& c : connections)
     InsertRow(db, QStringLiteral("tbkconn"), {QStringLiteral("Connection"), QStringLiteral("Equivalent Connection")},
               texts({c[0], c[1]}));
-  const char* sizes[][2] = {{"3 1/8", "Ft"}, {"4 3/4", "Ft"}, {"6 1/2", "Ft"}, {"6 3/4", "Ft"}, {"8", "Ft"},
-                            {"9 1/2", "Ft"}, {"79", "Meters"}, {"121", "Meters"}, {"165", "Meters"},
-                            {"171", "Meters"}, {"203", "Meters"}, {"241", "Meters"}};
+  // ftormeters is a yes/no flag: -1 for a size in inches (oilfield), 0 for one in millimetres.
+  const struct { const char* size; int inches; } sizes[] = {
+      {"3 1/8", -1}, {"4 3/4", -1}, {"6 1/2", -1}, {"6 3/4", -1}, {"8", -1}, {"9 1/2", -1},
+      {"79", 0},     {"121", 0},    {"165", 0},    {"171", 0},    {"203", 0}, {"241", 0}};
   for (const auto& s : sizes)
     InsertRow(db, QStringLiteral("tbkcategorysizes"), {QStringLiteral("nominal size"), QStringLiteral("ftormeters")},
-              texts({s[0], s[1]}));
+              {QString::fromLatin1(s.size), s.inches});
 }
 
 // ---- Unit systems ----
