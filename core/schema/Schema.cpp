@@ -14,9 +14,9 @@ using FT = FieldType;
 // Column lists are written compactly: "name@type" separated by '|'. Types: T (text of the
 // default size) or Tn (text of n characters), M memo, B yes/no, I integer, L long, A long
 // numbered by the database, S single, D double, DT date. Names never hold '@' or '|'.
-QList<Column> parseColumns(const char* spec) {
+QList<Column> parseColumns(const char* def) {
   QList<Column> cols;
-  const QStringList parts = QString::fromUtf8(spec).split(QLatin1Char('|'));
+  const QStringList parts = QString::fromUtf8(def).split(QLatin1Char('|'));
   for (const QString& part : parts) {
     const int at = part.lastIndexOf(QLatin1Char('@'));
     Column c;
@@ -271,14 +271,14 @@ QStringList splitList(const char* text, QChar sep) {
 
 QList<Table> buildTables() {
   QList<Table> tables;
-  for (const TableSpec& spec : kTables) {
+  for (const TableSpec& def : kTables) {
     Table t;
-    t.name = QString::fromUtf8(spec.name);
-    t.kind = spec.kind;
-    t.jobKey = QString::fromUtf8(spec.jobKey);
-    t.uniqueKey = splitList(spec.uniqueKey, QLatin1Char('|'));
-    for (const QString& index : splitList(spec.indexes, QLatin1Char(';'))) t.indexes << index.split(QLatin1Char('|'));
-    t.columns = parseColumns(spec.columns);
+    t.name = QString::fromUtf8(def.name);
+    t.kind = def.kind;
+    t.jobKey = QString::fromUtf8(def.jobKey);
+    t.uniqueKey = splitList(def.uniqueKey, QLatin1Char('|'));
+    for (const QString& index : splitList(def.indexes, QLatin1Char(';'))) t.indexes << index.split(QLatin1Char('|'));
+    t.columns = parseColumns(def.columns);
     for (const UpgradeField& f : upgradeList())
       if (f.table.compare(t.name, Qt::CaseInsensitive) == 0 && !t.has(f.field)) t.columns << ColumnOf(f);
     for (const MetricColumn& m : metricColumns())

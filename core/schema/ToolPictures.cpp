@@ -13,7 +13,7 @@ namespace {
 enum class Kind { Plain, Collar, SpiralCollar, FlexCollar, Stab, NearBitStab, Reamer, Motor, SteerMotor, Mwd, Ubho,
                   Jar, Sub, Crossover, Shock, Steerable, HoleOpener, PdcBit, RockBit, Pipe, HeavyPipe };
 
-struct Spec {
+struct PictureStyle {
   Kind kind;
   int width;   // of the picture; the body's diameter follows it
   int height;
@@ -25,8 +25,8 @@ struct Spec {
 const QColor kSteel(150, 156, 164);
 const QColor kBronze(196, 160, 96);
 
-const QHash<QString, Spec>& specs() {
-  static const QHash<QString, Spec> s = {
+const QHash<QString, PictureStyle>& specs() {
+  static const QHash<QString, PictureStyle> s = {
       {QStringLiteral("OTHERPB"), {Kind::Plain, 44, 120, 'p', 'b', kSteel}},
       {QStringLiteral("OTHERBP"), {Kind::Plain, 44, 120, 'b', 'p', kSteel}},
       {QStringLiteral("OTHERBB"), {Kind::Plain, 44, 120, 'b', 'b', kSteel}},
@@ -110,7 +110,7 @@ void box(QPainter& p, double cx, double bodyW, double y, double depth) {
   p.restore();
 }
 
-QImage draw(const Spec& s) {
+QImage draw(const PictureStyle& s) {
   QImage img(s.width, s.height, QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);

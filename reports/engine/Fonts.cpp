@@ -18,13 +18,13 @@ QString RenderFamily(const QString& family) {
   return family;
 }
 
-QFont TwipFont(const FontSpec& spec) {
-  QFont font(RenderFamily(spec.family));
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.size * kTwipsPerPoint))));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeout);
+QFont TwipFont(const FontSpec& fontSpec) {
+  QFont font(RenderFamily(fontSpec.family));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSpec.size * kTwipsPerPoint))));
+  font.setBold(fontSpec.bold);
+  font.setItalic(fontSpec.italic);
+  font.setUnderline(fontSpec.underline);
+  font.setStrikeOut(fontSpec.strikeout);
   // Glyph outlines unhinted: at 20 device units per point hinting would only shift widths.
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::PreferOutline);
@@ -35,20 +35,20 @@ QFont TwipFont(const FontSpec& spec) {
 namespace {
 
 struct MetricsCacheKey {
-  FontSpec spec;
-  bool operator==(const MetricsCacheKey& other) const { return spec == other.spec; }
+  FontSpec fontSpec;
+  bool operator==(const MetricsCacheKey& other) const { return fontSpec == other.fontSpec; }
 };
 
 size_t qHash(const MetricsCacheKey& key, size_t seed = 0) {
-  return ::qHashMulti(seed, key.spec.family, key.spec.size, key.spec.bold, key.spec.italic,
-                      key.spec.underline, key.spec.strikeout);
+  return ::qHashMulti(seed, key.fontSpec.family, key.fontSpec.size, key.fontSpec.bold, key.fontSpec.italic,
+                      key.fontSpec.underline, key.fontSpec.strikeout);
 }
 
 // The same few fonts are measured again and again (every cell of a table).
-const QFontMetricsF& MetricsFor(const FontSpec& spec) {
+const QFontMetricsF& MetricsFor(const FontSpec& fontSpec) {
   static QHash<MetricsCacheKey, QFontMetricsF> cache;
-  auto it = cache.find(MetricsCacheKey{spec});
-  if (it == cache.end()) it = cache.insert(MetricsCacheKey{spec}, QFontMetricsF(TwipFont(spec)));
+  auto it = cache.find(MetricsCacheKey{fontSpec});
+  if (it == cache.end()) it = cache.insert(MetricsCacheKey{fontSpec}, QFontMetricsF(TwipFont(fontSpec)));
   return it.value();
 }
 

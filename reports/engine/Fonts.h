@@ -16,7 +16,7 @@ namespace kelvane::reports {
 QString RenderFamily(const QString& family);
 
 // The font for drawing in twip coordinates: its pixel size is the point size in twips.
-QFont TwipFont(const FontSpec& spec);
+QFont TwipFont(const FontSpec& fontSpec);
 
 // Text measurement in twips.
 namespace metrics {
