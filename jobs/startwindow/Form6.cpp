@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,6 +35,9 @@
 #include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/DataGrid.h"
+#include "reports/common/LogoWindows.h"
+#include "reports/common/Logos.h"
+#include "reports/dispatch/RunReport.h"
 #include "reports/engine/ReportViewer.h"
 
 namespace kelvane::jobs {
@@ -79,10 +83,8 @@ Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
 
   endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection); };
   showTreeMenu = [this](const QString& category) { showTreeMenuStub(category); };
-  // Until the report dispatcher is part of the program, a requested report says so.
-  runReport = [](int, int reportNumber, const QString&) {
-    ShowNotAvailable(reportNumber == 0 || reportNumber == 21 ? QStringLiteral("The daily report")
-                                                             : QStringLiteral("This report"));
+  runReport = [](int target, int reportNumber, QString& reportTime) {
+    RunReport(static_cast<qint16>(target), static_cast<qint16>(reportNumber), reportTime);
   };
   compactDatabase = [](const QString& path) { return schema::CompactDB(path); };
 
@@ -296,7 +298,6 @@ void Form6::connectCommands() {
   later(RESHD, QStringLiteral("The restore of the job database"));
   later(DefDB, QStringLiteral("The choice of the default database"));
   later(ult, QStringLiteral("The update of the lookup tables"));
-  later(scl, QStringLiteral("The logo window"));
   later(mnuJobView, QStringLiteral("The spreadsheet of job data"));
   later(mnuDateView, QStringLiteral("The spreadsheet of date information"));
   later(mnuBHAInfo, QStringLiteral("The spreadsheet of BHA information"));
@@ -305,6 +306,7 @@ void Form6::connectCommands() {
   for (QPushButton* b : Command2) later(b, QStringLiteral("The utilization reports"));
 
   connect(LCUST, &QAction::triggered, this, [] { StartWortlan(); });
+  connect(scl, &QAction::triggered, this, [this] { SetLogo(); });
   connect(mnuRepairMD, &QAction::triggered, this, [](bool checked) { WriteRepairAtStart(checked); });
   for (auto [item, page] : {std::pair{BHgr, BrindlePage::BHAGraphics}, std::pair{Repgr, BrindlePage::ReportGraphics}}) {
     connect(item, &QAction::triggered, this, [this, page] {
@@ -401,7 +403,9 @@ bool Form6::Form_Load() {
   Combo1->clear();
   Combo1->addItems(languages);
 
-  // The logos: loaded by the report library's logo routine when it is part of the program.
+  loadLogo(IMGLOGO, {kLogoBox, kLogoBox}, DirectionalLogoPath());
+  loadLogo(Image1, {kOwnLogoBox, kOwnLogoBox}, AppPathFile(QStringLiteral("logos/qzxi.bmp")));
+  Form_Resize();
 
   s.context.CurrentJobID = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("JOBID"));
   SSCommand1_0->setEnabled(true);
@@ -468,8 +472,21 @@ void Form6::Form_Resize() {
   SSTab1->setGeometry(SSFrame1->x(), SSFrame1->y() + SSFrame1->height(), kTabWidth,
                       std::max(0, height - SSFrame1->height() - SSFrame1->y() - 10));
   AlignViewer(true);
-  IMGLOGO->move((width + SSFrame1->width()) / 2 - IMGLOGO->width() / 2, height / 2 - IMGLOGO->height() / 2);
+  centreLogo();
   Image1->move(width - Image1->width() - 10, height - Image1->height() - 10);
+}
+
+void Form6::centreLogo() {
+  IMGLOGO->move((Picture1_0->width() + SSFrame1->width()) / 2 - IMGLOGO->width() / 2,
+                Picture1_0->height() / 2 - IMGLOGO->height() / 2);
+}
+
+// A logo fitted into its design box. Neither logo is shown while the directional company's
+// logo named by the settings file is missing.
+void Form6::loadLogo(QLabel* image, QSize box, const QString& path) {
+  if (!QFileInfo(DirectionalLogoPath()).isFile()) return;
+  image->resize(box);
+  LoadLogo(image, path);
 }
 
 void Form6::AlignViewer(bool top) {
@@ -558,7 +575,20 @@ void Form6::RunPictureEditor(BrindlePage page) {
   if (RunBrindle(this, page)) LoadScreenColors();
 }
 
-void Form6::IMGLOGO_DblClick() { ShowNotAvailable(QStringLiteral("The logo window")); }
+void Form6::SetLogo() {
+  Form7 logos(this);
+  logos.exec();
+}
+
+void Form6::IMGLOGO_DblClick() {
+  {
+    Form7 logos(this);
+    logos.exec();
+  }
+  loadLogo(IMGLOGO, {kLogoBox, kLogoBox}, session().LogoFileName);
+  centreLogo();
+  IMGLOGO->update();
+}
 
 void Form6::inventoryManagement() {
   session().InventoryOwner = kMasterInventoryOwner;
@@ -577,7 +607,9 @@ void Form6::ShowDailyReport() {
   arviewer1->show();
   setEnabled(false);
   AlignViewer(true);
-  if (runReport) runReport(2, s.DailyReportLayout != 0 ? 21 : 0, TDBMask1_0->text());
+  QString reportTime = TDBMask1_0->text();
+  if (runReport) runReport(2, s.DailyReportLayout != 0 ? 21 : 0, reportTime);
+  TDBMask1_0->setText(reportTime);
   setEnabled(true);
 }
 

@@ -52,8 +52,9 @@ class Form6 : public QMainWindow {
   std::function<void()> endProgram;
   // Opens the tree menu for a category ("JOB" or "BHA") at the mouse.
   std::function<void(const QString& category)> showTreeMenu;
-  // The report dispatcher: output target, report number, report time.
-  std::function<void(int target, int reportNumber, const QString& reportTime)> runReport;
+  // The report dispatcher: output target, report number and the report time, which it may
+  // correct ("____" becomes "2400").
+  std::function<void(int target, int reportNumber, QString& reportTime)> runReport;
 
   // ---- event handlers and procedures ---------------------------------------------------
   // Returns false when the program must end (no job database anywhere).
@@ -67,6 +68,8 @@ class Form6 : public QMainWindow {
   void ApplyMode(int index);
   void Combo1_Click(const QString& language);
   void IMGLOGO_DblClick();
+  // "Set Logo": the logo window, modally.
+  void SetLogo();
   // A double-click on a day node: the report-day query and that day's daily report.
   void ShowDailyReport();
 
@@ -143,6 +146,8 @@ class Form6 : public QMainWindow {
   void inventoryManagement();
   void showTreeMenuStub(const QString& category);
   void placeLogos();
+  void loadLogo(QLabel* image, QSize box, const QString& path);
+  void centreLogo();
 
   std::unique_ptr<JobTree> tree_;
   QSqlDatabase db_;

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -289,7 +291,7 @@ TEST_F(Form6Test, DoubleClickOnADayAsksForTheDailyReportOfItsLayout) {
     load();
     window->Form_Activate();
     QList<QVariantList> calls;
-    window->runReport = [&calls](int target, int number, const QString& time) { calls << QVariantList{target, number, time}; };
+    window->runReport = [&calls](int target, int number, QString& time) { calls << QVariantList{target, number, time}; };
     QTreeWidgetItem* day = findTag(window->TreeView1, "Daily,2026-03-06");
     ASSERT_NE(day, nullptr);
     window->tree().NodeClick(day);
@@ -300,6 +302,27 @@ TEST_F(Form6Test, DoubleClickOnADayAsksForTheDailyReportOfItsLayout) {
     EXPECT_EQ(session().context.CurrentReportDate, QDate(2026, 3, 6));
     EXPECT_TRUE(window->isEnabled());
   }
+}
+
+TEST_F(Form6Test, LogosShowOnlyWhileTheDirectionalCompanysLogoExists) {
+  makeDatabase();
+  const QString installed = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../share/kelvane/logos/qzxi.bmp";
+  QDir().mkpath(folders.program() + "/logos");
+  ASSERT_TRUE(QFile::copy(installed, folders.program() + "/logos/qzxi.bmp"));
+  load();
+  EXPECT_TRUE(window->IMGLOGO->pixmap().isNull());
+  EXPECT_TRUE(window->Image1->pixmap().isNull());
+
+  const QString wide = folders.root() + "/company logo.png";
+  QImage picture(300, 100, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  ASSERT_TRUE(picture.save(wide));
+  WriteINI(kSettingsFile, "Torvish", "Logoname", wide);
+  load();
+  EXPECT_FALSE(window->IMGLOGO->pixmap().isNull());
+  EXPECT_FALSE(window->Image1->pixmap().isNull());
+  // Fitted into its box with the picture's proportions.
+  EXPECT_NEAR(window->IMGLOGO->width() / double(window->IMGLOGO->height()), 3.0, 0.1);
 }
 
 TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
@@ -340,6 +363,22 @@ TEST_F(Form6Test, ScreenshotOnAFixtureDatabase) {
                .arg(d, 2, 10, QLatin1Char('0'));
   makeDatabase(sql);
   setting("JOBID", "A-100");
+  // Both logos, the stone texture, as an installation has them.
+  const QString share = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../share/kelvane";
+  QDir().mkpath(folders.program() + "/logos");
+  QDir().mkpath(folders.program() + "/Textures");
+  QFile::copy(share + "/logos/qzxi.bmp", folders.program() + "/logos/qzxi.bmp");
+  QFile::copy(share + "/Textures/stone.bmp", folders.program() + "/Textures/stone.bmp");
+  QImage company(240, 120, QImage::Format_RGB32);
+  company.fill(QColor(0, 70, 140));
+  {
+    QPainter p(&company);
+    p.setPen(Qt::white);
+    p.setFont(QFont("Liberation Sans", 20, QFont::Bold));
+    p.drawText(company.rect(), Qt::AlignCenter, "Acme\nDirectional");
+  }
+  company.save(folders.root() + "/acme.bmp", "BMP");
+  WriteINI(kSettingsFile, "Torvish", "Logoname", folders.root() + "/acme.bmp");
   load();
   window->Form_Activate();
   window->show();
