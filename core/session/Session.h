@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/session/BHASummary.h"
+#include "core/session/Hydraulics.h"
 #include "core/units/UnitSet.h"
 // Data only: the survey routines working on it are in kelvane_survey, which the session does
 // not link.
@@ -98,6 +99,17 @@ struct Session {
   // `Bit to Sensor` of each BHA of the current job by BHA number; filled by LoadBitToSensor
   // and never cleared, so a number the current job lacks keeps an earlier job's value.
   QMap<int, double> BHABitToSensor;
+
+  // The job, BHA and case the hydraulics work on (the slot is 1 once a hydraulics routine or
+  // the casing window has run), and the cases by slot.
+  QString HydraulicsJobID;
+  qint16 HydraulicsBHANumber = 0;
+  qint16 HydraulicsSlot = 0;
+  QMap<int, HydraulicsCase> HydraulicsCases;
+
+  // Set while the job record editor has the address book open to pick a billing address:
+  // the address book then hands back the chosen row's name and address text.
+  bool AddressPickMode = false;
 };
 
 // The one session of this program.

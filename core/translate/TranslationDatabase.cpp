@@ -43,6 +43,26 @@ const QStringList& EnglishCaptions() {
       // table editors
       QStringLiteral("Drill Pipe"),
       QStringLiteral("HWDP"),
+      // job record editor
+      QStringLiteral("Add or Modify Job Information"),
+      QStringLiteral("Job Number:"),
+      QStringLiteral("Version"),
+      QStringLiteral("Company:"),
+      QStringLiteral("Lease\\Well:"),
+      QStringLiteral("Location:"),
+      QStringLiteral("Rig Name:"),
+      QStringLiteral("Rig Type:"),
+      QStringLiteral("State/Province:"),
+      QStringLiteral("County/Parish:"),
+      QStringLiteral("Country:"),
+      QStringLiteral("Field:"),
+      QStringLiteral("Torvish Survey File:"),
+      QStringLiteral("BROWSE"),
+      QStringLiteral("Company Address"),
+      QStringLiteral("EDIT Oil Company Address"),
+      QStringLiteral("EDIT Directional Company Address"),
+      QStringLiteral("&SAVE"),
+      QStringLiteral("&CANCEL"),
   };
   return captions;
 }

@@ -1,0 +1,398 @@
+#include "jobs/records/Form19.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/translate/Translation.h"
+#include "core/window/FileDialogs.h"
+#include "core/window/KeyFilters.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::jobs {
+
+namespace {
+
+struct BoxSpec {
+  int index;
+  const char* caption;
+  const char* field;
+};
+// Top to bottom, as the window shows them (the job number and the version share a row).
+const BoxSpec kBoxes[] = {
+    {2, "Lease\\Well:", "UNUSEDSTR2"},        {3, "Location:", "Location"},
+    {12, "Rig Name:", "Rig Name"},            {4, "Rig Type:", "CP_TypeRig"},
+    {5, "State/Province:", "State/Province"}, {6, "County/Parish:", "County/Parish"},
+    {7, "Country:", "Country"},               {8, "Field:", "Field"},
+    {9, "Torvish Survey File:", "TorvishFile"},
+};
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+
+QString RevisionText() { return QString::number(KELVANE_VERSION_PATCH); }
+
+}  // namespace
+
+int JobRecordBoxIndex(const QString& field) {
+  if (field.compare(QStringLiteral("Job ID"), Qt::CaseInsensitive) == 0) return 0;
+  if (field.compare(QStringLiteral("CP_Version"), Qt::CaseInsensitive) == 0) return 11;
+  for (const BoxSpec& b : kBoxes)
+    if (field.compare(QLatin1String(b.field), Qt::CaseInsensitive) == 0) return b.index;
+  return -1;
+}
+
+Form19::Form19(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form19"));
+  setWindowTitle(QStringLiteral("Add or Modify Job Information"));
+  // The window has no control box: its own buttons close it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  buildControls();
+
+  // Load: translated captions, the job database, the companies already used, centred.
+  TranslateForm(this);
+  try {
+    db_ = db::Open(session().context.JobDatabasePath);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  }
+  fillCompanies();
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+Form19::~Form19() = default;
+
+void Form19::buildControls() {
+  auto* grid = new QGridLayout(this);
+  auto label = [this](const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+  };
+  auto box = [this](int index, const QString& field) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(ControlArrayName(QStringLiteral("Text1"), index));
+    e->setProperty("field", field);
+    e->installEventFilter(this);
+    SelectAllOnFocus(e);
+    Text1[index] = e;
+    return e;
+  };
+
+  int row = 0;
+  grid->addWidget(label(QStringLiteral("Job Number:")), row, 0);
+  QLineEdit* number = box(0, QStringLiteral("Job ID"));
+  number->setToolTip(QStringLiteral("New Job Numbers must be unique"));
+  setNumberColours(kRed, Qt::white);
+  SSPanel2 = new QLabel(this);
+  SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
+  SSPanel2->setFrameShape(QFrame::Panel);
+  SSPanel2->setFrameShadow(QFrame::Sunken);
+  SSPanel2->setAlignment(Qt::AlignCenter);
+  SSPanel2->setAutoFillBackground(true);
+  SSPanel2->setMinimumWidth(170);
+  auto* numberRow = new QHBoxLayout;
+  numberRow->addWidget(number, 1);
+  numberRow->addWidget(SSPanel2);
+  numberRow->addWidget(new QLabel(QStringLiteral("Version"), this));
+  QLineEdit* version = box(11, QStringLiteral("CP_Version"));
+  version->setToolTip(QStringLiteral("Version of software that generated this file."));
+  version->setMaximumWidth(60);
+  numberRow->addWidget(version);
+  grid->addLayout(numberRow, row++, 1, 1, 2);
+
+  grid->addWidget(label(QStringLiteral("Company:")), row, 0);
+  TDBCombo1 = new QComboBox(this);
+  TDBCombo1->setObjectName(QStringLiteral("TDBCombo1"));
+  TDBCombo1->setEditable(true);
+  TDBCombo1->setInsertPolicy(QComboBox::NoInsert);
+  TDBCombo1->setToolTip(QStringLiteral("Use drop down to select existing companies."));
+  TDBCombo1->lineEdit()->installEventFilter(this);
+  grid->addWidget(TDBCombo1, row++, 1, 1, 2);
+
+  for (const BoxSpec& b : kBoxes) {
+    grid->addWidget(label(QString::fromLatin1(b.caption)), row, 0);
+    QLineEdit* e = box(b.index, QString::fromLatin1(b.field));
+    if (b.index == 9) {
+      Command1 = new QPushButton(QStringLiteral("BROWSE"), this);
+      Command1->setObjectName(QStringLiteral("Command1"));
+      grid->addWidget(e, row, 1);
+      grid->addWidget(Command1, row++, 2);
+    } else {
+      grid->addWidget(e, row++, 1, 1, 2);
+    }
+  }
+
+  // The two billing addresses side by side, each under its coloured caption and button.
+  auto* addresses = new QGridLayout;
+  const QColor paleYellow(255, 255, 192), paleGreen(192, 255, 192);
+  const char* tips[2] = {"Address used for billing purposes.",
+                         "Directional Company address used for billing purposes."};
+  const char* buttons[2] = {"EDIT Oil Company Address", "EDIT Directional Company Address"};
+  for (int i = 0; i < 2; ++i) {
+    auto* caption = new QLabel(QStringLiteral("Company Address"), this);
+    caption->setObjectName(i == 0 ? QStringLiteral("lblAddr1") : QStringLiteral("lblAddr2"));
+    caption->setAutoFillBackground(true);
+    QPalette p = caption->palette();
+    p.setColor(QPalette::Window, i == 0 ? paleYellow : paleGreen);
+    caption->setPalette(p);
+    auto* text = new QPlainTextEdit(this);
+    text->setObjectName(i == 0 ? QStringLiteral("Addr1") : QStringLiteral("Addr2"));
+    text->setFixedHeight(90);
+    (i == 0 ? Addr1 : Addr2) = text;
+    Command3[i] = new QPushButton(QString::fromLatin1(buttons[i]), this);
+    Command3[i]->setObjectName(ControlArrayName(QStringLiteral("Command3"), i));
+    Command3[i]->setToolTip(QString::fromLatin1(tips[i]));
+    addresses->addWidget(caption, 0, i);
+    addresses->addWidget(text, 1, i);
+    addresses->addWidget(Command3[i], 2, i);
+  }
+  grid->addLayout(addresses, row++, 0, 1, 3);
+
+  auto* buttonsRow = new QHBoxLayout;
+  buttonsRow->addStretch();
+  const char* captions[2] = {"&SAVE", "&CANCEL"};
+  for (int i = 0; i < 2; ++i) {
+    SSCommand1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+    SSCommand1[i]->setObjectName(ControlArrayName(QStringLiteral("SSCommand1"), i));
+    SSCommand1[i]->setAutoDefault(false);
+    buttonsRow->addWidget(SSCommand1[i]);
+  }
+  grid->addLayout(buttonsRow, row++, 0, 1, 3);
+  grid->setColumnMinimumWidth(1, 360);
+
+  connect(number, &QLineEdit::textChanged, this, [this] { Text1_0_Change(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  for (int i = 0; i < 2; ++i) {
+    connect(Command3[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+    connect(SSCommand1[i], &QPushButton::clicked, this, [this, i] { SSCommand1_Click(i); });
+  }
+}
+
+void Form19::fillCompanies() {
+  TDBCombo1->clear();
+  if (!db_.isOpen()) return;
+  try {
+    QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT DISTINCT [Company] FROM [tblJOB] ORDER BY [Company]"));
+    while (q.next())
+      if (!q.value(0).isNull()) TDBCombo1->addItem(q.value(0).toString());
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  }
+}
+
+void Form19::setJob(const QString& jobId) {
+  if (db_.isOpen()) {
+    try {
+      record_.load(db_, jobId);
+    } catch (const db::DbError& e) {
+      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    }
+  }
+  showRecord();
+}
+
+void Form19::showRecord() {
+  for (QLineEdit* e : Text1) {
+    if (!e) continue;
+    const QSignalBlocker block(e);
+    e->setText(record_.text(e->property("field").toString()));
+  }
+  TDBCombo1->setEditText(record_.text(QStringLiteral("Company")));
+  Addr1->setPlainText(record_.text(QStringLiteral("OILADDR")));
+  Addr2->setPlainText(record_.text(QStringLiteral("DDAddr")));
+}
+
+void Form19::collect() {
+  for (QLineEdit* e : Text1)
+    if (e) record_.setValue(e->property("field").toString(), e->text());
+  record_.setValue(QStringLiteral("Company"), TDBCombo1->currentText());
+  record_.setValue(QStringLiteral("OILADDR"), Addr1->toPlainText());
+  record_.setValue(QStringLiteral("DDAddr"), Addr2->toPlainText());
+}
+
+void Form19::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!activated_) {
+    activated_ = true;
+    Form_Activate();
+  }
+}
+
+void Form19::Form_Activate() {
+  if (!record_.isLoaded()) {
+    platform::MsgBox(QStringLiteral("There is no job to edit"), platform::Buttons::OK, platform::Icon::Exclamation,
+                     QStringLiteral("Nothing to Edit"), 1, this);
+    return;
+  }
+  Text1[11]->setText(RevisionText());
+}
+
+void Form19::setNumberColours(const QColor& background, const QColor& text) {
+  for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(SSPanel2)}) {
+    if (!w) continue;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+  }
+}
+
+void Form19::Text1_0_Change() {
+  if (!db_.isOpen()) return;
+  JobNumberState state;
+  try {
+    state = TestJobNumber(db_, Text1[0]->text(), ADDMODE, session().context.CurrentJobID);
+  } catch (const db::DbError&) {
+    return;  // the test only informs
+  }
+  switch (state) {
+    case JobNumberState::Untested:
+      return;
+    case JobNumberState::Cleared:
+      SSPanel2->clear();
+      return;
+    case JobNumberState::Legal:
+      SSPanel2->setText(JobNumberCaption(state));
+      setNumberColours(kGreen, Qt::black);
+      return;
+    case JobNumberState::NotLegal:
+      SSPanel2->setText(JobNumberCaption(state));
+      setNumberColours(kRed, Qt::white);
+      return;
+  }
+}
+
+void Form19::Text1_0_LostFocus() { Text1[11]->setText(RevisionText()); }
+
+void Form19::TDBCombo1_LostFocus() {
+  if (!db_.isOpen()) return;
+  try {
+    Addr1->setPlainText(FormatCompanyAddress(db_, TDBCombo1->currentText()));
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  }
+}
+
+bool Form19::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      focusNextChild();  // Enter moves on as Tab does
+      return true;
+    }
+    const QString typed = key->text();
+    if (typed.contains(u'\'') || typed.contains(u'"')) return true;  // quotes are never stored
+  } else if (event->type() == QEvent::FocusOut) {
+    if (watched == Text1[0]) Text1_0_LostFocus();
+    else if (watched == TDBCombo1->lineEdit()) TDBCombo1_LostFocus();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void Form19::Command1_Click() {
+  FileDialogRequest r;
+  r.defaultExtension = QStringLiteral("SVY");
+  r.title = QStringLiteral("Torvish Survey File to Associate");
+  const QVariant current = record_.value(QStringLiteral("TorvishFile"));
+  r.fileName = current.isNull() ? QStringLiteral("*.svy") : current.toString();
+  r.initialFolder = QDir::rootPath() + QStringLiteral("torvish/");
+  r.filter = QStringLiteral("Torvish Survey File|*.svy");
+  r.filterIndex = 0;
+  r.owner = this;
+  if (!ShowOpenDialog(r)) return;  // cancelling ends silently
+  Text1[9]->setText(r.fileName);
+  record_.setValue(QStringLiteral("TorvishFile"), r.fileName);
+  const QString jobId = record_.originalJobId();
+  if (!record_.isLoaded() || jobId.isEmpty()) {
+    platform::MsgBox(QStringLiteral("Job number is not registered in the database"), platform::Buttons::OK,
+                     platform::Icon::None, windowTitle(), 1, this);
+    return;
+  }
+  QString error;
+  if (!AssociateSurveyFile(r.fileName, session().context.JobDatabasePath, jobId, &error) && !error.isEmpty())
+    platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+}
+
+void Form19::Command3_Click(int index) {
+  if (!db_.isOpen()) return;
+  session().AddressPickMode = true;
+  const QString name = index == 0
+                           ? TDBCombo1->currentText()
+                           : ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company"));
+  try {
+    qint64 id = FindOrAddAddress(db_, name);
+    if (showAddressBook) id = showAddressBook(id);
+    const QVariantMap row = AddressRow(db_, id);
+    if (!row.isEmpty()) {
+      if (index == 0) {
+        Addr1->setPlainText(AddressText(row));
+      } else {
+        Addr2->setPlainText(AddressText(row));
+        WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company"),
+                 row.value(QStringLiteral("Name")).toString());
+      }
+    }
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  }
+  session().AddressPickMode = false;
+}
+
+void Form19::SSCommand1_Click(int index) {
+  if (index == 1) {
+    reject();
+    return;
+  }
+  collect();
+  if (!record_.checkComplete()) {
+    showRecord();
+    platform::MsgBox(IncompleteJobMessage(), platform::Buttons::OK, platform::Icon::None, windowTitle(), 1, this);
+    return;
+  }
+  if (!record_.isLoaded() || !db_.isOpen()) return;
+  try {
+    record_.save(db_);
+  } catch (const db::DbError& e) {
+    // Most often the number of another job: the user corrects it or cancels.
+    platform::MsgBox(QStringLiteral("The job could not be saved:\n") + e.message(), platform::Buttons::OK,
+                     platform::Icon::Exclamation, windowTitle(), 1, this);
+    return;
+  }
+  session().context.CurrentJobID = record_.text(QStringLiteral("Job ID"));
+  cancelled_ = false;
+  if (afterSave) afterSave();
+  accept();
+}
+
+void Form19::reject() {
+  cancelled_ = true;
+  if (ADDMODE && record_.isLoaded() && db_.isOpen()) {
+    try {
+      DeleteJobRow(db_, record_.originalJobId());
+    } catch (const db::DbError& e) {
+      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    }
+  }
+  QDialog::reject();
+}
+
+}  // namespace kelvane::jobs

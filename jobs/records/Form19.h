@@ -1,0 +1,86 @@
+#pragma once
+// The job record editor "Add or Modify Job Information": the heading record of one job
+// (number, operator, lease and well, location, rig, region, the linked survey data file and
+// the two billing addresses). Its opener sets ADDMODE, hands it the job (a new job's row
+// has been added with a provisional number before) and reads Cancelled after it closes.
+//
+// The rules live in JobRecord; this class wires them to its controls.
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <functional>
+
+#include "jobs/records/JobRecord.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelvane::jobs {
+
+class Form19 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Form19(QWidget* parent = nullptr);
+  ~Form19() override;
+
+  // ---- properties ----------------------------------------------------------------------
+  bool ADDMODE = false;
+  bool Cancelled() const { return cancelled_; }
+  // The job the editor works on (read from JobDatabasePath); a job without a row leaves the
+  // editor with nothing to edit.
+  void setJob(const QString& jobId);
+  const JobRecord& record() const { return record_; }
+
+  // ---- hooks ---------------------------------------------------------------------------
+  // Shows the address book on a row for the user to edit and returns the row current when
+  // it closed. Without it the row is used as found or added.
+  std::function<qint64(qint64 rowId)> showAddressBook;
+  // Runs after a save (the start window refreshes its jobs).
+  std::function<void()> afterSave;
+
+  // ---- event handlers ------------------------------------------------------------------
+  void Form_Activate();
+  void Text1_0_Change();
+  void Text1_0_LostFocus();
+  void TDBCombo1_LostFocus();
+  void Command1_Click();
+  void Command3_Click(int index);
+  void SSCommand1_Click(int index);
+
+  // ---- controls ------------------------------------------------------------------------
+  QLineEdit* Text1[13] = {};  // 0, 2 .. 9, 11, 12 exist
+  QComboBox* TDBCombo1 = nullptr;
+  QPlainTextEdit* Addr1 = nullptr;
+  QPlainTextEdit* Addr2 = nullptr;
+  QLabel* SSPanel2 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command3[2] = {};
+  QPushButton* SSCommand1[2] = {};
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void fillCompanies();
+  void showRecord();
+  void collect();
+  void setNumberColours(const QColor& background, const QColor& text);
+
+  QSqlDatabase db_;
+  JobRecord record_;
+  bool cancelled_ = false;
+  bool activated_ = false;
+};
+
+// The text boxes by field of tblJOB, as the editor numbers them.
+int JobRecordBoxIndex(const QString& field);
+
+}  // namespace kelvane::jobs

@@ -1,0 +1,231 @@
+// The job record editor: the job-number test, the billing addresses, the save check, a
+// renamed job keeping its rows, a refused duplicate number, adding and cancelling a job,
+// and the window's keys and colours.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "jobs/records/Form19.h"
+#include "jobs/records/JobRecord.h"
+#include "platform/Dialogs.h"
+#include "tests/jobs/JobDatabaseFixture.h"
+#include "core/settings/Settings.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::jobs;
+using platform::Dialogs;
+
+namespace {
+
+const char* kJobs = R"sql(
+INSERT INTO tblJOB ([Job ID], Company, Country) VALUES ('A-100', 'Acme Drilling', 'Canada');
+INSERT INTO tblJOB ([Job ID], Company) VALUES ('B-200', 'Borel Oil');
+INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-100', 1);
+INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('A-100', '2026-03-05');
+INSERT INTO tbljobpipetally ([JOBID], pipecnt, MD, pipeflag) VALUES ('A-100', 1, 31.5, -1);
+INSERT INTO tbkShipping ([Name], Address1, Address2, City, State, Country, Zip_Code, Phone) VALUES ('Acme Drilling', '1 Main St', '  ', 'Calgary', 'AB', 'Canada', 'T2P', '555-1000');
+INSERT INTO tbkShipping ([Name], Address1, Address2, City, State, Country, Zip_Code, Phone) VALUES ('Borel Oil', 'Box 9', 'Suite 4', 'Tulsa', 'OK', 'USA', '74101', '555-2000')
+)sql";
+
+struct JobRecordTest : ::testing::Test {
+  test::IsolatedFolders folders;
+  test::JobDatabase jdb;
+  void SetUp() override {
+    folders.create();
+    ResetSession();
+    Dialogs::script({});
+    Dialogs::clearHistory();
+    jdb.exec(QString::fromLatin1(kJobs));
+    session().context.JobDatabasePath = jdb.path();
+  }
+  void TearDown() override { ResetSession(); }
+  QVariant scalar(const QString& sql, const QVariantList& v = {}) { return db::Scalar(jdb.db(), sql, v); }
+};
+
+}  // namespace
+
+TEST_F(JobRecordTest, JobNumberTest) {
+  struct Case {
+    const char* typed;
+    bool addMode;
+    const char* current;
+    JobNumberState expected;
+  } cases[] = {
+      {"A-100", false, "A-100", JobNumberState::Untested},  // the job's own number in edit mode
+      {"a-100", false, "A-100", JobNumberState::NotLegal},  // the key compares without case
+      {"B-200", false, "A-100", JobNumberState::NotLegal},
+      {" B-200 ", true, "", JobNumberState::NotLegal},      // trimmed
+      {"C-300", true, "", JobNumberState::Legal},
+      {"A-100", true, "A-100", JobNumberState::NotLegal},   // add mode always tests
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TestJobNumber(jdb.db(), QString::fromLatin1(c.typed), c.addMode, QString::fromLatin1(c.current)),
+              c.expected)
+        << c.typed;
+  jdb.exec(QStringLiteral("DELETE FROM tblJOB"));
+  EXPECT_EQ(TestJobNumber(jdb.db(), QStringLiteral("X"), true, QString()), JobNumberState::Cleared);
+}
+
+TEST_F(JobRecordTest, CompanyAddresses) {
+  EXPECT_EQ(FormatCompanyAddress(jdb.db(), QStringLiteral("Acme Drilling")),
+            QStringLiteral("Acme Drilling\n1 Main St\nCalgary, AB      T2P\nCanada      Phone: 555-1000"));
+  EXPECT_EQ(FormatCompanyAddress(jdb.db(), QStringLiteral("Borel Oil")),
+            QStringLiteral("Borel Oil\nBox 9\nSuite 4\nTulsa, OK      74101\nUSA      Phone: 555-2000"));
+  EXPECT_EQ(FormatCompanyAddress(jdb.db(), QStringLiteral("O'Neil")), QString());
+
+  const qint64 acme = FindOrAddAddress(jdb.db(), QStringLiteral("Acme Drilling"));
+  EXPECT_EQ(acme, 1);
+  const qint64 added = FindOrAddAddress(jdb.db(), QStringLiteral("New Co"));
+  EXPECT_EQ(AddressRow(jdb.db(), added).value(QStringLiteral("Name")).toString(), QStringLiteral("New Co"));
+  const qint64 unnamed = FindOrAddAddress(jdb.db(), QString());
+  EXPECT_EQ(AddressRow(jdb.db(), unnamed).value(QStringLiteral("Name")).toString(), kNoCompanyName);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbkShipping")).toInt(), 4);
+}
+
+TEST_F(JobRecordTest, SaveCheckRefusesUntilComplete) {
+  JobRecord r;
+  ASSERT_TRUE(r.load(jdb.db(), QStringLiteral("B-200")));
+  r.setValue(QStringLiteral("Company"), QString());
+  r.setValue(QStringLiteral("Job ID"), QString());
+  EXPECT_FALSE(r.checkComplete());
+  EXPECT_EQ(r.text(QStringLiteral("Company")), kOperatorPlaceholder);
+  EXPECT_EQ(r.text(QStringLiteral("Job ID")), kExampleJob);
+  EXPECT_FALSE(r.checkComplete());  // the placeholder is no company
+  r.setValue(QStringLiteral("Company"), QStringLiteral("Borel"));
+  EXPECT_TRUE(r.checkComplete());
+}
+
+TEST_F(JobRecordTest, RenamedJobKeepsItsRows) {
+  JobRecord r;
+  ASSERT_TRUE(r.load(jdb.db(), QStringLiteral("A-100")));
+  r.setValue(QStringLiteral("Job ID"), QStringLiteral("A-101"));
+  r.setValue(QStringLiteral("Rig Name"), QStringLiteral("Rig 7"));
+  r.save(jdb.db());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT [Rig Name] FROM tblJOB WHERE [Job ID] = 'A-101'")).toString(),
+            QStringLiteral("Rig 7"));
+  for (const char* sql : {"SELECT COUNT(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-101'",
+                          "SELECT COUNT(*) FROM tbljobdate WHERE [Job ID] = 'A-101'",
+                          "SELECT COUNT(*) FROM tbljobpipetally WHERE JOBID = 'A-101'"})
+    EXPECT_EQ(scalar(QString::fromLatin1(sql)).toInt(), 1) << sql;
+}
+
+TEST_F(JobRecordTest, DuplicateNumberIsRefusedAndNothingChanges) {
+  JobRecord r;
+  ASSERT_TRUE(r.load(jdb.db(), QStringLiteral("A-100")));
+  r.setValue(QStringLiteral("Job ID"), QStringLiteral("B-200"));
+  EXPECT_THROW(r.save(jdb.db()), db::DbError);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'")).toInt(), 1);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblJOB")).toInt(), 2);
+}
+
+TEST_F(JobRecordTest, ProvisionalNumbersAndFirstBHA) {
+  EXPECT_EQ(AddProvisionalJob(jdb.db()), kFirstProvisionalJob);
+  EXPECT_EQ(AddProvisionalJob(jdb.db()), QStringLiteral("Unique Job # Here0"));
+  EXPECT_EQ(AddProvisionalJob(jdb.db()), QStringLiteral("Unique Job # Here1"));
+  AddFirstBHA(jdb.db(), QStringLiteral("J-1"));
+  const auto bha = jdb.rows(QStringLiteral("SELECT [BHA #], [General Description] FROM tblBHAINFO WHERE [Job no ID] = 'J-1'"));
+  ASSERT_EQ(bha.size(), 1);
+  EXPECT_EQ(bha[0][1].toString(), QStringLiteral("BHA # 1"));
+  const auto items = jdb.rows(QStringLiteral(
+      "SELECT [Item No], [Cost Group], [Tool Type], [Serial Number] FROM tblBHAitems WHERE [Job no ID] = 'J-1'"));
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0], (QVariantList{1, QStringLiteral("Bits"), QStringLiteral("ROCK"), QStringLiteral("Unique Identifier")}));
+}
+
+TEST_F(JobRecordTest, WindowEditsAndSaves) {
+  session().context.CurrentJobID = QStringLiteral("A-100");
+  Form19 f;
+  f.ADDMODE = false;
+  f.setJob(QStringLiteral("A-100"));
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.Text1[7]->text(), QStringLiteral("Canada"));
+  EXPECT_EQ(f.TDBCombo1->count(), 2);
+
+  // Quotes never reach a box; Enter moves on.
+  f.Text1[3]->setFocus();
+  f.Text1[3]->clear();
+  QTest::keyClicks(f.Text1[3], QStringLiteral("Bob's \"Pad\""));
+  EXPECT_EQ(f.Text1[3]->text(), QStringLiteral("Bobs Pad"));
+
+  f.Text1[0]->setText(QStringLiteral("B-200"));
+  EXPECT_EQ(f.SSPanel2->text(), QStringLiteral("NOT LEGAL JOB NUMBER"));
+  f.Text1[0]->setText(QStringLiteral("A-777"));
+  EXPECT_EQ(f.SSPanel2->text(), QStringLiteral("LEGAL JOB NUMBER"));
+  EXPECT_EQ(f.Text1[0]->palette().color(QPalette::Base), QColor(0, 255, 0));
+  f.grab().save(QDir::tempPath() + QStringLiteral("/kelvane-form19.png"));
+
+  f.SSCommand1_Click(0);
+  EXPECT_FALSE(f.Cancelled());
+  EXPECT_EQ(session().context.CurrentJobID, QStringLiteral("A-777"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT Location FROM tblJOB WHERE [Job ID] = 'A-777'")).toString(),
+            QStringLiteral("Bobs Pad"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT CP_Version FROM tblJOB WHERE [Job ID] = 'A-777'")).toString(),
+            QString::number(KELVANE_VERSION_PATCH));
+}
+
+TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
+  const QString id = AddProvisionalJob(jdb.db());
+  Form19 f;
+  f.ADDMODE = true;
+  f.setJob(id);
+  f.show();
+  f.SSCommand1_Click(0);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.TDBCombo1->currentText(), kOperatorPlaceholder);
+  ASSERT_FALSE(Dialogs::history().isEmpty());
+  EXPECT_EQ(Dialogs::history().last().text, IncompleteJobMessage());
+
+  f.TDBCombo1->setEditText(QStringLiteral("Borel Oil"));
+  f.Text1[0]->setText(QStringLiteral("B-200"));
+  f.SSCommand1_Click(0);  // the number of another job: told, and the window stays
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(Dialogs::history().last().text.startsWith(QStringLiteral("The job could not be saved")));
+}
+
+TEST_F(JobRecordTest, CancellingANewJobRemovesItsRow) {
+  const QString id = AddProvisionalJob(jdb.db());
+  Form19 f;
+  f.ADDMODE = true;
+  f.setJob(id);
+  f.show();
+  f.SSCommand1_Click(1);
+  EXPECT_TRUE(f.Cancelled());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblJOB")).toInt(), 2);
+}
+
+TEST_F(JobRecordTest, NothingToEdit) {
+  Form19 f;
+  f.setJob(QStringLiteral("none"));
+  f.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(Dialogs::history().isEmpty());
+  EXPECT_EQ(Dialogs::history().last().text, QStringLiteral("There is no job to edit"));
+  EXPECT_EQ(Dialogs::history().last().title, QStringLiteral("Nothing to Edit"));
+}
+
+TEST_F(JobRecordTest, AddressButtonsAddAndPick) {
+  session().context.CurrentJobID = QStringLiteral("A-100");
+  Form19 f;
+  f.setJob(QStringLiteral("A-100"));
+  f.TDBCombo1->setEditText(QStringLiteral("Zed Energy"));
+  f.Command3_Click(0);
+  EXPECT_TRUE(f.Addr1->toPlainText().startsWith(QStringLiteral("Zed Energy\n")));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbkShipping WHERE Name = 'Zed Energy'")).toInt(), 1);
+
+  f.showAddressBook = [](qint64) { return qint64(2); };  // the user moved to Borel Oil
+  f.Command3_Click(1);
+  EXPECT_TRUE(f.Addr2->toPlainText().startsWith(QStringLiteral("Borel Oil\n")));
+  EXPECT_EQ(ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company")),
+            QStringLiteral("Borel Oil"));
+  EXPECT_FALSE(session().AddressPickMode);
+}
