@@ -63,6 +63,37 @@ const QStringList& EnglishCaptions() {
       QStringLiteral("EDIT Directional Company Address"),
       QStringLiteral("&SAVE"),
       QStringLiteral("&CANCEL"),
+      // casing and surface location
+      QStringLiteral("Job Casing"),
+      QStringLiteral("Casing Profile for Job"),
+      QStringLiteral("Surface Location"),
+      QStringLiteral("DLS "),
+      QStringLiteral("NTS"),
+      QStringLiteral("DLS System"),
+      QStringLiteral("NTS System"),
+      QStringLiteral("Surface LE"),
+      QStringLiteral("LSD"),
+      QStringLiteral("SEC"),
+      QStringLiteral("TWP"),
+      QStringLiteral("RNG"),
+      QStringLiteral("MER"),
+      QStringLiteral("ESC"),
+      QStringLiteral("\u00bc Unit"),
+      QStringLiteral("Unit"),
+      QStringLiteral("BLK"),
+      QStringLiteral("PQ"),
+      QStringLiteral("LQ"),
+      QStringLiteral("Map"),
+      // pipe tally
+      QStringLiteral("Companion Pipe Tally"),
+      QStringLiteral("Kelly Height"),
+      QStringLiteral("BHA Length"),
+      QStringLiteral("Bit to Sensor"),
+      QStringLiteral("Start Depth"),
+      QStringLiteral("Tally Report"),
+      QStringLiteral("Pipe Tally"),
+      QStringLiteral("Start a tally by putting in the heading data. Then put in a starting joint number. From then on "
+                     "all you need to do is put data in the MD column."),
   };
   return captions;
 }

@@ -1,0 +1,172 @@
+#include "jobs/records/Form22.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/db/Database.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "core/translate/Translation.h"
+#include "core/window/KeyFilters.h"
+#include "platform/Dialogs.h"
+#include "platform/grid/DataGrid.h"
+#include "reports/dispatch/RunReport.h"
+
+namespace kelvane::jobs {
+
+namespace {
+struct HeaderBox {
+  int index;
+  const char* caption;
+  const char* field;
+};
+const HeaderBox kHeader[] = {{2, "Kelly Height", "KELLYHEIGHT"},
+                             {0, "BHA Length", "BHALENGTH"},
+                             {1, "Bit to Sensor", "BITTOSENSOR"},
+                             {3, "Start Depth", "StartDepth"}};
+}  // namespace
+
+Form22::Form22(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form22"));
+  setWindowTitle(QStringLiteral("Companion Pipe Tally"));
+  setModal(true);
+  resize(820, 560);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QGridLayout;
+  int column = 0;
+  for (const HeaderBox& h : kHeader) {
+    top->addWidget(new QLabel(QString::fromLatin1(h.caption), this), 0, column, Qt::AlignCenter);
+    auto* e = new QLineEdit(this);
+    e->setObjectName(ControlArrayName(QStringLiteral("Text1"), h.index));
+    e->setProperty("field", QString::fromLatin1(h.field));
+    e->setAlignment(Qt::AlignRight);
+    InstallKeyFilter(e, KeyFilterKind::Numeric);
+    SelectAllOnFocus(e);
+    e->installEventFilter(this);
+    Text1[h.index] = e;
+    top->addWidget(e, 1, column++);
+  }
+  SSCommand1 = new QPushButton(QStringLiteral("Tally Report"), this);
+  SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
+  SSCommand1->setToolTip(QStringLiteral("Prints a Tally-book ready report that can be cut and pasted."));
+  top->addWidget(SSCommand1, 1, column);
+  layout->addLayout(top);
+  Label1 = new QLabel(QStringLiteral("Start a tally by putting in the heading data. Then put in a starting joint "
+                                     "number. From then on all you need to do is put data in the MD column."),
+                      this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  layout->addWidget(Label1);
+  TDBGrid1 = new grid::DataGrid(this);
+  TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+  TDBGrid1->setCaption(QStringLiteral("Pipe Tally"));
+  TDBGrid1->setHeaderLines(2);
+  TDBGrid1->setAllowAddNew(true);
+  TDBGrid1->setAllowDelete(true);
+  layout->addWidget(TDBGrid1, 1);
+
+  // Load: the header (added the first time), the joints, the grid.
+  TranslateForm(this);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  try {
+    tally_.open(db::Open(session().context.JobDatabasePath), session().context.CurrentJobID);
+    for (QLineEdit* e : Text1) {
+      const QVariant v = tally_.headerValue(e->property("field").toString());
+      e->setText(v.isNull() ? QString() : NumberText(Val(v)));
+    }
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  }
+
+  TDBGrid1->setDataSource(&tally_.table());
+  TDBGrid1->setColumns({QStringLiteral("pipecnt"), QStringLiteral("pipeflag"), QStringLiteral("MD"),
+                        QStringLiteral("Total Pipe Length"), QStringLiteral("BHA Depth"),
+                        QStringLiteral("Kelly Down Depth"), QStringLiteral("Sensor Depth")});
+  const char* captions[PipeTally::kColumns] = {"Joint #", "Used?", "Length", "Total Pipe\nLength", "BHA Depth",
+                                               "Kelly Down\nDepth", "Sensor Depth"};
+  for (int i = 0; i < PipeTally::kColumns; ++i) {
+    grid::Column* c = TDBGrid1->column(i);
+    c->setCaption(QString::fromLatin1(captions[i]));
+    c->setWidthTwips(1500);
+    if (i >= PipeTally::Length) {
+      c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      c->setNumberFormat(QStringLiteral("0.00"));
+    }
+    if (i >= PipeTally::TotalLength) c->setLocked(true);
+  }
+  TDBGrid1->column(PipeTally::Used)->setStyle(grid::ColumnStyle::CheckBox);
+  TDBGrid1->events.keyPress = [](int& key) { NumericKeyPress(key); };
+  TDBGrid1->events.afterColUpdate = [this](int column) {
+    if (column == PipeTally::Joint && TDBGrid1->row() == 0) tally_.Renumber(TDBGrid1->cell(PipeTally::Joint));
+  };
+  TDBGrid1->events.onAddNew = [this] {
+    TDBGrid1->setCell(PipeTally::Joint, tally_.NextJoint());
+    TDBGrid1->setCell(PipeTally::Used, -1);
+    TDBGrid1->setCol(PipeTally::Length);
+  };
+  TDBGrid1->events.rowColChange = [this](int, int) {
+    const int c = TDBGrid1->col();
+    if (c == PipeTally::Used || c == PipeTally::Length) tally_.ComputeTally();
+  };
+  connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+}
+
+Form22::~Form22() = default;
+
+bool Form22::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut)
+    for (int i = 0; i < 4; ++i)
+      if (watched == Text1[i]) headerLostFocus(i);
+  return QDialog::eventFilter(watched, event);
+}
+
+void Form22::headerLostFocus(int index) {
+  try {
+    tally_.setHeaderValue(Text1[index]->property("field").toString(), Text1[index]->text());
+    tally_.ComputeTally();
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  }
+}
+
+bool Form22::commitGrid() {
+  if (TDBGrid1->isEditing() && !TDBGrid1->commitCell()) return false;
+  if (TDBGrid1->hasPendingRow() && !TDBGrid1->commitRow()) return false;
+  return true;
+}
+
+bool Form22::writeTally() {
+  try {
+    tally_.WRitetoDB();
+    return true;
+  } catch (const db::DbError& e) {
+    platform::MsgBox(QStringLiteral("The pipe tally could not be saved:\n") + e.message(), platform::Buttons::OK,
+                     platform::Icon::Critical, windowTitle(), 1, this);
+    return false;
+  }
+}
+
+void Form22::SSCommand1_Click() {
+  commitGrid();
+  if (!writeTally()) return;
+  session().ReportMode = rptPipeTally;
+  if (beforeReport) beforeReport();
+  QString reportTime;
+  RunReport(rptToViewer, rptPipeTally, reportTime);
+}
+
+void Form22::done(int result) {
+  // The tally is kept: a grid edit that cannot be saved, or a database that refuses the rows,
+  // keeps the window open.
+  if (!commitGrid() || !writeTally()) return;
+  QDialog::done(result);
+}
+
+}  // namespace kelvane::jobs
