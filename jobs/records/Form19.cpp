@@ -396,3 +396,42 @@ void Form19::reject() {
 }
 
 }  // namespace kelvane::jobs
+
+namespace kelvane::jobs {
+
+bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>& showAddressBook) {
+  Session& s = session();
+  QSqlDatabase db;
+  QString jobId = s.context.CurrentJobID;
+  try {
+    db = db::Open(s.context.JobDatabasePath);
+    if (!add && !db::Scalar(db, QStringLiteral("SELECT 1 FROM [tblJOB] LIMIT 1")).isValid()) {
+      platform::MsgBox(QStringLiteral("No Jobs to edit, use Add to create a new job"), platform::Buttons::OK,
+                       platform::Icon::None, QString(), 1, owner);
+      return false;
+    }
+    if (add) jobId = AddProvisionalJob(db);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, QString(), 1, owner);
+    return false;
+  }
+  Form19 editor(owner);
+  editor.ADDMODE = add;
+  editor.showAddressBook = showAddressBook;
+  editor.setJob(jobId);
+  editor.SSPanel2->setVisible(add);
+  editor.exec();
+  if (editor.Cancelled()) return false;
+  if (add) {
+    try {
+      AddFirstBHA(db, s.context.CurrentJobID);
+      s.context.CurrentBHANumber = 1;
+    } catch (const db::DbError& e) {
+      // Rows of an earlier job with the same number may stand in the way; the job is kept.
+      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, owner);
+    }
+  }
+  return true;
+}
+
+}  // namespace kelvane::jobs

@@ -84,3 +84,13 @@ class Form19 : public QDialog {
 int JobRecordBoxIndex(const QString& field);
 
 }  // namespace kelvane::jobs
+
+namespace kelvane::jobs {
+
+// The start window's "&Edit Job" (add false) and "&Add Job" (add true): the editor shown
+// modally over `owner` on the current job, or on a new job with a provisional number that
+// gets its first BHA and item once saved (removed again when cancelled). True when a job
+// was saved; the current job is then the saved one.
+bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>& showAddressBook = {});
+
+}  // namespace kelvane::jobs

@@ -1,5 +1,8 @@
 #include "jobs/startwindow/Form6.h"
 
+#include "jobs/records/Form19.h"
+#include "jobs/records/Form22.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -285,10 +288,18 @@ void Form6::connectCommands() {
     else if (auto* b = qobject_cast<QPushButton*>(sender))
       connect(b, &QPushButton::clicked, this, [what] { ShowNotAvailable(what); });
   };
-  const QString jobEditor = QStringLiteral("The job record editor");
-  later(SNJ, jobEditor);
-  later(Command1[1], jobEditor);
-  later(Command1[0], jobEditor);
+  auto jobEditor = [this](bool add) {
+    const auto addressBook = [](qint64 row) {
+      ShowNotAvailable(QStringLiteral("The address book window"));
+      return row;
+    };
+    if (!OpenJobEditor(this, add, addressBook)) return;
+    tree_->FILLTREE();
+    tree_->SelectJobNode(session().context.CurrentJobID);
+  };
+  connect(SNJ, &QAction::triggered, this, [jobEditor] { jobEditor(true); });
+  connect(Command1[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });
+  connect(Command1[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
   later(a, QStringLiteral("Loading a job transfer file"));
   later(Bjobs, QStringLiteral("The batch import window"));
   later(SCJ, QStringLiteral("Saving a job transfer file"));
@@ -324,8 +335,14 @@ void Form6::connectCommands() {
     if (LookupsDatabaseInstalled()) ShowNotAvailable(QStringLiteral("The lookup manager"));
     else ShowNoLookupsDatabase();
   });
-  connect(mnuTally, &QAction::triggered, this, [] {
-    if (PipeTallyJobChosen(session())) ShowNotAvailable(QStringLiteral("The pipe tally window"));
+  connect(mnuTally, &QAction::triggered, this, [this] {
+    if (!PipeTallyJobChosen(session())) return;
+    Form22 tally(this);
+    tally.beforeReport = [this] {
+      arviewer1->show();
+      AlignViewer(true);
+    };
+    tally.exec();
   });
   for (int i = 0; i < 2; ++i) connect(m[i], &QAction::triggered, this, [this, i] { ApplyMode(i); });
   connect(SSCommand2, &QPushButton::clicked, this, [this] { inventoryManagement(); });

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -228,4 +229,25 @@ TEST_F(JobRecordTest, AddressButtonsAddAndPick) {
   EXPECT_EQ(ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company")),
             QStringLiteral("Borel Oil"));
   EXPECT_FALSE(session().AddressPickMode);
+}
+
+TEST_F(JobRecordTest, AddJobThroughTheOpener) {
+  // Cancelled: no job, no BHA. Saved: the job with its first BHA and item, and current.
+  auto answer = [](bool save) {
+    QTimer::singleShot(0, [save] {
+      auto* editor = qobject_cast<Form19*>(QApplication::activeModalWidget());
+      ASSERT_NE(editor, nullptr);
+      editor->Text1[0]->setText(QStringLiteral("N-1"));
+      editor->TDBCombo1->setEditText(QStringLiteral("Acme Drilling"));
+      editor->SSCommand1_Click(save ? 0 : 1);
+    });
+  };
+  answer(false);
+  EXPECT_FALSE(OpenJobEditor(nullptr, true));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblJOB")).toInt(), 2);
+  answer(true);
+  EXPECT_TRUE(OpenJobEditor(nullptr, true));
+  EXPECT_EQ(session().context.CurrentJobID, QStringLiteral("N-1"));
+  EXPECT_EQ(session().context.CurrentBHANumber, 1);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblBHAitems WHERE [Job no ID] = 'N-1'")).toInt(), 1);
 }
