@@ -1,0 +1,18 @@
+// Tessik: reads the well plans and surveys of the planning package's database over ODBC
+// and writes them as a survey data file for the survey program.
+
+#include <QApplication>
+
+#include "planconv/TestTreeWindow.h"
+#include "platform/Automation.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tessik"));
+  QApplication::setOrganizationName(QStringLiteral("Kelvane"));
+
+  kelvane::planconv::fTestTree window;
+  window.show();
+  kelvane::platform::WatchMainWindow(&window);
+  return QApplication::exec();
+}
