@@ -4,11 +4,15 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/survey/SurveyData.h"
+
 namespace kelvane::planconv {
 
 inline constexpr double kPi = 3.14159265358979;
 inline constexpr double kTwoPi = 6.28318530717958;
-inline constexpr double DegToRad = kPi / 180;
+// The same π/180 as the survey calculations use.
+using survey::DegToRad;
+static_assert(DegToRad == kPi / 180);
 // Stands in for a zero coordinate, so that a direction always exists.
 inline constexpr double kZeroCoordinate = 0.00000001;
 

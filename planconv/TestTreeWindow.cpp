@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "core/data/DataSource.h"
@@ -124,8 +125,8 @@ void fTestTree::build() {
   }
   auto* frame4 = new QGroupBox(QStringLiteral("Least Distance Filtering"), frame3);
   frame4->setGeometry(Twips(75, 750, 3900, 960));
-  MakeLabel(frame4, QStringLiteral("Begin Scan Below:"), 90, 300, 1500);
-  text2_[0] = MakeText(frame4, Twips(1620, 270, 1000, 300));
+  MakeLabel(frame4, QStringLiteral("Begin Scan Below:"), 60, 300, 1700);
+  text2_[0] = MakeText(frame4, Twips(1760, 270, 900, 300));
   command1_[2] = new QPushButton(QStringLiteral("SCAN"), frame4);
   command1_[2]->setGeometry(Twips(2760, 255, 1000, 330));
   MakeLabel(frame4, QStringLiteral("Select nearest"), 90, 630, 1500);
@@ -155,8 +156,8 @@ void fTestTree::build() {
   label1_[2] = MakeLabel(frame1_, QString(), 1260, 600, 3700);
   MakeLabel(frame1_, QStringLiteral("Elevation"), 120, 900, 1100);
   label1_[0] = MakeLabel(frame1_, QString(), 1260, 900, 1400);
-  MakeLabel(frame1_, QStringLiteral("Water Depth"), 2760, 900, 1100);
-  label1_[5] = MakeLabel(frame1_, QString(), 3900, 900, 1100);
+  MakeLabel(frame1_, QStringLiteral("Water Depth"), 2660, 900, 1300);
+  label1_[5] = MakeLabel(frame1_, QString(), 3960, 900, 1100);
   auto* frame2 = new QGroupBox(QStringLiteral("Wellhead Surface Location"), frame1_);
   frame2->setGeometry(Twips(120, 1260, 4875, 1080));
   MakeLabel(frame2, QStringLiteral("Northing"), 120, 330, 1000);
@@ -365,7 +366,7 @@ void fTestTree::showStations(const std::vector<StationRow>& rows) {
   stations_->resizeMemoryTable(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r)
     for (int f = 0; f < 6; ++f) stations_->setMemoryValue(r, f, rows[r][f]);
-  grid_->refresh();
+  grid_->view()->viewport()->update();
 }
 
 }  // namespace kelvane::planconv
