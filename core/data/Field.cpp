@@ -37,7 +37,9 @@ bool readNumber(const QString& text, double* out) {
   return ok;
 }
 
-QDate readDate(const QString& text) {
+}  // namespace
+
+QDate ReadDateText(const QString& text) {
   static const char* const forms[] = {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss",
                                       "dd-MMM-yyyy", "d-MMM-yyyy", "dd-MMM-yy", "MMM d yyyy", "MMM dd yyyy"};
   const QString t = text.trimmed();
@@ -50,8 +52,6 @@ QDate readDate(const QString& text) {
   }
   return QDate();
 }
-
-}  // namespace
 
 bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error) {
   auto fail = [&](const QString& why) {
@@ -135,7 +135,7 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
       QDate d;
       if (value.typeId() == QMetaType::QDate) d = value.toDate();
       else if (value.typeId() == QMetaType::QDateTime) d = value.toDateTime().date();
-      else d = readDate(value.toString());
+      else d = ReadDateText(value.toString());
       if (!d.isValid()) return fail(QStringLiteral("\"%1\" is not a date for %2.").arg(value.toString().left(40), field.name));
       *stored = d.toString(Qt::ISODate);
       return true;

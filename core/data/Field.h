@@ -2,6 +2,7 @@
 // What a data source knows about one field of its rows: the name as the record source
 // returns it, the declared type, and whether writes can reach it.
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -33,6 +34,11 @@ FieldKind KindOfDeclaredType(const QString& declaredType);
 // text yyyy-MM-dd. Returns false with a message naming the field when the value cannot be
 // stored in it (text in a numeric field, an impossible date, text longer than the field).
 bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error);
+
+// The date a text holds in one of the forms the system has written dates in: ISO
+// "yyyy-MM-dd" (optionally with a time), "yyyy/MM/dd", "17-May-2003", "May 17 2003" ...
+// Two-digit years fall in 1950..2049. Invalid when the text holds none of them.
+QDate ReadDateText(const QString& text);
 
 // True when two stored values are the same (NULL equals only NULL; numbers by value).
 bool SameValue(const QVariant& a, const QVariant& b);

@@ -47,6 +47,11 @@ double ReadININumber(const QString& file, const QString& section, const QString&
   return ok ? d : 0.0;
 }
 
+QString JobDatabaseLocation() {
+  const QString path = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"));
+  return path.isEmpty() ? AppPathFile(QStringLiteral("qzxmast.mdb")) : platform::NormalizeSeparators(path);
+}
+
 int ShellAndWait(const QString& program, const QStringList& arguments, platform::WindowStyle style) {
   platform::ChildProcess child;
   child.start(program, arguments, style);

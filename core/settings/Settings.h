@@ -33,6 +33,10 @@ bool WriteINI(const QString& file, const QString& section, const QString& key, c
 // missing or non-numeric value is 0.
 double ReadININumber(const QString& file, const QString& section, const QString& key);
 
+// Where the job database is: the settings key LOCATION of section DATABASE, or the program
+// folder's qzxmast.mdb when the key is empty. Whether a file stands there is not checked.
+QString JobDatabaseLocation();
+
 // Starts a program and returns when it has ended; the caller's windows stay responsive
 // meanwhile. Throws platform::ProcessError when the program cannot be started.
 int ShellAndWait(const QString& program, const QStringList& arguments,

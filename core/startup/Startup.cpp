@@ -23,12 +23,10 @@ QString VersionText() {
 }
 
 bool LocateDatabase() {
-  QString path = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"));
-  if (path.isEmpty()) {
-    path = AppPathFile(QStringLiteral("qzxmast.mdb"));
-    WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), path);
-  }
-  session().context.JobDatabasePath = platform::NormalizeSeparators(path);
+  const QString stored = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"));
+  const QString path = JobDatabaseLocation();
+  if (stored.isEmpty()) WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), path);
+  session().context.JobDatabasePath = path;
   // The exact path, never a pattern: a name with wildcards must not match another file,
   // and a folder is no database.
   if (!QFileInfo(session().context.JobDatabasePath).isFile()) {

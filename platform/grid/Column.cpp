@@ -36,6 +36,7 @@ void CopySettings(const Column& from, Column& to) {
   to.setNumberFormat(from.numberFormat());
   to.setForeColor(from.foreColor());
   to.setBackColor(from.backColor());
+  if (from.hasFont()) to.setFont(from.font());
   to.setEditMask(from.editMask(), from.maskStoresLiterals());
   to.setStyle(from.style());
   to.setDropDown(from.dropDown());

@@ -3,6 +3,7 @@
 // column()) and sets its properties here; every change shows at once.
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -56,6 +57,11 @@ class Column {
   QColor backColor() const { return back_; }
   void setBackColor(const QColor& c) { back_ = c; notify(Change::Display); }
 
+  // The type of the column's cells, when it is not the grid's own.
+  QFont font() const { return font_; }
+  void setFont(const QFont& f) { font_ = f; hasFont_ = true; notify(Change::Display); }
+  bool hasFont() const { return hasFont_; }
+
   // An edit mask in the system's form: "#" a digit, other characters literal ("##:##").
   QString editMask() const { return editMask_; }
   // storeLiterals: whether the stored text keeps the mask's literal characters.
@@ -105,6 +111,8 @@ class Column {
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
   QString numberFormat_;
   QColor fore_, back_;
+  QFont font_;
+  bool hasFont_ = false;
   QString editMask_;
   bool maskLiterals_ = true;
   ColumnStyle style_ = ColumnStyle::Edit;

@@ -89,12 +89,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::FontRole: {
       const RowStyle& s = styleOf(index.row());
       const auto cell = s.cells.constFind(index.column());
-      if (s.row.bold || (cell != s.cells.constEnd() && cell->bold)) {
-        QFont f = g_->view_->font();
-        f.setBold(true);
-        return f;
-      }
-      return {};
+      const bool bold = s.row.bold || (cell != s.cells.constEnd() && cell->bold);
+      if (!bold && !c.hasFont()) return {};
+      QFont f = c.hasFont() ? c.font() : g_->view_->font();
+      if (bold) f.setBold(true);
+      return f;
     }
     case Qt::ToolTipRole:
       return c.toolTip().isEmpty() ? QVariant() : QVariant(c.toolTip());

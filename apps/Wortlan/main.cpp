@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "platform/Automation.h"
+#include "platform/Folders.h"
+#include "utilities/translator/frmTranslations.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Wortlan"));
+  QApplication::setOrganizationName(QStringLiteral("Kelvane"));
+  kelvane::platform::EnsureFolders();
+
+  kelvane::translator::frmTranslations window;
+  // A translation database that cannot be opened has been reported; the program ends.
+  if (!window.Form_Load()) return 1;
+  window.show();
+  kelvane::platform::WatchMainWindow(&window);
+  return app.exec();
+}

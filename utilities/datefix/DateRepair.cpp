@@ -1,0 +1,94 @@
+#include "utilities/datefix/DateRepair.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include "core/data/Field.h"
+#include "core/db/Database.h"
+#include "core/format/Format.h"
+
+namespace kelvane::datefix {
+namespace {
+
+const QString kIso = QStringLiteral("yyyy-MM-dd");
+
+// A date in the short date format, with or without a time of day after it.
+QDate ShortDate(const QString& text, const QString& picture) {
+  if (picture.isEmpty()) return QDate();
+  const QString datePart = text.section(QLatin1Char(' '), 0, 0);
+  QDate d = QDate::fromString(datePart, picture);
+  if (d.isValid() && picture.count(QLatin1Char('y')) == 2 && d.year() < 1950) d = d.addYears(100);
+  return d;
+}
+
+}  // namespace
+
+std::optional<QString> StoredDate(const QVariant& value, const QString& shortDatePicture) {
+  QDate date;
+  switch (value.typeId()) {
+    case QMetaType::QDate: date = value.toDate(); break;
+    case QMetaType::QDateTime: date = value.toDateTime().date(); break;
+    case QMetaType::QString: {
+      const QString text = value.toString().trimmed();
+      date = DateTimeFromText(text).date();
+      if (!date.isValid()) date = ShortDate(text, shortDatePicture);
+      if (!date.isValid()) date = data::ReadDateText(text);
+      break;
+    }
+    default: break;  // a number is no date of ours: which calendar it counts in is unknown
+  }
+  if (!date.isValid()) return std::nullopt;
+  return date.toString(kIso);
+}
+
+QString CheckJobDatabase(const QString& path) {
+  if (!QFileInfo(path).isFile()) return QStringLiteral("The job database %1 was not found.").arg(path);
+  const QString problem = db::CheckDatabaseFile(path);
+  if (!problem.isEmpty()) return problem;
+  try {
+    const QSqlDatabase db = db::Open(path);
+    for (const QString& table : kDayTables) {
+      if (!db::TableExists(db, table))
+        return QStringLiteral("%1 is not a job database: it has no table %2.").arg(path, table);
+      if (!db::ColumnNames(db, table).contains(QStringLiteral("Date"), Qt::CaseInsensitive))
+        return QStringLiteral("%1 is not a job database: table %2 has no field Date.").arg(path, table);
+    }
+    if (db::IsReadOnly(db)) return QStringLiteral("The job database %1 cannot be written.").arg(path);
+  } catch (const db::DbError& e) {
+    return e.message();
+  }
+  return QString();
+}
+
+DateRepairResult RepairDates(const QSqlDatabase& db, const QString& shortDatePicture) {
+  DateRepairResult result;
+  db::Transaction transaction(db);
+  for (const QString& table : kDayTables) {
+    const QString quoted = db::QuoteIdentifier(table);
+    QSqlQuery rows = db::Exec(db, QStringLiteral("SELECT rowid, [Date] FROM %1 ORDER BY rowid").arg(quoted));
+    QVector<QPair<qint64, QString>> changes;
+    while (rows.next()) {
+      ++result.rowsRead;
+      const QVariant value = rows.value(1);
+      if (value.isNull() || value.toString().trimmed().isEmpty()) {
+        ++result.emptyDates;
+        continue;
+      }
+      const std::optional<QString> stored = StoredDate(value, shortDatePicture);
+      if (!stored) {
+        result.unreadable << QStringLiteral("%1 row %2: \"%3\"").arg(table).arg(rows.value(0).toLongLong()).arg(value.toString());
+        continue;
+      }
+      if (value.typeId() != QMetaType::QString || value.toString() != *stored)
+        changes.append({rows.value(0).toLongLong(), *stored});
+    }
+    rows.finish();
+    for (const auto& [rowid, stored] : changes)
+      db::Exec(db, QStringLiteral("UPDATE %1 SET [Date] = ? WHERE rowid = ?").arg(quoted), {stored, rowid});
+    result.rowsChanged += int(changes.size());
+  }
+  transaction.commit();
+  return result;
+}
+
+}  // namespace kelvane::datefix
