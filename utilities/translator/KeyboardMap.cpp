@@ -103,8 +103,8 @@ void KeyboardMap::setUpGrid() {
   grid_->setCaption(QStringLiteral("Key Board Map"));
   grid_->setColumns({QStringLiteral("LANGUAGE"), QStringLiteral("KeyStyle"), QStringLiteral("USkey"),
                      QStringLiteral("Alienkey"), QStringLiteral("USAscii"), QStringLiteral("AlienAscii")});
-  const QStringList captions{QStringLiteral("LANGUAGE"), QStringLiteral("KeyStyle"), QStringLiteral("US Key"),
-                             QStringLiteral("Alien Key"), QStringLiteral("US ASCII"), QStringLiteral("Alien ASCII")};
+  const QStringList captions{QStringLiteral("LANGUAGE"), QStringLiteral("KeyStyle"), QStringLiteral("US\nKey"),
+                             QStringLiteral("Alien\nKey"), QStringLiteral("US\nASCII"), QStringLiteral("Alien\nASCII")};
   const int widths[] = {1200, 1000, 700, 700, 800, 800};
   for (int i = 0; i < grid_->columnCount(); ++i) {
     grid_->column(i)->setCaption(captions[i]);

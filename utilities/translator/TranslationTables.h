@@ -29,7 +29,7 @@ inline constexpr int kKeyCount = 224;
 inline constexpr int kLastKeyCode = kFirstKeyCode + kKeyCount - 1;
 
 // Character codes 128 to 255 are those of the language's 8-bit character set: Cyrillic
-// (Windows-1251) for Russian, Western (Latin-1) otherwise. Codes outside 32..255 have no
+// (Windows-1251) for Russian, Western (Windows-1252) otherwise. Codes outside 32..255 have no
 // character.
 QString CharacterOfCode(int code, bool cyrillic);
 // The code of a one-character text in that character set; nothing for any other text.
