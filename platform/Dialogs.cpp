@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -196,6 +197,27 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
   if (cancelled) *cancelled = wasCancelled;
   record({QStringLiteral("InputBox"), caption, prompt, QString(),
           wasCancelled ? QStringLiteral("Cancel") : result});
+  return result;
+}
+
+std::optional<QColor> GetColor(const QColor& initial, const QString& title, QWidget* parent) {
+  const QString caption = defaultTitle(title);
+  std::optional<QColor> result = initial;
+  if (Dialogs::headless()) {
+    HeadlessState& s = state();
+    if (!s.answers.isEmpty()) {
+      const QString a = s.answers.takeFirst().trimmed();
+      const QColor c = QColor::fromString(a);
+      if (a.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0 || !c.isValid()) result.reset();
+      else result = c;
+    }
+  } else {
+    const QColor c = QColorDialog::getColor(initial, parentOr(parent), caption);
+    if (c.isValid()) result = c;
+    else result.reset();
+  }
+  record({QStringLiteral("Color"), caption, QString(), QString(),
+          result ? result->name() : QStringLiteral("Cancel")});
   return result;
 }
 

@@ -8,9 +8,11 @@
 // or the default button when none is left. File dialogs take their paths from
 // KELVANE_FILE_ANSWERS the same way (an empty path or none left means the user cancelled).
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 class QWidget;
 
@@ -26,7 +28,7 @@ QString AnswerName(Answer answer);
 
 // One dialog shown (or answered headlessly): what a test or the log sees.
 struct DialogRecord {
-  QString kind;     // "MsgBox", "InputBox", "OpenFile", "SaveFile", "Folder"
+  QString kind;     // "MsgBox", "InputBox", "OpenFile", "SaveFile", "Folder", "Color"
   QString title;
   QString text;     // message, prompt or filter
   QString buttons;  // for message boxes
@@ -49,6 +51,12 @@ QString GetOpenFileName(const QString& title, const QString& folder, const QStri
 QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const QString& filter,
                         QWidget* parent = nullptr);
 QString GetFolderName(const QString& title, const QString& folder, QWidget* parent = nullptr);
+
+// The colour dialog, opened on `initial`. Empty when the user cancelled. Headless, the next
+// answer is the colour ("#ff0000", "red"); "Cancel" cancels; with none left the dialog is
+// confirmed on its initial colour.
+std::optional<QColor> GetColor(const QColor& initial, const QString& title = QString(),
+                               QWidget* parent = nullptr);
 
 // The short warning sound of a refused key or entry. Headless, nothing sounds and the beep
 // is recorded (kind "Beep").
