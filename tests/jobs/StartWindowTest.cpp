@@ -122,6 +122,8 @@ TEST_F(Form6Test, CompactionAtStartKeepsEveryJobAndTheWindowWorksOnTheCompactedF
 TEST_F(Form6Test, PictureEditorMenusHandTheirPageToBrindleAndGiveTheWindowBack) {
   makeDatabase();
   load();
+  // The real Brindle runs, headless, and closes itself as a user would.
+  ScopedEnv quit("KELVANE_QUIT_AFTER_MS", "300");
   window->BHgr->trigger();
   EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Propertypage"), "0");
   EXPECT_TRUE(window->isEnabled());
