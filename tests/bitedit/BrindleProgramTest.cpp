@@ -66,6 +66,11 @@ TEST_F(BrindleWindow, TintFillAndZoomOnTheWindow) {
   BrindleForm form;
   form.Form_Load();
   EXPECT_EQ(form.tabs()->currentIndex(), 0);
+  // "RESET ALL" brings back a standard picture missing from the user's folder into the list.
+  QFile::remove(folders.program() + "/Bhastuff/DCbp.bmp");
+  form.Form_Load();
+  ASSERT_EQ(form.partList()->count(), 1);
+  form.command4(2)->click();
   ASSERT_EQ(form.partList()->count(), 2);
   form.partList()->setCurrentRow(1);
   EXPECT_EQ(form.state().CurrentPartFile, folders.program() + "/Bhastuff/MWDbp.bmp");

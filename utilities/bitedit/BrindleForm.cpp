@@ -164,7 +164,10 @@ QWidget* BrindleForm::buildPartPage() {
     QApplication::restoreOverrideCursor();
     refreshPictures();
   });
-  connect(command4_[2], &QPushButton::clicked, this, [this] { state_.resetAll(); });
+  connect(command4_[2], &QPushButton::clicked, this, [this] {
+    // A standard picture the user had lost comes back, so the list is read again.
+    if (state_.resetAll()) fillPartList();
+  });
   connect(command4_[3], &QPushButton::clicked, this, [this] {
     // The source shows the standard picture again; the converted one stays until the next conversion.
     state_.resetItem();
@@ -284,17 +287,22 @@ void BrindleForm::Form_Load() {
     const QRect area = screen->geometry();
     move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
   }
-  {
-    QSignalBlocker block(file1_);
-    file1_->clear();
-    file1_->addItems(state_.partFiles());
-  }
+  fillPartList();
   state_.loadHandover();
   state_.PartFillColor = 0xFFFFFF;
   state_.getALLHEADINGS();
   showHeadings();
   PlaceLogo(image2_, ReadINI(kSettingsFile, QStringLiteral("Torvish"), QStringLiteral("Logoname")));
   refreshPictures();
+}
+
+void BrindleForm::fillPartList() {
+  const QString current = file1_->currentItem() ? file1_->currentItem()->text() : QString();
+  QSignalBlocker block(file1_);
+  file1_->clear();
+  file1_->addItems(state_.partFiles());
+  const QList<QListWidgetItem*> again = file1_->findItems(current, Qt::MatchExactly);
+  if (!current.isEmpty() && !again.isEmpty()) file1_->setCurrentItem(again.first());
 }
 
 void BrindleForm::refreshPictures() {

@@ -66,6 +66,7 @@ class BrindleForm : public QMainWindow {
   QWidget* buildPartPage();
   QWidget* buildReportPage();
   void showHeadings();
+  void fillPartList();
   void showZoomed();
 
   Brindle state_;
