@@ -106,6 +106,10 @@ struct Session {
   qint16 HydraulicsBHANumber = 0;
   qint16 HydraulicsSlot = 0;
   QMap<int, HydraulicsCase> HydraulicsCases;
+  // The inputs of each case by slot, and the engine's tables and results; both keep their
+  // values between openings of the hydraulics window (the report prints the last results).
+  QMap<int, HydraulicsInput> HydraulicsInputs;
+  HydraulicsState Hydraulics;
 
   // Set while the job record editor has the address book open to pick a billing address:
   // the address book then hands back the chosen row's name and address text.

@@ -1,0 +1,142 @@
+#include "hydraulics/Geometry.h"
+
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/format/Drilling.h"
+#include "core/format/FieldValue.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "hydraulics/Engine.h"
+#include "hydraulics/Formulas.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::hydraulics {
+
+using units::Quantity;
+
+bool BuildHoleSections(const HydraulicsInput& input, const HydraulicsCase& hcase, const units::UnitSet& units,
+                       HoleSections& sections) {
+  const auto& casing = hcase.CasingTable;
+  int deepest = kCasingPoints - 1;
+  for (int r = 1; r < kCasingPoints; ++r) {
+    if (casing[static_cast<std::size_t>(r)].Size.isEmpty()) {
+      deepest = r - 1;
+      break;
+    }
+  }
+  sections.DeepestCasingRow = deepest;
+  if (input.Depth <= 0) return false;
+
+  sections.SectionDepth.fill(0);
+  sections.SectionDiameter.fill(0);
+  sections.SectionDepth[0] = input.Depth / units.UnitFactor(Quantity::LENGTH);
+  sections.SectionDiameter[0] = input.HoleDiameter / units.UnitFactor(Quantity::OD);
+  const CasingPoint& shoe = casing[static_cast<std::size_t>(deepest)];
+  sections.SectionDepth[1] = shoe.SetDepth;
+  sections.SectionDiameter[1] = shoe.ID;
+  if (deepest >= 1) {
+    sections.SectionDepth[2] = shoe.TopDepth;
+    sections.SectionDiameter[2] = casing[static_cast<std::size_t>(deepest - 1)].ID;
+  }
+  // Between the tops of two strings the annulus is that of the next outer string.
+  int s = 3;
+  for (int r = deepest - 1; r >= 1; --r, ++s) {
+    sections.SectionDepth[static_cast<std::size_t>(s)] = casing[static_cast<std::size_t>(r)].TopDepth;
+    sections.SectionDiameter[static_cast<std::size_t>(s)] = casing[static_cast<std::size_t>(r - 1)].ID;
+  }
+  return true;
+}
+
+float TFAOfBitRecord(BitRecord& bit) {
+  if (bit.NumJets == 0) return bit.TFA;
+  for (int i = std::max<int>(bit.NumJets, 0); i < 10; ++i) bit.Jets[static_cast<std::size_t>(i)] = 0;
+  bit.TFA = static_cast<float>(JetsTFA(bit.Jets.data(), 10));
+  return bit.TFA;
+}
+
+namespace {
+
+QSqlDatabase JobDatabase() { return db::Open(session().context.JobDatabasePath); }
+
+// The BHA's row of tblBHAINFO, positioned on it; false when there is none.
+bool ReadBHARow(QSqlQuery& q, int bhaNumber) {
+  q = db::Exec(JobDatabase(),
+               QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
+               {session().context.CurrentJobID, bhaNumber});
+  return q.next();
+}
+
+void ReadJets(const QSqlQuery& q, BitRecord& bit) {
+  bit.NumJets = static_cast<qint16>(Val(GetFieldValue(q, QStringLiteral("NumJets"))));
+  for (int i = 0; i < 10; ++i)
+    bit.Jets[static_cast<std::size_t>(i)] =
+        static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Jet%1").arg(i + 1))));
+}
+
+void ShowReadError(const db::DbError& e) {
+  platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+}
+
+}  // namespace
+
+void LoadBHAItems(int bhaNumber, int slot, bool warn) {
+  Session& s = session();
+  const units::UnitSet& units = s.UnitSets[1];
+  HydraulicsCase& hcase = s.HydraulicsCases[slot];
+  HydraulicsItemTable& items = s.Hydraulics.Items;
+  try {
+    QSqlQuery bha;
+    if (ReadBHARow(bha, bhaNumber)) ReadJets(bha, hcase.Bit);
+
+    QSqlQuery q = db::Exec(JobDatabase(),
+                           QStringLiteral("SELECT * FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? "
+                                          "ORDER BY [BHA #], [Item No]"),
+                           {s.context.CurrentJobID, bhaNumber});
+    int n = 0;
+    int lacking = 0;
+    while (q.next()) {
+      ++n;
+      items.reserveItems(n);
+      const QString od = GetFieldValue(q, QStringLiteral("ODFrac")).toString();
+      const QString id = GetFieldValue(q, QStringLiteral("IDFrac")).toString();
+      const QString length = GetFieldValue(q, QStringLiteral("Length")).toString();
+      items.HydItemDescription[n] = GetFieldValue(q, QStringLiteral("Description")).toString();
+      items.HydItemID[n] =
+          NumberText(static_cast<float>(FractionToNumber(id) / units.UnitFactor(Quantity::ID)));
+      items.HydItemOD[n] =
+          NumberText(static_cast<float>(FractionToNumber(od) / units.UnitFactor(Quantity::OD)));
+      items.HydItemLength[n] = static_cast<float>(FractionToNumber(length) / units.UnitFactor(Quantity::LENGTH));
+      items.HydItemWeight[n] = static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Dry Weight"))) /
+                                                  units.UnitFactor(Quantity::WEIGHT));
+      items.HydItemType[n] = ToolTypeOfCostGroup(GetFieldValue(q, QStringLiteral("Cost Group")).toString());
+      if (FractionToNumber(od) == 0 && FractionToNumber(length) == 0) ++lacking;
+    }
+    if (warn && lacking > 0)
+      platform::MsgBox(QStringLiteral("You have ") + QString::number(lacking) +
+                       QStringLiteral(" records that lack dimensional data necessary to calculate the hydraulics. "
+                                      "Return to the BHA's and insert the data."));
+    items.HydItemCount = n;
+    items.HydLastItemIndex = static_cast<qint16>(n > 0 ? n - 1 : 0);
+  } catch (const db::DbError& e) {
+    ShowReadError(e);
+  }
+}
+
+float GetBHATFA(bool) {
+  Session& s = session();
+  s.HydraulicsSlot = 1;
+  BitRecord& bit = s.HydraulicsCases[1].Bit;
+  try {
+    QSqlQuery q;
+    if (!ReadBHARow(q, s.context.CurrentBHANumber)) return 0;
+    ReadJets(q, bit);
+    bit.TFA = static_cast<float>(Val(GetFieldValue(q, QStringLiteral("TFA"))));
+    return TFAOfBitRecord(bit);
+  } catch (const db::DbError& e) {
+    ShowReadError(e);
+    return 0;
+  }
+}
+
+}  // namespace kelvane::hydraulics
