@@ -315,7 +315,7 @@ void InsertStandardRows(const QSqlDatabase& db) {
   tx.commit();
 }
 
-void CreateBlankJobDatabase(const QString& path) {
+void BuildDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& fill) {
   if (QFileInfo::exists(path)) throw db::DbError(QStringLiteral("The file %1 exists already.").arg(path));
   const QString temp = path + QStringLiteral(".building");
   auto removeTemp = [&temp] {
@@ -326,8 +326,7 @@ void CreateBlankJobDatabase(const QString& path) {
   try {
     {
       const QSqlDatabase db = db::Create(temp);
-      CreateSchema(db);
-      InsertStandardRows(db);
+      fill(db);
     }
     db::Close(temp);
   } catch (...) {
@@ -338,6 +337,13 @@ void CreateBlankJobDatabase(const QString& path) {
     removeTemp();
     throw db::DbError(QStringLiteral("The database %1 cannot be written.").arg(path));
   }
+}
+
+void CreateBlankJobDatabase(const QString& path) {
+  BuildDatabaseFile(path, [](const QSqlDatabase& db) {
+    CreateSchema(db);
+    InsertStandardRows(db);
+  });
 }
 
 }  // namespace kelvane::schema

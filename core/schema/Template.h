@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace kelvane::schema {
 
@@ -27,6 +28,11 @@ void InsertStandardRows(const QSqlDatabase& db);
 // a temporary file beside `path` and renamed into place, so `path` never holds half a
 // database. Throws db::DbError (also when `path` exists).
 void CreateBlankJobDatabase(const QString& path);
+
+// Builds a new database file at `path` with `fill`, in a temporary file beside it that is
+// renamed into place once complete. Throws db::DbError (also when `path` exists); nothing is
+// left behind when `fill` throws.
+void BuildDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& fill);
 
 // A row of TBKMEASUREMENTUNITS; all values are texts, as the system writes them.
 struct UnitSystemRow {

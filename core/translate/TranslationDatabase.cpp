@@ -94,6 +94,19 @@ const QStringList& EnglishCaptions() {
       QStringLiteral("Pipe Tally"),
       QStringLiteral("Start a tally by putting in the heading data. Then put in a starting joint number. From then on "
                      "all you need to do is put data in the MD column."),
+      // address book
+      QStringLiteral("Addresses"),
+      QStringLiteral("AddrID"),
+      QStringLiteral("Name:"),
+      QStringLiteral("Address1:"),
+      QStringLiteral("Address2:"),
+      QStringLiteral("City:"),
+      QStringLiteral("State/Province:"),
+      QStringLiteral("Postal Code:"),
+      QStringLiteral("Country"),
+      QStringLiteral("Phone"),
+      QStringLiteral("Contact Name:"),
+      QStringLiteral("&OK"),
   };
   return captions;
 }

@@ -54,17 +54,6 @@ QString JobNumberCaption(JobNumberState state) {
 
 // ---- billing addresses --------------------------------------------------------------------
 
-QString AddressText(const QVariantMap& row) {
-  auto field = [&row](const char* name) { return row.value(QString::fromLatin1(name)).toString(); };
-  const QChar lf(u'\n');
-  QString text = field("Name") + lf + field("Address1") + lf;
-  const QString second = field("Address2");
-  if (!second.trimmed().isEmpty()) text += second + lf;
-  text += field("City") + QStringLiteral(", ") + field("State") + QStringLiteral("      ") + field("Zip_Code") + lf;
-  text += field("Country") + QStringLiteral("      Phone: ") + field("Phone");
-  return text;
-}
-
 namespace {
 QVariantMap FirstRow(QSqlQuery& q) {
   QVariantMap row;

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "assets/AddressBook.h"
+
 namespace kelvane::jobs {
 
 inline const QString kOperatorPlaceholder = QStringLiteral("Operator name goes here");
@@ -38,9 +40,8 @@ QString JobNumberCaption(JobNumberState state);
 
 // ---- billing addresses --------------------------------------------------------------------
 
-// The billing address of an address-book row: name, first line, the second line only when it
-// is not blank, "city, state      zip", "country      Phone: phone", separated by line feeds.
-QString AddressText(const QVariantMap& row);
+// The billing address of an address-book row, as the address book gives it.
+using assets::AddressText;
 // The address of the first address-book row whose name equals the company's; empty when
 // there is none.
 QString FormatCompanyAddress(const QSqlDatabase& db, const QString& companyName);

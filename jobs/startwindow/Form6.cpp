@@ -2,6 +2,8 @@
 
 #include "jobs/records/Form19.h"
 #include "jobs/records/Form22.h"
+#include "assets/AddressBook.h"
+#include "assets/LookupManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -289,10 +291,7 @@ void Form6::connectCommands() {
       connect(b, &QPushButton::clicked, this, [what] { ShowNotAvailable(what); });
   };
   auto jobEditor = [this](bool add) {
-    const auto addressBook = [](qint64 row) {
-      ShowNotAvailable(QStringLiteral("The address book window"));
-      return row;
-    };
+    const auto addressBook = [this](qint64 row) { return assets::PickAddress(this, row); };
     if (!OpenJobEditor(this, add, addressBook)) return;
     tree_->FILLTREE();
     tree_->SelectJobNode(session().context.CurrentJobID);
@@ -331,8 +330,8 @@ void Form6::connectCommands() {
     session().JobOpening = false;
     close();
   });
-  connect(mnuEditLookups, &QAction::triggered, this, [] {
-    if (LookupsDatabaseInstalled()) ShowNotAvailable(QStringLiteral("The lookup manager"));
+  connect(mnuEditLookups, &QAction::triggered, this, [this] {
+    if (LookupsDatabaseInstalled()) assets::ShowLookupManager(this);
     else ShowNoLookupsDatabase();
   });
   connect(mnuTally, &QAction::triggered, this, [this] {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/schema/LookupDatabase.h"
+
 namespace kelvane {
 struct Session;
 }
@@ -15,7 +17,7 @@ namespace kelvane::jobs {
 
 inline const QString kTempDatabase = QStringLiteral("Tempdb.mdb");
 inline const QString kDefaultJobDatabase = QStringLiteral("qzxmast.mdb");
-inline const QString kLookupsDatabase = QStringLiteral("QZXLOOKUPS.mdb");
+using schema::kLookupsDatabase;
 inline const QString kMasterInventoryOwner = QStringLiteral("~MastInvent~");
 
 // ---- load ------------------------------------------------------------------------------

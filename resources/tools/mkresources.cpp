@@ -12,6 +12,7 @@
 
 #include "core/db/Database.h"
 #include "core/translate/Translation.h"
+#include "core/schema/LookupDatabase.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
 #include "core/schema/ToolPictures.h"
@@ -137,6 +138,18 @@ int main(int argc, char** argv) {
     QFile::remove(path);
     try {
       kelvane::schema::CreateBlankJobDatabase(path);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
+  // The office's master copies of the lookup tables, which the lookup manager edits and
+  // copies into job databases.
+  {
+    const QString path = share + QLatin1Char('/') + kelvane::schema::kLookupsDatabase;
+    QFile::remove(path);
+    try {
+      kelvane::schema::CreateBlankLookupsDatabase(path);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", e.what());
       return 1;
