@@ -101,7 +101,6 @@ const QStringList& EnglishCaptions() {
       QStringLiteral("Address1:"),
       QStringLiteral("Address2:"),
       QStringLiteral("City:"),
-      QStringLiteral("State/Province:"),
       QStringLiteral("Postal Code:"),
       QStringLiteral("Country"),
       QStringLiteral("Phone"),
