@@ -7,6 +7,7 @@
 #include "core/session/Session.h"
 #include "hydraulics/Formulas.h"
 #include "hydraulics/Geometry.h"
+#include "hydraulics/Summary.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {
@@ -271,7 +272,7 @@ bool HydraulicsEngine::CalcHydraulics(double flow, double mudWeight, double pv, 
     const double allowed = input_.MaxPressure / pressureFactor - system;
     state_.SolvedTFA = CalcTFAForDrop(flow, mudWeight, allowed);
   } else {
-    state_.BitPressureDrop = CalcBitDrop(flow * std::abs(1 - input_.MotorLossPercent / 100), mudWeight);
+    state_.BitPressureDrop = CalcBitDrop(BitFlow(flow, input_.MotorLossPercent), mudWeight);
     system += state_.BitPressureDrop;
   }
   state_.SystemPressure = system;
@@ -451,7 +452,7 @@ bool HydraulicsEngine::OptimizeBit() {
       previous = state_.SystemPressure;
       if (count > 100) break;
     }
-    const double bitFlow = input_.FlowRate * std::abs(1 - input_.MotorLossPercent / 100);
+    const double bitFlow = BitFlow(input_.FlowRate, input_.MotorLossPercent);
     const double hhp = CalcHHP(bitFlow, state_.BitPressureDrop);
     opt.HHPFlow[static_cast<std::size_t>(k)] = bitFlow;
     opt.HHP[static_cast<std::size_t>(k)] = hhp;

@@ -1,0 +1,17 @@
+#pragma once
+// The bit and string values the hydraulics window's summary and the hydraulics report show
+// besides the calculation's own results (oilfield units unless said).
+
+#include "core/session/Hydraulics.h"
+
+namespace kelvane::hydraulics {
+
+// The flow through the bit: the flow less the share the motor takes.
+double BitFlow(double flow, double motorLossPercent);
+
+// The buoyed weight of the string (items 1 to HydItemCount) and of the items below the
+// highest jar (0 without a jar), in pounds times weightFactor.
+double BuoyedStringWeight(const HydraulicsItemTable& items, double buoyancyFactor, double weightFactor);
+double BuoyedWeightBelowJars(const HydraulicsItemTable& items, double buoyancyFactor, double weightFactor);
+
+}  // namespace kelvane::hydraulics
