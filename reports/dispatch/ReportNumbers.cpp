@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "reports/bha/ActiveReport10.h"
+#include "reports/bha/ActiveReport7.h"
 #include "reports/engine/Report.h"
 
 namespace kelvane::dispatch {
@@ -23,11 +25,11 @@ const std::vector<Entry>& Table() {
       {2, "rptSlideBHA", "SlideReport", nullptr},
       {3, "rptSlideJob", "SlideReport", nullptr},
       {4, "rptDetailedBHA", "ActiveReport6_1", nullptr},
-      {5, "rptGraphicBHA", "ActiveReport7", nullptr},
+      {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::ActiveReport7>(); }},
       {7, "rptToolsOnLocation", "ActiveReport4", nullptr},
       {8, "rptToolUtilization", "ActiveReport9", nullptr},
       {11, "rptCostDetail", "ActiveReport3", nullptr},
-      {13, "rptPreBHA", "ActiveReport10", nullptr},
+      {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::ActiveReport10>(); }},
       {14, "rptJobCharts", "ARCUSTOM1", nullptr},
       {15, "rptInvoiceSummary", "ActiveReport13", nullptr},
       {16, "rptToolUtilizationGroup", "ActiveReport9", nullptr},

@@ -98,9 +98,9 @@ class TestReport : public CommonReport {
 
 TEST_F(JobFixture, ANumberWithoutItsReportSaysSo) {
   QString time = "0600";
-  EXPECT_FALSE(RunReport(rptToViewer, rptGraphicBHA, time));
+  EXPECT_FALSE(RunReport(rptToViewer, rptBHAProposal, time));
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_EQ(messages()[0], "Report number 5 (rptGraphicBHA) is not available yet.");
+  EXPECT_EQ(messages()[0], "Report number 19 (rptBHAProposal) is not available yet.");
   EXPECT_FALSE(frmCustomPreview::HasInstance());
   EXPECT_FALSE(RunReport(rptToViewer, 6, time));
   EXPECT_EQ(messages().last(), "Report number 6 is unknown.");

@@ -1,0 +1,304 @@
+#include "reports/bha/BhaDrawing.h"
+
+#include <QImage>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "core/db/Database.h"
+#include "core/format/Drilling.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "reports/engine/Report.h"
+
+namespace kelvane::bha {
+
+using reports::Line;
+using reports::PageCanvas;
+using units::Quantity;
+
+namespace {
+
+// The items joined with their tool-group rows; an item without a row is not drawable.
+const QString kDrawableItems = QStringLiteral(
+    "SELECT tblBHAitems.rowid AS ItemRowId, TBKTBLTOOLGROUPS.Filename1, TBKTBLTOOLGROUPS.x2offset, "
+    "TBKTBLTOOLGROUPS.X1offset, TBKTBLTOOLGROUPS.Filename2, tblBHAitems.[Item No], tblBHAitems.[Tool Type], "
+    "tblBHAitems.[Cost Group], tblBHAitems.[DESCRIPTION], tblBHAitems.ODFrac, tblBHAitems.[Length], "
+    "tblBHAitems.[Top Connection], tblBHAitems.[Stab ODFRACE], tblBHAitems.[fishing neck] "
+    "FROM tblBHAitems, TBKTBLTOOLGROUPS WHERE tblBHAitems.[Cost Group] = TBKTBLTOOLGROUPS.[Tool Group] AND "
+    "tblBHAitems.[Tool Type] = TBKTBLTOOLGROUPS.Type AND tblBHAitems.[JOB NO ID] = ? AND tblBHAitems.[BHA #] = ? "
+    "ORDER BY tblBHAitems.[BHA #], tblBHAitems.[Item No], tblBHAitems.rowid");
+
+bool Is(const QString& group, const char* name) { return group.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+// The letter `fromEnd` characters from the end of a picture name, upper-cased.
+QString EndLetter(const QString& file, int fromEnd) {
+  return file.size() >= fromEnd ? QString(file.at(file.size() - fromEnd).toUpper()) : QString();
+}
+
+int Whole(double value) { return int(std::nearbyint(value)); }
+
+// A picture's natural size: its pixels as hundredths of a millimetre at 96 dots per inch,
+// taken as twips. A picture that cannot be loaded keeps a fixed place in the stack, so that
+// both passes give it the same size.
+struct Picture {
+  QImage image;
+  int width = 1270;
+  int height = 2540;
+};
+
+Picture LoadPicture(const QString& file) {
+  Picture p;
+  if (file.isEmpty()) return p;
+  QImage image(AppPathFile(file));
+  if (image.isNull()) return p;
+  p.image = image;
+  p.width = Whole(image.width() * 2540.0 / 96.0);
+  p.height = Whole(image.height() * 2540.0 / 96.0);
+  return p;
+}
+
+// An OD or stabiliser size as the captions print it; a size text that cannot be read as a
+// size is printed as it is stored.
+QString SizeText(const QString& stored, const QString& picture) {
+  const float size = FractionToNumber(stored);
+  if (size < 0) return stored.trimmed();
+  return Format(double(size), picture);
+}
+
+}  // namespace
+
+QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& jobId, int bhaNumber) {
+  QSqlQuery q = db::Exec(db, kDrawableItems, {jobId, bhaNumber});
+  QVector<DrawableItem> items;
+  while (q.next()) {
+    DrawableItem item;
+    item.rowId = q.value(0).toLongLong();
+    item.filename1 = q.value(1).toString();
+    item.x2offset = int(Val(q.value(2)));
+    item.x1offset = int(Val(q.value(3)));
+    item.filename2 = q.value(4).toString();
+    item.itemNo = q.value(5).toInt();
+    item.toolType = q.value(6).toString();
+    item.costGroup = q.value(7).toString();
+    item.description = q.value(8).toString();
+    item.odFrac = q.value(9).toString();
+    item.length = q.value(10);
+    item.topConnection = q.value(11);
+    item.stabOdFrace = q.value(12).toString();
+    item.fishingNeck = q.value(13);
+    items << item;
+  }
+  return items;
+}
+
+PictureChoice ChoosePicture(const QVector<DrawableItem>& items, int n, bool& steerable) {
+  const DrawableItem& item = items.at(n - 1);
+  const QString& group = item.costGroup;
+  if (Is(group, "HWDP - Pin up")) return {QStringLiteral("Bhastuff/HWDPpb.BMP"), item.x1offset};
+  if (Is(group, "DRILL PIPE - Pin up")) return {QStringLiteral("Bhastuff/DPpb.BMP"), item.x1offset};
+  if (Is(group, "HWDP")) return {QStringLiteral("Bhastuff/HWDPbp.BMP"), item.x1offset};
+  if (Is(group, "DRILL PIPE")) return {QStringLiteral("Bhastuff/DPbp.BMP"), item.x1offset};
+  if (n == 2 && Is(group, "Motors") && item.toolType.startsWith(QLatin1String("Steer"))) steerable = true;
+  if (n == 1 && steerable) {
+    steerable = false;
+    return {QStringLiteral("Bhastuff/") + item.filename2, item.x2offset};
+  }
+  return {QStringLiteral("Bhastuff/") + item.filename1, item.x1offset};
+}
+
+QString EndCodes::topOf(int itemNo) const {
+  const int i = itemNos.indexOf(itemNo);
+  return i >= 0 && i < top.size() ? top[i] : QString();
+}
+
+QString EndCodes::bottomOf(int itemNo) const {
+  const int i = itemNos.indexOf(itemNo);
+  return i >= 0 && i < bottom.size() ? bottom[i] : QString();
+}
+
+EndCodes EndCodesOf(const QVector<DrawableItem>& items, PinsVariant variant) {
+  EndCodes codes;
+  if (items.size() < 2) return codes;
+  const bool full = variant == PinsVariant::Full;
+  for (const DrawableItem& item : items) {
+    const QString& g = item.costGroup;
+    QString top, bottom;
+    if (Is(g, "Motors")) {
+      top = bottom = QStringLiteral("B");
+    } else if (Is(g, "Bits") || (full && Is(g, "Hole Opener"))) {
+      top = QStringLiteral("P");
+    } else if (Is(g, "HWDP") || Is(g, "DRILL PIPE")) {
+      top = QStringLiteral("B");
+      bottom = QStringLiteral("P");
+    } else if (Is(g, "HWDP - Pin up") || Is(g, "DRILL PIPE - Pin up")) {
+      top = QStringLiteral("P");
+      bottom = QStringLiteral("B");
+    } else {
+      top = EndLetter(item.filename1, 6);
+      bottom = EndLetter(item.filename1, 5);
+    }
+    codes.top << top;
+    if (full) codes.bottom << bottom;
+    codes.itemNos << item.itemNo;
+  }
+  return codes;
+}
+
+EndCodes GETPINS(PinsVariant variant) {
+  const SessionContext& c = session().context;
+  QVector<DrawableItem> items;
+  QSqlDatabase db;
+  try {
+    db = db::Open(c.JobDatabasePath);
+    items = ReadDrawableItems(db, c.CurrentJobID, c.CurrentBHANumber);
+  } catch (const db::DbError&) {
+    return {};
+  }
+  if (items.size() < 2) return {};
+  const EndCodes codes = EndCodesOf(items, variant);
+  // One transaction for all rows; a row that cannot be saved is passed over.
+  const bool transaction = db.transaction();
+  for (int k = 1; k < items.size(); ++k) {
+    try {
+      db::Exec(db, QStringLiteral("UPDATE tblBHAitems SET [Bottom Connection] = ? WHERE rowid = ?"),
+               {items[k - 1].topConnection, items[k].rowId});
+    } catch (const db::DbError&) {
+    }
+  }
+  if (transaction && !db.commit()) db.rollback();
+  return codes;
+}
+
+void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
+  const SessionContext& c = session().context;
+  QVector<DrawableItem> items;
+  try {
+    items = ReadDrawableItems(db::Open(c.JobDatabasePath), c.CurrentJobID, c.CurrentBHANumber);
+  } catch (const db::DbError&) {
+    return;
+  }
+  const int n = items.size();
+  if (n < 2 || !report.currentPage()) return;
+
+  reports::PagePtr page = report.newDrawingPage();
+  const double W = page->width();
+  const double H = page->height();
+  const reports::PageSettings& ps = report.pageSettings;
+
+  // Measuring pass, from the top of the string down.
+  QVector<Picture> pictures(n + 1);
+  QVector<int> shifts(n + 1);
+  double total = 0;
+  bool steerable = false;
+  for (int i = n; i >= 1; --i) {
+    const PictureChoice choice = ChoosePicture(items, i, steerable);
+    pictures[i] = LoadPicture(choice.file);
+    shifts[i] = choice.shift;
+    total += pictures[i].height;
+  }
+
+  // Placement: at natural size ending at the page's lower edge, or scaled into the limit.
+  const double centre = Whole(W * args.wper);
+  const double limit = H * args.bper * args.tper;
+  double divisor = 1;
+  double y = H - total;
+  if (total >= limit) {
+    divisor = total / limit;
+    y = H - limit - 1.2 * ps.bottomMargin;
+  }
+  if (divisor <= 0) divisor = 1;
+
+  const units::UnitSet& unitSet = session().UnitSets[1];
+  const QString sizePicture = unitSet.UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.000") : QStringLiteral("#.0");
+  const QString odLabel = unitSet.UnitLabel(Quantity::OD);
+  const QString lengthLabel = unitSet.UnitLabel(Quantity::LENGTH);
+
+  PageCanvas canvas(page.get());
+  steerable = false;
+  for (int i = n; i >= 1; --i) {
+    const DrawableItem& item = items[i - 1];
+    ChoosePicture(items, i, steerable);
+    const Picture& picture = pictures[i];
+    const int w = int(picture.width / divisor);
+    const int h = int(picture.height / divisor);
+    const int x = Whole(centre - w / 2.0 + shifts[i] / divisor);
+    const int top = Whole(y);
+    y += h;
+    canvas.font = reports::FontSpec();
+    canvas.foreColor = Qt::black;
+    canvas.penWidth = 15;
+    canvas.fillColor = QColor();
+    if (!picture.image.isNull())
+      canvas.drawImage(QRect(x, top, w, h), picture.image);
+    else
+      canvas.drawRect(QRect(x, top, w, h));
+    canvas.drawLine(x + w, top, x + w + 150, top);
+
+    // Captions beside the picture, as many as its height leaves room for.
+    canvas.font.family = QStringLiteral("Arial");
+    canvas.font.size = 6;
+    canvas.font.bold = false;
+    int lineHeight = canvas.textHeight(QStringLiteral("A"));
+    if (h < 2 * lineHeight) {
+      canvas.font.size = 4;
+      lineHeight = canvas.textHeight(QStringLiteral("A"));
+    }
+    QStringList lines;
+    if (args.variant == DrawingVariant::Graphic) {
+      if (!item.description.isEmpty()) lines << item.description;
+      lines << QString();
+    } else {
+      lines << item.description;
+    }
+    lines << QStringLiteral("O.D.=") + SizeText(item.odFrac, sizePicture) + QLatin1Char(' ') + odLabel;
+    const double length = Val(item.length);
+    lines << ((h < 3 * lineHeight || length == 0)
+                  ? QString()
+                  : QStringLiteral("Length=") + Format(length, QStringLiteral("#.00")) + QLatin1Char(' ') + lengthLabel);
+    if (h >= 4 * lineHeight) {
+      if (!item.fishingNeck.isNull() && !item.fishingNeck.toString().trimmed().isEmpty())
+        lines << QStringLiteral("FN=") + Format(Val(item.fishingNeck), QStringLiteral("#.00")) + QLatin1Char(' ') +
+                     lengthLabel;
+      const QString stab = item.stabOdFrace.trimmed();
+      if (!stab.isEmpty() && FractionToNumber(stab) != 0) {
+        if (args.variant == DrawingVariant::DetailedBHA)
+          lines << QStringLiteral("STAB OD=") + item.stabOdFrace;
+        else
+          lines << QStringLiteral("STAB OD=") + SizeText(stab, sizePicture) + QLatin1Char(' ') + odLabel;
+      }
+    }
+    int lineY = top;
+    for (const QString& text : lines) {
+      if (!text.isEmpty()) canvas.drawText(x + w + 150, lineY, text);
+      lineY += lineHeight;
+    }
+  }
+
+  // Ruling lines under the header.
+  canvas.penWidth = 15;
+  canvas.foreColor = Qt::black;
+  auto layoutLineY = [&report, &ps](const char* name) -> int {
+    const Line* line = report.find<Line>(QLatin1String(name));
+    return line ? std::min(line->y1, line->y2) + ps.topMargin : -1;
+  };
+  const int topLine = layoutLineY("TOPLINE");
+  if (args.typeOfPlot == 1 && topLine >= 0) {
+    canvas.drawLine(ps.leftMargin, topLine, int(W) - ps.leftMargin, topLine);
+    const int divider = Whole(0.77 * W);
+    canvas.drawLine(divider, topLine, divider, int(H) - ps.bottomMargin);
+    if (args.variant == DrawingVariant::Corvalis) {
+      if (const int y4 = layoutLineY("Line4"); y4 >= 0)
+        canvas.drawLine(ps.leftMargin, y4, report.paperWidth() - ps.leftMargin, y4);
+      if (const int y5 = layoutLineY("Line5"); y5 >= 0)
+        canvas.drawLine(ps.leftMargin, y5, int(W) - ps.leftMargin, y5);
+    }
+  } else if (args.typeOfPlot == 2 && topLine >= 0) {
+    canvas.drawLine(ps.leftMargin, topLine, int(W) - ps.rightMargin, topLine);
+  }
+
+  report.currentPage()->overlay(*page);
+}
+
+}  // namespace kelvane::bha

@@ -1,0 +1,92 @@
+#pragma once
+// The picture of a bottom hole assembly at the end of the BHA reports: one tool picture per
+// item, stacked from the top of the string down to the bit on a vertical centre line, scaled
+// down when the stack is too tall, with caption lines beside each tool. Also the end codes
+// (pin or box) of the tools, and the rule that makes the stored end connections of
+// neighbouring tools agree.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace kelvane::reports {
+class Report;
+}
+
+namespace kelvane::bha {
+
+// A BHA item that has a tool-group row for its cost group and tool type: only these are
+// drawn, given end codes and paired by the connection rule.
+struct DrawableItem {
+  qint64 rowId = 0;
+  QString filename1;
+  QString filename2;
+  int x1offset = 0;
+  int x2offset = 0;
+  int itemNo = 0;
+  QString toolType;
+  QString costGroup;
+  QString description;
+  QString odFrac;
+  QVariant length;
+  QVariant topConnection;
+  QString stabOdFrace;
+  QVariant fishingNeck;
+};
+
+// The drawable items of a BHA in item order (the bit first). Throws db::DbError when they
+// cannot be read.
+QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& jobId, int bhaNumber);
+
+// The picture file (relative to the program folder) of the item at position n (1-based) of
+// `items`, with its horizontal shift. Positions are visited from the top of the string down;
+// a steerable motor at position 2 sets `steerable`, which makes the item at position 1 take
+// its second picture and shift, and is cleared there.
+struct PictureChoice {
+  QString file;
+  int shift = 0;
+};
+PictureChoice ChoosePicture(const QVector<DrawableItem>& items, int n, bool& steerable);
+
+// The pin ("P") or box ("B") codes of the drawable items' upper and lower ends, in item order.
+// The one-end variant fills `top` only and gives "Hole Opener" no rule of its own.
+enum class PinsVariant { OneEnd, Full };
+struct EndCodes {
+  QStringList top;
+  QStringList bottom;
+  QVector<int> itemNos;  // the item each entry belongs to
+  // The code of an item by its item number; empty when it has none.
+  QString topOf(int itemNo) const;
+  QString bottomOf(int itemNo) const;
+};
+EndCodes EndCodesOf(const QVector<DrawableItem>& items, PinsVariant variant);
+
+// Reads the current BHA's drawable items, derives their end codes and sets each item's
+// `Bottom Connection` to the `Top Connection` of the drawable item below it, in the job
+// database. With fewer than two drawable items nothing is derived or written. A row that
+// cannot be saved is passed over; a database that cannot be read gives no codes.
+EndCodes GETPINS(PinsVariant variant);
+
+// Which report's copy of the drawing: they differ in their captions and ruling lines.
+enum class DrawingVariant {
+  Standard,     // the proposal report
+  DetailedBHA,  // the stabiliser OD caption is the stored text as it stands
+  Corvalis,     // two more ruling lines, at Line4 and Line5
+  Graphic,      // the description, when there is one, followed by an empty line
+};
+
+struct DrawingArgs {
+  double wper = 0.5;  // centre line, as a fraction of the page width
+  double bper = 0.93;  // the usable fraction of the page height
+  double tper = 0.73;  // the fraction of the usable height the stack may fill at natural size
+  int typeOfPlot = 2;  // 1 or 2: the ruling lines added
+  DrawingVariant variant = DrawingVariant::Standard;
+};
+
+// Draws the current BHA over the report's current (at report end: last) page. Fewer than two
+// drawable items draw nothing. Nothing here shows a message: a step that fails is passed over.
+void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args);
+
+}  // namespace kelvane::bha

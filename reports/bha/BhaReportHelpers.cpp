@@ -1,0 +1,43 @@
+#include "reports/bha/BhaReportHelpers.h"
+
+#include "core/session/Session.h"
+#include "reports/engine/Report.h"
+
+namespace kelvane::bha {
+
+using units::Quantity;
+
+QString DiameterFormat(const QString& stored, double factor) {
+  if (factor != 1.0) return QStringLiteral("0.0");
+  if (stored.contains(QLatin1Char(' ')) || stored.contains(QLatin1Char('/')) || stored.contains(QLatin1Char('\\')))
+    return QString();
+  return QStringLiteral("0.000");
+}
+
+void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports::Field& odBox) {
+  const units::UnitSet& unitSet = session().UnitSets[1];
+  auto apply = [&report](reports::Field& box, double factor) {
+    box.outputFormat = DiameterFormat(report.fieldText(box.dataField), factor);
+    box.setValue(box.value);
+  };
+  apply(idBox, unitSet.UnitFactor(Quantity::ID));
+  apply(odBox, unitSet.UnitFactor(Quantity::OD));
+}
+
+float GetJarweight(const QVector<WeightItem>& items, float mudWeight, float& total) {
+  const units::UnitSet& unitSet = session().UnitSets[1];
+  const float density = float(unitSet.UnitFactor(Quantity::DENSITY));
+  const float weightFactor = float(unitSet.UnitFactor(Quantity::WEIGHT));
+  // Steel of 490 lb/ft³ in mud of the given weight in lb/gal, 7.48 gallons to the cubic foot.
+  const float buoyancy = (490.0f - (mudWeight / density) * 7.48f) / 490.0f;
+  float belowJar = 0;
+  float sum = 0;
+  for (const WeightItem& item : items) {
+    if (item.type == kJarToolType) belowJar = sum * buoyancy;
+    sum += float(item.dryWeight) * weightFactor;
+  }
+  total = sum * buoyancy;
+  return belowJar;
+}
+
+}  // namespace kelvane::bha

@@ -1,0 +1,146 @@
+#include "reports/common/HeaderValues.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "core/db/Database.h"
+#include "core/format/FieldValue.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "platform/Dialogs.h"
+#include "reports/engine/Report.h"
+
+namespace kelvane {
+
+using units::Quantity;
+
+namespace {
+
+QString Text(const FieldReader& read, const QString& field) { return read(field).toString(); }
+
+// A trimmed text with zeros in front up to `width` characters, for the parts of a legal
+// description that are numbered with a fixed number of digits. An empty part stays empty.
+QString Padded(const QString& text, int width) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t.size() >= width) return t;
+  return QString(width - t.size(), QLatin1Char('0')) + t;
+}
+
+}  // namespace
+
+QString JetsText(QVector<double> sizes, double jetsFactor) {
+  std::sort(sizes.begin(), sizes.end());
+  const QString picture = jetsFactor == 1.0 ? QStringLiteral("#") : QStringLiteral("#.0");
+  QStringList runs;
+  for (int i = 0; i < sizes.size();) {
+    int count = 1;
+    while (i + count < sizes.size() && sizes[i + count] == sizes[i]) ++count;
+    const QString size = Format(sizes[i] * jetsFactor, picture);
+    runs << (count == 1 ? size : QString::number(count) + QLatin1Char('-') + size);
+    i += count;
+  }
+  return runs.join(QLatin1Char(','));
+}
+
+QString GetJetsText(const FieldReader& record) {
+  const int count = std::clamp(int(Val(record(QStringLiteral("NUMJETS")))), 0, 10);
+  QVector<double> sizes;
+  for (int i = 1; i <= count; ++i) sizes << Val(record(QStringLiteral("Jet%1").arg(i)));
+  return JetsText(sizes, session().UnitSets[1].UnitFactor(Quantity::JETS));
+}
+
+QString GetJetsText(const reports::Report& report) {
+  return GetJetsText([&report](const QString& field) { return report.fieldValue(field); });
+}
+
+QString LegalLocationText(const FieldReader& job) {
+  const QString sep = QStringLiteral(" - ");
+  const int type = int(Val(job(QStringLiteral("CA_Type"))));
+  if (type == 0 || type == 1) {
+    return Text(job, QStringLiteral("CA_Surface")) + sep + Padded(Text(job, QStringLiteral("CA_LSD")), 2) + sep +
+           Padded(Text(job, QStringLiteral("Section")), 2) + sep + Padded(Text(job, QStringLiteral("Township")), 3) +
+           sep + Padded(Text(job, QStringLiteral("Range")), 2) + sep + Text(job, QStringLiteral("CA_MER")) + sep +
+           QStringLiteral("0") + Text(job, QStringLiteral("CA_ESC"));
+  }
+  if (type == 2) {
+    const QString pq = Text(job, QStringLiteral("CA_PQ")).trimmed();
+    const QString map = Text(job, QStringLiteral("CA_MAP")).trimmed();
+    return Text(job, QStringLiteral("CA_LE")) + sep + Text(job, QStringLiteral("CA_QTR")) + sep +
+           Padded(Text(job, QStringLiteral("CA_Unit")), 3) + sep + Text(job, QStringLiteral("CA_BLK")).trimmed() +
+           sep + (pq.size() == 2 ? QStringLiteral("0") : QString()) + pq +
+           Text(job, QStringLiteral("CA_LQ")).trimmed() + (map.size() == 1 ? QStringLiteral("0") : QString()) + map +
+           QStringLiteral(" - 0") + Text(job, QStringLiteral("CA_ESC")).trimmed();
+  }
+  return QString();
+}
+
+QString GetLegalLocation() {
+  const SessionContext& c = session().context;
+  QSqlDatabase db = db::Open(c.JobDatabasePath);
+  QSqlQuery q = db::Exec(db, QStringLiteral("Select * from tbljob where [job id] = ?"), {c.CurrentJobID});
+  if (!q.next()) return QString();
+  return LegalLocationText([&q](const QString& field) { return GetFieldValue(q, field); });
+}
+
+LegalLocationCaption LegalLocationOf(const FieldReader& job) {
+  if (Text(job, QStringLiteral("Country")).toUpper() == QLatin1String("CANADA")) {
+    const bool nts = int(Val(job(QStringLiteral("CA_TYPE")))) == 2;
+    return {nts ? QStringLiteral("LE - \u00BCUnit - Unit - BLK - MAP - ESC")
+                : QStringLiteral("LE - LSD - SEC - TWP - RNG - MER - ESC"),
+            LegalLocationText(job)};
+  }
+  return {QStringLiteral("Township-Section-Range"), Text(job, QStringLiteral("Township")) + QLatin1Char('-') +
+                                                        Text(job, QStringLiteral("Section")) + QLatin1Char('-') +
+                                                        Text(job, QStringLiteral("Range"))};
+}
+
+float ApplyChargeLimits(float quantity, float price, float maximum, float minimum, const QString& method) {
+  const float product = quantity * price;
+  if (minimum >= maximum && minimum != 0 && maximum != 0) {
+    platform::MsgBox(QStringLiteral("Your Maximum and Minimum prices are not properly set.  There values should "
+                                    "either be (= 0), meaning they do not apply, or the minimum price should be "
+                                    "LESS than and NOT EQUAL to the Maximum Price.  Please fix."),
+                     platform::Buttons::OK, platform::Icon::Critical, QStringLiteral("PROBLEM"));
+    return product;
+  }
+  float cost = product;
+  if (maximum != 0 && maximum < cost) cost = maximum;
+  if (minimum != 0 && minimum > cost) cost = minimum;
+  if (method == QLatin1String("MINIMUM+")) cost = minimum + product;
+  return cost;
+}
+
+QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values) {
+  try {
+    QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+    QSqlQuery q = db::Exec(db, sql, values);
+    QVariant result;
+    double sum = 0;
+    bool any = false;
+    while (q.next()) {
+      any = true;
+      sum += ApplyChargeLimits(float(Val(GetFieldValue(q, QStringLiteral("UnitS")))),
+                               float(Val(GetFieldValue(q, QStringLiteral("Charge to Apply")))),
+                               float(Val(GetFieldValue(q, QStringLiteral("Maximum Charge")))),
+                               float(Val(GetFieldValue(q, QStringLiteral("Minimum Charge")))),
+                               GetFieldValue(q, 4).toString());
+    }
+    if (any) result = sum;
+    return result;
+  } catch (const db::DbError& e) {
+    // Shown once: the sum is left empty rather than asked for again.
+    platform::MsgBox(e.message() + QStringLiteral(" in UPDATEDAYSUM routine."));
+    return QVariant();
+  }
+}
+
+QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
+  const QString sql = QStringLiteral("SELECT * FRom TBLJOBCOST WHERE [job id] = ? AND [DATE] ") +
+                      (toDay ? QStringLiteral("<=") : QStringLiteral("=")) +
+                      QStringLiteral(" ? ORDER BY [DATE],[Group]");
+  return UPDATEDAYSUM(sql, {jobId, day.toString(Qt::ISODate)});
+}
+
+}  // namespace kelvane

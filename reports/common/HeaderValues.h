@@ -1,0 +1,58 @@
+#pragma once
+// Values that several report headers print and that the job window's cost grid uses: the
+// jets text of a bit, the Canadian legal land description of a job, the cost of one charge
+// line under its limits and the sum of a selection of cost lines. None of them writes to the
+// database.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+
+namespace kelvane::reports {
+class Report;
+}
+
+namespace kelvane {
+
+// Reads one field of the record a routine is positioned on (null-safe: "" or 0 when empty).
+using FieldReader = std::function<QVariant(const QString& field)>;
+
+// Nozzle sizes as runs of equal sizes: "3-12", "2-12,13", "12,2-13". Sizes are multiplied by
+// `jetsFactor` and written "#" when it is exactly 1, "#.0" otherwise.
+QString JetsText(QVector<double> sizes, double jetsFactor);
+// The jets text of a tblBHAINFO record: NUMJETS sizes of Jet1 … Jet10, with the JETS factor of
+// the current job's units.
+QString GetJetsText(const FieldReader& record);
+// The same from the current row of a report's record source.
+QString GetJetsText(const reports::Report& report);
+
+// The legal land description from the fields of a job record (CA_Type 0/1: Dominion Land
+// Survey, 2: National Topographic System, else empty).
+QString LegalLocationText(const FieldReader& job);
+// The legal location of CurrentJobID, read from the job database. Empty when the job has no
+// record.
+QString GetLegalLocation();
+
+// The heading and the text of a report header's legal location: for a Canadian job the
+// legal land description under its survey system's heading, for any other job the township,
+// section and range under "Township-Section-Range". `job` holds the fields of the job record.
+struct LegalLocationCaption {
+  QString heading;
+  QString text;
+};
+LegalLocationCaption LegalLocationOf(const FieldReader& job);
+
+// Quantity × price under the line's maximum and minimum (0: not used); the method
+// "MINIMUM+" charges the minimum on top. Limits that contradict each other are reported and
+// the plain product is returned.
+float ApplyChargeLimits(float quantity, float price, float maximum, float minimum, const QString& method);
+
+// The sum of ApplyChargeLimits over the cost lines `sql` selects (values bound in order);
+// empty when it selects none. A failure is shown once and gives an empty result.
+QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values = {});
+// The cost lines of a job on one day (`toDay` false) or up to and including that day.
+QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay);
+
+}  // namespace kelvane
