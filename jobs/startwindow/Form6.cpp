@@ -38,6 +38,9 @@
 #include "core/window/JobTree.h"
 #include "core/window/Texture.h"
 #include "jobs/activity/ActivityQueries.h"
+#include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/exchange/Form5.h"
+#include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/DataGrid.h"
 #include "reports/common/LogoWindows.h"
@@ -299,15 +302,7 @@ void Form6::connectCommands() {
   connect(SNJ, &QAction::triggered, this, [jobEditor] { jobEditor(true); });
   connect(Command1[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });
   connect(Command1[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
-  later(a, QStringLiteral("Loading a job transfer file"));
-  later(Bjobs, QStringLiteral("The batch import window"));
-  later(SCJ, QStringLiteral("Saving a job transfer file"));
-  later(SSCommand4, QStringLiteral("Saving a job transfer file"));
   later(SCS, QStringLiteral("The upload window"));
-  later(BUTHD, QStringLiteral("The backup of the job database"));
-  later(RESHD, QStringLiteral("The restore of the job database"));
-  later(DefDB, QStringLiteral("The choice of the default database"));
-  later(ult, QStringLiteral("The update of the lookup tables"));
   later(mnuJobView, QStringLiteral("The spreadsheet of job data"));
   later(mnuDateView, QStringLiteral("The spreadsheet of date information"));
   later(mnuBHAInfo, QStringLiteral("The spreadsheet of BHA information"));
@@ -315,6 +310,28 @@ void Form6::connectCommands() {
   later(SSCommand3, QStringLiteral("Marking and deleting jobs"));
   for (QPushButton* b : Command2) later(b, QStringLiteral("The utilization reports"));
 
+  // The job transfer file, the batch import and the database commands.
+  connect(a, &QAction::triggered, this, [this] {
+    if (!exchange::GetJobFile(this)) return;
+    tree_->FILLTREE();
+    tree_->SelectJobNode(session().context.CurrentJobID);
+  });
+  connect(Bjobs, &QAction::triggered, this, [this] {
+    exchange::Form5 batch(this);
+    batch.exec();
+    tree_->FILLTREE();
+  });
+  connect(SCJ, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
+  connect(SSCommand4, &QPushButton::clicked, this, [this] { exchange::SaveJobFile(this); });
+  connect(BUTHD, &QAction::triggered, this, [this] { exchange::BackupJobDatabase(true, this); });
+  connect(RESHD, &QAction::triggered, this, [this] {
+    if (exchange::RestoreJobDatabase(this)) tree_->FILLTREE();
+  });
+  connect(DefDB, &QAction::triggered, this, [this] {
+    if (exchange::AssignDefaultDatabase(this)) Form_Load();
+    Label2->setText(QStringLiteral("DB: ") + session().context.JobDatabasePath);
+  });
+  connect(ult, &QAction::triggered, this, [] { exchange::UpdateLookupTables(AppPathFile(exchange::kFixesFile)); });
   connect(LCUST, &QAction::triggered, this, [] { StartWortlan(); });
   connect(scl, &QAction::triggered, this, [this] { SetLogo(); });
   connect(mnuRepairMD, &QAction::triggered, this, [](bool checked) { WriteRepairAtStart(checked); });

@@ -1,0 +1,212 @@
+#include "jobs/exchange/BatchImport.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/db/Database.h"
+#include "core/settings/Settings.h"
+#include "jobs/activity/ActivityQueries.h"
+#include "jobs/exchange/TransferFile.h"
+#include "platform/Dialogs.h"
+#include "reports/common/CustomPreview.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/Report.h"
+#include "reports/engine/ReportViewer.h"
+
+namespace kelvane::exchange {
+namespace {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MsgBox;
+
+const QString kSection = QStringLiteral("Database");
+const QString kKey = QStringLiteral("BatchDirectory");
+
+QString inFolder(const QString& folder, const QString& file) { return QDir(folder).filePath(file); }
+
+// Every step of a file's history copy; a failing one is said and the next one still runs.
+void reportCopyError(const QFile& file, const QString& path) {
+  if (file.error() == QFileDevice::PermissionsError)
+    MsgBox(file.errorString() + QStringLiteral("- in moving ") + path);
+  else
+    MsgBox(file.errorString());
+}
+
+void makeWritable(const QString& path) {
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+// The combined report shown in the custom preview window, and released after it closes.
+void showInCustomPreview() {
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  reports::ReportViewer* viewer = preview->arvPreview();
+  viewer->pages().insertDocument(0, ChartsReport()->pages());
+  viewer->pages().commit();
+  preview->exec();
+  frmCustomPreview::Release();
+}
+
+}  // namespace
+
+QString BatchFolder() {
+  QString folder = ReadINI(kSettingsFile, kSection, kKey);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    folder = AppPathFile(kBatchFolderName);
+    WriteINI(kSettingsFile, kSection, kKey, folder);
+  }
+  QDir().mkpath(folder);
+  return folder;
+}
+
+void SetBatchFolder(const QString& folder) { WriteINI(kSettingsFile, kSection, kKey, folder); }
+
+QString HistoryFolderName(const QDate& day) {
+  return QStringLiteral("H_%1_%2_%3")
+      .arg(day.year(), 4, 10, QLatin1Char('0'))
+      .arg(day.month(), 2, 10, QLatin1Char('0'))
+      .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+QList<BatchRow> ListBatchFolder(const QString& folder) {
+  QList<BatchRow> rows;
+  QStringList files;
+  for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
+    if (f.fileName().right(3).toUpper() == QLatin1String("MDB")) files << f.fileName();
+  QCollator order;
+  order.setCaseSensitivity(Qt::CaseInsensitive);
+  std::sort(files.begin(), files.end(), order);
+  for (const QString& name : files) {
+    TransferFileInfo info;
+    try {
+      info = ReadTransferFile(inFolder(folder, name));
+    } catch (const db::DbError& e) {
+      MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+      break;
+    }
+    if (info.jobRows == 0) continue;
+    if (info.jobRows > 1) {
+      MsgBox(name + QStringLiteral(" is not a Kelvane2 transfer file"));
+      continue;
+    }
+    BatchRow row;
+    row.fileName = name;
+    row.jobNumber = info.jobId;
+    row.minDate = info.minDate;
+    row.maxDate = info.maxDate;
+    row.lastBha = info.lastBha;
+    row.repTime = info.reportTime;
+    rows << row;
+  }
+  return rows;
+}
+
+QStringList JobInformation(const QString& path) {
+  try {
+    const TransferFileInfo info = ReadTransferFile(path);
+    if (info.jobRows == 0) return {};
+    return {QStringLiteral("JOB INFORMATION"), QStringLiteral("Company: ") + info.company,
+            QStringLiteral("Location: ") + info.location, QStringLiteral("Rig:") + info.rigName};
+  } catch (const db::DbError&) {
+    return {};
+  }
+}
+
+BatchImport::BatchImport(Session& s) : s_(s) {
+  runReport = [](qint16 target, qint16 mode, QString& reportTime) { return RunReport(target, mode, reportTime); };
+  showCombinedReport = [] { showInCustomPreview(); };
+}
+
+int BatchImport::ProcessList(const QString& folder, QList<BatchRow>& rows, const ReportChoice& reports,
+                             AfterImport after) {
+  if (rows.isEmpty()) return 0;
+  LoadFiles(folder, rows);
+  const int produced = GenerateReports(rows, reports);
+  PostProcessFiles(folder, rows, after);
+  return produced;
+}
+
+void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
+  for (BatchRow& row : rows) {
+    if (!row.process) continue;
+    row.loaded = CopyJobData(inFolder(folder, row.fileName), s_.context.JobDatabasePath, false, s_).done;
+  }
+}
+
+int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice& reports) {
+  ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("ARCUSTOM1"));
+  int produced = 0;
+  QSqlDatabase db;
+  try {
+    db = db::Open(s_.context.JobDatabasePath);
+  } catch (const db::DbError& e) {
+    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    ChartsReport().reset();
+    return 0;
+  }
+  auto run = [&](qint16 mode, QString& reportTime) {
+    s_.ReportMode = mode;
+    if (runReport(rptToCombined, mode, reportTime)) ++produced;
+  };
+  for (const BatchRow& row : rows) {
+    if (!row.process) continue;
+    s_.context.CurrentJobID = row.jobNumber;
+    s_.context.CurrentReportDate = row.maxDate;
+    s_.context.CurrentBHANumber = row.lastBha;
+    QString reportTime = row.repTime;
+    if (reports.graphicBha) {
+      activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent);
+      run(rptGraphicBHA, reportTime);
+    }
+    if (reports.detailedBha) {
+      activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent);
+      run(rptDetailedBHA, reportTime);
+    }
+    if (reports.invoice) run(rptInvoiceSummary, reportTime);
+    if (reports.daily) {
+      activity::queryDay(db, row.repTime, s_, activity::EmptyNotice::Silent);
+      run(rptDaily, reportTime);
+    }
+  }
+  if (produced > 0 && showCombinedReport) showCombinedReport();
+  ChartsReport().reset();
+  return produced;
+}
+
+void BatchImport::PostProcessFiles(const QString& folder, const QList<BatchRow>& rows, AfterImport after) {
+  if (after == AfterImport::Nothing) return;
+  for (const BatchRow& row : rows) {
+    const QString path = inFolder(folder, row.fileName);
+    if (after == AfterImport::DeleteFiles) {
+      // A file whose job could not be loaded (or whose overwrite was declined) may be the
+      // only copy of that job: it stays for another try.
+      if (row.process && !row.loaded) continue;
+      makeWritable(path);
+      QFile file(path);
+      if (!file.remove()) reportCopyError(file, path);
+      continue;
+    }
+    const QDate day = row.maxDate.isValid() ? row.maxDate : QDate::currentDate();
+    const QString history = inFolder(folder, kHistoryFolderName);
+    const QString dated = inFolder(history, HistoryFolderName(day));
+    QDir().mkpath(dated);
+    makeWritable(path);
+    const QString target = inFolder(dated, row.fileName);
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile file(path);
+    if (!file.copy(partial)) {
+      reportCopyError(file, path);
+      continue;
+    }
+    if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(partial, target)) {
+      QFile::remove(partial);
+      MsgBox(QStringLiteral("%1 could not be replaced.").arg(target));
+    }
+  }
+}
+
+}  // namespace kelvane::exchange

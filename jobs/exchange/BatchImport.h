@@ -1,0 +1,82 @@
+#pragma once
+// The batch import: every job transfer file of one batch folder loaded into the job
+// database, a chosen set of reports for each loaded job collected into one combined report,
+// and the files then deleted, copied into a dated history folder or kept.
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/session/Session.h"
+
+namespace kelvane::exchange {
+
+// One accepted file of the batch folder (a row of the batch list).
+struct BatchRow {
+  bool process = true;   // "Process?"
+  QString fileName;      // "File Name", without folder
+  QString jobNumber;     // "Job Number"
+  QDate minDate;         // "Min Date"
+  QDate maxDate;         // "Max Date"
+  qint16 lastBha = 0;    // "Last BHA"
+  QString repTime;       // "Rep Time"
+  // Set by the processing: the file's job was loaded (it is then safe to delete the file).
+  bool loaded = false;
+};
+
+enum class AfterImport { DeleteFiles = 0, CopyToDatedFolder = 1, Nothing = 2 };
+
+struct ReportChoice {
+  bool daily = true;        // "Generate Daily Reports"
+  bool detailedBha = false; // "Generate Detail BHA Reports"
+  bool graphicBha = true;   // "Generate Graphic BHA Report"
+  bool invoice = false;     // "Generate Invoice Summaries"
+};
+
+inline const QString kBatchFolderName = QStringLiteral("BatchInputFiles");
+inline const QString kHistoryFolderName = QStringLiteral("HISTORY_MDBS");
+
+// The batch folder: the setting BatchDirectory, or BatchInputFiles beside the program (then
+// written back) when the setting is empty or names no folder. Created when missing.
+QString BatchFolder();
+
+// Stores a folder the user chose as the batch folder.
+void SetBatchFolder(const QString& folder);
+
+// "H_2014_03_07": the history subfolder of a report day.
+QString HistoryFolderName(const QDate& day);
+
+// The transfer files of the folder (names ending in MDB, any case), in name order. A file
+// without a job is passed over; a file with several jobs is named in a message and passed
+// over; a file that cannot be read ends the listing with a message.
+QList<BatchRow> ListBatchFolder(const QString& folder);
+
+// The four lines of job information shown for a listed file (empty when it cannot be read).
+QStringList JobInformation(const QString& path);
+
+class BatchImport {
+ public:
+  // The report dispatcher (target, report number, report time); replaced by tests.
+  std::function<bool(qint16 target, qint16 mode, QString& reportTime)> runReport;
+  // Shows the combined report once it holds pages.
+  std::function<void()> showCombinedReport;
+
+  explicit BatchImport(Session& s = session());
+
+  // "Process List": loads the rows to process, produces their reports and post-processes
+  // every listed file. Nothing happens for an empty list. Returns the reports produced.
+  int ProcessList(const QString& folder, QList<BatchRow>& rows, const ReportChoice& reports, AfterImport after);
+
+  // The steps, one by one.
+  void LoadFiles(const QString& folder, QList<BatchRow>& rows);
+  int GenerateReports(const QList<BatchRow>& rows, const ReportChoice& reports);
+  void PostProcessFiles(const QString& folder, const QList<BatchRow>& rows, AfterImport after);
+
+ private:
+  Session& s_;
+};
+
+}  // namespace kelvane::exchange

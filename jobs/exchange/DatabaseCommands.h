@@ -1,0 +1,44 @@
+#pragma once
+// The commands that work on the job database as a whole: the backup of all job data into
+// BACKUP.mdb beside the program, its restore, the choice of another job database and the
+// replacement of the lookup tables from the fixes database.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "core/session/Session.h"
+
+class QWidget;
+
+namespace kelvane::exchange {
+
+inline const QString kBackupFile = QStringLiteral("BACKUP.mdb");
+inline const QString kPreviousBackupFile = QStringLiteral("Backup1.mdb");
+inline const QString kFixesFile = QStringLiteral("TBKFIXES.MDB");
+
+// The backup. With keepPrevious (the start window) an existing backup is kept as Backup1.mdb
+// once the user agrees to overwrite it; without (the job window) it is simply replaced.
+// True when the backup was written.
+bool BackupJobDatabase(bool keepPrevious, QWidget* parent = nullptr, Session& s = session());
+
+// The restore from BACKUP.mdb into the job database. True when it ran (the job tree is then
+// refilled); false when there is no backup.
+bool RestoreJobDatabase(QWidget* parent = nullptr, Session& s = session());
+
+// The tables of a complete job database (the registry) that a database lacks; names
+// beginning with MSYS or Q never count as missing.
+QStringList MissingCriticalTables(const QStringList& tablesPresent);
+
+// The choice of the job database: true when another database was accepted (its path is then
+// in LOCATION and JobDatabasePath, and the start window loads again). The job database in use
+// afterwards is prepared in every case.
+bool AssignDefaultDatabase(QWidget* parent = nullptr, Session& s = session());
+
+// Replaces every table of the job database whose name begins with TBK by the table of that
+// name in the fixes database, all in one transaction. False (said to the user) when the
+// fixes database is missing or unusable, or the replacement failed; the job database is then
+// as it was.
+bool UpdateLookupTables(const QString& fixesPath, Session& s = session());
+
+}  // namespace kelvane::exchange

@@ -1,0 +1,53 @@
+#pragma once
+// Two small ways of reaching a second database file during one command: attached to the job
+// database's own connection (one statement reads the one and writes the other), or opened
+// read-only on a connection of its own (reading never changes the file).
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace kelvane::exchange {
+
+// The schema name under which the second file is attached.
+inline const QString kAttachedAlias = QStringLiteral("xfer");
+
+class AttachedDatabase {
+ public:
+  // Throws db::DbError when the file cannot be attached.
+  AttachedDatabase(QSqlDatabase db, const QString& path);
+  ~AttachedDatabase();
+  AttachedDatabase(const AttachedDatabase&) = delete;
+  AttachedDatabase& operator=(const AttachedDatabase&) = delete;
+  // Ends the attachment (no transaction may be open on the connection).
+  void detach();
+
+ private:
+  QSqlDatabase db_;
+  bool attached_ = false;
+};
+
+class ReadOnlyConnection {
+ public:
+  // Throws db::DbError when the file is not one of ours or cannot be opened.
+  explicit ReadOnlyConnection(const QString& path);
+  ~ReadOnlyConnection();
+  ReadOnlyConnection(const ReadOnlyConnection&) = delete;
+  ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+  const QSqlDatabase& db() const { return db_; }
+
+ private:
+  QString name_;
+  QSqlDatabase db_;
+};
+
+// Whether a table exists in the main or an attached schema (names without regard to case).
+bool HasTable(const QSqlDatabase& db, const QString& schemaName, const QString& table);
+// The column names of a table of the main or an attached schema.
+QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table);
+// The columns of main's table that the attached table has too, in main's order; throws
+// db::DbError when there are none (the attached file lacks the table).
+QStringList SharedColumns(const QSqlDatabase& db, const QString& table);
+// "[a], [b]" with an optional prefix before each name.
+QString QuotedList(const QStringList& names, const QString& prefix = QString());
+
+}  // namespace kelvane::exchange

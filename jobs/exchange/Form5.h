@@ -1,0 +1,69 @@
+#pragma once
+// "Batch Importing": lists the job transfer files of the batch folder, loads the chosen ones
+// into the job database, collects the chosen reports of each job into one combined report
+// and then deletes, copies or keeps the files. The work itself is BatchImport's; this window
+// shows its list and options.
+
+#include <QDialog>
+#include <QList>
+
+#include "jobs/exchange/BatchImport.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace kelvane::data {
+class DataSource;
+}
+namespace kelvane::grid {
+class DataGrid;
+}
+
+namespace kelvane::exchange {
+
+class Form5 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Form5(QWidget* parent = nullptr);
+  ~Form5() override;
+
+  // ---- procedures and handlers
+  void Form_Load();
+  void InitDatascreen();
+  void Getnewdirectory();
+  void Command1_Click();
+  void TDBGrid1_RowColChange();
+
+  BatchImport& batch() { return batch_; }
+  // The rows as the list shows them (with the user's "Process?" choices).
+  QList<BatchRow> listedRows() const;
+  QString batchFolder() const { return folder_; }
+
+  // ---- controls
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QRadioButton* Option1[3] = {};
+  QCheckBox* Check1[4] = {};
+  QPushButton* Command1 = nullptr;
+  grid::DataGrid* TDBGrid1 = nullptr;
+  QListWidget* List1 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  AfterImport chosenAfterImport() const;
+
+  BatchImport batch_;
+  data::DataSource* list_ = nullptr;
+  QList<BatchRow> rows_;
+  QString folder_;
+};
+
+}  // namespace kelvane::exchange

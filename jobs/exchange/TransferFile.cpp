@@ -1,0 +1,400 @@
+#include "jobs/exchange/TransferFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdlib>
+
+#include "core/db/Database.h"
+#include "jobs/exchange/DatabaseLinks.h"
+#include "core/schema/Prepare.h"
+#include "core/schema/Schema.h"
+#include "core/schema/StoredTime.h"
+#include "core/settings/Settings.h"
+#include "platform/Dialogs.h"
+
+namespace kelvane::exchange {
+namespace {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MsgBox;
+
+const QString& kAlias = kAttachedAlias;
+const QString kPathNames = QStringLiteral("PathNames");
+const QString kSavePath = QStringLiteral("SavePath");
+const QString kJobFilter = QStringLiteral("Job files (*.mdb)|*.mdb");
+
+QString firstLine(const db::DbError& e) { return e.message().section(QLatin1Char('\n'), 0, 0); }
+
+// The definition a column gets in a transfer file: the registry's (type and collation) for
+// the columns it knows, the declared type for any other.
+QString columnDefinition(const QSqlDatabase& db, const QString& table, const QString& column) {
+  if (const schema::Table* t = schema::FindTable(table))
+    if (const schema::Column* c = t->find(column)) {
+      schema::Column named = *c;
+      named.name = column;
+      named.autoNumber = false;
+      return schema::ColumnDefinition(named);
+    }
+  const QString type = db::Scalar(db, QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"),
+                                  {table, column})
+                           .toString();
+  return db::QuoteIdentifier(column) + (type.isEmpty() ? QString() : QLatin1Char(' ') + type);
+}
+
+void showFailures(const QStringList& failures) {
+  if (failures.isEmpty()) return;
+  QString text = FailureMessageHead();
+  for (const QString& line : failures) text += line + QLatin1Char('\n');
+  MsgBox(text, Buttons::OK, Icon::Information);
+}
+
+TransferResult refuse(TransferResult result, const QString& message) {
+  result.error = message;
+  MsgBox(message, Buttons::OK, Icon::Exclamation);
+  return result;
+}
+
+void removeDatabaseFile(const QString& path) {
+  for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(path + suffix);
+}
+
+// Writes the fifteen tables, only the rows of `jobId` when one is given, into a new file.
+TransferResult writeFile(const QString& source, const QString& target, const QString* jobId) {
+  TransferResult result;
+  if (SameFile(source, target))
+    return refuse(result, QStringLiteral("%1 is the job database itself: choose another name for the copy.").arg(target));
+  QSqlDatabase db;
+  try {
+    db = db::Open(source);
+  } catch (const db::DbError& e) {
+    return refuse(result, e.message());
+  }
+  if (jobId) {
+    try {
+      schema::UpgradeSchema(db);
+    } catch (const db::DbError&) {
+    }
+  }
+
+  // Built beside the target and renamed into place when complete.
+  const QString partial = target + QStringLiteral(".partial");
+  removeDatabaseFile(partial);
+  try {
+    AttachedDatabase file(db, partial);
+    db::Exec(db, QStringLiteral("PRAGMA %1.application_id = %2").arg(kAlias).arg(db::kApplicationId));
+    {
+      db::Transaction t(db);
+      for (const TravellingTable& table : TransferTables()) {
+        db::Savepoint step(db);
+        try {
+          if (!db::TableExists(db, table.name)) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
+          const QStringList columns = db::ColumnNames(db, table.name);
+          QStringList definitions;
+          for (const QString& c : columns) definitions << columnDefinition(db, table.name, c);
+          const QString name = db::QuoteIdentifier(table.name);
+          db::Exec(db, QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kAlias, name, definitions.join(QStringLiteral(", "))));
+          QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2")
+                            .arg(kAlias, name, QuotedList(columns));
+          QVariantList values;
+          if (jobId) {
+            sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table.name)));
+            values << *jobId;
+          }
+          db::Exec(db, sql, values);
+          step.release();
+        } catch (const db::DbError& e) {
+          result.failures << (jobId ? table.copyLabel : table.wholeLabel) + QLatin1Char(' ') + firstLine(e);
+        }
+      }
+      t.commit();
+    }
+    file.detach();
+  } catch (const db::DbError& e) {
+    removeDatabaseFile(partial);
+    return refuse(result, QStringLiteral("%1 could not be written:\n%2").arg(target, e.message()));
+  }
+
+  db::Close(target);
+  if (QFileInfo::exists(target) && !QFile::remove(target)) {
+    removeDatabaseFile(partial);
+    return refuse(result, QStringLiteral("%1 could not be replaced.").arg(target));
+  }
+  removeDatabaseFile(target);
+  if (!QFile::rename(partial, target)) {
+    removeDatabaseFile(partial);
+    return refuse(result, QStringLiteral("%1 could not be written.").arg(target));
+  }
+  result.done = true;
+  showFailures(result.failures);
+  return result;
+}
+
+qint64 count(const QSqlDatabase& db, const QString& schemaName, const QString& table, const QString* jobId) {
+  if (!HasTable(db, schemaName, table)) return 0;
+  QString sql = QStringLiteral("SELECT count(*) FROM %1.%2").arg(schemaName, db::QuoteIdentifier(table));
+  QVariantList values;
+  if (jobId) {
+    sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table)));
+    values << *jobId;
+  }
+  return db::Scalar(db, sql, values).toLongLong();
+}
+
+QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days) {
+  return QStringLiteral("WARNING: The job , ") + id +
+         QStringLiteral(",you are attempting to upload already exists in the database.  The job version you are "
+                        "uploading has ") +
+         QStringLiteral(" ") + QString::number(std::llabs(bhas)) + QStringLiteral(" fewer BHAs and ") +
+         QStringLiteral(" ") + QString::number(std::llabs(days)) +
+         QStringLiteral(" fewer Days than then version that is already in the current database.  Click the YES button") +
+         QStringLiteral(" if you want to overwrite the current data. Otherwise, this operation will be aborted.");
+}
+
+// Loads the job of a transfer file (s given) or appends a whole backup (s null).
+TransferResult loadFile(const QString& source, const QString& target, Session* s) {
+  TransferResult result;
+  if (SameFile(source, target))
+    return refuse(result, QStringLiteral("%1 is the job database itself.").arg(source));
+  const QString problem = db::CheckDatabaseFile(source);
+  if (!problem.isEmpty()) return refuse(result, problem);
+  QSqlDatabase db;
+  try {
+    db = db::Open(target);
+  } catch (const db::DbError& e) {
+    return refuse(result, e.message());
+  }
+
+  try {
+    AttachedDatabase file(db, source);
+    if (!HasTable(db, kAlias, QStringLiteral("tblJOB")))
+      return refuse(result, QStringLiteral("%1 is not a job transfer file.").arg(source));
+
+    QString id;
+    if (s) {
+      const qint64 jobs = count(db, kAlias, QStringLiteral("tblJOB"), nullptr);
+      if (jobs == 0) return refuse(result, QStringLiteral("No job is in file"));
+      // A file of several jobs (a backup) would merge them all; only one job travels.
+      if (jobs > 1)
+        return refuse(result, QFileInfo(source).fileName() + QStringLiteral(" is not a Kelvane2 transfer file"));
+      id = db::Scalar(db, QStringLiteral("SELECT * FROM %1.[tblJOB] LIMIT 1").arg(kAlias)).toString();
+      result.jobId = id;
+
+      const bool stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
+      if (stored) {
+        const qint64 bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
+                            count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
+        const qint64 days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -
+                            count(db, QStringLiteral("main"), QStringLiteral("tbljobdate"), &id);
+        if ((bhas < 0 || days < 0) &&
+            MsgBox(overwriteQuestion(id, bhas, days), Buttons::YesNo, Icon::None, QString(), 2) != platform::Answer::Yes) {
+          s->context.CurrentJobID = id;
+          result.declined = true;
+          return result;
+        }
+      }
+
+      db::Transaction t(db);
+      // The stored job is replaced as a whole: rows of its old version left in tables
+      // without keys would otherwise stand beside the new ones.
+      if (stored)
+        for (const TravellingTable& table : TransferTables())
+          if (HasTable(db, QStringLiteral("main"), table.name))
+            db::Exec(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?")
+                             .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(schema::JobKey(table.name))),
+                     {id});
+      for (const TravellingTable& table : TransferTables()) {
+        db::Savepoint step(db);
+        try {
+          const QStringList columns = SharedColumns(db, table.name);
+          db::Exec(db,
+                   QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1 WHERE %4 = ? COLLATE NOCASE")
+                       .arg(db::QuoteIdentifier(table.name), QuotedList(columns), kAlias,
+                            db::QuoteIdentifier(schema::JobKey(table.name))),
+                   {id});
+          step.release();
+        } catch (const db::DbError& e) {
+          if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
+          result.failures << table.copyLabel + QLatin1Char(' ') + firstLine(e);
+        }
+      }
+      t.commit();
+    } else {
+      db::Transaction t(db);
+      for (const TravellingTable& table : TransferTables()) {
+        db::Savepoint step(db);
+        try {
+          const QStringList columns = SharedColumns(db, table.name);
+          const QString name = db::QuoteIdentifier(table.name);
+          const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
+          QString sql = QStringLiteral(
+                            "INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s WHERE NOT EXISTS "
+                            "(SELECT 1 FROM main.%1 AS m WHERE m.%5 IS s.%5)")
+                            .arg(name, QuotedList(columns), QuotedList(columns, QStringLiteral("s.")), kAlias, key);
+          if (table.onlyListedJobs) sql += QStringLiteral(" AND s.%1 IN (SELECT [Job ID] FROM %2.[tblJOB])").arg(key, kAlias);
+          db::Exec(db, sql);
+          step.release();
+        } catch (const db::DbError& e) {
+          result.failures << table.wholeLabel + QLatin1Char(' ') + firstLine(e);
+        }
+      }
+      t.commit();
+    }
+  } catch (const db::DbError& e) {
+    return refuse(result, QStringLiteral("%1 could not be loaded:\n%2").arg(source, e.message()));
+  }
+  result.done = true;
+  if (s) s->context.CurrentJobID = result.jobId;
+  // Times of an older installation's activity rows take the stored form.
+  try {
+    schema::StoreActivityTimes(db);
+  } catch (const db::DbError&) {
+  }
+  showFailures(result.failures);
+  return result;
+}
+
+QString savePathFolder() { return ReadINI(kSettingsFile, kPathNames, kSavePath); }
+
+}  // namespace
+
+const QList<TravellingTable>& TransferTables() {
+  static const QList<TravellingTable> tables = {
+      {QStringLiteral("tblJOB"), false, QStringLiteral("Error Loading Job Data:"), QStringLiteral("No Data in Job Data :")},
+      {QStringLiteral("tbljobdate"), false, QStringLiteral("Error Loading Daily Info:"),
+       QStringLiteral("No Data in Daily Info :")},
+      {QStringLiteral("tbljobdateitems"), false, QStringLiteral("Error Loading Daily Items:"),
+       QStringLiteral("No Data in Daily Items :")},
+      {QStringLiteral("tblBHAINFO"), true, QStringLiteral("Error Loading BHA INFO:"), QStringLiteral("No Data in BHA INFO :")},
+      {QStringLiteral("tblBHAitems"), true, QStringLiteral("Error Loading BHAITEMS:"), QStringLiteral("No Data in BHAITEMS :")},
+      {QStringLiteral("TblJobCost"), false, QStringLiteral("Error Loading Daily COST:"),
+       QStringLiteral("No Data in Daily COST :")},
+      {QStringLiteral("tbljobunits"), false, QStringLiteral("Error Loading Job Units:"),
+       QStringLiteral("No Data in JOb Units :")},
+      {QStringLiteral("TBLJOBINVENTORY"), false, QStringLiteral("Error Loading Job Inventory:"),
+       QStringLiteral("No Data in Job Inventory :")},
+      {QStringLiteral("tblReturned"), false, QStringLiteral("Error Loading Returned Shipments:"),
+       QStringLiteral("No Data in Returned Shipments :")},
+      {QStringLiteral("tblserreturnjob"), false, QStringLiteral("Error Loading Returned Serial Numbers:"),
+       QStringLiteral("No Data in Returned Serial Numbers :")},
+      {QStringLiteral("tblbhahydinputs"), true, QStringLiteral("Error Loading HydraulicInputs for:"),
+       QStringLiteral("No Data in HydraulicInputs for :")},
+      {QStringLiteral("tblJobCasing"), false, QStringLiteral("Error Loading Job Casing for:"),
+       QStringLiteral("No Data in Job Casing for :")},
+      {QStringLiteral("tbljobsurvinfo"), true, QStringLiteral("Error Loading Survey Information:"),
+       QStringLiteral("No Data in Survey Information:")},
+      {QStringLiteral("tbljobsurveys"), true, QStringLiteral("Error Loading Surveys:"), QStringLiteral("No Data in Surveys:")},
+      {QStringLiteral("tblBHAMWDRuns"), false, QStringLiteral("Error Loading MWDRuns:"),
+       QStringLiteral("Error Loading MWDRuns:")},
+  };
+  return tables;
+}
+
+QString FailureMessageHead() {
+  return QStringLiteral(
+      "If you have not saved or stored information in a particuliar data table \n"
+      "you will get this message. Versions 280 onward will generate this message \n"
+      "if the data being loaded was saved with an earlier version of Kelvane2.  \n"
+      "Don't be concerned if the Job data, BHA data and Daily data are restored but the other \n"
+      "data isn't as it probably wasn't saved to begin with.\n\n");
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  const QFileInfo x(a), y(b);
+  if (x.exists() && y.exists()) return x.canonicalFilePath() == y.canonicalFilePath();
+  return QDir::cleanPath(x.absoluteFilePath()) == QDir::cleanPath(y.absoluteFilePath());
+}
+
+TransferResult CopyJobData(const QString& source, const QString& target, bool create, Session& s) {
+  if (create) {
+    const QString id = s.context.CurrentJobID;
+    return writeFile(source, target, &id);
+  }
+  return loadFile(source, target, &s);
+}
+
+TransferResult TransferDatabase(const QString& source, const QString& target, bool create) {
+  return create ? writeFile(source, target, nullptr) : loadFile(source, target, nullptr);
+}
+
+QString TransferFileName(const QString& chosen) {
+  const QString name = QFileInfo(chosen).fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot <= 0) return chosen + QStringLiteral(".MDB");
+  const QString extension = name.mid(dot + 1);
+  if (extension.compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) return chosen;
+  return chosen.left(chosen.size() - extension.size()) + QStringLiteral("MDB");
+}
+
+bool SaveJobFile(QWidget* parent, Session& s) {
+  QString folder = savePathFolder();
+  if (folder.isEmpty())
+    folder = AppPathFile(QString());
+  else if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+    folder += QLatin1Char('/');
+  if (s.context.CurrentJobID.isEmpty()) {
+    MsgBox(QStringLiteral(" No Job has been selected"));
+    return false;
+  }
+  const QString chosen = platform::GetSaveFileName(QStringLiteral("Save Current Job Data"),
+                                                   folder + s.context.CurrentJobID + QStringLiteral(".mdb"), kJobFilter,
+                                                   parent);
+  if (chosen.isEmpty()) return false;
+  const QString name = TransferFileName(chosen);
+  const TransferResult result = CopyJobData(s.context.JobDatabasePath, name, true, s);
+  WriteINI(kSettingsFile, kPathNames, kSavePath, QFileInfo(name).absolutePath());
+  return result.done;
+}
+
+bool GetJobFile(QWidget* parent, Session& s) {
+  QString folder = savePathFolder();
+  if (folder.isEmpty()) {
+    folder = AppPathFile(QString());
+    folder.chop(1);
+  }
+  const QString file = platform::GetOpenFileName(QStringLiteral("Get saved job"), folder, kJobFilter, parent);
+  if (file.isEmpty()) return false;
+  WriteINI(kSettingsFile, kPathNames, kSavePath, QFileInfo(file).absolutePath());
+  CopyJobData(file, s.context.JobDatabasePath, false, s);
+  return true;
+}
+
+TransferFileInfo ReadTransferFile(const QString& path) {
+  const QString problem = db::CheckDatabaseFile(path);
+  if (!problem.isEmpty()) throw db::DbError(problem);
+  // A connection of its own, read-only: listing a file never changes it.
+  ReadOnlyConnection connection(path);
+  const QSqlDatabase& c = connection.db();
+  TransferFileInfo info;
+  info.jobRows = db::Scalar(c, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toInt();
+  if (info.jobRows == 0) return info;
+  {
+    QSqlQuery q = db::Exec(c, QStringLiteral("SELECT * FROM [tblJOB] LIMIT 1"));
+    q.next();
+    const QSqlRecord r = q.record();
+    auto field = [&](const char* f) { return q.value(r.indexOf(QString::fromLatin1(f))).toString(); };
+    info.jobId = q.value(0).toString();
+    info.reportTime = field("REPORT TIME");
+    if (info.reportTime.isEmpty()) info.reportTime = QStringLiteral("2400");
+    info.company = field("Company");
+    info.location = field("Location");
+    info.rigName = field("Rig Name");
+  }
+  QSqlQuery d = db::Exec(c, QStringLiteral("SELECT max([Date]), min([Date]) FROM [tbljobdate]"));
+  if (d.next() && !d.value(0).isNull()) {
+    const QString last = d.value(0).toString();
+    info.maxDate = QDate::fromString(last.left(10), Qt::ISODate);
+    info.minDate = QDate::fromString(d.value(1).toString().left(10), Qt::ISODate);
+    info.lastBha = static_cast<qint16>(
+        db::Scalar(c, QStringLiteral("SELECT max([BHA#]) FROM [tbljobdateitems] WHERE [DATE] = ?"), {last}).toInt());
+  }
+  return info;
+}
+
+}  // namespace kelvane::exchange

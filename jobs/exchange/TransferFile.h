@@ -1,0 +1,82 @@
+#pragma once
+// The job transfer file: the rows of one job in the fifteen job tables that travel together,
+// in a database file of their own, by which a job goes from one installation to another.
+// The same copy over whole tables makes and restores the backup of the job database.
+//
+// Writing builds the file beside its target and renames it into place, so a failure never
+// leaves half a file. Loading runs in one transaction on the job database: a failure leaves
+// the job database as it was. A file that is not one of ours is refused and left untouched;
+// loading only reads the transfer file.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "core/session/Session.h"
+
+class QWidget;
+
+namespace kelvane::exchange {
+
+// One of the tables that travel, in the order in which they are written and loaded, with the
+// lines the failure message gives it.
+struct TravellingTable {
+  QString name;        // as the schema registry spells it
+  bool onlyListedJobs; // loaded only with the rows whose job is in the source's tblJOB
+  QString copyLabel;   // CopyJobData
+  QString wholeLabel;  // TransferDatabase
+};
+const QList<TravellingTable>& TransferTables();
+
+// The five lines (and the empty one) the failure message starts with.
+QString FailureMessageHead();
+
+struct TransferResult {
+  bool done = false;       // the file was written, or the rows were loaded
+  bool declined = false;   // the overwrite question was answered No
+  QString jobId;           // loading: the job of the file
+  QStringList failures;    // one line per table that failed (the others were copied)
+  QString error;           // why nothing was done (already shown to the user)
+};
+
+// Writes the current job (create) from the database at `source` into a new transfer file at
+// `target`, or loads the job of the transfer file at `source` into the database at `target`.
+// Messages go to the user; the result says what happened. Loading makes the file's job the
+// current one (also when the user declines the overwrite).
+TransferResult CopyJobData(const QString& source, const QString& target, bool create, Session& s = session());
+
+// The same over whole tables: every row of the fifteen tables of the database at `source`
+// into a new file at `target` (create), or the rows of the file at `source` appended to the
+// database at `target`. Appending keeps what is stored: a table receives a job's rows only
+// when it holds none of that job yet, so a restore repeated adds nothing.
+TransferResult TransferDatabase(const QString& source, const QString& target, bool create);
+
+// The name a transfer file is saved under: the chosen name with the extension MDB (a name
+// that already ends in .mdb, in any case, is kept).
+QString TransferFileName(const QString& chosen);
+
+// The save-job command: asks for a file name and writes the current job there. True when a
+// file was written.
+bool SaveJobFile(QWidget* parent = nullptr, Session& s = session());
+
+// The load-job command: asks for a transfer file and loads it into the job database. True
+// when a file was chosen (the job tree is then refilled).
+bool GetJobFile(QWidget* parent = nullptr, Session& s = session());
+
+// The job of a transfer file as the batch import lists it; read without changing the file.
+struct TransferFileInfo {
+  int jobRows = 0;          // rows of its tblJOB
+  QString jobId;            // `Job ID` of the first row
+  QString reportTime;       // its `REPORT TIME`, "2400" when empty
+  QString company, location, rigName;
+  QDate minDate, maxDate;   // of its tbljobdate (invalid when it has no day)
+  qint16 lastBha = 0;       // highest BHA# among the activity rows of the last day
+};
+// Throws db::DbError with a message for the user when the file cannot be read as a transfer file.
+TransferFileInfo ReadTransferFile(const QString& path);
+
+// Whether two paths name the same file.
+bool SameFile(const QString& a, const QString& b);
+
+}  // namespace kelvane::exchange

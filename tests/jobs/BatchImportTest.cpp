@@ -1,0 +1,188 @@
+// The batch import: the batch folder, the list of transfer files, the loading, the reports
+// asked for each job, what happens to the files afterwards, and the window over it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "core/settings/Settings.h"
+#include "jobs/exchange/BatchImport.h"
+#include "jobs/exchange/Form5.h"
+#include "jobs/exchange/TransferFile.h"
+#include "platform/grid/DataGrid.h"
+#include "reports/dispatch/RunReport.h"
+#include "tests/jobs/ExchangeFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::exchange;
+using kelvane::test::ExchangeFixture;
+using platform::Dialogs;
+
+namespace {
+
+class BatchImportTest : public ExchangeFixture {
+ protected:
+  void SetUp() override {
+    ExchangeFixture::SetUp();
+    batch_ = folders_.root() + "/batch";
+    QDir().mkpath(batch_);
+    WriteINI(kSettingsFile, "Database", "BatchDirectory", batch_);
+  }
+
+  // A transfer file in the batch folder for a job of `days` days from 2014-03-01.
+  void addFile(const QString& fileName, const QString& job, int bhas, int days) {
+    const QString source = blankDatabase("src-" + fileName);
+    {
+      QSqlDatabase db = open(source);
+      AddJob(db, job, bhas, days);
+    }
+    session().context.CurrentJobID = job;
+    ASSERT_TRUE(CopyJobData(source, batch_ + "/" + fileName, true).done);
+  }
+
+  QString batch_;
+};
+
+TEST_F(BatchImportTest, BatchFolderFallsBackToTheOneBesideTheProgram) {
+  EXPECT_EQ(BatchFolder(), batch_);
+  for (const QString& setting : {QString(), folders_.root() + "/nowhere"}) {
+    WriteINI(kSettingsFile, "Database", "BatchDirectory", setting);
+    const QString expected = folders_.program() + "/BatchInputFiles";
+    EXPECT_EQ(BatchFolder(), expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+    EXPECT_EQ(ReadINI(kSettingsFile, "Database", "BatchDirectory"), expected);
+  }
+  EXPECT_EQ(HistoryFolderName(QDate(2014, 3, 7)), "H_2014_03_07");
+}
+
+TEST_F(BatchImportTest, ListsTheTransferFilesOfTheFolder) {
+  EXPECT_TRUE(ListBatchFolder(batch_).isEmpty());
+  addFile("b.mdb", "JOB'B", 2, 7);
+  addFile("A.MDB", "JOB-A", 1, 1);
+  // No job: not listed, nothing said. Two jobs: named in a message.
+  QFile::copy(blankDatabase("none.mdb"), batch_ + "/none.mdb");
+  const QString two = blankDatabase("two.mdb");
+  {
+    QSqlDatabase db = open(two);
+    AddJob(db, "X", 1, 1);
+    AddJob(db, "Y", 1, 1);
+  }
+  db::Close(two);
+  QFile::copy(two, batch_ + "/two.mdb");
+  test::WriteAll(batch_ + "/readme.txt", "not listed");
+  Dialogs::clearHistory();
+
+  const QList<BatchRow> rows = ListBatchFolder(batch_);
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(Texts(), QStringList{"two.mdb is not a Kelvane2 transfer file"});
+  EXPECT_EQ(rows[0].fileName, "A.MDB");
+  const BatchRow& b = rows[1];
+  EXPECT_TRUE(b.process);
+  EXPECT_EQ(b.jobNumber, "JOB'B");
+  EXPECT_EQ(b.minDate, QDate(2014, 3, 1));
+  EXPECT_EQ(b.maxDate, QDate(2014, 3, 7));
+  EXPECT_EQ(b.lastBha, 2);
+  EXPECT_EQ(b.repTime, "0600");
+  EXPECT_EQ(JobInformation(batch_ + "/b.mdb"),
+            (QStringList{"JOB INFORMATION", "Company: Acme", "Location: North Field", "Rig:Rig 7"}));
+}
+
+TEST_F(BatchImportTest, ProcessingLoadsReportsAndPostProcesses) {
+  addFile("one.mdb", "ONE", 2, 7);
+  addFile("two.mdb", "TWO", 1, 2);
+  addFile("skip.mdb", "SKIP", 1, 1);
+  QList<BatchRow> rows = ListBatchFolder(batch_);
+  ASSERT_EQ(rows.size(), 3);
+  rows[1].process = false;  // skip.mdb (name order: one, skip, two)
+
+  BatchImport batch;
+  QStringList requests;
+  batch.runReport = [&](qint16 target, qint16 mode, QString& time) {
+    const SessionContext& c = session().context;
+    requests << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(target)
+                    .arg(mode)
+                    .arg(c.CurrentJobID, c.CurrentReportDate.toString(Qt::ISODate))
+                    .arg(c.CurrentBHANumber)
+                    .arg(time);
+    return true;
+  };
+  int previews = 0;
+  batch.showCombinedReport = [&] {
+    ++previews;
+    EXPECT_TRUE(ChartsReport() != nullptr);
+  };
+  ReportChoice all{true, true, true, true};
+  EXPECT_EQ(batch.ProcessList(batch_, rows, all, AfterImport::CopyToDatedFolder), 8);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(requests.mid(0, 4), (QStringList{"4 5 ONE 2014-03-07 2 0600", "4 4 ONE 2014-03-07 2 0600",
+                                             "4 15 ONE 2014-03-07 2 0600", "4 0 ONE 2014-03-07 2 0600"}));
+  EXPECT_EQ(Count(jobDb(), "tblJOB", "ONE"), 1);
+  EXPECT_EQ(Count(jobDb(), "tblJOB", "TWO"), 1);
+  EXPECT_EQ(Count(jobDb(), "tblJOB", "SKIP"), 0) << "a cleared file is not loaded";
+  EXPECT_EQ(session().context.CurrentJobID, "TWO");
+  EXPECT_TRUE(QFileInfo::exists(batch_ + "/HISTORY_MDBS/H_2014_03_07/one.mdb"));
+  EXPECT_TRUE(QFileInfo::exists(batch_ + "/HISTORY_MDBS/H_2014_03_01/skip.mdb"));
+  EXPECT_TRUE(QFileInfo::exists(batch_ + "/one.mdb")) << "copies leave the file in the batch folder";
+
+  // No report box: no preview.
+  requests.clear();
+  rows = ListBatchFolder(batch_);
+  EXPECT_EQ(batch.ProcessList(batch_, rows, ReportChoice{false, false, false, false}, AfterImport::Nothing), 0);
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(requests.isEmpty());
+}
+
+TEST_F(BatchImportTest, DeleteAfterImportKeepsFilesThatWereNotLoaded) {
+  addFile("a.mdb", "A", 2, 3);
+  addFile("cleared.mdb", "C", 1, 1);
+  addFile("declined.mdb", "D", 1, 1);
+  AddJob(jobDb(), "D", 3, 3);  // stored with more: loading asks, and is declined
+  QList<BatchRow> rows = ListBatchFolder(batch_);
+  ASSERT_EQ(rows.size(), 3);
+  rows[1].process = false;
+  BatchImport batch;
+  batch.runReport = [](qint16, qint16, QString&) { return true; };
+  batch.showCombinedReport = [] {};
+  Dialogs::script({"No"});
+  batch.ProcessList(batch_, rows, ReportChoice{false, false, false, false}, AfterImport::DeleteFiles);
+  EXPECT_FALSE(QFileInfo::exists(batch_ + "/a.mdb"));
+  EXPECT_FALSE(QFileInfo::exists(batch_ + "/cleared.mdb")) << "a cleared file is still post-processed";
+  EXPECT_TRUE(QFileInfo::exists(batch_ + "/declined.mdb")) << "a job not loaded keeps its file";
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "D"), 3);
+}
+
+TEST_F(BatchImportTest, WindowListsAndProcesses) {
+  addFile("w.mdb", "WIN", 1, 2);
+  Form5 window;
+  window.batch().runReport = [](qint16, qint16, QString&) { return true; };
+  window.batch().showCombinedReport = [] {};
+  EXPECT_EQ(window.windowTitle(), "Batch Importing");
+  EXPECT_EQ(window.Label1->text(), batch_);
+  EXPECT_TRUE(window.Option1[2]->isChecked());
+  EXPECT_TRUE(window.Check1[0]->isChecked());
+  EXPECT_FALSE(window.Check1[1]->isChecked());
+  EXPECT_TRUE(window.Check1[2]->isChecked());
+  ASSERT_EQ(window.TDBGrid1->recordCount(), 1);
+  EXPECT_EQ(window.TDBGrid1->cellTextAt(0, 2), "WIN");
+  window.TDBGrid1->setRow(0);
+  window.TDBGrid1_RowColChange();
+  EXPECT_EQ(window.List1->count(), 4);
+  window.show();
+  QApplication::processEvents();
+  const QString shot = qEnvironmentVariable("KELVANE_SCREENSHOTS");
+  if (!shot.isEmpty()) window.grab().save(shot + "/Form5.png");
+
+  window.Option1[0]->setChecked(true);
+  window.Command1_Click();
+  EXPECT_EQ(Count(jobDb(), "tblJOB", "WIN"), 1);
+  EXPECT_EQ(window.TDBGrid1->recordCount(), 0) << "deleted after import";
+}
+
+}  // namespace

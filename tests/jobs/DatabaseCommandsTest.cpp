@@ -1,0 +1,169 @@
+// Backup, restore, the choice of the job database and the update of the lookup tables.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/settings/Settings.h"
+#include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/exchange/TransferFile.h"
+#include "tests/jobs/ExchangeFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::exchange;
+using kelvane::test::ExchangeFixture;
+using platform::Dialogs;
+
+namespace {
+
+using DatabaseCommandsTest = ExchangeFixture;
+
+TEST_F(DatabaseCommandsTest, BackupAsksBeforeOverwritingAndKeepsThePreviousOne) {
+  AddJob(jobDb(), "J'1", 2, 3);
+  AddJob(jobDb(), "J2", 1, 1);
+  const QString backup = folders_.program() + "/BACKUP.mdb";
+  const QString previous = folders_.program() + "/Backup1.mdb";
+
+  // The first backup asks nothing and keeps no previous copy.
+  EXPECT_TRUE(BackupJobDatabase(true));
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  EXPECT_TRUE(Dialogs::history()[0].text.startsWith("All of your critical data has been backed up to a file named \n\n'" +
+                                                     backup + "'"));
+  EXPECT_FALSE(QFileInfo::exists(previous));
+  {
+    QSqlDatabase b = open(backup);
+    EXPECT_EQ(CountAll(b, "tblJOB"), 2);
+    EXPECT_EQ(CountAll(b, "tbljobdateitems"), 8);
+  }
+  db::Close(backup);
+
+  // Answered No: nothing is written.
+  AddJob(jobDb(), "J3", 1, 1);
+  const QByteArray first = test::ReadAll(backup);
+  Dialogs::script({"No"});
+  Dialogs::clearHistory();
+  EXPECT_FALSE(BackupJobDatabase(true));
+  EXPECT_EQ(Dialogs::history()[0].text, "You are about to overwrite your current Backup file, do you wish to proceed?");
+  EXPECT_EQ(test::ReadAll(backup), first);
+  EXPECT_FALSE(QFileInfo::exists(previous));
+
+  // Yes: the old backup becomes Backup1.mdb.
+  Dialogs::script({"Yes"});
+  EXPECT_TRUE(BackupJobDatabase(true));
+  EXPECT_EQ(test::ReadAll(previous), first);
+  EXPECT_EQ(CountAll(open(backup), "tblJOB"), 3);
+  db::Close(backup);
+
+  // The job window's backup replaces without asking.
+  Dialogs::script({});
+  Dialogs::clearHistory();
+  EXPECT_TRUE(BackupJobDatabase(false));
+  EXPECT_EQ(Dialogs::history().size(), 1);
+}
+
+TEST_F(DatabaseCommandsTest, RestoreBringsBackMissingJobsAndNeverDoublesRows) {
+  // Without a backup: said, nothing changes.
+  EXPECT_FALSE(RestoreJobDatabase());
+  EXPECT_EQ(Dialogs::history()[0].text,
+            "You must move the BACKUP.mdb file into the " + folders_.program() + " directory before RESTORING.");
+
+  AddJob(jobDb(), "KEEP", 2, 2);
+  AddJob(jobDb(), "LOST", 1, 3);
+  ASSERT_TRUE(BackupJobDatabase(true));
+  // The job LOST disappears, and KEEP is edited after the backup.
+  for (const TravellingTable& t : TransferTables())
+    db::Exec(jobDb(), QStringLiteral("DELETE FROM %1 WHERE %2 = 'LOST'")
+                          .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))));
+  db::Exec(jobDb(), "UPDATE tbljobdateitems SET [START TIME] = '07:00' WHERE [JOB ID] = 'KEEP' AND [START TIME] = '06:00'");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Dialogs::clearHistory();
+    EXPECT_TRUE(RestoreJobDatabase());
+    EXPECT_TRUE(Dialogs::history().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_EQ(Count(jobDb(), "tblJOB", "LOST"), 1);
+    EXPECT_EQ(Count(jobDb(), "tbljobdateitems", "LOST"), 6);
+    EXPECT_EQ(Count(jobDb(), "tbljobdateitems", "KEEP"), 4);
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT count(*) FROM tbljobdateitems WHERE [START TIME] = '07:00'").toInt(), 2)
+        << "stored rows stay as they are";
+    EXPECT_EQ(Count(jobDb(), "TBLJOBINVENTORY", "KEEP"), 1);
+    EXPECT_EQ(Count(jobDb(), "tbljobunits", "KEEP"), 1);
+  }
+}
+
+TEST_F(DatabaseCommandsTest, ChoiceOfTheJobDatabase) {
+  WriteINI(kSettingsFile, "DATABASE", "LOCATION", jobDb_);
+  const QString other = blankDatabase("Other.mdb");
+  const QString lower = blankDatabase("lower.mdb");
+  const QString master = blankDatabase("MASTERBLANKkelvane3d.mdb");
+  const QString wrongType = folders_.program() + "/job.dat";
+  QFile::copy(lower, wrongType);
+  const QString partial = blankDatabase("partial.mdb");
+  {
+    QSqlDatabase db = open(partial);
+    db::Exec(db, "DROP TABLE tblJobCasing");
+    db::Exec(db, "DROP TABLE tbkCasing");
+  }
+  db::Close(partial);
+
+  struct Case {
+    QString chosen;
+    QStringList answers;
+    bool accepted;
+    QString message;
+  };
+  const Case cases[] = {
+      {QString(), {}, false, {}},
+      {master, {}, false, "MASTERBLANKkelvane3d.mdb can not be used as a database because it is a master template."},
+      {wrongType, {}, false, " WRONG FILE TYPE "},
+      {partial, {"No"}, false, "SELECTED DATABASE IS MISSING CRITICAL TABLES:\ntblJobCasing\ntbkCasing\n\n. Do you want to continue?"},
+      {lower, {}, true, {}},
+      {jobDb_, {}, true, {}},
+      {partial, {"Yes"}, true, "SELECTED DATABASE IS MISSING CRITICAL TABLES:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.toStdString());
+    session().context.JobDatabasePath = other;
+    WriteINI(kSettingsFile, "DATABASE", "LOCATION", other);
+    Dialogs::script(c.answers, {c.chosen});
+    Dialogs::clearHistory();
+    EXPECT_EQ(AssignDefaultDatabase(), c.accepted);
+    const QString expected = c.accepted ? c.chosen : other;
+    EXPECT_EQ(session().context.JobDatabasePath, expected);
+    EXPECT_EQ(ReadINI(kSettingsFile, "DATABASE", "LOCATION"), expected);
+    if (!c.message.isEmpty()) EXPECT_TRUE(Shown(c.message)) << Texts().join('\n').toStdString();
+  }
+  // The accepted database lacking tables was prepared: they are there now.
+  EXPECT_TRUE(db::TableExists(open(partial), "tblJobCasing"));
+}
+
+TEST_F(DatabaseCommandsTest, LookupTablesAreReplacedFromTheFixesDatabase) {
+  const QString fixes = folders_.program() + "/TBKFIXES.MDB";
+  // Missing fixes database: said, nothing changes.
+  const qint64 casings = CountAll(jobDb(), "tbkCasing");
+  EXPECT_FALSE(UpdateLookupTables(fixes));
+  EXPECT_TRUE(Shown("does not exist"));
+  EXPECT_EQ(CountAll(jobDb(), "tbkCasing"), casings);
+
+  {
+    QSqlDatabase f = db::Create(fixes);
+    db::Exec(f, "CREATE TABLE tbkCasing ([Size] VARCHAR(50), [OD] FLOAT, [ID] FLOAT, [Weight] FLOAT)");
+    db::Exec(f, "INSERT INTO tbkCasing VALUES ('9 5/8', 9.625, 8.681, 47)");
+    db::Exec(f, "CREATE TABLE TBKNEWLIST ([Name] VARCHAR(50))");
+    db::Exec(f, "INSERT INTO TBKNEWLIST VALUES ('one')");
+    db::Exec(f, "CREATE TABLE tblJOB ([Job ID] VARCHAR(50))");
+  }
+  db::Close(fixes);
+  const QStringList columnsBefore = db::ColumnNames(jobDb(), "tbkCasing");
+  Dialogs::clearHistory();
+  EXPECT_TRUE(UpdateLookupTables(fixes));
+  EXPECT_TRUE(Dialogs::history().isEmpty()) << Texts().join('\n').toStdString();
+  EXPECT_EQ(CountAll(jobDb(), "tbkCasing"), 1);
+  EXPECT_EQ(db::ColumnNames(jobDb(), "tbkCasing"), columnsBefore) << "columns read by position stay in place";
+  EXPECT_EQ(db::Scalar(jobDb(), "SELECT OD2 FROM tbkCasing").toDouble(), 9.625) << "metric columns arrive filled";
+  EXPECT_EQ(CountAll(jobDb(), "TBKNEWLIST"), 1);
+  EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 0) << "only the TBK tables are replaced";
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The job transfer file: writing one job, loading it into another database, the overwrite
+// question, refused files, and the save and load commands.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/settings/Settings.h"
+#include "jobs/exchange/TransferFile.h"
+#include "tests/jobs/ExchangeFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::exchange;
+using kelvane::test::ExchangeFixture;
+using platform::Dialogs;
+
+namespace {
+
+const QString kJob = QStringLiteral("O'Neil #1");
+
+class TransferFileTest : public ExchangeFixture {
+ protected:
+  // Writes kJob (3 BHAs, 4 days) from the job database into a transfer file.
+  QString saveJob(int bhas = 3, int days = 4) {
+    AddJob(jobDb(), kJob, bhas, days);
+    AddJob(jobDb(), "OTHER", 1, 1);
+    session().context.CurrentJobID = kJob;
+    const QString file = folders_.root() + "/out/" + kJob + ".mdb";
+    QDir().mkpath(folders_.root() + "/out");
+    EXPECT_TRUE(CopyJobData(jobDb_, file, true).done);
+    opened_ << file;
+    return file;
+  }
+};
+
+TEST_F(TransferFileTest, TablesAreTheTravellingJobTables) {
+  QStringList names;
+  for (const TravellingTable& t : TransferTables()) names << t.name;
+  QStringList registry = schema::TravellingJobTables();
+  names.sort(Qt::CaseInsensitive);
+  registry.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(names, registry);
+  EXPECT_EQ(TransferTables().first().name, "tblJOB");
+}
+
+TEST_F(TransferFileTest, WritesOnlyTheCurrentJobAndLoadsItIntoAnotherDatabase) {
+  const QString file = saveJob();
+  ASSERT_TRUE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(file + ".partial"));
+  {
+    QSqlDatabase f = open(file);
+    EXPECT_EQ(CountAll(f, "tblJOB"), 1);
+    EXPECT_EQ(CountAll(f, "tbljobdateitems"), 8);
+    EXPECT_EQ(Count(f, "tbljobdateitems", "OTHER"), 0);
+    for (const TravellingTable& t : TransferTables()) EXPECT_TRUE(db::TableExists(f, t.name)) << t.name.toStdString();
+  }
+  db::Close(file);
+
+  const QString other = blankDatabase("second.mdb");
+  session().context.CurrentJobID.clear();
+  const QByteArray before = test::ReadAll(file);
+  const TransferResult loaded = CopyJobData(file, other, false);
+  EXPECT_TRUE(loaded.done);
+  EXPECT_TRUE(loaded.failures.isEmpty()) << loaded.failures.join('\n').toStdString();
+  EXPECT_EQ(session().context.CurrentJobID, kJob);
+  EXPECT_EQ(test::ReadAll(file), before) << "loading only reads the transfer file";
+  QSqlDatabase db = open(other);
+  for (const TravellingTable& t : TransferTables())
+    EXPECT_EQ(Count(db, t.name, kJob), Count(jobDb(), t.name, kJob)) << t.name.toStdString();
+  EXPECT_EQ(Count(db, "tblJOB", "OTHER"), 0);
+  EXPECT_EQ(db::Scalar(db, "SELECT [Rig Name] FROM tblJOB WHERE [Job ID] = ?", {kJob}).toString(), "Rig 7");
+  EXPECT_TRUE(Dialogs::history().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+// Loading a job already stored: a file with fewer BHAs or days asks first; a stored job is
+// replaced whole, never doubled.
+TEST_F(TransferFileTest, StoredJobIsReplacedAfterTheQuestionWhenTheFileHasLess) {
+  struct Case {
+    int fileBhas, fileDays;
+    QStringList answers;
+    bool asked, replaced;
+    QString question;
+  };
+  const Case cases[] = {
+      {3, 4, {}, false, true, {}},
+      {4, 6, {}, false, true, {}},
+      {2, 6, {"No"}, true, false, " 1 fewer BHAs and  2 fewer Days"},
+      {3, 2, {"Yes"}, true, true, " 0 fewer BHAs and  2 fewer Days"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 BHAs, %2 days").arg(c.fileBhas).arg(c.fileDays).toStdString());
+    const QString source = blankDatabase(QStringLiteral("source%1%2.mdb").arg(c.fileBhas).arg(c.fileDays));
+    AddJob(open(source), kJob, c.fileBhas, c.fileDays);
+    session().context.CurrentJobID = kJob;
+    const QString file = folders_.root() + QStringLiteral("/f%1%2.mdb").arg(c.fileBhas).arg(c.fileDays);
+    ASSERT_TRUE(CopyJobData(source, file, true).done);
+
+    const QString target = blankDatabase(QStringLiteral("target%1%2.mdb").arg(c.fileBhas).arg(c.fileDays));
+    QSqlDatabase db = open(target);
+    AddJob(db, kJob, 3, 4);
+    session().context.CurrentJobID = "SOMETHING ELSE";
+    Dialogs::script(c.answers);
+    Dialogs::clearHistory();
+    const TransferResult r = CopyJobData(file, target, false);
+    EXPECT_EQ(Dialogs::history().size(), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_TRUE(Dialogs::history()[0].text.startsWith("WARNING: The job , " + kJob + ",you are attempting"));
+      EXPECT_TRUE(Dialogs::history()[0].text.contains(c.question)) << Dialogs::history()[0].text.toStdString();
+      EXPECT_EQ(Dialogs::history()[0].buttons, "YesNo");
+    }
+    EXPECT_EQ(session().context.CurrentJobID, kJob) << "the file's job becomes current, also after No";
+    EXPECT_EQ(r.done, c.replaced);
+    EXPECT_EQ(Count(db, "tblBHAINFO", kJob), c.replaced ? c.fileBhas : 3);
+    EXPECT_EQ(Count(db, "tbljobdate", kJob), c.replaced ? c.fileDays : 4);
+    EXPECT_EQ(Count(db, "tbljobdateitems", kJob), 2 * (c.replaced ? c.fileDays : 4));
+    EXPECT_EQ(Count(db, "tbljobunits", kJob), 1);
+    EXPECT_EQ(Count(db, "tblJOB", kJob), 1);
+  }
+}
+
+TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
+  AddJob(jobDb(), "KEEP", 1, 1);
+  // Not a database at all.
+  const QString text = folders_.root() + "/notes.mdb";
+  test::WriteAll(text, "just some text that happens to be named .mdb\n");
+  // A database of ours without a job.
+  const QString empty = blankDatabase("empty.mdb");
+  db::Close(empty);
+  // Two jobs in one file (a backup is no transfer file).
+  const QString two = blankDatabase("two.mdb");
+  {
+    QSqlDatabase db = open(two);
+    AddJob(db, "A", 1, 1);
+    AddJob(db, "B", 1, 1);
+  }
+  db::Close(two);
+
+  struct Case {
+    QString file;
+    QString message;
+  };
+  const Case cases[] = {
+      {text, "is not a database of this system"},
+      {empty, "No job is in file"},
+      {two, "two.mdb is not a Kelvane2 transfer file"},
+      {jobDb_, "is the job database itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const QByteArray before = test::ReadAll(c.file);
+    Dialogs::clearHistory();
+    const TransferResult r = CopyJobData(c.file, jobDb_, false);
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(Shown(c.message)) << Texts().join('\n').toStdString();
+    if (c.file != jobDb_) EXPECT_EQ(test::ReadAll(c.file), before);
+    EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 1);
+    EXPECT_EQ(CountAll(jobDb(), "tbljobdateitems"), 2);
+  }
+}
+
+TEST_F(TransferFileTest, FileOfAnOlderVersionLoadsWhatItHas) {
+  const QString file = saveJob();
+  {
+    QSqlDatabase f = open(file);
+    db::Exec(f, "DROP TABLE tbljobsurvinfo");
+    db::Exec(f, "ALTER TABLE tblJOB DROP COLUMN [UNUSED5]");
+  }
+  db::Close(file);
+  const QString other = blankDatabase("older.mdb");
+  const TransferResult r = CopyJobData(file, other, false);
+  EXPECT_TRUE(r.done);
+  ASSERT_EQ(r.failures.size(), 1);
+  EXPECT_TRUE(r.failures[0].startsWith("Error Loading Survey Information: ")) << r.failures[0].toStdString();
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  EXPECT_TRUE(Dialogs::history()[0].text.startsWith(FailureMessageHead()));
+  EXPECT_EQ(Count(open(other), "tblJOB", kJob), 1);
+  EXPECT_EQ(Count(open(other), "tbljobsurveys", kJob), 1);
+}
+
+TEST_F(TransferFileTest, NamesOfSavedFiles) {
+  const struct {
+    const char* chosen;
+    const char* saved;
+  } cases[] = {
+      {"/data/JOB1", "/data/JOB1.MDB"},
+      {"/data/JOB1.txt", "/data/JOB1.MDB"},
+      {"/data/JOB1.mdb", "/data/JOB1.mdb"},
+      {"/home/u/.local/share/kelvane/JOB1", "/home/u/.local/share/kelvane/JOB1.MDB"},
+      {"/data.v2/JOB1.Mdb", "/data.v2/JOB1.Mdb"},
+      {"/data/.hidden", "/data/.hidden.MDB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TransferFileName(c.chosen), c.saved) << c.chosen;
+}
+
+TEST_F(TransferFileTest, SaveAndGetCommands) {
+  // No job chosen: said, and no dialog.
+  SaveJobFile();
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  EXPECT_EQ(Dialogs::history()[0].text, " No Job has been selected");
+
+  AddJob(jobDb(), kJob, 2, 2);
+  session().context.CurrentJobID = kJob;
+  const QString folder = folders_.root() + "/usb";
+  QDir().mkpath(folder);
+  Dialogs::script({}, {folder + "/saved.txt"});
+  Dialogs::clearHistory();
+  EXPECT_TRUE(SaveJobFile());
+  EXPECT_EQ(Dialogs::history()[0].kind, "SaveFile");
+  EXPECT_EQ(Dialogs::history()[0].title, "Save Current Job Data");
+  EXPECT_TRUE(QFileInfo::exists(folder + "/saved.MDB"));
+  EXPECT_EQ(ReadINI(kSettingsFile, "PathNames", "SavePath"), folder);
+
+  // Saving over the job database itself is refused and leaves it whole.
+  Dialogs::script({}, {jobDb_});
+  Dialogs::clearHistory();
+  EXPECT_FALSE(SaveJobFile());
+  EXPECT_TRUE(Shown("is the job database itself"));
+  EXPECT_EQ(CountAll(jobDb(), "TBKMEASUREMENTUNITS") > 0, true);
+
+  // Loading it back into a database without the job.
+  const QString other = blankDatabase("other.mdb");
+  session().context.JobDatabasePath = other;
+  session().context.CurrentJobID.clear();
+  Dialogs::script({}, {folder + "/saved.MDB"});
+  Dialogs::clearHistory();
+  EXPECT_TRUE(GetJobFile());
+  EXPECT_EQ(Dialogs::history()[0].title, "Get saved job");
+  EXPECT_EQ(session().context.CurrentJobID, kJob);
+  EXPECT_EQ(Count(open(other), "tbljobdate", kJob), 2);
+  opened_ << folder + "/saved.MDB";
+
+  // Cancelling the open dialog loads nothing.
+  Dialogs::script({}, {});
+  EXPECT_FALSE(GetJobFile());
+}
+
+}  // namespace
