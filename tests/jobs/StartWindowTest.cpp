@@ -345,7 +345,7 @@ TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
 
   // Windows of later parts of the program say that they are not there yet.
   platform::Dialogs::clearHistory();
-  window->Bjobs->trigger();
+  window->SCS->trigger();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("not available yet"));
 
