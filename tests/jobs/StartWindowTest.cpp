@@ -356,6 +356,21 @@ TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
   EXPECT_TRUE(window->isEnabled());
 }
 
+// The exchange commands of the file menu reach their routines.
+TEST_F(Form6Test, FileMenuRunsTheExchangeCommands) {
+  makeDatabase();
+  load();
+  session().context.CurrentJobID.clear();
+  platform::Dialogs::clearHistory();
+  window->SCJ->trigger();
+  window->SSCommand4->click();
+  window->RESHD->trigger();
+  ASSERT_EQ(messages().size(), 3);
+  EXPECT_EQ(messages()[0], " No Job has been selected");
+  EXPECT_EQ(messages()[1], " No Job has been selected");
+  EXPECT_TRUE(messages()[2].startsWith("You must move the BACKUP.mdb file into the "));
+}
+
 // The window as its user sees it, on a database with companies, jobs, BHAs and days; the
 // picture is kept with the test output.
 TEST_F(Form6Test, ScreenshotOnAFixtureDatabase) {
