@@ -1,6 +1,7 @@
 #include "reports/bha/BhaReportHelpers.h"
 
 #include "core/session/Session.h"
+#include "hydraulics/Summary.h"
 #include "reports/engine/Report.h"
 
 namespace kelvane::bha {
@@ -24,20 +25,17 @@ void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports
   apply(odBox, unitSet.UnitFactor(Quantity::OD));
 }
 
-float GetJarweight(const QVector<WeightItem>& items, float mudWeight, float& total) {
-  const units::UnitSet& unitSet = session().UnitSets[1];
+float GetJarweight(float mudWeight, float& total) {
+  Session& s = session();
+  s.HydraulicsSlot = 1;
+  const units::UnitSet& unitSet = s.UnitSets[1];
   const float density = float(unitSet.UnitFactor(Quantity::DENSITY));
-  const float weightFactor = float(unitSet.UnitFactor(Quantity::WEIGHT));
+  const double weightFactor = unitSet.UnitFactor(Quantity::WEIGHT);
   // Steel of 490 lb/ft³ in mud of the given weight in lb/gal, 7.48 gallons to the cubic foot.
   const float buoyancy = (490.0f - (mudWeight / density) * 7.48f) / 490.0f;
-  float belowJar = 0;
-  float sum = 0;
-  for (const WeightItem& item : items) {
-    if (item.type == kJarToolType) belowJar = sum * buoyancy;
-    sum += float(item.dryWeight) * weightFactor;
-  }
-  total = sum * buoyancy;
-  return belowJar;
+  const HydraulicsItemTable& items = s.Hydraulics.Items;
+  total = float(hydraulics::BuoyedStringWeight(items, buoyancy, weightFactor));
+  return float(hydraulics::BuoyedWeightBelowJars(items, buoyancy, weightFactor));
 }
 
 }  // namespace kelvane::bha

@@ -3,7 +3,6 @@
 // and outside diameter, and the buoyed weight of the string below the drilling jar.
 
 #include <QString>
-#include <QVector>
 
 namespace kelvane::reports {
 class Field;
@@ -21,16 +20,10 @@ QString DiameterFormat(const QString& stored, double factor);
 // shows the values again in those formats.
 void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports::Field& odBox);
 
-// One item of a BHA for the weights: its tool code (10 a jar) and its dry weight in pounds.
-struct WeightItem {
-  int type = 0;
-  double dryWeight = 0;
-};
-inline constexpr int kJarToolType = 10;
-
 // The buoyed weight, in the job's weight unit, of the items below the highest jar (0 without
-// a jar); `total` gets the buoyed weight of the whole assembly. `items` in item order, the
-// bit first; the mud weight in the job's density unit.
-float GetJarweight(const QVector<WeightItem>& items, float mudWeight, float& total);
+// a jar); `total` gets the buoyed weight of the whole assembly. Reads the hydraulic item
+// tables as LoadBHAItems left them for the report's BHA; the mud weight is in the job's
+// density unit.
+float GetJarweight(float mudWeight, float& total);
 
 }  // namespace kelvane::bha

@@ -212,15 +212,29 @@ TEST(BhaHelpers, DiameterFormatsAndJarWeight) {
   EXPECT_EQ(bha::DiameterFormat("71.4", 25.4), "0.0");
 
   ResetSession();
+  auto items = [](const QVector<std::pair<qint16, float>>& list) {
+    HydraulicsItemTable& t = session().Hydraulics.Items;
+    t = HydraulicsItemTable();
+    t.reserveItems(list.size());
+    t.HydItemCount = list.size();
+    for (int k = 0; k < list.size(); ++k) {
+      t.HydItemType[k + 1] = list[k].first;
+      t.HydItemWeight[k + 1] = list[k].second;
+    }
+  };
   float total = 0;
-  const QVector<bha::WeightItem> string{{1, 100}, {2, 1000}, {bha::kJarToolType, 500}, {4, 2000}};
-  EXPECT_NEAR(bha::GetJarweight(string, 10, total), 1100 * (490 - 74.8) / 490, 0.05);
+  items({{kHydBit, 100}, {kHydMotor, 1000}, {kHydJar, 500}, {kHydOther, 2000}});
+  EXPECT_NEAR(bha::GetJarweight(10, total), 1100 * (490 - 74.8) / 490, 0.05);
   EXPECT_NEAR(total, 3600 * (490 - 74.8) / 490, 0.1);
-  EXPECT_FLOAT_EQ(bha::GetJarweight({{1, 100}, {2, 1000}}, 0, total), 0) << "no jar";
+  EXPECT_EQ(session().HydraulicsSlot, 1);
+  items({{kHydBit, 100}, {kHydMotor, 1000}});
+  EXPECT_FLOAT_EQ(bha::GetJarweight(0, total), 0) << "no jar";
   EXPECT_FLOAT_EQ(total, 1100) << "mud of 0: dry weights";
-  EXPECT_FLOAT_EQ(bha::GetJarweight({{bha::kJarToolType, 100}, {2, 1000}}, 0, total), 0) << "a jar first";
+  items({{kHydJar, 100}, {kHydMotor, 1000}});
+  EXPECT_FLOAT_EQ(bha::GetJarweight(0, total), 0) << "a jar first";
   // Two jars: the highest one counts.
-  EXPECT_FLOAT_EQ(bha::GetJarweight({{1, 100}, {10, 50}, {2, 1000}, {10, 50}}, 0, total), 1150);
+  items({{kHydBit, 100}, {kHydJar, 50}, {kHydMotor, 1000}, {kHydJar, 50}});
+  EXPECT_FLOAT_EQ(bha::GetJarweight(0, total), 1150);
 }
 
 // ---- end codes and connections ---------------------------------------------------------
