@@ -453,3 +453,29 @@ TEST_F(BhaReports, DispatcherRunsBothReports) {
   EXPECT_EQ(pages.page(1)->orientation(), Orientation::Landscape);
   ChartsReport().reset();
 }
+
+TEST_F(BhaReports, LongStringsAreScaledAndListedOverPages) {
+  for (int no = 9; no <= 40; ++no)
+    item(no, no % 2 ? "HWDP" : "Drill Pipe", no % 2 ? "HWDP" : "DP", QString("Joint %1").arg(no), "5", 31, "NC50");
+  auto graphic = bound<bha::ActiveReport7>(rptGraphicBHA);
+  graphic->Run();
+  ASSERT_EQ(graphic->pageCount(), 1);
+  const auto pictures = Pictures(*graphic->pages().page(0));
+  ASSERT_EQ(pictures.size(), 40);
+  // Scaled into 0.93 × 0.73 of the page, its top below the header, ending 1.2 bottom margins up.
+  const int top = pictures.first()->rect.top();
+  const int bottom = pictures.last()->rect.bottom() + 1;
+  EXPECT_NEAR(bottom - top, 15840 * 0.93 * 0.73, 40);
+  EXPECT_NEAR(bottom, 15840 - 864, 40);
+  EXPECT_GT(top, 720 + 3240);
+  keep(*graphic, "graphic-bha-long");
+
+  auto list = bound<bha::ActiveReport10>(rptPreBHA);
+  list->Run();
+  ASSERT_EQ(list->pageCount(), 2);
+  const QString second = test::PageText(*list->pages().page(1));
+  EXPECT_TRUE(second.contains("Well Information")) << "the header repeats";
+  EXPECT_TRUE(second.contains("Kelvane2 PreBHA Report for JOB#: J-1 - Page  2 of |2")) << second.toStdString();
+  EXPECT_TRUE(second.contains("|31.00|1182.50|NC50-B|NC50-P|")) << second.toStdString();
+  keep(*list, "pre-bha-long");
+}
