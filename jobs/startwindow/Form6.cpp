@@ -37,16 +37,19 @@
 #include "core/window/Colors.h"
 #include "core/window/JobTree.h"
 #include "core/window/Texture.h"
+#include "assets/TableEditor.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/Form5.h"
 #include "jobs/exchange/TransferFile.h"
+#include "jobs/startwindow/BHACopy.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/DataGrid.h"
 #include "reports/common/LogoWindows.h"
 #include "reports/common/Logos.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/ReportViewer.h"
+#include "reports/summary/SummaryTables.h"
 
 namespace kelvane::jobs {
 namespace {
@@ -87,10 +90,14 @@ Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
   buildControls();
   buildMenus();
   tree_ = std::make_unique<JobTree>(TreeView1, session());
+  menu_ = std::make_unique<TreeMenu>(ActiveBar21, session());
+  sheets_ = std::make_unique<Spreadsheets>(TDBGrid1[0], TDBGrid1[1], TDBGrid1[2], session());
   connectCommands();
+  connectTreeMenu();
+  connectSpreadsheets();
 
   endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection); };
-  showTreeMenu = [this](const QString& category) { showTreeMenuStub(category); };
+  showTreeMenu = [this](const QString& category) { popupTreeMenu(category); };
   runReport = [](int target, int reportNumber, QString& reportTime) {
     RunReport(static_cast<qint16>(target), static_cast<qint16>(reportNumber), reportTime);
   };
@@ -303,12 +310,8 @@ void Form6::connectCommands() {
   connect(Command1[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });
   connect(Command1[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
   later(SCS, QStringLiteral("The upload window"));
-  later(mnuJobView, QStringLiteral("The spreadsheet of job data"));
-  later(mnuDateView, QStringLiteral("The spreadsheet of date information"));
-  later(mnuBHAInfo, QStringLiteral("The spreadsheet of BHA information"));
   later(SSCommand1_0, QStringLiteral("The job window"));
   later(SSCommand3, QStringLiteral("Marking and deleting jobs"));
-  for (QPushButton* b : Command2) later(b, QStringLiteral("The utilization reports"));
 
   // The job transfer file, the batch import and the database commands.
   connect(a, &QAction::triggered, this, [this] {
@@ -376,7 +379,6 @@ void Form6::connectCommands() {
 
   tree_->jobClicked = [this] { SSCommand1_0->setEnabled(true); };
   tree_->countsChanged = [this](const QString& text) { Label1_1->setText(text); };
-  tree_->showJobInventory = [](const QString&) { ShowNotAvailable(QStringLiteral("The job tool inventory")); };
   tree_->requested = [this](TreeRequest request) {
     switch (request) {
       case TreeRequest::JobMenu: showTreeMenu(QStringLiteral("JOB")); break;
@@ -443,6 +445,8 @@ bool Form6::Form_Load() {
   s.context.CurrentJobID = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("JOBID"));
   SSCommand1_0->setEnabled(true);
   tree_->setDatabase(db_);
+  menu_->setDatabase(db_);
+  sheets_->setDatabase(db_);
   tree_->FILLTREE();
   if (!s.context.CurrentJobID.isEmpty()) {
     tree_->SelectJobNode(s.context.CurrentJobID);
@@ -646,13 +650,109 @@ void Form6::ShowDailyReport() {
   setEnabled(true);
 }
 
-void Form6::showTreeMenuStub(const QString& category) {
-  // The tree menu's items come with the report commands of the start window; until then the
-  // band says so.
-  ActiveBar21->clear();
-  QAction* none = ActiveBar21->addAction(QStringLiteral("The %1 menu is not available yet").arg(category));
-  none->setEnabled(false);
+void Form6::popupTreeMenu(const QString& category) {
+  menu_->ShowTreeMenuItems(category);
+  SSCommand1_0->setEnabled(true);
   ActiveBar21->popup(QCursor::pos());
+}
+
+void Form6::requestReport(int reportNumber) {
+  QString reportTime = TDBMask1_0->text();
+  if (runReport) runReport(2, reportNumber, reportTime);
+  TDBMask1_0->setText(reportTime);
+}
+
+void Form6::connectTreeMenu() {
+  TreeMenu& menu = *menu_;
+  menu.editJob = [this] { Command1[0]->click(); };
+  menu.saveJob = [this] { SCJ->trigger(); };
+  menu.sendJob = [this] { SCS->trigger(); };
+  menu.hydraulics = [] {
+    units::LoadJobUnits();
+    ShowNotAvailable(QStringLiteral("The hydraulics window"));
+  };
+  menu.showViewer = [this](bool top) {
+    if (!top) {
+      TDBGrid1[2]->hide();
+      Command2[3]->show();
+    }
+    arviewer1->show();
+    AlignViewer(top);
+  };
+  menu.runReport = [this](int reportNumber) { requestReport(reportNumber); };
+  menu.askBHANumber = [this] {
+    frmBHADialog dialog(this);
+    dialog.exec();
+    return dialog.Cancelled() ? 0 : static_cast<int>(dialog.BHA());
+  };
+  menu.refillTree = [this] {
+    tree_->FILLTREE();
+    tree_->SelectJobNode(session().context.CurrentJobID);
+  };
+  menu.showInventory = [this] {
+    LayoutGrids(2);
+    sheets_->source(2)->requery();
+  };
+  menu.returnToInventory = [this] {
+    arviewer1->hide();
+    TDBGrid1[2]->show();
+    Command2[3]->hide();
+    update();
+  };
+  for (int i = 0; i < 4; ++i) connect(Command2[i], &QPushButton::clicked, this, [this, i] { menu_->UtilizationClick(i); });
+}
+
+void Form6::connectSpreadsheets() {
+  Spreadsheets& sheets = *sheets_;
+  sheets.layoutGrids = [this](int index) { LayoutGrids(index); };
+  sheets.jobChanged = [this] {
+    tree_->Updatenumbers();
+    tree_->SelectJobNode(session().context.CurrentJobID);
+  };
+  sheets.refillTree = [this] {
+    tree_->FILLTREE();
+    tree_->SelectJobNode(session().context.CurrentJobID);
+  };
+  sheets.setScopeCaptions = [this](const QString& all, const QString& current) {
+    Option1[0]->setText(all);
+    Option1[1]->setText(current);
+  };
+  sheets.companyOption = [this](bool visible, bool enabled) {
+    Option1[2]->setVisible(visible);
+    Option1[2]->setEnabled(enabled);
+  };
+  sheets.scope = [this] {
+    for (int i = 0; i < 3; ++i)
+      if (Option1[i]->isChecked()) return static_cast<SheetScope>(i);
+    return SheetScope::All;
+  };
+  sheets.openManufacturers = [this](const QString& group) {
+    session().LookupGroup = group;
+    auto editor = assets::CreateForm13(this);
+    editor->setLookupCaller(this, assets::CallerKind::StartWindow);
+    editor->setLookupGroup(group);
+    assets::ShowLookupEditor(*editor);
+  };
+  sheets.openLookup = [this](const QString& formCaption, const QString& gridCaption, const QString& sql) {
+    auto editor = assets::CreateForm18(this);
+    editor->setFormCaption(formCaption);
+    editor->setGridCaption(gridCaption);
+    editor->setSQLStatement(sql);
+    editor->setLookupCaller(this, assets::CallerKind::StartWindow);
+    assets::ShowLookupEditor(*editor);
+  };
+  sheets.buildSummaryTables = [](const QString&) { summary::BuildSummaryTables(); };
+  connect(mnuJobView, &QAction::triggered, this, [this] { sheets_->mnuJobView(); });
+  connect(mnuDateView, &QAction::triggered, this, [this] { sheets_->ShowDateDataGRid(); });
+  connect(mnuBHAInfo, &QAction::triggered, this, [this] { sheets_->mnuBHAInfo(); });
+  for (QRadioButton* option : Option1)
+    connect(option, &QRadioButton::clicked, this, [this] { sheets_->Option1_Click(); });
+  tree_->showJobInventory = [this](const QString& jobId) { sheets_->ShowJobInventory(jobId); };
+  menu_->selectUtilizationRow = [this] {
+    grid::DataGrid* g = TDBGrid1[2];
+    SetToolUtilizationSelection(g->cell(QStringLiteral("Tool Group")).toString(),
+                                g->cell(QStringLiteral("Serial Number")).toString());
+  };
 }
 
 bool Form6::eventFilter(QObject* watched, QEvent* event) {

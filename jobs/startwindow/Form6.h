@@ -15,6 +15,8 @@
 #include "core/companions/Companions.h"
 #include "jobs/startwindow/JobTree.h"
 #include "jobs/startwindow/StartWindowRules.h"
+#include "jobs/startwindow/Spreadsheets.h"
+#include "jobs/startwindow/TreeMenu.h"
 
 class QAction;
 class QComboBox;
@@ -74,6 +76,8 @@ class Form6 : public QMainWindow {
   void ShowDailyReport();
 
   JobTree& tree() { return *tree_; }
+  TreeMenu& treeMenu() { return *menu_; }
+  Spreadsheets& spreadsheets() { return *sheets_; }
   const QSqlDatabase& database() const { return db_; }
 
   // ---- controls ------------------------------------------------------------------------
@@ -144,12 +148,17 @@ class Form6 : public QMainWindow {
   void openDatabase();
   void dateStyleClicked(bool american);
   void inventoryManagement();
-  void showTreeMenuStub(const QString& category);
+  void popupTreeMenu(const QString& category);
+  void connectTreeMenu();
+  void connectSpreadsheets();
+  void requestReport(int reportNumber);
   void placeLogos();
   void loadLogo(QLabel* image, QSize box, const QString& path);
   void centreLogo();
 
   std::unique_ptr<JobTree> tree_;
+  std::unique_ptr<TreeMenu> menu_;
+  std::unique_ptr<Spreadsheets> sheets_;
   QSqlDatabase db_;
   bool unloaded_ = false;
 };

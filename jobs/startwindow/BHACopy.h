@@ -1,0 +1,66 @@
+#pragma once
+// Copying a BHA with its items from one job into another (or into the same job under another
+// number), and appending one job's tool inventory to another's. Rows are copied field by field
+// by position, so that fields the schema upgrade adds travel too.
+//
+// Each copy is one change of the database: a BHA row and its items are stored together or not
+// at all. A BHA number the target job already uses is refused before anything is written, so
+// that no item is ever mixed into an existing BHA.
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kelvane::jobs {
+
+struct BHACopyResult {
+  bool copied = false;  // the BHA row was stored
+  int items = 0;        // items stored with it
+  QString message;      // why nothing was copied (already shown to the user), or empty
+};
+
+// Copies BHA `sourceBHA` of `sourceJob` into `targetJob` as BHA `newNumber`. A number of 0 or
+// less copies nothing and says nothing (the dialog was cancelled or left empty). An item whose
+// row cannot be stored is passed over.
+BHACopyResult CopyBHA(const QSqlDatabase& db, const QString& sourceJob, int sourceBHA, const QString& targetJob,
+                      int newNumber);
+
+// Appends the tool inventory of `sourceJob` to `targetJob` (`JOBID` and `JOB NO` become the
+// target job); a tool the target job holds already (same tool group and serial number) is
+// passed over. Returns the number of tools stored; -1 when the database failed (told to the user,
+// nothing stored).
+int CopyTools(const QSqlDatabase& db, const QString& sourceJob, const QString& targetJob);
+
+// The number typed into the BHA dialog: the leading number of the text rounded to a whole
+// number; 0 when it does not fit a BHA number.
+qint16 BHANumberFromText(const QString& text);
+
+// "Input BHA number": asks for the number of the BHA a copy is stored under.
+class frmBHADialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmBHADialog(QWidget* parent = nullptr);
+
+  qint16 BHA() const { return bha_; }
+  void setBHA(qint16 bha) { bha_ = bha; }
+  bool Cancelled() const { return cancelled_; }
+  void setCancelled(bool cancelled) { cancelled_ = cancelled; }
+
+  QLabel* Label1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  qint16 bha_ = 0;
+  bool cancelled_ = false;
+};
+
+}  // namespace kelvane::jobs
