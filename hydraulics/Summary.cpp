@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "hydraulics/Engine.h"
+#include "hydraulics/Formulas.h"
+
 namespace kelvane::hydraulics {
 
 double BitFlow(double flow, double motorLossPercent) { return flow * std::abs(1 - motorLossPercent / 100); }
@@ -22,6 +25,36 @@ double BuoyedWeightBelowJars(const HydraulicsItemTable& items, double buoyancyFa
   for (int k = std::min<int>(items.HydItemCount, static_cast<int>(items.HydItemType.size()) - 1); k >= 1; --k)
     if (items.HydItemType[k] == kHydJar) return WeightOfItems(items, k - 1, buoyancyFactor, weightFactor);
   return 0;
+}
+
+void FillSummaryValues(HydraulicsEngine& engine, double bhaTFA) {
+  using units::Quantity;
+  HydraulicsState& st = engine.state();
+  const HydraulicsInput& in = engine.input();
+  const BitRecord& bit = engine.hydraulicsCase().Bit;
+  const double flow = in.FlowRate / engine.factor(Quantity::FLOWRATE);
+  const double bitFlow = BitFlow(flow, in.MotorLossPercent);
+  const double mudWeight = engine.hydraulicsCase().Mud.MudWeight / engine.factor(Quantity::DENSITY);
+
+  st.SummaryBHHP = static_cast<float>(CalcHHP(bitFlow, st.BitPressureDrop) * engine.factor(Quantity::HHP));
+  if (in.HoleDiameter > 0) {
+    const double h = engine.factor(Quantity::HHP) == 1.0 ? 1 : 1000;
+    st.SummaryHSI = static_cast<float>(
+        HydraulicHorsepowerPerSquareInch(st.SummaryBHHP * h, in.HoleDiameter / engine.factor(Quantity::OD)));
+  }
+  if (bhaTFA != 0)
+    st.SummaryNozzleVelocity = static_cast<float>(bitFlow * 0.32 / bhaTFA * engine.factor(Quantity::LENGTH));
+  if (in.Depth > 0)
+    st.SummaryECD = static_cast<float>(
+        EquivalentCirculatingDensity(st.AnnularLossTotal, in.Depth / engine.factor(Quantity::LENGTH), mudWeight) *
+        engine.factor(Quantity::DENSITY));
+  double jetsTFA = 0;
+  if (bit.NumJets == 0) {
+    jetsTFA = bit.TFA;
+  } else {
+    for (int i = 0; i < bit.NumJets && i < 10; ++i) jetsTFA += 0.785 * bit.Jets[i] * bit.Jets[i] / 1024;
+  }
+  if (jetsTFA > 0) st.SummaryImpactForce = static_cast<float>(ImpactForce(mudWeight, bitFlow, jetsTFA));
 }
 
 }  // namespace kelvane::hydraulics

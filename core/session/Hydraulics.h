@@ -176,6 +176,14 @@ struct HydraulicsState {
 
   BitOptimisation Optimisation;
 
+  // The summary the hydraulics window shows and the report prints: bit horsepower, HSI,
+  // nozzle velocity and ECD in job units, impact force in pounds.
+  float SummaryBHHP = 0;
+  float SummaryHSI = 0;
+  float SummaryNozzleVelocity = 0;
+  float SummaryECD = 0;
+  float SummaryImpactForce = 0;
+
   // The line the hydraulics window shows in its status bar after a calculation refused the
   // geometry, and whether the hole diameter box should take the focus.
   QString StatusText;

@@ -110,6 +110,9 @@ struct Session {
   // values between openings of the hydraulics window (the report prints the last results).
   QMap<int, HydraulicsInput> HydraulicsInputs;
   HydraulicsState Hydraulics;
+  // (490 - mud weight / DENSITY factor x 7.48) / 490: set with a BHA's mud, applied to the
+  // items' dry weights.
+  double BuoyancyFactor = 0;
 
   // Set while the job record editor has the address book open to pick a billing address:
   // the address book then hands back the chosen row's name and address text.

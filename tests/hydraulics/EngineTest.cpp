@@ -5,6 +5,7 @@
 
 #include "hydraulics/Engine.h"
 #include "hydraulics/Formulas.h"
+#include "hydraulics/Summary.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {
@@ -95,6 +96,20 @@ TEST_F(HydraulicsEngineTest, BinghamBHAInCasedHoleMatchesHandCalculation) {
   EXPECT_DOUBLE_EQ(rows[2].TopDepth, 0);
   EXPECT_NEAR(rows[2].PressureLoss, 86.129, 0.01);
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
+}
+
+TEST_F(HydraulicsEngineTest, SummaryValuesOfTheBit) {
+  HydraulicsEngine e = engine();
+  ASSERT_TRUE(e.CalcHydraulics());
+  hcase.Bit.NumJets = 3;
+  hcase.Bit.Jets = {12, 12, 12};
+  FillSummaryValues(e, 3 * 144 / 1024.0 * 0.7853975);
+  EXPECT_NEAR(state.SummaryBHHP, 1342.22 * 400 / 1714, 0.01);             // 313.24 hp
+  EXPECT_NEAR(state.SummaryHSI, 313.237 / (0.785 * 72.25), 0.001);        // 5.523
+  EXPECT_NEAR(state.SummaryECD, 188.675 * 1000 / (52 * 10000.0) + 10, 1e-4);
+  EXPECT_NEAR(state.SummaryNozzleVelocity, 400 * 0.32 / 0.331340, 0.01);  // 386.31 ft/s
+  // The impact force takes the jets' area with 0.785: 3 x 0.785 x 144 / 1024 = 0.331172.
+  EXPECT_NEAR(state.SummaryImpactForce, 0.000516 * 10 * (128 / 0.331172) * 400, 0.01);
 }
 
 TEST_F(HydraulicsEngineTest, JobUnitsAreConvertedInAndOut) {

@@ -12,7 +12,7 @@
 #include "hydraulics/Engine.h"
 #include "hydraulics/Geometry.h"
 #include "platform/Dialogs.h"
-#include "tests/support/TestSupport.h"
+#include "tests/hydraulics/JobFixture.h"
 
 namespace kelvane::hydraulics {
 namespace {
@@ -98,39 +98,18 @@ TEST(HoleSections, TenCasingStringsFit) {
   EXPECT_TRUE(e.CalcHydraulics());
 }
 
-class BHALoadingTest : public ::testing::Test {
+class BHALoadingTest : public test::HydraulicsJobTest {
  protected:
   void SetUp() override {
-    ResetSession();
-    platform::Dialogs::script({});
-    platform::Dialogs::clearHistory();
-    folders_ = std::make_unique<test::IsolatedFolders>();
-    folders_->create();
-    path_ = folders_->program() + QStringLiteral("/qzxmast.mdb");
-    db_ = db::Create(path_);
-    schema::CreateSchema(db_);
-    session().context.JobDatabasePath = path_;
-    session().context.CurrentJobID = QStringLiteral("J1");
+    HydraulicsJobTest::SetUp();
     session().context.CurrentBHANumber = 2;
-    for (Quantity q : units::kAllQuantities) session().UnitSets[1].SetFactor(q, 1);
   }
-  void TearDown() override {
-    db_ = QSqlDatabase();
-    db::Close(path_);
-    folders_.reset();
-    ResetSession();
-  }
-  void sql(const QString& statement, const QVariantList& values = {}) { db::Exec(db_, statement, values); }
   void bha(int number, int numJets, QVariantList jets, double tfa) {
     while (jets.size() < 10) jets << 0;
     sql(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3],[Jet4],[Jet5],"
                        "[Jet6],[Jet7],[Jet8],[Jet9],[Jet10],[TFA]) VALUES ('J1',?,?,?,?,?,?,?,?,?,?,?,?,?)"),
         QVariantList{number, numJets} + jets + QVariantList{tfa});
   }
-
-  std::unique_ptr<test::IsolatedFolders> folders_;
-  QString path_;
-  QSqlDatabase db_;
 };
 
 TEST_F(BHALoadingTest, BHATFAFromTheJets) {

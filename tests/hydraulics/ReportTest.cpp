@@ -1,0 +1,104 @@
+// The hydraulics report run on the state of a real calculation of a BHA from a fixture job.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "core/db/Database.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "hydraulics/Engine.h"
+#include "hydraulics/Geometry.h"
+#include "hydraulics/Optimisation.h"
+#include "hydraulics/Summary.h"
+#include "hydraulics/report/Hydrorpt.h"
+#include "platform/Dialogs.h"
+#include "reports/engine/PageRenderer.h"
+#include "tests/hydraulics/JobFixture.h"
+
+namespace kelvane::hydraulics {
+namespace {
+
+using units::Quantity;
+
+class HydrorptTest : public test::HydraulicsJobTest {
+ protected:
+  void SetUp() override {
+    HydraulicsJobTest::SetUp();
+    Session& s = session();
+    s.context.CurrentBHANumber = 1;
+    units::UnitSet& u = s.UnitSets[1];
+    s.SchemeColors.fill(0xFFFF00);
+    for (Quantity q : units::kAllQuantities) {
+      u.SetFactor(q, 1);
+      u.SetUnitName(q, units::QuantityName(q).toLower());
+      u.SetUnitLabel(q, units::QuantityName(q).toLower());
+    }
+    exec(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company],[Location],[Country],[Township],[SECTION],[Range],"
+                        "[UNUSEDSTR2]) VALUES ('J1','Acme Oil','Pad 4','USA','12N','7','3W','Well 4-7')"));
+    exec(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3],[Location]) "
+                        "VALUES ('J1',1,3,12,12,12,'C')"));
+    const char* item =
+        "INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],[ODFrac],[IDFrac],"
+        "[Length],[Dry Weight]) VALUES ('J1',1,?,?,?,?,?,?,?)";
+    exec(QString::fromUtf8(item), {1, QStringLiteral("Bits"), QStringLiteral("PDC bit"), QStringLiteral("8 1/2"),
+                                   QString(), 1, 120});
+    exec(QString::fromUtf8(item), {2, QStringLiteral("DC"), QStringLiteral("Drill collar"), QStringLiteral("6 1/2"),
+                                   QStringLiteral("2 13/16"), 90, 8900});
+    exec(QString::fromUtf8(item), {3, QStringLiteral("Jars"), QStringLiteral("Jar"), QStringLiteral("6 1/2"),
+                                   QStringLiteral("2 3/4"), 32, 3000});
+    exec(QString::fromUtf8(item), {4, QStringLiteral("Drill Pipe"), QStringLiteral("Drill pipe"), QStringLiteral("5"),
+                                   QStringLiteral("4.276"), 9877, 190000});
+    exec(QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
+                        "VALUES ('J1','9 5/8',9.625,8.835,40,0,5000)"));
+
+    HydraulicsInput& in = s.HydraulicsInputs[1];
+    in = {400, 3000, 0, 0, 0, 3, 10000, 8.5};
+    HydraulicsCase& hc = s.HydraulicsCases[1];
+    hc.Mud = {10, 20, 10};
+    hc.CasingTable[0] = {QStringLiteral("9 5/8"), 9.625f, 8.835f, 40, 0, 5000, 0};
+    s.BuoyancyFactor = (490 - 10 * 7.48) / 490;
+    LoadBHAItems(1, 1, true);
+    // As the window prints: the optimisation first, then the calculation the report shows.
+    HydraulicsEngine e = HydraulicsEngine::ForSession();
+    ASSERT_TRUE(e.CalcHydraulics());
+    ASSERT_TRUE(e.OptimizeBit());
+    ASSERT_TRUE(e.CalcHydraulics());
+    FillSummaryValues(e, GetBHATFA());
+  }
+  void exec(const QString& statement, const QVariantList& values = {}) { sql(statement, values); }
+};
+
+TEST_F(HydrorptTest, PrintsSummaryGeometryCasingAndItems) {
+  Hydrorpt report;
+  QImage chart(540, 170, QImage::Format_RGB32);
+  DrawOptimisationChart(chart, session().Hydraulics.Optimisation, 400);
+  report.OptimisationPicture = chart;
+  report.BindToCurrentBHA();
+  report.Run();
+  ASSERT_GE(report.pageCount(), 1);
+  const QStringList texts = report.pages().page(0)->texts();
+  const QString all = texts.join(QLatin1Char('|'));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Hydraulics Report")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Acme Oil")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Bingham Plastic")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("12N-7-3W")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("400")));         // flow rate
+  EXPECT_TRUE(texts.contains(QStringLiteral(".33 tfa")));     // TFA of three 12s
+  // One row per item, the bit with its drop; annular rows; the casing string.
+  EXPECT_TRUE(texts.contains(QStringLiteral("PDC bit")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Drill pipe")));
+  EXPECT_TRUE(all.contains(QStringLiteral("Open Hole 8.500-> Drill collar")));
+  EXPECT_TRUE(all.contains(QStringLiteral("9 5/8 8.835-> Drill pipe")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("9 5/8")));
+  EXPECT_TRUE(all.contains(QStringLiteral("MAX. HHP :")));
+  // Weight below the jar: bit and collars, (120 + 8900) x (490 - 74.8) / 490.
+  EXPECT_TRUE(texts.contains(QStringLiteral("7643 weight")));
+  EXPECT_TRUE(platform::Dialogs::history().isEmpty());
+  if (qEnvironmentVariableIsSet("KELVANE_SAVE_REPORT"))
+    reports::RenderPageImage(*report.pages().page(0), 80).save(qEnvironmentVariable("KELVANE_SAVE_REPORT"));
+}
+
+}  // namespace
+}  // namespace kelvane::hydraulics
