@@ -102,3 +102,41 @@ TEST_F(HydrorptTest, PrintsSummaryGeometryCasingAndItems) {
 
 }  // namespace
 }  // namespace kelvane::hydraulics
+
+namespace kelvane::hydraulics {
+namespace {
+
+TEST_F(HydrorptTest, AnnularPiecesOf15FtOrLessAreLeftOut) {
+  HydraulicsState& st = session().Hydraulics;
+  st.AnnularSections.resize(4);
+  st.AnnularSections[0] = {QStringLiteral("exactly 15"), 9000, 8985, 1, 100, 0};
+  st.AnnularSections[1] = {QStringLiteral("fifteen point one"), 8985, 8969.9, 1, 100, -1};
+  st.AnnularSections[2] = {QStringLiteral("short at the surface"), 10, 0, 1, 100, 0};
+  st.AnnularSections[3] = {QStringLiteral("after the end"), 5000, 0, 1, 100, 0};
+  st.AnnularSectionCount = 4;
+  AnnularSubReport sub;
+  sub.Run();
+  const QStringList texts = sub.pages().page(0)->texts();
+  EXPECT_FALSE(texts.contains(QStringLiteral("exactly 15")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("fifteen point one")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Turb")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("after the end")));
+}
+
+TEST_F(HydrorptTest, ElevenCasingStringsPrintTenWithOneMessage) {
+  for (int i = 0; i < 11; ++i)
+    exec(QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
+                        "VALUES ('J1',?,9.625,8.835,40,0,?)"),
+         {QStringLiteral("C%1").arg(i), 6000 + i * 100});
+  platform::Dialogs::clearHistory();
+  CasingSubreport sub;
+  sub.Run();
+  const QStringList texts = sub.pages().page(0)->texts();
+  EXPECT_TRUE(texts.contains(QStringLiteral("C8")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("C9")));  // the first ten: 9 5/8 and C0 to C8
+  ASSERT_EQ(platform::Dialogs::history().size(), 1);
+  EXPECT_EQ(platform::Dialogs::history()[0].text, QStringLiteral(" Report allows only 10 casing points"));
+}
+
+}  // namespace
+}  // namespace kelvane::hydraulics
