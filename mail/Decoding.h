@@ -1,0 +1,69 @@
+#pragma once
+// Turning the attachments of received mail into files: uuencoded blocks, Base64 and
+// quoted-printable lines, and whole MIME messages split into their body text and files.
+//
+// Text is handled as 8-bit characters (one byte each), as it came off the wire; decoded
+// data is written to files byte for byte. Every file is written through a temporary file and
+// renamed, so a failed decode never leaves a half-written attachment behind, and every file
+// name taken from a message is reduced to a plain name inside the target folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kelvane::mail {
+
+// Decodes Base64 (RFC 2045) one line at a time; characters outside the alphabet are
+// skipped, and a group left over at the end of a line is carried into the next line.
+class Base64Decoder {
+ public:
+  QByteArray DecodeLine(const QByteArray& line);
+  // Whatever is left of an incomplete group (padded as far as it goes).
+  QByteArray Flush();
+
+ private:
+  quint32 bits_ = 0;
+  int count_ = 0;
+};
+
+// Quoted-printable (RFC 2045) for one line: "=XX" becomes the byte, a line ending in "="
+// is a soft break (softBreak set, no line end is due), trailing blanks are dropped.
+QByteArray DecodeQuotedPrintableLine(const QByteArray& line, bool* softBreak = nullptr);
+
+// One uuencoded line without its length character: each group of four characters gives
+// three bytes (a short last group is completed with blanks); a backquote counts as a blank.
+QByteArray UudecodeLine(const QByteArray& characters);
+
+// The path a file named in a message is saved under: the last component of the name
+// (after any '/', '\' or drive letter) inside `folder`. Empty when no usable name is left
+// (empty, ".", "..").
+QString AttachmentPath(const QString& folder, const QString& name);
+
+// Decodes the uuencoded block in the text file `input` into `output` (when empty: the name
+// on the "begin" line, placed in the input's folder). 0 on success, else non-zero: the input
+// cannot be read, it has no "begin " line, or the output cannot be written.
+int UudecodeFile(const QString& input, const QString& output = QString(), QString* written = nullptr);
+
+// Failure numbers of SplitMime (the Basic run-time numbers of the same failures).
+constexpr int kBadFileName = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kInputPastEnd = 62;
+constexpr int kPathAccess = 75;
+
+struct MimeSplit {
+  int result = 0;           // 0, or one of the failure numbers above
+  QString error;            // the failure's description
+  QByteArray body;          // text of the message's plain text parts, lines ending in CR LF
+  QStringList savedNames;   // names of the files written, in the order they were written
+};
+
+// Walks the MIME message in the text file `input`: the text parts without a file name
+// make the body; every part that names a file (filename= of its disposition, else name= of
+// its content type) is decoded by its transfer encoding and written into `folder`; a
+// forwarded message part is marked in the body. Nothing is shown; the caller reports.
+MimeSplit SplitMime(const QString& input, const QString& folder);
+
+// The same on the message's bytes.
+MimeSplit SplitMimeText(const QByteArray& message, const QString& folder);
+
+}  // namespace kelvane::mail

@@ -1,0 +1,262 @@
+#include "mail/MailClients.h"
+
+#include <curl/curl.h>
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSet>
+#include <stdexcept>
+
+#include "components/socket/Tornet.h"
+
+namespace kelvane::mail {
+
+namespace {
+
+void globalInit() {
+  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  (void)done;
+}
+
+QString serverUrl(const QString& scheme, const QString& server, const QString& path) {
+  QString base = server.trimmed();
+  if (!base.contains(QLatin1String("://"))) base = scheme + QStringLiteral("://") + base;
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base + QLatin1Char('/') + path;
+}
+
+void setCommon(CURL* curl, char* errorBuffer) {
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kExchangeTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);  // the dialogue carries the password
+}
+
+QString errorText(CURLcode code, const char* buffer) {
+  return buffer && *buffer ? QString::fromLocal8Bit(buffer) : QString::fromLatin1(curl_easy_strerror(code));
+}
+
+}  // namespace
+
+size_t pop3Write(char* data, size_t size, size_t count, void* user) {
+  auto* self = static_cast<Pop3Client*>(user);
+  const QByteArray piece(data, static_cast<qsizetype>(size * count));
+  if (self->sink_) self->sink_->append(piece);
+  if (self->stream_) emit self->RawData(piece);
+  return size * count;
+}
+
+Pop3Client::Pop3Client(QObject* parent) : QObject(parent) { globalInit(); }
+
+Pop3Client::~Pop3Client() {
+  if (curl_) curl_easy_cleanup(curl_);
+}
+
+QString Pop3Client::url(const QString& path) const { return serverUrl(QStringLiteral("pop3"), MailServer, path); }
+
+void Pop3Client::fail(const QString& text) { emit Error(text); }
+
+bool Pop3Client::perform(const QString& path, const QByteArray& command, bool singleLine, QByteArray* out, bool stream) {
+  if (!curl_) {
+    fail(QStringLiteral("The mailbox is not open."));
+    return false;
+  }
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  setCommon(curl_, errorBuffer);
+  const QByteArray u = url(path).toUtf8();
+  curl_easy_setopt(curl_, CURLOPT_URL, u.constData());
+  curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, command.isEmpty() ? nullptr : command.constData());
+  curl_easy_setopt(curl_, CURLOPT_NOBODY, singleLine ? 1L : 0L);
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, pop3Write);
+  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+  sink_ = out;
+  stream_ = stream;
+  const CURLcode code = curl_easy_perform(curl_);
+  sink_ = nullptr;
+  stream_ = false;
+  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
+  if (code != CURLE_OK) {
+    fail(errorText(code, errorBuffer));
+    return false;
+  }
+  return true;
+}
+
+void Pop3Client::OpenMailbox() {
+  if (curl_) CloseMailbox();
+  curl_ = curl_easy_init();
+  const QByteArray user = UserName.toUtf8();
+  const QByteArray pass = password_.toUtf8();
+  curl_easy_setopt(curl_, CURLOPT_USERNAME, user.constData());
+  curl_easy_setopt(curl_, CURLOPT_PASSWORD, pass.constData());
+  emit Status(QStringLiteral("Connecting to ") + MailServer);
+  QByteArray listing;
+  if (!perform(QString(), QByteArray(), false, &listing, false)) {
+    curl_easy_cleanup(curl_);
+    curl_ = nullptr;
+    emit Connect(false);
+    return;
+  }
+  emit Status(QStringLiteral("Connected"));
+  emit Connect(true);
+}
+
+void Pop3Client::GetHeaders() {
+  QByteArray listing;
+  if (!perform(QString(), QByteArray(), false, &listing, false)) return;
+  sizes_.clear();
+  for (const QByteArray& line : listing.split('\n')) {
+    const QList<QByteArray> words = line.simplified().split(' ');
+    if (words.size() < 2) continue;
+    bool okIndex = false, okSize = false;
+    const qint64 index = words.at(0).toLongLong(&okIndex);
+    const qint64 size = words.at(1).toLongLong(&okSize);
+    if (okIndex && okSize) sizes_.insert(index, size);
+  }
+  for (auto it = sizes_.cbegin(); it != sizes_.cend(); ++it) {
+    QByteArray headers;
+    if (!perform(QString(), "TOP " + QByteArray::number(it.key()) + " 0", false, &headers, false)) return;
+    emit HeaderList(MailMessage::FromRaw(headers, it.key(), it.value()));
+  }
+  emit HeaderListComplete();
+}
+
+void Pop3Client::GetMessage(qint64 index) {
+  QByteArray raw;
+  emit Status(QStringLiteral("Retrieving message ") + QString::number(index));
+  if (!perform(QString::number(index), QByteArray(), false, &raw, true)) return;
+  keep_ = false;
+  emit Message(MailMessage::FromRaw(raw, index, sizes_.value(index, raw.size())));
+  if (DeleteAfterRead && !keep_ && curl_) {
+    if (perform(QString(), "DELE " + QByteArray::number(index), true, nullptr, false)) emit Delete(index);
+  }
+  emit Status(QStringLiteral("Connected"));
+}
+
+void Pop3Client::CloseMailbox() {
+  if (curl_) {
+    curl_easy_cleanup(curl_);  // sends QUIT on the open connection
+    curl_ = nullptr;
+  }
+  sizes_.clear();
+  emit Connect(false);
+}
+
+void RecipientList::Add(const QString& name, const QString& address, const QString& key) {
+  items_.append({name, address, key});
+}
+
+bool RecipientList::Remove(const QString& key) {
+  for (qsizetype i = 0; i < items_.size(); ++i) {
+    if (!items_.at(i).key.isEmpty() && items_.at(i).key.compare(key, Qt::CaseInsensitive) == 0) {
+      items_.removeAt(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+struct Upload {
+  QByteArray data;
+  qsizetype offset = 0;
+};
+
+size_t smtpRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* upload = static_cast<Upload*>(user);
+  const qsizetype n = qMin(static_cast<qsizetype>(size * count), upload->data.size() - upload->offset);
+  memcpy(buffer, upload->data.constData() + upload->offset, static_cast<size_t>(n));
+  upload->offset += n;
+  return static_cast<size_t>(n);
+}
+
+}  // namespace
+
+int smtpProgress(void* user, long long, long long, long long ultotal, long long ulnow) {
+  auto* self = static_cast<SmtpClient*>(user);
+  if (ultotal <= 0) return 0;
+  const double percent = 100.0 * static_cast<double>(ulnow) / static_cast<double>(ultotal);
+  if (percent != self->lastPercent_) {
+    self->lastPercent_ = percent;
+    emit self->Blockssent(percent);
+  }
+  return 0;
+}
+
+SmtpClient::SmtpClient(QObject* parent) : QObject(parent), socket_(new components::Tornet(this)) { globalInit(); }
+
+SmtpClient::~SmtpClient() = default;
+
+void SmtpClient::ResetMail() {
+  message_ = MailMessage();
+  Recipients.Clear();
+}
+
+void SmtpClient::SendMail() {
+  // Each address is mailed once, whatever number of times it was listed.
+  QList<Recipient> to;
+  QSet<QString> seen;
+  for (const RecipientList::Item& r : Recipients.items()) {
+    const QString key = r.address.trimmed().toLower();
+    if (key.isEmpty() || seen.contains(key)) continue;
+    seen.insert(key);
+    to.append({r.name, r.address.trimmed()});
+  }
+  if (to.isEmpty()) {
+    emit SMTPError(0, QStringLiteral("No recipients"));
+    return;
+  }
+
+  Upload upload;
+  try {
+    const QByteArray boundary =
+        "=_Pellory_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    const QByteArray date =
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")).toLatin1() +
+        QDateTime::currentDateTime().toString(QStringLiteral("t")).toLatin1();
+    upload.data = ComposeMessage(message_, to, boundary, date);
+  } catch (const std::exception& e) {
+    emit SMTPError(0, QString::fromStdString(e.what()));
+    return;
+  }
+
+  CURL* curl = curl_easy_init();
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  setCommon(curl, errorBuffer);
+  const QByteArray u = serverUrl(QStringLiteral("smtp"), Host, QString()).toUtf8();
+  curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+  const QByteArray from = "<" + message_.FromAddress.trimmed().toUtf8() + ">";
+  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+  curl_slist* rcpt = nullptr;
+  QList<QByteArray> keep;
+  for (const Recipient& r : to) {
+    keep.append("<" + r.address.toUtf8() + ">");
+    rcpt = curl_slist_append(rcpt, keep.last().constData());
+  }
+  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, smtpRead);
+  curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, smtpProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+  lastPercent_ = -1;
+  const CURLcode code = curl_easy_perform(curl);
+  long reply = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+  const QString error = errorText(code, errorBuffer);
+  curl_slist_free_all(rcpt);
+  curl_easy_cleanup(curl);
+  if (code != CURLE_OK) {
+    emit SMTPError(static_cast<int>(reply), error);
+    return;
+  }
+  emit Blockssent(100.0);
+  emit MessageSent();
+}
+
+}  // namespace kelvane::mail

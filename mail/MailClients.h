@@ -1,0 +1,126 @@
+#pragma once
+// The POP3 and SMTP clients the mail windows use, over libcurl.
+//
+// Each call runs its protocol dialogue to the end before it returns (the programs are
+// single-threaded) and reports through the signals, which the windows handle as events.
+// A server is named "host" or "host:port"; a name with a scheme ("pop3s://...",
+// "smtps://...") is used as it stands. Passwords go to the server only: never to a log.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include "mail/MailMessage.h"
+
+typedef void CURL;
+
+namespace kelvane::components {
+class Tornet;
+}
+
+namespace kelvane::mail {
+
+// Seconds a connection attempt, and a whole exchange, may take before it fails.
+constexpr long kConnectTimeoutSeconds = 15;
+constexpr long kExchangeTimeoutSeconds = 120;
+
+class Pop3Client : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Pop3Client(QObject* parent = nullptr);
+  ~Pop3Client() override;
+
+  QString MailServer;
+  QString UserName;
+  void setPassword(const QString& password) { password_ = password; }
+  QString Password() const { return password_; }
+  bool DeleteAfterRead = false;
+
+  bool connected() const { return curl_ != nullptr; }
+  void OpenMailbox();
+  void GetHeaders();
+  void GetMessage(qint64 index);
+  // Logs out: messages marked for deletion are removed by the server now.
+  void CloseMailbox();
+  // Called from a Message handler that could not keep the message (its attachments failed
+  // to save): the message stays on the server even when DeleteAfterRead is set.
+  void KeepMessage() { keep_ = true; }
+
+ signals:
+  void Connect(bool Connected);
+  void HeaderList(const kelvane::mail::MailMessage& Header);
+  void HeaderListComplete();
+  void RawData(const QByteArray& Data);
+  void Message(const kelvane::mail::MailMessage& Msg);
+  void Status(const QString& Text);
+  void Error(const QString& ErrorMsg);
+  void Delete(qint64 MsgNum);
+
+ private:
+  friend size_t pop3Write(char*, size_t, size_t, void*);
+  // Runs one command; false (with Error raised) when it failed.
+  bool perform(const QString& path, const QByteArray& command, bool singleLine, QByteArray* out, bool stream);
+  QString url(const QString& path) const;
+  void fail(const QString& text);
+
+  CURL* curl_ = nullptr;
+  QString password_;
+  QMap<qint64, qint64> sizes_;
+  QByteArray* sink_ = nullptr;
+  bool stream_ = false;
+  bool keep_ = false;
+};
+
+// The recipients of an outgoing message, each with an optional key; keys compare without
+// regard to letter case.
+class RecipientList {
+ public:
+  struct Item {
+    QString name;
+    QString address;
+    QString key;
+  };
+  void Add(const QString& name, const QString& address, const QString& key = QString());
+  bool Remove(const QString& key);
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Clear() { items_.clear(); }
+  const QList<Item>& items() const { return items_; }
+
+ private:
+  QList<Item> items_;
+};
+
+class SmtpClient : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SmtpClient(QObject* parent = nullptr);
+  ~SmtpClient() override;
+
+  QString Host;
+  kelvane::mail::MailMessage& mailMessage() { return message_; }
+  RecipientList Recipients;
+  // The socket helper whose text routines (ParseString) the send window uses.
+  components::Tornet* Socket() const { return socket_; }
+
+  void ResetMail();
+  // Sends the message to every listed address once.
+  void SendMail();
+
+ signals:
+  void Blockssent(double percent);
+  void MessageSent();
+  void RawData(const QString& Data);
+  void SMTPError(int ErrNum, const QString& ErrorMsg);
+
+ private:
+  friend int smtpProgress(void*, long long, long long, long long, long long);
+  kelvane::mail::MailMessage message_;
+  components::Tornet* socket_;
+  double lastPercent_ = -1;
+};
+
+}  // namespace kelvane::mail

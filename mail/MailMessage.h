@@ -1,0 +1,66 @@
+#pragma once
+// One mail message as the mail windows see it, received or to be sent, and the
+// composition of an outgoing message as MIME text.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kelvane::mail {
+
+// Files attached to an outgoing message, each under a key; keys compare without regard to
+// letter case (a file added under "C:/x/TROVIX.ZIP" is removed under ".../Trovix.zip").
+class AttachmentList {
+ public:
+  struct Item {
+    QString file;
+    QString key;
+  };
+  void Add(const QString& file, const QString& key = QString());
+  // Removes the first attachment under the key; false when there is none.
+  bool Remove(const QString& key);
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Clear() { items_.clear(); }
+  const QList<Item>& items() const { return items_; }
+
+ private:
+  QList<Item> items_;
+};
+
+struct MailMessage {
+  QString FromName;
+  QString FromAddress;
+  QString Subject;
+  QString MessageText;  // the whole text, header lines included (received messages)
+  QString MessageDate;  // the Date header's text
+  qint64 MessageSize = 0;
+  qint64 MessageIndex = 0;
+  AttachmentList Attachments;
+
+  // The fields of a received message (or of its headers alone) from its raw text. The text
+  // is kept as 8-bit characters; encoded words (RFC 2047) in From and Subject are decoded.
+  static MailMessage FromRaw(const QByteArray& raw, qint64 index, qint64 size);
+};
+
+// The text of a mailbox ("Name <a@b>" or a@b) split into name and address.
+void SplitMailbox(const QString& text, QString* name, QString* address);
+
+// Decodes RFC 2047 encoded words ("=?UTF-8?B?...?=") in a header value.
+QString DecodeHeaderValue(const QByteArray& value);
+
+// A header value safe to send: no line breaks (which would let a value add header lines),
+// encoded as UTF-8 words when it is not plain ASCII.
+QByteArray EncodeHeaderValue(const QString& text);
+
+struct Recipient {
+  QString name;
+  QString address;
+};
+
+// The message as it goes out: headers, the text as quoted-printable UTF-8 and each
+// attachment as a Base64 part. Throws std::runtime_error naming a file that cannot be read.
+QByteArray ComposeMessage(const MailMessage& message, const QList<Recipient>& to, const QByteArray& boundary,
+                          const QByteArray& date);
+
+}  // namespace kelvane::mail

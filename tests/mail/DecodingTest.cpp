@@ -1,0 +1,245 @@
+// Decoding of received mail: uuencoded lines and blocks, Base64 and quoted-printable lines,
+// and MIME messages split into body text and files that stay inside their folder.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "mail/Decoding.h"
+#include "mail/MailMessage.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane::mail;
+using kelvane::test::ReadAll;
+using kelvane::test::WriteAll;
+
+namespace {
+
+QByteArray bytes0to44() {
+  QByteArray b;
+  for (int i = 0; i < 45; ++i) b.append(static_cast<char>(i));
+  return b;
+}
+
+const QByteArray kFullLine = "M  $\" P0%!@<(\"0H+# T.#Q 1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL";
+
+}  // namespace
+
+TEST(Uudecode, LengthCharacterDecidesHowManyBytesAreWritten) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* what;
+    QByteArray lines;
+    QByteArray expected;
+  };
+  const Case cases[] = {
+      {"full line of 45 bytes", kFullLine + "\r\n", bytes0to44()},
+      {"number sign: 3 bytes", "#0V%T\r\n", "Cat"},
+      {"high bytes and a short group", "%__X 04( \r\n", QByteArray("\xff\xfe\x00\x41\x42", 5)},
+      {"backquote alone writes nothing", "`\r\n", QByteArray()},
+      {"blank lines are skipped", "\r\n#0V%T\r\n   \r\n", "Cat"},
+      // The length claims 45 bytes, the line holds only one group: no reading past it.
+      {"length beyond the line", "M0V%T\r\n", "Cat"},
+  };
+  for (const Case& c : cases) {
+    const QString in = dir.filePath(QStringLiteral("temp.txt"));
+    WriteAll(in, "begin 600 out.bin\r\n" + c.lines + "`\r\nend\r\n");
+    QString written;
+    ASSERT_EQ(UudecodeFile(in, QString(), &written), 0) << c.what;
+    EXPECT_EQ(written, dir.filePath(QStringLiteral("out.bin"))) << c.what;
+    EXPECT_EQ(ReadAll(written), c.expected) << c.what;
+  }
+  EXPECT_EQ(UudecodeLine("0V%T"), QByteArray("Cat"));
+}
+
+TEST(Uudecode, BlockWithoutEndAndNamesThatTryToLeaveTheFolder) {
+  QTemporaryDir dir;
+  const QString sub = dir.filePath(QStringLiteral("program"));
+  QDir().mkpath(sub);
+  const QString in = sub + QStringLiteral("/temp.txt");
+
+  // The receive window writes the block up to just before its "end".
+  WriteAll(in, "begin 600 ../../escape.txt\r\n#0V%T\r\n");
+  QString written;
+  ASSERT_EQ(UudecodeFile(in, QString(), &written), 0);
+  EXPECT_EQ(written, sub + QStringLiteral("/escape.txt"));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("escape.txt"))));
+  EXPECT_EQ(ReadAll(written), "Cat");
+
+  WriteAll(in, "no block here\r\n");
+  EXPECT_NE(UudecodeFile(in, sub + QStringLiteral("/x.bin")), 0);
+  EXPECT_FALSE(QFile::exists(sub + QStringLiteral("/x.bin")));
+  EXPECT_NE(UudecodeFile(sub + QStringLiteral("/missing.txt"), sub + QStringLiteral("/x.bin")), 0);
+
+  WriteAll(in, "begin 600 ..\r\n#0V%T\r\n");
+  EXPECT_NE(UudecodeFile(in), 0);
+}
+
+TEST(AttachmentNames, AlwaysAPlainNameInsideTheFolder) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"report.zip", "/f/report.zip"},       {"../../etc/passwd", "/f/passwd"},
+      {"C:\\TEMP\\day.htm", "/f/day.htm"},    {"/abs/path.txt", "/f/path.txt"},
+      {"..", ""},                             {"", ""},
+      {"a\r\nb.txt", "/f/ab.txt"},            {"C:..", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AttachmentPath(QStringLiteral("/f/"), QString::fromLatin1(c.name)), QString::fromLatin1(c.expected))
+        << c.name;
+}
+
+TEST(Base64AndQuotedPrintable, LinesDecodeWithGroupsAcrossLinesAndPadding) {
+  Base64Decoder d;
+  EXPECT_EQ(d.DecodeLine("SGVsbG8s"), "Hello,");
+  EXPECT_EQ(d.DecodeLine("IHdv"), " wo");
+  EXPECT_EQ(d.DecodeLine("cmxk"), "rld");
+  // A group cut by the line end is carried over.
+  const QByteArray first = d.DecodeLine("YW");
+  EXPECT_EQ(first + d.DecodeLine("Jj"), "abc");
+  EXPECT_EQ(d.DecodeLine("YQ=="), "a");
+  EXPECT_EQ(d.DecodeLine("YWI="), "ab");
+  EXPECT_EQ(d.DecodeLine("Y W\tJ j"), "abc");
+
+  bool soft = false;
+  EXPECT_EQ(DecodeQuotedPrintableLine("a=3Db=C3=A9  ", &soft), QByteArray("a=b\xc3\xa9"));
+  EXPECT_FALSE(soft);
+  EXPECT_EQ(DecodeQuotedPrintableLine("long line=", &soft), "long line");
+  EXPECT_TRUE(soft);
+  EXPECT_EQ(DecodeQuotedPrintableLine("stray = and =Z"), "stray = and =Z");
+}
+
+namespace {
+
+const QByteArray kMultipart =
+    "From: Rig 12 <rig12@example.com>\r\n"
+    "Subject: Day summary\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed;\r\n"
+    "\tboundary=\"abc\"\r\n"
+    "\r\n"
+    "This is a multi-part message in MIME format.\r\n"
+    "--abc\r\n"
+    "Content-Type: multipart/alternative; boundary=abcdef\r\n"
+    "\r\n"
+    "--abcdef\r\n"
+    "Content-Type: text/plain; charset=us-ascii\r\n"
+    "Content-Transfer-Encoding: 7bit\r\n"
+    "\r\n"
+    "Line one\r\n"
+    "Line two\r\n"
+    "--abcdef\r\n"
+    "Content-Type: text/html\r\n"
+    "\r\n"
+    "<p>Line one</p>\r\n"
+    "--abcdef--\r\n"
+    "--abc\r\n"
+    "Content-Type: application/octet-stream; name=\"ignored.bin\"\r\n"
+    "Content-Disposition: attachment;\r\n"
+    " filename=\"../../TROVIX.ZIP\"\r\n"
+    "Content-Transfer-Encoding: base64\r\n"
+    "\r\n"
+    "UEsDBAoAAAAA\r\n"
+    "AAEC/w==\r\n"
+    "--abc\r\n"
+    "Content-Type: text/html; name=DAYSUM.HTM\r\n"
+    "Content-Transfer-Encoding: quoted-printable\r\n"
+    "\r\n"
+    "<p>Depth =3D 1200 m, a very long line that was broken =\r\n"
+    "by the sender</p>\r\n"
+    "--abc--\r\n"
+    "epilogue that is not a part\r\n";
+
+}  // namespace
+
+TEST(MimeSplit, MultipartGivesBodyAndFilesInsideTheFolder) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath(QStringLiteral("program"));
+  QDir().mkpath(program);
+  WriteAll(program + QStringLiteral("/temp.txt"), kMultipart);
+
+  const MimeSplit split = SplitMime(program + QStringLiteral("/temp.txt"), program);
+  ASSERT_EQ(split.result, 0) << split.error.toStdString();
+  EXPECT_EQ(split.body, "Line one\r\nLine two\r\n");
+  EXPECT_EQ(split.savedNames, (QStringList{QStringLiteral("TROVIX.ZIP"), QStringLiteral("DAYSUM.HTM")}));
+  EXPECT_EQ(ReadAll(program + QStringLiteral("/TROVIX.ZIP")), QByteArray("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x01\x02\xff", 13));
+  EXPECT_EQ(ReadAll(program + QStringLiteral("/DAYSUM.HTM")),
+            "<p>Depth = 1200 m, a very long line that was broken by the sender</p>\r\n");
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("TROVIX.ZIP"))));
+}
+
+TEST(MimeSplit, SinglePartForwardedAndFailures) {
+  QTemporaryDir dir;
+  // A plain message with MIME headers and no parts is read to its end, not failed.
+  MimeSplit plain = SplitMimeText(
+      "Subject: x\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: 7bit\r\n\r\n"
+      "Hello\r\nthere\r\n",
+      dir.path());
+  EXPECT_EQ(plain.result, 0);
+  EXPECT_EQ(plain.body, "Hello\r\nthere\r\n");
+  EXPECT_TRUE(plain.savedNames.isEmpty());
+
+  MimeSplit forwarded = SplitMimeText(
+      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nSee below\r\n"
+      "--b\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\nContent-Type: text/plain\r\n\r\nInner text\r\n"
+      "--b--\r\n",
+      dir.path());
+  EXPECT_EQ(forwarded.result, 0);
+  EXPECT_EQ(forwarded.body,
+            "See below\r\n\r\n\r\n----------Forwarded Message Follows----------\r\n\r\nInner text\r\n");
+
+  // A part with no closing boundary runs to the end of the message.
+  MimeSplit open = SplitMimeText(
+      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Disposition: attachment; filename=a.txt\r\n\r\n"
+      "data\r\n",
+      dir.path());
+  EXPECT_EQ(open.result, 0);
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("a.txt"))), "data\r\n");
+
+  MimeSplit badName = SplitMimeText(
+      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Disposition: attachment; filename=\"..\"\r\n\r\n"
+      "data\r\n--b--\r\n",
+      dir.path());
+  EXPECT_NE(badName.result, 0);
+  EXPECT_TRUE(badName.savedNames.isEmpty());
+
+  EXPECT_EQ(SplitMime(dir.filePath(QStringLiteral("missing.txt")), dir.path()).result, kFileNotFound);
+}
+
+TEST(MailMessage, ComposedMessageSplitsBackIntoItsTextAndFiles) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath(QStringLiteral("in")));
+  QByteArray zip;
+  for (int i = 0; i < 1000; ++i) zip.append(static_cast<char>(i * 7));
+  WriteAll(dir.filePath(QStringLiteral("TROVIX.ZIP")), zip);
+
+  MailMessage m;
+  m.FromName = QStringLiteral("Müller, Rig \"12\"");
+  m.FromAddress = QStringLiteral("rig12@example.com");
+  m.Subject = QStringLiteral("Daily\r\nBcc: injected@example.com");
+  m.MessageText = QStringLiteral("Depth = 1200 m\nSee attachments.");
+  m.Attachments.Add(dir.filePath(QStringLiteral("TROVIX.ZIP")), QStringLiteral(" 1"));
+  const QByteArray raw = ComposeMessage(m, {{QStringLiteral("Office"), QStringLiteral("office@example.com")}},
+                                        "=_b1", "Mon, 1 Jan 2024 10:00:00 +0000");
+  EXPECT_FALSE(raw.contains("\r\nBcc:"));
+
+  const MailMessage back = MailMessage::FromRaw(raw, 3, raw.size());
+  EXPECT_EQ(back.FromName, m.FromName);
+  EXPECT_EQ(back.FromAddress, m.FromAddress);
+  EXPECT_EQ(back.Subject, QStringLiteral("Daily  Bcc: injected@example.com"));
+  EXPECT_EQ(back.MessageDate, QStringLiteral("Mon, 1 Jan 2024 10:00:00 +0000"));
+
+  const MimeSplit split = SplitMimeText(raw, dir.filePath(QStringLiteral("in")));
+  ASSERT_EQ(split.result, 0);
+  EXPECT_EQ(split.body, "Depth = 1200 m\r\nSee attachments.\r\n");
+  EXPECT_EQ(split.savedNames, QStringList{QStringLiteral("TROVIX.ZIP")});
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("in/TROVIX.ZIP"))), zip);
+
+  AttachmentList list;
+  list.Add(QStringLiteral("/p/TROVIX.ZIP"), QStringLiteral("/p/TROVIX.ZIP"));
+  EXPECT_TRUE(list.Remove(QStringLiteral("/p/Trovix.zip")));
+  EXPECT_EQ(list.Count(), 0);
+}
