@@ -1,0 +1,398 @@
+#include "mail/MailForms.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <cmath>
+
+#include "components/socket/Tornet.h"
+#include "core/settings/Settings.h"
+#include "mail/Decoding.h"
+#include "mail/MailSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+
+namespace kelvane::mail {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MsgBox;
+
+namespace {
+const QString kTitle = QStringLiteral("Kelvane E-mail");
+
+// Writes the text as one printed line (the text and a line end) to the scratch file.
+bool writeScratch(const QString& path, const QString& text) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(text.toLatin1() + "\r\n");
+  return file.commit();
+}
+}  // namespace
+
+QString KeyText(int key) { return QLatin1Char(' ') + QString::number(key); }
+
+// ---- sending ----
+
+SendMailForm::SendMailForm(QObject* parent) : QObject(parent) {
+  connect(&smtp_, &SmtpClient::Blockssent, this, &SendMailForm::onProgress);
+  connect(&smtp_, &SmtpClient::MessageSent, this, &SendMailForm::onSent);
+  connect(&smtp_, &SmtpClient::SMTPError, this, &SendMailForm::onError);
+}
+
+void SendMailForm::Load() {
+  mailHost = GetSetting(QStringLiteral("MailHost"));
+  myName = GetSetting(QStringLiteral("MyName"));
+  myAddress = GetSetting(QStringLiteral("MyAddress"));
+  smtp_.ResetMail();
+}
+
+void SendMailForm::Unload() {
+  SaveSetting(QStringLiteral("MailHost"), mailHost);
+  SaveSetting(QStringLiteral("MyName"), myName);
+  SaveSetting(QStringLiteral("MyAddress"), myAddress);
+}
+
+void SendMailForm::addLine(const QString& name, const QString& address) {
+  ++recipientCounter_;
+  recipients_.append({name + QStringLiteral(" <") + address + QLatin1Char('>'), recipientCounter_});
+  smtp_.Recipients.Add(name, address, KeyText(recipientCounter_));
+}
+
+void SendMailForm::AddRecipient(const QString& name, const QString& address) {
+  red_ = false;
+  addLine(name, address);
+  emit changed();
+}
+
+void SendMailForm::AddGroup(const QList<AddressEntry>& members) {
+  for (const AddressEntry& e : members) addLine(e.name, e.address);
+  emit changed();
+}
+
+void SendMailForm::RemoveRecipient(int row) {
+  if (row < 0 || row >= recipients_.size()) return;
+  smtp_.Recipients.Remove(KeyText(recipients_.at(row).key));
+  recipients_.removeAt(row);
+  emit changed();
+}
+
+bool SendMailForm::AttachFile() {
+  const QString path = platform::GetOpenFileName(QStringLiteral("Attach File"), QStringLiteral("*.*"),
+                                                 QStringLiteral("All Files|*.*"));
+  if (path.isEmpty()) return false;
+  ++attachmentCounter_;
+  attachments_.append({path, attachmentCounter_});
+  smtp_.mailMessage().Attachments.Add(path, KeyText(attachmentCounter_));
+  emit changed();
+  return true;
+}
+
+QString SendMailForm::JobFilePath(JobFile file) {
+  return AppPathFile(file == JobFile::JobData ? QStringLiteral("TROVIX.ZIP") : QStringLiteral("DAYSUM.HTM"));
+}
+
+void SendMailForm::SetJobFile(JobFile file, bool ticked) {
+  const QString path = JobFilePath(file);
+  if (ticked) {
+    attachments_.append({path, 0});
+    smtp_.mailMessage().Attachments.Add(path, path);
+  } else {
+    for (qsizetype i = 0; i < attachments_.size(); ++i) {
+      if (attachments_.at(i).text == path) {
+        attachments_.removeAt(i);
+        smtp_.mailMessage().Attachments.Remove(path);
+        break;
+      }
+    }
+  }
+  emit changed();
+}
+
+SendMailForm::Focus SendMailForm::Send() {
+  progressVisible_ = true;
+  emit changed();
+  if (recipients_.isEmpty()) {
+    MsgBox(QStringLiteral("There are no recipients specified"), Buttons::OK, Icon::Exclamation, kTitle);
+    red_ = true;
+    emit changed();
+    return Focus::None;
+  }
+  if (mailHost.isEmpty()) {
+    MsgBox(QStringLiteral("No Host has been specified"), Buttons::OK, Icon::Information, kTitle);
+    return Focus::MailHost;
+  }
+  smtp_.Host = mailHost;
+  if (myName.isEmpty()) {
+    MsgBox(QStringLiteral("Your name has not been specified"), Buttons::OK, Icon::Information, kTitle);
+    return Focus::MyName;
+  }
+  smtp_.mailMessage().FromName = myName;
+  if (myAddress.isEmpty()) {
+    MsgBox(QStringLiteral("Your E-mail address has not been specified"), Buttons::OK, Icon::Information, kTitle);
+    return Focus::MyAddress;
+  }
+  if (subject.isEmpty()) {
+    platform::Beep();
+    if (MsgBox(QStringLiteral("No subject specified, do you wish to specify one?"), Buttons::YesNo, Icon::Information,
+               kTitle) == platform::Answer::Yes) {
+      subject = QStringLiteral("Re: ");
+      emit changed();
+      return Focus::Subject;
+    }
+  }
+  smtp_.mailMessage().Subject = subject;
+  smtp_.mailMessage().FromAddress = myAddress;
+  if (message.isEmpty()) {
+    if (MsgBox(QStringLiteral("No text message specified, do you wish to write one?"), Buttons::YesNo,
+               Icon::Information, kTitle) == platform::Answer::Yes)
+      return Focus::Message;
+    if (attachments_.isEmpty()) {
+      MsgBox(QStringLiteral(" No files have been specified to send, therefore there is nothing to send"));
+      return Focus::None;
+    }
+    message = QStringLiteral("See attachments.");
+    emit changed();
+  }
+  smtp_.mailMessage().MessageText = message;
+  components::Tornet* socket = smtp_.Socket();
+  for (const Line& line : recipients_) {
+    const QString name = socket->ParseString(line.text, QStringLiteral(" <"), 1);
+    QString address = socket->ParseString(line.text, QStringLiteral("<"), 2);
+    address.chop(1);
+    smtp_.Recipients.Add(name, address);
+  }
+  smtp_.SendMail();
+  return Focus::None;
+}
+
+void SendMailForm::onProgress(double percent) {
+  progressValue_ = static_cast<int>(std::lround(percent));
+  progressLabel_ = QString::number(static_cast<int>(percent)) + QLatin1Char('%');
+  emit changed();
+}
+
+void SendMailForm::onSent() {
+  platform::Beep();
+  recipients_.clear();
+  progressValue_ = 0;
+  progressVisible_ = false;
+  smtp_.ResetMail();
+  emit changed();
+}
+
+void SendMailForm::onError(int, const QString& text) {
+  if (!text.startsWith(QLatin1String("221")))
+    MsgBox(text, Buttons::OK, Icon::None, QStringLiteral("Kelvane2 E-mailer"));
+  smtp_.ResetMail();
+  emit changed();
+}
+
+// ---- receiving ----
+
+ReceiveMailForm::ReceiveMailForm(QObject* parent) : QObject(parent) {
+  connect(&pop3_, &Pop3Client::Connect, this, &ReceiveMailForm::onConnect);
+  connect(&pop3_, &Pop3Client::HeaderList, this, &ReceiveMailForm::onHeader);
+  connect(&pop3_, &Pop3Client::HeaderListComplete, this, &ReceiveMailForm::onHeadersComplete);
+  connect(&pop3_, &Pop3Client::RawData, this, &ReceiveMailForm::OnRawData);
+  connect(&pop3_, &Pop3Client::Message, this, &ReceiveMailForm::ShowMessage);
+  connect(&pop3_, &Pop3Client::Status, this, [this](const QString& text) {
+    caption_ = text;
+    emit changed();
+  });
+  connect(&pop3_, &Pop3Client::Error, this, [](const QString& text) { MsgBox(text); });
+  connect(&pop3_, &Pop3Client::Delete, this, [this](qint64 number) {
+    const qsizetype at = headerIndex_.indexOf(number);
+    if (at >= 0) {
+      headerIndex_.removeAt(at);
+      headerLines_.removeAt(at);
+      emit changed();
+    }
+  });
+}
+
+void ReceiveMailForm::Load() {
+  mailServer = GetSetting(QStringLiteral("Mail Server"));
+  userName = GetSetting(QStringLiteral("Username"));
+  password = GetSetting(QStringLiteral("Password"));
+  SetDeleteMessages(GetSetting(QStringLiteral("Delete")).trimmed().toInt() != 0);
+}
+
+void ReceiveMailForm::Unload() {
+  SaveSetting(QStringLiteral("Mail Server"), mailServer);
+  SaveSetting(QStringLiteral("Username"), userName);
+  SaveSetting(QStringLiteral("Password"), password);
+  SaveSetting(QStringLiteral("Delete"), KeyText(deleteMessages ? 1 : 0));
+}
+
+void ReceiveMailForm::SetDeleteMessages(bool ticked) {
+  deleteMessages = ticked;
+  pop3_.DeleteAfterRead = ticked;
+}
+
+QString ReceiveMailForm::HeaderLine(const MailMessage& h) {
+  return QString::number(h.MessageSize).rightJustified(7, QLatin1Char(' ')) + QStringLiteral("  ") + h.FromAddress +
+         QStringLiteral("  ") + h.Subject + QLatin1Char(' ') + h.MessageDate;
+}
+
+void ReceiveMailForm::ToggleMailbox() {
+  if (connected_) {
+    pop3_.CloseMailbox();
+    return;
+  }
+  headerLines_.clear();
+  headerIndex_.clear();
+  emit changed();
+  pop3_.MailServer = mailServer;
+  pop3_.UserName = userName;
+  if (password.isEmpty()) {
+    MsgBox(QStringLiteral(" You have not entered a valid Password to logon with, please correct"), Buttons::OK,
+           Icon::Information, QStringLiteral("Login Warning"));
+    return;
+  }
+  pop3_.setPassword(password);
+  pop3_.OpenMailbox();
+}
+
+void ReceiveMailForm::onConnect(bool isConnected) {
+  connected_ = isConnected;
+  if (isConnected) {
+    caption_ = QStringLiteral("Connected");
+    if (startTimer) startTimer();
+  } else {
+    caption_ = QStringLiteral("Not Connected");
+    headerLines_.clear();
+    headerIndex_.clear();
+  }
+  emit changed();
+}
+
+void ReceiveMailForm::TimerFired() { pop3_.GetHeaders(); }
+
+void ReceiveMailForm::onHeader(const MailMessage& header) {
+  headerLines_.append(HeaderLine(header));
+  headerIndex_.append(header.MessageIndex);
+  expected_ = header.MessageSize;
+  received_ = 0;
+  progressVisible_ = true;
+  emit changed();
+}
+
+void ReceiveMailForm::onHeadersComplete() {
+  headersComplete_ = true;
+  progressValue_ = 0;
+  progressVisible_ = true;
+  progressLabel_ = QStringLiteral("0%");
+  emit changed();
+}
+
+void ReceiveMailForm::OpenMessage(int row) {
+  if (row < 0 || row >= headerLines_.size()) return;
+  received_ = 0;
+  expected_ = headerLines_.at(row).left(7).trimmed().toLongLong();
+  pop3_.GetMessage(headerIndex_.at(row));
+}
+
+bool ReceiveMailForm::OnRawData(const QByteArray& piece) {
+  received_ += piece.size();
+  if (received_ > expected_) received_ = piece.size();
+  if (!headersComplete_) return false;
+  ++pieces_;
+  if (pieces_ % 10 != 0 && received_ != expected_) return false;
+  const qint64 percent = expected_ > 0 ? received_ * 100 / expected_ : 100;
+  progressValue_ = static_cast<int>(percent);
+  progressLabel_ = KeyText(static_cast<int>(percent)) + QLatin1Char('%');
+  emit changed();
+  return true;
+}
+
+void ReceiveMailForm::ShowMessage(const MailMessage& message) {
+  if (message.MessageText.contains(QLatin1String("MIME")))
+    showMime(message);
+  else
+    showUuencoded(message);
+}
+
+void ReceiveMailForm::showMime(const MailMessage& message) {
+  expected_ = message.MessageText.size();
+  const QString scratch = AppPathFile(QStringLiteral("temp.txt"));
+  MimeSplit split;
+  if (!writeScratch(scratch, message.MessageText)) {
+    split.result = kPathAccess;
+    split.error = QStringLiteral("Cannot write ") + scratch;
+  } else {
+    split = SplitMime(scratch, platform::ProgramFolder());
+  }
+  if (split.result != 0) {
+    MsgBox(split.error);
+    platform::Beep();
+    MsgBox(QStringLiteral("Problem decoding files attached to this E-mail"));
+    pop3_.KeepMessage();  // what could not be saved stays on the server
+    return;
+  }
+  ViewerContent v;
+  v.date = message.MessageDate;
+  v.from = message.FromName;
+  v.subject = message.Subject;
+  // The text is shown whether or not a file came with it.
+  v.text = viewEntireMessage ? message.MessageText : QString::fromLatin1(split.body);
+  v.names = split.savedNames;
+  v.count = KeyText(static_cast<int>(split.savedNames.size()));
+  if (showViewer) showViewer(v);
+}
+
+void ReceiveMailForm::showUuencoded(const MailMessage& message) {
+  const QString& text = message.MessageText;
+  const QString lower = text.toLower();
+  expected_ = text.size();
+  const qsizetype datePos = lower.indexOf(QLatin1String("date:")) + 1;  // 1-based, 0 when absent
+
+  ViewerContent v;
+  v.date = message.MessageDate;
+  v.from = message.FromName + QLatin1Char(' ') + message.FromAddress;
+  v.subject = message.Subject;
+
+  const QString scratch = AppPathFile(QStringLiteral("temp.txt"));
+  // A block ends at its "end" line; "end" inside the encoded lines does not cut it.
+  static const QRegularExpression endLine(QStringLiteral("\\nend[ \\t]*(\\r?\\n|$)"));
+  bool failed = false;
+  int count = 0;
+  qsizetype start = 0;
+  for (;;) {
+    const qsizetype p = lower.indexOf(QLatin1String("begin 600"), start);
+    if (p < 0) break;
+    const QRegularExpressionMatch m = endLine.match(lower, p);
+    if (!m.hasMatch()) break;  // a block without its end is no block
+    const qsizetype e = m.capturedStart() + 1;
+    const QString block = text.mid(p, e - p);
+    QString name = block.mid(10);
+    const qsizetype lineEnd = name.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (lineEnd >= 0) name = name.left(lineEnd);
+    name = name.trimmed();
+    ++count;
+    v.names.append(name);
+    const QString target = AttachmentPath(platform::ProgramFolder(), name);
+    if (!writeScratch(scratch, block) || target.isEmpty() || UudecodeFile(scratch, target) != 0) {
+      MsgBox(QStringLiteral("Error in decode"));
+      failed = true;
+    }
+    start = e;
+  }
+  if (failed) pop3_.KeepMessage();
+
+  const qsizetype L = count == 0 ? text.size() : lower.indexOf(QLatin1String("begin 600")) + 1;
+  if (L > 0) {
+    if (viewEntireMessage) {
+      v.text = text;
+    } else {
+      const qsizetype length = L - 1 - datePos;
+      v.text = length > 0 ? text.mid(qMax<qsizetype>(datePos, 1) - 1, length) : QString();
+    }
+  }
+  v.count = KeyText(count);
+  progressVisible_ = false;
+  emit changed();
+  if (showViewer) showViewer(v);
+}
+
+}  // namespace kelvane::mail

@@ -1,0 +1,379 @@
+// Sending through a real SMTP server (aiosmtpd) and receiving from a scripted POP3 peer,
+// both started on 127.0.0.1 on a free port and stopped by their process id; the send and
+// receive forms with their checks, settings, header lines and saved attachments.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+
+#include "core/db/Database.h"
+#include "core/settings/Settings.h"
+#include "mail/AddressBook.h"
+#include "mail/Decoding.h"
+#include "mail/MailForms.h"
+#include "mail/MailSettings.h"
+#include "platform/Dialogs.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::mail;
+using platform::Dialogs;
+using test::ReadAll;
+using test::WriteAll;
+
+namespace {
+
+quint16 freePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+// A server program on loopback, stopped by its process id when the test ends.
+class Server {
+ public:
+  Server(const QStringList& arguments, quint16 port) : port_(port) {
+    process_.setProgram(QStringLiteral("/usr/bin/python3"));
+    process_.setArguments(arguments);
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start();
+    process_.waitForStarted(5000);
+    for (int i = 0; i < 100; ++i) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, port_);
+      if (s.waitForConnected(100)) {
+        ready_ = true;
+        break;
+      }
+      QThread::msleep(50);
+    }
+  }
+  ~Server() {
+    if (process_.processId() > 0) ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    process_.waitForFinished(3000);
+  }
+  bool ready() const { return ready_; }
+  QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+ private:
+  QProcess process_;
+  quint16 port_;
+  bool ready_ = false;
+};
+
+// Scripted answers for the next dialogs, with an empty record.
+void answer(const QStringList& answers, const QStringList& files = {}) {
+  Dialogs::script(answers, files);
+  Dialogs::clearHistory();
+}
+
+QStringList messageTexts() {
+  QStringList texts;
+  for (const platform::DialogRecord& r : Dialogs::history())
+    if (r.kind == QLatin1String("MsgBox")) texts.append(r.text);
+  return texts;
+}
+
+}  // namespace
+
+TEST(MailSettings, KeptPrivateAndAddressBookPathWrittenBack) {
+  test::IsolatedFolders folders;
+  folders.create();
+  SaveSetting(QStringLiteral("Password"), QStringLiteral("s3cret"));
+  EXPECT_EQ(GetSetting(QStringLiteral("Password")), QStringLiteral("s3cret"));
+  EXPECT_EQ(GetSetting(QStringLiteral("Absent")), QString());
+  const QFile::Permissions p = QFile::permissions(folders.settings() + QStringLiteral("/Pellory.ini"));
+  EXPECT_EQ(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+  // The shared settings file never sees the password.
+  EXPECT_FALSE(ReadAll(folders.settings() + QStringLiteral("/Torvish.ini")).contains("s3cret"));
+
+  const QString book = AddressBookLocation();
+  EXPECT_EQ(book, AppPathFile(QStringLiteral("INTAddrs.MDB")));
+  EXPECT_EQ(ReadINI(kSettingsFile, QStringLiteral("INTDATABASE"), QStringLiteral("INTLOCATION")), book);
+}
+
+TEST(AddressBook, GroupsAndMembersWithAnyText) {
+  test::IsolatedFolders folders;
+  folders.create();
+  const QString path = folders.program() + QStringLiteral("/INTAddrs.MDB");
+  AddressBook book(path, true);
+  book.Save({0, QStringLiteral("Zed"), QStringLiteral("z@example.com"), QStringLiteral("O'Brien rigs")});
+  book.Save({0, QStringLiteral("Amy"), QStringLiteral("a@example.com"), QStringLiteral("O'Brien rigs")});
+  const qint64 id = book.Save({0, QStringLiteral("Bob"), QStringLiteral("b@example.com"), QStringLiteral("Office")});
+  EXPECT_EQ(book.Groups(), (QStringList{QStringLiteral("O'Brien rigs"), QStringLiteral("Office")}));
+  const auto members = book.Members(QStringLiteral("O'Brien rigs"));
+  ASSERT_EQ(members.size(), 2);
+  EXPECT_EQ(members.at(0).name, QStringLiteral("Amy"));
+  book.Save({id, QStringLiteral("Bob"), QStringLiteral("bob@example.com"), QStringLiteral("Office")});
+  EXPECT_EQ(book.Members(QStringLiteral("Office")).at(0).address, QStringLiteral("bob@example.com"));
+
+  WriteAll(folders.program() + QStringLiteral("/broken.mdb"), "not a database");
+  EXPECT_THROW(AddressBook(folders.program() + QStringLiteral("/broken.mdb")), db::DbError);
+  EXPECT_THROW(AddressBook(folders.program() + QStringLiteral("/missing.mdb")), db::DbError);
+}
+
+TEST(SendMail, ChecksInOrderListsAndKeys) {
+  test::IsolatedFolders folders;
+  folders.create();
+  SendMailForm form;
+  form.Load();
+
+  answer({});
+  EXPECT_EQ(form.Send(), SendMailForm::Focus::None);
+  EXPECT_TRUE(form.recipientListRed());
+  EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("There are no recipients specified")});
+
+  form.AddRecipient(QStringLiteral("Office"), QStringLiteral("office@example.com"));
+  EXPECT_FALSE(form.recipientListRed());
+  form.AddGroup({{1, QStringLiteral("Amy"), QStringLiteral("a@example.com"), QStringLiteral("G")},
+                 {2, QStringLiteral("Bob"), QStringLiteral("b@example.com"), QStringLiteral("G")}});
+  form.AddGroup({{1, QStringLiteral("Amy"), QStringLiteral("a@example.com"), QStringLiteral("G")}});
+  ASSERT_EQ(form.recipients().size(), 4);
+  EXPECT_EQ(form.recipients().at(1).text, QStringLiteral("Amy <a@example.com>"));
+  EXPECT_EQ(form.recipients().at(3).key, 4);
+  form.RemoveRecipient(1);
+  form.RemoveRecipient(17);  // no line there: nothing happens
+  EXPECT_EQ(form.recipients().size(), 3);
+  EXPECT_EQ(form.smtp().Recipients.Count(), 3);
+
+  answer({});
+  EXPECT_EQ(form.Send(), SendMailForm::Focus::MailHost);
+  form.mailHost = QStringLiteral("127.0.0.1:1");
+  EXPECT_EQ(form.Send(), SendMailForm::Focus::MyName);
+  form.myName = QStringLiteral("Rig 12");
+  EXPECT_EQ(form.Send(), SendMailForm::Focus::MyAddress);
+  form.myAddress = QStringLiteral("rig12@example.com");
+  answer({QStringLiteral("Yes")});
+  EXPECT_EQ(form.Send(), SendMailForm::Focus::Subject);
+  EXPECT_EQ(form.subject, QStringLiteral("Re: "));
+  form.subject.clear();
+  answer({QStringLiteral("No"), QStringLiteral("No")});
+  EXPECT_EQ(form.Send(), SendMailForm::Focus::None);
+  EXPECT_EQ(messageTexts().last(),
+            QStringLiteral(" No files have been specified to send, therefore there is nothing to send"));
+
+  // The job file added twice (dialog and box): clearing the box removes the first line only.
+  answer({}, {SendMailForm::JobFilePath(SendMailForm::JobFile::JobData)});
+  EXPECT_TRUE(form.AttachFile());
+  form.SetJobFile(SendMailForm::JobFile::JobData, true);
+  form.SetJobFile(SendMailForm::JobFile::JobData, false);
+  ASSERT_EQ(form.attachments().size(), 1);
+  EXPECT_EQ(form.attachments().at(0).key, 0);
+  answer({}, {QString()});
+  EXPECT_FALSE(form.AttachFile());
+
+  form.mailHost = QStringLiteral("host");
+  form.Unload();
+  SendMailForm again;
+  again.Load();
+  EXPECT_EQ(again.mailHost, QStringLiteral("host"));
+  EXPECT_EQ(again.myAddress, QStringLiteral("rig12@example.com"));
+}
+
+TEST(SendMail, ThroughAnSmtpServerEachAddressOnceWithItsAttachment) {
+  test::IsolatedFolders folders;
+  folders.create();
+  QTemporaryDir spool;
+  for (const char* sub : {"tmp", "new", "cur"}) QDir(spool.path()).mkpath(QString::fromLatin1(sub));
+  const quint16 port = freePort();
+  Server server({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                 QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-c"),
+                 QStringLiteral("aiosmtpd.handlers.Mailbox"), spool.path()},
+                port);
+  ASSERT_TRUE(server.ready());
+
+  QByteArray zip;
+  for (int i = 0; i < 70000; ++i) zip.append(static_cast<char>(i % 251));
+  WriteAll(SendMailForm::JobFilePath(SendMailForm::JobFile::JobData), zip);
+
+  SendMailForm form;
+  form.Load();
+  form.mailHost = server.address();
+  form.myName = QStringLiteral("Rig 12");
+  form.myAddress = QStringLiteral("rig12@example.com");
+  form.AddRecipient(QStringLiteral("Office"), QStringLiteral("office@example.com"));
+  form.AddRecipient(QStringLiteral("Office again"), QStringLiteral("office@example.com"));
+  form.AddRecipient(QStringLiteral("Amy"), QStringLiteral("amy@example.com"));
+  form.SetJobFile(SendMailForm::JobFile::JobData, true);
+  QList<double> progress;
+  QObject::connect(&form.smtp(), &SmtpClient::Blockssent, [&](double p) { progress.append(p); });
+  answer({QStringLiteral("No"), QStringLiteral("No")});
+  EXPECT_EQ(form.Send(), SendMailForm::Focus::None);
+  // The two questions (no subject, no text) and nothing from the server.
+  EXPECT_EQ(messageTexts().size(), 2) << messageTexts().join(QLatin1Char('\n')).toStdString();
+
+  // Sent: the recipient list is emptied and the progress hidden.
+  EXPECT_TRUE(form.recipients().isEmpty());
+  EXPECT_FALSE(form.progressVisible());
+  ASSERT_FALSE(progress.isEmpty());
+  EXPECT_EQ(progress.last(), 100.0);
+
+  const QStringList mails = QDir(spool.path() + QStringLiteral("/new")).entryList(QDir::Files);
+  ASSERT_EQ(mails.size(), 1);
+  const QByteArray raw = ReadAll(spool.path() + QStringLiteral("/new/") + mails.first());
+  EXPECT_TRUE(raw.contains("X-RcptTo: office@example.com, amy@example.com"));
+  QTemporaryDir out;
+  const MimeSplit split = SplitMimeText(raw, out.path());
+  ASSERT_EQ(split.result, 0);
+  EXPECT_EQ(split.body, "See attachments.\r\n");
+  EXPECT_EQ(split.savedNames, QStringList{QStringLiteral("TROVIX.ZIP")});
+  EXPECT_EQ(ReadAll(out.filePath(QStringLiteral("TROVIX.ZIP"))), zip);
+
+  // A refused connection is reported and the message reset; the lines stay.
+  form.AddRecipient(QStringLiteral("Office"), QStringLiteral("office@example.com"));
+  form.mailHost = QStringLiteral("127.0.0.1:%1").arg(freePort());
+  form.subject = QStringLiteral("x");
+  form.message = QStringLiteral("y");
+  answer({});
+  form.Send();
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  EXPECT_EQ(Dialogs::history().first().title, QStringLiteral("Kelvane2 E-mailer"));
+  EXPECT_EQ(form.recipients().size(), 1);
+}
+
+namespace {
+
+const QByteArray kMimeMail =
+    "From: Rig 12 <rig12@example.com>\r\nTo: office@example.com\r\nSubject: Day 5\r\n"
+    "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"xyz\"\r\n\r\n"
+    "--xyz\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: 7bit\r\n\r\nDay five.\r\n.leading dot\r\n"
+    "--xyz\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n"
+    "Content-Disposition: attachment; filename=\"../DAYSUM.HTM\"\r\n\r\nPGh0bWw+\r\n--xyz--\r\n";
+
+const QByteArray kUuMail =
+    "From: office@example.com\r\nSubject: Pack\r\nDate: Tue, 2 Jan 2024 08:00:00 +0000\r\n\r\n"
+    "Here is the pack.\r\n\r\nbegin 600 cat.txt\r\n#0V%T\r\n`\r\nend\r\n";
+
+}  // namespace
+
+TEST(ReceiveMail, HeaderLinesAndProgress) {
+  MailMessage m;
+  m.FromAddress = QStringLiteral("a@b");
+  m.Subject = QStringLiteral("S");
+  m.MessageDate = QStringLiteral("D");
+  for (const auto& [size, expected] :
+       QList<std::pair<qint64, QString>>{{42, QStringLiteral("     42  a@b  S D")},
+                                         {1234567, QStringLiteral("1234567  a@b  S D")},
+                                         {12345678, QStringLiteral("12345678  a@b  S D")}}) {
+    m.MessageSize = size;
+    EXPECT_EQ(ReceiveMailForm::HeaderLine(m), expected);
+  }
+}
+
+TEST(ReceiveMail, FromAPop3PeerSavingAttachmentsAndDeletingWhatWasRead) {
+  test::IsolatedFolders folders;
+  folders.create();
+  QTemporaryDir maildrop;
+  WriteAll(maildrop.filePath(QStringLiteral("1.eml")), kMimeMail);
+  WriteAll(maildrop.filePath(QStringLiteral("2.eml")), kUuMail);
+  const quint16 port = freePort();
+  Server server({test::SourceDir() + QStringLiteral("/tests/mail/pop3_peer.py"), QString::number(port),
+                 maildrop.path(), QStringLiteral("rig"), QStringLiteral("pw")},
+                port);
+  ASSERT_TRUE(server.ready());
+
+  ReceiveMailForm form;
+  form.Load();
+  QList<ViewerContent> shown;
+  form.showViewer = [&](const ViewerContent& c) { shown.append(c); };
+  int timers = 0;
+  form.startTimer = [&] { ++timers; };
+  form.mailServer = server.address();
+  form.userName = QStringLiteral("rig");
+
+  answer({});
+  form.ToggleMailbox();
+  EXPECT_EQ(messageTexts(),
+            QStringList{QStringLiteral(" You have not entered a valid Password to logon with, please correct")});
+  EXPECT_FALSE(form.connected());
+
+  form.password = QStringLiteral("wrong");
+  answer({});
+  form.ToggleMailbox();
+  EXPECT_FALSE(form.connected());
+  EXPECT_EQ(messageTexts().size(), 1);  // the server's refusal
+  EXPECT_FALSE(messageTexts().first().contains(QStringLiteral("wrong")));
+
+  form.password = QStringLiteral("pw");
+  form.SetDeleteMessages(true);
+  answer({});
+  form.ToggleMailbox();
+  ASSERT_TRUE(form.connected()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(form.caption(), QStringLiteral("Connected"));
+  EXPECT_EQ(timers, 1);
+  EXPECT_FALSE(form.headerListEnabled());
+  form.TimerFired();
+  ASSERT_EQ(form.headerLines().size(), 2);
+  EXPECT_TRUE(form.headerListEnabled());
+  EXPECT_TRUE(form.headerLines().at(0).endsWith(QStringLiteral("rig12@example.com  Day 5 Mon, 1 Jan 2024 10:00:00 +0000")));
+
+  form.OpenMessage(0);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].from, QStringLiteral("Rig 12"));
+  EXPECT_EQ(shown[0].subject, QStringLiteral("Day 5"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("Day five.\r\n.leading dot\r\n"));
+  EXPECT_EQ(shown[0].names, QStringList{QStringLiteral("DAYSUM.HTM")});
+  EXPECT_EQ(shown[0].count, QStringLiteral(" 1"));
+  EXPECT_EQ(ReadAll(folders.program() + QStringLiteral("/DAYSUM.HTM")), "<html>");
+  EXPECT_FALSE(QFile::exists(folders.root() + QStringLiteral("/DAYSUM.HTM")));
+  EXPECT_EQ(form.headerLines().size(), 1);  // deleted on the server
+
+  form.OpenMessage(0);
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1].from, QStringLiteral(" office@example.com"));
+  EXPECT_EQ(shown[1].names, QStringList{QStringLiteral("cat.txt")});
+  EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Date: Tue, 2 Jan 2024")));
+  EXPECT_TRUE(shown[1].text.contains(QStringLiteral("Here is the pack.")));
+  EXPECT_EQ(ReadAll(folders.program() + QStringLiteral("/cat.txt")), "Cat");
+
+  form.ToggleMailbox();
+  EXPECT_FALSE(form.connected());
+  EXPECT_EQ(form.caption(), QStringLiteral("Not Connected"));
+  EXPECT_TRUE(QDir(maildrop.path()).entryList({QStringLiteral("*.eml")}).isEmpty());
+
+  form.Unload();
+  EXPECT_EQ(GetSetting(QStringLiteral("Delete")).trimmed(), QStringLiteral("1"));
+  EXPECT_EQ(GetSetting(QStringLiteral("Password")), QStringLiteral("pw"));
+}
+
+TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
+  test::IsolatedFolders folders;
+  folders.create();
+  ReceiveMailForm form;
+  QList<ViewerContent> shown;
+  form.showViewer = [&](const ViewerContent& c) { shown.append(c); };
+
+  MailMessage m;
+  m.MessageText = QStringLiteral("Plain text only\r\n");
+  form.ShowMessage(m);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].text, QStringLiteral("Plain text only\r"));
+  EXPECT_EQ(shown[0].count, QStringLiteral(" 0"));
+  EXPECT_TRUE(shown[0].names.isEmpty());
+
+  // "END" inside the encoded lines does not cut the block; a name that climbs out stays in.
+  m.MessageText = QStringLiteral("Text\r\nbegin 600 ../up.bin\r\n#0V%T\r\n#END\r\nend\r\n");
+  form.ShowMessage(m);
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1].count, QStringLiteral(" 1"));
+  EXPECT_EQ(ReadAll(folders.program() + QStringLiteral("/up.bin")), QByteArray("Cat") + UudecodeLine("END"));
+
+  // A MIME message whose part cannot be saved: the failure is shown and nothing else.
+  answer({});
+  m.MessageText = QStringLiteral(
+      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
+      "Content-Disposition: attachment; filename=\"..\"\r\n\r\nx\r\n--b--\r\n");
+  form.ShowMessage(m);
+  EXPECT_EQ(shown.size(), 2);
+  EXPECT_EQ(messageTexts().last(), QStringLiteral("Problem decoding files attached to this E-mail"));
+}
