@@ -144,20 +144,6 @@ void Pop3Client::CloseMailbox() {
   emit Connect(false);
 }
 
-void RecipientList::Add(const QString& name, const QString& address, const QString& key) {
-  items_.append({name, address, key});
-}
-
-bool RecipientList::Remove(const QString& key) {
-  for (qsizetype i = 0; i < items_.size(); ++i) {
-    if (!items_.at(i).key.isEmpty() && items_.at(i).key.compare(key, Qt::CaseInsensitive) == 0) {
-      items_.removeAt(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 namespace {
 
 struct Upload {
@@ -171,6 +157,16 @@ size_t smtpRead(char* buffer, size_t size, size_t count, void* user) {
   memcpy(buffer, upload->data.constData() + upload->offset, static_cast<size_t>(n));
   upload->offset += n;
   return static_cast<size_t>(n);
+}
+
+// Keeps the server's last reply line, so that a failure can be reported in the server's own
+// words. Only what the server sent is looked at; nothing is written anywhere.
+int smtpReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  if (type == CURLINFO_HEADER_IN) {
+    QByteArray line(data, static_cast<qsizetype>(size));
+    *static_cast<QByteArray*>(user) = line.trimmed();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -244,11 +240,16 @@ void SmtpClient::SendMail() {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, smtpProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+  QByteArray lastReply;
+  curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, smtpReply);
+  curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &lastReply);
+  curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds smtpReply only
   lastPercent_ = -1;
   const CURLcode code = curl_easy_perform(curl);
   long reply = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-  const QString error = errorText(code, errorBuffer);
+  const QString error = reply >= 400 && !lastReply.isEmpty() ? QString::fromUtf8(lastReply)
+                                                              : errorText(code, errorBuffer);
   curl_slist_free_all(rcpt);
   curl_easy_cleanup(curl);
   if (code != CURLE_OK) {

@@ -74,23 +74,19 @@ class Pop3Client : public QObject {
   bool keep_ = false;
 };
 
-// The recipients of an outgoing message, each with an optional key; keys compare without
-// regard to letter case.
-class RecipientList {
- public:
-  struct Item {
-    QString name;
-    QString address;
-    QString key;
-  };
-  void Add(const QString& name, const QString& address, const QString& key = QString());
-  bool Remove(const QString& key);
-  int Count() const { return static_cast<int>(items_.size()); }
-  void Clear() { items_.clear(); }
-  const QList<Item>& items() const { return items_; }
+struct RecipientItem {
+  QString name;
+  QString address;
+  QString key;
+};
 
- private:
-  QList<Item> items_;
+// The recipients of an outgoing message, each with an optional key.
+class RecipientList : public KeyedList<RecipientItem> {
+ public:
+  using Item = RecipientItem;
+  void Add(const QString& name, const QString& address, const QString& key = QString()) {
+    items_.append({name, address, key});
+  }
 };
 
 class SmtpClient : public QObject {

@@ -10,18 +10,6 @@
 
 namespace kelvane::mail {
 
-void AttachmentList::Add(const QString& file, const QString& key) { items_.append({file, key}); }
-
-bool AttachmentList::Remove(const QString& key) {
-  for (qsizetype i = 0; i < items_.size(); ++i) {
-    if (items_.at(i).key.compare(key, Qt::CaseInsensitive) == 0) {
-      items_.removeAt(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 namespace {
 
 QByteArray headerValue(const QByteArray& raw, const QByteArray& name) {

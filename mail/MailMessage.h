@@ -9,23 +9,39 @@
 
 namespace kelvane::mail {
 
-// Files attached to an outgoing message, each under a key; keys compare without regard to
-// letter case (a file added under "C:/x/TROVIX.ZIP" is removed under ".../Trovix.zip").
-class AttachmentList {
+// Items of an outgoing message (attachments, recipients), each under a key; keys compare
+// without regard to letter case (a file added under ".../TROVIX.ZIP" is removed under
+// ".../Trovix.zip"). An item without a key is never removed by key.
+template <typename Item>
+class KeyedList {
  public:
-  struct Item {
-    QString file;
-    QString key;
-  };
-  void Add(const QString& file, const QString& key = QString());
-  // Removes the first attachment under the key; false when there is none.
-  bool Remove(const QString& key);
+  // Removes the first item under the key; false when there is none.
+  bool Remove(const QString& key) {
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+      if (!items_.at(i).key.isEmpty() && items_.at(i).key.compare(key, Qt::CaseInsensitive) == 0) {
+        items_.removeAt(i);
+        return true;
+      }
+    }
+    return false;
+  }
   int Count() const { return static_cast<int>(items_.size()); }
   void Clear() { items_.clear(); }
   const QList<Item>& items() const { return items_; }
 
- private:
+ protected:
   QList<Item> items_;
+};
+
+struct AttachmentItem {
+  QString file;
+  QString key;
+};
+
+class AttachmentList : public KeyedList<AttachmentItem> {
+ public:
+  using Item = AttachmentItem;
+  void Add(const QString& file, const QString& key = QString()) { items_.append({file, key}); }
 };
 
 struct MailMessage {

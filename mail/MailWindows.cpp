@@ -103,6 +103,10 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   nav->addWidget(recordLabel);
   bookForm->addRow(nav);
   SSDBCombo1 = new QComboBox(book);
+  QFont groupFont = SSDBCombo1->font();
+  groupFont.setPointSize(10);
+  groupFont.setBold(true);
+  SSDBCombo1->setFont(groupFont);
   bookForm->addRow(QStringLiteral("Group:"), SSDBCombo1);
   middle->addWidget(book);
 
@@ -287,6 +291,7 @@ ReceiveWindow::ReceiveWindow(QWidget* parent) : QDialog(parent) {
   txtUsername = new QLineEdit(this);
   txtPassword = new QLineEdit(this);
   txtPassword->setEchoMode(QLineEdit::Password);
+  txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shown as "*"
   fields->addRow(QStringLiteral("Mail Server:"), txtMailServer);
   fields->addRow(QStringLiteral("Username:"), txtUsername);
   fields->addRow(QStringLiteral("Password:"), txtPassword);

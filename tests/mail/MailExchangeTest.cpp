@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,6 +23,7 @@
 #include "mail/Decoding.h"
 #include "mail/MailForms.h"
 #include "mail/MailSettings.h"
+#include "mail/MailWindows.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
@@ -376,4 +381,62 @@ TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
   form.ShowMessage(m);
   EXPECT_EQ(shown.size(), 2);
   EXPECT_EQ(messageTexts().last(), QStringLiteral("Problem decoding files attached to this E-mail"));
+}
+
+TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
+  test::IsolatedFolders folders;
+  folders.create();
+  answer({});
+  {
+    SendWindow send;
+    // The first opening made the default address book.
+    EXPECT_TRUE(QFile::exists(folders.program() + QStringLiteral("/INTAddrs.MDB")));
+  }
+  AddressBook(folders.program() + QStringLiteral("/INTAddrs.MDB"))
+      .Save({0, QStringLiteral("Ofice"), QStringLiteral("ofice@example.com"), QStringLiteral("Town")});
+  {
+    SendWindow send;
+    send.show();
+    EXPECT_EQ(send.txtName->text(), QStringLiteral("Ofice"));
+    send.txtMailHost->setText(QStringLiteral("smtp.example.com"));
+    send.txtMyName->setText(QStringLiteral("Rig 12"));
+    send.txtName->setText(QStringLiteral("Office"));
+    send.txtAddress->setText(QStringLiteral("office@example.com"));
+    send.txtgroup->setText(QStringLiteral("Town"));
+    send.btnAdd->click();
+    EXPECT_EQ(send.lbRecipients->count(), 1);
+    if (qEnvironmentVariableIsSet("PELLORY_SHOTS")) send.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/send.png");
+    send.close();  // the close box
+  }
+  EXPECT_EQ(GetSetting(QStringLiteral("MailHost")), QStringLiteral("smtp.example.com"));
+  EXPECT_EQ(GetSetting(QStringLiteral("MyName")), QStringLiteral("Rig 12"));
+  EXPECT_EQ(AddressBook(folders.program() + QStringLiteral("/INTAddrs.MDB")).Members(QStringLiteral("Town")).size(), 1);
+
+  {
+    ReceiveWindow receive;
+    receive.show();
+    receive.txtMailServer->setText(QStringLiteral("pop.example.com"));
+    receive.txtUsername->setText(QStringLiteral("rig"));
+    receive.txtPassword->setText(QStringLiteral("pw"));
+    receive.chkDelete->setChecked(true);
+    EXPECT_TRUE(receive.form.pop3().DeleteAfterRead);
+    if (qEnvironmentVariableIsSet("PELLORY_SHOTS"))
+      receive.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/receive.png");
+    receive.reject();  // Esc
+  }
+  ReceiveWindow again;
+  EXPECT_EQ(again.txtMailServer->text(), QStringLiteral("pop.example.com"));
+  EXPECT_EQ(again.txtPassword->text(), QStringLiteral("pw"));
+  EXPECT_EQ(again.txtPassword->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(again.chkDelete->isChecked());
+  EXPECT_TRUE(again.form.pop3().DeleteAfterRead);
+
+  ViewerContent c{QStringLiteral("Mon, 1 Jan 2024"), QStringLiteral("Rig 12"), QStringLiteral("Day 5"),
+                  QStringLiteral("Day five."), {QStringLiteral("DAYSUM.HTM")}, QStringLiteral(" 1")};
+  MessageViewer viewer(c);
+  EXPECT_EQ(viewer.Attachments->count(), 1);
+  if (qEnvironmentVariableIsSet("PELLORY_SHOTS")) viewer.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/viewer.png");
+  PelloryStartWindow start;
+  EXPECT_EQ(start.windowTitle(), QStringLiteral("Kelvane2 Post Office"));
+  if (qEnvironmentVariableIsSet("PELLORY_SHOTS")) start.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/start.png");
 }
