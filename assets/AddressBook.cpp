@@ -158,6 +158,10 @@ void Form16::buildControls() {
     auto* label = new QLabel(QString::fromUtf8(f.label), this);
     label->setObjectName(QStringLiteral("Label1(%1)").arg(index));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Light on the dark basalt background.
+    QPalette lp = label->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(lp);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("Text1(%1)").arg(index));
     const QString field = QString::fromUtf8(f.field);

@@ -13,6 +13,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include "core/schema/LookupDatabase.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
 #include "jobs/startwindow/DatabaseCopy.h"
@@ -337,6 +340,20 @@ TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
   EXPECT_EQ(platform::Dialogs::history()[0].text,
             "This computer does not have the QZXLOOKUPS.mdb database installed.  Contact your office, or QZX for "
             "additional information");
+
+  // With the lookup database installed (any letter case) the lookup manager opens over the window.
+  schema::CreateBlankLookupsDatabase(folders.program() + "/QZXLookups.mdb");
+  platform::Dialogs::clearHistory();
+  QString opened;
+  QTimer::singleShot(0, [&opened] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      opened = w->objectName() + "/" + w->windowTitle();
+      w->close();
+    }
+  });
+  window->mnuEditLookups->trigger();
+  EXPECT_EQ(opened, "frmLookupManager/LookUp Manager");
+  EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 
   session().context.CurrentJobID.clear();
   platform::Dialogs::clearHistory();
