@@ -8,6 +8,7 @@
 #include <QMap>
 #include <array>
 #include <QString>
+#include <QVariantList>
 
 #include "core/session/BHASummary.h"
 #include "core/session/Hydraulics.h"
@@ -47,6 +48,11 @@ struct Session {
   // again. The editor's caller is handed to the editor itself.
   QString LookupGroup;
   qint16 LookupReturnPending = 0;
+  // The grid cell to return to after a lookup editor opened by a double-click: the row's
+  // bookmark (its key values), the column and which grid (4: the rig inventory window).
+  QVariantList LookupGridBookmark;
+  int LookupGridPos = 0;
+  int LookupGridIndex = 0;
 
   // Hand-over between the start window and the job window.
   bool JobOpening = false;
