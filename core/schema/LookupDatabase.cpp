@@ -104,12 +104,7 @@ QStringList LookupDatabaseDdl() {
   return sql;
 }
 
-void CreateLookupsSchema(const QSqlDatabase& db) {
-  db::Transaction tx(db);
-  for (const QString& sql : LookupDatabaseDdl()) db::Exec(db, sql);
-  db::Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-  tx.commit();
-}
+void CreateLookupsSchema(const QSqlDatabase& db) { CreateSchemaFromDdl(db, LookupDatabaseDdl()); }
 
 void InsertLookupsStandardRows(const QSqlDatabase& db) {
   db::Transaction tx(db);

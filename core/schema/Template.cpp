@@ -299,12 +299,14 @@ void InsertRow(const QSqlDatabase& db, const QString& table, const QStringList& 
            values);
 }
 
-void CreateSchema(const QSqlDatabase& db) {
+void CreateSchemaFromDdl(const QSqlDatabase& db, const QStringList& ddl) {
   db::Transaction tx(db);
-  for (const QString& sql : JobDatabaseDdl()) db::Exec(db, sql);
+  for (const QString& sql : ddl) db::Exec(db, sql);
   db::Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
   tx.commit();
 }
+
+void CreateSchema(const QSqlDatabase& db) { CreateSchemaFromDdl(db, JobDatabaseDdl()); }
 
 void InsertStandardRows(const QSqlDatabase& db) {
   db::Transaction tx(db);

@@ -19,6 +19,8 @@ inline const QString kMasterBlankDatabase = QStringLiteral("MASTERBLANKkelvane3d
 // Creates every table, index and view of the registry in an empty database, and marks it
 // with the registry's schema version.
 void CreateSchema(const QSqlDatabase& db);
+// Runs DDL statements in one transaction and marks the database with the schema version.
+void CreateSchemaFromDdl(const QSqlDatabase& db, const QStringList& ddl);
 
 // Adds the rows a new job database starts with: the lists of the drop-downs, the unit
 // systems, standard pipe catalogues and the tool groups of the BHA drawing.

@@ -13,11 +13,10 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "tests/grid/Fixture.h"
+#include "tests/assets/AssetsFixture.h"
 
 using namespace kelvane;
 using namespace kelvane::assets;
-using kelvane::test::FixtureDb;
 using platform::Dialogs;
 
 namespace {
@@ -28,28 +27,16 @@ INSERT INTO tbkShipping ([Name], [Address1], [Address2], [City], [State], [Zip_C
 INSERT INTO tbkShipping ([Name], [Address1], [City]) VALUES ('Delta Tools', '9 Yard Ln', 'Odessa')
 )SQL";
 
-struct AddressFixture : ::testing::Test {
-  FixtureDb fx{QString()};
+struct AddressFixture : kelvane::test::JobDatabaseTest {
   void SetUp() override {
-    ResetSession();
-    Dialogs::script({});
-    Dialogs::clearHistory();
-    schema::CreateSchema(fx.db());
+    JobDatabaseTest::SetUp();
     fx.exec(QString::fromLatin1(kAddresses));
-    session().context.JobDatabasePath = fx.path();
   }
-  void TearDown() override { ResetSession(); }
-  QString stored(const QString& sql) const { return db::Scalar(fx.db(), sql).toString(); }
   static void type(QLineEdit* box, const QString& text) {
     ASSERT_NE(box, nullptr);
     box->setFocus();
     box->setText(text);
     box->setModified(true);
-  }
-  static QStringList messages() {
-    QStringList out;
-    for (const platform::DialogRecord& r : Dialogs::history()) out << r.text;
-    return out;
   }
 };
 

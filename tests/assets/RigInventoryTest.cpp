@@ -12,11 +12,10 @@
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/DropDown.h"
-#include "tests/grid/Fixture.h"
+#include "tests/assets/AssetsFixture.h"
 
 using namespace kelvane;
 using namespace kelvane::assets;
-using kelvane::test::FixtureDb;
 using platform::Dialogs;
 
 namespace {
@@ -37,16 +36,11 @@ INSERT INTO tbkDrillPipe ([Size], [Grade], [Nominal Weight], [Actual Weight2]) V
 INSERT INTO tbkDrillPipe ([Size], [Grade], [Nominal Weight], [Actual Weight2]) VALUES ('5', 'E', 19.5, 29)
 )SQL";
 
-struct InventoryFixture : ::testing::Test {
-  FixtureDb fx{QString()};
+struct InventoryFixture : kelvane::test::JobDatabaseTest {
   void SetUp() override {
-    ResetSession();
-    Dialogs::script({});
-    Dialogs::clearHistory();
-    schema::CreateSchema(fx.db());
+    JobDatabaseTest::SetUp();
     schema::InsertStandardRows(fx.db());
     fx.exec(QString::fromLatin1(kRows));
-    session().context.JobDatabasePath = fx.path();
     session().context.CurrentJobID = QStringLiteral("J1");
     session().LookupGroup = QStringLiteral("MWD");
     units::UnitSet& u = session().UnitSets[1];
@@ -55,7 +49,6 @@ struct InventoryFixture : ::testing::Test {
     u.SetUnitLabel(units::Quantity::OD, QStringLiteral("mm"));
     u.SetUnitLabel(units::Quantity::ID, QStringLiteral("mm"));
   }
-  void TearDown() override { ResetSession(); }
   static QStringList listValues(grid::DropDown& list, const QString& field) {
     QStringList out;
     data::DataSource* s = list.dataSource();

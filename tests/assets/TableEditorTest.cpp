@@ -15,11 +15,10 @@
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/DataGrid.h"
-#include "tests/grid/Fixture.h"
+#include "tests/assets/AssetsFixture.h"
 
 using namespace kelvane;
 using namespace kelvane::assets;
-using kelvane::test::FixtureDb;
 using platform::Dialogs;
 
 namespace {
@@ -39,18 +38,11 @@ INSERT INTO tbkDrillPipe ([Size], [Grade], [Nominal Weight], [Actual Weight], [T
 INSERT INTO tbkHWDP ([Size], [Grade], [Nominal Weight], [Actual Weight], [TJ OD], [Pipe ID], [Min OD]) VALUES ('5', 'HW', 49.3, 50.1, 6.5, 3.0, 6.25)
 )SQL";
 
-struct EditorFixture : ::testing::Test {
-  FixtureDb fx{QString()};
+struct EditorFixture : kelvane::test::JobDatabaseTest {
   void SetUp() override {
-    ResetSession();
-    Dialogs::script({});
-    Dialogs::clearHistory();
-    schema::CreateSchema(fx.db());
+    JobDatabaseTest::SetUp();
     fx.exec(QString::fromLatin1(kRows));
-    session().context.JobDatabasePath = fx.path();
   }
-  void TearDown() override { ResetSession(); }
-  QString stored(const QString& sql) const { return db::Scalar(fx.db(), sql).toString(); }
   static void settle() { QApplication::processEvents(); }
   // Types into a cell of the editor's grid and commits it.
   static void type(grid::DataGrid& g, int row, int col, const QString& text) {
