@@ -4,6 +4,9 @@
 
 #include "reports/bha/ActiveReport10.h"
 #include "reports/bha/ActiveReport7.h"
+#include "reports/daily/CostReports.h"
+#include "reports/daily/CorvalisDaily.h"
+#include "reports/daily/DailyReport.h"
 #include "reports/engine/Report.h"
 
 namespace kelvane::dispatch {
@@ -20,7 +23,7 @@ struct Entry {
 
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table = {
-      {0, "rptDaily", "ActiveReport2", nullptr},
+      {0, "rptDaily", "ActiveReport2", [] { return std::make_shared<daily::ActiveReport2>(); }},
       {1, "rptBHASummary", "ActiveReport5", nullptr},
       {2, "rptSlideBHA", "SlideReport", nullptr},
       {3, "rptSlideJob", "SlideReport", nullptr},
@@ -28,7 +31,7 @@ const std::vector<Entry>& Table() {
       {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::ActiveReport7>(); }},
       {7, "rptToolsOnLocation", "ActiveReport4", nullptr},
       {8, "rptToolUtilization", "ActiveReport9", nullptr},
-      {11, "rptCostDetail", "ActiveReport3", nullptr},
+      {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::ActiveReport3>(); }},
       {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::ActiveReport10>(); }},
       {14, "rptJobCharts", "ARCUSTOM1", nullptr},
       {15, "rptInvoiceSummary", "ActiveReport13", nullptr},
@@ -37,7 +40,7 @@ const std::vector<Entry>& Table() {
       {18, "rptPipeTally", "ActiveReport14", nullptr},
       {19, "rptBHAProposal", "ActiveReport15", nullptr},
       {20, "rptDetailedBHA2", "CorvalisBHA", nullptr},
-      {21, "rptDaily2", "CorvalisDaily", nullptr},
+      {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
       {22, "rptMotor", "PDMMotorReport", nullptr},
       {23, "rptRotarySteerable", "RotarySteerableReport", nullptr},
       {24, "rptSlideBHASurveys", "SlideReport_Enhanced", nullptr},

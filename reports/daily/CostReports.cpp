@@ -1,0 +1,247 @@
+#include "reports/daily/CostReports.h"
+
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "jobs/activity/ReportDay.h"
+#include "reports/common/HeaderValues.h"
+#include "reports/common/Logos.h"
+#include "reports/daily/Layout.h"
+#include "reports/daily/ReportDayRows.h"
+
+namespace kelvane::daily {
+
+using namespace reports;
+
+namespace {
+
+constexpr int kRow = kLayoutRow;
+const QString kMoney = QStringLiteral("$#,##0.00");
+
+Label* Band(Section& s, const QString& name, const QString& text, int y) {
+  Label* l = s.addLabel(name, text, 0, y, 11000, 260);
+  l->font.size = 10;
+  l->font.bold = true;
+  l->alignment = Qt::AlignHCenter;
+  l->backStyle = BackStyle::Opaque;
+  return l;
+}
+
+// The job header block: logo, the job's names and its legal location; returns its height.
+int AddJobHeader(Section& s) {
+  Image* logo = s.add<Image>(QStringLiteral("Image2"), 60, 60, 2300, 1300);
+  logo->sizeMode = SizeMode::Zoom;
+  const struct {
+    const char* cap;
+    const char* name;
+    const char* field;
+  } rows[] = {{"JOB NO.:", "txtJobId", "Tbljob.JOB ID"},  {"COMPANY:", "txtCompany", "Company"},
+              {"LOCATION:", "txtLocation", "Location"},   {"RIG NAME:", "txtRig", "Rig Name"},
+              {"STATE:", "txtState", "State/Province"},   {"COUNTY:", "txtCounty", "County/Parish"}};
+  int y = 60;
+  for (const auto& r : rows) {
+    Caption(s, QStringLiteral("cap") + QString::fromLatin1(r.name), QString::fromLatin1(r.cap), 2500, y, 1050);
+    Value(s, QString::fromLatin1(r.name), QString::fromLatin1(r.field), 3550, y, 2800);
+    y += kRow;
+  }
+  Caption(s, QStringLiteral("capWell"), QStringLiteral("WELL NAME:"), 2500, y, 1050);
+  Value(s, QStringLiteral("Field40"), QStringLiteral("UNUSEDSTR2"), 3550, y, 2800);
+  Caption(s, QStringLiteral("capField"), QStringLiteral("FIELD:"), 6450, 60, 1150);
+  Value(s, QStringLiteral("txtField"), QStringLiteral("Field"), 7600, 60, 2000);
+  Caption(s, QStringLiteral("capLegal"), QStringLiteral("Legal Desc."), 6450, 60 + kRow, 1150);
+  Label* twn = Caption(s, QStringLiteral("TWN"), QString(), 7600, 60 + kRow, 2000);
+  (void)twn;
+  Caption(s, QStringLiteral("LblLegalLoc"), QString(), 7600, 60 + 2 * kRow, 2000, false);
+  return 1440;
+}
+
+// The column captions and the matching cost line fields.
+const struct Column {
+  const char* caption;
+  const char* name;
+  const char* field;
+  int x;
+  int w;
+  bool money;
+} kColumns[] = {{"Charge Date", "txtDate", "Date", 0, 1000, false},
+                {"IDENTIFIER", "txtIdentifier", "ITEM IDENTIFIER", 1000, 1500, false},
+                {"Description", "txtDescription", "IDENTIFIER DESCRIPTION", 2500, 2600, false},
+                {"Type of Units", "txtMethod", "CHARGE METHOD", 5100, 1100, false},
+                {"Price/Unit", "txtChargeToApply", "CHARGE TO APPLY", 6200, 1100, true},
+                {"Minimum Charge", "txtMinimum", "Minimum Charge", 7300, 1200, true},
+                {"Maximum Charge", "txtMaximum", "MAXIMUM CHARGE", 8500, 1200, true},
+                {"Price", "txtPrice", "PRICE", 9700, 1300, true}};
+
+void AddColumnCaptions(Section& s) {
+  for (const Column& c : kColumns) {
+    Label* l = Caption(s, QStringLiteral("cap") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 40,
+                       c.w);
+    l->alignment = c.money ? Qt::AlignRight : Qt::AlignLeft;
+  }
+  Caption(s, QStringLiteral("capUnits"), QStringLiteral("Units"), 5100, 40 + kRow, 1100);
+  s.addLine(QStringLiteral("lineCaptions"), 0, 40 + 2 * kRow + 20, 11000, 40 + 2 * kRow + 20);
+}
+
+void AddCostLine(Section& d) {
+  Shape* band = d.add<Shape>(QStringLiteral("Shape2"), 6200, 0, 4800, kRow);
+  band->backStyle = BackStyle::Opaque;
+  band->backColor = QColor(0xF0, 0xF0, 0xF0);
+  band->lineWeight = 0;
+  band->lineColor = QColor(0xF0, 0xF0, 0xF0);
+  for (const Column& c : kColumns)
+    Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 0, c.w, c.money ? kMoney : QString());
+  d.get<Field>(QStringLiteral("txtDate")).outputFormat = QStringLiteral("dd-mmm-yyyy");
+  d.get<Field>(QStringLiteral("txtDate")).alignment = Qt::AlignLeft;
+  Value(d, QStringLiteral("txtUnits"), QStringLiteral("UNITS"), 5100, kRow, 1100);
+  Caption(d, QStringLiteral("capComment"), QStringLiteral("Comment:"), 1000, kRow, 900, false);
+  Field* memo = Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1900, kRow, 3200);
+  memo->canGrow = true;
+}
+
+// The total band of the report footer and the two signature lines.
+void AddTotalAndSignatures(Section& f, const QString& captionName, const QString& caption) {
+  Shape* band = f.add<Shape>(QStringLiteral("Shape4"), 0, 60, 11000, 260);
+  band->backStyle = BackStyle::Opaque;
+  Label* l = Caption(f, captionName, caption, 100, 90, 8000);
+  l->font.size = 9;
+  Field* total = Value(f, QStringLiteral("txtTotal"), QStringLiteral("PRICE"), 9000, 90, 2000, kMoney);
+  total->font.size = 9;
+  total->font.bold = true;
+  total->summaryType = SummaryType::GrandTotal;
+  int y = 700;
+  for (const char* who : {"Oil Company Representative:", "Directional Company Reprentative:"}) {
+    Caption(f, QStringLiteral("capSign%1").arg(y), QString::fromLatin1(who), 0, y, 2800);
+    f.addLine(QStringLiteral("lineSign%1").arg(y), 2800, y + kRow, 7200, y + kRow);
+    Caption(f, QStringLiteral("capDate%1").arg(y), QStringLiteral("Date:"), 7500, y, 600);
+    f.addLine(QStringLiteral("lineDate%1").arg(y), 8100, y + kRow, 11000, y + kRow);
+    y += 500;
+  }
+}
+
+}  // namespace
+
+CostReportBase::CostReportBase(const QString& name, bool detail) : CommonReport(name), detail_(detail) {
+  pageSettings.leftMargin = pageSettings.rightMargin = 360;
+  pageSettings.topMargin = pageSettings.bottomMargin = 360;
+}
+
+void CostReportBase::startCommon() {
+  dataControl.connect = QStringLiteral("Access");
+  dataControl.databaseName = session().context.JobDatabasePath;
+  StartOrientation(Orientation::Portrait, true);
+  ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 0);
+  if (detail_) {
+    ApplySchemeColors(get<Label>(QStringLiteral("Label49")), 1);
+    ApplySchemeColors(get<Field>(QStringLiteral("txtGROUP")), 2);
+    get<Shape>(QStringLiteral("Shape3")).backColor = SchemeColor(4);
+    Widenlabel(get<Label>(QStringLiteral("TWN")));
+    Widenlabel(get<Label>(QStringLiteral("LblLegalLoc")));
+  }
+  get<Shape>(QStringLiteral("Shape4")).backColor = SchemeColor(4);
+  const LegalLocationCaption legal = JobLegalLocation(JobDatabase(), session().context.CurrentJobID);
+  get<Label>(QStringLiteral("TWN")).text = legal.heading;
+  get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
+}
+
+void CostReportBase::formatHeaderBlock() {
+  Widenfield(get<Field>(QStringLiteral("Field40")));
+  Widenfield(get<Field>(QStringLiteral("txtField")));
+  Widenlabel(get<Label>(QStringLiteral("Label1")));
+  if (!detail_) {
+    Widenlabel(get<Label>(QStringLiteral("TWN")));
+    Widenlabel(get<Label>(QStringLiteral("LblLegalLoc")));
+  }
+  LoadReportLogo(get<Image>(QStringLiteral("Image2")));
+}
+
+// ---- day cost sheet -------------------------------------------------------------------
+
+ActiveReport1::ActiveReport1() : CostReportBase(QStringLiteral("ActiveReport1"), false) {
+  Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1800);
+  const int top = AddJobHeader(ph);
+  Band(ph, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
+  ph.onFormat = [this] {
+    SetPageFrame();
+    formatHeaderBlock();
+    get<Label>(QStringLiteral("Label52")).text =
+        QStringLiteral("Field Estimate for ") + Format(session().context.CurrentReportDate, QStringLiteral("Long Date"));
+  };
+  Section& gh = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QString(), 500, 0);
+  AddColumnCaptions(gh);
+  Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 2 * kRow + 40);
+  AddCostLine(d);
+  d.onAfterPrint = [this] {
+    addTocEntry(fieldText(QStringLiteral("GROUP")) + u'\\' + fieldText(QStringLiteral("ITEM IDENTIFIER")));
+  };
+  Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1800);
+  AddTotalAndSignatures(rf, QStringLiteral("Label52"), QStringLiteral("Total for day:"));
+}
+
+void ActiveReport1::ReportStart() { startCommon(); }
+
+DayCostSource DayCostSheetSource(const QString& jobId, const QDate& day) {
+  return {QStringLiteral("SELECT Tbljob.*, TBLJOBCOST.* FROM [tblJOB] AS Tbljob, [TblJobCost] AS TBLJOBCOST WHERE "
+                         "Tbljob.[JOB ID] = ? AND TBLJOBCOST.[JOB ID] = Tbljob.[JOB ID] AND TBLJOBCOST.[DATE] = ? "
+                         "ORDER BY TBLJOBCOST.[GROUP], TBLJOBCOST.[ITEM IDENTIFIER]"),
+          {jobId, activity::DateValue(day)}};
+}
+
+// ---- cost detail ----------------------------------------------------------------------
+
+ActiveReport3::ActiveReport3() : CostReportBase(QStringLiteral("ActiveReport3"), true) {
+  Section& rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1800);
+  const int top = AddJobHeader(rh);
+  Band(rh, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
+  rh.onFormat = [this] { formatHeaderBlock(); };
+
+  Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 360);
+  Band(ph, QStringLiteral("Label49"), QStringLiteral("COST BREAKDOWN"), 40);
+
+  Section& g1 = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("GROUP"), 320, 340);
+  Field* group = g1.addField(QStringLiteral("txtGROUP"), QStringLiteral("GROUP"), 0, 60, 4000, 240);
+  group->font.size = 9;
+  group->font.bold = true;
+  group->backStyle = BackStyle::Opaque;
+  Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("GROUP"), 500, 0);
+  AddColumnCaptions(g2);
+
+  Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 2 * kRow + 40);
+  AddCostLine(d);
+  d.onAfterPrint = [this] {
+    addTocEntry(fieldText(QStringLiteral("GROUP")) + u'\\' + fieldText(QStringLiteral("ITEM IDENTIFIER")));
+  };
+
+  Section& gf = *g1.partner();
+  Shape* band = gf.add<Shape>(QStringLiteral("Shape3"), 6200, 40, 4800, 240);
+  band->backStyle = BackStyle::Opaque;
+  Caption(gf, QStringLiteral("GROUPAFTERLABEL"), QString(), 6300, 60, 2600);
+  Field* sum = Value(gf, QStringLiteral("txtGroupTotal"), QStringLiteral("PRICE"), 9000, 60, 2000, kMoney);
+  sum->font.bold = true;
+  sum->summaryType = SummaryType::SubTotal;
+  sum->summaryGroup = QStringLiteral("GroupHeader1");
+  gf.onFormat = [this] {
+    get<Label>(QStringLiteral("GROUPAFTERLABEL")).text =
+        QStringLiteral("Total for ") + get<Field>(QStringLiteral("txtGROUP")).text;
+  };
+
+  Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
+  pf.addLine(QStringLiteral("lineFooter"), 0, 20, 11000, 20);
+  Caption(pf, QStringLiteral("lblFooterName"), QStringLiteral("FIELD TICKET ESTIMATION"), 0, 60, 3000);
+  Label* page = Caption(pf, QStringLiteral("PAGENUMBR"), QString(), 3500, 60, 6800, false);
+  page->alignment = Qt::AlignRight;
+  Field* count = Value(pf, QStringLiteral("Totnum"), QString(), 10350, 60, 600);
+  count->special = SpecialField::PageCount;
+  ph.onFormat = [this] {
+    SetPageFrame();
+    get<Label>(QStringLiteral("PAGENUMBR")).text = QStringLiteral("Cost Summary for JOB#: ") +
+                                                   fieldText(QStringLiteral("Tbljob.Job ID")) +
+                                                   QStringLiteral(" - Page ") + Str(pageNumber()) + QStringLiteral(" of ");
+  };
+
+  Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1800);
+  AddTotalAndSignatures(rf, QStringLiteral("Label52"), QStringLiteral("Total for Invoice:"));
+}
+
+void ActiveReport3::ReportStart() { startCommon(); }
+
+}  // namespace kelvane::daily

@@ -1,0 +1,29 @@
+#pragma once
+// The daily report (report number 0): one report day of the current job, the page a driller
+// hands to the client every day. A title block with the well, the day's drilling summary,
+// drilling parameters, mud data, personnel, casing, the BHA in the hole, costs and the day's
+// general comment; one row per activity row of the report day.
+
+#include <memory>
+
+#include "reports/common/CommonReport.h"
+
+namespace kelvane::daily {
+
+class CasingReportDaily;
+
+class ActiveReport2 : public reports::CommonReport {
+ public:
+  ActiveReport2();
+  void ReportStart() override;
+  void ReportEnd() override;
+
+ private:
+  void formatTitle();
+  void formatPageHeader();
+  void formatDetail();
+
+  int rowToggle_ = 0;
+};
+
+}  // namespace kelvane::daily

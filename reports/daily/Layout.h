@@ -1,0 +1,28 @@
+#pragma once
+// The small captions and values the daily and cost report layouts are built of.
+
+#include "reports/engine/Section.h"
+
+namespace kelvane::daily {
+
+constexpr int kLayoutRow = 200;
+
+inline reports::Label* Caption(reports::Section& s, const QString& name, const QString& text, int x, int y, int w,
+                               bool bold = true) {
+  reports::Label* l = s.addLabel(name, text, x, y, w, kLayoutRow);
+  l->font.size = 7;
+  l->font.bold = bold;
+  return l;
+}
+
+// A bound value; a format picture also aligns it to the right, as money columns are.
+inline reports::Field* Value(reports::Section& s, const QString& name, const QString& field, int x, int y, int w,
+                             const QString& format = {}) {
+  reports::Field* f = s.addField(name, field, x, y, w, kLayoutRow);
+  f->font.size = 7;
+  f->outputFormat = format;
+  if (!format.isEmpty()) f->alignment = Qt::AlignRight;
+  return f;
+}
+
+}  // namespace kelvane::daily

@@ -1,0 +1,59 @@
+#pragma once
+// What the daily reports and their sub-reports read of the report day besides their record
+// source: the day's activity rows (selected by the same rule as the dispatcher's day tables,
+// so the title figures and the detail rows always agree), the BHA in the hole, the day count
+// and the statistics texts of the day.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <vector>
+
+#include "core/session/BHASummary.h"
+#include "reports/common/HeaderValues.h"
+
+namespace kelvane::daily {
+
+// The activity rows of the report day of `jobId`, in date and start-time order. `reportTime`
+// is the report time as the dispatcher stored it ("hhmm", "____" or empty for midnight).
+std::vector<QSqlRecord> ReadReportDayRows(const QSqlDatabase& db, const QString& jobId, const QDate& day,
+                                          const QString& reportTime);
+// The same for the session's job, report day and report time.
+std::vector<QSqlRecord> ReadReportDayRows(const QSqlDatabase& db);
+
+// The BHA of the latest row that names one (neither empty nor 0); 0 when none does.
+int FindBhaInHole(const std::vector<QSqlRecord>& rows);
+
+// The smallest and largest flow rate of the rows (0 - 0 for none).
+struct FlowRange {
+  double smallest = 0;
+  double largest = 0;
+};
+FlowRange FindFlowRange(const std::vector<QSqlRecord>& rows);
+
+// "n of m": the day's place among the job's days by date, and their number (n = m + 1 when
+// the day is not among them); empty when the job has no day.
+QString DayCountText(const QSqlDatabase& db, const QString& jobId, const QDate& day);
+
+// The texts of the day statistics (entry 199 of BHASummaries) as both daily layouts print them.
+struct DayStatisticsTexts {
+  QString startDepth, endDepth;
+  QString rotaryHours, circulatingHours, slideHours, belowRotaryHours;
+  QString totalDrilled, rotaryDrilled, slideDrilled;
+  QString totalRop, rotaryRop, slideRop;
+  QString percentRotary, percentSlide;
+  QString percentSlideHours, percentRotaryHours;
+};
+DayStatisticsTexts FormatDayStatistics(const BHASummary& day);
+
+// "BHA # 3:Bit, Motor, MWD" for the BHA in the hole; "N/A" for none (bha 0).
+QString BhaLineText(const QSqlDatabase& db, const QString& jobId, int bha);
+
+// The legal location heading and text of a job, from its record.
+LegalLocationCaption JobLegalLocation(const QSqlDatabase& db, const QString& jobId);
+
+// The job's database for the reports' own reads (the dispatcher's shared connection).
+QSqlDatabase JobDatabase();
+
+}  // namespace kelvane::daily

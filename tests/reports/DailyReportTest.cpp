@@ -1,0 +1,456 @@
+// The daily report family: the daily report with its casing list, the day's figures and
+// texts, the header values it prints, and the cost reports.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "core/db/Database.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "jobs/activity/ActivityQueries.h"
+#include "platform/Dialogs.h"
+#include "core/format/Format.h"
+#include "reports/daily/CorvalisDaily.h"
+#include "reports/daily/CostReports.h"
+#include "reports/daily/DailyReport.h"
+#include "reports/daily/DailySubReports.h"
+#include "reports/daily/ReportDayRows.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/summary/SummaryTables.h"
+#include "tests/reports/ReportFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::reports;
+using platform::Dialogs;
+using units::Quantity;
+
+namespace {
+
+// One job (report time 0600) on its third day of drilling with BHA 3, the casing set so far
+// and the day's cost lines; a second job shares the dates.
+const QStringList kJobRows = {
+    "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], Field, [State/Province], [County/Parish], "
+    "Country, [API JOB #], WorkOrder, UNUSEDSTR2, Township, SECTION, Range, [REPORT TIME]) VALUES ('KV-2417', "
+    "'Northfield Energy', 'Reeves County', 'Patterson 512', 'Delaware Basin', 'Texas', 'Reeves', 'USA', "
+    "'42-389-33012', 'WO-5531', 'Hartley State 14-2H', '45N', '14', '3W', '0600')",
+    "INSERT INTO tblJOB ([Job ID], Company, [REPORT TIME]) VALUES ('OTHER', 'Someone Else', '0600')",
+    "INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD2, Mwd1, MWD2, [Directional Company], [Tool Pusher], "
+    "[Company Rep], [Inc Inc], [Azimuth In], [Inc Out], [Azimuth Out], [General Comment]) VALUES ('KV-2417', "
+    "'2026-03-11', 'R. Castillo', 'J. Park', 'M. Oduya', 'T. Lind', 'Kelvane Directional', 'S. Brandt', "
+    "'D. Whitaker', 12.4, 181.5, 18.9, 183.2, 'Drilled ahead in the build section with BHA 3. Slid 55 ft to hold "
+    "the build rate; surveys on plan. No losses.')",
+    "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KV-2417', '2026-03-09')",
+    "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KV-2417', '2026-03-10')",
+    "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KV-2417', '2026-03-12')",
+    "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-2417', 2), ('KV-2417', 3)",
+    "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number], Description) VALUES "
+    "('KV-2417', 3, 1, 'Bits', 'B-7731', '8 3/4 PDC Bit'), ('KV-2417', 3, 2, 'Motors', 'M-220', '6 3/4 Motor 1.5 deg'), "
+    "('KV-2417', 3, 3, 'MWD', 'T-88', 'MWD Pulser'), ('KV-2417', 2, 1, 'Bits', 'B-7001', 'Tricone')",
+    "INSERT INTO tblJobCasing ([JOB ID], Size, OD, ID, Weight, [Top Depth], [Set Depth], Run_AFTER_BHA_no) VALUES "
+    "('KV-2417', '13 3/8', 13.375, 12.415, 54.5, 0, 1850, 0), ('KV-2417', '9 5/8', 9.625, 8.835, 40, 0, 6120, 2), "
+    "('KV-2417', '7', 7, 6.276, 26, 0, 9800, 4)",
+    "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], UNITS, "
+    "[CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date, Memo) VALUES "
+    "('KV-2417', 'Personnel', 'DD-DAY', 'Directional driller day rate', 'Day', 2, 1450, 0, 0, 2900, '2026-03-11', "
+    "'Two hands'), "
+    "('KV-2417', 'Equipment', 'MTR-675', 'Mud motor rental', 'Day', 1, 1200, 0, 0, 1200, '2026-03-11', NULL), "
+    "('KV-2417', 'Equipment', 'MWD-K', 'MWD kit', 'Day', 1, 2100, 0, 0, 2100, '2026-03-10', NULL), "
+    "('KV-2417', 'Transport', 'TRK', 'Trucking', 'Each', 3, 400, 1000, 0, 1000, '2026-03-09', NULL), "
+    "('OTHER', 'Personnel', 'X-1', 'Other job line', 'Day', 1, 999, 0, 0, 999, '2026-03-11', NULL)",
+};
+
+// The activity rows: the report day of 2026-03-11 at 0600 runs from 06:00 on the 10th to
+// 06:00 on the 11th; one row before and one after it.
+QString Row(const char* date, const char* start, const char* end, const char* code, double sd, double ed, int bha,
+            const char* comment, double flow = 0) {
+  return QStringLiteral(
+             "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+             "[BHA#], Comment, FLOWRATE, WOB, RPM, [RAB WT], [PICK UP WT], [SLACK OFF WT], SPM, [Analine Pt], "
+             "[Mud Type], [Mud Wt], Viscosity, [Plastic Viscosity], [Yield Point], Solid, Clorides, "
+             "[Bottom Hole Temperature], [Flow Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS) VALUES "
+             "('KV-2417', '%1', '%2', '%3', '%4', %5, %6, %7, '%8', %9, '18', 65, 142, 168, 121, 120, 2850, "
+             "'WBM', 9.65, 46, 14, 12, 6.5, 42000, 168.4, 121.25, 0.25, 5.8, 0, 9.2, 12)")
+      .arg(date, start, end, code)
+      .arg(sd)
+      .arg(ed)
+      .arg(bha)
+      .arg(comment)
+      .arg(flow);
+}
+
+QStringList DayRows() {
+  return {Row("2026-03-10", "04:00", "06:00", "Drilling", 8380, 8450, 3, "before the report day", 540),
+          Row("2026-03-10", "06:00", "07:30", "Drilling", 8450, 8542, 3, "Rotate ahead", 560),
+          Row("2026-03-10", "07:30", "08:00", "MWD Survey", 8542, 8542, 3, "Survey at 8480 ft: 14.1 inc 182.0 azm", 0),
+          Row("2026-03-10", "08:00", "09:45", "Sliding", 8542, 8575, 3, "Slide 33 ft at 30L", 520),
+          Row("2026-03-10", "09:45", "12:00", "Drilling", 8575, 8702, 3, "Rotate ahead", 560),
+          Row("2026-03-10", "12:00", "12:30", "Rig Service", 8702, 8702, 3, "Service top drive", 0),
+          Row("2026-03-10", "12:30", "17:00", "Drilling", 8702, 8930, 3,
+              "Rotate ahead; lost 50 psi at 8810 ft, checked surface equipment, all in order", 565),
+          Row("2026-03-10", "17:00", "18:00", "Sliding", 8930, 8952, 3, "Slide 22 ft at 15R", 515),
+          Row("2026-03-10", "18:00", "23:30", "Drilling", 8952, 9210, 3, "Rotate ahead", 560),
+          Row("2026-03-10", "23:30", "24:00", "Circulating", 9210, 9210, 3, "Circulate bottoms up", 580),
+          Row("2026-03-11", "00:00", "02:00", "Drilling", 9210, 9305, 3, "Rotate ahead", 560),
+          Row("2026-03-11", "02:00", "06:00", "Drilling", 9305, 9480, 0, "Rotate ahead", 570),
+          Row("2026-03-11", "06:00", "08:00", "Drilling", 9480, 9560, 3, "the next report day", 560)};
+}
+
+void SetOilfieldUnits(float length = 1, float od = 1, float weight = 1) {
+  units::UnitSet& u = session().UnitSets[1];
+  for (Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
+  u.SetFactor(Quantity::LENGTH, length);
+  u.SetFactor(Quantity::OD, od);
+  u.SetFactor(Quantity::WEIGHT, weight);
+  u.SetUnitName(Quantity::WEIGHT, length == 1 ? "Lbs" : "Kg");
+  u.SetUnitName(Quantity::LENGTH, length == 1 ? "Ft" : "M");
+  u.SetUnitName(Quantity::DENSITY, "ppg");
+}
+
+class DailyFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folders_.create();
+    path_ = folders_.program() + "/qzxmast.mdb";
+    schema::CreateBlankJobDatabase(path_);
+    QSqlDatabase db = db::Open(path_);
+    for (const QString& sql : kJobRows + DayRows()) db::Exec(db, sql);
+    ResetSession();
+    SessionContext& c = session().context;
+    c.JobDatabasePath = path_;
+    c.CurrentJobID = "KV-2417";
+    c.CurrentBHANumber = 3;
+    c.CurrentReportDate = QDate(2026, 3, 11);
+    SetOilfieldUnits();
+    WriteINI(kSettingsFile, "DATABASE", "CostFlag", "-1");
+    Dialogs::script({});
+    Dialogs::clearHistory();
+  }
+  void TearDown() override {
+    ChartsReport().reset();
+    db::Close(path_);
+    ResetSession();
+  }
+
+  // The start window's road: the day's statistics into entry 199, then the dispatcher.
+  std::shared_ptr<Report> runDaily(QString time = "0600") {
+    session().context.ReportTime = time;
+    session().BHASummaries.reportDay() =
+        activity::ReportDayActivityStats(db::Open(path_), "KV-2417", session().context.CurrentReportDate, time);
+    ChartsReport() = std::make_shared<Report>("combined");
+    EXPECT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
+    return ChartsReport();
+  }
+  QStringList messages() const {
+    QStringList out;
+    for (const auto& r : Dialogs::history())
+      if (r.kind == "MsgBox") out << r.text;
+    return out;
+  }
+  static QString Beside(const Page& page, const QString& caption) {
+    // The text printed right of a caption on the same line.
+    const auto found = page.findText(caption);
+    if (found.isEmpty()) return "<no " + caption + ">";
+    const QRect at = found[0]->rect;
+    const DisplayItem* best = nullptr;
+    for (const auto& item : page.items()) {
+      if (item.kind != ItemKind::Text || item.rect.top() != at.top() || item.rect.left() <= at.left()) continue;
+      if (!best || item.rect.left() < best->rect.left()) best = &item;
+    }
+    return best ? best->text : QString();
+  }
+
+  kelvane::test::IsolatedFolders folders_;
+  QString path_;
+};
+
+}  // namespace
+
+TEST_F(DailyFixture, DailyReportPrintsTheReportDay) {
+  const auto combined = runDaily();
+  ASSERT_EQ(combined->pageCount(), 1);
+  const Page& page = *combined->pages().page(0);
+  const QStringList texts = page.texts();
+  const QString all = texts.join('|');
+
+  EXPECT_TRUE(texts.contains("From Tuesday, March 10, 2026 at 0600 to Wednesday, March 11, 2026 at 0600")) << all.toStdString();
+  EXPECT_TRUE(texts.contains("Hartley State 14-2H"));
+  EXPECT_EQ(Beside(page, "Report Time:"), "0600");
+  EXPECT_TRUE(texts.contains("3 of 4"));
+  EXPECT_TRUE(texts.contains("Township-Section-Range") && texts.contains("45N-14-3W"));
+  // The day's figures: 1030 ft in 19.25 rotary and 2.75 slide hours.
+  EXPECT_EQ(Beside(page, "Start Depth"), "8450.00");
+  EXPECT_EQ(Beside(page, "End Depth"), "9480.00");
+  EXPECT_EQ(Beside(page, "Total Drilled:"), "1030.00");
+  EXPECT_EQ(Beside(page, "Total Drilled Sliding:"), "55.00");
+  EXPECT_EQ(Beside(page, "Slide Hours:"), "2.75");
+  EXPECT_EQ(Beside(page, "Avg. Slide ROP:"), "20.00");
+  // The latest row has no BHA: the one before it is in the hole.
+  EXPECT_TRUE(texts.contains("BHA # 3:8 3/4 PDC Bit, 6 3/4 Motor 1.5 deg, MWD Pulser"));
+  EXPECT_EQ(Beside(page, "Weight"), "9.65 ppg");
+  EXPECT_EQ(Beside(page, "BHT°"), "168.4");
+  EXPECT_EQ(Beside(page, "Flow T°"), "121.3");
+  EXPECT_EQ(Beside(page, "SPP"), "2850");
+  EXPECT_TRUE(texts.contains("0 - 580"));  // survey and service rows pump nothing
+  // Casing run before BHA 3, in the job's units.
+  EXPECT_TRUE(texts.contains("Lbs/Ft"));
+  EXPECT_TRUE(texts.contains("13 3/8") && texts.contains("9 5/8") && !texts.contains("7"));
+  EXPECT_TRUE(texts.contains(" 6120.00"));
+  // Costs of the day and of the job so far, the other job's line left out.
+  EXPECT_TRUE(texts.contains("$4,100.00"));
+  EXPECT_TRUE(texts.contains("$7,200.00"));
+  // Eleven rows of the report day, in time order, not the rows either side.
+  EXPECT_FALSE(all.contains("before the report day"));
+  EXPECT_FALSE(all.contains("the next report day"));
+  EXPECT_EQ(page.findText("Rotate ahead").size(), 5);
+  EXPECT_TRUE(texts.contains("10-Mar-26") && texts.contains("11-Mar-26"));
+  EXPECT_LT(page.findText("06:00")[0]->rect.top(), page.findText("Circulate bottoms up")[0]->rect.top());
+  EXPECT_TRUE(texts.contains("Daily Report for JOB#: KV-2417 - Page  1 of ")) << all.toStdString();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+  EXPECT_EQ(session().SavedOrientation, 1);
+
+  // Rows shaded white, pale yellow, white …
+  QVector<QColor> fills;
+  for (const QString text : {"Rotate ahead", "Survey at 8480 ft: 14.1 inc 182.0 azm", "Slide 33 ft at 30L"}) {
+    const QRect r = page.findText(text)[0]->rect;
+    for (const auto& item : page.items())
+      if (item.kind == ItemKind::Rect && item.rect.contains(r.topLeft()) && item.fill.isValid()) {
+        fills << item.fill;
+        break;
+      }
+  }
+  ASSERT_EQ(fills.size(), 3);
+  EXPECT_EQ(fills[0], QColor(Qt::white));
+  EXPECT_EQ(fills[1], QColor(0xFF, 0xFF, 0xC0));
+  EXPECT_EQ(fills[2], QColor(Qt::white));
+
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+    const QString out = qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/daily-report.pdf";
+    ASSERT_TRUE(ExportPdf(combined->pages().pages(), out));
+  }
+}
+
+TEST_F(DailyFixture, ReportTimeUnsetMeansTheCalendarDay) {
+  const auto combined = runDaily("____");
+  const QStringList texts = combined->pages().page(0)->texts();
+  EXPECT_TRUE(texts.contains("From Wednesday, March 11, 2026 at 0000 to Wednesday, March 11, 2026 at 2400"));
+  const QString all = texts.join('|');
+  EXPECT_TRUE(all.contains("the next report day"));
+  EXPECT_FALSE(all.contains("Circulate bottoms up"));
+}
+
+TEST_F(DailyFixture, CostFlagOffHidesTheCostsAndAnEmptyDayPrintsNoFigures) {
+  WriteINI(kSettingsFile, "DATABASE", "CostFlag", "0");
+  session().context.CurrentReportDate = QDate(2026, 3, 20);
+  const auto combined = runDaily();
+  const Page& page = *combined->pages().page(0);
+  const QStringList texts = page.texts();
+  EXPECT_FALSE(texts.contains("Daily Cost"));
+  EXPECT_FALSE(texts.join('|').contains('$'));
+  EXPECT_EQ(Beside(page, "Start Depth"), "N/A");
+  EXPECT_EQ(Beside(page, "Avg. Rotary ROP:"), "NA");
+  EXPECT_EQ(Beside(page, "Percent Slide:"), "NA");
+  EXPECT_TRUE(texts.contains("N/A"));  // no BHA in the hole
+  EXPECT_TRUE(texts.contains("5 of 4"));
+  EXPECT_EQ(session().ShowCostFlag, 0);
+}
+
+TEST_F(DailyFixture, BhaInTheHoleAndItsLine) {
+  QSqlDatabase db = db::Open(path_);
+  auto rows = daily::ReadReportDayRows(db, "KV-2417", QDate(2026, 3, 11), "0600");
+  EXPECT_EQ(rows.size(), 11u);
+  EXPECT_EQ(daily::FindBhaInHole(rows), 3);
+  EXPECT_EQ(daily::FindBhaInHole({}), 0);
+  db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-2417', 7)");
+  EXPECT_EQ(daily::BhaLineText(db, "KV-2417", 7), "BHA # 7:");
+  EXPECT_EQ(daily::BhaLineText(db, "KV-2417", 0), "N/A");
+  // A row exactly at the report time: a start at 06:00 of the day before is in, an end at
+  // 06:00 of the day is in as well (times compare as times of day).
+  EXPECT_EQ(daily::ReadReportDayRows(db, "KV-2417", QDate(2026, 3, 11), "0600").front().value("START TIME"), "06:00");
+}
+
+TEST_F(DailyFixture, CasingListStopsAtTheCurrentBhaAndAtTenStrings) {
+  QSqlDatabase db = db::Open(path_);
+  auto listed = [&] {
+    Report carrier("carrier");
+    Section& d = carrier.addSection(SectionKind::ReportHeader, "Header", 200);
+    d.add<SubReport>("Casingreport", 0, 0, 4000, 200)->report = std::make_shared<daily::CasingReportDaily>();
+    carrier.Run();
+    return carrier.pages().page(0)->texts();
+  };
+  session().context.CurrentBHANumber = 2;
+  EXPECT_EQ(listed(), (QStringList{"13 3/8", "54.50", " 1850.00"}));
+  session().context.CurrentBHANumber = 5;
+  EXPECT_EQ(listed().size(), 9);
+
+  // Metric: sizes with their millimetres, weights per metre.
+  SetOilfieldUnits(0.3048f, 25.4f, 0.4535924f);
+  session().context.CurrentBHANumber = 2;
+  EXPECT_EQ(listed(), (QStringList{"13 3/8-339.7", "81.10", " 1850.00"}));
+
+  SetOilfieldUnits();
+  db::Exec(db, "DELETE FROM tblJobCasing");
+  for (int i = 1; i <= 10; ++i)
+    db::Exec(db, "INSERT INTO tblJobCasing ([JOB ID], Size, [Set Depth]) VALUES ('KV-2417', ?, ?)", {QString::number(i), i * 100});
+  session().context.CurrentBHANumber = 3;
+  EXPECT_EQ(listed().size(), 30);
+  EXPECT_TRUE(messages().isEmpty());
+  db::Exec(db, "INSERT INTO tblJobCasing ([JOB ID], Size, [Set Depth]) VALUES ('KV-2417', '11', 1100)");
+  EXPECT_EQ(listed().size(), 30);
+  EXPECT_EQ(messages(), QStringList{" Report allows only 10 casing points"});
+}
+
+TEST(DayStatistics, TextsOfTheDayFigures) {
+  BHASummary day;
+  auto t = daily::FormatDayStatistics(day);
+  EXPECT_EQ(t.startDepth, "N/A");
+  EXPECT_EQ(t.endDepth, "N/A");
+  EXPECT_EQ(t.totalRop, "NA");
+  EXPECT_EQ(t.percentRotary, "NA");
+  day.MinStartDepth = 100;
+  day.MaxEndDepth = 400.5f;
+  day.RotaryHours = 0;
+  day.SlideHours = 4;
+  day.DrillingHours = 4;
+  day.SlideDepthDrilled = 30;
+  day.TotalDepthDrilled = 30;
+  t = daily::FormatDayStatistics(day);
+  EXPECT_EQ(t.startDepth, "100.00");
+  EXPECT_EQ(t.endDepth, "400.50");
+  EXPECT_EQ(t.rotaryRop, "NA");
+  EXPECT_EQ(t.slideRop, "7.50");
+  EXPECT_EQ(t.totalRop, "7.50");
+  EXPECT_EQ(t.percentSlide, "100.00");
+  EXPECT_EQ(t.percentRotary, ".00");
+  EXPECT_EQ(t.percentSlideHours, "100.00");
+}
+
+TEST_F(DailyFixture, CostDetailGroupsTheJobsLines) {
+  ChartsReport() = std::make_shared<Report>("combined");
+  QString time;
+  ASSERT_TRUE(RunReport(rptToCombined, rptCostDetail, time)) << messages().join("\n").toStdString();
+  const Page& page = *ChartsReport()->pages().page(0);
+  const QStringList texts = page.texts();
+  const QString all = texts.join('|');
+  for (const QString expected : {"Total for Equipment", "$3,300.00", "Total for Personnel", "$2,900.00",
+                                 "Total for Transport", "$1,000.00", "Total for Invoice:", "$7,200.00", "Two hands",
+                                 "11-Mar-2026", "Cost Summary for JOB#: KV-2417 - Page  1 of "})
+    EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << all.toStdString();
+  EXPECT_FALSE(all.contains("Other job line"));
+  EXPECT_LT(page.findText("Equipment")[0]->rect.top(), page.findText("Personnel")[0]->rect.top());
+}
+
+TEST_F(DailyFixture, DayCostSheetListsOnlyItsJobsLinesOfTheDay) {
+  daily::ActiveReport1 report;
+  const auto source = daily::DayCostSheetSource("KV-2417", QDate(2026, 3, 11));
+  report.dataControl.databaseName = path_;
+  report.dataControl.recordSource = source.sql;
+  report.dataControl.parameters = source.parameters;
+  report.Run();
+  const QString all = report.pages().page(0)->texts().join('|');
+  EXPECT_TRUE(all.contains("Directional driller day rate")) << all.toStdString();
+  EXPECT_TRUE(all.contains("Mud motor rental"));
+  EXPECT_FALSE(all.contains("Other job line"));
+  EXPECT_FALSE(all.contains("MWD kit"));
+  EXPECT_TRUE(all.contains("Field Estimate for Wednesday, March 11, 2026|$4,100.00")) << all.toStdString();
+}
+
+TEST_F(DailyFixture, AssemblyTotalsGiveTheBhaInTheHoleItsDayFigures) {
+  QSqlDatabase db = db::Open(path_);
+  // BHA 2 drilled until 07:30 on the 10th, then BHA 3 went in.
+  db::Exec(db, "UPDATE tbljobdateitems SET [BHA#] = 2 WHERE DATE = '2026-03-10' AND [START TIME] IN ('04:00', '06:00')");
+  activity::JobActivityStats(db, "KV-2417");
+  session().context.ReportTime = "0600";
+  summary::BuildReportSummaryTables(db, "KV-2417", rptDaily2, 3);
+
+  daily::SUBASSEMBLYREPORT::BuildDayTables(db);
+  auto total = [&](int bha, const char* column) {
+    return db::Scalar(db, QString("SELECT [%1] FROM DAYBHASUMMARY WHERE [BCNT_BHA#] = ?").arg(column), {bha}).toDouble();
+  };
+  EXPECT_EQ(db::Scalar(db, "SELECT COUNT(*) FROM DAYBHASUMMARY").toInt(), 2);
+  EXPECT_DOUBLE_EQ(total(2, "TDDepth"), 162);  // its whole run, the day before included
+  EXPECT_DOUBLE_EQ(total(3, "TDDepth"), 763);  // the day only, not the 80 ft after the report time
+  EXPECT_DOUBLE_EQ(total(3, "TsLIDEdepth"), 55);
+  EXPECT_DOUBLE_EQ(total(3, "TSLIDETime"), 2.75);
+  EXPECT_DOUBLE_EQ(total(3, "AVGROP"), 763 / (14.25 + 2.75));
+
+  daily::SUBASSEMBLYREPORT report;
+  report.initialize();
+  report.Run();
+  const QStringList texts = report.pages().page(0)->texts();
+  EXPECT_TRUE(texts.contains("M-220")) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains("763.00"));
+  EXPECT_TRUE(texts.contains("162.00"));
+
+  // One BHA on the day: its whole run.
+  db::Exec(db, "UPDATE tbljobdateitems SET [BHA#] = 3 WHERE DATE = '2026-03-10' AND [START TIME] = '06:00'");
+  activity::JobActivityStats(db, "KV-2417");
+  summary::BuildReportSummaryTables(db, "KV-2417", rptDaily2, 3);
+  daily::SUBASSEMBLYREPORT::BuildDayTables(db);
+  EXPECT_EQ(db::Scalar(db, "SELECT COUNT(*) FROM DAYBHASUMMARY").toInt(), 1);
+  EXPECT_DOUBLE_EQ(total(3, "TDDepth"), 92 + 763 + 80);
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST(PumpOutput, GallonsAndLitresPerStroke) {
+  ResetSession();
+  units::UnitSet& u = session().UnitSets[1];
+  for (Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
+  EXPECT_NEAR(daily::GetGalperStroke(0.95f, 6.5f, 12), 4.9125, 1e-3);
+  EXPECT_NEAR(daily::GallonsPerStroke(0.95, 6.5, 12) / 42, 0.117, 5e-4);
+  u.SetFactor(Quantity::DENSITY, 119.826f);
+  EXPECT_EQ(Format(daily::GetGalperStroke(0.95f, 6.5f, 12), "0.00"), "18.60");
+  u.SetFactor(Quantity::ID, 25.4f);  // liner and stroke in millimetres
+  EXPECT_EQ(Format(daily::GetGalperStroke(0.95f, 6.5f * 25.4f, 12 * 25.4f), "0.00"), "18.60");
+  EXPECT_DOUBLE_EQ(daily::PumpEfficiency(95), 0.95);
+  EXPECT_DOUBLE_EQ(daily::PumpEfficiency(0), 0.95);
+  EXPECT_DOUBLE_EQ(daily::PumpEfficiency(0.9), 0.9);
+  ResetSession();
+}
+
+TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
+  QSqlDatabase db = db::Open(path_);
+  db::Exec(db, "UPDATE tblJOB SET LINER1 = 6.5, STROKE1 = 12, EFFIC1 = 95, LINER2 = 6, STROKE2 = 12, EFFIC2 = 0 "
+               "WHERE [Job ID] = 'KV-2417'");
+  db::Exec(db, "UPDATE tblBHAINFO SET [Type Bit] = 'PDC', [IADC Code] = 'M323', MANUFACTURER = 'Ulterra', NumJets = 5, "
+               "Jet1 = 16, Jet2 = 16, Jet3 = 16, Jet4 = 16, Jet5 = 16, TFA = 0 WHERE [BHA #] = 3");
+  db::Exec(db, "UPDATE tblBHAitems SET ODFrac = '8 3/4' WHERE [Item No] = 1 AND [BHA #] = 3");
+  db::Exec(db, "UPDATE tbljobdateitems SET [BHA#] = 2 WHERE DATE = '2026-03-10' AND [START TIME] IN ('04:00', '06:00')");
+  activity::JobActivityStats(db, "KV-2417");
+  session().UnitSets[1].SetUnitName(Quantity::ID, "in");
+  session().UnitSets[1].SetUnitName(Quantity::OD, "in");
+  session().UnitSets[1].SetUnitName(Quantity::TFA, "in²");
+  session().ShowCostFlag = -1;
+  session().context.CurrentBHANumber = 1;
+  QString time = "0600";
+  session().context.ReportTime = time;
+  session().BHASummaries.reportDay() = activity::ReportDayActivityStats(db, "KV-2417", QDate(2026, 3, 11), time);
+  ChartsReport() = std::make_shared<Report>("combined");
+  ASSERT_TRUE(RunReport(rptToCombined, rptDaily2, time)) << messages().join("\n").toStdString();
+  const Page& page = *ChartsReport()->pages().page(0);
+  const QStringList texts = page.texts();
+  const QString all = texts.join('|');
+  EXPECT_EQ(session().context.CurrentBHANumber, 3);
+  EXPECT_TRUE(texts.contains("Current BHA # 3")) << all.toStdString();
+  for (const QString expected : {"95.00%", "4.91", "0.117", "B-7731", "8.8 in", "5-16", "0.98 in²", "M323", "Ulterra",
+                                 "65 - 65", "Slide Footage:", "M-220", "13 3/8", "6 3/4 Motor 1.5 deg", "$4,100.00",
+                                 "Torvish II Daily Report for Wednesday, March 11, 2026", "Daily Report for JOB#: KV-2417 - Page  1 of"})
+    EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << all.toStdString();
+  EXPECT_EQ(Beside(page, "Bit Hrs:"), "19.00 hrs");
+  EXPECT_EQ(Beside(page, "Slide Hrs%:"), "12.22");
+
+  // The day's cost lines in place of the casing.
+  WriteINI(kSettingsFile, "DATABASE", "CostDailyFlag", "-1");
+  ChartsReport() = std::make_shared<Report>("combined");
+  ASSERT_TRUE(RunReport(rptToCombined, rptDaily2, time));
+  const QStringList withCosts = ChartsReport()->pages().page(0)->texts();
+  EXPECT_TRUE(withCosts.contains("Cost Detail") && withCosts.contains("DD-DAY") && withCosts.contains("2,900.00"));
+  EXPECT_FALSE(withCosts.contains("13 3/8"));
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+    const QString out = qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/daily-report-2.pdf";
+    ASSERT_TRUE(ExportPdf(ChartsReport()->pages().pages(), out));
+  }
+}
