@@ -27,21 +27,6 @@ namespace {
 
 constexpr int kRow = kLayoutRow;
 
-Label* CodeValue(Section& s, const QString& name, int x, int y, int w) {
-  Label* l = s.addLabel(name, QString(), x, y, w, kRow);
-  l->font.size = 7;
-  return l;
-}
-
-Label* Heading(Section& s, const QString& name, const QString& text, int x, int y, int w) {
-  Label* l = s.addLabel(name, text, x, y, w, 220);
-  l->font.size = 8;
-  l->font.bold = true;
-  l->alignment = Qt::AlignHCenter;
-  l->backStyle = BackStyle::Opaque;
-  return l;
-}
-
 struct Pair {
   const char* caption;
   const char* name;
@@ -408,27 +393,7 @@ void CorvalisDaily::formatTitle() {
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   label("Label1").text = s.CurrentReportTitle;
 
-  const DayStatisticsTexts st = FormatDayStatistics(s.BHASummaries.reportDay());
-  label("StartDepth").text = st.startDepth;
-  label("EndDepth").text = st.endDepth;
-  label("Circhours").text = st.circulatingHours;
-  label("drillhours").text = st.rotaryHours;
-  label("BelowRotary").text = st.belowRotaryHours;
-  label("Slidehours").text = st.slideHours;
-  label("TotalDrilled").text = st.totalDrilled;
-  label("TotalRotary").text = st.rotaryDrilled;
-  label("TotalSlide").text = st.slideDrilled;
-  label("TOTALROP").text = st.totalRop;
-  label("ROTARYROP").text = st.rotaryRop;
-  label("SLIDEROP").text = st.slideRop;
-  label("PercentRotary").text = st.percentRotary;
-  label("PercentSlide").text = st.percentSlide;
-  label("PercentSlidehrs").text = st.percentSlideHours;
-  label("PercentRotaryHrs").text = st.percentRotaryHours;
-
   const QSqlDatabase db = JobDatabase();
-  label("DAILYCOST").text = Format(JobCostSum(c.CurrentJobID, c.CurrentReportDate, false), QStringLiteral("Currency"));
-  label("TOTALCOST").text = Format(JobCostSum(c.CurrentJobID, c.CurrentReportDate, true), QStringLiteral("Currency"));
 
   // The pumps.
   QSqlQuery job = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {c.CurrentJobID});
@@ -460,7 +425,7 @@ void CorvalisDaily::formatTitle() {
   get<Field>(QStringLiteral("rptcnt")).text = dayCount.isEmpty() ? QStringLiteral("0 of 0") : dayCount;
 
   const std::vector<QSqlRecord> rows = ReadReportDayRows(db);
-  const FlowRange flow = FindFlowRange(rows);
+  FillDayTitle(*this, rows, u.UnitName(Quantity::TEMPERATURE), 8);
   double ream = 0;
   for (const QSqlRecord& r : rows)
     if (GetFieldValue(r, QStringLiteral("Code")).toString().compare(QLatin1String("Reaming"), Qt::CaseInsensitive) == 0)
@@ -477,33 +442,6 @@ void CorvalisDaily::formatTitle() {
   }
   if (!rows.empty()) s.context.CurrentBHANumber = qint16(FindBhaInHole(rows));
 
-  const QSqlRecord last = rows.empty() ? QSqlRecord() : rows.back();
-  auto value = [&](const char* field, const QString& picture = QString()) {
-    return rows.empty() ? QString() : Format(GetFieldValue(last, QString::fromLatin1(field)), picture);
-  };
-  label("lblTypeMud").text = value("Mud Type");
-  label("LBLWT").text = rows.empty() ? QString() : value("Mud Wt", QStringLiteral("#.00")) + u' ' + u.UnitName(Quantity::DENSITY);
-  label("LblVis").text = value("Viscosity");
-  label("lblPV").text = value("Plastic VisCosity");
-  label("lblYP").text = value("Yield Point");
-  label("LblSOLID").text = value("SOLID");
-  label("lblclorides").text = value("Clorides");
-  label("lblBHTEMP").text = rows.empty() ? QString() : value("Bottom Hole Temperature", QStringLiteral("#.0")) + u.UnitName(Quantity::TEMPERATURE);
-  label("lblflwtemp").text = rows.empty() ? QString() : value("Flow Temperature", QStringLiteral("#.0")) + u.UnitName(Quantity::TEMPERATURE);
-  label("lblSAND").text = value("Sand");
-  label("LBLWL").text = value("Fluid Loss");
-  label("lblOP").text = value("OilPercent");
-  label("lblPH").text = value("PH");
-  label("LBLGAS").text = value("GAS");
-  label("RAB").text = value("RAB wt", QStringLiteral("0"));
-  label("WOB").text = value("WOB", QStringLiteral("0"));
-  label("PICKUP").text = value("Pick Up wt", QStringLiteral("0"));
-  label("SLACKOFF").text = value("Slack off wt", QStringLiteral("0"));
-  label("SPP").text = value("Analine pt");
-  label("SPM").text = value("SPM");
-  label("FLOWRATE").text = Format(flow.smallest, QStringLiteral("0")) + QStringLiteral(" - ") + Format(flow.largest, QStringLiteral("0"));
-  label("FLOWRATE").font.size = 8;
-  label("FLOWRATE").alignment = Qt::AlignHCenter;
   // The day record's surveys in and out.
   QSqlQuery dayRecord = db::Exec(db, QStringLiteral("SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?"),
                                  {c.CurrentJobID, activity::DateValue(c.CurrentReportDate)});

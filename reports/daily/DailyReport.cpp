@@ -24,21 +24,6 @@ constexpr int kRow = kLayoutRow;
 constexpr int kLeftColumn = 4000;  // width of the left blocks (summary, personnel)
 
 // A value written by code (a label in the layout, so that translation leaves it alone).
-Label* CodeValue(Section& s, const QString& name, int x, int y, int w) {
-  Label* l = s.addLabel(name, QString(), x, y, w, kRow);
-  l->font.size = 7;
-  return l;
-}
-
-Label* Heading(Section& s, const QString& name, const QString& text, int x, int y, int w) {
-  Label* l = s.addLabel(name, text, x, y, w, 220);
-  l->font.size = 8;
-  l->font.bold = true;
-  l->alignment = Qt::AlignHCenter;
-  l->backStyle = BackStyle::Opaque;
-  return l;
-}
-
 }  // namespace
 
 ActiveReport2::ActiveReport2() : CommonReport(QStringLiteral("ActiveReport2")) {
@@ -307,74 +292,23 @@ void ActiveReport2::ReportStart() {
 void ActiveReport2::formatTitle() {
   Session& s = session();
   const SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
 
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   label("Label1").text = s.CurrentReportTitle;
 
-  const DayStatisticsTexts st = FormatDayStatistics(s.BHASummaries.reportDay());
-  label("StartDepth").text = st.startDepth;
-  label("EndDepth").text = st.endDepth;
-  label("drillhours").text = st.rotaryHours;
-  label("Circhours").text = st.circulatingHours;
-  label("Slidehours").text = st.slideHours;
-  label("BelowRotary").text = st.belowRotaryHours;
-  label("TotalDrilled").text = st.totalDrilled;
-  label("TotalRotary").text = st.rotaryDrilled;
-  label("TotalSlide").text = st.slideDrilled;
-  label("TOTALROP").text = st.totalRop;
-  label("ROTARYROP").text = st.rotaryRop;
-  label("SLIDEROP").text = st.slideRop;
-  label("PercentRotary").text = st.percentRotary;
-  label("PercentSlide").text = st.percentSlide;
-
   const QSqlDatabase db = JobDatabase();
-  label("DAILYCOST").text = Format(JobCostSum(c.CurrentJobID, c.CurrentReportDate, false), QStringLiteral("Currency"));
-  label("TOTALCOST").text = Format(JobCostSum(c.CurrentJobID, c.CurrentReportDate, true), QStringLiteral("Currency"));
-
   const QString dayCount = DayCountText(db, c.CurrentJobID, c.CurrentReportDate);
   if (!dayCount.isEmpty()) get<Field>(QStringLiteral("rptcnt")).text = dayCount;
 
   const std::vector<QSqlRecord> rows = ReadReportDayRows(db);
-  const FlowRange flow = FindFlowRange(rows);
+  FillDayTitle(*this, rows, QString(), 6);
   const int bha = FindBhaInHole(rows);
   Field& bhaLine = get<Field>(QStringLiteral("BHASTRING"));
   bhaLine.text = BhaLineText(db, c.CurrentJobID, bha);
   bhaLine.font.size = 6;
 
-  // The mud and the parameters of the day's latest activity; empty for a day without rows.
-  const QSqlRecord last = rows.empty() ? QSqlRecord() : rows.back();
-  auto value = [&](const char* field, const QString& picture = QString()) {
-    if (rows.empty()) return QString();
-    return Format(GetFieldValue(last, QString::fromLatin1(field)), picture);
-  };
-  label("lblTypeMud").text = value("Mud Type");
   label("lblTypeMud").font.size = 8;
-  label("LBLWT").text = rows.empty() ? QString()
-                                     : value("Mud Wt", QStringLiteral("#.00")) + u' ' + u.UnitName(Quantity::DENSITY);
-  label("LblVis").text = value("Viscosity");
-  label("lblPV").text = value("Plastic VisCosity");
-  label("lblYP").text = value("Yield Point");
-  label("LblSOLID").text = value("SOLID");
-  label("lblclorides").text = value("Clorides");
-  label("lblBHTEMP").text = value("Bottom Hole Temperature", QStringLiteral("#.0"));
-  label("lblflwtemp").text = value("Flow Temperature", QStringLiteral("#.0"));
-  label("lblSAND").text = value("Sand");
-  label("LBLWL").text = value("Fluid Loss");
-  label("lblOP").text = value("OilPercent");
-  label("lblPH").text = value("PH");
-  label("LBLGAS").text = value("GAS");
-  label("RAB").text = value("RAB wt", QStringLiteral("0"));
-  label("WOB").text = value("WOB", QStringLiteral("0"));
-  label("PICKUP").text = value("Pick Up wt", QStringLiteral("0"));
-  label("SLACKOFF").text = value("Slack off wt", QStringLiteral("0"));
-  label("SPP").text = value("Analine pt");
-  label("SPM").text = value("SPM");
-  Label& flowRate = label("FLOWRATE");
-  flowRate.text = Format(flow.smallest, QStringLiteral("0")) + QStringLiteral(" - ") + Format(flow.largest, QStringLiteral("0"));
-  flowRate.font.size = 6;
-  flowRate.alignment = Qt::AlignHCenter;
 
   for (const char* name : {"rptcnt", "OPTION1", "OPTION2", "txtField", "Field40", "Field15", "BHASTRING"})
     Widenfield(get<Field>(QString::fromLatin1(name)));

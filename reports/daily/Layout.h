@@ -25,4 +25,21 @@ inline reports::Field* Value(reports::Section& s, const QString& name, const QSt
   return f;
 }
 
+// A value written by code (a label, so that translation leaves it alone).
+inline reports::Label* CodeValue(reports::Section& s, const QString& name, int x, int y, int w) {
+  reports::Label* l = s.addLabel(name, QString(), x, y, w, kLayoutRow);
+  l->font.size = 7;
+  return l;
+}
+
+// A block heading, painted with the report colours at report start.
+inline reports::Label* Heading(reports::Section& s, const QString& name, const QString& text, int x, int y, int w) {
+  reports::Label* l = s.addLabel(name, text, x, y, w, 220);
+  l->font.size = 8;
+  l->font.bold = true;
+  l->alignment = Qt::AlignHCenter;
+  l->backStyle = reports::BackStyle::Opaque;
+  return l;
+}
+
 }  // namespace kelvane::daily

@@ -118,6 +118,68 @@ LegalLocationCaption JobLegalLocation(const QSqlDatabase& db, const QString& job
   return LegalLocationOf([&](const QString& field) { return found ? GetFieldValue(q, field) : QVariant(); });
 }
 
+void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, const QString& temperatureUnit,
+                  double flowFontSize) {
+  using reports::Label;
+  using units::Quantity;
+  const Session& s = session();
+  const SessionContext& c = s.context;
+  const units::UnitSet& u = s.UnitSets[1];
+  auto label = [&](const char* name) -> Label& { return report.get<Label>(QString::fromLatin1(name)); };
+
+  const DayStatisticsTexts st = FormatDayStatistics(s.BHASummaries.at(SummaryEntry::ReportDay()));
+  label("StartDepth").text = st.startDepth;
+  label("EndDepth").text = st.endDepth;
+  label("drillhours").text = st.rotaryHours;
+  label("Circhours").text = st.circulatingHours;
+  label("Slidehours").text = st.slideHours;
+  label("BelowRotary").text = st.belowRotaryHours;
+  label("TotalDrilled").text = st.totalDrilled;
+  label("TotalRotary").text = st.rotaryDrilled;
+  label("TotalSlide").text = st.slideDrilled;
+  label("TOTALROP").text = st.totalRop;
+  label("ROTARYROP").text = st.rotaryRop;
+  label("SLIDEROP").text = st.slideRop;
+  label("PercentRotary").text = st.percentRotary;
+  label("PercentSlide").text = st.percentSlide;
+  if (Label* hours = report.find<Label>(QStringLiteral("PercentSlidehrs"))) hours->text = st.percentSlideHours;
+  if (Label* hours = report.find<Label>(QStringLiteral("PercentRotaryHrs"))) hours->text = st.percentRotaryHours;
+
+  label("DAILYCOST").text = Format(JobCostSum(c.CurrentJobID, c.CurrentReportDate, false), QStringLiteral("Currency"));
+  label("TOTALCOST").text = Format(JobCostSum(c.CurrentJobID, c.CurrentReportDate, true), QStringLiteral("Currency"));
+
+  const QSqlRecord last = rows.empty() ? QSqlRecord() : rows.back();
+  auto value = [&](const char* field, const QString& picture = QString(), const QString& suffix = QString()) {
+    return rows.empty() ? QString() : Format(GetFieldValue(last, QString::fromLatin1(field)), picture) + suffix;
+  };
+  label("lblTypeMud").text = value("Mud Type");
+  label("LBLWT").text = value("Mud Wt", QStringLiteral("#.00"), u' ' + u.UnitName(Quantity::DENSITY));
+  label("LblVis").text = value("Viscosity");
+  label("lblPV").text = value("Plastic VisCosity");
+  label("lblYP").text = value("Yield Point");
+  label("LblSOLID").text = value("SOLID");
+  label("lblclorides").text = value("Clorides");
+  label("lblBHTEMP").text = value("Bottom Hole Temperature", QStringLiteral("#.0"), temperatureUnit);
+  label("lblflwtemp").text = value("Flow Temperature", QStringLiteral("#.0"), temperatureUnit);
+  label("lblSAND").text = value("Sand");
+  label("LBLWL").text = value("Fluid Loss");
+  label("lblOP").text = value("OilPercent");
+  label("lblPH").text = value("PH");
+  label("LBLGAS").text = value("GAS");
+  label("RAB").text = value("RAB wt", QStringLiteral("0"));
+  label("WOB").text = value("WOB", QStringLiteral("0"));
+  label("PICKUP").text = value("Pick Up wt", QStringLiteral("0"));
+  label("SLACKOFF").text = value("Slack off wt", QStringLiteral("0"));
+  label("SPP").text = value("Analine pt");
+  label("SPM").text = value("SPM");
+  const FlowRange flow = FindFlowRange(rows);
+  Label& flowRate = label("FLOWRATE");
+  flowRate.text =
+      Format(flow.smallest, QStringLiteral("0")) + QStringLiteral(" - ") + Format(flow.largest, QStringLiteral("0"));
+  flowRate.font.size = flowFontSize;
+  flowRate.alignment = Qt::AlignHCenter;
+}
+
 QSqlDatabase JobDatabase() { return db::Open(session().context.JobDatabasePath); }
 
 }  // namespace kelvane::daily

@@ -12,6 +12,7 @@
 
 #include "core/session/BHASummary.h"
 #include "reports/common/HeaderValues.h"
+#include "reports/engine/Report.h"
 
 namespace kelvane::daily {
 
@@ -52,6 +53,13 @@ QString BhaLineText(const QSqlDatabase& db, const QString& jobId, int bha);
 
 // The legal location heading and text of a job, from its record.
 LegalLocationCaption JobLegalLocation(const QSqlDatabase& db, const QString& jobId);
+
+// What both daily layouts print in their title blocks the same way: the day statistics, the
+// day's and the job's costs, and the mud and drilling parameters of the day's latest row
+// (empty for a day without rows), with the day's flow range. `temperatureUnit` follows the
+// temperatures (the second layout names the unit), `flowFontSize` is the flow range's size.
+void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, const QString& temperatureUnit,
+                  double flowFontSize);
 
 // The job's database for the reports' own reads (the dispatcher's shared connection).
 QSqlDatabase JobDatabase();
