@@ -13,6 +13,8 @@
 #include "hydraulics/Summary.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
+#include "reports/bha/BhaDrawing.h"
+#include "reports/bha/WellHeader.h"
 #include "reports/common/Logos.h"
 
 namespace kelvane::hydraulics {
@@ -157,8 +159,8 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
     AddLabel(rh, QStringLiteral("txt%1").arg(QString::fromUtf8(valueNames[i])), QString(), 7500,
              kOptTop + 260 + i * 260, 3000, 250);
   }
-  AddLabel(rh, QStringLiteral("lblLegal"), QString(), 5700, kOptTop + 2220, 5000, 240, true);
-  AddLabel(rh, QStringLiteral("txtLegal"), QString(), 5700, kOptTop + 2440, 5000, 240);
+  AddLabel(rh, QStringLiteral("TWN"), QString(), 5700, kOptTop + 2220, 5000, 240, true);
+  AddLabel(rh, QStringLiteral("LblLegalLoc"), QString(), 5700, kOptTop + 2440, 5000, 240);
 
   Label* ann = AddLabel(rh, QStringLiteral("lblSummary"), QStringLiteral("Annular Geometry"), 0, kAnnularTop, w, 240,
                         true);
@@ -231,17 +233,7 @@ void Hydrorpt::ReportStart() {
   ApplySchemeColors(get<Label>(QStringLiteral("lblComment")), 2);
   ApplySchemeColors(get<Label>(QStringLiteral("lblDetail")), 3);
 
-  // Legal location.
-  Label& legal = get<Label>(QStringLiteral("lblLegal"));
-  Label& legalValue = get<Label>(QStringLiteral("txtLegal"));
-  if (fieldText(QStringLiteral("Country")).toUpper() == QStringLiteral("CANADA")) {
-    legal.text = fieldNumber(QStringLiteral("CA_TYPE")) != 2 ? QStringLiteral("LE - LSD - SEC - TWP - RNG - MER - ESC")
-                                                             : QStringLiteral("LE - ¼Unit - Unit - BLK - MAP - ESC");
-  } else {
-    legal.text = QStringLiteral("Township-Section-Range");
-    legalValue.text = fieldText(QStringLiteral("Township")) + QStringLiteral("-") +
-                      fieldText(QStringLiteral("SECTION")) + QStringLiteral("-") + fieldText(QStringLiteral("Range"));
-  }
+  bha::FillLegalLocation(*this);
 
   // Annular headings.
   const QString lengthName = Name(Quantity::LENGTH);
@@ -404,7 +396,10 @@ void Hydrorpt::FormatDetail() {
   cell(8).text = Format(s.BuoyancyFactor * items.HydItemWeight[n] * UF(Quantity::WEIGHT), QStringLiteral("0.00"));
 }
 
-void Hydrorpt::ReportEnd() { RestoreOrientation(); }
+void Hydrorpt::ReportEnd() {
+  bha::MAKEGRAPHIC(*this, {0.8, 0.93, 0.74, 1, bha::DrawingVariant::Hydraulics});
+  RestoreOrientation();
+}
 
 // ---- annular sub-report ---------------------------------------------------------------------
 

@@ -254,10 +254,18 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
     }
     lines << QStringLiteral("O.D.=") + SizeText(item.odFrac, sizePicture) + QLatin1Char(' ') + odLabel;
     const double length = Val(item.length);
-    lines << ((h < 3 * lineHeight || length == 0)
-                  ? QString()
-                  : QStringLiteral("Length=") + Format(length, QStringLiteral("#.00")) + QLatin1Char(' ') + lengthLabel);
-    if (h >= 4 * lineHeight) {
+    const QString lengthText =
+        QStringLiteral("Length=") + Format(length, QStringLiteral("#.00")) + QLatin1Char(' ') + lengthLabel;
+    if (args.variant == DrawingVariant::Hydraulics) {
+      // The hydraulics copy prints a length of 0 too, and has no stabiliser caption.
+      if (h > 3 * lineHeight) lines << lengthText;
+      if (h > 4 * lineHeight && !item.fishingNeck.toString().trimmed().isEmpty())
+        lines << QStringLiteral("FN=") + Format(Val(item.fishingNeck), QStringLiteral("#.00")) + QLatin1Char(' ') +
+                     lengthLabel;
+    } else {
+      lines << ((h < 3 * lineHeight || length == 0) ? QString() : lengthText);
+    }
+    if (args.variant != DrawingVariant::Hydraulics && h >= 4 * lineHeight) {
       if (!item.fishingNeck.isNull() && !item.fishingNeck.toString().trimmed().isEmpty())
         lines << QStringLiteral("FN=") + Format(Val(item.fishingNeck), QStringLiteral("#.00")) + QLatin1Char(' ') +
                      lengthLabel;
@@ -284,7 +292,14 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
     return line ? std::min(line->y1, line->y2) + ps.topMargin : -1;
   };
   const int topLine = layoutLineY("TOPLINE");
-  if (args.typeOfPlot == 1 && topLine >= 0) {
+  const Line* topRule = report.find<Line>(QStringLiteral("TOPLINE"));
+  if (args.typeOfPlot == 1 && args.variant == DrawingVariant::Hydraulics) {
+    // One rule down the left end of TOPLINE, from the top of the page area to the bottom margin.
+    if (topRule) {
+      const int x = topRule->left + ps.leftMargin;
+      canvas.drawLine(x, topRule->height + ps.topMargin, x, int(H) - ps.bottomMargin);
+    }
+  } else if (args.typeOfPlot == 1 && topLine >= 0) {
     canvas.drawLine(ps.leftMargin, topLine, int(W) - ps.leftMargin, topLine);
     const int divider = Whole(0.77 * W);
     canvas.drawLine(divider, topLine, divider, int(H) - ps.bottomMargin);

@@ -75,6 +75,7 @@ enum class DrawingVariant {
   DetailedBHA,  // the stabiliser OD caption is the stored text as it stands
   Corvalis,     // two more ruling lines, at Line4 and Line5
   Graphic,      // the description, when there is one, followed by an empty line
+  Hydraulics,   // no stabiliser caption; with ruling 1 a single rule down the left margin
 };
 
 struct DrawingArgs {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <memory>
 
@@ -136,6 +137,62 @@ TEST_F(HydrorptTest, ElevenCasingStringsPrintTenWithOneMessage) {
   EXPECT_FALSE(texts.contains(QStringLiteral("C9")));  // the first ten: 9 5/8 and C0 to C8
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_EQ(platform::Dialogs::history()[0].text, QStringLiteral(" Report allows only 10 casing points"));
+}
+
+}  // namespace
+}  // namespace kelvane::hydraulics
+
+namespace kelvane::hydraulics {
+namespace {
+
+TEST_F(HydrorptTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
+  exec(QStringLiteral("UPDATE tblJOB SET Country = 'Canada', CA_TYPE = 0, CA_Surface = '1', CA_LSD = '4', "
+                      "[SECTION] = '7', Township = '52', Range = '3', CA_MER = 'W5', CA_ESC = '0'"));
+  // Every item drawable, each with a picture of its own group.
+  QDir().mkpath(folders_->program() + QStringLiteral("/Bhastuff"));
+  for (const char* group : {"Bits", "DC", "Jars", "Drill Pipe"}) {
+    const QString file = QString::fromUtf8(group).remove(QLatin1Char(' ')) + QStringLiteral("bp.bmp");
+    QImage picture(48, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    ASSERT_TRUE(picture.save(folders_->program() + QStringLiteral("/Bhastuff/") + file));
+    exec(QStringLiteral("INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], Type, Filename1, Filename2, X1offset, X2offset) "
+                        "VALUES (?, 'T', ?, ?, 0, 0)"),
+         {QString::fromUtf8(group), file, file});
+  }
+  // Drill pipe always takes its own picture.
+  QImage pipe(48, 240, QImage::Format_RGB32);
+  pipe.fill(Qt::gray);
+  ASSERT_TRUE(pipe.save(folders_->program() + QStringLiteral("/Bhastuff/DPbp.BMP")));
+  exec(QStringLiteral("UPDATE tblBHAitems SET [Tool Type] = 'T', [Fishing Neck] = 1.5 WHERE [Item No] = 2"));
+  exec(QStringLiteral("UPDATE tblBHAitems SET [Tool Type] = 'T' WHERE [Item No] <> 2"));
+
+  Hydrorpt report;
+  report.BindToCurrentBHA();
+  report.Run();
+  ASSERT_GE(report.pageCount(), 1);
+  const QStringList first = report.pages().page(0)->texts();
+  EXPECT_TRUE(first.contains(QStringLiteral("LE - LSD - SEC - TWP - RNG - MER - ESC")));
+  EXPECT_TRUE(first.contains(QStringLiteral("1 - 04 - 07 - 052 - 03 - W5 - 00")));
+  EXPECT_FALSE(first.contains(QStringLiteral("Township-Section-Range")));
+
+  const reports::Page& last = *report.pages().page(report.pageCount() - 1);
+  int pictures = 0;
+  bool leftRule = false;
+  for (const auto& i : last.items()) {
+    if (i.kind == reports::ItemKind::Image && i.name.isEmpty()) ++pictures;
+    // The single rule of this report's drawing runs down the left margin to the bottom margin.
+    if (i.kind == reports::ItemKind::Line && i.p1.x() == 720 && i.p2.x() == 720 && i.p2.y() == last.height() - 720)
+      leftRule = true;
+  }
+  EXPECT_EQ(pictures, 4);
+  EXPECT_TRUE(leftRule);
+  const QStringList texts = last.texts();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Drill collar")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("O.D.=6.500 od")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Length=90.00 length")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("FN=1.50 length")));
+  if (qEnvironmentVariableIsSet("KELVANE_SAVE_REPORT"))
+    ASSERT_TRUE(reports::ExportPdf(report.pages().pages(), qEnvironmentVariable("KELVANE_SAVE_REPORT")));
 }
 
 }  // namespace
