@@ -1,4 +1,5 @@
 #include "assets/LookupManager.h"
+#include "core/window/Placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,7 +8,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -244,10 +244,7 @@ frmLookupManager::~frmLookupManager() {
 }
 
 void frmLookupManager::load(const QString& lookupsPath) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  CentreOnScreen(this);
   // Opening failures leave the list empty; the window still opens.
   manager_.open(lookupsPath.isEmpty() ? LookupsDatabasePath() : lookupsPath, session().context.JobDatabasePath);
   if (manager_.hasLookups()) source_->setDatabase(manager_.lookups());

@@ -1,7 +1,6 @@
 #include "assets/RigInventory.h"
+#include "core/window/Placement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "assets/TableEditor.h"
@@ -174,10 +173,7 @@ void Form15::load() {
   TranslateForm(this);
   group_ = session().LookupGroup;
   job_ = session().context.CurrentJobID;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  CentreOnScreen(this);
   setWindowTitle(QStringLiteral("Adding to the Inventory of ") + group_ + QStringLiteral(" on rigsite"));
   grid_->setCaption(QStringLiteral("Inventory of ") + group_);
   if (!source_->setDatabasePath(session().context.JobDatabasePath)) {

@@ -1,8 +1,8 @@
 #include "assets/TableEditor.h"
+#include "core/window/Placement.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -146,10 +146,7 @@ void TableEditor::load() {
   TranslateForm(this);
   if (!source_->setDatabasePath(session().context.JobDatabasePath))
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  CentreOnScreen(this);
   switch (kind_) {
     case EditorKind::Manufacturers:
       if (group_.isEmpty()) group_ = session().LookupGroup;

@@ -1,4 +1,5 @@
 #include "jobs/exchange/Form5.h"
+#include "core/window/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/data/DataSource.h"
@@ -119,8 +119,7 @@ void Form5::buildControls() {
 
 void Form5::Form_Load() {
   TranslateForm(this);
-  if (const QScreen* screen = QApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
   InitDatascreen();
 }
 

@@ -1,16 +1,15 @@
 #include "jobs/records/CasingWindows.h"
+#include "core/window/Placement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
@@ -25,13 +24,6 @@
 #include "platform/grid/FieldBinder.h"
 
 namespace kelvane::jobs {
-
-namespace {
-void CentreOnScreen(QWidget* w) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    w->move(screen->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
-}
-}  // namespace
 
 // ---- frmLoadCasing ------------------------------------------------------------------------
 

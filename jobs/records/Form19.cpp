@@ -1,17 +1,16 @@
 #include "jobs/records/Form19.h"
+#include "core/window/Placement.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
@@ -72,8 +71,7 @@ Form19::Form19(QWidget* parent) : QDialog(parent) {
   }
   fillCompanies();
   adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  CentreOnScreen(this);
 }
 
 Form19::~Form19() = default;

@@ -1,12 +1,11 @@
 #include "jobs/records/Form22.h"
+#include "core/window/Placement.h"
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
@@ -73,8 +72,7 @@ Form22::Form22(QWidget* parent) : QDialog(parent) {
 
   // Load: the header (added the first time), the joints, the grid.
   TranslateForm(this);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  CentreOnScreen(this);
   try {
     tally_.open(db::Open(session().context.JobDatabasePath), session().context.CurrentJobID);
     for (QLineEdit* e : Text1) {

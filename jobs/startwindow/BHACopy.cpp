@@ -1,11 +1,10 @@
 #include "jobs/startwindow/BHACopy.h"
+#include "core/window/Placement.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -165,8 +164,7 @@ frmBHADialog::frmBHADialog(QWidget* parent) : QDialog(parent) {
 
 void frmBHADialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
 }
 
 }  // namespace kelvane::jobs

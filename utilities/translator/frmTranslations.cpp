@@ -1,4 +1,5 @@
 #include "utilities/translator/frmTranslations.h"
+#include "core/window/Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -135,8 +135,7 @@ bool frmTranslations::databaseError(const QString& message) {
 }
 
 bool frmTranslations::Form_Load() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
   const QString start = StartLanguage();
 
   filling_ = true;
