@@ -739,7 +739,7 @@ void DataGrid::filterKey(QKeyEvent* e, bool& drop, QString& replacement, bool fr
     c->keyFilter().filter(k);
     if (k == 0 && before != 0) {
       const KeyFilter& f = c->keyFilter();
-      if (f.beep) QApplication::beep();
+      if (f.beep) platform::Beep();
       if (!f.message.isEmpty()) platform::MsgBox(f.message, platform::Buttons::OK, platform::Icon::Exclamation, f.messageTitle, 1, this);
     }
   }
