@@ -13,10 +13,11 @@
 
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "core/window/Texture.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/FieldBinder.h"
-#include "platform/grid/GridTypes.h"
+#include "ui/grid/FieldBinder.h"
+#include "ui/grid/GridTypes.h"
 
 namespace kelvane::assets {
 

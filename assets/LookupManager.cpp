@@ -1,5 +1,5 @@
 #include "assets/LookupManager.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 namespace kelvane::assets {
 

@@ -1,14 +1,15 @@
 #include "assets/RigInventory.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QVBoxLayout>
 
 #include "assets/TableEditor.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "core/window/Texture.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DropDown.h"
 
 namespace kelvane::assets {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/data/DataSource.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 namespace kelvane::grid {
 class DropDown;

@@ -1,5 +1,5 @@
 #include "assets/TableEditor.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -10,7 +10,8 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "core/window/Texture.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::assets {

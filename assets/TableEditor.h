@@ -20,7 +20,7 @@
 
 #include "core/data/DataSource.h"
 #include "core/schema/Metrics.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 namespace kelvane::assets {
 

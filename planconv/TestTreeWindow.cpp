@@ -18,8 +18,8 @@
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/Column.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/Column.h"
+#include "ui/grid/DataGrid.h"
 
 namespace kelvane::planconv {
 

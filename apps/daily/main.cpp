@@ -3,6 +3,7 @@
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/startup/Startup.h"
+#include "ui/startup/Main.h"
 #include "jobs/startwindow/Form6.h"
 
 int main(int argc, char** argv) {

@@ -19,7 +19,7 @@
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "core/companions/Companions.h"
 
-#include <QWidget>
-
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -13,7 +11,7 @@ QString BrindleProgram() { return platform::SiblingProgram(QStringLiteral("Brind
 
 QString WortlanProgram() { return platform::SiblingProgram(QStringLiteral("Wortlan")); }
 
-bool RunBrindle(QWidget* caller, BrindlePage page, const QString& imageName) {
+bool RunBrindle(BrindlePage page, const QString& imageName, const std::function<void(bool)>& busy) {
   WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Propertypage"),
            QString::number(static_cast<int>(page)));
   if (!imageName.isEmpty())
@@ -26,13 +24,9 @@ bool RunBrindle(QWidget* caller, BrindlePage page, const QString& imageName) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical);
     return false;
   }
-  if (caller) caller->setEnabled(false);
+  if (busy) busy(true);
   brindle.waitWithEvents();
-  if (caller) {
-    caller->setEnabled(true);
-    caller->show();
-    caller->raise();
-  }
+  if (busy) busy(false);
   return true;
 }
 

@@ -3,8 +3,7 @@
 // the caller waits for, and the translation editor Wortlan, which runs on its own.
 
 #include <QString>
-
-class QWidget;
+#include <functional>
 
 namespace kelvane {
 
@@ -12,11 +11,12 @@ namespace kelvane {
 enum class BrindlePage { BHAGraphics = 0, ReportGraphics = 1 };
 
 // Hands the page (and, when one BHA part's picture is to be edited, its bitmap path) to
-// Brindle through the settings file, starts it and waits until it ends. The caller's
-// window is disabled meanwhile while its events keep flowing, then enabled and shown
-// again. A start failure is shown with its description; returns whether Brindle ran.
-// The caller re-reads the report colours (and redraws its pictures) afterwards.
-bool RunBrindle(QWidget* caller, BrindlePage page, const QString& imageName = QString());
+// Brindle through the settings file, starts it and waits until it ends while events keep
+// flowing. `busy` is called with true once Brindle runs and with false when it has ended
+// (the caller's window is disabled meanwhile; see ui/companions). A start failure is shown
+// with its description; returns whether Brindle ran. The caller re-reads the report colours
+// (and redraws its pictures) afterwards.
+bool RunBrindle(BrindlePage page, const QString& imageName, const std::function<void(bool busy)>& busy);
 
 // Starts Wortlan and returns at once; a start failure is shown with its description.
 bool StartWortlan();

@@ -1,7 +1,6 @@
 #include "core/settings/Settings.h"
 
 #include <QDir>
-#include <QWidget>
 
 #include "core/settings/IniFile.h"
 #include "platform/Folders.h"
@@ -59,16 +58,5 @@ int ShellAndWait(const QString& program, const QStringList& arguments, platform:
 }
 
 bool IsProcessRunning(qint64 processId) { return platform::IsProcessAlive(processId); }
-
-void SetWindowTopmost(QWidget* window, int flag) {
-  if (!window) return;
-  if (flag == -1 || flag == 0) {
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, flag == -1);
-    window->show();  // changing the window flags hides it
-  } else {
-    window->show();
-    window->raise();
-  }
-}
 
 }  // namespace kelvane

@@ -6,7 +6,6 @@
 
 #include "platform/Process.h"
 
-class QWidget;
 
 namespace kelvane {
 
@@ -44,9 +43,5 @@ int ShellAndWait(const QString& program, const QStringList& arguments,
 
 // True while the process exists and has not ended.
 bool IsProcessRunning(qint64 processId);
-
-// flag -1 puts the window into the topmost band, 0 takes it out, anything else raises it
-// within the normal band. The window is shown, not moved or resized.
-void SetWindowTopmost(QWidget* window, int flag);
 
 }  // namespace kelvane

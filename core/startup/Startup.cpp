@@ -1,15 +1,10 @@
 #include "core/startup/Startup.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QPointer>
-#include <QWidget>
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
-#include "core/startup/Splash.h"
-#include "platform/Automation.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 
@@ -46,38 +41,6 @@ void SetShortDateFormat(int flag) {
 void ApplyShutdownDateFormat() {
   const double style = ReadININumber(kSettingsFile, QStringLiteral("Database"), QStringLiteral("DateStyleFlag"));
   SetShortDateFormat(style != 0 ? 1 : 0);
-}
-
-int Main(const StartupSteps& steps) {
-  QString problem;
-  if (!platform::EnsureFolders(&problem)) {
-    platform::MsgBox(problem, platform::Buttons::OK, platform::Icon::Critical);
-    return 2;
-  }
-  if (!LocateDatabase()) return 1;
-
-  if (steps.prepareDatabase) {
-    try {
-      steps.prepareDatabase(session().context.JobDatabasePath);
-    } catch (...) {
-      // Preparation handles its own failures; start-up goes on whatever happens there.
-    }
-  }
-
-  QPointer<frmSplash> splash = new frmSplash;
-  if (steps.openJobWindow) QObject::connect(splash, &frmSplash::jobWindowRequested, steps.openJobWindow);
-  splash->show();
-  QApplication::processEvents();
-
-  QWidget* start = steps.createStartWindow ? steps.createStartWindow() : nullptr;
-  if (start) {
-    start->show();
-    platform::WatchMainWindow(start);
-  }
-  delete splash;
-
-  if (!start) return 0;
-  return QApplication::exec();
 }
 
 }  // namespace kelvane

@@ -2,9 +2,6 @@
 // Start-up and shut-down of the main program `daily`.
 
 #include <QString>
-#include <functional>
-
-class QWidget;
 
 namespace kelvane {
 
@@ -21,16 +18,5 @@ void SetShortDateFormat(int flag);
 
 // The date format set when the start window closes the program (DateStyleFlag).
 void ApplyShutdownDateFormat();
-
-// The steps the main program runs that other parts of the system provide.
-struct StartupSteps {
-  std::function<void(const QString& databasePath)> prepareDatabase;  // errors are its own
-  std::function<QWidget*()> createStartWindow;                       // shown by Main
-  std::function<void()> openJobWindow;                               // from the splash
-};
-
-// The start-up sequence; returns the program's exit status (the event loop's, or non-zero
-// when the job database cannot be found).
-int Main(const StartupSteps& steps);
 
 }  // namespace kelvane

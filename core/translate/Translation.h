@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <optional>
 
-class QObject;
-class QWidget;
 
 namespace kelvane {
 
@@ -67,17 +65,6 @@ QStringList LanguageNames();
 // The translation of the keyword, or the default text. When a row is found, *show receives
 // its show flag; otherwise *show is left as it was.
 QString TranslateText(const QString& defaultText, const QString& keyword, bool* show = nullptr);
-
-// Translates the captions of a window's controls (labels, buttons, check and option boxes,
-// group boxes, menu actions, tab texts and the window title), hides the data controls (names
-// beginning "Data"), lets a row's show flag hide or show its control (on the job window, for
-// the job-option and location keywords, the frame holding that field instead) and gives
-// every control the language's font.
-void TranslateForm(QWidget* window);
-
-// The captions TranslateForm would look up in a window, as they stand (Wortlan's rows are
-// made from them).
-QStringList FormCaptions(QWidget* window);
 
 // ---- the translation database ------------------------------------------------------------
 

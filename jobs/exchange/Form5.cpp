@@ -1,5 +1,5 @@
 #include "jobs/exchange/Form5.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,8 +16,9 @@
 
 #include "core/data/DataSource.h"
 #include "core/translate/Translation.h"
+#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 namespace kelvane::exchange {
 namespace {

@@ -1,5 +1,5 @@
 #include "jobs/records/CasingWindows.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,11 +17,12 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
+#include "ui/translate/TranslateForm.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/DropDown.h"
-#include "platform/grid/FieldBinder.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
+#include "ui/grid/FieldBinder.h"
 
 namespace kelvane::jobs {
 

@@ -1,5 +1,5 @@
 #include "jobs/records/Form19.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,8 +17,9 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
-#include "core/window/FileDialogs.h"
-#include "core/window/KeyFilters.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/FileDialogs.h"
+#include "ui/window/KeyFilters.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::jobs {

@@ -1,5 +1,5 @@
 #include "jobs/records/Form22.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -12,9 +12,10 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "core/window/KeyFilters.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/KeyFilters.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 #include "reports/dispatch/RunReport.h"
 
 namespace kelvane::jobs {

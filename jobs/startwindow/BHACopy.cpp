@@ -1,5 +1,5 @@
 #include "jobs/startwindow/BHACopy.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QFont>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 #include "core/db/Database.h"
 #include "core/format/Number.h"
-#include "core/window/KeyFilters.h"
+#include "ui/window/KeyFilters.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::jobs {

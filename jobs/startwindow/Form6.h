@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/companions/Companions.h"
+#include "ui/companions/CompanionWindows.h"
 #include "jobs/startwindow/JobTree.h"
 #include "jobs/startwindow/StartWindowRules.h"
 #include "jobs/startwindow/Spreadsheets.h"

@@ -12,7 +12,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "core/window/JobTree.h"
+#include "ui/window/JobTree.h"
 #include "jobs/startwindow/TreeImages.h"
 #include "platform/Dialogs.h"
 

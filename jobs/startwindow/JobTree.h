@@ -4,7 +4,7 @@
 //
 // Companies are listed at once; each carries a placeholder child until it is first expanded,
 // when its jobs are added, each with its tool inventory, its BHAs and its report days.
-// Nodes carry the tags of the shared tree-node helpers (core/window/JobTree.h), which read
+// Nodes carry the tags of the shared tree-node helpers (ui/window/JobTree.h), which read
 // them, mark the chosen node and set the current job, BHA and day. Clicking a node makes its
 // job, BHA or day the current one; double-clicking a job or BHA
 // asks for the tree menu, double-clicking a day for that day's daily report (through the
@@ -18,7 +18,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/window/JobTree.h"
+#include "ui/window/JobTree.h"
 
 class QColor;
 class QTreeWidget;

@@ -6,10 +6,10 @@
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
-#include "core/window/KeyFilters.h"
+#include "ui/window/KeyFilters.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
 
 namespace kelvane::jobs {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/session/Session.h"
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
 
 namespace kelvane::reports {
 

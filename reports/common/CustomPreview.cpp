@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/session/Session.h"
-#include "core/window/FileDialogs.h"
+#include "ui/window/FileDialogs.h"
 #include "platform/Dialogs.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/RdfFile.h"

@@ -19,6 +19,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
+#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 #include "reports/common/Logos.h"

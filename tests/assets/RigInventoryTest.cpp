@@ -11,7 +11,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DropDown.h"
 #include "tests/assets/AssetsFixture.h"
 
 using namespace kelvane;

@@ -14,7 +14,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 #include "tests/assets/AssetsFixture.h"
 
 using namespace kelvane;

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/Settings.h"
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/bitedit/BrindleForm.h"

@@ -9,7 +9,7 @@
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/bitedit/Brindle.h"

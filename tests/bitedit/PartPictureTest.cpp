@@ -4,7 +4,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
 #include "utilities/bitedit/PartPicture.h"
 
 using namespace kelvane;

@@ -11,8 +11,8 @@
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
 #include "tests/grid/Fixture.h"
 
 using namespace kelvane;

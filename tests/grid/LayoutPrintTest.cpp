@@ -15,10 +15,10 @@
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/FieldBinder.h"
-#include "platform/grid/GridLayoutFile.h"
-#include "platform/grid/GridPrinter.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/FieldBinder.h"
+#include "ui/grid/GridLayoutFile.h"
+#include "ui/grid/GridPrinter.h"
 #include "tests/grid/Fixture.h"
 
 using namespace kelvane;

@@ -15,7 +15,7 @@
 #include "jobs/exchange/BatchImport.h"
 #include "jobs/exchange/Form5.h"
 #include "jobs/exchange/TransferFile.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/jobs/ExchangeFixture.h"
 

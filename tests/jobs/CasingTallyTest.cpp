@@ -18,8 +18,8 @@
 #include "jobs/records/Form22.h"
 #include "jobs/records/PipeTally.h"
 #include "platform/Dialogs.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "jobs/startwindow/BHACopy.h"
 #include "jobs/startwindow/Spreadsheets.h"
 #include "jobs/startwindow/TreeMenu.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 #include "reports/engine/ReportViewer.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/jobs/StartWindowFixture.h"

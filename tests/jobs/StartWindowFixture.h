@@ -18,7 +18,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
-#include "core/window/JobTree.h"
+#include "ui/window/JobTree.h"
 #include "jobs/startwindow/Form6.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"

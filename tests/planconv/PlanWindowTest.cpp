@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "planconv/TestTreeWindow.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 #include "tests/planconv/PlanFixture.h"
 
 using namespace kelvane;

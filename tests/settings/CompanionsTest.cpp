@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "core/companions/Companions.h"
+#include "ui/companions/CompanionWindows.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"

@@ -9,6 +9,7 @@
 
 #include "core/settings/Settings.h"
 #include "platform/Folders.h"
+#include "ui/window/Placement.h"
 #include "platform/Process.h"
 #include "tests/support/TestSupport.h"
 

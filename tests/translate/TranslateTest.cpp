@@ -14,10 +14,11 @@
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
-#include "core/startup/About.h"
-#include "core/startup/Splash.h"
+#include "ui/startup/About.h"
+#include "ui/startup/Splash.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
+#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "platform/grid/GridTypes.h"
+#include "ui/grid/GridTypes.h"
 #include "tests/translator/TranslatorFixture.h"
 #include "utilities/translator/KeyboardMap.h"
 #include "utilities/translator/frmTranslations.h"

@@ -13,11 +13,11 @@
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "core/window/Colors.h"
-#include "core/window/FileDialogs.h"
-#include "core/window/JobTree.h"
-#include "core/window/KeyFilters.h"
-#include "core/window/Texture.h"
+#include "ui/window/Colors.h"
+#include "ui/window/FileDialogs.h"
+#include "ui/window/JobTree.h"
+#include "ui/window/KeyFilters.h"
+#include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 

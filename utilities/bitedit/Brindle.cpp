@@ -13,7 +13,8 @@
 #include "core/schema/Prepare.h"
 #include "core/schema/ToolPictures.h"
 #include "core/settings/Settings.h"
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
+#include "ui/window/Placement.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 

@@ -18,7 +18,8 @@
 #include <QTabWidget>
 
 #include "core/settings/Settings.h"
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
+#include "ui/window/Placement.h"
 #include "reports/common/Logos.h"
 
 namespace kelvane::bitedit {

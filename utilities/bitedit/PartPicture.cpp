@@ -2,7 +2,7 @@
 
 #include <QVector>
 
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
 
 namespace kelvane::bitedit {
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "core/data/DataSource.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
 
 class QLabel;
 class QLineEdit;

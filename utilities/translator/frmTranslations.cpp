@@ -1,5 +1,5 @@
 #include "utilities/translator/frmTranslations.h"
-#include "core/window/Placement.h"
+#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

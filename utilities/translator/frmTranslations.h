@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/data/DataSource.h"
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 #include "utilities/translator/TranslationTables.h"
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DropDown.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/grid/GridPrinter.h"
+#include "ui/grid/GridPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <QTemporaryFile>
 #include <QTableView>
 
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 namespace kelvane::grid {
 namespace {

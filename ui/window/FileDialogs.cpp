@@ -1,4 +1,4 @@
-#include "core/window/FileDialogs.h"
+#include "ui/window/FileDialogs.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "platform/grid/GridParts.h"
+#include "ui/grid/GridParts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DropDown.h"
 
 namespace kelvane::grid {
 

@@ -1,4 +1,4 @@
-#include "platform/grid/GridLayoutFile.h"
+#include "ui/grid/GridLayoutFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <optional>
 
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 namespace kelvane::grid {
 namespace {

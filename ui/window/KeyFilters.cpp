@@ -1,4 +1,4 @@
-#include "core/window/KeyFilters.h"
+#include "ui/window/KeyFilters.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "platform/grid/Column.h"
+#include "ui/grid/Column.h"
 
 #include <QVector>
 
 #include "core/format/Format.h"
-#include "platform/grid/DropDown.h"
+#include "ui/grid/DropDown.h"
 
 namespace kelvane::grid {
 

@@ -1,4 +1,4 @@
-#include "core/startup/About.h"
+#include "ui/startup/About.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,6 +9,7 @@
 
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
+#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 

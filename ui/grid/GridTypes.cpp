@@ -1,10 +1,10 @@
-#include "platform/grid/GridTypes.h"
+#include "ui/grid/GridTypes.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
-#include "core/window/KeyFilters.h"
+#include "ui/window/KeyFilters.h"
 
 namespace kelvane::grid {
 namespace {

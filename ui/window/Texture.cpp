@@ -1,4 +1,4 @@
-#include "core/window/Texture.h"
+#include "ui/window/Texture.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/data/DataSource.h"
-#include "platform/grid/Column.h"
-#include "platform/grid/GridTypes.h"
+#include "ui/grid/Column.h"
+#include "ui/grid/GridTypes.h"
 
 class QLabel;
 class QScrollBar;

@@ -1,4 +1,4 @@
-#include "core/window/Colors.h"
+#include "ui/window/Colors.h"
 
 #include <cctype>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/grid/GridTypes.h"
+#include "ui/grid/GridTypes.h"
 
 namespace kelvane::grid {
 

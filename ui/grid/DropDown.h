@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/data/DataSource.h"
-#include "platform/grid/Column.h"
+#include "ui/grid/Column.h"
 
 class QTableView;
 class QWidget;

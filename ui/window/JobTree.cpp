@@ -1,4 +1,4 @@
-#include "core/window/JobTree.h"
+#include "ui/window/JobTree.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>

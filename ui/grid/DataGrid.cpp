@@ -1,4 +1,4 @@
-#include "platform/grid/DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "platform/Dialogs.h"
-#include "platform/grid/DropDown.h"
-#include "platform/grid/GridParts.h"
+#include "ui/grid/DropDown.h"
+#include "ui/grid/GridParts.h"
 
 namespace kelvane::grid {
 namespace {

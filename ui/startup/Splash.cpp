@@ -1,4 +1,4 @@
-#include "core/startup/Splash.h"
+#include "ui/startup/Splash.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -12,6 +12,7 @@
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
+#include "ui/translate/TranslateForm.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "platform/grid/FieldBinder.h"
+#include "ui/grid/FieldBinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

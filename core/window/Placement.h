@@ -1,9 +1,0 @@
-#pragma once
-class QWidget;
-
-namespace kelvane {
-
-// Centres a window on the primary screen's available area (windows open centred).
-void CentreOnScreen(QWidget* window);
-
-}  // namespace kelvane

@@ -1,0 +1,13 @@
+#pragma once
+class QWidget;
+
+namespace kelvane {
+
+// Centres a window on the primary screen's available area (windows open centred).
+void CentreOnScreen(QWidget* window);
+
+// flag -1 puts the window into the topmost band, 0 takes it out, anything else raises it
+// within the normal band. The window is shown, not moved or resized.
+void SetWindowTopmost(QWidget* window, int flag);
+
+}  // namespace kelvane
