@@ -1,6 +1,7 @@
 #include "hydraulics/Geometry.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
@@ -55,6 +56,34 @@ float TFAOfBitRecord(BitRecord& bit) {
   return bit.TFA;
 }
 
+double StoredTFAToSquareInches(double stored, const units::UnitSet& units) {
+  const double id = units.UnitFactor(Quantity::ID);
+  return stored / (id * id);
+}
+
+double SquareInchesToStoredTFA(double squareInches, const units::UnitSet& units) {
+  const double id = units.UnitFactor(Quantity::ID);
+  return squareInches * id * id;
+}
+
+double TFAInJobUnit(double squareInches, const units::UnitSet& units) {
+  return squareInches * units.UnitFactor(Quantity::TFA);
+}
+
+void ReadBitJets(const QSqlQuery& q, BitRecord& bit) {
+  const double count = Val(GetFieldValue(q, QStringLiteral("NumJets")));
+  bit.NumJets = static_cast<qint16>(std::clamp(count, 0.0, 10.0));
+  for (int i = 0; i < 10; ++i)
+    bit.Jets[static_cast<std::size_t>(i)] =
+        static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Jet%1").arg(i + 1))));
+}
+
+float BHARowTFA(const QSqlQuery& q, BitRecord& bit, const units::UnitSet& units) {
+  ReadBitJets(q, bit);
+  bit.TFA = static_cast<float>(StoredTFAToSquareInches(Val(GetFieldValue(q, QStringLiteral("TFA"))), units));
+  return TFAOfBitRecord(bit);
+}
+
 namespace {
 
 QSqlDatabase JobDatabase() { return db::Open(session().context.JobDatabasePath); }
@@ -65,13 +94,6 @@ bool ReadBHARow(QSqlQuery& q, int bhaNumber) {
                QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
                {session().context.CurrentJobID, bhaNumber});
   return q.next();
-}
-
-void ReadJets(const QSqlQuery& q, BitRecord& bit) {
-  bit.NumJets = static_cast<qint16>(Val(GetFieldValue(q, QStringLiteral("NumJets"))));
-  for (int i = 0; i < 10; ++i)
-    bit.Jets[static_cast<std::size_t>(i)] =
-        static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Jet%1").arg(i + 1))));
 }
 
 void ShowReadError(const db::DbError& e) {
@@ -87,7 +109,7 @@ void LoadBHAItems(int bhaNumber, int slot, bool warn) {
   HydraulicsItemTable& items = s.Hydraulics.Items;
   try {
     QSqlQuery bha;
-    if (ReadBHARow(bha, bhaNumber)) ReadJets(bha, hcase.Bit);
+    if (ReadBHARow(bha, bhaNumber)) ReadBitJets(bha, hcase.Bit);
 
     QSqlQuery q = db::Exec(JobDatabase(),
                            QStringLiteral("SELECT * FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? "
@@ -130,9 +152,7 @@ float GetBHATFA(bool) {
   try {
     QSqlQuery q;
     if (!ReadBHARow(q, s.context.CurrentBHANumber)) return 0;
-    ReadJets(q, bit);
-    bit.TFA = static_cast<float>(Val(GetFieldValue(q, QStringLiteral("TFA"))));
-    return TFAOfBitRecord(bit);
+    return BHARowTFA(q, bit, s.UnitSets[1]);
   } catch (const db::DbError& e) {
     ShowReadError(e);
     return 0;

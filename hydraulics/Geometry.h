@@ -3,6 +3,8 @@
 // diameter and the casing table (pure), and the loading of a BHA's items and jets from the
 // job database into the session's slot 1.
 
+#include <QSqlQuery>
+
 #include "core/session/Hydraulics.h"
 #include "core/units/UnitSet.h"
 
@@ -16,6 +18,22 @@ bool BuildHoleSections(const HydraulicsInput& input, const HydraulicsCase& hcase
 // The TFA of a bit record's jets: the stored TFA when it has no jet count, otherwise the sum
 // over its jets (jets beyond the count are zeroed in the record and its TFA is set).
 float TFAOfBitRecord(BitRecord& bit);
+
+// A BHA's TFA as tblBHAINFO keeps it is in the job's ID unit squared (the conversion of stored
+// values scales it with the square of the ID ratio); the formulas work in square inches and the
+// windows and reports show the job's TFA unit. Every reader and writer of the stored TFA goes
+// through these.
+double StoredTFAToSquareInches(double stored, const units::UnitSet& units);
+double SquareInchesToStoredTFA(double squareInches, const units::UnitSet& units);
+double TFAInJobUnit(double squareInches, const units::UnitSet& units);
+
+// The jets of a tblBHAINFO row into a bit record: the count clamped to 0..10, the sizes
+// (32nds of an inch) read by field name.
+void ReadBitJets(const QSqlQuery& bhaRow, BitRecord& bit);
+
+// The TFA (sq in) of a tblBHAINFO row: from its jets when it has a jet count, else its stored
+// TFA. Leaves the jets and the TFA in `bit`.
+float BHARowTFA(const QSqlQuery& bhaRow, BitRecord& bit, const units::UnitSet& units);
 
 // Fills the session's item tables of `slot` from the BHA's items of the current job, and the
 // slot's bit record with the BHA's jets. `warn` asks for the message about items that lack

@@ -80,7 +80,9 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
   const QString group = toolGroup.toUpper();
   if (group == QLatin1String("DRILL PIPE") || group == QLatin1String("HWDP")) {
     const double perLength = Val(weightPerLength);
-    if (perLength != 0) return Format(length / lengthFactor * perLength * weightFactor, QStringLiteral("#"));
+    // The weight per length is kept in the job's units (the catalogue's job-unit columns, the
+    // item's PerFT), so length x weight per length is already in the job's weight unit.
+    if (perLength != 0) return Format(length * perLength, QStringLiteral("#"));
   } else if ((group == QLatin1String("BITS") || group == QLatin1String("MOTORS") || group == QLatin1String("MWD")) &&
              id == 0) {
     if (od <= 0) return QStringLiteral("-1");

@@ -41,8 +41,8 @@ struct ItemWeightFactors {
 
 // The dry weight of one BHA component in the job's weight unit, as the text of a whole
 // number ("" when it rounds to 0), or "-1" for a bit, motor or MWD tool without any
-// diameter. Drill pipe and heavy-weight pipe with a weight per length (pounds per foot) use
-// it; everything else is a steel tube of the OD and ID. An OD or ID that FractionToNumber
+// diameter. Drill pipe and heavy-weight pipe with a weight per length (in the job's units,
+// as the catalogue's job-unit columns give it) weigh length x weight per length; everything else is a steel tube of the OD and ID. An OD or ID that FractionToNumber
 // cannot read sets the session's BadDiameterFlag and counts as -1.
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
                        const QString& weightPerLength, const QString& lengthText,

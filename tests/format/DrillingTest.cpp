@@ -144,7 +144,10 @@ TEST(CalcItemWeight, TheCurrentJobsUnits) {
   set.SetFactor(Quantity::WEIGHT, 0.45359237f);
   set.SetFactor(Quantity::IMPACT, 4.44822f);
   EXPECT_EQ(CalcItemWeight("Collar", "2 13/16", "165.1", "", "9.4488"), "1290");
-  EXPECT_EQ(CalcItemWeight("Drill Pipe", "", "", "19.5", "9.144"), "265");
+  // Pipe weight per length is in the job's unit already: 19.5 lb/ft is 29.02 kg/m, and 30 ft
+  // (9.144 m) of it weighs 585 lb = 265 kg, converted once.
+  EXPECT_EQ(CalcItemWeight("Drill Pipe", "", "", "29.02", "9.144"), "265");
+  EXPECT_EQ(CalcItemWeight("Drill Pipe", "", "", "19.5", "30", ItemWeightFactors()), "585");
 }
 
 TEST(GetDelimitedField, FieldsCountedFromOne) {
