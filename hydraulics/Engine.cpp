@@ -7,6 +7,7 @@
 #include "core/session/Session.h"
 #include "hydraulics/Formulas.h"
 #include "hydraulics/Geometry.h"
+#include "hydraulics/Jets.h"
 #include "hydraulics/Summary.h"
 #include "platform/Dialogs.h"
 
@@ -69,7 +70,9 @@ double HydraulicsEngine::CalcPipeLoss(double flow, double mudWeight, double pv, 
       const double rec = CriticalReynoldsByHedstrom(PipeHedstrom(mudWeight, yp, diameter, pv));
       const double re = PipeReynolds(mudWeight, v, diameter, pv);
       if (re == 0) return 0;
-      f = re > rec ? ColebrookFriction(kPipeRoughness, diameter, re) : 16 / re;
+      // Laminar flow keeps the yield stress; 16 / Re alone would be the Newtonian loss.
+      if (!(re > rec)) return length * BinghamLaminarPipeGradient(pv, yp, v, diameter);
+      f = ColebrookFriction(kPipeRoughness, diameter, re);
       break;
     }
     case kNewtonian: {
@@ -119,9 +122,10 @@ double HydraulicsEngine::CalcAnnularLoss(double flow, double mudWeight, double p
     case kNewtonian: {
       const double v = AnnularVelocityFtSec(flow, pipeOD, holeDiameter);
       const double re = AnnularReynolds(mudWeight, v, holeDiameter, pipeOD, pv);
-      const bool turbulent = state_.RheologyModel == kBinghamPlastic
-                                 ? re > AnnularHedstrom(mudWeight, yp, holeDiameter, pipeOD, pv)
-                                 : re > 2100;
+      const bool turbulent =
+          state_.RheologyModel == kBinghamPlastic
+              ? re > CriticalReynoldsByHedstrom(AnnularHedstrom(mudWeight, yp, holeDiameter, pipeOD, pv))
+              : re > 2100;
       if (turbulent) {
         row.Turbulent = -1;
         return length * std::pow(mudWeight, 0.75) * std::pow(v, 1.75) * std::pow(pv, 0.25) /
@@ -197,7 +201,7 @@ double HydraulicsEngine::BitTFA() {
 double HydraulicsEngine::CalcBitDrop(double bitFlow, double mudWeight) {
   const double tfa = BitTFA();
   if (tfa == 0) return 0;
-  return mudWeight * bitFlow * bitFlow / (10858 * tfa * tfa);
+  return mudWeight * bitFlow * bitFlow / (kNozzleDischarge * tfa * tfa);
 }
 
 // ---- the calculation ---------------------------------------------------------------------
@@ -269,8 +273,9 @@ bool HydraulicsEngine::CalcHydraulics(double flow, double mudWeight, double pv, 
 
   system += inner + annular;
   if (state_.SolveMode == kSolveForTFA) {
+    // The bit sees the flow less the motor's share, as its drop does in the other modes.
     const double allowed = input_.MaxPressure / pressureFactor - system;
-    state_.SolvedTFA = CalcTFAForDrop(flow, mudWeight, allowed);
+    state_.SolvedTFA = CalcTFAForDrop(BitFlow(flow, input_.MotorLossPercent), mudWeight, allowed);
   } else {
     state_.BitPressureDrop = CalcBitDrop(BitFlow(flow, input_.MotorLossPercent), mudWeight);
     system += state_.BitPressureDrop;
@@ -382,6 +387,26 @@ bool HydraulicsEngine::SolveFlow(double tolerance, bool withMessage) {
   }
   input_.FlowRate *= factor(Quantity::FLOWRATE);
   return true;
+}
+
+bool HydraulicsEngine::SolveForTFA() {
+  state_.SolveMode = kSolveForTFA;
+  if (!CalcHydraulics()) return false;
+  if (!(state_.SolvedTFA > 0)) return false;
+  BitRecord& bit = case_.Bit;
+  if (bit.NumJets > 0) {
+    PickJetsForTFA(state_.SolvedTFA, bit.NumJets, bit);
+    for (int i = bit.NumJets; i < 10; ++i) bit.Jets[static_cast<std::size_t>(i)] = 0;
+    bit.TFA = static_cast<float>(JetsTFA(bit.Jets.data(), 10));
+  } else {
+    bit.TFA = static_cast<float>(state_.SolvedTFA);
+  }
+  state_.SolveMode = kSolveFlow;
+  state_.UseCaseTFA = -1;
+  const bool ok = SolveFlow();
+  state_.UseCaseTFA = 0;
+  state_.SolveMode = kSolveForTFA;
+  return ok;
 }
 
 // ---- bit optimisation --------------------------------------------------------------------

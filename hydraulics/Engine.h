@@ -31,6 +31,7 @@ class HydraulicsEngine {
   HydraulicsCase& hydraulicsCase() { return case_; }
   HydraulicsState& state() { return state_; }
   double factor(units::Quantity q) const { return units_.UnitFactor(q); }
+  const units::UnitSet& units() const { return units_; }
 
   // ---- losses that depend on the current calculation (oilfield units) ----
   // Inside one pipe item. A flow of 0 or less computes with 100 gpm and sets the input flow
@@ -64,6 +65,13 @@ class HydraulicsEngine {
   // inside the search failed (FlowRate then holds the last gpm tried); otherwise FlowRate is
   // left in job units.
   bool SolveFlow(double tolerance = 0.1, bool withMessage = true);
+
+  // SOLVE FOR TFA: the TFA that uses up MaxPressure at the entered flow rate, jets of the case's
+  // jet count picked for it (the case's TFA when it has no jets), then the flow rate those jets
+  // reach MaxPressure with. The picked TFA is the engine's own input for that search, not the
+  // stored jets. False when the calculation fails or leaves nothing for the bit; the solve mode
+  // is SOLVE FOR TFA again afterwards.
+  bool SolveForTFA();
 
   // The TFA and flow rate giving the most bit horsepower and the most impact force at
   // MaxPressure, over 31 TFA values. Restores the inputs afterwards. False when a calculation

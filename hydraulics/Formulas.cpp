@@ -82,7 +82,7 @@ double AnnularReynolds(double mudWeight, double velocity, double holeDiameter, d
 
 double PipeReynoldsPowerLaw(double mudWeight, double velocity, double diameter, double n, double k) {
   if (k == 0 || n == 0) return 0;
-  return 89000 * mudWeight * std::pow(velocity, 2 - n) / k * std::pow(0.0416 * diameter / (3 + 1 / n), n);
+  return kPipeReynoldsPowerLaw * mudWeight * std::pow(velocity, 2 - n) / k * std::pow(0.0416 * diameter / (3 + 1 / n), n);
 }
 
 double AnnularReynoldsPowerLaw(double mudWeight, double velocity, double holeDiameter, double pipeOD, double n,
@@ -133,10 +133,12 @@ double ColebrookFriction(double roughness, double diameter, double reynolds, int
 }
 
 double DodgeMetznerFriction(double reynolds, double n, int* evaluations) {
+  // 1/sqrt(f) = (4 / n^0.75) log10(Re f^(1 - n/2)) - 0.395 / n^1.2; the residual is the left
+  // side less the right, positive while f is still too small.
   return FrictionSearch(
       reynolds,
       [&](double f) {
-        return 1 / std::sqrt(f) - (4 / std::pow(n, 0.75)) * (std::log(reynolds * std::pow(f, 1 - n / 2)) / 2.3) -
+        return 1 / std::sqrt(f) - (4 / std::pow(n, 0.75)) * std::log10(reynolds * std::pow(f, 1 - n / 2)) +
                0.395 / std::pow(n, 1.2);
       },
       evaluations);
@@ -144,7 +146,7 @@ double DodgeMetznerFriction(double reynolds, double n, int* evaluations) {
 
 double OrificeLoss(double flow, double mudWeight, double diameter) {
   const double area = 0.785 * diameter * diameter;
-  return area == 0 ? 0 : mudWeight * flow * flow / (10858 * area * area);
+  return area == 0 ? 0 : mudWeight * flow * flow / (kNozzleDischarge * area * area);
 }
 
 double CalcTFAForDrop(double flow, double mudWeight, double allowedDrop) {
@@ -154,7 +156,7 @@ double CalcTFAForDrop(double flow, double mudWeight, double allowedDrop) {
                                     "or increase the desired system pressure."));
     return 0;
   }
-  return std::sqrt(mudWeight * flow * flow / (10858 * allowedDrop));
+  return std::sqrt(mudWeight * flow * flow / (kNozzleDischarge * allowedDrop));
 }
 
 double CalcHHP(double flow, double pressure) { return pressure * flow / 1714; }
@@ -168,6 +170,17 @@ double ImpactForce(double mudWeight, double bitFlow, double tfa) {
 double HydraulicHorsepowerPerSquareInch(double bitHHP, double holeDiameter) {
   const double area = 0.785 * holeDiameter * holeDiameter;
   return area > 0 ? bitHHP / area : 0;
+}
+
+double WattsPerSquareMillimetre(double bitWatts, double holeDiameter) {
+  const double millimetres = holeDiameter * kMillimetresPerInch;
+  const double area = 0.785 * millimetres * millimetres;
+  return area > 0 ? bitWatts / area : 0;
+}
+
+double BinghamLaminarPipeGradient(double pv, double yp, double velocity, double diameter) {
+  if (diameter <= 0) return 0;
+  return pv * velocity / (1500 * diameter * diameter) + yp / (225 * diameter);
 }
 
 double EquivalentCirculatingDensity(double annularLossTotal, double depth, double mudWeight) {

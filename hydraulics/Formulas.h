@@ -12,6 +12,11 @@ namespace kelvane::hydraulics {
 
 // Roughness of steel pipe used by every Colebrook search, inches.
 inline constexpr double kPipeRoughness = 0.00065;
+// The constant of the bit and orifice drop MW Q² / (10858 A²) (discharge coefficient 0.95).
+inline constexpr double kNozzleDischarge = 10858;
+// The constant of the power-law pipe Reynolds number.
+inline constexpr double kPipeReynoldsPowerLaw = 89000;
+inline constexpr double kMillimetresPerInch = 25.4;
 
 double PipeVelocity(double flow, double innerDiameter);                         // ft/s
 double AnnularVelocityFtSec(double flow, double pipeOD, double holeDiameter);   // ft/s
@@ -54,6 +59,11 @@ double CalcHHP(double flow, double pressure);
 double NozzleVelocity(double bitFlow, double tfa);                          // ft/s, 0 without TFA
 double ImpactForce(double mudWeight, double bitFlow, double tfa);           // lbf, 0 without TFA
 double HydraulicHorsepowerPerSquareInch(double bitHHP, double holeDiameter);  // 0 without hole
+// The same in watts per square millimetre of hole (hole diameter in inches).
+double WattsPerSquareMillimetre(double bitWatts, double holeDiameter);
+// Laminar pressure gradient of a Bingham mud inside a pipe, psi/ft: the viscous term and the
+// yield term (V ft/s, d in).
+double BinghamLaminarPipeGradient(double pv, double yp, double velocity, double diameter);
 double EquivalentCirculatingDensity(double annularLossTotal, double depth, double mudWeight);  // ppg
 // TFA of a set of jets (32nds of an inch) as the BHA's stored jets give it.
 double JetsTFA(const float* sizes, int count);

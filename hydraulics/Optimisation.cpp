@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/format/Format.h"
+#include "hydraulics/Summary.h"
 
 namespace kelvane::hydraulics {
 
@@ -26,7 +27,7 @@ QString FlowText(double flow, const units::UnitSet& units) {
 QString MaxHHPText(const BitOptimisation& opt, const units::UnitSet& units, MaximaPlace place) {
   const QString& tfaUnit =
       place == MaximaPlace::Window ? units.UnitName(Quantity::TFA) : units.UnitLabel(Quantity::TFA);
-  return QStringLiteral("MAX. HHP :") + Format(opt.MaxHHP * units.UnitFactor(Quantity::HHP), QStringLiteral("#.")) +
+  return QStringLiteral("MAX. HHP :") + Format(ToJobUnits(opt.MaxHHP, units, Quantity::HHP), QStringLiteral("#.")) +
          QStringLiteral("(") + units.UnitLabel(Quantity::HHP) + QStringLiteral(") ") + QStringLiteral("@") +
          TFAText(opt.MaxHHPTFA, units, place) + QStringLiteral("(") + tfaUnit + QStringLiteral(") TFA") +
          QStringLiteral(" @ ") + FlowText(opt.MaxHHPFlow, units);
@@ -34,7 +35,7 @@ QString MaxHHPText(const BitOptimisation& opt, const units::UnitSet& units, Maxi
 
 QString MaxImpactText(const BitOptimisation& opt, const units::UnitSet& units, MaximaPlace place) {
   return QStringLiteral("MAX. IMPACT :") +
-         Format(opt.MaxImpact * units.UnitFactor(Quantity::IMPACT), QStringLiteral("#.")) + QStringLiteral("(") +
+         Format(ToJobUnits(opt.MaxImpact, units, Quantity::IMPACT), QStringLiteral("#.")) + QStringLiteral("(") +
          units.UnitLabel(Quantity::IMPACT) + QStringLiteral(") ") + QStringLiteral("@") +
          TFAText(opt.MaxImpactTFA, units, place) + QStringLiteral("(") + units.UnitName(Quantity::TFA) +
          QStringLiteral(") TFA @") + FlowText(opt.MaxImpactFlow, units);

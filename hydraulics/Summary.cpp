@@ -9,6 +9,15 @@ namespace kelvane::hydraulics {
 
 double BitFlow(double flow, double motorLossPercent) { return flow * std::abs(1 - motorLossPercent / 100); }
 
+double HSIInJobUnits(double bitHHPJob, double holeDiameterInches, const units::UnitSet& u) {
+  if (u.UnitFactor(units::Quantity::HHP) == 1.0) return HydraulicHorsepowerPerSquareInch(bitHHPJob, holeDiameterInches);
+  return WattsPerSquareMillimetre(bitHHPJob * 1000, holeDiameterInches);
+}
+
+QString HSIUnitText(const units::UnitSet& u) {
+  return u.UnitFactor(units::Quantity::HHP) == 1.0 ? QStringLiteral("BHHP/in²") : QStringLiteral("Watts/mm²");
+}
+
 namespace {
 double WeightOfItems(const HydraulicsItemTable& items, int last, double buoyancyFactor, double weightFactor) {
   double sum = 0;
@@ -37,11 +46,9 @@ void FillSummaryValues(HydraulicsEngine& engine, double bhaTFA) {
   const double mudWeight = engine.hydraulicsCase().Mud.MudWeight / engine.factor(Quantity::DENSITY);
 
   st.SummaryBHHP = static_cast<float>(CalcHHP(bitFlow, st.BitPressureDrop) * engine.factor(Quantity::HHP));
-  if (in.HoleDiameter > 0) {
-    const double h = engine.factor(Quantity::HHP) == 1.0 ? 1 : 1000;
+  if (in.HoleDiameter > 0)
     st.SummaryHSI = static_cast<float>(
-        HydraulicHorsepowerPerSquareInch(st.SummaryBHHP * h, in.HoleDiameter / engine.factor(Quantity::OD)));
-  }
+        HSIInJobUnits(st.SummaryBHHP, in.HoleDiameter / engine.factor(Quantity::OD), engine.units()));
   if (bhaTFA != 0)
     st.SummaryNozzleVelocity = static_cast<float>(bitFlow * 0.32 / bhaTFA * engine.factor(Quantity::LENGTH));
   if (in.Depth > 0)

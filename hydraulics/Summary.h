@@ -3,8 +3,23 @@
 // besides the calculation's own results (oilfield units unless said).
 
 #include "core/session/Hydraulics.h"
+#include "core/units/UnitSet.h"
 
 namespace kelvane::hydraulics {
+
+// The one conversion between the engine's oilfield values and the job's units: a job value is
+// the oilfield value times the quantity's factor. Every display (window, report, optimisation
+// captions) goes through these two.
+inline double ToJobUnits(double oilfield, const units::UnitSet& u, units::Quantity q) {
+  return oilfield * u.UnitFactor(q);
+}
+inline double ToOilfield(double job, const units::UnitSet& u, units::Quantity q) { return job / u.UnitFactor(q); }
+
+// Hydraulic horsepower per unit of hole area from the bit horsepower in job units and the hole
+// diameter in inches: hp/in² in horsepower, otherwise W/mm² (the bit power in kilowatts).
+double HSIInJobUnits(double bitHHPJob, double holeDiameterInches, const units::UnitSet& u);
+// The unit the HSI is shown in: "BHHP/in²" or "Watts/mm²".
+QString HSIUnitText(const units::UnitSet& u);
 
 class HydraulicsEngine;
 

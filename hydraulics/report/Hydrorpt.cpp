@@ -279,7 +279,7 @@ void Hydrorpt::ReportStart() {
                                  Format(st.BitPressureDrop * UF(Quantity::PRESSURE), QStringLiteral("0")),
                                  Format(st.SummaryECD, QStringLiteral("#.00")),
                                  Format(st.SummaryBHHP, QStringLiteral("0")),
-                                 Format(st.SummaryImpactForce / UF(Quantity::IMPACT), QStringLiteral("0")),
+                                 Format(ToJobUnits(st.SummaryImpactForce, Units(), Quantity::IMPACT), QStringLiteral("0")),
                                  nozzle,
                                  Format(st.SummaryHSI, QStringLiteral("#.00"))};
   for (int i = 0; i < 10; ++i)

@@ -234,7 +234,11 @@ TEST_F(HydraulicsEngineTest, RheologyModelsGiveTheirOwnLosses) {
   EXPECT_EQ(state.AnnularSections[0].Turbulent, 0);
 
   state.RheologyModel = kBinghamPlastic;
-  EXPECT_NEAR(e.CalcPipeLoss(50, 10, 20, 90, 2.8125, 10), 0.392657, 1e-5);  // laminar, 16 / Re
+  {  // laminar: the viscous and the yield term, PV V / (1500 d²) + YP / (225 d) psi/ft
+    const double v = 50 / (2.448 * 2.8125 * 2.8125);
+    EXPECT_NEAR(e.CalcPipeLoss(50, 10, 20, 90, 2.8125, 10),
+                90 * (20 * v / (1500 * 2.8125 * 2.8125) + 10 / (225 * 2.8125)), 1e-9);
+  }
 
   state.RheologyModel = kNewtonian;
   // Re = 928 * MW * V * d / PV exactly 2100 is laminar.

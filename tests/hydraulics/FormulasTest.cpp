@@ -77,7 +77,7 @@ TEST(HydraulicsFormulas, DodgeMetznerMeetsItsEquation) {
   const double re = 8000;
   const double f = DodgeMetznerFriction(re, n, &evaluations);
   const double residual =
-      1 / std::sqrt(f) - (4 / std::pow(n, 0.75)) * (std::log(re * std::pow(f, 1 - n / 2)) / 2.3) - 0.395 / std::pow(n, 1.2);
+      1 / std::sqrt(f) - (4 / std::pow(n, 0.75)) * std::log10(re * std::pow(f, 1 - n / 2)) + 0.395 / std::pow(n, 1.2);
   EXPECT_NEAR(residual, 0, 1e-3);
   EXPECT_LE(evaluations, 301);
 }

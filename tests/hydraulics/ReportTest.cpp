@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/db/Database.h"
+#include "core/format/Format.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "hydraulics/Engine.h"
@@ -191,8 +192,33 @@ TEST_F(HydrorptTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
   EXPECT_TRUE(texts.contains(QStringLiteral("O.D.=6.500 od")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Length=90.00 length")));
   EXPECT_TRUE(texts.contains(QStringLiteral("FN=1.50 length")));
-  if (qEnvironmentVariableIsSet("KELVANE_SAVE_REPORT"))
+  if (qEnvironmentVariableIsSet("KELVANE_SAVE_REPORT")) {
     ASSERT_TRUE(reports::ExportPdf(report.pages().pages(), qEnvironmentVariable("KELVANE_SAVE_REPORT")));
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::hydraulics
+
+namespace kelvane::hydraulics {
+namespace {
+
+TEST_F(HydrorptTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisationShowIt) {
+  Session& s = session();
+  s.UnitSets[1].SetFactor(Quantity::IMPACT, 0.444822162f);  // daN
+  Hydrorpt report;
+  report.BindToCurrentBHA();
+  report.Run();
+  ASSERT_GE(report.pageCount(), 1);
+  const QStringList texts = report.pages().page(0)->texts();
+  const double daN = s.Hydraulics.SummaryImpactForce * 0.444822162;
+  ASSERT_GT(daN, 100);
+  EXPECT_TRUE(texts.contains(Format(daN, QStringLiteral("0"))));
+  EXPECT_FALSE(texts.contains(Format(s.Hydraulics.SummaryImpactForce / 0.444822162, QStringLiteral("0"))));
+  const QString all = texts.join(QLatin1Char('|'));
+  EXPECT_TRUE(all.contains(QStringLiteral("MAX. IMPACT :") +
+                           Format(ToJobUnits(s.Hydraulics.Optimisation.MaxImpact, s.UnitSets[1], Quantity::IMPACT),
+                                  QStringLiteral("#."))));
 }
 
 }  // namespace
