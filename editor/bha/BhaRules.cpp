@@ -8,8 +8,6 @@
 namespace kelvane::bha {
 namespace {
 
-bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 const QString kItemKey = QStringLiteral(" WHERE [Job no ID] = ? AND [BHA #] = ?");
 
 bool BHAExists(const QSqlDatabase& db, const QString& jobId, int number) {
@@ -43,10 +41,6 @@ QVector<QPair<qint64, int>> ItemRows(const QSqlDatabase& db, const QString& jobI
 }
 
 }  // namespace
-
-bool IsDrillPipeGroup(const QString& g) { return Same(g, "Drill Pipe") || Same(g, "Drill Pipe - Pin up"); }
-bool IsHWDPGroup(const QString& g) { return Same(g, "HWDP") || Same(g, "HWDP - Pin up"); }
-bool IsPipeGroup(const QString& g) { return IsDrillPipeGroup(g) || IsHWDPGroup(g); }
 
 QString NewBHANumberProblem(const QSqlDatabase& db, const QString& jobId, int number) {
   if (number <= 0) return QStringLiteral("A BHA number must be 1 or more.");

@@ -18,11 +18,6 @@ namespace kelvane::bha {
 // statistics: a real BHA stays below them.
 inline constexpr int kFirstSummaryBHA = 199;
 
-// The pipe tool groups whose sizes come from the drill-pipe and HWDP catalogues.
-bool IsPipeGroup(const QString& toolGroup);
-bool IsDrillPipeGroup(const QString& toolGroup);  // "Drill Pipe", "Drill Pipe - Pin up"
-bool IsHWDPGroup(const QString& toolGroup);       // "HWDP", "HWDP - Pin up"
-
 // Why a BHA number cannot be given to a new BHA of the job (empty when it can): 0 or less,
 // 199 and above, or a number the job already uses.
 QString NewBHANumberProblem(const QSqlDatabase& db, const QString& jobId, int number);

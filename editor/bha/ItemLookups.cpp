@@ -6,10 +6,12 @@
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
-#include "editor/bha/BhaRules.h"
+#include "assets/RigInventory.h"
 
 namespace kelvane::bha {
 namespace {
+
+bool IsPipeGroup(const QString& group) { return assets::PipeKindOf(group) != assets::PipeKind::None; }
 
 // The kind a pipe group gives the serial number and tool type.
 QString PipeKind(const QString& group) {
@@ -33,47 +35,16 @@ QString Text(const QVariant& v) {
 
 }  // namespace
 
-QString BeginsWithPattern(const QString& cellText, const QString& typed) {
-  QString pattern;
-  for (const QChar c : cellText + typed) {
-    if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) pattern += QLatin1Char('\\');
-    pattern += c;
-  }
-  return pattern + QLatin1Char('%');
-}
-
-Statement InventoryOfGroup(const QString& jobId, const QString& toolGroup, const QString& prefix) {
-  Statement s;
+assets::Query InventoryOfGroup(const QString& jobId, const QString& toolGroup, const QString& prefix) {
+  assets::Query s;
   s.sql = QStringLiteral("SELECT * FROM tblJOBINVENTORY WHERE [JOBID] = ? AND [Tool Group] = ?");
-  s.values = {jobId, toolGroup};
+  s.params = {jobId, toolGroup};
   if (!prefix.isEmpty()) {
     s.sql += QStringLiteral(" AND [Serial Number] LIKE ? ESCAPE '\\'");
-    s.values << BeginsWithPattern(prefix);
+    s.params << assets::LikePrefix(prefix);
   }
   s.sql += QStringLiteral(" ORDER BY [Serial Number]");
   return s;
-}
-
-Statement Connections(const QString& prefix) {
-  Statement s;
-  s.sql = QStringLiteral("SELECT * FROM tbkconn");
-  if (!prefix.isEmpty()) {
-    s.sql += QStringLiteral(" WHERE [Connection] LIKE ? ESCAPE '\\'");
-    s.values << BeginsWithPattern(prefix);
-  }
-  s.sql += QStringLiteral(" ORDER BY [Connection]");
-  return s;
-}
-
-Statement ManufacturersOfGroup(const QString& toolGroup) {
-  return {QStringLiteral("SELECT MFG FROM TBKGROUPMFGLOOKUP WHERE [TOOL GROUP] = ? ORDER BY MFG"),
-          {toolGroup.trimmed()}};
-}
-
-Statement TypesOrPipeSizes(const QString& toolGroup) {
-  if (IsDrillPipeGroup(toolGroup)) return {QStringLiteral("SELECT * FROM TbkDrillpipe ORDER BY [SIZE], [ACTUAL WEIGHT2]"), {}};
-  if (IsHWDPGroup(toolGroup)) return {QStringLiteral("SELECT * FROM TbkHWDP ORDER BY [SIZE], [ACTUAL WEIGHT2]"), {}};
-  return {QStringLiteral("SELECT [TYPE] FROM tbktbltoolgroups WHERE [Tool Group] = ? ORDER BY [Type]"), {toolGroup}};
 }
 
 FieldValues InventoryItemFields(const QSqlDatabase& db, const QString& jobId, const QString& toolGroup,
@@ -141,7 +112,7 @@ FieldValues PipeInventoryFields(const QString& toolGroup, const QVariantMap& row
 
 QVariantMap PipeCatalogueRow(const QSqlDatabase& db, const QString& toolGroup, const QString& size,
                              const QString& grade) {
-  const QString table = IsHWDPGroup(toolGroup) ? QStringLiteral("TbkHWDP") : QStringLiteral("TbkDrillpipe");
+  const QString table = assets::PipeKindOf(toolGroup) == assets::PipeKind::HWDP ? QStringLiteral("TbkHWDP") : QStringLiteral("TbkDrillpipe");
   QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE [SIZE] = ?");
   QVariantList values{size};
   if (!grade.isEmpty()) {

@@ -9,30 +9,18 @@
 #include <QVariant>
 #include <QVector>
 
+#include "assets/MasterInventory.h"
+
 namespace kelvane::bha {
 
 // Field name and value, in the order they are written into the row.
 using FieldValues = QVector<QPair<QString, QVariant>>;
 
-// A LIKE pattern for "begins with": the cell's text and the typed character, with the LIKE
-// wildcards % and _ (and the escape character \) taken literally. Use with ESCAPE '\'.
-QString BeginsWithPattern(const QString& cellText, const QString& typed = QString());
-
-// A statement with its bound values.
-struct Statement {
-  QString sql;
-  QVariantList values;
-};
-
 // The job's tools of a group (for the serial-number drop-down), narrowed to serial numbers
-// that begin with `prefix` when it is not empty.
-Statement InventoryOfGroup(const QString& jobId, const QString& toolGroup, const QString& prefix = QString());
-// The connections, narrowed likewise.
-Statement Connections(const QString& prefix = QString());
-// The manufacturers of a tool group.
-Statement ManufacturersOfGroup(const QString& toolGroup);
-// The types of a tool group, or the pipe catalogue for the pipe groups.
-Statement TypesOrPipeSizes(const QString& toolGroup);
+// that begin with `prefix` (taken literally: % and _ are no wildcards) when it is not empty.
+// The connections' type-ahead and the tool types are assets::ConnectionTypeAhead and
+// assets::ToolTypeRowsFor.
+assets::Query InventoryOfGroup(const QString& jobId, const QString& toolGroup, const QString& prefix = QString());
 
 // What choosing a serial number from the inventory copies into the item row. Empty when the job
 // has no such tool of the group (a serial number held twice gives the first one stored).

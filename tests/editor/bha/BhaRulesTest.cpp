@@ -155,8 +155,8 @@ TEST_F(BhaRulesTest, SerialPickCopiesTheToolAndTypeAheadTakesWildcardsLiterally)
     sql("INSERT INTO tblJOBINVENTORY ([JOBID], [Tool Group], [Serial Number]) VALUES ('J1', 'Motors', ?)",
         {QString::fromUtf8(serial)});
   auto serials = [this](const QString& prefix) {
-    const Statement s = InventoryOfGroup("J1", "Motors", prefix);
-    QSqlQuery q = db::Exec(db_, s.sql, s.values);
+    const assets::Query s = InventoryOfGroup("J1", "Motors", prefix);
+    QSqlQuery q = db::Exec(db_, s.sql, s.params);
     QStringList out;
     while (q.next()) out << q.value(q.record().indexOf("Serial Number")).toString();
     return out;
@@ -166,11 +166,10 @@ TEST_F(BhaRulesTest, SerialPickCopiesTheToolAndTypeAheadTakesWildcardsLiterally)
   EXPECT_EQ(serials("5_"), QStringList{"5_1"});
   EXPECT_EQ(serials("m-"), (QStringList{"M-100", "M-200"}));
   EXPECT_EQ(serials("").size(), 7);
-  EXPECT_EQ(BeginsWithPattern("a%b_c\\", "x"), "a\\%b\\_c\\\\x%");
 
   sql("INSERT INTO tbkconn ([Connection]) VALUES ('4 1/2 IF'), ('4% odd'), ('NC50')");
-  const Statement c = Connections("4%");
-  QSqlQuery q = db::Exec(db_, c.sql, c.values);
+  const assets::Query c = assets::ConnectionTypeAhead("4%");
+  QSqlQuery q = db::Exec(db_, c.sql, c.params);
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "4% odd");
   EXPECT_FALSE(q.next());
