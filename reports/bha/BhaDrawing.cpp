@@ -108,6 +108,31 @@ PictureChoice ChoosePicture(const QVector<DrawableItem>& items, int n, bool& ste
   return {QStringLiteral("Bhastuff/") + item.filename1, item.x1offset};
 }
 
+QVector<PictureChoice> ChoosePictures(const QVector<DrawableItem>& items) {
+  QVector<PictureChoice> choices(items.size());
+  bool steerable = false;
+  for (int i = int(items.size()); i >= 1; --i) choices[i - 1] = ChoosePicture(items, i, steerable);
+  return choices;
+}
+
+StackLayout LayoutStack(const QVector<StackPart>& topFirst, double centre, double room) {
+  StackLayout layout;
+  double total = 0;
+  for (const StackPart& p : topFirst) total += p.natural.height();
+  if (total >= room && room > 0) layout.divisor = total / room;
+  if (layout.divisor <= 0) layout.divisor = 1;
+  int y = 0;
+  for (const StackPart& p : topFirst) {
+    const int w = int(p.natural.width() / layout.divisor);
+    const int h = int(p.natural.height() / layout.divisor);
+    const int x = Whole(centre - w / 2.0 + p.shift / layout.divisor);
+    layout.parts << QRect(x, y, w, h);
+    y += h;
+  }
+  layout.height = y;
+  return layout;
+}
+
 QString EndCodes::topOf(int itemNo) const {
   const int i = itemNos.indexOf(itemNo);
   return i >= 0 && i < top.size() ? top[i] : QString();
@@ -189,26 +214,20 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
 
   // Measuring pass, from the top of the string down.
   QVector<Picture> pictures(n + 1);
-  QVector<int> shifts(n + 1);
+  const QVector<PictureChoice> choices = ChoosePictures(items);
+  QVector<StackPart> stack;
   double total = 0;
-  bool steerable = false;
   for (int i = n; i >= 1; --i) {
-    const PictureChoice choice = ChoosePicture(items, i, steerable);
-    pictures[i] = LoadPicture(choice.file);
-    shifts[i] = choice.shift;
+    pictures[i] = LoadPicture(choices[i - 1].file);
+    stack << StackPart{QSize(pictures[i].width, pictures[i].height), choices[i - 1].shift};
     total += pictures[i].height;
   }
 
   // Placement: at natural size ending at the page's lower edge, or scaled into the limit.
   const double centre = Whole(W * args.wper);
   const double limit = H * args.bper * args.tper;
-  double divisor = 1;
-  double y = H - total;
-  if (total >= limit) {
-    divisor = total / limit;
-    y = H - limit - 1.2 * ps.bottomMargin;
-  }
-  if (divisor <= 0) divisor = 1;
+  const StackLayout layout = LayoutStack(stack, centre, limit);
+  const double y = layout.divisor > 1 || total >= limit ? H - limit - 1.2 * ps.bottomMargin : H - total;
 
   const units::UnitSet& unitSet = session().UnitSets[1];
   const QString sizePicture = unitSet.UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.000") : QStringLiteral("#.0");
@@ -216,16 +235,14 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
   const QString lengthLabel = unitSet.UnitLabel(Quantity::LENGTH);
 
   PageCanvas canvas(page.get());
-  steerable = false;
   for (int i = n; i >= 1; --i) {
     const DrawableItem& item = items[i - 1];
-    ChoosePicture(items, i, steerable);
     const Picture& picture = pictures[i];
-    const int w = int(picture.width / divisor);
-    const int h = int(picture.height / divisor);
-    const int x = Whole(centre - w / 2.0 + shifts[i] / divisor);
-    const int top = Whole(y);
-    y += h;
+    const QRect& r = layout.parts[n - i];
+    const int w = r.width();
+    const int h = r.height();
+    const int x = r.x();
+    const int top = Whole(y + r.y());
     canvas.font = reports::FontSpec();
     canvas.foreColor = Qt::black;
     canvas.penWidth = 15;

@@ -5,6 +5,8 @@
 // (pin or box) of the tools, and the rule that makes the stored end connections of
 // neighbouring tools agree.
 
+#include <QRect>
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,25 @@ struct PictureChoice {
   int shift = 0;
 };
 PictureChoice ChoosePicture(const QVector<DrawableItem>& items, int n, bool& steerable);
+
+// The picture and shift of every item, in item order (entry 0 is item 1), visiting the string
+// from the top down as ChoosePicture asks.
+QVector<PictureChoice> ChoosePictures(const QVector<DrawableItem>& items);
+
+// The parts stacked on a centre line, natural sizes in any one unit, the top of the string
+// first. When the stack is taller than `room` it is shrunk as a whole by one divisor (never
+// enlarged); each part is centred on `centre` and moved sideways by its shift / divisor. The
+// rectangles' y runs from the top of the stack (0) down; `height` is the stack's height.
+struct StackPart {
+  QSize natural;
+  int shift = 0;
+};
+struct StackLayout {
+  double divisor = 1;
+  QVector<QRect> parts;
+  int height = 0;
+};
+StackLayout LayoutStack(const QVector<StackPart>& topFirst, double centre, double room);
 
 // The pin ("P") or box ("B") codes of the drawable items' upper and lower ends, in item order.
 // The one-end variant fills `top` only and gives "Hole Opener" no rule of its own.

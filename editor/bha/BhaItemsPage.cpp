@@ -1,0 +1,456 @@
+#include "editor/bha/BhaItemsPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "assets/MasterInventory.h"
+#include "assets/RigInventory.h"
+#include "assets/TableEditor.h"
+#include "core/db/Database.h"
+#include "core/format/Drilling.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "editor/bha/BhaPicture.h"
+#include "editor/bha/BhaRules.h"
+#include "editor/bha/ItemLookups.h"
+#include "jobs/startwindow/BHACopy.h"
+#include "platform/Dialogs.h"
+#include "ui/companions/CompanionWindows.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
+
+namespace kelvane::bha {
+
+using units::Quantity;
+
+namespace {
+
+// The items grid's columns by index, as the handlers address them.
+struct ItemColumn {
+  const char* field;
+  const char* caption;
+};
+constexpr ItemColumn kColumns[] = {
+    {"Job no ID", "Job no ID"},         {"BHA #", "BHA #"},
+    {"Item No", "Item No"},             {"Cost Group", "Tool Group"},
+    {"Tool Type", "Tool Type"},         {"Serial Number", "Serial Number"},
+    {"Description", "Description"},     {"ODFrac", "O.D."},
+    {"IDFrac", "I.D."},                 {"Length", "Length"},
+    {"Top Connection", "Top Connection"}, {"Bottom Connection", "Bottom Connection"},
+    {"Stab ODFrace", "Stab O.D."},      {"Fishing Neck", "Fishing Neck"},
+    {"Dry Weight", "Dry Weight"},       {"PerFT", "PerFT"},
+    {"WetWt", "WetWt"},                 {"MFG", "MFG."},
+};
+enum Col { kJob = 0, kBHA, kItemNo, kGroup, kType, kSerial, kDescription, kOD, kID, kLength, kTop, kBottom, kStab,
+           kNeck, kDryWeight, kPerFT, kWetWt, kMFG };
+
+const QColor kOnSite(192, 255, 255);  // "onsitecolor"
+
+}  // namespace
+
+BhaItemsPage::BhaItemsPage(QWidget* parent) : QWidget(parent), items_(std::make_unique<data::DataSource>()) {
+  setObjectName(QStringLiteral("BhaItemsPage"));
+  auto* outer = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  outer->addLayout(left, 3);
+
+  auto* top = new QHBoxLayout;
+  bhaLabel_ = new QLabel(this);
+  bhaLabel_->setObjectName(QStringLiteral("Label8(0)"));
+  QFont bold = bhaLabel_->font();
+  bold.setBold(true);
+  bhaLabel_->setFont(bold);
+  descriptionLabel_ = new QLabel(this);
+  descriptionLabel_->setObjectName(QStringLiteral("Label8(1)"));
+  spinUp_ = new QToolButton(this);
+  spinUp_->setObjectName(QStringLiteral("SpinButton1Up"));
+  spinUp_->setArrowType(Qt::UpArrow);
+  spinUp_->setToolTip(QStringLiteral("Advances BHA #"));
+  spinDown_ = new QToolButton(this);
+  spinDown_->setObjectName(QStringLiteral("SpinButton1Down"));
+  spinDown_->setArrowType(Qt::DownArrow);
+  spinDown_->setToolTip(QStringLiteral("Advances BHA #"));
+  copyButton_ = new QPushButton(QStringLiteral("COPY BHA"), this);
+  copyButton_->setObjectName(QStringLiteral("SSCommand1(0)"));
+  top->addWidget(spinUp_);
+  top->addWidget(spinDown_);
+  top->addWidget(bhaLabel_);
+  top->addWidget(descriptionLabel_, 1);
+  top->addWidget(copyButton_);
+  left->addLayout(top);
+
+  grid_ = new grid::DataGrid(this);
+  grid_->setObjectName(QStringLiteral("SSDBGrid4(6)"));
+  grid_->setCaption(QStringLiteral("BHA ITEMS"));
+  grid_->setDataSource(items_.get());
+  grid_->setAllowAddNew(true);
+  grid_->setAllowDelete(true);
+  grid_->setFontSize(10);
+  left->addWidget(grid_, 1);
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("StatusBar1Panel4"));
+  summary_->setToolTip(QStringLiteral("Click to recalculate; units change->JOB INFO/MEASUREMENT tab"));
+  summary_->setFrameShape(QFrame::StyledPanel);
+  left->addWidget(summary_);
+
+  picture_ = new BhaPicture(this);
+  picture_->setMinimumWidth(160);
+  outer->addWidget(picture_, 1);
+
+  buildGrid();
+  connect(spinUp_, &QToolButton::clicked, this, [this] { stepBHA(+1); });
+  connect(spinDown_, &QToolButton::clicked, this, [this] { stepBHA(-1); });
+  connect(copyButton_, &QPushButton::clicked, this, [this] {
+    jobs::frmBHADialog dialog(this);
+    dialog.exec();
+    copyBHA(dialog.Cancelled() ? 0 : dialog.BHA());
+  });
+  connect(picture_, &BhaPicture::moveRequested, this, [this](int from, int to) { moveItem(from, to); });
+  connect(picture_, &BhaPicture::hoverChanged, this, [this](int item) {
+    hover_ = item;
+    grid_->restyleRows();
+  });
+  connect(picture_, &BhaPicture::editPictureRequested, this, [this](const QString& file) {
+    RunBrindle(window(), BrindlePage::BHAGraphics, file);
+    picture_->load(database(), job_, bha_);
+  });
+}
+
+BhaItemsPage::~BhaItemsPage() {
+  delete grid_;
+  grid_ = nullptr;
+}
+
+QSqlDatabase BhaItemsPage::database() const { return items_->database(); }
+
+void BhaItemsPage::showError(const QString& text) {
+  platform::MsgBox(text, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
+}
+
+void BhaItemsPage::buildGrid() {
+  QStringList fields;
+  for (const ItemColumn& c : kColumns) fields << QString::fromLatin1(c.field);
+  grid_->setColumns(fields);
+  for (int i = 0; i < grid_->columnCount(); ++i) grid_->column(i)->setCaption(QString::fromLatin1(kColumns[i].caption));
+  grid_->column(kJob)->setVisible(false);
+  grid_->column(kBHA)->setVisible(false);
+  for (int c : {kOD, kID, kStab}) grid_->column(c)->setKeyFilter(grid::KeyFilter::Fraction());
+  for (int c : {kLength, kDryWeight}) grid_->column(c)->setKeyFilter(grid::KeyFilter::Numeric());
+  grid_->column(kDescription)->setKeyFilter(grid::KeyFilter::Refusing(QStringLiteral("\"")));
+  grid_->column(kLength)->setNumberFormat(QStringLiteral("#.00"));
+
+  grid_->events.onAddNew = [this] {
+    grid_->setCell(kJob, job_);
+    grid_->setCell(kBHA, bha_);
+    grid_->writeIfEmpty(QStringLiteral("Item No"), items_->recordCount() + 1);
+  };
+  grid_->events.beforeUpdate = [this](bool& cancel) {
+    if (grid_->isCellEmpty(kItemNo)) {
+      cancel = true;
+      return;
+    }
+    grid_->setCell(kJob, job_);
+    grid_->setCell(kBHA, bha_);
+  };
+  grid_->events.keyDown = [this](int& key, Qt::KeyboardModifiers) {
+    if (key != Qt::Key_Insert) return;
+    key = 0;
+    insertAboveCurrent();
+  };
+  grid_->events.keyPress = [this](int& keyAscii) {
+    const int col = grid_->col();
+    if (col != kSerial && col != kTop && col != kBottom) return;
+    QString text = grid_->cellText(col);
+    if (auto* editor = qobject_cast<QLineEdit*>(grid_->cellEditor())) text = editor->text();
+    if (keyAscii >= 32 && keyAscii <= 128) text += QChar(keyAscii);
+    if (col == kSerial && serials_) {
+      const assets::Query q = InventoryOfGroup(job_, grid_->cell(kGroup).toString(), text);
+      serials_->setRows(path_, q.sql, q.params);
+    } else if (connections_) {
+      const assets::Query q = assets::ConnectionTypeAhead(text);
+      connections_->setRows(path_, q.sql, q.params);
+    }
+  };
+  grid_->events.afterColUpdate = [this](int column) {
+    if (column == kOD || column == kID || column == kLength) recomputeWeight();
+  };
+  grid_->events.afterDelete = [this] {
+    try {
+      RenumberItems(database(), job_, bha_);
+    } catch (const db::DbError& e) {
+      showError(e.message());
+    }
+    reload();
+  };
+  grid_->events.rowColChange = [this](int, int) {
+    const int col = grid_->col();
+    QString caption = QStringLiteral("BHA ITEMS");
+    if (col == kSerial) caption = QStringLiteral("DOUBLE CLICK to add new item to Inventory");
+    else if (col == kTop || col == kBottom) caption = QStringLiteral("DOUBLE CLICK to modify connections lookup table");
+    else if (col == kMFG) caption = QStringLiteral("Note: DOUBLE CLICK to add/modify manufacturers");
+    else if (col == kType) {
+      const assets::PipeKind kind = assets::PipeKindOf(grid_->cell(kGroup).toString());
+      if (kind == assets::PipeKind::DrillPipe) caption = QStringLiteral("Double-Click to ADD other Pipe Sizes");
+      else if (kind == assets::PipeKind::HWDP) caption = QStringLiteral("Double-Click to ADD other HWDP Sizes");
+    }
+    grid_->setCaption(caption);
+  };
+  grid_->events.rowLoaded = [this](int row, grid::RowStyle& style) {
+    if (hover_ > 0 && int(Val(grid_->cellAt(row, kItemNo))) == hover_) style.row.background = kOnSite;
+  };
+  grid_->events.dblClick = [this](int column) {
+    Session& s = session();
+    s.LookupGridBookmark = grid_->bookmark().key;
+    s.LookupGridPos = column;
+    if (column < 0) return;
+    s.LookupGridIndex = 6;
+    const QString group = grid_->cell(kGroup).toString();
+    const assets::PipeKind kind = assets::PipeKindOf(group);
+    std::unique_ptr<assets::TableEditor> editor;
+    if (column == kMFG) {
+      s.LookupGroup = group;
+      editor = assets::CreateForm13(window());
+    } else if (column == kTop || column == kBottom) {
+      s.LookupGroup.clear();
+      editor = assets::CreateForm14(window());
+    } else if ((column == kType || column == kSerial) && kind != assets::PipeKind::None) {
+      editor = kind == assets::PipeKind::HWDP ? assets::CreateForm21(window()) : assets::CreateForm20(window());
+    } else if (column == kSerial) {
+      assets::ADDTOINVENTORY(window(), group);
+      return;
+    }
+    if (!editor) return;
+    assets::ShowLookupEditor(*editor);
+    reload();
+  };
+}
+
+void BhaItemsPage::attachLists() {
+  const QString path = path_;
+  toolGroups_ = std::make_unique<grid::DropDown>();
+  toolGroups_->setRows(path, QStringLiteral("SELECT DISTINCT [TOOL GROUP] FROM tbktbltoolgroups"));
+  toolGroups_->setDataField(QStringLiteral("TOOL GROUP"));
+  toolGroups_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
+
+  toolTypes_ = std::make_unique<grid::DropDown>();
+  toolTypes_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
+    const assets::ToolTypeRows rows = assets::ToolTypeRowsFor(grid.cell(kGroup).toString());
+    list.setRows(path, rows.sql, rows.params);
+    list.setDataField(rows.dataField);
+  });
+  connect(toolTypes_.get(), &grid::DropDown::closedUp, this, [this](bool chosen) {
+    if (!chosen) return;
+    const QString group = grid_->cell(kGroup).toString();
+    if (assets::PipeKindOf(group) != assets::PipeKind::None) {
+      pickPipeSize(toolTypes_->value(QStringLiteral("SIZE")).toString(), toolTypes_->value(QStringLiteral("Grade")).toString());
+      return;
+    }
+    grid_->commitRow();
+    reload();
+  });
+
+  serials_ = std::make_unique<grid::DropDown>();
+  serials_->setDataField(QStringLiteral("Serial Number"));
+  serials_->setRequery([this](grid::DropDown& list, grid::DataGrid& grid) {
+    const assets::Query q = InventoryOfGroup(job_, grid.cell(kGroup).toString());
+    list.setRows(path_, q.sql, q.params);
+  });
+  connect(serials_.get(), &grid::DropDown::closedUp, this, [this](bool chosen) {
+    if (chosen) pickSerial(serials_->value(QStringLiteral("Serial Number")).toString());
+  });
+
+  connections_ = std::make_unique<grid::DropDown>();
+  connections_->setDataField(QStringLiteral("Connection"));
+  connections_->setRequery([path](grid::DropDown& list, grid::DataGrid&) {
+    const assets::Query q = assets::ConnectionTypeAhead(QString());
+    list.setRows(path, q.sql, q.params);
+  });
+
+  makers_ = std::make_unique<grid::DropDown>();
+  makers_->setDataField(QStringLiteral("MFG"));
+  makers_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
+    const assets::Query q{QStringLiteral("SELECT MFG FROM TBKGROUPMFGLOOKUP WHERE [TOOL GROUP] = ? ORDER BY MFG"),
+                          {grid.cell(kGroup).toString().trimmed()}};
+    list.setRows(path, q.sql, q.params);
+  });
+
+  grid_->column(kGroup)->setDropDown(toolGroups_.get());
+  grid_->column(kType)->setDropDown(toolTypes_.get());
+  grid_->column(kSerial)->setDropDown(serials_.get());
+  grid_->column(kTop)->setDropDown(connections_.get());
+  grid_->column(kBottom)->setDropDown(connections_.get());
+  grid_->column(kMFG)->setDropDown(makers_.get());
+}
+
+void BhaItemsPage::setContext(const QString& databasePath, const QString& jobId, int bha) {
+  const bool newDatabase = databasePath != path_;
+  path_ = databasePath;
+  job_ = jobId;
+  bha_ = bha;
+  hover_ = 0;
+  if (newDatabase) {
+    if (!items_->setDatabasePath(path_)) {
+      showError(items_->lastError());
+      return;
+    }
+    attachLists();
+  }
+  reload();
+}
+
+void BhaItemsPage::reload() {
+  if (path_.isEmpty()) return;
+  const QSqlDatabase db = database();
+  try {
+    // The fill goes to the BHA's last drilled depth; a BHA that has not drilled yet is filled
+    // to the depth last worked with.
+    if (const auto state = LastDrillingRowOfBHA(db, job_, bha_)) drilling_ = *state;
+    fill_ = FillDrillPipe(db, job_, bha_, drilling_.depth);
+  } catch (const db::DbError&) {
+    fill_ = FillResult();
+  }
+  items_->setRecordSource(QStringLiteral("SELECT * FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = ? "
+                                         "ORDER BY [BHA #], [Item No]"),
+                          {job_, bha_});
+  items_->refresh();
+  picture_->load(db, job_, bha_);
+  updateCaptions();
+}
+
+void BhaItemsPage::updateCaptions() {
+  QVector<int> numbers;
+  QString description;
+  try {
+    QSqlQuery q = db::Exec(database(),
+                           QStringLiteral("SELECT [BHA #], [General Description] FROM tblBHAINFO WHERE [Job no ID] = ? "
+                                          "ORDER BY [BHA #]"),
+                           {job_});
+    while (q.next()) {
+      numbers << q.value(0).toInt();
+      if (q.value(0).toInt() == bha_) description = q.value(1).toString();
+    }
+  } catch (const db::DbError&) {
+  }
+  bhaLabel_->setText(QStringLiteral("BHA #: ") + Str(bha_) + QStringLiteral(" of ") + QString::number(numbers.size()));
+  descriptionLabel_->setText(description);
+  summary_->setText(weightSummary());
+}
+
+QString BhaItemsPage::weightSummary() const {
+  const units::UnitSet& units = session().UnitSets[1];
+  const double density = units.UnitFactor(Quantity::DENSITY);
+  const double mud = MudWeightOrWater(drilling_.mudWeight, density);
+  session().BuoyancyFactor = BuoyancyFactor(mud, density);
+  return WeightSummaryText(fill_.dryWeight, session().BuoyancyFactor, mud, units);
+}
+
+void BhaItemsPage::insertAboveCurrent() {
+  if (grid_->hasPendingRow() && !grid_->commitRow()) return;
+  const int at = grid_->row() >= 0 && !grid_->isAddRow() ? int(Val(grid_->cell(kItemNo))) : items_->recordCount() + 1;
+  int inserted = 0;
+  try {
+    inserted = InsertItemAt(database(), job_, bha_, at);
+  } catch (const db::DbError& e) {
+    showError(e.message());
+    return;
+  }
+  reload();
+  for (int r = 0; r < grid_->recordCount(); ++r)
+    if (int(Val(grid_->cellAt(r, kItemNo))) == inserted) {
+      grid_->setRow(r);
+      grid_->setCol(kGroup);
+      break;
+    }
+}
+
+bool BhaItemsPage::moveItem(int from, int to) {
+  if (grid_->hasPendingRow() && !grid_->commitRow()) return false;
+  bool moved = false;
+  try {
+    moved = MoveItem(database(), job_, bha_, from, to);
+  } catch (const db::DbError& e) {
+    showError(e.message());
+  }
+  reload();
+  return moved;
+}
+
+void BhaItemsPage::copyBHA(int newNumber) {
+  if (grid_->hasPendingRow()) grid_->commitRow();
+  const BHACopyOutcome out = CopyBHAWithinJob(database(), job_, bha_, newNumber);
+  if (!out.refusal.isEmpty()) {
+    showError(out.refusal);
+    return;
+  }
+  if (!out.copied) return;
+  // A copy without items leaves the window on the BHA it was on.
+  if (out.items == 0) {
+    updateCaptions();
+    return;
+  }
+  bha_ = newNumber;
+  reload();
+  emit bhaChanged(bha_);
+}
+
+void BhaItemsPage::stepBHA(int direction) {
+  if (grid_->hasPendingRow()) grid_->commitRow();
+  QVector<int> numbers;
+  try {
+    QSqlQuery q = db::Exec(database(), QStringLiteral("SELECT [BHA #] FROM tblBHAINFO WHERE [Job no ID] = ? ORDER BY [BHA #]"),
+                           {job_});
+    while (q.next()) numbers << q.value(0).toInt();
+  } catch (const db::DbError&) {
+  }
+  if (numbers.isEmpty()) return;
+  const int i = int(numbers.indexOf(bha_));
+  const int next = i + direction;
+  bha_ = (i < 0 || next < 0 || next >= numbers.size()) ? numbers.last() : numbers[next];
+  reload();
+  emit bhaChanged(bha_);
+}
+
+void BhaItemsPage::applyFields(const QVector<QPair<QString, QVariant>>& values) {
+  for (const auto& [field, value] : values) grid_->setCell(field, value);
+}
+
+void BhaItemsPage::pickSerial(const QString& serial) {
+  const QString group = grid_->cell(kGroup).toString();
+  FieldValues fields;
+  try {
+    fields = InventoryItemFields(database(), job_, group, serial);
+  } catch (const db::DbError&) {
+  }
+  grid_->setCell(kSerial, serial);
+  applyFields(fields);
+  grid_->commitRow();
+  reload();
+}
+
+void BhaItemsPage::pickPipeSize(const QString& size, const QString& grade) {
+  const QString group = grid_->cell(kGroup).toString();
+  QVariantMap row;
+  try {
+    row = PipeCatalogueRow(database(), group, size, grade);
+  } catch (const db::DbError&) {
+  }
+  if (!row.isEmpty()) applyFields(PipeItemFields(group, row, grid_->cellText(kLength)));
+  grid_->commitRow();
+  reload();
+}
+
+void BhaItemsPage::recomputeWeight() {
+  const QString weight = CalcItemWeight(grid_->cell(kGroup).toString(), grid_->cell(kID).toString(),
+                                        grid_->cell(kOD).toString(), grid_->cell(kPerFT).toString(),
+                                        grid_->cell(kLength).toString());
+  if (weight == QLatin1String("-1")) return;
+  grid_->setCell(kDryWeight, Val(Format(Val(weight), QStringLiteral("#.0"))));
+}
+
+}  // namespace kelvane::bha

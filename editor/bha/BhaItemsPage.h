@@ -1,0 +1,87 @@
+#pragma once
+// The BHA ITEMS tab of the job window: the current BHA's items in the items grid (the bit as
+// item 1), the spin button that steps through the job's BHAs, COPY BHA, the BHA picture and the
+// weight summary. Inserting (Insert or Tab), deleting, moving (dragging in the picture) and
+// copying go through the BHA rules, so item numbers stay 1..n in one transaction each; every
+// reload runs the drill-pipe fill.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "core/data/DataSource.h"
+#include "editor/bha/StringFigures.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace kelvane::grid {
+class DataGrid;
+class DropDown;
+}  // namespace kelvane::grid
+
+namespace kelvane::bha {
+
+class BhaPicture;
+
+class BhaItemsPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BhaItemsPage(QWidget* parent = nullptr);
+  ~BhaItemsPage() override;
+
+  // The job database, job and BHA shown; reloads the items, the fill and the picture.
+  void setContext(const QString& databasePath, const QString& jobId, int bha);
+  int bha() const { return bha_; }
+  // UPDATEBHAITEMS with the picture: re-reads the items after the drill-pipe fill.
+  void reload();
+
+  // What the buttons and keys do, for callers and tests.
+  void insertAboveCurrent();
+  bool moveItem(int from, int to);
+  void copyBHA(int newNumber);  // the number the BHA dialog gave; 0 for a cancelled dialog
+  void stepBHA(int direction);  // +1 next BHA of the list, -1 the previous one
+  // Choosing a serial number or a pipe size in the current row, as the drop-downs do.
+  void pickSerial(const QString& serial);
+  void pickPipeSize(const QString& size, const QString& grade = QString());
+
+  grid::DataGrid* grid() const { return grid_; }
+  data::DataSource* items() const { return items_.get(); }
+  BhaPicture* picture() const { return picture_; }
+  QString weightSummary() const;
+  const FillResult& fill() const { return fill_; }
+
+ signals:
+  // The page switched to another BHA (spin button, copy).
+  void bhaChanged(int bha);
+
+ private:
+  void buildGrid();
+  void attachLists();
+  void applyFields(const QVector<QPair<QString, QVariant>>& values);
+  void recomputeWeight();
+  void showError(const QString& text);
+  void updateCaptions();
+  QSqlDatabase database() const;
+
+  QString path_, job_;
+  int bha_ = 0;
+  std::unique_ptr<data::DataSource> items_;
+  grid::DataGrid* grid_ = nullptr;
+  BhaPicture* picture_ = nullptr;
+  QLabel* bhaLabel_ = nullptr;          // Label8(0)
+  QLabel* descriptionLabel_ = nullptr;  // Label8(1)
+  QLabel* summary_ = nullptr;           // the weight panel
+  QToolButton* spinUp_ = nullptr;
+  QToolButton* spinDown_ = nullptr;
+  QPushButton* copyButton_ = nullptr;   // SSCommand1(0)
+  std::unique_ptr<grid::DropDown> toolGroups_, toolTypes_, serials_, connections_, makers_;
+  FillResult fill_;
+  DrillingState drilling_;  // the last drilling row used; kept for a BHA without one
+  int hover_ = 0;
+};
+
+}  // namespace kelvane::bha
