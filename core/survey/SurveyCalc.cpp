@@ -26,13 +26,6 @@ double NudgeDirection(double a) {
   return a;
 }
 
-// An azimuth difference folded into (−180, 180).
-double FoldAzimuthChange(double d) {
-  if (d >= 180) return d - 360;
-  if (d <= -180) return d + 360;
-  return d;
-}
-
 struct Angles {
   double sinI = 0, cosI = 0, sinA = 0, cosA = 0;
 };
@@ -72,6 +65,12 @@ Vec3 TurnAbout(const Vec3& t, const Vec3& w, double toolFace) {
 }
 
 }  // namespace
+
+double FoldAzimuthChange(double d) {
+  if (d >= 180) return d - 360;
+  if (d <= -180) return d + 360;
+  return d;
+}
 
 double GetCourseLength(bool dlsPer100) { return dlsPer100 ? 100.0 : 30.0; }
 

@@ -17,6 +17,10 @@ struct SurveyReference {
 // 100 when lengths are in feet, else 30: the length over which DLS, build and walk are quoted.
 double GetCourseLength(bool dlsPer100);
 
+// An azimuth change (degrees, within −360 … 360) the short way round, folded into (−180, 180):
+// 350 to 10 is a turn of +20.
+double FoldAzimuthChange(double change);
+
 // Arccosine in radians. An argument of 1 or more (−1 or less) is first moved inside by 1e-9;
 // that nudge is written back into x.
 double ArcCos(double& x);

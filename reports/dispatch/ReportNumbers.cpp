@@ -8,6 +8,7 @@
 #include "reports/daily/CorvalisDaily.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/engine/Report.h"
+#include "reports/slide/SlideReports.h"
 
 namespace kelvane::dispatch {
 
@@ -25,8 +26,8 @@ const std::vector<Entry>& Table() {
   static const std::vector<Entry> table = {
       {0, "rptDaily", "ActiveReport2", [] { return std::make_shared<daily::ActiveReport2>(); }},
       {1, "rptBHASummary", "ActiveReport5", nullptr},
-      {2, "rptSlideBHA", "SlideReport", nullptr},
-      {3, "rptSlideJob", "SlideReport", nullptr},
+      {2, "rptSlideBHA", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
+      {3, "rptSlideJob", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {4, "rptDetailedBHA", "ActiveReport6_1", nullptr},
       {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::ActiveReport7>(); }},
       {7, "rptToolsOnLocation", "ActiveReport4", nullptr},
@@ -43,8 +44,8 @@ const std::vector<Entry>& Table() {
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
       {22, "rptMotor", "PDMMotorReport", nullptr},
       {23, "rptRotarySteerable", "RotarySteerableReport", nullptr},
-      {24, "rptSlideBHASurveys", "SlideReport_Enhanced", nullptr},
-      {25, "rptSlideJobSurveys", "SlideReport_Enhanced", nullptr},
+      {24, "rptSlideBHASurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
+      {25, "rptSlideJobSurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
       {26, "rptPersonnel", "PersonnelReport", nullptr},
   };
   return table;
