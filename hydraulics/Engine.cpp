@@ -199,9 +199,7 @@ double HydraulicsEngine::BitTFA() {
 }
 
 double HydraulicsEngine::CalcBitDrop(double bitFlow, double mudWeight) {
-  const double tfa = BitTFA();
-  if (tfa == 0) return 0;
-  return mudWeight * bitFlow * bitFlow / (kNozzleDischarge * tfa * tfa);
+  return BitPressureDrop(bitFlow, mudWeight, BitTFA());
 }
 
 // ---- the calculation ---------------------------------------------------------------------

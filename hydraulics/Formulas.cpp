@@ -144,9 +144,12 @@ double DodgeMetznerFriction(double reynolds, double n, int* evaluations) {
       evaluations);
 }
 
+double BitPressureDrop(double bitFlow, double mudWeight, double tfa) {
+  return tfa == 0 ? 0 : mudWeight * bitFlow * bitFlow / (kNozzleDischarge * tfa * tfa);
+}
+
 double OrificeLoss(double flow, double mudWeight, double diameter) {
-  const double area = 0.785 * diameter * diameter;
-  return area == 0 ? 0 : mudWeight * flow * flow / (kNozzleDischarge * area * area);
+  return BitPressureDrop(flow, mudWeight, 0.785 * diameter * diameter);
 }
 
 double CalcTFAForDrop(double flow, double mudWeight, double allowedDrop) {

@@ -47,6 +47,10 @@ double CriticalReynoldsByHedstrom(double hedstrom);
 double ColebrookFriction(double roughness, double diameter, double reynolds, int* evaluations = nullptr);
 double DodgeMetznerFriction(double reynolds, double n, int* evaluations = nullptr);
 
+// Pressure drop across the bit's nozzles (psi) for the flow through the bit and the nozzles'
+// total flow area (sq in); 0 without a TFA.
+double BitPressureDrop(double bitFlow, double mudWeight, double tfa);
+
 // Orifice loss of a short, narrow bore (psi).
 double OrificeLoss(double flow, double mudWeight, double diameter);
 

@@ -39,6 +39,16 @@ QString EndLetter(const QString& file, int fromEnd) {
 
 int Whole(double value) { return int(std::nearbyint(value)); }
 
+// A caption line as long as fits `room` twips in the canvas's font, shortened with "..."
+// when the whole line does not.
+QString FitCaption(const reports::PageCanvas& canvas, const QString& text, int room) {
+  if (canvas.textWidth(text) <= room) return text;
+  const QString ellipsis = QStringLiteral("...");
+  QString shown = text;
+  while (!shown.isEmpty() && canvas.textWidth(shown + ellipsis) > room) shown.chop(1);
+  return shown.isEmpty() ? QString() : shown.trimmed() + ellipsis;
+}
+
 // A picture's natural size: its pixels as hundredths of a millimetre at 96 dots per inch,
 // taken as twips. A picture that cannot be loaded keeps a fixed place in the stack, so that
 // both passes give it the same size.
@@ -226,8 +236,15 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
   // Placement: at natural size ending at the page's lower edge, or scaled into the limit.
   const double centre = Whole(W * args.wper);
   const double limit = H * args.bper * args.tper;
-  const StackLayout layout = LayoutStack(stack, centre, limit);
-  const double y = layout.divisor > 1 || total >= limit ? H - limit - 1.2 * ps.bottomMargin : H - total;
+  StackLayout layout = LayoutStack(stack, centre, limit);
+  double y = layout.divisor > 1 || total >= limit ? H - limit - 1.2 * ps.bottomMargin : H - total;
+  if (args.maxWidth > 0) {
+    int widest = 0;
+    for (const StackPart& part : stack) widest = std::max(widest, part.natural.width());
+    // Shrunk further until the widest picture fits its column.
+    if (widest / layout.divisor > args.maxWidth) layout = LayoutStack(stack, centre, total * args.maxWidth / widest);
+  }
+  if (args.bottomEdge > 0) y = args.bottomEdge - layout.height;
 
   const units::UnitSet& unitSet = session().UnitSets[1];
   const QString sizePicture = unitSet.UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.000") : QStringLiteral("#.0");
@@ -295,8 +312,11 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
       }
     }
     int lineY = top;
+    const int room = int(W) - ps.rightMargin - (x + w + 150);
     for (const QString& text : lines) {
-      if (!text.isEmpty()) canvas.drawText(x + w + 150, lineY, text);
+      // Lines below the picture would run into the captions of the tool under it.
+      if (lineY + lineHeight > top + h) break;
+      if (!text.isEmpty()) canvas.drawText(x + w + 150, lineY, FitCaption(canvas, text, room));
       lineY += lineHeight;
     }
   }

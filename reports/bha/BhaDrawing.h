@@ -105,10 +105,17 @@ struct DrawingArgs {
   double tper = 0.73;  // the fraction of the usable height the stack may fill at natural size
   int typeOfPlot = 2;  // 1 or 2: the ruling lines added
   DrawingVariant variant = DrawingVariant::Standard;
+  // Where the stack ends, in page twips: 0 for the paper's lower edge; a report whose footer
+  // or frame lies below the drawing gives the line above them.
+  int bottomEdge = 0;
+  // The widest a picture may be drawn (0: no limit): a report that keeps a column of its own
+  // for the drawing shrinks the stack until it fits.
+  int maxWidth = 0;
 };
 
 // Draws the current BHA over the report's current (at report end: last) page. Fewer than two
 // drawable items draw nothing. Nothing here shows a message: a step that fails is passed over.
+// A caption line too long for the room left of the right margin is shortened with "...".
 void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args);
 
 }  // namespace kelvane::bha

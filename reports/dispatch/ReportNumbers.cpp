@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "reports/bha/ActiveReport10.h"
+#include "reports/bha/ActiveReport6_1.h"
 #include "reports/bha/ActiveReport7.h"
 #include "reports/daily/CostReports.h"
 #include "reports/daily/CorvalisDaily.h"
@@ -28,7 +29,7 @@ const std::vector<Entry>& Table() {
       {1, "rptBHASummary", "ActiveReport5", nullptr},
       {2, "rptSlideBHA", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {3, "rptSlideJob", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
-      {4, "rptDetailedBHA", "ActiveReport6_1", nullptr},
+      {4, "rptDetailedBHA", "ActiveReport6_1", [] { return std::make_shared<bha::ActiveReport6_1>(); }},
       {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::ActiveReport7>(); }},
       {7, "rptToolsOnLocation", "ActiveReport4", nullptr},
       {8, "rptToolUtilization", "ActiveReport9", nullptr},

@@ -69,12 +69,14 @@ const QString kBhaItems = QStringLiteral(
     "TBLJOB.`JOB ID` = ? AND TBLbhainfo.`bha #` = ? AND tblBHAINFO.`job no id` = tblJOB.`Job ID` ORDER BY "
     "TBLBHAITEMS.`ITEM NO`");
 
+// The summary row is joined where there is one: a BHA without counted activity still prints
+// its tools.
 const QString kDetailedBha = QStringLiteral(
     "SELECT tblJOB.*, tblBHAINFO.*, tblBHAitems.* ,qBhasummary.`inc in`, qBhasummary.`inc out`,"
-    "qBhasummary.`azm in`,qBhasummary.`azm out`From TBLBHAITEMS, tblBHAINFO, tblJOB,qBHASUMMARY WHERE "
-    "tblBHAitems.`Job no ID` = tblBHAINFO.`job no id` AND tblBHAitems.`BHA #` = tblBHAINFO.`BHA #` AND "
-    "TBLJOB.`JOB ID` = ? AND TBLbhainfo.`bha #` = ? AND tblBHAINFO.`job no id` = tblJOB.`Job ID` AND "
-    "TBLbhainfo.`bha #` = qBHASUMMARY.`BHA#` ORDER BY TBLBHAITEMS.`ITEM NO`");
+    "qBhasummary.`azm in`,qBhasummary.`azm out` From TBLBHAITEMS JOIN tblBHAINFO ON "
+    "tblBHAitems.`Job no ID` = tblBHAINFO.`job no id` AND tblBHAitems.`BHA #` = tblBHAINFO.`BHA #` JOIN tblJOB ON "
+    "tblBHAINFO.`job no id` = tblJOB.`Job ID` LEFT JOIN qBHASUMMARY ON TBLbhainfo.`bha #` = qBHASUMMARY.`BHA#` "
+    "WHERE TBLJOB.`JOB ID` = ? AND TBLbhainfo.`bha #` = ? ORDER BY TBLBHAITEMS.`ITEM NO`");
 
 QString SlideSql(bool oneBha) {
   return QStringLiteral(

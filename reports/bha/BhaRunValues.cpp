@@ -1,0 +1,187 @@
+#include "reports/bha/BhaRunValues.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/format/FieldValue.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "hydraulics/Formulas.h"
+#include "reports/daily/ReportDayRows.h"
+#include "reports/engine/Report.h"
+
+namespace kelvane::bha {
+
+using units::Quantity;
+
+namespace {
+
+std::optional<QSqlRecord> FirstRecord(QSqlQuery q, bool last = false) {
+  std::optional<QSqlRecord> found;
+  while (q.next()) {
+    found = q.record();
+    if (!last) break;
+  }
+  return found;
+}
+
+bool TableExists(const QSqlDatabase& db, const QString& table) {
+  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                         {table});
+  return q.next();
+}
+
+}  // namespace
+
+double MotorLossFraction(const QSqlDatabase& db, const QString& jobId, int bha) {
+  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [OTHERDROP] FROM [TBLBHAHYDINPUTS] WHERE [BHA #] = ? AND [JOB ID] = ?"),
+                         {bha, jobId});
+  return q.next() ? Val(GetFieldValue(q, 0)) * 0.01 : 0.0;
+}
+
+std::optional<QSqlRecord> BhaSummaryRow(const QSqlDatabase& db, int bha) {
+  if (!TableExists(db, QStringLiteral("QBHASUMMARY"))) return std::nullopt;
+  return FirstRecord(db::Exec(db, QStringLiteral("SELECT * FROM [QBHASUMMARY] WHERE [BHA#] = ?"), {bha}));
+}
+
+std::optional<QSqlRecord> LastActivityRow(const QSqlDatabase& db, int bha) {
+  if (!TableExists(db, QStringLiteral("QDAYSUMMARY"))) return std::nullopt;
+  return FirstRecord(db::Exec(db,
+                              QStringLiteral("SELECT * FROM [QDAYSUMMARY] WHERE [BHA#] = ? ORDER BY [date], "
+                                             "[tSTARTTIME], rowid"),
+                              {bha}),
+                     true);
+}
+
+QVariant RecordValue(const std::optional<QSqlRecord>& record, const QString& field) {
+  return record ? GetFieldValue(*record, field) : QVariant();
+}
+
+QString RangeText(const QVariant& low, const QVariant& high, const QString& separator, const QString& lowPicture,
+                  const QString& highPicture) {
+  return Format(low, lowPicture) + separator + Format(high, highPicture);
+}
+
+QString TimeInOutText(const QVariant& stored) {
+  static const QRegularExpression form(QStringLiteral("^(\\d{4})/(\\d{2})/(\\d{2})(.*)$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  const QString text = stored.toString();
+  const QRegularExpressionMatch m = form.match(text);
+  if (!m.hasMatch()) return text;
+  const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  if (!date.isValid()) return text;
+  return Format(date, QStringLiteral("DD-MMM-YY")) + QStringLiteral("\r @ ") + m.captured(4);
+}
+
+double BitDropInJobUnits(double mudWeight, double flow, double tfa) {
+  const units::UnitSet& u = session().UnitSets[1];
+  auto oilfield = [&](double value, Quantity q) {
+    const double f = u.UnitFactor(q);
+    return f == 0 ? value : value / f;
+  };
+  return hydraulics::BitPressureDrop(oilfield(flow, Quantity::FLOWRATE), oilfield(mudWeight, Quantity::DENSITY), tfa) *
+         u.UnitFactor(Quantity::PRESSURE);
+}
+
+QString BitDropText(double mudWeight, double flow, double tfa, bool blankBeforeUnit) {
+  if (tfa == 0) return QStringLiteral("N/A");
+  const units::UnitSet& u = session().UnitSets[1];
+  return Format(BitDropInJobUnits(mudWeight, flow, tfa), QStringLiteral("0")) +
+         (blankBeforeUnit ? QStringLiteral(" ") : QString()) + u.UnitName(Quantity::PRESSURE) + QStringLiteral(" @ ") +
+         Format(flow, QStringLiteral("#")) + u' ' + u.UnitName(Quantity::FLOWRATE);
+}
+
+void FillRunStatistics(reports::Report& report, const BHASummary& summary) {
+  const daily::DayStatisticsTexts t = daily::FormatDayStatistics(summary);
+  auto set = [&report](const char* name, const QString& text) {
+    if (auto* box = report.find<reports::TextControl>(QLatin1String(name))) box->text = text;
+  };
+  set("StartDepth", t.startDepth);
+  set("EndDepth", t.endDepth);
+  set("Circhours", t.circulatingHours + QStringLiteral(" / ") +
+                       Format(summary.NonDrillingCirculationHours, QStringLiteral("0.00")));
+  set("drillhours", t.rotaryHours);
+  set("BelowRotary", t.belowRotaryHours);
+  set("Slidehours", t.slideHours);
+  set("TotalDrilled", t.totalDrilled);
+  set("TotalRotary", t.rotaryDrilled);
+  set("TotalSlide", t.slideDrilled);
+  set("TOTALROP", t.totalRop);
+  set("ROTARYROP", t.rotaryRop);
+  set("SLIDEROP", t.slideRop);
+  set("PercentRotary", t.percentRotary);
+  set("PercentSlide", t.percentSlide);
+  set("Label158", t.percentSlideHours);
+  set("Label160", t.percentRotaryHours);
+}
+
+std::optional<QString> FirstSerialOf(const QSqlDatabase& db, const QString& jobId, int bha, const QString& costGroup) {
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("SELECT [Serial Number] FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? "
+                                        "AND [Cost Group] = ? ORDER BY [Item No], rowid"),
+                         {jobId, bha, costGroup});
+  if (!q.next()) return std::nullopt;
+  return GetFieldValue(q, 0).toString();
+}
+
+std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString& jobId, const QString& costGroup,
+                                           const QString& serial) {
+  try {
+    db::Transaction transaction(db);
+    db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS [BCNT]"));
+    db::Exec(db, QStringLiteral("CREATE TABLE [BCNT] ([bha #] INTEGER)"));
+    db::Exec(db,
+             QStringLiteral("INSERT INTO [BCNT] SELECT DISTINCT [BHA #] FROM [tblBHAitems] WHERE [Serial Number] = ? "
+                            "AND [Cost Group] = ? AND [Job no ID] = ?"),
+             {serial, costGroup, jobId});
+    transaction.commit();
+    QSqlQuery any = db::Exec(db, QStringLiteral("SELECT 1 FROM [BCNT]"));
+    if (!any.next()) return std::nullopt;
+    // The activities during which the tool circulates in the hole.
+    QSqlQuery q = db::Exec(
+        db, QStringLiteral("SELECT SUM(i.[Delta Time]) FROM [tbljobdateitems] i JOIN [BCNT] b ON b.[bha #] = i.[BHA#] "
+                           "WHERE i.[Code] IN ('Drilling', 'Sliding', 'Reaming', 'Circulating', 'RIG-SERVICE INHOLE', "
+                           "'Drill BOP', 'Change Mud', 'Survey', 'Backreaming', 'Jetting', 'MWD Survey', "
+                           "'Drilling Cement') AND i.[JOB ID] = ?"),
+        {jobId});
+    if (!q.next()) return std::nullopt;
+    return Val(GetFieldValue(q, 0));
+  } catch (const db::DbError&) {
+    return std::nullopt;
+  }
+}
+
+DrillingRanges ReadDrillingRanges(const QSqlDatabase& db, const QString& jobId, int bha, double revsPerVolume,
+                                  const QString& numberPicture, const QString& motorPicture) {
+  DrillingRanges r{QStringLiteral("N/A"), QStringLiteral("N/A"), QStringLiteral("N/A")};
+  QSqlQuery rotary = db::Exec(db,
+                              QStringLiteral("SELECT MAX([Surface Torque]), MIN([Surface Torque]), MAX([RPM]), MIN([RPM]) "
+                                             "FROM [tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] = ? AND [Code] = 'Drilling'"),
+                              {jobId, bha});
+  if (rotary.next()) {
+    r.rpm = RangeText(rotary.value(3), rotary.value(2), QStringLiteral(" - "), numberPicture, numberPicture);
+    r.torque = RangeText(rotary.value(1), rotary.value(0), QStringLiteral(" - "), numberPicture, numberPicture);
+  }
+  QSqlQuery sliding = db::Exec(db,
+                               QStringLiteral("SELECT MAX([Flowrate]), MIN([Flowrate]) FROM [tbljobdateitems] WHERE "
+                                              "[JOB ID] = ? AND [BHA#] = ? AND [Code] = 'Sliding'"),
+                               {jobId, bha});
+  if (sliding.next()) {
+    const QVariant high = sliding.value(0);
+    const QVariant low = sliding.value(1);
+    if (revsPerVolume == 0)
+      r.motorRpm = QStringLiteral("No Rev/Gal Input");
+    else if (low.isNull() && high.isNull())
+      r.motorRpm = QStringLiteral(" - ");
+    else if (Val(high) == Val(low))
+      r.motorRpm = Format(revsPerVolume * Val(low), motorPicture);
+    else
+      r.motorRpm = Format(revsPerVolume * Val(low), motorPicture) + QStringLiteral(" - ") +
+                   Format(revsPerVolume * Val(high), motorPicture);
+  }
+  return r;
+}
+
+}  // namespace kelvane::bha

@@ -1,0 +1,63 @@
+#pragma once
+// The layout pieces the reports of one BHA run share: caption/value rows, the tool list with
+// its running length and top connections, the page footer with "Page n of m", and where the
+// drawing of the assembly goes.
+
+#include <QString>
+#include <initializer_list>
+
+#include "reports/bha/BhaDrawing.h"
+#include "reports/daily/Layout.h"
+#include "reports/engine/Report.h"
+
+namespace kelvane::bha {
+
+using daily::Caption;
+using daily::CodeValue;
+using daily::Heading;
+using daily::Value;
+constexpr int kRunRow = daily::kLayoutRow;
+
+// One caption/value row: `field` bound (with its picture) or empty for a box filled in code.
+struct RunPair {
+  const char* caption;
+  const char* name;
+  const char* field = "";
+  const char* picture = "";
+};
+
+// Rows of caption/value pairs down from `y`, `kRunRow` apart; returns the y below the last.
+int PairRows(reports::Section& s, int x, int y, int captionWidth, int valueWidth, std::initializer_list<RunPair> rows);
+
+// A column of the tool list: its heading (a name and caption), the detail box under it (bound
+// to `field`, or a code label when the field is empty) and the box's picture.
+struct ToolColumn {
+  const char* headingName;
+  const char* heading;
+  const char* name;
+  const char* field;
+  int left, width;
+  const char* picture = "";
+};
+
+// The tool list: the band "BHA Detail" (lblDetail) and the column headings from `top` in a
+// group header that opens the list right after the report header (on whichever page that
+// ends), the same headings in the page header for the pages the list continues on, and the
+// boxes of the detail band. The page header's copies carry the suffix "p" in their names.
+// Description texts wrap; the others are centred.
+void AddToolList(reports::Report& report, int top, int headingHeight, std::initializer_list<ToolColumn> columns,
+                 int width);
+// Page header format: the headings show only on pages that continue the list.
+void ShowToolHeadingsOnContinuedPages(reports::Report& report);
+
+// The running length and top-connection boxes (Label19 and Label21) of the current row.
+void FillToolRow(reports::Report& report, float& runningLength, const EndCodes& codes);
+
+// The page footer: Pagenumbr with "<title> for JOB#: <job> - Page n of" and the page count.
+void AddRunFooter(reports::Report& report, int width, const QString& title);
+
+// The drawing of the assembly at report end: in the column right of the layout, the stack
+// ending above the page footer.
+DrawingArgs RunDrawingArgs(const reports::Report& report, DrawingVariant variant);
+
+}  // namespace kelvane::bha

@@ -1,0 +1,313 @@
+// The reports of one BHA run and of the whole job's BHAs: the detailed BHA report in both
+// layouts, the proposal, the mud motor and rotary steerable reports, the job BHA summary and
+// the invoice estimate, run through the dispatcher on a fixture job in oilfield and in metric
+// units.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/schema/Prepare.h"
+#include "core/schema/Template.h"
+#include "core/schema/ToolGroups.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/units/Units.h"
+#include "jobs/activity/ActivityQueries.h"
+#include "platform/Dialogs.h"
+#include "reports/bha/BhaRunValues.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/Fonts.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/Report.h"
+#include "tests/reports/ReportFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::reports;
+using platform::Dialogs;
+
+namespace {
+
+// Oilfield units and their metric twins: quantity, oilfield label, metric label, factor.
+struct UnitRow {
+  const char* quantity;
+  const char* oilfield;
+  const char* metric;
+  double factor;
+};
+const UnitRow kUnits[] = {
+    {"LENGTH", "ft", "m", 0.3048},          {"OD", "in", "mm", 25.4},         {"ID", "in", "mm", 25.4},
+    {"DENSITY", "ppg", "kg/m3", 119.8264},  {"FLOWRATE", "gpm", "lpm", 3.785412}, {"PRESSURE", "psi", "kPa", 6.894757},
+    {"JETS", "32nds", "mm", 0.79375},       {"TFA", "in2", "mm2", 645.16},     {"WEIGHT", "lbs", "daN", 0.444822},
+    {"TEMPERATURE", "F", "C", 1},
+};
+
+class BhaRunReports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folders_.create();
+    path_ = folders_.program() + "/qzxmast.mdb";
+    schema::CreateBlankJobDatabase(path_);
+    db_ = db::Open(path_);
+    ResetSession();
+    SessionContext& c = session().context;
+    c.JobDatabasePath = path_;
+    c.CurrentJobID = "KV-3001";
+    c.CurrentBHANumber = 3;
+    session().SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0, 0xE0E0FF, 0, 0x404040, 0xFFFFFF, 0xF0F0F0};
+    Dialogs::script({});
+    Dialogs::clearHistory();
+    SetPrinterOrientation(Orientation::Portrait);
+    WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "1");  // headings on their colours
+    for (const auto& row : schema::StandardToolGroups()) schema::EnsureToolPictures(row.resource, row.upright);
+    exec("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], [State/Province], [County/Parish], Country, "
+         "Township, SECTION, Range, UNUSEDSTR2, Field, NAME1, MODEL1, TYPE1, LINER1, STROKE1, EFFIC1, NAME2, MODEL2, "
+         "TYPE2, LINER2, STROKE2, EFFIC2, Comment) VALUES ('KV-3001', 'Northfield Energy', 'Reeves County', "
+         "'Patterson 512', 'Texas', 'Reeves', 'USA', '45N', '14', '3W', 'Hartley State 14-2H', 'Delaware Basin', "
+         "'Pump 1', 'F-1600', 'Triplex', 6.5, 12, 95, 'Pump 2', 'F-1600', 'Triplex', 6, 12, 95, "
+         "'Job drilled to plan.')");
+    exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [Performance Expanation], [Type Bit], [IADC Code], "
+         "MANUFACTURER, [General Description], Inner, Outer, [Dull Char], Location, [Bearing/Seals], Gage, [Other Dull  Char], "
+         "[Reason Pulled], NumJets, Jet1, Jet2, Jet3, [Motor Description], [Motor MFG], [Motor Model], "
+         "[Motor Stator], [Motor Bend], [Motor Pad OD], [Bit to Bend], Othernum1, Othernum2, Othernum4, Otherstr1, "
+         "[Bit to Sensor], [Bit to Gamma], Motor_Stages, RunNo, BitComment, CP_BHAOBJECTIVE, BHA_Performance, "
+         "Prop_StartDepth, Othernum5, [INC IN], [INC OUT]) VALUES ('KV-3001', 3, 'Steerable', "
+         "'Build section: held 8 deg/100 ft with 30 % slide.', 'PDC', 'M323', 'Smith', 'MDi616', '1', '2', 'WT', "
+         "'A', 'X', 'I', 'NO', 'TD', 3, 12, 12, 12, '6 3/4 PDM 7/8 lobe', 'Baker', 'X-Treme', '7/8', '1.5', "
+         "'8 3/8', 6.2, 3.1, 0.29, 12, '350', 48.5, 42.1, 3.0, '2', 'In gauge', 'Build the curve', "
+         "'Built the curve on plan', 1000, 2500, 2, 90)");
+    const char* items[][7] = {
+        {"Bits", "PDC", "8 3/4\" PDC bit", "8 3/4", "1.00", "4 1/2 REG", "B-7731"},
+        {"Motors", "Steerable", "6 3/4\" PDM 1.5 deg", "6 3/4", "28.40", "4 1/2 IF", "M-220"},
+        {"Stabilizers", "Integral Blade", "String stabiliser", "6 1/2", "5.60", "4 1/2 IF", "ST-19"},
+        {"MWD", "MWD Collar", "MWD collar", "6 3/4", "31.00", "4 1/2 IF", "T-88"},
+        {"DC", "Non-Magnetic", "Non-mag collar", "6 1/2", "30.60", "4 1/2 IF", "NM-4"},
+        {"Jars", "Hydraulic", "Hydraulic jar", "6 1/2", "32.00", "4 1/2 IF", "J-512"},
+        {"HWDP", "HWDP", "5\" HWDP x 3", "5", "91.50", "4 1/2 IF", "HW-3"},
+        {"Drill Pipe", "DP", "5\" drill pipe", "5", "31.20", "4 1/2 IF", "DP-1"},
+    };
+    int no = 0;
+    for (const auto& i : items)
+      exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+           "IDFrac, Length, [Top Connection], [Serial Number]) VALUES ('KV-3001', 3, ?, ?, ?, ?, ?, '2 13/16', ?, ?, ?)",
+           {++no, i[0], i[1], i[2], i[3], i[4], i[5], i[6]});
+    exec("INSERT INTO tbljobdate ([Job ID], Date, DD1, [Company Rep]) VALUES ('KV-3001', '2026-12-06', 'R. Castillo', "
+         "'D. Whitaker')");
+    // Drilling at 400 gpm in 12 ppg mud; the last row of the BHA on 2026-12-06.
+    activity("2026-12-05", "14:30", "18:30", "Drilling", 8000, 8300, 400, 60);
+    activity("2026-12-05", "18:30", "20:30", "Sliding", 8300, 8360, 380, 0);
+    activity("2026-12-05", "20:30", "21:00", "Circulating", 8360, 8360, 400, 0);
+    activity("2026-12-06", "00:00", "04:00", "Drilling", 8360, 8700, 400, 120);
+    activity("2026-12-06", "04:00", "05:00", "Sliding", 8700, 8730, 390, 0);
+    setUnits(false);
+  }
+  void TearDown() override {
+    ChartsReport().reset();
+    db::Close(path_);
+    ResetSession();
+    SetPrinterOrientation(Orientation::Portrait);
+  }
+
+  void exec(const QString& sql, const QVariantList& values = {}) { db::Exec(db_, sql, values); }
+  void activity(const char* date, const char* start, const char* end, const char* code, double from, double to,
+                double flow, double rpm, int bha = 3) {
+    exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+         "[Delta Depth], [Delta Time], [BHA#], FLOWRATE, RPM, [Surface Torque], WOB, [PICK UP WT], [SLACK OFF WT], "
+         "[RAB WT], [Analine Pt], [Mud Type], [Mud Wt], Viscosity, [Plastic Viscosity], [Yield Point], Solid, "
+         "Clorides, [Flow Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth) VALUES ('KV-3001', ?, "
+         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 9500, '20', 185, 150, 168, 2900, 'WBM', 12, 48, 16, 14, 6, 42000, 120, 0.25, "
+         "6, 0, 9.5, 15, 45, 182.5)",
+         {date, start, end, code, from, to, to - from, Hours(start, end), bha, flow, rpm});
+  }
+  static double Hours(const QString& start, const QString& end) {
+    auto minutes = [](const QString& t) { return t.left(2).toInt() * 60 + t.mid(3, 2).toInt(); };
+    return (minutes(end) - minutes(start)) / 60.0;
+  }
+  // The job's units: oilfield, or metric with the stored values converted.
+  void setUnits(bool metric) {
+    exec("DELETE FROM tbljobunits");
+    for (const UnitRow& u : kUnits)
+      exec("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES ('KV-3001', ?, ?, "
+           "?, ?)",
+           {u.quantity, metric ? u.metric : u.oilfield, metric ? u.factor : 1.0, metric ? u.metric : u.oilfield});
+    if (metric) {
+      exec("UPDATE tbljobdateitems SET [Mud Wt] = [Mud Wt] * 119.8264, FLOWRATE = FLOWRATE * 3.785412");
+    }
+    units::LoadJobUnits(0);
+  }
+  // The start window's road: the BHA's statistics, then the dispatcher into a combined report.
+  QVector<PagePtr> run(int mode) {
+    activity::QUERYBHA(db_, session(), activity::EmptyNotice::Silent);
+    ChartsReport() = std::make_shared<Report>("Charts");
+    QString time;
+    EXPECT_TRUE(RunReport(rptToCombined, mode, time)) << messages().join("\n").toStdString();
+    QVector<PagePtr> pages = ChartsReport()->pages().pages();
+    ChartsReport().reset();
+    return pages;
+  }
+  QStringList messages() const {
+    QStringList out;
+    for (const auto& r : Dialogs::history()) out << r.text;
+    return out;
+  }
+  // The PDF of the pages as text (pdftotext), and the pages rendered when asked to keep them.
+  QString pdfText(const QVector<PagePtr>& pages, const QString& name) {
+    const QString pdf = folders_.root() + "/" + name + ".pdf";
+    EXPECT_TRUE(ExportPdf(pages, pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(20000);
+    if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+      QFile::copy(pdf, QDir::tempPath() + "/" + name + ".pdf");
+      QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, QDir::tempPath() + "/" + name});
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  static QString Text(const PagePtr& page) { return test::PageText(*page); }
+  static QString NamedText(const PagePtr& page, const QString& name) {
+    QStringList out;
+    for (const auto& i : page->items())
+      if (i.kind == ItemKind::Text && i.name.compare(name, Qt::CaseInsensitive) == 0) out << i.text;
+    return out.join("\n");
+  }
+
+  test::IsolatedFolders folders_;
+  QString path_;
+  QSqlDatabase db_;
+};
+
+// Where the glyphs of a text item stand: its line box narrowed to the text's width by its
+// alignment.
+QRect Ink(const DisplayItem& item) {
+  const int w = int(metrics::TextWidth(item.font, item.text));
+  const int h = item.align & Qt::AlignHorizontal_Mask;
+  int x = item.rect.left();
+  if (h & Qt::AlignHCenter) x = item.rect.center().x() - w / 2;
+  if (h & Qt::AlignRight) x = item.rect.right() - w;
+  return QRect(x, item.rect.top(), w, item.rect.height()).adjusted(1, 10, -1, -10);
+}
+
+// Pairs of texts of a page whose glyphs overlap (overprint), and texts that reach beyond the
+// page's frame.
+QStringList Overprints(const Page& page, int margin = 540) {
+  QVector<const DisplayItem*> texts;
+  for (const auto& i : page.items())
+    if (i.kind == ItemKind::Text && !i.text.trimmed().isEmpty()) texts << &i;
+  QStringList out;
+  const QRect frame(margin, margin, page.width() - 2 * margin, page.height() - 2 * margin);
+  for (int a = 0; a < texts.size(); ++a) {
+    if (!frame.contains(Ink(*texts[a]))) out << texts[a]->text + " crosses the frame";
+    for (int b = a + 1; b < texts.size(); ++b)
+      if (Ink(*texts[a]).intersects(Ink(*texts[b]))) out << texts[a]->text + " / " + texts[b]->text;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(BhaRunValues, BitDropConvertsTheJobUnitsFirst) {
+  ResetSession();
+  units::UnitSet& u = session().UnitSets[1];
+  for (units::Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
+  // 3 x 12/32 nozzles: TFA 0.3313 sq in; 12 ppg at 400 gpm.
+  const double tfa = 3 * 12.0 * 12 / 1024 * 0.7853975;
+  EXPECT_NEAR(bha::BitDropInJobUnits(12, 400, tfa), 1610.7, 0.05);
+  u.SetUnitName(units::Quantity::PRESSURE, "psi");
+  u.SetUnitName(units::Quantity::FLOWRATE, "gpm");
+  EXPECT_EQ(bha::BitDropText(12, 400, tfa, false), "1611psi @ 400 gpm");
+  EXPECT_EQ(bha::BitDropText(12, 400, 0, true), "N/A");
+  // The metric twin: kg/m3, lpm and kPa.
+  u.SetFactor(units::Quantity::DENSITY, 119.8264);
+  u.SetFactor(units::Quantity::FLOWRATE, 3.785412);
+  u.SetFactor(units::Quantity::PRESSURE, 6.894757);
+  EXPECT_NEAR(bha::BitDropInJobUnits(12 * 119.8264, 400 * 3.785412, tfa), 1610.7 * 6.894757, 0.5);
+  EXPECT_DOUBLE_EQ(bha::BitDropInJobUnits(12, 400, 0), 0);
+}
+
+TEST(BhaRunValues, TimeInAndOutFromTheStoredDateAndTime) {
+  EXPECT_EQ(bha::TimeInOutText("2026/12/05" "14:30"), "05-Dec-26\r @ 14:30");
+  EXPECT_EQ(bha::TimeInOutText("2026/12/05" "1430"), "05-Dec-26\r @ 1430");
+  EXPECT_EQ(bha::TimeInOutText("not a date"), "not a date");
+  EXPECT_EQ(bha::TimeInOutText(QVariant()), "");
+}
+
+TEST_F(BhaRunReports, DetailedReportOnOnePageInOilfieldUnits) {
+  const QVector<PagePtr> pages = run(rptDetailedBHA);
+  ASSERT_EQ(pages.size(), 1);
+  const PagePtr page = pages[0];
+  EXPECT_EQ(NamedText(page, "bitdrop"), "1611psi @ 400 gpm");
+  EXPECT_EQ(NamedText(page, "txtTFA"), "0.33 in2");
+  EXPECT_EQ(NamedText(page, "START"), "05-Dec-26\n @ 14:30");
+  EXPECT_EQ(NamedText(page, "FINISH"), "06-Dec-26\n @ 05:00");
+  EXPECT_EQ(NamedText(page, "RPM"), "0 - 120");
+  EXPECT_EQ(NamedText(page, "FLOW"), "380 - 400");
+  EXPECT_EQ(NamedText(page, "LBLWT"), "12.0\nppg");
+  EXPECT_EQ(NamedText(page, "lblleaddd"), "R. Castillo");
+  EXPECT_EQ(NamedText(page, "TotalDrilled"), "730.00");
+  EXPECT_EQ(NamedText(page, "Label108"), "Revs/Gal");
+  EXPECT_EQ(NamedText(page, "txtJet3"), "12");
+  EXPECT_EQ(NamedText(page, "txtJet4"), "") << "jets beyond the count are hidden";
+  EXPECT_EQ(NamedText(page, "Label19").split("\n").last(), "251.30") << "the running length ends at the sum";
+  EXPECT_EQ(session().context.CurrentReportDate, QDate(2026, 12, 6)) << "the BHA's last activity day";
+  EXPECT_TRUE(Overprints(*page).isEmpty()) << Overprints(*page).join("\n").toStdString();
+
+  const QString text = pdfText(pages, "detailed-bha");
+  for (const char* caption : {"Well Information", "BHA Summary Information", "Bit Data", "Motor Data", "Mud Data",
+                              "PUMPS", "Sensor Offsets", "Comments", "BHA Detail"})
+    EXPECT_TRUE(text.contains(caption)) << caption;
+  for (const char* serial : {"B-7731", "M-220", "ST-19", "T-88", "NM-4", "J-512", "HW-3", "DP-1"})
+    EXPECT_TRUE(text.contains(serial)) << serial;
+}
+
+TEST_F(BhaRunReports, DetailedReportInMetricUnitsConvertsTheBitDrop) {
+  setUnits(true);
+  const QVector<PagePtr> pages = run(rptDetailedBHA);
+  ASSERT_EQ(pages.size(), 1);
+  // 1610.7 psi in kPa, at the stored flow of 1514 lpm.
+  EXPECT_EQ(NamedText(pages[0], "bitdrop"), "11105kPa @ 1514 lpm");
+  EXPECT_EQ(NamedText(pages[0], "Label108"), "Revs/Liter");
+  EXPECT_EQ(NamedText(pages[0], "txtJet1"), "9.5");
+  EXPECT_EQ(NamedText(pages[0], "txtTFA"), "213.77 mm2");
+  pdfText(pages, "detailed-bha-metric");
+}
+
+TEST_F(BhaRunReports, DetailedReportOfABhaWithoutActivityStillListsItsTools) {
+  exec("DELETE FROM tbljobdateitems");
+  const QVector<PagePtr> pages = run(rptDetailedBHA);
+  ASSERT_EQ(pages.size(), 1);
+  const QString text = Text(pages[0]);
+  EXPECT_TRUE(text.contains("B-7731")) << text.toStdString();
+  EXPECT_EQ(NamedText(pages[0], "bitdrop"), "");
+  EXPECT_EQ(NamedText(pages[0], "RPM"), "");
+}
+
+TEST_F(BhaRunReports, LongStringsAndLongCommentsFlowOntoMorePages) {
+  for (int no = 9; no <= 60; ++no)
+    exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+         "Length, [Top Connection], [Serial Number]) VALUES ('KV-3001', 3, ?, 'Drill Pipe', 'DP', '5\" drill pipe', "
+         "'5', 31, 'NC50', ?)",
+         {no, QString("DP-%1").arg(no)});
+  QString comment;
+  while (comment.size() < 5000) comment += "Slid to hold the build rate; surveys on plan, no losses while drilling. ";
+  exec("UPDATE tblBHAINFO SET [Performance Expanation] = ?", {comment.left(5000)});
+  const QVector<PagePtr> pages = run(rptDetailedBHA);
+  ASSERT_GE(pages.size(), 2);
+  QString all;
+  for (const auto& p : pages) {
+    all += Text(p);
+    EXPECT_TRUE(Overprints(*p).isEmpty()) << Overprints(*p).join("\n").toStdString();
+  }
+  EXPECT_TRUE(all.contains("DP-60"));
+  for (const auto& p : pages) {
+    int frames = 0;
+    for (const auto& i : p->items()) frames += i.name == "PageBorder";
+    EXPECT_EQ(frames, 1) << "every page framed";
+  }
+  EXPECT_TRUE(Text(pages.last()).contains(QString(" - Page  %1 of").arg(pages.size())));
+  pdfText(pages, "detailed-bha-long");
+}
