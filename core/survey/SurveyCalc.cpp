@@ -256,13 +256,13 @@ int ProjectAhead(SurveyCurve& work, bool dlsPer100, bool mode, double inclinatio
   const Vec3 p1 = PositionOf(work, 1);
   const Vec3 p = TurnAbout(t, PositionOf(work, 2) - p1, toolFace);
   const Vec3 q = TurnAbout(t, PositionOf(work, 3) - p1, toolFace);
-  Vec3 chord = q - p;
+  const Vec3 chord = q - p;
 
-  double e = chord.e, n = chord.n;
-  const double azm2 = CalcAzimuth(e, n) / DegToRad;
-  if (chord.v == 0) chord.v += 1e-5;
-  double inc2 = std::atan(std::sqrt(chord.e * chord.e + chord.n * chord.n) / chord.v) / DegToRad;
-  if (inc2 < 0) inc2 += 180;
+  // atan2 keeps a level chord at 90 degrees (its vertical part may be exactly zero) and needs
+  // no nudge off due north, which would turn a short chord's azimuth noticeably.
+  const double inc2 = std::atan2(std::hypot(chord.e, chord.n), chord.v) / DegToRad;
+  double azm2 = std::atan2(chord.e, chord.n) / DegToRad;
+  if (azm2 < 0) azm2 += 360;
 
   work.StationInc[2] = inc2;
   work.StationAzm[2] = azm2;

@@ -320,6 +320,43 @@ TEST(SurveyCalc, ProjectAheadTurnsTheArcByTheToolFace) {
   EXPECT_EQ(azm, heldAzm);
 }
 
+TEST(SurveyCalc, LevelAndNearlyLevelProjectionsKeepTheirExactDirection) {
+  // Exact answers: a straight course keeps its direction; a pure turn at 90 degrees stays
+  // level and turns by dls * length / 100 (tool face 90 turns right, -90 left).
+  SurveyCurve work = MakeProjectionWorkArea();
+  struct Case {
+    double inc, azm, dls, tf, len, wantInc, wantAzm;
+  };
+  for (const Case& k : {Case{90, 0, 0, 0, 50, 90, 0}, Case{90, 45, 0, 0, 50, 90, 45},
+                        Case{90, 90, 0, 0, 1, 90, 90}, Case{90, 180, 0, 0, 500, 90, 180},
+                        Case{90, 271.5, 0, 0, 30, 90, 271.5}, Case{90, 359.9, 0, 0, 30, 90, 359.9},
+                        Case{90, 10, 1e-4, 90, 100, 90, 10.0001}, Case{90, 10, 2, 90, 100, 90, 12},
+                        Case{90, 1, 2, -90, 100, 90, 359}, Case{90, 30, 0.01, 0, 100, 90.01, 30},
+                        Case{45, 120, 0, 0, 80, 45, 120}, Case{0.5, 0, 0, 0, 80, 0.5, 0}}) {
+    SCOPED_TRACE(testing::Message() << k.inc << "/" << k.azm << " dls " << k.dls << " tf " << k.tf);
+    double inc = 0, azm = 0;
+    ASSERT_EQ(ProjectAhead(work, true, true, k.inc, k.azm, k.dls, k.tf, k.len, inc, azm), 2);
+    EXPECT_NEAR(inc, k.wantInc, 1e-4);
+    EXPECT_NEAR(AngleDiff(azm, k.wantAzm), 0, 1e-4);
+  }
+}
+
+TEST(SurveyCalc, StraightHorizontalIntervalsGiveNinetyDegreesBetweenStations) {
+  for (double azimuth : {0.0, 30.0, 90.0, 135.0, 180.0, 269.0, 359.0}) {
+    SCOPED_TRACE(azimuth);
+    SurveyCurve c = MakeCurve({{0, 0, 0}, {1000, 90, azimuth}, {1500, 90, azimuth}, {2000, 90, azimuth}});
+    CalcSurveyCurve(c, 0, c.CurveLastStation, {true, 0, 0});
+    SurveyCurve work = MakeProjectionWorkArea();
+    for (double md : {1000.5, 1250.0, 1499.0, 1700.0}) {
+      double inc = 0, azm = 0, dls = -1;
+      ASSERT_EQ(GetSurveyAtMD(c, work, true, md, inc, azm, dls), SurveyAtMD::Found);
+      EXPECT_NEAR(inc, 90, 1e-6);
+      EXPECT_NEAR(AngleDiff(azm, azimuth), 0, 1e-6);
+      EXPECT_NEAR(dls, 0, 1e-9);
+    }
+  }
+}
+
 TEST(SurveyCalc, SurveyAtMeasuredDepth) {
   SurveyCurve c = MakeCurve(kProfile);
   CalcSurveyCurve(c, 0, c.CurveLastStation, {true, 0, 0});
