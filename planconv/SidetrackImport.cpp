@@ -46,7 +46,8 @@ void ReadSidetrackHeader(PlanConverter& c, int curve) {
   if (datum.empty()) return;
   c.Document.CurveMapNorthing[curve] = mapNorth;
   c.Document.CurveMapEasting[curve] = mapEast;
-  c.Document.SurveyHeaderText[4] = datum.text(QStringLiteral("DAtumnam"));
+  // The datum's name is not written into the file's header: line 4 is the proposal's rig name,
+  // and a later import must not replace it with its own datum.
   k.CurveElevation = static_cast<float>(datum.number(QStringLiteral("DHEIGHT")));
 }
 
@@ -81,8 +82,8 @@ void ImportTargets(PlanConverter& c) {
       case 0:
         t.TargetShape = QStringLiteral("POINT");
         t.TargetSideA = 5;
-        t.TargetInc = inc;
-        t.TargetAzm = azi;
+        t.TargetInc = inc / DegToRad;
+        t.TargetAzm = azi / DegToRad;
         break;
       case 1:
         t.TargetShape = QStringLiteral("CIRCLE");
@@ -158,7 +159,8 @@ void ImportSidetrack(PlanConverter& c, const QString& kind, qint16& slot, qint32
     k.StationNorth[r] = rs.number(QStringLiteral("SVYNS"));
     k.StationEast[r] = rs.number(QStringLiteral("SVYEW"));
   }
-  k.CurveLastStation = static_cast<qint16>(n <= k.capacity() - 1 ? n : kept - 1);
+  // The index of the last station, as the survey file holds it (n stations: n - 1).
+  k.CurveLastStation = static_cast<qint16>(kept - 1);
 }
 
 }  // namespace kelvane::planconv

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/settings/Settings.h"
 #include "planconv/PlanMath.h"
@@ -154,10 +155,13 @@ bool SurveyExporter::ExportCheckedDefinitives(QString name, const ExportView& vi
   doc.SurveyDocumentDefaults();
   browser_.GetCheckedDefinitiveSurveys();
   doc.curve(0).CurveEasting = doc.curve(0).CurveNorthing = 0;
+  // The file holds curves 0 to 29: ticked surveys imported past them would be lost unseen.
+  QStringList leftOut;
+  for (int k = kFileCurves; k < std::min<int>(c_.NextCurve, kPlanCurveCount); ++k) leftOut << doc.curve(k).CurveName;
 
   survey::SurveyCurve& proposal = doc.curve(1);
-  const int n = proposal.CurveLastStation - 1;
-  if (n < 0)
+  const int n = proposal.CurveLastStation;
+  if (n <= 0)
     throw PlanError(QStringLiteral("Curve 1 holds no stations: tick the proposal's definitive survey and mark it "
                                    "with \"Set as Torvish Proposal Curve\". Nothing was written."));
   const double direction = QuadrantAngle(proposal.StationEast[n], proposal.StationNorth[n]) / DegToRad;
@@ -170,6 +174,12 @@ bool SurveyExporter::ExportCheckedDefinitives(QString name, const ExportView& vi
     curve.CurveVSDirection = direction;
     if (k >= 21) curve.CurveElevation = elevation;
   }
+  if (!leftOut.isEmpty())
+    platform::MsgBox(QStringLiteral("The survey file holds %1 surveys besides the proposal. These ticked surveys were "
+                                    "not written: %2.")
+                         .arg(kFileCurves - 2)
+                         .arg(leftOut.join(QStringLiteral(", "))),
+                     platform::Buttons::OK, platform::Icon::Exclamation);
   return WriteAndRun(folder, path);
 }
 

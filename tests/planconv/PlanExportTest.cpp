@@ -51,7 +51,7 @@ TEST_F(PlanExportTest, ASiteGivesEachSidetrackItsOwnCurve) {
   // Slot A's two sidetracks, slot B's empty slot, slot C's sidetrack.
   EXPECT_EQ(Curve(2).CurveName, QStringLiteral("A - A Plan"));
   EXPECT_EQ(Curve(2).CurveSurveyType, QStringLiteral("PROPOSAL"));
-  EXPECT_EQ(Curve(2).CurveLastStation, 3);
+  EXPECT_EQ(Curve(2).CurveLastStation, 2);  // three stations: 0 to 2
   EXPECT_NEAR(Curve(2).StationInc[1], 28.6478897565412, 1e-12);  // in CLINE order
   EXPECT_NEAR(Curve(2).StationInc[2], 2.86478897565412, 1e-12);
   EXPECT_EQ(Curve(3).CurveName, QStringLiteral("A - A ST1"));
@@ -65,7 +65,7 @@ TEST_F(PlanExportTest, ASiteGivesEachSidetrackItsOwnCurve) {
   PlanDocument back;
   ASSERT_TRUE(back.Read(path));
   EXPECT_EQ(back.curve(5).CurveName, QStringLiteral("C - C Main"));
-  EXPECT_EQ(back.curve(2).CurveLastStation, 3);
+  EXPECT_EQ(back.curve(2).CurveLastStation, 2);
   EXPECT_EQ(back.statement(36), 5);
   EXPECT_EQ(back.statementText(49), QStringLiteral("Arial"));
   EXPECT_EQ(back.statement(179), 1);
@@ -107,8 +107,8 @@ TEST_F(PlanExportTest, TickedSurveysFollowTheProposalInCurveOne) {
   const PlanDocument& doc = converter_.Document;
   EXPECT_EQ(doc.SurveyHeaderText[1], QStringLiteral("Acme"));
   EXPECT_EQ(doc.SurveyHeaderText[3], QStringLiteral("Block 9"));
-  // Entry 4 takes curve 1's rig name, then the datum name of each later import.
-  EXPECT_EQ(doc.SurveyHeaderText[4], QStringLiteral("MSL"));
+  // Entry 4 is curve 1's rig name; a later import's datum does not replace it.
+  EXPECT_EQ(doc.SurveyHeaderText[4], QStringLiteral("Rig 1"));
   const auto& t = doc.Set.SurveyTargets;
   EXPECT_EQ(t[0].TargetShape, QStringLiteral("CIRCLE"));
   EXPECT_EQ(t[0].TargetSideA, 60);
@@ -118,6 +118,9 @@ TEST_F(PlanExportTest, TickedSurveysFollowTheProposalInCurveOne) {
   EXPECT_EQ(t[1].TargetSideA, 5);
   EXPECT_EQ(t[1].TargetTVD, 600);
   EXPECT_EQ(t[1].TargetEW, 0);  // CordType 2: no position
+  // A point's angles are stored in radians like every other shape's.
+  EXPECT_NEAR(t[1].TargetInc, 0.3 / DegToRad, 1e-9);
+  EXPECT_NEAR(t[1].TargetAzm, 0.4 / DegToRad, 1e-9);
   EXPECT_EQ(t[2].TargetShape, QStringLiteral("RECTANGLE"));
   EXPECT_EQ(t[2].TargetEW, 10);
   EXPECT_EQ(t[2].TargetSideA, 1e-8f);  // a zero side stands in as 0.00000001
@@ -163,4 +166,71 @@ TEST_F(PlanExportTest, LongSurveysAndManyTargetsAreHeldToTheDocument) {
   slot = 152;
   converter_.ProposalSlotPntr = 0;
   EXPECT_THROW(ImportSidetrack(converter_, QStringLiteral("Definitive"), slot, 3, 5, 14, 6), PlanError);
+}
+
+TEST_F(PlanExportTest, ImportedStationsAreWrittenAndReadBackWithoutATrailingStation) {
+  QString sql = QStringLiteral("DELETE FROM DEFSVY WHERE STRACKID = 6;");
+  for (int i = 0; i < 12; ++i)
+    sql += QStringLiteral("INSERT INTO DEFSVY VALUES (14, 6, %1, %2, 0.1, 0.2, %3, %4, %5);")
+               .arg(i)
+               .arg(100 * (i + 1))
+               .arg(99 * (i + 1))
+               .arg(i)
+               .arg(2 * i);
+  BuildDatabase(sql);
+  qint16 slot = 2;
+  ImportSidetrack(converter_, QStringLiteral("Definitive"), slot, 3, 5, 14, 6);
+  EXPECT_EQ(Curve(2).CurveLastStation, 11);
+  const QString path = folder_ + QStringLiteral("/twelve.svy");
+  ASSERT_TRUE(converter_.Document.Write(path));
+
+  survey::SurveyCurveSet back(kPlanCurveCount, kPlanStationCount, kPlanTargetCount);
+  ASSERT_TRUE(survey::Read_Survey_File(back, path, true, survey::SurveyFileCopy::Converter));
+  const survey::SurveyCurve& k = back.Curves[2];
+  ASSERT_EQ(k.CurveLastStation, 11);
+  for (int s = 0; s < 12; ++s) {
+    EXPECT_DOUBLE_EQ(k.StationMD[s], 100.0 * (s + 1));
+    EXPECT_DOUBLE_EQ(k.StationTVD[s], 99.0 * (s + 1));
+    EXPECT_DOUBLE_EQ(k.StationEast[s], 2.0 * s);
+  }
+}
+
+TEST_F(PlanExportTest, SurveysPastTheFileAreNamedInOneMessage) {
+  // 31 further slots with a definitive survey each, besides the plan: 32 ticked in all.
+  QString sql;
+  for (int i = 0; i < 31; ++i)
+    sql += QStringLiteral(
+               "INSERT INTO WELLHEAD VALUES (%1, 5, 'W%2', 1000, 2000);"
+               "INSERT INTO STRACK VALUES (%1, %1, 'ST%2', 1, 'Rig 1');"
+               "INSERT INTO DEFSVY VALUES (%1, %1, 1, 0, 0, 0, 0, 0, 0), (%1, %1, 2, 100, 0.1, 0.1, 99, 1, 1);")
+               .arg(100 + i)
+               .arg(i);
+  BuildDatabase(sql);
+  Open({"N7", "P3", "S5", "W12", "T3W12"});
+  browser_->NodeClick(tree_.find(QStringLiteral("F3,12")));
+  ASSERT_EQ(exporter_->ProposalCommand(), QStringLiteral("Definitive:A Plan"));
+  cTreeView::setChecked(tree_.find(QStringLiteral("F3,12")), true);
+  for (int i = 0; i < 31; ++i) {
+    const QString w = QString::number(100 + i);
+    Open({"N7", "P3", "S5"});
+    Open({qPrintable(QStringLiteral("W") + w), qPrintable(QStringLiteral("T%1W%1").arg(w))});
+    TreeNode* node = tree_.find(QStringLiteral("F%1,%1").arg(w));
+    ASSERT_NE(node, nullptr) << w.toStdString();
+    cTreeView::setChecked(node, true);
+  }
+  platform::Dialogs::clearHistory();
+  platform::Dialogs::script({QStringLiteral("Many")});
+  ASSERT_TRUE(exporter_->ExportCheckedDefinitives(QStringLiteral("Many.svy"), {}));
+  int named = 0;
+  QString text;
+  for (const auto& m : platform::Dialogs::history())
+    if (m.text.contains(QStringLiteral("were not written"))) {
+      ++named;
+      text = m.text;
+    }
+  ASSERT_EQ(named, 1);
+  // Curves 2 to 29 hold the first 28; the last three ticked are named.
+  EXPECT_TRUE(text.contains(QStringLiteral("holds 28 surveys")));
+  EXPECT_EQ(text.count(QStringLiteral(" - ST")), 3);
+  EXPECT_TRUE(QFileInfo::exists(folder_ + QStringLiteral("/Many.svy")));
 }
