@@ -155,12 +155,28 @@ int LookupManager::TransferAll(QStringList* failures) {
     if (failures) *failures << e.message();
     return 0;
   }
+  // All tables or none: a job database with half its lookup lists from the master and half
+  // old would be harder to put right than one left as it was.
   int copied = 0;
-  for (const QString& t : tables) {
-    QString why;
-    if (CopyLookupTable(t, &why)) ++copied;
-    else if (failures) *failures << why;
+  QStringList failed;
+  try {
+    db::Transaction tx(job_);
+    for (const QString& t : tables) {
+      QString why;
+      if (CopyLookupTable(t, &why)) ++copied;
+      else failed << why;
+    }
+    if (!failed.isEmpty()) {
+      tx.rollback();
+      copied = 0;
+    } else {
+      tx.commit();
+    }
+  } catch (const db::DbError& e) {
+    failed << e.message();
+    copied = 0;
   }
+  if (failures) *failures << failed;
   return copied;
 }
 
@@ -354,7 +370,8 @@ void frmLookupManager::Command2_Click() {
     manager_.TransferAll(&failures);
   }
   if (!failures.isEmpty())
-    platform::MsgBox(QStringLiteral("These lookup tables were not transferred:\n") + failures.join(QLatin1Char('\n')),
+    platform::MsgBox(QStringLiteral("No lookup table was transferred; the job database was left as it was.\n") +
+                         failures.join(QLatin1Char('\n')),
                      platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
 }
 

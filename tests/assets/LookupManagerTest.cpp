@@ -121,6 +121,33 @@ TEST_F(ManagerFixture, TransferReplacesEveryRow) {
   EXPECT_EQ(db::Scalar(job.db(), QStringLiteral("SELECT COUNT(*) FROM tbkcostgroup WHERE [COST GROUP] LIKE 'Master %'")).toInt(), 12);
 }
 
+TEST_F(ManagerFixture, TransferAllIsOneTransaction) {
+  // Two editable tables; one cannot be copied, so the other is not changed either.
+  lookups.exec(QStringLiteral("UPDATE TABLEEDITOR SET CANEDIT = -1 WHERE TABLENAME = 'TBKCOLOURS'"));
+  lookups.exec(QStringLiteral("INSERT INTO TBKCOLOURS VALUES ('Blue', 2, 'light')"));
+  costGroups(lookups, 5, QStringLiteral("Master "));
+  costGroups(job, 3, QStringLiteral("Job "));
+  job.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TBKCOLOURS WHEN NEW.Colour = 'Blue' "
+                          "BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
+  LookupManager m;
+  m.open(lookups.path(), job.path());
+  QStringList failures;
+  EXPECT_EQ(m.TransferAll(&failures), 0);
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(QStringLiteral("row refused"))) << failures[0].toStdString();
+  EXPECT_EQ(count(job, QStringLiteral("tbkcostgroup")), 3);
+  EXPECT_EQ(db::Scalar(job.db(), QStringLiteral("SELECT COUNT(*) FROM tbkcostgroup WHERE [COST GROUP] LIKE 'Job %'")).toInt(), 3);
+  EXPECT_EQ(count(job, QStringLiteral("TBKCOLOURS")), 1);
+
+  // Without the refusal both tables arrive.
+  job.exec(QStringLiteral("DROP TRIGGER refuse"));
+  failures.clear();
+  EXPECT_EQ(m.TransferAll(&failures), 2);
+  EXPECT_TRUE(failures.isEmpty());
+  EXPECT_EQ(count(job, QStringLiteral("tbkcostgroup")), 5);
+  EXPECT_EQ(count(job, QStringLiteral("TBKCOLOURS")), 2);
+}
+
 TEST_F(ManagerFixture, AFailedTransferLeavesTheJobDatabaseAsItWas) {
   costGroups(lookups, 12, QStringLiteral("Master "));
   costGroups(job, 30, QStringLiteral("Job "));
