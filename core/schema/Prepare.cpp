@@ -205,6 +205,9 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
   QList<const Table*> newTables;
   for (const Table& t : Tables())
     if (!tables.contains(t.name.toUpper())) newTables << &t;
+  QList<const ViewBaseTable*> newBaseTables;
+  for (const ViewBaseTable& t : ViewBaseTables())
+    if (!tables.contains(t.name.toUpper())) newBaseTables << &t;
   QList<const View*> newViews;
   for (const View& v : Views())
     if (!views.contains(v.name.toUpper()) && !tables.contains(v.name.toUpper())) newViews << &v;
@@ -221,7 +224,7 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
     newFields << UpgradeField{tables[key], f.field, f.type, f.size};
   }
 
-  if (!newTables.isEmpty() || !newViews.isEmpty() || !newFields.isEmpty()) {
+  if (!newTables.isEmpty() || !newBaseTables.isEmpty() || !newViews.isEmpty() || !newFields.isEmpty()) {
     // One transaction, each table, view or field in a savepoint of its own: what cannot be
     // added is skipped and the rest is kept.
     QStringList done;
@@ -240,6 +243,8 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
         db::Exec(db, CreateTableSql(*t));
         for (const QString& sql : CreateIndexSql(*t)) db::Exec(db, sql);
       });
+    for (const ViewBaseTable* t : newBaseTables)
+      part(QStringLiteral("created table ") + t->name, [&] { db::Exec(db, t->sql); });
     for (const View* v : newViews) part(QStringLiteral("created view ") + v->name, [&] { db::Exec(db, CreateViewSql(*v)); });
     for (const UpgradeField& f : newFields)
       part(QStringLiteral("added field %1.%2").arg(f.table, f.field), [&] { db::Exec(db, AddColumnSql(f.table, ColumnOf(f))); });

@@ -405,6 +405,16 @@ const QList<View>& Views() {
   return views;
 }
 
+const QList<ViewBaseTable>& ViewBaseTables() {
+  // The columns qdaysum0 and the cross-tabulations over it name.
+  static const QList<ViewBaseTable> tables = {
+      {QStringLiteral("QDAYSUMMARY"),
+       QStringLiteral("CREATE TABLE IF NOT EXISTS [QDAYSUMMARY] ([BHA#] INTEGER, [Code] TEXT COLLATE NOCASE, "
+                      "[Delta Depth] REAL, [Delta Time] REAL)")},
+  };
+  return tables;
+}
+
 const View* FindView(const QString& name) {
   for (const View& v : Views())
     if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
@@ -472,6 +482,7 @@ QStringList JobDatabaseDdl() {
     sql << CreateTableSql(t);
     sql << CreateIndexSql(t);
   }
+  for (const ViewBaseTable& t : ViewBaseTables()) sql << t.sql;
   for (const View& v : Views()) sql << CreateViewSql(v);
   return sql;
 }

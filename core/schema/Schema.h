@@ -113,6 +113,15 @@ struct View {
 const QList<View>& Views();
 const View* FindView(const QString& name);
 
+// Tables the stored views read that otherwise exist only while a report runs. SQLite checks
+// every view when a table is renamed or a column dropped, so a view over a missing table would
+// make the whole schema unalterable: each of these stands empty until a report fills it.
+struct ViewBaseTable {
+  QString name;
+  QString sql;  // the CREATE TABLE of the empty stand-in
+};
+const QList<ViewBaseTable>& ViewBaseTables();
+
 // ---- DDL ---------------------------------------------------------------------------------
 
 // The SQLite type declared for a column ("VARCHAR(25)", "SMALLINT", "FLOAT" ...), as

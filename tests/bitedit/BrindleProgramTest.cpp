@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -29,10 +30,10 @@ using platform::Dialogs;
 
 namespace {
 
+// Screenshots go to this test run's own temporary folder, never into the build tree.
 QString screenshot(const QString& name) {
-  const QString folder = QFileInfo(BuiltProgram("Brindle")).absolutePath() + "/../tests/screenshots";
-  QDir().mkpath(folder);
-  return QDir::cleanPath(folder + "/" + name);
+  static QTemporaryDir folder;
+  return QDir::cleanPath(folder.path() + "/" + name);
 }
 
 QImage part(int w, int h) {

@@ -252,3 +252,13 @@ TEST_F(Prepare, SeedsCompareWithoutRegardToCaseAndAddOnce) {
             before);
   db::Close(path);
 }
+
+TEST_F(Prepare, UpgradedDatabasesStayAlterable) {
+  const QString path = oldDatabase();
+  const schema::PrepareReport report = schema::PrepareDatabase(path);
+  ASSERT_TRUE(report.problem.isEmpty()) << report.problem.toStdString();
+  const QSqlDatabase db = db::Open(path);
+  ASSERT_TRUE(db::TableExists(db, QStringLiteral("qdaysum0")));
+  EXPECT_NO_THROW(db::Exec(db, QStringLiteral("ALTER TABLE tblJOB RENAME TO tblJOBx")));
+  EXPECT_NO_THROW(db::Exec(db, QStringLiteral("ALTER TABLE tblJOBx RENAME TO tblJOB")));
+}

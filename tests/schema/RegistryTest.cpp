@@ -170,6 +170,7 @@ TEST(Registry, StoredQueriesCrossTabulateDrillingAndSliding) {
   const QSqlDatabase db = db::Open(folder.blank(QStringLiteral("job.mdb")));
   // The summary table the reports build, reduced to what the views read.
   RunSql(db,
+         "DROP TABLE QDAYSUMMARY;"
          "CREATE TABLE QDAYSUMMARY ([BHA#] INTEGER, [Code] TEXT, [Delta Depth] DOUBLE, [Delta Time] DOUBLE);"
          "INSERT INTO QDAYSUMMARY VALUES (1, 'DRILLING', 100, 2);"
          "INSERT INTO QDAYSUMMARY VALUES (1, 'drilling', 50, 1);"
@@ -237,4 +238,18 @@ TEST(Registry, FieldReadsTakeTheirTypeFromTheRegistry) {
   EXPECT_EQ(read("RunNo").toString(), QString());
   EXPECT_EQ(read("Job no ID").toString(), "J");
   SetDeclaredTypeResolver({});
+}
+
+TEST(Registry, BlankDatabasesStayAlterable) {
+  // The views must not stand over a missing table, or SQLite refuses every rename and dropped
+  // column in the whole database.
+  DbFolder folder;
+  const QSqlDatabase db = db::Open(folder.blank(QStringLiteral("job.mdb")));
+  EXPECT_EQ(db::Scalar(db, "SELECT COUNT(*) FROM qdaysum0").toInt(), 0);
+  RunSql(db,
+         "ALTER TABLE tblJOB RENAME TO tblJOBx;"
+         "ALTER TABLE tblJOBx RENAME TO tblJOB;"
+         "ALTER TABLE tblJobCost ADD COLUMN Scratch TEXT;"
+         "ALTER TABLE tblJobCost DROP COLUMN Scratch");
+  EXPECT_TRUE(db::TableExists(db, QStringLiteral("tblJOB")));
 }
