@@ -9,6 +9,7 @@
 #include "reports/daily/CorvalisDaily.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/engine/Report.h"
+#include "reports/lists/ListReports.h"
 #include "reports/slide/SlideReports.h"
 
 namespace kelvane::dispatch {
@@ -31,15 +32,15 @@ const std::vector<Entry>& Table() {
       {3, "rptSlideJob", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {4, "rptDetailedBHA", "ActiveReport6_1", [] { return std::make_shared<bha::ActiveReport6_1>(); }},
       {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::ActiveReport7>(); }},
-      {7, "rptToolsOnLocation", "ActiveReport4", nullptr},
-      {8, "rptToolUtilization", "ActiveReport9", nullptr},
+      {7, "rptToolsOnLocation", "ActiveReport4", [] { return std::make_shared<lists::ActiveReport4>(); }},
+      {8, "rptToolUtilization", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::ActiveReport3>(); }},
       {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::ActiveReport10>(); }},
       {14, "rptJobCharts", "ARCUSTOM1", nullptr},
       {15, "rptInvoiceSummary", "ActiveReport13", nullptr},
-      {16, "rptToolUtilizationGroup", "ActiveReport9", nullptr},
-      {17, "rptToolUtilizationSerial", "ActiveReport9", nullptr},
-      {18, "rptPipeTally", "ActiveReport14", nullptr},
+      {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
+      {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
+      {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::ActiveReport14>(); }},
       {19, "rptBHAProposal", "ActiveReport15", nullptr},
       {20, "rptDetailedBHA2", "CorvalisBHA", nullptr},
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
@@ -47,7 +48,7 @@ const std::vector<Entry>& Table() {
       {23, "rptRotarySteerable", "RotarySteerableReport", nullptr},
       {24, "rptSlideBHASurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
       {25, "rptSlideJobSurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
-      {26, "rptPersonnel", "PersonnelReport", nullptr},
+      {26, "rptPersonnel", "PersonnelReport", [] { return std::make_shared<lists::PersonnelReport>(); }},
   };
   return table;
 }

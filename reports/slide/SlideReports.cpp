@@ -304,7 +304,7 @@ void SlideSheet::formatPageHeader() {
   Widenlabel(get<Label>(enhanced_ ? QStringLiteral("lblDrillMode") : QStringLiteral("lblNoteHeading")));
   const QString caption = QStringLiteral("Slide Report for JOB# :");
   get<Label>(QStringLiteral("PageNumbr")).text = TranslateText(caption, caption.toUpper()) + pageJobId() +
-                                                 QStringLiteral(" - Page ") + Str(pageNumber()) +
+                                                 QStringLiteral(" - Page ") + QString::number(pageNumber()) +
                                                  QStringLiteral(" of ");
 }
 

@@ -183,7 +183,7 @@ TEST_F(SlideFixture, PlainSheetOfOneBhaAndOfTheJob) {
   EXPECT_TRUE(texts.contains("6 3/4 PDM 7/8 lobe"));
   EXPECT_TRUE(texts.contains("6.88") && texts.contains("8.50") && texts.contains("1.50") && texts.contains("5.20"));
   EXPECT_TRUE(texts.contains("Township-Section-Range") && texts.contains("45N-14-3W"));
-  EXPECT_TRUE(texts.contains("Slide Report for JOB# :KV-3001 - Page  1 of "));
+  EXPECT_TRUE(texts.contains("Slide Report for JOB# :KV-3001 - Page 1 of "));
   EXPECT_TRUE(texts.contains("300 ft") && texts.contains("240 ft") && texts.contains("60 ft"));
   EXPECT_TRUE(texts.contains("33.33") && texts.contains("40.00") && texts.contains("20.00"));
   EXPECT_TRUE(texts.contains("80.00 - 66.67") && texts.contains("20.00 - 33.33"));
