@@ -36,7 +36,7 @@ QSqlDatabase JobDatabase() { return db::Open(session().context.JobDatabasePath);
 
 }  // namespace
 
-ActiveReport6_1::ActiveReport6_1() : CommonReport(QStringLiteral("ActiveReport6_1")) {
+ActiveReport6_1::ActiveReport6_1() : BhaRunReport(QStringLiteral("ActiveReport6_1")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 540;
   pageSettings.topMargin = pageSettings.bottomMargin = 540;
   printWidth = kW;
@@ -217,18 +217,7 @@ ActiveReport6_1::ActiveReport6_1() : CommonReport(QStringLiteral("ActiveReport6_
 }
 
 void ActiveReport6_1::ReportStart() {
-  const SessionContext& c = session().context;
-  try {
-    MotorLossFraction = bha::MotorLossFraction(JobDatabase(), c.CurrentJobID, c.CurrentBHANumber);
-  } catch (const db::DbError&) {
-    MotorLossFraction = 0;
-  }
-  StartOrientation(Orientation::Portrait, true);
-  // Framed from the first page on, also when the header fills it.
-  SetPageFrame();
-  RunningLength = 0;
-  RowIndex = 0;
-  TopEndCodes = GETPINS(PinsVariant::OneEnd);
+  StartRun();
 
   ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
   for (const char* name : {"lblSummary", "Label42", "Label43", "Label47", "Label111", "Label135"})
@@ -288,20 +277,10 @@ void ActiveReport6_1::ReportHeader_Format() {
   }
   auto row = [&](const QString& field) { return RecordValue(last, field); };
   if (last) {
-    const struct {
-      const char* box;
-      const char* field;
-    } asStored[] = {{"lblTypeMud", "Mud Type"},         {"lblYP", "Yield Point"},          {"LblSOLID", "SOLID"},
-                    {"lblPV", "Plastic VisCosity"},     {"lblclorides", "Clorides"},       {"lblSAND", "Sand"},
-                    {"LBLWL", "Fluid Loss"},            {"lblOP", "OilPercent"},           {"lblPH", "PH"},
-                    {"LBLGAS", "GAS"},                  {"LblVis", "Viscosity"},           {"lblSensor", "Bit to Sensor"},
-                    {"lblGamma", "Bit to Gamma"},       {"lblSonic", "Bit to Porosity"},   {"lblRestiv", "Bit to Resistivity"},
-                    {"lblDNSC", "Othernum3"},           {"Label148", "Bit_to_Gyro"}};
-    for (const auto& v : asStored) label(v.box).text = Format(row(QLatin1String(v.field)));
+    FillMudAndSensors(*this, last);
+    TakeReportDate(last);
     label("LBLWT").text = Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u'\r' + u.UnitLabel(Quantity::DENSITY);
     label("lblflwtemp").text = Format(row(QStringLiteral("Flow Temperature")), QStringLiteral("0.0"));
-    const QDate day = DateTimeFromText(row(QStringLiteral("Date")).toString()).date();
-    if (day.isValid()) c.CurrentReportDate = day;
   }
 
   const double tfa = hydraulics::GetBHATFA();
@@ -318,13 +297,7 @@ void ActiveReport6_1::ReportHeader_Format() {
   label("bitdrop").text = BitDropText(Val(row(QStringLiteral("Mud Wt"))), bitFlow, tfa, false);
 
   try {
-    QSqlQuery day = db::Exec(db, QStringLiteral("SELECT [DD1], [Company Rep] FROM [tbljobdate] WHERE [Job ID] = ? AND "
-                                                "[Date] = ? ORDER BY rowid"),
-                             {c.CurrentJobID, activity::DateValue(c.CurrentReportDate)});
-    while (day.next()) {
-      label("lblleaddd").text = GetFieldValue(day, 0).toString();
-      label("lblcompanyman").text = GetFieldValue(day, 1).toString();
-    }
+    FillDayCrew(*this, db);
     QSqlQuery job = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {c.CurrentJobID});
     if (job.next()) {
       for (int pump = 1; pump <= 2; ++pump) {
@@ -350,15 +323,7 @@ void ActiveReport6_1::PageHeader_Format() {
 }
 
 void ActiveReport6_1::Detail_Format() {
-  const int rows = recordCount();
-  const double size = rows < 15 ? 8 : rows <= 20 ? 7 : 6;
-  for (const char* name : {"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21"})
-    get<TextControl>(QLatin1String(name)).font.size = size;
-  Field& description = get<Field>(QStringLiteral("Field8"));
-  description.font.size = 7;
-  description.canGrow = true;
-  FillToolRow(*this, RunningLength, TopEndCodes);
-  ++RowIndex;
+  FormatToolRow({"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21"}, "Field8");
 }
 
 void ActiveReport6_1::Detail_BeforePrint() {

@@ -4,12 +4,11 @@
 // sensor data and the comments; the tool list with running length and top connections; and
 // the drawing of the assembly in the right-hand column of the last page.
 
-#include "reports/bha/BhaDrawing.h"
-#include "reports/common/CommonReport.h"
+#include "reports/bha/BhaRunReport.h"
 
 namespace kelvane::bha {
 
-class ActiveReport6_1 : public reports::CommonReport {
+class ActiveReport6_1 : public BhaRunReport {
  public:
   ActiveReport6_1();
 
@@ -24,11 +23,6 @@ class ActiveReport6_1 : public reports::CommonReport {
   void PageHeader_Format();
   void Detail_Format();
   void Detail_BeforePrint();
-
-  double MotorLossFraction = 0;
-  float RunningLength = 0;
-  qint16 RowIndex = 0;
-  EndCodes TopEndCodes;
 };
 
 }  // namespace kelvane::bha

@@ -9,6 +9,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "hydraulics/Formulas.h"
+#include "jobs/activity/ReportDay.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/engine/Report.h"
 
@@ -57,6 +58,41 @@ std::optional<QSqlRecord> LastActivityRow(const QSqlDatabase& db, int bha) {
 
 QVariant RecordValue(const std::optional<QSqlRecord>& record, const QString& field) {
   return record ? GetFieldValue(*record, field) : QVariant();
+}
+
+void FillFromRecord(reports::Report& report, const std::optional<QSqlRecord>& record,
+                    std::initializer_list<RecordBox> boxes) {
+  if (!record) return;
+  for (const RecordBox& b : boxes)
+    if (auto* box = report.find<reports::TextControl>(QLatin1String(b.box)))
+      box->text = Format(GetFieldValue(*record, QLatin1String(b.field)), QLatin1String(b.picture));
+}
+
+void FillMudAndSensors(reports::Report& report, const std::optional<QSqlRecord>& lastRow) {
+  FillFromRecord(report, lastRow,
+                 {{"lblTypeMud", "Mud Type"},         {"lblYP", "Yield Point"},          {"LblSOLID", "SOLID"},
+                  {"lblPV", "Plastic VisCosity"},     {"lblclorides", "Clorides"},       {"lblSAND", "Sand"},
+                  {"LBLWL", "Fluid Loss"},            {"lblOP", "OilPercent"},           {"lblPH", "PH"},
+                  {"LBLGAS", "GAS"},                  {"LblVis", "Viscosity"},           {"lblSensor", "Bit to Sensor"},
+                  {"lblGamma", "Bit to Gamma"},       {"lblSonic", "Bit to Porosity"},   {"lblRestiv", "Bit to Resistivity"},
+                  {"lblDNSC", "Othernum3"},           {"Label148", "Bit_to_Gyro"}});
+}
+
+void TakeReportDate(const std::optional<QSqlRecord>& lastRow) {
+  const QDate day = DateTimeFromText(RecordValue(lastRow, QStringLiteral("Date")).toString()).date();
+  if (day.isValid()) session().context.CurrentReportDate = day;
+}
+
+void FillDayCrew(reports::Report& report, const QSqlDatabase& db) {
+  const SessionContext& c = session().context;
+  QSqlQuery day = db::Exec(db,
+                           QStringLiteral("SELECT [DD1], [Company Rep] FROM [tbljobdate] WHERE [Job ID] = ? AND "
+                                          "[Date] = ? ORDER BY rowid"),
+                           {c.CurrentJobID, activity::DateValue(c.CurrentReportDate)});
+  while (day.next()) {
+    report.get<reports::Label>(QStringLiteral("lblleaddd")).text = GetFieldValue(day, 0).toString();
+    report.get<reports::Label>(QStringLiteral("lblcompanyman")).text = GetFieldValue(day, 1).toString();
+  }
 }
 
 QString RangeText(const QVariant& low, const QVariant& high, const QString& separator, const QString& lowPicture,

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 
 #include "core/session/BHASummary.h"
@@ -31,6 +32,25 @@ std::optional<QSqlRecord> LastActivityRow(const QSqlDatabase& db, int bha);
 
 // A null-safe field of a record that may be absent.
 QVariant RecordValue(const std::optional<QSqlRecord>& record, const QString& field);
+
+// Boxes of a report filled from the fields of a record, each in its picture (empty: as
+// stored). Boxes the report lacks are passed over; without a record nothing changes.
+struct RecordBox {
+  const char* box;
+  const char* field;
+  const char* picture = "";
+};
+void FillFromRecord(reports::Report& report, const std::optional<QSqlRecord>& record,
+                    std::initializer_list<RecordBox> boxes);
+// The mud values and MWD sensor offsets of the BHA's last activity row as every one-run
+// report shows them, as stored.
+void FillMudAndSensors(reports::Report& report, const std::optional<QSqlRecord>& lastRow);
+
+// CurrentReportDate := the date of the BHA's last activity row (when there is one).
+void TakeReportDate(const std::optional<QSqlRecord>& lastRow);
+// lblleaddd and lblcompanyman from the job's day record of CurrentReportDate (the last one
+// when there are several); left as they are without one.
+void FillDayCrew(reports::Report& report, const QSqlDatabase& db);
 
 // The minimum and the maximum in their pictures joined by `separator` ("80 - 120", "80-120").
 QString RangeText(const QVariant& low, const QVariant& high, const QString& separator,

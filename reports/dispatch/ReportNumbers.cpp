@@ -5,6 +5,7 @@
 #include "reports/bha/ActiveReport10.h"
 #include "reports/bha/ActiveReport6_1.h"
 #include "reports/bha/ActiveReport7.h"
+#include "reports/bha/CorvalisBHA.h"
 #include "reports/daily/CostReports.h"
 #include "reports/daily/CorvalisDaily.h"
 #include "reports/daily/DailyReport.h"
@@ -42,7 +43,7 @@ const std::vector<Entry>& Table() {
       {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::ActiveReport14>(); }},
       {19, "rptBHAProposal", "ActiveReport15", nullptr},
-      {20, "rptDetailedBHA2", "CorvalisBHA", nullptr},
+      {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::CorvalisBHA>(); }},
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
       {22, "rptMotor", "PDMMotorReport", nullptr},
       {23, "rptRotarySteerable", "RotarySteerableReport", nullptr},

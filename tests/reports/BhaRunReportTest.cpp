@@ -311,3 +311,33 @@ TEST_F(BhaRunReports, LongStringsAndLongCommentsFlowOntoMorePages) {
   EXPECT_TRUE(Text(pages.last()).contains(QString(" - Page  %1 of").arg(pages.size())));
   pdfText(pages, "detailed-bha-long");
 }
+
+TEST_F(BhaRunReports, SecondLayoutInOilfieldAndMetricUnits) {
+  WriteINI(kSettingsFile, "Database", "Directional Company", "Kelvane Directional");
+  exec("UPDATE tblBHAitems SET [Dry Weight] = 100");
+  QVector<PagePtr> pages = run(rptDetailedBHA2);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(NamedText(pages[0], "PageCaption"), "Kelvane Directional");
+  EXPECT_EQ(NamedText(pages[0], "bitdrop"), "1611 psi @ 400 gpm");
+  EXPECT_EQ(NamedText(pages[0], "lblJets"), "3-12");
+  EXPECT_EQ(NamedText(pages[0], "MOTORRPM"), "110 - 113") << "0.29 revs per gallon at 380 and 390 gpm";
+  EXPECT_EQ(NamedText(pages[0], "RPM"), "60 - 120");
+  EXPECT_EQ(NamedText(pages[0], "Label108"), "Rev/Gal");
+  EXPECT_TRUE(NamedText(pages[0], "StringWT").endsWith(" lbs")) << NamedText(pages[0], "StringWT").toStdString();
+  EXPECT_TRUE(NamedText(pages[0], "JarsWt").endsWith(" lbs"));
+  EXPECT_TRUE(Overprints(*pages[0]).isEmpty()) << Overprints(*pages[0]).join("\n").toStdString();
+  QString text = pdfText(pages, "detailed-bha2");
+  for (const char* caption : {"Time and Depths", "Motor Data", "Drilling Parameters", "Mud Data", "Bit Record",
+                              "MWD Spacing", "BHA Detail"})
+    EXPECT_TRUE(text.contains(caption)) << caption;
+  for (const char* serial : {"B-7731", "M-220", "ST-19", "T-88", "NM-4", "J-512", "HW-3", "DP-1"})
+    EXPECT_TRUE(text.contains(serial)) << serial;
+
+  setUnits(true);
+  pages = run(rptDetailedBHA2);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(NamedText(pages[0], "bitdrop"), "11105 kPa @ 1514 lpm");
+  EXPECT_EQ(NamedText(pages[0], "Label108"), "Rev/Liter");
+  EXPECT_TRUE(Text(pages[0]).contains("I.D.\n(mm)") || Text(pages[0]).contains("|(mm)|")) << Text(pages[0]).toStdString();
+  pdfText(pages, "detailed-bha2-metric");
+}
