@@ -122,6 +122,9 @@ SendMailForm::Focus SendMailForm::Send() {
     MsgBox(QStringLiteral("No Host has been specified"), Buttons::OK, Icon::Information, kTitle);
     return Focus::MailHost;
   }
+  // Each send is built afresh from what the window lists now: an earlier send, failed or not,
+  // has reset the client's message and must not take the attachments with it.
+  smtp_.ResetMail();
   smtp_.Host = mailHost;
   if (myName.isEmpty()) {
     MsgBox(QStringLiteral("Your name has not been specified"), Buttons::OK, Icon::Information, kTitle);
@@ -155,6 +158,7 @@ SendMailForm::Focus SendMailForm::Send() {
     emit changed();
   }
   smtp_.mailMessage().MessageText = message;
+  for (const Line& a : attachments_) smtp_.mailMessage().Attachments.Add(a.text, a.key == 0 ? a.text : KeyText(a.key));
   components::Tornet* socket = smtp_.Socket();
   for (const Line& line : recipients_) {
     const QString name = socket->ParseString(line.text, QStringLiteral(" <"), 1);

@@ -245,6 +245,54 @@ TEST(SendMail, ThroughAnSmtpServerEachAddressOnceWithItsAttachment) {
   EXPECT_EQ(form.recipients().size(), 1);
 }
 
+TEST(SendMail, EverySendCarriesTheAttachmentsTheWindowLists) {
+  test::IsolatedFolders folders;
+  folders.create();
+  QTemporaryDir spool;
+  for (const char* sub : {"tmp", "new", "cur"}) QDir(spool.path()).mkpath(QString::fromLatin1(sub));
+  const quint16 port = freePort();
+  Server server({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                 QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-c"),
+                 QStringLiteral("aiosmtpd.handlers.Mailbox"), spool.path()},
+                port);
+  ASSERT_TRUE(server.ready());
+  QByteArray pack;
+  for (int i = 0; i < 5000; ++i) pack.append(static_cast<char>((i * 7) % 256));
+  WriteAll(SendMailForm::JobFilePath(SendMailForm::JobFile::JobData), pack);
+
+  SendMailForm form;
+  form.Load();
+  form.myName = QStringLiteral("Rig 12");
+  form.myAddress = QStringLiteral("rig12@example.com");
+  form.subject = QStringLiteral("Pack");
+  form.message = QStringLiteral("Today's pack.");
+  form.SetJobFile(SendMailForm::JobFile::JobData, true);
+  auto sendTo = [&](const QString& host) {
+    form.AddRecipient(QStringLiteral("Office"), QStringLiteral("office@example.com"));
+    form.mailHost = host;
+    answer({});
+    form.Send();
+  };
+  // A failed send first, then the same window to the live server, then once more.
+  sendTo(QStringLiteral("127.0.0.1:%1").arg(freePort()));
+  ASSERT_EQ(messageTexts().size(), 1);
+  sendTo(server.address());
+  EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+  sendTo(server.address());
+  EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+
+  const QStringList mails = QDir(spool.path() + QStringLiteral("/new")).entryList(QDir::Files);
+  ASSERT_EQ(mails.size(), 2);
+  for (const QString& mail : mails) {
+    SCOPED_TRACE(mail.toStdString());
+    QTemporaryDir out;
+    const MimeSplit split = SplitMimeText(ReadAll(spool.path() + QStringLiteral("/new/") + mail), out.path());
+    ASSERT_EQ(split.result, 0);
+    EXPECT_EQ(split.savedNames, QStringList{QStringLiteral("TROVIX.ZIP")});
+    EXPECT_EQ(ReadAll(out.filePath(QStringLiteral("TROVIX.ZIP"))), pack);
+  }
+}
+
 namespace {
 
 const QByteArray kMimeMail =
