@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <optional>
 
@@ -142,6 +143,43 @@ QString AttachmentPath(const QString& folder, const QString& name) {
   return dir + QLatin1Char('/') + clean;
 }
 
+QString UniqueAttachmentPath(const QString& folder, const QString& name, QStringList* taken) {
+  const QString path = AttachmentPath(folder, name);
+  if (path.isEmpty()) return path;
+  const QFileInfo info(path);
+  const QDir dir = info.dir();
+  QStringList existing;
+  for (const QString& e : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    existing << e.toLower();
+  if (taken) existing << *taken;
+  const QString file = info.fileName();
+  // "report.tar.gz" becomes "report (2).tar.gz"; a name starting with a point keeps it whole.
+  const qsizetype dot = file.indexOf(QLatin1Char('.'), 1);
+  const QString stem = dot > 0 ? file.left(dot) : file;
+  const QString suffix = dot > 0 ? file.mid(dot) : QString();
+  QString chosen = file;
+  for (int n = 2; existing.contains(chosen.toLower()); ++n) chosen = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
+  if (taken) taken->append(chosen.toLower());
+  return dir.filePath(chosen);
+}
+
+bool IsMimeMessage(const QString& text) {
+  if (text.contains(QLatin1String("MIME"))) return true;
+  static const QRegularExpression header(
+      QStringLiteral("(^|\\n)(mime-version[ \\t]*:|content-type[ \\t]*:[ \\t]*multipart/)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return header.match(text).hasMatch();
+}
+
+qsizetype FindUuencodedBlock(const QString& text, qsizetype from, QString* name) {
+  static const QRegularExpression begin(QStringLiteral("(^|\\n)[ \\t]*(begin)[ \\t]+[0-7]{3,4}[ \\t]+([^\\r\\n]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = begin.match(text, from);
+  if (!m.hasMatch()) return -1;
+  if (name) *name = m.captured(3).trimmed();
+  return m.capturedStart(2);
+}
+
 int UudecodeFile(const QString& input, const QString& output, QString* written) {
   QFile in(input);
   if (!in.open(QIODevice::ReadOnly)) return kFileNotFound;
@@ -215,7 +253,11 @@ class MimeWalker {
  public:
   explicit MimeWalker(QString folder) : folder_(std::move(folder)) {}
 
-  void entity(const QList<QByteArray>& lines, qsizetype begin, qsizetype end) {
+  void entity(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, int depth = 0) {
+    if (depth > kMaxMimeNesting) {
+      for (qsizetype i = begin; i < end; ++i) body_ += lines.at(i) + "\r\n";
+      return;
+    }
     QList<Header> headers;
     qsizetype i = begin;
     for (; i < end && !lines.at(i).isEmpty(); ++i) {
@@ -245,13 +287,13 @@ class MimeWalker {
     if (mediaType.startsWith("multipart/")) {
       const QByteArray boundary = parameter(type, "boundary");
       if (!boundary.isEmpty()) {
-        multipart(lines, bodyBegin, end, "--" + boundary);
+        multipart(lines, bodyBegin, end, "--" + boundary, depth + 1);
         return;
       }
     }
     if (mediaType.startsWith("message/")) {
       body_ += "\r\n\r\n----------Forwarded Message Follows----------\r\n\r\n";
-      entity(lines, bodyBegin, end);
+      entity(lines, bodyBegin, end, depth + 1);
       return;
     }
     if (!fileName.isEmpty()) {
@@ -266,7 +308,8 @@ class MimeWalker {
   QByteArray body() const { return body_; }
 
  private:
-  void multipart(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, const QByteArray& boundary) {
+  void multipart(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, const QByteArray& boundary,
+                 int depth) {
     const QByteArray closing = boundary + "--";
     qsizetype partBegin = -1;
     for (qsizetype i = begin; i < end; ++i) {
@@ -274,12 +317,12 @@ class MimeWalker {
       if (!line.startsWith(boundary)) continue;
       const bool last = line == closing;
       if (!last && line != boundary) continue;  // a longer boundary of a nested part
-      if (partBegin >= 0) entity(lines, partBegin, i);
+      if (partBegin >= 0) entity(lines, partBegin, i, depth);
       if (last) return;
       partBegin = i + 1;
     }
     // No closing line: the last part runs to the end of the message.
-    if (partBegin >= 0) entity(lines, partBegin, end);
+    if (partBegin >= 0) entity(lines, partBegin, end, depth);
   }
 
   QByteArray decode(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, const QByteArray& encoding) {
@@ -303,7 +346,7 @@ class MimeWalker {
 
   void save(const QString& name, const QByteArray& data) {
     if (result.result != 0) return;
-    const QString path = AttachmentPath(folder_, name);
+    const QString path = UniqueAttachmentPath(folder_, name, &taken_);
     if (path.isEmpty()) {
       result.result = kBadFileName;
       result.error = QStringLiteral("Bad file name: ") + name;
@@ -320,6 +363,7 @@ class MimeWalker {
 
   QString folder_;
   QByteArray body_;
+  QStringList taken_;  // names written for this message, lower case
 };
 
 }  // namespace
@@ -329,11 +373,7 @@ MimeSplit SplitMimeText(const QByteArray& message, const QString& folder) {
   MimeWalker walker(folder);
   walker.entity(lines, 0, lines.size());
   MimeSplit split = walker.result;
-  if (split.result == 0) {
-    split.body = walker.body();
-  } else {
-    split.savedNames.clear();  // a failed split hands over no names
-  }
+  if (split.result == 0) split.body = walker.body();
   return split;
 }
 

@@ -39,6 +39,25 @@ QByteArray UudecodeLine(const QByteArray& characters);
 // (empty, ".", "..").
 QString AttachmentPath(const QString& folder, const QString& name);
 
+// The path a received file is written under in `folder`: AttachmentPath, made unique so that
+// nothing is ever written over: when the name (compared without regard to case) exists in the
+// folder or is in `taken`, " (2)", " (3)" ... go before its extension. The chosen name is
+// added to `taken` (lower case). Empty when no usable name is left.
+QString UniqueAttachmentPath(const QString& folder, const QString& name, QStringList* taken = nullptr);
+
+// Whether a received message is to be split as MIME: a "MIME" anywhere in it, a
+// "Mime-Version:" header in any letter case, or a multipart content type.
+bool IsMimeMessage(const QString& text);
+
+// Where a uuencoded block starts: "begin", an octal file mode and the file name
+// ("begin 644 name"). Returns the position of "begin" at or after `from` (-1 when none) and
+// the name.
+qsizetype FindUuencodedBlock(const QString& text, qsizetype from, QString* name = nullptr);
+
+// MIME parts nested deeper than this are kept as plain text in the body: a message built to
+// nest thousands of levels must not exhaust the stack.
+constexpr int kMaxMimeNesting = 64;
+
 // Decodes the uuencoded block in the text file `input` into `output` (when empty: the name
 // on the "begin" line, placed in the input's folder). 0 on success, else non-zero: the input
 // cannot be read, it has no "begin " line, or the output cannot be written.
@@ -54,13 +73,15 @@ struct MimeSplit {
   int result = 0;           // 0, or one of the failure numbers above
   QString error;            // the failure's description
   QByteArray body;          // text of the message's plain text parts, lines ending in CR LF
-  QStringList savedNames;   // names of the files written, in the order they were written
+  QStringList savedNames;   // names of the files written, in the order they were written (also
+                            // on failure: the files saved before it stay and are named)
 };
 
 // Walks the MIME message in the text file `input`: the text parts without a file name
 // make the body; every part that names a file (filename= of its disposition, else name= of
-// its content type) is decoded by its transfer encoding and written into `folder`; a
-// forwarded message part is marked in the body. Nothing is shown; the caller reports.
+// its content type) is decoded by its transfer encoding and written into `folder` under a
+// name no file there has yet (UniqueAttachmentPath); a forwarded message part is marked in the
+// body. Nothing is shown; the caller reports.
 MimeSplit SplitMime(const QString& input, const QString& folder);
 
 // The same on the message's bytes.

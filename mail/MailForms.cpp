@@ -1,5 +1,6 @@
 #include "mail/MailForms.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -310,8 +311,10 @@ bool ReceiveMailForm::OnRawData(const QByteArray& piece) {
   return true;
 }
 
+QString ReceivedFilesFolder() { return platform::ProgramFolder() + QStringLiteral("/ReceivedMail"); }
+
 void ReceiveMailForm::ShowMessage(const MailMessage& message) {
-  if (message.MessageText.contains(QLatin1String("MIME")))
+  if (IsMimeMessage(message.MessageText))
     showMime(message);
   else
     showUuencoded(message);
@@ -324,13 +327,19 @@ void ReceiveMailForm::showMime(const MailMessage& message) {
   if (!writeScratch(scratch, message.MessageText)) {
     split.result = kPathAccess;
     split.error = QStringLiteral("Cannot write ") + scratch;
+  } else if (!QDir().mkpath(ReceivedFilesFolder())) {
+    split.result = kPathAccess;
+    split.error = QStringLiteral("Cannot make the folder ") + ReceivedFilesFolder();
   } else {
-    split = SplitMime(scratch, platform::ProgramFolder());
+    split = SplitMime(scratch, ReceivedFilesFolder());
   }
   if (split.result != 0) {
     MsgBox(split.error);
     platform::Beep();
-    MsgBox(QStringLiteral("Problem decoding files attached to this E-mail"));
+    MsgBox(QStringLiteral("Problem decoding files attached to this E-mail") +
+           (split.savedNames.isEmpty()
+                ? QStringLiteral("; no file was saved.")
+                : QStringLiteral("; saved before the problem: ") + split.savedNames.join(QStringLiteral(", "))));
     pop3_.KeepMessage();  // what could not be saved stays on the server
     return;
   }
@@ -362,29 +371,32 @@ void ReceiveMailForm::showUuencoded(const MailMessage& message) {
   bool failed = false;
   int count = 0;
   qsizetype start = 0;
+  qsizetype first = -1;
+  QStringList taken;
+  const bool folderReady = QDir().mkpath(ReceivedFilesFolder());
   for (;;) {
-    const qsizetype p = lower.indexOf(QLatin1String("begin 600"), start);
+    QString name;
+    const qsizetype p = FindUuencodedBlock(text, start, &name);
     if (p < 0) break;
     const QRegularExpressionMatch m = endLine.match(lower, p);
     if (!m.hasMatch()) break;  // a block without its end is no block
+    if (first < 0) first = p;
     const qsizetype e = m.capturedStart() + 1;
     const QString block = text.mid(p, e - p);
-    QString name = block.mid(10);
-    const qsizetype lineEnd = name.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-    if (lineEnd >= 0) name = name.left(lineEnd);
-    name = name.trimmed();
     ++count;
-    v.names.append(name);
-    const QString target = AttachmentPath(platform::ProgramFolder(), name);
+    const QString target = folderReady ? UniqueAttachmentPath(ReceivedFilesFolder(), name, &taken) : QString();
     if (!writeScratch(scratch, block) || target.isEmpty() || UudecodeFile(scratch, target) != 0) {
       MsgBox(QStringLiteral("Error in decode"));
       failed = true;
+      v.names.append(name);
+    } else {
+      v.names.append(QFileInfo(target).fileName());  // the name written, which may differ
     }
     start = e;
   }
   if (failed) pop3_.KeepMessage();
 
-  const qsizetype L = count == 0 ? text.size() : lower.indexOf(QLatin1String("begin 600")) + 1;
+  const qsizetype L = count == 0 ? text.size() : first + 1;
   if (L > 0) {
     if (viewEntireMessage) {
       v.text = text;

@@ -2,7 +2,7 @@
 // What the send and receive windows do, kept out of the widgets so that tests can drive it:
 // the recipient and attachment lists with their keys, the checks before a send, the header
 // lines and download progress of the mailbox, and the handling of a fetched message (its
-// attachments saved into the program folder, its text and names handed to the viewer).
+// attachments saved into the received-files folder, its text and names handed to the viewer).
 
 #include <QList>
 #include <QObject>
@@ -17,6 +17,9 @@ namespace kelvane::mail {
 
 // The key text handed to the mail component for a list key: the number with one leading blank.
 QString KeyText(int key);
+
+// The folder under the program folder that received attachments are saved into.
+QString ReceivedFilesFolder();
 
 class SendMailForm : public QObject {
   Q_OBJECT

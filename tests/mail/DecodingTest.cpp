@@ -243,3 +243,76 @@ TEST(MailMessage, ComposedMessageSplitsBackIntoItsTextAndFiles) {
   EXPECT_TRUE(list.Remove(QStringLiteral("/p/Trovix.zip")));
   EXPECT_EQ(list.Count(), 0);
 }
+
+TEST(SplitMime, DeepNestingIsReadWithoutExhaustingTheStack) {
+  // 20,000 forwarded messages inside each other, and 20,000 multiparts inside each other, with
+  // a file at the bottom: read without a crash, the deep part kept as text.
+  QByteArray forwarded;
+  for (int i = 0; i < 20000; ++i) forwarded += "Content-Type: message/rfc822\r\n\r\n";
+  forwarded += "Content-Type: text/plain\r\n\r\nbottom\r\n";
+  QByteArray multipart;
+  for (int i = 0; i < 20000; ++i) multipart += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\r\n\r\n--b" + QByteArray::number(i) + "\r\n";
+  multipart += "Content-Disposition: attachment; filename=deep.bin\r\n\r\nx\r\n";
+  for (const QByteArray& message : {forwarded, multipart}) {
+    QTemporaryDir out;
+    const MimeSplit split = SplitMimeText(message, out.path());
+    EXPECT_EQ(split.result, 0);
+    EXPECT_TRUE(split.savedNames.isEmpty());
+    EXPECT_FALSE(split.body.isEmpty());
+  }
+}
+
+TEST(SplitMime, NamesAreMadeUniqueAgainstTheFolderAndTheMessage) {
+  QTemporaryDir out;
+  WriteAll(out.filePath("Report.txt"), "old");
+  const QByteArray message =
+      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=x\r\n\r\n"
+      "--x\r\nContent-Disposition: attachment; filename=report.txt\r\n\r\none\r\n"
+      "--x\r\nContent-Disposition: attachment; filename=REPORT.TXT\r\n\r\ntwo\r\n"
+      "--x\r\nContent-Disposition: attachment; filename=report.txt\r\n\r\nthree\r\n"
+      "--x\r\nContent-Disposition: attachment; filename=pack.tar.gz\r\n\r\nfour\r\n--x--\r\n";
+  const MimeSplit split = SplitMimeText(message, out.path());
+  ASSERT_EQ(split.result, 0);
+  EXPECT_EQ(split.savedNames, (QStringList{"report (2).txt", "REPORT (3).TXT", "report (4).txt", "pack.tar.gz"}));
+  EXPECT_EQ(ReadAll(out.filePath("Report.txt")), "old");
+  EXPECT_EQ(ReadAll(out.filePath("report (2).txt")), "one\r\n");
+  EXPECT_EQ(ReadAll(out.filePath("REPORT (3).TXT")), "two\r\n");
+  EXPECT_EQ(ReadAll(out.filePath("report (4).txt")), "three\r\n");
+
+  // A second message with the same archive gets the next free name.
+  const MimeSplit again = SplitMimeText(
+      "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Disposition: attachment; "
+      "filename=pack.tar.gz\r\n\r\nfive\r\n--x--\r\n",
+      out.path());
+  EXPECT_EQ(again.savedNames, QStringList{"pack (2).tar.gz"});
+
+  // A part that cannot be saved after one that was: both are told.
+  const MimeSplit failed = SplitMimeText(
+      "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Disposition: attachment; filename=a.bin\r\n\r\n"
+      "a\r\n--x\r\nContent-Disposition: attachment; filename=\"..\"\r\n\r\nb\r\n--x--\r\n",
+      out.path());
+  EXPECT_EQ(failed.result, kBadFileName);
+  EXPECT_EQ(failed.savedNames, QStringList{"a.bin"});
+}
+
+TEST(ReceivedMail, MimeAndUuencodedBlocksAreRecognised) {
+  struct Case {
+    const char* text;
+    bool mime;
+  } cases[] = {{"Subject: x\r\nMIME-Version: 1.0\r\n\r\nbody", true},
+               {"Subject: x\r\nMime-Version: 1.0\r\n\r\nbody", true},
+               {"Subject: x\r\nmime-version:1.0\r\n\r\nbody", true},
+               {"Subject: x\r\nContent-Type: Multipart/Mixed; boundary=q\r\n\r\nbody", true},
+               {"Subject: x\r\nContent-Type: text/plain\r\n\r\nmime is a word", false},
+               {"Subject: x\r\n\r\nbegin 644 a.bin\r\n#0V%T\r\nend\r\n", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsMimeMessage(QString::fromLatin1(c.text)), c.mime) << c.text;
+
+  QString name;
+  EXPECT_EQ(FindUuencodedBlock("Text\r\nbegin 644 x.bin\r\n", 0, &name), 6);
+  EXPECT_EQ(name, "x.bin");
+  EXPECT_EQ(FindUuencodedBlock("begin 600 old name.txt\r\n", 0, &name), 0);
+  EXPECT_EQ(name, "old name.txt");
+  EXPECT_EQ(FindUuencodedBlock("BEGIN 0755 run.sh\n", 0, &name), 0);
+  EXPECT_EQ(FindUuencodedBlock("we begin 644 tomorrow\r\n", 0), -1);
+  EXPECT_EQ(FindUuencodedBlock("begin here\r\n", 0), -1);
+}

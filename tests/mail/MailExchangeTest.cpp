@@ -377,7 +377,7 @@ TEST(ReceiveMail, FromAPop3PeerSavingAttachmentsAndDeletingWhatWasRead) {
   EXPECT_EQ(shown[0].text, QStringLiteral("Day five.\r\n.leading dot\r\n"));
   EXPECT_EQ(shown[0].names, QStringList{QStringLiteral("DAYSUM.HTM")});
   EXPECT_EQ(shown[0].count, QStringLiteral(" 1"));
-  EXPECT_EQ(ReadAll(folders.program() + QStringLiteral("/DAYSUM.HTM")), "<html>");
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/DAYSUM.HTM")), "<html>");
   EXPECT_FALSE(QFile::exists(folders.root() + QStringLiteral("/DAYSUM.HTM")));
   EXPECT_EQ(form.headerLines().size(), 1);  // deleted on the server
 
@@ -387,7 +387,7 @@ TEST(ReceiveMail, FromAPop3PeerSavingAttachmentsAndDeletingWhatWasRead) {
   EXPECT_EQ(shown[1].names, QStringList{QStringLiteral("cat.txt")});
   EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Date: Tue, 2 Jan 2024")));
   EXPECT_TRUE(shown[1].text.contains(QStringLiteral("Here is the pack.")));
-  EXPECT_EQ(ReadAll(folders.program() + QStringLiteral("/cat.txt")), "Cat");
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/cat.txt")), "Cat");
 
   form.ToggleMailbox();
   EXPECT_FALSE(form.connected());
@@ -419,7 +419,7 @@ TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
   form.ShowMessage(m);
   ASSERT_EQ(shown.size(), 2);
   EXPECT_EQ(shown[1].count, QStringLiteral(" 1"));
-  EXPECT_EQ(ReadAll(folders.program() + QStringLiteral("/up.bin")), QByteArray("Cat") + UudecodeLine("END"));
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/up.bin")), QByteArray("Cat") + UudecodeLine("END"));
 
   // A MIME message whose part cannot be saved: the failure is shown and nothing else.
   answer({});
@@ -428,7 +428,44 @@ TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
       "Content-Disposition: attachment; filename=\"..\"\r\n\r\nx\r\n--b--\r\n");
   form.ShowMessage(m);
   EXPECT_EQ(shown.size(), 2);
-  EXPECT_EQ(messageTexts().last(), QStringLiteral("Problem decoding files attached to this E-mail"));
+  EXPECT_EQ(messageTexts().last(), QStringLiteral("Problem decoding files attached to this E-mail; no file was saved."));
+}
+
+TEST(ReceiveMail, AttachmentsNeverReplaceFilesOfTheProgramFolder) {
+  test::IsolatedFolders folders;
+  folders.create();
+  const QString database = folders.program() + QStringLiteral("/qzxmast.mdb");
+  const QByteArray before("the job database");
+  WriteAll(database, before);
+  ReceiveMailForm form;
+  QList<ViewerContent> shown;
+  form.showViewer = [&](const ViewerContent& c) { shown.append(c); };
+  auto mimeMail = [](const char* name, const QByteArray& base64) {
+    MailMessage m;
+    m.MessageText = QString::fromLatin1(
+        "From: x@example.com\r\nMime-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"q\"\r\n\r\n"
+        "--q\r\nContent-Type: text/plain\r\n\r\nSee attached.\r\n--q\r\nContent-Transfer-Encoding: base64\r\n"
+        "Content-Disposition: attachment; filename=\"" + QByteArray(name) + "\"\r\n\r\n" + base64 + "\r\n--q--\r\n");
+    return m;
+  };
+  form.ShowMessage(mimeMail("qzxmast.mdb", QByteArray("not a database").toBase64()));
+  form.ShowMessage(mimeMail("TROVIX.ZIP", QByteArray("first pack").toBase64()));
+  form.ShowMessage(mimeMail("Trovix.zip", QByteArray("second pack").toBase64()));
+  EXPECT_EQ(ReadAll(database), before);
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(shown[1].names, QStringList{QStringLiteral("TROVIX.ZIP")});
+  EXPECT_EQ(shown[2].names, QStringList{QStringLiteral("Trovix (2).zip")});
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/qzxmast.mdb")), "not a database");
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/TROVIX.ZIP")), "first pack");
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/Trovix (2).zip")), "second pack");
+
+  // A block with the mode mailers write today.
+  MailMessage uu;
+  uu.MessageText = QStringLiteral("Date: Tue, 2 Jan 2024\r\n\r\nbegin 644 x.bin\r\n#0V%T\r\n`\r\nend\r\n");
+  form.ShowMessage(uu);
+  ASSERT_EQ(shown.size(), 4);
+  EXPECT_EQ(shown[3].names, QStringList{QStringLiteral("x.bin")});
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/x.bin")), "Cat");
 }
 
 TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
