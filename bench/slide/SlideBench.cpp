@@ -1,0 +1,135 @@
+// The slide sheet of a whole job (20,000 activity rows, 500 survey stations) run through the
+// dispatcher and exported to PDF, plain and with the surveys worked in. The goal: working the
+// surveys in (split, interpolation, markers, QSLIDEREPORT, BHASurv.say) adds less than the
+// plain sheet's own time. Counters: pages, and the added time over the plain sheet's.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "core/db/Database.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/Report.h"
+
+using namespace kelvane;
+
+namespace {
+
+constexpr int kRows = 20000;
+constexpr int kStations = 500;
+constexpr int kRowsPerDay = 100;
+constexpr double kRowLength = 5;  // ft
+constexpr double kTop = 1000;
+
+struct Job {
+  QTemporaryDir dir;
+  QString path;
+
+  Job() {
+    qputenv("KELVANE_PROGRAM_DIR", dir.path().toLocal8Bit());
+    qputenv("KELVANE_CONFIG_DIR", dir.path().toLocal8Bit());
+    qputenv("KELVANE_MESSAGE_LOG", (dir.path() + QStringLiteral("/messages.log")).toLocal8Bit());
+    path = dir.filePath(QStringLiteral("qzxmast.mdb"));
+    schema::CreateBlankJobDatabase(path);
+    QSqlDatabase db = db::Open(path);
+    db::Transaction t(db);
+    db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], Company) VALUES ('BENCH', 'Northfield Energy')"));
+    db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('BENCH', 1)"));
+    const QDate first(2026, 1, 1);
+    for (int d = 0; d < kRows / kRowsPerDay; ++d)
+      db::Exec(db, QStringLiteral("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('BENCH', ?)"),
+               {first.addDays(d).toString(Qt::ISODate)});
+    for (int i = 0; i < kRows; ++i) {
+      const double start = kTop + i * kRowLength;
+      const int minute = (i % kRowsPerDay) * 14;
+      const QString from = QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QChar('0')).arg(minute % 60, 2, 10, QChar('0'));
+      const int to = minute + 14;
+      const QString end = QStringLiteral("%1:%2").arg(to / 60, 2, 10, QChar('0')).arg(to % 60, 2, 10, QChar('0'));
+      db::Exec(db,
+               QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
+                              "[Start Depth], [End Depth], [Delta Depth], [Delta Time], ROP, [BHA#], WOB, RPM, TFO, "
+                              "FLOWRATE, [Analine Pt], Inc, Azimuth, DLS, CP_SURVMD) VALUES ('BENCH', ?, ?, ?, ?, ?, "
+                              "?, ?, 0.25, 20, 1, '20', 60, ?, 540, 2900, 10, 120, 1.5, ?)"),
+               {first.addDays(i / kRowsPerDay).toString(Qt::ISODate), from, end,
+                i % 3 == 0 ? QStringLiteral("Sliding") : QStringLiteral("Drilling"), start, start + kRowLength,
+                kRowLength, i % 3 == 0 ? 30 : 0, start + kRowLength});
+    }
+    t.commit();
+
+    Session& s = session();
+    s.context.JobDatabasePath = path;
+    s.context.CurrentJobID = QStringLiteral("BENCH");
+    s.context.CurrentBHANumber = 1;
+    for (units::Quantity q : units::kAllQuantities) s.UnitSets[1].SetFactor(q, 1);
+    survey::SurveyCurve& c = s.Surveys.Curves[0];
+    const double step = kRows * kRowLength / kStations;
+    for (int j = 0; j < kStations; ++j) {
+      c.StationMD[j] = kTop - 7 + j * step;
+      c.StationInc[j] = 0.1 * j;
+      c.StationAzm[j] = std::fmod(100 + 0.9 * j, 360);
+    }
+    c.CurveLastStation = kStations - 1;
+  }
+};
+
+Job& TheJob() {
+  static Job job;
+  return job;
+}
+
+// One sheet through the dispatcher and out to PDF; seconds taken.
+double SheetSeconds(qint16 mode, int* pages) {
+  Job& job = TheJob();
+  QElapsedTimer timer;
+  timer.start();
+  ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("combined"));
+  QString time;
+  if (!RunReport(rptToCombined, mode, time)) return -1;
+  reports::ExportPdf(ChartsReport()->pages().pages(), job.dir.filePath(QStringLiteral("sheet.pdf")));
+  *pages = ChartsReport()->pageCount();
+  return timer.nsecsElapsed() / 1e9;
+}
+
+void BM_PlainSheet(benchmark::State& state) {
+  int pages = 0;
+  for (auto _ : state) SheetSeconds(rptSlideJob, &pages);
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PlainSheet)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SheetWithSurveys(benchmark::State& state) {
+  int pages = 0;
+  for (auto _ : state) SheetSeconds(rptSlideJobSurveys, &pages);
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_SheetWithSurveys)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Both, alternately: the time the surveys add, as a share of the plain sheet's (goal below 1).
+void BM_SurveysOverPlain(benchmark::State& state) {
+  double plain = 0, surveys = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    plain += SheetSeconds(rptSlideJob, &pages);
+    surveys += SheetSeconds(rptSlideJobSurveys, &pages);
+  }
+  state.counters["added_over_plain"] = plain > 0 ? (surveys - plain) / plain : 0;
+}
+BENCHMARK(BM_SurveysOverPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TheJob();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
