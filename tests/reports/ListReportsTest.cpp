@@ -6,14 +6,12 @@
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
-#include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
-#include "tests/reports/ReportFixtures.h"
-#include "tests/support/TestSupport.h"
+#include "tests/reports/ReportRun.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;
@@ -62,61 +60,17 @@ const QStringList kJob = {
     "('OTHER', 'MWD', 'Pulser', 'T-99', -1, 'Tolteq', 'Another job', '6 1/2', '', 31, '', '')",
 };
 
-class ListFixture : public ::testing::Test {
+class ListFixture : public test::JobReportFixture {
  protected:
-  void SetUp() override {
-    folders_.create();
-    path_ = folders_.program() + "/qzxmast.mdb";
-    schema::CreateBlankJobDatabase(path_);
-    QSqlDatabase db = db::Open(path_);
-    for (const QString& sql : kJob) db::Exec(db, sql);
-    ResetSession();
-    session().context.JobDatabasePath = path_;
-    session().context.CurrentJobID = "KV-4100";
-    session().context.CurrentBHANumber = 3;
-    Dialogs::script({});
-    Dialogs::clearHistory();
-    SetPrinterOrientation(Orientation::Portrait);
-    ChartsReport() = std::make_shared<Report>("combined");
-  }
-  void TearDown() override {
-    ChartsReport().reset();
-    db::Close(path_);
-    ResetSession();
-  }
-  std::shared_ptr<Report> run(qint16 mode) {
-    ChartsReport() = std::make_shared<Report>("combined");
-    QString time;
-    EXPECT_TRUE(RunReport(rptToCombined, mode, time)) << messages().join("\n").toStdString();
-    return ChartsReport();
-  }
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& r : Dialogs::history())
-      if (r.kind == "MsgBox") out << r.text;
-    return out;
-  }
-  // The texts a control printed on all pages, in page order.
-  static QStringList Texts(const Report& report, const QString& control) {
-    QStringList out;
-    for (int p = 0; p < report.pageCount(); ++p)
-      for (const auto& item : report.pages().page(p)->items())
-        if (item.kind == ItemKind::Text && item.name == control) out << item.text;
-    return out;
-  }
+  void SetUp() override { openJob(kJob, "KV-4100", 3); }
+  QStringList messages() const { return test::MessageBoxTexts(); }
+  static QStringList Texts(const Report& report, const QString& control) { return test::ControlTexts(report, control); }
   static QColor Fill(const Page& page, const QString& control, int index) {
     int n = 0;
     for (const auto& item : page.items())
       if (item.kind == ItemKind::Rect && item.name == control && n++ == index) return item.fill;
     return QColor();
   }
-  void keep(const std::shared_ptr<Report>& report, const QString& name) {
-    if (!qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) return;
-    ASSERT_TRUE(ExportPdf(report->pages().pages(), qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + name));
-  }
-
-  kelvane::test::IsolatedFolders folders_;
-  QString path_;
 };
 
 }  // namespace

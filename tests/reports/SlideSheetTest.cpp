@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "core/db/Database.h"
-#include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyTextFile.h"
@@ -18,8 +17,7 @@
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/slide/SlideReports.h"
-#include "tests/reports/ReportFixtures.h"
-#include "tests/support/TestSupport.h"
+#include "tests/reports/ReportRun.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;
@@ -76,19 +74,11 @@ void LoadStations() {
   c.CurveVSDirection = 120;
 }
 
-class SlideFixture : public ::testing::Test {
+class SlideFixture : public test::JobReportFixture {
  protected:
   void SetUp() override {
-    folders_.create();
-    path_ = folders_.program() + "/qzxmast.mdb";
-    schema::CreateBlankJobDatabase(path_);
-    QSqlDatabase db = db::Open(path_);
-    for (const QString& sql : kJob) db::Exec(db, sql);
-    ResetSession();
+    openJob(kJob, "KV-3001", 3);
     Session& s = session();
-    s.context.JobDatabasePath = path_;
-    s.context.CurrentJobID = "KV-3001";
-    s.context.CurrentBHANumber = 3;
     units::UnitSet& u = s.UnitSets[1];
     for (Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
     u.SetUnitLabel(Quantity::LENGTH, "ft");
@@ -102,28 +92,8 @@ class SlideFixture : public ::testing::Test {
     WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "1");
     s.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0x000000, 0xFFFFC0, 0x000000, 0, 0, 0xF0E0D0};
     LoadStations();
-    Dialogs::script({});
-    Dialogs::clearHistory();
-    SetPrinterOrientation(Orientation::Portrait);
-    ChartsReport() = std::make_shared<Report>("combined");
   }
-  void TearDown() override {
-    ChartsReport().reset();
-    db::Close(path_);
-    ResetSession();
-  }
-
-  std::shared_ptr<Report> run(qint16 mode) {
-    QString time;
-    EXPECT_TRUE(RunReport(rptToCombined, mode, time)) << messages().join("\n").toStdString();
-    return ChartsReport();
-  }
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& r : Dialogs::history())
-      if (r.kind == "MsgBox") out << r.text;
-    return out;
-  }
+  QStringList messages() const { return test::MessageBoxTexts(); }
   // The texts one detail column printed, top to bottom; "" for a row whose cell is empty (an
   // opaque cell draws its background on every row).
   static QStringList Column(const Page& page, const QString& control) {
@@ -156,13 +126,6 @@ class SlideFixture : public ::testing::Test {
     }
     return rows;
   }
-  void keep(const std::shared_ptr<Report>& report, const QString& name) {
-    if (!qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) return;
-    ASSERT_TRUE(ExportPdf(report->pages().pages(), qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + name));
-  }
-
-  kelvane::test::IsolatedFolders folders_;
-  QString path_;
 };
 
 }  // namespace
@@ -193,7 +156,6 @@ TEST_F(SlideFixture, PlainSheetOfOneBhaAndOfTheJob) {
 
   // The whole job: every BHA's rows, the job's totals, still the current BHA's motor. A BHA
   // that only slid reads "NA" for rotary and the shares of the slide alone.
-  ChartsReport() = std::make_shared<Report>("combined");
   BHASummary& job = session().BHASummaries.wholeJob();
   job.SlideDepthDrilled = job.TotalDepthDrilled = 60;
   job.SlideHours = 3;
@@ -264,7 +226,6 @@ TEST_F(SlideFixture, SheetWithSurveysInterleavesTheStationsAndLeavesTheLogAlone)
   EXPECT_GT(back.StationTVD[7], back.StationTVD[0]);
 
   // The job's sheet holds BHA 4's rows too.
-  ChartsReport() = std::make_shared<Report>("combined");
   report = run(rptSlideJobSurveys);
   EXPECT_EQ(Column(*report->pages().page(0), "txtSurvMD").last(), "5400");
   keep(report, "slide-job-surveys.pdf");
@@ -280,7 +241,6 @@ TEST_F(SlideFixture, SheetWithSurveysOnBadInput) {
   // A BHA without drilling rows: the message, and still a landscape sheet in the report colours.
   session().context.CurrentBHANumber = 7;
   LoadStations();
-  ChartsReport() = std::make_shared<Report>("combined");
   report = run(rptSlideBHASurveys);
   EXPECT_EQ(messages().last(), "There are no Slide records available for this BHA");
   EXPECT_EQ(report->pages().page(0)->orientation(), Orientation::Landscape);
@@ -289,7 +249,6 @@ TEST_F(SlideFixture, SheetWithSurveysOnBadInput) {
   session().context.CurrentBHANumber = 3;
   db::Exec(db::Open(path_), "DROP TABLE IF EXISTS QSLIDEREPORT");
   db::Exec(db::Open(path_), "CREATE VIEW QSLIDEREPORT AS SELECT 1 AS x");
-  ChartsReport() = std::make_shared<Report>("combined");
   report = run(rptSlideBHASurveys);
   EXPECT_TRUE(messages().last().startsWith("The surveys could not be worked into the slide sheet: "));
   EXPECT_EQ(Column(*report->pages().page(0), "txtCode").size(), 6);  // with the MWD survey row
