@@ -19,6 +19,7 @@
 #include "editor/bha/BhaPicture.h"
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/ItemLookups.h"
+#include "editor/bha/ToolDropDowns.h"
 #include "jobs/startwindow/BHACopy.h"
 #include "platform/Dialogs.h"
 #include "ui/companions/CompanionWindows.h"
@@ -172,9 +173,9 @@ void BhaItemsPage::buildGrid() {
     if (col == kSerial && serials_) {
       const assets::Query q = InventoryOfGroup(job_, grid_->cell(kGroup).toString(), text);
       serials_->setRows(path_, q.sql, q.params);
-    } else if (connections_) {
+    } else if (lists_.connections) {
       const assets::Query q = assets::ConnectionTypeAhead(text);
-      connections_->setRows(path_, q.sql, q.params);
+      lists_.connections->setRows(path_, q.sql, q.params);
     }
   };
   grid_->events.afterColUpdate = [this](int column) {
@@ -232,23 +233,13 @@ void BhaItemsPage::buildGrid() {
 }
 
 void BhaItemsPage::attachLists() {
-  const QString path = path_;
-  toolGroups_ = std::make_unique<grid::DropDown>();
-  toolGroups_->setRows(path, QStringLiteral("SELECT DISTINCT [TOOL GROUP] FROM tbktbltoolgroups"));
-  toolGroups_->setDataField(QStringLiteral("TOOL GROUP"));
-  toolGroups_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
-
-  toolTypes_ = std::make_unique<grid::DropDown>();
-  toolTypes_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
-    const assets::ToolTypeRows rows = assets::ToolTypeRowsFor(grid.cell(kGroup).toString());
-    list.setRows(path, rows.sql, rows.params);
-    list.setDataField(rows.dataField);
-  });
-  connect(toolTypes_.get(), &grid::DropDown::closedUp, this, [this](bool chosen) {
+  lists_ = MakeToolDropDowns(path_, kGroup);
+  connect(lists_.types.get(), &grid::DropDown::closedUp, this, [this](bool chosen) {
     if (!chosen) return;
     const QString group = grid_->cell(kGroup).toString();
     if (assets::PipeKindOf(group) != assets::PipeKind::None) {
-      pickPipeSize(toolTypes_->value(QStringLiteral("SIZE")).toString(), toolTypes_->value(QStringLiteral("Grade")).toString());
+      pickPipeSize(lists_.types->value(QStringLiteral("SIZE")).toString(),
+                   lists_.types->value(QStringLiteral("Grade")).toString());
       return;
     }
     grid_->commitRow();
@@ -265,27 +256,12 @@ void BhaItemsPage::attachLists() {
     if (chosen) pickSerial(serials_->value(QStringLiteral("Serial Number")).toString());
   });
 
-  connections_ = std::make_unique<grid::DropDown>();
-  connections_->setDataField(QStringLiteral("Connection"));
-  connections_->setRequery([path](grid::DropDown& list, grid::DataGrid&) {
-    const assets::Query q = assets::ConnectionTypeAhead(QString());
-    list.setRows(path, q.sql, q.params);
-  });
-
-  makers_ = std::make_unique<grid::DropDown>();
-  makers_->setDataField(QStringLiteral("MFG"));
-  makers_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
-    const assets::Query q{QStringLiteral("SELECT MFG FROM TBKGROUPMFGLOOKUP WHERE [TOOL GROUP] = ? ORDER BY MFG"),
-                          {grid.cell(kGroup).toString().trimmed()}};
-    list.setRows(path, q.sql, q.params);
-  });
-
-  grid_->column(kGroup)->setDropDown(toolGroups_.get());
-  grid_->column(kType)->setDropDown(toolTypes_.get());
+  grid_->column(kGroup)->setDropDown(lists_.groups.get());
+  grid_->column(kType)->setDropDown(lists_.types.get());
   grid_->column(kSerial)->setDropDown(serials_.get());
-  grid_->column(kTop)->setDropDown(connections_.get());
-  grid_->column(kBottom)->setDropDown(connections_.get());
-  grid_->column(kMFG)->setDropDown(makers_.get());
+  grid_->column(kTop)->setDropDown(lists_.connections.get());
+  grid_->column(kBottom)->setDropDown(lists_.connections.get());
+  grid_->column(kMFG)->setDropDown(lists_.makers.get());
 }
 
 void BhaItemsPage::setContext(const QString& databasePath, const QString& jobId, int bha) {

@@ -12,6 +12,7 @@
 
 #include "core/data/DataSource.h"
 #include "editor/bha/StringFigures.h"
+#include "editor/bha/ToolDropDowns.h"
 
 class QLabel;
 class QPushButton;
@@ -78,7 +79,8 @@ class BhaItemsPage : public QWidget {
   QToolButton* spinUp_ = nullptr;
   QToolButton* spinDown_ = nullptr;
   QPushButton* copyButton_ = nullptr;   // SSCommand1(0)
-  std::unique_ptr<grid::DropDown> toolGroups_, toolTypes_, serials_, connections_, makers_;
+  ToolDropDowns lists_;
+  std::unique_ptr<grid::DropDown> serials_;
   FillResult fill_;
   DrillingState drilling_;  // the last drilling row used; kept for a BHA without one
   int hover_ = 0;

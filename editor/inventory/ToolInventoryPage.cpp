@@ -205,36 +205,17 @@ void ToolInventoryPage::buildGrid() {
 }
 
 void ToolInventoryPage::attachLists() {
-  const QString path = path_;
-  toolGroups_ = std::make_unique<grid::DropDown>();
-  toolGroups_->setRows(path, QStringLiteral("SELECT DISTINCT [TOOL GROUP] FROM tbktbltoolgroups"));
-  toolGroups_->setDataField(QStringLiteral("TOOL GROUP"));
-  toolGroups_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
-  toolTypes_ = std::make_unique<grid::DropDown>();
-  toolTypes_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
-    const assets::ToolTypeRows rows = assets::ToolTypeRowsFor(grid.cell(0).toString());
-    list.setRows(path, rows.sql, rows.params);
-    list.setDataField(rows.dataField);
-  });
-  connect(toolTypes_.get(), &grid::DropDown::closedUp, this, [this](bool chosen) {
+  lists_ = bha::MakeToolDropDowns(path_, 0);
+  connect(lists_.types.get(), &grid::DropDown::closedUp, this, [this](bool chosen) {
     if (chosen && assets::PipeKindOf(grid_->cell(0).toString()) != assets::PipeKind::None)
-      pickPipeSize(toolTypes_->value(QStringLiteral("SIZE")).toString(), toolTypes_->value(QStringLiteral("Grade")).toString());
+      pickPipeSize(lists_.types->value(QStringLiteral("SIZE")).toString(),
+                   lists_.types->value(QStringLiteral("Grade")).toString());
   });
-  makers_ = std::make_unique<grid::DropDown>();
-  makers_->setDataField(QStringLiteral("MFG"));
-  makers_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
-    list.setRows(path, QStringLiteral("SELECT MFG FROM TBKGROUPMFGLOOKUP WHERE [TOOL GROUP] = ? ORDER BY MFG"),
-                 {grid.cell(0).toString().trimmed()});
-  });
-  connections_ = std::make_unique<grid::DropDown>();
-  connections_->setDataField(QStringLiteral("Connection"));
-  connections_->setRows(path, QStringLiteral("SELECT * FROM tbkconn ORDER BY [Connection]"));
-  connections_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
-  grid_->column(0)->setDropDown(toolGroups_.get());
-  grid_->column(1)->setDropDown(toolTypes_.get());
-  grid_->column(4)->setDropDown(makers_.get());
-  grid_->column(10)->setDropDown(connections_.get());
-  grid_->column(12)->setDropDown(connections_.get());
+  grid_->column(0)->setDropDown(lists_.groups.get());
+  grid_->column(1)->setDropDown(lists_.types.get());
+  grid_->column(4)->setDropDown(lists_.makers.get());
+  grid_->column(10)->setDropDown(lists_.connections.get());
+  grid_->column(12)->setDropDown(lists_.connections.get());
 }
 
 void ToolInventoryPage::setContext(const QString& databasePath, const QString& jobId) {

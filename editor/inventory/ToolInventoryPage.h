@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/data/DataSource.h"
+#include "editor/bha/ToolDropDowns.h"
 
 class QComboBox;
 class QGroupBox;
@@ -69,7 +70,7 @@ class ToolInventoryPage : public QWidget {
   QRadioButton* everyGroup_ = nullptr;   // SSOption2(0)
   QRadioButton* oneGroup_ = nullptr;     // SSOption2(1)
   QComboBox* groups_ = nullptr;          // SSDBCombo1
-  std::unique_ptr<grid::DropDown> toolGroups_, toolTypes_, makers_, connections_;
+  bha::ToolDropDowns lists_;
 };
 
 }  // namespace kelvane::inventory
