@@ -1,0 +1,102 @@
+// A BHA built on the two BHA tabs as a user builds it (a new BHA, four more items typed into the
+// items grid) and the graphic BHA report of it, exported as PDF: the report draws the same
+// items the tab's picture shows.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include "core/schema/Prepare.h"
+#include "core/schema/Template.h"
+#include "core/schema/ToolGroups.h"
+#include "core/units/Units.h"
+#include "editor/bha/BhaInfoPage.h"
+#include "editor/bha/BhaItemsPage.h"
+#include "editor/bha/BhaPicture.h"
+#include "reports/bha/ActiveReport7.h"
+#include "reports/engine/PageRenderer.h"
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "platform/Dialogs.h"
+#include "tests/support/TestSupport.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace kelvane;
+
+TEST(BhaTabsAndTheGraphicReport, TheReportDrawsTheItemsTheTabsBuilt) {
+  test::IsolatedFolders folders;
+  folders.create();
+  const QString path = folders.program() + "/qzxmast.mdb";
+  schema::CreateBlankJobDatabase(path);
+  for (const auto& row : schema::StandardToolGroups()) schema::EnsureToolPictures(row.resource, row.upright);
+  QSqlDatabase db = db::Open(path);
+  ResetSession();
+  platform::Dialogs::script({});
+  session().context.JobDatabasePath = path;
+  session().context.CurrentJobID = "J-1";
+  db::Exec(db, "INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name]) VALUES ('J-1', 'Acme', 'North', 'Rig 7')");
+  units::LoadJobUnits(0);
+
+  bha::BhaInfoPage info;
+  info.resize(1100, 650);
+  info.setContext(path, "J-1");
+  ASSERT_TRUE(info.addBHA(4, "Build"));
+  bha::BhaItemsPage items;
+  items.resize(1200, 700);
+  items.setContext(path, "J-1", 4);
+  grid::DataGrid* grid = items.grid();
+  struct Row {
+    const char* group;
+    const char* type;
+    const char* description;
+    const char* od;
+    double length;
+  } rows[] = {{"Motors", "Straight", "6 3/4 motor", "6 3/4", 28.5},
+              {"MWD", "MWD Collar", "MWD collar", "6 3/4", 31},
+              {"DC", "Non-Mag Collar", "Non-mag collar", "6 1/2", 30.5},
+              {"Jars", "Hydraulic", "Hydraulic jar", "6 1/2", 32}};
+  for (const Row& r : rows) {
+    ASSERT_TRUE(grid->setRow(grid->recordCount()));
+    grid->setCell("Cost Group", r.group);
+    grid->setCell("Tool Type", r.type);
+    grid->setCell("Description", r.description);
+    grid->setCell("ODFrac", r.od);
+    grid->setCell("IDFrac", "2 13/16");
+    grid->setCell("Length", r.length);
+    ASSERT_TRUE(grid->commitRow()) << grid->lastError().toStdString();
+  }
+  items.reload();
+  ASSERT_EQ(items.items()->recordCount(), 5);
+  const int drawn = int(items.picture()->parts().size());
+  EXPECT_GE(drawn, 4);
+
+  session().context.CurrentBHANumber = 4;
+  auto report = std::make_shared<bha::ActiveReport7>();
+  report->dataControl.databaseName = path;
+  report->dataControl.recordSource = "SELECT * FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = ?";
+  report->dataControl.parameters = {"J-1", 4};
+  report->Run();
+  ASSERT_GE(report->pageCount(), 1);
+  const reports::PagePtr page = report->pages().page(0);
+  int pictures = 0;
+  for (const auto& i : page->items()) pictures += i.kind == reports::ItemKind::Image && i.name.isEmpty();
+  EXPECT_EQ(pictures, drawn);
+  const QStringList texts = page->texts();
+  for (const char* d : {"6 3/4 motor", "MWD collar", "Non-mag collar"})
+    EXPECT_TRUE(texts.contains(d)) << d << "\n" << texts.join("|").toStdString();
+
+  const QString pdf = folders.root() + "/graphic.pdf";
+  ASSERT_TRUE(reports::ExportPdf(report->pages().pages(), pdf));
+  EXPECT_GT(QFile(pdf).size(), 1000);
+  if (const QString out = qEnvironmentVariable("KELVANE_SCREENSHOT_DIR"); !out.isEmpty()) {
+    QFile::copy(pdf, out + "/graphic.pdf");
+    info.grab().save(out + "/tab_info.png");
+    items.grab().save(out + "/tab_items.png");
+  }
+  db = QSqlDatabase();
+  db::Close(path);
+  ResetSession();
+}
