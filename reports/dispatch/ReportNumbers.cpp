@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "reports/bha/ActiveReport10.h"
+#include "reports/bha/ActiveReport5.h"
 #include "reports/bha/ActiveReport6_1.h"
 #include "reports/bha/ActiveReport7.h"
 #include "reports/bha/CorvalisBHA.h"
@@ -28,7 +29,7 @@ struct Entry {
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table = {
       {0, "rptDaily", "ActiveReport2", [] { return std::make_shared<daily::ActiveReport2>(); }},
-      {1, "rptBHASummary", "ActiveReport5", nullptr},
+      {1, "rptBHASummary", "ActiveReport5", [] { return std::make_shared<bha::ActiveReport5>(); }},
       {2, "rptSlideBHA", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {3, "rptSlideJob", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {4, "rptDetailedBHA", "ActiveReport6_1", [] { return std::make_shared<bha::ActiveReport6_1>(); }},

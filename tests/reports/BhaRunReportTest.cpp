@@ -64,7 +64,12 @@ class BhaRunReports : public ::testing::Test {
     Dialogs::clearHistory();
     SetPrinterOrientation(Orientation::Portrait);
     WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "1");  // headings on their colours
-    for (const auto& row : schema::StandardToolGroups()) schema::EnsureToolPictures(row.resource, row.upright);
+    for (const auto& row : schema::StandardToolGroups()) {
+      schema::EnsureToolPictures(row.resource, row.upright);
+      schema::EnsureToolPictures(row.resource + "90", row.turned);
+    }
+    for (const auto& [resource, file] : {std::pair{"DPBP90", "DP90bp.BMP"}, std::pair{"HWDPBP90", "HWDP90bp.BMP"}})
+      schema::EnsureToolPictures(resource, file);
     exec("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], [State/Province], [County/Parish], Country, "
          "Township, SECTION, Range, UNUSEDSTR2, Field, NAME1, MODEL1, TYPE1, LINER1, STROKE1, EFFIC1, NAME2, MODEL2, "
          "TYPE2, LINER2, STROKE2, EFFIC2, Comment) VALUES ('KV-3001', 'Northfield Energy', 'Reeves County', "
@@ -194,12 +199,12 @@ QRect Ink(const DisplayItem& item) {
 
 // Pairs of texts of a page whose glyphs overlap (overprint), and texts that reach beyond the
 // page's frame.
-QStringList Overprints(const Page& page, int margin = 540) {
+QStringList Overprints(const Page& page, int margin = 540, int topMargin = 540) {
   QVector<const DisplayItem*> texts;
   for (const auto& i : page.items())
     if (i.kind == ItemKind::Text && !i.text.trimmed().isEmpty()) texts << &i;
   QStringList out;
-  const QRect frame(margin, margin, page.width() - 2 * margin, page.height() - 2 * margin);
+  const QRect frame(margin, topMargin, page.width() - 2 * margin, page.height() - 2 * topMargin);
   for (int a = 0; a < texts.size(); ++a) {
     if (!frame.contains(Ink(*texts[a]))) out << texts[a]->text + " crosses the frame";
     for (int b = a + 1; b < texts.size(); ++b)
@@ -340,4 +345,44 @@ TEST_F(BhaRunReports, SecondLayoutInOilfieldAndMetricUnits) {
   EXPECT_EQ(NamedText(pages[0], "Label108"), "Rev/Liter");
   EXPECT_TRUE(Text(pages[0]).contains("I.D.\n(mm)") || Text(pages[0]).contains("|(mm)|")) << Text(pages[0]).toStdString();
   pdfText(pages, "detailed-bha2-metric");
+}
+
+TEST_F(BhaRunReports, JobSummaryGivesEachBhaItsPage) {
+  // A second BHA with the same tools, run the day after.
+  exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], CP_BHAOBJECTIVE, BHA_Performance) VALUES ('KV-3001', 4, "
+       "'Hold the tangent', 'Held 45 deg')");
+  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+       "Length, [Serial Number]) SELECT [Job no ID], 4, [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+       "Length, [Serial Number] FROM tblBHAitems WHERE [BHA #] = 3");
+  activity("2026-12-07", "06:00", "16:00", "Drilling", 8730, 9730, 420, 80, 4);
+  QVector<PagePtr> pages = run(rptBHASummary);
+  ASSERT_GE(pages.size(), 2);
+  const QString first = Text(pages[0]);
+  EXPECT_TRUE(first.contains("BHA SUMMARY FOR JOB #: KV-3001 - Page: 1 of |" + QString::number(pages.size())))
+      << first.toStdString();
+  EXPECT_EQ(NamedText(pages[0], "START"), "05-Dec-26\n @ 14:30");
+  EXPECT_EQ(NamedText(pages[0], "RPM"), "0-120");
+  EXPECT_EQ(NamedText(pages[0], "txtCalcAVG"), "66.36") << "730 ft in 11 hours";
+  EXPECT_EQ(NamedText(pages[0], "lbl_BHAObjective"), "Build the curve");
+  EXPECT_EQ(NamedText(pages[1], "lbl_Performance"), "Held 45 deg");
+  EXPECT_EQ(NamedText(pages[1], "txtCalcAVG"), "100.00");
+  // The assembly across each page, captions without overprint.
+  for (int p = 0; p < 2; ++p) {
+    int pictures = 0;
+    for (const auto& i : pages[p]->items()) pictures += i.kind == ItemKind::Image && i.name.isEmpty();
+    EXPECT_EQ(pictures, 8) << p;
+    EXPECT_TRUE(Overprints(*pages[p], 945).isEmpty()) << Overprints(*pages[p], 945).join("\n").toStdString();
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+  pdfText(pages, "job-bha-summary");
+}
+
+TEST_F(BhaRunReports, JobSummaryTellsAllMissingPicturesInOneMessage) {
+  QDir(folders_.program() + "/Bhastuff").removeRecursively();
+  QDir(folders_.program() + "/BHASTANDARD").removeRecursively();
+  const QVector<PagePtr> pages = run(rptBHASummary);
+  ASSERT_FALSE(pages.isEmpty());
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+  for (int item = 1; item <= 8; ++item) EXPECT_TRUE(shown[0].contains(QString("-Item  %1 Filename").arg(item))) << item;
 }

@@ -1,0 +1,243 @@
+#include "reports/bha/ActiveReport5.h"
+
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/format/FieldValue.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "platform/Dialogs.h"
+#include "reports/bha/BhaRunValues.h"
+#include "reports/bha/HorizontalDrawing.h"
+#include "reports/bha/RunLayout.h"
+#include "reports/common/HeaderValues.h"
+#include "reports/common/Logos.h"
+
+namespace kelvane::bha {
+
+using namespace reports;
+
+namespace {
+
+constexpr int kW = ActiveReport5::kLayoutWidth;
+constexpr int kStripTop = 1150;
+constexpr int kStripHeight = 1900;
+constexpr int kTextTop = 3285;
+
+struct Column {
+  const char* group;      // group heading at y 0 (empty: the previous group goes on)
+  const char* groupName;
+  const char* heading;    // sub-heading at y 270
+  const char* name;
+  const char* field;      // bound value at y 540, or a code label when empty
+  const char* picture;
+  int left, width;
+};
+
+// Groups and their columns across the page.
+const Column kColumns[] = {
+    {"#", "Label34", "", "txtBHA", "BHA#", "", 0, 400},
+    {"TIME IN - OUT", "Label39", "Time IN", "START", "", "", 400, 950},
+    {"", "", "Time Out", "FINISH", "", "", 1350, 950},
+    {"", "", "Hrs.", "txtHours", "HOURSBELOWROT", "#,##0.00", 2300, 600},
+    {"DEPTHs", "Label37", "In", "txtDepthIn", "MINdepth", "#,##0.00", 2900, 750},
+    {"", "", "Out", "txtDepthOut", "MAXdepth", "#,##0.00", 3650, 750},
+    {"Footage", "Label38", "Rotary", "txtRotary", "TRotaryDepth", "#,##0.00", 4400, 750},
+    {"", "", "Slide", "txtSlide", "TSlideDepth", "#,##0.00", 5150, 750},
+    {"", "", "Total", "txtTotal", "TDDepth", "#,##0.00", 5900, 750},
+    {"ROP", "Label36", "AVG.", "txtCalcAVG", "", "", 6650, 650},
+    {"", "", "Rotary", "txtRotaryROP", "RotaryROP", "#,##0.0", 7300, 650},
+    {"", "", "Slide", "txtSlideROP", "SlideROP", "#,##0.0", 7950, 650},
+    {"RPM", "Label41", "", "RPM", "", "", 8600, 800},
+    {"FLOW", "Label49", "Rate", "FLOW", "", "", 9400, 800},
+    {"Incl.", "Label42", "IN", "txtIncIn", "Inc In", "0.0", 10200, 500},
+    {"", "", "OUT", "txtIncOut", "Inc out", "0.0", 10700, 500},
+    {"Azimuth", "Label43", "IN", "txtAzmIn", "Azm In", "0.00", 11200, 550},
+    {"", "", "OUT", "txtAzmOut", "Azm out", "0.00", 11750, 550},
+    {"Weight Ranges", "Label47", "SO", "SO", "", "", 12300, 550},
+    {"", "", "PU", "PU", "", "", 12850, 550},
+    {"", "", "RAB", "RAB", "", "", 13400, 550},
+};
+
+}  // namespace
+
+ActiveReport5::ActiveReport5() : CommonReport(QStringLiteral("ActiveReport5")) {
+  pageSettings.orientation = Orientation::Landscape;
+  pageSettings.leftMargin = pageSettings.rightMargin = 945;
+  pageSettings.topMargin = pageSettings.bottomMargin = 540;
+  printWidth = kW;
+
+  Section& rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 2130);
+  rh.add<Image>(QStringLiteral("Image1"), 90, 90, 2265, 1935)->sizeMode = SizeMode::Zoom;
+  rh.add<Image>(QStringLiteral("Image3"), 12900, 135, 975, 810)->sizeMode = SizeMode::Zoom;
+  const struct {
+    const char* caption;
+    const char* name;
+  } left[] = {{"JOB NO.:", "jobid"},      {"COMPANY:", "Company"}, {"LOCATION:", "Location"}, {"RIG NAME:", "Rigname"},
+              {"STATE:", "State"},        {"COUNTY:", "County"},   {"WELL NAME:", "Wellname"}};
+  int y = 135;
+  for (const auto& row : left) {
+    Caption(rh, QStringLiteral("cap") + QLatin1String(row.name), QLatin1String(row.caption), 2475, y, 1440)->font.size = 9;
+    Label* value = CodeValue(rh, QLatin1String(row.name), 3915, y, 3500);
+    value->font.size = 9;
+    value->height = 270;
+    y += 270;
+  }
+  Caption(rh, QStringLiteral("capField"), QStringLiteral("FIELD:"), 7500, 135, 1200)->font.size = 9;
+  CodeValue(rh, QStringLiteral("Field"), 8700, 135, 4100)->font.size = 9;
+  Caption(rh, QStringLiteral("Label185"), QStringLiteral("Legal Desc."), 7500, 405, 1200)->font.size = 9;
+  CodeValue(rh, QStringLiteral("TWN"), 8700, 405, 4100)->font.size = 8;
+  CodeValue(rh, QStringLiteral("LblLegalLoc"), 8700, 690, 4100)->font.size = 9;
+  rh.onFormat = [this] { ReportHeader_Format(); };
+
+  Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 645);
+  Label* title = Heading(ph, QStringLiteral("Label1"), QStringLiteral("BHA Summary Report for JOB"), 0, 90, kW);
+  title->font.size = 12;
+  title->height = 330;
+  ph.onFormat = [this] { SetPageFrame(); };
+
+  Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 5745);
+  for (const Column& c : kColumns) {
+    if (*c.group) {
+      // The group heading spans its columns.
+      int width = 0;
+      for (const Column* k = &c; k != std::end(kColumns) && (k == &c || !*k->group); ++k) width += k->width;
+      Label* group = Caption(d, QLatin1String(c.groupName), QLatin1String(c.group), c.left, 0, width);
+      group->alignment = Qt::AlignHCenter;
+      group->backStyle = BackStyle::Opaque;
+      group->height = 240;
+    }
+    if (*c.heading)
+      Caption(d, QStringLiteral("cap") + QLatin1String(c.name), QLatin1String(c.heading), c.left, 270, c.width)
+          ->alignment = Qt::AlignHCenter;
+    TextControl* value = *c.field ? static_cast<TextControl*>(Value(d, QLatin1String(c.name), QLatin1String(c.field),
+                                                                    c.left, 540, c.width, QLatin1String(c.picture)))
+                                  : CodeValue(d, QLatin1String(c.name), c.left, 540, c.width);
+    value->alignment = Qt::AlignHCenter;
+  }
+  d.get<Label>(QStringLiteral("START")).height = 2 * kRunRow;
+  d.get<Label>(QStringLiteral("FINISH")).height = 2 * kRunRow;
+  Label* hours = Caption(d, QStringLiteral("Label51"), QStringLiteral("Hours>"), 3650, 810, 750);
+  hours->alignment = Qt::AlignRight;
+  hours->backStyle = BackStyle::Opaque;
+  Value(d, QStringLiteral("txtRotaryHours"), QStringLiteral("TROTARYtime"), 4400, 810, 750, QStringLiteral("#,##0.00"))
+      ->alignment = Qt::AlignHCenter;
+  Value(d, QStringLiteral("txtSlideHours"), QStringLiteral("TSLIDETime"), 5150, 810, 750, QStringLiteral("#,##0.00"))
+      ->alignment = Qt::AlignHCenter;
+  CodeValue(d, QStringLiteral("totaltime"), 5900, 810, 750)->alignment = Qt::AlignHCenter;
+  d.addLine(QStringLiteral("Line1"), 0, 1050, kW, 1050);
+  // The drawing's strip; the pictures are drawn onto the page over it once the block is placed.
+  d.add<Label>(QStringLiteral("Image2"), 0, kStripTop, kW, kStripHeight);
+  d.addLine(QStringLiteral("Line2"), 0, 3105, kW, 3105);
+  Heading(d, QStringLiteral("Label52"), QStringLiteral("BHA Objective"), 510, kTextTop, 4155);
+  Heading(d, QStringLiteral("Label53"), QStringLiteral("BHA Performance"), 4860, kTextTop, 8985);
+  for (const auto& [name, x, w] : {std::tuple{"lbl_BHAObjective", 510, 4155}, std::tuple{"lbl_Performance", 4860, 8985}}) {
+    Label* text = CodeValue(d, QLatin1String(name), x, kTextTop + 270, w);
+    text->font.size = 8;
+    text->height = 2010;
+  }
+  // Each BHA on a page of its own; the break comes before whatever follows, so that the
+  // drawing goes onto the block's own page.
+  d.newPage = NewPage::After;
+  d.onFormat = [this] { Detail_Format(); };
+  d.onAfterPrint = [this] { Detail_AfterPrint(); };
+
+  Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 270);
+  Label* page = Caption(pf, QStringLiteral("PageLabel"), QString(), 0, 30, kW - 700, false);
+  page->alignment = Qt::AlignRight;
+  Field* count = Value(pf, QStringLiteral("Field22"), QString(), kW - 650, 30, 650);
+  count->special = SpecialField::PageCount;
+  pf.onFormat = [this] {
+    get<Label>(QStringLiteral("PageLabel")).text = QStringLiteral("BHA SUMMARY FOR JOB #: ") +
+                                                    session().context.CurrentJobID + QStringLiteral(" - Page: ") +
+                                                    QString::number(pageNumber()) + QStringLiteral(" of ");
+  };
+
+  Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1095);
+  Heading(rf, QStringLiteral("Label50"), QStringLiteral("COMMENT"), 0, 30, kW);
+  Label* comment = CodeValue(rf, QStringLiteral("Comment"), 60, 330, kW - 120);
+  comment->font.size = 8;
+  comment->height = 700;
+  comment->canGrow = true;
+}
+
+void ActiveReport5::ReportStart() {
+  StartOrientation(Orientation::Landscape, true);
+  SetPageFrame();
+  failedPictures_.clear();
+  ApplySchemeColors(get<Label>(QStringLiteral("Label50")), 0);
+  ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 1);
+  for (const char* name : {"Label36", "Label37", "Label38", "Label39", "Label41", "Label42", "Label43", "Label47",
+                           "Label49", "Label51", "Label52", "Label53"})
+    ApplySchemeColors(*control(QLatin1String(name)), 2);
+}
+
+void ActiveReport5::ReportHeader_Format() {
+  const SessionContext& c = session().context;
+  LoadReportLogo(get<Image>(QStringLiteral("Image1")));
+  LoadOilCompanyLogo(get<Image>(QStringLiteral("Image3")));
+  get<Label>(QStringLiteral("jobid")).text = c.CurrentJobID;
+  try {
+    QSqlQuery job = db::Exec(db::Open(c.JobDatabasePath), QStringLiteral("SELECT * FROM [tblJOB] WHERE [JOB ID] = ?"),
+                             {c.CurrentJobID});
+    if (!job.next()) return;
+    auto field = [&](const QString& name) { return GetFieldValue(job, name); };
+    const struct {
+      const char* box;
+      const char* field;
+    } values[] = {{"Company", "COMPANY"},   {"Location", "Location"},      {"Rigname", "Rig Name"},
+                  {"State", "State/Province"}, {"County", "County/Parish"}, {"Field", "Field"},
+                  {"Wellname", "Unusedstr2"}, {"Comment", "Comment"}};
+    for (const auto& v : values) get<Label>(QLatin1String(v.box)).text = field(QLatin1String(v.field)).toString();
+    const LegalLocationCaption legal = LegalLocationOf(field);
+    get<Label>(QStringLiteral("TWN")).text = legal.heading;
+    get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
+  } catch (const db::DbError&) {
+  }
+}
+
+void ActiveReport5::Detail_Format() {
+  const SessionContext& c = session().context;
+  auto label = [this](const char* name) -> Label& { return get<Label>(QLatin1String(name)); };
+  auto value = [this](const char* field) { return fieldValue(QLatin1String(field)); };
+  label("RPM").text = RangeText(value("MINRPM"), value("MAXRPM"), QStringLiteral("-"));
+  label("FLOW").text = RangeText(value("MINFLOW"), value("MAXFLOW"), QStringLiteral("-"));
+  label("PU").text = RangeText(value("MINPU"), value("MAXPU"), QStringLiteral("-"));
+  label("RAB").text = RangeText(value("MINRAB"), value("MAXRAB"), QStringLiteral("-"));
+  label("SO").text = RangeText(value("MINSLACK"), value("MAXSLACK"), QStringLiteral("-"));
+  label("START").text = TimeInOutText(value("STARTTIME"));
+  label("FINISH").text = TimeInOutText(value("ENDTIME"));
+  const double rotary = Val(value("TROTARYtime"));
+  const double slide = Val(value("TSLIDETime"));
+  label("totaltime").text = Format(rotary + slide, QStringLiteral("#.00"));
+  label("txtCalcAVG").text = rotary + slide > 0 ? Format(Val(value("TDDepth")) / (rotary + slide), QStringLiteral("0.00"))
+                                                : QStringLiteral("N/A");
+  label("lbl_BHAObjective").text = QString();
+  label("lbl_Performance").text = QString();
+  try {
+    QSqlQuery info = db::Exec(db::Open(c.JobDatabasePath),
+                              QStringLiteral("SELECT [CP_BHAOBJECTIVE], [BHA_Performance] FROM [tblBHAINFO] WHERE "
+                                             "[Job no ID] = ? AND [BHA #] = ?"),
+                              {c.CurrentJobID, int(Val(value("BHA#")))});
+    if (info.next()) {
+      label("lbl_BHAObjective").text = GetFieldValue(info, 0).toString();
+      label("lbl_Performance").text = GetFieldValue(info, 1).toString();
+    }
+  } catch (const db::DbError&) {
+  }
+}
+
+void ActiveReport5::Detail_AfterPrint() {
+  MAKEPICTURE(*this, int(Val(fieldValue(QStringLiteral("BHA#")))), controlPagePosition(QStringLiteral("Image2")),
+              failedPictures_);
+}
+
+void ActiveReport5::ReportEnd() {
+  RestoreOrientation();
+  if (failedPictures_.isEmpty()) return;
+  platform::MsgBox(QStringLiteral("These BHA part pictures could not be drawn:\n") + failedPictures_.join(QLatin1Char('\n')),
+                   platform::Buttons::OK, platform::Icon::Exclamation, QStringLiteral("BHA Summary"));
+}
+
+}  // namespace kelvane::bha

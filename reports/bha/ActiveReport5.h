@@ -1,0 +1,31 @@
+#pragma once
+// The job BHA summary: one landscape page per BHA of the current job that has counted
+// activity, with when it went in and came out, its depths, footage, hours and rates of
+// penetration, the ranges of speed, flow and string weights, the survey in and out, its
+// objective and performance, and the assembly drawn across the page.
+
+#include <QStringList>
+
+#include "reports/common/CommonReport.h"
+
+namespace kelvane::bha {
+
+class ActiveReport5 : public reports::CommonReport {
+ public:
+  ActiveReport5();
+
+  void ReportStart() override;
+  void ReportEnd() override;
+
+  static constexpr int kLayoutWidth = 13950;
+
+ private:
+  void ReportHeader_Format();
+  void Detail_Format();
+  void Detail_AfterPrint();
+
+  // The pictures that could not be drawn, told once at the end.
+  QStringList failedPictures_;
+};
+
+}  // namespace kelvane::bha

@@ -1,0 +1,145 @@
+#include "reports/bha/HorizontalDrawing.h"
+
+#include <QImage>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "core/db/Database.h"
+#include "core/format/FieldValue.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "reports/engine/Report.h"
+
+namespace kelvane::bha {
+
+using units::Quantity;
+
+namespace {
+
+const QString kTurnedItems = QStringLiteral(
+    "SELECT g.[Filename1-90], g.[y2offset-90], g.[y1offset-90], g.[Filename2-90], i.[Item No], i.[Tool Type], "
+    "i.[Cost Group], i.[DESCRIPTION], i.ODFrac, i.[Length] FROM tblBHAitems i JOIN TBKTBLTOOLGROUPS g ON "
+    "i.[Cost Group] = g.[Tool Group] AND i.[Tool Type] = g.Type WHERE i.[JOB NO ID] = ? AND i.[BHA #] = ? "
+    "ORDER BY i.[BHA #], i.[Item No], i.rowid");
+
+bool Is(const QString& group, const char* name) { return group.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+int Whole(double value) { return int(std::nearbyint(value)); }
+
+struct Part {
+  QString file;
+  QImage image;
+  int width = 1500;  // twips at 15 per pixel; a picture that is missing keeps a box this size
+  int height = 600;
+  int shift = 0;
+  QString secondFile;  // Filename2-90, with its shift: the bit's picture under a steerable motor
+  int secondShift = 0;
+  QString description, od, length;
+};
+
+bool Load(Part& p, const QString& file) {
+  p.file = file;
+  QImage image(AppPathFile(file));
+  if (image.isNull()) return false;
+  p.image = image;
+  p.width = image.width() * 15;
+  p.height = image.height() * 15;
+  return true;
+}
+
+// "0.#": one decimal at most, the point kept for a whole number; a size text that is not a
+// number as it stands.
+QString Size(const QVariant& value) { return Format(value, QStringLiteral("0.#")); }
+
+}  // namespace
+
+void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QStringList& failures) {
+  const SessionContext& c = session().context;
+  const units::UnitSet& u = session().UnitSets[1];
+  reports::Page* page = report.currentPage();
+  if (!page || !strip.isValid()) return;
+
+  // Loading pass, the bit first.
+  QVector<Part> parts;
+  try {
+    QSqlQuery q = db::Exec(db::Open(c.JobDatabasePath), kTurnedItems, {c.CurrentJobID, bhaNumber});
+    while (q.next()) {
+      Part p;
+      const QString group = GetFieldValue(q, 6).toString();
+      const QString turned = QStringLiteral("Bhastuff/") + GetFieldValue(q, 0).toString();
+      QString file = turned;
+      if (Is(group, "HWDP - Pin up")) file = QStringLiteral("Bhastuff/HWDP90pb.BMP");
+      else if (Is(group, "DRILL PIPE - Pin up")) file = QStringLiteral("Bhastuff/DP90pb.BMP");
+      else if (Is(group, "HWDP")) file = QStringLiteral("Bhastuff/HWDP90bp.BMP");
+      else if (Is(group, "DRILL PIPE")) file = QStringLiteral("Bhastuff/DP90bp.BMP");
+      p.shift = int(Val(GetFieldValue(q, 2)));
+      p.secondFile = QStringLiteral("Bhastuff/") + GetFieldValue(q, 3).toString();
+      p.secondShift = int(Val(GetFieldValue(q, 1)));
+      // A pipe picture of its own that the installation lacks gives way to its group's.
+      if (!Load(p, file) && (file == turned || !Load(p, turned)))
+        failures << QStringLiteral("-Item ") + Str(int(parts.size() + 1)) + QStringLiteral(" Filename ") + AppPathFile(turned);
+      if (parts.size() == 1 && Is(group, "Motors") && GetFieldValue(q, 5).toString().startsWith(QLatin1String("Steer"))) {
+        Part& bit = parts[0];
+        const bool bitFailed = bit.image.isNull();
+        if (Load(bit, bit.secondFile)) {
+          bit.shift = bit.secondShift;
+          if (bitFailed && !failures.isEmpty()) failures.removeLast();
+        }
+      }
+      p.description = GetFieldValue(q, 7).toString();
+      p.od = QStringLiteral("O.D.=") + Size(GetFieldValue(q, 8)) + u' ' + u.UnitLabel(Quantity::OD);
+      p.length = QStringLiteral("Length=") + Size(GetFieldValue(q, 9)) + u' ' + u.UnitLabel(Quantity::LENGTH);
+      parts << p;
+    }
+  } catch (const db::DbError&) {
+    return;
+  }
+  if (parts.isEmpty()) return;
+
+  // Fit: the string starts at 8 % of the strip and may fill 87 % of it.
+  double total = 0;
+  for (const Part& p : parts) total += p.width;
+  const double left = strip.left() + 0.08 * strip.width();
+  const double room = 0.87 * strip.width();
+  double divisor = total > room ? total / room : 1;
+  if (divisor <= 0) divisor = 1;
+  const int centreLine = strip.center().y();
+
+  reports::PageCanvas canvas(page);
+  canvas.font.family = QStringLiteral("Tahoma");
+  canvas.font.size = 5;
+  const int line = canvas.textHeight(QStringLiteral("|"));
+  QVector<QRect> boxes;
+  double x = left;
+  for (const Part& p : parts) {
+    const int w = int(p.width / divisor);
+    const int h = int(p.height / divisor);
+    const QRect box(Whole(x), Whole(centreLine - h / 2.0 + p.shift / divisor), w, h);
+    x += w;
+    boxes << box;
+    canvas.penWidth = 15;
+    if (p.image.isNull())
+      canvas.drawRect(box);
+    else
+      canvas.drawImage(box, p.image);
+  }
+
+  // Captions: the bit's above and to its left, then below and above in turn. Each caption
+  // keeps to the room between its neighbours' centres, so that captions on one side never
+  // meet.
+  const int n = int(parts.size());
+  for (int i = 0; i < n; ++i) {
+    const QRect& b = boxes[i];
+    const bool above = i % 2 == 0;
+    int from = i > 0 ? boxes[i - 1].center().x() : b.left() - 1400;
+    int to = i + 1 < n ? boxes[i + 1].center().x() : b.right() + 1400;
+    if (i == 0) to = std::min(to, b.center().x() + 200);
+    const int top = above ? b.top() - 3 * line - 50 : b.bottom() + 50;
+    canvas.drawText(QRect(from, top, std::max(1, to - from), 3 * line),
+                    parts[i].description + QLatin1Char('\n') + parts[i].od + QLatin1Char('\n') + parts[i].length,
+                    i == 0 ? Qt::AlignRight : Qt::AlignHCenter, true);
+  }
+}
+
+}  // namespace kelvane::bha
