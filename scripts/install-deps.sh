@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth
-  python3-aiosmtpd
+  python3-aiosmtpd dovecot-core dovecot-pop3d qtkeychain-qt6-dev
 )
 
 missing=()

@@ -1,5 +1,5 @@
-// Sending through a real SMTP server (aiosmtpd) and receiving from a scripted POP3 peer,
-// both started on 127.0.0.1 on a free port and stopped by their process id; the send and
+// Sending through a real SMTP server (aiosmtpd) and receiving from a real POP3 server
+// (Dovecot), both started on 127.0.0.1 on a free port and stopped by their process id; the send and
 // receive forms with their checks, settings, header lines and saved attachments.
 
 #include <gtest/gtest.h>
@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
@@ -70,6 +73,82 @@ class Server {
   QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
  private:
+  QProcess process_;
+  quint16 port_;
+  bool ready_ = false;
+};
+
+// Dovecot serving one POP3 mailbox (a maildir) on loopback with its own configuration, run in
+// the foreground and stopped by its process id. As root the mail belongs to Dovecot's own
+// unprivileged users; otherwise everything runs as the user running the test.
+class Dovecot {
+ public:
+  Dovecot(const QString& user, const QString& password, const QList<QByteArray>& messages) : port_(freePort()) {
+    dir_.setAutoRemove(true);
+    const QString root = dir_.path();
+    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+    mailbox_ = root + QStringLiteral("/mail/") + user;
+    for (const char* sub : {"new", "cur", "tmp"}) QDir().mkpath(mailbox_ + QLatin1Char('/') + QLatin1String(sub));
+    for (int i = 0; i < messages.size(); ++i)
+      WriteAll(mailbox_ + QStringLiteral("/new/%1.eml").arg(i + 1), messages.at(i));
+    WriteAll(root + QStringLiteral("/passwd"), (user + QStringLiteral(":{PLAIN}") + password + QLatin1Char('\n')).toUtf8());
+
+    QString internalUser = QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
+    QString loginUser = internalUser;
+    QString mailUser = internalUser;
+    QString mailGroup = QString::fromLocal8Bit(getgrgid(getgid())->gr_name);
+    if (getuid() == 0) {
+      internalUser = mailUser = mailGroup = QStringLiteral("dovecot");
+      loginUser = QStringLiteral("dovenull");
+      const passwd* pw = getpwnam("dovecot");
+      if (pw) chownTree(root + QStringLiteral("/mail"), pw->pw_uid, pw->pw_gid);
+    }
+    const QString config = QStringLiteral(
+        "base_dir = %1/run\nstate_dir = %1/state\nlog_path = %1/dovecot.log\n"
+        "protocols = pop3\nlisten = 127.0.0.1\nssl = no\ndisable_plaintext_auth = no\n"
+        "auth_mechanisms = plain login\nauth_failure_delay = 0\nfirst_valid_uid = 1\nfirst_valid_gid = 1\n"
+        "default_internal_user = %2\ndefault_login_user = %3\nmail_location = maildir:%1/mail/@USER@\n"
+        "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=@USER@ %1/passwd\n}\n"
+        "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/mail/@USER@\n}\n"
+        "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = %6\n  }\n}\n"
+        "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n")
+        .arg(root, internalUser, loginUser, mailUser, mailGroup).arg(port_);
+    // Dovecot's own variable, kept out of QString::arg's way.
+    WriteAll(root + QStringLiteral("/dovecot.conf"), QString(config).replace(QStringLiteral("@USER@"), QStringLiteral("%u")).toUtf8());
+    process_.setProgram(QStringLiteral("/usr/sbin/dovecot"));
+    process_.setArguments({QStringLiteral("-F"), QStringLiteral("-c"), root + QStringLiteral("/dovecot.conf")});
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start();
+    process_.waitForStarted(5000);
+    for (int i = 0; i < 100 && !ready_; ++i) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, port_);
+      if (s.waitForConnected(100)) ready_ = true;
+      else QThread::msleep(50);
+    }
+  }
+  ~Dovecot() {
+    if (process_.processId() > 0) ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    process_.waitForFinished(5000);
+  }
+  bool ready() const { return ready_; }
+  QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+  // The messages still in the mailbox.
+  int stored() const {
+    return static_cast<int>(QDir(mailbox_ + QStringLiteral("/new")).entryList(QDir::Files).size() +
+                            QDir(mailbox_ + QStringLiteral("/cur")).entryList(QDir::Files).size());
+  }
+
+ private:
+  static void chownTree(const QString& path, uid_t uid, gid_t gid) {
+    if (::chown(QFile::encodeName(path).constData(), uid, gid) != 0) return;
+    for (const QString& e : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      chownTree(path + QLatin1Char('/') + e, uid, gid);
+  }
+  QTemporaryDir dir_;
+  QString mailbox_;
   QProcess process_;
   quint16 port_;
   bool ready_ = false;
@@ -323,16 +402,10 @@ TEST(ReceiveMail, HeaderLinesAndProgress) {
   }
 }
 
-TEST(ReceiveMail, FromAPop3PeerSavingAttachmentsAndDeletingWhatWasRead) {
+TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   test::IsolatedFolders folders;
   folders.create();
-  QTemporaryDir maildrop;
-  WriteAll(maildrop.filePath(QStringLiteral("1.eml")), kMimeMail);
-  WriteAll(maildrop.filePath(QStringLiteral("2.eml")), kUuMail);
-  const quint16 port = freePort();
-  Server server({test::SourceDir() + QStringLiteral("/tests/mail/pop3_peer.py"), QString::number(port),
-                 maildrop.path(), QStringLiteral("rig"), QStringLiteral("pw")},
-                port);
+  Dovecot server(QStringLiteral("rig"), QStringLiteral("pw"), {kMimeMail, kUuMail});
   ASSERT_TRUE(server.ready());
 
   ReceiveMailForm form;
@@ -392,7 +465,7 @@ TEST(ReceiveMail, FromAPop3PeerSavingAttachmentsAndDeletingWhatWasRead) {
   form.ToggleMailbox();
   EXPECT_FALSE(form.connected());
   EXPECT_EQ(form.caption(), QStringLiteral("Not Connected"));
-  EXPECT_TRUE(QDir(maildrop.path()).entryList({QStringLiteral("*.eml")}).isEmpty());
+  EXPECT_EQ(server.stored(), 0);
 
   form.Unload();
   EXPECT_EQ(GetSetting(QStringLiteral("Delete")).trimmed(), QStringLiteral("1"));
