@@ -389,8 +389,11 @@ void WriteSlideReportTable(const QSqlDatabase& db, const SlideTable& table) {
 }
 
 survey::SurveyCurve SheetCurve(const SlideTable& t, double vsDirection, bool dlsPer100) {
+  // A curve numbers its last station in 16 bits.
+  constexpr size_t kMostStations = 32768;
   std::vector<const SlideRow*> taken;
   for (const SlideRow& row : t.rows) {
+    if (taken.size() == kMostStations) break;
     if (t.number(row, C::Marker) == 6) continue;
     if (t.isNull(row, C::SurvMD) || t.isNull(row, C::Inc) || t.isNull(row, C::Azimuth)) continue;
     if (!taken.empty() && t.number(row, C::SurvMD) <= t.number(*taken.back(), C::SurvMD)) continue;

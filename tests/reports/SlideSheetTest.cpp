@@ -12,6 +12,7 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyCalc.h"
 #include "core/survey/SurveyTextFile.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
@@ -252,4 +253,16 @@ TEST_F(SlideFixture, SheetWithSurveysOnBadInput) {
   report = run(rptSlideBHASurveys);
   EXPECT_TRUE(messages().last().startsWith("The surveys could not be worked into the slide sheet: "));
   EXPECT_EQ(Column(*report->pages().page(0), "txtCode").size(), 6);  // with the MWD survey row
+}
+
+TEST_F(SlideFixture, OneCourseLengthFromTheJobsUnits) {
+  // A metric job whose survey file said feet: the stations' DLS is worked out per 30 m, as the
+  // log's is.
+  session().UnitSets[1].SetFactor(Quantity::LENGTH, 0.3048f);
+  session().Surveys.DLSPer100 = true;
+  run(rptSlideBHASurveys);
+  EXPECT_FALSE(session().Surveys.DLSPer100);
+  const QVariant dls = db::Scalar(db::Open(path_), "SELECT DLS FROM QSLIDEREPORT WHERE CP_SURVMD = 5190");
+  EXPECT_NEAR(dls.toDouble(), survey::CalcDogleg(10.5, 12, 123, 125, 95, false), 1e-9);
+  EXPECT_GT(std::fabs(dls.toDouble() - survey::CalcDogleg(10.5, 12, 123, 125, 95, true)), 0.1);
 }

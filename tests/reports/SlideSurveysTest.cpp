@@ -179,6 +179,13 @@ TEST(SlideInterpolation, HandComputedCases) {
         {"Sliding", 1000, 1050, 1050, 10.9, 100, 4},
         {"Sliding", 1050, 1100, 1099.9, 12, 100, 5},
         {"Survey & Conn.", nullopt, nullopt, 1100, 12, 100, 6}}},
+      // 359.5 to 0.5 is a turn of +1: 359.5 + 50 x 0.1 x 1 / 50 = 359.6, never a swing back.
+      {"interval across 360/0",
+       {{1000, 10, 359.5}, {1100, 12, 0.5}},
+       {{"Drilling", 1000, 1050}, {"Sliding", 1050, 1100}},
+       {{"Drilling", 1000, 1050, 1050, 10.2, 359.6, 0},
+        {"Sliding", 1050, 1100, 1099.9, 12, 0.5, 5},
+        {"Survey & Conn.", nullopt, nullopt, 1100, 12, 0.5, 6}}},
       // A row of no footage moves nothing and stops nothing.
       {"row of no footage",
        {{1000, 10, 100}, {1100, 12, 100}},
