@@ -59,7 +59,7 @@ class SlideReport_Enhanced : public SlideSheet {
 
 // The record source of the sheet with surveys.
 inline const QString kSlideSurveySource =
-    QStringLiteral("Select qSlideReport.* From qSlideReport Order by qSlideReport.`CP_survmD`");
+    QStringLiteral("Select qSlideReport.* From qSlideReport Order by qSlideReport.`CP_survmD`, qSlideReport.rowid");
 
 // The file the sheet with surveys writes, in the program folder.
 inline const QString kBhaSurveyFile = QStringLiteral("BHASurv.say");
