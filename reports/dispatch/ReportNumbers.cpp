@@ -7,6 +7,7 @@
 #include "reports/bha/ActiveReport6_1.h"
 #include "reports/bha/ActiveReport7.h"
 #include "reports/bha/CorvalisBHA.h"
+#include "reports/bha/MotorReports.h"
 #include "reports/daily/CostReports.h"
 #include "reports/daily/CorvalisDaily.h"
 #include "reports/daily/DailyReport.h"
@@ -46,8 +47,9 @@ const std::vector<Entry>& Table() {
       {19, "rptBHAProposal", "ActiveReport15", nullptr},
       {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::CorvalisBHA>(); }},
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
-      {22, "rptMotor", "PDMMotorReport", nullptr},
-      {23, "rptRotarySteerable", "RotarySteerableReport", nullptr},
+      {22, "rptMotor", "PDMMotorReport", [] { return std::make_shared<bha::PDMMotorReport>(); }},
+      {23, "rptRotarySteerable", "RotarySteerableReport",
+       [] { return std::make_shared<bha::RotarySteerableReport>(); }},
       {24, "rptSlideBHASurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
       {25, "rptSlideJobSurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
       {26, "rptPersonnel", "PersonnelReport", [] { return std::make_shared<lists::PersonnelReport>(); }},

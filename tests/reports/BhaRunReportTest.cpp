@@ -386,3 +386,62 @@ TEST_F(BhaRunReports, JobSummaryTellsAllMissingPicturesInOneMessage) {
   ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
   for (int item = 1; item <= 8; ++item) EXPECT_TRUE(shown[0].contains(QString("-Item  %1 Filename").arg(item))) << item;
 }
+
+TEST_F(BhaRunReports, MotorHoursOverEveryBhaThatRanTheMotor) {
+  exec("UPDATE tblBHAINFO SET Motor_Failure = -1, Extended = 0, Motor_Stages = 5.7, MoreComment = ?", {QString(3000, 'x')});
+  // The same motor in BHA 5; each of the twelve codes counts, another code does not.
+  exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-3001', 5)");
+  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) VALUES "
+       "('KV-3001', 5, 1, 'Motors', 'Steerable', 'M-220')");
+  const char* codes[] = {"Drilling", "Sliding", "Reaming", "Circulating", "RIG-SERVICE INHOLE", "Drill BOP",
+                         "Change Mud", "Survey", "Backreaming", "Jetting", "MWD Survey", "Drilling Cement",
+                         "OTHER - CIRCULATING"};
+  int hour = 0;
+  for (const char* code : codes) {
+    activity("2026-12-09", QString("%1:00").arg(hour, 2, 10, QChar('0')).toLatin1().constData(),
+             QString("%1:00").arg(hour + 1, 2, 10, QChar('0')).toLatin1().constData(), code, 0, 0, 0, 0, 5);
+    ++hour;
+  }
+  QVector<PagePtr> pages = run(rptMotor);
+  ASSERT_GE(pages.size(), 1);
+  // This BHA circulated 11.5 hours; the motor 11.5 + 12 over both BHAs.
+  EXPECT_EQ(NamedText(pages[0], "lblTotalHrs"), "11.50 / 23.50");
+  EXPECT_EQ(NamedText(pages[0], "lblMotorSN"), "M-220");
+  EXPECT_EQ(NamedText(pages[0], "lblMotorFail"), "YES");
+  EXPECT_EQ(NamedText(pages[0], "lblExtended"), "NO");
+  EXPECT_EQ(NamedText(pages[0], "lblLobeStage"), "7/8 / 5.7");
+  EXPECT_EQ(NamedText(pages[0], "MOTORRPM"), "110.2 - 113.1");
+  EXPECT_EQ(NamedText(pages[0], "bitdrop"), "1611psi @ 400 gpm");
+  EXPECT_EQ(NamedText(pages[0], "PageCaption"), "Mud Motor Report");
+  for (const auto& p : pages)
+    EXPECT_TRUE(Overprints(*p, 720).isEmpty()) << Overprints(*p, 720).join("\n").toStdString();
+  pdfText(pages, "mud-motor");
+
+  // A BHA without a motor item: no hours of other BHAs' unnamed motors.
+  exec("DELETE FROM tblBHAitems WHERE [Cost Group] = 'Motors'");
+  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) VALUES "
+       "('KV-3001', 5, 1, 'Motors', 'Steerable', '')");
+  pages = run(rptMotor);
+  EXPECT_EQ(NamedText(pages[0], "lblTotalHrs"), "N/A");
+  EXPECT_EQ(NamedText(pages[0], "lblMotorSN"), "");
+}
+
+TEST_F(BhaRunReports, RotarySteerableReport) {
+  exec("UPDATE tblBHAitems SET [Cost Group] = 'Rotary Steerable', [Serial Number] = 'RS-9' WHERE [Item No] = 2");
+  exec("UPDATE tblBHAINFO SET Rotary_Failure = 0, Motor_Used = -1, TFA = 0.3313, RS_Description = 'Point-the-bit RSS'");
+  QVector<PagePtr> pages = run(rptRotarySteerable);
+  ASSERT_GE(pages.size(), 1);
+  EXPECT_EQ(NamedText(pages[0], "PageCaption"), "Rotary Steerable Report");
+  EXPECT_EQ(NamedText(pages[0], "lblMotorSN"), "RS-9");
+  EXPECT_EQ(NamedText(pages[0], "lblExtended"), "YES");
+  EXPECT_EQ(NamedText(pages[0], "lblTotalHrs"), "11.50 / 11.50");
+  EXPECT_EQ(NamedText(pages[0], "txtTFA"), ".33 in2");
+  EXPECT_EQ(NamedText(pages[0], "bitdrop"), "1611psi @ 400 gpm");
+  EXPECT_EQ(NamedText(pages[0], "LBLWT"), "12");
+  for (const auto& p : pages)
+    EXPECT_TRUE(Overprints(*p, 720).isEmpty()) << Overprints(*p, 720).join("\n").toStdString();
+  pdfText(pages, "rotary-steerable");
+  exec("UPDATE tblBHAINFO SET TFA = 0");
+  pages = run(rptRotarySteerable);
+  EXPECT_EQ(NamedText(pages[0], "bitdrop"), "N/A") << "the stored TFA decides";
+}
