@@ -402,7 +402,9 @@ void SlideReport_Enhanced::ReportStart() {
     for (const QString& m : messages) platform::MsgBox(m);
     WriteSlideReportTable(db, table);
 
-    const QString name = QStringLiteral("JOB ") + (s.HydraulicsJobID.isEmpty() ? c.CurrentJobID : s.HydraulicsJobID);
+    // The sheet's own job: the job window keeps HydraulicsJobID equal to it, but the casing
+    // window may have left another job's id there.
+    const QString name = QStringLiteral("JOB ") + c.CurrentJobID;
     const QString error = survey::WriteSurveyTextFile(
         AppPathFile(kBhaSurveyFile), SheetCurve(table, curve0.CurveVSDirection, dlsPer100), name);
     if (!error.isEmpty())

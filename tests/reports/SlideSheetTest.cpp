@@ -172,6 +172,7 @@ TEST_F(SlideFixture, PlainSheetOfOneBhaAndOfTheJob) {
 }
 
 TEST_F(SlideFixture, SheetWithSurveysInterleavesTheStationsAndLeavesTheLogAlone) {
+  session().HydraulicsJobID = "CASING-OF-ANOTHER-JOB";
   const QStringList before = logSnapshot();
   auto report = run(rptSlideBHASurveys);
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
