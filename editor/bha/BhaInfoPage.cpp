@@ -68,24 +68,34 @@ class QuoteFilter : public QObject {
 }  // namespace
 
 BhaInfoPage::BhaInfoPage(QWidget* parent)
-    : QWidget(parent), rows_(std::make_unique<data::DataSource>()), dayRows_(std::make_unique<data::DataSource>()) {
-  setObjectName(QStringLiteral("BhaInfoPage"));
-  binder_ = new grid::FieldBinder(rows_.get(), this);
+    : QWidget(parent),
+      ownRows_(std::make_unique<data::DataSource>()),
+      ownDays_(std::make_unique<data::DataSource>()),
+      rows_(ownRows_.get()),
+      dayRows_(ownDays_.get()) {
+  setObjectName(QStringLiteral("BhaInfoPanel"));
+  binder_ = new grid::FieldBinder(rows_, this);
   auto* outer = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   outer->addLayout(left, 2);
-  list_ = new grid::DataGrid(this);
+  listPanel_ = new QWidget(this);
+  connect(listPanel_, &QObject::destroyed, this, [this] { list_ = nullptr; });
+  listPanel_->setObjectName(QStringLiteral("BhaListPanel"));
+  auto* listLayout = new QVBoxLayout(listPanel_);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  list_ = new grid::DataGrid(listPanel_);
   list_->setObjectName(QStringLiteral("SSDBGrid4(5)"));
   list_->setCaption(QStringLiteral("Bottom Hole Assemblies"));
-  list_->setDataSource(rows_.get());
-  left->addWidget(list_, 3);
-  auto* refresh = new QPushButton(QStringLiteral("REFRESH LIST"), this);
+  list_->setDataSource(rows_);
+  listLayout->addWidget(list_, 1);
+  auto* refresh = new QPushButton(QStringLiteral("REFRESH LIST"), listPanel_);
   refresh->setObjectName(QStringLiteral("SSCommand3(4)"));
-  left->addWidget(refresh);
+  listLayout->addWidget(refresh);
+  left->addWidget(listPanel_, 3);
   days_ = new grid::DataGrid(this);
   days_->setObjectName(QStringLiteral("SSDBGrid4(10)"));
   days_->setCaption(QStringLiteral("Days BHA Ran"));
-  days_->setDataSource(dayRows_.get());
+  days_->setDataSource(dayRows_);
   days_->setAllowUpdate(false);
   left->addWidget(days_, 2);
   tabs_ = new QTabWidget(this);
@@ -94,14 +104,59 @@ BhaInfoPage::BhaInfoPage(QWidget* parent)
   buildList();
   buildDetails();
   connect(refresh, &QPushButton::clicked, this, [this] { refreshList(); });
-  connect(rows_.get(), &data::DataSource::repositioned, this, [this] { onRowChanged(); });
-  connect(rows_.get(), &data::DataSource::rowsReset, this, [this] { onRowChanged(); });
+  followRows();
+}
+
+void BhaInfoPage::followRows() {
+  for (const QMetaObject::Connection& c : rowConnections_) disconnect(c);
+  rowConnections_ = {connect(rows_, &data::DataSource::repositioned, this, [this] { onRowChanged(); }),
+                     connect(rows_, &data::DataSource::rowsReset, this, [this] { onRowChanged(); })};
+}
+
+void BhaInfoPage::useSources(data::DataSource* bhaList, data::DataSource* days) {
+  if (list_->hasPendingRow()) list_->commitRow();
+  rows_ = bhaList ? bhaList : ownRows_.get();
+  dayRows_ = days ? days : ownDays_.get();
+  list_->setDataSource(rows_);
+  days_->setDataSource(dayRows_);
+  // The fields follow the new source's current row.
+  delete binder_;
+  binder_ = new grid::FieldBinder(rows_, this);
+  for (const auto& [widget, field] : bindings_)
+    if (widget) binder_->bind(widget, field);
+  followRows();
+  path_.clear();
+}
+
+void BhaInfoPage::embed(QWidget* listArea, const QVector<QWidget*>& detailAreas) {
+  auto put = [](QWidget* area, QWidget* w) {
+    if (!area || !w) return;
+    if (!area->layout()) new QVBoxLayout(area);
+    area->layout()->addWidget(w);
+  };
+  put(listArea, listPanel_);
+  for (int i = 0; i < detailAreas.size() && i < pages_.size(); ++i) put(detailAreas[i], pages_[i]);
+  // The window shows the days and the detail tabs of its own.
+  days_->hide();
+  tabs_->hide();
+  hide();
+}
+
+void BhaInfoPage::bindField(QWidget* widget, const QString& field) {
+  bindings_.append({widget, field});
+  binder_->bind(widget, field);
 }
 
 BhaInfoPage::~BhaInfoPage() {
-  delete list_;
-  delete days_;
-  list_ = days_ = nullptr;
+  // What this page made goes with it, wherever the window put it (and before the sources the
+  // grids show); a part its new parent has deleted already is left alone.
+  for (const QPointer<QWidget>& w : owned()) delete w.data();
+}
+
+QVector<QPointer<QWidget>> BhaInfoPage::owned() const {
+  QVector<QPointer<QWidget>> parts{listPanel_, days_};
+  parts << pages_;
+  return parts;
 }
 
 QWidget* BhaInfoPage::control(const QString& objectName) const { return controls_.value(objectName); }
@@ -147,7 +202,7 @@ void BhaInfoPage::buildList() {
 QLineEdit* BhaInfoPage::boundLine(QWidget* page, const QString& objectName, const QString& field) {
   auto* edit = new QLineEdit(page);
   edit->setObjectName(objectName);
-  binder_->bind(edit, field);
+  bindField(edit, field);
   connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
     if (loading_ || !edit->isModified()) return;
     binder_->store(edit);
@@ -163,7 +218,7 @@ QComboBox* BhaInfoPage::boundCombo(QWidget* page, const QString& objectName, con
   combo->setObjectName(objectName);
   combo->setEditable(true);
   combo->setMinimumWidth(140);
-  binder_->bind(combo, field);
+  bindField(combo, field);
   comboLists_.insert(combo, listSql);
   connect(combo, &QComboBox::activated, this, [this] {
     if (!loading_) saveRow();
@@ -178,10 +233,9 @@ QComboBox* BhaInfoPage::boundCombo(QWidget* page, const QString& objectName, con
 }
 
 void BhaInfoPage::buildDetails() {
-  tabs_->addTab(buildSummary(), QStringLiteral("SUMMARY"));
-  tabs_->addTab(buildBit(), QStringLiteral("BIT DATA"));
-  tabs_->addTab(buildMotor(), QStringLiteral("MOTOR DATA"));
-  tabs_->addTab(buildComments(), QStringLiteral("Comments/Casing"));
+  pages_ = {buildSummary(), buildBit(), buildMotor(), buildComments()};
+  const char* captions[] = {"SUMMARY", "BIT DATA", "MOTOR DATA", "Comments/Casing"};
+  for (int i = 0; i < pages_.size(); ++i) tabs_->addTab(pages_[i], QString::fromLatin1(captions[i]));
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == 1) updateBitInfo();
   });
@@ -256,7 +310,7 @@ QWidget* BhaInfoPage::buildBit() {
     QLineEdit* grade = new QLineEdit(page);
     grade->setObjectName(QStringLiteral("TDBNumber1(%1)").arg(index));
     grade->setToolTip(QStringLiteral("0 = No Wear, 8 = Gone"));
-    binder_->bind(grade, index == 13 ? QStringLiteral("Inner") : QStringLiteral("Outer"));
+    bindField(grade, index == 13 ? QStringLiteral("Inner") : QStringLiteral("Outer"));
     controls_.insert(grade->objectName(), grade);
     connect(grade, &QLineEdit::editingFinished, this, [this, index, grade] {
       if (!loading_ && grade->isModified()) setGrade(index, grade->text());
@@ -269,7 +323,7 @@ QWidget* BhaInfoPage::buildBit() {
     dull->setStyleSheet(QStringLiteral("border: 1px solid gray; padding: 2px;"));
     dull->setCursor(Qt::PointingHandCursor);
     dull->setToolTip(QStringLiteral("Click to choose the dull characteristic"));
-    binder_->bind(dull, index == 13 ? QStringLiteral("Dull Char") : QStringLiteral("Other Dull  Char"));
+    bindField(dull, index == 13 ? QStringLiteral("Dull Char") : QStringLiteral("Other Dull  Char"));
     controls_.insert(dull->objectName(), dull);
     dull->installEventFilter(this);
     add(index == 13 ? QStringLiteral("Dull Char.") : QStringLiteral("Other Dull Char"), dull, index == 13 ? 0 : 1);
@@ -399,7 +453,7 @@ QWidget* BhaInfoPage::buildComments() {
   form->addRow(casingButton);
   auto* text4 = new QPlainTextEdit(page);
   text4->setObjectName(QStringLiteral("Text4"));
-  binder_->bind(text4, QStringLiteral("Performance Expanation"));
+  bindField(text4, QStringLiteral("Performance Expanation"));
   controls_.insert(text4->objectName(), text4);
   text4->installEventFilter(this);
   form->addRow(new QLabel(QStringLiteral("EXPECTED PERFORMANCE OF BHA (FOR PROPOSED BHA REPORT)"), page));
@@ -410,7 +464,8 @@ QWidget* BhaInfoPage::buildComments() {
 void BhaInfoPage::setContext(const QString& databasePath, const QString& jobId, int bha) {
   if (databasePath != path_) {
     path_ = databasePath;
-    if (!rows_->setDatabasePath(path_) || !dayRows_->setDatabasePath(path_)) {
+    if ((rows_->databasePath() != path_ && !rows_->setDatabasePath(path_)) ||
+        (dayRows_->databasePath() != path_ && !dayRows_->setDatabasePath(path_))) {
       platform::MsgBox(rows_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
       return;
     }
@@ -446,7 +501,8 @@ void BhaInfoPage::refreshList() {
 void BhaInfoPage::onRowChanged() {
   loading_ = true;
   const bool any = rows_->recordCount() > 0 && rows_->hasCurrent();
-  tabs_->setEnabled(any);
+  for (QWidget* page : pages_)
+    if (page) page->setEnabled(any);
   if (any) {
     bha_ = int(Val(rows_->value(QStringLiteral("BHA #"))));
     session().context.CurrentBHANumber = qint16(bha_);

@@ -8,6 +8,9 @@
 
 #include <QDate>
 #include <QMap>
+#include <QPair>
+#include <QPointer>
+#include <QVector>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -53,7 +56,15 @@ class BhaInfoPage : public QWidget {
 
   grid::DataGrid* bhaList() const { return list_; }
   grid::DataGrid* days() const { return days_; }
-  data::DataSource* bhaRows() const { return rows_.get(); }
+  data::DataSource* bhaRows() const { return rows_; }
+  // The detail page i (0 SUMMARY .. 3 Comments/Casing); enabled only while there is a BHA.
+  QWidget* detailPage(int i) const { return pages_.value(i); }
+
+  // Works on the job window's shared sources instead of its own (null: its own again).
+  void useSources(data::DataSource* bhaList, data::DataSource* days);
+  // Moves the BHA list and the four detail pages into the job window's areas; the window
+  // shows its own days grid and detail tabs, so this page's are hidden.
+  void embed(QWidget* listArea, const QVector<QWidget*>& detailAreas);
   QTabWidget* details() const { return tabs_; }
   QWidget* control(const QString& objectName) const;
   QString jetLabel(int jet) const;  // 1..10
@@ -77,13 +88,21 @@ class BhaInfoPage : public QWidget {
   QComboBox* boundCombo(QWidget* page, const QString& objectName, const QString& field, const QString& listSql);
   void saveRow();
   void onRowChanged();
+  void followRows();
+  QVector<QPointer<QWidget>> owned() const;
+  void bindField(QWidget* widget, const QString& field);
   void updateRop();
   QSqlDatabase database() const { return rows_->database(); }
 
   QString path_, job_;
   int bha_ = 0;
-  std::unique_ptr<data::DataSource> rows_;
-  std::unique_ptr<data::DataSource> dayRows_;
+  std::unique_ptr<data::DataSource> ownRows_, ownDays_;
+  data::DataSource* rows_ = nullptr;     // the BHA list (Data2(5) in the job window)
+  data::DataSource* dayRows_ = nullptr;  // the days of the current BHA (Data2(50))
+  QVector<QMetaObject::Connection> rowConnections_;
+  QVector<QPair<QPointer<QWidget>, QString>> bindings_;
+  QPointer<QWidget> listPanel_;
+  QVector<QPointer<QWidget>> pages_;  // SUMMARY, BIT DATA, MOTOR DATA, Comments/Casing
   grid::FieldBinder* binder_ = nullptr;
   grid::DataGrid* list_ = nullptr;
   grid::DataGrid* days_ = nullptr;

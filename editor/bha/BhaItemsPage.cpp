@@ -55,7 +55,8 @@ const QColor kOnSite(192, 255, 255);  // "onsitecolor"
 
 }  // namespace
 
-BhaItemsPage::BhaItemsPage(QWidget* parent) : QWidget(parent), items_(std::make_unique<data::DataSource>()) {
+BhaItemsPage::BhaItemsPage(QWidget* parent)
+    : QWidget(parent), ownItems_(std::make_unique<data::DataSource>()), items_(ownItems_.get()) {
   setObjectName(QStringLiteral("BhaItemsPage"));
   auto* outer = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
@@ -89,7 +90,7 @@ BhaItemsPage::BhaItemsPage(QWidget* parent) : QWidget(parent), items_(std::make_
   grid_ = new grid::DataGrid(this);
   grid_->setObjectName(QStringLiteral("SSDBGrid4(6)"));
   grid_->setCaption(QStringLiteral("BHA ITEMS"));
-  grid_->setDataSource(items_.get());
+  grid_->setDataSource(items_);
   grid_->setAllowAddNew(true);
   grid_->setAllowDelete(true);
   grid_->setFontSize(10);
@@ -126,6 +127,13 @@ BhaItemsPage::BhaItemsPage(QWidget* parent) : QWidget(parent), items_(std::make_
 BhaItemsPage::~BhaItemsPage() {
   delete grid_;
   grid_ = nullptr;
+}
+
+void BhaItemsPage::useSource(data::DataSource* items) {
+  if (grid_->hasPendingRow()) grid_->commitRow();
+  items_ = items ? items : ownItems_.get();
+  grid_->setDataSource(items_);
+  path_.clear();
 }
 
 QSqlDatabase BhaItemsPage::database() const { return items_->database(); }
@@ -271,7 +279,7 @@ void BhaItemsPage::setContext(const QString& databasePath, const QString& jobId,
   bha_ = bha;
   hover_ = 0;
   if (newDatabase) {
-    if (!items_->setDatabasePath(path_)) {
+    if (items_->databasePath() != path_ && !items_->setDatabasePath(path_)) {
       showError(items_->lastError());
       return;
     }

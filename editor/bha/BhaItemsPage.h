@@ -50,7 +50,9 @@ class BhaItemsPage : public QWidget {
   void pickPipeSize(const QString& size, const QString& grade = QString());
 
   grid::DataGrid* grid() const { return grid_; }
-  data::DataSource* items() const { return items_.get(); }
+  data::DataSource* items() const { return items_; }
+  // Works on the job window's shared items source instead of its own (null: its own again).
+  void useSource(data::DataSource* items);
   BhaPicture* picture() const { return picture_; }
   QString weightSummary() const;
   const FillResult& fill() const { return fill_; }
@@ -70,7 +72,8 @@ class BhaItemsPage : public QWidget {
 
   QString path_, job_;
   int bha_ = 0;
-  std::unique_ptr<data::DataSource> items_;
+  std::unique_ptr<data::DataSource> ownItems_;
+  data::DataSource* items_ = nullptr;  // Data2(27) in the job window
   grid::DataGrid* grid_ = nullptr;
   BhaPicture* picture_ = nullptr;
   QLabel* bhaLabel_ = nullptr;          // Label8(0)

@@ -73,7 +73,8 @@ ToolListQuery ToolListFor(const QString& jobId, bool onSiteOnly, const QString& 
   return q;
 }
 
-ToolInventoryPage::ToolInventoryPage(QWidget* parent) : QWidget(parent), tools_(std::make_unique<data::DataSource>()) {
+ToolInventoryPage::ToolInventoryPage(QWidget* parent)
+    : QWidget(parent), ownTools_(std::make_unique<data::DataSource>()), tools_(ownTools_.get()) {
   setObjectName(QStringLiteral("ToolInventoryPage"));
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
@@ -113,7 +114,7 @@ ToolInventoryPage::ToolInventoryPage(QWidget* parent) : QWidget(parent), tools_(
   grid_ = new grid::DataGrid(this);
   grid_->setObjectName(QStringLiteral("SSDBGrid4(4)"));
   grid_->setCaption(QStringLiteral("ALL TOOLS INCLUDING TOOLS NOT ON JOB"));
-  grid_->setDataSource(tools_.get());
+  grid_->setDataSource(tools_);
   grid_->setAllowAddNew(true);
   grid_->setAllowDelete(true);
   layout->addWidget(grid_, 1);
@@ -218,10 +219,17 @@ void ToolInventoryPage::attachLists() {
   grid_->column(12)->setDropDown(lists_.connections.get());
 }
 
+void ToolInventoryPage::useSource(data::DataSource* tools) {
+  if (grid_->hasPendingRow()) grid_->commitRow();
+  tools_ = tools ? tools : ownTools_.get();
+  grid_->setDataSource(tools_);
+  path_.clear();
+}
+
 void ToolInventoryPage::setContext(const QString& databasePath, const QString& jobId) {
   if (databasePath != path_) {
     path_ = databasePath;
-    if (!tools_->setDatabasePath(path_)) {
+    if (tools_->databasePath() != path_ && !tools_->setDatabasePath(path_)) {
       platform::MsgBox(tools_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
       return;
     }

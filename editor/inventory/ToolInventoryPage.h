@@ -49,7 +49,9 @@ class ToolInventoryPage : public QWidget {
   void pickPipeSize(const QString& size, const QString& grade = QString());
 
   grid::DataGrid* grid() const { return grid_; }
-  data::DataSource* tools() const { return tools_.get(); }
+  data::DataSource* tools() const { return tools_; }
+  // Works on the job window's shared inventory source instead of its own (null: its own again).
+  void useSource(data::DataSource* tools);
 
  signals:
   // "SHIPPING": the pending edit is saved and the session's inventory owner is the job; the
@@ -63,7 +65,8 @@ class ToolInventoryPage : public QWidget {
   QString chosenGroup() const;
 
   QString path_, job_;
-  std::unique_ptr<data::DataSource> tools_;
+  std::unique_ptr<data::DataSource> ownTools_;
+  data::DataSource* tools_ = nullptr;  // Data2(7) in the job window
   grid::DataGrid* grid_ = nullptr;
   QRadioButton* allTools_ = nullptr;     // SSOption1(0)
   QRadioButton* onSite_ = nullptr;       // SSOption1(2)

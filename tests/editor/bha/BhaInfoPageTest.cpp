@@ -33,7 +33,7 @@ int CountDark(const QImage& shot) {
 TEST_F(BhaInfoPageTest, WithoutABHATheFieldsAreDisabledAndAddNothing) {
   BhaInfoPage page;
   page.setContext(path_, "J1");
-  EXPECT_FALSE(page.details()->isEnabled());
+  EXPECT_FALSE(page.detailPage(1)->isEnabled());
   page.control("TDBNumber1(0)")->setFocus();
   static_cast<QLineEdit*>(page.control("TDBNumber1(0)"))->setText("517");
   EXPECT_EQ(scalar("SELECT count(*) FROM tblBHAINFO").toInt(), 0);
@@ -42,7 +42,7 @@ TEST_F(BhaInfoPageTest, WithoutABHATheFieldsAreDisabledAndAddNothing) {
   EXPECT_FALSE(page.addBHA(199));
   EXPECT_FALSE(page.addBHA(0));
   ASSERT_TRUE(page.addBHA(1, "Rotary"));
-  EXPECT_TRUE(page.details()->isEnabled());
+  EXPECT_TRUE(page.detailPage(1)->isEnabled());
   EXPECT_EQ(page.bha(), 1);
   EXPECT_EQ(items(1), QStringList{"1:Bit#1"});
   EXPECT_EQ(static_cast<QLabel*>(page.control("Label6(0)"))->text(), "Bit#1");
@@ -110,5 +110,26 @@ TEST_F(BhaInfoPageTest, JetsTFAGradesDullCodesAndTheCascadeDelete) {
   EXPECT_EQ(platform::Dialogs::history()[0].title, "Warning...");
   for (const char* t : {"tblBHAINFO", "tblBHAitems", "tblbhahydinputs", "tblBHAMWDRuns"})
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 0) << t;
-  EXPECT_FALSE(page.details()->isEnabled());
+  EXPECT_FALSE(page.detailPage(1)->isEnabled());
+}
+
+TEST_F(BhaInfoPageTest, ThePagesWorkOnTheWindowsSharedSources) {
+  sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [RunNo]) VALUES ('J1', 1, 'R1'), ('J1', 2, 'R2')");
+  sql("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [BHA#]) VALUES ('J1', '2026-01-04', 2), ('J1', '2026-01-05', 2)");
+  data::DataSource list(QStringLiteral("Test.Data2(5)"));
+  data::DataSource days(QStringLiteral("Test.Data2(50)"));
+  BhaInfoPage page;
+  page.useSources(&list, &days);
+  QWidget listArea, bitArea;
+  page.embed(&listArea, {nullptr, &bitArea, nullptr, nullptr});
+  page.setContext(path_, "J1");
+  EXPECT_EQ(list.recordCount(), 2);
+  EXPECT_EQ(page.bha(), 2);
+  EXPECT_EQ(days.recordCount(), 2);
+  EXPECT_EQ(page.detailPage(1)->parentWidget(), &bitArea);
+  EXPECT_EQ(static_cast<QLineEdit*>(page.control("Text6"))->text(), "R2");
+  list.moveFirst();
+  EXPECT_EQ(page.bha(), 1);
+  EXPECT_EQ(static_cast<QLineEdit*>(page.control("Text6"))->text(), "R1");
+  EXPECT_EQ(days.recordCount(), 0);
 }
