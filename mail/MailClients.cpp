@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
 
@@ -32,6 +33,33 @@ void setCommon(CURL* curl, char* errorBuffer) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, kExchangeTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);  // the dialogue carries the password
+}
+
+}  // namespace
+
+bool IsLoopbackServer(const QString& server) {
+  QString host = server.trimmed();
+  const qsizetype scheme = host.indexOf(QLatin1String("://"));
+  if (scheme >= 0) host = host.mid(scheme + 3);
+  host = host.section(QLatin1Char('/'), 0, 0);
+  if (const qsizetype at = host.lastIndexOf(QLatin1Char('@')); at >= 0) host = host.mid(at + 1);
+  if (host.startsWith(QLatin1Char('['))) host = host.mid(1).section(QLatin1Char(']'), 0, 0);
+  else host = host.section(QLatin1Char(':'), 0, 0);
+  host = host.toLower();
+  static const QRegularExpression loopback4(QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+  return host == QLatin1String("localhost") || host == QLatin1String("::1") || loopback4.match(host).hasMatch();
+}
+
+// TLS for every host that is not this machine: STARTTLS is demanded where the name has no
+// "pop3s://" or "smtps://" scheme (which curl encrypts from the start). Plain text goes out
+// only to this machine or when the user has allowed it, and then TLS is still used where the
+// server offers it.
+bool RequiresTls(const QString& server, bool allowPlain) { return !allowPlain && !IsLoopbackServer(server); }
+
+namespace {
+
+void setTls(CURL* curl, const QString& server, bool allowPlain) {
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, RequiresTls(server, allowPlain) ? CURLUSESSL_ALL : CURLUSESSL_TRY);
 }
 
 QString errorText(CURLcode code, const char* buffer) {
@@ -91,6 +119,7 @@ void Pop3Client::OpenMailbox() {
   const QByteArray pass = password_.toUtf8();
   curl_easy_setopt(curl_, CURLOPT_USERNAME, user.constData());
   curl_easy_setopt(curl_, CURLOPT_PASSWORD, pass.constData());
+  setTls(curl_, MailServer, AllowPlain);
   emit Status(QStringLiteral("Connecting to ") + MailServer);
   QByteArray listing;
   if (!perform(QString(), QByteArray(), false, &listing, false)) {
@@ -224,6 +253,13 @@ void SmtpClient::SendMail() {
   setCommon(curl, errorBuffer);
   const QByteArray u = serverUrl(QStringLiteral("smtp"), Host, QString()).toUtf8();
   curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+  setTls(curl, Host, AllowPlain);
+  const QByteArray user = UserName.toUtf8();
+  const QByteArray pass = password_.toUtf8();
+  if (!UserName.isEmpty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
+  }
   const QByteArray from = "<" + message_.FromAddress.trimmed().toUtf8() + ">";
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
   curl_slist* rcpt = nullptr;

@@ -26,6 +26,13 @@ namespace kelvane::mail {
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kExchangeTimeoutSeconds = 120;
 
+// Whether a server ("host", "host:port" or a URL) is this machine: a loopback address or
+// "localhost".
+bool IsLoopbackServer(const QString& server);
+// TLS is demanded of every server that is not this machine unless the user allowed plain
+// text; a "pop3s://" or "smtps://" name is encrypted from the start, others by STARTTLS.
+bool RequiresTls(const QString& server, bool allowPlain);
+
 class Pop3Client : public QObject {
   Q_OBJECT
 
@@ -35,6 +42,8 @@ class Pop3Client : public QObject {
 
   QString MailServer;
   QString UserName;
+  // Plain text to a host other than this machine only when the user allowed it.
+  bool AllowPlain = false;
   void setPassword(const QString& password) { password_ = password; }
   QString Password() const { return password_; }
   bool DeleteAfterRead = false;
@@ -97,6 +106,10 @@ class SmtpClient : public QObject {
   ~SmtpClient() override;
 
   QString Host;
+  bool AllowPlain = false;
+  // The login, used when a user name is set.
+  QString UserName;
+  void setPassword(const QString& password) { password_ = password; }
   kelvane::mail::MailMessage& mailMessage() { return message_; }
   RecipientList Recipients;
   // The socket helper whose text routines (ParseString) the send window uses.
@@ -115,6 +128,7 @@ class SmtpClient : public QObject {
  private:
   friend int smtpProgress(void*, long long, long long, long long, long long);
   kelvane::mail::MailMessage message_;
+  QString password_;
   components::Tornet* socket_;
   double lastPercent_ = -1;
 };

@@ -127,6 +127,11 @@ SendMailForm::Focus SendMailForm::Send() {
   // has reset the client's message and must not take the attachments with it.
   smtp_.ResetMail();
   smtp_.Host = mailHost;
+  smtp_.AllowPlain = PlainConnectionsAllowed();
+  // The mailbox account logs in to the outgoing server too, as most providers ask.
+  smtp_.UserName = GetSetting(QStringLiteral("Username"));
+  smtp_.setPassword(smtp_.UserName.isEmpty() ? QString() : LoadMailboxPassword(
+      GetSetting(QStringLiteral("Remember Password")).trimmed().toInt() != 0));
   if (myName.isEmpty()) {
     MsgBox(QStringLiteral("Your name has not been specified"), Buttons::OK, Icon::Information, kTitle);
     return Focus::MyName;
@@ -219,14 +224,16 @@ ReceiveMailForm::ReceiveMailForm(QObject* parent) : QObject(parent) {
 void ReceiveMailForm::Load() {
   mailServer = GetSetting(QStringLiteral("Mail Server"));
   userName = GetSetting(QStringLiteral("Username"));
-  password = GetSetting(QStringLiteral("Password"));
+  rememberPassword = GetSetting(QStringLiteral("Remember Password")).trimmed().toInt() != 0;
+  password = LoadMailboxPassword(rememberPassword);
   SetDeleteMessages(GetSetting(QStringLiteral("Delete")).trimmed().toInt() != 0);
 }
 
 void ReceiveMailForm::Unload() {
   SaveSetting(QStringLiteral("Mail Server"), mailServer);
   SaveSetting(QStringLiteral("Username"), userName);
-  SaveSetting(QStringLiteral("Password"), password);
+  SaveSetting(QStringLiteral("Remember Password"), KeyText(rememberPassword ? 1 : 0));
+  SaveMailboxPassword(password, rememberPassword);
   SaveSetting(QStringLiteral("Delete"), KeyText(deleteMessages ? 1 : 0));
 }
 
@@ -250,6 +257,7 @@ void ReceiveMailForm::ToggleMailbox() {
   emit changed();
   pop3_.MailServer = mailServer;
   pop3_.UserName = userName;
+  pop3_.AllowPlain = PlainConnectionsAllowed();
   if (password.isEmpty()) {
     MsgBox(QStringLiteral(" You have not entered a valid Password to logon with, please correct"), Buttons::OK,
            Icon::Information, QStringLiteral("Login Warning"));

@@ -107,6 +107,9 @@ class ReceiveMailForm : public QObject {
 
   QString mailServer, userName, password;
   bool deleteMessages = false;
+  // Without a secret store the password is kept between runs only when this is ticked
+  // (off by default), in the owner-only settings file.
+  bool rememberPassword = false;
   bool viewEntireMessage = false;
 
   // The header line of a message: size right-aligned in 7 places, from, subject, date.

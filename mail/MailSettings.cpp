@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "core/settings/Settings.h"
+#include "mail/SecretStore.h"
+#include "platform/Dialogs.h"
 
 namespace kelvane::mail {
 
@@ -23,6 +25,35 @@ void SaveSetting(const QString& key, const QString& value) {
   WriteINI(kPelloryFile, kPellorySection, key, value);
   QFile::setPermissions(path, kPrivate);
 }
+
+namespace {
+const QString kPasswordKey = QStringLiteral("Password");
+const QString kSecretKey = QStringLiteral("mailbox");
+}  // namespace
+
+QString LoadMailboxPassword(bool remembered) {
+  if (const std::optional<QString> secret = ReadSecret(kSecretKey)) return *secret;
+  return remembered ? GetSetting(kPasswordKey) : QString();
+}
+
+void SaveMailboxPassword(const QString& password, bool remember) {
+  if (WriteSecret(kSecretKey, password)) {
+    SaveSetting(kPasswordKey, QString());
+    return;
+  }
+  if (!remember || password.isEmpty()) {
+    SaveSetting(kPasswordKey, QString());
+    return;
+  }
+  if (GetSetting(kPasswordKey).isEmpty())
+    platform::MsgBox(QStringLiteral("No secret store runs on this desktop: the password is kept in %1, readable by "
+                                    "you alone.")
+                         .arg(IniFilePath(kPelloryFile)),
+                     platform::Buttons::OK, platform::Icon::Information, QStringLiteral("Get Mail"));
+  SaveSetting(kPasswordKey, password);
+}
+
+bool PlainConnectionsAllowed() { return GetSetting(QStringLiteral("Plain Connections")).trimmed().toInt() != 0; }
 
 QString AddressBookLocation() {
   const QString section = QStringLiteral("INTDATABASE");

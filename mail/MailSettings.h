@@ -2,9 +2,10 @@
 // Pellory's own settings: the mail hosts, the sender and the mailbox login.
 //
 // They are kept in the settings folder's "Pellory.ini", section "Settings", under the keys
-// "Mail Server", "Username", "Password", "Delete", "MailHost", "MyName" and "MyAddress".
-// The file holds the mailbox password, so it is readable by its owner alone (mode 0600),
-// as a per-user settings store is; the password is never logged or shown.
+// "Mail Server", "Username", "Remember Password", "Password", "Delete", "MailHost", "MyName",
+// "MyAddress" and "Plain Connections". The password goes to the desktop's secret store where
+// one runs; the file holds it only when the user asks for it to be remembered without one, so
+// the file is readable by its owner alone (mode 0600). The password is never logged or shown.
 
 #include <QString>
 
@@ -17,6 +18,18 @@ inline const QString kPellorySection = QStringLiteral("Settings");
 QString GetSetting(const QString& key);
 // Writes the key (the empty text removes it) and keeps the file private to its owner.
 void SaveSetting(const QString& key, const QString& value);
+
+// The mailbox password: from the desktop's secret store where one runs, else from the
+// settings file when the user asked for it to be remembered; empty otherwise.
+QString LoadMailboxPassword(bool remembered);
+// Keeps the password in the secret store where one runs (the settings file then holds none);
+// else in the settings file only when `remember` is set, with a one-line warning the first
+// time; else removes it from the settings file.
+void SaveMailboxPassword(const QString& password, bool remember);
+
+// Whether the mail connections may go without TLS to a host that is not this machine (key
+// "Plain Connections" set to 1 by the user; off by default).
+bool PlainConnectionsAllowed();
 
 // The address book's path: Torvish.ini section INTDATABASE key INTLOCATION, or, when that is
 // empty, the program folder's INTAddrs.MDB, which is then written back to the key.

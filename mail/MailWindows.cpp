@@ -302,8 +302,12 @@ ReceiveWindow::ReceiveWindow(QWidget* parent) : QDialog(parent) {
   Check3d1 = new QCheckBox(QStringLiteral("View Entire Message"), this);
   Check3d1->setToolTip(
       QStringLiteral("Determines if the user views the entire E-mail including the encoded attachments."));
+  chkRemember = new QCheckBox(QStringLiteral("Remember password"), this);
+  chkRemember->setToolTip(QStringLiteral("Keeps the password for the next time in your settings file when the "
+                                         "desktop has no secret store."));
   row->addWidget(btnconnect);
   row->addWidget(chkDelete);
+  row->addWidget(chkRemember);
   row->addWidget(Check3d1);
   row->addStretch();
   layout->addLayout(row);
@@ -334,6 +338,8 @@ ReceiveWindow::ReceiveWindow(QWidget* parent) : QDialog(parent) {
   txtUsername->setText(form.userName);
   txtPassword->setText(form.password);
   chkDelete->setChecked(form.deleteMessages);
+  chkRemember->setChecked(form.rememberPassword);
+  connect(chkRemember, &QCheckBox::toggled, this, [this](bool on) { form.rememberPassword = on; });
 
   connect(Timer1, &QTimer::timeout, this, [this] { form.TimerFired(); });
   connect(chkDelete, &QCheckBox::toggled, this, [this](bool on) { form.SetDeleteMessages(on); });

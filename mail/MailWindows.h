@@ -86,6 +86,7 @@ class ReceiveWindow : public QDialog {
   QPushButton* btnconnect;
   QListWidget* lbHeaders;
   QCheckBox* chkDelete;
+  QCheckBox* chkRemember;
   QCheckBox* Check3d1;
   QProgressBar* ProgressBar1;
   QLabel* Label4;

@@ -324,6 +324,20 @@ TEST(SendMail, ThroughAnSmtpServerEachAddressOnceWithItsAttachment) {
   EXPECT_EQ(form.recipients().size(), 1);
 }
 
+TEST(MailClients, TlsUnlessTheServerIsThisMachineOrPlainTextWasAllowed) {
+  struct Case {
+    const char* server;
+    bool allowPlain;
+    bool tls;
+  } cases[] = {{"mail.example.com", false, true},     {"mail.example.com:110", false, true},
+               {"pop3s://mail.example.com", false, true}, {"mail.example.com", true, false},
+               {"127.0.0.1:2525", false, false},       {"localhost", false, false},
+               {"LOCALHOST:25", false, false},         {"[::1]:110", false, false},
+               {"smtp://127.0.0.5:25/", false, false}, {"127.example.com", false, true},
+               {"user@10.0.0.1:25", false, true}};
+  for (const Case& c : cases) EXPECT_EQ(RequiresTls(QString::fromLatin1(c.server), c.allowPlain), c.tls) << c.server;
+}
+
 TEST(SendMail, EverySendCarriesTheAttachmentsTheWindowLists) {
   test::IsolatedFolders folders;
   folders.create();
@@ -467,9 +481,25 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   EXPECT_EQ(form.caption(), QStringLiteral("Not Connected"));
   EXPECT_EQ(server.stored(), 0);
 
+  // No secret store runs here: without "Remember password" the file holds no password.
+  answer({});
   form.Unload();
   EXPECT_EQ(GetSetting(QStringLiteral("Delete")).trimmed(), QStringLiteral("1"));
+  EXPECT_EQ(GetSetting(QStringLiteral("Password")), QString());
+  EXPECT_FALSE(ReadAll(IniFilePath(kPelloryFile)).contains("pw"));
+  EXPECT_TRUE(messageTexts().isEmpty());
+  // Ticked, it is kept in the owner-only file, and the user is told so once.
+  form.rememberPassword = true;
+  form.Unload();
+  form.Unload();
   EXPECT_EQ(GetSetting(QStringLiteral("Password")), QStringLiteral("pw"));
+  EXPECT_EQ(QFile::permissions(IniFilePath(kPelloryFile)) & 0x0077, QFileDevice::Permissions());
+  ASSERT_EQ(messageTexts().size(), 1);
+  EXPECT_FALSE(messageTexts().first().contains(QStringLiteral("pw")));
+  ReceiveMailForm again;
+  again.Load();
+  EXPECT_TRUE(again.rememberPassword);
+  EXPECT_EQ(again.password, QStringLiteral("pw"));
 }
 
 TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
@@ -577,6 +607,8 @@ TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
     receive.txtUsername->setText(QStringLiteral("rig"));
     receive.txtPassword->setText(QStringLiteral("pw"));
     receive.chkDelete->setChecked(true);
+    EXPECT_FALSE(receive.chkRemember->isChecked());  // off until the user ticks it
+    receive.chkRemember->setChecked(true);
     EXPECT_TRUE(receive.form.pop3().DeleteAfterRead);
     if (qEnvironmentVariableIsSet("PELLORY_SHOTS"))
       receive.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/receive.png");
