@@ -1,4 +1,5 @@
 #include "jobs/startwindow/Form6.h"
+#include "hydraulics/window/HydraulicsWindow.h"
 
 #include "jobs/records/Form19.h"
 #include "jobs/records/Form22.h"
@@ -668,9 +669,9 @@ void Form6::connectTreeMenu() {
   menu.editJob = [this] { Command1[0]->click(); };
   menu.saveJob = [this] { SCJ->trigger(); };
   menu.sendJob = [this] { SCS->trigger(); };
-  menu.hydraulics = [] {
-    units::LoadJobUnits();
-    ShowNotAvailable(QStringLiteral("The hydraulics window"));
+  menu.hydraulics = [this] {
+    const Session& s = session();
+    hydraulics::ShowHydraulicsWindow(this, s.context.CurrentJobID, s.context.CurrentBHANumber, true);
   };
   menu.showViewer = [this](bool top) {
     if (!top) {

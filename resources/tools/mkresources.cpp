@@ -16,6 +16,7 @@
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
 #include "core/schema/ToolPictures.h"
+#include "hydraulics/MudProps.h"
 
 namespace {
 
@@ -150,6 +151,18 @@ int main(int argc, char** argv) {
     QFile::remove(path);
     try {
       kelvane::schema::CreateBlankLookupsDatabase(path);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
+  // The mud property tables of the hydraulics window, read-only.
+  {
+    const QString path = share + QLatin1Char('/') + kelvane::hydraulics::kMudPropsFile;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(path);
+    try {
+      kelvane::hydraulics::CreateMudPropsDatabase(path);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", e.what());
       return 1;
