@@ -25,6 +25,7 @@
 #include "ui/companions/CompanionWindows.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
+#include "ui/window/Colors.h"
 
 namespace kelvane::bha {
 
@@ -119,7 +120,10 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
     grid_->restyleRows();
   });
   connect(picture_, &BhaPicture::editPictureRequested, this, [this](const QString& file) {
+    // The window stays disabled while Brindle runs; the colours and pictures it may have
+    // changed are read again afterwards.
     RunBrindle(window(), BrindlePage::BHAGraphics, file);
+    LoadScreenColors();
     picture_->load(database(), job_, bha_);
   });
 }
