@@ -366,7 +366,8 @@ void ToolRunReport::ReportHeader_Format() {
   }
 
   // The rotary steerable report takes the BHA's stored flow area.
-  const double tfa = motor ? hydraulics::GetBHATFA() : Val(fieldValue(QStringLiteral("TFA")));
+  const double tfa = motor ? hydraulics::GetBHATFA()
+                           : hydraulics::StoredTFAToSquareInches(Val(fieldValue(QStringLiteral("TFA"))), u);
   label("txtTFA").text =
       Format(tfa * u.UnitFactor(Quantity::TFA), QStringLiteral("#.00")) + u' ' + u.UnitLabel(Quantity::TFA);
   label("bitdrop").text = BitDropText(Val(row(QStringLiteral("Mud Wt"))), bitFlow, tfa, false);
