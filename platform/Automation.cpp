@@ -1,10 +1,55 @@
 #include "platform/Automation.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace kelvane::platform {
+namespace {
+
+// The main window on screen: the watched one while it is shown, else another shown one.
+QWidget* shownWindow(QWidget* watched) {
+  if (watched && watched->isVisible()) return watched;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+  return nullptr;
+}
+
+bool click(const QString& name) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    if (auto* b = top->findChild<QAbstractButton*>(name); b && b->isEnabled()) {
+      b->click();
+      return true;
+    }
+    if (auto* a = top->findChild<QAction*>(name); a && a->isEnabled()) {
+      a->trigger();
+      return true;
+    }
+  }
+  return false;
+}
+
+QString nextShot(const QString& shot, int n) {
+  const QFileInfo f(shot);
+  return f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".%1.").arg(n) + f.suffix();
+}
+
+// Closes the window on screen; when another comes back in its place, saves and closes that.
+void closeShown(QWidget* watched, const QString& shot, int round) {
+  QWidget* w = shownWindow(watched);
+  if (!w || round > 5) return;
+  if (round > 1 && !shot.isEmpty()) w->grab().save(nextShot(shot, round), "PNG");
+  w->close();
+  QTimer::singleShot(200, qApp, [shot, round] { closeShown(nullptr, shot, round + 1); });
+}
+
+}  // namespace
 
 void WatchMainWindow(QWidget* window) {
   if (!window) return;
@@ -12,15 +57,21 @@ void WatchMainWindow(QWidget* window) {
   const QString shot = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOT"));
   bool ok = false;
   const int quitAfter = qEnvironmentVariableIntValue("KELVANE_QUIT_AFTER_MS", &ok);
+  const QStringList clicks =
+      QString::fromLocal8Bit(qgetenv("KELVANE_CLICK")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  bool clickOk = false;
+  const int clickAfter = qEnvironmentVariableIntValue("KELVANE_CLICK_AFTER_MS", &clickOk);
+  for (int i = 0; i < clicks.size(); ++i) {
+    const QString name = clicks[i].trimmed();
+    QTimer::singleShot((clickOk ? clickAfter : 300) * (i + 1), qApp, [name] { click(name); });
+  }
   if (!shot.isEmpty()) {
-    QTimer::singleShot(ok ? std::max(0, quitAfter / 2) : 200, window, [w, shot] {
-      if (w) w->grab().save(shot, "PNG");
+    QTimer::singleShot(ok ? std::max(0, quitAfter / 2) : 200, qApp, [w, shot] {
+      if (QWidget* shown = shownWindow(w)) shown->grab().save(shot, "PNG");
     });
   }
   if (ok) {
-    QTimer::singleShot(std::max(0, quitAfter), window, [w] {
-      if (w) w->close();
-    });
+    QTimer::singleShot(std::max(0, quitAfter), qApp, [w, shot] { closeShown(w, shot, 1); });
   }
 }
 

@@ -1,8 +1,15 @@
 #pragma once
 // Lets a program be driven from a shell with no one at the screen (CI, screenshots):
-//   KELVANE_SCREENSHOT=FILE   saves the main window as a PNG once it is shown;
-//   KELVANE_QUIT_AFTER_MS=N   closes the main window N ms after it is shown, through its
-//                             normal close path, so the program shuts down as a user's close would.
+//   KELVANE_SCREENSHOT=FILE   saves the main window as a PNG once it is shown (the window
+//                             shown at that moment, when the first has handed over to another);
+//   KELVANE_CLICK=NAME[;NAME] clicks the buttons or menu commands of that object name in the
+//                             windows on screen, one after another, KELVANE_CLICK_AFTER_MS
+//                             (default 300) after the main window is shown and between clicks;
+//   KELVANE_QUIT_AFTER_MS=N   closes the window on screen N ms after the main window is shown,
+//                             through its normal close path, so the program shuts down as a
+//                             user's close would. When closing it brings another window back
+//                             (the job window returning to the start window), that one is saved
+//                             as FILE with ".2" before its extension and closed in turn.
 
 class QWidget;
 

@@ -4,6 +4,7 @@
 #include "core/schema/Schema.h"
 #include "core/startup/Startup.h"
 #include "ui/startup/Main.h"
+#include "editor/OpenJob.h"
 #include "jobs/startwindow/Form6.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
   kelvane::schema::InstallFieldTypeResolver();
+  kelvane::editor::InstallJobWindow();
   kelvane::StartupSteps steps;
   // Brings an older job database up to date before anything is shown. A database that
   // cannot be prepared is left as it is; the start window reports it when it opens it.

@@ -57,10 +57,10 @@ bool isMasterTemplate(const QString& path) {
 
 }  // namespace
 
-bool BackupJobDatabase(bool keepPrevious, QWidget* parent, Session& s) {
+bool BackupJobDatabase(bool keepPrevious, QWidget* parent, Session& s, bool ask) {
   const QString backup = AppPathFile(kBackupFile);
   if (keepPrevious && QFileInfo::exists(backup)) {
-    if (MsgBox(QStringLiteral("You are about to overwrite your current Backup file, do you wish to proceed?"),
+    if (ask && MsgBox(QStringLiteral("You are about to overwrite your current Backup file, do you wish to proceed?"),
                Buttons::YesNo, Icon::Exclamation, QString(), 2, parent) != Answer::Yes)
       return false;
     db::Close(backup);

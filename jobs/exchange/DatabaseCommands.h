@@ -18,9 +18,9 @@ inline const QString kPreviousBackupFile = QStringLiteral("Backup1.mdb");
 inline const QString kFixesFile = QStringLiteral("TBKFIXES.MDB");
 
 // The backup. With keepPrevious (the start window) an existing backup is kept as Backup1.mdb
-// once the user agrees to overwrite it; without (the job window) it is simply replaced.
-// True when the backup was written.
-bool BackupJobDatabase(bool keepPrevious, QWidget* parent = nullptr, Session& s = session());
+// once the user agrees to overwrite it (without asking when `ask` is false, as the job
+// window does); without keepPrevious it is simply replaced. True when the backup was written.
+bool BackupJobDatabase(bool keepPrevious, QWidget* parent = nullptr, Session& s = session(), bool ask = true);
 
 // The restore from BACKUP.mdb into the job database. True when it ran (the job tree is then
 // refilled); false when there is no backup.

@@ -312,7 +312,7 @@ void Form6::connectCommands() {
   connect(Command1[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });
   connect(Command1[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
   later(SCS, QStringLiteral("The upload window"));
-  later(SSCommand1_0, QStringLiteral("The job window"));
+  connect(SSCommand1_0, &QPushButton::clicked, this, [this] { GoToSelectedJob(); });
   later(SSCommand3, QStringLiteral("Marking and deleting jobs"));
 
   // The job transfer file, the batch import and the database commands.
@@ -635,6 +635,69 @@ void Form6::inventoryManagement() {
   LoadScreenColors();
   ShowNotAvailable(QStringLiteral("The master asset list"));
   setEnabled(true);
+}
+
+namespace {
+JobWindowOpener& jobWindowOpener() {
+  static JobWindowOpener opener;
+  return opener;
+}
+}  // namespace
+
+void SetJobWindowOpener(JobWindowOpener opener) { jobWindowOpener() = std::move(opener); }
+
+bool Form6::GoToSelectedJob() {
+  Session& s = session();
+  setEnabled(false);
+  s.JobOpening = true;
+  auto stop = [this] {
+    setEnabled(true);
+    return false;
+  };
+  const auto count = [this](const QString& sql, const QVariantList& values) {
+    try {
+      return db_.isOpen() ? db::Scalar(db_, sql, values).toInt() : 0;
+    } catch (const db::DbError& e) {
+      platform::MsgBox(e.message() + QStringLiteral("\r  Number:"), platform::Buttons::OK);
+      return 0;
+    }
+  };
+  if (count(QStringLiteral("SELECT count(*) FROM [tblJOB]"), {}) == 0) {
+    platform::MsgBox(QStringLiteral("There are no jobs to select.  To add a job number click the ADD JOB Button"));
+    return stop();
+  }
+  if (s.context.CurrentJobID.isEmpty()) s.context.CurrentJobID = QStringLiteral("1");
+  if (count(QStringLiteral("SELECT count(*) FROM [tblJOB] WHERE [Job ID] = ?"), {s.context.CurrentJobID}) == 0) {
+    Label1_1->clear();
+    platform::MsgBox(QStringLiteral("You must select a job in the Job grid shown above before proceeding"),
+                     platform::Buttons::OK, platform::Icon::Information);
+    return stop();
+  }
+  if (s.context.CurrentJobID == kMasterInventoryOwner) {
+    if (!SSCommand2->isEnabled()) {
+      platform::MsgBox(QStringLiteral("The Master inventory is only used in Office Mode.  Field users can manage their "
+                                      "rig inventory independently for each job."));
+      return stop();
+    }
+    inventoryManagement();
+    setEnabled(false);
+  }
+  WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("JOBID"), s.context.CurrentJobID);
+  WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Startflag"), QStringLiteral("0"));
+  setEnabled(true);
+  if (!jobWindowOpener()) {
+    ShowNotAvailable(QStringLiteral("The job window"));
+    return false;
+  }
+  s.JobLoadFailed = false;
+  if (!jobWindowOpener()(*this) || s.JobLoadFailed) {
+    // The start window stays, usable.
+    s.JobLoadFailed = false;
+    setEnabled(true);
+    return false;
+  }
+  close();
+  return true;
 }
 
 void Form6::ShowDailyReport() {

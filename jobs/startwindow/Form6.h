@@ -39,6 +39,14 @@ class DataGrid;
 
 namespace kelvane::jobs {
 
+class Form6;
+
+// Loads the job window for the session's current job (clearing JobLoadFailed first) and
+// shows it; false when its load failed. The job window registers itself here, so that the
+// start window needs no link to it; without one the command says it is not available.
+using JobWindowOpener = std::function<bool(Form6& start)>;
+void SetJobWindowOpener(JobWindowOpener opener);
+
 class Form6 : public QMainWindow {
   Q_OBJECT
  public:
@@ -74,6 +82,9 @@ class Form6 : public QMainWindow {
   void SetLogo();
   // A double-click on a day node: the report-day query and that day's daily report.
   void ShowDailyReport();
+  // "&Go to Selected Job": hands the current job to the job window and closes this window.
+  // True when the job window was shown.
+  bool GoToSelectedJob();
 
   JobTree& tree() { return *tree_; }
   TreeMenu& treeMenu() { return *menu_; }

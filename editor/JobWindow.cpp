@@ -1,0 +1,575 @@
+#include "editor/JobWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "assets/TableEditor.h"
+#include "core/db/Database.h"
+#include "core/schema/Metrics.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/startup/Startup.h"
+#include "core/translate/Translation.h"
+#include "core/units/Units.h"
+#include "editor/JobWindowRules.h"
+#include "jobs/exchange/TransferFile.h"
+#include "jobs/startwindow/StartWindowRules.h"
+#include "platform/Dialogs.h"
+#include "reports/common/LogoWindows.h"
+#include "reports/common/Logos.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/startup/About.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Colors.h"
+#include "ui/window/Placement.h"
+
+namespace kelvane::editor {
+namespace {
+
+QString arrayName(const char* name, int index) { return ControlArrayName(QString::fromLatin1(name), index); }
+
+QAction* action(QMenu* menu, const char* name, const QString& caption) {
+  QAction* act = menu->addAction(caption);
+  act->setObjectName(QString::fromLatin1(name));
+  return act;
+}
+
+void separator(QMenu* menu, const char* name) {
+  QAction* s = menu->addSeparator();
+  s->setObjectName(QString::fromLatin1(name));
+  s->setText(QStringLiteral("-"));
+}
+
+QTabWidget* tabControl(int index, QWidget* parent) {
+  auto* t = new QTabWidget(parent);
+  t->setObjectName(arrayName("SSTab1", index));
+  return t;
+}
+
+// A page holding one container that fills it.
+QWidget* pageOf(QWidget* content, const QString& pageName) {
+  auto* page = new QWidget;
+  page->setObjectName(pageName);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(content);
+  return page;
+}
+
+}  // namespace
+
+JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_unique<JobData>(this)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral(" Torvish II, Daily - BHA"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  buildPages();
+  buildMenus();
+  buildStatus();
+  connectCommands();
+  endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
+  resize(1100, 760);
+}
+
+JobWindow::~JobWindow() = default;
+
+// ---- construction ----------------------------------------------------------------------
+
+QWidget* JobWindow::makeContainer(const QString& name) {
+  auto* c = new QWidget;
+  c->setObjectName(name);
+  auto* layout = new QVBoxLayout(c);
+  layout->setContentsMargins(0, 0, 0, 0);
+  containers_[name] = c;
+  return c;
+}
+
+void JobWindow::buildPages() {
+  QTabWidget* main = tabControl(MainTabs, this);
+  tabs_[MainTabs] = main;
+  setCentralWidget(main);
+
+  // JOB INFO with its own tabs.
+  QTabWidget* job = tabControl(JobTabs, nullptr);
+  tabs_[JobTabs] = job;
+  {
+    auto* basic = new QWidget;
+    basic->setObjectName(QStringLiteral("BasicJobDataPage"));
+    auto* layout = new QVBoxLayout(basic);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(makeContainer(QStringLiteral("BasicJobDataArea")), 1);
+    auto* commands = new QHBoxLayout;
+    Command1_0 = new QPushButton(QStringLiteral("&Select or Add JOB"), basic);
+    Command1_0->setObjectName(arrayName("Command1", 0));
+    Command1_1 = new QPushButton(QStringLiteral("&Update JOB INFO"), basic);
+    Command1_1->setObjectName(arrayName("Command1", 1));
+    commands->addWidget(Command1_0);
+    commands->addWidget(Command1_1);
+    commands->addStretch(1);
+    layout->addLayout(commands);
+    job->addTab(basic, QStringLiteral("BASIC JOB DATA"));
+  }
+  job->addTab(pageOf(makeContainer(QStringLiteral("JobCostingArea")), QStringLiteral("JobCostingPage")),
+              QStringLiteral("JOB COSTING"));
+  job->addTab(pageOf(makeContainer(QStringLiteral("MeasurementUnitsPage")), QStringLiteral("MeasurementUnitsTab")),
+              QStringLiteral("MEASUREMENT UNITS"));
+  job->addTab(pageOf(makeContainer(QStringLiteral("JobSummaryPage")), QStringLiteral("JobSummaryTab")),
+              QStringLiteral("JOB SUMMARY"));
+  main->addTab(pageOf(job, QStringLiteral("JobInfoPage")), QStringLiteral("JOB INFO"));
+
+  main->addTab(pageOf(makeContainer(QStringLiteral("ToolListPage")), QStringLiteral("ToolListTab")),
+               QStringLiteral("TOOL LIST"));
+
+  // BHA INFO: the empty tree, the BHA list, the days the BHA ran and the BHA detail tabs.
+  {
+    auto* bha = new QWidget;
+    bha->setObjectName(QStringLiteral("BhaInfoPage"));
+    auto* layout = new QGridLayout(bha);
+    layout->setContentsMargins(2, 2, 2, 2);
+    TreeView1 = new QTreeWidget(bha);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->hide();
+    layout->addWidget(makeContainer(QStringLiteral("BhaListArea")), 0, 0);
+    SSDBGrid4_10 = new grid::DataGrid(bha);
+    SSDBGrid4_10->setObjectName(arrayName("SSDBGrid4", 10));
+    SSDBGrid4_10->setToolTip(QStringLiteral("Click on this grid to find days BHA was run."));
+    SSDBGrid4_10->setDataSource(data_->source(50));
+    SSDBGrid4_10->setColumns({QStringLiteral("Date")});
+    SSDBGrid4_10->column(0)->setCaption(QStringLiteral("Days BHA Ran"));
+    SSDBGrid4_10->column(0)->setNumberFormat(QStringLiteral("DD-MMM-YY"));
+    SSDBGrid4_10->column(0)->setLocked(true);
+    SSDBGrid4_10->setAllowUpdate(false);
+    SSDBGrid4_10->setMaximumWidth(180);
+    layout->addWidget(SSDBGrid4_10, 0, 1);
+    QTabWidget* detail = tabControl(BhaTabs, bha);
+    tabs_[BhaTabs] = detail;
+    detail->addTab(pageOf(makeContainer(QStringLiteral("BhaSummaryPage")), QStringLiteral("BhaSummaryTab")),
+                   QStringLiteral("SUMMARY"));
+    detail->addTab(pageOf(makeContainer(QStringLiteral("BitDataPage")), QStringLiteral("BitDataTab")),
+                   QStringLiteral("BIT DATA"));
+    detail->addTab(pageOf(makeContainer(QStringLiteral("MotorDataPage")), QStringLiteral("MotorDataTab")),
+                   QStringLiteral("MOTOR DATA"));
+    detail->addTab(pageOf(makeContainer(QStringLiteral("CommentsCasingPage")), QStringLiteral("CommentsCasingTab")),
+                   QStringLiteral("Comments/Casing"));
+    layout->addWidget(detail, 1, 0, 1, 2);
+    layout->setRowStretch(0, 1);
+    layout->setRowStretch(1, 2);
+    main->addTab(bha, QStringLiteral("BHA INFO"));
+  }
+
+  main->addTab(pageOf(makeContainer(QStringLiteral("BhaItemsPage")), QStringLiteral("BhaItemsTab")),
+               QStringLiteral("BHA ITEMS"));
+
+  // DAILY: report time and date over the daily tabs.
+  {
+    auto* daily = new QWidget;
+    daily->setObjectName(QStringLiteral("DailyPage"));
+    auto* layout = new QVBoxLayout(daily);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* top = new QHBoxLayout;
+    auto* timeLabel = new QLabel(QStringLiteral("Report Time"), daily);
+    timeLabel->setObjectName(arrayName("Label1", 11));
+    TDBMask1_0 = new QLineEdit(daily);
+    TDBMask1_0->setObjectName(arrayName("TDBMask1", 0));
+    TDBMask1_0->setInputMask(QStringLiteral("####"));
+    TDBMask1_0->setMaximumWidth(80);
+    TDBMask1_0->setToolTip(
+        QStringLiteral("Military Time for beginning to end of report period.  Starts with previous day."));
+    Label3_2 = new QLabel(daily);
+    Label3_2->setObjectName(arrayName("Label3", 2));
+    QFont big = Label3_2->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 2);
+    Label3_2->setFont(big);
+    top->addWidget(timeLabel);
+    top->addWidget(TDBMask1_0);
+    top->addSpacing(20);
+    top->addWidget(Label3_2);
+    top->addStretch(1);
+    layout->addLayout(top);
+    QTabWidget* days = tabControl(DailyTabs, daily);
+    tabs_[DailyTabs] = days;
+    days->addTab(pageOf(makeContainer(QStringLiteral("DateInfoArea")), QStringLiteral("DateInfoPage")),
+                 QStringLiteral("Date/Info"));
+    days->addTab(pageOf(makeContainer(QStringLiteral("CommentsArea")), QStringLiteral("CommentsPage")),
+                 QStringLiteral("Comments"));
+    days->addTab(pageOf(makeContainer(QStringLiteral("DailySummaryPage")), QStringLiteral("DailySummaryTab")),
+                 QStringLiteral("DAILY SUMMARY"));
+    days->addTab(pageOf(makeContainer(QStringLiteral("CostsArea")), QStringLiteral("CostsPage")),
+                 QStringLiteral("Costs"));
+    layout->addWidget(days, 1);
+    main->addTab(daily, QStringLiteral("DAILY  "));
+  }
+
+  main->addTab(pageOf(makeContainer(QStringLiteral("DailyItemsPage")), QStringLiteral("DailyItemsTab")),
+               QStringLiteral("DAILY ITEMS"));
+  main->addTab(pageOf(makeContainer(QStringLiteral("ReportsPage")), QStringLiteral("ReportsTab")),
+               QStringLiteral("REPORTS"));
+}
+
+void JobWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->menuAction()->setObjectName(QStringLiteral("mfile"));
+  mNEW = action(file, "mNEW", QStringLiteral("&New Job"));
+  separator(file, "spacer");
+  SCJ = action(file, "SCJ", QStringLiteral("&Save Current JOB# to a .MDB file"));
+  ISUM = action(file, "ISUM", QStringLiteral("Send Current Job to &Internet"));
+  AJD = action(file, "AJD", QStringLiteral("&Load  JOB#.MDB file:"));
+  separator(file, "s3");
+  ALTHD = action(file, "ALTHD", QStringLiteral("&Backup all Data to Hard Drive"));
+  RESHD = action(file, "RESHD", QStringLiteral("&Restore all Data from Hard Drive"));
+  separator(file, "spacer1");
+  mnuRepairMD = action(file, "mnuRepairMD", QStringLiteral("Repair Database Upon Startup"));
+  mnuRepairMD->setCheckable(true);
+  QMenu* pref = file->addMenu(QStringLiteral("&Preferences"));
+  pref->menuAction()->setObjectName(QStringLiteral("Pref"));
+  BHGR = action(pref, "BHGR", QStringLiteral("BHA Graphics"));
+  repgr = action(pref, "repgr", QStringLiteral("Report Graphics"));
+  scl = action(pref, "scl", QStringLiteral("&Set Company Logos"));
+  separator(file, "sp4");
+  Exitall = action(file, "Exitall", QStringLiteral("E&xit"));
+
+  QMenu* other = menuBar()->addMenu(QStringLiteral("&Other Programs"));
+  other->menuAction()->setObjectName(QStringLiteral("op"));
+  survey = action(other, "survey", QStringLiteral("&Torvish Survey"));
+
+  QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+  reports->menuAction()->setObjectName(QStringLiteral("mReports"));
+  mnuReportTolvin = action(reports, "mnuReportTolvin", QStringLiteral("&Report Tolvin"));
+  PWR = action(reports, "PWR", QStringLiteral("&Postwell Reporting"));
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->menuAction()->setObjectName(QStringLiteral("MHelp"));
+  About = action(help, "About", QStringLiteral("&About"));
+
+  // The calendar's pop-up menu, never on the menu bar.
+  popmenu = new QMenu(QStringLiteral("Hidden"), this);
+  popmenu->setObjectName(QStringLiteral("popmenu"));
+  EDI = action(popmenu, "EDI", QStringLiteral("Enter Daily Items for Current DAY"));
+  QMenu* view = popmenu->addMenu(QStringLiteral("View"));
+  view->menuAction()->setObjectName(QStringLiteral("View"));
+  const QString months[3] = {QStringLiteral("One Month"), QStringLiteral("Two Months"), QStringLiteral("Three Months")};
+  for (int i = 0; i < 3; ++i) {
+    OM[i] = view->addAction(months[i]);
+    OM[i]->setObjectName(arrayName("OM", i));
+    OM[i]->setCheckable(true);
+  }
+  OM[0]->setChecked(true);
+  adday = action(popmenu, "adday", QStringLiteral("Add"));
+  Delday = action(popmenu, "Delday", QStringLiteral("Delete"));
+  separator(popmenu, "sp5");
+  QAction* hidden2 = action(popmenu, "POPUPMENU2", QStringLiteral("HIDDEN2"));
+  hidden2->setVisible(false);
+}
+
+void JobWindow::buildStatus() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  SSPanel1 = new QLabel(bar);
+  SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+  SSPanel1->setFrameShape(QFrame::Panel);
+  SSPanel1->setFrameShadow(QFrame::Sunken);
+  SSPanel1->setMinimumWidth(160);
+  BhaStatus = new QLabel(bar);
+  BhaStatus->setObjectName(QStringLiteral("BhaStatus"));
+  DayStatus = new QLabel(bar);
+  DayStatus->setObjectName(QStringLiteral("DayStatus"));
+  Image3 = new QLabel(bar);
+  Image3->setObjectName(QStringLiteral("Image3"));
+  Image3->setFixedSize(48, 24);
+  Image3->setScaledContents(true);
+  Image3->setToolTip(QStringLiteral("Double-click to change"));
+  Image3->installEventFilter(this);
+  bar->addWidget(SSPanel1);
+  bar->addWidget(BhaStatus, 1);
+  bar->addWidget(DayStatus);
+  bar->addPermanentWidget(Image3);
+}
+
+void JobWindow::connectCommands() {
+  for (auto& [index, tabs] : tabs_) {
+    const int control = index;
+    connect(tabs, &QTabWidget::currentChanged, this, [this, control](int page) {
+      if (switching_ == 0 && loaded_) SSTab1_Click(control, page);
+    });
+  }
+  connect(Command1_0, &QPushButton::clicked, this, [this] { SelectOrAddJob(); });
+  connect(mNEW, &QAction::triggered, this, [this] { SelectOrAddJob(); });
+  connect(Command1_1, &QPushButton::clicked, this, [this] { UpdateJobInfo(); });
+  connect(SCJ, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
+  connect(ISUM, &QAction::triggered, this, [this] {
+    runModalChild([] { jobs::ShowNotAvailable(QStringLiteral("The upload window")); });
+  });
+  connect(AJD, &QAction::triggered, this, [this] { exchange::GetJobFile(this); });
+  connect(ALTHD, &QAction::triggered, this, [this] { backup(); });
+  connect(RESHD, &QAction::triggered, this, [this] { restore(); });
+  connect(mnuRepairMD, &QAction::triggered, this, [this] {
+    // The action has flipped its mark already; the rule flips from the state before.
+    mnuRepairMD->setChecked(ToggleRepairFlag(!mnuRepairMD->isChecked()));
+  });
+  connect(scl, &QAction::triggered, this, [this] { setLogo(); });
+  connect(Exitall, &QAction::triggered, this, [this] {
+    // Exit ends the program at once: the start window does not come back.
+    auto end = endProgram;
+    showStartWindow = nullptr;
+    Form_Unload();
+    hide();
+    if (end) end();
+  });
+  connect(survey, &QAction::triggered, this, [] { StartSurveyProgram(); });
+  connect(About, &QAction::triggered, this, [this] {
+    frmAbout about(this);
+    about.exec();
+  });
+  for (QAction* later : {BHGR, repgr, mnuReportTolvin, PWR}) {
+    connect(later, &QAction::triggered, this, [later] {
+      jobs::ShowNotAvailable(QString(later->text()).remove(QLatin1Char('&')));
+    });
+  }
+  connect(SSDBGrid4_10, &grid::DataGrid::currentCellChanged, this, [this] { daysOfBhaClicked(); });
+}
+
+QWidget* JobWindow::container(const QString& name) const {
+  const auto it = containers_.find(name);
+  return it == containers_.end() ? nullptr : it->second.data();
+}
+
+void JobWindow::placePage(const QString& containerName, QWidget* page) {
+  QWidget* c = container(containerName);
+  if (!c || !page) return;
+  c->layout()->addWidget(page);
+}
+
+QTabWidget* JobWindow::tabs(int tabControl) const {
+  const auto it = tabs_.find(tabControl);
+  return it == tabs_.end() ? nullptr : it->second;
+}
+
+// ---- load, activation, unload ------------------------------------------------------------
+
+bool JobWindow::Form_Load() {
+  Session& s = session();
+  unloaded_ = false;
+  loaded_ = false;
+  activated_ = false;
+  mnuRepairMD->setChecked(ReadRepairFlag());
+  setWindowTitle(JobWindowCaption());
+  LoadScreenColors();
+  LoadLogo(Image3, ReadINI(kSettingsFile, QStringLiteral("Torvish"), QStringLiteral("Logoname")));
+
+  if (!LocateDatabase()) {
+    s.JobLoadFailed = true;
+    if (endProgram) endProgram();
+    return false;
+  }
+  if (!data_->open(s.context.JobDatabasePath)) {
+    platform::MsgBox(data_->lastError(), platform::Buttons::OK, platform::Icon::Critical);
+    s.JobLoadFailed = true;
+    return false;
+  }
+  s.SuppressScreenUpdate = false;
+  s.SkipReportListClick = true;
+  CentreOnScreen(this);
+  if (!LoadCurrentJob(*data_, s)) return false;
+
+  popmenu->menuAction()->setVisible(false);
+  ++switching_;
+  tabs_[MainTabs]->setCurrentIndex(0);
+  tabs_[JobTabs]->setCurrentIndex(0);
+  --switching_;
+  data_->bindBhaDays(s.context.CurrentJobID, s.context.CurrentBHANumber);
+  data_->bindLookups();
+  loaded_ = true;
+  return true;
+}
+
+void JobWindow::Form_Activate() {
+  Session& s = session();
+  if (!loaded_ || unloaded_ || ModalChildOpen) return;
+  if (s.LookupReturnPending) {
+    s.LookupReturnPending = 0;
+    return;
+  }
+  // Qt activates the window again after every message box and dialog: only the first
+  // activation loads the job; child windows refresh it explicitly when they close.
+  if (activated_) return;
+  activated_ = true;
+  TranslateForm(this);
+  if (s.SuppressScreenUpdate) return;
+  data_->bindInventory(s.context.CurrentJobID);
+  UPDATESCREEN();
+  if (hooks.updateJetLabels) hooks.updateJetLabels();
+  WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Startflag"), QStringLiteral("-1"));
+  if (s.BadDiameterFlag) {
+    platform::MsgBox(QStringLiteral("An ID or OD in the BHA is not formatted correctly.Please fix."));
+    s.BadDiameterFlag = false;
+    turnTo(MainTabs, BhaItems);
+  }
+}
+
+void JobWindow::UPDATESCREEN() {
+  Session& s = session();
+  if (s.SuppressScreenUpdate || !loaded_) return;
+  QString id = data_->source(0)->value(QStringLiteral("Job ID")).toString().trimmed();
+  if (id.isEmpty()) id = QStringLiteral("1");
+  SSPanel1->setText(id);
+  s.HydraulicsJobID = id;
+  s.context.CurrentJobID = id;
+  if (hooks.updateUnits) hooks.updateUnits();
+  units::LoadJobUnits(0);
+  try {
+    schema::CatalogueFactors factors = assets::CurrentJobCatalogueFactors();
+    schema::UpdateCatalogMetrics(data_->database(), factors);
+  } catch (const db::DbError&) {
+    // A read-only database keeps its catalogue values.
+  }
+  const int last = data_->bindBhaList(id);
+  s.context.CurrentBHANumber = static_cast<qint16>(last > 0 ? last : 1);
+  s.LogoPath = data_->source(0)->value(QStringLiteral("UNUSEDSTR1")).toString();
+  if (hooks.updateBha) hooks.updateBha();
+  data_->bindDays(id);
+  DayStatus->setText(s.context.CurrentReportDate.isValid()
+                         ? s.context.CurrentReportDate.toString(QStringLiteral("dd-MMM-yyyy"))
+                         : QString());
+}
+
+void JobWindow::Form_Unload(bool hideOnly) {
+  if (unloaded_) return;
+  if (!hideOnly) unloaded_ = true;
+  hide();
+  if (showStartWindow) showStartWindow();
+}
+
+void JobWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+// Shown is activated, also where the window system hands the window no focus (headless runs).
+void JobWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) Form_Activate();
+}
+
+void JobWindow::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+}
+
+// ---- page switch -----------------------------------------------------------------------
+
+void JobWindow::turnTo(int tabControl, int page) {
+  QTabWidget* t = tabs(tabControl);
+  if (!t) return;
+  if (t->currentIndex() == page) SSTab1_Click(tabControl, page);
+  else t->setCurrentIndex(page);
+}
+
+void JobWindow::SSTab1_Click(int tabControl, int page) {
+  QApplication::processEvents();
+  auto run = [](const std::function<void()>& f) {
+    if (f) f();
+  };
+  switch (tabControl) {
+    case MainTabs:
+      switch (page) {
+        case ToolList: run(hooks.toolListShown); break;
+        case BhaInfo: run(hooks.bhaInfoShown); break;
+        case BhaItems:
+          QApplication::setOverrideCursor(Qt::WaitCursor);
+          run(hooks.bhaItemsShown);
+          QApplication::restoreOverrideCursor();
+          break;
+        case Daily:
+          if (TDBMask1_0->text().toInt() == 0) TDBMask1_0->setText(QStringLiteral("2400"));
+          break;
+        case DailyItems: run(hooks.resetDailyGrid); break;
+        case Reports: run(hooks.reportsShown); break;
+        default: break;
+      }
+      break;
+    case JobTabs:
+      if (page == 2) run(hooks.measurementUnitsShown);
+      if (page == 3) run(hooks.jobSummaryShown);
+      break;
+    case BhaTabs:
+      if (page == 1) run(hooks.bitDataShown);
+      break;
+    case DailyTabs:
+      if (page == 2 && (TDBMask1_0->text().trimmed().isEmpty() || TDBMask1_0->text() == QLatin1String("____")))
+        TDBMask1_0->setText(QStringLiteral("2400"));
+      break;
+    default: break;
+  }
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void JobWindow::UpdateJobInfo() {
+  data::DataSource* job = data_->source(0);
+  if (job->editMode() != data::EditMode::None && !job->update())
+    platform::MsgBox(job->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
+  session().SuppressScreenUpdate = false;
+  UPDATESCREEN();
+}
+
+void JobWindow::SelectOrAddJob() { Form_Unload(true); }
+
+void JobWindow::modalChildClosed() {
+  ModalChildOpen = false;
+  session().SuppressScreenUpdate = false;
+  UPDATESCREEN();
+}
+
+void JobWindow::runModalChild(const std::function<void()>& show, bool refreshAfter) {
+  if (!refreshAfter) {
+    // The window keeps its position when the child returns (until "&Update JOB INFO").
+    session().SuppressScreenUpdate = true;
+    show();
+    return;
+  }
+  ModalChildOpen = true;
+  show();
+  modalChildClosed();
+}
+
+void JobWindow::backup() { BackupFromJobWindow(session()); }
+
+void JobWindow::restore() {
+  if (!RestoreFromJobWindow(session())) return;
+  session().SuppressScreenUpdate = false;
+  UPDATESCREEN();
+}
+
+void JobWindow::setLogo() {
+  runModalChild([this] {
+    Form7 logos(this);
+    logos.exec();
+  });
+  LoadLogo(Image3, session().LogoFileName);
+  Image3->update();
+}
+
+void JobWindow::daysOfBhaClicked() {
+  data::DataSource* days = data_->source(50);
+  if (!days->hasCurrent()) return;
+  const QDate day = data::ReadDateText(days->value(0).toString());
+  if (!day.isValid()) return;
+  session().context.CurrentReportDate = day;
+}
+
+}  // namespace kelvane::editor

@@ -1,0 +1,188 @@
+#pragma once
+// The job window "Form1": the editor of one job, with its pages (JOB INFO, TOOL LIST, BHA
+// INFO, BHA ITEMS, DAILY, DAILY ITEMS, REPORTS and their inner tabs), menus and status
+// panels. It is opened by the start window for the current job of the session and shows
+// the start window again when it closes.
+//
+// The pages that other parts of the editor fill are empty containers found by object name
+// (each has a vertical layout to put its page widget into, see placePage):
+//   "BasicJobDataArea"     JOB INFO / BASIC JOB DATA (the job fields above the job commands)
+//   "MeasurementUnitsPage" JOB INFO / MEASUREMENT UNITS
+//   "JobSummaryPage"       JOB INFO / JOB SUMMARY
+//   "ToolListPage"         TOOL LIST
+//   "BhaListArea"          BHA INFO (the BHA list beside the days of the BHA)
+//   "BhaSummaryPage", "BitDataPage", "MotorDataPage", "CommentsCasingPage"
+//                          BHA INFO / the BHA detail tabs
+//   "BhaItemsPage"         BHA ITEMS (items grid and picture)
+//   "DailySummaryPage"     DAILY / DAILY SUMMARY
+//   "DailyItemsPage"       DAILY ITEMS
+//   "ReportsPage"          REPORTS
+// Their rules run through the hooks below, which those parts set when they place their pages.
+//
+// The rules live in JobData (the named data sources), JobWindowRules, editor/days and
+// editor/costs; this class applies them to its controls.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "editor/JobData.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace kelvane::grid {
+class DataGrid;
+}
+
+namespace kelvane::editor {
+
+class DayPage;
+class CostPages;
+
+// What the other parts of the editor do at the frame's moments; each unset hook does nothing.
+struct JobWindowHooks {
+  // UPDATESCREEN step 3: the job's unit display (units page).
+  std::function<void()> updateUnits;
+  // UPDATESCREEN step 6: the BHA list and current BHA (BHA pages).
+  std::function<void()> updateBha;
+  // After activation's screen update: the jet labels of the bit page.
+  std::function<void()> updateJetLabels;
+  // The day's activity rows and report-day rows (activity pages), run when the day changes.
+  std::function<void()> loadDayItems;
+  std::function<void()> loadReportDayItems;
+  // Page switches handled by other pages: BHA INFO (bit info, then the BHA list refresh),
+  // BHA ITEMS (items and picture), DAILY ITEMS reset, REPORTS, JOB SUMMARY, BIT DATA.
+  std::function<void()> bhaInfoShown;
+  std::function<void()> bhaItemsShown;
+  std::function<void()> resetDailyGrid;
+  std::function<void()> reportsShown;
+  std::function<void()> jobSummaryShown;
+  std::function<void()> bitDataShown;
+  std::function<void()> measurementUnitsShown;
+  std::function<void()> toolListShown;
+};
+
+class JobWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Tab controls of the array SSTab1 (there is no 2).
+  enum TabControl { MainTabs = 0, JobTabs = 1, BhaTabs = 3, DailyTabs = 4 };
+  enum MainPage { JobInfo = 0, ToolList, BhaInfo, BhaItems, Daily, DailyItems, Reports };
+
+  explicit JobWindow(QWidget* parent = nullptr);
+  ~JobWindow() override;
+
+  // ---- hooks
+  JobWindowHooks hooks;
+  // Shows the start window again (unload step 4); set by whoever opens the window.
+  std::function<void()> showStartWindow;
+  // Ends the program (Exit); default: leave the event loop.
+  std::function<void()> endProgram;
+
+  // ---- event handlers and routines
+  // Prepares the window and loads the current job. False (JobLoadFailed set) when the job is
+  // not in the database or the database cannot be found; the window is then not shown.
+  bool Form_Load();
+  void Form_Activate();
+  // Unload steps 1 to 4: releases the job and shows the start window. `hideOnly` keeps the
+  // window loaded ("&Select or Add JOB").
+  void Form_Unload(bool hideOnly = false);
+  // Reloads the current job into the window (nothing while SuppressScreenUpdate is set).
+  void UPDATESCREEN();
+  // The page switch of a tab control of SSTab1 to a page.
+  void SSTab1_Click(int tabControl, int page);
+  // Turns a tab control to a page (the page-switch action runs).
+  void turnTo(int tabControl, int page);
+  // Refresh after a modal child window (motor, rotary-steerable sheet ...) has closed: the
+  // screen update runs once, now; activations never reload the job.
+  void modalChildClosed();
+  // Runs a modal child window. With refreshAfter (the motor and rotary-steerable sheets) the
+  // job is reloaded once it has closed; without, SuppressScreenUpdate is set so that the
+  // window keeps its position (until "&Update JOB INFO").
+  void runModalChild(const std::function<void()>& show, bool refreshAfter = false);
+
+  // "&Update JOB INFO"
+  void UpdateJobInfo();
+  // "&Select or Add JOB" / "&New Job"
+  void SelectOrAddJob();
+
+  JobData& data() { return *data_; }
+  QWidget* container(const QString& name) const;
+  // Puts a page widget into a container (filling it).
+  void placePage(const QString& containerName, QWidget* page);
+  QTabWidget* tabs(int tabControl) const;
+  DayPage* dayPage() const { return dayPage_; }
+  CostPages* costPages() const { return costs_; }
+
+  // ---- controls the frame owns
+  QLabel* SSPanel1 = nullptr;       // job number panel
+  QLabel* BhaStatus = nullptr;      // BHA status text (BHA pages write it)
+  QLabel* DayStatus = nullptr;      // the current report day
+  QLineEdit* TDBMask1_0 = nullptr;  // report time of the DAILY page
+  QLabel* Label3_2 = nullptr;       // current report date on the DAILY page
+  QTreeWidget* TreeView1 = nullptr; // stays empty
+  QPushButton* Command1_0 = nullptr;
+  QPushButton* Command1_1 = nullptr;
+  QLabel* Image3 = nullptr;         // logo
+  grid::DataGrid* SSDBGrid4_10 = nullptr;  // days the BHA ran
+
+  // ---- menus
+  QAction* mNEW = nullptr;
+  QAction* SCJ = nullptr;
+  QAction* ISUM = nullptr;
+  QAction* AJD = nullptr;
+  QAction* ALTHD = nullptr;
+  QAction* RESHD = nullptr;
+  QAction* mnuRepairMD = nullptr;
+  QAction* BHGR = nullptr;
+  QAction* repgr = nullptr;
+  QAction* scl = nullptr;
+  QAction* Exitall = nullptr;
+  QAction* survey = nullptr;
+  QAction* mnuReportTolvin = nullptr;
+  QAction* PWR = nullptr;
+  QAction* About = nullptr;
+  QMenu* popmenu = nullptr;
+  QAction* EDI = nullptr;
+  QAction* OM[3] = {};
+  QAction* adday = nullptr;
+  QAction* Delday = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildPages();
+  void buildMenus();
+  void buildStatus();
+  void connectCommands();
+  QWidget* makeContainer(const QString& name);
+  void backup();
+  void restore();
+  void setLogo();
+  void daysOfBhaClicked();
+
+  std::unique_ptr<JobData> data_;
+  std::map<int, QTabWidget*> tabs_;
+  std::map<QString, QPointer<QWidget>> containers_;
+  DayPage* dayPage_ = nullptr;
+  CostPages* costs_ = nullptr;
+  bool loaded_ = false;
+  bool unloaded_ = false;
+  bool ModalChildOpen = false;
+  bool activated_ = false;
+  int switching_ = 0;
+};
+
+}  // namespace kelvane::editor

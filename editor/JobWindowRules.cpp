@@ -1,0 +1,97 @@
+#include "editor/JobWindowRules.h"
+
+#include <QFileInfo>
+
+#include "core/db/Database.h"
+#include "core/schema/Prepare.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "core/startup/Startup.h"
+#include "core/units/Units.h"
+#include "editor/JobData.h"
+#include "jobs/exchange/DatabaseCommands.h"
+#include "platform/Dialogs.h"
+#include "platform/Process.h"
+
+namespace kelvane::editor {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MsgBox;
+
+namespace {
+const QString kDatabaseSection = QStringLiteral("Database");
+}
+
+QString JobWindowCaption() {
+  return QStringLiteral("Kelvane II - Daily Report & BHA (Version ") + VersionText() + QStringLiteral(")");
+}
+
+QDate CalendarLatestDate(const QDate& today) { return QDate(today.year() + 2, 12, 31); }
+QDate CalendarEarliestDate() { return QDate(1998, 1, 1); }
+
+QString JobNotFoundMessage(const QString& jobId) {
+  return QStringLiteral("Job ID: ") + jobId + QStringLiteral(" WAS NOT LOCATED IN THE LOCAL DATABASE.") +
+         QLatin1Char('\r') + QStringLiteral("Please select an existing job number?");
+}
+
+bool LoadCurrentJob(JobData& data, Session& s) {
+  if (s.context.CurrentJobID.isEmpty()) s.context.CurrentJobID = QStringLiteral("1");
+  const QSqlDatabase db = data.database();
+  // The seeds are a convenience: a database that refuses them (read-only) still opens.
+  try {
+    schema::SeedFlowUnit(db);
+  } catch (const db::DbError&) {
+  }
+  units::LoadJobUnits(0);
+  try {
+    schema::SeedLookupTables(db);
+  } catch (const db::DbError&) {
+  }
+  if (data.bindJobRow(s.context.CurrentJobID)) return true;
+  MsgBox(JobNotFoundMessage(s.context.CurrentJobID), Buttons::OK);
+  s.JobLoadFailed = true;
+  if (s.UnitsReviewNotice) {
+    MsgBox(QStringLiteral("Please check your UnitMeasurements, some changes have been made and your review is "
+                          "necessary.  If the assumptions were incorrect, please adjust the units."),
+           Buttons::OK, Icon::Information);
+    s.UnitsReviewNotice = false;
+  }
+  return false;
+}
+
+bool BackupFromJobWindow(Session& s) { return exchange::BackupJobDatabase(true, nullptr, s, false); }
+
+bool RestoreFromJobWindow(Session& s) {
+  if (QFileInfo::exists(AppPathFile(exchange::kBackupFile)) &&
+      MsgBox(QStringLiteral("The rows of ") + AppPathFile(exchange::kBackupFile) +
+                 QStringLiteral(" will be restored into the job database. Do you wish to proceed?"),
+             Buttons::YesNo, Icon::Question, QStringLiteral("Restore all Data"), 2) != platform::Answer::Yes)
+    return false;
+  return exchange::RestoreJobDatabase(nullptr, s);
+}
+
+bool ReadRepairFlag() { return ReadININumber(kSettingsFile, kDatabaseSection, QStringLiteral("RepairDBFlag")) != 0; }
+
+bool ToggleRepairFlag(bool checkedNow) {
+  const bool on = !checkedNow;
+  WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("RepairDBFlag"), on ? QStringLiteral("-1") : QStringLiteral("0"));
+  return on;
+}
+
+bool StartSurveyProgram() {
+  const QString folder = ReadINI(kSettingsFile, QStringLiteral("Torvish"), QStringLiteral("Torvishdirectory"));
+  QString program = folder;
+  if (!program.isEmpty() && !program.endsWith(QLatin1Char('/')) && !program.endsWith(QLatin1Char('\\')))
+    program += QLatin1Char('/');
+  program = QString(program + QStringLiteral("Torvish.exe")).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  try {
+    platform::StartDetached(program, {});
+    return true;
+  } catch (const platform::ProcessError& e) {
+    MsgBox(QString::fromStdString(e.what()));
+    return false;
+  }
+}
+
+}  // namespace kelvane::editor

@@ -1,0 +1,54 @@
+#pragma once
+// The rules of the job window's frame that need no window: its caption, the calendar's
+// range, where its database is, the load of the current job, the backup and restore
+// commands and the settings its menus toggle. The window (JobWindow) applies them.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace kelvane {
+struct Session;
+}
+
+namespace kelvane::editor {
+
+class JobData;
+
+// "Kelvane II - Daily Report & BHA (Version 2.0.0)"
+QString JobWindowCaption();
+
+// The calendar's latest selectable day: 31 December two years after `today`.
+QDate CalendarLatestDate(const QDate& today);
+// Its earliest: 1 January 1998.
+QDate CalendarEarliestDate();
+
+// "Job ID: X WAS NOT LOCATED IN THE LOCAL DATABASE.\rPlease select an existing job number?"
+QString JobNotFoundMessage(const QString& jobId);
+
+
+
+// Load steps of the job: an empty CurrentJobID becomes "1"; the seeds of the lookup tables
+// and the job's units; the job's row. False with the not-located message (and the units
+// notice when one is pending) when the job is not in the database; JobLoadFailed is then set.
+bool LoadCurrentJob(JobData& data, Session& s);
+
+// The backup of the job window: the job database into the program folder's BACKUP.mdb,
+// without a question. The new backup is written beside the old one and renamed into place;
+// an existing backup is kept as Backup1.mdb. True when it was written (and said so).
+bool BackupFromJobWindow(Session& s);
+
+// The restore: asks first; then the rows of BACKUP.mdb go into the job database in one
+// transaction. True when rows were restored (the caller reloads the job).
+bool RestoreFromJobWindow(Session& s);
+
+// RepairDBFlag of section Database: non-zero is on.
+bool ReadRepairFlag();
+// Flips it and returns the new state ("-1" on, "0" off).
+bool ToggleRepairFlag(bool checkedNow);
+
+// Starts the outside survey program (Torvishdirectory + "/Torvish.exe") without waiting;
+// a failure is told with its reason. True when it started.
+bool StartSurveyProgram();
+
+}  // namespace kelvane::editor

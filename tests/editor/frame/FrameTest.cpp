@@ -1,0 +1,170 @@
+// The job window's frame: opening a job from the start window and going back, the pages and
+// their captions, the named data sources, the screen update and its refresh rules.
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include "core/data/DataSource.h"
+#include "core/startup/Startup.h"
+#include "editor/JobWindowRules.h"
+#include "tests/editor/frame/EditorFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+using editor::JobWindow;
+
+namespace {
+
+QStringList tabTexts(QTabWidget* t) {
+  QStringList texts;
+  for (int i = 0; t && i < t->count(); ++i) texts << t->tabText(i);
+  return texts;
+}
+
+class JobWindowTest : public EditorTest {};
+
+TEST_F(JobWindowTest, StartWindowOpensTheJobAndComesBackWithTheJobSelected) {
+  setting("JOBID", "A-100");
+  jobs::Form6& start = load();
+  start.show();
+  start.SSCommand1_0->click();
+  JobWindow* w = editor::CurrentJobWindow();
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(start.isVisible());
+  EXPECT_EQ(w->objectName(), "Form1");
+  EXPECT_EQ(w->windowTitle(), "Kelvane II - Daily Report & BHA (Version " + VersionText() + ")");
+  EXPECT_EQ(tabTexts(w->tabs(JobWindow::MainTabs)),
+            QStringList({"JOB INFO", "TOOL LIST", "BHA INFO", "BHA ITEMS", "DAILY  ", "DAILY ITEMS", "REPORTS"}));
+  EXPECT_EQ(tabTexts(w->tabs(JobWindow::JobTabs)),
+            QStringList({"BASIC JOB DATA", "JOB COSTING", "MEASUREMENT UNITS", "JOB SUMMARY"}));
+  EXPECT_EQ(tabTexts(w->tabs(JobWindow::BhaTabs)), QStringList({"SUMMARY", "BIT DATA", "MOTOR DATA", "Comments/Casing"}));
+  EXPECT_EQ(tabTexts(w->tabs(JobWindow::DailyTabs)), QStringList({"Date/Info", "Comments", "DAILY SUMMARY", "Costs"}));
+  EXPECT_EQ(w->SSPanel1->text(), "A-100");
+  EXPECT_EQ(session().context.CurrentBHANumber, 2);  // the highest BHA of the job
+  EXPECT_EQ(setting("JOBID"), "A-100");
+  for (const char* name : {"BasicJobDataArea", "MeasurementUnitsPage", "JobSummaryPage", "ToolListPage", "BhaListArea",
+                           "BhaSummaryPage", "BitDataPage", "MotorDataPage", "CommentsCasingPage", "BhaItemsPage",
+                           "DailySummaryPage", "DailyItemsPage", "ReportsPage"})
+    EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << name;
+  w->grab().save(screenshotFolder() + "/jobwindow-frame.png");
+
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(start.isVisible());
+  EXPECT_TRUE(start.isEnabled());
+  ASSERT_NE(HighlightedNode(), nullptr);
+  EXPECT_EQ(GetNodeValue(nullptr, HighlightedNode()), "A-100");
+}
+
+TEST_F(JobWindowTest, JobThatNoLongerExistsIsToldAndTheStartWindowStays) {
+  jobs::Form6& start = load();
+  start.show();
+  session().context.CurrentJobID = "GONE-1";
+  EXPECT_FALSE(editor::OpenJobWindow(&start));
+  EXPECT_EQ(editor::CurrentJobWindow(), nullptr);
+  EXPECT_TRUE(messages().contains("Job ID: GONE-1 WAS NOT LOCATED IN THE LOCAL DATABASE.\rPlease select an existing job number?"))
+      << messages().join("|").toStdString();
+  EXPECT_TRUE(session().JobLoadFailed);
+  EXPECT_TRUE(start.isVisible());
+
+  // Through the start window's command the job is checked first, and the window stays usable.
+  platform::Dialogs::clearHistory();
+  session().context.CurrentJobID = "GONE-1";
+  EXPECT_FALSE(start.GoToSelectedJob());
+  EXPECT_EQ(messages(), QStringList({"You must select a job in the Job grid shown above before proceeding"}));
+  EXPECT_TRUE(start.isEnabled());
+  EXPECT_TRUE(start.isVisible());
+
+  // An empty job id looks up job "1".
+  platform::Dialogs::clearHistory();
+  session().context.CurrentJobID.clear();
+  EXPECT_FALSE(editor::OpenJobWindow(&start));
+  EXPECT_TRUE(messages().value(0).startsWith("Job ID: 1 WAS NOT LOCATED"));
+}
+
+TEST_F(JobWindowTest, NamedSourcesReachTheOpenJobWithoutTheWindow) {
+  JobWindow* w = open("O'Brien-7");
+  ASSERT_NE(w, nullptr);
+  data::DataSource* job = data::DataSource::Find("Form1.Data2(0)");
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->value("Job ID").toString(), "O'Brien-7");
+  EXPECT_EQ(job->value("UNUSEDSTR2").toString(), "Bar's \"Lease\"");
+  EXPECT_NE(data::DataSource::Find("form1.data2(49)"), nullptr);
+  EXPECT_EQ(data::DataSource::Find("Form1.Data2(14)"), nullptr);
+  EXPECT_EQ(data::DataSource::Find("Form1.Data2(48)"), nullptr);
+  ASSERT_NE(data::DataSource::Find("Form1.Data2(5)"), nullptr);
+  EXPECT_EQ(data::DataSource::Find("Form1.Data2(5)")->recordCount(), 0);
+  EXPECT_EQ(session().context.CurrentBHANumber, 1);  // no BHA: 1
+  delete w;
+  EXPECT_EQ(data::DataSource::Find("Form1.Data2(0)"), nullptr);
+}
+
+TEST_F(JobWindowTest, ActivationsDoNotReloadButAChildWindowRefreshesOnce) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  int updates = 0;
+  w->hooks.updateBha = [&updates] { ++updates; };
+  // A message box and the return from it: no reload.
+  platform::MsgBox("hello");
+  w->Form_Activate();
+  QApplication::processEvents();
+  EXPECT_EQ(updates, 0);
+  // The motor sheet adds a BHA while it is open; its return reloads once.
+  w->runModalChild(
+      [this] { db::Exec(db(), "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-100', 3)"); }, true);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(session().context.CurrentBHANumber, 3);
+  w->Form_Activate();
+  EXPECT_EQ(updates, 1);
+  // A window that keeps the position: no reload until "&Update JOB INFO".
+  w->runModalChild([] {});
+  EXPECT_TRUE(session().SuppressScreenUpdate);
+  w->UPDATESCREEN();
+  EXPECT_EQ(updates, 1);
+  w->Command1_1->click();
+  EXPECT_FALSE(session().SuppressScreenUpdate);
+  EXPECT_EQ(updates, 2);
+}
+
+TEST_F(JobWindowTest, PageSwitchesRunTheirActions) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  QStringList ran;
+  w->hooks.bhaInfoShown = [&] { ran << "bha info"; };
+  w->hooks.bhaItemsShown = [&] { ran << "bha items"; };
+  w->hooks.resetDailyGrid = [&] { ran << "reset daily"; };
+  w->hooks.reportsShown = [&] { ran << "reports"; };
+  w->hooks.bitDataShown = [&] { ran << "bit data"; };
+  w->hooks.jobSummaryShown = [&] { ran << "job summary"; };
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::BhaInfo);
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::BhaItems);
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::Reports);
+  w->tabs(JobWindow::BhaTabs)->setCurrentIndex(1);
+  w->tabs(JobWindow::JobTabs)->setCurrentIndex(3);
+  EXPECT_EQ(ran, QStringList({"bha info", "bha items", "reports", "bit data", "job summary"}));
+  w->TDBMask1_0->setText("");
+  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+  EXPECT_EQ(w->TDBMask1_0->text(), "2400");
+}
+
+TEST_F(JobWindowTest, MenusCarryTheirCaptions) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  QStringList bar;
+  for (QAction* a : w->menuBar()->actions()) bar << a->text();
+  EXPECT_EQ(bar, QStringList({"&File", "&Other Programs", "&Reports", "&Help"}));
+  EXPECT_EQ(w->AJD->text(), "&Load  JOB#.MDB file:");
+  EXPECT_EQ(w->ALTHD->text(), "&Backup all Data to Hard Drive");
+  EXPECT_FALSE(w->popmenu->menuAction()->isVisible());
+  // The repair flag toggles the settings key.
+  const bool before = w->mnuRepairMD->isChecked();
+  w->mnuRepairMD->trigger();
+  EXPECT_EQ(w->mnuRepairMD->isChecked(), !before);
+  EXPECT_EQ(editor::ReadRepairFlag(), !before);
+}
+
+}  // namespace
