@@ -244,6 +244,16 @@ const QList<UpgradeField>& upgradeList() {
       U("TBLJOBDATEITEMS", "BR", Single, 0), U("TBLJOBDATEITEMS", "WR", Single, 0),
       U("TBLJOBDATEITEMS", "TFA", Single, 0), U("TBLBHAMWDRUNS", "Program Mode", Text, 25),
       U("TBLBHAMWDRUNS", "TotalDrilled", Single, 0), U("TBLBHAMWDRUNS", "BelowRotary", Single, 0),
+      // The MWD run sheet's times in and out, failure flag and bit jets.
+      U("TBLBHAMWDRUNS", "DateIn", Date, 0), U("TBLBHAMWDRUNS", "TimeIn", Text, 10),
+      U("TBLBHAMWDRUNS", "DateOut", Date, 0), U("TBLBHAMWDRUNS", "TimeOut", Text, 10),
+      U("TBLBHAMWDRUNS", "Failure", YesNo, 0), U("TBLBHAMWDRUNS", "NUMJETS", Integer, 0),
+      U("TBLBHAMWDRUNS", "JET1", Single, 0), U("TBLBHAMWDRUNS", "JET2", Single, 0),
+      U("TBLBHAMWDRUNS", "JET3", Single, 0), U("TBLBHAMWDRUNS", "JET4", Single, 0),
+      U("TBLBHAMWDRUNS", "JET5", Single, 0), U("TBLBHAMWDRUNS", "JET6", Single, 0),
+      U("TBLBHAMWDRUNS", "JET7", Single, 0), U("TBLBHAMWDRUNS", "JET8", Single, 0),
+      U("TBLBHAMWDRUNS", "JET9", Single, 0), U("TBLBHAMWDRUNS", "JET10", Single, 0),
+      U("TBLBHAMWDRUNS", "TFA", Single, 0),
   };
   return list;
 }
