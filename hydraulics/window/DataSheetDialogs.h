@@ -1,0 +1,95 @@
+#pragma once
+// The data-sheet dialogs of the job window's bit and motor pages: `frmPumpInfo` ("PUMP
+// INFORMATION"), `frmMotorReport` ("Additional Motor/MWD information") and
+// `frmRotarySteerable` ("Rotary Steerable Information"), each a form over the fields of its
+// DataSheet. A save that fails is shown and the dialog stays open with what was typed.
+
+#include <QDialog>
+#include <QMap>
+#include <memory>
+
+#include "hydraulics/window/DataSheets.h"
+
+class QLabel;
+
+namespace kelvane::hydraulics {
+
+class DataSheetDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // True after the dialog was left without saving.
+  bool Cancelled() const { return cancelled_; }
+  // False when the sheet's row could not be read (the dialog said why).
+  bool loaded() const { return loaded_; }
+
+  // The widget of a field, its text, and typing into it (tests).
+  QWidget* fieldWidget(const QString& field) const { return widgets_.value(field.toUpper()); }
+  QString value(const QString& field) const;
+  void setValue(const QString& field, const QString& value);
+
+  // OK: the numeric fields are checked, what changed is saved and the dialog closes; false
+  // (and still open) when a check or the save failed.
+  bool ok();
+  // Leaves without saving anything.
+  void cancel();
+
+ protected:
+  DataSheetDialog(QWidget* parent, const QString& name, const QString& caption, const QVector<SheetField>& fields,
+                  int bha);
+  // How each group of fields is laid out: in boxes side by side.
+  void build(const QString& frameCaption);
+  void closeEvent(QCloseEvent* event) override;
+  // What closing through the window frame does; true lets it close.
+  virtual bool closingFromFrame() = 0;
+  QStringList values() const;
+  bool changed() const { return sheet_ && sheet_->Changed(values()); }
+  QLabel* headingOf(const QString& field) const { return labels_.value(field.toUpper()); }
+
+  std::unique_ptr<DataSheet> sheet_;
+  bool loaded_ = false;
+  bool cancelled_ = false;
+  bool closing_ = false;
+
+ private:
+  QMap<QString, QWidget*> widgets_;
+  QMap<QString, QLabel*> labels_;
+};
+
+class frmPumpInfo : public DataSheetDialog {
+  Q_OBJECT
+ public:
+  explicit frmPumpInfo(QWidget* parent = nullptr);
+
+ protected:
+  bool closingFromFrame() override;
+};
+
+class frmMotorReport : public DataSheetDialog {
+  Q_OBJECT
+ public:
+  explicit frmMotorReport(QWidget* parent = nullptr);
+
+ protected:
+  bool closingFromFrame() override;
+};
+
+class frmRotarySteerable : public DataSheetDialog {
+  Q_OBJECT
+ public:
+  explicit frmRotarySteerable(QWidget* parent = nullptr);
+  QString bhaCaption() const;
+
+ protected:
+  bool closingFromFrame() override;
+
+ private:
+  QLabel* lblBHA_ = nullptr;
+};
+
+// The job window's buttons: each opens its dialog modally on the session's current job and
+// BHA (PUMP INFO, MORE MOTOR INFO..., Rotary Steerable).
+void ShowPumpInfo(QWidget* parent);
+void ShowMotorData(QWidget* parent);
+void ShowRotarySteerableData(QWidget* parent);
+
+}  // namespace kelvane::hydraulics
