@@ -131,6 +131,13 @@ TEST_F(BhaPagesTest, TheItemsPageInsertsPicksSerialsAndShowsItsBHA) {
   EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 31);
   EXPECT_EQ(q.value(3).toString(), "Acme");
 
+  // A double quote cannot be typed into a description; an apostrophe can.
+  int quote = '"', apostrophe = '\'';
+  grid->column("Description")->keyFilter().filter(quote);
+  grid->column("Description")->keyFilter().filter(apostrophe);
+  EXPECT_EQ(quote, 0);
+  EXPECT_EQ(apostrophe, '\'');
+
   EXPECT_TRUE(page.moveItem(6, 2));
   EXPECT_EQ(items(1), (QStringList{"1:Bit#1", "2:NM2", "3:M1", "4:NM-77", "5:NM1", "6:J1"}));
   // Every item with a tool-group row is drawn.
