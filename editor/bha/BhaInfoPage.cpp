@@ -21,6 +21,7 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/BitRules.h"
 #include "editor/bha/DullDialog.h"
+#include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/records/CasingWindows.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
@@ -261,6 +262,16 @@ QWidget* BhaInfoPage::buildSummary() {
       {"Bit to Porosity", "Bit to Porosity", 23, Keys::Numeric}, {"Bit to DNSC", "othernum3", 26, Keys::Numeric},
       {"Bit to Gyro", "Bit_to_Gyro", 27, Keys::Numeric},       {"Mag to Gravity Switch", "QV_MagtoGravity", 43, Keys::None},
   };
+  auto* hydraulics = new QPushButton(QStringLiteral("H&YDRAULICS"), page);
+  hydraulics->setObjectName(QStringLiteral("Command3(0)"));
+  connect(hydraulics, &QPushButton::clicked, this, [this] {
+    saveRow();
+    hydraulics::ShowHydraulicsWindow(window(), job_, bha_);
+    // The jets and flow area may have changed there.
+    rows_->requery();
+    updateBitInfo();
+  });
+  form->addRow(hydraulics);
   auto* quotes = new QuoteFilter(this);
   for (const VField& f : offsets) {
     QLineEdit* edit = boundLine(page, QStringLiteral("Vtext3(%1)").arg(f.element), QString::fromLatin1(f.field));

@@ -20,6 +20,7 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/ItemLookups.h"
 #include "editor/bha/ToolDropDowns.h"
+#include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/startwindow/BHACopy.h"
 #include "platform/Dialogs.h"
 #include "ui/companions/CompanionWindows.h"
@@ -81,10 +82,13 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
   spinDown_->setToolTip(QStringLiteral("Advances BHA #"));
   copyButton_ = new QPushButton(QStringLiteral("COPY BHA"), this);
   copyButton_->setObjectName(QStringLiteral("SSCommand1(0)"));
+  auto* hydraulics = new QPushButton(QStringLiteral("H&YDRAULICS"), this);
+  hydraulics->setObjectName(QStringLiteral("Command3(1)"));
   top->addWidget(spinUp_);
   top->addWidget(spinDown_);
   top->addWidget(bhaLabel_);
   top->addWidget(descriptionLabel_, 1);
+  top->addWidget(hydraulics);
   top->addWidget(copyButton_);
   left->addLayout(top);
 
@@ -113,6 +117,11 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
     jobs::frmBHADialog dialog(this);
     dialog.exec();
     copyBHA(dialog.Cancelled() ? 0 : dialog.BHA());
+  });
+  connect(hydraulics, &QPushButton::clicked, this, [this] {
+    if (grid_->hasPendingRow()) grid_->commitRow();
+    hydraulics::ShowHydraulicsWindow(window(), job_, bha_);
+    reload();
   });
   connect(picture_, &BhaPicture::moveRequested, this, [this](int from, int to) { moveItem(from, to); });
   connect(picture_, &BhaPicture::hoverChanged, this, [this](int item) {
