@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
+#include <thread>
 
 #include "components/socket/Tornet.h"
 
@@ -62,18 +64,40 @@ void setTls(CURL* curl, const QString& server, bool allowPlain) {
   curl_easy_setopt(curl, CURLOPT_USE_SSL, RequiresTls(server, allowPlain) ? CURLUSESSL_ALL : CURLUSESSL_TRY);
 }
 
+// Runs one exchange on a worker thread while this thread goes on serving its events, so the
+// window stays responsive (its progress repaints, Cancel can be pressed) until the server
+// has answered or the time-out is reached.
+CURLcode performAway(CURL* curl) {
+  CURLcode code = CURLE_OK;
+  QEventLoop loop;
+  std::thread worker([&] {
+    code = curl_easy_perform(curl);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  return code;
+}
+
 QString errorText(CURLcode code, const char* buffer) {
+  if (code == CURLE_ABORTED_BY_CALLBACK) return QStringLiteral("Cancelled.");
   return buffer && *buffer ? QString::fromLocal8Bit(buffer) : QString::fromLatin1(curl_easy_strerror(code));
 }
 
 }  // namespace
 
+// Runs on the worker thread: the pieces reach the window's thread as queued events, in order.
 size_t pop3Write(char* data, size_t size, size_t count, void* user) {
   auto* self = static_cast<Pop3Client*>(user);
   const QByteArray piece(data, static_cast<qsizetype>(size * count));
   if (self->sink_) self->sink_->append(piece);
-  if (self->stream_) emit self->RawData(piece);
+  if (self->stream_)
+    QMetaObject::invokeMethod(self, [self, piece] { emit self->RawData(piece); }, Qt::QueuedConnection);
   return size * count;
+}
+
+int pop3Progress(void* user, long long, long long, long long, long long) {
+  return static_cast<Pop3Client*>(user)->cancel_.load() ? 1 : 0;
 }
 
 Pop3Client::Pop3Client(QObject* parent) : QObject(parent) { globalInit(); }
@@ -99,9 +123,17 @@ bool Pop3Client::perform(const QString& path, const QByteArray& command, bool si
   curl_easy_setopt(curl_, CURLOPT_NOBODY, singleLine ? 1L : 0L);
   curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, pop3Write);
   curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, pop3Progress);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
   sink_ = out;
   stream_ = stream;
-  const CURLcode code = curl_easy_perform(curl_);
+  cancel_ = false;
+  busy_ = true;
+  emit Busy(true);
+  const CURLcode code = performAway(curl_);
+  busy_ = false;
+  emit Busy(false);
   sink_ = nullptr;
   stream_ = false;
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
@@ -165,6 +197,10 @@ void Pop3Client::GetMessage(qint64 index) {
 }
 
 void Pop3Client::CloseMailbox() {
+  if (busy_) {  // the connection is in use on the worker thread: end that exchange instead
+    Cancel();
+    return;
+  }
   if (curl_) {
     curl_easy_cleanup(curl_);  // sends QUIT on the open connection
     curl_ = nullptr;
@@ -200,13 +236,15 @@ int smtpReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
 
 }  // namespace
 
+// Runs on the worker thread: the progress reaches the window's thread as queued events.
 int smtpProgress(void* user, long long, long long, long long ultotal, long long ulnow) {
   auto* self = static_cast<SmtpClient*>(user);
+  if (self->cancel_.load()) return 1;
   if (ultotal <= 0) return 0;
   const double percent = 100.0 * static_cast<double>(ulnow) / static_cast<double>(ultotal);
   if (percent != self->lastPercent_) {
     self->lastPercent_ = percent;
-    emit self->Blockssent(percent);
+    QMetaObject::invokeMethod(self, [self, percent] { emit self->Blockssent(percent); }, Qt::QueuedConnection);
   }
   return 0;
 }
@@ -281,7 +319,12 @@ void SmtpClient::SendMail() {
   curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &lastReply);
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds smtpReply only
   lastPercent_ = -1;
-  const CURLcode code = curl_easy_perform(curl);
+  cancel_ = false;
+  busy_ = true;
+  emit Busy(true);
+  const CURLcode code = performAway(curl);
+  busy_ = false;
+  emit Busy(false);
   long reply = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
   const QString error = reply >= 400 && !lastReply.isEmpty() ? QString::fromUtf8(lastReply)

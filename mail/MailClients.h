@@ -1,8 +1,9 @@
 #pragma once
 // The POP3 and SMTP clients the mail windows use, over libcurl.
 //
-// Each call runs its protocol dialogue to the end before it returns (the programs are
-// single-threaded) and reports through the signals, which the windows handle as events.
+// Each call runs its protocol dialogue to the end before it returns and reports through the
+// signals, which the windows handle as events; the dialogue itself runs on a worker thread
+// meanwhile, so the window keeps serving its events and Cancel can end it.
 // A server is named "host" or "host:port"; a name with a scheme ("pop3s://...",
 // "smtps://...") is used as it stands. Passwords go to the server only: never to a log.
 
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <atomic>
 
 #include "mail/MailMessage.h"
 
@@ -54,6 +56,11 @@ class Pop3Client : public QObject {
   void GetMessage(qint64 index);
   // Logs out: messages marked for deletion are removed by the server now.
   void CloseMailbox();
+  // Ends the exchange under way (pressed while a call waits for the server): it fails with
+  // "Cancelled.".
+  void Cancel() { cancel_ = true; }
+  // Whether an exchange is under way (the window then offers only Cancel).
+  bool busy() const { return busy_; }
   // Called from a Message handler that could not keep the message (its attachments failed
   // to save): the message stays on the server even when DeleteAfterRead is set.
   void KeepMessage() { keep_ = true; }
@@ -67,9 +74,11 @@ class Pop3Client : public QObject {
   void Status(const QString& Text);
   void Error(const QString& ErrorMsg);
   void Delete(qint64 MsgNum);
+  void Busy(bool busy);
 
  private:
   friend size_t pop3Write(char*, size_t, size_t, void*);
+  friend int pop3Progress(void*, long long, long long, long long, long long);
   // Runs one command; false (with Error raised) when it failed.
   bool perform(const QString& path, const QByteArray& command, bool singleLine, QByteArray* out, bool stream);
   QString url(const QString& path) const;
@@ -81,6 +90,8 @@ class Pop3Client : public QObject {
   QByteArray* sink_ = nullptr;
   bool stream_ = false;
   bool keep_ = false;
+  std::atomic<bool> cancel_{false};
+  bool busy_ = false;
 };
 
 struct RecipientItem {
@@ -118,12 +129,17 @@ class SmtpClient : public QObject {
   void ResetMail();
   // Sends the message to every listed address once.
   void SendMail();
+  // Ends a send under way: it fails with "Cancelled.".
+  void Cancel() { cancel_ = true; }
+  // Whether an exchange is under way (the window then offers only Cancel).
+  bool busy() const { return busy_; }
 
  signals:
   void Blockssent(double percent);
   void MessageSent();
   void RawData(const QString& Data);
   void SMTPError(int ErrNum, const QString& ErrorMsg);
+  void Busy(bool busy);
 
  private:
   friend int smtpProgress(void*, long long, long long, long long, long long);
@@ -131,6 +147,8 @@ class SmtpClient : public QObject {
   QString password_;
   components::Tornet* socket_;
   double lastPercent_ = -1;
+  std::atomic<bool> cancel_{false};
+  bool busy_ = false;
 };
 
 }  // namespace kelvane::mail

@@ -39,6 +39,7 @@ SendMailForm::SendMailForm(QObject* parent) : QObject(parent) {
   connect(&smtp_, &SmtpClient::Blockssent, this, &SendMailForm::onProgress);
   connect(&smtp_, &SmtpClient::MessageSent, this, &SendMailForm::onSent);
   connect(&smtp_, &SmtpClient::SMTPError, this, &SendMailForm::onError);
+  connect(&smtp_, &SmtpClient::Busy, this, &SendMailForm::changed);
 }
 
 void SendMailForm::Load() {
@@ -111,6 +112,7 @@ void SendMailForm::SetJobFile(JobFile file, bool ticked) {
 }
 
 SendMailForm::Focus SendMailForm::Send() {
+  if (smtp_.busy()) return Focus::None;  // one send at a time
   progressVisible_ = true;
   emit changed();
   if (recipients_.isEmpty()) {
@@ -202,6 +204,7 @@ void SendMailForm::onError(int, const QString& text) {
 
 ReceiveMailForm::ReceiveMailForm(QObject* parent) : QObject(parent) {
   connect(&pop3_, &Pop3Client::Connect, this, &ReceiveMailForm::onConnect);
+  connect(&pop3_, &Pop3Client::Busy, this, &ReceiveMailForm::changed);
   connect(&pop3_, &Pop3Client::HeaderList, this, &ReceiveMailForm::onHeader);
   connect(&pop3_, &Pop3Client::HeaderListComplete, this, &ReceiveMailForm::onHeadersComplete);
   connect(&pop3_, &Pop3Client::RawData, this, &ReceiveMailForm::OnRawData);
@@ -248,6 +251,7 @@ QString ReceiveMailForm::HeaderLine(const MailMessage& h) {
 }
 
 void ReceiveMailForm::ToggleMailbox() {
+  if (pop3_.busy()) return;  // the window offers only Cancel meanwhile
   if (connected_) {
     pop3_.CloseMailbox();
     return;
@@ -280,7 +284,9 @@ void ReceiveMailForm::onConnect(bool isConnected) {
   emit changed();
 }
 
-void ReceiveMailForm::TimerFired() { pop3_.GetHeaders(); }
+void ReceiveMailForm::TimerFired() {
+  if (!pop3_.busy()) pop3_.GetHeaders();
+}
 
 void ReceiveMailForm::onHeader(const MailMessage& header) {
   headerLines_.append(HeaderLine(header));
@@ -300,7 +306,7 @@ void ReceiveMailForm::onHeadersComplete() {
 }
 
 void ReceiveMailForm::OpenMessage(int row) {
-  if (row < 0 || row >= headerLines_.size()) return;
+  if (pop3_.busy() || row < 0 || row >= headerLines_.size()) return;
   received_ = 0;
   expected_ = headerLines_.at(row).left(7).trimmed().toLongLong();
   pop3_.GetMessage(headerIndex_.at(row));

@@ -64,6 +64,9 @@ class SendMailForm : public QObject {
   // "&Send ": runs the checks in order; a failed one shows its message and says which field
   // gets the focus (None when the send went out or stopped without a field).
   Focus Send();
+  // "Cancel" while the send waits for the server.
+  void CancelSend() { smtp_.Cancel(); }
+  bool busy() const { return smtp_.busy(); }
 
  signals:
   void changed();
@@ -125,6 +128,10 @@ class ReceiveMailForm : public QObject {
 
   // Handles a fetched message: saves its attachments and shows it. Public for the tests.
   void ShowMessage(const MailMessage& message);
+
+  // "Cancel" while the mailbox waits for the server.
+  void Cancel() { pop3_.Cancel(); }
+  bool busy() const { return pop3_.busy(); }
 
   Pop3Client& pop3() { return pop3_; }
   bool connected() const { return connected_; }

@@ -155,8 +155,11 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   Label2 = new QLabel(QStringLiteral("0%"), this);
   bottom->addWidget(btnAttach);
   bottom->addWidget(BtnSend);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setToolTip(QStringLiteral("Stops the send that waits for the mail server."));
   bottom->addWidget(ProgressBar1, 1);
   bottom->addWidget(Label2);
+  bottom->addWidget(btnCancel);
   bottom->addWidget(btnQuit);
   layout->addLayout(bottom);
 
@@ -202,6 +205,7 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   connect(htmlSummary, &QCheckBox::toggled, this,
           [this](bool on) { form.SetJobFile(SendMailForm::JobFile::HtmlSummary, on); });
   connect(BtnSend, &QPushButton::clicked, this, &SendWindow::send);
+  connect(btnCancel, &QPushButton::clicked, this, [this] { form.CancelSend(); });
   connect(btnQuit, &QPushButton::clicked, this, &QDialog::reject);
   connect(&form, &SendMailForm::changed, this, &SendWindow::refresh);
   refresh();
@@ -252,6 +256,10 @@ void SendWindow::refresh() {
   if (txtSubject->text() != form.subject) txtSubject->setText(form.subject);
   if (txtMessage->toPlainText() != form.message) txtMessage->setPlainText(form.message);
   btnRemove->setEnabled(btnRemove->isEnabled() && !form.recipients().isEmpty());
+  // While a send waits for the server only Cancel is offered.
+  const bool busy = form.busy();
+  btnCancel->setVisible(busy);
+  for (QPushButton* b : {BtnSend, btnAttach, btnQuit}) b->setEnabled(!busy);
 }
 
 void SendWindow::send() {
@@ -272,6 +280,10 @@ void SendWindow::send() {
 }
 
 void SendWindow::done(int result) {
+  if (form.busy()) {  // the send under way is stopped first; the window stays
+    form.CancelSend();
+    return;
+  }
   // Whatever closes the window (Exit, Esc, the close box) saves the settings.
   storeRecord();
   form.mailHost = txtMailHost->text();
@@ -305,7 +317,10 @@ ReceiveWindow::ReceiveWindow(QWidget* parent) : QDialog(parent) {
   chkRemember = new QCheckBox(QStringLiteral("Remember password"), this);
   chkRemember->setToolTip(QStringLiteral("Keeps the password for the next time in your settings file when the "
                                          "desktop has no secret store."));
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setToolTip(QStringLiteral("Stops what waits for the mail server."));
   row->addWidget(btnconnect);
+  row->addWidget(btnCancel);
   row->addWidget(chkDelete);
   row->addWidget(chkRemember);
   row->addWidget(Check3d1);
@@ -342,6 +357,7 @@ ReceiveWindow::ReceiveWindow(QWidget* parent) : QDialog(parent) {
   connect(chkRemember, &QCheckBox::toggled, this, [this](bool on) { form.rememberPassword = on; });
 
   connect(Timer1, &QTimer::timeout, this, [this] { form.TimerFired(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { form.Cancel(); });
   connect(chkDelete, &QCheckBox::toggled, this, [this](bool on) { form.SetDeleteMessages(on); });
   connect(Check3d1, &QCheckBox::toggled, this, [this](bool on) { form.viewEntireMessage = on; });
   connect(btnconnect, &QPushButton::clicked, this, [this] {
@@ -379,7 +395,10 @@ void ReceiveWindow::refresh() {
     lbHeaders->clear();
     lbHeaders->addItems(form.headerLines());
   }
-  lbHeaders->setEnabled(form.headerListEnabled());
+  const bool busy = form.busy();
+  btnCancel->setVisible(busy);
+  btnconnect->setEnabled(!busy);
+  lbHeaders->setEnabled(form.headerListEnabled() && !busy);
   ProgressBar1->setVisible(form.progressVisible());
   Label4->setVisible(form.progressVisible());
   ProgressBar1->setValue(form.progressValue());
@@ -388,6 +407,10 @@ void ReceiveWindow::refresh() {
 }
 
 void ReceiveWindow::done(int result) {
+  if (form.busy()) {  // what waits for the server is stopped first; the window stays
+    form.Cancel();
+    return;
+  }
   form.mailServer = txtMailServer->text();
   form.userName = txtUsername->text();
   form.password = txtPassword->text();

@@ -57,6 +57,7 @@ class SendWindow : public QDialog {
   QPushButton* btnAttach;
   QPushButton* BtnSend;
   QPushButton* btnQuit;
+  QPushButton* btnCancel;
   QProgressBar* ProgressBar1;
   QLabel* Label2;
   QLabel* recordLabel;
@@ -84,6 +85,7 @@ class ReceiveWindow : public QDialog {
   QLineEdit* txtUsername;
   QLineEdit* txtPassword;
   QPushButton* btnconnect;
+  QPushButton* btnCancel;
   QListWidget* lbHeaders;
   QCheckBox* chkDelete;
   QCheckBox* chkRemember;

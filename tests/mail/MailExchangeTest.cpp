@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <grp.h>
 #include <pwd.h>
@@ -83,7 +85,9 @@ class Server {
 // unprivileged users; otherwise everything runs as the user running the test.
 class Dovecot {
  public:
-  Dovecot(const QString& user, const QString& password, const QList<QByteArray>& messages) : port_(freePort()) {
+  // failureDelay: seconds the server waits before it refuses a wrong password.
+  Dovecot(const QString& user, const QString& password, const QList<QByteArray>& messages, int failureDelay = 0)
+      : port_(freePort()) {
     dir_.setAutoRemove(true);
     const QString root = dir_.path();
     QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -108,7 +112,7 @@ class Dovecot {
     const QString config = QStringLiteral(
         "base_dir = %1/run\nstate_dir = %1/state\nlog_path = %1/dovecot.log\n"
         "protocols = pop3\nlisten = 127.0.0.1\nssl = no\ndisable_plaintext_auth = no\n"
-        "auth_mechanisms = plain login\nauth_failure_delay = 0\nfirst_valid_uid = 1\nfirst_valid_gid = 1\n"
+        "auth_mechanisms = plain login\nauth_failure_delay = @DELAY@ secs\nfirst_valid_uid = 1\nfirst_valid_gid = 1\n"
         "default_internal_user = %2\ndefault_login_user = %3\nmail_location = maildir:%1/mail/@USER@\n"
         "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=@USER@ %1/passwd\n}\n"
         "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/mail/@USER@\n}\n"
@@ -116,7 +120,7 @@ class Dovecot {
         "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n")
         .arg(root, internalUser, loginUser, mailUser, mailGroup).arg(port_);
     // Dovecot's own variable, kept out of QString::arg's way.
-    WriteAll(root + QStringLiteral("/dovecot.conf"), QString(config).replace(QStringLiteral("@USER@"), QStringLiteral("%u")).toUtf8());
+    WriteAll(root + QStringLiteral("/dovecot.conf"), QString(config).replace(QStringLiteral("@USER@"), QStringLiteral("%u")).replace(QStringLiteral("@DELAY@"), QString::number(failureDelay)).toUtf8());
     process_.setProgram(QStringLiteral("/usr/sbin/dovecot"));
     process_.setArguments({QStringLiteral("-F"), QStringLiteral("-c"), root + QStringLiteral("/dovecot.conf")});
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -500,6 +504,39 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   again.Load();
   EXPECT_TRUE(again.rememberPassword);
   EXPECT_EQ(again.password, QStringLiteral("pw"));
+}
+
+TEST(ReceiveMail, TheWindowStaysResponsiveAndCancelEndsAWaitForTheServer) {
+  test::IsolatedFolders folders;
+  folders.create();
+  // The server takes 20 seconds to refuse a wrong password.
+  Dovecot server(QStringLiteral("rig"), QStringLiteral("pw"), {kMimeMail}, 20);
+  ASSERT_TRUE(server.ready());
+  ReceiveMailForm form;
+  form.mailServer = server.address();
+  form.userName = QStringLiteral("rig");
+  form.password = QStringLiteral("wrong");
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(20);
+  bool busySeen = false;
+  QTimer::singleShot(400, [&] {
+    busySeen = form.busy();
+    form.ToggleMailbox();  // a second press while busy does nothing
+    form.Cancel();
+  });
+  answer({});
+  QElapsedTimer clock;
+  clock.start();
+  form.ToggleMailbox();
+  EXPECT_LT(clock.elapsed(), 15000);
+  EXPECT_TRUE(busySeen);
+  EXPECT_GT(ticks, 5);  // the window's own events went on meanwhile
+  EXPECT_FALSE(form.connected());
+  EXPECT_FALSE(form.busy());
+  ASSERT_EQ(messageTexts().size(), 1);
+  EXPECT_EQ(messageTexts().first(), QStringLiteral("Cancelled."));
 }
 
 TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
