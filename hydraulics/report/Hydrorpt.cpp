@@ -58,6 +58,8 @@ const char* const kSummaryNames[10] = {"Flowrate", "Pressure", "Depth", "MudWt",
                                        "ECD",      "HHP",      "Impact", "Nozzle", "HSI"};
 
 constexpr int kSummaryTop = 3000;
+// How far the last column of a table stays inside the page frame.
+constexpr int kFrameInset = 120;
 constexpr int kOptTop = 4200;
 constexpr int kAnnularTop = 7200;
 // The sub-reports start small and grow; what lies below them moves down with them.
@@ -166,7 +168,8 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
                         true);
   ann->backStyle = reports::BackStyle::Opaque;
   const int annLeft[6] = {0, 4300, 5600, 6900, 8200, 9500};
-  const int annWidth[6] = {4300, 1300, 1300, 1300, 1300, 1300};
+  // The last column stops short of the page frame, so that its right-aligned text clears the line.
+  const int annWidth[6] = {4300, 1300, 1300, 1300, 1300, 1300 - kFrameInset};
   for (int i = 0; i < 6; ++i)
     AddLabel(rh, QStringLiteral("lblAnn%1").arg(i), QString(), annLeft[i], kAnnularTop + 260, annWidth[i], 620, true,
              i == 0 ? Qt::AlignLeft : Qt::AlignRight);
@@ -177,7 +180,7 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
   const char* const casingHeads[6] = {"Size", "Lb/ft", "O.D.", "I.D.", "Top", "Set Depth"};
   for (int i = 0; i < 6; ++i)
     AddLabel(rh, QStringLiteral("lblCas%1").arg(i), QString::fromUtf8(casingHeads[i]), i * 1800, kCasingTop + 260,
-             1800, 440, true, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+             i == 5 ? 1800 - kFrameInset : 1800, 440, true, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
   rh.add<reports::SubReport>(QStringLiteral("subCasing"), 0, kCasingTop + 720, w, 20)->canShrink = true;
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1000);
@@ -190,7 +193,7 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
   const char* const detailHeads[9] = {"#", "Description", "O.D.", "I.D.", "Length", "Pipe Drop", "Ann. Drop", "Total",
                                       "BF Wt"};
   const int detLeft[9] = {0, 400, 3800, 4800, 5800, 6800, 7800, 8800, 9800};
-  const int detWidth[9] = {400, 3400, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
+  const int detWidth[9] = {400, 3400, 1000, 1000, 1000, 1000, 1000, 1000, 1000 - kFrameInset};
   for (int i = 0; i < 9; ++i)
     AddLabel(ph, QStringLiteral("lblDet%1").arg(i), QString::fromUtf8(detailHeads[i]), detLeft[i], 520, detWidth[i],
              460, true, i < 2 ? Qt::AlignLeft : Qt::AlignRight);
@@ -406,7 +409,7 @@ void Hydrorpt::ReportEnd() {
 AnnularSubReport::AnnularSubReport() : CommonReport(QStringLiteral("AnnularSubReport")) {
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 220);
   const int left[6] = {0, 4300, 5600, 6900, 8200, 9500};
-  const int width[6] = {4300, 1300, 1300, 1300, 1300, 1300};
+  const int width[6] = {4300, 1300, 1300, 1300, 1300, 1300 - kFrameInset};
   for (int i = 0; i < 6; ++i)
     AddField(d, QStringLiteral("txtAnn%1").arg(i), QString(), left[i], 0, width[i], 220,
              i == 0 ? Qt::AlignLeft : Qt::AlignRight);
@@ -446,7 +449,7 @@ void AnnularSubReport::ReportStart() { row_ = 0; }
 CasingSubreport::CasingSubreport() : CommonReport(QStringLiteral("CasingSubreport")) {
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 220);
   for (int i = 0; i < 6; ++i)
-    AddField(d, QStringLiteral("txtCas%1").arg(i), QString(), i * 1800, 0, 1800, 220,
+    AddField(d, QStringLiteral("txtCas%1").arg(i), QString(), i * 1800, 0, i == 5 ? 1800 - kFrameInset : 1800, 220,
              i == 0 ? Qt::AlignLeft : Qt::AlignRight);
   d.onFormat = [this, &d] {
     if (row_ >= kCasingPoints || casing_[static_cast<std::size_t>(row_)].Size.isEmpty()) {

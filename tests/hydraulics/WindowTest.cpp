@@ -278,6 +278,10 @@ TEST_F(HydraulicsWindowTest, ModelPowerLaw1OnlyWhenNoneIsStoredAndKeptAcrossTheP
     ASSERT_TRUE(w.print());
     EXPECT_GE(pages, 1);
     EXPECT_GT(QFile(pdf).size(), 1000);
+    if (qEnvironmentVariableIsSet("KELVANE_SAVE_REPORT")) {
+      QFile::remove(qEnvironmentVariable("KELVANE_SAVE_REPORT"));
+      QFile::copy(pdf, qEnvironmentVariable("KELVANE_SAVE_REPORT"));
+    }
     EXPECT_EQ(caller, QStringLiteral("HYDRAULICS"));
     EXPECT_EQ(w.modelList()->currentText(), QStringLiteral("Bingham Plastic"));
     EXPECT_EQ(session().Hydraulics.RheologyModel, kBinghamPlastic);
