@@ -26,6 +26,10 @@
 #include "core/translate/Translation.h"
 #include "core/units/Units.h"
 #include "editor/JobWindowRules.h"
+#include "editor/costs/CostPages.h"
+#include "editor/days/DayCalendar.h"
+#include "editor/days/DayPage.h"
+#include "editor/days/ReportDays.h"
 #include "jobs/exchange/TransferFile.h"
 #include "jobs/startwindow/StartWindowRules.h"
 #include "platform/Dialogs.h"
@@ -79,6 +83,9 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   buildPages();
   buildMenus();
   buildStatus();
+  dayPage_ = new DayPage(*data_, container(QStringLiteral("DateInfoArea")), container(QStringLiteral("CommentsArea")),
+                         popmenu, this);
+  costs_ = new CostPages(*data_, container(QStringLiteral("CostsArea")), container(QStringLiteral("JobCostingArea")), this);
   connectCommands();
   endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
   resize(1100, 760);
@@ -341,6 +348,29 @@ void JobWindow::connectCommands() {
     });
   }
   connect(SSDBGrid4_10, &grid::DataGrid::currentCellChanged, this, [this] { daysOfBhaClicked(); });
+
+  // The day pages and the costs follow the current report day.
+  dayPage_->dayChanged = [this] {
+    const QDate day = session().context.CurrentReportDate;
+    const QString text = day.isValid() ? day.toString(QStringLiteral("dd-MMM-yyyy")) : QString();
+    Label3_2->setText(text);
+    DayStatus->setText(text);
+    costs_->UPDATEDAYCOSTS();
+    if (hooks.loadDayItems) hooks.loadDayItems();
+    if (hooks.loadReportDayItems) hooks.loadReportDayItems();
+  };
+  costs_->showDayCosts = [this] {
+    turnTo(MainTabs, Daily);
+    turnTo(DailyTabs, 3);
+  };
+  connect(Delday, &QAction::triggered, this, [this] { dayPage_->deleteDay(); });
+  for (int i = 0; i < 3; ++i) {
+    connect(OM[i], &QAction::triggered, this, [this, i] {
+      for (int k = 0; k < 3; ++k) OM[k]->setChecked(k == i);
+      dayPage_->viewMonths(i + 1);
+    });
+  }
+  connect(EDI, &QAction::triggered, this, [this] { turnTo(MainTabs, DailyItems); });
 }
 
 QWidget* JobWindow::container(const QString& name) const {
@@ -366,6 +396,7 @@ bool JobWindow::Form_Load() {
   unloaded_ = false;
   loaded_ = false;
   activated_ = false;
+  dayPage_->calendar()->setRange(CalendarEarliestDate(), CalendarLatestDate(QDate::currentDate()));
   mnuRepairMD->setChecked(ReadRepairFlag());
   setWindowTitle(JobWindowCaption());
   LoadScreenColors();
@@ -440,11 +471,9 @@ void JobWindow::UPDATESCREEN() {
   const int last = data_->bindBhaList(id);
   s.context.CurrentBHANumber = static_cast<qint16>(last > 0 ? last : 1);
   s.LogoPath = data_->source(0)->value(QStringLiteral("UNUSEDSTR1")).toString();
+  costs_->UPDATEJOBCOSTS();
   if (hooks.updateBha) hooks.updateBha();
-  data_->bindDays(id);
-  DayStatus->setText(s.context.CurrentReportDate.isValid()
-                         ? s.context.CurrentReportDate.toString(QStringLiteral("dd-MMM-yyyy"))
-                         : QString());
+  dayPage_->UpdATEDAYinfo();
 }
 
 void JobWindow::Form_Unload(bool hideOnly) {
@@ -497,12 +526,33 @@ void JobWindow::SSTab1_Click(int tabControl, int page) {
         case Daily:
           if (TDBMask1_0->text().toInt() == 0) TDBMask1_0->setText(QStringLiteral("2400"));
           break;
-        case DailyItems: run(hooks.resetDailyGrid); break;
+        case DailyItems: {
+          Session& s = session();
+          const bool hasDay = s.context.CurrentReportDate.isValid() &&
+                              ReportDays(data_->database(), s.context.CurrentJobID).hasDay(s.context.CurrentReportDate);
+          if (hasDay) {
+            run(hooks.loadDayItems);
+          } else {
+            platform::MsgBox(QStringLiteral(" YOU MUST FIRST SELECT A DATE ON THE CALENDER"), platform::Buttons::OK,
+                             platform::Icon::Information);
+            ++switching_;
+            tabs_[MainTabs]->setCurrentIndex(Daily);
+            tabs_[DailyTabs]->setCurrentIndex(0);
+            --switching_;
+          }
+          run(hooks.resetDailyGrid);
+          break;
+        }
         case Reports: run(hooks.reportsShown); break;
         default: break;
       }
       break;
     case JobTabs:
+      if (page == 1) {
+        costs_->jobGrid()->hide();
+        costs_->UPDATEJOBCOSTS();
+        if (!costs_->crossTabShown()) costs_->jobGrid()->show();
+      }
       if (page == 2) run(hooks.measurementUnitsShown);
       if (page == 3) run(hooks.jobSummaryShown);
       break;
@@ -512,6 +562,7 @@ void JobWindow::SSTab1_Click(int tabControl, int page) {
     case DailyTabs:
       if (page == 2 && (TDBMask1_0->text().trimmed().isEmpty() || TDBMask1_0->text() == QLatin1String("____")))
         TDBMask1_0->setText(QStringLiteral("2400"));
+      if (page == 3) costs_->UPDATEDAYCOSTS();
       break;
     default: break;
   }
@@ -566,10 +617,14 @@ void JobWindow::setLogo() {
 
 void JobWindow::daysOfBhaClicked() {
   data::DataSource* days = data_->source(50);
-  if (!days->hasCurrent()) return;
+  if (!loaded_ || !days->hasCurrent()) return;
   const QDate day = data::ReadDateText(days->value(0).toString());
   if (!day.isValid()) return;
   session().context.CurrentReportDate = day;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  dayPage_->calendar()->setCurrentDate(day);
+  dayPage_->dayClick(day);
+  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace kelvane::editor

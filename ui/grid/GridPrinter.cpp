@@ -110,7 +110,8 @@ int PrintGrid(const DataGrid& grid, QPagedPaintDevice& device, const GridPrintOp
       y += line;
     }
     p.drawText(QRectF(0, page.height() - footerHeight, page.width(), footerHeight), Qt::AlignCenter,
-               options.pageFooter.arg(pageNo).arg(pages));
+               (options.pageFooter.contains(QLatin1String("%2")) ? options.pageFooter.arg(pageNo).arg(pages)
+                                                                 : options.pageFooter.arg(pageNo)));
   }
   p.end();
   return pages;

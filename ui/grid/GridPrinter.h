@@ -17,7 +17,7 @@ struct GridPrintOptions {
   QMarginsF marginsMm{15.0, 15.0, 15.0, 15.0};
   bool landscape = false;
   int fontPoints = 9;
-  QString pageFooter = QStringLiteral("Page %1 of %2");
+  QString pageFooter = QStringLiteral("Page %1 of %2");  // %2 (the page count) may be left out
 };
 
 // Paints onto a printer or PDF writer the caller has set up. Returns the number of pages.

@@ -1,0 +1,75 @@
+#pragma once
+// The cost pages of the job window: the day's cost lines ("Costs" of the DAILY tab, grid
+// SSDBGrid4(7) on Data2(49)), the job's lines and their cross-table ("JOB COSTING", grids
+// SSDBGrid4(9) on Data2(43) and SSDBGrid4(0) on Data2(12)), the totals, the copy of the
+// previous day's lines and the printing. The rules are in CostRules.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace kelvane::grid {
+class DataGrid;
+class DropDown;
+}
+
+namespace kelvane::editor {
+
+class JobData;
+
+// The grid layout both cost grids share, in the program folder.
+inline const QString kCostLayoutFile = QStringLiteral("jobcostgrid.grd");
+
+class CostPages : public QObject {
+  Q_OBJECT
+
+ public:
+  CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject* parent = nullptr);
+
+  // Turns the window to the day's "Costs" page (the JOB COSTING label's link).
+  std::function<void()> showDayCosts;
+
+  void UPDATEDAYCOSTS();
+  void UPDATEJOBCOSTS();
+  // Totals into their labels; the value.
+  double dayTotal();
+  double jobTotal();
+  // "Copy Previous Day's Costs": number of lines copied.
+  int copyPreviousDay();
+  // "Cross Query Summary" / "View Details".
+  void toggleCrossTab();
+  bool crossTabShown() const;
+  // Prints the visible job grid (lines or cross-table) to a PDF file.
+  bool printJobCosts(const QString& pdfPath, QString* error = nullptr);
+  // "Print Day's Costs": the day cost sheet in the preview window.
+  void printDayCosts();
+
+  grid::DataGrid* dayGrid() const { return grid7_; }
+  grid::DataGrid* jobGrid() const { return grid9_; }
+  grid::DataGrid* crossGrid() const { return grid0_; }
+  QLabel* dayTotalLabel() const { return label21_; }
+  QLabel* jobTotalLabel() const { return label14_; }
+  QPushButton* crossButton() const { return ssCommand6_; }
+
+ private:
+  void setUpDayGrid();
+  void setUpJobGrid();
+  void afterDayColumn(int column);
+  void afterJobColumn(int column);
+  void saveLayout(grid::DataGrid* grid);
+
+  JobData& data_;
+  grid::DataGrid* grid7_ = nullptr;
+  grid::DataGrid* grid9_ = nullptr;
+  grid::DataGrid* grid0_ = nullptr;
+  grid::DropDown* groups_ = nullptr;
+  grid::DropDown* methods_ = nullptr;
+  QLabel* label21_ = nullptr;
+  QLabel* label14_ = nullptr;
+  QPushButton* ssCommand6_ = nullptr;
+};
+
+}  // namespace kelvane::editor

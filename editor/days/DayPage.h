@@ -1,0 +1,83 @@
+#pragma once
+// The "Date/Info" and "Comments" pages of the DAILY tab: the calendar of report days, the
+// day record's fields, the day commands and the pop-up menu of the calendar. It works on
+// the job's named day sources (Data2(29) the current day's record, Data2(38) the days) and
+// settles the session's CurrentReportDate; `dayChanged` tells the window that the day
+// changed (the label, the costs and the activity pages follow it).
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelvane::grid {
+class FieldBinder;
+}
+
+namespace kelvane::editor {
+
+class DayCalendar;
+class JobData;
+
+class DayPage : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds its controls into the two page containers.
+  DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QMenu* popup, QObject* parent = nullptr);
+  ~DayPage() override;
+
+  // Run when the current report day changed.
+  std::function<void()> dayChanged;
+
+  // Reloads the job's days, tags the calendar, settles CurrentReportDate, shows the day.
+  void UpdATEDAYinfo();
+  // Makes `day` current and shows it (the latest day when it has no record).
+  void updatedayclick(const QDate& day);
+  // A click on a calendar day: shows a day with a record, or asks to add one.
+  void dayClick(const QDate& day);
+  // Asks and adds a day; true when it was added (and is now current).
+  bool CreateNewDateInfo(const QDate& day);
+  // "Add New Day" of the activity page: the day after the current one, filled from the
+  // previous day.
+  bool CreateNewDateInfofromItems(const QDate& day);
+  // Pop-up "Delete": the calendar's day with its activity rows and cost lines.
+  void deleteDay();
+  // "View": 1 to 3 months.
+  void viewMonths(int count);
+  // "Copy Previous" and "&Update Record".
+  void copyPrevious();
+  bool updateRecord();
+  // The comment's spell check.
+  void spellCheckComment();
+
+  DayCalendar* calendar() const { return calendar_; }
+  QLineEdit* field(int index) const;  // Vtext3(index), 0..11, 44, 45
+  QPlainTextEdit* comment() const { return text3_; }
+  QPushButton* updateButton() const { return update_; }
+  QPushButton* copyButton() const { return copy_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void showDay();
+  void tag();
+
+  JobData& data_;
+  DayCalendar* calendar_ = nullptr;
+  QMenu* popup_ = nullptr;
+  std::map<int, QLineEdit*> fields_;
+  QPlainTextEdit* text3_ = nullptr;
+  QPushButton* update_ = nullptr;
+  QPushButton* copy_ = nullptr;
+  QPushButton* spell_ = nullptr;
+  grid::FieldBinder* binder_ = nullptr;
+};
+
+}  // namespace kelvane::editor
