@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "reports/bha/ActiveReport10.h"
+#include "reports/bha/ActiveReport15.h"
 #include "reports/bha/ActiveReport5.h"
 #include "reports/bha/ActiveReport6_1.h"
 #include "reports/bha/ActiveReport7.h"
@@ -44,7 +45,7 @@ const std::vector<Entry>& Table() {
       {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::ActiveReport14>(); }},
-      {19, "rptBHAProposal", "ActiveReport15", nullptr},
+      {19, "rptBHAProposal", "ActiveReport15", [] { return std::make_shared<bha::ActiveReport15>(); }},
       {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::CorvalisBHA>(); }},
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
       {22, "rptMotor", "PDMMotorReport", [] { return std::make_shared<bha::PDMMotorReport>(); }},

@@ -445,3 +445,23 @@ TEST_F(BhaRunReports, RotarySteerableReport) {
   pages = run(rptRotarySteerable);
   EXPECT_EQ(NamedText(pages[0], "bitdrop"), "N/A") << "the stored TFA decides";
 }
+
+TEST_F(BhaRunReports, ProposalOfABhaNotYetRun) {
+  exec("DELETE FROM tbljobdateitems");
+  exec("UPDATE tblBHAINFO SET Othernum4 = 10");  // 1000 to 2500 in 10 hours
+  QVector<PagePtr> pages = run(rptBHAProposal);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(NamedText(pages[0], "TOTALROP"), "150.0ft/hr");
+  EXPECT_EQ(NamedText(pages[0], "lblWell"), "BHA PROPOSAL");
+  EXPECT_EQ(NamedText(pages[0], "txtJet3"), "12");
+  EXPECT_EQ(NamedText(pages[0], "txtJet4"), "");
+  EXPECT_TRUE(Text(pages[0]).contains("|DP-1|")) << Text(pages[0]).toStdString();
+  EXPECT_TRUE(Overprints(*pages[0]).isEmpty()) << Overprints(*pages[0]).join("\n").toStdString();
+  pdfText(pages, "bha-proposal");
+
+  setUnits(true);
+  exec("UPDATE tblBHAINFO SET Othernum4 = 0");
+  pages = run(rptBHAProposal);
+  EXPECT_EQ(NamedText(pages[0], "TOTALROP"), " --- ");
+  EXPECT_EQ(NamedText(pages[0], "txtJet1"), "9.5");
+}

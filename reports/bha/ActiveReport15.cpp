@@ -1,0 +1,175 @@
+#include "reports/bha/ActiveReport15.h"
+
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/format/FieldValue.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "hydraulics/Geometry.h"
+#include "reports/bha/RunLayout.h"
+#include "reports/bha/WellHeader.h"
+#include "reports/common/Logos.h"
+
+namespace kelvane::bha {
+
+using namespace reports;
+using units::Quantity;
+
+namespace {
+
+constexpr int kW = ActiveReport15::kLayoutWidth;
+constexpr int kColumnsTop = 2430;
+constexpr int kRows = kColumnsTop + 260;
+constexpr int kCommentTop = kRows + 8 * kRunRow + 60;
+
+}  // namespace
+
+ActiveReport15::ActiveReport15() : BhaRunReport(QStringLiteral("ActiveReport15")) {
+  pageSettings.leftMargin = pageSettings.rightMargin = 540;
+  pageSettings.topMargin = pageSettings.bottomMargin = 540;
+  printWidth = kW;
+
+  Section& h = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), kCommentTop + 720);
+  AddWellHeader(h, {0, 0, 2700, 7100 - 2970, 4000, 5900, 6950, 5900, 6950, 1260, 7150, 7900, QStringLiteral("Label24"),
+                    QStringLiteral("Well Name:"), QStringLiteral("BHA TYPE:")});
+  h.get<Label>(QStringLiteral("lblWell")).text = QStringLiteral("BHA PROPOSAL");
+  h.get<Image>(QStringLiteral("Image2")).sizeMode = SizeMode::Zoom;
+  h.get<Label>(QStringLiteral("TWN")).font.size = 7;
+  for (const char* name : {"txtField", "TWN", "LblLegalLoc", "Field38", "Field39"}) {
+    Control* c = h.control(QLatin1String(name));
+    c->width = kW - c->left;
+  }
+  h.addLine(QStringLiteral("Line1"), 0, 2370, kW, 2370);
+
+  Heading(h, QStringLiteral("lblBit"), QStringLiteral("Bit Data"), 0, kColumnsTop, 2850);
+  Heading(h, QStringLiteral("lblMotor"), QStringLiteral("Motor Data"), 2910, kColumnsTop, 2840);
+  Heading(h, QStringLiteral("lblSummary"), QStringLiteral("Expectations"), 5805, kColumnsTop, kW - 5805);
+  for (const auto& [name, x] : {std::pair{"Line2", 2880}, std::pair{"Line3", 5780}})
+    h.addLine(QLatin1String(name), x, kColumnsTop, x, kCommentTop - 60);
+  Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, kRows, 1300);
+  Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, kRows, 1480);
+  PairRows(h, 60, kRows + kRunRow, 900, 1880, {{"Type Bit", "Field35", "Type Bit"}, {"TFA", "txtTFA"}});
+  Caption(h, QStringLiteral("Label73"), QStringLiteral("JETS"), 60, kRows + 3 * kRunRow, 500)->backStyle =
+      BackStyle::Opaque;
+  for (int k = 1; k <= 10; ++k)
+    CodeValue(h, QStringLiteral("txtJet%1").arg(k), 600 + ((k - 1) % 5) * 450, kRows + (k <= 5 ? 3 : 4) * kRunRow, 430)
+        ->alignment = Qt::AlignHCenter;
+
+  Value(h, QStringLiteral("Field42"), QStringLiteral("Motor Description"), 2970, kRows, 2760);
+  PairRows(h, 2970, kRows + kRunRow, 1000, 1760,
+           {{"Model:", "Field43", "Motor Model"},
+            {"Pad OD", "Field28", "Motor Pad OD"},
+            {"MFG.", "Field44", "Motor MFG"},
+            {"Bend °", "Field45", "Motor Bend"}});
+  Caption(h, QStringLiteral("capStator"), QStringLiteral("Lobe/Stage"), 2970, kRows + 5 * kRunRow, 1000);
+  Value(h, QStringLiteral("Field46"), QStringLiteral("Motor Stator"), 3970, kRows + 5 * kRunRow, 880);
+  Value(h, QStringLiteral("txtMotorStages"), QStringLiteral("Motor_Stages"), 4850, kRows + 5 * kRunRow, 880);
+  PairRows(h, 2970, kRows + 6 * kRunRow, 1000, 1760,
+           {{"Bit to Bend", "Field47", "Bit to Bend", "0.00"}, {"Motor Diff", "Field48", "Otherstr1"}});
+
+  PairRows(h, 5865, kRows, 1350, kW - 7215,
+           {{"Start Depth", "txtStartDepth", "Prop_Startdepth", "#,##0.00"},
+            {"End Depth", "txtEndDepth", "Othernum5", "#,##0.00"},
+            {"Drilling Hours", "txtHours", "Othernum4", "#,##0.00"},
+            {"Avg  ROP:", "TOTALROP"}});
+  Caption(h, QStringLiteral("Label42"), QStringLiteral("Incl."), 5865, kRows + 5 * kRunRow, 1350)->backStyle =
+      BackStyle::Opaque;
+  Caption(h, QStringLiteral("Label44"), QStringLiteral("IN"), 7215, kRows + 4 * kRunRow, 700)->alignment = Qt::AlignHCenter;
+  Caption(h, QStringLiteral("Label45"), QStringLiteral("OUT"), 7915, kRows + 4 * kRunRow, 700)->alignment = Qt::AlignHCenter;
+  Value(h, QStringLiteral("txtIncIn"), QStringLiteral("Inc In"), 7215, kRows + 5 * kRunRow, 700, QStringLiteral("0.0"))
+      ->alignment = Qt::AlignHCenter;
+  Value(h, QStringLiteral("txtIncOut"), QStringLiteral("Inc Out"), 7915, kRows + 5 * kRunRow, 700, QStringLiteral("0.0"))
+      ->alignment = Qt::AlignHCenter;
+
+  Heading(h, QStringLiteral("lblComment"), QStringLiteral("Comments"), 0, kCommentTop, kW);
+  Field* comment = Value(h, QStringLiteral("txtComment"), QStringLiteral("Performance Expanation"), 60,
+                         kCommentTop + 260, kW - 120);
+  comment->font.size = 8;
+  comment->height = 2 * kRunRow + 40;
+  comment->canGrow = true;
+  for (const auto& c : h.controls())
+    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->wordWrap = true;
+  h.onFormat = [this] { ReportHeader_Format(); };
+
+  Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 540);
+  Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 180);
+  AddToolList(*this, 255, 255,
+              {{"Label10", "#", "Field5", "Item No", 0, 315},
+               {"Label11", "Description", "Field8", "TBLBHAITEMS.Description", 330, 2100},
+               {"Label12", "MFG", "Field44d", "MFG", 2430, 630},
+               {"Label13", "Serial #", "Field10", "Serial Number", 3075, 1170},
+               {"Label14", "I.D.", "txtIDFrac", "IDFrac", 4245, 810},
+               {"Label15", "O.D.", "txtODFrac", "ODFrac", 5055, 810},
+               {"Label16", "Length", "Field9", "TBLBHAITEMS.Length", 5865, 900, "#,##0.00"},
+               {"Label17", "Sum ", "Label19", "", 6765, 810},
+               {"Label18", "Top Conn", "Label21", "", 7575, kW - 7575}},
+              kW);
+  ph.onFormat = [this] {
+    SetPageFrame();
+    ShowToolHeadingsOnContinuedPages(*this);
+  };
+  // The rows print at size 6 whatever their number.
+  d.onFormat = [this] {
+    FormatToolRow({"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21", "Field44d"}, "Field8");
+    for (const char* name : {"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21", "Field44d"})
+      get<TextControl>(QLatin1String(name)).font.size = 6;
+  };
+
+  addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 285);
+  AddRunFooter(*this, kW, QStringLiteral("BHA Proposal"));
+  addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
+}
+
+void ActiveReport15::ReportStart() {
+  StartRun();
+  ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
+  for (const char* name : {"lblSummary", "Label42"}) ApplySchemeColors(*control(QLatin1String(name)), 1);
+  for (const char* name : {"lblBit", "lblMotor"}) ApplySchemeColors(*control(QLatin1String(name)), 2);
+  for (const char* name : {"lblComment", "lblDetail", "lblDetailp"}) ApplySchemeColors(*control(QLatin1String(name)), 3);
+  ApplySchemeBackground(get<Label>(QStringLiteral("Label73")));
+  FillLegalLocation(*this);
+  for (const char* name : {"TWN", "LblLegalLoc"}) {
+    Control* box = control(QLatin1String(name));
+    box->width = kW - box->left;
+  }
+}
+
+void ActiveReport15::ReportHeader_Format() {
+  const Session& s = session();
+  const SessionContext& c = s.context;
+  const units::UnitSet& u = s.UnitSets[1];
+  LoadReportLogo(get<Image>(QStringLiteral("Image2")));
+  int jets = 0;
+  QSqlQuery info;
+  try {
+    info = db::Exec(db::Open(c.JobDatabasePath),
+                    QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
+                    {c.CurrentJobID, int(c.CurrentBHANumber)});
+    if (info.next()) {
+      auto field = [&](const char* name) { return Val(GetFieldValue(info, QLatin1String(name))); };
+      const double start = field("Prop_Startdepth"), end = field("Othernum5"), hours = field("Othernum4");
+      get<Label>(QStringLiteral("TOTALROP")).text =
+          hours > 0 ? Format((end - start) / hours, QStringLiteral("#.0")) + u.UnitLabel(Quantity::LENGTH) +
+                          QStringLiteral("/hr")
+                    : QStringLiteral(" --- ");
+      jets = int(field("NumJets"));
+    }
+  } catch (const db::DbError&) {
+  }
+  const double tfa = hydraulics::GetBHATFA();
+  get<Label>(QStringLiteral("txtTFA")).text =
+      Format(tfa * u.UnitFactor(Quantity::TFA), QStringLiteral("0.00")) + u' ' + u.UnitLabel(Quantity::TFA);
+  const double jetsFactor = u.UnitFactor(Quantity::JETS);
+  const QString picture = jetsFactor != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#");
+  for (int k = 1; k <= 10; ++k) {
+    Label& box = get<Label>(QStringLiteral("txtJet%1").arg(k));
+    box.visible = jets >= k;
+    if (box.visible) box.text = Format(Val(GetFieldValue(info, QStringLiteral("Jet%1").arg(k))) * jetsFactor, picture);
+  }
+}
+
+void ActiveReport15::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::Standard)); }
+
+}  // namespace kelvane::bha
