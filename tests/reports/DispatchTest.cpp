@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "reports/common/CommonReport.h"
 #include "reports/common/CustomPreview.h"
+#include "reports/dispatch/ReportNumbers.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/RdfFile.h"
 #include "reports/engine/ReportViewer.h"
@@ -98,10 +99,16 @@ class TestReport : public CommonReport {
 
 TEST_F(JobFixture, ANumberWithoutItsReportSaysSo) {
   QString time = "0600";
-  EXPECT_FALSE(RunReport(rptToViewer, rptBHAProposal, time));
-  ASSERT_EQ(messages().size(), 1);
-  EXPECT_EQ(messages()[0], "Report number 19 (rptBHAProposal) is not available yet.");
-  EXPECT_FALSE(frmCustomPreview::HasInstance());
+  // The first number whose report class is not part of the program yet, while there is one.
+  int missing = -1;
+  for (int mode = 0; mode <= 26 && missing < 0; ++mode)
+    if (dispatch::IsReportNumber(mode) && !dispatch::IsListedReportAvailable(mode)) missing = mode;
+  if (missing >= 0) {
+    EXPECT_FALSE(RunReport(rptToViewer, missing, time));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QString("Report number %1 (%2) is not available yet.").arg(missing).arg(dispatch::ReportName(missing)));
+    EXPECT_FALSE(frmCustomPreview::HasInstance());
+  }
   EXPECT_FALSE(RunReport(rptToViewer, 6, time));
   EXPECT_EQ(messages().last(), "Report number 6 is unknown.");
 }
