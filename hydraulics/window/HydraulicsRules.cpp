@@ -47,13 +47,19 @@ QString ModelTextAtOpening(const QString& stored) { return stored.trimmed().isEm
 
 bool RunSolveMode(HydraulicsEngine& engine) {
   HydraulicsState& st = engine.state();
+  // A search that fails half-way leaves the gpm of its last step in the flow rate; the
+  // entered flow (job units) is what stays then, and what is saved.
+  const double enteredFlow = engine.input().FlowRate;
   bool ok = false;
   switch (st.SolveMode) {
     case kSolveFlow: ok = engine.SolveFlow(); break;
     case kSolveForTFA: ok = engine.SolveForTFA(); break;
     default: ok = engine.CalcHydraulics(); break;
   }
-  if (!ok) return false;
+  if (!ok) {
+    engine.input().FlowRate = enteredFlow;
+    return false;
+  }
   BitRecord bit = engine.hydraulicsCase().Bit;
   FillSummaryValues(engine, TFAOfBitRecord(bit));
   return true;

@@ -209,6 +209,22 @@ TEST_F(HydraulicsWindowTest, SolveFlowFindsTheFlowForThePressure) {
   EXPECT_NEAR(Val(rows["Bit Drop "]), 1342.1, 0.3);
 }
 
+TEST_F(HydraulicsWindowTest, AFlowSearchThatFailsKeepsTheEnteredFlowRate) {
+  // Collars wider than the hole: every calculation of the search is refused.
+  sql(QStringLiteral("UPDATE [tblBHAitems] SET [ODFrac] = '9' WHERE [Item No] = 2"));
+  sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 1514.2"));
+  session().Hydraulics.SolveMode = kSolveFlow;
+  {
+    HydraulicsWindow w;
+    EXPECT_FALSE(w.Calculate());
+    EXPECT_DOUBLE_EQ(session().HydraulicsInputs[1].FlowRate, 1514.2);
+    ASSERT_FALSE(platform::Dialogs::history().isEmpty());
+    EXPECT_TRUE(platform::Dialogs::history().last().text.startsWith(QStringLiteral("Your specified OD for item #Drill collar")));
+    w.close();
+  }
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT [Flowrate] FROM [tblbhahydinputs]")).toDouble(), 1514.2);
+}
+
 TEST_F(HydraulicsWindowTest, SolveForTFAPicksJetsAndStoresThem) {
   session().Hydraulics.SolveMode = kSolveForTFA;
   sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [PRESSURE] = 2500"));
@@ -403,6 +419,27 @@ TEST_F(HydraulicsWindowTest, ASaveThatFailsIsShownAndTheWindowStaysOpen) {
   EXPECT_TRUE(w.gotoBHAs());
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(scalar(QStringLiteral("SELECT [Depth] FROM [tblbhahydinputs]")).toDouble(), 9000);
+}
+
+TEST_F(HydraulicsWindowTest, OpenedAsTheMenusOpenItPrintsToPdfAndGoesBack) {
+  const QString pdf = folders_->root() + QStringLiteral("/fromMenu.pdf");
+  platform::Dialogs::script({}, {pdf});
+  bool printed = false;
+  QTimer::singleShot(0, [&] {
+    auto* w = qobject_cast<HydraulicsWindow*>(QApplication::activeModalWidget());
+    if (!w) return;
+    QTimer::singleShot(0, [] {
+      if (frmCustomPreview::HasInstance()) {
+        frmCustomPreview::Instance()->miFEPDF();
+        frmCustomPreview::Instance()->miFClose();
+      }
+    });
+    printed = w->print();
+    w->gotoBHAs();
+  });
+  ASSERT_TRUE(ShowHydraulicsWindow(nullptr, QStringLiteral("J1"), 1, true));
+  EXPECT_TRUE(printed);
+  EXPECT_GT(QFile(pdf).size(), 1000);
 }
 
 TEST_F(HydraulicsWindowTest, ABHAWithoutItemsIsRefused) {
