@@ -35,6 +35,7 @@
 #include "hydraulics/Summary.h"
 #include "hydraulics/report/Hydrorpt.h"
 #include "jobs/records/Casing.h"
+#include "jobs/records/CasingWindows.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CustomPreview.h"
 #include "reports/engine/ReportViewer.h"
@@ -466,29 +467,10 @@ void HydraulicsWindow::load() {
   // Casing grid.
   SSGrid2->setDataSource(casingRows_);
   SSGrid2->setColumns(jobs::CasingGridFields());
-  for (int i = 0; i < SSGrid2->columnCount(); ++i) {
-    grid::Column* c = SSGrid2->column(i);
-    QString caption = jobs::CasingCaption(c->field(), u);
-    if (i == 0) caption = QStringLiteral("Job ID");
-    if (i == 7) caption = QStringLiteral("Run After BHA#");
-    c->setCaption(caption.isEmpty() ? c->field() : caption);
-    c->setNumberFormat(jobs::CasingFormat(c->field(), u));
-    if (i >= 2 && i <= 6) c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (i >= 2) c->setKeyFilter(grid::KeyFilter::Numeric());
-    c->setWidthTwips(1500);
-  }
-  SSGrid2->column(QStringLiteral("Size"))->setDropDown(SSDropDown1);
-  SSDropDown1->setDataField(QStringLiteral("Size"));
-  SSDropDown1->setHeaderLines(2);
-  SSDropDown1->hideAllColumns();
-  for (const char* name : {"Size", "Weight2", "ID2", "OD2"}) {
-    if (grid::Column* c = SSDropDown1->column(QString::fromLatin1(name))) {
-      c->setVisible(true);
-      c->setCaption(jobs::CasingCaption(c->field(), u));
-      c->setNumberFormat(jobs::CasingFormat(c->field(), u));
-      c->setWidthTwips(1200);
-    }
-  }
+  jobs::SetUpCasingColumns(*SSGrid2, *SSDropDown1, u);
+  SSGrid2->column(0)->setCaption(QStringLiteral("Job ID"));
+  SSGrid2->column(7)->setCaption(QStringLiteral("Run After BHA#"));
+  for (int i = 0; i < SSGrid2->columnCount(); ++i) SSGrid2->column(i)->setWidthTwips(1500);
   const QString job2 = job;
   SSGrid2->events.onAddNew = [this, job2] { SSGrid2->setCell(QStringLiteral("JOB ID"), job2); };
   SSGrid2->events.lostFocus = [this] { reloadCasingTable(); };

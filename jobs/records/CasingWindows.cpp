@@ -79,22 +79,21 @@ frmLoadCasing::frmLoadCasing(QWidget* parent) : QDialog(parent) {
 
 frmLoadCasing::~frmLoadCasing() = default;
 
-void frmLoadCasing::setUpColumns() {
-  const units::UnitSet& units = session().UnitSets[1];
-  for (int i = 0; i < SSGrid2->columnCount(); ++i) {
-    grid::Column* c = SSGrid2->column(i);
+void SetUpCasingColumns(grid::DataGrid& grid, grid::DropDown& dropDown, const units::UnitSet& units) {
+  for (int i = 0; i < grid.columnCount(); ++i) {
+    grid::Column* c = grid.column(i);
     const QString caption = CasingCaption(c->field(), units);
     c->setCaption(caption.isEmpty() ? c->field() : caption);
     c->setNumberFormat(CasingFormat(c->field(), units));
     if (i >= 2 && i <= 6) c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (i >= 2) c->setKeyFilter(grid::KeyFilter::Numeric());
   }
-  SSGrid2->column(QStringLiteral("Size"))->setDropDown(SSDropDown1);
-  SSDropDown1->setDataField(QStringLiteral("Size"));
-  SSDropDown1->setHeaderLines(2);
-  SSDropDown1->hideAllColumns();
+  grid.column(QStringLiteral("Size"))->setDropDown(&dropDown);
+  dropDown.setDataField(QStringLiteral("Size"));
+  dropDown.setHeaderLines(2);
+  dropDown.hideAllColumns();
   for (const char* name : {"Size", "Weight2", "ID2", "OD2"}) {
-    if (grid::Column* c = SSDropDown1->column(QString::fromLatin1(name))) {
+    if (grid::Column* c = dropDown.column(QString::fromLatin1(name))) {
       c->setVisible(true);
       c->setCaption(CasingCaption(c->field(), units));
       c->setNumberFormat(CasingFormat(c->field(), units));
@@ -102,6 +101,8 @@ void frmLoadCasing::setUpColumns() {
     }
   }
 }
+
+void frmLoadCasing::setUpColumns() { SetUpCasingColumns(*SSGrid2, *SSDropDown1, session().UnitSets[1]); }
 
 void frmLoadCasing::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

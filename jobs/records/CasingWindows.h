@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/data/DataSource.h"
+#include "core/units/UnitSet.h"
 
 class QComboBox;
 class QGroupBox;
@@ -23,6 +24,10 @@ class FieldBinder;
 }  // namespace kelvane::grid
 
 namespace kelvane::jobs {
+
+// The columns of a grid over the job's casing rows and its Size drop-down of the casing
+// catalogue, in the job's units: captions, formats, alignment, numeric keys.
+void SetUpCasingColumns(grid::DataGrid& grid, grid::DropDown& dropDown, const units::UnitSet& units);
 
 class frmLoadCasing : public QDialog {
   Q_OBJECT
