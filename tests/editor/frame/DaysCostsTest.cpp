@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/data/DataSource.h"
+#include "editor/GridLayouts.h"
 #include "editor/JobWindowRules.h"
 #include "editor/SpellCheck.h"
 #include "editor/costs/CostPages.h"
@@ -344,6 +345,58 @@ TEST(SpellCheck, CorrectsWordsAndSaysWhenNoDictionaryIsThere) {
   bool changed = false;
   EXPECT_EQ(editor::SPELLCHECK("Teh bit was pulled\n", &changed, &en), "The bit was pulled");
   EXPECT_TRUE(changed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CostsTest, ActivityLayoutResetComesBackToItsMasterCopy) {
+  grid::DataGrid g;
+  data::DataSource rows;
+  rows.setMemoryTable(QStringList({"Start Depth", "End Depth", "ROP", "Comment"}));
+  g.setDataSource(&rows);
+  g.setColumns({"Start Depth", "End Depth", "ROP", "Comment"});
+  const QVector<int> design = g.columnOrder();
+  // Neither file: the message, the columns stay.
+  platform::Dialogs::clearHistory();
+  EXPECT_FALSE(editor::ResetActivityLayout(g));
+  EXPECT_EQ(messages(), QStringList({"Contact QZX to obtain a file called GROUPMWDCP.grd"}));
+  EXPECT_EQ(g.columnOrder(), design);
+  // The first working layout becomes the master; later changes are undone by a reset.
+  g.moveColumn(2, 0);
+  const QVector<int> shipped = g.columnOrder();
+  ASSERT_TRUE(editor::SaveGridLayoutFile(g, editor::kActivityLayoutFile));
+  EXPECT_TRUE(editor::ResetActivityLayout(g));
+  EXPECT_TRUE(QFileInfo(AppPathFile(editor::kActivityMasterLayoutFile)).isFile());
+  g.moveColumn(3, 0);
+  ASSERT_TRUE(editor::SaveGridLayoutFile(g, editor::kActivityLayoutFile));
+  grid::DataGrid fresh;
+  fresh.setDataSource(&rows);
+  fresh.setColumns({"Start Depth", "End Depth", "ROP", "Comment"});
+  editor::LoadActivityLayout(fresh);
+  EXPECT_NE(fresh.columnOrder(), shipped);
+  EXPECT_TRUE(editor::ResetActivityLayout(fresh));
+  EXPECT_EQ(fresh.columnOrder(), shipped);
+}
+
+TEST_F(DaysTest, ReadOnlyDatabaseRefusesChangesWithAMessageAndKeepsEverything) {
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  // The program's one connection to the file no longer writes, as with a read-only file.
+  db::Exec(db(), "PRAGMA query_only = ON");
+  platform::Dialogs::clearHistory();
+  platform::Dialogs::script({"Yes", "OK", "OK", "Yes", "OK"});
+  EXPECT_FALSE(w->dayPage()->CreateNewDateInfo(QDate(2026, 3, 9)));
+  EXPECT_EQ(w->costPages()->copyPreviousDay(), -1);
+  w->dayPage()->calendar()->setCurrentDate(d6);
+  w->dayPage()->deleteDay();
+  EXPECT_EQ(messages().size(), 5) << messages().join("|").toStdString();
+  EXPECT_TRUE(messages().join("|").contains("readonly")) << messages().join("|").toStdString();
+  db::Exec(db(), "PRAGMA query_only = OFF");
+  EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Job ID]='A-100'"), 3);
+  EXPECT_EQ(count("SELECT count(*) FROM TblJobCost WHERE [JOB ID]='A-100'"), 4);
+  EXPECT_EQ(count("SELECT count(*) FROM tbljobdateitems WHERE [JOB ID]='A-100'"), 3);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "editor/GridLayouts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/settings/Settings.h"
+#include "platform/Dialogs.h"
+#include "ui/grid/GridLayoutFile.h"
+
+namespace kelvane::editor {
+namespace {
+
+// A copy that either completes or leaves the target as it was.
+bool copyOver(const QString& from, const QString& to) {
+  const QString partial = to + QStringLiteral(".partial");
+  QFile::remove(partial);
+  if (!QFile::copy(from, partial)) return false;
+  QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::WriteOwner);
+  if (QFileInfo::exists(to) && !QFile::remove(to)) {
+    QFile::remove(partial);
+    return false;
+  }
+  return QFile::rename(partial, to);
+}
+
+}  // namespace
+
+bool LoadGridLayoutFile(grid::DataGrid& grid, const QString& name) {
+  const QString path = AppPathFile(name);
+  return QFileInfo(path).isFile() && grid::LoadLayout(grid, path);
+}
+
+bool SaveGridLayoutFile(const grid::DataGrid& grid, const QString& name) { return grid::SaveLayout(grid, AppPathFile(name)); }
+
+void LoadActivityLayout(grid::DataGrid& grid) {
+  LoadGridLayoutFile(grid, kActivityDesignLayoutFile);
+  LoadGridLayoutFile(grid, kActivityLayoutFile);
+}
+
+bool ResetActivityLayout(grid::DataGrid& grid) {
+  const QString working = AppPathFile(kActivityLayoutFile);
+  const QString master = AppPathFile(kActivityMasterLayoutFile);
+  if (!QFileInfo(master).isFile()) {
+    if (!QFileInfo(working).isFile()) {
+      platform::MsgBox(QStringLiteral("Contact QZX to obtain a file called GROUPMWDCP.grd"));
+      return false;
+    }
+    copyOver(working, master);
+  }
+  copyOver(master, working);
+  return LoadGridLayoutFile(grid, kActivityLayoutFile);
+}
+
+}  // namespace kelvane::editor
