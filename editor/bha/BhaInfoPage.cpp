@@ -21,6 +21,7 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/BitRules.h"
 #include "editor/bha/DullDialog.h"
+#include "hydraulics/window/DataSheetDialogs.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/records/CasingWindows.h"
 #include "platform/Dialogs.h"
@@ -399,6 +400,23 @@ QWidget* BhaInfoPage::buildBit() {
   grid->addWidget(tfa, row, 1);
   grid->addWidget(tfaTag, row++, 2);
   grid->addWidget(new QLabel(QStringLiteral("Green data is input with Hydraulics."), page), row++, 0, 1, 4);
+  // The hydraulics window and the job's pump data.
+  auto* bitHydraulics = new QPushButton(QStringLiteral("HYDRAULICS"), page);
+  bitHydraulics->setObjectName(QStringLiteral("Command3(2)"));
+  connect(bitHydraulics, &QPushButton::clicked, this, [this] {
+    saveRow();
+    hydraulics::ShowHydraulicsWindow(window(), job_, bha_);
+    rows_->requery();
+    updateBitInfo();
+  });
+  auto* pumps = new QPushButton(QStringLiteral("PUMP INFO"), page);
+  pumps->setObjectName(QStringLiteral("cmdPumpInfo"));
+  connect(pumps, &QPushButton::clicked, this, [this] {
+    session().context.CurrentJobID = job_;
+    hydraulics::ShowPumpInfo(window());
+  });
+  grid->addWidget(bitHydraulics, row, 0);
+  grid->addWidget(pumps, row++, 1);
   grid->setRowStretch(row, 1);
   return page;
 }
@@ -438,7 +456,23 @@ QWidget* BhaInfoPage::buildMotor() {
   controls_.insert(rop->objectName(), rop);
   grid->addWidget(Caption(QStringLiteral("ROP"), page), i / 2, (i % 2) * 2);
   grid->addWidget(rop, i / 2, (i % 2) * 2 + 1);
-  grid->setRowStretch(i / 2 + 1, 1);
+  // The motor's and the rotary-steerable tool's own data sheets of this BHA.
+  auto* moreMotor = new QPushButton(QStringLiteral("MORE MOTOR INFO..."), page);
+  moreMotor->setObjectName(QStringLiteral("cmdMoreMotor"));
+  auto* steerable = new QPushButton(QStringLiteral("Rotary Steerable"), page);
+  steerable->setObjectName(QStringLiteral("cmdRotarySteerable"));
+  for (QPushButton* b : {moreMotor, steerable})
+    connect(b, &QPushButton::clicked, this, [this, b, moreMotor] {
+      saveRow();
+      session().context.CurrentJobID = job_;
+      session().context.CurrentBHANumber = static_cast<qint16>(bha_);
+      if (b == moreMotor) hydraulics::ShowMotorData(window());
+      else hydraulics::ShowRotarySteerableData(window());
+      rows_->requery();
+    });
+  grid->addWidget(moreMotor, i / 2 + 1, 0);
+  grid->addWidget(steerable, i / 2 + 1, 1);
+  grid->setRowStretch(i / 2 + 2, 1);
   return page;
 }
 
