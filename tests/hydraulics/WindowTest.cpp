@@ -23,6 +23,7 @@
 #include "reports/engine/ReportViewer.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/grid/GridLayoutFile.h"
 
 namespace kelvane::hydraulics {
 namespace {
@@ -440,6 +441,21 @@ TEST_F(HydraulicsWindowTest, OpenedAsTheMenusOpenItPrintsToPdfAndGoesBack) {
   ASSERT_TRUE(ShowHydraulicsWindow(nullptr, QStringLiteral("J1"), 1, true));
   EXPECT_TRUE(printed);
   EXPECT_GT(QFile(pdf).size(), 1000);
+}
+
+TEST_F(HydraulicsWindowTest, SummaryGridLayoutIsKeptInGridhydGrd) {
+  {
+    HydraulicsWindow w;
+    w.summaryGrid()->column(0)->setWidthTwips(2600);
+    ASSERT_TRUE(grid::SaveLayout(*w.summaryGrid(), folders_->program() + QStringLiteral("/gridhyd.grd")));
+  }
+  HydraulicsWindow w;
+  EXPECT_EQ(w.summaryGrid()->column(0)->widthTwips(), 2600);
+  // A damaged layout leaves the designed one.
+  test::WriteAll(folders_->program() + QStringLiteral("/gridhyd.grd"), "{ not a layout");
+  HydraulicsWindow again;
+  EXPECT_EQ(again.summaryGrid()->column(0)->widthTwips(), 1800);
+  EXPECT_EQ(again.summaryGrid()->recordCount(), 11);
 }
 
 TEST_F(HydraulicsWindowTest, ABHAWithoutItemsIsRefused) {
