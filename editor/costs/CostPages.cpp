@@ -1,6 +1,10 @@
 #include "editor/costs/CostPages.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QTableView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "assets/TableEditor.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
@@ -75,6 +80,25 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   QLabel* label22 = label(ControlArrayName(QStringLiteral("Label1"), 22), QStringLiteral("TOTAL DAY COST"), day);
   label21_ = label(ControlArrayName(QStringLiteral("Label1"), 21), QString(), day);
   label21_->setMinimumWidth(120);
+  // The drilling hours that can be dragged into a line.
+  auto* hours = new QGridLayout;
+  const char* kinds[] = {"Circulating", "Below Rotary", "Drilling"};
+  const char* scopes[] = {"Job", "BHA", "Day"};
+  for (int k = 0; k < 3; ++k) hours->addWidget(new QLabel(QString::fromLatin1(kinds[k]), day), 0, k + 1);
+  for (int sc = 0; sc < 3; ++sc) {
+    hours->addWidget(new QLabel(QString::fromLatin1(scopes[sc]), day), sc + 1, 0);
+    for (int k = 0; k < 3; ++k) {
+      QLabel* l = label(ControlArrayName(QStringLiteral("Label11"), sc * 3 + k), QStringLiteral("0"), day);
+      l->setFrameShape(QFrame::Panel);
+      l->setFrameShadow(QFrame::Sunken);
+      l->setToolTip(QStringLiteral("Drag the hours onto a cost line"));
+      l->installEventFilter(this);
+      label11_[sc * 3 + k] = l;
+      hours->addWidget(l, sc + 1, k + 1);
+    }
+  }
+  hours->setColumnStretch(4, 1);
+  d->addLayout(hours);
   dayBar->addWidget(copy);
   dayBar->addWidget(print);
   dayBar->addStretch(1);
@@ -175,6 +199,14 @@ void CostPages::setUpDayGrid() {
   grid7_->column(1)->setDropDown(groups_);
   grid7_->column(4)->setDropDown(methods_);
   grid::LoadLayout(*grid7_, AppPathFile(kCostLayoutFile));
+  QWidget* target = grid7_->view()->viewport();
+  target->setAcceptDrops(true);
+  target->installEventFilter(this);
+  dropTarget_ = target;
+  grid7_->events.dblClick = [this](int column) {
+    const grid::Column* c = grid7_->column(column);
+    if (c && c->field().compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0) editCostGroups();
+  };
 
   grid7_->events.beforeColUpdate = [this](int, const QVariant&, bool&) {
     const Session& s = session();
@@ -224,6 +256,58 @@ void CostPages::setUpJobGrid() {
   };
   grid0_->setDataSource(data_.source(12));
   grid0_->setAllowUpdate(false);
+}
+
+bool CostPages::eventFilter(QObject* watched, QEvent* event) {
+  for (int i = 0; i < 9; ++i) {
+    if (watched == label11_[i] && event->type() == QEvent::MouseButtonPress) {
+      dragged_ = i;
+      auto* drag = new QDrag(label11_[i]);
+      auto* mime = new QMimeData;
+      mime->setText(label11_[i]->text());
+      drag->setMimeData(mime);
+      drag->exec(Qt::CopyAction);
+      dragged_ = -1;
+      return true;
+    }
+  }
+  if (watched == dropTarget_ && dragged_ >= 0) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      static_cast<QDropEvent*>(event)->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QModelIndex at = grid7_->view()->indexAt(drop->position().toPoint());
+      if (at.isValid()) dropHours(dragged_, at.row());
+      drop->acceptProposedAction();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool CostPages::dropHours(int label, int row) {
+  if (label < 0 || label > 8 || !grid7_->setRow(row)) return false;
+  const HoursDrag hours = HoursDragOf(label, label11_[label]->text(), session().context.CurrentReportDate);
+  data::DataSource* line = data_.source(49);
+  if (grid7_->isAddRow()) StampDayLine(*line, session().context.CurrentJobID, session().context.CurrentReportDate);
+  if (!DropHours(*line, hours) || !grid7_->commitRow()) {
+    platform::MsgBox(line->lastError());
+    return false;
+  }
+  dayTotal();
+  return true;
+}
+
+void CostPages::editCostGroups() {
+  auto editor = assets::CreateForm18(grid7_->window());
+  editor->setFormCaption(QStringLiteral("Updating Lookup Table for Cost Groups"));
+  editor->setGridCaption(QStringLiteral("Cost Groups"));
+  editor->setSQLStatement(QStringLiteral("Select * from tbkcostgroup ORDER BY [COST GROUP]"));
+  editor->setLookupCaller(grid7_->window(), assets::CallerKind::JobWindow);
+  assets::ShowLookupEditor(*editor);
+  data_.source(41)->refresh();
 }
 
 void CostPages::saveLayout(grid::DataGrid* grid) { grid::SaveLayout(*grid, AppPathFile(kCostLayoutFile)); }

@@ -47,12 +47,22 @@ class CostPages : public QObject {
   // "Print Day's Costs": the day cost sheet in the preview window.
   void printDayCosts();
 
+  // The hour labels Label11(0..8) (filled by the activity computations).
+  QLabel* hoursLabel(int index) const { return (index >= 0 && index < 9) ? label11_[index] : nullptr; }
+  // The drop of hour label `label` on row `row` of the day grid. False when refused.
+  bool dropHours(int label, int row);
+  // The cost groups editor (double-click on the GROUP column).
+  void editCostGroups();
+
   grid::DataGrid* dayGrid() const { return grid7_; }
   grid::DataGrid* jobGrid() const { return grid9_; }
   grid::DataGrid* crossGrid() const { return grid0_; }
   QLabel* dayTotalLabel() const { return label21_; }
   QLabel* jobTotalLabel() const { return label14_; }
   QPushButton* crossButton() const { return ssCommand6_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void setUpDayGrid();
@@ -68,6 +78,9 @@ class CostPages : public QObject {
   grid::DropDown* groups_ = nullptr;
   grid::DropDown* methods_ = nullptr;
   QLabel* label21_ = nullptr;
+  QLabel* label11_[9] = {};
+  int dragged_ = -1;  // the hour label being dragged
+  QObject* dropTarget_ = nullptr;  // compared only, never followed (it may be going)
   QLabel* label14_ = nullptr;
   QPushButton* ssCommand6_ = nullptr;
 };

@@ -38,6 +38,21 @@ void StampDayLine(data::Cursor& line, const QString& jobId, const QDate& day) {
   line.setValue(QStringLiteral("Date"), StoredDate(day));
 }
 
+HoursDrag HoursDragOf(int label, const QString& caption, const QDate& day) {
+  static const char* methods[] = {"CIRCULATING HOURS", "BELOW ROTARY HOURS", "DRILLING HOURS"};
+  HoursDrag drag;
+  drag.method = QString::fromLatin1(methods[((label % 3) + 3) % 3]);
+  drag.description = label < 3 ? QStringLiteral(" FOR JOB") : label < 6 ? QStringLiteral(" FOR BHA") : day.toString(QStringLiteral("yyyy/MM/dd"));
+  drag.quantity = Val(caption);
+  return drag;
+}
+
+bool DropHours(data::Cursor& line, const HoursDrag& hours) {
+  return line.setValue(QStringLiteral("UNITS"), hours.quantity) &&
+         line.setValue(QStringLiteral("CHARGE METHOD"), hours.method) &&
+         line.setValue(QStringLiteral("IDENTIFIER DESCRIPTION"), hours.description) && PriceLine(line);
+}
+
 double SumColumn(const data::DataSource& source, const QString& field) {
   const int f = source.fieldIndex(field);
   if (f < 0) return 0;

@@ -30,6 +30,18 @@ void ApplyDayRate(data::Cursor& line, const QDate& day);
 // Before any change of a day line: its job and day.
 void StampDayLine(data::Cursor& line, const QString& jobId, const QDate& day);
 
+// Drilling hours dragged from the hour labels of the "Costs" page (0-2 for the job, 3-5 for
+// the BHA, 6-8 for the day; circulating, below-rotary and drilling hours in each three).
+struct HoursDrag {
+  QString method;       // "CIRCULATING HOURS", "BELOW ROTARY HOURS", "DRILLING HOURS"
+  QString description;  // " FOR JOB", " FOR BHA" or the day
+  double quantity = 0;
+};
+HoursDrag HoursDragOf(int label, const QString& caption, const QDate& day);
+// The dropped hours become the line's quantity, charge method and description; the line is
+// priced.
+bool DropHours(data::Cursor& line, const HoursDrag& hours);
+
 // The sum of a field over every row of a source (empty and text cells count as their
 // leading number); the current row stays.
 double SumColumn(const data::DataSource& source, const QString& field);

@@ -400,3 +400,25 @@ TEST_F(DaysTest, ReadOnlyDatabaseRefusesChangesWithAMessageAndKeepsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CostsTest, DroppedDrillingHoursPriceTheLineAndTheDayTotal) {
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  editor::CostPages* costs = w->costPages();
+  costs->hoursLabel(5)->setText("12.5");
+  grid::DataGrid* g = costs->dayGrid();
+  ASSERT_TRUE(costs->dropHours(5, 0));
+  data::DataSource* line = data::DataSource::Find("Form1.Data2(49)");
+  EXPECT_EQ(line->value("CHARGE METHOD").toString(), "DRILLING HOURS");
+  EXPECT_EQ(line->value("IDENTIFIER DESCRIPTION").toString(), " FOR BHA");
+  const double unit = line->value("CHARGE TO APPLY").toDouble();
+  EXPECT_DOUBLE_EQ(line->value("PRICE").toDouble(), 12.5 * unit);
+  EXPECT_DOUBLE_EQ(costs->dayTotal(), 12.5 * unit + (unit == 800 ? 1500 : 800));
+  EXPECT_EQ(editor::HoursDragOf(7, "3", d6).description, "2026/03/06");
+  EXPECT_EQ(editor::HoursDragOf(0, "3", d6).method, "CIRCULATING HOURS");
+  EXPECT_EQ(g->recordCount(), 2);
+}
+
+}  // namespace
