@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "reports/bha/ActiveReport10.h"
+#include "reports/bha/ActiveReport13.h"
 #include "reports/bha/ActiveReport15.h"
 #include "reports/bha/ActiveReport5.h"
 #include "reports/bha/ActiveReport6_1.h"
@@ -41,7 +42,7 @@ const std::vector<Entry>& Table() {
       {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::ActiveReport3>(); }},
       {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::ActiveReport10>(); }},
       {14, "rptJobCharts", "ARCUSTOM1", nullptr},
-      {15, "rptInvoiceSummary", "ActiveReport13", nullptr},
+      {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::ActiveReport13>(); }},
       {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::ActiveReport14>(); }},

@@ -465,3 +465,53 @@ TEST_F(BhaRunReports, ProposalOfABhaNotYetRun) {
   EXPECT_EQ(NamedText(pages[0], "TOTALROP"), " --- ");
   EXPECT_EQ(NamedText(pages[0], "txtJet1"), "9.5");
 }
+
+namespace {
+
+// Cents of a money text ("$1,234.50").
+qint64 Cents(QString text) {
+  text.remove('$').remove(',');
+  return qint64(std::llround(text.toDouble() * 100));
+}
+
+}  // namespace
+
+TEST_F(BhaRunReports, InvoicePageTotalsFollowTheRealPageBreaks) {
+  exec("UPDATE tblJOB SET OilAddr = 'Northfield Energy\n500 Main St', DDADDR = 'Kelvane Directional'");
+  exec("INSERT INTO tbljobdate ([Job ID], Date) VALUES ('KV-3001', '2026-12-09')");
+  // Two lines of one item and price: one row; the same item at another price: a row of its own.
+  const QString insert = "INSERT INTO TblJobCost ([JOB ID], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], UNITS, "
+                         "[CHARGE TO APPLY], [Minimum Charge], Date) VALUES ('KV-3001', ?, ?, ?, ?, ?, ?)";
+  exec(insert, {"DD-DAY", "Directional driller day rate", 1, 1450.10, 0, "2026-12-05"});
+  exec(insert, {"DD-DAY", "Directional driller day rate", 2, 1450.10, 0, "2026-12-07"});
+  exec(insert, {"DD-DAY", "Directional driller day rate", 1, 1500, 5000, "2026-12-08"});
+  exec(insert, {"BAD", "Units typed as text", "abc", 10, 0, "2026-12-08"});
+  for (int n = 1; n <= 100; ++n)
+    exec(insert, {QString("ITEM-%1").arg(n, 3, 10, QChar('0')), "Rental item", 3, 0.1 + n * 0.01, 0, "2026-12-06"});
+  QVector<PagePtr> pages = run(rptInvoiceSummary);
+  ASSERT_EQ(pages.size(), 3);
+  const QString first = Text(pages[0]);
+  EXPECT_TRUE(first.contains("|4,350.30|") || first.contains("$4,350.30")) << "3 x 1450.10 in one row";
+  EXPECT_TRUE(first.contains("12/05/26|12/07/26")) << first.toStdString();
+  EXPECT_TRUE(first.contains("$1,500.00")) << "units x price, whatever the minimum";
+  EXPECT_TRUE(first.contains("Dec 06 2026 to Dec 09 2026"));
+  EXPECT_TRUE(first.contains("BILLING ADDRESS:"));
+  EXPECT_TRUE(first.contains("THIS IS NOT AN INVOICE, FIELD ESTIMATE ONLY"));
+  // Each page's total is the sum of the amounts printed on it; the first page's table lists them.
+  qint64 running = 0;
+  for (int p = 0; p < 3; ++p) {
+    qint64 sum = 0;
+    for (const auto& i : pages[p]->items())
+      if (i.name == "txtLabel108") sum += Cents(i.text);
+    running += sum;
+    EXPECT_GT(sum, 0) << p;
+    EXPECT_EQ(Cents(NamedText(pages[p], "txtPageTotal")), sum) << p;
+    EXPECT_EQ(Cents(NamedText(pages[p], "txtSubTotal")), running) << p;
+    EXPECT_EQ(Cents(NamedText(pages[0], QString("TXTPAGE%1").arg(p + 1))), sum) << p;
+    EXPECT_TRUE(Text(pages[p]).contains(QString("Invoice Estimate Summary for JOB#: KV-3001 - Page  %1 of |3").arg(p + 1)));
+    EXPECT_TRUE(Overprints(*pages[p], 720, 720).isEmpty()) << Overprints(*pages[p], 720, 720).join("\n").toStdString();
+  }
+  EXPECT_EQ(NamedText(pages[0], "TXTPAGE4").trimmed(), "") << "no fourth page";
+  EXPECT_FALSE(Text(pages[1]).contains("THIS IS NOT AN INVOICE")) << "the form is on the first page only";
+  pdfText(pages, "invoice-summary");
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The invoice estimate summary: the job's cost lines condensed to one row per charge item and
+// unit price on a customer form with the job's addresses, a page total and running sub-total
+// on every page, the totals of the first eight pages on the first page, and boxes for
+// signatures and a stamp. Every page says it is an estimate, not an invoice.
+//
+// Money is summed in whole cents, so that the totals are the sums of the amounts printed. The
+// page totals come from the pages as they broke; those of the first page's table are written
+// in once the last page is done.
+
+#include <QString>
+#include <QVector>
+
+#include "reports/common/CommonReport.h"
+
+namespace kelvane::bha {
+
+class ActiveReport13 : public reports::CommonReport {
+ public:
+  ActiveReport13();
+
+  void ReportStart() override;
+  void PageStart() override;
+  void ReportEnd() override;
+
+  static constexpr int kLayoutWidth = 10800;
+  // The page totals in cents, page by page, after a run.
+  const QVector<qint64>& pageTotals() const { return pageCents_; }
+
+ private:
+  void PageHeader_Format();
+  void PageFooter_Format();
+
+  struct JobTexts {
+    QString field, wellName, ddAddress, oilAddress, apiNumber, workOrder, section, rig, location, company, contract,
+        dates;
+  } job_;
+  QVector<qint64> pageCents_;
+  qint64 runningCents_ = 0;
+};
+
+}  // namespace kelvane::bha
