@@ -191,12 +191,9 @@ void DataSheetDialog::cancel() {
   closing_ = false;
 }
 
-void DataSheetDialog::closeEvent(QCloseEvent* event) {
-  if (closing_ || closingFromFrame()) {
-    QDialog::closeEvent(event);
-  } else {
-    event->ignore();
-  }
+void DataSheetDialog::reject() {
+  // The frame and Escape end here; what each dialog does with unsaved data is its own.
+  if (closing_ || closingFromFrame()) QDialog::reject();
 }
 
 // ---- PUMP INFORMATION -------------------------------------------------------------------------

@@ -38,7 +38,7 @@ class DataSheetDialog : public QDialog {
                   int bha);
   // How each group of fields is laid out: in boxes side by side.
   void build(const QString& frameCaption);
-  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
   // What closing through the window frame does; true lets it close.
   virtual bool closingFromFrame() = 0;
   QStringList values() const;

@@ -959,12 +959,19 @@ bool HydraulicsWindow::gotoBHAs() {
 }
 
 void HydraulicsWindow::closeEvent(QCloseEvent* event) {
-  // The data stays on screen when it could not be saved.
-  if (!saveInputs()) {
+  // A shown window closes through done(), which saves; one never shown saves here.
+  if (isVisible()) {
+    QDialog::closeEvent(event);
+  } else if (!saveInputs()) {
     event->ignore();
-    return;
   }
-  QDialog::closeEvent(event);
+}
+
+void HydraulicsWindow::done(int result) {
+  // Escape, the frame and the opener all end here: the data stays on screen when it could not
+  // be saved.
+  if (!saveInputs()) return;
+  QDialog::done(result);
 }
 
 bool HydraulicsWindow::print() {

@@ -91,6 +91,7 @@ class HydraulicsWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -180,6 +180,10 @@ TEST_F(HydraulicsWindowTest, InputChecksInTheirOrder) {
       {kSolveForTFA, "txtTFA", "0", "Your TFA needs to be input"},
   };
   for (const Case& c : cases) {
+    // Each window saves what was typed when it closes: every case starts from the good inputs.
+    sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [PRESSURE] = 3000, [Depth] = 10000, "
+                       "[Mud Weight] = 10, [PV] = 20, [YP] = 10"));
+    session().Hydraulics.SolveMode = kSolvePressure;
     HydraulicsWindow w;
     ASSERT_EQ(w.statusText(), QStringLiteral("OK")) << c.message;
     const int annularRows = w.annularGrid()->recordCount();
@@ -192,6 +196,7 @@ TEST_F(HydraulicsWindowTest, InputChecksInTheirOrder) {
     w.reject();
   }
   // A check earlier in the order wins: no depth and no PV asks for the depth.
+  sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [Depth] = 10000, [PV] = 20"));
   session().Hydraulics.SolveMode = kSolvePressure;
   HydraulicsWindow w;
   w.enterField(field::PV, QStringLiteral("0"));
@@ -415,6 +420,8 @@ TEST_F(HydraulicsWindowTest, ASaveThatFailsIsShownAndTheWindowStaysOpen) {
   ASSERT_FALSE(platform::Dialogs::history().isEmpty());
   EXPECT_TRUE(platform::Dialogs::history().last().text.contains(QStringLiteral("locked")));
   w.close();
+  EXPECT_TRUE(w.isVisible());
+  w.reject();  // Escape
   EXPECT_TRUE(w.isVisible());
   sql(QStringLiteral("DROP TRIGGER refuse"));
   EXPECT_TRUE(w.gotoBHAs());
