@@ -580,6 +580,11 @@ void JobWindow::UpdateJobInfo() {
 
 void JobWindow::SelectOrAddJob() { Form_Unload(true); }
 
+void JobWindow::showDayCalendar() {
+  turnTo(MainTabs, Daily);
+  turnTo(DailyTabs, 0);
+}
+
 void JobWindow::modalChildClosed() {
   ModalChildOpen = false;
   session().SuppressScreenUpdate = false;

@@ -112,6 +112,8 @@ class JobWindow : public QMainWindow {
 
   // "&Update JOB INFO"
   void UpdateJobInfo();
+  // The DAILY page on its calendar ("Date/Info"): the activity page's date label.
+  void showDayCalendar();
   // "&Select or Add JOB" / "&New Job"
   void SelectOrAddJob();
 

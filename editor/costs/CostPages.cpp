@@ -205,7 +205,9 @@ void CostPages::setUpDayGrid() {
   dropTarget_ = target;
   grid7_->events.dblClick = [this](int column) {
     const grid::Column* c = grid7_->column(column);
-    if (c && c->field().compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0) editCostGroups();
+    if (!c) return;
+    if (c->field().compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0) editCostGroups();
+    if (c->field().compare(QLatin1String("Memo"), Qt::CaseInsensitive) == 0) editNote();
   };
 
   grid7_->events.beforeColUpdate = [this](int, const QVariant&, bool&) {
@@ -308,6 +310,24 @@ void CostPages::editCostGroups() {
   editor->setLookupCaller(grid7_->window(), assets::CallerKind::JobWindow);
   assets::ShowLookupEditor(*editor);
   data_.source(41)->refresh();
+}
+
+bool CostPages::editNote() {
+  data::DataSource* line = data_.source(49);
+  if (!line->hasCurrent()) {
+    platform::MsgBox(QStringLiteral("You should click on a record to initialize it in the database"), platform::Buttons::OK,
+                     platform::Icon::Information);
+    return false;
+  }
+  bool cancelled = false;
+  const QString note = platform::InputBox(QStringLiteral("Type in any specific commentary regarding current charge"),
+                                          QStringLiteral("Memo"), line->value(QStringLiteral("Memo")).toString(), &cancelled);
+  if (cancelled) return false;
+  if (!line->setValue(QStringLiteral("Memo"), note) || !grid7_->commitRow()) {
+    platform::MsgBox(line->lastError());
+    return false;
+  }
+  return true;
 }
 
 void CostPages::saveLayout(grid::DataGrid* grid) { grid::SaveLayout(*grid, AppPathFile(kCostLayoutFile)); }

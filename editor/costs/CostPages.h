@@ -53,6 +53,9 @@ class CostPages : public QObject {
   bool dropHours(int label, int row);
   // The cost groups editor (double-click on the GROUP column).
   void editCostGroups();
+  // The note of the current day line (double-click on its Memo cell). False when there is
+  // no line to hold it.
+  bool editNote();
 
   grid::DataGrid* dayGrid() const { return grid7_; }
   grid::DataGrid* jobGrid() const { return grid9_; }

@@ -422,3 +422,21 @@ TEST_F(CostsTest, DroppedDrillingHoursPriceTheLineAndTheDayTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CostsTest, NoteOfADayLineIsTypedAndSaved) {
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->costPages()->dayGrid()->setRow(0));
+  platform::Dialogs::script({"Stator \"worn\", O'Neil's call"});
+  ASSERT_TRUE(w->costPages()->editNote());
+  EXPECT_EQ(count("SELECT count(*) FROM TblJobCost WHERE Memo = ?", {"Stator \"worn\", O'Neil's call"}), 1);
+  delete w;
+  w = openOn("EMPTY-1");
+  platform::Dialogs::clearHistory();
+  EXPECT_FALSE(w->costPages()->editNote());
+  EXPECT_EQ(messages(), QStringList({"You should click on a record to initialize it in the database"}));
+}
+
+}  // namespace
