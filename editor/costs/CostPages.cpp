@@ -175,7 +175,9 @@ void CostPages::setUpDayGrid() {
                             "Price/Unit", "MAXIMUM CHARGE", "MINIMUM", "PRICE", "Date", "Memo"};
   for (int i = 0; i < 12; ++i) grid7_->column(i)->setCaption(QString::fromLatin1(captions[i]));
   for (int i : {6, 7, 8, 9}) grid7_->column(i)->setNumberFormat(QStringLiteral("Currency"));
-  grid7_->column(3)->setWidthTwips(1900);
+  for (const char* wide : {"ITEM IDENTIFIER", "IDENTIFIER DESCRIPTION", "CHARGE METHOD", "MAXIMUM CHARGE", "Memo"})
+    grid7_->column(QString::fromLatin1(wide))->setWidthTwips(1900);
+  grid7_->setHeaderLines(2);
   grid7_->column(0)->setVisible(false);
   grid7_->column(10)->setVisible(false);
   grid7_->column(9)->setLocked(true);
@@ -243,6 +245,7 @@ void CostPages::setUpJobGrid() {
   grid9_->column(1)->setNumberFormat(QStringLiteral("DD-MMM-YYYY"));
   grid9_->column(11)->setCaption(QStringLiteral("Don't Update"));
   grid9_->column(4)->setWidthTwips(1900);
+  grid9_->setHeaderLines(2);
   for (int i : {7, 8, 9, 10}) grid9_->column(i)->setNumberFormat(QStringLiteral("Currency"));
   grid9_->column(10)->setLocked(true);
   grid9_->addGroup(QStringLiteral("GROUP DESCRIPTION"), {0, 1, 2, 3, 4});

@@ -419,6 +419,9 @@ TEST_F(CostsTest, DroppedDrillingHoursPriceTheLineAndTheDayTotal) {
   EXPECT_EQ(editor::HoursDragOf(7, "3", d6).description, "2026/03/06");
   EXPECT_EQ(editor::HoursDragOf(0, "3", d6).method, "CIRCULATING HOURS");
   EXPECT_EQ(g->recordCount(), 2);
+  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+  w->turnTo(JobWindow::DailyTabs, 3);
+  w->grab().save(screenshotFolder() + "/jobwindow-daycosts.png");
 }
 
 }  // namespace
