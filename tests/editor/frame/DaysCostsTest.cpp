@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QValidator>
 
 #include "core/data/DataSource.h"
 #include "editor/GridLayouts.h"
@@ -440,6 +441,29 @@ TEST_F(CostsTest, NoteOfADayLineIsTypedAndSaved) {
   platform::Dialogs::clearHistory();
   EXPECT_FALSE(w->costPages()->editNote());
   EXPECT_EQ(messages(), QStringList({"You should click on a record to initialize it in the database"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DaysTest, FourHundredDaysAreAllTaggedAndTheLatestIsCurrent) {
+  {
+    QSqlDatabase d = db();
+    db::Transaction t(d);
+    for (int i = 0; i < 400; ++i)
+      db::Exec(d, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('EMPTY-1', ?)", {QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate)});
+    t.commit();
+  }
+  JobWindow* w = openOn("EMPTY-1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(session().JobDayCount, 400);
+  EXPECT_EQ(w->dayPage()->calendar()->tagged().size(), 400);
+  EXPECT_EQ(session().context.CurrentReportDate, QDate(2025, 1, 1).addDays(399));
+  // The day fields refuse quotes as typed.
+  QString typed = "O'Neil";
+  int at = 0;
+  EXPECT_EQ(w->dayPage()->field(0)->validator()->validate(typed, at), QValidator::Invalid);
 }
 
 }  // namespace
