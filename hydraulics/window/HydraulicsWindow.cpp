@@ -1007,6 +1007,7 @@ bool HydraulicsWindow::print() {
 // ---- what a test looks at --------------------------------------------------------------------
 
 QString HydraulicsWindow::statusText() const { return lblStatus->text(); }
+QString HydraulicsWindow::surfaceCasesText() const { return rtfCases->toPlainText(); }
 QString HydraulicsWindow::fieldText(const QString& name) const {
   const QLineEdit* box = inputs_.value(name);
   return box ? box->text() : QString();

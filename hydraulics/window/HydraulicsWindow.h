@@ -85,6 +85,7 @@ class HydraulicsWindow : public QDialog {
   grid::DataGrid* casingGrid() const { return SSGrid2; }
   grid::DataGrid* mudGrid() const { return grdMud; }
   QComboBox* modelList() const { return cboModel; }
+  QString surfaceCasesText() const;
   const QImage& chart() const { return chartImage_; }
   QString maxHHPCaption() const;
   QString maxImpactCaption() const;

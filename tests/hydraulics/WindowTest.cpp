@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -475,7 +476,10 @@ TEST_F(HydraulicsWindowTest, ABHAWithoutItemsIsRefused) {
 
 TEST_F(HydraulicsWindowTest, MudTablesAreReadOnlyReference) {
   CreateMudPropsDatabase(folders_->program() + QStringLiteral("/MudProps"));
+  ASSERT_TRUE(QFile::copy(test::SourceDir() + QStringLiteral("/resources/share/kelvane/SURCASES.HTM"),
+                          folders_->program() + QStringLiteral("/SURCASES.HTM")));
   HydraulicsWindow w;
+  EXPECT_TRUE(w.surfaceCasesText().contains(QStringLiteral("Surface equipment cases")));
   grid::DataGrid* g = w.mudGrid();
   EXPECT_EQ(g->caption(), QStringLiteral("Gel-Water base Properties"));
   ASSERT_GT(g->recordCount(), 5);
@@ -488,6 +492,7 @@ TEST_F(HydraulicsWindowTest, MudTablesAreReadOnlyReference) {
   if (qEnvironmentVariableIsSet("KELVANE_SAVE_WINDOW")) {
     w.resize(1180, 860);
     w.show();
+    if (auto* optimise = w.findChild<QCheckBox*>(QStringLiteral("chkOptimize"))) optimise->setChecked(true);
     const QString base = qEnvironmentVariable("KELVANE_SAVE_WINDOW");
     for (int i = 0; i < w.tabs()->count(); ++i) {
       w.tabs()->setCurrentIndex(i);
