@@ -1,5 +1,7 @@
 #include "editor/JobWindow.h"
 
+#include "editor/bha/BhaPages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +28,7 @@
 #include "core/translate/Translation.h"
 #include "core/units/Units.h"
 #include "editor/JobWindowRules.h"
+#include "editor/bha/BhaPages.h"
 #include "editor/costs/CostPages.h"
 #include "editor/days/DayCalendar.h"
 #include "editor/days/DayPage.h"
@@ -38,6 +41,7 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/startup/About.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/companions/CompanionWindows.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
 
@@ -87,6 +91,7 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
                          popmenu, this);
   costs_ = new CostPages(*data_, container(QStringLiteral("CostsArea")), container(QStringLiteral("JobCostingArea")), this);
   connectCommands();
+  installBhaPages();
   endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
   resize(1100, 760);
 }
@@ -342,7 +347,9 @@ void JobWindow::connectCommands() {
     frmAbout about(this);
     about.exec();
   });
-  for (QAction* later : {BHGR, repgr, mnuReportTolvin, PWR}) {
+  connect(BHGR, &QAction::triggered, this, [this] { editPictures(BrindlePage::BHAGraphics); });
+  connect(repgr, &QAction::triggered, this, [this] { editPictures(BrindlePage::ReportGraphics); });
+  for (QAction* later : {mnuReportTolvin, PWR}) {
     connect(later, &QAction::triggered, this, [later] {
       jobs::ShowNotAvailable(QString(later->text()).remove(QLatin1Char('&')));
     });
@@ -618,6 +625,29 @@ void JobWindow::setLogo() {
   });
   LoadLogo(Image3, session().LogoFileName);
   Image3->update();
+}
+
+// The BHA INFO, BHA ITEMS and TOOL LIST tabs in their areas, on the window's sources.
+void JobWindow::installBhaPages() {
+  bha::JobWindowAreas areas;
+  areas.window = this;
+  areas.container = [this](const QString& name) { return container(name); };
+  areas.source = [this](int index) { return data_->source(index); };
+  areas.bhaStatus = BhaStatus;
+  bhaPages_ = new bha::BhaPages(areas);
+  hooks.updateBha = [this] { bhaPages_->updateBha(); };
+  hooks.bhaInfoShown = [this] { bhaPages_->bhaInfoShown(); };
+  hooks.bhaItemsShown = [this] { bhaPages_->bhaItemsShown(); };
+  hooks.bitDataShown = [this] { bhaPages_->bitDataShown(); };
+  hooks.toolListShown = [this] { bhaPages_->toolListShown(); };
+  hooks.updateJetLabels = [this] { bhaPages_->updateJetLabels(); };
+}
+
+// "BHA Graphics" and "Report Graphics": Brindle on that page; the pictures are drawn again.
+void JobWindow::editPictures(BrindlePage page) {
+  RunBrindle(this, page);
+  LoadScreenColors();
+  bhaPages_->bhaItemsShown();
 }
 
 void JobWindow::daysOfBhaClicked() {

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 
+#include "core/companions/Companions.h"
 #include "editor/JobData.h"
 
 class QAction;
@@ -40,6 +41,9 @@ class QTreeWidget;
 
 namespace kelvane::grid {
 class DataGrid;
+}
+namespace kelvane::bha {
+class BhaPages;
 }
 
 namespace kelvane::editor {
@@ -174,12 +178,15 @@ class JobWindow : public QMainWindow {
   void restore();
   void setLogo();
   void daysOfBhaClicked();
+  void installBhaPages();
+  void editPictures(BrindlePage page);
 
   std::unique_ptr<JobData> data_;
   std::map<int, QTabWidget*> tabs_;
   std::map<QString, QPointer<QWidget>> containers_;
   DayPage* dayPage_ = nullptr;
   CostPages* costs_ = nullptr;
+  bha::BhaPages* bhaPages_ = nullptr;
   bool loaded_ = false;
   bool unloaded_ = false;
   bool ModalChildOpen = false;

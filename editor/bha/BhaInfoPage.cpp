@@ -135,6 +135,8 @@ void BhaInfoPage::embed(QWidget* listArea, const QVector<QWidget*>& detailAreas)
     if (!area || !w) return;
     if (!area->layout()) new QVBoxLayout(area);
     area->layout()->addWidget(w);
+    // A page its tab control had put aside is shown in its new place.
+    w->setVisible(true);
   };
   put(listArea, listPanel_);
   for (int i = 0; i < detailAreas.size() && i < pages_.size(); ++i) put(detailAreas[i], pages_[i]);

@@ -59,7 +59,7 @@ const QColor kOnSite(192, 255, 255);  // "onsitecolor"
 
 BhaItemsPage::BhaItemsPage(QWidget* parent)
     : QWidget(parent), ownItems_(std::make_unique<data::DataSource>()), items_(ownItems_.get()) {
-  setObjectName(QStringLiteral("BhaItemsPage"));
+  setObjectName(QStringLiteral("BhaItemsPanel"));
   auto* outer = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   outer->addLayout(left, 3);

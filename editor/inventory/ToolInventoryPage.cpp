@@ -75,7 +75,7 @@ ToolListQuery ToolListFor(const QString& jobId, bool onSiteOnly, const QString& 
 
 ToolInventoryPage::ToolInventoryPage(QWidget* parent)
     : QWidget(parent), ownTools_(std::make_unique<data::DataSource>()), tools_(ownTools_.get()) {
-  setObjectName(QStringLiteral("ToolInventoryPage"));
+  setObjectName(QStringLiteral("ToolListPanel"));
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   layout->addLayout(bar);

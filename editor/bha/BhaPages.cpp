@@ -1,0 +1,104 @@
+#include "editor/bha/BhaPages.h"
+
+#include <QLabel>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "core/data/DataSource.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "editor/bha/BhaInfoPage.h"
+#include "editor/bha/BhaItemsPage.h"
+#include "editor/inventory/ToolInventoryPage.h"
+
+namespace kelvane::bha {
+
+namespace {
+
+void Place(QWidget* area, QWidget* page) {
+  if (!area) return;
+  if (!area->layout()) new QVBoxLayout(area);
+  area->layout()->addWidget(page);
+}
+
+}  // namespace
+
+BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(areas) {
+  info_ = new BhaInfoPage(areas_.window);
+  info_->useSources(areas_.source(5), areas_.source(50));
+  info_->embed(areas_.container(QStringLiteral("BhaListArea")),
+               {areas_.container(QStringLiteral("BhaSummaryPage")), areas_.container(QStringLiteral("BitDataPage")),
+                areas_.container(QStringLiteral("MotorDataPage")), areas_.container(QStringLiteral("CommentsCasingPage"))});
+  items_ = new BhaItemsPage;
+  items_->useSource(areas_.source(27));
+  Place(areas_.container(QStringLiteral("BhaItemsPage")), items_);
+  tools_ = new inventory::ToolInventoryPage;
+  tools_->useSource(areas_.source(7));
+  Place(areas_.container(QStringLiteral("ToolListPage")), tools_);
+
+  // The BHA chosen on either tab becomes the other's.
+  connect(info_, &BhaInfoPage::bhaChanged, this, [this](int bha) {
+    if (following_) return;
+    following_ = true;
+    if (items_ && items_->bha() != bha) items_->setContext(session().context.JobDatabasePath, session().context.CurrentJobID, bha);
+    writeStatus();
+    following_ = false;
+  });
+  connect(items_, &BhaItemsPage::bhaChanged, this, [this](int bha) { showBha(bha); });
+}
+
+BhaPages::~BhaPages() { delete info_.data(); }
+
+BhaInfoPage* BhaPages::info() const { return info_; }
+BhaItemsPage* BhaPages::items() const { return items_; }
+inventory::ToolInventoryPage* BhaPages::tools() const { return tools_; }
+
+void BhaPages::showBha(int bha) {
+  if (following_) return;
+  following_ = true;
+  session().context.CurrentBHANumber = qint16(bha);
+  if (info_) info_->setContext(session().context.JobDatabasePath, session().context.CurrentJobID, bha);
+  writeStatus();
+  following_ = false;
+}
+
+void BhaPages::updateBha() {
+  const SessionContext& c = session().context;
+  following_ = true;
+  if (info_) info_->setContext(c.JobDatabasePath, c.CurrentJobID, c.CurrentBHANumber);
+  const int bha = info_ ? info_->bha() : c.CurrentBHANumber;
+  if (items_) items_->setContext(c.JobDatabasePath, c.CurrentJobID, bha);
+  if (tools_) tools_->setContext(c.JobDatabasePath, c.CurrentJobID);
+  following_ = false;
+  writeStatus();
+}
+
+void BhaPages::bhaInfoShown() {
+  if (!info_) return;
+  info_->updateBitInfo();
+  info_->refreshList();
+}
+
+void BhaPages::bhaItemsShown() {
+  if (items_) items_->reload();
+  writeStatus();
+}
+
+void BhaPages::bitDataShown() {
+  if (info_) info_->updateBitInfo();
+}
+
+void BhaPages::updateJetLabels() { bitDataShown(); }
+
+void BhaPages::toolListShown() {
+  if (tools_) tools_->refreshToolView();
+}
+
+void BhaPages::writeStatus() {
+  if (!areas_.bhaStatus || !info_ || !items_) return;
+  const int count = info_->bhaRows() ? info_->bhaRows()->recordCount() : 0;
+  areas_.bhaStatus->setText(QStringLiteral("BHA # ") + Str(info_->bha()) + QStringLiteral(" of ") +
+                            QString::number(count) + QStringLiteral("   ") + items_->weightSummary());
+}
+
+}  // namespace kelvane::bha

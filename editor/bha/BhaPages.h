@@ -1,0 +1,66 @@
+#pragma once
+// The BHA INFO, BHA ITEMS and TOOL LIST tabs as the job window holds them: the pages placed in
+// the window's areas, working on its shared sources (the BHA list, the days of the BHA, the
+// items, the tool inventory), following the window's current job and BHA, and writing the BHA
+// status text. The window calls the routines below from its hooks.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace kelvane::data {
+class DataSource;
+}
+namespace kelvane::inventory {
+class ToolInventoryPage;
+}
+
+namespace kelvane::bha {
+
+class BhaInfoPage;
+class BhaItemsPage;
+
+struct JobWindowAreas {
+  QWidget* window = nullptr;
+  std::function<QWidget*(const QString& name)> container;     // the window's areas by name
+  std::function<data::DataSource*(int index)> source;         // Data2(index)
+  QLabel* bhaStatus = nullptr;                                // the BHA status panel
+};
+
+class BhaPages : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit BhaPages(const JobWindowAreas& areas);
+  ~BhaPages() override;
+
+  // UPDATESCREEN: the job's BHA list on the session's current BHA, its items and tools.
+  void updateBha();
+  // The page switches: BHA INFO (bit info and the list), BHA ITEMS (items, fill and picture),
+  // BIT DATA, TOOL LIST; and the jet labels after activation.
+  void bhaInfoShown();
+  void bhaItemsShown();
+  void bitDataShown();
+  void toolListShown();
+  void updateJetLabels();
+
+  BhaInfoPage* info() const;
+  BhaItemsPage* items() const;
+  inventory::ToolInventoryPage* tools() const;
+
+ private:
+  void showBha(int bha);
+  void writeStatus();
+
+  JobWindowAreas areas_;
+  QPointer<BhaInfoPage> info_;
+  QPointer<BhaItemsPage> items_;
+  QPointer<inventory::ToolInventoryPage> tools_;
+  bool following_ = false;
+};
+
+}  // namespace kelvane::bha

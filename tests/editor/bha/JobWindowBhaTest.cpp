@@ -1,0 +1,137 @@
+// The BHA tabs inside the job window: a job opened as the start window opens it, a new BHA added
+// in the BHA list with the grid, four more items typed into the items grid (five with the bit),
+// both tabs looked at, and the graphic BHA report of that BHA exported as PDF with the same items.
+
+#include <QFile>
+#include <QImage>
+#include <QSet>
+
+#include "core/schema/Prepare.h"
+#include "core/schema/ToolGroups.h"
+#include "editor/bha/BhaItemsPage.h"
+#include "editor/bha/BhaPicture.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/Report.h"
+#include "tests/editor/frame/EditorFixture.h"
+#include "platform/Dialogs.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+using editor::JobWindow;
+
+namespace {
+
+class JobWindowBhaTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    QSqlDatabase d = db();
+    for (const auto& row : schema::StandardToolGroups()) {
+      db::Exec(d, "INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], [Type], [Filename1], [Filename2]) VALUES (?, ?, ?, ?)",
+               {row.group, row.type, row.upright, row.upright});
+      schema::EnsureToolPictures(row.resource, row.upright);
+    }
+  }
+  static int Colours(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 5)
+      for (int x = 0; x < image.width(); x += 5) colours.insert(image.pixel(x, y));
+    return int(colours.size());
+  }
+};
+
+}  // namespace
+
+TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->resize(1280, 800);
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
+  auto* list = w->findChild<grid::DataGrid*>("SSDBGrid4(5)");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->recordCount(), 2);
+  EXPECT_EQ(list->dataSource(), w->data().source(5));
+
+  // A new BHA typed into the list; a taken number is refused first.
+  platform::Dialogs::script({});
+  ASSERT_TRUE(list->setRow(list->recordCount()));
+  list->setCell("BHA #", 2);
+  EXPECT_FALSE(list->commitRow());
+  list->setCell("BHA #", 3);
+  list->setCell("General Description", "Build section");
+  ASSERT_TRUE(list->commitRow()) << list->lastError().toStdString();
+  EXPECT_EQ(count("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'"), 3);
+  EXPECT_EQ(count("SELECT count(*) FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 3"), 1);
+
+  // Deleting BHA 1 is answered No: nothing goes.
+  platform::Dialogs::script({"No"});
+  list->setRow(0);
+  list->deleteSelectedRows();
+  EXPECT_EQ(count("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'"), 3);
+  list->setRow(2);
+  EXPECT_EQ(session().context.CurrentBHANumber, 3);
+
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->dataSource(), w->data().source(27));
+  ASSERT_EQ(items->recordCount(), 1);
+  struct Row {
+    const char* group;
+    const char* type;
+    const char* description;
+    const char* od;
+    double length;
+  } rows[] = {{"Motors", "Straight", "6 3/4 motor", "6 3/4", 28.5},
+              {"MWD", "MWD Collar", "MWD collar", "6 3/4", 31},
+              {"DC", "Non-Mag Collar", "Non-mag collar", "6 1/2", 30.5},
+              {"Jars", "Hydraulic", "Hydraulic jar", "6 1/2", 32}};
+  for (const Row& r : rows) {
+    ASSERT_TRUE(items->setRow(items->recordCount()));
+    items->setCell("Cost Group", r.group);
+    items->setCell("Tool Type", r.type);
+    items->setCell("Description", r.description);
+    items->setCell("ODFrac", r.od);
+    items->setCell("IDFrac", "2 13/16");
+    items->setCell("Length", r.length);
+    ASSERT_TRUE(items->commitRow()) << items->lastError().toStdString();
+  }
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  EXPECT_EQ(items->recordCount(), 5);
+  auto* picture = w->findChild<bha::BhaPicture*>("picture1");
+  ASSERT_NE(picture, nullptr);
+  const int drawn = int(picture->parts().size());
+  EXPECT_GE(drawn, 4);
+  EXPECT_TRUE(w->BhaStatus->text().startsWith("BHA #  3 of 3")) << w->BhaStatus->text().toStdString();
+
+  const QImage itemsShot = w->grab().toImage();
+  itemsShot.save(screenshotFolder() + "/jobwindow-bha-items.png");
+  EXPECT_GT(Colours(itemsShot), 20);
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
+  w->tabs(JobWindow::BhaTabs)->setCurrentIndex(1);
+  const QImage infoShot = w->grab().toImage();
+  infoShot.save(screenshotFolder() + "/jobwindow-bha-info.png");
+  EXPECT_GT(Colours(infoShot), 5);
+
+  // The graphic BHA report of that BHA.
+  auto report = CreateReportObject(rptGraphicBHA);
+  ASSERT_TRUE(report);
+  const ReportRecordSource source = RecordSourceFor(rptGraphicBHA);
+  report->dataControl.databaseName = dbPath;
+  report->dataControl.recordSource = source.source;
+  report->dataControl.parameters = source.parameters;
+  report->Run();
+  ASSERT_GE(report->pageCount(), 1);
+  const reports::PagePtr page = report->pages().page(0);
+  int pictures = 0;
+  for (const auto& i : page->items()) pictures += i.kind == reports::ItemKind::Image && i.name.isEmpty();
+  EXPECT_EQ(pictures, drawn);
+  for (const char* d : {"6 3/4 motor", "MWD collar", "Non-mag collar"})
+    EXPECT_TRUE(page->texts().contains(d)) << d;
+  const QString pdf = screenshotFolder() + "/jobwindow-graphic-bha.pdf";
+  ASSERT_TRUE(reports::ExportPdf(report->pages().pages(), pdf));
+  EXPECT_GT(QFile(pdf).size(), 1000);
+}
