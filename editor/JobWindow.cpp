@@ -1,7 +1,5 @@
 #include "editor/JobWindow.h"
 
-#include "editor/bha/BhaPages.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -115,12 +116,15 @@ void BhaInfoPage::followRows() {
                      connect(rows_, &data::DataSource::rowsReset, this, [this] { onRowChanged(); })};
 }
 
-void BhaInfoPage::useSources(data::DataSource* bhaList, data::DataSource* days) {
+void BhaInfoPage::useSources(data::DataSource* bhaList, data::DataSource* days, QWidget* daysView) {
+  daysView_ = daysView;
   if (list_->hasPendingRow()) list_->commitRow();
   rows_ = bhaList ? bhaList : ownRows_.get();
   dayRows_ = days ? days : ownDays_.get();
   list_->setDataSource(rows_);
-  days_->setDataSource(dayRows_);
+  // The window shows the shared days with a grid of its own; this page's grid stays on its own
+  // (empty) source, so that it never moves the report day.
+  days_->setDataSource(days ? ownDays_.get() : dayRows_);
   // The fields follow the new source's current row.
   delete binder_;
   binder_ = new grid::FieldBinder(rows_, this);
@@ -140,9 +144,11 @@ void BhaInfoPage::embed(QWidget* listArea, const QVector<QWidget*>& detailAreas)
   };
   put(listArea, listPanel_);
   for (int i = 0; i < detailAreas.size() && i < pages_.size(); ++i) put(detailAreas[i], pages_[i]);
-  // The window shows the days and the detail tabs of its own.
+  // The window shows the days and the detail tabs of its own; these keep out of its way.
   days_->hide();
   tabs_->hide();
+  days_->setObjectName(QStringLiteral("BhaInfoPanelDays"));
+  tabs_->setObjectName(QStringLiteral("BhaInfoPanelTabs"));
   hide();
 }
 
@@ -540,12 +546,16 @@ void BhaInfoPage::refreshList() {
   if (path_.isEmpty()) return;
   const int keep = bha_;
   if (list_->hasPendingRow()) list_->commitRow();
+  // The list passes its first row on the way to the BHA to show: only where it stops counts.
+  refreshing_ = true;
   rows_->refresh();
   if (!rows_->findFirst(data::Cursor::FieldEquals(QStringLiteral("BHA #"), keep))) rows_->moveLast();
+  refreshing_ = false;
   onRowChanged();
 }
 
 void BhaInfoPage::onRowChanged() {
+  if (refreshing_) return;
   loading_ = true;
   const bool any = rows_->recordCount() > 0 && rows_->hasCurrent();
   for (QWidget* page : pages_)
@@ -556,10 +566,22 @@ void BhaInfoPage::onRowChanged() {
   }
   if (auto* caption = qobject_cast<QLabel*>(control(QStringLiteral("Data2(6)"))))
     caption->setText(any ? QStringLiteral("BHA # ") + Str(bha_) + QStringLiteral(" DATA") : QString());
-  dayRows_->setRecordSource(QStringLiteral("SELECT DISTINCT [Date] FROM tbljobdateitems WHERE [BHA#] = ? AND "
-                                           "[JOB ID] = ? ORDER BY [DATE]"),
-                            {bha_, job_});
-  dayRows_->refresh();
+  // The days follow the BHA; a list that already shows this BHA's days is left as it stands
+  // (a refresh moves the days grid, which would choose another report day).
+  const QVariantList key{bha_, job_};
+  bool sameDays = false;
+  if (dayRows_ != ownDays_.get()) {
+    const QVariantList shown = dayRows_->parameters();
+    sameDays = shown.size() == 2 && shown[0].toInt() == bha_ && shown[1].toString() == job_;
+  }
+  if (!sameDays) {
+    dayRows_->setRecordSource(QStringLiteral("SELECT DISTINCT [Date] FROM tbljobdateitems WHERE [BHA#] = ? AND "
+                                             "[JOB ID] = ? ORDER BY [DATE]"),
+                              key);
+    // Rebinding the list is no choice of a day: the window's days grid says nothing of it.
+    const QSignalBlocker quiet(daysView_.data());
+    dayRows_->refresh();
+  }
   jetCount_->setText(any ? Format(rows_->value(QStringLiteral("NumJets"))) : QString());
   jetCount_->setModified(false);
   loading_ = false;

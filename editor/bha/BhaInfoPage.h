@@ -60,8 +60,9 @@ class BhaInfoPage : public QWidget {
   // The detail page i (0 SUMMARY .. 3 Comments/Casing); enabled only while there is a BHA.
   QWidget* detailPage(int i) const { return pages_.value(i); }
 
-  // Works on the job window's shared sources instead of its own (null: its own again).
-  void useSources(data::DataSource* bhaList, data::DataSource* days);
+  // Works on the job window's shared sources instead of its own (null: its own again);
+  // `daysView` is the window's grid of the days, kept quiet while the days are rebound.
+  void useSources(data::DataSource* bhaList, data::DataSource* days, QWidget* daysView = nullptr);
   // Moves the BHA list and the four detail pages into the job window's areas; the window
   // shows its own days grid and detail tabs, so this page's are hidden.
   void embed(QWidget* listArea, const QVector<QWidget*>& detailAreas);
@@ -102,6 +103,7 @@ class BhaInfoPage : public QWidget {
   QVector<QMetaObject::Connection> rowConnections_;
   QVector<QPair<QPointer<QWidget>, QString>> bindings_;
   QPointer<QWidget> listPanel_;
+  QPointer<QWidget> daysView_;
   QVector<QPointer<QWidget>> pages_;  // SUMMARY, BIT DATA, MOTOR DATA, Comments/Casing
   grid::FieldBinder* binder_ = nullptr;
   grid::DataGrid* list_ = nullptr;
@@ -111,6 +113,7 @@ class BhaInfoPage : public QWidget {
   QMap<QComboBox*, QString> comboLists_;
   QLineEdit* jetCount_ = nullptr;
   bool loading_ = false;
+  bool refreshing_ = false;
 };
 
 }  // namespace kelvane::bha

@@ -24,8 +24,9 @@ void Place(QWidget* area, QWidget* page) {
 }  // namespace
 
 BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(areas) {
+  QWidget* daysView = areas_.window->findChild<QWidget*>(QStringLiteral("SSDBGrid4(10)"));
   info_ = new BhaInfoPage(areas_.window);
-  info_->useSources(areas_.source(5), areas_.source(50));
+  info_->useSources(areas_.source(5), areas_.source(50), daysView);
   info_->embed(areas_.container(QStringLiteral("BhaListArea")),
                {areas_.container(QStringLiteral("BhaSummaryPage")), areas_.container(QStringLiteral("BitDataPage")),
                 areas_.container(QStringLiteral("MotorDataPage")), areas_.container(QStringLiteral("CommentsCasingPage"))});
