@@ -1,5 +1,8 @@
 #include "reports/bha/BhaDrawing.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QSqlQuery>
 #include <cmath>
@@ -61,7 +64,7 @@ struct Picture {
 Picture LoadPicture(const QString& file) {
   Picture p;
   if (file.isEmpty()) return p;
-  QImage image(AppPathFile(file));
+  const QImage image = ToolPictureFile(file);
   if (image.isNull()) return p;
   p.image = image;
   p.width = Whole(image.width() * 2540.0 / 96.0);
@@ -78,6 +81,21 @@ QString SizeText(const QString& stored, const QString& picture) {
 }
 
 }  // namespace
+
+QImage ToolPictureFile(const QString& file) {
+  struct Cached {
+    QDateTime modified;
+    qint64 size = -1;
+    QImage image;
+  };
+  static QHash<QString, Cached> cache;
+  const QString path = AppPathFile(file);
+  const QFileInfo info(path);
+  if (!info.isFile()) return QImage();
+  Cached& entry = cache[path];
+  if (entry.size != info.size() || entry.modified != info.lastModified()) entry = {info.lastModified(), info.size(), QImage(path)};
+  return entry.image;
+}
 
 QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& jobId, int bhaNumber) {
   QSqlQuery q = db::Exec(db, kDrawableItems, {jobId, bhaNumber});

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QImage>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,11 @@ struct DrawableItem {
   QString stabOdFrace;
   QVariant fishingNeck;
 };
+
+// A picture file of the program folder (its name matched as the system matches names there),
+// read once and kept while the file stays as it is; a null image when it is missing or no
+// picture.
+QImage ToolPictureFile(const QString& file);
 
 // The drawable items of a BHA in item order (the bit first). Throws db::DbError when they
 // cannot be read.

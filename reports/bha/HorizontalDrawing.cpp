@@ -10,6 +10,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "reports/bha/BhaDrawing.h"
 #include "reports/engine/Report.h"
 
 namespace kelvane::bha {
@@ -40,7 +41,7 @@ struct Part {
 
 bool Load(Part& p, const QString& file) {
   p.file = file;
-  QImage image(AppPathFile(file));
+  const QImage image = ToolPictureFile(file);
   if (image.isNull()) return false;
   p.image = image;
   p.width = image.width() * 15;

@@ -1,0 +1,207 @@
+// The detailed BHA report of a 40-item BHA and the job BHA summary of 60 BHAs, each run
+// through the dispatcher on a job database and exported to PDF, against the same pages drawn
+// directly with QPdfWriter: the floor. Counters: pages, and the report's time over the
+// floor's (the goal is at most 2).
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "core/db/Database.h"
+#include "core/schema/Prepare.h"
+#include "core/schema/Template.h"
+#include "core/schema/ToolGroups.h"
+#include "core/session/Session.h"
+#include "core/units/Units.h"
+#include "jobs/activity/ActivityQueries.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/Fonts.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/Report.h"
+#include "reports/summary/SummaryTables.h"
+#include "reports/bha/BhaDrawing.h"
+
+using namespace kelvane;
+using namespace kelvane::reports;
+
+namespace {
+
+// A job of 60 BHAs of 40 items each, with a day of drilling per BHA, in its own folders.
+class BenchJob {
+ public:
+  BenchJob() {
+    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + QStringLiteral("/program")).toLocal8Bit());
+    QDir().mkpath(dir_.path() + QStringLiteral("/config"));
+    QDir().mkpath(dir_.path() + QStringLiteral("/program"));
+    path_ = dir_.path() + QStringLiteral("/program/qzxmast.mdb");
+    schema::CreateBlankJobDatabase(path_);
+    for (const auto& row : schema::StandardToolGroups()) {
+      schema::EnsureToolPictures(row.resource, row.upright);
+      schema::EnsureToolPictures(row.resource + QStringLiteral("90"), row.turned);
+    }
+    QSqlDatabase db = db::Open(path_);
+    db::Transaction t(db);
+    db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
+                                "VALUES ('B-1', 'Northfield Energy', 'Reeves County', 'Patterson 512', 'Hartley 14-2H', "
+                                "'Delaware Basin')"));
+    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},         {"Motors", "Steerable", "6 3/4 PDM"},
+                              {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
+                              {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
+    for (int bha = 1; bha <= 60; ++bha) {
+      db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3, "
+                                  "CP_BHAOBJECTIVE, BHA_Performance) VALUES ('B-1', ?, 'Steerable', 3, 12, 12, 12, "
+                                  "'Drill ahead', 'On plan')"),
+               {bha});
+      for (int no = 1; no <= 40; ++no) {
+        const auto& tool = tools[no <= 6 ? no - 1 : 4];
+        db::Exec(db, QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
+                                    "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
+                                    "('B-1', ?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
+                 {bha, no, QString::fromLatin1(tool[0]), QString::fromLatin1(tool[1]), QString::fromLatin1(tool[2]),
+                  QStringLiteral("SN-%1-%2").arg(bha).arg(no)});
+      }
+      const QString day = QDate(2026, 1, 1).addDays(bha).toString(Qt::ISODate);
+      for (const auto& [start, end, code] : {std::tuple{"00:00", "08:00", "Drilling"}, std::tuple{"08:00", "10:00", "Sliding"}})
+        db::Exec(db, QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
+                                    "[Start Depth], [End Depth], [Delta Depth], [Delta Time], [BHA#], FLOWRATE, RPM, "
+                                    "[Mud Wt]) VALUES ('B-1', ?, ?, ?, ?, ?, ?, 100, 2, ?, 400, 60, 12)"),
+                 {day, QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(code), bha * 1000,
+                  bha * 1000 + 100, bha});
+    }
+    t.commit();
+    ResetSession();
+    SessionContext& c = session().context;
+    c.JobDatabasePath = path_;
+    c.CurrentJobID = QStringLiteral("B-1");
+    c.CurrentBHANumber = 1;
+    units::LoadJobUnits(0);
+    activity::QUERYBHA(db, session(), activity::EmptyNotice::Silent);
+  }
+  ~BenchJob() { db::Close(path_); }
+  QString folder() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+BenchJob& Job() {
+  static BenchJob job;
+  return job;
+}
+
+// The report through the dispatcher into a combined report, and its PDF.
+QVector<PagePtr> RunToPdf(int mode, const QString& pdf) {
+  ChartsReport() = std::make_shared<Report>(QStringLiteral("Charts"));
+  QString time;
+  RunReport(rptToCombined, qint16(mode), time);
+  QVector<PagePtr> pages = ChartsReport()->pages().pages();
+  ChartsReport().reset();
+  ExportPdf(pages, pdf);
+  return pages;
+}
+
+// The floor: the same pages' texts, lines, boxes and pictures straight onto a QPdfWriter.
+void DirectPdf(const QVector<PagePtr>& pages, const QString& path) {
+  QPdfWriter writer(path);
+  writer.setResolution(kTwipsPerInch);
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter;
+  for (int n = 0; n < pages.size(); ++n) {
+    const Page& page = *pages[n];
+    writer.setPageSize(QPageSize(QSizeF(page.width() / 1440.0, page.height() / 1440.0), QPageSize::Inch));
+    if (n == 0)
+      painter.begin(&writer);
+    else
+      writer.newPage();
+    for (const DisplayItem& item : page.items()) {
+      switch (item.kind) {
+        case ItemKind::Text:
+          painter.setFont(TwipFont(item.font));
+          painter.setPen(item.color);
+          painter.drawText(item.rect, (item.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip, item.text);
+          break;
+        case ItemKind::Line:
+          painter.setPen(QPen(item.color, item.penWidth));
+          painter.drawLine(item.p1, item.p2);
+          break;
+        case ItemKind::Image:
+          painter.drawImage(item.rect, item.image);
+          break;
+        default:
+          painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
+          painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+          painter.drawRect(item.rect);
+          break;
+      }
+    }
+  }
+  painter.end();
+}
+
+template <class F>
+double Seconds(F f) {
+  QElapsedTimer timer;
+  timer.start();
+  f();
+  return timer.nsecsElapsed() / 1e9;
+}
+
+void Ratio(benchmark::State& state, int mode) {
+  const QString folder = Job().folder();
+  const QVector<PagePtr> pages = RunToPdf(mode, folder + QStringLiteral("/warm.pdf"));
+  double report = 0, floor = 0;
+  for (auto _ : state) {
+    report += Seconds([&] { RunToPdf(mode, folder + QStringLiteral("/report.pdf")); });
+    floor += Seconds([&] { DirectPdf(pages, folder + QStringLiteral("/floor.pdf")); });
+  }
+  state.counters["pages"] = pages.size();
+  state.counters["ratio"] = floor > 0 ? report / floor : 0;
+}
+
+void BM_DetailedBha40Items(benchmark::State& state) { Ratio(state, rptDetailedBHA); }
+BENCHMARK(BM_DetailedBha40Items)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_JobBhaSummary60Bhas(benchmark::State& state) { Ratio(state, rptBHASummary); }
+BENCHMARK(BM_JobBhaSummary60Bhas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Where the detailed report's time goes: the dispatcher's summary tables, the end codes, the
+// report run (header reads, rows, drawing) and the PDF export (seconds per run).
+void BM_DetailedBhaParts(benchmark::State& state) {
+  const QString folder = Job().folder();
+  double summary = 0, run = 0, pdf = 0, pins = 0;
+  for (auto _ : state) {
+    QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+    summary += Seconds([&] { summary::BuildReportSummaryTables(db, QStringLiteral("B-1"), rptDetailedBHA, 1); });
+    pins += Seconds([&] { bha::GETPINS(bha::PinsVariant::OneEnd); });
+    auto r = CreateReportObject(rptDetailedBHA);
+    const ReportRecordSource src = RecordSourceFor(rptDetailedBHA);
+    r->dataControl.databaseName = session().context.JobDatabasePath;
+    r->dataControl.recordSource = src.source;
+    r->dataControl.parameters = src.parameters;
+    run += Seconds([&] { r->Run(); });
+    pdf += Seconds([&] { ExportPdf(r->pages().pages(), folder + QStringLiteral("/parts.pdf")); });
+  }
+  state.counters["summary"] = summary / state.iterations();
+  state.counters["pins"] = pins / state.iterations();
+  state.counters["run"] = run / state.iterations();
+  state.counters["pdf"] = pdf / state.iterations();
+}
+BENCHMARK(BM_DetailedBhaParts)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
