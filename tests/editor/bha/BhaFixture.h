@@ -12,6 +12,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
+#include "tests/hydraulics/JobFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace kelvane::test {
@@ -43,31 +44,15 @@ inline units::UnitSet MetricUnits() {
   return set;
 }
 
-class BhaJobTest : public ::testing::Test {
+class BhaJobTest : public HydraulicsJobTest {
  protected:
   void SetUp() override {
-    ResetSession();
-    platform::Dialogs::script({});
-    platform::Dialogs::clearHistory();
-    folders_ = std::make_unique<IsolatedFolders>();
-    folders_->create();
-    path_ = folders_->program() + QStringLiteral("/qzxmast.mdb");
-    db_ = db::Create(path_);
-    schema::CreateSchema(db_);
+    HydraulicsJobTest::SetUp();
     Session& s = session();
-    s.context.JobDatabasePath = path_;
-    s.context.CurrentJobID = QStringLiteral("J1");
     s.UnitSets[1] = OilfieldUnits();
     s.UnitSets[2] = OilfieldUnits();
     sql("INSERT INTO tblJOB ([Job ID], [Company]) VALUES ('J1', 'Acme')");
   }
-  void TearDown() override {
-    db_ = QSqlDatabase();
-    db::Close(path_);
-    folders_.reset();
-    ResetSession();
-  }
-  void sql(const QString& statement, const QVariantList& values = {}) { db::Exec(db_, statement, values); }
   QVariant scalar(const QString& statement, const QVariantList& values = {}) {
     return db::Scalar(db_, statement, values);
   }
@@ -86,10 +71,6 @@ class BhaJobTest : public ::testing::Test {
       sql("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Serial Number]) VALUES ('J1', ?, ?, ?)",
           {bha, i, QStringLiteral("S%1").arg(i)});
   }
-
-  std::unique_ptr<IsolatedFolders> folders_;
-  QString path_;
-  QSqlDatabase db_;
 };
 
 }  // namespace kelvane::test

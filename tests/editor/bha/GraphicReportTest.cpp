@@ -21,6 +21,7 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
+#include "tests/editor/bha/GraphicCheck.h"
 #include "tests/support/TestSupport.h"
 #include "ui/grid/DataGrid.h"
 
@@ -48,26 +49,7 @@ TEST(BhaTabsAndTheGraphicReport, TheReportDrawsTheItemsTheTabsBuilt) {
   items.resize(1200, 700);
   items.setContext(path, "J-1", 4);
   grid::DataGrid* grid = items.grid();
-  struct Row {
-    const char* group;
-    const char* type;
-    const char* description;
-    const char* od;
-    double length;
-  } rows[] = {{"Motors", "Straight", "6 3/4 motor", "6 3/4", 28.5},
-              {"MWD", "MWD Collar", "MWD collar", "6 3/4", 31},
-              {"DC", "Non-Mag Collar", "Non-mag collar", "6 1/2", 30.5},
-              {"Jars", "Hydraulic", "Hydraulic jar", "6 1/2", 32}};
-  for (const Row& r : rows) {
-    ASSERT_TRUE(grid->setRow(grid->recordCount()));
-    grid->setCell("Cost Group", r.group);
-    grid->setCell("Tool Type", r.type);
-    grid->setCell("Description", r.description);
-    grid->setCell("ODFrac", r.od);
-    grid->setCell("IDFrac", "2 13/16");
-    grid->setCell("Length", r.length);
-    ASSERT_TRUE(grid->commitRow()) << grid->lastError().toStdString();
-  }
+  test::TypeFourItems(*grid);
   items.reload();
   ASSERT_EQ(items.items()->recordCount(), 5);
   const int drawn = int(items.picture()->parts().size());
@@ -79,14 +61,7 @@ TEST(BhaTabsAndTheGraphicReport, TheReportDrawsTheItemsTheTabsBuilt) {
   report->dataControl.recordSource = "SELECT * FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = ?";
   report->dataControl.parameters = {"J-1", 4};
   report->Run();
-  ASSERT_GE(report->pageCount(), 1);
-  const reports::PagePtr page = report->pages().page(0);
-  int pictures = 0;
-  for (const auto& i : page->items()) pictures += i.kind == reports::ItemKind::Image && i.name.isEmpty();
-  EXPECT_EQ(pictures, drawn);
-  const QStringList texts = page->texts();
-  for (const char* d : {"6 3/4 motor", "MWD collar", "Non-mag collar"})
-    EXPECT_TRUE(texts.contains(d)) << d << "\n" << texts.join("|").toStdString();
+  test::ExpectReportDraws(*report, drawn);
 
   const QString pdf = folders.root() + "/graphic.pdf";
   ASSERT_TRUE(reports::ExportPdf(report->pages().pages(), pdf));

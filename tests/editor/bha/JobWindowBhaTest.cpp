@@ -13,6 +13,7 @@
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
+#include "tests/editor/bha/GraphicCheck.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
@@ -78,26 +79,7 @@ TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(items->dataSource(), w->data().source(27));
   ASSERT_EQ(items->recordCount(), 1);
-  struct Row {
-    const char* group;
-    const char* type;
-    const char* description;
-    const char* od;
-    double length;
-  } rows[] = {{"Motors", "Straight", "6 3/4 motor", "6 3/4", 28.5},
-              {"MWD", "MWD Collar", "MWD collar", "6 3/4", 31},
-              {"DC", "Non-Mag Collar", "Non-mag collar", "6 1/2", 30.5},
-              {"Jars", "Hydraulic", "Hydraulic jar", "6 1/2", 32}};
-  for (const Row& r : rows) {
-    ASSERT_TRUE(items->setRow(items->recordCount()));
-    items->setCell("Cost Group", r.group);
-    items->setCell("Tool Type", r.type);
-    items->setCell("Description", r.description);
-    items->setCell("ODFrac", r.od);
-    items->setCell("IDFrac", "2 13/16");
-    items->setCell("Length", r.length);
-    ASSERT_TRUE(items->commitRow()) << items->lastError().toStdString();
-  }
+  TypeFourItems(*items);
   w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
   w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
   EXPECT_EQ(items->recordCount(), 5);
@@ -124,13 +106,7 @@ TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
   report->dataControl.recordSource = source.source;
   report->dataControl.parameters = source.parameters;
   report->Run();
-  ASSERT_GE(report->pageCount(), 1);
-  const reports::PagePtr page = report->pages().page(0);
-  int pictures = 0;
-  for (const auto& i : page->items()) pictures += i.kind == reports::ItemKind::Image && i.name.isEmpty();
-  EXPECT_EQ(pictures, drawn);
-  for (const char* d : {"6 3/4 motor", "MWD collar", "Non-mag collar"})
-    EXPECT_TRUE(page->texts().contains(d)) << d;
+  ExpectReportDraws(*report, drawn);
   const QString pdf = screenshotFolder() + "/jobwindow-graphic-bha.pdf";
   ASSERT_TRUE(reports::ExportPdf(report->pages().pages(), pdf));
   EXPECT_GT(QFile(pdf).size(), 1000);
