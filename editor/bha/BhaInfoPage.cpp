@@ -271,16 +271,6 @@ QWidget* BhaInfoPage::buildSummary() {
       {"Bit to Porosity", "Bit to Porosity", 23, Keys::Numeric}, {"Bit to DNSC", "othernum3", 26, Keys::Numeric},
       {"Bit to Gyro", "Bit_to_Gyro", 27, Keys::Numeric},       {"Mag to Gravity Switch", "QV_MagtoGravity", 43, Keys::None},
   };
-  auto* hydraulics = new QPushButton(QStringLiteral("H&YDRAULICS"), page);
-  hydraulics->setObjectName(QStringLiteral("Command3(0)"));
-  connect(hydraulics, &QPushButton::clicked, this, [this] {
-    saveRow();
-    hydraulics::ShowHydraulicsWindow(window(), job_, bha_);
-    // The jets and flow area may have changed there.
-    rows_->requery();
-    updateBitInfo();
-  });
-  form->addRow(hydraulics);
   auto* quotes = new QuoteFilter(this);
   for (const VField& f : offsets) {
     QLineEdit* edit = boundLine(page, QStringLiteral("Vtext3(%1)").arg(f.element), QString::fromLatin1(f.field));
@@ -409,11 +399,12 @@ QWidget* BhaInfoPage::buildBit() {
   grid->addWidget(tfaTag, row++, 2);
   grid->addWidget(new QLabel(QStringLiteral("Green data is input with Hydraulics."), page), row++, 0, 1, 4);
   // The hydraulics window and the job's pump data.
-  auto* bitHydraulics = new QPushButton(QStringLiteral("HYDRAULICS"), page);
+  auto* bitHydraulics = new QPushButton(QStringLiteral("H&YDRAULICS"), page);
   bitHydraulics->setObjectName(QStringLiteral("Command3(2)"));
   connect(bitHydraulics, &QPushButton::clicked, this, [this] {
     saveRow();
     hydraulics::ShowHydraulicsWindow(window(), job_, bha_);
+    // The jets and flow area may have changed there.
     rows_->requery();
     updateBitInfo();
   });

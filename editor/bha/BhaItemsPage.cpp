@@ -20,6 +20,7 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/ItemLookups.h"
 #include "editor/bha/ToolDropDowns.h"
+#include "hydraulics/window/DataSheetDialogs.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/startwindow/BHACopy.h"
 #include "platform/Dialogs.h"
@@ -235,6 +236,13 @@ void BhaItemsPage::buildGrid() {
     const QString group = grid_->cell(kGroup).toString();
     const assets::PipeKind kind = assets::PipeKindOf(group);
     std::unique_ptr<assets::TableEditor> editor;
+    if (column == kGroup) {
+      // A motor or rotary-steerable item opens its data sheet.
+      if (group.compare(QLatin1String("Motors"), Qt::CaseInsensitive) == 0) hydraulics::ShowMotorData(window());
+      else if (group.compare(QLatin1String("Rotary Steerable"), Qt::CaseInsensitive) == 0)
+        hydraulics::ShowRotarySteerableData(window());
+      return;
+    }
     if (column == kMFG) {
       s.LookupGroup = group;
       editor = assets::CreateForm13(window());
