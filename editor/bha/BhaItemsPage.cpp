@@ -237,7 +237,9 @@ void BhaItemsPage::buildGrid() {
     const assets::PipeKind kind = assets::PipeKindOf(group);
     std::unique_ptr<assets::TableEditor> editor;
     if (column == kGroup) {
-      // A motor or rotary-steerable item opens its data sheet.
+      // A motor or rotary-steerable item opens its data sheet of this BHA.
+      s.context.CurrentJobID = job_;
+      s.context.CurrentBHANumber = qint16(bha_);
       if (group.compare(QLatin1String("Motors"), Qt::CaseInsensitive) == 0) hydraulics::ShowMotorData(window());
       else if (group.compare(QLatin1String("Rotary Steerable"), Qt::CaseInsensitive) == 0)
         hydraulics::ShowRotarySteerableData(window());
