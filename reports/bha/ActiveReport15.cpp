@@ -83,14 +83,8 @@ ActiveReport15::ActiveReport15() : BhaRunReport(QStringLiteral("ActiveReport15")
   Value(h, QStringLiteral("txtIncOut"), QStringLiteral("Inc Out"), 7915, kRows + 5 * kRunRow, 700, QStringLiteral("0.0"))
       ->alignment = Qt::AlignHCenter;
 
-  Heading(h, QStringLiteral("lblComment"), QStringLiteral("Comments"), 0, kCommentTop, kW);
-  Field* comment = Value(h, QStringLiteral("txtComment"), QStringLiteral("Performance Expanation"), 60,
-                         kCommentTop + 260, kW - 120);
-  comment->font.size = 8;
-  comment->height = 2 * kRunRow + 40;
-  comment->canGrow = true;
-  for (const auto& c : h.controls())
-    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->wordWrap = true;
+  AddComments(h, kCommentTop, kW);
+  WrapTexts(h);
   h.onFormat = [this] { ReportHeader_Format(); };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 540);
@@ -129,11 +123,7 @@ void ActiveReport15::ReportStart() {
   for (const char* name : {"lblBit", "lblMotor"}) ApplySchemeColors(*control(QLatin1String(name)), 2);
   for (const char* name : {"lblComment", "lblDetail", "lblDetailp"}) ApplySchemeColors(*control(QLatin1String(name)), 3);
   ApplySchemeBackground(get<Label>(QStringLiteral("Label73")));
-  FillLegalLocation(*this);
-  for (const char* name : {"TWN", "LblLegalLoc"}) {
-    Control* box = control(QLatin1String(name));
-    box->width = kW - box->left;
-  }
+  FillLegalLocationWithin(*this, kW);
 }
 
 void ActiveReport15::ReportHeader_Format() {

@@ -50,8 +50,7 @@ ActiveReport6_1::ActiveReport6_1() : BhaRunReport(QStringLiteral("ActiveReport6_
   }
   h.get<Label>(QStringLiteral("TWN")).font.size = 7;
   // A long value is cut at its box rather than run into its neighbour.
-  for (const auto& c : h.controls())
-    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->wordWrap = true;
+  WrapTexts(h);
   for (const auto& [caption, name, top] : {std::tuple{"Lead DD:", "lblleaddd", 1260}, std::tuple{"Co. Man:", "lblcompanyman", 1530}}) {
     Label* c = Caption(h, QStringLiteral("cap") + QLatin1String(name), QLatin1String(caption), 5900, top, 1050);
     c->font.size = 8;
@@ -187,12 +186,7 @@ ActiveReport6_1::ActiveReport6_1() : BhaRunReport(QStringLiteral("ActiveReport6_
     Caption(h, QStringLiteral("capPUMP%1").arg(pump), QStringLiteral("PUMP%1").arg(pump), 3730,
             kSensorTop + 260 + pump * kRunRow, 600);
 
-  Heading(h, QStringLiteral("lblComment"), QStringLiteral("Comments"), 0, kCommentTop, kW);
-  Field* comment = Value(h, QStringLiteral("txtComment"), QStringLiteral("Performance Expanation"), 60,
-                         kCommentTop + 260, kW - 120);
-  comment->font.size = 8;
-  comment->height = 2 * kRunRow + 40;
-  comment->canGrow = true;
+  AddComments(h, kCommentTop, kW);
   h.onFormat = [this] { ReportHeader_Format(); };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 555);
@@ -226,12 +220,8 @@ void ActiveReport6_1::ReportStart() {
   for (const char* name : {"lblComment", "lblDetail", "lblDetailp"}) ApplySchemeColors(*control(QLatin1String(name)), 3);
   for (const char* name : {"Shape2", "Label73", "Label80", "Label89"}) ApplySchemeBackground(*control(QLatin1String(name)));
 
-  FillLegalLocation(*this);
   // The boxes end where the layout ends: the column to the right belongs to the drawing.
-  for (const char* name : {"TWN", "LblLegalLoc"}) {
-    Control* box = control(QLatin1String(name));
-    box->width = kW - box->left;
-  }
+  FillLegalLocationWithin(*this, kW);
 }
 
 void ActiveReport6_1::ReportHeader_Format() {

@@ -35,17 +35,6 @@ constexpr int kInOutTop = kSpacingTop + 260 + 3 * kRunRow + 60;
 constexpr int kCommentTop = kInOutTop + kRunRow + 60;
 
 // A caption and a value of the well block, 240 apart.
-void WellRow(Section& s, const char* caption, const char* captionName, const char* name, const char* field, int x,
-             int captionWidth, int valueWidth, int row) {
-  const int y = kWellTop + row * kWellRow;
-  Caption(s, QLatin1String(captionName), QLatin1String(caption), x, y, captionWidth)->font.size = 8;
-  TextControl* value = *field ? static_cast<TextControl*>(Value(s, QLatin1String(name), QLatin1String(field),
-                                                                x + captionWidth, y, valueWidth))
-                              : CodeValue(s, QLatin1String(name), x + captionWidth, y, valueWidth);
-  value->font.size = 8;
-  value->height = kWellRow;
-}
-
 }  // namespace
 
 CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
@@ -68,23 +57,23 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   Image* logo = h.add<Image>(QStringLiteral("Image2"), kW - 1800, 0, 1800, 480);
   logo->sizeMode = SizeMode::Zoom;
 
-  WellRow(h, "JOB NO.:", "Label22", "Field1", "Job ID", 0, 1140, 1700, 0);
-  WellRow(h, "Work Order:", "capWorkOrder", "txtWorkOrder", "WorkOrder", 2900, 1000, 1700, 0);
-  WellRow(h, "COMPANY:", "Label4", "txtCompany", "Company", 0, 1140, 4400, 1);
-  WellRow(h, "LOCATION:", "Label5", "txtLocation", "TBLJOB.Location", 0, 1140, 4400, 2);
-  WellRow(h, "RIG NAME:", "Label6", "Field2", "Rig Name", 0, 1140, 4400, 3);
-  WellRow(h, "STATE:", "Label7", "Field3", "State/Province", 0, 1140, 4400, 4);
-  WellRow(h, "COUNTY:", "Label8", "Field4", "County/Parish", 0, 1140, 4400, 5);
-  WellRow(h, "Well Name:", "Label24", "Field40", "UNUSEDSTR2", 0, 1140, 4400, 6);
-  WellRow(h, "FIELD:", "Label9", "txtField", "Field", 5715, 930, kW - 6645, 0);
-  WellRow(h, "Legal Desc.", "Label185", "TWN", "", 5715, 930, kW - 6645, 1);
+  WellRow(h, kWellTop, kWellRow, "JOB NO.:", "Label22", "Field1", "Job ID", 0, 1140, 1700, 0);
+  WellRow(h, kWellTop, kWellRow, "Work Order:", "capWorkOrder", "txtWorkOrder", "WorkOrder", 2900, 1000, 1700, 0);
+  WellRow(h, kWellTop, kWellRow, "COMPANY:", "Label4", "txtCompany", "Company", 0, 1140, 4400, 1);
+  WellRow(h, kWellTop, kWellRow, "LOCATION:", "Label5", "txtLocation", "TBLJOB.Location", 0, 1140, 4400, 2);
+  WellRow(h, kWellTop, kWellRow, "RIG NAME:", "Label6", "Field2", "Rig Name", 0, 1140, 4400, 3);
+  WellRow(h, kWellTop, kWellRow, "STATE:", "Label7", "Field3", "State/Province", 0, 1140, 4400, 4);
+  WellRow(h, kWellTop, kWellRow, "COUNTY:", "Label8", "Field4", "County/Parish", 0, 1140, 4400, 5);
+  WellRow(h, kWellTop, kWellRow, "Well Name:", "Label24", "Field40", "UNUSEDSTR2", 0, 1140, 4400, 6);
+  WellRow(h, kWellTop, kWellRow, "FIELD:", "Label9", "txtField", "Field", 5715, 930, kW - 6645, 0);
+  WellRow(h, kWellTop, kWellRow, "Legal Desc.", "Label185", "TWN", "", 5715, 930, kW - 6645, 1);
   CodeValue(h, QStringLiteral("LblLegalLoc"), 6645, kWellTop + 2 * kWellRow, kW - 6645)->font.size = 8;
   h.get<Label>(QStringLiteral("TWN")).font.size = 7;
-  WellRow(h, "Lead DD:", "caplblleaddd", "lblleaddd", "", 5715, 930, kW - 6645, 3);
-  WellRow(h, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", 5715, 930, kW - 6645, 4);
-  WellRow(h, "BHA TYPE:", "Label91", "Field38", "BHA TYPE", 5715, 930, kW - 6645, 5);
-  WellRow(h, "BHA WT:", "capStringWT", "StringWT", "", 5715, 930, kW - 6645, 6);
-  WellRow(h, " Wt @ Jars:", "capJarsWt", "JarsWt", "", 5715, 930, kW - 6645, 7);
+  WellRow(h, kWellTop, kWellRow, "Lead DD:", "caplblleaddd", "lblleaddd", "", 5715, 930, kW - 6645, 3);
+  WellRow(h, kWellTop, kWellRow, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", 5715, 930, kW - 6645, 4);
+  WellRow(h, kWellTop, kWellRow, "BHA TYPE:", "Label91", "Field38", "BHA TYPE", 5715, 930, kW - 6645, 5);
+  WellRow(h, kWellTop, kWellRow, "BHA WT:", "capStringWT", "StringWT", "", 5715, 930, kW - 6645, 6);
+  WellRow(h, kWellTop, kWellRow, " Wt @ Jars:", "capJarsWt", "JarsWt", "", 5715, 930, kW - 6645, 7);
   h.addLine(QStringLiteral("Line1"), 0, 2460, kW, 2460);
 
   // Time and depths, motor data and drilling parameters side by side.
@@ -135,19 +124,7 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
             {"Prop BUR:", "txtBURProp", "BURProp"},
             {"Act BUR:", "txtBURActual", "BURActual"}});
 
-  PairRows(h, 5215, kRows, 1500, kW - 6755,
-           {{"SO/PU:", "SO"},
-            {"", "PU"},
-            {"Rot. Wt:", "RAB"},
-            {"WOB:", "WOB"},
-            {"Torque:", "TORQ"},
-            {"SPP:", "lblAnaline"},
-            {"Motor RPM:", "MOTORRPM"},
-            {"Rotary RPM:", "RPM"},
-            {"Flow Rate:", "FLOW"},
-            {"Avg Diff:", "txtOTHERSTR1", "OTHERSTR1"},
-            {"Stall Pres.:", "txtSTALLPRESSURE", "STALL_PRESSURE"},
-            {"Off Bot Pres.:", "txtOFFBOTTOM", "OFFBOTTOM"}});
+  AddDrillingParameters(h, 5215, kRows, 1500, kW - 6755);
 
   // Mud data in the middle, the bit record on the right.
   const int lower = kLowerTop + kRunRow;
@@ -159,20 +136,7 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   PairRows(h, 3910, lower + 260 + kRunRow, 520, 700,
            {{"GAS", "LBLGAS"}, {"PV", "lblPV"}, {"PH", "lblPH"}, {"SAND", "lblSAND"}, {"FT°", "lblflwtemp"},
             {"YP", "lblYP"}});
-  Heading(h, QStringLiteral("lblBit"), QStringLiteral("Bit Record"), 5175, lower, kW - 5175);
-  Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 5215, lower + 260, 1500);
-  Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 6715, lower + 260, kW - 6755);
-  PairRows(h, 5215, lower + 260 + kRunRow, 900, kW - 6155,
-           {{"Run #:", "Field53", "RunNo"}, {"Type Bit", "Field35", "Type Bit"}});
-  Caption(h, QStringLiteral("Label89"), QStringLiteral("IADC#:"), 5215, lower + 260 + 3 * kRunRow, 900)->backStyle =
-      BackStyle::Opaque;
-  Value(h, QStringLiteral("Field36"), QStringLiteral("IADC Code"), 6115, lower + 260 + 3 * kRunRow, 1000);
-  PairRows(h, 7150, lower + 260 + 3 * kRunRow, 450, kW - 7600, {{"TFA:", "txtTFA"}});
-  Caption(h, QStringLiteral("Label73"), QStringLiteral("JETS:"), 5215, lower + 260 + 4 * kRunRow, 900)->backStyle =
-      BackStyle::Opaque;
-  CodeValue(h, QStringLiteral("lblJets"), 6115, lower + 260 + 4 * kRunRow, kW - 6155);
-  PairRows(h, 5215, lower + 260 + 5 * kRunRow, 900, kW - 6155,
-           {{"P Drop:", "bitdrop"}, {"Cond.:", "Field57", "BITCOMMENT"}});
+  AddBitRecord(h, 5175, lower, kW - 5175);
 
   // MWD spacing and the last casing, then the survey in and out.
   Heading(h, QStringLiteral("Label135"), QStringLiteral("MWD Spacing"), 0, kSpacingTop, 4300);
@@ -187,14 +151,8 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   PairRows(h, 4360, kInOutTop, 850, 1250, {{"AZM IN", "AZMIN"}});
   PairRows(h, 6520, kInOutTop, 850, kW - 7370, {{"AZM OUT", "AZMOUT"}});
 
-  Heading(h, QStringLiteral("lblComment"), QStringLiteral("Comments"), 0, kCommentTop, kW);
-  Field* comment = Value(h, QStringLiteral("txtComment"), QStringLiteral("Performance Expanation"), 40,
-                         kCommentTop + 260, kW - 80);
-  comment->font.size = 8;
-  comment->height = 2 * kRunRow + 40;
-  comment->canGrow = true;
-  for (const auto& c : h.controls())
-    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->wordWrap = true;
+  AddComments(h, kCommentTop, kW);
+  WrapTexts(h);
   h.onFormat = [this] { ReportHeader_Format(); };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 645);
@@ -243,11 +201,7 @@ void CorvalisBHA::ReportStart() {
   }
   get<Field>(QStringLiteral("Field28")).outputFormat = u.UnitFactor(Quantity::OD) != 1.0 ? QStringLiteral("0.0") : QString();
 
-  FillLegalLocation(*this);
-  for (const char* name : {"TWN", "LblLegalLoc"}) {
-    Control* box = control(QLatin1String(name));
-    box->width = kW - box->left;
-  }
+  FillLegalLocationWithin(*this, kW);
 }
 
 void CorvalisBHA::ReportHeader_Format() {

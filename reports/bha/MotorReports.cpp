@@ -33,17 +33,6 @@ constexpr int kFormationTop = kMudTop + 260 + 2 * kRunRow + 60;
 constexpr int kTextsTop = kFormationTop + kRunRow + 60;
 constexpr int kTextBlock = 260 + 800 + 60;
 
-void WellRow(Section& s, const char* caption, const char* captionName, const char* name, const char* field, int x,
-             int captionWidth, int valueWidth, int row) {
-  const int y = kWellTop + row * kWellRow;
-  Caption(s, QLatin1String(captionName), QLatin1String(caption), x, y, captionWidth)->font.size = 8;
-  TextControl* value = *field ? static_cast<TextControl*>(Value(s, QLatin1String(name), QLatin1String(field),
-                                                                x + captionWidth, y, valueWidth))
-                              : CodeValue(s, QLatin1String(name), x + captionWidth, y, valueWidth);
-  value->font.size = 8;
-  value->height = kWellRow;
-}
-
 QString YesNo(const QVariant& flag) { return Val(flag) != 0 ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
 }  // namespace
@@ -69,24 +58,24 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
   h.add<Image>(QStringLiteral("Image2"), kW - 1800, 0, 1800, 600)->sizeMode = SizeMode::Zoom;
   h.addLine(QStringLiteral("Line4"), 0, 650, kW, 650);
 
-  WellRow(h, "JOB NO.:", "Label22", "Field1", "Job ID", 60, 1400, 4000, 0);
-  WellRow(h, "COMPANY:", "Label4", "txtCompany", "Company", 60, 1400, 4000, 1);
-  WellRow(h, "LOCATION:", "Label5", "txtLocation", "TBLJOB.Location", 60, 1400, 4000, 2);
-  WellRow(h, "RIG NAME:", "Label6", "Field2", "Rig Name", 60, 1400, 4000, 3);
-  WellRow(h, "STATE:", "Label7", "Field3", "State/Province", 60, 1400, 4000, 4);
-  WellRow(h, "COUNTY:", "Label8", "Field4", "County/Parish", 60, 1400, 4000, 5);
-  WellRow(h, "Well Name:", "Label24", "Field40", "UNUSEDSTR2", 60, 1400, 4000, 6);
-  WellRow(h, "FIELD:", "Label9", "txtField", "Field", 5760, 1300, kW - 7060, 0);
-  WellRow(h, "Legal Desc.", "Label185", "TWN", "", 5760, 1300, kW - 7060, 1);
+  WellRow(h, kWellTop, kWellRow, "JOB NO.:", "Label22", "Field1", "Job ID", 60, 1400, 4000, 0);
+  WellRow(h, kWellTop, kWellRow, "COMPANY:", "Label4", "txtCompany", "Company", 60, 1400, 4000, 1);
+  WellRow(h, kWellTop, kWellRow, "LOCATION:", "Label5", "txtLocation", "TBLJOB.Location", 60, 1400, 4000, 2);
+  WellRow(h, kWellTop, kWellRow, "RIG NAME:", "Label6", "Field2", "Rig Name", 60, 1400, 4000, 3);
+  WellRow(h, kWellTop, kWellRow, "STATE:", "Label7", "Field3", "State/Province", 60, 1400, 4000, 4);
+  WellRow(h, kWellTop, kWellRow, "COUNTY:", "Label8", "Field4", "County/Parish", 60, 1400, 4000, 5);
+  WellRow(h, kWellTop, kWellRow, "Well Name:", "Label24", "Field40", "UNUSEDSTR2", 60, 1400, 4000, 6);
+  WellRow(h, kWellTop, kWellRow, "FIELD:", "Label9", "txtField", "Field", 5760, 1300, kW - 7060, 0);
+  WellRow(h, kWellTop, kWellRow, "Legal Desc.", "Label185", "TWN", "", 5760, 1300, kW - 7060, 1);
   CodeValue(h, QStringLiteral("LblLegalLoc"), 7060, kWellTop + 2 * kWellRow, kW - 7060)->font.size = 8;
   h.get<Label>(QStringLiteral("TWN")).font.size = 7;
-  WellRow(h, "Lead DD:", "caplblleaddd", "lblleaddd", "", 5760, 1300, kW - 7060, 3);
-  WellRow(h, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", 5760, 1300, kW - 7060, 4);
+  WellRow(h, kWellTop, kWellRow, "Lead DD:", "caplblleaddd", "lblleaddd", "", 5760, 1300, kW - 7060, 3);
+  WellRow(h, kWellTop, kWellRow, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", 5760, 1300, kW - 7060, 4);
   if (motor) {
-    WellRow(h, "Motor Failed?", "caplblMotorFail", "lblMotorFail", "", 5760, 1300, kW - 7060, 5);
+    WellRow(h, kWellTop, kWellRow, "Motor Failed?", "caplblMotorFail", "lblMotorFail", "", 5760, 1300, kW - 7060, 5);
   } else {
-    WellRow(h, "RS Failed?:", "caplblMotorFail", "lblMotorFail", "", 5760, 1300, 800, 5);
-    WellRow(h, "Motor Used?:", "caplblExtended", "lblExtended", "", 8360, 1300, kW - 9660, 5);
+    WellRow(h, kWellTop, kWellRow, "RS Failed?:", "caplblMotorFail", "lblMotorFail", "", 5760, 1300, 800, 5);
+    WellRow(h, kWellTop, kWellRow, "Motor Used?:", "caplblExtended", "lblExtended", "", 8360, 1300, kW - 9660, 5);
   }
 
   // Time and depths, the tool's data and the drilling parameters side by side.
@@ -167,33 +156,8 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
               {"Act BUR:", "txtBURActual", "BurActual"},
               {"Reason POOH:", "Field58", "Reason Pulled"}});
   }
-  PairRows(h, 7160, kRows, 1500, kW - 8700,
-           {{"SO/PU:", "SO"},
-            {"", "PU"},
-            {"Rot. Wt:", "RAB"},
-            {"WOB:", "WOB"},
-            {"Torque:", "TORQ"},
-            {"SPP:", "lblAnaline"},
-            {"Motor RPM:", "MOTORRPM"},
-            {"Rotary RPM:", "RPM"},
-            {"Flow Rate:", "FLOW"},
-            {"Avg Diff:", "txtOTHERSTR1", "OTHERSTR1"},
-            {"Stall Pres.:", "txtSTALLPRESSURE", "STALL_PRESSURE"},
-            {"Off Bot Pres.:", "txtOFFBOTTOM", "OFFBOTTOM"}});
-  Heading(h, QStringLiteral("lblBit"), QStringLiteral("Bit Record"), 7120, kBitTop, kW - 7120);
-  Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 7160, kBitTop + 260, 1500);
-  Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 8660, kBitTop + 260, kW - 8700);
-  PairRows(h, 7160, kBitTop + 260 + kRunRow, 900, kW - 8100,
-           {{"Run #:", "Field53", "RunNo"}, {"Type Bit:", "Field31b", "Type Bit"}});
-  Caption(h, QStringLiteral("Label89"), QStringLiteral("IADC#:"), 7160, kBitTop + 260 + 3 * kRunRow, 900)->backStyle =
-      BackStyle::Opaque;
-  Value(h, QStringLiteral("Field36"), QStringLiteral("IADC Code"), 8060, kBitTop + 260 + 3 * kRunRow, 1000);
-  PairRows(h, 9100, kBitTop + 260 + 3 * kRunRow, 500, kW - 9600, {{"TFA:", "txtTFA"}});
-  Caption(h, QStringLiteral("Label73"), QStringLiteral("JETS:"), 7160, kBitTop + 260 + 4 * kRunRow, 900)->backStyle =
-      BackStyle::Opaque;
-  CodeValue(h, QStringLiteral("lblJets"), 8060, kBitTop + 260 + 4 * kRunRow, kW - 8100);
-  PairRows(h, 7160, kBitTop + 260 + 5 * kRunRow, 900, kW - 8100,
-           {{"P Drop:", "bitdrop"}, {"Cond.:", "Field57", "BITCOMMENT"}});
+  AddDrillingParameters(h, 7160, kRows, 1500, kW - 8700);
+  AddBitRecord(h, 7120, kBitTop, kW - 7120);
 
   // Mud data across the page in two rows.
   Heading(h, QStringLiteral("lblMud"), QStringLiteral("Mud Data"), 0, kMudTop, kW);
@@ -236,8 +200,7 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
   Caption(h, QStringLiteral("Label70"), QStringLiteral("(Expands to next page if necessary)"), 5400, y - kTextBlock + 20,
           kW - 5440, false)
       ->alignment = Qt::AlignRight;
-  for (const auto& c : h.controls())
-    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->wordWrap = true;
+  WrapTexts(h);
   h.onFormat = [this] { ReportHeader_Format(); };
 
   addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 0).onFormat = [this] { SetPageFrame(); };
@@ -291,11 +254,7 @@ void ToolRunReport::ReportStart() {
   for (const char* name : {"Label39", "Label47", "lblBit", "lblMotor", "lblMud"})
     ApplySchemeColors(*control(QLatin1String(name)), 2);
   for (const char* name : {"Label73", "Label89"}) ApplySchemeBackground(*control(QLatin1String(name)));
-  FillLegalLocation(*this);
-  for (const char* name : {"TWN", "LblLegalLoc"}) {
-    Control* box = control(QLatin1String(name));
-    box->width = kW - box->left;
-  }
+  FillLegalLocationWithin(*this, kW);
 }
 
 void ToolRunReport::ReportHeader_Format() {

@@ -3,6 +3,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "reports/bha/WellHeader.h"
 
 #include <algorithm>
 
@@ -22,6 +23,75 @@ int PairRows(Section& s, int x, int y, int captionWidth, int valueWidth, std::in
     y += kRunRow;
   }
   return y;
+}
+
+void WellRow(Section& s, int top, int rowHeight, const char* caption, const char* captionName, const char* name,
+             const char* field, int x, int captionWidth, int valueWidth, int row) {
+  const int y = top + row * rowHeight;
+  Caption(s, QLatin1String(captionName), QLatin1String(caption), x, y, captionWidth)->font.size = 8;
+  TextControl* value = *field ? static_cast<TextControl*>(Value(s, QLatin1String(name), QLatin1String(field),
+                                                                x + captionWidth, y, valueWidth))
+                              : CodeValue(s, QLatin1String(name), x + captionWidth, y, valueWidth);
+  value->font.size = 8;
+  value->height = rowHeight;
+}
+
+void AddDrillingParameters(Section& s, int x, int y, int captionWidth, int valueWidth) {
+  PairRows(s, x, y, captionWidth, valueWidth,
+           {{"SO/PU:", "SO"},
+            {"", "PU"},
+            {"Rot. Wt:", "RAB"},
+            {"WOB:", "WOB"},
+            {"Torque:", "TORQ"},
+            {"SPP:", "lblAnaline"},
+            {"Motor RPM:", "MOTORRPM"},
+            {"Rotary RPM:", "RPM"},
+            {"Flow Rate:", "FLOW"},
+            {"Avg Diff:", "txtOTHERSTR1", "OTHERSTR1"},
+            {"Stall Pres.:", "txtSTALLPRESSURE", "STALL_PRESSURE"},
+            {"Off Bot Pres.:", "txtOFFBOTTOM", "OFFBOTTOM"}});
+}
+
+void AddBitRecord(Section& s, int x, int top, int width) {
+  const int values = x + 40;
+  const int right = x + width;
+  Heading(s, QStringLiteral("lblBit"), QStringLiteral("Bit Record"), x, top, width);
+  const int y = top + 260;
+  Value(s, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), values, y, 1500);
+  Value(s, QStringLiteral("Field37"), QStringLiteral("General Description"), values + 1500, y, right - values - 1540);
+  PairRows(s, values, y + kRunRow, 900, right - values - 940,
+           {{"Run #:", "Field53", "RunNo"}, {"Type Bit:", "Field35", "Type Bit"}});
+  Caption(s, QStringLiteral("Label89"), QStringLiteral("IADC#:"), values, y + 3 * kRunRow, 900)->backStyle =
+      BackStyle::Opaque;
+  Value(s, QStringLiteral("Field36"), QStringLiteral("IADC Code"), values + 900, y + 3 * kRunRow, 1000);
+  PairRows(s, values + 1940, y + 3 * kRunRow, 500, right - values - 2480, {{"TFA:", "txtTFA"}});
+  Caption(s, QStringLiteral("Label73"), QStringLiteral("JETS:"), values, y + 4 * kRunRow, 900)->backStyle =
+      BackStyle::Opaque;
+  CodeValue(s, QStringLiteral("lblJets"), values + 900, y + 4 * kRunRow, right - values - 940);
+  PairRows(s, values, y + 5 * kRunRow, 900, right - values - 940,
+           {{"P Drop:", "bitdrop"}, {"Cond.:", "Field57", "BITCOMMENT"}});
+}
+
+void AddComments(Section& s, int top, int width) {
+  Heading(s, QStringLiteral("lblComment"), QStringLiteral("Comments"), 0, top, width);
+  Field* comment = Value(s, QStringLiteral("txtComment"), QStringLiteral("Performance Expanation"), 60, top + 260,
+                         width - 120);
+  comment->font.size = 8;
+  comment->height = 2 * kRunRow + 40;
+  comment->canGrow = true;
+}
+
+void WrapTexts(Section& s) {
+  for (const auto& c : s.controls())
+    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->wordWrap = true;
+}
+
+void FillLegalLocationWithin(Report& report, int width) {
+  FillLegalLocation(report);
+  for (const char* name : {"TWN", "LblLegalLoc"}) {
+    Control* box = report.control(QLatin1String(name));
+    box->width = width - box->left;
+  }
 }
 
 namespace {

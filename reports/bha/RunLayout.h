@@ -29,6 +29,23 @@ struct RunPair {
 // Rows of caption/value pairs down from `y`, `kRunRow` apart; returns the y below the last.
 int PairRows(reports::Section& s, int x, int y, int captionWidth, int valueWidth, std::initializer_list<RunPair> rows);
 
+// One caption and value (bound to `field`, or filled in code when it is empty) of a well
+// block whose rows start at `top`, `rowHeight` apart; 8 points.
+void WellRow(reports::Section& s, int top, int rowHeight, const char* caption, const char* captionName,
+             const char* name, const char* field, int x, int captionWidth, int valueWidth, int row);
+
+// The drilling parameters block (ranges filled at report time) from (x, y): twelve rows.
+void AddDrillingParameters(reports::Section& s, int x, int y, int captionWidth, int valueWidth);
+// The bit record block under its heading lblBit from (x, top) over `width`: manufacturer and
+// description, run, type, IADC with the TFA, jets, pressure drop and condition.
+void AddBitRecord(reports::Section& s, int x, int top, int width);
+// The comments heading and the BHA's comment text, which grows onto the next page when long.
+void AddComments(reports::Section& s, int top, int width);
+// Every text of the section kept within its box (cut rather than run into its neighbour).
+void WrapTexts(reports::Section& s);
+// Report start: the legal location's heading and text filled, ending at the layout's width.
+void FillLegalLocationWithin(reports::Report& report, int width);
+
 // A column of the tool list: its heading (a name and caption), the detail box under it (bound
 // to `field`, or a code label when the field is empty) and the box's picture.
 struct ToolColumn {
