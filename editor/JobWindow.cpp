@@ -26,7 +26,10 @@
 #include "core/translate/Translation.h"
 #include "core/units/Units.h"
 #include "editor/JobWindowRules.h"
+#include "editor/GridLayouts.h"
+#include "editor/bha/BhaItemsPage.h"
 #include "editor/bha/BhaPages.h"
+#include "editor/inventory/ToolInventoryPage.h"
 #include "editor/costs/CostPages.h"
 #include "editor/days/DayCalendar.h"
 #include "editor/days/DayPage.h"
@@ -639,6 +642,15 @@ void JobWindow::installBhaPages() {
   hooks.bitDataShown = [this] { bhaPages_->bitDataShown(); };
   hooks.toolListShown = [this] { bhaPages_->toolListShown(); };
   hooks.updateJetLabels = [this] { bhaPages_->updateJetLabels(); };
+  // The items grid and the tool list keep the layout the user gives them.
+  const std::pair<grid::DataGrid*, QString> layouts[] = {{bhaPages_->items()->grid(), kBhaItemsLayoutFile},
+                                                         {bhaPages_->tools()->grid(), kToolListLayoutFile}};
+  for (const auto& [layoutGrid, file] : layouts) {
+    grid::DataGrid* g = layoutGrid;
+    LoadGridLayoutFile(*g, file);
+    g->setFontSize(10);
+    g->events.layoutChanged = [g, file = file](grid::LayoutChange) { SaveGridLayoutFile(*g, file); };
+  }
 }
 
 // "BHA Graphics" and "Report Graphics": Brindle on that page; the pictures are drawn again.

@@ -8,6 +8,7 @@
 
 #include "core/schema/Prepare.h"
 #include "core/schema/ToolGroups.h"
+#include "editor/GridLayouts.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/bha/BhaPicture.h"
 #include "reports/dispatch/RunReport.h"
@@ -110,4 +111,19 @@ TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
   const QString pdf = screenshotFolder() + "/jobwindow-graphic-bha.pdf";
   ASSERT_TRUE(reports::ExportPdf(report->pages().pages(), pdf));
   EXPECT_GT(QFile(pdf).size(), 1000);
+}
+
+TEST_F(JobWindowBhaTest, TheItemsGridOpensInItsSavedLayout) {
+  {
+    bha::BhaItemsPage page;
+    page.grid()->column("Description")->setVisible(false);
+    page.grid()->column("Length")->setWidthTwips(2000);
+    ASSERT_TRUE(editor::SaveGridLayoutFile(*page.grid(), editor::kBhaItemsLayoutFile));
+  }
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  ASSERT_NE(items, nullptr);
+  EXPECT_FALSE(items->column("Description")->visible());
+  EXPECT_EQ(items->column("Length")->widthTwips(), 2000);
 }
