@@ -515,3 +515,22 @@ TEST_F(BhaRunReports, InvoicePageTotalsFollowTheRealPageBreaks) {
   EXPECT_FALSE(Text(pages[1]).contains("THIS IS NOT AN INVOICE")) << "the form is on the first page only";
   pdfText(pages, "invoice-summary");
 }
+
+TEST_F(BhaRunReports, EmptyBhaJobAndCostsPrintTheirFramesAlone) {
+  exec("DELETE FROM tblBHAitems");
+  for (int mode : {int(rptDetailedBHA), int(rptDetailedBHA2), int(rptBHAProposal), int(rptMotor),
+                   int(rptRotarySteerable)}) {
+    const QVector<PagePtr> pages = run(mode);
+    ASSERT_EQ(pages.size(), 1) << mode;
+    EXPECT_TRUE(Overprints(*pages[0], mode == rptMotor || mode == rptRotarySteerable ? 720 : 540).isEmpty()) << mode;
+  }
+  exec("DELETE FROM tbljobdateitems");
+  QVector<PagePtr> pages = run(rptBHASummary);
+  ASSERT_EQ(pages.size(), 1) << "no BHA with activity: the header and the comment alone";
+  EXPECT_TRUE(Text(pages[0]).contains("Job drilled to plan."));
+  pages = run(rptInvoiceSummary);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(NamedText(pages[0], "txtPageTotal"), "$0.00");
+  EXPECT_EQ(NamedText(pages[0], "lbldate"), "Dec 06 2026 to Dec 06 2026");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}
