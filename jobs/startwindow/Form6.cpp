@@ -4,6 +4,7 @@
 #include "jobs/records/Form19.h"
 #include "jobs/records/Form22.h"
 #include "assets/AddressBook.h"
+#include "assets/MasterAssetList.h"
 #include "assets/LookupManager.h"
 
 #include <QAction>
@@ -629,13 +630,7 @@ void Form6::IMGLOGO_DblClick() {
   IMGLOGO->update();
 }
 
-void Form6::inventoryManagement() {
-  session().InventoryOwner = kMasterInventoryOwner;
-  setEnabled(false);
-  LoadScreenColors();
-  ShowNotAvailable(QStringLiteral("The master asset list"));
-  setEnabled(true);
-}
+void Form6::inventoryManagement() { assets::ShowMasterAssetList(this); }
 
 namespace {
 JobWindowOpener& jobWindowOpener() {

@@ -366,10 +366,33 @@ TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("not available yet"));
 
-  // The master asset list is asked for with its owner, and the window is enabled again after.
+  // The master asset list opens with its owner, the start window disabled under it; its
+  // "Reporting" menu opens the shipping tickets over it. Both are closed as a user would.
   window->ApplyMode(1);
+  const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
+  QDir().mkpath(folder);
+  QStringList assetWindows;
+  bool startEnabled = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* list = QApplication::activeModalWidget();
+    if (!list) return;
+    assetWindows << list->objectName() + "/" + list->windowTitle();
+    startEnabled = window->isEnabled();
+    list->grab().save(QDir::cleanPath(folder + "/start-master-asset-list.png"), "PNG");
+    QTimer::singleShot(0, [&, list] {
+      if (QWidget* ticket = QApplication::activeModalWidget(); ticket && ticket != list) {
+        assetWindows << ticket->objectName() + "/" + ticket->windowTitle();
+        ticket->grab().save(QDir::cleanPath(folder + "/start-shipping-ticket.png"), "PNG");
+        ticket->close();
+      }
+      QTimer::singleShot(0, [list] { list->close(); });
+    });
+    if (auto* menu = list->findChild<QAction*>("mnuShippingTicket")) menu->trigger();
+  });
   window->SSCommand2->click();
   EXPECT_EQ(session().InventoryOwner, "~MastInvent~");
+  EXPECT_EQ(assetWindows, (QStringList{"Form12/Master Assets List", "Form17/Shipping Ticket"}));
+  EXPECT_FALSE(startEnabled);
   EXPECT_TRUE(window->isEnabled());
 }
 

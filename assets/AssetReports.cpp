@@ -1,0 +1,62 @@
+#include "assets/AssetReports.h"
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "core/translate/TranslateReport.h"
+#include "reports/common/CustomPreview.h"
+#include "reports/daily/AssetLists.h"
+#include "reports/engine/ReportViewer.h"
+
+namespace kelvane::assets {
+
+namespace {
+
+// Binds the report to the job database and runs it.
+bool run(reports::Report& report, const Query& source, QString* error) {
+  report.dataControl.connect = QStringLiteral("Access");
+  report.dataControl.databaseName = session().context.JobDatabasePath;
+  report.dataControl.recordSource = source.sql;
+  report.dataControl.parameters = source.params;
+  try {
+    report.Run();
+  } catch (const reports::ReportError& e) {
+    if (error) *error = e.message();
+    return false;
+  } catch (const db::DbError& e) {
+    if (error) *error = e.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<reports::Report> RunLoadoutReport(const QString& owner, const QString& job, QString* error) {
+  auto report = std::make_shared<daily::ActiveReport11>();
+  TranslateReport(*report);
+  if (!run(*report, LoadoutSource(owner, job), error)) return nullptr;
+  return report;
+}
+
+std::shared_ptr<reports::Report> RunShippingTicketReport(const QString& ticketJob, const QString& number,
+                                                         PartyKind sender, PartyKind receiver, QString* error) {
+  auto report = std::make_shared<daily::ActiveReport12>();
+  TranslateReport(*report);
+  // The party captions are set after the translation, as the window sets them.
+  report->setPartyCaptions(ReportPartyCaptions(sender), ReportPartyCaptions(receiver));
+  if (!run(*report, TicketReportSource(ticketJob, number), error)) return nullptr;
+  return report;
+}
+
+void ShowInCustomPreview(const std::shared_ptr<reports::Report>& report, const QString& caller) {
+  session().PreviewCaller = caller;
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  reports::ReportViewer* viewer = preview->arvPreview();
+  for (int i = 0; i < report->pageCount(); ++i) viewer->pages().insert(i, report->pages().page(i));
+  viewer->pages().commit();
+  viewer->setContentsTreeVisible(false);
+  preview->exec();
+  frmCustomPreview::Release();
+}
+
+}  // namespace kelvane::assets

@@ -1,0 +1,96 @@
+#pragma once
+// `Form12`, "Master Assets List": the office's inventory of every tool the company owns, in a
+// grid filtered by size category and tool group. From here the user assigns selected tools to
+// a job (TRANSFER), looks at one job's tools and marks them back in the office (Bring Home),
+// prints a job's load-out list and opens the shipping tickets. The rules are in
+// MasterInventory; this is the window.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+#include "core/data/DataSource.h"
+#include "ui/grid/DataGrid.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QAction;
+
+namespace kelvane::grid {
+class DropDown;
+}
+
+namespace kelvane::assets {
+
+class Form12 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit Form12(QWidget* parent = nullptr);
+  ~Form12() override;
+
+  // Load: captions translated, the pseudo job record made when missing (the user is told),
+  // the last job worked on preselected, the whole master list shown.
+  void load();
+
+  grid::DataGrid* grid() const { return grid_; }
+  data::DataSource* dataSource() const { return source_.get(); }
+  QComboBox* sizeFilter() const { return sizes_; }
+  QComboBox* groupFilter() const { return groups_; }
+  QComboBox* jobPicker() const { return jobs_; }
+  QPushButton* transferButton() const { return transfer_; }
+  QPushButton* viewButton() const { return view_; }
+  QPushButton* bringHomeButton() const { return bringHome_; }
+  QPushButton* ticketButton() const { return ticket_; }
+  QAction* loadoutAction() const { return loadout_; }
+  QAction* ticketAction() const { return ticketMenu_; }
+  QString status() const;
+  QString InventoryGridTitle() const { return title_; }
+  bool jobViewShown() const { return jobView_; }
+
+  // The commands, as the buttons and menus run them.
+  void BuildInventoryFilter();
+  void pickJob(const QString& job);
+  void SSCommand1_Click(int index);
+  void Transfer(const QString& job);
+  void LoadoutList();
+  void ShippingTicket();
+  void ADDTOMANUFACTURERS(const QString& toolGroup);
+  void ADDTOCONNECTIONS();
+  void SSDBGrid4_DblClick(int column);
+
+ public slots:
+  void done(int result) override;
+
+ private:
+  void buildControls();
+  void buildGrid();
+  void attachLists();
+  void showRows(const QString& sql, const QVariantList& params);
+  void showJobView();
+  void showMasterView();
+  void setTitle(const QString& title);
+  void setStatus(const QString& status);
+  void TransferClick();
+  void BringHomeClick();
+  void connectionTypeAhead(int& key);
+  QString pickedJob() const;
+
+  std::unique_ptr<data::DataSource> source_;
+  grid::DataGrid* grid_ = nullptr;
+  std::unique_ptr<grid::DropDown> toolGroups_, toolTypes_, manufacturers_, connections_, sizeList_;
+  QComboBox *sizes_ = nullptr, *groups_ = nullptr, *jobs_ = nullptr;
+  QPushButton *transfer_ = nullptr, *view_ = nullptr, *bringHome_ = nullptr, *ticket_ = nullptr, *refresh_ = nullptr;
+  QAction *loadout_ = nullptr, *ticketMenu_ = nullptr;
+  QLabel* navigator_ = nullptr;
+  QString owner_, title_;
+  bool jobView_ = false;
+  bool loading_ = false;
+};
+
+// The start window's master inventory command: InventoryOwner := "~MastInvent~", the report
+// colours reloaded, the start window disabled while the list is shown modally.
+void ShowMasterAssetList(QWidget* startWindow);
+
+}  // namespace kelvane::assets
