@@ -616,10 +616,10 @@ void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, c
   if (assetList) assetList->setEnabled(true);
 }
 
-void ShowJobShippingTickets(QWidget* jobWindow) {
+void ShowJobShippingTickets(QWidget* jobWindow, const QString& jobId) {
   Session& s = session();
-  s.TicketJobID = s.context.CurrentJobID;
-  s.InventoryOwner = s.context.CurrentJobID;
+  s.TicketJobID = jobId;
+  s.InventoryOwner = jobId;
   s.TransferJobNo = kMasterInventory;
   if (jobWindow) jobWindow->setEnabled(false);
   {
