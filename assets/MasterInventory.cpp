@@ -2,6 +2,9 @@
 
 #include "core/db/Database.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace kelvane::assets {
 
 bool EnsureInventoryJob(const QSqlDatabase& db, const QString& owner) {
@@ -102,31 +105,38 @@ TransferResult TransferTools(const QSqlDatabase& db, const QString& owner, const
                                       "WHERE rowid = ? AND [JOBID] = ?")
                            .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
 
+  // Prepared once: a transfer of hundreds of tools runs the same four statements per tool.
+  QSqlQuery tool(db), assign(db), insert(db);
+  const bool prepared =
+      tool.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [TBLJOBINVENTORY] AS j WHERE j.[JOBID] = ? AND "
+                                  "j.[Tool Group] = m.[Tool Group] AND j.[Serial Number] = m.[Serial Number]) "
+                                  "FROM [TBLJOBINVENTORY] AS m WHERE m.rowid = ? AND m.[JOBID] = ?")) &&
+      assign.prepare(QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [JOB NO] = ? WHERE rowid = ?")) && insert.prepare(copy);
+  if (!prepared) throw db::DbError(tool.lastError().text() + QLatin1Char(' ') + insert.lastError().text());
+  auto run = [](QSqlQuery& q, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) throw db::DbError(q.lastError().text());
+  };
+
   db::Transaction transaction(db);
   for (qint64 id : rowIds) {
     db::Savepoint row(db);
     try {
-      QSqlQuery tool = db::Exec(
-          db, QStringLiteral("SELECT [Tool Group], [Serial Number] FROM [TBLJOBINVENTORY] WHERE rowid = ? AND [JOBID] = ?"),
-          {id, owner});
+      run(tool, {job, id, owner});
       if (!tool.next()) {
+        tool.finish();
         result.errors << QStringLiteral("The tool is no longer in the inventory.");
         continue;
       }
-      const QVariant group = tool.value(0), serial = tool.value(1);
-      db::Exec(db, QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [JOB NO] = ? WHERE rowid = ?"), {job, id});
-      const bool registered =
-          db::Scalar(db,
-                     QStringLiteral("SELECT count(*) FROM [TBLJOBINVENTORY] WHERE [JOBID] = ? AND [Tool Group] = ? "
-                                    "AND [Serial Number] = ?"),
-                     {job, group, serial})
-              .toInt() > 0;
+      const bool registered = tool.value(0).toInt() != 0;
+      tool.finish();
+      run(assign, {job, id});
       if (registered) {
         ++result.alreadyRegistered;
       } else {
         QVariantList params = firstTwo;
         params << id << owner;
-        db::Exec(db, copy, params);
+        run(insert, params);
         ++result.copied;
       }
       row.release();
