@@ -175,16 +175,7 @@ void Form12::buildGrid() {
   grid_->addGroup(QStringLiteral("LOCATION"), {15, 16});
   grid_->addGroup(QStringLiteral("Materials"), {17, 18, 19});
   grid_->addGroup(QStringLiteral("Category"), {20});
-  for (const char* f : {"Pin TOP", "Pin Bottom", "ON SITE"}) {
-    grid::Column* c = grid_->column(QString::fromLatin1(f));
-    c->setStyle(grid::ColumnStyle::CheckBox);
-    c->setAlignment(Qt::AlignCenter);
-  }
-  grid_->column(QStringLiteral("Stab Center Point"))->setNumberFormat(QStringLiteral("0.00"));
-  for (const char* f : {"IDFrac", "ODFrac", "Stab ODFrace"})
-    grid_->column(QString::fromLatin1(f))->setKeyFilter(grid::KeyFilter::Fraction());
-  for (const char* f : {"Length", "Stab Center Point", "Weight", "EI"})
-    grid_->column(QString::fromLatin1(f))->setKeyFilter(grid::KeyFilter::Numeric());
+  SetUpInventoryColumns(*grid_);
   grid_->setAllowAddNew(true);
   grid_->setAllowDelete(true);
 
@@ -213,56 +204,24 @@ void Form12::buildGrid() {
 
 void Form12::attachLists() {
   const QString path = session().context.JobDatabasePath;
-  toolGroups_ = std::make_unique<grid::DropDown>();
-  toolGroups_->setRows(path, QStringLiteral("Select DISTINCT [TOOL GROUP] from tbktbltoolgroups"));
-  toolGroups_->setDataField(QStringLiteral("TOOL GROUP"));
-  toolGroups_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
-
-  toolTypes_ = std::make_unique<grid::DropDown>();
-  toolTypes_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
-    const ToolTypeRows rows = ToolTypeRowsFor(grid.cell(QStringLiteral("Tool Group")).toString());
-    list.setRows(path, rows.sql, rows.params);
-    list.setDataField(rows.dataField);
-  });
-
-  manufacturers_ = std::make_unique<grid::DropDown>();
-  manufacturers_->setDataField(QStringLiteral("MFG"));
-  manufacturers_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
-    list.setRows(path,
-                 QStringLiteral("Select TBKGROUPMFGLOOKUP.MFG From TBKGROUPMFGLOOKUP Where "
-                                "(TBKGROUPMFGLOOKUP.[TOOL GROUP] = ?) Order By TBKGROUPMFGLOOKUP.MFG"),
-                 {grid.cell(QStringLiteral("Tool Group")).toString().trimmed()});
-  });
-
-  connections_ = std::make_unique<grid::DropDown>();
-  connections_->setRows(path, QStringLiteral("Select * FROM tbkconn order by [Connection]"));
-  connections_->setDataField(QStringLiteral("Connection"));
-  connections_->setRequery([path](grid::DropDown& list, grid::DataGrid&) {
-    list.setRows(path, QStringLiteral("Select * FROM tbkconn order by [Connection]"));
-  });
-
+  lists_.attach(*grid_, path);
   sizeList_ = std::make_unique<grid::DropDown>();
   sizeList_->setRows(path, QStringLiteral("Select * from tbkcategorysizes"));
   sizeList_->setDataField(QStringLiteral("nominal size"));
   sizeList_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
 
-  grid_->column(QStringLiteral("Tool Group"))->setDropDown(toolGroups_.get());
-  grid_->column(QStringLiteral("Tool Type"))->setDropDown(toolTypes_.get());
-  grid_->column(QStringLiteral("Manufacturer"))->setDropDown(manufacturers_.get());
-  grid_->column(QStringLiteral("Top Connection"))->setDropDown(connections_.get());
-  grid_->column(QStringLiteral("Bottom Connection"))->setDropDown(connections_.get());
   grid_->column(QStringLiteral("Size Category"))->setDropDown(sizeList_.get());
 }
 
 void Form12::connectionTypeAhead(int& key) {
   const int col = grid_->col();
-  if (col < 0 || !isConnection(grid_->column(col)->caption()) || !connections_) return;
+  if (col < 0 || !isConnection(grid_->column(col)->caption()) || !lists_.connections) return;
   QString typed;
   if (auto* editor = qobject_cast<QLineEdit*>(grid_->cellEditor())) typed = editor->text();
   else typed = grid_->cellText(col);
   if (key >= 32 && key <= 128) typed += QChar(key);
   const Query q = ConnectionTypeAhead(typed);
-  connections_->setRows(session().context.JobDatabasePath, q.sql, q.params);
+  lists_.connections->setRows(session().context.JobDatabasePath, q.sql, q.params);
 }
 
 void Form12::load() {
@@ -337,7 +296,7 @@ void Form12::BuildInventoryFilter() {
 void Form12::pickJob(const QString& job) {
   jobs_->setEditText(job);
   if (!jobView_ || job.trimmed().isEmpty()) return;
-  session().TransferJobNo = job.trimmed();
+  shippingHandOver().TransferJobNo = job.trimmed();
   showJobView();
 }
 
@@ -403,7 +362,7 @@ void Form12::TransferClick() {
     platform::MsgBox(kPickJobFirst, platform::Buttons::OK, platform::Icon::Information, windowTitle(), 1, this);
     return;
   }
-  if (grid_->selectedRows().isEmpty()) {
+  if (SelectedGridRows(*grid_).isEmpty()) {
     platform::Beep();
     platform::MsgBox(kSelectToolsFirst, platform::Buttons::OK, platform::Icon::Information, windowTitle(), 1, this);
     return;
@@ -418,7 +377,7 @@ void Form12::TransferClick() {
 
 void Form12::Transfer(const QString& job) {
   // The row being typed goes first, so that its copy is what the user sees.
-  const QVector<int> rows = grid_->selectedRows();
+  const QVector<int> rows = SelectedGridRows(*grid_);
   if (!grid_->commitRow()) return;
   QList<qint64> ids;
   const auto& rs = source_->recordSet();
@@ -453,11 +412,10 @@ void Form12::BringHomeClick() {
 }
 
 void Form12::LoadoutList() {
-  Session& s = session();
-  s.TransferJobNo = pickedJob();
+  shippingHandOver().TransferJobNo = pickedJob();
   if (!grid_->commitRow()) return;
   QString error;
-  const auto report = RunLoadoutReport(owner_, s.TransferJobNo, &error);
+  const auto report = RunLoadoutReport(owner_, pickedJob(), &error);
   if (!report) {
     platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
     return;
@@ -466,10 +424,8 @@ void Form12::LoadoutList() {
 }
 
 void Form12::ShippingTicket() {
-  Session& s = session();
-  s.TransferJobNo = pickedJob();
   if (!grid_->commitRow()) return;
-  ShowShippingTicketFromAssetList(this, owner_, s.TransferJobNo);
+  ShowShippingTicketFromAssetList(this, owner_, pickedJob());
   if (!source_->requery())
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
 }

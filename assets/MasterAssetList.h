@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+#include "assets/RigInventory.h"
 #include "core/data/DataSource.h"
 #include "ui/grid/DataGrid.h"
 
@@ -79,7 +80,8 @@ class Form12 : public QDialog {
 
   std::unique_ptr<data::DataSource> source_;
   grid::DataGrid* grid_ = nullptr;
-  std::unique_ptr<grid::DropDown> toolGroups_, toolTypes_, manufacturers_, connections_, sizeList_;
+  InventoryLists lists_;
+  std::unique_ptr<grid::DropDown> sizeList_;
   QComboBox *sizes_ = nullptr, *groups_ = nullptr, *jobs_ = nullptr;
   QPushButton *transfer_ = nullptr, *view_ = nullptr, *bringHome_ = nullptr, *ticket_ = nullptr, *refresh_ = nullptr;
   QAction *loadout_ = nullptr, *ticketMenu_ = nullptr;

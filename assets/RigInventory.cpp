@@ -65,6 +65,60 @@ ToolTypeRows ToolTypeRowsFor(const QString& toolGroup) {
           QStringLiteral("TYPE")};
 }
 
+void SetUpInventoryColumns(grid::DataGrid& grid) {
+  for (const char* f : {"Pin TOP", "Pin Bottom", "ON SITE"}) {
+    grid::Column* c = grid.column(QString::fromLatin1(f));
+    c->setStyle(grid::ColumnStyle::CheckBox);
+    c->setAlignment(Qt::AlignCenter);
+  }
+  grid.column(QStringLiteral("Stab Center Point"))->setNumberFormat(QStringLiteral("0.00"));
+  for (const char* f : {"IDFrac", "ODFrac", "Stab ODFrace"})
+    grid.column(QString::fromLatin1(f))->setKeyFilter(grid::KeyFilter::Fraction());
+  for (const char* f : {"Length", "Stab Center Point", "Weight", "EI"})
+    grid.column(QString::fromLatin1(f))->setKeyFilter(grid::KeyFilter::Numeric());
+}
+
+InventoryLists::~InventoryLists() = default;
+
+void InventoryLists::attach(grid::DataGrid& grid, const QString& path,
+                            std::function<void(const QString& toolGroup, grid::DropDown& list)> formatToolTypes) {
+  toolGroups = std::make_unique<grid::DropDown>();
+  toolGroups->setRows(path, QStringLiteral("Select DISTINCT [TOOL GROUP] from tbktbltoolgroups"));
+  toolGroups->setDataField(QStringLiteral("TOOL GROUP"));
+  toolGroups->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
+
+  toolTypes = std::make_unique<grid::DropDown>();
+  toolTypes->setRequery([path, formatToolTypes](grid::DropDown& list, grid::DataGrid& g) {
+    const QString group = g.cell(QStringLiteral("Tool Group")).toString();
+    const ToolTypeRows rows = ToolTypeRowsFor(group);
+    list.setRows(path, rows.sql, rows.params);
+    list.setDataField(rows.dataField);
+    if (formatToolTypes) formatToolTypes(group, list);
+  });
+
+  manufacturers = std::make_unique<grid::DropDown>();
+  manufacturers->setDataField(QStringLiteral("MFG"));
+  manufacturers->setRequery([path](grid::DropDown& list, grid::DataGrid& g) {
+    list.setRows(path,
+                 QStringLiteral("Select TBKGROUPMFGLOOKUP.MFG From TBKGROUPMFGLOOKUP Where "
+                                "(TBKGROUPMFGLOOKUP.[TOOL GROUP] = ?) Order By TBKGROUPMFGLOOKUP.MFG"),
+                 {g.cell(QStringLiteral("Tool Group")).toString().trimmed()});
+  });
+
+  connections = std::make_unique<grid::DropDown>();
+  connections->setRows(path, QStringLiteral("Select * FROM tbkconn order by [Connection]"));
+  connections->setDataField(QStringLiteral("Connection"));
+  connections->setRequery([path](grid::DropDown& list, grid::DataGrid&) {
+    list.setRows(path, QStringLiteral("Select * FROM tbkconn order by [Connection]"));
+  });
+
+  grid.column(QStringLiteral("Tool Group"))->setDropDown(toolGroups.get());
+  grid.column(QStringLiteral("Tool Type"))->setDropDown(toolTypes.get());
+  grid.column(QStringLiteral("Manufacturer"))->setDropDown(manufacturers.get());
+  grid.column(QStringLiteral("Top Connection"))->setDropDown(connections.get());
+  grid.column(QStringLiteral("Bottom Connection"))->setDropDown(connections.get());
+}
+
 Form15::Form15(QWidget* parent) : QDialog(parent), source_(std::make_unique<data::DataSource>()) {
   setObjectName(QStringLiteral("Form15"));
   setWindowTitle(QStringLiteral("Adding an Item to the Rig Inventory"));
@@ -99,16 +153,7 @@ void Form15::buildGrid() {
   grid_->addGroup(QStringLiteral("Stabilizer Blade Dimensions"), {16, 17});
   grid_->addGroup(QStringLiteral("Materials"), {18, 19, 20});
   grid_->addGroup(QStringLiteral("Catagory"), {21});
-  for (const char* f : {"Pin TOP", "Pin Bottom", "ON SITE"}) {
-    grid::Column* c = grid_->column(QString::fromLatin1(f));
-    c->setStyle(grid::ColumnStyle::CheckBox);
-    c->setAlignment(Qt::AlignCenter);
-  }
-  grid_->column(QStringLiteral("Stab Center Point"))->setNumberFormat(QStringLiteral("0.00"));
-  for (const char* f : {"IDFrac", "ODFrac", "Stab ODFrace"})
-    grid_->column(QString::fromLatin1(f))->setKeyFilter(grid::KeyFilter::Fraction());
-  for (const char* f : {"Length", "Stab Center Point", "Weight", "EI"})
-    grid_->column(QString::fromLatin1(f))->setKeyFilter(grid::KeyFilter::Numeric());
+  SetUpInventoryColumns(*grid_);
 
   // A new tool belongs to the job, and to the group shown unless the user picks another.
   grid_->events.onAddNew = [this] {
@@ -133,43 +178,6 @@ void Form15::buildGrid() {
   };
 }
 
-void Form15::attachLists() {
-  const QString path = session().context.JobDatabasePath;
-  toolGroups_ = std::make_unique<grid::DropDown>();
-  toolGroups_->setRows(path, QStringLiteral("Select DISTINCT [TOOL GROUP] from tbktbltoolgroups"));
-  toolGroups_->setDataField(QStringLiteral("TOOL GROUP"));
-  toolGroups_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
-
-  toolTypes_ = std::make_unique<grid::DropDown>();
-  toolTypes_->setRequery([this, path](grid::DropDown& list, grid::DataGrid& grid) {
-    const QString group = grid.cell(QStringLiteral("Tool Group")).toString();
-    const ToolTypeRows rows = ToolTypeRowsFor(group);
-    list.setRows(path, rows.sql, rows.params);
-    list.setDataField(rows.dataField);
-    SetupDropdown(group, list);
-  });
-
-  manufacturers_ = std::make_unique<grid::DropDown>();
-  manufacturers_->setDataField(QStringLiteral("MFG"));
-  manufacturers_->setRequery([path](grid::DropDown& list, grid::DataGrid& grid) {
-    list.setRows(path,
-                 QStringLiteral("Select TBKGROUPMFGLOOKUP.MFG From TBKGROUPMFGLOOKUP Where "
-                                "(TBKGROUPMFGLOOKUP.[TOOL GROUP] = ?) Order By TBKGROUPMFGLOOKUP.MFG"),
-                 {grid.cell(QStringLiteral("Tool Group")).toString().trimmed()});
-  });
-
-  connections_ = std::make_unique<grid::DropDown>();
-  connections_->setRows(path, QStringLiteral("Select * FROM tbkconn order by [Connection]"));
-  connections_->setDataField(QStringLiteral("Connection"));
-  connections_->setRequery([](grid::DropDown& list, grid::DataGrid&) { list.refresh(); });
-
-  grid_->column(QStringLiteral("Tool Group"))->setDropDown(toolGroups_.get());
-  grid_->column(QStringLiteral("Tool Type"))->setDropDown(toolTypes_.get());
-  grid_->column(QStringLiteral("Manufacturer"))->setDropDown(manufacturers_.get());
-  grid_->column(QStringLiteral("Top Connection"))->setDropDown(connections_.get());
-  grid_->column(QStringLiteral("Bottom Connection"))->setDropDown(connections_.get());
-}
-
 void Form15::load() {
   TranslateForm(this);
   group_ = session().LookupGroup;
@@ -185,7 +193,8 @@ void Form15::load() {
       QStringLiteral("Select * from tblJOBINVENTORY where [TOOL GROUP] = ? AND [JOBID] = ?"), {group_, job_});
   if (!source_->refresh())
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
-  attachLists();
+  lists_.attach(*grid_, session().context.JobDatabasePath,
+                [this](const QString& group, grid::DropDown& list) { SetupDropdown(group, list); });
 }
 
 void Form15::SetupDropdown(const QString& toolGroup, grid::DropDown& list) {

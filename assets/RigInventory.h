@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/data/DataSource.h"
@@ -40,6 +41,21 @@ struct ToolTypeRows {
 };
 ToolTypeRows ToolTypeRowsFor(const QString& toolGroup);
 
+// What the inventory grids (rig inventory and master asset list) do alike: check boxes for
+// the pin and on-site columns, the stabiliser centre as "0.00", fraction keys in the
+// diameters and numeric keys in length, centre, weight and EI.
+void SetUpInventoryColumns(grid::DataGrid& grid);
+
+// Their drop-down lists: tool groups, tool types by the row's group, the manufacturers of
+// the row's group and the connections, re-read each time a cell of the column becomes
+// current. `formatToolTypes` formats the tool-type list after each re-read.
+struct InventoryLists {
+  std::unique_ptr<grid::DropDown> toolGroups, toolTypes, manufacturers, connections;
+  void attach(grid::DataGrid& grid, const QString& databasePath,
+              std::function<void(const QString& toolGroup, grid::DropDown& list)> formatToolTypes = {});
+  ~InventoryLists();
+};
+
 class Form15 : public QDialog {
   Q_OBJECT
 
@@ -52,7 +68,7 @@ class Form15 : public QDialog {
 
   grid::DataGrid* grid() const { return grid_; }
   data::DataSource* dataSource() const { return source_.get(); }
-  grid::DropDown* toolTypeList() const { return toolTypes_.get(); }
+  grid::DropDown* toolTypeList() const { return lists_.toolTypes.get(); }
 
   // The job window, enabled again when this window closes.
   void setJobWindow(QWidget* jobWindow) { jobWindow_ = jobWindow; }
@@ -73,12 +89,11 @@ class Form15 : public QDialog {
 
  private:
   void buildGrid();
-  void attachLists();
   void rememberCell(int column);
 
   std::unique_ptr<data::DataSource> source_;
   grid::DataGrid* grid_ = nullptr;
-  std::unique_ptr<grid::DropDown> toolGroups_, toolTypes_, manufacturers_, connections_;
+  InventoryLists lists_;
   QString group_, job_;
   QPointer<QWidget> jobWindow_;
   bool textured_ = false;

@@ -6,11 +6,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -41,6 +43,20 @@ constexpr int kCommentLength = 500;
 const char* const kPersonField[] = {"Sender's name:", "Contact:"};
 
 }  // namespace
+
+ShippingHandOver& shippingHandOver() {
+  static ShippingHandOver handOver;
+  return handOver;
+}
+
+QVector<int> SelectedGridRows(const grid::DataGrid& grid) {
+  QVector<int> rows;
+  const QItemSelectionModel* model = grid.view()->selectionModel();
+  for (const QItemSelectionRange& range : model->selection())
+    for (int r = range.top(); r <= range.bottom(); ++r)
+      if (r < grid.recordCount() && !rows.contains(r) && model->isRowSelected(r, QModelIndex())) rows << r;
+  return rows;
+}
 
 Form17::Form17(Opener opener, QWidget* parent)
     : QDialog(parent),
@@ -274,9 +290,9 @@ void Form17::message(const QString& text) {
 bool Form17::load() {
   TranslateForm(this);
   const Session& s = session();
-  ticketJob_ = s.TicketJobID;
+  ticketJob_ = shippingHandOver().TicketJobID;
   owner_ = s.InventoryOwner;
-  transferJob_ = s.TransferJobNo;
+  transferJob_ = shippingHandOver().TransferJobNo;
   const QString path = s.context.JobDatabasePath;
   for (data::DataSource* d : {tickets_.get(), onSiteRows_.get(), lines_.get()})
     if (!d->setDatabasePath(path)) {
@@ -481,7 +497,7 @@ void Form17::SSCommand4_Click(int index) {
     return;
   }
   grid::DataGrid* from = onto ? onSite_ : toSend_;
-  QVector<int> rows = from->selectedRows();
+  QVector<int> rows = SelectedGridRows(*from);
   if (rows.isEmpty()) {
     message(SelectionHelp(onto));
     return;
@@ -601,10 +617,8 @@ bool Form17::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, const QString& job) {
-  Session& s = session();
-  s.TicketJobID = owner;
-  s.InventoryOwner = owner;
-  s.TransferJobNo = job;
+  session().InventoryOwner = owner;
+  shippingHandOver() = {owner, job};
   if (assetList) assetList->setEnabled(false);
   {
     Form17 window(Form17::Opener::AssetList, nullptr);
@@ -617,10 +631,8 @@ void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, c
 }
 
 void ShowJobShippingTickets(QWidget* jobWindow, const QString& jobId) {
-  Session& s = session();
-  s.TicketJobID = jobId;
-  s.InventoryOwner = jobId;
-  s.TransferJobNo = kMasterInventory;
+  session().InventoryOwner = jobId;
+  shippingHandOver() = {jobId, kMasterInventory};
   if (jobWindow) jobWindow->setEnabled(false);
   {
     Form17 window(Form17::Opener::JobWindow, nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// `Form17`, "Shipping Ticket": the tickets of one job (the session's TicketJobID) with their
+// `Form17`, "Shipping Ticket": the tickets of one job (TicketJobID of the hand-over) with their
 // sender, receiver and comment, the tools still at their owner ("TOOLS ON SITE") and the
 // tools on the current ticket ("TOOLS TO SEND"), with two arrows that move tools onto and off
 // the ticket. The rules are in ShippingTickets; this is the window.
@@ -30,6 +30,19 @@ class FieldBinder;
 
 namespace kelvane::assets {
 
+// What the openers of the shipping tickets hand to the window, besides the session's
+// InventoryOwner: the job whose tickets it shows, and the job the master asset list has
+// chosen (the tools assigned to it are offered; "~MastInvent~" from the job window).
+struct ShippingHandOver {
+  QString TicketJobID;
+  QString TransferJobNo;
+};
+ShippingHandOver& shippingHandOver();
+
+// The rows the user selected whole in a grid (by their record selectors), in the order
+// selected; the current row alone is no selection.
+QVector<int> SelectedGridRows(const grid::DataGrid& grid);
+
 class Form17 : public QDialog {
   Q_OBJECT
 
@@ -40,7 +53,7 @@ class Form17 : public QDialog {
   explicit Form17(Opener opener, QWidget* parent = nullptr);
   ~Form17() override;
 
-  // Load: the session's TicketJobID, InventoryOwner and TransferJobNo; the last ticket
+  // Load: the hand-over's TicketJobID and TransferJobNo, the session's InventoryOwner; the last ticket
   // current, both sides on "Jobs". False (after telling the user) when nothing can be read.
   bool load();
 

@@ -82,11 +82,6 @@ struct Session {
 
   // Whose inventory the master asset list shows ("~MastInvent~" from the start window).
   QString InventoryOwner;
-  // Hand-over to the shipping ticket window: the job whose tickets it shows, and the job the
-  // master asset list has chosen (the tools assigned to it are offered; "~MastInvent~" when
-  // the job window opens the tickets).
-  QString TicketJobID;
-  QString TransferJobNo;
 
   // Hand-over to the report engine and the preview window: the title the dispatcher gives
   // the slide and daily reports, the printer orientation the last report found at its start

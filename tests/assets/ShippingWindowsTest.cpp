@@ -163,9 +163,7 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
                      .toLongLong(),
                  db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='O''Neil-3'")
                      .toLongLong()});
-  Session& s = session();
-  s.TicketJobID = kMasterInventory;
-  s.TransferJobNo = "J-1";
+  shippingHandOver() = {kMasterInventory, "J-1"};
   Form17 w(Form17::Opener::AssetList);
   ASSERT_TRUE(w.load());
   w.show();
@@ -266,9 +264,8 @@ TEST_F(WindowsFixture, ReportsPrintTheirRowsAndTotals) {
 TEST_F(WindowsFixture, TicketsFromTheJobWindowOfferTheJobsOwnTools) {
   session().context.CurrentJobID = "J-1";
   Form17 w(Form17::Opener::JobWindow);
-  session().TicketJobID = "J-1";
+  shippingHandOver() = {"J-1", kMasterInventory};
   session().InventoryOwner = "J-1";
-  session().TransferJobNo = kMasterInventory;
   ASSERT_TRUE(w.load());
   EXPECT_EQ(w.toolsOnSite()->recordCount(), 1);
   w.ADDASHIPPINGTICKET();

@@ -535,15 +535,6 @@ int DataGrid::selectedRowCount() const {
   return rows.size();
 }
 
-QVector<int> DataGrid::selectedRows() const {
-  QVector<int> rows;
-  const QItemSelection selection = view_->selectionModel()->selection();
-  for (const QItemSelectionRange& range : selection)
-    for (int r = range.top(); r <= range.bottom(); ++r)
-      if (r < recordCount() && !rows.contains(r) && view_->selectionModel()->isRowSelected(r, QModelIndex())) rows << r;
-  return rows;
-}
-
 void DataGrid::selectRows(const QVector<int>& rows) {
   view_->selectionModel()->clearSelection();
   for (int r : rows)

@@ -140,9 +140,6 @@ class DataGrid : public QFrame {
   bool setBookmark(const data::Bookmark& bookmark);
   int selectedRowCount() const;
   void selectRows(const QVector<int>& rows);
-  // The rows the user selected whole (by their record selectors), in the order selected;
-  // unlike selectedRowCount(), the current row alone is no selection.
-  QVector<int> selectedRows() const;
 
   // ---- cells (by column name or index); the current row unless a row is given
   QVariant cell(const QString& column) const;
