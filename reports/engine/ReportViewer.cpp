@@ -202,9 +202,11 @@ void ReportViewer::setCurrentPage(int index) {
   index = count == 0 ? 0 : std::clamp(index, 0, count - 1);
   const bool changed = index != current_;
   current_ = index;
-  scroll_->verticalScrollBar()->blockSignals(true);
+  // The scroll area moves the pages on the scroll bar's own signal, so that signal must go
+  // through; only our reading of it back into a page number is held off.
+  settingPage_ = true;
   scroll_->verticalScrollBar()->setValue(view_->topOf(index) - kGap / 2);
-  scroll_->verticalScrollBar()->blockSignals(false);
+  settingPage_ = false;
   updateCounter();
   if (changed) emit pageChanged(index);
 }
@@ -260,6 +262,7 @@ void ReportViewer::jumpTo(QTreeWidgetItem* item) {
 }
 
 void ReportViewer::scrolled() {
+  if (settingPage_) return;
   const int index = view_->pageAt(scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 3);
   if (index != current_) {
     current_ = index;

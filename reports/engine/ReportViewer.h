@@ -92,6 +92,7 @@ class ReportViewer : public QWidget {
   QMetaObject::Connection connection_;
   int zoom_ = kFitWidth;
   int current_ = 0;
+  bool settingPage_ = false;  // setCurrentPage is moving the scroll bar
   QToolBar* toolbar_ = nullptr;
   QLabel* counter_ = nullptr;
   QComboBox* zoomBox_ = nullptr;

@@ -2,6 +2,9 @@
 // viewer offscreen, printing.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QAction>
+#include <QScrollArea>
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -164,6 +167,51 @@ TEST(ReportViewerWidget, ShowsPagesNavigatesZoomsAndJumpsFromContents) {
   viewer.pages().clear();
   viewer.pages().commit();
   EXPECT_EQ(viewer.pageCounterText(), "");
+}
+
+TEST(ReportViewerWidget, ThePageButtonsMoveThePagesShown) {
+  // Three pages, each with a big block at another height, so each looks different on screen.
+  ReportViewer viewer;
+  viewer.resize(700, 500);
+  viewer.show();
+  for (int i = 0; i < 3; ++i) {
+    auto page = std::make_shared<Page>(kLetterWidth, kLetterHeight);
+    PageCanvas canvas(page.get());
+    canvas.fillColor = QColor(Qt::black);
+    canvas.drawRect(QRect(1440, 1440 + i * 4000, 9000, 3000));
+    viewer.pages().append(page);
+  }
+  viewer.pages().commit();
+  QApplication::processEvents();
+  auto* scroll = viewer.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  auto shown = [&] {
+    QApplication::processEvents();
+    return scroll->viewport()->grab().toImage();
+  };
+  auto press = [&](const QString& text) {
+    for (QAction* a : viewer.findChildren<QAction*>())
+      if (a->text() == text) {
+        a->trigger();
+        return;
+      }
+    ADD_FAILURE() << "no " << text.toStdString();
+  };
+  const QImage first = shown();
+  press("Next");
+  EXPECT_EQ(viewer.pageCounterText(), "2 of 3");
+  const QImage second = shown();
+  EXPECT_NE(second, first);
+  press("Last");
+  EXPECT_EQ(viewer.pageCounterText(), "3 of 3");
+  const QImage third = shown();
+  EXPECT_NE(third, second);
+  EXPECT_NE(third, first);
+  press("Previous");
+  EXPECT_EQ(shown(), second);
+  press("First");
+  EXPECT_EQ(viewer.pageCounterText(), "1 of 3");
+  EXPECT_EQ(shown(), first);
 }
 
 TEST(ReportViewerWidget, RunsAReportSourceOnceAndKeepsItsPagesOnFailure) {
