@@ -1,5 +1,7 @@
 #include "reports/common/CustomPreview.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -91,9 +93,14 @@ frmCustomPreview::frmCustomPreview(QWidget* parent) : QDialog(parent) {
   viewer_->setObjectName(QStringLiteral("arvPreview"));
   layout->addWidget(viewer_, 1);
 
-  // Load: centred on the screen, the pages fitted to the window, maximised.
+  // Load: centred on the screen, the pages fitted to the window, maximised. Where the window
+  // system does not maximise (or the user restores the window) it still opens large enough
+  // for the whole toolbar and a readable page, never at the small design size.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
+    const QRect area = screen->availableGeometry();
+    const QSize wanted(std::max({kDesignWidth, viewer_->minimumSizeHint().width(), area.width() * 9 / 10}),
+                       std::max(kDesignHeight, area.height() * 9 / 10));
+    resize(wanted.boundedTo(area.size()).expandedTo(QSize(kDesignWidth, kDesignHeight)));
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
   }
   viewer_->setZoom(ReportViewer::kFitWidth);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QSqlError>
 #include <QTimer>
+#include <QToolBar>
 
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
@@ -453,4 +454,19 @@ TEST_F(JobFixture, CommonBehaviourWidensFramesAndColours) {
   for (const auto& item : presentation->items())
     filled = filled || (item.name == "lblTitle" && item.fill == QColor(0, 0, 255));
   EXPECT_TRUE(filled) << "FAXFLAG 1: the background &HFF0000 (blue) shows";
+}
+
+TEST(CustomPreviewWindow, OpensWithItsWholeToolbarAndAPageFittedToItsWidth) {
+  // As a window system that does not maximise (a bare X server) or a restored window shows it.
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  preview->setWindowState(Qt::WindowNoState);
+  preview->show();
+  QApplication::processEvents();
+  auto* bar = preview->arvPreview()->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GE(bar->width(), bar->sizeHint().width()) << "toolbar cut: " << bar->width() << " < " << bar->sizeHint().width();
+  EXPECT_GT(preview->width(), 7950 / 15);
+  EXPECT_GT(preview->height(), 5340 / 15);
+  EXPECT_EQ(preview->arvPreview()->zoom(), ReportViewer::kFitWidth);
+  frmCustomPreview::Release();
 }
