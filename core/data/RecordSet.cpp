@@ -66,6 +66,17 @@ RecordSet::~RecordSet() {
 void RecordSet::attach(Cursor* c) { cursors_.push_back(c); }
 void RecordSet::detach(Cursor* c) { cursors_.removeAll(c); }
 
+namespace {
+// The words for a statement that failed; the statement itself goes to the log.
+QString statementFailed(const QSqlQuery& q, const QString& sql) {
+  try {
+    db::ThrowStatementError(q, sql);
+  } catch (const db::DbError& e) {
+    return e.message();
+  }
+}
+}  // namespace
+
 bool RecordSet::fail(const QString& message) {
   error_ = message;
   return false;
@@ -170,10 +181,10 @@ bool RecordSet::reload() {
       table_.clear();
       fetch = bare.isEmpty() ? sql_ : QStringLiteral("SELECT * FROM ") + db::QuoteIdentifier(bare);
     }
-    if (!q.prepare(fetch)) return finish(fail(q.lastError().text()));
+    if (!q.prepare(fetch)) return finish(fail(statementFailed(q, fetch)));
   }
   for (const QVariant& v : params_) q.addBindValue(v);
-  if (!q.exec()) return finish(fail(q.lastError().text()));
+  if (!q.exec()) return finish(fail(statementFailed(q, fetch)));
 
   const QSqlRecord rec = q.record();
   const int first = injectRowId ? 1 : 0;

@@ -1,5 +1,11 @@
 #include "core/db/Database.h"
 
+#include <cstring>
+
+#include <QDebug>
+
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,12 +189,55 @@ QString QuoteIdentifier(const QString& name) {
   return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+void ThrowStatementError(const QSqlQuery& q, const QString& sql) {
+  const QString driver = q.lastError().text();
+  qWarning().noquote() << "SQL failed:" << driver << "| statement:" << sql;
+  throw DbError(DescribeSqlError(driver), sql);
+}
+
+QString DescribeSqlError(const QString& driverText) {
+  QString text = driverText.trimmed();
+  // The Qt driver appends "Unable to fetch row" or "Unable to execute statement" after the
+  // engine's own words; only the engine's words say what happened.
+  for (const char* tail : {"Unable to fetch row", "Unable to execute statement", "Unable to execute multiple statements"})
+    if (text.endsWith(QLatin1String(tail))) text = text.left(text.size() - qsizetype(strlen(tail))).trimmed();
+  static const QRegularExpression unique(QStringLiteral("UNIQUE constraint failed: ([^,(]+)"));
+  static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (.+)$"));
+  if (const auto m = unique.match(text); m.hasMatch()) {
+    const QString where = m.captured(1).trimmed();
+    const QString table = where.section(QLatin1Char('.'), 0, 0), field = where.section(QLatin1Char('.'), 1);
+    return QStringLiteral("Another row of %1 has this %2 already.").arg(table, field);
+  }
+  if (const auto m = notNull.match(text); m.hasMatch())
+    return QStringLiteral("%1 must not be empty.").arg(m.captured(1).section(QLatin1Char('.'), 1));
+  if (text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked")))
+    return QStringLiteral("The database is in use by another program; try again in a moment.");
+  if (text.contains(QLatin1String("readonly database")) || text.contains(QLatin1String("read-only")))
+    return QStringLiteral("The database is read-only: changes cannot be saved.");
+  if (text.contains(QLatin1String("disk is full")) || text.contains(QLatin1String("database or disk is full")))
+    return QStringLiteral("The disk is full: the change was not saved.");
+  if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database")))
+    return QStringLiteral("The database file is damaged.");
+  static const QRegularExpression noTable(QStringLiteral("no such table: (\\S+)"));
+  static const QRegularExpression noColumn(QStringLiteral("no such column: (\\S+)"));
+  if (const auto m = noTable.match(text); m.hasMatch())
+    return QStringLiteral("The table %1 is missing from the database.").arg(m.captured(1));
+  if (const auto m = noColumn.match(text); m.hasMatch())
+    return QStringLiteral("The field %1 is missing from the database.").arg(m.captured(1));
+  return text;
+}
+
+QString DbError::uniqueConstraint() const {
+  static const QRegularExpression words(QStringLiteral("^Another row of (.+) has this (.+) already\\.$"));
+  const auto m = words.match(message());
+  return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : QString();
+}
+
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
   QSqlQuery q(db);
-  if (!q.prepare(sql))
-    throw DbError(QStringLiteral("%1\n(%2)").arg(q.lastError().text(), sql));
+  if (!q.prepare(sql)) ThrowStatementError(q, sql);
   for (const QVariant& v : values) q.addBindValue(v);
-  if (!q.exec()) throw DbError(QStringLiteral("%1\n(%2)").arg(q.lastError().text(), sql));
+  if (!q.exec()) ThrowStatementError(q, sql);
   return q;
 }
 

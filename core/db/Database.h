@@ -15,11 +15,28 @@
 
 namespace kelvane::db {
 
+// A failure of the database, said in words a user can act on (message()); the statement
+// that failed is kept apart (statement()) and goes to the log, never into a message box.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& what) : std::runtime_error(what.toStdString()) {}
+  explicit DbError(const QString& what, const QString& statement = QString())
+      : std::runtime_error(what.toStdString()), statement_(statement) {}
   QString message() const { return QString::fromStdString(what()); }
+  QString statement() const { return statement_; }
+  // The constraint that refused a change, when it was a unique one: "tblJOB.Job ID".
+  QString uniqueConstraint() const;
+
+ private:
+  QString statement_;
 };
+
+// The words for a failure the SQLite driver reports ("UNIQUE constraint failed: tblJOB.Job ID"
+// becomes "Another row of tblJOB has this Job ID already."); the driver's own text otherwise.
+QString DescribeSqlError(const QString& driverText);
+
+// Throws the DbError of a statement that failed on `q`: its words for the user, the statement
+// and the driver's text to the log.
+[[noreturn]] void ThrowStatementError(const QSqlQuery& q, const QString& sql);
 
 // Marks the databases this system made (PRAGMA application_id). Files from before the mark
 // existed carry 0 and are accepted; a file marked by another program is refused.

@@ -25,12 +25,12 @@ class RowInserter {
     }
     sql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                .arg(db::QuoteIdentifier(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    if (!q_.prepare(sql_)) throw db::DbError(QStringLiteral("%1\n(%2)").arg(q_.lastError().text(), sql_));
+    if (!q_.prepare(sql_)) db::ThrowStatementError(q_, sql_);
   }
 
   void insert(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values[i]);
-    if (!q_.exec()) throw db::DbError(QStringLiteral("%1\n(%2)").arg(q_.lastError().text(), sql_));
+    if (!q_.exec()) db::ThrowStatementError(q_, sql_);
   }
 
  private:
@@ -276,7 +276,7 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
   QSqlQuery* queries[3] = {&drilling, &survey, &depthOnly};
   for (int i = 0; i < 3; ++i)
     if (!queries[i]->prepare(sqls[i]))
-      throw db::DbError(QStringLiteral("%1\n(%2)").arg(queries[i]->lastError().text(), sqls[i]));
+      db::ThrowStatementError(*queries[i], sqls[i]);
   for (const ActivityRow& r : rows) {
     if (!r.changed) continue;
     QSqlQuery* q;

@@ -210,7 +210,7 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
     QSqlQuery q(db);
     q.setForwardOnly(true);  // the cells are read once; no cache of them all
     if (!q.prepare(select) || (q.addBindValue(jobId), !q.exec()))
-      throw db::DbError(QStringLiteral("%1\n(%2)").arg(q.lastError().text(), select));
+      db::ThrowStatementError(q, select);
     QVector<QPair<qint64, QVariant>> changes;
     while (q.next()) {
       const QVariant stored = q.value(1);
@@ -233,11 +233,11 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
     if (changes.isEmpty()) continue;
     QSqlQuery update(db);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quotedTable, c);
-    if (!update.prepare(sql)) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
+    if (!update.prepare(sql)) db::ThrowStatementError(update, sql);
     for (const auto& [rowid, written] : changes) {
       update.addBindValue(written);
       update.addBindValue(rowid);
-      if (!update.exec()) throw db::DbError(QStringLiteral("%1\n(%2)").arg(update.lastError().text(), sql));
+      if (!update.exec()) db::ThrowStatementError(update, sql);
     }
   }
 }

@@ -372,8 +372,12 @@ void Form19::SSCommand1_Click(int index) {
     record_.save(db_);
   } catch (const db::DbError& e) {
     // Most often the number of another job: the user corrects it or cancels.
-    platform::MsgBox(QStringLiteral("The job could not be saved:\n") + e.message(), platform::Buttons::OK,
-                     platform::Icon::Exclamation, windowTitle(), 1, this);
+    const QString text = e.uniqueConstraint().endsWith(QLatin1String(".Job ID"), Qt::CaseInsensitive)
+                             ? QStringLiteral("The job number %1 is already taken by another job. Enter another "
+                                              "number, or cancel.")
+                                   .arg(record_.text(QStringLiteral("Job ID")))
+                             : QStringLiteral("The job could not be saved: ") + e.message();
+    platform::MsgBox(text, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
     return;
   }
   session().context.CurrentJobID = record_.text(QStringLiteral("Job ID"));

@@ -190,7 +190,11 @@ TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
   f.Text1[0]->setText(QStringLiteral("B-200"));
   f.SSCommand1_Click(0);  // the number of another job: told, and the window stays
   EXPECT_TRUE(f.isVisible());
-  EXPECT_TRUE(Dialogs::history().last().text.startsWith(QStringLiteral("The job could not be saved")));
+  // Said in words: no constraint name, no statement.
+  const QString told = Dialogs::history().last().text;
+  EXPECT_EQ(told, QStringLiteral("The job number B-200 is already taken by another job. Enter another number, or cancel."));
+  EXPECT_FALSE(told.contains(QStringLiteral("UNIQUE"))) << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("UPDATE"))) << told.toStdString();
 }
 
 TEST_F(JobRecordTest, CancellingANewJobRemovesItsRow) {

@@ -135,3 +135,33 @@ TEST(Database, IdentifiersAreQuotedOrRefused) {
   EXPECT_THROW(db::QuoteIdentifier("a] ; DROP TABLE x; --"), db::DbError);
   EXPECT_THROW(db::QuoteIdentifier(""), db::DbError);
 }
+
+TEST(Database, FailuresAreSaidInWordsWithoutTheStatement) {
+  struct Case {
+    const char* driver;
+    const char* words;
+  } cases[] = {
+      {"UNIQUE constraint failed: tblJOB.Job ID Unable to fetch row", "Another row of tblJOB has this Job ID already."},
+      {"NOT NULL constraint failed: tblBHAINFO.BHA #", "BHA # must not be empty."},
+      {"database is locked Unable to fetch row", "The database is in use by another program; try again in a moment."},
+      {"attempt to write a readonly database Unable to fetch row", "The database is read-only: changes cannot be saved."},
+      {"no such table: tblNothing Unable to execute statement", "The table tblNothing is missing from the database."},
+      {"no such column: Wibble Unable to execute statement", "The field Wibble is missing from the database."},
+      {"database disk image is malformed", "The database file is damaged."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(db::DescribeSqlError(QString::fromLatin1(c.driver)), QString::fromLatin1(c.words));
+
+  DbFolder folder;
+  const QString path = folder.path("words.mdb");
+  const QSqlDatabase db = folder.create("words.mdb", "CREATE TABLE t (k TEXT PRIMARY KEY)");
+  db::Exec(db, QStringLiteral("INSERT INTO t VALUES ('a')"));
+  try {
+    db::Exec(db, QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("a")});
+    ADD_FAILURE() << "no error";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Another row of t has this k already."));
+    EXPECT_EQ(e.uniqueConstraint(), QStringLiteral("t.k"));
+    EXPECT_EQ(e.statement(), QStringLiteral("INSERT INTO t VALUES (?)"));
+  }
+  db::Close(path);
+}
