@@ -41,10 +41,13 @@ QString nextShot(const QString& shot, int n) {
 }
 
 // Closes the window on screen; when another comes back in its place, saves and closes that.
+// Modal dialogs opened over it go first, each saved before it closes, so that no dialog's
+// own event loop keeps the program alive.
 void closeShown(QWidget* watched, const QString& shot, int round) {
-  QWidget* w = shownWindow(watched);
-  if (!w || round > 5) return;
-  if (round > 1 && !shot.isEmpty()) w->grab().save(nextShot(shot, round), "PNG");
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* w = modal ? modal : shownWindow(watched);
+  if (!w || round > 8) return;
+  if ((round > 1 || modal) && !shot.isEmpty()) w->grab().save(nextShot(shot, round), "PNG");
   w->close();
   QTimer::singleShot(200, qApp, [shot, round] { closeShown(nullptr, shot, round + 1); });
 }

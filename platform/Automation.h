@@ -9,7 +9,9 @@
 //                             through its normal close path, so the program shuts down as a
 //                             user's close would. When closing it brings another window back
 //                             (the job window returning to the start window), that one is saved
-//                             as FILE with ".2" before its extension and closed in turn.
+//                             as FILE with ".2" before its extension and closed in turn. Modal
+//                             dialogs still open (opened by KELVANE_CLICK) are saved as FILE with
+//                             ".N" and closed first, the last opened first.
 
 class QWidget;
 
