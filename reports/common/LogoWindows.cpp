@@ -21,6 +21,7 @@
 #include "core/translate/Translation.h"
 #include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "reports/common/Logos.h"
 
@@ -242,9 +243,27 @@ Form10::Form10(Form7* logoWindow, QWidget* parent) : QDialog(parent), logoWindow
   editor_->setEnabled(false);
   connect(editor_, &QPushButton::clicked, this, &Form10::editor);
 
+  // The folder tree is read in the background: once the folders down to the shown one are in,
+  // it is opened and scrolled there again (the first attempt finds them not yet listed).
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (folder_.isEmpty() || !QDir::cleanPath(folder_).startsWith(QDir::cleanPath(loaded))) return;
+    const QModelIndex at = model_->index(folder_);
+    for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
+    tree_->setCurrentIndex(at);
+    tree_->scrollTo(at);
+  });
+
   TranslateForm(this);
   CentreOnScreen(this);
-  setFolder(QDir::currentPath());
+  setFolder(StartFolder());
+}
+
+QString Form10::StartFolder() {
+  // The logos the reports use, in the program folder; never the working folder the program
+  // happened to be started in (often "/").
+  const QString logos = platform::ResolveNoCase(platform::ProgramFolder(), QStringLiteral("logos"));
+  if (QFileInfo(logos).isDir()) return logos;
+  return platform::ProgramFolder();
 }
 
 QRect Form10::thumbnailArea() const {

@@ -61,6 +61,8 @@ class Form10 : public QDialog {
 
   // The folder shown (the folder tree's choice).
   void setFolder(const QString& folder);
+  // Where the selector opens: the program folder's logos folder (the program folder without one).
+  static QString StartFolder();
   QString folder() const { return folder_; }
   QStringList files() const { return files_; }
 

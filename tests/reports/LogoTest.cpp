@@ -1,6 +1,10 @@
 // Logos: the fitting arithmetic, the loaders, the logo window and the logo selector offscreen.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QElapsedTimer>
+#include <QTreeView>
 
 #include <QLabel>
 #include <QPushButton>
@@ -165,4 +169,31 @@ TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
     again.grab().save("/tmp/form10.png");
   }
   ResetSession();
+}
+
+TEST(LogoSelector, OpensOnTheLogosFolderScrolledToIt) {
+  kelvane::test::IsolatedFolders folders;
+  folders.create();
+  const QString logos = folders.program() + "/Logos";  // any letter case
+  QDir().mkpath(logos);
+  kelvane::test::WritePicture(logos + "/company.bmp", 40, 30);
+  platform::Dialogs::script({});
+  const QString wasCurrent = QDir::currentPath();
+  QDir::setCurrent("/");  // as a program started from the desktop
+  Form7 window;
+  Form10 selector(&window);
+  selector.show();
+  EXPECT_EQ(QDir::cleanPath(selector.folder()), QDir::cleanPath(logos));
+  EXPECT_EQ(selector.files(), QStringList{"company.bmp"});
+  // The folder tree shows the logos folder once it has been read, not the top of the disk.
+  auto* tree = selector.findChild<QTreeView*>("Dir1");
+  ASSERT_NE(tree, nullptr);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 5000 && !tree->visualRect(tree->currentIndex()).intersects(tree->viewport()->rect()))
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(tree->currentIndex().isValid());
+  EXPECT_TRUE(tree->visualRect(tree->currentIndex()).intersects(tree->viewport()->rect()));
+  EXPECT_EQ(static_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex()), QDir::cleanPath(logos));
+  QDir::setCurrent(wasCurrent);
 }
