@@ -105,6 +105,7 @@ Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
     RunReport(static_cast<qint16>(target), static_cast<qint16>(reportNumber), reportTime);
   };
   compactDatabase = [](const QString& path) { return schema::CompactDB(path); };
+  menu_->reportAvailable = [](int reportNumber) { return ReportAvailable(reportNumber); };
 
   resize(1024, 720);
   setWindowState(Qt::WindowMaximized);

@@ -93,6 +93,11 @@ void TreeMenu::enablePaste(const QStringList& keys, bool on) {
 }
 
 void TreeMenu::RequestReport(int reportNumber, TreeQuery query, bool top) {
+  if (reportAvailable && !reportAvailable(reportNumber)) {
+    session_.ReportMode = reportNumber;
+    if (runReport) runReport(reportNumber);
+    return;
+  }
   if (db_.isOpen()) {
     // An empty selection says so and the report is still produced.
     if (query == TreeQuery::BHA) activity::QUERYBHA(db_, session_);

@@ -59,6 +59,9 @@ class TreeMenu {
   std::function<void(bool top)> showViewer;
   // Hands the request to the dispatcher with target 2.
   std::function<void(int reportNumber)> runReport;
+  // Whether the dispatcher can make the report; one it cannot is handed over at once (to say
+  // so) without the activity queries and their messages first.
+  std::function<bool(int reportNumber)> reportAvailable;
   // Asks the BHA number a copy is stored under; 0 or less (or cancelled) copies nothing.
   std::function<int()> askBHANumber;
   // Rebuilds the tree and selects the current job.

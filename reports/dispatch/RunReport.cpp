@@ -184,6 +184,8 @@ void SetReportFactory(int mode, ReportFactory factory) {
     Factories().remove(mode);
 }
 
+bool ReportAvailable(int mode) { return Factories().contains(mode) || dispatch::IsListedReportAvailable(mode); }
+
 std::shared_ptr<Report> CreateReportObject(int mode) {
   if (const auto factory = Factories().value(mode)) return factory();
   return dispatch::CreateListedReport(mode);
@@ -284,7 +286,7 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     return false;
   }
   // A report whose class has not been built yet says so, before anything is rebuilt.
-  if (!Factories().contains(mode) && !dispatch::IsListedReportAvailable(mode)) {
+  if (!ReportAvailable(mode)) {
     ShowError(QStringLiteral("Report number %1 (%2) is not available yet.").arg(mode).arg(dispatch::ReportName(mode)));
     return false;
   }

@@ -59,6 +59,9 @@ void SetToolUtilizationSelection(const QString& toolGroup, const QString& serial
 // The report object of a report number, or null while the report of that number is not
 // available. Each report family adds its numbers to the dispatcher's table; a factory set here
 // takes the place of the table's entry (tests, and families that wire themselves).
+// Whether RunReport can make the report of this number (its class is built).
+bool ReportAvailable(int mode);
+
 using ReportFactory = std::function<std::shared_ptr<reports::Report>()>;
 void SetReportFactory(int mode, ReportFactory factory);
 std::shared_ptr<reports::Report> CreateReportObject(int mode);

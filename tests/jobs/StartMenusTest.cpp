@@ -205,6 +205,16 @@ TEST_F(TreeMenuTest, ItemsOfTheNodesCategoryOnlyAndTheirReports) {
   EXPECT_EQ(messages(), (QStringList{activity::kNoActivityText, activity::kNoActivityText}));
 }
 
+TEST_F(TreeMenuTest, AReportNotAvailableSaysSoBeforeAnyActivityMessage) {
+  session().context.CurrentJobID = "A";
+  session().context.CurrentBHANumber = 3;  // no activity rows
+  menu->reportAvailable = [](int report) { return report != 4; };
+  menu->item("mnuDetBHA")->trigger();
+  EXPECT_EQ(reports, QList<int>{4});
+  EXPECT_TRUE(messages().isEmpty());  // only the dispatcher's own word follows
+  EXPECT_TRUE(viewerTop.isEmpty());
+}
+
 TEST_F(TreeMenuTest, CopyAndPasteOfBHAsAndToolLists) {
   session().context.CurrentJobID = "A";
   session().context.CurrentBHANumber = 2;
