@@ -1,0 +1,172 @@
+// The MWD run sheet offscreen (its lists, captions and saves) and its five reports on a fixture
+// job, exported to PDF; KELVANE_SAVE_MWD=folder keeps the screenshots and PDFs.
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "hydraulics/mwd/MWDReports.h"
+#include "hydraulics/mwd/MWDRunSheet.h"
+#include "reports/engine/PageRenderer.h"
+#include "tests/mwd/MWDFixture.h"
+
+namespace kelvane::test {
+namespace {
+
+class MWDSheet : public MWDJobTest {
+ protected:
+  void SetUp() override {
+    MWDJobTest::SetUp();
+    Session& s = session();
+    s.UnitSets[1].SetUnitLabel(units::Quantity::LENGTH, "ft");
+    s.UnitSets[1].SetUnitLabel(units::Quantity::DENSITY, "ppg");
+    s.UnitSets[1].SetUnitLabel(units::Quantity::FLOWRATE, "gpm");
+    s.context.CurrentBHANumber = 2;
+    s.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0, 0xE0E0FF, 0, 0x404040, 0xFFFFFF, 0xF0F0F0};
+    s.context.CurrentMWDRun = 1;
+    sql("INSERT INTO TBLJOB ([Job ID], Company, Location, [Rig Name], Field, Unusedstr2, Liner1, Stroke1, effic1, "
+        "Liner2, Stroke2, effic2) VALUES ('J1', 'Harrow Oil', 'Block 7', 'Rig 12', 'North Field', 'Well A-1', '6', '12', 95, "
+        "'5.5', '12', 0)");
+    sql("INSERT INTO tbljobdate ([Job ID], [Date], [Company Rep], MWD1, MWD2) VALUES ('J1', '2026-03-02', 'R. Vale', "
+        "'T. Oyelaran', 'K. Brandt')");
+    sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [TYPE BIT], MANUFACTURER, NumJets, Jet1, Jet2, Jet3, TFA) "
+        "VALUES ('J1', 2, 'PDC', 'Smith', 3, 12, 12, 13, 0.36)");
+    inventory("J1", "MWD", "Pulser or EM", "PL-20", true);
+    inventory("J1", "MWD", "Pulser or EM", "PL-10", true);
+    inventory("J1", "MWD", "Pulser or EM", "PL-OFF", false);
+    inventory("J1", "MWD", "Battery", "BT'1", true, "95");
+    inventory("J1", "iMWD", "Battery", "BT-2", true, "120");
+    inventory("J1", "MWD", "Gamma Module", "GM-5", true);
+    inventory("J2", "MWD", "Pulser or EM", "PL-OTHERJOB", true);
+    run(2, 1,
+        "[Pulser Serial No], [Battery Serial No1], [Battery Serial No2], [Gamma Serial No], MainOrifce, PoppetTip, "
+        "Comment, Failure, ItemFailed, [Failure Mode], [Location Failed], HowitFailed",
+        {"PL-10", "BT'1", "BT-2", "GM-5", "1.4", "1.122", "Pulser washed out at 1180 ft.", -1, "Pulser",
+         "No Pulses - Flatlined", "On Bottom", "Seal failed on the poppet."});
+    activity("2026-03-01", "22:00", "23:00", "GIH", 0, 1000, 2, 1);
+    activity("2026-03-01", "23:00", "24:00", "Drilling", 1000, 1060, 2, 1, 480, 9.6);
+    activity("2026-03-02", "00:00", "01:30", "Sliding", 1060, 1100, 2, 1, 480, 9.6);
+    activity("2026-03-02", "01:30", "02:00", "MWD Survey", 1100, 1100, 2, 1, 500, 9.8);
+    platform::Dialogs::clearHistory();
+  }
+  QString saveDir() const { return qEnvironmentVariable("KELVANE_SAVE_MWD"); }
+  bool said(const QString& text) const {
+    for (const auto& r : platform::Dialogs::history())
+      if (r.text.contains(text)) return true;
+    return false;
+  }
+};
+
+TEST_F(MWDSheet, ListsCaptionsGetHoursAndSaves) {
+  mwd::frmMWDRun sheet;
+  ASSERT_TRUE(sheet.AddMWDRecord(1, 2));
+  EXPECT_EQ(sheet.windowTitle(), "MWD Run Information Sheet");
+  // Only the job's on-site pulsers, in serial order.
+  auto* pulser = qobject_cast<QComboBox*>(sheet.control("Pulser Serial No"));
+  ASSERT_NE(pulser, nullptr);
+  QStringList items;
+  for (int i = 0; i < pulser->count(); ++i) items << pulser->itemText(i);
+  EXPECT_EQ(items, (QStringList{"PL-10", "PL-20"}));
+  EXPECT_EQ(pulser->currentText(), "PL-10");
+  auto* battery = qobject_cast<QComboBox*>(sheet.control("Battery Serial No1"));
+  EXPECT_EQ(battery->count(), 2);
+  EXPECT_EQ(sheet.button(1)->text(), "Get Hours");
+  EXPECT_EQ(sheet.button(1)->toolTip(), "Calculate the hours and footage for this MWD Run from the Activity Log");
+  EXPECT_FALSE(sheet.button(7)->isEnabled());
+
+  sheet.UpdateHours(1);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(sheet.control("Delta Time Hrs"))->text(), "4.00");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(sheet.control("CircHrs"))->text(), "3.00");
+  EXPECT_DOUBLE_EQ(scalar("SELECT [Delta Depth] FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toDouble(), 1100.0);
+  sheet.CalculatePoppet();
+  EXPECT_EQ(sheet.pulserCaption(), "P-Drop @1100 ft,Wt:9.8 ppg,Flow:500 gpm");
+  EXPECT_FALSE(qobject_cast<QLineEdit*>(sheet.control("MWDPressureDrop"))->text().isEmpty());
+
+  // A typed value is saved by Update.
+  auto* volts = qobject_cast<QLineEdit*>(sheet.control("Battery1 Load Volts"));
+  volts->setText("29.5");
+  volts->setFocus();
+  ASSERT_TRUE(sheet.UpdateMWDDataset());
+  EXPECT_DOUBLE_EQ(scalar("SELECT [Battery1 Load Volts] FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toDouble(), 29.5);
+  EXPECT_GT(scalar("SELECT MWDPressureDrop FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toDouble(), 0.0);
+
+  // Amp-hours of a battery with an apostrophe in its serial reach its inventory row.
+  qobject_cast<QLineEdit*>(sheet.control("Battery1 AmpHrs"))->setText("77");
+  sheet.write_records(1);
+  EXPECT_TRUE(said("Inventory Updated"));
+  EXPECT_EQ(scalar("SELECT IDFrac FROM TBLJOBINVENTORY WHERE [Serial Number] = 'BT''1'").toString(), "77");
+
+  // Copy enables Paste, Paste carries the serials to another run and disables itself.
+  sheet.Copy();
+  EXPECT_TRUE(sheet.button(7)->isEnabled());
+  ASSERT_TRUE(sheet.AddMWDRecord(0, 2));
+  EXPECT_EQ(sheet.shownRun(), 2);
+  sheet.Paste();
+  EXPECT_FALSE(sheet.button(7)->isEnabled());
+  EXPECT_EQ(scalar("SELECT [Pulser Serial No] FROM tblBHAMWDRuns WHERE [MWDRun#] = 2").toString(), "PL-10");
+  EXPECT_TRUE(scalar("SELECT DepthIn FROM tblBHAMWDRuns WHERE [MWDRun#] = 2").isNull());
+
+  // The new run has no activity rows yet.
+  sheet.UpdateHours(2);
+  EXPECT_TRUE(said("This MWD Run has not been entered in the activity, yet."));
+
+  sheet.moveFirst();
+  EXPECT_EQ(session().context.CurrentMWDRun, 1);
+  sheet.resize(1100, 760);
+  if (!saveDir().isEmpty()) sheet.grab().save(saveDir() + "/mwd_sheet.png");
+}
+
+QString PdfText(const QString& pdf) {
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  text.waitForFinished(20000);
+  return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+TEST_F(MWDSheet, TheFiveReportsRunAndTheRunReportShowsSerialsHoursAndFootage) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext missing";
+  mwd::frmMWDRun sheet;
+  ASSERT_TRUE(sheet.AddMWDRecord(1, 2));
+  sheet.UpdateHours(1);
+  mwd::BuildMWDUsage(db_, "J1");
+  const QString dir = saveDir().isEmpty() ? folders_->program() : saveDir();
+  const struct {
+    int button;
+    const char* file;
+    const char* expected;
+  } cases[] = {{5, "mwd_failure", "MWD Failure Report"},
+               {6, "mwd_run", "MWD Run Report"},
+               {8, "mwd_usage", "Batteries"},
+               {9, "mwd_inventory", "MWD String Components"},
+               {10, "mwd_battery", "MWD Battery and Usage Report"}};
+  for (const auto& c : cases) {
+    std::unique_ptr<reports::CommonReport> report = mwd::CreateMWDReport(c.button, sheet.snapshot());
+    ASSERT_NE(report, nullptr);
+    report->Run();
+    ASSERT_GE(report->pageCount(), 1) << c.file;
+    const QString pdf = dir + "/" + c.file + ".pdf";
+    ASSERT_TRUE(reports::ExportPdf(report->pages().pages(), pdf)) << c.file;
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.expected))) << c.file << text.toStdString();
+    if (c.button == 6) {
+      for (const char* s : {"PL-10", "BT'1", "BT-2", "GM-5", "1000.00", "1100.00", "100.00", "Rotary Hours", "1.00",
+                            "1.50", "Circ Hours", "3.00", "Sliding", "R. Vale", "YES", "2-12,13"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(s))) << s << "\n" << text.toStdString();
+    }
+    if (c.button == 8) {
+      EXPECT_TRUE(text.contains("<< Summary for all Batteries"));
+      EXPECT_TRUE(text.contains("Pulser/Transmitter - PL-10"));
+    }
+    if (c.button == 10) {
+      // Amp-hours sort as text: 120 before 95.
+      EXPECT_LT(text.indexOf("120"), text.indexOf("95")) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(mwd::CreateMWDReport(7, {}), nullptr);
+}
+
+}  // namespace
+}  // namespace kelvane::test
