@@ -467,11 +467,7 @@ void frmMWDRun::Paste() {
 }
 
 void frmMWDRun::OK() {
-  if (QWidget* f = focusWidget()) binder_->store(f);
-  if (data1_->editMode() != data::EditMode::None && !data1_->update()) {
-    MsgBox(data1_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
-    return;
-  }
+  if (!UpdateMWDDataset()) return;
   hide();
   done(QDialog::Accepted);
 }
