@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,12 +54,22 @@ bool writable(const QString& path) {
   return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
 }
 
+// The connections are closed when the application object ends (once registered).
+void closeOnExit() {
+  static bool registered = false;
+  if (registered || !QCoreApplication::instance()) return;
+  registered = true;
+  qAddPostRoutine(&CloseAll);
+}
+
+const QString kConnectionPrefix = QStringLiteral("kelvane:");
+
 }  // namespace
 
 void SetBusyTimeout(int milliseconds) { busyTimeout() = milliseconds; }
 
 QString ConnectionName(const QString& path) {
-  return QStringLiteral("kelvane:%1:%2")
+  return kConnectionPrefix + QStringLiteral("%1:%2")
       .arg(reinterpret_cast<quintptr>(QThread::currentThread()))
       .arg(canonical(path));
 }
@@ -126,7 +137,11 @@ QSqlDatabase Open(const QString& path) {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next() && q.value(0).toInt() == kApplicationId)
       q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // Each commit is copied into the database file at once (when no other program still
+    // reads an older state), so that the file alone is complete whenever the program is idle.
+    q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1"));
   }
+  closeOnExit();
   return db;
 }
 
@@ -175,6 +190,16 @@ void Close(const QString& path) {
   }
   QSqlDatabase::removeDatabase(name);
   transactions().remove(name);
+}
+
+void CloseAll() {
+  for (const QString& name : QSqlDatabase::connectionNames()) {
+    if (!name.startsWith(kConnectionPrefix)) continue;
+    // Closing finishes every statement still open on it; the last connection to a file
+    // folds the log back into the file and removes it.
+    QSqlDatabase::database(name, false).close();
+    transactions().remove(name);
+  }
 }
 
 bool IsReadOnly(const QSqlDatabase& db) {

@@ -3,7 +3,9 @@
 // translation and address-book databases, which keep their .mdb names).
 //
 // One connection per database file per program (and thread), shared by its windows; WAL and
-// a busy timeout so that the programs can share a file. Values always reach SQL as bound
+// a busy timeout so that the programs can share a file. Users copy and mail the files alone:
+// every committed write is checkpointed into the database file at once, and every
+// connection is closed on exit, so that the file by itself holds every committed change. Values always reach SQL as bound
 // parameters; identifiers are quoted with QuoteIdentifier.
 
 #include <QSqlDatabase>
@@ -67,6 +69,10 @@ void MarkAsOurs(const QSqlDatabase& db);
 // Closes this program's connection to the file (before it is replaced, copied or deleted).
 // Any write-ahead log is folded back into the file first, so that the file alone is complete.
 void Close(const QString& path);
+
+// Closes every connection of this program (on exit), so that no -wal or -shm file is left
+// beside a database. Runs by itself when the application object ends.
+void CloseAll();
 
 // The connection name used for a file (one per canonical path and thread).
 QString ConnectionName(const QString& path);

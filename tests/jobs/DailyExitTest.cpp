@@ -1,0 +1,94 @@
+// Users copy and mail the job database file alone: whenever daily is idle, and after it has
+// ended, qzxmast.mdb by itself holds every change the program committed.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "tests/jobs/StartWindowFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+class DailyExit : public StartWindowTest {
+ protected:
+  QString transfer = folders.root() + "/EXIT-1.mdb";
+  QString jobs = folders.program() + "/qzxmast.mdb";
+
+  void SetUp() override {
+    StartWindowTest::SetUp();
+    QDir(folders.program()).removeRecursively();  // a fresh machine: the first start installs
+    makeDatabaseAt(transfer,
+                   "INSERT INTO tblJOB ([Job ID], Company) VALUES ('EXIT-1', 'Acme');\n"
+                   "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('EXIT-1', '2026-05-01')");
+    db::Close(transfer);
+  }
+
+  // daily, headless, loading the transfer file through its own "Load a JOB#.MDB file" command,
+  // then running `then` (more commands), and closed after `quitAfterMs`.
+  void start(QProcess& p, const QString& then, int quitAfterMs) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KELVANE_MESSAGE_LOG", folders.root() + "/messages.log");
+    env.insert("KELVANE_FILE_ANSWERS", transfer);
+    env.insert("KELVANE_CLICK", then.isEmpty() ? QString("a") : "a;" + then);
+    env.insert("KELVANE_CLICK_AFTER_MS", "100");
+    env.insert("KELVANE_QUIT_AFTER_MS", QString::number(quitAfterMs));
+    p.setProcessEnvironment(env);
+    p.start(BuiltProgram("daily"), {});
+    ASSERT_TRUE(p.waitForStarted());
+  }
+
+  // Copies the database file alone, as a user would, and reads the copy.
+  QString jobsInCopy() {
+    const QString copy = folders.root() + "/mailed/qzxmast.mdb";
+    QDir(folders.root() + "/mailed").removeRecursively();
+    QDir().mkpath(folders.root() + "/mailed");
+    if (!QFile::copy(jobs, copy)) return "(no file)";
+    QString ids;
+    try {
+      const QSqlDatabase db = db::Open(copy);
+      ids = db::Scalar(db, "SELECT group_concat([Job ID]) FROM tblJOB WHERE [Job ID] = 'EXIT-1'").toString();
+    } catch (const db::DbError& e) {
+      ids = e.message();
+    }
+    db::Close(copy);
+    return ids;
+  }
+};
+
+TEST_F(DailyExit, AfterFileExitTheDatabaseFileAloneHoldsTheLoadedJob) {
+  QProcess p;
+  start(p, "ByBy", 20000);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(jobs + "-wal"));
+  EXPECT_FALSE(QFileInfo::exists(jobs + "-shm"));
+  EXPECT_EQ(jobsInCopy(), "EXIT-1") << ReadAll(folders.root() + "/messages.log").toStdString();
+}
+
+TEST_F(DailyExit, WhileDailyIsRunningAndIdleTheDatabaseFileAloneHoldsTheLoadedJob) {
+  QProcess p;
+  start(p, QString(), 15000);
+  QString found;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 10000 && p.state() == QProcess::Running) {
+    found = jobsInCopy();
+    if (found == "EXIT-1") break;
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(p.state(), QProcess::Running) << "daily ended before the copy held the job";
+  EXPECT_EQ(found, "EXIT-1");
+  p.terminate();
+  p.waitForFinished(20000);
+}
+
+}  // namespace
