@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
 #include <QtEndian>
+#include <sqlite3.h>
 
 namespace kelvane::db {
 namespace {
@@ -126,9 +128,7 @@ QSqlDatabase Open(const QString& path) {
   }
   if (!err.isEmpty()) {
     discard(db, name);
-    const bool busy = err.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
-                      err.contains(QStringLiteral("busy"), Qt::CaseInsensitive);
-    throw DbError(busy ? QStringLiteral("The database %1 is in use by another program: %2").arg(path, err)
+    throw DbError(IsBusyError(err) ? QStringLiteral("The database %1 is in use by another program: %2").arg(path, err)
                        : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
   }
   // Files of ours share well between programs in WAL mode. A file made before the mark
@@ -200,6 +200,18 @@ void CloseAll() {
     QSqlDatabase::database(name, false).close();
     transactions().remove(name);
   }
+}
+
+bool IsBusyError(const QString& error) {
+  return error.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+         error.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+}
+
+sqlite3* NativeHandle(const QSqlDatabase& db) {
+  if (!db.isOpen() || !db.driver()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 bool IsReadOnly(const QSqlDatabase& db) {

@@ -15,6 +15,8 @@
 #include <QVariantList>
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace kelvane::db {
 
 // A failure of the database, said in words a user can act on (message()); the statement
@@ -76,6 +78,12 @@ void CloseAll();
 
 // The connection name used for a file (one per canonical path and thread).
 QString ConnectionName(const QString& path);
+
+// Whether an error text says that another program holds the file (locked, busy).
+bool IsBusyError(const QString& error);
+
+// The SQLite handle behind an open connection (null when there is none).
+sqlite3* NativeHandle(const QSqlDatabase& db);
 
 // True when the connection was opened read-only (the file or its folder is not writable).
 bool IsReadOnly(const QSqlDatabase& db);

@@ -1,44 +1,36 @@
 #include "core/schema/Compact.h"
 
-#include <QDir>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
-#include <cstdio>
+#include <sqlite3.h>
 
 #include "core/db/Database.h"
 
 namespace kelvane::schema {
 namespace {
 
-FileReplacer& replacer() {
-  static FileReplacer r;
-  return r;
+int& interruptAfter() {
+  static int steps = 0;
+  return steps;
 }
 
-// rename(2) replaces the target atomically: the original stays whole until the new file is
-// in place.
-bool atomicReplace(const QString& from, const QString& to) {
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+// What an interrupted compaction of earlier versions left beside the file (a copy that was
+// to be renamed over it).
+void removeLeftovers(const QString& path) {
+  const QString temp = path + QStringLiteral(".compacting");
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(temp + QLatin1String(suffix));
 }
 
-QString tempSuffix() { return QStringLiteral(".compacting"); }
-
-void removeDatabaseFiles(const QString& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+QString integrity(const QSqlDatabase& db) {
+  const QString result = db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString();
+  return result == QLatin1String("ok") ? QString() : result.section(QLatin1Char('\n'), 0, 0);
 }
 
-bool integrityOk(const QString& path) {
-  bool ok = false;
-  try {
-    const QSqlDatabase db = db::Open(path);
-    ok = db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
-  } catch (const db::DbError&) {
-    ok = false;
-  }
-  db::Close(path);
-  return ok;
+bool fail(QString* why, const QString& reason) {
+  if (why) *why = reason;
+  return false;
 }
 
 struct WaitCursor {
@@ -50,48 +42,70 @@ struct WaitCursor {
   }
 };
 
+// Stops the statements of a connection after a number of engine steps (tests).
+struct Interruption {
+  explicit Interruption(sqlite3* handle) : handle_(handle) {
+    if (handle_ && interruptAfter() > 0) sqlite3_progress_handler(handle_, interruptAfter(), [](void*) { return 1; }, nullptr);
+  }
+  ~Interruption() {
+    if (handle_) sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+  }
+  sqlite3* handle_;
+};
+
 }  // namespace
 
-void SetFileReplacerForTesting(FileReplacer r) { replacer() = std::move(r); }
+void InterruptCompactionForTesting(int steps) { interruptAfter() = steps; }
 
-bool CompactDB(const QString& path) {
+bool CompactDB(const QString& path, QString* why) {
   WaitCursor wait;
   const QFileInfo info(path);
-  if (!info.isFile()) return false;
-  db::Close(path);
-  // Another program still holds the file: its log would be lost with the old file.
-  if (QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"))) {
-    if (!integrityOk(path)) return false;  // opening and closing folds our own leftovers in
-    if (QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal")))
-      return false;
-  }
-  // The file is to be replaced: it must not stay read-only.
+  if (!info.isFile()) return fail(why, QStringLiteral("The database %1 does not exist.").arg(path));
+  removeLeftovers(path);
+  // A read-only file is made writable, as compaction always did.
   const QFile::Permissions perms = QFile::permissions(path);
-  if (!(perms & QFileDevice::WriteOwner) && !QFile::setPermissions(path, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser))
-    return false;
-  if (!integrityOk(path)) return false;
+  if (!(perms & QFileDevice::WriteOwner) &&
+      !QFile::setPermissions(path, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser))
+    return fail(why, QStringLiteral("The database %1 is read-only and cannot be made writable.").arg(path));
+  // A connection opened while the file was read-only stays read-only: open it again.
+  if (!(perms & QFileDevice::WriteOwner)) db::Close(path);
 
-  const QString temp = path + tempSuffix();
-  removeDatabaseFiles(temp);  // left over from an interrupted compaction
-  if (QFileInfo::exists(temp)) return false;
+  QSqlDatabase db;
   try {
-    const QSqlDatabase db = db::Open(path);
-    db::CopyTo(db, temp);
-  } catch (const db::DbError&) {
-    db::Close(path);
-    removeDatabaseFiles(temp);
-    return false;
+    db = db::Open(path);
+  } catch (const db::DbError& e) {
+    return fail(why, e.message());
   }
-  db::Close(path);
-  if (!integrityOk(temp)) {
-    removeDatabaseFiles(temp);
-    return false;
+  if (db::IsReadOnly(db))
+    return fail(why, QStringLiteral("The database %1 cannot be changed (its folder is read-only).").arg(path));
+  try {
+    const QString before = integrity(db);
+    if (!before.isEmpty())
+      return fail(why, QStringLiteral("The database %1 is damaged: %2").arg(path, before));
+  } catch (const db::DbError& e) {
+    return fail(why, QStringLiteral("The database %1 cannot be checked: %2").arg(path, e.message().section(QLatin1Char('\n'), 0, 0)));
   }
-  QFile::setPermissions(temp, QFile::permissions(path) | QFileDevice::WriteOwner);
-  const bool replaced = replacer() ? replacer()(temp, path) : atomicReplace(temp, path);
-  if (!replaced) {
-    removeDatabaseFiles(temp);
-    return false;
+  // VACUUM takes the write lock like any save (waiting for another program's save to end),
+  // rewrites the file in one transaction and leaves it as it was when it fails.
+  try {
+    Interruption interruption(db::NativeHandle(db));
+    db::Exec(db, QStringLiteral("VACUUM"));
+  } catch (const db::DbError& e) {
+    const QString error = e.message().section(QLatin1Char('\n'), 0, 0);
+    if (db::IsBusyError(error))
+      return fail(why, QStringLiteral("The database %1 is in use by another program, which is saving to it: it was not "
+                                      "compacted. Compact it when the other program has ended.")
+                           .arg(path));
+    return fail(why, QStringLiteral("The database %1 was not compacted: %2").arg(path, error));
+  }
+  try {
+    const QString after = integrity(db);
+    if (!after.isEmpty())
+      return fail(why, QStringLiteral("The database %1 fails its check after compaction: %2").arg(path, after));
+    // The file shrinks when the log is folded back in (at once unless another program reads).
+    db::Scalar(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  } catch (const db::DbError& e) {
+    return fail(why, QStringLiteral("The database %1 cannot be checked: %2").arg(path, e.message().section(QLatin1Char('\n'), 0, 0)));
   }
   return true;
 }

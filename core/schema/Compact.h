@@ -2,22 +2,21 @@
 // Compaction of the job database ("Repair Database upon start").
 
 #include <QString>
-#include <functional>
 
 namespace kelvane::schema {
 
-// Checks and compacts the database file at `path` in place. The file's integrity is checked
-// first; the compacted copy is written to a temporary file beside it, checked again, and then
-// replaces the original in one rename. On any failure it returns false and the original file
-// is exactly as it was (the caller shows "Repair unsuccessful"). This program's connection to
-// the file is closed first; while another program holds the file open, nothing is done. A
-// read-only file ends up writable. Left-over temporary files of an interrupted compaction
-// are removed and never block a later one.
-bool CompactDB(const QString& path);
+// Checks and compacts the database file at `path` in place, through the program's shared
+// connection and SQLite's own locks: the file is rewritten in one transaction, never swapped
+// for another file, so a second program that has the file open keeps working on it and none
+// of its saved rows is lost. The file's integrity is checked before and after. On any
+// failure it returns false with the reason in *why (damaged, in use by another program that
+// holds its write lock, read-only folder ...) and the file holds what it held before. A
+// read-only file ends up writable. Left-over temporary files of an interrupted compaction of
+// earlier versions are removed.
+bool CompactDB(const QString& path, QString* why = nullptr);
 
-// The final replace of the original by the compacted copy; tests put a failing one in its
-// place. An empty function restores the atomic rename.
-using FileReplacer = std::function<bool(const QString& from, const QString& to)>;
-void SetFileReplacerForTesting(FileReplacer replacer);
+// Tests: interrupts the next compactions after about `steps` steps of the database engine,
+// as a failure half-way would (0 ends the interruptions).
+void InterruptCompactionForTesting(int steps);
 
 }  // namespace kelvane::schema

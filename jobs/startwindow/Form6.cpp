@@ -104,7 +104,11 @@ Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
   runReport = [](int target, int reportNumber, QString& reportTime) {
     RunReport(static_cast<qint16>(target), static_cast<qint16>(reportNumber), reportTime);
   };
-  compactDatabase = [](const QString& path) { return schema::CompactDB(path); };
+  compactDatabase = [](const QString& path) {
+    QString why;
+    const bool done = schema::CompactDB(path, &why);
+    return CompactOutcome(done, why);
+  };
   menu_->reportAvailable = [](int reportNumber) { return ReportAvailable(reportNumber); };
 
   resize(1024, 720);
@@ -403,7 +407,13 @@ void Form6::openDatabase() {
   } catch (const db::DbError& e) {
     // A damaged, locked or foreign file: said once, and left as it is.
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical);
+    return;
   }
+  const JobDatabaseState state = CheckJobDatabase(db_, path);
+  if (!state.notice.isEmpty())
+    platform::MsgBox(state.notice, platform::Buttons::OK,
+                     state.usable ? platform::Icon::Information : platform::Icon::Critical);
+  if (!state.usable) db_ = QSqlDatabase();
 }
 
 bool Form6::Form_Load() {
@@ -417,7 +427,8 @@ bool Form6::Form_Load() {
   const QString path = s.context.JobDatabasePath;
   mnuRepairMD->setChecked(located.repairFlag != 0);
   if (!s.StartupRepairDone && located.repairFlag == -1 && compactDatabase) {
-    // The compaction replaces the file: no connection to it may stay open.
+    // The compaction rewrites the file through the shared connection: no statement of this
+    // window may stay open on it.
     db_ = QSqlDatabase();
     tree_->setDatabase(db_);
     db::Close(path);

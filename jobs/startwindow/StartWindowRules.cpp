@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
@@ -56,9 +57,30 @@ bool RepairAtFirstLoad(double repairFlag, const CompactFunction& compact, Sessio
   if (s.StartupRepairDone) return false;
   s.StartupRepairDone = true;
   if (repairFlag != -1 || !compact) return false;
-  if (!compact(s.context.JobDatabasePath))
-    platform::MsgBox(QStringLiteral("Repair unsuccessful"), platform::Buttons::OK, platform::Icon::Exclamation);
+  const CompactOutcome outcome = compact(s.context.JobDatabasePath);
+  if (!outcome.ok)
+    platform::MsgBox(QStringLiteral("Repair unsuccessful") +
+                         (outcome.why.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.why),
+                     platform::Buttons::OK, platform::Icon::Exclamation);
   return true;
+}
+
+JobDatabaseState CheckJobDatabase(const QSqlDatabase& db, const QString& path) {
+  JobDatabaseState state;
+  bool marked = false;
+  try {
+    marked = db::Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() == db::kApplicationId;
+  } catch (const db::DbError&) {
+  }
+  if (!marked) {
+    state.usable = false;
+    state.notice = QStringLiteral("%1 is not a job database of this system (or was not brought up to date): it was left "
+                                  "unchanged and is not used. Choose the job database with \"Assign Default Database\".")
+                       .arg(path);
+  } else if (db::IsReadOnly(db)) {
+    state.notice = QStringLiteral("The job database %1 is read-only: changes cannot be saved.").arg(path);
+  }
+  return state;
 }
 
 QString StartWindowCaption(const QString& databasePath) {

@@ -35,10 +35,25 @@ struct StartDatabase {
 StartDatabase LocateStartDatabase(Session& s);
 
 // Compacts the job database when the flag is -1, at the first load of a run only; a failure
-// is told as "Repair unsuccessful". The database must have no open connection. Returns
-// whether a compaction was attempted.
-using CompactFunction = std::function<bool(const QString& path)>;
+// is told as "Repair unsuccessful", followed by its reason when the compaction gives one.
+// Returns whether a compaction was attempted.
+struct CompactOutcome {
+  CompactOutcome(bool done, QString reason = QString()) : ok(done), why(std::move(reason)) {}
+  bool ok;
+  QString why;
+};
+using CompactFunction = std::function<CompactOutcome(const QString& path)>;
 bool RepairAtFirstLoad(double repairFlag, const CompactFunction& compact, Session& s);
+
+// What the start window tells the user about the job database it has opened, once per load:
+// a file that is not a job database of this system (never marked, or left unchanged when the
+// user declined to have it brought up to date) is not used; a read-only one is used, and the
+// user learns that changes cannot be saved.
+struct JobDatabaseState {
+  bool usable = true;
+  QString notice;  // empty when there is nothing to say
+};
+JobDatabaseState CheckJobDatabase(const QSqlDatabase& db, const QString& path);
 
 // "Kelvane II - Daily Report & BHA (Version 2.0.0) | /path/qzxmast.mdb"
 QString StartWindowCaption(const QString& databasePath);

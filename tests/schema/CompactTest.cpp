@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include "core/db/Database.h"
 #include "core/schema/Compact.h"
@@ -51,9 +55,13 @@ TEST(Compact, FailedReplaceLeavesTheOriginalIntact) {
   DbFolder folder;
   const QString path = grownDatabase(folder);
   const QByteArray before = ReadAll(path);
-  schema::SetFileReplacerForTesting([](const QString&, const QString&) { return false; });
-  EXPECT_FALSE(schema::CompactDB(path));
-  schema::SetFileReplacerForTesting({});
+  // Stopped half-way through rewriting the file.
+  schema::InterruptCompactionForTesting(50);
+  QString why;
+  EXPECT_FALSE(schema::CompactDB(path, &why));
+  schema::InterruptCompactionForTesting(0);
+  EXPECT_TRUE(why.contains("was not compacted")) << why.toStdString();
+  db::Close(path);
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_FALSE(QFileInfo::exists(path + ".compacting"));
   EXPECT_TRUE(schema::CompactDB(path));  // and the next attempt works
@@ -94,3 +102,75 @@ TEST(Compact, OpenConnectionOfThisProgramIsClosedFirst) {
   EXPECT_EQ(db::Scalar(db::Open(path), "SELECT note FROM items WHERE id = -1").toString(), "still in the log");
   db::Close(path);
 }
+
+// A second program saving rows while the job database is compacted again and again.
+
+// The writer side: runs only when re-executed by the race test below, as another program.
+TEST(CompactRaceWriter, SavesRowsUntilToldToStop) {
+  const QString path = qEnvironmentVariable("KELVANE_RACE_DATABASE");
+  if (path.isEmpty()) GTEST_SKIP() << "runs as the second program of the compaction race";
+  const QString acknowledged = qEnvironmentVariable("KELVANE_RACE_ACKNOWLEDGED");
+  const QString stop = qEnvironmentVariable("KELVANE_RACE_STOP");
+  QFile ack(acknowledged);
+  ASSERT_TRUE(ack.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+  const QSqlDatabase db = db::Open(path);
+  for (int id = 1; !QFileInfo::exists(stop) && id < 100000; ++id) {
+    try {
+      db::Exec(db, "INSERT INTO items VALUES (?, ?)", {100000 + id, QString("saved by the second program")});
+      // Only a save the program was told succeeded counts.
+      ack.write(QByteArray::number(100000 + id) + '\n');
+    } catch (const db::DbError&) {
+    }
+    QThread::msleep(3);
+  }
+  db::Close(path);
+}
+
+TEST(Compact, ASecondProgramSavingRowsDuringManyCompactionsLosesNone) {
+  DbFolder folder;
+  const QString path = grownDatabase(folder);
+  const QString acknowledged = folder.path("acknowledged.txt");
+  const QString stop = folder.path("stop");
+  QProcess writer;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("KELVANE_RACE_DATABASE", path);
+  env.insert("KELVANE_RACE_ACKNOWLEDGED", acknowledged);
+  env.insert("KELVANE_RACE_STOP", stop);
+  writer.setProcessEnvironment(env);
+  writer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CompactRaceWriter.*"});
+  ASSERT_TRUE(writer.waitForStarted());
+  // The writer is saving before the first compaction.
+  QElapsedTimer clock;
+  clock.start();
+  while (ReadAll(acknowledged).isEmpty() && clock.elapsed() < 10000) QThread::msleep(5);
+
+  int compacted = 0;
+  QStringList refusals;
+  for (int trial = 0; trial < 20; ++trial) {
+    QString why;
+    if (schema::CompactDB(path, &why)) ++compacted;
+    else refusals << why;
+    db::Close(path);  // the next trial opens the file afresh, as another run would
+    QThread::msleep(7);
+  }
+  WriteAll(stop, "stop");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardOutput().toStdString();
+
+  for (const QString& why : refusals) EXPECT_TRUE(why.contains("in use by another program")) << why.toStdString();
+  EXPECT_GT(compacted, 0);
+  const QSqlDatabase db = db::Open(path);
+  EXPECT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString(), "ok");
+  const QList<QByteArray> ids = ReadAll(acknowledged).split('\n');
+  int missing = 0, saved = 0;
+  for (const QByteArray& id : ids) {
+    if (id.isEmpty()) continue;
+    ++saved;
+    if (db::Scalar(db, "SELECT count(*) FROM items WHERE id = ?", {id.toInt()}).toInt() != 1) ++missing;
+  }
+  EXPECT_GT(saved, 20);
+  EXPECT_EQ(missing, 0) << "of " << saved << " acknowledged rows";
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM items WHERE id < 100").toInt(), 100);
+  db::Close(path);
+}
+
