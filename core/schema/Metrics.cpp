@@ -110,12 +110,14 @@ bool AddMetricColumns(const QSqlDatabase& db) {
   return added;
 }
 
-void FillMetricColumns(const QSqlDatabase& db) {
+void FillMetricColumns(const QSqlDatabase& db, const QStringList& tables) {
+  auto wanted = [&tables](const QString& table) { return tables.isEmpty() || tables.contains(table, Qt::CaseInsensitive); };
+  if (wanted(QStringLiteral("tbkCasing")))
   updateRows(db, QStringLiteral("tbkCasing"),
              {QStringLiteral("Size"), QStringLiteral("Weight"), QStringLiteral("ID"), QStringLiteral("OD")},
              {QStringLiteral("Size2"), QStringLiteral("Weight2"), QStringLiteral("ID2"), QStringLiteral("OD2")},
              [](const Values& v) { return Values{fraction(v[0]), nullSafe(v[1]), nullSafe(v[2]), nullSafe(v[3])}; });
-  try {
+  if (wanted(QStringLiteral("tbkCollars"))) try {
     updateRows(db, QStringLiteral("tbkCollars"),
                {QStringLiteral("Collar_OD"), QStringLiteral("Collar_ID"), QStringLiteral("Weight"), QStringLiteral("Wall Size")},
                {QStringLiteral("Collar_OD2"), QStringLiteral("Collar_ID2"), QStringLiteral("Weight2"),
@@ -125,6 +127,7 @@ void FillMetricColumns(const QSqlDatabase& db) {
     // A damaged collar catalogue does not keep the pipe catalogues from being filled.
   }
   for (const QString& table : {QStringLiteral("tbkDrillPipe"), QStringLiteral("tbkHWDP")})
+    if (wanted(table))
     updateRows(db, table,
                {QStringLiteral("Nominal Weight"), QStringLiteral("Actual Weight"), QStringLiteral("TJ OD"),
                 QStringLiteral("Pipe ID"), QStringLiteral("Min OD"), QStringLiteral("Drift")},

@@ -33,8 +33,9 @@ void AddMetricColumn(const QSqlDatabase& db, const QString& table, const QString
 
 // The first fill, values copied unconverted (sizes through FractionToNumber). A failure in
 // tbkCollars ends the collars and the fill goes on; a failure in another table ends the fill
-// and throws db::DbError. Each table is filled in one transaction.
-void FillMetricColumns(const QSqlDatabase& db);
+// and throws db::DbError. Each table is filled in one transaction. With `tables`, only the
+// catalogues named there are filled.
+void FillMetricColumns(const QSqlDatabase& db, const QStringList& tables = {});
 
 // The refreshes with the current job's factors. An empty catalogue changes nothing.
 // Casing: a WEIGHT factor of 0 becomes 0.4535924 (IMPACT factor not 1) or 1, a LENGTH factor

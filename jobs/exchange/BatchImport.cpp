@@ -10,6 +10,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "jobs/exchange/TransferFile.h"
+#include "platform/Files.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CustomPreview.h"
 #include "reports/dispatch/RunReport.h"
@@ -202,9 +203,10 @@ void BatchImport::PostProcessFiles(const QString& folder, const QList<BatchRow>&
       reportCopyError(file, path);
       continue;
     }
-    if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(partial, target)) {
+    QString why;
+    if (!platform::ReplaceFile(partial, target, &why)) {
       QFile::remove(partial);
-      MsgBox(QStringLiteral("%1 could not be replaced.").arg(target));
+      MsgBox(why);
     }
   }
 }

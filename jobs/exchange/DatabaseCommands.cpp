@@ -15,6 +15,7 @@
 #include "jobs/exchange/DatabaseLinks.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 
 namespace kelvane::exchange {
 namespace {
@@ -41,9 +42,8 @@ bool copyReplacing(const QString& from, const QString& to, QString* why) {
     return false;
   }
   QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::WriteOwner);
-  if ((QFileInfo::exists(to) && !QFile::remove(to)) || !QFile::rename(partial, to)) {
+  if (!platform::ReplaceFile(partial, to, why)) {
     QFile::remove(partial);
-    *why = QStringLiteral("%1 could not be replaced.").arg(to);
     return false;
   }
   return true;
@@ -150,13 +150,9 @@ bool UpdateLookupTables(const QString& fixesPath, Session& s) {
     MsgBox(problem, Buttons::OK, Icon::Exclamation);
     return false;
   }
+  // The fixes database is the user's file: it is only read.
+  QStringList unfilled;  // catalogues that arrive without their metric columns
   try {
-    {
-      // The catalogues arrive with their metric columns.
-      const QSqlDatabase fixes = db::Open(fixesPath);
-      if (!db::IsReadOnly(fixes)) schema::AddMetricColumns(fixes);
-    }
-    db::Close(fixesPath);
     QSqlDatabase db = db::Open(s.context.JobDatabasePath);
     AttachedDatabase fixes(db, fixesPath);
     QStringList names;
@@ -177,10 +173,17 @@ bool UpdateLookupTables(const QString& fixesPath, Session& s) {
           const QStringList columns = SharedColumns(db, name);
           db::Exec(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1")
                            .arg(quoted, QuotedList(columns), kAttachedAlias));
+          for (const QString& c : known->columnNames())
+            if (c.endsWith(QLatin1Char('2')) && !columns.contains(c, Qt::CaseInsensitive)) {
+              unfilled << known->name;
+              break;
+            }
         } else {
           db::Exec(db, QStringLiteral("CREATE TABLE main.%1 AS SELECT * FROM %2.%1").arg(quoted, kAttachedAlias));
         }
       }
+      // The catalogues arrive with their metric columns filled, as a first fill does.
+      if (!unfilled.isEmpty()) schema::FillMetricColumns(db, unfilled);
       t.commit();
     }
     fixes.detach();

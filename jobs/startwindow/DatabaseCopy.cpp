@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <sqlite3.h>
 
+#include "platform/Files.h"
+
 namespace kelvane::jobs {
 namespace {
 
@@ -49,13 +51,10 @@ bool BackupDatabase(const QSqlDatabase& source, const QString& target, QString* 
     QFile::remove(partial);
     return fail(error, QStringLiteral("%1 cannot be written: %2").arg(target, why));
   }
-  if (QFileInfo::exists(target) && !QFile::remove(target)) {
+  QString replaceError;
+  if (!platform::ReplaceFile(partial, target, &replaceError)) {
     QFile::remove(partial);
-    return fail(error, QStringLiteral("%1 cannot be replaced.").arg(target));
-  }
-  if (!QFile::rename(partial, target)) {
-    QFile::remove(partial);
-    return fail(error, QStringLiteral("%1 cannot be written.").arg(target));
+    return fail(error, replaceError);
   }
   return true;
 }

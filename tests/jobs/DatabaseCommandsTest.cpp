@@ -4,10 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "core/settings/Settings.h"
 #include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/TransferFile.h"
+#include "platform/Files.h"
 #include "tests/jobs/ExchangeFixture.h"
 
 using namespace kelvane;
@@ -60,6 +62,54 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeOverwritingAndKeepsThePreviousOne) 
   Dialogs::clearHistory();
   EXPECT_TRUE(BackupJobDatabase(false));
   EXPECT_EQ(Dialogs::history().size(), 1);
+}
+
+// A kill between the two steps of replacing a file (the new one complete beside the old;
+// the rename) leaves the old file whole; the next attempt puts the new one in its place.
+TEST_F(DatabaseCommandsTest, AReplacementStoppedBetweenItsTwoStepsLeavesTheOldFileWhole) {
+  AddJob(jobDb(), "J1", 1, 1);
+  session().context.CurrentJobID = "J1";
+  const QString transfer = folders_.root() + "/J1.mdb";
+  const QString backup = folders_.program() + "/BACKUP.mdb";
+  const QString previous = folders_.program() + "/Backup1.mdb";
+  struct Case {
+    const char* what;
+    QString file;
+    std::function<bool()> write;
+  };
+  const Case cases[] = {
+      {"transfer file", transfer, [&] { return CopyJobData(jobDb_, transfer, true).done; }},
+      {"backup", backup, [&] { return BackupJobDatabase(false); }},
+      {"previous backup", previous, [&] { return BackupJobDatabase(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList yes(8, "Yes");  // every question answered Yes (a message box takes OK)
+    Dialogs::script(yes);
+    ASSERT_TRUE(c.write());
+    ASSERT_TRUE(c.write());  // a previous backup exists from here on
+    db::Close(c.file);
+    const QByteArray old = test::ReadAll(c.file);
+    AddJob(jobDb(), QStringLiteral("NEW-%1").arg(c.what), 1, 1);
+    int stops = 0;
+    platform::SetReplaceStopForTesting([&](const QString&, const QString& to) {
+      if (to != c.file) return true;
+      ++stops;
+      return false;  // killed here
+    });
+    Dialogs::script(yes);
+    EXPECT_FALSE(c.write());
+    platform::SetReplaceStopForTesting({});
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(test::ReadAll(c.file), old) << "the old file stays whole";
+    EXPECT_EQ(db::Scalar(open(c.file), "PRAGMA integrity_check").toString(), "ok");
+    db::Close(c.file);
+    Dialogs::script(yes);
+    EXPECT_TRUE(c.write());
+    EXPECT_FALSE(QFileInfo::exists(c.file + ".partial"));
+    EXPECT_EQ(db::Scalar(open(c.file), "PRAGMA integrity_check").toString(), "ok");
+    db::Close(c.file);
+  }
 }
 
 TEST_F(DatabaseCommandsTest, RestoreBringsBackMissingJobsAndNeverDoublesRows) {
@@ -155,6 +205,7 @@ TEST_F(DatabaseCommandsTest, LookupTablesAreReplacedFromTheFixesDatabase) {
     db::Exec(f, "CREATE TABLE tblJOB ([Job ID] VARCHAR(50))");
   }
   db::Close(fixes);
+  const QByteArray fixesBefore = test::ReadAll(fixes);
   const QStringList columnsBefore = db::ColumnNames(jobDb(), "tbkCasing");
   Dialogs::clearHistory();
   EXPECT_TRUE(UpdateLookupTables(fixes));
@@ -164,6 +215,8 @@ TEST_F(DatabaseCommandsTest, LookupTablesAreReplacedFromTheFixesDatabase) {
   EXPECT_EQ(db::Scalar(jobDb(), "SELECT OD2 FROM tbkCasing").toDouble(), 9.625) << "metric columns arrive filled";
   EXPECT_EQ(CountAll(jobDb(), "TBKNEWLIST"), 1);
   EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 0) << "only the TBK tables are replaced";
+  db::Close(fixes);
+  EXPECT_EQ(test::ReadAll(fixes), fixesBefore) << "the user's fixes file is only read";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QTableView>
 
+#include "platform/Files.h"
 #include "ui/grid/DataGrid.h"
 
 namespace kelvane::grid {
@@ -137,14 +138,7 @@ bool PrintGridToPdf(const DataGrid& grid, const QString& path, const GridPrintOp
       return false;
     }
   }
-  if (QFile::exists(path) && !QFile::remove(path)) {
-    if (error) *error = QStringLiteral("The file %1 cannot be replaced.").arg(path);
-    return false;
-  }
-  if (!QFile::rename(tempPath, path)) {
-    if (error) *error = QStringLiteral("The file %1 cannot be written.").arg(path);
-    return false;
-  }
+  if (!platform::ReplaceFile(tempPath, path, error)) return false;
   temp.setAutoRemove(false);
   return true;
 }
