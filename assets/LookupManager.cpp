@@ -313,7 +313,14 @@ void frmLookupManager::chooseTable(int index) {
   if (table.isEmpty() || !manager_.hasLookups()) {
     source_->setMemoryTable(QStringList());
   } else {
-    source_->setRecordSource(table);
+    // A name from the lookup database, blanks and all: given as a quoted name, never as SQL.
+    QString quoted;
+    try {
+      quoted = db::QuoteIdentifier(table);
+    } catch (const db::DbError& e) {
+      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    }
+    source_->setRecordSource(quoted);
     if (!source_->refresh())
       platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1,
                        this);

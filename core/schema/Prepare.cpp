@@ -1,6 +1,7 @@
 #include "core/schema/Prepare.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -12,16 +13,14 @@
 #include "core/schema/Metrics.h"
 #include "core/schema/StoredTime.h"
 #include "core/schema/ToolPictures.h"
+#include "platform/Dialogs.h"
 #include "platform/Folders.h"
 
 namespace kelvane::schema {
 namespace {
 
 // A failure that means another program holds the file: the remaining steps would only wait.
-bool isBusy(const db::DbError& e) {
-  const QString m = e.message();
-  return m.contains(QLatin1String("locked"), Qt::CaseInsensitive) || m.contains(QLatin1String("busy"), Qt::CaseInsensitive);
-}
+bool isBusy(const db::DbError& e) { return db::IsBusyError(e.message()); }
 
 struct Busy {};
 
@@ -293,6 +292,33 @@ void EnsureToolGroup(const QSqlDatabase& db, const ToolGroupRow& row, QStringLis
   if (changed) sp.release();
 }
 
+QString BeforeUpgradeCopyName(const QString& path) {
+  const QFileInfo info(path);
+  const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".before-upgrade");
+  const QString suffix = QLatin1Char('.') + (info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix());
+  // An earlier copy is another original: it is never overwritten.
+  QString name = stem + suffix;
+  for (int n = 2; QFileInfo::exists(name); ++n) name = stem + QStringLiteral("-%1").arg(n) + suffix;
+  return name;
+}
+
+namespace {
+
+// The whole file, as it is, beside it; a file another program keeps in WAL mode is copied
+// through SQLite so that the copy holds its log too. Throws db::DbError.
+void copyAside(const QSqlDatabase& db, const QString& path, const QString& copy) {
+  if (!QFileInfo::exists(path + QStringLiteral("-wal"))) {
+    QFile::remove(copy + QStringLiteral(".partial"));
+    if (QFile::copy(path, copy + QStringLiteral(".partial")) && QFile::rename(copy + QStringLiteral(".partial"), copy))
+      return;
+    QFile::remove(copy + QStringLiteral(".partial"));
+    throw db::DbError(QStringLiteral("%1 could not be written.").arg(copy));
+  }
+  db::CopyTo(db, copy);
+}
+
+}  // namespace
+
 PrepareReport PrepareDatabase(const QString& path) {
   PrepareReport report;
   QSqlDatabase db;
@@ -302,29 +328,59 @@ PrepareReport PrepareDatabase(const QString& path) {
     report.problem = e.message();
     return report;
   }
+  bool ours = false;
   try {
-    const bool ours = db::Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() == db::kApplicationId;
+    ours = db::Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() == db::kApplicationId;
     if (!ours && !db::TableExists(db, QStringLiteral("tblJOB"))) {
       report.problem = QStringLiteral("%1 is not a job database of this system.").arg(path);
       return report;
     }
   } catch (const db::DbError& e) {
-    report.problem = QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, e.message());
+    report.problem = QStringLiteral("The database %1 cannot be read (it may be damaged): %2")
+                         .arg(path, e.message().section(QLatin1Char('\n'), 0, 0));
     return report;
   }
   const bool readOnly = db::IsReadOnly(db);
-  if (readOnly) report.problem = QStringLiteral("The database %1 is read-only: it was not brought up to date.").arg(path);
-  try {
-    if (!readOnly) {
-      step([&] {
-        if (db::Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() != db::kApplicationId) {
-          db::MarkAsOurs(db);
-          report.changes << QStringLiteral("marked as a job database of this system");
-        }
-      });
-      step([&] { UpgradeSchema(db, &report.changes); });
+  if (readOnly) {
+    report.problem = ours ? QStringLiteral("The database %1 is read-only: it was not brought up to date.").arg(path)
+                          : QStringLiteral("%1 is not marked as a job database of this system and is read-only: it was "
+                                           "left unchanged.")
+                                .arg(path);
+    if (ours) ensureToolGroups(db, false, &report.changes);
+    return report;
+  }
+  if (!ours) {
+    // A file this system did not mark (another program's, or one from before the mark) is
+    // changed only when the user agrees, and only after a copy of it has been kept.
+    const QString copy = BeforeUpgradeCopyName(path);
+    const QString question =
+        QStringLiteral("%1 is not marked as a job database of this system. It has a job table, so it can be brought up "
+                       "to date and used as the job database; a copy of it as it is now is kept first as %2.\n\n"
+                       "Bring it up to date now?")
+            .arg(path, copy);
+    if (platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Job database"),
+                         1) != platform::Answer::Yes) {
+      report.declined = true;
+      report.problem = QStringLiteral("%1 is not marked as a job database of this system: it was left unchanged.").arg(path);
+      return report;
     }
-    ensureToolGroups(db, !readOnly, &report.changes);
+    try {
+      copyAside(db, path, copy);
+    } catch (const db::DbError& e) {
+      report.problem = QStringLiteral("%1 was left unchanged: no copy of it could be kept (%2).").arg(path, e.message());
+      return report;
+    }
+    report.changes << QStringLiteral("kept a copy as ") + copy;
+  }
+  try {
+    step([&] {
+      if (!ours) {
+        db::MarkAsOurs(db);
+        report.changes << QStringLiteral("marked as a job database of this system");
+      }
+    });
+    step([&] { UpgradeSchema(db, &report.changes); });
+    ensureToolGroups(db, true, &report.changes);
   } catch (const Busy&) {
     report.problem = QStringLiteral("The database %1 is in use by another program: it was not brought up to date.").arg(path);
   }

@@ -24,11 +24,19 @@ struct PrepareReport {
   QString problem;
   // What was changed, one line each ("added field tblJOB.WorkOrder", "wrote Bhastuff/RSBB.bmp" ...).
   QStringList changes;
+  // A file not marked as ours that the user chose not to have changed.
+  bool declined = false;
 };
 
 // Prepares the job database at `path` (JobDatabasePath). Never throws and never creates or
-// damages a file: a file that is not a job database of ours is left untouched.
+// damages a file: a file that is not a job database is left untouched. A file with a job table
+// that this system did not mark (another program's, or one from before the mark) is changed
+// only when the user agrees to the question, and only after a copy of it as it was has been
+// kept (BeforeUpgradeCopyName); answered No, it is left byte for byte.
 PrepareReport PrepareDatabase(const QString& path);
+
+// "name.before-upgrade.mdb" beside the file ("name.before-upgrade-2.mdb" ... when taken).
+QString BeforeUpgradeCopyName(const QString& path);
 
 // The schema steps on an open database: missing tables and views, the upgrade list, the
 // metric columns, the activity times still written "hhmm". Changes are appended to `changes` when given.

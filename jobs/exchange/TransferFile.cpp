@@ -16,6 +16,7 @@
 #include "core/schema/StoredTime.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 
 namespace kelvane::exchange {
 namespace {
@@ -121,15 +122,16 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
     return refuse(result, QStringLiteral("%1 could not be written:\n%2").arg(target, e.message()));
   }
 
+  // The old file stays whole until the new one takes its place in one rename. A log left
+  // beside the old file would be read into the new one: it goes first (our own connection,
+  // closed, has folded its log into the old file).
   db::Close(target);
-  if (QFileInfo::exists(target) && !QFile::remove(target)) {
+  for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(target + suffix);
+  QString why;
+  if (!platform::ReplaceFile(partial, target, &why)) {
     removeDatabaseFile(partial);
-    return refuse(result, QStringLiteral("%1 could not be replaced.").arg(target));
-  }
-  removeDatabaseFile(target);
-  if (!QFile::rename(partial, target)) {
-    removeDatabaseFile(partial);
-    return refuse(result, QStringLiteral("%1 could not be written.").arg(target));
+    return refuse(result, why);
   }
   result.done = true;
   showFailures(result.failures);
@@ -147,14 +149,90 @@ qint64 count(const QSqlDatabase& db, const QString& schemaName, const QString& t
   return db::Scalar(db, sql, values).toLongLong();
 }
 
-QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days) {
-  return QStringLiteral("WARNING: The job , ") + id +
-         QStringLiteral(",you are attempting to upload already exists in the database.  The job version you are "
-                        "uploading has ") +
-         QStringLiteral(" ") + QString::number(std::llabs(bhas)) + QStringLiteral(" fewer BHAs and ") +
-         QStringLiteral(" ") + QString::number(std::llabs(days)) +
-         QStringLiteral(" fewer Days than then version that is already in the current database.  Click the YES button") +
-         QStringLiteral(" if you want to overwrite the current data. Otherwise, this operation will be aborted.");
+// The tables without which a file holds no job: the job, its days and activity, its BHAs.
+const QStringList& coreTables() {
+  static const QStringList tables = {QStringLiteral("tblJOB"), QStringLiteral("tbljobdate"),
+                                     QStringLiteral("tbljobdateitems"), QStringLiteral("tblBHAINFO"),
+                                     QStringLiteral("tblBHAitems")};
+  return tables;
+}
+
+// A job as one database holds it: rows per travelling table, its latest day and the latest
+// start of an activity ("yyyy-MM-dd hh:mm").
+struct JobHoldings {
+  QList<qint64> rows;  // in the order of TransferTables(); -1 when the table is missing
+  QString lastDay;
+  QString lastActivity;
+};
+
+JobHoldings holdings(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
+  JobHoldings h;
+  for (const TravellingTable& table : TransferTables()) {
+    if (!HasTable(db, schemaName, table.name)) {
+      h.rows << -1;
+      continue;
+    }
+    h.rows << db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3 = ? COLLATE NOCASE")
+                                 .arg(schemaName, db::QuoteIdentifier(table.name),
+                                      db::QuoteIdentifier(schema::JobKey(table.name))),
+                         {id})
+                  .toLongLong();
+  }
+  if (HasTable(db, schemaName, QStringLiteral("tbljobdate")))
+    h.lastDay = db::Scalar(db, QStringLiteral("SELECT max(substr([Date], 1, 10)) FROM %1.[tbljobdate] "
+                                              "WHERE [Job ID] = ? COLLATE NOCASE")
+                                   .arg(schemaName),
+                           {id})
+                    .toString();
+  if (HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) {
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT substr([DATE], 1, 10), [START TIME] FROM %1.[tbljobdateitems] "
+                                              "WHERE [JOB ID] = ? COLLATE NOCASE")
+                                   .arg(schemaName),
+                           {id});
+    while (q.next()) {
+      const QString at = q.value(0).toString() + QLatin1Char(' ') + schema::StoredTime(q.value(1).toString().trimmed());
+      if (at > h.lastActivity) h.lastActivity = at;
+    }
+  }
+  return h;
+}
+
+// What the stored job holds that the file's would not: one line each, empty when nothing.
+QStringList wouldBeLost(const JobHoldings& stored, const JobHoldings& file) {
+  QStringList lines;
+  for (int i = 0; i < TransferTables().size(); ++i) {
+    // A table the file lacks keeps its stored rows (it is not loaded).
+    if (file.rows[i] < 0 || stored.rows[i] <= file.rows[i]) continue;
+    lines << QStringLiteral("%1: %2 rows stored, %3 in the file")
+                 .arg(TransferTables()[i].caption)
+                 .arg(stored.rows[i])
+                 .arg(file.rows[i]);
+  }
+  if (stored.lastDay > file.lastDay)
+    lines << QStringLiteral("Latest day: %1 stored, %2 in the file")
+                 .arg(stored.lastDay, file.lastDay.isEmpty() ? QStringLiteral("none") : file.lastDay);
+  if (stored.lastActivity > file.lastActivity)
+    lines << QStringLiteral("Latest activity: %1 stored, %2 in the file")
+                 .arg(stored.lastActivity, file.lastActivity.isEmpty() ? QStringLiteral("none") : file.lastActivity);
+  return lines;
+}
+
+QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QStringList& lost) {
+  const QString head = QStringLiteral("WARNING: The job , ") + id +
+                       QStringLiteral(",you are attempting to upload already exists in the database.  ");
+  QString question;
+  if (bhas < 0 || days < 0)
+    question = head + QStringLiteral("The job version you are uploading has ") + QStringLiteral(" ") +
+               QString::number(std::llabs(bhas)) + QStringLiteral(" fewer BHAs and ") + QStringLiteral(" ") +
+               QString::number(std::llabs(days)) +
+               QStringLiteral(" fewer Days than then version that is already in the current database.  Click the YES "
+                              "button") +
+               QStringLiteral(" if you want to overwrite the current data. Otherwise, this operation will be aborted.");
+  else
+    question = head + QStringLiteral("The job version you are uploading lacks data that the current database holds.  "
+                                     "Click the YES button if you want to overwrite the current data. Otherwise, this "
+                                     "operation will be aborted.");
+  return question + QStringLiteral("\n\nThe current data that would be lost:\n") + lost.join(QLatin1Char('\n'));
 }
 
 // Loads the job of a transfer file (s given) or appends a whole backup (s null).
@@ -178,6 +256,15 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
 
     QString id;
     if (s) {
+      // A file of another program that merely has a tblJOB table holds no job of ours.
+      for (const QString& table : coreTables())
+        if (!HasTable(db, kAlias, table))
+          return refuse(result, QStringLiteral("%1 is not a job file: it has no %2 table. Nothing was loaded.")
+                                    .arg(source, table));
+      if (!ColumnsOf(db, kAlias, QStringLiteral("tblJOB")).value(0).startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
+        return refuse(result, QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
+                                             "loaded.")
+                                  .arg(source));
       const qint64 jobs = count(db, kAlias, QStringLiteral("tblJOB"), nullptr);
       if (jobs == 0) return refuse(result, QStringLiteral("No job is in file"));
       // A file of several jobs (a backup) would merge them all; only one job travels.
@@ -188,40 +275,45 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
 
       const bool stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
       if (stored) {
+        // Whatever the stored job holds beyond the file's version would be lost: asked first.
+        const QStringList lost = wouldBeLost(holdings(db, QStringLiteral("main"), id), holdings(db, kAlias, id));
         const qint64 bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
                             count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
         const qint64 days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -
                             count(db, QStringLiteral("main"), QStringLiteral("tbljobdate"), &id);
-        if ((bhas < 0 || days < 0) &&
-            MsgBox(overwriteQuestion(id, bhas, days), Buttons::YesNo, Icon::None, QString(), 2) != platform::Answer::Yes) {
+        if ((bhas < 0 || days < 0 || !lost.isEmpty()) &&
+            MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo, Icon::None, QString(), 2) !=
+                platform::Answer::Yes) {
           s->context.CurrentJobID = id;
           result.declined = true;
           return result;
         }
       }
 
+      // One transaction: a table that cannot be loaded undoes the whole load, so a stored
+      // job is never left half replaced. A table the file lacks (an older version) keeps
+      // the stored rows and is named in the message.
       db::Transaction t(db);
-      // The stored job is replaced as a whole: rows of its old version left in tables
-      // without keys would otherwise stand beside the new ones.
-      if (stored)
-        for (const TravellingTable& table : TransferTables())
-          if (HasTable(db, QStringLiteral("main"), table.name))
-            db::Exec(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?")
-                             .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(schema::JobKey(table.name))),
-                     {id});
       for (const TravellingTable& table : TransferTables()) {
-        db::Savepoint step(db);
+        if (!HasTable(db, kAlias, table.name)) {
+          result.failures << table.copyLabel + QStringLiteral(" no such table: ") + table.name;
+          continue;
+        }
+        if (!HasTable(db, QStringLiteral("main"), table.name))
+          throw db::DbError(QStringLiteral("The job database has no table %1.").arg(table.name));
+        const QString name = db::QuoteIdentifier(table.name);
+        const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
+        // The stored job is replaced as a whole: rows of its old version left in tables
+        // without keys would otherwise stand beside the new ones.
+        if (stored) db::Exec(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
         try {
           const QStringList columns = SharedColumns(db, table.name);
-          db::Exec(db,
-                   QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1 WHERE %4 = ? COLLATE NOCASE")
-                       .arg(db::QuoteIdentifier(table.name), QuotedList(columns), kAlias,
-                            db::QuoteIdentifier(schema::JobKey(table.name))),
+          db::Exec(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1 WHERE %4 = ? COLLATE NOCASE")
+                           .arg(name, QuotedList(columns), kAlias, key),
                    {id});
-          step.release();
         } catch (const db::DbError& e) {
           if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
-          result.failures << table.copyLabel + QLatin1Char(' ') + firstLine(e);
+          throw db::DbError(table.copyLabel + QLatin1Char(' ') + firstLine(e));
         }
       }
       t.commit();
@@ -247,7 +339,8 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
       t.commit();
     }
   } catch (const db::DbError& e) {
-    return refuse(result, QStringLiteral("%1 could not be loaded:\n%2").arg(source, e.message()));
+    return refuse(result, QStringLiteral("%1 could not be loaded; the job database was left as it was.\n%2")
+                              .arg(source, e.message()));
   }
   result.done = true;
   if (s) s->context.CurrentJobID = result.jobId;
@@ -266,32 +359,32 @@ QString savePathFolder() { return ReadINI(kSettingsFile, kPathNames, kSavePath);
 
 const QList<TravellingTable>& TransferTables() {
   static const QList<TravellingTable> tables = {
-      {QStringLiteral("tblJOB"), false, QStringLiteral("Error Loading Job Data:"), QStringLiteral("No Data in Job Data :")},
+      {QStringLiteral("tblJOB"), false, QStringLiteral("Error Loading Job Data:"), QStringLiteral("No Data in Job Data :"), QStringLiteral("Job Data")},
       {QStringLiteral("tbljobdate"), false, QStringLiteral("Error Loading Daily Info:"),
-       QStringLiteral("No Data in Daily Info :")},
+       QStringLiteral("No Data in Daily Info :"), QStringLiteral("Daily Info")},
       {QStringLiteral("tbljobdateitems"), false, QStringLiteral("Error Loading Daily Items:"),
-       QStringLiteral("No Data in Daily Items :")},
-      {QStringLiteral("tblBHAINFO"), true, QStringLiteral("Error Loading BHA INFO:"), QStringLiteral("No Data in BHA INFO :")},
-      {QStringLiteral("tblBHAitems"), true, QStringLiteral("Error Loading BHAITEMS:"), QStringLiteral("No Data in BHAITEMS :")},
+       QStringLiteral("No Data in Daily Items :"), QStringLiteral("Daily Items")},
+      {QStringLiteral("tblBHAINFO"), true, QStringLiteral("Error Loading BHA INFO:"), QStringLiteral("No Data in BHA INFO :"), QStringLiteral("BHA INFO")},
+      {QStringLiteral("tblBHAitems"), true, QStringLiteral("Error Loading BHAITEMS:"), QStringLiteral("No Data in BHAITEMS :"), QStringLiteral("BHAITEMS")},
       {QStringLiteral("TblJobCost"), false, QStringLiteral("Error Loading Daily COST:"),
-       QStringLiteral("No Data in Daily COST :")},
+       QStringLiteral("No Data in Daily COST :"), QStringLiteral("Daily COST")},
       {QStringLiteral("tbljobunits"), false, QStringLiteral("Error Loading Job Units:"),
-       QStringLiteral("No Data in JOb Units :")},
+       QStringLiteral("No Data in JOb Units :"), QStringLiteral("Job Units")},
       {QStringLiteral("TBLJOBINVENTORY"), false, QStringLiteral("Error Loading Job Inventory:"),
-       QStringLiteral("No Data in Job Inventory :")},
+       QStringLiteral("No Data in Job Inventory :"), QStringLiteral("Job Inventory")},
       {QStringLiteral("tblReturned"), false, QStringLiteral("Error Loading Returned Shipments:"),
-       QStringLiteral("No Data in Returned Shipments :")},
+       QStringLiteral("No Data in Returned Shipments :"), QStringLiteral("Returned Shipments")},
       {QStringLiteral("tblserreturnjob"), false, QStringLiteral("Error Loading Returned Serial Numbers:"),
-       QStringLiteral("No Data in Returned Serial Numbers :")},
+       QStringLiteral("No Data in Returned Serial Numbers :"), QStringLiteral("Returned Serial Numbers")},
       {QStringLiteral("tblbhahydinputs"), true, QStringLiteral("Error Loading HydraulicInputs for:"),
-       QStringLiteral("No Data in HydraulicInputs for :")},
+       QStringLiteral("No Data in HydraulicInputs for :"), QStringLiteral("Hydraulic Inputs")},
       {QStringLiteral("tblJobCasing"), false, QStringLiteral("Error Loading Job Casing for:"),
-       QStringLiteral("No Data in Job Casing for :")},
+       QStringLiteral("No Data in Job Casing for :"), QStringLiteral("Job Casing")},
       {QStringLiteral("tbljobsurvinfo"), true, QStringLiteral("Error Loading Survey Information:"),
-       QStringLiteral("No Data in Survey Information:")},
-      {QStringLiteral("tbljobsurveys"), true, QStringLiteral("Error Loading Surveys:"), QStringLiteral("No Data in Surveys:")},
+       QStringLiteral("No Data in Survey Information:"), QStringLiteral("Survey Information")},
+      {QStringLiteral("tbljobsurveys"), true, QStringLiteral("Error Loading Surveys:"), QStringLiteral("No Data in Surveys:"), QStringLiteral("Surveys")},
       {QStringLiteral("tblBHAMWDRuns"), false, QStringLiteral("Error Loading MWDRuns:"),
-       QStringLiteral("Error Loading MWDRuns:")},
+       QStringLiteral("Error Loading MWDRuns:"), QStringLiteral("MWD Runs")},
   };
   return tables;
 }

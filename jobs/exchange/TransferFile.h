@@ -26,6 +26,7 @@ struct TravellingTable {
   bool onlyListedJobs; // loaded only with the rows whose job is in the source's tblJOB
   QString copyLabel;   // CopyJobData
   QString wholeLabel;  // TransferDatabase
+  QString caption;     // what the table holds, in questions to the user
 };
 const QList<TravellingTable>& TransferTables();
 

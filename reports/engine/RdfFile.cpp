@@ -171,7 +171,15 @@ std::optional<QVector<PagePtr>> ParseBody(const QByteArray& body, QString* why) 
     if (!r.count(marks, kMinMarkBytes)) return bad(QStringLiteral("the contents of page %1 are damaged").arg(p + 1));
     for (quint32 m = 0; m < marks; ++m) {
       TocMark mark;
-      in >> mark.path;
+      // The parts of the entry's path, counted like every other list against the bytes left
+      // (each part takes at least its 4-byte length).
+      quint32 parts = 0;
+      if (!r.count(parts, 4)) return bad(QStringLiteral("the contents of page %1 are damaged").arg(p + 1));
+      for (quint32 i = 0; i < parts && r.ok(); ++i) {
+        QString part;
+        in >> part;
+        mark.path << part;
+      }
       qint32 y = 0;
       if (!r.ok() || !r.coordinate(y)) return bad(QStringLiteral("the contents of page %1 are damaged").arg(p + 1));
       mark.y = y;

@@ -249,3 +249,19 @@ TEST(LookupDatabase, TheInstalledDatabaseTransfersIntoABlankJobDatabase) {
   const QSqlDatabase jobDb = db::Open(job);
   EXPECT_GT(db::Scalar(jobDb, QStringLiteral("SELECT COUNT(*) FROM tbkconn")).toInt(), 0);
 }
+
+// A lookup table whose name has blanks is opened by its quoted name, never as SQL text.
+TEST_F(ManagerFixture, ATableWhoseNameHasBlanksIsShown) {
+  db::Exec(lookups.db(), QStringLiteral("CREATE TABLE [tbk bit types] (Type TEXT)"));
+  db::Exec(lookups.db(), QStringLiteral("INSERT INTO [tbk bit types] VALUES ('PDC')"));
+  db::Exec(lookups.db(), QStringLiteral("INSERT INTO TABLEEDITOR (TABLENAME, CANEDIT, COMMENTS) VALUES ('tbk bit types', -1, 'Bits')"));
+  frmLookupManager w;
+  w.load(lookups.path());
+  w.show();
+  QApplication::processEvents();
+  w.Combo1->setCurrentIndex(w.Combo1->findText(QStringLiteral("tbk bit types")));
+  QApplication::processEvents();
+  EXPECT_EQ(w.currentTable(), QStringLiteral("tbk bit types"));
+  EXPECT_TRUE(Dialogs::history().isEmpty()) << Dialogs::history().value(0).text.toStdString();
+  EXPECT_EQ(w.Text1->toPlainText(), QStringLiteral("Bits"));
+}

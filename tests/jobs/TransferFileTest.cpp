@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
@@ -119,6 +120,70 @@ TEST_F(TransferFileTest, StoredJobIsReplacedAfterTheQuestionWhenTheFileHasLess) 
   }
 }
 
+// What the stored job holds beyond an older file's version is named before it is replaced.
+TEST_F(TransferFileTest, OlderFileOverANewerJobAsksNamingWhatWouldBeLostAndNoChangesNothing) {
+  const QString file = saveJob(2, 2);
+  db::Close(file);
+  // Saved after the file was written: a third activity row on the last day and a cost line.
+  db::Exec(jobDb(), "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-02', '18:00', 2)",
+           {kJob});
+  db::Exec(jobDb(), "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-02', 'Motor rental')", {kJob});
+  auto holdings = [&] {
+    QStringList counts;
+    for (const TravellingTable& t : TransferTables()) counts << QString::number(Count(jobDb(), t.name, kJob));
+    return counts;
+  };
+  const QStringList before = holdings();
+
+  Dialogs::script({"No"});
+  Dialogs::clearHistory();
+  session().context.CurrentJobID = "OTHER";
+  const TransferResult no = CopyJobData(file, jobDb_, false);
+  EXPECT_FALSE(no.done);
+  EXPECT_TRUE(no.declined);
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  const QString question = Dialogs::history()[0].text;
+  EXPECT_TRUE(question.startsWith("WARNING: The job , " + kJob + ",you are attempting to upload already exists"));
+  EXPECT_EQ(Dialogs::history()[0].buttons, "YesNo");
+  EXPECT_TRUE(question.contains("Daily Items: 5 rows stored, 4 in the file")) << question.toStdString();
+  EXPECT_TRUE(question.contains("Daily COST: 1 rows stored, 0 in the file")) << question.toStdString();
+  EXPECT_TRUE(question.contains("Latest activity: 2014-03-02 18:00 stored, 2014-03-02 12:00 in the file"))
+      << question.toStdString();
+  EXPECT_EQ(holdings(), before) << "No changes nothing";
+
+  Dialogs::script({"Yes"});
+  Dialogs::clearHistory();
+  EXPECT_TRUE(CopyJobData(file, jobDb_, false).done);
+  EXPECT_EQ(Count(jobDb(), "tbljobdateitems", kJob), 4);
+  EXPECT_EQ(Count(jobDb(), "TblJobCost", kJob), 0);
+  EXPECT_EQ(Count(jobDb(), "tblJOB", kJob), 1);
+}
+
+// A table that cannot be loaded undoes the whole load: the stored job is never half replaced.
+TEST_F(TransferFileTest, ALoadThatFailsPartWayLeavesTheStoredJobAsItWas) {
+  const QString file = saveJob(3, 4);
+  db::Close(file);
+  db::Exec(jobDb(), "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-01', 'Kept')", {kJob});
+  {
+    QSqlDatabase f = open(file);
+    db::Exec(f, "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-01', 'New')", {kJob});
+    db::Exec(f, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-04', '18:00', 3)",
+             {kJob});
+  }
+  db::Close(file);
+  // The cost lines cannot be written (as on a full disk or a damaged table).
+  db::Exec(jobDb(), "CREATE TRIGGER refuse BEFORE INSERT ON TblJobCost BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  Dialogs::clearHistory();
+  const TransferResult r = CopyJobData(file, jobDb_, false);
+  EXPECT_FALSE(r.done);
+  EXPECT_TRUE(Shown("the job database was left as it was")) << Texts().join('\n').toStdString();
+  EXPECT_EQ(Count(jobDb(), "TblJobCost", kJob), 1);
+  EXPECT_EQ(db::Scalar(jobDb(), "SELECT [IDENTIFIER DESCRIPTION] FROM TblJobCost WHERE [Job ID] = ?", {kJob}).toString(), "Kept");
+  EXPECT_EQ(Count(jobDb(), "tbljobdateitems", kJob), 8);
+  EXPECT_EQ(Count(jobDb(), "tblBHAINFO", kJob), 3);
+  EXPECT_EQ(Count(jobDb(), "tblJOB", kJob), 1);
+}
+
 TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
   AddJob(jobDb(), "KEEP", 1, 1);
   // Not a database at all.
@@ -136,11 +201,24 @@ TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
   }
   db::Close(two);
 
+  // Another program's SQLite file that happens to have a tblJOB table.
+  const QString foreign = folders_.root() + "/foreign.mdb";
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+    other.setDatabaseName(foreign);
+    ASSERT_TRUE(other.open());
+    QSqlQuery(other).exec("CREATE TABLE tblJOB (Customer TEXT, [Job ID] TEXT)");
+    QSqlQuery(other).exec("INSERT INTO tblJOB VALUES ('Smith', 'F-1')");
+    other.close();
+  }
+  QSqlDatabase::removeDatabase("other-program");
+
   struct Case {
     QString file;
     QString message;
   };
   const Case cases[] = {
+      {foreign, "is not a job file"},
       {text, "is not a database of this system"},
       {empty, "No job is in file"},
       {two, "two.mdb is not a Kelvane2 transfer file"},
@@ -150,8 +228,10 @@ TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
     SCOPED_TRACE(c.file.toStdString());
     const QByteArray before = test::ReadAll(c.file);
     Dialogs::clearHistory();
+    session().context.CurrentJobID = "KEEP";
     const TransferResult r = CopyJobData(c.file, jobDb_, false);
     EXPECT_FALSE(r.done);
+    EXPECT_EQ(session().context.CurrentJobID, "KEEP");
     EXPECT_TRUE(Shown(c.message)) << Texts().join('\n').toStdString();
     if (c.file != jobDb_) EXPECT_EQ(test::ReadAll(c.file), before);
     EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 1);

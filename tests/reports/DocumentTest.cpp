@@ -8,6 +8,10 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QFile>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -257,4 +261,39 @@ TEST(ReportViewerWidget, PrintsEachPageInItsOwnOrientation) {
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) kelvane::test::WriteAll("/tmp/printed.pdf", pdf);
   EXPECT_TRUE(pdf.contains("/MediaBox [0 0 612.000000 792.000000]"));
   EXPECT_TRUE(pdf.contains("/MediaBox [0 0 792.000000 612.000000]"));
+}
+
+// A contents mark whose path claims two thousand million parts: refused from the count
+// alone, with no room reserved for them (run under a memory limit, where a reservation of
+// that size fails).
+TEST(ReportDocumentFile, ImpossiblePathCountOfAContentsMarkIsRefusedBeforeAnyReservation) {
+  QByteArray body;
+  {
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint32(0) << quint32(1) << qint32(12240) << qint32(15840) << quint32(0) << quint32(1) << quint32(0x7fffffff)
+        << qint32(0);
+  }
+  QByteArray file("KLVRDF\r\n", 8);
+  {
+    QDataStream out(&file, QIODevice::Append);
+    out << quint32(1) << quint64(body.size());
+  }
+  file += QCryptographicHash::hash(body, QCryptographicHash::Md5) + body;
+  const auto parseUnderLimit = [&file] {
+    // What the program maps already, and one gigabyte more.
+    QFile statm("/proc/self/statm");
+    statm.open(QIODevice::ReadOnly);
+    const qulonglong pages = statm.readAll().split(' ').value(0).toULongLong();
+    const rlim_t limit = pages * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+    rlimit r;
+    r.rlim_cur = limit;
+    r.rlim_max = limit;
+    setrlimit(RLIMIT_AS, &r);
+    QString error;
+    const bool refused = !ParseRdf(file, &error) && error.contains("damaged");
+    std::_Exit(refused ? 0 : 1);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(parseUnderLimit(), ::testing::ExitedWithCode(0), "");
 }

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSqlQuery>
 
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/schema/ToolGroups.h"
+#include "platform/Dialogs.h"
 #include "tests/schema/SchemaFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -261,4 +263,48 @@ TEST_F(Prepare, UpgradedDatabasesStayAlterable) {
   ASSERT_TRUE(db::TableExists(db, QStringLiteral("qdaysum0")));
   EXPECT_NO_THROW(db::Exec(db, QStringLiteral("ALTER TABLE tblJOB RENAME TO tblJOBx")));
   EXPECT_NO_THROW(db::Exec(db, QStringLiteral("ALTER TABLE tblJOBx RENAME TO tblJOB")));
+}
+
+// Another program's SQLite file that happens to have a tblJOB table is changed only with the
+// user's word, and only after a copy of it as it was has been kept.
+TEST_F(Prepare, ForeignFileWithAJobTableIsChangedOnlyWhenTheUserSaysYesAndIsCopiedAsideFirst) {
+  for (const char* answer : {"No", "Yes"}) {
+    SCOPED_TRACE(answer);
+    const QString path = dbs.path(QStringLiteral("foreign-%1.mdb").arg(answer));
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+      other.setDatabaseName(path);
+      ASSERT_TRUE(other.open());
+      QSqlQuery(other).exec("CREATE TABLE tblJOB (Customer TEXT, Amount REAL)");
+      QSqlQuery(other).exec("INSERT INTO tblJOB VALUES ('Smith', 12.5)");
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+    const QByteArray before = ReadAll(path);
+    const QString aside = schema::BeforeUpgradeCopyName(path);
+    EXPECT_TRUE(aside.endsWith(QStringLiteral("foreign-%1.before-upgrade.mdb").arg(answer))) << aside.toStdString();
+
+    platform::Dialogs::script({answer});
+    platform::Dialogs::clearHistory();
+    const schema::PrepareReport report = schema::PrepareDatabase(path);
+    db::Close(path);
+    ASSERT_EQ(platform::Dialogs::history().size(), 1);
+    EXPECT_TRUE(platform::Dialogs::history()[0].text.contains(aside)) << platform::Dialogs::history()[0].text.toStdString();
+    EXPECT_EQ(platform::Dialogs::history()[0].buttons, "YesNo");
+    if (QString(answer) == "No") {
+      EXPECT_TRUE(report.declined);
+      EXPECT_TRUE(report.problem.contains("left unchanged")) << report.problem.toStdString();
+      EXPECT_EQ(ReadAll(path), before) << "byte for byte";
+      EXPECT_FALSE(QFileInfo::exists(aside));
+    } else {
+      EXPECT_FALSE(report.declined);
+      EXPECT_EQ(ReadAll(aside), before) << "the copy is the file as it was";
+      const QSqlDatabase db = db::Open(path);
+      EXPECT_EQ(db::Scalar(db, "PRAGMA application_id").toInt(), db::kApplicationId);
+      EXPECT_TRUE(db::TableExists(db, "tbljobdateitems"));
+      EXPECT_EQ(db::Scalar(db, "SELECT Customer FROM tblJOB").toString(), "Smith");
+      db::Close(path);
+    }
+  }
+  platform::Dialogs::script({});
 }
