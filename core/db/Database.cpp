@@ -204,7 +204,8 @@ void CloseAll() {
 
 bool IsBusyError(const QString& error) {
   return error.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-         error.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+         error.contains(QLatin1String("busy"), Qt::CaseInsensitive) ||
+         error.contains(QLatin1String("in use by another program"), Qt::CaseInsensitive);
 }
 
 sqlite3* NativeHandle(const QSqlDatabase& db) {
