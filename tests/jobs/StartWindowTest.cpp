@@ -1,3 +1,5 @@
+#include <QProcess>
+#include <QSqlQuery>
 #include <QAction>
 #include <QApplication>
 #include <cstdio>
@@ -470,3 +472,37 @@ TEST_F(Form6Test, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpened) {
 }
 
 }  // namespace
+
+// A database that is not ours, or one that cannot be written, is said once, in words.
+TEST_F(Form6Test, AForeignOrReadOnlyJobDatabaseIsSaidOnceInWords) {
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+    other.setDatabaseName(dbPath);
+    ASSERT_TRUE(other.open());
+    QSqlQuery(other).exec("CREATE TABLE tblJOB (Customer TEXT)");
+    QSqlQuery(other).exec("INSERT INTO tblJOB VALUES ('Smith')");
+    other.close();
+  }
+  QSqlDatabase::removeDatabase("other-program");
+  const QByteArray before = ReadAll(dbPath);
+  load();
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages()[0].contains("is not a job database of this system")) << messages()[0].toStdString();
+  EXPECT_FALSE(messages()[0].contains("SELECT", Qt::CaseInsensitive));
+  EXPECT_FALSE(window->database().isOpen()) << "a file not ours is not used";
+  window.reset();
+  db::Close(dbPath);
+  EXPECT_EQ(ReadAll(dbPath), before);
+
+  // Read-only (immutable, which holds even for the administrator).
+  QFile::remove(dbPath);
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  db::Close(dbPath);
+  if (QProcess::execute("chattr", {"+i", dbPath}) != 0) GTEST_SKIP() << "chattr is not available here";
+  platform::Dialogs::clearHistory();
+  load();
+  QProcess::execute("chattr", {"-i", dbPath});
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_EQ(messages()[0], "The job database " + dbPath + " is read-only: changes cannot be saved.");
+  EXPECT_EQ(window->tree().root()->childCount(), 4);
+}
