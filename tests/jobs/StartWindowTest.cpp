@@ -22,6 +22,7 @@
 #include "core/startup/Startup.h"
 #include "jobs/startwindow/DatabaseCopy.h"
 #include "tests/jobs/StartWindowFixture.h"
+#include "tests/support/ForeignDatabase.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -475,15 +476,7 @@ TEST_F(Form6Test, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpened) {
 
 // A database that is not ours, or one that cannot be written, is said once, in words.
 TEST_F(Form6Test, AForeignOrReadOnlyJobDatabaseIsSaidOnceInWords) {
-  {
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
-    other.setDatabaseName(dbPath);
-    ASSERT_TRUE(other.open());
-    QSqlQuery(other).exec("CREATE TABLE tblJOB (Customer TEXT)");
-    QSqlQuery(other).exec("INSERT INTO tblJOB VALUES ('Smith')");
-    other.close();
-  }
-  QSqlDatabase::removeDatabase("other-program");
+  test::MakeForeignDatabase(dbPath, {"CREATE TABLE tblJOB (Customer TEXT)", "INSERT INTO tblJOB VALUES ('Smith')"});
   const QByteArray before = ReadAll(dbPath);
   load();
   ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();

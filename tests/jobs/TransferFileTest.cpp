@@ -10,6 +10,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/ForeignDatabase.h"
 
 using namespace kelvane;
 using namespace kelvane::exchange;
@@ -203,15 +204,8 @@ TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
 
   // Another program's SQLite file that happens to have a tblJOB table.
   const QString foreign = folders_.root() + "/foreign.mdb";
-  {
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
-    other.setDatabaseName(foreign);
-    ASSERT_TRUE(other.open());
-    QSqlQuery(other).exec("CREATE TABLE tblJOB (Customer TEXT, [Job ID] TEXT)");
-    QSqlQuery(other).exec("INSERT INTO tblJOB VALUES ('Smith', 'F-1')");
-    other.close();
-  }
-  QSqlDatabase::removeDatabase("other-program");
+  test::MakeForeignDatabase(foreign, {"CREATE TABLE tblJOB (Customer TEXT, [Job ID] TEXT)",
+                                      "INSERT INTO tblJOB VALUES ('Smith', 'F-1')"});
 
   struct Case {
     QString file;

@@ -15,6 +15,7 @@
 #include "core/schema/ToolGroups.h"
 #include "platform/Dialogs.h"
 #include "tests/schema/SchemaFixtures.h"
+#include "tests/support/ForeignDatabase.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
@@ -271,15 +272,7 @@ TEST_F(Prepare, ForeignFileWithAJobTableIsChangedOnlyWhenTheUserSaysYesAndIsCopi
   for (const char* answer : {"No", "Yes"}) {
     SCOPED_TRACE(answer);
     const QString path = dbs.path(QStringLiteral("foreign-%1.mdb").arg(answer));
-    {
-      QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
-      other.setDatabaseName(path);
-      ASSERT_TRUE(other.open());
-      QSqlQuery(other).exec("CREATE TABLE tblJOB (Customer TEXT, Amount REAL)");
-      QSqlQuery(other).exec("INSERT INTO tblJOB VALUES ('Smith', 12.5)");
-      other.close();
-    }
-    QSqlDatabase::removeDatabase("other-program");
+    MakeForeignDatabase(path, {"CREATE TABLE tblJOB (Customer TEXT, Amount REAL)", "INSERT INTO tblJOB VALUES ('Smith', 12.5)"});
     const QByteArray before = ReadAll(path);
     const QString aside = schema::BeforeUpgradeCopyName(path);
     EXPECT_TRUE(aside.endsWith(QStringLiteral("foreign-%1.before-upgrade.mdb").arg(answer))) << aside.toStdString();
