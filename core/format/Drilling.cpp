@@ -64,6 +64,15 @@ float CalcEndDepth(const QString& startDepth, const QString& rateOfPenetration, 
   return float(start + std::floor(StrictNumberOr(rateOfPenetration, 0.0) * double(hours)));
 }
 
+float CalcPressDiff(double offBottom, double onBottom) {
+  // Halves away from zero, as the number is written without decimals.
+  return float(std::round(onBottom - offBottom));
+}
+
+float CalcPressDiff(const QString& offBottom, const QString& onBottom) {
+  return CalcPressDiff(StrictNumberOr(offBottom, 0.0), StrictNumberOr(onBottom, 0.0));
+}
+
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
                        const QString& weightPerLength, const QString& lengthText,
                        const ItemWeightFactors& factors) {

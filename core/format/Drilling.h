@@ -30,6 +30,12 @@ QVariant CalcROP(const QString& startDepth, const QString& endDepth, const QStri
 float CalcEndDepth(const QString& startDepth, const QString& rateOfPenetration, const QString& startTime,
                    const QString& endTime);
 
+// The stand-pipe pressure difference, on bottom - off bottom, rounded to a whole number as
+// the activity log shows and stores it. A text that is empty or not a number ("-", "1/2")
+// counts as 0.
+float CalcPressDiff(const QString& offBottom, const QString& onBottom);
+float CalcPressDiff(double offBottom, double onBottom);
+
 // The unit factors of the current job that the weight of a component needs (a job value is
 // the oilfield value times the factor). A LENGTH, OD or ID factor of 0 counts as 1.
 struct ItemWeightFactors {

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include "core/session/BHASummary.h"
+#include "core/session/DayItem.h"
 #include "core/session/Hydraulics.h"
 #include "core/units/UnitSet.h"
 // Data only: the survey routines working on it are in kelvane_survey, which the session does
@@ -136,6 +137,12 @@ struct Session {
   // (490 - mud weight / DENSITY factor x 7.48) / 490: set with a BHA's mud, applied to the
   // items' dry weights.
   double BuoyancyFactor = 0;
+
+  // The activity row handed to the mud-check editor and used as the template of a new row,
+  // and the times of the row it was chosen for.
+  DayItem SelectedDayItem;
+  QString SelectedFromTime;
+  QString SelectedEndTime;
 
   // Set while the job record editor has the address book open to pick a billing address:
   // the address book then hands back the chosen row's name and address text.

@@ -254,6 +254,8 @@ ConversionResult run(bool wholeSet, std::optional<Quantity> only) {
   for (const ConvertedField& f : ConvertedFields()) {
     if (!wholeSet && !(only && Touches(f.measure, *only))) continue;
     if (f.measure == Measure::TEMPERATURE && plan.temperature == TemperatureChange::None) continue;
+    // A ratio of 1 changes no value: the field is left as typed (a fraction stays a fraction).
+    if (f.measure != Measure::TEMPERATURE && plan.ratios.of(f.measure) == 1.0) continue;
     plan.fields << &f;
   }
 

@@ -32,21 +32,29 @@ ActivityQueryResult Run(Session& s, const SummaryEntry& entry, EmptyNotice notic
 
 }  // namespace
 
-BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows) {
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"), {jobId, bha}, {}, rows);
+BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows,
+                            StatsVariant variant) {
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"), {jobId, bha}, {}, rows, variant);
 }
 
-BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows) {
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ?"), {jobId}, JobOrder(), rows);
+BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows, StatsVariant variant) {
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ?"), {jobId}, JobOrder(), rows, variant);
+}
+
+BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, const QDate& day, int* rows,
+                                  StatsVariant variant) {
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] <= ?"), {jobId, DateValue(day)},
+                              JobOrder(), rows, variant);
 }
 
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
-                                  const QString& reportTime, int* rows) {
+                                  const QString& reportTime, int* rows, StatsVariant variant) {
   const SqlCondition inDay = ReportDayCondition(MakeReportDayWindow(day, reportTime),
                                                 QStringLiteral("[tbljobdateitems]"));
   QVariantList values{jobId};
   values += inDay.values;
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND ") + inDay.sql, values, JobOrder(), rows);
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND ") + inDay.sql, values, JobOrder(), rows,
+                              variant);
 }
 
 QString RepairReportTime(const QSqlDatabase& db, const QString& jobId) {

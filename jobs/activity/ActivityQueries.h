@@ -9,6 +9,7 @@
 
 #include "core/session/BHASummary.h"
 #include "core/session/Session.h"
+#include "jobs/activity/ActivityStats.h"
 
 namespace kelvane::activity {
 
@@ -30,10 +31,16 @@ struct ActivityQueryResult {
 
 // The selections themselves, without the session: the statistics of the rows and the
 // derived values written back. Throw db::DbError (no row changed then).
-BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows = nullptr);
-BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows = nullptr);
+BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows = nullptr,
+                            StatsVariant variant = StatsVariant::Reference);
+BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows = nullptr,
+                            StatsVariant variant = StatsVariant::Reference);
+// The rows of the job up to and including `day` (the job window's hours "thru" a day).
+BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, const QDate& day,
+                                  int* rows = nullptr, StatsVariant variant = StatsVariant::Reference);
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
-                                  const QString& reportTime, int* rows = nullptr);
+                                  const QString& reportTime, int* rows = nullptr,
+                                  StatsVariant variant = StatsVariant::Reference);
 
 // The job's REPORT TIME; a job whose report time is not set ("", "____" or null) has "2400"
 // stored in it first. A job that does not exist gives "2400" and changes nothing.

@@ -6,6 +6,7 @@
 
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
+#include "core/format/Format.h"
 #include "core/format/Number.h"
 
 namespace kelvane::activity {
@@ -53,8 +54,9 @@ void Raise(float& current, float value) {
 
 }  // namespace
 
-ActivityClass ClassifyActivity(const QString& code) {
+ActivityClass ClassifyActivity(const QString& code, StatsVariant variant) {
   const QString upper = code.toUpper();
+  if (variant == StatsVariant::JobWindow && upper == QLatin1String("JETTING")) return ActivityClass::RotaryDrilling;
   for (const CodeClass& c : kCodes)
     if (upper == QLatin1String(c.code)) return c.cls;
   return ActivityClass::Other;
@@ -64,12 +66,12 @@ bool IsDrilling(ActivityClass c) {
   return c == ActivityClass::RotaryDrilling || c == ActivityClass::SlideDrilling;
 }
 
-BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows) {
+BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant) {
   BHASummary s;
   if (rows.empty()) return s;
 
-  const bool hasDrilling = std::any_of(rows.begin(), rows.end(), [](const ActivityRow& r) {
-    return IsDrilling(ClassifyActivity(r.code));
+  const bool hasDrilling = std::any_of(rows.begin(), rows.end(), [variant](const ActivityRow& r) {
+    return IsDrilling(ClassifyActivity(r.code, variant));
   });
 
   // Totals are summed in double and kept as floats at the end, so that a long job does not
@@ -83,10 +85,10 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows) {
     r.deltaDepth = r.endDepth - r.startDepth;
     r.deltaTime = GetDeltaTime(r.startTime, r.endTime);
     r.rop = r.deltaTime == 0 ? 0.0f : r.deltaDepth / r.deltaTime;
-    r.deltaPress = r.analinePt - r.sppOff;
+    r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
     elapsed += r.deltaTime;
 
-    const ActivityClass cls = ClassifyActivity(r.code);
+    const ActivityClass cls = ClassifyActivity(r.code, variant);
     if (IsDrilling(cls)) {
       Lower(s.MinStartDepth, r.startDepth);
       Raise(s.MaxEndDepth, r.endDepth);
@@ -137,7 +139,47 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows) {
   s.RotaryDepthDrilled = float(rotaryDepth);
   s.TotalDepthDrilled = float(totalDepth);
   s.NonDrillingCirculationHours = float(circulatingHours - slideHours - rotaryHours);
+  if (variant == StatsVariant::JobWindow) {
+    for (float* m : {&s.MinStartDepth, &s.MinRPM, &s.MinWOB, &s.MinROP, &s.MinTorque})
+      if (*m == BHASummary::kUnsetMinimum) *m = 0;
+  }
   return s;
+}
+
+QStringList ActivitySummaryLines(const BHASummary& s) {
+  const auto n = [](float v) { return Format(v, QStringLiteral("#.00")); };
+  const QString hrs = QStringLiteral(" HRS.");
+  QStringList lines;
+  if (s.BelowRotaryHours > 0) lines << QStringLiteral("TOTAL BELOW ROTARY HOURS: ") + n(s.BelowRotaryHours) + hrs;
+  if (s.ElapsedHours > 0) lines << QStringLiteral("TOTAL ELAPSED TIME: ") + n(s.ElapsedHours) + hrs;
+  if (s.CirculatingHours > 0) lines << QStringLiteral("TOTAL CIRCULATING HOURS: ") + n(s.CirculatingHours) + hrs;
+  if (s.NonDrillingCirculationHours > 0)
+    lines << QStringLiteral("Non-Drilling Circulation Hours: ") + n(s.NonDrillingCirculationHours) + hrs;
+  lines << QStringLiteral("_____DRILLING SUMMARY________");
+  lines << QStringLiteral("DRILLED FROM: ") + n(s.MinStartDepth) + QStringLiteral(" to ") + n(s.MaxEndDepth);
+  if (s.DrillingHours > 0) {
+    lines << QStringLiteral("Total Drilling Hours: ") + n(s.DrillingHours) + hrs;
+    lines << QStringLiteral("TOTAL DEPTH DRILLED: ") + n(s.TotalDepthDrilled);
+    lines << QStringLiteral("AVG OVERALL ROP: ") + n(s.TotalDepthDrilled / s.DrillingHours);
+  }
+  if (s.RotaryHours > 0) {
+    lines << QStringLiteral("ROTARY DRILLING HOURS: ") + n(s.RotaryHours) + hrs;
+    lines << QStringLiteral("DEPTH ROTARY DRILLED: ") + n(s.RotaryDepthDrilled);
+    lines << QStringLiteral("AVG ROP ROTARY DRILLING: ") + n(s.RotaryDepthDrilled / s.RotaryHours);
+  }
+  if (s.SlideHours > 0) {
+    lines << QStringLiteral("SLIDING HOURS: ") + n(s.SlideHours) + hrs;
+    lines << QStringLiteral("DEPTH SLIDE DRILLED: ") + n(s.SlideDepthDrilled);
+    lines << QStringLiteral("AVG ROP SLIDING: ") + n(s.SlideDepthDrilled / s.SlideHours);
+  }
+  lines << QString(24, QLatin1Char('_'));
+  if (s.ReamingHours > 0) lines << QStringLiteral("TOTAL REAMING HOURS: ") + n(s.ReamingHours) + hrs;
+  lines << QStringLiteral("______MISC. SUMMARY______");
+  lines << QStringLiteral("RPM RANGE: ") + n(s.MinRPM) + QStringLiteral(" to ") + n(s.MaxRPM);
+  lines << QStringLiteral("WEIGHT ON BIT RANGE: ") + n(s.MinWOB) + QStringLiteral(" to ") + n(s.MaxWOB);
+  lines << QStringLiteral("ROP RANGE: ") + n(s.MinROP) + QStringLiteral(" to ") + n(s.MaxROP);
+  lines << QStringLiteral("TORQUE RANGE: ") + n(s.MinTorque) + QStringLiteral(" to ") + n(s.MaxTorque);
+  return lines;
 }
 
 std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where,
@@ -202,13 +244,13 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
 
 BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where,
                                 const QVariantList& values, const QString& orderBy,
-                                int* rowCount) {
+                                int* rowCount, StatsVariant variant) {
   // Read and write back in one transaction: the rows cannot change in between, and a
   // failure leaves every row as it was.
   db::Transaction transaction(db);
   std::vector<ActivityRow> rows = ReadActivityRows(db, where, values, orderBy);
   if (rowCount) *rowCount = int(rows.size());
-  const BHASummary s = ComputeActivityStats(rows);
+  const BHASummary s = ComputeActivityStats(rows, variant);
   WriteDerivedValues(db, rows);
   transaction.commit();
   return s;

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <array>
 #include <optional>
@@ -18,8 +19,13 @@ namespace kelvane::activity {
 
 enum class ActivityClass { RotaryDrilling, SlideDrilling, Reaming, Circulating, OutOfHole, Other };
 
+// Which window runs the statistics. The job window counts "JETTING" as rotary drilling and
+// leaves 0 instead of the unset marker in the minima no row reached (it lists them as text);
+// everything else is the same for every window.
+enum class StatsVariant { Reference, JobWindow };
+
 // The class of an activity code, compared in upper case.
-ActivityClass ClassifyActivity(const QString& code);
+ActivityClass ClassifyActivity(const QString& code, StatsVariant variant = StatsVariant::Reference);
 bool IsDrilling(ActivityClass c);
 
 // One activity row as the statistics read it (null numbers read as 0, a null BHA# as 0).
@@ -51,7 +57,11 @@ struct ActivityRow {
 // The statistics of the rows, in their order; fills the derived values of every row taken
 // (rows with a negative BHA# are passed over and left as they are). An empty set gives the
 // preset summary.
-BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows);
+BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant = StatsVariant::Reference);
+
+// The lines the job window lists for a summary (its day, BHA and job lists), numbers
+// formatted "#.00".
+QStringList ActivitySummaryLines(const BHASummary& s);
 
 // The rows of tbljobdateitems that `where` selects (with its bound values), in `orderBy`
 // (empty: the table's own order). Throws db::DbError.
@@ -67,6 +77,6 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
 // case no row has changed.
 BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where,
                                 const QVariantList& values, const QString& orderBy = {},
-                                int* rowCount = nullptr);
+                                int* rowCount = nullptr, StatsVariant variant = StatsVariant::Reference);
 
 }  // namespace kelvane::activity

@@ -157,7 +157,8 @@ INSERT INTO tblJobCasing ([JOB ID], Size, Weight, [Top Depth], [Set Depth]) VALU
       {"plastic viscosity untouched by yield point", Quantity::YIELDPT, 1, 0.478802589f, false, "tbljobdateitems",
        "Plastic Viscosity", 12.0},
       {"bit TFA by the ID squared", Quantity::ID, 1, 25.4f, false, "tblBHAINFO", "TFA", 483.87},
-      {"no change rewrites fractions as decimals", Quantity::HHP, 1, 1, true, "tblBHAitems", "Fishing Neck", 2.5},
+      {"no change leaves fractions as typed", Quantity::HHP, 1, 1, true, "tblBHAitems", "Fishing Neck", "2 1/2"},
+      {"a ratio of 1 leaves fractions as typed", Quantity::LENGTH, 1, 1, true, "tblBHAitems", "Fishing Neck", "2 1/2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,89 @@
+#pragma once
+// The job's units and the named unit systems: the rows a job gets from a system, saving the
+// job's units as a system of its own, applying a changed set with the conversion of the
+// stored values, and the job-number check. No window: the job information page calls these.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace kelvane::jobinfo {
+
+// The system every job falls back on.
+inline const QString kEnglishSystem = QStringLiteral("ENGLISH");
+// The resting text of the new system's name.
+inline const QString kNewNameHere = QStringLiteral("New name here");
+inline const QString kNoConversionMessage = QStringLiteral("No data was converted, per the ");
+inline const QString kCreateSystemHint = QStringLiteral(
+    "To create a named system you must type in the name of the system in the text box above.  Then click "
+    "the'CREATE SYSTEM' button again.");
+QString CreateSystemQuestion(const QString& name);
+
+// One unit of a system (a DISTINCT row of TBKMEASUREMENTUNITS).
+struct SystemUnit {
+  QString Measurement;
+  QString Unit;
+  QString UnitDescription;
+  QVariant Conversion;
+};
+
+// The units of a system, in the table's order. Throws db::DbError.
+QVector<SystemUnit> SystemUnits(const QSqlDatabase& db, const QString& system);
+
+// The systems users saved (their names begin with "~"), for the system list.
+QStringList SavedSystemNames(const QSqlDatabase& db);
+
+struct UpdateUnitsResult {
+  bool ok = true;
+  QString error;
+  bool reviewNotice = false;  // the job's units were completed by its country: ask for a review
+  bool rowsReplaced = false;
+};
+
+// Makes sure the job has unit rows; with `overwrite` its rows become the named system's
+// (the system "ENGLISH" when that name has no rows). A job with fewer rows than "ENGLISH" has
+// units only gets the rows it lacks by its country. The job's rows change in one transaction.
+UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, const QString& system, bool overwrite);
+
+// Saves the job's units as the system "~" + name (replacing a system of that name), remembers
+// it in the settings when the job had rows, and gives the job that system's rows. The name is
+// stored as typed (quotes included). False with *error when the database refused.
+bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QString& name, QString* error = nullptr);
+
+// Applies the job's unit rows as its units (session entry 1; entry 2 keeps the units the
+// stored values are in), refreshes the catalogues' metric columns and, unless
+// `dontAutoConvert`, converts the job's stored values. False when the conversion failed
+// (everything is then as it was; the conversion said why).
+bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert);
+
+// Entering the Unit cell of a row: entry 2 holds the units the values are in, with this
+// quantity as the row shows it.
+void PrepareUnitEdit(const QString& measurement, const QString& unitLabel, const QVariant& conversion);
+
+// A unit picked for one quantity: entry 1 takes it; the stored values of that quantity are
+// converted unless `dontAutoConvert` (then the message says so); the catalogues follow for
+// lengths, diameters and weights. False when the conversion failed.
+bool ApplyPickedUnit(const QSqlDatabase& db, const QString& measurement, const QString& unitDescription,
+                     const QVariant& conversion, bool dontAutoConvert);
+
+// The catalogues' metric columns in the current job's units. Errors are ignored, as the
+// refresh runs at every unit change.
+void RefreshCatalogues(const QSqlDatabase& db);
+
+// ---- the job number
+
+inline const QString kJobNumberTitle = QStringLiteral("SUPER IMPORTANT");
+inline const QString kJobNumberPrompt = QStringLiteral(
+    "IMPORTANT!!:ENTER THE JOB NUMBER YOU WISH TO USE.  DOUBLE CHECK IT BEFORE ACCEPTING AS YOU WILL NOT BE "
+    "ABLE TO CHANGE IT EASILY.");
+
+// Why a job number cannot be used (it names the job's transfer files): empty when it can.
+QString JobNumberProblem(const QSqlDatabase& db, const QString& jobId);
+
+// Asks for a job number until a usable one is given; empty only when no answer can come
+// (a headless run without answers).
+QString AskJobNumber(const QSqlDatabase& db);
+
+}  // namespace kelvane::jobinfo
