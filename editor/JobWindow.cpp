@@ -34,6 +34,10 @@
 #include "editor/days/DayCalendar.h"
 #include "editor/days/DayPage.h"
 #include "editor/days/ReportDays.h"
+#include "editor/daylog/ActivityLogPage.h"
+#include "editor/daylog/SummaryPanel.h"
+#include "editor/jobinfo/JobInfoPages.h"
+#include "editor/reporttab/ReportTabPage.h"
 #include "jobs/exchange/TransferFile.h"
 #include "jobs/startwindow/StartWindowRules.h"
 #include "platform/Dialogs.h"
@@ -93,11 +97,65 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   costs_ = new CostPages(*data_, container(QStringLiteral("CostsArea")), container(QStringLiteral("JobCostingArea")), this);
   connectCommands();
   installBhaPages();
+  placeDailyLogPages();
   endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
   resize(1100, 760);
 }
 
 JobWindow::~JobWindow() = default;
+
+void JobWindow::placeDailyLogPages() {
+  const auto reportTime = [this] { return TDBMask1_0->text(); };
+
+  auto* activity = new daylog::ActivityLogPage;
+  activity->setDayItemsSource(data_->source(16));
+  activity->reportTimeText = reportTime;
+  activity->showDayPage = [this] { showDayCalendar(); };
+  placePage(QStringLiteral("DailyItemsPage"), activity);
+
+  auto* daySummary = new daylog::SummaryPanel(daylog::SummaryPanel::Scope::ReportDay);
+  auto* jobSummary = new daylog::SummaryPanel(daylog::SummaryPanel::Scope::Job);
+  daySummary->reportTimeText = reportTime;
+  jobSummary->reportTimeText = reportTime;
+  daySummary->passDone = [jobSummary](const daylog::Summaries& r) { jobSummary->show(r); };
+  jobSummary->passDone = [daySummary](const daylog::Summaries& r) { daySummary->show(r); };
+  placePage(QStringLiteral("DailySummaryPage"), daySummary);
+  placePage(QStringLiteral("JobSummaryPage"), jobSummary);
+
+  auto* reports = new reporttab::ReportTabPage;
+  reports->reportTimeText = reportTime;
+  reports->recomputeSummaries = [daySummary] { daySummary->calculate(); };
+  placePage(QStringLiteral("ReportsPage"), reports);
+
+  auto* record = new jobinfo::JobRecordPage;
+  record->setJobSource(data_->source(0));
+  placePage(QStringLiteral("BasicJobDataArea"), record);
+  auto* units = new jobinfo::UnitsPage;
+  units->setUnitSource(data_->source(45));
+  placePage(QStringLiteral("MeasurementUnitsPage"), units);
+  units->unitsChanged = [activity] { activity->CalcROPSforScreen(); };
+
+  hooks.loadDayItems = [activity] { activity->LoadDayItems(); };
+  hooks.reportsShown = [reports] { reports->openPage(); };
+  hooks.jobSummaryShown = [jobSummary] { jobSummary->calculate(); };
+  hooks.measurementUnitsShown = [units] { units->load(); };
+  hooks.updateUnits = [this, units, record] {
+    record->load();
+    units->load();
+    // The report time field shows the job's REPORT TIME.
+    const QVariant time = data_->source(0)->value(QStringLiteral("REPORT TIME"));
+    if (!TDBMask1_0->hasFocus()) TDBMask1_0->setText(time.isNull() ? QString() : time.toString());
+  };
+  // The report time left: it becomes the job's REPORT TIME (a failing save is passed over),
+  // then the summaries follow it.
+  connect(TDBMask1_0, &QLineEdit::editingFinished, daySummary, [this, daySummary] {
+    data::DataSource* job = data_->source(0);
+    if (job->hasCurrent() && job->value(QStringLiteral("REPORT TIME")).toString() != TDBMask1_0->text()) {
+      if (!job->setValue(QStringLiteral("REPORT TIME"), TDBMask1_0->text()) || !job->update()) job->cancelUpdate();
+    }
+    daySummary->calculate();
+  });
+}
 
 // ---- construction ----------------------------------------------------------------------
 

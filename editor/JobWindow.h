@@ -172,6 +172,8 @@ class JobWindow : public QMainWindow {
   void buildPages();
   void buildMenus();
   void buildStatus();
+  // The activity log, summaries, report tab, job record and unit pages in their containers.
+  void placeDailyLogPages();
   void connectCommands();
   QWidget* makeContainer(const QString& name);
   void backup();

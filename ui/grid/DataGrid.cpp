@@ -669,7 +669,10 @@ bool DataGrid::writeFromEditor(int r, int c, const QVariant& input) {
   }
   bool cancel = false;
   keepTyped_ = false;
+  pending_ = value;
   if (events.beforeColUpdate) events.beforeColUpdate(c, old, cancel);
+  value = pending_;
+  pending_ = QVariant();
   if (cancel) {
     error_ = QStringLiteral("The change was refused.");
     if (col->style() != ColumnStyle::CheckBox) returnToCell(r, c, keepTyped_ ? value.toString() : QString());

@@ -178,6 +178,10 @@ class DataGrid : public QFrame {
   // During beforeColUpdate: a cancelled value stays in the reopened cell editor for the
   // user to correct, instead of the old value coming back.
   void keepTypedText() { keepTyped_ = true; }
+  // During beforeColUpdate: the value about to be written (typed or pasted), and a
+  // replacement for it (a time brought into its stored form, a letter upper-cased).
+  QVariant pendingValue() const { return pending_; }
+  void setPendingValue(const QVariant& value) { pending_ = value; }
   // Re-runs the row-loaded styles of the shown rows (after what they depend on changed).
   void restyleRows();
 
@@ -260,6 +264,7 @@ class DataGrid : public QFrame {
   QString error_;
   QPointer<DropDown> openList_;
   bool keepTyped_ = false;
+  QVariant pending_;
   bool returnPending_ = false;
   bool applying_ = false;
   QPair<int, int> leaving_{-1, -1};  // the row being saved as the user leaves it

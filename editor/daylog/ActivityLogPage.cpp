@@ -1,0 +1,351 @@
+#include "editor/daylog/ActivityLogPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/db/Database.h"
+#include "core/format/Drilling.h"
+#include "core/format/Format.h"
+#include "core/format/Number.h"
+#include "core/session/Session.h"
+#include "core/units/Units.h"
+#include "editor/daylog/ActivityRules.h"
+#include "editor/daylog/DayLog.h"
+#include "platform/Dialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
+
+namespace kelvane::daylog {
+namespace {
+
+QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
+
+// The grid's current row as the defaults see it.
+class GridCells : public RowCells {
+ public:
+  explicit GridCells(grid::DataGrid& g) : g_(g) {}
+  QVariant cell(int column) const override { return g_.cell(column); }
+  void setCell(int column, const QVariant& value) override { g_.setCell(column, value); }
+  bool writeIfEmpty(int column, const QVariant& value) override {
+    if (column < 0 || !g_.isCellEmpty(column)) return false;
+    if (value.isNull() || !value.isValid() || value.toString().isEmpty()) return false;
+    return g_.setCell(column, value);
+  }
+
+ private:
+  grid::DataGrid& g_;
+};
+
+}  // namespace
+
+ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ActivityLogPage"));
+  own_ = std::make_unique<data::DataSource>(QStringLiteral("Data2(16)"));
+  items_ = own_.get();
+
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  dateLabel_ = new QLabel(this);
+  dateLabel_->setObjectName(QStringLiteral("Label3(21)"));
+  calculate_ = new QPushButton(QStringLiteral("CALCULATE"), this);
+  calculate_->setObjectName(QStringLiteral("SSCommand3(0)"));
+  calculate_->setToolTip(QStringLiteral("Recalculates ROP for days"));
+  top->addWidget(dateLabel_);
+  top->addStretch(1);
+  top->addWidget(calculate_);
+  layout->addLayout(top);
+
+  grid_ = new grid::DataGrid(this);
+  grid_->setObjectName(QStringLiteral("SSDBGrid4(8)"));
+  layout->addWidget(grid_, 1);
+  buildGrid();
+
+  connect(calculate_, &QPushButton::clicked, this, [this] { CalcROPSforScreen(); });
+}
+
+ActivityLogPage::~ActivityLogPage() = default;
+
+void ActivityLogPage::setDayItemsSource(data::DataSource* source) {
+  items_ = source ? source : own_.get();
+  grid_->setDataSource(items_);
+}
+
+QSqlDatabase ActivityLogPage::database() const { return db::Open(session().context.JobDatabasePath); }
+
+QString ActivityLogPage::reportTime() const {
+  const QString t = reportTimeText ? reportTimeText() : QString();
+  return ReportDayTime(t.isEmpty() ? QStringLiteral("2400") : t);
+}
+
+QString ActivityLogPage::dateText() const { return dateLabel_->text(); }
+
+void ActivityLogPage::buildGrid() {
+  const QVector<ActivityColumnSpec>& specs = ActivityColumns();
+  QStringList fields;
+  for (const ActivityColumnSpec& s : specs) fields << s.field;
+  grid_->setDataSource(items_);
+  grid_->setColumns(fields);
+  grid_->setCaption(kActivityGridCaption);
+  grid_->setAllowAddNew(true);
+  grid_->setAllowDelete(true);
+  grid_->setEnterAsTab(true);
+  for (int i = 0; i < specs.size(); ++i) {
+    grid::Column* c = grid_->column(i);
+    c->setCaption(specs[i].heading);
+    if (!specs[i].name.isEmpty()) c->setKey(specs[i].name);
+    if (!specs[i].format.isEmpty()) c->setNumberFormat(specs[i].format);
+    c->setWidthTwips(i == kColComment ? 3600 : 1100);
+    switch (specs[i].keys) {
+      case CellKeys::Numeric: {
+        grid::KeyFilter f;
+        f.filter = [](int& k) { ActivityNumericKey(k); };
+        f.message = kNumericMessage;
+        c->setKeyFilter(f);
+        break;
+      }
+      case CellKeys::ToolFace: {
+        grid::KeyFilter f;
+        f.filter = [](int& k) { ToolFaceKey(k); };
+        f.message = kToolFaceMessage;
+        c->setKeyFilter(f);
+        c->setUpperCase(true);
+        break;
+      }
+      case CellKeys::Time:
+        c->setEditMask(QStringLiteral("##:##"));
+        break;
+      default:
+        break;
+    }
+  }
+  grid_->column(kColJobId)->setVisible(false);
+  grid_->column(kColDate)->setVisible(false);
+  grid_->setFrozenColumns(4);
+
+  codes_ = std::make_unique<data::DataSource>(QStringLiteral("Data2(17)"));
+  codeList_ = new grid::DropDown(codes_.get(), this);
+  codeList_->setObjectName(QStringLiteral("SSDBDropDown2"));
+  codeList_->setDataField(QStringLiteral("Activity Code"));
+  codeList_->setListField(QStringLiteral("Activity Code"));
+  codeList_->setRowsShown(20);
+  grid_->column(kColCode)->setDropDown(codeList_);
+
+  grid_->events.rowColChange = [this](int r, int c) { onRowColChange(r, c); };
+  grid_->events.beforeColUpdate = [this](int c, const QVariant& old, bool& cancel) { onBeforeColUpdate(c, old, cancel); };
+  grid_->events.keyPress = [this](int& k) { onKeyPress(k); };
+  grid_->events.keyDown = [this](int& k, Qt::KeyboardModifiers m) { onKeyDown(k, m); };
+  grid_->events.buttonClick = [this](int c) {
+    if (c == kColStartDepth) openMudCheck();
+  };
+  grid_->events.beforeUpdate = [this](bool& cancel) {
+    Q_UNUSED(cancel);
+    // Every row carries the job and the day it belongs to.
+    const Session& s = session();
+    if (grid_->isCellEmpty(kColJobId)) grid_->setCell(kColJobId, s.context.CurrentJobID);
+    if (grid_->isCellEmpty(kColDate)) grid_->setCell(kColDate, s.context.CurrentReportDate);
+  };
+}
+
+void ActivityLogPage::LoadDayItems() {
+  const Session& s = session();
+  if (!s.context.CurrentReportDate.isValid()) return;
+  const SqlSource src = DayItemsSource(s.context.CurrentJobID, s.context.CurrentReportDate);
+  items_->setDatabasePath(s.context.JobDatabasePath);
+  items_->setRecordSource(src.sql, src.params);
+  grid_->setVisible(false);
+  items_->refresh();  // a failing refresh shows what the source holds
+  codes_->setDatabasePath(s.context.JobDatabasePath);
+  codes_->setRecordSource(QStringLiteral("SELECT * FROM [tbkactivitycode] ORDER BY [ID]"));
+  codes_->refresh();
+  grid_->setCaption(kActivityGridCaption);
+  grid_->setVisible(true);
+  const QString format = s.DateDisplayFormat.isEmpty() ? QStringLiteral("dd-MMM-yyyy") : s.DateDisplayFormat;
+  dateLabel_->setText(Format(s.context.CurrentReportDate, format));
+}
+
+void ActivityLogPage::CalcROPSforScreen() {
+  const data::Bookmark mark = grid_->bookmark();
+  grid_->commitRow();
+  grid_->setRedraw(false);
+  const int rows = items_->recordCount();
+  const int start = items_->fieldIndex(QStringLiteral("Start Depth"));
+  const int end = items_->fieldIndex(QStringLiteral("End Depth"));
+  const int from = items_->fieldIndex(QStringLiteral("Start Time"));
+  const int to = items_->fieldIndex(QStringLiteral("End Time"));
+  for (int r = 0; r < rows; ++r) {
+    if (!items_->moveTo(r)) break;
+    const QVariant rop = CalcROP(Text(items_->value(start)), Text(items_->value(end)), Text(items_->value(from)),
+                                 Text(items_->value(to)));
+    items_->setValue(QStringLiteral("ROP"), rop);
+    items_->update();
+  }
+  if (mark.isValid()) grid_->setBookmark(mark);
+  grid_->setRedraw(true);
+}
+
+void ActivityLogPage::onRowColChange(int previousRow, int previousColumn) {
+  if (defaulting_) return;
+  const int c = grid_->col();
+  const int L = previousColumn;
+  const bool sameRow = previousRow == grid_->row();
+  const QString comment = Text(grid_->cell(kColComment));
+  const QString code = Text(grid_->cell(kColCode));
+
+  if (sameRow && (L == kColWob || L == kColTfo || L == kColRpm || L == kColFlowRate)) {
+    const QString label = units::UnitLabel(units::Quantity::FLOWRATE);
+    if (comment.startsWith(QLatin1String("Drilling")))
+      grid_->setCell(kColComment, DrillingComment(Val(grid_->cell(kColWob)), label, Val(grid_->cell(kColFlowRate)),
+                                                  Val(grid_->cell(kColRpm))));
+    else if (comment.startsWith(QLatin1String("Sliding")))
+      grid_->setCell(kColComment, SlidingComment(Val(grid_->cell(kColWob)), label, Text(grid_->cell(kColFlowRate)),
+                                                 Text(grid_->cell(kColTfo))));
+  }
+  if (sameRow && (L == kColSurveyMd || L == kColInc || L == kColAzimuth) && IsSurveyCode(code))
+    grid_->setCell(kColComment, SurveyComment(code, Text(grid_->cell(kColSurveyMd)), Text(grid_->cell(kColInc)),
+                                              Text(grid_->cell(kColAzimuth))));
+  if (sameRow && L == kColEndDepth && IsSurveyCode(code) && c == kColEndDepth + 1) {
+    defaulting_ = true;
+    grid_->setCol(kColSurveyMd);
+    defaulting_ = false;
+  }
+
+  if (c == kColBha || L == kColCode || L == kColComment) {
+    grid_->column(kColStartDepth)->setStyle(grid_->isAddRow() ? grid::ColumnStyle::Edit : grid::ColumnStyle::EditButton);
+    if (grid_->isAddRow()) applyDefaults(L);
+  }
+}
+
+void ActivityLogPage::applyDefaults(int previousColumn) {
+  Session& s = session();
+  std::vector<LogRow> rows;
+  try {
+    rows = ReadJobLogRows(database(), s.context.CurrentJobID);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    return;
+  }
+  NewRowContext ctx;
+  ctx.jobId = s.context.CurrentJobID;
+  ctx.reportDate = s.context.CurrentReportDate;
+  ctx.previousColumn = previousColumn;
+  ctx.gridHasOtherRows = items_->recordCount() > 0;
+  ctx.firstLine = items_->recordCount() == 0;
+  ctx.flowRateLabel = units::UnitLabel(units::Quantity::FLOWRATE);
+  GridCells cells(*grid_);
+  defaulting_ = true;
+  const NewRowOutcome out = ApplyNewRowDefaults(cells, rows, ctx, s.SelectedDayItem);
+  if (out.kind == NewRowOutcome::Kind::DayIsFull) {
+    grid_->cancelRow();
+    defaulting_ = false;
+    if (showDayPage) showDayPage();
+    return;
+  }
+  if (out.focusColumn >= 0) {
+    grid_->setFocus();
+    grid_->setCol(out.focusColumn);
+  }
+  defaulting_ = false;
+}
+
+void ActivityLogPage::refuse(const QString& message, bool restoreOld, bool& cancel) {
+  platform::Beep();
+  platform::MsgBox(message, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
+  cancel = true;
+  if (!restoreOld) grid_->keepTypedText();
+}
+
+void ActivityLogPage::recomputeRop(int changed, const QVariant& value) {
+  const auto text = [&](int c) { return c == changed ? Text(value) : Text(grid_->cell(c)); };
+  grid_->setCell(kColRop, CalcROP(text(kColStartDepth), text(kColEndDepth), text(kColFromTime), text(kColEndTime)));
+}
+
+void ActivityLogPage::onBeforeColUpdate(int column, const QVariant& oldValue, bool& cancel) {
+  Q_UNUSED(oldValue);
+  const Session& s = session();
+  const QString text = Text(grid_->pendingValue());
+  if (column == kColFromTime || column == kColEndTime) {
+    grid_->setCell(kColJobId, s.context.CurrentJobID);
+    grid_->setCell(kColDate, s.context.CurrentReportDate);
+    const int other = column == kColFromTime ? kColEndTime : kColFromTime;
+    if (const auto refusal = CheckTimeCell(column, text, Text(grid_->cell(other)))) {
+      refuse(refusal->message, refusal->restoreOld, cancel);
+      return;
+    }
+    const QString stored = NormalizeTime(text);
+    grid_->setPendingValue(stored);
+    if (column == kColEndTime || !Text(grid_->cell(kColEndTime)).isEmpty()) recomputeRop(column, stored);
+    return;
+  }
+  QString stored;
+  if (const auto refusal = CheckCellText(column, text, &stored)) {
+    refuse(refusal->message, refusal->restoreOld, cancel);
+    return;
+  }
+  if (stored != text) grid_->setPendingValue(stored);
+  if (column == kColStartDepth || column == kColEndDepth) recomputeRop(column, stored);
+  if (column == kColSppOn || column == kColSppOff) {
+    const QString on = column == kColSppOn ? stored : Text(grid_->cell(kColSppOn));
+    const QString off = column == kColSppOff ? stored : Text(grid_->cell(kColSppOff));
+    grid_->setCell(kColDeltaPress, CalcPressDiff(off, on));
+  }
+}
+
+void ActivityLogPage::onKeyPress(int& keyAscii) {
+  if (grid_->col() != kColCode || keyAscii < 32) return;
+  const QString code = ActivityCodeForKey(keyAscii);
+  keyAscii = 0;
+  grid_->closeDropDown();
+  grid_->setCell(kColCode, code.isEmpty() ? QVariant() : QVariant(code));
+  grid_->setCol(kColComment);
+}
+
+void ActivityLogPage::onKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+  Q_UNUSED(modifiers);
+  if (key != Qt::Key_Insert) return;
+  key = 0;
+  splitCurrentRow();
+}
+
+void ActivityLogPage::splitCurrentRow() {
+  if (grid_->isAddRow() || grid_->row() < 0) return;
+  if (!grid_->commitRow()) return;
+  const data::Bookmark mark = grid_->bookmark();
+  const qint64 rowId = mark.key.value(0).toLongLong();
+  const Session& s = session();
+  const SplitResult r = SplitActivityRow(database(), s.context.CurrentJobID, s.context.CurrentReportDate, rowId,
+                                         reportTime());
+  if (!r.ok) {
+    platform::MsgBox(QStringLiteral("The row could not be split:\n") + r.error, platform::Buttons::OK,
+                     platform::Icon::Exclamation);
+    return;
+  }
+  grid_->refresh();
+  grid_->setBookmark(mark);
+  if (r.notice)
+    platform::MsgBox(kSplitNoticeText, platform::Buttons::OK, platform::Icon::Information, kSplitNoticeTitle);
+}
+
+void ActivityLogPage::openMudCheck() {
+  Session& s = session();
+  if (grid_->isAddRow() && grid_->hasPendingRow() && !grid_->commitRow()) return;
+  s.SelectedFromTime = Text(grid_->cell(kColFromTime));
+  s.SelectedEndTime = Text(grid_->cell(kColEndTime));
+  std::vector<LogRow> rows;
+  try {
+    rows = ReadJobLogRows(database(), s.context.CurrentJobID);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    return;
+  }
+  const MudHandOver h = PrepareMudHandOver(rows, s.context.CurrentReportDate, s.SelectedFromTime);
+  if (!h.ok) {
+    if (!h.message.isEmpty()) platform::MsgBox(h.message, platform::Buttons::OK);
+    return;
+  }
+  s.SelectedDayItem = h.item;
+  if (openMudEditor) openMudEditor();
+}
+
+}  // namespace kelvane::daylog

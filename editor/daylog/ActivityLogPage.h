@@ -1,0 +1,78 @@
+#pragma once
+// The DAILY ITEMS page of the job window: the activity grid of the current report day with
+// its key filters, checks, new-row defaults, row split (Insert) and the hand-over of a row
+// to the mud-check editor (the Start Depth button), and the "CALCULATE" command that
+// recomputes the rates of penetration.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/data/DataSource.h"
+
+class QPushButton;
+class QLabel;
+
+namespace kelvane::grid {
+class DataGrid;
+class DropDown;
+}  // namespace kelvane::grid
+
+namespace kelvane::daylog {
+
+class ActivityLogPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ActivityLogPage(QWidget* parent = nullptr);
+  ~ActivityLogPage() override;
+
+  // The day's rows (the job window's shared source of the activity grid); without one the
+  // page keeps its own.
+  void setDayItemsSource(data::DataSource* source);
+  data::DataSource* dayItems() const { return items_; }
+
+  // Shows the activity log of the session's CurrentReportDate; nothing when no day is set.
+  void LoadDayItems();
+  // Recomputes the ROP cell of every row of the day.
+  void CalcROPSforScreen();
+  // Splits the current row at its mid time (the Insert key).
+  void splitCurrentRow();
+  // The cell button of Start Depth: hands the row before to the mud-check editor.
+  void openMudCheck();
+
+  // The report time as the day page shows it (its text field); "2400" when none is given.
+  std::function<QString()> reportTimeText;
+  // The mud-check editor; the page hands it SelectedDayItem first.
+  std::function<void()> openMudEditor;
+  // A new row after a day that ends at 24:00: the day page is shown instead.
+  std::function<void()> showDayPage;
+
+  grid::DataGrid* grid() const { return grid_; }
+  QString dateText() const;
+
+ private:
+  void buildGrid();
+  void onRowColChange(int previousRow, int previousColumn);
+  void onBeforeColUpdate(int column, const QVariant& oldValue, bool& cancel);
+  void onKeyPress(int& keyAscii);
+  void onKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+  void applyDefaults(int previousColumn);
+  void refuse(const QString& message, bool restoreOld, bool& cancel);
+  void recomputeRop(int changedColumn, const QVariant& newValue);
+  QString reportTime() const;
+  QSqlDatabase database() const;
+
+  std::unique_ptr<data::DataSource> own_;
+  data::DataSource* items_ = nullptr;
+  std::unique_ptr<data::DataSource> codes_;
+  grid::DataGrid* grid_ = nullptr;
+  grid::DropDown* codeList_ = nullptr;
+  QLabel* dateLabel_ = nullptr;
+  QPushButton* calculate_ = nullptr;
+  bool defaulting_ = false;
+};
+
+}  // namespace kelvane::daylog

@@ -1,0 +1,359 @@
+#include "editor/jobinfo/JobInfoPages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "editor/jobinfo/UnitSystems.h"
+#include "platform/Dialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
+#include "ui/grid/FieldBinder.h"
+
+namespace kelvane::jobinfo {
+namespace {
+
+struct JobField {
+  int index;
+  const char* field;
+  const char* caption;
+};
+
+// The job record's text fields (vtext1) in the order they are laid out.
+constexpr JobField kJobFields[] = {
+    {0, "Company", "Company"},          {1, "RKB", "RKB"},
+    {2, "Location", "Location"},        {3, "Rig Name", "Rig"},
+    {4, "State/Province", "State\\Province"}, {5, "County/Parish", "County\\Parish"},
+    {6, "Country", "Country"},          {11, "Field", "Field"},
+    {12, "Township", "Township"},       {13, "Range", "Range"},
+    {14, "SECTION", "Section"},         {15, "UNUSEDSTR2", "Well Name"},
+    {17, "API JOB #", "API Job No."},   {18, "Contractno", "Contract No."},
+    {19, "WorkOrder", "Work Order"},    {7, "UNUSEDSTR3", "Optionstr1"},
+    {8, "UNUSEDSTR4", "OptionStr2"},    {9, "UNUSED STR5", "JobOption3"},
+    {10, "UNUSED1", "JobOption#1"},     {16, "UNUSED2", "JobOption#2"},
+};
+
+QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- BASIC JOB DATA
+
+JobRecordPage::JobRecordPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("JobRecordPage"));
+  own_ = std::make_unique<data::DataSource>(QStringLiteral("Data2(0)"));
+  job_ = own_.get();
+  binder_ = new grid::FieldBinder(job_, this);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* numberRow = new QHBoxLayout;
+  numberRow->addWidget(new QLabel(QStringLiteral("Job Number"), this));
+  jobNumber_ = new QLabel(this);
+  jobNumber_->setObjectName(QStringLiteral("SSPanel1"));
+  jobNumber_->setFrameShape(QFrame::Panel);
+  jobNumber_->setFrameShadow(QFrame::Sunken);
+  jobNumber_->setMinimumWidth(220);
+  numberRow->addWidget(jobNumber_);
+  numberRow->addStretch(1);
+  layout->addLayout(numberRow);
+
+  auto* grid = new QGridLayout;
+  // Quotes would end up in the job's queries and files: they are not taken, typed or pasted.
+  auto* noQuotes = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"]*")), this);
+  int n = 0;
+  for (const JobField& f : kJobFields) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("vtext1(%1)").arg(f.index));
+    edit->setValidator(noQuotes);
+    connect(edit, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    fields_[f.index] = edit;
+    grid->addWidget(new QLabel(QString::fromLatin1(f.caption), this), n % 10, (n / 10) * 2);
+    grid->addWidget(edit, n % 10, (n / 10) * 2 + 1);
+    binder_->bind(edit, QString::fromLatin1(f.field));
+    ++n;
+  }
+  status_ = new QComboBox(this);
+  status_->setObjectName(QStringLiteral("DBCombo1(0)"));
+  status_->setEditable(true);
+  type_ = new QComboBox(this);
+  type_->setObjectName(QStringLiteral("DBCombo1(1)"));
+  type_->setEditable(true);
+  grid->addWidget(new QLabel(QStringLiteral("Job Status"), this), 10, 0);
+  grid->addWidget(status_, 10, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Job Type"), this), 10, 2);
+  grid->addWidget(type_, 10, 3);
+  binder_->bind(status_, QStringLiteral("Job Status"));
+  binder_->bind(type_, QStringLiteral("Job Type"));
+  layout->addLayout(grid);
+
+  layout->addWidget(new QLabel(QStringLiteral("Job Related Comments:"), this));
+  comment_ = new QPlainTextEdit(this);
+  comment_->setObjectName(QStringLiteral("Text2"));
+  binder_->bind(comment_, QStringLiteral("Comment"));
+  layout->addWidget(comment_, 1);
+
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](const QString& name, const QString& caption, std::function<void()> run) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    connect(b, &QPushButton::clicked, this, [run] { run(); });
+    buttons->addWidget(b);
+  };
+  button(QStringLiteral("Command11"), QStringLiteral("Spell Check"), [this] {
+    if (spellCheck) spellCheck();
+  });
+  button(QStringLiteral("Command16"), QStringLiteral("Canada Location Data"), [this] {
+    if (openSurfaceLocation) openSurfaceLocation();
+  });
+  button(QStringLiteral("Command5"), QStringLiteral("CASING INFO"), [this] {
+    if (openCasing) openCasing();
+  });
+  layout->addLayout(buttons);
+}
+
+JobRecordPage::~JobRecordPage() = default;
+
+void JobRecordPage::setJobSource(data::DataSource* source) {
+  job_ = source ? source : own_.get();
+  delete binder_;
+  binder_ = new grid::FieldBinder(job_, this);
+  for (const JobField& f : kJobFields) binder_->bind(fields_[f.index], QString::fromLatin1(f.field));
+  binder_->bind(status_, QStringLiteral("Job Status"));
+  binder_->bind(type_, QStringLiteral("Job Type"));
+  binder_->bind(comment_, QStringLiteral("Comment"));
+}
+
+QLineEdit* JobRecordPage::field(int index) const { return index >= 0 && index < 20 ? fields_[index] : nullptr; }
+QString JobRecordPage::jobNumberText() const { return jobNumber_->text(); }
+
+void JobRecordPage::load() {
+  Session& s = session();
+  if (job_ == own_.get()) {
+    job_->setDatabasePath(s.context.JobDatabasePath);
+    job_->setRecordSource(QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {s.context.CurrentJobID});
+    job_->refresh();
+  }
+  const QSqlDatabase db = db::Open(s.context.JobDatabasePath);
+  for (auto [combo, table] : {std::pair{status_, QStringLiteral("tbkJOBActive")}, std::pair{type_, QStringLiteral("tbkjobtype")}}) {
+    combo->clear();
+    try {
+      if (db::TableExists(db, table)) {
+        QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM %1").arg(db::QuoteIdentifier(table)));
+        while (q.next()) combo->addItem(q.value(q.record().count() > 1 ? 1 : 0).toString());
+      }
+    } catch (const db::DbError&) {
+      // The lists only offer values; the fields take what is typed.
+    }
+  }
+  if (job_->hasCurrent() && Text(job_->value(QStringLiteral("Job ID"))).isEmpty()) {
+    // The job number names the job's files: it is asked for until a usable one is given.
+    const QString id = AskJobNumber(db);
+    if (!id.isEmpty()) {
+      job_->setValue(QStringLiteral("Job ID"), id);
+      job_->update();
+      s.context.CurrentJobID = id;
+      WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("JOBID"), id);
+    }
+  }
+  jobNumber_->setText(Text(job_->value(QStringLiteral("Job ID"))));
+  binder_->load();
+}
+
+bool JobRecordPage::save() {
+  for (const JobField& f : kJobFields) binder_->store(fields_[f.index]);
+  binder_->store(status_);
+  binder_->store(type_);
+  binder_->store(comment_);
+  if (job_->editMode() == data::EditMode::None) return true;
+  if (!job_->update()) {
+    platform::MsgBox(job_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- MEASUREMENT UNITS
+
+UnitsPage::UnitsPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("UnitsPage"));
+  own_ = std::make_unique<data::DataSource>(QStringLiteral("Data2(45)"));
+  units_ = own_.get();
+  unitChoices_ = std::make_unique<data::DataSource>(QStringLiteral("Data2(44)"));
+
+  auto* layout = new QHBoxLayout(this);
+  grid_ = new grid::DataGrid(this);
+  grid_->setObjectName(QStringLiteral("SSDBGrid4(2)"));
+  grid_->setCaption(QStringLiteral("Measurement units used on Current Job"));
+  grid_->setDataSource(units_);
+  grid_->setColumns({QStringLiteral("Measurement"), QStringLiteral("Unit"), QStringLiteral("JOB ID"),
+                     QStringLiteral("Conversion"), QStringLiteral("Unit Label")});
+  grid_->column(2)->setVisible(false);
+  grid_->column(0)->setLocked(true);
+  grid_->column(0)->setWidthTwips(2000);
+  unitList_ = new grid::DropDown(unitChoices_.get(), this);
+  unitList_->setObjectName(QStringLiteral("SSDBDropDown1(11)"));
+  unitList_->setDataField(QStringLiteral("Unit"));
+  unitList_->setListField(QStringLiteral("Unit"));
+  grid_->column(1)->setDropDown(unitList_);
+  layout->addWidget(grid_, 1);
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(new QLabel(QStringLiteral("Unit Systems"), this));
+  systems_ = new QComboBox(this);
+  systems_->setObjectName(QStringLiteral("Combo2"));
+  side->addWidget(systems_);
+  side->addWidget(new QLabel(QStringLiteral("Current System"), this));
+  newName_ = new QLineEdit(kNewNameHere, this);
+  newName_->setObjectName(QStringLiteral("Text7"));
+  newName_->setEnabled(false);
+  side->addWidget(newName_);
+  create_ = new QPushButton(QStringLiteral("Create System"), this);
+  create_->setObjectName(QStringLiteral("Command15"));
+  create_->setToolTip(QStringLiteral("Create a named system from the current table"));
+  side->addWidget(create_);
+  autoConvert_ = new QCheckBox(QStringLiteral("Don't Auto Convert Data"), this);
+  autoConvert_->setObjectName(QStringLiteral("chkAutoConvert"));
+  autoConvert_->setToolTip(QStringLiteral("Check this to prevent the auto-conversion of data. "));
+  side->addWidget(autoConvert_);
+  update_ = new QPushButton(QStringLiteral("Update Tables"), this);
+  update_->setObjectName(QStringLiteral("Command6(0)"));
+  update_->setToolTip(QStringLiteral("Updates the Casing, Pipe and HWDP look up tables to reflect your changes here."));
+  side->addWidget(update_);
+  backup_ = new QPushButton(QStringLiteral("#1 - BACKUP!"), this);
+  backup_->setObjectName(QStringLiteral("Command6(1)"));
+  backup_->setToolTip(QStringLiteral("It is a good idea to backup your data before changing units."));
+  side->addWidget(backup_);
+  side->addStretch(1);
+  layout->addLayout(side);
+
+  connect(create_, &QPushButton::clicked, this, [this] { createSystem(); });
+  connect(update_, &QPushButton::clicked, this, [this] { updateTables(); });
+  connect(backup_, &QPushButton::clicked, this, [this] {
+    if (backup) backup();
+  });
+  // Only a pick by the user switches the system; filling the list does not.
+  connect(systems_, &QComboBox::activated, this, [this](int i) { chooseSystem(systems_->itemText(i)); });
+
+  grid_->events.beforeUpdate = [this](bool& cancel) {
+    Q_UNUSED(cancel);
+    grid_->setCell(2, session().context.CurrentJobID);
+  };
+  grid_->events.rowColChange = [this](int, int) {
+    if (grid_->col() != 1 || grid_->isAddRow()) return;
+    unitChoices_->setDatabasePath(session().context.JobDatabasePath);
+    unitChoices_->setRecordSource(
+        QStringLiteral("SELECT [Unit], [Unit Description], [Conversion] FROM [TBKMEASUREMENTUNITS] WHERE "
+                       "[MEASUREMENT] = ?"),
+        {Text(grid_->cell(0))});
+    unitChoices_->refresh();
+    PrepareUnitEdit(Text(grid_->cell(0)), Text(grid_->cell(4)), grid_->cell(3));
+  };
+  connect(unitList_, &grid::DropDown::closedUp, this, [this](bool chosen) {
+    if (chosen) pickUnit(Text(unitList_->value(QStringLiteral("Unit Description"))), unitList_->value(QStringLiteral("Conversion")));
+  });
+}
+
+UnitsPage::~UnitsPage() = default;
+
+QSqlDatabase UnitsPage::database() const { return db::Open(session().context.JobDatabasePath); }
+
+void UnitsPage::setUnitSource(data::DataSource* source) {
+  units_ = source ? source : own_.get();
+  grid_->setDataSource(units_);
+}
+
+void UnitsPage::setDontAutoConvert(bool on) { autoConvert_->setChecked(on); }
+
+void UnitsPage::refreshSystems() {
+  filling_ = true;
+  const QString shown = systems_->currentText();
+  systems_->clear();
+  try {
+    systems_->addItems(SavedSystemNames(database()));
+  } catch (const db::DbError&) {
+  }
+  systems_->setCurrentIndex(systems_->findText(shown));
+  filling_ = false;
+}
+
+void UnitsPage::load() {
+  const Session& s = session();
+  const QSqlDatabase db = database();
+  UPDATEUNITS(db, s.context.CurrentJobID, ReadINI(kSettingsFile, QStringLiteral("BHA"), QStringLiteral("UnitSystem")),
+              false);
+  refreshSystems();
+  if (units_ == own_.get()) {
+    units_->setDatabasePath(s.context.JobDatabasePath);
+    units_->setRecordSource(QStringLiteral("SELECT * FROM [TBLJOBUNITS] WHERE [JOB ID] = ?"), {s.context.CurrentJobID});
+  }
+  units_->refresh();
+}
+
+void UnitsPage::createSystem() {
+  if (newName_->text() == kNewNameHere) {
+    newName_->setEnabled(true);
+    newName_->clear();
+    newName_->setFocus();
+    platform::MsgBox(kCreateSystemHint, platform::Buttons::OK, platform::Icon::Information);
+    return;
+  }
+  const QString name = newName_->text();
+  const bool yes = platform::MsgBox(CreateSystemQuestion(name), platform::Buttons::YesNo, platform::Icon::Question,
+                                    QString(), 2) == platform::Answer::Yes;
+  if (yes) {
+    grid_->commitRow();
+    QString error;
+    if (!SAVENEWUNITSYSTEM(database(), session().context.CurrentJobID, name, &error) && !error.isEmpty())
+      platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Exclamation);
+    refreshSystems();
+    systems_->setCurrentIndex(systems_->findText(QStringLiteral("~") + name));
+    units_->refresh();
+  }
+  newName_->setEnabled(false);
+  newName_->setText(kNewNameHere);
+}
+
+void UnitsPage::chooseSystem(const QString& system) {
+  if (filling_ || system.isEmpty()) return;
+  const QSqlDatabase db = database();
+  const QString job = session().context.CurrentJobID;
+  grid_->commitRow();
+  UPDATEUNITS(db, job, system, true);
+  UpdatealltheData(db, job, autoConvert_->isChecked());
+  units_->refresh();
+  if (unitsChanged) unitsChanged();
+}
+
+bool UnitsPage::updateTables() {
+  grid_->commitRow();
+  const bool ok = UpdatealltheData(database(), session().context.CurrentJobID, autoConvert_->isChecked());
+  units_->refresh();
+  if (unitsChanged) unitsChanged();
+  return ok;
+}
+
+bool UnitsPage::pickUnit(const QString& unitDescription, const QVariant& conversion) {
+  if (grid_->row() < 0 || grid_->isAddRow()) return false;
+  const QString measurement = Text(grid_->cell(0));
+  grid_->setCell(3, conversion);
+  grid_->setCell(4, unitDescription);
+  if (!grid_->commitRow()) return false;
+  const bool ok = ApplyPickedUnit(database(), measurement, unitDescription, conversion, autoConvert_->isChecked());
+  if (unitsChanged) unitsChanged();
+  return ok;
+}
+
+}  // namespace kelvane::jobinfo

@@ -1,0 +1,112 @@
+#pragma once
+// Two pages of the job window's "JOB INFO" tab: "BASIC JOB DATA" (the job record's fields,
+// bound to the job's row) and "MEASUREMENT UNITS" (the job's unit grid, the saved unit
+// systems, creating a system and applying a changed set).
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/data/DataSource.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelvane::grid {
+class DataGrid;
+class DropDown;
+class FieldBinder;
+}  // namespace kelvane::grid
+
+namespace kelvane::jobinfo {
+
+class JobRecordPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit JobRecordPage(QWidget* parent = nullptr);
+  ~JobRecordPage() override;
+
+  // The job's row (the window's shared source of the job record); without one the page
+  // keeps its own over the session's current job.
+  void setJobSource(data::DataSource* source);
+  data::DataSource* jobSource() const { return job_; }
+  // Shows the current row; a row without a job number asks for one first.
+  void load();
+  // Saves the pending edits of the row (the window's "&Update JOB INFO" runs it first).
+  bool save();
+
+  QLineEdit* field(int index) const;  // vtext1(index)
+  QPlainTextEdit* comment() const { return comment_; }
+  QString jobNumberText() const;
+
+  std::function<void()> spellCheck;    // the job comment's spell check
+  std::function<void()> openCasing;
+  std::function<void()> openSurfaceLocation;
+
+ private:
+  std::unique_ptr<data::DataSource> own_;
+  data::DataSource* job_ = nullptr;
+  std::unique_ptr<data::DataSource> statuses_, types_;
+  grid::FieldBinder* binder_ = nullptr;
+  QLabel* jobNumber_ = nullptr;
+  QLineEdit* fields_[20] = {};
+  QComboBox* status_ = nullptr;
+  QComboBox* type_ = nullptr;
+  QPlainTextEdit* comment_ = nullptr;
+};
+
+class UnitsPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit UnitsPage(QWidget* parent = nullptr);
+  ~UnitsPage() override;
+
+  // The job's unit rows (Data2(45)); without one the page keeps its own.
+  void setUnitSource(data::DataSource* source);
+  data::DataSource* unitRows() const { return units_; }
+  // Shows the current job's rows (running UPDATEUNITS without overwriting first) and the
+  // saved systems.
+  void load();
+
+  // The commands, for callers and tests.
+  void createSystem();                       // "Create System"
+  void chooseSystem(const QString& system);  // a pick in the system list
+  bool updateTables();                       // "Update Tables"
+  // Picking a unit in the grid's drop-down for the current row.
+  bool pickUnit(const QString& unitDescription, const QVariant& conversion);
+  void setDontAutoConvert(bool on);
+
+  grid::DataGrid* grid() const { return grid_; }
+  QComboBox* systems() const { return systems_; }
+  QLineEdit* newName() const { return newName_; }
+  QCheckBox* dontAutoConvert() const { return autoConvert_; }
+
+  std::function<void()> unitsChanged;  // AdjustScreenLabels and the ROP pass of the window
+  std::function<void()> backup;        // "#1 - BACKUP!"
+
+ private:
+  void refreshSystems();
+  QSqlDatabase database() const;
+
+  std::unique_ptr<data::DataSource> own_;
+  data::DataSource* units_ = nullptr;
+  std::unique_ptr<data::DataSource> unitChoices_;
+  grid::DataGrid* grid_ = nullptr;
+  grid::DropDown* unitList_ = nullptr;
+  QComboBox* systems_ = nullptr;
+  QLineEdit* newName_ = nullptr;
+  QCheckBox* autoConvert_ = nullptr;
+  QPushButton* create_ = nullptr;
+  QPushButton* update_ = nullptr;
+  QPushButton* backup_ = nullptr;
+  bool filling_ = false;
+};
+
+}  // namespace kelvane::jobinfo

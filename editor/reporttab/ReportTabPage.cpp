@@ -1,0 +1,296 @@
+#include "editor/reporttab/ReportTabPage.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "core/settings/Settings.h"
+#include "editor/reporttab/ReportList.h"
+#include "platform/Dialogs.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/ReportViewer.h"
+#include "ui/window/Placement.h"
+
+namespace kelvane::reporttab {
+
+// ---------------------------------------------------------------- the personnel dialog
+
+PersonnelDialog::PersonnelDialog(QWidget* parent, const QDate& today) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPersonnelReport"));
+  setWindowTitle(QStringLiteral("Personnel Activity"));
+  auto* layout = new QVBoxLayout(this);
+  auto* scopeBox = new QGroupBox(QStringLiteral("Job Scope"), this);
+  auto* scopeLayout = new QVBoxLayout(scopeBox);
+  const char* const captions[] = {"Current Job", "Current Job between dates", "All Jobs between dates"};
+  for (int i = 0; i < 3; ++i) {
+    scope_[i] = new QRadioButton(QString::fromLatin1(captions[i]), scopeBox);
+    scope_[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+    scopeLayout->addWidget(scope_[i]);
+  }
+  scope_[0]->setChecked(true);
+  layout->addWidget(scopeBox);
+
+  auto* dates = new QGroupBox(QStringLiteral("Date Range"), this);
+  auto* dateLayout = new QHBoxLayout(dates);
+  from_ = new QDateEdit(PersonnelDefaultFrom(today), dates);
+  from_->setObjectName(QStringLiteral("FromDate"));
+  to_ = new QDateEdit(PersonnelDefaultTo(today), dates);
+  to_->setObjectName(QStringLiteral("ToDate"));
+  for (QDateEdit* e : {from_, to_}) {
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+  }
+  dateLayout->addWidget(new QLabel(QStringLiteral("From Date"), dates));
+  dateLayout->addWidget(from_);
+  dateLayout->addWidget(new QLabel(QStringLiteral("To Date"), dates));
+  dateLayout->addWidget(to_);
+  layout->addWidget(dates);
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("OKButton"));
+  ok->setDefault(true);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  connect(ok, &QPushButton::clicked, this, [this] { QDialog::accept(); });
+  setFixedSize(sizeHint());
+}
+
+int PersonnelDialog::scope() const {
+  for (int i = 0; i < 3; ++i)
+    if (scope_[i]->isChecked()) return i + 1;
+  return 1;
+}
+
+void PersonnelDialog::setScope(int scope) {
+  if (scope >= 1 && scope <= 3) scope_[scope - 1]->setChecked(true);
+}
+
+QDate PersonnelDialog::fromDate() const { return from_->date(); }
+QDate PersonnelDialog::toDate() const { return to_->date(); }
+
+void PersonnelDialog::setDates(const QDate& from, const QDate& to) {
+  from_->setDate(from);
+  to_->setDate(to);
+}
+
+bool PersonnelDialog::accept(const QString& databasePath, const QString& jobId) {
+  int rows = -1;
+  try {
+    rows = BuildPersonnelTable(db::Open(databasePath), PersonnelScope(scope()), jobId, fromDate(), toDate());
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+  }
+  QDialog::accept();
+  return rows >= 0;
+}
+
+// ---------------------------------------------------------------- the slide sheet note
+
+namespace {
+
+void ShowSlideHelp(QWidget* owner) {
+  QDialog d(owner);
+  d.setObjectName(QStringLiteral("frmSlideHelp"));
+  d.setWindowTitle(QStringLiteral("Slide Sheet Note"));
+  auto* layout = new QVBoxLayout(&d);
+  auto* text = new QTextBrowser(&d);
+  text->setObjectName(QStringLiteral("RichTextBox1"));
+  QFile file(AppPathFile(QStringLiteral("Slidehelp.htm")));
+  if (file.open(QIODevice::ReadOnly))
+    text->setHtml(QString::fromUtf8(file.readAll()));
+  else
+    text->setPlainText(QStringLiteral("The slide sheet note (Slidehelp.htm) is not in the program folder."));
+  layout->addWidget(text);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+  ok->setObjectName(QStringLiteral("OKButton"));
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  d.resize(560, 420);
+  CentreOnScreen(&d);
+  if (!platform::Dialogs::headless()) d.exec();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the page
+
+ReportTabPage::ReportTabPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ReportTabPage"));
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("lstReports"));
+  list_->setMinimumWidth(260);
+  left->addWidget(list_, 1);
+
+  auto* options = new QGroupBox(this);
+  auto* optionLayout = new QVBoxLayout(options);
+  costs_ = new QCheckBox(QStringLiteral("Summary Costs"), options);
+  costs_->setObjectName(QStringLiteral("SSCheck1"));
+  costDetail_ = new QCheckBox(QStringLiteral("Cost Detail"), options);
+  costDetail_->setObjectName(QStringLiteral("SSCheck2"));
+  for (QCheckBox* c : {costs_, costDetail_})
+    c->setToolTip(QStringLiteral("Determines if the costs on the daily report is shown"));
+  fax_ = new QRadioButton(QStringLiteral("FAX Ready"), options);
+  fax_->setObjectName(QStringLiteral("Option1(0)"));
+  presentation_ = new QRadioButton(QStringLiteral("Presentation"), options);
+  presentation_->setObjectName(QStringLiteral("Option1(1)"));
+  postWell_ = new QPushButton(QStringLiteral("Post Well Report"), options);
+  postWell_->setObjectName(QStringLiteral("Command13"));
+  for (QWidget* w : std::initializer_list<QWidget*>{costs_, costDetail_, fax_, presentation_, postWell_})
+    optionLayout->addWidget(w);
+  left->addWidget(options);
+
+  frame2_ = new QGroupBox(this);
+  frame2_->setObjectName(QStringLiteral("Frame2"));
+  auto* slideLayout = new QHBoxLayout(frame2_);
+  help_ = new QPushButton(QStringLiteral("?"), frame2_);
+  help_->setObjectName(QStringLiteral("Command14"));
+  straightLine_ = new QCheckBox(QStringLiteral("Straightline Rotary"), frame2_);
+  straightLine_->setObjectName(QStringLiteral("Check1"));
+  slideLayout->addWidget(help_);
+  slideLayout->addWidget(straightLine_);
+  left->addWidget(frame2_);
+  surveyImport_ = new QPushButton(QStringLiteral("Import or Link Surveys"), this);
+  surveyImport_->setObjectName(QStringLiteral("SSCommand3(8)"));
+  surveyImport_->setToolTip(QStringLiteral(
+      "Import Surveys from a Torvish.say file  or Link to a .SVY file for interpolation of Slide and Rotate depths "
+      "for current BHA."));
+  left->addWidget(surveyImport_);
+  frame2_->hide();
+  surveyImport_->hide();
+  layout->addLayout(left);
+
+  viewer_ = new reports::ReportViewer(this);
+  viewer_->setObjectName(QStringLiteral("arviewer1"));
+  layout->addWidget(viewer_, 1);
+
+  // Only what the user does runs a report; code that sets these controls does not.
+  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chooseReport(list_->row(item)); });
+  connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { chooseReport(list_->row(item)); });
+  connect(costs_, &QCheckBox::clicked, this, [this](bool on) { setCostFlag(on); });
+  connect(costDetail_, &QCheckBox::clicked, this, [this](bool on) { setCostDailyFlag(on); });
+  connect(fax_, &QRadioButton::clicked, this, [this] { setColouring(0); });
+  connect(presentation_, &QRadioButton::clicked, this, [this] { setColouring(1); });
+  connect(straightLine_, &QCheckBox::clicked, this, [this] { lstReportsClick(); });
+  connect(help_, &QPushButton::clicked, this, [this] { ShowSlideHelp(window()); });
+  connect(postWell_, &QPushButton::clicked, this, [this] {
+    if (openPostWell) openPostWell();
+    else platform::MsgBox(QStringLiteral("Post-well reporting is not available yet."), platform::Buttons::OK,
+                          platform::Icon::Information);
+  });
+  connect(surveyImport_, &QPushButton::clicked, this, [this] {
+    if (importSurveys) importSurveys();
+  });
+}
+
+void ReportTabPage::fillList() {
+  filling_ = true;
+  list_->clear();
+  for (const ReportListItem& item : ReportListItems()) {
+    auto* row = new QListWidgetItem(item.text, list_);
+    row->setData(Qt::UserRole, item.itemData);
+  }
+  filling_ = false;
+}
+
+void ReportTabPage::openPage() {
+  if (recomputeSummaries) recomputeSummaries();
+  const ReportOptions o = ReadReportOptions();
+  Session& s = session();
+  costs_->setChecked(o.costFlag != 0);
+  s.ShowCostFlag = o.costFlag;
+  costDetail_->setChecked(o.costDailyFlag != 0);
+  (o.faxFlag == 1 ? presentation_ : fax_)->setChecked(true);
+  surveyImport_->setVisible(ShowsSurveyImport(index_));
+  fillList();
+  filling_ = true;
+  list_->setCurrentRow(index_);
+  filling_ = false;
+  // The options are in place before the one report of the opening is produced.
+  lstReportsClick();
+}
+
+void ReportTabPage::chooseReport(int index) {
+  if (index < 0 || index >= list_->count()) return;
+  if (list_->currentRow() != index) {
+    filling_ = true;
+    list_->setCurrentRow(index);
+    filling_ = false;
+  }
+  lstReportsClick();
+}
+
+bool ReportTabPage::askPersonnel() {
+  PersonnelDialog dialog(window());
+  CentreOnScreen(&dialog);
+  bool ok = false;
+  if (answerPersonnel) ok = answerPersonnel(dialog);
+  else if (!platform::Dialogs::headless()) ok = dialog.exec() == QDialog::Accepted;
+  if (!ok) return false;  // closed without OK: nothing is built and nothing printed
+  const Session& s = session();
+  return dialog.accept(s.context.JobDatabasePath, s.context.CurrentJobID);
+}
+
+void ReportTabPage::lstReportsClick() {
+  Session& s = session();
+  if (s.SkipReportListClick) {
+    s.SkipReportListClick = false;
+    return;
+  }
+  const int index = list_->currentRow() < 0 ? index_ : list_->currentRow();
+  if (index < 0 || index >= ReportListItems().size()) return;
+  index_ = index;
+  const int mode = ReportListItems()[index].mode();
+  if (IsEnhancedSlideSheet(index)) {
+    frame2_->show();
+    surveyImport_->show();
+    if (!session().Surveys.Curves[0].present())
+      platform::MsgBox(kNoSurveysMessage, platform::Buttons::OK, platform::Icon::Information);
+  } else if (index == 9 || index == 10) {
+    frame2_->hide();
+    surveyImport_->show();
+  } else {
+    frame2_->hide();
+    surveyImport_->hide();
+  }
+  if (index == 19 && !askPersonnel()) return;
+
+  QString reportTime = reportTimeText ? reportTimeText() : QString();
+  while (viewer_->pages().count() > 0) viewer_->pages().remove(0);
+  viewer_->pages().commit();
+  ++runs_;
+  RunReport(rptToViewer, qint16(mode), reportTime);
+}
+
+void ReportTabPage::setCostFlag(bool ticked) {
+  const int value = ticked ? -1 : 0;
+  session().ShowCostFlag = value;
+  WriteCostFlag(value);
+  costs_->setChecked(ticked);
+  if (!session().SkipReportListClick) lstReportsClick();
+}
+
+void ReportTabPage::setCostDailyFlag(bool ticked) {
+  WriteCostDailyFlag(ticked ? -1 : 0);
+  costDetail_->setChecked(ticked);
+  if (!session().SkipReportListClick) lstReportsClick();
+}
+
+void ReportTabPage::setColouring(int option) {
+  WriteFaxFlag(option);
+  (option == 1 ? presentation_ : fax_)->setChecked(true);
+  lstReportsClick();
+}
+
+}  // namespace kelvane::reporttab

@@ -1,0 +1,103 @@
+#pragma once
+// The REPORTS page of the job window: the list of twenty reports, the page's report viewer
+// that shows the one chosen, the print options the reports read, the post-well button and
+// the options of the enhanced slide sheets. The personnel report asks for its scope and
+// dates first (PersonnelDialog).
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace kelvane::reports {
+class ReportViewer;
+}
+
+namespace kelvane::reporttab {
+
+// "Personnel Activity": the job scope and the date range; the personnel table is built
+// from what the dialog shows when OK is pressed.
+class PersonnelDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit PersonnelDialog(QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
+  int scope() const;  // 1 to 3
+  void setScope(int scope);
+  QDate fromDate() const;
+  QDate toDate() const;
+  void setDates(const QDate& from, const QDate& to);
+  // Presses OK: builds the table and closes. False when the table could not be built.
+  bool accept(const QString& databasePath, const QString& jobId);
+
+ private:
+  QRadioButton* scope_[3] = {};
+  QDateEdit* from_ = nullptr;
+  QDateEdit* to_ = nullptr;
+};
+
+class ReportTabPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ReportTabPage(QWidget* parent = nullptr);
+
+  // Opening the page: the summaries (through `recomputeSummaries`), the options from the
+  // settings, the list, and the remembered report shown once.
+  void openPage();
+  // The user chose an entry (a click, or code acting for the user).
+  void chooseReport(int index);
+  // The window's load sets the session's SkipReportListClick: the first click handling
+  // after it only clears it.
+  int rememberedIndex() const { return index_; }
+
+  // Produces the chosen report into the viewer (lstReports_Click).
+  void lstReportsClick();
+  void setCostFlag(bool ticked);
+  void setCostDailyFlag(bool ticked);
+  void setColouring(int option);  // 0 FAX Ready, 1 Presentation
+
+  // What the page needs of the job window.
+  std::function<void()> recomputeSummaries;   // the summaries of the day, BHA and job
+  std::function<QString()> reportTimeText;    // the report time field of the day page
+  std::function<void()> openPostWell;         // the post-well reporting window, when built
+  std::function<void()> importSurveys;        // the survey import of the activity log
+  // The personnel dialog's answer; a test or a headless run may answer it (scope and dates
+  // set, then true for OK). Without it the dialog is shown modally.
+  std::function<bool(PersonnelDialog&)> answerPersonnel;
+
+  QListWidget* list() const { return list_; }
+  reports::ReportViewer* viewer() const { return viewer_; }
+  QGroupBox* slideOptions() const { return frame2_; }
+  QPushButton* surveyImport() const { return surveyImport_; }
+  int reportsRun() const { return runs_; }
+
+ private:
+  void fillList();
+  bool askPersonnel();
+
+  QListWidget* list_ = nullptr;
+  reports::ReportViewer* viewer_ = nullptr;
+  QCheckBox* costs_ = nullptr;
+  QCheckBox* costDetail_ = nullptr;
+  QRadioButton* fax_ = nullptr;
+  QRadioButton* presentation_ = nullptr;
+  QPushButton* postWell_ = nullptr;
+  QGroupBox* frame2_ = nullptr;
+  QPushButton* help_ = nullptr;
+  QCheckBox* straightLine_ = nullptr;
+  QPushButton* surveyImport_ = nullptr;
+  int index_ = 0;
+  bool filling_ = false;
+  int runs_ = 0;
+};
+
+}  // namespace kelvane::reporttab

@@ -1,0 +1,275 @@
+// The activity log, report tab and unit pages driven offscreen: the grid's defaults, digit
+// codes, time messages and split; one report per user action into the tab's viewer; the
+// personnel dialog; a unit system picked and the stored values converted once.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "core/units/Units.h"
+#include "editor/daylog/ActivityLogPage.h"
+#include "editor/daylog/ActivityRules.h"
+#include "editor/jobinfo/JobInfoPages.h"
+#include "editor/jobinfo/UnitSystems.h"
+#include "editor/reporttab/ReportList.h"
+#include "editor/reporttab/ReportTabPage.h"
+#include "platform/Dialogs.h"
+#include "reports/engine/ReportViewer.h"
+#include "tests/editor/daylog/DayLogFixture.h"
+#include "tests/support/TestSupport.h"
+#include "ui/grid/DataGrid.h"
+
+namespace kelvane {
+namespace {
+
+using daylog::ActivityLogPage;
+using platform::Dialogs;
+
+void Shot(QWidget& w, const QString& name) {
+  if (const QString out = qEnvironmentVariable("KELVANE_SCREENSHOT_DIR"); !out.isEmpty())
+    w.grab().save(out + QLatin1Char('/') + name);
+}
+
+int Messages(const QString& text) {
+  int n = 0;
+  for (const auto& d : Dialogs::history()) n += d.kind == QLatin1String("MsgBox") && d.text == text;
+  return n;
+}
+
+class Pages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folders_.create();
+    ResetSession();
+    Dialogs::script({});
+    Dialogs::clearHistory();
+    test::FillDayLogJob(job_);
+    test::PointSessionAt(session(), job_, QDate(2024, 3, 1));
+    units::SetDefaultUnitNames();
+    session().UnitSets[1].SetUnitLabel(units::Quantity::FLOWRATE, QStringLiteral("GPM"));
+  }
+  void TearDown() override { ResetSession(); }
+
+  test::IsolatedFolders folders_;
+  test::JobDatabase job_;
+};
+
+TEST_F(Pages, ANewRowTakesItsDefaultsAndADigitChoosesItsCode) {
+  ActivityLogPage page;
+  page.resize(1200, 500);
+  page.show();
+  page.LoadDayItems();
+  grid::DataGrid& g = *page.grid();
+  ASSERT_EQ(g.recordCount(), 3);
+  EXPECT_EQ(g.caption(), daylog::kActivityGridCaption);
+
+  // Into the add row at BHA #: the row after "Change BHA" gets the next BHA and starts at 09:00.
+  g.setRow(g.recordCount());
+  g.setCol(daylog::kColBha);
+  EXPECT_EQ(g.cell(daylog::kColBha).toInt(), 2);
+  EXPECT_EQ(g.cell(daylog::kColFromTime).toString(), "09:00");
+
+  // A digit in the code column chooses the code and moves on to the comment, with the
+  // drilling defaults of the nearest earlier drilling row.
+  g.setCol(daylog::kColCode);
+  QTest::keyClicks(g.view(), QStringLiteral("1"));
+  EXPECT_EQ(g.cell(daylog::kColCode).toString(), "Drilling");
+  EXPECT_EQ(g.col(), daylog::kColComment);
+  EXPECT_EQ(g.cell(daylog::kColComment).toString(), "Drilling - (WOB:24.00;GPM :470.00;RPM:80)");
+  EXPECT_EQ(g.cell(daylog::kColStartDepth).toDouble(), 0) << "the previous row ended at 0";
+
+  // A good end time gives the rate; the pressures their rounded difference.
+  EXPECT_TRUE(g.writeFromEditor(g.row(), daylog::kColStartDepth, "1400"));
+  EXPECT_TRUE(g.writeFromEditor(g.row(), daylog::kColEndDepth, "1450"));
+  EXPECT_TRUE(g.writeFromEditor(g.row(), daylog::kColEndTime, "1100"));
+  EXPECT_EQ(g.cell(daylog::kColEndTime).toString(), "11:00");
+  EXPECT_FLOAT_EQ(g.cell(daylog::kColRop).toFloat(), 25);
+  EXPECT_TRUE(g.writeFromEditor(g.row(), daylog::kColSppOn, "2100"));
+  EXPECT_TRUE(g.writeFromEditor(g.row(), daylog::kColSppOff, "1900.4"));
+  EXPECT_FLOAT_EQ(g.cell(daylog::kColDeltaPress).toFloat(), 200);
+  EXPECT_TRUE(g.writeFromEditor(g.row(), daylog::kColTfo, "45"));
+  ASSERT_TRUE(g.commitRow()) << g.lastError().toStdString();
+
+  // Typed or pasted values are checked as they are committed, with the log's messages.
+  const int row = g.row();
+  EXPECT_FALSE(g.writeFromEditor(row, daylog::kColEndTime, "930"));
+  EXPECT_FALSE(g.writeFromEditor(row, daylog::kColEndTime, "0800"));
+  EXPECT_FALSE(g.writeFromEditor(row, daylog::kColFromTime, "1200"));
+  EXPECT_FALSE(g.writeFromEditor(row, daylog::kColSppOn, "abc"));
+  EXPECT_FALSE(g.writeFromEditor(row, daylog::kColTfo, "x"));
+  // The tool face is stored as a number: a side letter passes the key filter but not the field.
+  EXPECT_FALSE(g.writeFromEditor(row, daylog::kColTfo, "l45"));
+  EXPECT_EQ(Messages(daylog::kTimeDigitsMessage), 1);
+  EXPECT_EQ(Messages(daylog::kEndBeforeStartMessage), 2);
+  EXPECT_EQ(Messages(daylog::kNumericMessage), 1);
+  EXPECT_EQ(Messages(daylog::kToolFaceMessage), 1);
+  const QVariantList saved =
+      job_.rows("SELECT [START TIME], [END TIME], Code, [BHA#], ROP, CP_DeltaPress, [JOB ID], DATE FROM tbljobdateitems "
+                "WHERE [START TIME] = '09:00'")
+          .value(0);
+  EXPECT_EQ(saved, (QVariantList{"09:00", "11:00", "Drilling", 2, 25.0, 200.0, test::kDayLogJob, "2024-03-01"}));
+  Shot(page, "activity_log.png");
+}
+
+TEST_F(Pages, InsertSplitsTheCurrentRowWithItsNotice) {
+  session().context.CurrentReportDate = QDate(2024, 2, 29);
+  ActivityLogPage page;
+  page.show();
+  page.LoadDayItems();
+  grid::DataGrid& g = *page.grid();
+  g.setRow(0);
+  g.setCol(daylog::kColComment);
+  QTest::keyClick(g.view(), Qt::Key_Insert);
+  EXPECT_EQ(Messages(daylog::kSplitNoticeText), 1);
+  EXPECT_EQ(g.recordCount(), 5);
+  EXPECT_EQ(g.cellAt(0, daylog::kColEndTime).toString(), "08:00");
+  EXPECT_EQ(g.cellAt(1, daylog::kColFromTime).toString(), "08:00");
+  EXPECT_DOUBLE_EQ(g.cellAt(1, daylog::kColStartDepth).toDouble(), 1050);
+}
+
+TEST_F(Pages, ARowAfterAFullDayOpensTheDayPageInstead) {
+  session().context.CurrentReportDate = QDate(2024, 2, 29);
+  ActivityLogPage page;
+  bool dayPage = false;
+  page.showDayPage = [&] { dayPage = true; };
+  page.show();
+  page.LoadDayItems();
+  // The job's last row is on 03-01; a day whose own last row ends at 24:00 takes no more.
+  job_.exec("DELETE FROM tbljobdateitems WHERE DATE = '2024-03-01'");
+  page.LoadDayItems();
+  grid::DataGrid& g = *page.grid();
+  g.setRow(g.recordCount());
+  g.setCol(daylog::kColBha);
+  EXPECT_TRUE(dayPage);
+  EXPECT_FALSE(g.hasPendingRow());
+}
+
+// The report tab inside a window named as the job window, so that its viewer receives the pages.
+class ReportTab : public Pages {
+ protected:
+  void SetUp() override {
+    Pages::SetUp();
+    window_.setObjectName(QStringLiteral("Form1"));
+    auto* layout = new QVBoxLayout(&window_);
+    page_ = new reporttab::ReportTabPage(&window_);
+    layout->addWidget(page_);
+    page_->reportTimeText = [] { return QStringLiteral("0600"); };
+    window_.resize(1200, 800);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  }
+  QWidget window_;
+  reporttab::ReportTabPage* page_ = nullptr;
+};
+
+TEST_F(ReportTab, OpeningThePageShowsTheRememberedReportOnce) {
+  int summaries = 0;
+  page_->recomputeSummaries = [&] { ++summaries; };
+  page_->openPage();
+  EXPECT_EQ(summaries, 1);
+  ASSERT_EQ(page_->list()->count(), 20);
+  EXPECT_EQ(page_->list()->item(19)->text(), "20. Personnel Reports");
+  EXPECT_EQ(page_->reportsRun(), 1);
+  EXPECT_GT(page_->viewer()->pages().count(), 0) << Dialogs::history().value(0).text.toStdString();
+  EXPECT_FALSE(page_->surveyImport()->isVisible());
+  Shot(window_, "report_tab.png");
+
+  // Setting the list by code runs nothing; choosing runs one report.
+  page_->list()->setCurrentRow(4);
+  EXPECT_EQ(page_->reportsRun(), 1);
+  page_->chooseReport(9);
+  EXPECT_EQ(page_->reportsRun(), 2);
+  EXPECT_TRUE(page_->surveyImport()->isVisible());
+  EXPECT_EQ(page_->rememberedIndex(), 9);
+}
+
+TEST_F(ReportTab, TheSkipFlagSwallowsTheFirstClickOnly) {
+  session().SkipReportListClick = true;
+  page_->openPage();
+  EXPECT_EQ(page_->viewer()->pages().count(), 0);
+  page_->chooseReport(0);
+  EXPECT_GT(page_->viewer()->pages().count(), 0);
+}
+
+TEST_F(ReportTab, ThePersonnelDialogBuildsTheTableOnOkFromTheDatesShown) {
+  int asked = 0;
+  page_->answerPersonnel = [&](reporttab::PersonnelDialog& d) {
+    ++asked;
+    EXPECT_EQ(d.fromDate(), reporttab::PersonnelDefaultFrom(QDate::currentDate()));
+    if (asked == 1) return false;  // closed without OK
+    d.setScope(3);
+    d.setDates(QDate(2024, 2, 29), QDate(2024, 3, 1));
+    return true;
+  };
+  page_->openPage();
+  const int before = page_->reportsRun();
+  page_->chooseReport(19);
+  EXPECT_EQ(page_->reportsRun(), before) << "closed without a choice: nothing is printed";
+  EXPECT_FALSE(db::TableExists(job_.db(), "tblPersonnel"));
+  page_->chooseReport(19);
+  EXPECT_EQ(page_->reportsRun(), before + 1);
+  EXPECT_EQ(job_.rows("SELECT Name, Position FROM tblPersonnel ORDER BY rowid"),
+            (QList<QVariantList>{{"Ann", "DD1"}, {"Bo", "MWD_Trainee"}}));
+}
+
+TEST_F(Pages, PickingASavedUnitSystemConvertsTheStoredLengthsOnce) {
+  job_.exec(
+      "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
+      "('LENGTH', 'Feet', '1', 'Ft', 'ENGLISH'), ('LENGTH', 'Meters', '0.3048', 'M', '~Metric')");
+  jobinfo::UnitsPage page;
+  page.resize(900, 400);
+  page.show();
+  page.load();
+  units::LoadJobUnits(0);
+  ASSERT_EQ(page.grid()->recordCount(), 1);
+  ASSERT_EQ(page.systems()->count(), 1);
+  page.chooseSystem("~Metric");
+  EXPECT_EQ(page.grid()->cellAt(0, 4).toString(), "M");
+  EXPECT_NEAR(job_.rows("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2024-02-29'")
+                  .value(0).value(0).toDouble(),
+              304.8, 1e-9);
+  page.updateTables();
+  EXPECT_NEAR(job_.rows("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2024-02-29'")
+                  .value(0).value(0).toDouble(),
+              304.8, 1e-9);
+
+  // Create System: first a hint, then the question (answered No here).
+  page.createSystem();
+  EXPECT_EQ(Messages(jobinfo::kCreateSystemHint), 1);
+  page.newName()->setText("Field set");
+  Dialogs::script({"Yes"});
+  page.createSystem();
+  EXPECT_EQ(page.systems()->currentText(), "~Field set");
+  EXPECT_EQ(page.newName()->text(), jobinfo::kNewNameHere);
+  Shot(page, "units_page.png");
+}
+
+TEST_F(Pages, TheJobRecordPageShowsAndSavesTheJobFields) {
+  job_.exec("UPDATE tblJOB SET Company = 'Acme', [Rig Name] = 'Rig 7' WHERE [Job ID] = 'O''Brien #1'");
+  jobinfo::JobRecordPage page;
+  page.resize(900, 600);
+  page.show();
+  page.load();
+  EXPECT_EQ(page.jobNumberText(), test::kDayLogJob);
+  EXPECT_EQ(page.field(0)->text(), "Acme");
+  EXPECT_EQ(page.field(3)->text(), "Rig 7");
+  page.field(2)->setFocus();
+  QTest::keyClicks(page.field(2), "North'\"Ridge");
+  EXPECT_EQ(page.field(2)->text(), "NorthRidge") << "quotes are not taken";
+  ASSERT_TRUE(page.save());
+  EXPECT_EQ(job_.rows("SELECT Location FROM tblJOB").value(0).value(0).toString(), "NorthRidge");
+  Shot(page, "job_record.png");
+}
+
+}  // namespace
+}  // namespace kelvane
