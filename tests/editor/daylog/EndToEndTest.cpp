@@ -19,6 +19,7 @@
 #include "core/units/Units.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
+#include "editor/daylog/DayLog.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "platform/Dialogs.h"
 #include "reports/engine/PageRenderer.h"
@@ -107,6 +108,8 @@ TEST(EndToEnd, SixRowsEnteredInTheGridPrintOnTheDailyReport) {
             (QVariantList{"04:00", "Sliding"}));
 
   reports->reportTimeText = [] { return QStringLiteral("2400"); };
+  // Opening the page runs the summaries first, as the job window's CALCULATE does.
+  reports->recomputeSummaries = [&] { daylog::RunSummaries(job.db(), session(), QStringLiteral("2400")); };
   reports->openPage();
   reports->chooseReport(0);
   const auto pages = reports->viewer()->pages().pages();
@@ -122,8 +125,10 @@ TEST(EndToEnd, SixRowsEnteredInTheGridPrintOnTheDailyReport) {
     EXPECT_TRUE(text.contains(QString::fromLatin1(code))) << code;
   for (const char* depth : {"8000", "8120", "8180", "8300"}) EXPECT_TRUE(text.contains(QString::fromLatin1(depth))) << depth;
   // The day's footage: 300 drilled, 240 rotating, 60 sliding.
-  EXPECT_TRUE(text.contains("300")) << text.toStdString();
-  EXPECT_TRUE(text.contains("Total Drilled:"));
+  const QString flat = text.simplified();
+  EXPECT_TRUE(flat.contains("Total Drilled: 300.00")) << text.toStdString();
+  EXPECT_TRUE(flat.contains("Total Rotary Drilled: 240.00"));
+  EXPECT_TRUE(flat.contains("Total Drilled Sliding: 60.00"));
 
   RunProgram("pdftoppm", {"-png", "-r", "70", "-f", "1", "-l", "1", pdf, out.path() + "/page"});
   QImage image(out.path() + "/page-1.png");
