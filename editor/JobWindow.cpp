@@ -24,6 +24,7 @@
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
+#include "core/format/Number.h"
 #include "core/units/Units.h"
 #include "editor/JobWindowRules.h"
 #include "editor/GridLayouts.h"
@@ -35,6 +36,9 @@
 #include "editor/days/DayPage.h"
 #include "editor/days/ReportDays.h"
 #include "editor/daylog/ActivityLogPage.h"
+#include "editor/daylog/ActivityRules.h"
+#include "hydraulics/mwd/MWDRunSheet.h"
+#include "hydraulics/mwd/MudDataSheet.h"
 #include "editor/daylog/SummaryPanel.h"
 #include "editor/jobinfo/JobInfoPages.h"
 #include "editor/reporttab/ReportTabPage.h"
@@ -111,6 +115,24 @@ void JobWindow::placeDailyLogPages() {
   activity->setDayItemsSource(data_->source(16));
   activity->reportTimeText = reportTime;
   activity->showDayPage = [this] { showDayCalendar(); };
+  // A double-click in the "MWD #" column opens that row's MWD run; the Start Depth button
+  // hands the row before to the mud-check editor. Both change activity rows: the day is
+  // shown again afterwards.
+  activity->grid()->events.dblClick = [this, activity](int column) {
+    if (column != daylog::kColMwd) return;
+    const int bha = int(Val(activity->grid()->cell(daylog::kColBha).toString()));
+    const int run = int(Val(activity->grid()->cell(daylog::kColMwd).toString()));
+    mwd::ShowMWDRunSheet(this, session().context.CurrentJobID, bha, run);
+    activity->LoadDayItems();
+  };
+  activity->openMudEditor = [this, activity] {
+    const Session& s = session();
+    QVariantMap previous = s.SelectedDayItem.Values;
+    previous.insert(QStringLiteral("End Depth"), s.SelectedDayItem.StartDepth);
+    previous.insert(QStringLiteral("Code"), s.SelectedDayItem.Code);
+    mwd::ShowMudDataSheet(this, activity->dayItems(), s.SelectedFromTime, s.SelectedEndTime, previous);
+    activity->LoadDayItems();
+  };
   placePage(QStringLiteral("DailyItemsPage"), activity);
 
   auto* daySummary = new daylog::SummaryPanel(daylog::SummaryPanel::Scope::ReportDay);

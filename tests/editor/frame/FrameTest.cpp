@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 
 #include "core/data/DataSource.h"
 #include "core/startup/Startup.h"
 #include "editor/JobWindowRules.h"
+#include "editor/daylog/ActivityLogPage.h"
+#include "editor/daylog/ActivityRules.h"
+#include "ui/grid/DataGrid.h"
 #include "tests/editor/frame/EditorFixture.h"
 
 using namespace kelvane;
@@ -168,3 +172,28 @@ TEST_F(JobWindowTest, MenusCarryTheirCaptions) {
 }
 
 }  // namespace
+
+TEST_F(JobWindowTest, TheActivityLogOpensTheMwdRunSheetAndTheMudSheet) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  auto* log = w->findChild<daylog::ActivityLogPage*>();
+  ASSERT_NE(log, nullptr);
+  QStringList opened;
+  auto closeNextModal = [&] {
+    QTimer::singleShot(0, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        opened << m->objectName();
+        m->close();
+      }
+    });
+  };
+  closeNextModal();
+  log->grid()->events.dblClick(daylog::kColMwd);
+  closeNextModal();
+  log->grid()->events.dblClick(daylog::kColCode);  // another column opens nothing
+  EXPECT_EQ(opened, QStringList{"frmMWDRun"});
+  ASSERT_TRUE(log->openMudEditor);
+  closeNextModal();
+  log->openMudEditor();
+  EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmtblMuddateitems"}));
+}
