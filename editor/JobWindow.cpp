@@ -118,12 +118,14 @@ void JobWindow::placeDailyLogPages() {
   // A double-click in the "MWD #" column opens that row's MWD run; the Start Depth button
   // hands the row before to the mud-check editor. Both change activity rows: the day is
   // shown again afterwards.
-  activity->grid()->events.dblClick = [this, activity](int column) {
-    if (column != daylog::kColMwd) return;
-    const int bha = int(Val(activity->grid()->cell(daylog::kColBha).toString()));
-    const int run = int(Val(activity->grid()->cell(daylog::kColMwd).toString()));
+  activity->openMWDRun = [this, activity](int bha, int run) {
     mwd::ShowMWDRunSheet(this, session().context.CurrentJobID, bha, run);
     activity->LoadDayItems();
+  };
+  activity->grid()->events.dblClick = [activity](int column) {
+    if (column != daylog::kColMwd) return;
+    activity->openMWDRun(int(Val(activity->grid()->cell(daylog::kColBha).toString())),
+                         int(Val(activity->grid()->cell(daylog::kColMwd).toString())));
   };
   activity->openMudEditor = [this, activity] {
     const Session& s = session();

@@ -52,8 +52,11 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
   calculate_ = new QPushButton(QStringLiteral("CALCULATE"), this);
   calculate_->setObjectName(QStringLiteral("SSCommand3(0)"));
   calculate_->setToolTip(QStringLiteral("Recalculates ROP for days"));
+  mwdRun_ = new QPushButton(QStringLiteral("Add/Edit MWD Run"), this);
+  mwdRun_->setObjectName(QStringLiteral("SSCommand7(0)"));
   top->addWidget(dateLabel_);
   top->addStretch(1);
+  top->addWidget(mwdRun_);
   top->addWidget(calculate_);
   layout->addLayout(top);
 
@@ -63,6 +66,19 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
   buildGrid();
 
   connect(calculate_, &QPushButton::clicked, this, [this] { CalcROPSforScreen(); });
+  connect(mwdRun_, &QPushButton::clicked, this, &ActivityLogPage::openLastMWDRun);
+}
+
+void ActivityLogPage::openLastMWDRun() {
+  // The run of the log's last row, which is where the driller has just entered it.
+  if (grid_->isAddRow() && grid_->hasPendingRow() && !grid_->commitRow()) return;
+  if (grid_->recordCount() > 0) grid_->setRow(grid_->recordCount() - 1);
+  Session& s = session();
+  if (grid_->recordCount() > 0) {
+    s.context.CurrentBHANumber = static_cast<qint16>(Val(Text(grid_->cell(kColBha))));
+    s.context.CurrentMWDRun = static_cast<qint16>(Val(Text(grid_->cell(kColMwd))));
+  }
+  if (openMWDRun) openMWDRun(s.context.CurrentBHANumber, s.context.CurrentMWDRun);
 }
 
 ActivityLogPage::~ActivityLogPage() = default;

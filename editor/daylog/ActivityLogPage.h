@@ -47,6 +47,9 @@ class ActivityLogPage : public QWidget {
   std::function<QString()> reportTimeText;
   // The mud-check editor; the page hands it SelectedDayItem first.
   std::function<void()> openMudEditor;
+  // "Add/Edit MWD Run": the MWD run sheet for the BHA and run of the log's last row.
+  void openLastMWDRun();
+  std::function<void(int bha, int run)> openMWDRun;
   // A new row after a day that ends at 24:00: the day page is shown instead.
   std::function<void()> showDayPage;
 
@@ -72,6 +75,7 @@ class ActivityLogPage : public QWidget {
   grid::DropDown* codeList_ = nullptr;
   QLabel* dateLabel_ = nullptr;
   QPushButton* calculate_ = nullptr;
+  QPushButton* mwdRun_ = nullptr;
   bool defaulting_ = false;
 };
 

@@ -192,8 +192,14 @@ TEST_F(JobWindowTest, TheActivityLogOpensTheMwdRunSheetAndTheMudSheet) {
   closeNextModal();
   log->grid()->events.dblClick(daylog::kColCode);  // another column opens nothing
   EXPECT_EQ(opened, QStringList{"frmMWDRun"});
+  auto* button = log->findChild<QPushButton*>("SSCommand7(0)");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), "Add/Edit MWD Run");
+  closeNextModal();
+  button->click();
+  EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmMWDRun"}));
   ASSERT_TRUE(log->openMudEditor);
   closeNextModal();
   log->openMudEditor();
-  EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmtblMuddateitems"}));
+  EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmMWDRun", "frmtblMuddateitems"}));
 }
