@@ -124,8 +124,13 @@ void JobWindow::placeDailyLogPages() {
   };
   activity->grid()->events.dblClick = [activity](int column) {
     if (column != daylog::kColMwd) return;
-    activity->openMWDRun(int(Val(activity->grid()->cell(daylog::kColBha).toString())),
-                         int(Val(activity->grid()->cell(daylog::kColMwd).toString())));
+    const int bha = int(Val(activity->grid()->cell(daylog::kColBha).toString()));
+    const int run = int(Val(activity->grid()->cell(daylog::kColMwd).toString()));
+    if (bha == 0 || run == 0) return;  // a row without its BHA or run has no run to show
+    Session& s = session();
+    s.context.CurrentBHANumber = static_cast<qint16>(bha);
+    s.context.CurrentMWDRun = static_cast<qint16>(run);
+    activity->openMWDRun(bha, run);
   };
   activity->openMudEditor = [this, activity] {
     const Session& s = session();

@@ -11,6 +11,7 @@
 #include "core/data/DataSource.h"
 #include "core/startup/Startup.h"
 #include "editor/JobWindowRules.h"
+#include "core/db/Database.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
 #include "ui/grid/DataGrid.h"
@@ -187,11 +188,23 @@ TEST_F(JobWindowTest, TheActivityLogOpensTheMwdRunSheetAndTheMudSheet) {
       }
     });
   };
+  // A row of BHA 1, MWD run 1 opens its run; a row without a run, or another column, nothing.
+  db::Exec(db(), "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], Code, [BHA#], [MWD#]) "
+                 "VALUES ('A-100', ?, '00:00', '01:00', 'Drilling', 1, 1)",
+           {session().context.CurrentReportDate.toString(Qt::ISODate)});
+  log->LoadDayItems();
+  ASSERT_GT(log->grid()->recordCount(), 0);
+  log->grid()->setRow(0);
   closeNextModal();
   log->grid()->events.dblClick(daylog::kColMwd);
   closeNextModal();
-  log->grid()->events.dblClick(daylog::kColCode);  // another column opens nothing
+  log->grid()->events.dblClick(daylog::kColCode);
   EXPECT_EQ(opened, QStringList{"frmMWDRun"});
+  EXPECT_EQ(session().context.CurrentMWDRun, 1);
+  log->grid()->setCell(daylog::kColMwd, 0);
+  log->grid()->events.dblClick(daylog::kColMwd);
+  EXPECT_EQ(opened, QStringList{"frmMWDRun"});
+  log->grid()->cancelRow();
   auto* button = log->findChild<QPushButton*>("SSCommand7(0)");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), "Add/Edit MWD Run");
