@@ -194,8 +194,8 @@ std::optional<CellRefusal> CheckTimeCell(int column, const QString& text, const 
 std::optional<CellRefusal> CheckCellText(int column, const QString& text, QString* stored) {
   if (stored) *stored = text;
   if (column < 0 || column >= kActivityColumnCount) return std::nullopt;
-  const ActivityColumnSpec& spec = ActivityColumns()[column];
-  if (spec.keys == CellKeys::ToolFace) {
+  const ActivityColumnSpec& def = ActivityColumns()[column];
+  if (def.keys == CellKeys::ToolFace) {
     QString upper = text.toUpper();
     for (const QChar c : upper) {
       int k = c.unicode();
@@ -205,7 +205,7 @@ std::optional<CellRefusal> CheckCellText(int column, const QString& text, QStrin
     if (stored) *stored = upper;
     return std::nullopt;
   }
-  if (spec.keys != CellKeys::Numeric) return std::nullopt;
+  if (def.keys != CellKeys::Numeric) return std::nullopt;
   for (const QChar c : text) {
     int k = c.unicode();
     ActivityNumericKey(k);
@@ -214,7 +214,7 @@ std::optional<CellRefusal> CheckCellText(int column, const QString& text, QStrin
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
   // WOB is stored as text and read as a fraction; every other numeric column holds a number.
-  if (IsTextField(spec.field)) return std::nullopt;
+  if (IsTextField(def.field)) return std::nullopt;
   if (!StrictNumber(t)) return CellRefusal{kNumericMessage, true};
   return std::nullopt;
 }
