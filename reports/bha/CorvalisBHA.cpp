@@ -34,7 +34,6 @@ constexpr int kSpacingTop = kRows + 21 * kRunRow + 60;
 constexpr int kInOutTop = kSpacingTop + 260 + 3 * kRunRow + 60;
 constexpr int kCommentTop = kInOutTop + kRunRow + 60;
 
-// A caption and a value of the well block, 240 apart.
 }  // namespace
 
 CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {

@@ -46,6 +46,21 @@ Field* Total(Section& s, const QString& name, const QString& field, int x, int y
   return f;
 }
 
+// The footer both lists end with: the number of tools and the total weight of all of them.
+void AddTotalsFooter(CommonReport& report, const QString& serialField, int weightCaptionX, int weightX,
+                     int weightWidth) {
+  Section& rf = report.addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 560);
+  Caption(rf, QStringLiteral("capTotalCount"), QStringLiteral("Total Item Count:"), 0, 100, 1700);
+  Total(rf, QStringLiteral("txtTotalCount"), serialField, 1700, 100, 800, SummaryType::GrandTotal, SummaryFunc::Count,
+        QStringLiteral("#,##0"))
+      ->alignment = Qt::AlignLeft;
+  Caption(rf, QStringLiteral("capTotalWeight"), QStringLiteral("TOTAL WEIGHT OF ALL TOOLS:"), weightCaptionX, 100, 3600)
+      ->alignment = Qt::AlignRight;
+  Field* weight = Total(rf, QStringLiteral("txtTotalWeight"), QStringLiteral("Weight"), weightX, 100, weightWidth,
+                        SummaryType::GrandTotal, SummaryFunc::Sum, QStringLiteral("0.00"));
+  rf.onFormat = [&report, weight] { report.Widenfield(*weight); };
+}
+
 }  // namespace
 
 // ---- load-out list --------------------------------------------------------------------
@@ -141,15 +156,7 @@ ActiveReport11::ActiveReport11() : CommonReport(QStringLiteral("ActiveReport11")
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
   AddPageFooter(*this, pf);
 
-  Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 560);
-  Caption(rf, QStringLiteral("capTotalCount"), QStringLiteral("Total Item Count:"), 0, 100, 1700);
-  Total(rf, QStringLiteral("txtTotalCount"), QStringLiteral("Serial Number"), 1700, 100, 800, SummaryType::GrandTotal,
-        SummaryFunc::Count, QStringLiteral("#,##0"))->alignment = Qt::AlignLeft;
-  Caption(rf, QStringLiteral("capTotalWeight"), QStringLiteral("TOTAL WEIGHT OF ALL TOOLS:"), 4500, 100, 3600)->alignment =
-      Qt::AlignRight;
-  Total(rf, QStringLiteral("txtTotalWeight"), QStringLiteral("Weight"), 8100, 100, 900, SummaryType::GrandTotal,
-        SummaryFunc::Sum, QStringLiteral("0.00"));
-  rf.onFormat = [this] { Widenfield(get<Field>(QStringLiteral("txtTotalWeight"))); };
+  AddTotalsFooter(*this, QStringLiteral("Serial Number"), 4500, 8100, 900);
 }
 
 void ActiveReport11::ReportStart() {
@@ -272,15 +279,7 @@ ActiveReport12::ActiveReport12() : CommonReport(QStringLiteral("ActiveReport12")
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
   AddPageFooter(*this, pf);
 
-  Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 560);
-  Caption(rf, QStringLiteral("capTotalCount"), QStringLiteral("Total Item Count:"), 0, 100, 1700);
-  Total(rf, QStringLiteral("txtTotalCount"), QStringLiteral("SERIAL #"), 1700, 100, 800, SummaryType::GrandTotal,
-        SummaryFunc::Count, QStringLiteral("#,##0"))->alignment = Qt::AlignLeft;
-  Caption(rf, QStringLiteral("capTotalWeight"), QStringLiteral("TOTAL WEIGHT OF ALL TOOLS:"), 5000, 100, 3600)->alignment =
-      Qt::AlignRight;
-  Total(rf, QStringLiteral("txtTotalWeight"), QStringLiteral("Weight"), 9500, 100, 1300, SummaryType::GrandTotal,
-        SummaryFunc::Sum, QStringLiteral("0.00"));
-  rf.onFormat = [this] { Widenfield(get<Field>(QStringLiteral("txtTotalWeight"))); };
+  AddTotalsFooter(*this, QStringLiteral("SERIAL #"), 5000, 9500, 1300);
 }
 
 void ActiveReport12::ReportStart() {
