@@ -10,6 +10,7 @@
 #include "reports/bha/ActiveReport7.h"
 #include "reports/bha/CorvalisBHA.h"
 #include "reports/bha/MotorReports.h"
+#include "reports/charts/ARCUSTOM1.h"
 #include "reports/daily/CostReports.h"
 #include "reports/daily/CorvalisDaily.h"
 #include "reports/daily/DailyReport.h"
@@ -41,7 +42,7 @@ const std::vector<Entry>& Table() {
       {8, "rptToolUtilization", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::ActiveReport3>(); }},
       {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::ActiveReport10>(); }},
-      {14, "rptJobCharts", "ARCUSTOM1", nullptr},
+      {14, "rptJobCharts", "ARCUSTOM1", [] { return std::make_shared<charts::ARCUSTOM1>(); }},
       {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::ActiveReport13>(); }},
       {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},

@@ -1,0 +1,187 @@
+// The job charts: the tables behind the ten charts (the BHAs the job really has, the days
+// with their depths filled, the job's own length unit, the activity rows rewritten all at
+// once) and the report that lays them out.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "core/session/Session.h"
+#include "core/units/Units.h"
+#include "reports/charts/ARCUSTOM1.h"
+#include "reports/charts/JobCharts.h"
+#include "reports/dispatch/RunReport.h"
+#include "tests/reports/ChartJobFixture.h"
+#include "tests/reports/ReportFixtures.h"
+
+using namespace kelvane;
+using namespace kelvane::charts;
+using kelvane::test::ChartJob;
+
+namespace {
+
+QVector<double> Values(const reports::ChartSeries& s) {
+  QVector<double> out;
+  for (const auto& v : s.values) out << (v ? *v : -999.0);
+  return out;
+}
+
+class JobCharts : public ::testing::Test {
+ protected:
+  ChartJob job;
+};
+
+TEST_F(JobCharts, ChartTheBhasTheJobHasByTheirOwnNumbers) {
+  job.bha(1);
+  job.bha(2);
+  job.bha(4);
+  job.activity("2026-11-01", "06:00", "10:00", "Drilling", 1000, 1400, 1);
+  job.activity("2026-11-01", "10:00", "12:00", "SLIDING", 1400, 1460, 1);
+  job.activity("2026-11-02", "06:00", "11:00", "drilling", 1460, 2000, 2);
+  // BHA 4 only slid; rows of a BHA number the job has no record of are not charted.
+  job.activity("2026-11-03", "06:00", "08:00", "Sliding", 2000, 2100, 4);
+  job.activity("2026-11-03", "08:00", "09:00", "Drilling", 2100, 2500, 3);
+
+  const JobChartTables t = BuildJobChartTables(job.db(), ChartJob::kJob);
+  ASSERT_EQ(t.bhas.size(), 3);
+  EXPECT_EQ((QVector<int>{t.bhas[0].bha, t.bhas[1].bha, t.bhas[2].bha}), (QVector<int>{1, 2, 4}));
+
+  const auto charts = JobChartData(t);
+  ASSERT_EQ(charts.size(), 10);
+  EXPECT_EQ(charts[0].rowLabels, (QStringList{"BHA#  1", "BHA#  2", "BHA#  4"}));
+  EXPECT_EQ(charts[0].title, "Footage Drilled with BHA");
+  EXPECT_EQ(Values(charts[0].series[0]), (QVector<double>{400, 540, 0}));    // rotary
+  EXPECT_EQ(Values(charts[0].series[1]), (QVector<double>{60, 0, 100}));     // sliding
+  EXPECT_EQ(Values(charts[0].series[2]), (QVector<double>{460, 540, 100}));  // total
+  // ROP: rotary, sliding, average; the sliding-only BHA has no rotary rate.
+  EXPECT_EQ(Values(charts[1].series[0]), (QVector<double>{100, 108, 0}));
+  EXPECT_EQ(Values(charts[1].series[1]), (QVector<double>{30, 0, 50}));
+  EXPECT_EQ(Values(charts[1].series[2]), (QVector<double>{460.0 / 6, 108, 50}));
+  // Depth out and in per BHA.
+  EXPECT_EQ(Values(charts[2].series[0]), (QVector<double>{1460, 2000, 2100}));
+  EXPECT_EQ(Values(charts[2].series[1]), (QVector<double>{1000, 1460, 2000}));
+
+  // The totals are those of the charted BHAs: footage, percentages, rates.
+  EXPECT_EQ(Values(charts[6].series[0]), (QVector<double>{1100, 160, 940}));
+  EXPECT_EQ(charts[6].rowLabels, (QStringList{"Total", "Slide", "Rotary"}));
+  EXPECT_NEAR(charts[7].series[0].values[0].value(), 160.0 / 1100 * 100, 1e-9);
+  EXPECT_NEAR(charts[8].series[0].values[0].value(), 1100.0 / 13, 1e-9);
+  EXPECT_NEAR(charts[9].series[0].values[1].value(), 900.0 / 13, 1e-9);
+}
+
+TEST_F(JobCharts, DepthGapsAreFilledFromTheDaysAround) {
+  const struct {
+    QVector<double> depths, filled;
+  } cases[] = {
+      {{0, 0, 1200, 0, 1350}, {1200, 1200, 1200, 1200, 1350}},
+      {{500, 0, 0}, {500, 500, 500}},
+      {{0, 0}, {0, 0}},
+      {{100, 250, 0, 400}, {100, 250, 250, 400}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FillDepthGaps(c.depths), c.filled) << c.depths.size();
+
+  // Five days whose deepest rows end at 0, 0, 1200, 0 and 1350.
+  job.bha(1);
+  const double depths[] = {0, 0, 1200, 0, 1350};
+  for (int d = 0; d < 5; ++d) {
+    const QString date = QStringLiteral("2026-11-%1").arg(d + 10);
+    const QString code = depths[d] > 0 ? "Drilling" : "Rig Service";
+    job.activity(date, "06:00", "07:00", code, depths[d] > 0 ? depths[d] - 100 : 0, depths[d], 1);
+  }
+  const auto charts = JobChartData(BuildJobChartTables(job.db(), ChartJob::kJob));
+  const auto& mdVsDays = charts[4];
+  EXPECT_EQ(mdVsDays.title, "Measured Depth vs Days");
+  EXPECT_EQ(Values(mdVsDays.series[0]), (QVector<double>{-1200, -1200, -1200, -1200, -1350}));
+  EXPECT_EQ(mdVsDays.rowLabels.first(), " 1-2026/11/10");
+  EXPECT_EQ(mdVsDays.rowLabels.last(), " 5-2026/11/14");
+  // Daily footage: the calendar day's drilling.
+  EXPECT_EQ(Values(charts[5].series[0]), (QVector<double>{0, 0, 100, 0, 100}));
+}
+
+TEST_F(JobCharts, TheJobsOwnLengthUnitLeavesTheProgramsUnitsAlone) {
+  job.bha(1);
+  job.activity("2026-11-01", "06:00", "10:00", "Drilling", 300, 420, 1);
+  // The program works in feet; the job is in metres.
+  units::LoadJobUnitRows({{"LENGTH", 1.0, "ft"}});
+  const auto before = session().UnitSets;
+  job.exec("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES (?, 'LENGTH', 'm', "
+           "'0.3048', 'm')",
+           {ChartJob::kJob});
+  auto charts = JobChartData(BuildJobChartTables(job.db(), ChartJob::kJob));
+  EXPECT_EQ(charts[0].title, "Meters Drilled with BHA");
+  EXPECT_EQ(charts[1].yAxisTitle, "ROP m/Hr");
+  EXPECT_EQ(charts[6].title, "Meters Drilled Totals");
+
+  QString time;
+  ChartsReport() = std::make_shared<ARCUSTOM1>();
+  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
+  EXPECT_TRUE(session().UnitSets == before);
+  ChartsReport().reset();
+
+  // Factor exactly 1: feet.
+  job.exec("UPDATE tbljobunits SET Conversion = '1', [Unit Label] = 'ft'");
+  charts = JobChartData(BuildJobChartTables(job.db(), ChartJob::kJob));
+  EXPECT_EQ(charts[0].title, "Footage Drilled with BHA");
+  EXPECT_EQ(charts[2].yAxisTitle, "Depth (Ft)");
+  EXPECT_EQ(charts[8].yAxisTitle, "ROP Ft/Hour");
+}
+
+TEST_F(JobCharts, RowRewritesAreAllOrNone) {
+  job.bha(1);
+  job.activity("2026-11-01", "06:00", "10:00", "Drilling", 1000, 1400, 1);
+  job.activity("2026-11-01", "10:00", "12:00", "Sliding", 1400, 1460, 1);
+  job.activity("2026-11-01", "12:00", "13:00", "Circulating", 1460, 1460, 0);  // no BHA: left alone
+  // A database that refuses the second row's rewrite.
+  job.exec("CREATE TRIGGER refuse BEFORE UPDATE ON tbljobdateitems WHEN NEW.[Start Depth] = 1400 "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_THROW(BuildJobChartTables(job.db(), ChartJob::kJob), db::DbError);
+  QSqlQuery q = db::Exec(job.db(), "SELECT COUNT(*) FROM tbljobdateitems WHERE [Delta Time] IS NOT NULL");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+
+  job.exec("DROP TRIGGER refuse");
+  BuildJobChartTables(job.db(), ChartJob::kJob);
+  q = db::Exec(job.db(), "SELECT [Delta Depth], [Delta Time], ROP, CP_DeltaPress, [BHA#] FROM tbljobdateitems "
+                         "ORDER BY [START TIME]");
+  const double expected[][4] = {{400, 4, 100, 400}, {60, 2, 30, 400}};
+  for (const auto& e : expected) {
+    ASSERT_TRUE(q.next());
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(q.value(i).toDouble(), e[i]) << i;
+  }
+  ASSERT_TRUE(q.next());
+  EXPECT_TRUE(q.value(1).isNull());
+}
+
+TEST_F(JobCharts, TheReportLaysTheChartsOnSixLandscapePages) {
+  job.bha(1);
+  job.bha(2);
+  job.bha(4);
+  job.activity("2026-11-01", "06:00", "10:00", "Drilling", 1000, 1400, 1);
+  job.activity("2026-11-02", "06:00", "08:00", "Sliding", 1400, 1460, 4);
+  QString time;
+  ChartsReport() = std::make_shared<ARCUSTOM1>();
+  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time)) << platform::Dialogs::history().size();
+  auto pages = ChartsReport()->pages().pages();
+  ASSERT_EQ(pages.size(), 6);
+  for (const auto& p : pages) EXPECT_EQ(p->orientation(), reports::Orientation::Landscape);
+  const QString first = test::PageText(*pages[0]);
+  for (const char* text : {"JOB NO.:", "KV-7001", "Northfield Energy", "Hartley State 14-2H", "Footage Drilled with BHA",
+                           "ROP vs BHA ", "BHA#  4", "Township-Section-Range", "45N-14-3W"})
+    EXPECT_TRUE(first.contains(text)) << text;
+  const char* titles[] = {"Depth vs BHA ", "Activity Histograph", "Measured Depth vs Days", "Daily Footage",
+                          "Footage Drilled Totals"};
+  for (int p = 1; p < 6; ++p) EXPECT_TRUE(test::PageText(*pages[p]).contains(titles[p - 1])) << p;
+  EXPECT_TRUE(test::PageText(*pages[5]).contains("Time Percent"));
+  // The statistics stay behind for the BHA's windows, under the BHA's own number.
+  EXPECT_FLOAT_EQ(session().BHASummaries.bha(4).SlideDepthDrilled, 60);
+
+  // A job without activity hours: the header and the BHA charts only.
+  job.exec("DELETE FROM tbljobdateitems");
+  ChartsReport() = std::make_shared<ARCUSTOM1>();
+  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
+  EXPECT_EQ(ChartsReport()->pages().count(), 2);
+  ChartsReport().reset();
+}
+
+}  // namespace
