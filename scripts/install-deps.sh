@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc qt6-charts-dev
   libqt6opengl6-dev libqt6svg6 qt6-qpa-plugins libgl-dev libglx-dev
   libsqlite3-dev sqlite3
+  libmdb3 libmdbsql3 mdbtools-dev mdbtools
   libcurl4-openssl-dev libzip-dev zip unzip
   libhunspell-dev hunspell-en-us
   unixodbc unixodbc-dev libsqliteodbc odbcinst
