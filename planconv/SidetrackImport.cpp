@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "planconv/PlanMath.h"
+#include "planconv/WellPath.h"
 
 namespace kelvane::planconv {
 
@@ -23,10 +24,16 @@ void ReadSidetrackHeader(PlanConverter& c, int curve) {
     // A company row that has gone leaves the name as it was instead of ending the import.
     if (!rs.empty()) c.SiteHeader.Texts[1] = rs.text(QStringLiteral("CUSTNAME"));
   }
+  // The path's settings as they are read; the curve takes them once the datum is known.
+  XSurv path;
+  path.FIELDID = p.FieldPntr;
+  path.STRUCTID = p.SitePntr;
+  path.SlotID = p.SlotPntr;
+  path.SurveyID = p.Sidetrackpntr;
   const PlanRecords well = db.CreateRS(QStringLiteral("Select * from wellhead where WELLID = ?"), {p.SlotPntr});
   if (well.empty()) return;
-  const double mapEast = well.number(QStringLiteral("Mapeast"));
-  const double mapNorth = well.number(QStringLiteral("MapNorth"));
+  path.Easting = well.number(QStringLiteral("Mapeast"));
+  path.Northing = well.number(QStringLiteral("MapNorth"));
 
   const PlanRecords site = db.CreateRS(QStringLiteral("Select * from Site where SITEID = ? AND FieldID = ?"),
                                        {p.SitePntr, p.FieldPntr});
@@ -38,17 +45,19 @@ void ReadSidetrackHeader(PlanConverter& c, int curve) {
                                         {p.Sidetrackpntr, p.SlotPntr});
   if (track.empty()) return;
   const qint32 datumId = track.id(QStringLiteral("Datumid"));
-  k.CurveName = well.text(QStringLiteral("wellname")) + QStringLiteral(" - ") + track.text(QStringLiteral("STRACKNM"));
+  path.Curvename = well.text(QStringLiteral("wellname")) + QStringLiteral(" - ") + track.text(QStringLiteral("STRACKNM"));
+  k.CurveName = path.Curvename;
   c.SiteHeader.Texts[4] = track.text(QStringLiteral("RIGNAME"));
 
   const PlanRecords datum = db.CreateRS(QStringLiteral("Select * from Datum where DATUMID = ? AND SITEID = ?"),
                                         {datumId, p.SitePntr});
   if (datum.empty()) return;
-  c.Document.CurveMapNorthing[curve] = mapNorth;
-  c.Document.CurveMapEasting[curve] = mapEast;
+  path.RKB = datum.number(QStringLiteral("DHEIGHT"));
+  c.Document.CurveMapNorthing[curve] = path.Northing;
+  c.Document.CurveMapEasting[curve] = path.Easting;
   // The datum's name is not written into the file's header: line 4 is the proposal's rig name,
   // and a later import must not replace it with its own datum.
-  k.CurveElevation = static_cast<float>(datum.number(QStringLiteral("DHEIGHT")));
+  k.CurveElevation = static_cast<float>(path.RKB);
 }
 
 void ImportTargets(PlanConverter& c) {
