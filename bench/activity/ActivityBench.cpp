@@ -1,11 +1,15 @@
-// Activity statistics and summary-table builds against a plain read of the same rows.
+// Activity statistics and summary-table builds against a plain read of the same rows (the
+// floor, measured beside each benchmark: counters floor_ms and ratio).
 //
 //   bench_activity --benchmark_filter=Stats     100,000 activity rows
 //   bench_activity --benchmark_filter=Summary   a year of one job: 20,000 rows, 50 BHAs
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -79,17 +83,54 @@ class BenchJob {
 };
 
 // The floor: reading the job's rows, every column, and nothing else.
+void ReadOnce(const BenchJob& job) {
+  QSqlQuery q(job.db());
+  q.setForwardOnly(true);
+  q.prepare("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?");
+  q.addBindValue(kJob);
+  q.exec();
+  qint64 n = 0;
+  while (q.next()) n += q.value(0).toString().size();
+  benchmark::DoNotOptimize(n);
+}
+
 void PlainRead(benchmark::State& state, const BenchJob& job) {
-  for (auto _ : state) {
-    QSqlQuery q(job.db());
-    q.setForwardOnly(true);
-    q.prepare("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?");
-    q.addBindValue(kJob);
-    q.exec();
-    qint64 n = 0;
-    while (q.next()) n += q.value(0).toString().size();
-    benchmark::DoNotOptimize(n);
+  for (auto _ : state) ReadOnce(job);
+}
+
+// The floor measured beside a benchmark (the best of five reads, in ms) and the ratio of the
+// benchmark's mean time to it, so that one run shows both.
+void ReportFloor(benchmark::State& state, const BenchJob& job, double seconds) {
+  double best = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer t;
+    t.start();
+    ReadOnce(job);
+    best = std::min(best, t.nsecsElapsed() / 1e6);
   }
+  state.counters["floor_ms"] = best;
+  state.counters["ratio"] = state.iterations() ? seconds * 1e3 / state.iterations() / best : 0;
+}
+
+// Times `work` per iteration, after `prepare` (untimed) in each.
+template <class Prepare, class Work>
+void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work) {
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    work();
+    seconds += t.nsecsElapsed() / 1e9;
+  }
+  ReportFloor(state, job, seconds);
+}
+
+// A write to one of the job's rows, so that the next summary build cannot keep the last one.
+void TouchOneRow(const BenchJob& job) {
+  db::Exec(job.db(), "UPDATE tbljobdateitems SET Comment = NULL WHERE rowid = 1");
 }
 
 const BenchJob& StatsJob() {
@@ -105,29 +146,36 @@ void BM_Stats_PlainRead100k(benchmark::State& state) { PlainRead(state, StatsJob
 // Every row gets its derived values written.
 void BM_Stats_ComputeActivityStats100k_Writing(benchmark::State& state) {
   const BenchJob& job = StatsJob();
-  for (auto _ : state) {
-    state.PauseTiming();
-    db::Exec(job.db(), "UPDATE tbljobdateitems SET ROP = NULL");
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob));
-  }
+  Timed(
+      state, job, [&] { db::Exec(job.db(), "UPDATE tbljobdateitems SET ROP = NULL"); },
+      [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
 }
 // The rows hold their derived values already (a second report of the same job).
 void BM_Stats_ComputeActivityStats100k_Unchanged(benchmark::State& state) {
   const BenchJob& job = StatsJob();
   activity::JobActivityStats(job.db(), kJob);
-  for (auto _ : state) benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob));
+  Timed(state, job, [] {}, [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
 }
 
 void BM_Summary_PlainReadYear(benchmark::State& state) { PlainRead(state, YearJob()); }
+// A report after a change of the job: the tables are built.
 void BM_Summary_DispatcherBuildYear(benchmark::State& state) {
-  for (auto _ : state) summary::BuildReportSummaryTables(YearJob().db(), kJob, 1, 1);
+  const BenchJob& job = YearJob();
+  Timed(state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); });
+}
+// The next report of a batch with nothing changed: the tables built for the last one serve.
+void BM_Summary_DispatcherBuildYear_Unchanged(benchmark::State& state) {
+  const BenchJob& job = YearJob();
+  summary::BuildReportSummaryTables(job.db(), kJob, 1, 1);
+  Timed(state, job, [] {}, [&] { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); });
 }
 void BM_Summary_InventoryBuildYear(benchmark::State& state) {
-  for (auto _ : state) summary::BuildSummaryTables(YearJob().db(), kJob);
+  const BenchJob& job = YearJob();
+  Timed(state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildSummaryTables(job.db(), kJob); });
 }
 void BM_Summary_ReportDayBuildYear(benchmark::State& state) {
-  for (auto _ : state) summary::BuildReportDayTables(YearJob().db(), kJob, QDate(2023, 6, 1), "0600");
+  const BenchJob& job = YearJob();
+  Timed(state, job, [] {}, [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); });
 }
 
 BENCHMARK(BM_Stats_PlainRead100k)->Unit(benchmark::kMillisecond);
@@ -135,6 +183,7 @@ BENCHMARK(BM_Stats_ComputeActivityStats100k_Writing)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Stats_ComputeActivityStats100k_Unchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_PlainReadYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_DispatcherBuildYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary_DispatcherBuildYear_Unchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_InventoryBuildYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_ReportDayBuildYear)->Unit(benchmark::kMillisecond);
 

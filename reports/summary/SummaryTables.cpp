@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "jobs/activity/ReportDay.h"
@@ -222,6 +223,50 @@ void BuildBhaSummary(const QSqlDatabase& db, const QString& table) {
       "ORDER BY QTD.[BHA#]");
 }
 
+// ---- Builds kept while nothing changed -------------------------------------------------
+//
+// A post-well pack or a batch runs one report after another on the same job: the summary
+// tables are built for the first and kept for the next as long as the stamp of every table
+// and view they come from (and of the summary tables themselves) is unchanged.
+
+enum class BuildKind { Dispatcher, Inventory };
+
+struct KeptBuild {
+  BuildKind kind;
+  QString job;
+  int variant;       // what else the build depended on (the BHA of report modes 4 and 17)
+  QByteArray stamp;  // of the sources and the built tables, taken after the build
+};
+
+QHash<QString, KeptBuild>& keptBuilds() {
+  static QHash<QString, KeptBuild> kept;  // per connection
+  return kept;
+}
+
+QStringList Sources(BuildKind kind) {
+  QStringList t = {"tbljobdateitems", "tblBHAINFO", "tblJOB", "tbkactivitycode", "qdaysum0", "SUMDEPTH1", "SUMTIME1"};
+  if (kind == BuildKind::Inventory) t << "TblJobCost";
+  return t;
+}
+
+// Runs `build` as RunBuild does, unless the same build of the same job is in the database and
+// unchanged.
+template <typename Build>
+void BuildUnlessKept(const QSqlDatabase& db, BuildKind kind, const QString& jobId, int variant,
+                     const QStringList& tables, Build build) {
+  const QStringList watched = Sources(kind) + tables;
+  const QString connection = db.connectionName();
+  const QByteArray before = db::ChangeStamp(db, watched);
+  const auto kept = keptBuilds().constFind(connection);
+  if (!before.isEmpty() && kept != keptBuilds().cend() && kept->kind == kind && kept->job == jobId &&
+      kept->variant == variant && kept->stamp == before)
+    return;
+  keptBuilds().remove(connection);
+  RunBuild(db, tables, build);
+  const QByteArray after = db::ChangeStamp(db, watched);
+  if (!after.isEmpty()) keptBuilds().insert(connection, {kind, jobId, variant, after});
+}
+
 }  // namespace
 
 const QStringList& DispatcherSummaryTables() {
@@ -242,7 +287,8 @@ const QStringList& InventorySummaryTables() {
 }
 
 void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha) {
-  RunBuild(db, DispatcherSummaryTables(), [&] {
+  const int variant = reportMode == 4 || reportMode == 17 ? currentBha : 0;
+  BuildUnlessKept(db, BuildKind::Dispatcher, jobId, variant, DispatcherSummaryTables(), [&] {
     BuildDaySummary(db, jobId, kDispatcherJobFields, true);
     BuildQtd(db, QtdColumns::WithTorqueAndPressure,
              {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"});
@@ -289,7 +335,7 @@ void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QD
 }
 
 void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
-  RunBuild(db, InventorySummaryTables(), [&] {
+  BuildUnlessKept(db, BuildKind::Inventory, jobId, 0, InventorySummaryTables(), [&] {
     BuildDaySummary(db, jobId, {"Job ID"}, false);
     BuildQtd(db, QtdColumns::Plain, {"Drilling", "Sliding"});
     BuildQsr(db);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/db/ChangeStamp.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "reports/summary/SummaryTables.h"
@@ -223,6 +224,80 @@ TEST_F(SummaryTables, AFailedBuildLeavesNoStaleTables) {
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_TRUE(platform::Dialogs::history()[0].text.contains("qdaysum0"));
   ResetSession();
+}
+
+// Reports of a batch share one build while nothing changes; any change between two reports,
+// whoever makes it, gives the next report tables built anew.
+class KeptSummaryTables : public SummaryTables {
+ protected:
+  QStringList everything() const {
+    QStringList out;
+    for (const QString& t : DispatcherSummaryTables()) out << t << table("SELECT * FROM " + t + " ORDER BY rowid");
+    return out;
+  }
+  // The tables a build from scratch makes of the database as it is now.
+  QStringList rebuilt() {
+    BuildReportSummaryTables(job_.db(), "Other", 1, 1);
+    BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+    return everything();
+  }
+};
+
+TEST_F(KeptSummaryTables, ASecondReportWithNothingChangedWritesNothing) {
+  BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+  const QStringList watched = DispatcherSummaryTables() + QStringList{"tbljobdateitems"};
+  const QByteArray stamp = db::ChangeStamp(job_.db(), watched);
+  ASSERT_FALSE(stamp.isEmpty());
+  BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+  EXPECT_EQ(db::ChangeStamp(job_.db(), watched), stamp);
+  // Another job, or the other BHA of a detailed BHA report, is built anew.
+  BuildReportSummaryTables(job_.db(), "Other", 1, 1);
+  EXPECT_EQ(table("SELECT COUNT(*) FROM QDAYSUMMARY"), QStringList{"1"});
+  BuildReportSummaryTables(job_.db(), kJob, 4, 3);
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth FROM QTD WHERE [BHA#] = 3"), QStringList{"3|0"});
+  BuildReportSummaryTables(job_.db(), kJob, 4, 1);
+  EXPECT_EQ(table("SELECT COUNT(*) FROM QTD WHERE [BHA#] = 3"), QStringList{"0"});
+}
+
+TEST_F(KeptSummaryTables, AChangeBetweenTwoReportsIsSeen) {
+  const char* const changes[] = {
+      "UPDATE tbljobdateitems SET [Delta Depth] = 77 WHERE Comment = 'f'",
+      "DELETE FROM tbljobdateitems",
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], "
+      "[BHA#]) VALUES ('O''Brien #1', '2024-03-02', '01:00', '02:00', 'Drilling', 5, 1, 1)",
+      "UPDATE tblBHAINFO SET Location = 'moved' WHERE [BHA #] = 2",
+      "UPDATE tblJOB SET Company = 'Renamed'",
+      "UPDATE tbkactivitycode SET [Activity Code] = 'Drilled' WHERE ID = 1",
+      "UPDATE QBHASUMMARY SET TDDepth = -1",
+      "DELETE FROM QTD",
+      "DROP TABLE QSR",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+    job_.exec(QString::fromUtf8(change));
+    BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+    const QStringList kept = everything();
+    EXPECT_EQ(kept, rebuilt());
+  }
+}
+
+TEST_F(KeptSummaryTables, AnotherProgramsChangeIsSeen) {
+  BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+  BuildSummaryTables(job_.db(), kJob);
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
+    other.setDatabaseName(job_.path());
+    ASSERT_TRUE(other.open());
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec("UPDATE tbljobdateitems SET [Delta Depth] = 1000 WHERE Comment = 'a'"));
+    ASSERT_TRUE(q.exec("UPDATE TblJobCost SET PRICE = 1 WHERE PRICE = 75"));
+    other.close();
+  }
+  QSqlDatabase::removeDatabase("another program");
+  BuildSummaryTables(job_.db(), kJob);
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth FROM QTD WHERE [BHA#] = 1"), QStringList{"1|1030"});
+  EXPECT_EQ(table("SELECT [Daily Cost] FROM QTOTALDAYSUMMARY WHERE date = '2024-03-01'"), QStringList{"1"});
 }
 
 }  // namespace
