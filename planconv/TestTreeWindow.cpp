@@ -1,5 +1,6 @@
 #include "planconv/TestTreeWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -61,6 +62,7 @@ fTestTree::fTestTree(QWidget* parent) : QMainWindow(parent) {
   moTree_ = std::make_unique<cTreeView>();
   browser_ = std::make_unique<PlanTreeBrowser>(converter_, *moTree_);
   exporter_ = std::make_unique<SurveyExporter>(converter_, *browser_);
+  buildTreeEditing();
   GETCONNECTIONS();
   INITSCREEN();
 }
@@ -81,7 +83,10 @@ void fTestTree::build() {
   tvwDialog_->setRootIsDecorated(true);
   tvwDialog_->viewport()->installEventFilter(this);
   connect(tvwDialog_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { browser_->ExpandNode(node); });
-  connect(tvwDialog_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { NodeClick(node); });
+  connect(tvwDialog_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+    // The groups and products of the item store are no places of the planning database.
+    if (!ItemOperations::IsItemNode(node)) NodeClick(node);
+  });
 
   MakeLabel(central_, QStringLiteral("Current Selection:"), 5835, 90);
   lblDetails0_ = MakeLabel(central_, QString(), 7530, 105, 7300);
@@ -212,6 +217,7 @@ bool fTestTree::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) showPopup(mouse->globalPosition().toPoint());
   }
+  if (treeEditFilter(watched, event)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -224,7 +230,7 @@ void fTestTree::GETCONNECTIONS() {
 void fTestTree::INITSCREEN() {
   moTree_->HookCtrl(tvwDialog_);
   moTree_->Redraw(false);
-  moTree_->setDragEnabled(false);
+  moTree_->setDragEnabled(chkDialog_[0] && chkDialog_[0]->isChecked());
   moTree_->ClearTreeView();
   // The data source chosen in the settings shows in the list when it is there.
   const QString dsn = ReadCompassConnection();

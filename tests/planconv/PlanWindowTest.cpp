@@ -1,6 +1,13 @@
 // The conversion window on a fixture planning database.
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,4 +57,78 @@ TEST_F(PlanWindowTest, BrowsingShowsTheStationsAndAMenuCommandEnablesTheExports)
 
   const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
   if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/tessik-window.png"));
+}
+
+TEST_F(PlanWindowTest, TheTreeviewMenuRenamesInPlaceAndMovesByDragWithoutWritingThePlanningDatabase) {
+  const QByteArray before = QCryptographicHash::hash(kelvane::test::ReadAll(database_), QCryptographicHash::Sha256);
+  fTestTree w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+  EXPECT_EQ(w.mnuPopTree()->title(), QStringLiteral("&Treeview"));
+  QStringList captions;
+  for (QAction* a : w.mnuPopTree()->actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(captions, (QStringList{"&Home", "&Page Up", "&Up", "&Down", "P&age Down", "&End", "-",
+                                   "All&ow Drag'n'Drop", "Allow &Label Edit", "&Hot Tracking Cursor"}));
+  // At start: no dragging, no editing in place, hot tracking on.
+  EXPECT_FALSE(w.mnuTree(7)->isChecked());
+  EXPECT_FALSE(w.mnuTree(8)->isChecked());
+  EXPECT_TRUE(w.mnuTree(9)->isChecked());
+  EXPECT_EQ(w.tvwDialog()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  w.mnuTree(7)->trigger();
+  EXPECT_TRUE(w.tree().DragEnabled());
+  EXPECT_TRUE(w.mnuTree(7)->isChecked());
+  w.mnuTree(7)->trigger();
+  EXPECT_FALSE(w.tree().DragEnabled());
+  EXPECT_FALSE(w.mnuTree(7)->isChecked());
+  w.mnuTree(5)->trigger();
+  EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("*Move: End*"));
+  EXPECT_TRUE(w.lblEvent(3)->text().endsWith(QStringLiteral("     ")));
+
+  // Editing in place renames the node in the tree.
+  w.mnuTree(8)->trigger();
+  TreeNode* acme = w.tree().find(QStringLiteral("N7"));
+  ASSERT_TRUE(acme);
+  auto editTo = [&](const QString& text) {
+    w.tvwDialog()->setCurrentItem(acme);
+    w.tvwDialog()->editItem(acme);
+    auto* editor = w.tvwDialog()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits on the next turn of the event loop
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  editTo(QStringLiteral("Acme Drilling"));
+  EXPECT_EQ(acme->text(0), QStringLiteral("Acme Drilling"));
+  EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("*Rename*"));
+  editTo(QString());
+  EXPECT_EQ(acme->text(0), QStringLiteral("Acme Drilling"));
+  ASSERT_FALSE(platform::Dialogs::history().isEmpty());
+  EXPECT_EQ(platform::Dialogs::history().last().title, QStringLiteral("Rename Node"));
+  EXPECT_EQ(platform::Dialogs::history().last().text, QStringLiteral("Unable to rename the selected node."));
+
+  // Dragging one structure onto the other moves it there.
+  w.mnuTree(7)->trigger();
+  for (const char* key : {"N7", "P3"}) w.tree().find(QString::fromLatin1(key))->setExpanded(true);
+  TreeNode* north = w.tree().find(QStringLiteral("S5"));
+  TreeNode* south = w.tree().find(QStringLiteral("S6"));
+  ASSERT_TRUE(north && south);
+  QWidget* vp = w.tvwDialog()->viewport();
+  const QPoint from = w.tvwDialog()->visualItemRect(south).center();
+  const QPoint to = w.tvwDialog()->visualItemRect(north).center();
+  QTest::mousePress(vp, Qt::LeftButton, {}, from);
+  for (const QPoint p : {from + QPoint(0, -12), to}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+  }
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  EXPECT_EQ(south->parent(), north);
+  EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("Dropped"));
+
+  const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
+  if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/tessik-tree-editing.png"));
+  w.close();
+  EXPECT_EQ(QCryptographicHash::hash(kelvane::test::ReadAll(database_), QCryptographicHash::Sha256), before);
 }
