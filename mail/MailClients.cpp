@@ -3,15 +3,14 @@
 #include <curl/curl.h>
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
-#include <thread>
 
 #include "components/socket/Tornet.h"
+#include "platform/Worker.h"
 
 namespace kelvane::mail {
 
@@ -64,18 +63,10 @@ void setTls(CURL* curl, const QString& server, bool allowPlain) {
   curl_easy_setopt(curl, CURLOPT_USE_SSL, RequiresTls(server, allowPlain) ? CURLUSESSL_ALL : CURLUSESSL_TRY);
 }
 
-// Runs one exchange on a worker thread while this thread goes on serving its events, so the
-// window stays responsive (its progress repaints, Cancel can be pressed) until the server
-// has answered or the time-out is reached.
+// The exchange runs on a worker thread while the window keeps serving its events.
 CURLcode performAway(CURL* curl) {
   CURLcode code = CURLE_OK;
-  QEventLoop loop;
-  std::thread worker([&] {
-    code = curl_easy_perform(curl);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
+  platform::RunServingEvents([&] { code = curl_easy_perform(curl); });
   return code;
 }
 

@@ -16,6 +16,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth
   python3-aiosmtpd dovecot-core dovecot-pop3d qtkeychain-qt6-dev
+  python3-pyftpdlib python3-openssl openssl
 )
 
 missing=()

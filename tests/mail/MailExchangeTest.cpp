@@ -40,44 +40,14 @@ using test::WriteAll;
 
 namespace {
 
-quint16 freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  return port;
-}
+quint16 freePort() { return test::FreeLoopbackPort(); }
 
-// A server program on loopback, stopped by its process id when the test ends.
-class Server {
+// A Python server program (aiosmtpd) on loopback, stopped by its process id when the test ends.
+class Server : public test::LoopbackServer {
  public:
-  Server(const QStringList& arguments, quint16 port) : port_(port) {
-    process_.setProgram(QStringLiteral("/usr/bin/python3"));
-    process_.setArguments(arguments);
-    process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start();
-    process_.waitForStarted(5000);
-    for (int i = 0; i < 100; ++i) {
-      QTcpSocket s;
-      s.connectToHost(QHostAddress::LocalHost, port_);
-      if (s.waitForConnected(100)) {
-        ready_ = true;
-        break;
-      }
-      QThread::msleep(50);
-    }
-  }
-  ~Server() {
-    if (process_.processId() > 0) ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-    process_.waitForFinished(3000);
-  }
-  bool ready() const { return ready_; }
-  QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-
- private:
-  QProcess process_;
-  quint16 port_;
-  bool ready_ = false;
+  Server(const QStringList& arguments, quint16 port)
+      : LoopbackServer(QStringLiteral("/usr/bin/python3"), arguments, port) {}
+  QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 };
 
 // Dovecot serving one POP3 mailbox (a maildir) on loopback with its own configuration, run in

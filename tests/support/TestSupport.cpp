@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <csignal>
 
 namespace kelvane::test {
 
@@ -30,6 +35,42 @@ QString BuiltProgram(const QString& name) {
 }
 
 QString SourceDir() { return QString::fromLocal8Bit(qgetenv("KELVANE_SOURCE_DIR")); }
+
+quint16 FreeLoopbackPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+LoopbackServer::LoopbackServer(const QString& program, const QStringList& arguments, quint16 port) : port_(port) {
+  process_.setProgram(program);
+  process_.setArguments(arguments);
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.setStandardOutputFile(QProcess::nullDevice());
+  process_.start();
+  if (!process_.waitForStarted(5000)) return;
+  for (int i = 0; i < 200 && !ready_; ++i) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port_);
+    if (s.waitForConnected(100)) ready_ = true;
+    else if (process_.state() == QProcess::NotRunning) return;
+    else QThread::msleep(50);
+  }
+}
+
+LoopbackServer::~LoopbackServer() {
+  if (process_.state() != QProcess::NotRunning && process_.processId() > 0)
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+  process_.waitForFinished(5000);
+}
+
+void LoopbackServer::kill() {
+  if (process_.state() != QProcess::NotRunning && process_.processId() > 0)
+    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+  process_.waitForFinished(5000);
+}
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);

@@ -2,7 +2,9 @@
 // Helpers shared by the test suites.
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -40,6 +42,28 @@ class IsolatedFolders {
 // Path of a built program (bin/NAME) and of the source tree.
 QString BuiltProgram(const QString& name);
 QString SourceDir();
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment.
+quint16 FreeLoopbackPort();
+
+// A server program (a real one from Debian) listening on 127.0.0.1:port: started with an
+// argument list, ready once the port accepts a connection, stopped by its process id when
+// the object goes.
+class LoopbackServer {
+ public:
+  LoopbackServer(const QString& program, const QStringList& arguments, quint16 port);
+  ~LoopbackServer();
+  bool ready() const { return ready_; }
+  quint16 port() const { return port_; }
+  qint64 processId() const { return process_.processId(); }
+  // Ends the server at once, as a crash or a pulled cable would (SIGKILL).
+  void kill();
+
+ private:
+  QProcess process_;
+  quint16 port_;
+  bool ready_ = false;
+};
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
