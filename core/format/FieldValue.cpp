@@ -52,7 +52,8 @@ bool IsNumericFieldType(FieldType type) {
 
 FieldType FieldTypeFromDeclared(const QString& declaredType) {
   QString t = declaredType.trimmed().toUpper();
-  t.remove(QRegularExpression(QStringLiteral("\\s*\\(.*$")));  // VARCHAR(50), NUMERIC(10,2)
+  static const QRegularExpression size(QStringLiteral("\\s*\\(.*$"));
+  t.remove(size);  // VARCHAR(50), NUMERIC(10,2)
   if (t.isEmpty()) return FieldType::Unknown;
   static const QList<std::pair<QStringList, FieldType>> table{
       {{QStringLiteral("SMALLINT"), QStringLiteral("SHORT"), QStringLiteral("INTEGER16")}, FieldType::Integer},

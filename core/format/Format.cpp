@@ -1,6 +1,7 @@
 #include "core/format/Format.h"
 
 #include <QLocale>
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 #include <vector>
@@ -221,17 +222,30 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& pict
 
 // A picture with date letters and no digit placeholders, applied to a number, reads the
 // number as Basic's date serial (days since 30 December 1899).
-bool isDatePicture(const QString& picture) {
+bool classifyDatePicture(const QString& picture) {
   static const QRegularExpression dateLetters(QStringLiteral("[dmyhnswqc]"), QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression digits(QStringLiteral("[0#]"));
+  static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|\\\\."));
   static const QStringList names{QStringLiteral("general date"), QStringLiteral("long date"),
                                  QStringLiteral("medium date"), QStringLiteral("short date"),
                                  QStringLiteral("long time"), QStringLiteral("medium time"),
                                  QStringLiteral("short time")};
   if (names.contains(picture.toLower())) return true;
   QString bare = picture;
-  bare.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"|\\\\.")));
+  bare.remove(quoted);
   return bare.contains(dateLetters) && !bare.contains(digits);
+}
+
+// A program uses a few dozen pictures over and over (every cell of a grid, every value of a
+// report, every step of a hydraulics search): each is classified once per thread.
+bool isDatePicture(const QString& picture) {
+  thread_local QHash<QString, bool> known;
+  const auto it = known.constFind(picture);
+  if (it != known.cend()) return *it;
+  if (known.size() > 4096) known.clear();  // pictures built from data: keep the memory bounded
+  const bool date = classifyDatePicture(picture);
+  known.insert(picture, date);
+  return date;
 }
 
 QString formatNumber(double value, int significant, const QString& picture) {
