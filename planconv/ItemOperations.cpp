@@ -91,6 +91,10 @@ TreeNode* ItemOperations::AddItemNode(ItemKind kind, const QString& text, qint32
   return tree_.NodeAdd(nullptr, Relation::Last, KeyOf(kind, id), text, props);
 }
 
+void ItemOperations::RemoveRecord(ItemKind kind, qint32 id) {
+  storeStep([&] { store_.Delete(kind, id, 0); });
+}
+
 bool ItemOperations::DeleteItem(TreeNode* node) {
   if (!node || cTreeView::IsRootNode(node)) return false;
   TreeNode* parent = node->parent();

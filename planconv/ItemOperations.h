@@ -30,6 +30,9 @@ class ItemOperations {
   // refused text, a store that cannot be written: its message is shown).
   qint32 AddItemRecord(ItemKind kind, TreeNode* parent, const QString& text);
   TreeNode* AddItemNode(ItemKind kind, const QString& text, qint32 id, TreeNode* parent);
+  // Takes back a record just inserted whose node could not be added (its key was taken by
+  // a node of the planning tree), so that store and tree stay alike.
+  void RemoveRecord(ItemKind kind, qint32 id);
   // A top-level node is never deleted; the node's children go to its parent first.
   bool DeleteItem(TreeNode* node);
   // A product destination is replaced by its group (in `dest` too).

@@ -76,7 +76,10 @@ void NodeActionEngine::add() {
       failed = true;  // the parent picked is gone
     } else if (const qint32 id = ops_.AddItemRecord(kind, parent, text)) {
       added = ops_.AddItemNode(kind, text, id, parent);
-      if (!added) failed = true;
+      if (!added) {
+        ops_.RemoveRecord(kind, id);
+        failed = true;
+      }
     }
   } else {
     bool duplicate = false;
@@ -88,7 +91,10 @@ void NodeActionEngine::add() {
       return message(QStringLiteral("Product requires a Parent Node."), title, Focus::Tree);
     if (const qint32 id = ops_.AddItemRecord(ItemKind::Group, nullptr, text)) {
       added = ops_.AddItemNode(ItemKind::Group, text, id, nullptr);
-      if (!added) failed = true;
+      if (!added) {
+        ops_.RemoveRecord(ItemKind::Group, id);
+        failed = true;
+      }
     }
   }
   if (failed) {
@@ -137,7 +143,11 @@ void NodeActionEngine::copy() {
   cBenchmark watch;
   watch.Start();
   TreeNode* source = PickedNode();
-  const bool copied = source && TargetNode() && tree_.NodeCopy(TargetNode(), source, children);
+  TreeNode* target = TargetNode();
+  // A product destination stands for its group, which takes the copy.
+  if (target && ItemOperations::IsItemNode(target) && ItemOperations::KindOf(target) == ItemKind::Product)
+    target = target->parent();
+  const bool copied = source && target && tree_.NodeCopy(target, source, children);
   if (!copied) {
     message(QStringLiteral("Unable to copy the selected node."), title, Focus::FirstEntry);
     if (w) w->setVisible(true);
@@ -166,8 +176,10 @@ void NodeActionEngine::CopyNode(TreeNode* dest, TreeNode* src) {
   Dialog.Text0 = src->text(0);
   TreeNode* node = nullptr;
   if (const auto kind = ItemOperations::KindOf(src); kind && ItemOperations::IsItemNode(src)) {
-    if (const qint32 id = ops_.AddItemRecord(*kind, dest, src->text(0)))
+    if (const qint32 id = ops_.AddItemRecord(*kind, dest, src->text(0))) {
       node = ops_.AddItemNode(*kind, src->text(0), id, dest);
+      if (!node) ops_.RemoveRecord(*kind, id);
+    }
   }
   if (!node) {
     tree_.CancelCopy(true);

@@ -247,33 +247,24 @@ void cTreeView::Redraw(bool enabled) {
   if (tree_) tree_->setUpdatesEnabled(enabled);
 }
 
-void cTreeView::CollapseAll() {
+void cTreeView::CollapseAll() { setAllExpanded(false); }
+void cTreeView::ExpandAll() { setAllExpanded(true); }
+
+void cTreeView::setAllExpanded(bool expanded) {
   Redraw(false);
   for (TreeNode* n : nodes())
-    if (n->childCount() > 0) n->setExpanded(false);
+    if (n->childCount() > 0) n->setExpanded(expanded);
   Redraw(true);
 }
 
-void cTreeView::ExpandAll() {
-  Redraw(false);
-  for (TreeNode* n : nodes())
-    if (n->childCount() > 0) n->setExpanded(true);
-  Redraw(true);
-}
+void cTreeView::CollapseChildNodes(TreeNode* node) { setBranchExpanded(node, false); }
+void cTreeView::ExpandChildNodes(TreeNode* node) { setBranchExpanded(node, true); }
 
-void cTreeView::CollapseChildNodes(TreeNode* node) {
+void cTreeView::setBranchExpanded(TreeNode* node, bool expanded) {
   if (!node) return;
   Redraw(false);
-  node->setExpanded(false);
-  for (int i = 0; i < node->childCount(); ++i) CollapseChildNodes(node->child(i));
-  Redraw(true);
-}
-
-void cTreeView::ExpandChildNodes(TreeNode* node) {
-  if (!node) return;
-  Redraw(false);
-  node->setExpanded(true);
-  for (int i = 0; i < node->childCount(); ++i) ExpandChildNodes(node->child(i));
+  node->setExpanded(expanded);
+  for (int i = 0; i < node->childCount(); ++i) setBranchExpanded(node->child(i), expanded);
   Redraw(true);
 }
 

@@ -154,6 +154,8 @@ class cTreeView : public QObject {
 
  private:
   bool copyBranch(TreeNode* dest, TreeNode* src, bool includeChildren);
+  void setAllExpanded(bool expanded);
+  void setBranchExpanded(TreeNode* node, bool expanded);
   TreeNode* NodeRowsBelow(int k) const;
   TreeNode* NodeRowsAbove(int k) const;
   void setDropHighlight(TreeNode* node);

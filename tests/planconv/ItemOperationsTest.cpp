@@ -107,6 +107,19 @@ TEST_F(ItemTest, AddGivesNewIdsAndNodesOfTheirKind) {
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 }
 
+TEST_F(ItemTest, AnItemWhoseKeyAPlanningNodeHoldsIsTakenBack) {
+  // A company of the planning tree holds the key the new group would get.
+  tree_.NodeAdd(nullptr, QStringLiteral("N1"), QStringLiteral("Acme"));
+  run(0, QStringLiteral("Motors"));
+  EXPECT_EQ(lastMessage(), QStringLiteral("Add Node | Error adding node."));
+  EXPECT_EQ(engine_.Dialog.FocusTo, NodeDialog::Focus::FirstEntry);
+  EXPECT_TRUE(store_.Groups().empty());
+  EXPECT_EQ(tree_.find(QStringLiteral("N1"))->text(0), QStringLiteral("Acme"));
+  // The planning node is no record of the store: a rename changes the tree alone.
+  EXPECT_TRUE(ops_.RenameItem(tree_.find(QStringLiteral("N1")), QStringLiteral("Acme Drilling")));
+  EXPECT_TRUE(store_.Groups().empty());
+}
+
 TEST_F(ItemTest, TheEngineSaysWhatIsMissingInEachAction) {
   addGroup(QStringLiteral("Motors"));
   const struct {
@@ -255,6 +268,14 @@ TEST_F(ItemTest, CopyWithChildrenMakesNewRecordsAndShowsTheCopy) {
   EXPECT_TRUE(engine_.CopyRootKey.isEmpty());
   EXPECT_EQ(times_.size(), 1);
 
+  // Onto a product: into that product's group.
+  TreeNode* bit = kit->child(0);
+  engine_.setPickedNode(bit);
+  engine_.setTargetNode(copy->child(1));
+  run(3, QStringLiteral("Bit"), QStringLiteral("Bit"), false);
+  EXPECT_EQ(childKeys(copy), (QStringList{"P7", "P8", "P9"}));
+
+  engine_.setPickedNode(kit);
   engine_.setTargetNode(kit);
   run(3, QStringLiteral("Kit"), QStringLiteral("Kit"), true);
   EXPECT_EQ(lastMessage(), QStringLiteral("Copy Node | Unable to copy the selected node."));

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -131,4 +132,45 @@ TEST_F(PlanWindowTest, TheTreeviewMenuRenamesInPlaceAndMovesByDragWithoutWriting
   if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/tessik-tree-editing.png"));
   w.close();
   EXPECT_EQ(QCryptographicHash::hash(kelvane::test::ReadAll(database_), QCryptographicHash::Sha256), before);
+}
+
+TEST_F(PlanWindowTest, TheHiddenNodeEditorFillsItsEntriesFromNodeClicksAndAddsToTheItemStore) {
+  fTestTree w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  // A group at the top level.
+  w.DialogButton(0);
+  w.txtDialog(0)->setText(QStringLiteral("Spares"));
+  w.DialogButton(5);
+  TreeNode* spares = w.tree().find(QStringLiteral("N1"));
+  ASSERT_TRUE(spares);
+  EXPECT_EQ(spares->text(0), QStringLiteral("Spares"));
+  EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("[Added]"));
+
+  // A product under it: the parent is picked by clicking its node while the second box is in use.
+  w.DialogButton(0);
+  w.txtDialog(0)->setText(QStringLiteral("Bit 8-1/2"));
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(w.txtDialog(1), &focusIn);
+  emit w.tree().Selected(spares);
+  EXPECT_EQ(w.txtDialog(1)->text(), QStringLiteral("Spares"));
+  w.chkDialog(3)->setChecked(true);
+  w.DialogButton(5);
+  ASSERT_EQ(spares->childCount(), 1);
+  EXPECT_EQ(cTreeView::key(spares->child(0)), QStringLiteral("P2"));
+
+  // Once "Go" has had the focus, clicks change no box.
+  QFocusEvent buttonFocus(QEvent::FocusIn, Qt::TabFocusReason);
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Go")) QApplication::sendEvent(b, &buttonFocus);
+  emit w.tree().Selected(w.tree().find(QStringLiteral("N7")));  // "Acme"
+  EXPECT_EQ(w.txtDialog(1)->text(), QStringLiteral("Spares"));
+
+  // The search finds the product in the store again.
+  w.txtFind()->setText(QStringLiteral("8-1/2"));
+  w.items().FindKind = ItemKind::Product;
+  w.FindButton(0);
+  EXPECT_EQ(w.tvwDialog()->currentItem(), spares->child(0));
+  w.FindButton(1);
+  EXPECT_EQ(platform::Dialogs::history().last().text, QStringLiteral("No further records found."));
 }
