@@ -4,6 +4,7 @@
 //
 //   bench_jobs --benchmark_filter=StartWindowShown
 //   bench_jobs --benchmark_filter=ExpandJob
+//   bench_jobs --benchmark_filter=DeleteJob   (goal: a job of 20,000 activity rows in under a second)
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "jobs/deletion/JobDeletion.h"
 #include "jobs/startwindow/Form6.h"
 #include "jobs/startwindow/JobTree.h"
 
@@ -109,6 +111,30 @@ void BM_ExpandJobOf200Days(benchmark::State& state) {
   tree.setDatabase(QSqlDatabase());
 }
 BENCHMARK(BM_ExpandJobOf200Days)->Unit(benchmark::kMicrosecond);
+
+// A job of 20,000 activity rows beside 50 other jobs, deleted whole (one transaction).
+void BM_DeleteJobOf20000ActivityRows(benchmark::State& state) {
+  BenchInstall install(50, 5, 10);
+  QSqlDatabase db = db::Open(install.path());
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      db::Transaction t(db);
+      db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company) VALUES ('BIG', 'Company 0')");
+      QSqlQuery add(db);
+      add.prepare("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES ('BIG', ?, ?, 1)");
+      for (int i = 0; i < 20000; ++i) {
+        add.addBindValue(QDate(2024, 1, 1).addDays(i / 96).toString(Qt::ISODate));
+        add.addBindValue(QStringLiteral("%1:%2").arg(i % 96 / 4, 2, 10, QChar('0')).arg(i % 4 * 15, 2, 10, QChar('0')));
+        add.exec();
+      }
+      t.commit();
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(jobs::DeleteJob(db, QStringLiteral("BIG")));
+  }
+}
+BENCHMARK(BM_DeleteJobOf20000ActivityRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

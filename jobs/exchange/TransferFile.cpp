@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "core/db/Database.h"
+#include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/DatabaseLinks.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
@@ -294,6 +295,9 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
       // job is never left half replaced. A table the file lacks (an older version) keeps
       // the stored rows and is named in the message.
       db::Transaction t(db);
+      // Rows left by a job whose record was deleted would stand beside the loaded ones (and
+      // double its hours and items): a job without its record is removed whole first.
+      if (!stored) jobs::DeleteJob(db, id);
       for (const TravellingTable& table : TransferTables()) {
         if (!HasTable(db, kAlias, table.name)) {
           result.failures << table.copyLabel + QStringLiteral(" no such table: ") + table.name;

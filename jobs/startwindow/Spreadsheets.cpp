@@ -6,6 +6,7 @@
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
+#include "jobs/deletion/JobDeletion.h"
 #include "ui/window/KeyFilters.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
@@ -243,16 +244,58 @@ void Spreadsheets::connectJobGrids() {
   jobs->events.dblClick = [this](int column) { SortJobs(column); };
   jobs->events.beforeDelete = [this, jobs](bool& cancel, bool& showPrompt) {
     showPrompt = false;
-    if (bhaView_) return;
+    // The rows go through the deletion of whole jobs and BHAs, not the grid's own row delete.
+    cancel = true;
+    if (bhaView_) {
+      deleteSelectedBHAs();
+      return;
+    }
     const platform::Answer a = platform::MsgBox(
         QStringLiteral("You are about to delete %1 JOB").arg(jobs->selectedRowCount()), platform::Buttons::YesNo,
         platform::Icon::Exclamation, QString(), 2);
-    cancel = a != platform::Answer::Yes;
+    if (a == platform::Answer::Yes) deleteSelectedJobs();
   };
   jobs->events.afterUpdate = [this] {
     if (!bhaView_ && refillTree) refillTree();
   };
   grids_[1]->events.beforeDelete = [](bool&, bool& showPrompt) { showPrompt = false; };
+}
+
+void Spreadsheets::deleteSelectedJobs() {
+  grid::DataGrid* g = grids_[0];
+  const int key = qMax(0, g->columnIndex(QStringLiteral("Job ID")));
+  QStringList ids;
+  for (int row : g->selectedRows()) ids << g->cellAt(row, key).toString();
+  try {
+    DeleteJobs(db_, ids);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(DeletionFailedMessage(ids.size() == 1 ? QStringLiteral("The job ") + ids.first()
+                                                           : QStringLiteral("The %1 jobs").arg(ids.size()),
+                                           e.message()),
+                     platform::Buttons::OK, platform::Icon::Exclamation);
+    return;
+  }
+  if (ids.contains(session_.context.CurrentJobID, Qt::CaseInsensitive)) session_.context.CurrentJobID.clear();
+  g->refresh();
+  if (refillTree) refillTree();
+}
+
+void Spreadsheets::deleteSelectedBHAs() {
+  grid::DataGrid* g = grids_[0];
+  const int job = qMax(0, g->columnIndex(QStringLiteral("Job no ID")));
+  const int bha = g->columnIndex(QStringLiteral("BHA #"));
+  if (bha < 0) return;
+  const QVector<int> rows = g->selectedRows();
+  try {
+    db::Transaction t(db_);
+    for (int row : rows) DeleteBHA(db_, g->cellAt(row, job).toString(), g->cellAt(row, bha).toInt());
+    t.commit();
+  } catch (const db::DbError& e) {
+    platform::MsgBox(DeletionFailedMessage(QStringLiteral("The BHA"), e.message()), platform::Buttons::OK,
+                     platform::Icon::Exclamation);
+    return;
+  }
+  g->refresh();
 }
 
 // ---- the inventory -------------------------------------------------------------------------

@@ -126,6 +126,9 @@ class Spreadsheets {
  private:
   void bindView(int index, const SheetSource& source);
   void connectJobGrids();
+  // The jobs (or BHAs) selected in the jobs grid, deleted whole.
+  void deleteSelectedJobs();
+  void deleteSelectedBHAs();
   void connectInventory();
   void inventoryColumnEntered();
   void inventoryDblClick(int column);

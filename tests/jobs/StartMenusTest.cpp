@@ -328,4 +328,44 @@ TEST_F(SpreadsheetWindowTest, JobDayBHAAndInventoryViews) {
   EXPECT_FALSE(w.Command2[3]->isVisibleTo(&w));
 }
 
+
+// Deleting a job in the jobs spreadsheet takes every row of the job, after the question.
+TEST_F(SpreadsheetWindowTest, DeletingAJobRowDeletesTheWholeJob) {
+  makeDatabase(kCopyFixture);
+  setting("JOBID", "A");
+  jobs::Form6& w = load();
+  w.mnuJobView->trigger();
+  grid::DataGrid* g = w.TDBGrid1[0];
+  ASSERT_EQ(g->recordCount(), 2);
+  const auto rowsOf = [](const QString& id) {
+    QList<qint64> n;
+    QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+    for (const char* t : {"tblJOB", "tblBHAINFO", "tblBHAitems", "TBLJOBINVENTORY"})
+      n << db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                              .arg(QString::fromLatin1(t), db::QuoteIdentifier(schema::JobKey(QString::fromLatin1(t)))),
+                      {id})
+               .toLongLong();
+    return n;
+  };
+  const QList<qint64> other = rowsOf("O'B");
+  const int row = g->cellAt(0, 0).toString() == "A" ? 0 : 1;
+
+  // No keeps the job.
+  platform::Dialogs::script({"No"});
+  g->selectRows({row});
+  g->deleteSelectedRows();
+  EXPECT_EQ(rowsOf("A"), (QList<qint64>{1, 2, 2, 3}));
+
+  platform::Dialogs::script({"Yes"});
+  platform::Dialogs::clearHistory();
+  g->selectRows({row});
+  g->deleteSelectedRows();
+  EXPECT_EQ(messages(), QStringList{"You are about to delete 1 JOB"});
+  EXPECT_EQ(rowsOf("A"), (QList<qint64>{0, 0, 0, 0}));
+  EXPECT_EQ(rowsOf("O'B"), other);
+  EXPECT_EQ(g->recordCount(), 1);
+  // The deleted job was the current one: it is current no longer.
+  EXPECT_NE(session().context.CurrentJobID, "A");
+}
+
 }  // namespace

@@ -525,15 +525,19 @@ bool DataGrid::setBookmark(const data::Bookmark& bookmark) {
   return r >= 0 && setRow(r);
 }
 
-int DataGrid::selectedRowCount() const {
+QVector<int> DataGrid::selectedRows() const {
   QSet<int> rows;
   for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())
     if (i.row() < recordCount()) rows.insert(i.row());
   for (const QModelIndex& i : view_->selectionModel()->selectedRows())
     if (i.row() < recordCount()) rows.insert(i.row());
-  if (rows.isEmpty() && row() >= 0 && row() < recordCount()) return 1;
-  return rows.size();
+  if (rows.isEmpty() && row() >= 0 && row() < recordCount()) rows.insert(row());
+  QVector<int> sorted(rows.begin(), rows.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
 }
+
+int DataGrid::selectedRowCount() const { return static_cast<int>(selectedRows().size()); }
 
 void DataGrid::selectRows(const QVector<int>& rows) {
   view_->selectionModel()->clearSelection();

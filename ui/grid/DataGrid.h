@@ -139,6 +139,8 @@ class DataGrid : public QFrame {
   data::Bookmark bookmark() const;
   bool setBookmark(const data::Bookmark& bookmark);
   int selectedRowCount() const;
+  // The selected rows in order (the current row when none is selected).
+  QVector<int> selectedRows() const;
   void selectRows(const QVector<int>& rows);
 
   // ---- cells (by column name or index); the current row unless a row is given

@@ -1,0 +1,108 @@
+#include "jobs/deletion/JobDeletion.h"
+
+#include <QSqlQuery>
+
+#include "core/db/Database.h"
+#include "core/schema/Schema.h"
+
+namespace kelvane::jobs {
+namespace {
+
+// Only the job database's own tables: a file attached beside it (a transfer file being
+// loaded) is never touched.
+bool inMain(const QSqlDatabase& db, const QString& table) {
+  return db::Scalar(db,
+                    QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? "
+                                   "COLLATE NOCASE"),
+                    {table})
+             .toInt() > 0;
+}
+
+qint64 exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  QSqlQuery q = db::Exec(db, sql, values);
+  return qMax(0, q.numRowsAffected());
+}
+
+}  // namespace
+
+const QStringList& JobKeyedTables() {
+  static const QStringList tables = [] {
+    QStringList names;
+    for (const schema::Table& t : schema::Tables())
+      if (t.kind == schema::TableKind::Job && !t.jobKey.isEmpty()) names << t.name;
+    return names;
+  }();
+  return tables;
+}
+
+const QList<BHATable>& BHAKeyedTables() {
+  static const QList<BHATable> tables = [] {
+    QList<BHATable> list;
+    for (const QString& name : JobKeyedTables()) {
+      if (!name.startsWith(QLatin1String("tblBHA"), Qt::CaseInsensitive)) continue;
+      const schema::Table& t = schema::GetTable(name);
+      for (const char* column : {"BHA #", "BHA#"})
+        if (const schema::Column* c = t.find(QString::fromLatin1(column))) {
+          list << BHATable{t.name, c->name};
+          break;
+        }
+    }
+    return list;
+  }();
+  return tables;
+}
+
+namespace {
+
+// Runs a deletion; a failure comes out in words (a database held by another program says
+// so rather than the engine's "database is locked").
+template <typename Work>
+qint64 inWords(Work work) {
+  try {
+    return work();
+  } catch (const db::DbError& e) {
+    throw db::DbError(db::DescribeSqlError(e.message()), e.statement());
+  }
+}
+
+}  // namespace
+
+qint64 DeleteJobs(const QSqlDatabase& db, const QStringList& jobIds) {
+  return inWords([&] {
+    qint64 deleted = 0;
+    db::Transaction t(db);
+    for (const QString& table : JobKeyedTables()) {
+      if (!inMain(db, table)) continue;
+      const QString sql = QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?")
+                              .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table)));
+      for (const QString& id : jobIds) deleted += exec(db, sql, {id});
+    }
+    t.commit();
+    return deleted;
+  });
+}
+
+qint64 DeleteJob(const QSqlDatabase& db, const QString& jobId) { return DeleteJobs(db, {jobId}); }
+
+qint64 DeleteBHA(const QSqlDatabase& db, const QString& jobId, int bhaNumber) {
+  return inWords([&] {
+    qint64 deleted = 0;
+    db::Transaction t(db);
+    for (const BHATable& table : BHAKeyedTables()) {
+      if (!inMain(db, table.name)) continue;
+      deleted += exec(db,
+                      QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? AND %3 = ?")
+                          .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(schema::JobKey(table.name)),
+                               db::QuoteIdentifier(table.bhaColumn)),
+                      {jobId, bhaNumber});
+    }
+    t.commit();
+    return deleted;
+  });
+}
+
+QString DeletionFailedMessage(const QString& what, const QString& why) {
+  return QStringLiteral("%1 could not be deleted; nothing of it was deleted.\n%2").arg(what, why);
+}
+
+}  // namespace kelvane::jobs
