@@ -21,6 +21,9 @@ void CommonReport::StartOrientation(Orientation wanted, bool saveFirst) {
 void CommonReport::SetPageFrame() {
   pageBorder.enabled = true;
   pageBorder.width = 30;
+  // Text laid at the margins (columns at the left edge, headings at the top) keeps a clear
+  // gap to the line.
+  pageBorder.gap = 60;
   pageBorder.color = Qt::black;
   pageBorder.style = Qt::SolidLine;
 }

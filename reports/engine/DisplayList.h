@@ -118,6 +118,9 @@ class Page {
   Orientation orientation() const {
     return width_ > height_ ? Orientation::Landscape : Orientation::Portrait;
   }
+  // The paper less the report's margins; invalid for a page no report laid out.
+  QRect printArea() const { return printArea_; }
+  void setPrintArea(const QRect& area) { printArea_ = area; }
 
   QVector<DisplayItem>& items() { return items_; }
   const QVector<DisplayItem>& items() const { return items_; }
@@ -137,6 +140,7 @@ class Page {
  private:
   int width_ = kLetterWidth;
   int height_ = kLetterHeight;
+  QRect printArea_;
   QVector<DisplayItem> items_;
   QVector<TocMark> toc_;
 };

@@ -218,6 +218,7 @@ class ReportRun {
   void emitPart(Section& section, const Instance& inst, int from, int to, int atY);
 
   void beginPage();
+  QRect marginRect() const;  // the paper less the margins, in page twips
   void endPage();
   void newPage();
   int bodyBottom() const;
@@ -726,6 +727,12 @@ void ReportRun::emitPart(Section& section, const Instance& inst, int from, int t
     if (placedIndex.contains(ref.item)) late_.push_back({page_, placedIndex.value(ref.item), ref.field});
 }
 
+QRect ReportRun::marginRect() const {
+  const auto& s = r_.pageSettings;
+  return QRect(s.leftMargin, s.topMargin, r_.paperWidth() - s.leftMargin - s.rightMargin,
+               r_.paperHeight() - s.topMargin - s.bottomMargin);
+}
+
 void ReportRun::beginPage() {
   if (r_.document_->count() >= kMaxPages)
     throw ReportError(QStringLiteral("The report %1 runs beyond %2 pages.").arg(r_.name()).arg(kMaxPages));
@@ -735,6 +742,7 @@ void ReportRun::beginPage() {
   for (auto& slot : slots_) slot.page.reset();
   r_.PageStart();
   page_->setSize(r_.paperWidth(), r_.paperHeight());  // PageStart may have turned the page
+  page_->setPrintArea(marginRect());
   y_ = r_.pageSettings.topMargin;
   Section* footer = r_.pageFooter();
   footerReserve_ = (footer && footer->visible) ? footer->height : 0;
@@ -745,13 +753,13 @@ void ReportRun::beginPage() {
 
 void ReportRun::endPage() {
   if (Section* footer = r_.pageFooter()) printSection(*footer);
-  if (r_.pageBorder.enabled) {
-    const auto& s = r_.pageSettings;
-    const QRect frame(s.leftMargin, s.topMargin, r_.paperWidth() - s.leftMargin - s.rightMargin,
-                      r_.paperHeight() - s.topMargin - s.bottomMargin);
-    page_->add(DisplayItem::Box(frame, QColor(), r_.pageBorder.color, r_.pageBorder.width, r_.pageBorder.style)
+  // Sections may have changed the margins while the page was laid out.
+  page_->setPrintArea(marginRect());
+  if (r_.pageBorder.enabled)
+    page_->add(DisplayItem::Box(marginRect().adjusted(-r_.pageBorder.gap, -r_.pageBorder.gap, r_.pageBorder.gap,
+                                                      r_.pageBorder.gap),
+                                QColor(), r_.pageBorder.color, r_.pageBorder.width, r_.pageBorder.style)
                    .named(QStringLiteral("PageBorder")));
-  }
   // Page totals shown before the page's rows were known.
   for (auto& late : late_) {
     if (late.page != page_ || late.field->summaryType != SummaryType::PageTotal) continue;

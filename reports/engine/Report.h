@@ -46,10 +46,12 @@ struct PageSettings {
   int pageHeight() const { return orientation == Orientation::Landscape ? paperWidth : paperHeight; }
 };
 
-// The frame drawn around the margin rectangle of every page once switched on.
+// The frame drawn around the margin rectangle of every page once switched on, `gap` twips
+// outside it so that text laid at the margins keeps clear of the line.
 struct PageBorder {
   bool enabled = false;
   int width = 30;
+  int gap = 0;
   QColor color = Qt::black;
   Qt::PenStyle style = Qt::SolidLine;
 };
