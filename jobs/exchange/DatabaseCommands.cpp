@@ -86,8 +86,18 @@ bool RestoreJobDatabase(QWidget* parent, Session& s) {
            Buttons::OK, Icon::None, QString(), 1, parent);
     return false;
   }
-  TransferDatabase(backup, s.context.JobDatabasePath, false);
+  const TransferResult result = TransferDatabase(backup, s.context.JobDatabasePath, false);
+  if (result.done) MsgBox(RestoreReport(backup, result.added), Buttons::OK, Icon::Information, QString(), 1, parent);
   return true;
+}
+
+QString RestoreReport(const QString& backup, const QList<QPair<QString, qint64>>& added) {
+  if (added.isEmpty())
+    return QStringLiteral("Nothing was restored: the job database already holds every row of %1.").arg(backup);
+  QString text = QStringLiteral("Restored from %1:").arg(backup);
+  for (const auto& [what, rows] : added)
+    text += QStringLiteral("\n%1: %2 %3").arg(what).arg(rows).arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+  return text;
 }
 
 QStringList MissingCriticalTables(const QStringList& tablesPresent) {

@@ -3,6 +3,8 @@
 // BACKUP.mdb beside the program, its restore, the choice of another job database and the
 // replacement of the lookup tables from the fixes database.
 
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -22,9 +24,12 @@ inline const QString kFixesFile = QStringLiteral("TBKFIXES.MDB");
 // window does); without keepPrevious it is simply replaced. True when the backup was written.
 bool BackupJobDatabase(bool keepPrevious, QWidget* parent = nullptr, Session& s = session(), bool ask = true);
 
-// The restore from BACKUP.mdb into the job database. True when it ran (the job tree is then
+// The restore from BACKUP.mdb into the job database: the rows the job database lacks, in one
+// transaction, then what was restored is said. True when it ran (the job tree is then
 // refilled); false when there is no backup.
 bool RestoreJobDatabase(QWidget* parent = nullptr, Session& s = session());
+// What a restore says: the rows added per table, or that nothing was missing.
+QString RestoreReport(const QString& backup, const QList<QPair<QString, qint64>>& added);
 
 // The tables of a complete job database (the registry) that a database lacks; names
 // beginning with MSYS or Q never count as missing.

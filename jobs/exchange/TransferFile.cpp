@@ -253,7 +253,8 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
   try {
     AttachedDatabase file(db, source);
     if (!HasTable(db, kAlias, QStringLiteral("tblJOB")))
-      return refuse(result, QStringLiteral("%1 is not a job transfer file.").arg(source));
+      return refuse(result, s ? QStringLiteral("%1 is not a job transfer file.").arg(source)
+                              : QStringLiteral("%1 holds no job data. Nothing was restored.").arg(source));
 
     QString id;
     if (s) {
@@ -322,6 +323,11 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
       }
       t.commit();
     } else {
+      // Backups are written by this system alone: another program's file that happens to have
+      // a job table would add rows nobody can vouch for.
+      if (db::Scalar(db, QStringLiteral("PRAGMA %1.application_id").arg(kAlias)).toInt() != db::kApplicationId)
+        return refuse(result, QStringLiteral("%1 is not a backup of a job database of this system. Nothing was restored.")
+                                  .arg(source));
       db::Transaction t(db);
       for (const TravellingTable& table : TransferTables()) {
         db::Savepoint step(db);
@@ -329,12 +335,18 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
           const QStringList columns = SharedColumns(db, table.name);
           const QString name = db::QuoteIdentifier(table.name);
           const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
+          QStringList match;
+          for (const QString& c : RestoreKey(table.name))
+            if (columns.contains(c, Qt::CaseInsensitive)) match << QStringLiteral("m.%1 IS s.%1").arg(db::QuoteIdentifier(c));
+          if (match.isEmpty()) match << QStringLiteral("m.%1 IS s.%1").arg(key);
           QString sql = QStringLiteral(
                             "INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s WHERE NOT EXISTS "
-                            "(SELECT 1 FROM main.%1 AS m WHERE m.%5 IS s.%5)")
-                            .arg(name, QuotedList(columns), QuotedList(columns, QStringLiteral("s.")), kAlias, key);
+                            "(SELECT 1 FROM main.%1 AS m WHERE %5)")
+                            .arg(name, QuotedList(columns), QuotedList(columns, QStringLiteral("s.")), kAlias,
+                                 match.join(QStringLiteral(" AND ")));
           if (table.onlyListedJobs) sql += QStringLiteral(" AND s.%1 IN (SELECT [Job ID] FROM %2.[tblJOB])").arg(key, kAlias);
-          db::Exec(db, sql);
+          QSqlQuery added = db::Exec(db, sql);
+          if (added.numRowsAffected() > 0) result.added << qMakePair(table.caption, qint64(added.numRowsAffected()));
           step.release();
         } catch (const db::DbError& e) {
           result.failures << table.wholeLabel + QLatin1Char(' ') + firstLine(e);
@@ -360,6 +372,19 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
 QString savePathFolder() { return ReadINI(kSettingsFile, kPathNames, kSavePath); }
 
 }  // namespace
+
+QStringList RestoreKey(const QString& table) {
+  const schema::Table* t = schema::FindTable(table);
+  if (!t) return {};
+  if (!t->uniqueKey.isEmpty()) return t->uniqueKey;
+  // Without a unique key the first look-up index names the rows' owner and, as its last
+  // column, the row within it (a day's activity by start time, a BHA's items by number): the
+  // owner is what a restore compares.
+  if (t->indexes.isEmpty()) return {t->jobKey};
+  QStringList owner = t->indexes.first();
+  if (owner.size() >= 3) owner.removeLast();
+  return owner;
+}
 
 const QList<TravellingTable>& TransferTables() {
   static const QList<TravellingTable> tables = {

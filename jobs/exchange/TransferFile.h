@@ -9,6 +9,8 @@
 // loading only reads the transfer file.
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,7 @@ struct TransferResult {
   bool declined = false;   // the overwrite question was answered No
   QString jobId;           // loading: the job of the file
   QStringList failures;    // one line per table that failed (the others were copied)
+  QList<QPair<QString, qint64>> added;  // appending a backup: rows added, by what the table holds
   QString error;           // why nothing was done (already shown to the user)
 };
 
@@ -49,9 +52,17 @@ TransferResult CopyJobData(const QString& source, const QString& target, bool cr
 
 // The same over whole tables: every row of the fifteen tables of the database at `source`
 // into a new file at `target` (create), or the rows of the file at `source` appended to the
-// database at `target`. Appending keeps what is stored: a table receives a job's rows only
-// when it holds none of that job yet, so a restore repeated adds nothing.
+// database at `target`, in one transaction. Appending keeps what is stored and adds the rows
+// it lacks by their RestoreKey (a deleted BHA or day of a job that still has other rows comes
+// back), so a restore repeated adds nothing.
 TransferResult TransferDatabase(const QString& source, const QString& target, bool create);
+
+// The columns by which appending a backup tells a stored row from a missing one: the table's
+// unique key; for a table without one, the owner of its rows (the job and day of activity
+// rows, the job and BHA of BHA items, the job and curve of survey stations). A backup row is
+// added only when no stored row has the same values there, so nothing is ever doubled and a
+// row edited since the backup does not come back beside its edited version.
+QStringList RestoreKey(const QString& table);
 
 // The name a transfer file is saved under: the chosen name with the extension MDB (a name
 // that already ends in .mdb, in any case, is kept).

@@ -11,6 +11,7 @@
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Files.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/ForeignDatabase.h"
 
 using namespace kelvane;
 using namespace kelvane::exchange;
@@ -131,7 +132,9 @@ TEST_F(DatabaseCommandsTest, RestoreBringsBackMissingJobsAndNeverDoublesRows) {
     SCOPED_TRACE(round);
     Dialogs::clearHistory();
     EXPECT_TRUE(RestoreJobDatabase());
-    EXPECT_TRUE(Dialogs::history().isEmpty()) << Texts().join('\n').toStdString();
+    // What was restored is said; the second time, that nothing was missing.
+    ASSERT_EQ(Texts().size(), 1) << Texts().join('\n').toStdString();
+    EXPECT_EQ(Texts()[0].startsWith("Nothing was restored"), round == 1) << Texts()[0].toStdString();
     EXPECT_EQ(Count(jobDb(), "tblJOB", "LOST"), 1);
     EXPECT_EQ(Count(jobDb(), "tbljobdateitems", "LOST"), 6);
     EXPECT_EQ(Count(jobDb(), "tbljobdateitems", "KEEP"), 4);
@@ -140,6 +143,94 @@ TEST_F(DatabaseCommandsTest, RestoreBringsBackMissingJobsAndNeverDoublesRows) {
     EXPECT_EQ(Count(jobDb(), "TBLJOBINVENTORY", "KEEP"), 1);
     EXPECT_EQ(Count(jobDb(), "tbljobunits", "KEEP"), 1);
   }
+}
+
+// A deleted BHA and a deleted day of a job that keeps other rows come back with their items
+// and activity; a second restore changes no table.
+TEST_F(DatabaseCommandsTest, RestoreBringsBackADeletedBHAAndDayOfAJobThatKeepsOtherRows) {
+  const QString job = "O'Neil #1";
+  AddJob(jobDb(), job, 3, 4);
+  AddJob(jobDb(), "OTHER", 2, 2);
+  db::Exec(jobDb(), "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description) VALUES (?, 2, 2, 'Motor')", {job});
+  ASSERT_TRUE(BackupJobDatabase(true));
+  const auto counts = [this] {
+    QList<qint64> n;
+    for (const TravellingTable& t : TransferTables()) n << CountAll(jobDb(), t.name);
+    return n;
+  };
+  const QList<qint64> full = counts();
+
+  db::Exec(jobDb(), "DELETE FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = 2", {job});
+  db::Exec(jobDb(), "DELETE FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = 2", {job});
+  db::Exec(jobDb(), "DELETE FROM tbljobdate WHERE [Job ID] = ? AND [Date] = '2014-03-02'", {job});
+  db::Exec(jobDb(), "DELETE FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = '2014-03-02'", {job});
+  // An edit since the backup stays as it is and its old version does not come back.
+  db::Exec(jobDb(), "UPDATE tbljobdateitems SET Code = 'SLIDING' WHERE [JOB ID] = 'OTHER'");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Dialogs::clearHistory();
+    ASSERT_TRUE(RestoreJobDatabase());
+    EXPECT_EQ(counts(), full);
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT group_concat(Description, '+') FROM (SELECT Description FROM tblBHAitems "
+                                  "WHERE [Job no ID] = ? AND [BHA #] = 2 ORDER BY [Item No])",
+                         {job})
+                  .toString(),
+              "Bit+Motor");
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT count(*) FROM tbljobdateitems WHERE [JOB ID] = 'OTHER' AND Code = 'SLIDING'")
+                  .toInt(),
+              Count(jobDb(), "tbljobdateitems", "OTHER"));
+    ASSERT_EQ(Texts().size(), 1);
+    if (round == 0) {
+      EXPECT_EQ(Texts()[0], RestoreReport(AppPathFile(kBackupFile), {{"Daily Info", 1}, {"Daily Items", 2},
+                                                                    {"BHA INFO", 1}, {"BHAITEMS", 2}}));
+    } else {
+      EXPECT_TRUE(Texts()[0].startsWith("Nothing was restored")) << Texts()[0].toStdString();
+    }
+  }
+}
+
+// Backups that are not what they should be: another program's file, one without tables, one
+// of an older version lacking fields. Nothing stored is lost and nothing is doubled.
+TEST_F(DatabaseCommandsTest, RestoreFromAForeignEmptyOrOlderBackup) {
+  AddJob(jobDb(), "KEEP", 2, 2);
+  const QString backup = AppPathFile(kBackupFile);
+  const auto total = [this] {
+    qint64 n = 0;
+    for (const TravellingTable& t : TransferTables()) n += CountAll(jobDb(), t.name);
+    return n;
+  };
+  const qint64 stored = total();
+
+  test::MakeForeignDatabase(backup, {"CREATE TABLE tblJOB ([Job ID] TEXT)", "INSERT INTO tblJOB VALUES ('X')"});
+  Dialogs::clearHistory();
+  RestoreJobDatabase();
+  EXPECT_EQ(total(), stored);
+  EXPECT_EQ(Texts(), QStringList{backup + " is not a backup of a job database of this system. Nothing was restored."});
+  QFile::remove(backup);
+
+  // Ours, but without a table.
+  { QSqlDatabase empty = db::Create(backup); }
+  db::Close(backup);
+  Dialogs::clearHistory();
+  RestoreJobDatabase();
+  EXPECT_EQ(total(), stored);
+  EXPECT_EQ(Texts(), QStringList{backup + " holds no job data. Nothing was restored."});
+  QFile::remove(backup);
+
+  // An older version's backup of a job lost since: its fields come back, the missing ones stay empty.
+  AddJob(jobDb(), "LOST", 1, 1);
+  ASSERT_TRUE(BackupJobDatabase(true, nullptr, session(), false));
+  {
+    QSqlDatabase old = open(backup);
+    db::Exec(old, "ALTER TABLE tblJOB DROP COLUMN [Rig Name]");
+  }
+  db::Close(backup);
+  db::Exec(jobDb(), "DELETE FROM tblJOB WHERE [Job ID] = 'LOST'");
+  RestoreJobDatabase();
+  EXPECT_EQ(db::Scalar(jobDb(), "SELECT Company || '/' || ifnull([Rig Name], '-') FROM tblJOB WHERE [Job ID] = 'LOST'")
+                .toString(),
+            "Acme/-");
 }
 
 TEST_F(DatabaseCommandsTest, ChoiceOfTheJobDatabase) {
