@@ -50,6 +50,7 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/startup/About.h"
 #include "ui/translate/TranslateForm.h"
+#include "jobs/upload/UploadWindow.h"
 #include "ui/companions/CompanionWindows.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
@@ -412,7 +413,7 @@ void JobWindow::connectCommands() {
   connect(Command1_1, &QPushButton::clicked, this, [this] { UpdateJobInfo(); });
   connect(SCJ, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
   connect(ISUM, &QAction::triggered, this, [this] {
-    runModalChild([] { jobs::ShowNotAvailable(QStringLiteral("The upload window")); });
+    runModalChild([this] { upload::ShowUploadWindow(this); });
   });
   connect(AJD, &QAction::triggered, this, [this] { exchange::GetJobFile(this); });
   connect(ALTHD, &QAction::triggered, this, [this] { backup(); });

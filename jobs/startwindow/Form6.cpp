@@ -53,6 +53,7 @@
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/ReportViewer.h"
 #include "reports/summary/SummaryTables.h"
+#include "jobs/upload/UploadWindow.h"
 
 namespace kelvane::jobs {
 namespace {
@@ -317,7 +318,7 @@ void Form6::connectCommands() {
   connect(SNJ, &QAction::triggered, this, [jobEditor] { jobEditor(true); });
   connect(Command1[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });
   connect(Command1[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
-  later(SCS, QStringLiteral("The upload window"));
+  connect(SCS, &QAction::triggered, this, [this] { upload::ShowUploadWindow(this); });
   connect(SSCommand1_0, &QPushButton::clicked, this, [this] { GoToSelectedJob(); });
   later(SSCommand3, QStringLiteral("Marking and deleting jobs"));
 

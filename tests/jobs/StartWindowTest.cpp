@@ -363,11 +363,18 @@ TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
   window->mnuTally->trigger();
   EXPECT_EQ(messages(), QStringList{"Select the job number for the Pipe Tally, First"});
 
-  // Windows of later parts of the program say that they are not there yet.
+  // "Send Current JOB# to Internet" opens the upload window over the start window.
   platform::Dialogs::clearHistory();
+  opened.clear();
+  QTimer::singleShot(0, [&opened] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      opened = w->objectName() + "/" + w->windowTitle();
+      w->close();
+    }
+  });
   window->SCS->trigger();
-  ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].contains("not available yet"));
+  EXPECT_EQ(opened, "FrmFTP/Send Job File to Internet");
+  EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 
   // The master asset list opens with its owner, the start window disabled under it; its
   // "Reporting" menu opens the shipping tickets over it. Both are closed as a user would.

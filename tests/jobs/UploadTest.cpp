@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -18,6 +22,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/upload/JobUpload.h"
 #include "jobs/upload/UploadAccount.h"
+#include "jobs/upload/UploadWindow.h"
 #include "tests/jobs/ExchangeFixture.h"
 
 using namespace kelvane;
@@ -410,6 +415,49 @@ TEST_F(Upload, AccountFromTheAccountDatabase) {
     EXPECT_FALSE(ReadUploadAccount(company, why));
     EXPECT_EQ(why, QStringLiteral("No upload account for company \"%1\".").arg(company));
   }
+}
+
+// The window as the user sees it: the job number, the red bar and the byte count moving
+// while the job goes; Cancel while it runs; nothing else to press meanwhile.
+TEST_F(Upload, WindowShowsProgressAndCancels) {
+  AddJob(jobDb(), "J-17", 3, 40);
+  session().context.CurrentJobID = "J-17";
+  WriteINI(kSettingsFile, kUploadSection, kCompanyKey, "Acme Directional");
+  auto server = StartServer(true);
+  WriteAccountFile("Acme Directional", *server);
+
+  UploadWindow window;
+  EXPECT_EQ(window.Label4_1->text(), "J-17");
+  EXPECT_TRUE(window.Label1->isHidden());
+  bool busySeen = false;
+  QObject::connect(&window.upload(), &JobUpload::Progress, [&] {
+    busySeen = busySeen || (!window.Command4->isEnabled() && !window.butClose->isEnabled() && window.cmdCancel->isEnabled());
+  });
+  window.show();
+  window.Command4->click();
+  EXPECT_EQ(window.outcome(), UploadOutcome::Sent) << Messages().join("\n").toStdString();
+  EXPECT_TRUE(busySeen);
+  EXPECT_TRUE(window.Command4->isEnabled());
+  EXPECT_FALSE(window.cmdCancel->isEnabled());
+  const qint64 size = QFileInfo(home_ + "/incoming/J-17.zip").size();
+  EXPECT_EQ(window.Label7->text(), QLocale::c().toString(size) + " bytes sent");
+  EXPECT_EQ(window.Label1->value(), window.Label1->maximum());
+  const QString folder = QFileInfo(test::BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
+  QDir().mkpath(folder);
+  EXPECT_TRUE(window.grab().save(folder + "/FrmFTP.png"));
+
+  // Cancel pressed while the job goes: said so, nothing counts as sent.
+  auto slow = StartServer(false, 64 * 1024);
+  WriteAccountFile("Acme Directional", *slow, true);
+  QFile::remove(home_ + "/incoming/J-17.zip");
+  platform::Dialogs::clearHistory();
+  QObject::connect(&window.upload(), &JobUpload::Progress, [&](qint64 sent) {
+    if (sent > 0 && window.cmdCancel->isEnabled()) window.cmdCancel->click();
+  });
+  window.Command4->click();
+  EXPECT_EQ(window.outcome(), UploadOutcome::Cancelled);
+  EXPECT_TRUE(Messages().contains("The upload was cancelled: the job file was not sent."));
+  EXPECT_FALSE(Messages().contains("File transfered!"));
 }
 
 }  // namespace
