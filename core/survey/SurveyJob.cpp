@@ -53,8 +53,12 @@ struct ActivityRow {
   bool changed = false;
   bool survey = false;  // a survey row: its comment and end depth are written too
   double survMD = 0, inc = 0, azm = 0, dls = 0;
+  double storedSurvMD = 0;  // the row's CP_SurvMD as read
   QString comment;
 };
+
+// How far short of its end depth a row's own survey may lie and still be the row's.
+constexpr double kNearSurvey = 30;
 
 // A number as the field of that column holds it, and that field's value as general text.
 bool IsSingleColumn(const QString& column) {
@@ -153,31 +157,15 @@ void LoadBitToSensor() {
   LoadBitToSensor(s.context.JobDatabasePath, s.context.CurrentJobID, s.BHABitToSensor);
 }
 
-void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const QString& jobId, int bhaNumber,
-                        int selectedCurve, QMap<int, double>& bhaBitToSensor) {
-  const int b = selectedCurve;
-  if (!set.hasCurve(b)) return;
-  set.CalcSurveyCurve(0, b, set.Curves[b].CurveLastStation);
-
-  // Curve 0 becomes the job's working curve; it keeps its own name, type, origin and section.
-  const SurveyCurve& chosen = set.Curves[b];
-  SurveyCurve& work = set.Curves[0];
-  const int last = std::min({static_cast<int>(chosen.CurveLastStation), chosen.capacity() - 1, work.capacity() - 1});
-  if (b != 0) {
-    for (int s = 0; s <= last; ++s) {
-      work.StationMD[s] = chosen.StationMD[s];
-      work.StationInc[s] = chosen.StationInc[s];
-      work.StationAzm[s] = chosen.StationAzm[s];
-    }
-    work.CurveLastStation = static_cast<qint16>(std::max(last, 0));
-  }
-  set.CalcSurveyCurve(0, 0, work.CurveLastStation);
-
-  LoadBitToSensor(databasePath, jobId, bhaBitToSensor);
+int WriteActivitySurveys(SurveyCurveSet& set, int curve, const QString& databasePath, const QString& jobId,
+                         int bhaNumber, const QMap<int, double>& bhaBitToSensor, SurveyRowRule rule) {
+  if (!set.hasCurve(curve)) return 0;
+  const SurveyCurve& chosen = set.Curves[curve];
+  const bool slideSheet = rule == SurveyRowRule::SlideSheet;
 
   QSqlDatabase db = db::Open(databasePath);
   QString sql = QStringLiteral(
-      "SELECT rowid, [Code], [End Depth], [BHA#] FROM [tbljobdateitems] WHERE ([JOB ID] = ?)");
+      "SELECT rowid, [Code], [End Depth], [BHA#], [CP_SurvMD] FROM [tbljobdateitems] WHERE ([JOB ID] = ?)");
   QVariantList values{jobId};
   if (bhaNumber != 0) {
     sql += QStringLiteral(" AND ([BHA#] = ?)");
@@ -193,19 +181,11 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
       r.code = q.value(1).toString();
       r.endDepth = Val(q.value(2));
       r.bha = static_cast<int>(Val(q.value(3)));
+      r.storedSurvMD = Val(q.value(4));
       rows.push_back(r);
     }
   }
-  if (rows.empty()) {
-    if (bhaNumber == 0) {
-      platform::MsgBox(QStringLiteral("There are no Slide records for this JOB"), platform::Buttons::OK,
-                       platform::Icon::Exclamation);
-    } else {
-      platform::MsgBox(QStringLiteral("There are no Slide records available for this BHA"), platform::Buttons::OK,
-                       platform::Icon::Information);
-    }
-    return;
-  }
+  if (rows.empty()) return 0;
 
   const bool singleMD = IsSingleColumn(QStringLiteral("CP_SurvMD"));
   const bool singleInc = IsSingleColumn(QStringLiteral("INC"));
@@ -215,7 +195,7 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
   // station keep the values of the row before; a row below the last station ends the pass.
   double inc = 0, azm = 0, dls = 0;
   for (ActivityRow& r : rows) {
-    if (set.GetSurveyAtMD(b, r.endDepth, inc, azm, dls) == SurveyAtMD::Beyond) break;
+    if (set.GetSurveyAtMD(curve, r.endDepth, inc, azm, dls) == SurveyAtMD::Beyond) break;
     if (!IsOneOf(r.code, {"Drilling", "Sliding", "Jetting"})) continue;
     r.changed = true;
     r.survMD = Stored(r.endDepth, singleMD);
@@ -230,7 +210,7 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
   for (size_t i = 0; i < rows.size(); ++i) {
     ActivityRow& r = rows[i];
     if (!IsOneOf(r.code, {"MWD Survey", "Survey & Conn.", "Wireline Survey"})) continue;
-    if (r.endDepth == 0 && i > 0) {
+    if (slideSheet && r.endDepth == 0 && i > 0) {
       r.endDepth = static_cast<float>(rows[i - 1].endDepth);
       r.changed = r.survey = true;
     }
@@ -249,15 +229,20 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
       if (chosenStation < 0) chosenStation = placedBySensor;
       placedBySensor = chosenStation;
     } else {
+      // A survey already given no more than 30 short of the row's end depth is the one the
+      // row was surveyed at: it stays.
+      if (!slideSheet && r.storedSurvMD != 0 && r.endDepth - r.storedSurvMD <= kNearSurvey) continue;
       for (int s = 0; s <= stations; ++s)
         if (chosen.StationMD[s] < r.endDepth) chosenStation = s;
       if (chosenStation < 0) continue;
     }
-    r.changed = r.survey = true;
+    r.changed = true;
+    r.survey = slideSheet;
     r.survMD = Stored(chosen.StationMD[chosenStation], singleMD);
     r.inc = Stored(chosen.StationInc[chosenStation], singleInc);
     r.azm = Stored(chosen.StationAzm[chosenStation], singleAzm);
     r.dls = chosen.StationDLS[chosenStation];
+    if (!slideSheet) continue;
     const QString degree(QChar(176));
     r.comment = r.code + QLatin1Char('@') + StoredText(r.survMD, singleMD) +
                 (set.DLSPer100 ? QStringLiteral("'") : QStringLiteral("m")) + QStringLiteral(" Inc ") +
@@ -295,6 +280,38 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
     if (!q->exec()) throw db::DbError(q->lastError().text());
   }
   tx.commit();
+  return static_cast<int>(rows.size());
+}
+
+void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const QString& jobId, int bhaNumber,
+                        int selectedCurve, QMap<int, double>& bhaBitToSensor) {
+  const int b = selectedCurve;
+  if (!set.hasCurve(b)) return;
+  set.CalcSurveyCurve(0, b, set.Curves[b].CurveLastStation);
+
+  // Curve 0 becomes the job's working curve; it keeps its own name, type, origin and section.
+  const SurveyCurve& chosen = set.Curves[b];
+  SurveyCurve& work = set.Curves[0];
+  const int last = std::min({static_cast<int>(chosen.CurveLastStation), chosen.capacity() - 1, work.capacity() - 1});
+  if (b != 0) {
+    for (int s = 0; s <= last; ++s) {
+      work.StationMD[s] = chosen.StationMD[s];
+      work.StationInc[s] = chosen.StationInc[s];
+      work.StationAzm[s] = chosen.StationAzm[s];
+    }
+    work.CurveLastStation = static_cast<qint16>(std::max(last, 0));
+  }
+  set.CalcSurveyCurve(0, 0, work.CurveLastStation);
+
+  LoadBitToSensor(databasePath, jobId, bhaBitToSensor);
+  if (WriteActivitySurveys(set, b, databasePath, jobId, bhaNumber, bhaBitToSensor, SurveyRowRule::SlideSheet) > 0) return;
+  if (bhaNumber == 0) {
+    platform::MsgBox(QStringLiteral("There are no Slide records for this JOB"), platform::Buttons::OK,
+                     platform::Icon::Exclamation);
+  } else {
+    platform::MsgBox(QStringLiteral("There are no Slide records available for this BHA"), platform::Buttons::OK,
+                     platform::Icon::Information);
+  }
 }
 
 void UpdateSlideSurveys(int bhaNumber) {

@@ -27,6 +27,27 @@ void SaveSurveysToJob(const QString& jobId);
 void LoadBitToSensor(const QString& databasePath, const QString& jobId, QMap<int, double>& bhaBitToSensor);
 void LoadBitToSensor();
 
+// How the survey rows of the activity log are placed when no bit-to-sensor distance places
+// them.
+enum class SurveyRowRule {
+  // The slide sheets' update: every survey row gets the last station above its end depth, a
+  // comment naming the survey, and the end depth of the row before when it has none.
+  SlideSheet,
+  // The survey interpolation window: a survey row whose own survey depth lies no more than
+  // 30 short of its end depth keeps its survey; no comment is written.
+  KeepNearSurvey,
+};
+
+// Writes the survey of each drilling and survey row of the activity log of one BHA (0: the
+// whole job), in the order of date and start time, from curve `curve` of `set` (computed),
+// in one transaction: drilling rows get the survey interpolated at their end depth (a row
+// below the last station ends that pass), survey rows a station, the one nearest the sensor
+// when their BHA has a bit-to-sensor distance. Codes are compared without regard to case.
+// Returns the number of activity rows; 0 writes nothing. Throws db::DbError when the rows
+// cannot be read or written; they are then left as they were.
+int WriteActivitySurveys(SurveyCurveSet& set, int curve, const QString& databasePath, const QString& jobId,
+                         int bhaNumber, const QMap<int, double>& bhaBitToSensor, SurveyRowRule rule);
+
 // Makes `selectedCurve` the job's working curve (copied into curve 0 and computed) and writes
 // the survey belonging to each drilling and survey row of the activity log of one BHA (0: the
 // whole job) into the row, in one transaction. Tells the user when there are no rows. Throws
