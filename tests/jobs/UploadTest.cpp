@@ -447,7 +447,7 @@ TEST_F(Upload, WindowShowsProgressAndCancels) {
   EXPECT_TRUE(window.grab().save(folder + "/FrmFTP.png"));
 
   // Cancel pressed while the job goes: said so, nothing counts as sent.
-  auto slow = StartServer(false, 64 * 1024);
+  auto slow = StartServer(false, 2048);  // the small job file takes seconds: Cancel comes first
   WriteAccountFile("Acme Directional", *slow, true);
   QFile::remove(home_ + "/incoming/J-17.zip");
   platform::Dialogs::clearHistory();
