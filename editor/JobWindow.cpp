@@ -42,6 +42,7 @@
 #include "editor/daylog/SummaryPanel.h"
 #include "editor/jobinfo/JobInfoPages.h"
 #include "editor/reporttab/ReportTabPage.h"
+#include "jobs/postwell/Form9.h"
 #include "jobs/exchange/TransferFile.h"
 #include "jobs/startwindow/StartWindowRules.h"
 #include "platform/Dialogs.h"
@@ -155,6 +156,7 @@ void JobWindow::placeDailyLogPages() {
   auto* reports = new reporttab::ReportTabPage;
   reports->reportTimeText = reportTime;
   reports->recomputeSummaries = [daySummary] { daySummary->calculate(); };
+  reports->openPostWell = [this] { openPostWell(); };
   placePage(QStringLiteral("ReportsPage"), reports);
 
   auto* record = new jobinfo::JobRecordPage;
@@ -438,7 +440,8 @@ void JobWindow::connectCommands() {
   });
   connect(BHGR, &QAction::triggered, this, [this] { editPictures(BrindlePage::BHAGraphics); });
   connect(repgr, &QAction::triggered, this, [this] { editPictures(BrindlePage::ReportGraphics); });
-  for (QAction* later : {mnuReportTolvin, PWR}) {
+  connect(PWR, &QAction::triggered, this, [this] { openPostWell(); });
+  for (QAction* later : {mnuReportTolvin}) {
     connect(later, &QAction::triggered, this, [later] {
       jobs::ShowNotAvailable(QString(later->text()).remove(QLatin1Char('&')));
     });
@@ -705,6 +708,15 @@ void JobWindow::restore() {
   if (!RestoreFromJobWindow(session())) return;
   session().SuppressScreenUpdate = false;
   UPDATESCREEN();
+}
+
+void JobWindow::openPostWell() {
+  runModalChild([this] {
+    postwell::Form9 window(this);
+    window.reportTime = TDBMask1_0->text();
+    window.Form_Load();
+    window.exec();
+  });
 }
 
 void JobWindow::setLogo() {

@@ -182,6 +182,8 @@ class JobWindow : public QMainWindow {
   void daysOfBhaClicked();
   void installBhaPages();
   void editPictures(BrindlePage page);
+  // "Post Well Reporting", modal over the job window.
+  void openPostWell();
 
   std::unique_ptr<JobData> data_;
   std::map<int, QTabWidget*> tabs_;

@@ -1,5 +1,6 @@
 #include "reports/common/Logos.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -42,11 +43,30 @@ QString DirectionalLogoPath() { return ReadINI(kSettingsFile, QStringLiteral("To
 namespace {
 
 // The picture of a logo file, or a null image when the file is missing or not a picture.
+// A file read before (and unchanged since) gives the same picture again: the reports of a
+// combined document then share one logo, which their PDF stores once.
 QImage ReadLogo(const QString& path) {
-  if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) return QImage();
+  const QFileInfo info(path);
+  if (path.trimmed().isEmpty() || !info.isFile()) return QImage();
+  struct Cached {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    QImage picture;
+  };
+  static Cached cached[2];  // the two logos of a report
+  static int next = 0;
+  const QString key = info.absoluteFilePath();
+  for (const Cached& c : cached)
+    if (c.path == key && c.modified == info.lastModified() && c.size == info.size()) return c.picture;
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
-  return reader.read();
+  const QImage picture = reader.read();
+  if (!picture.isNull()) {
+    cached[next] = {key, info.lastModified(), info.size(), picture};
+    next = (next + 1) % 2;
+  }
+  return picture;
 }
 
 }  // namespace

@@ -46,7 +46,15 @@ QHash<int, ReportFactory>& Factories() {
 
 const QString kTitle = QStringLiteral("Report");
 
-void ShowError(const QString& text) { MsgBox(text, Buttons::OK, Icon::Exclamation, kTitle); }
+// Where a batch collects the failures instead of showing each (null: shown).
+QString* failureSink = nullptr;
+
+void ShowError(const QString& text) {
+  if (failureSink)
+    *failureSink = text;
+  else
+    MsgBox(text, Buttons::OK, Icon::Exclamation, kTitle);
+}
 
 // The BHA number as the system writes it into its texts: a blank before a number that is not
 // negative.
@@ -266,6 +274,14 @@ QString ReportDayTitle(const QDate& day, const QString& reportTime) {
   if (reportTime == QLatin1String("2400"))
     return from + Format(day, longDate) + at + QStringLiteral("0000") + to + Format(day, longDate) + at + reportTime;
   return from + Format(day.addDays(-1), longDate) + at + reportTime + to + Format(day, longDate) + at + reportTime;
+}
+
+bool RunReport(qint16 target, qint16 mode, QString& reportTime, QString* failure) {
+  QString* const previous = failureSink;
+  failureSink = failure;
+  const bool ok = RunReport(target, mode, reportTime);
+  failureSink = previous;
+  return ok;
 }
 
 bool RunReport(qint16 target, qint16 mode, QString& reportTime) {

@@ -83,5 +83,8 @@ QString ReportDayTitle(const QDate& day, const QString& reportTime);
 // window shows it ("hhmm", "____" when empty, or empty); "____" is written back as "2400".
 // Every failure is shown to the user; false then (and nothing is shown or collected).
 bool RunReport(qint16 target, qint16 mode, QString& reportTime);
+// The same for a batch that lists its failures together at its end: a failure's reason goes
+// into `failure` instead of a message box (shown as before when `failure` is null).
+bool RunReport(qint16 target, qint16 mode, QString& reportTime, QString* failure);
 
 }  // namespace kelvane

@@ -1,0 +1,82 @@
+#pragma once
+// "Post Well Reporting": the window in which the office chooses the reports of a finished
+// well (all of them, the dailies, the BHA reports or the summaries) and gets them as one
+// combined document in the custom preview window. The planning and the run are PostWell's;
+// the window shows the choices, the count and the progress.
+
+#include <QDate>
+#include <QDialog>
+#include <QVector>
+#include <array>
+#include <memory>
+
+#include "jobs/postwell/PostWell.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace kelvane::data {
+class DataSource;
+}
+namespace kelvane::grid {
+class DataGrid;
+}
+
+namespace kelvane::postwell {
+
+class Form9 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Form9(QWidget* parent = nullptr);
+  ~Form9() override;
+
+  // The job window's report time text, handed to the daily and BHA reports.
+  QString reportTime;
+  // Shows the combined report (the custom preview, modal); replaced by tests.
+  std::function<void()> showCombinedReport;
+  // The last batch's outcome (tests read it).
+  BatchResult lastResult;
+
+  void Form_Load();
+  // The generate buttons: 1 daily, 2 quick, 3 BHA, 4 summaries.
+  void Command2_Click(int index);
+  void SSCommand1_Click();
+
+  QuickChoice quickChoice() const;
+  SummaryChoice summaryChoice() const;
+  int reportCount() const { return count_; }
+
+  // ---- controls (object names as the system names them)
+  QTabWidget* sstab1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  std::array<QCheckBox*, kQuickBoxCount> SSCheck2{};
+  std::array<QCheckBox*, 3> SSCheck1{};
+  std::array<QRadioButton*, 2> Option1{};  // BHA detail layout
+  std::array<QRadioButton*, 2> Option2{};  // daily layout
+  std::array<QRadioButton*, 3> SSOption1{};
+  std::array<QRadioButton*, 3> SSOption2{};
+  std::array<QPushButton*, 5> Command2{};  // 1 daily, 2 quick, 3 BHA, 4 summaries
+  QPushButton* SSCommand1 = nullptr;
+  std::array<grid::DataGrid*, 2> SSDBGrid1{};
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void refreshCount();
+  void refreshSummaryButton();
+  QVector<int> selectedRows(int grid) const;
+  void runBatch(const QVector<PlannedReport>& plan);
+
+  JobLists lists_;
+  int count_ = 0;
+  std::array<std::unique_ptr<data::DataSource>, 2> data1_;
+};
+
+}  // namespace kelvane::postwell

@@ -1,0 +1,125 @@
+// The post-well pack of a fixture job, produced through the dispatcher into one combined
+// document and exported to one PDF: as many pages as the reports produced, each report's
+// title in the document's order, the charts drawn, the logo stored once.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "core/schema/Prepare.h"
+#include "core/schema/ToolGroups.h"
+#include "core/settings/Settings.h"
+#include "jobs/postwell/PostWell.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/PageRenderer.h"
+#include "reports/engine/Report.h"
+#include "tests/reports/ChartJobFixture.h"
+#include "tests/reports/ReportFixtures.h"
+
+using namespace kelvane;
+using namespace kelvane::postwell;
+using kelvane::test::ChartJob;
+
+namespace {
+
+QString Output(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PostWellPack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& row : schema::StandardToolGroups()) {
+      schema::EnsureToolPictures(row.resource, row.upright);
+      schema::EnsureToolPictures(row.resource + "90", row.turned);
+    }
+    logo_ = job.program() + "/logos/company.png";
+    QDir().mkpath(job.program() + "/logos");
+    test::WritePicture(logo_, 400, 160, Qt::darkGreen);
+    WriteINI(kSettingsFile, "Torvish", "Logoname", logo_);
+    for (const char* d : {"2026-11-02", "2026-11-01", "2026-11-03"}) job.day(d);
+    for (int b : {1, 2, 4}) job.bha(b);
+    job.activity("2026-11-01", "06:00", "12:00", "Drilling", 1000, 1600, 1);
+    job.activity("2026-11-01", "12:00", "14:00", "Sliding", 1600, 1660, 1);
+    job.activity("2026-11-02", "06:00", "08:00", "Circulating", 1660, 1660, 2);
+    job.activity("2026-11-02", "08:00", "16:00", "Drilling", 1660, 2400, 2);
+    job.activity("2026-11-03", "06:00", "09:00", "Sliding", 2400, 2520, 4);
+    job.exec("INSERT INTO tbljobcost ([Job ID], Date, [Group], [Item Identifier], UNITS, PRICE, [CHARGE METHOD]) VALUES (?, "
+             "'2026-11-01', 'Services', 'DD day rate', 1, 1500, 'DAILY')",
+             {ChartJob::kJob});
+    job.exec("UPDATE tblJOB SET [REPORT TIME] = '2400'");
+    session().context.CurrentReportDate = QDate(2026, 11, 2);
+    session().context.CurrentBHANumber = 2;
+  }
+  void TearDown() override { ChartsReport().reset(); }
+  ChartJob job;
+  QString logo_;
+};
+
+TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
+  QuickChoice all;
+  all.boxes.fill(true);
+  const auto plan = PlanQuick(all, ReadJobLists(job.db(), ChartJob::kJob));
+  PostWellBatch batch;
+  const BatchResult r = batch.Run(plan, "2400");
+  EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
+  ASSERT_EQ(r.contents.size(), plan.size());
+  const auto pages = ChartsReport()->pages().pages();
+  ASSERT_EQ(pages.size(), r.pageCount);
+
+  const QString pdf = job.folder() + "/postwell.pdf";
+  ASSERT_TRUE(reports::ExportPdf(pages, pdf));
+  const QString info = Output("pdfinfo", {pdf});
+  const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+  ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+  EXPECT_EQ(m.captured(1).toInt(), r.pageCount);
+
+  // Each report's first page carries its title, in the planned order.
+  auto needles = [](const QString& title) -> QStringList {
+    const QRegularExpressionMatch bha = QRegularExpression("BHA # (\\d+)$").match(title);
+    const QString n = bha.captured(1);
+    if (title.startsWith("Graphic BHA report")) return {"Well Information BHA # " + n, "BHA TYPE Steerable"};
+    if (title == "Job slide report") return {"Slide Report for all BHA's in Job: KV-7001"};
+    if (title.startsWith("Slide report")) return {"Slide Report for BHA # " + n};
+    if (title == "Tool utilization report") return {"TOOL UTILIZATION REPORT for JOB #: KV-7001"};
+    if (title == "Cost summary report") return {"Cost Summary for JOB#: KV-7001"};
+    if (title == "Postwell BHA summary") return {"BHA Summary Report for JOB", "Page: 1 of"};
+    if (title.startsWith("BHA detail report")) return {"Well Information BHA # " + n, "Detailed BHA Report for JOB#"};
+    if (title.startsWith("Daily report")) {
+      const QDate day = QDate::fromString(title.right(10), "yyyy/MM/dd");
+      return {"Daily Report for JOB#: KV-7001", "to " + day.toString("dddd, MMMM dd, yyyy")};
+    }
+    if (title.startsWith("Rotary steerable report")) return {"BHA # " + n + " Rotary Steerable Report"};
+    if (title.startsWith("Motor report")) return {"BHA # " + n + " Mud Motor Report"};
+    if (title == "Job charts") return {"Footage Drilled with BHA", "ROP vs BHA"};
+    return {"(unknown report " + title + ")"};
+  };
+  for (const auto& c : r.contents) {
+    ASSERT_GT(c.pages, 0) << c.title.toStdString();
+    const QString n = QString::number(c.firstPage + 1);
+    const QString text = Output("pdftotext", {"-layout", "-f", n, "-l", n, pdf, "-"}).simplified();
+    for (const QString& needle : needles(c.title))
+      EXPECT_TRUE(text.contains(needle)) << c.title.toStdString() << " page " << n.toStdString() << ": "
+                                         << needle.toStdString() << "\n" << text.toStdString();
+  }
+  EXPECT_EQ(r.contents.front().title, "Graphic BHA report BHA # 1");
+  EXPECT_EQ(r.contents.back().title, "Job charts");
+  // The charts' six pages close the document; the logo every report shows is stored once.
+  EXPECT_EQ(r.contents.back().pages, 6);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("/Width 400"), 1);
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+    QFile::remove(QDir::tempPath() + "/postwell.pdf");
+    QFile::copy(pdf, QDir::tempPath() + "/postwell.pdf");
+    QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, QDir::tempPath() + "/postwell"});
+  }
+}
+
+}  // namespace
