@@ -96,9 +96,13 @@ bool EnsureFolders(QString* error) {
     if (error) *error = QStringLiteral("The settings folder %1 cannot be created.").arg(settings);
     return false;
   }
+  const QString resources = InstalledResourceFolder();
+  // The installed settings files (the unit defaults among them) are given to a settings
+  // folder that lacks them; the user's own files are never overwritten.
+  const QString installedSettings = resources + QStringLiteral("/settings");
+  if (QFileInfo(installedSettings).isDir() && !CopyTree(installedSettings, settings, error)) return false;
   const QString program = ProgramFolder();
   if (QFileInfo::exists(program)) return true;
-  const QString resources = InstalledResourceFolder();
   if (QFileInfo(resources).isDir()) {
     // Build the copy beside the target and move it into place, so that a start that is
     // interrupted half-way never leaves a half-filled program folder behind.
@@ -108,6 +112,7 @@ bool EnsureFolders(QString* error) {
       QDir(staging).removeRecursively();
       return false;
     }
+    QDir(staging + QStringLiteral("/settings")).removeRecursively();  // they belong to the settings folder
     if (!QDir().rename(staging, program)) {
       QDir(staging).removeRecursively();
       if (error) *error = QStringLiteral("The program folder %1 cannot be created.").arg(program);

@@ -30,8 +30,9 @@ QString ProgramBinFolder();
 // Full path of a sibling program of the system (Brindle, Wortlan, ...), whether or not it exists.
 QString SiblingProgram(const QString& name);
 
-// Creates the settings folder when missing, and on a first start creates the program folder
-// as a copy of the installed resources. Returns false (with the reason) when either cannot be made.
+// Creates the settings folder when missing and gives it the installed settings files it
+// lacks (share/kelvane/settings), and on a first start creates the program folder as a copy
+// of the other installed resources. Returns false (with the reason) when either cannot be made.
 bool EnsureFolders(QString* error = nullptr);
 
 // Copies a folder tree; existing files are left alone. Returns false on the first failure.

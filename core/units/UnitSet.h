@@ -79,6 +79,15 @@ inline constexpr double kDLSPer30MetresFallback = .984252;
 // job's IMPACT unit is not the pound.
 inline constexpr float kPoundToKilogram = 0.4535924f;
 
+// The labels of the oilfield units (factor 1) by quantity, as the system "ENGLISH" has them.
+// A label that was never set shows these: a caption never reads "()".
+inline QString OilfieldUnitLabel(Quantity q) {
+  static const std::array<const char*, kQuantityCount> labels = {
+      "$",     "US Tons",   "F\u00B0", "Deg/100Ft", "lbf", "Ft",  "In.", "In.",           "GPM",   "Lbs/gal",
+      "PSI",   "32 nds",    "Sq In.",  "HP",        "Lbs", "cP",  "lbs/100ft\u00B2", "Ft-lb", "Lbs"};
+  return QString::fromUtf8(labels[static_cast<int>(q)]);
+}
+
 struct UnitSet {
   // Names and labels by quantity (CURRENCY first, MASS last).
   std::array<QString, kQuantityCount> UnitNames;
@@ -94,7 +103,11 @@ struct UnitSet {
   }
 
   const QString& UnitName(Quantity q) const { return UnitNames[static_cast<int>(q)]; }
-  const QString& UnitLabel(Quantity q) const { return UnitLabels[static_cast<int>(q)]; }
+  // The label as loaded, or the oilfield label when none was (UnitLabels holds it as loaded).
+  QString UnitLabel(Quantity q) const {
+    const QString& label = UnitLabels[static_cast<int>(q)];
+    return label.isEmpty() ? OilfieldUnitLabel(q) : label;
+  }
   void SetUnitName(Quantity q, const QString& name) { UnitNames[static_cast<int>(q)] = name; }
   void SetUnitLabel(Quantity q, const QString& label) { UnitLabels[static_cast<int>(q)] = label; }
 

@@ -76,6 +76,12 @@ QString SettingsKey(Quantity q) {
   return key ? QString::fromLatin1(key) : QString();
 }
 
+QString OilfieldSettingsValue(Quantity q) {
+  const QString name = DefaultUnitName(q);
+  const QString label = OilfieldUnitLabel(q);
+  return label + QStringLiteral(",1,") + (name.isEmpty() ? label : name);
+}
+
 // --- Loading -------------------------------------------------------------------------
 
 void LoadJobUnitRows(const QVector<JobUnitRow>& rows) {
@@ -266,6 +272,29 @@ bool AddMeasurementUnits(const QString& measurement, const QString& table, int f
     // Seeding runs at every load of the job window and never stops it.
     return false;
   }
+}
+
+bool AddJobUnitSet(const QSqlDatabase& db, const QString& jobId, const QString& system, bool onlyWhenNone) {
+  if (onlyWhenNone &&
+      db::Scalar(db, QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId}).toInt() > 0)
+    return false;
+  const auto systemRows = [&db](const QString& name) {
+    QVector<QVariantList> rows;
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT DISTINCT [MEASUREMENT], [UNIT], [CONVERSION], [UNIT DESCRIPTION] "
+                                          "FROM [TBKMEASUREMENTUNITS] WHERE [SYSTEM] = ?"),
+                           {name});
+    while (q.next()) rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
+    return rows;
+  };
+  QVector<QVariantList> rows = systemRows(system);
+  if (rows.isEmpty()) rows = systemRows(QStringLiteral("ENGLISH"));
+  for (const QVariantList& r : rows)
+    db::Exec(db,
+             QStringLiteral("INSERT INTO [tbljobunits] ([JOB ID], [Measurement], [Unit], [Conversion], [Unit Label]) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             QVariantList{jobId} + r);
+  return !rows.isEmpty();
 }
 
 bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId,

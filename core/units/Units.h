@@ -35,6 +35,7 @@ double ConvertTemperature(double value, bool toCelsius);
 
 // --- Captions from the labels of entry 1 ---------------------------------------------
 
+// The label of entry 1 (the oilfield label when none was set: see UnitSet::UnitLabel).
 QString UnitLabel(Quantity q);
 // title, the line break and the label in parentheses: "OD" "\r" "(In.)".
 QString UnitCaption(const QString& title, Quantity q, const QString& lineBreak = QStringLiteral("\r"));
@@ -80,6 +81,8 @@ void SetDefaultUnitNames();
 QString DefaultUnitName(Quantity q);
 // The settings key of section BHA that holds the quantity's default; empty for CURRENCY.
 QString SettingsKey(Quantity q);
+// The oilfield default of the quantity as its settings key holds it: "label,1,name".
+QString OilfieldSettingsValue(Quantity q);
 
 // --- Unit systems and job rows -------------------------------------------------------
 
@@ -102,6 +105,12 @@ const QVector<MeasurementUnitRow>& MeasurementUnitSeeds();
 // are not reported (the seeding runs at every load of the job window).
 bool AddMeasurementUnits(const QString& measurement, const QString& table = QStringLiteral("TBKMEASUREMENTUNITS"),
                          int fieldIndex = 1);
+
+// Gives the job the rows of a unit system (of "ENGLISH" when that name has no rows): each
+// row's Unit Description becomes the job row's Unit Label. With `onlyWhenNone` nothing
+// happens when the job has unit rows already. True when rows were added. Throws db::DbError;
+// callers run it inside their own transaction.
+bool AddJobUnitSet(const QSqlDatabase& db, const QString& jobId, const QString& system, bool onlyWhenNone = true);
 
 // The country groups of the defaults; the country is trimmed and compared in capitals.
 enum class CountryGroup { UnitedStates, Canada, British, Euro, Other };

@@ -20,14 +20,6 @@ int JobUnitCount(const QSqlDatabase& db, const QString& jobId) {
   return db::Scalar(db, QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId}).toInt();
 }
 
-void InsertJobUnits(const QSqlDatabase& db, const QString& jobId, const QVector<SystemUnit>& units) {
-  for (const SystemUnit& u : units)
-    db::Exec(db,
-             QStringLiteral("INSERT INTO [tbljobunits] ([JOB ID], [Measurement], [Unit], [Conversion], [Unit Label]) "
-                            "VALUES (?, ?, ?, ?, ?)"),
-             {jobId, u.Measurement, u.Unit, u.Conversion, u.UnitDescription});
-}
-
 }  // namespace
 
 QString CreateSystemQuestion(const QString& name) {
@@ -69,12 +61,10 @@ UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, cons
                {QStringLiteral("0.79375")});
     }
     const int englishCount = SystemUnits(db, kEnglishSystem).size();
-    QVector<SystemUnit> units = SystemUnits(db, system);
-    if (units.isEmpty()) units = SystemUnits(db, kEnglishSystem);
     const int jobCount = JobUnitCount(db, jobId);
     if (jobCount != englishCount) {
       if (jobCount == 0) {
-        InsertJobUnits(db, jobId, units);
+        units::AddJobUnitSet(db, jobId, system, false);
       } else {
         const QString country =
             db::Scalar(db, QStringLiteral("SELECT [Country] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId}).toString();
@@ -84,7 +74,7 @@ UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, cons
       }
     } else if (overwrite) {
       db::Exec(db, QStringLiteral("DELETE FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId});
-      InsertJobUnits(db, jobId, units);
+      units::AddJobUnitSet(db, jobId, system, false);
       result.rowsReplaced = true;
     }
     t.commit();

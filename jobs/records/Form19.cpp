@@ -17,6 +17,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
+#include "core/units/Units.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/FileDialogs.h"
 #include "ui/window/KeyFilters.h"
@@ -431,6 +432,16 @@ bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>
       s.context.CurrentBHANumber = 1;
     } catch (const db::DbError& e) {
       // Rows of an earlier job with the same number may stand in the way; the job is kept.
+      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, owner);
+    }
+    try {
+      // Its units are those of the system last used (or the oilfield ones), so that its
+      // reports show units from the start, before the job window ever opens it.
+      db::Transaction t(db);
+      units::AddJobUnitSet(db, s.context.CurrentJobID,
+                           ReadINI(kSettingsFile, QStringLiteral("BHA"), QStringLiteral("UnitSystem")));
+      t.commit();
+    } catch (const db::DbError& e) {
       platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, owner);
     }
   }

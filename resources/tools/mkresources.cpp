@@ -16,6 +16,9 @@
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
 #include "core/schema/ToolPictures.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/units/Units.h"
 #include "hydraulics/MudProps.h"
 
 namespace {
@@ -99,6 +102,22 @@ bool drawTextures(const QString& share) {
   return true;
 }
 
+// The settings file a first start puts into the settings folder: the oilfield unit of each
+// quantity as its default, so that a job without units of its own shows them.
+bool writeSettings(const QString& share) {
+  const QString folder = share + QStringLiteral("/settings");
+  QDir().mkpath(folder);
+  const QString path = folder + QLatin1Char('/') + kelvane::kSettingsFile;
+  QFile::remove(path);
+  const kelvane::IniFile ini(path);
+  for (kelvane::units::Quantity q : kelvane::units::kAllQuantities) {
+    const QString key = kelvane::units::SettingsKey(q);
+    if (!key.isEmpty() && !ini.write(QStringLiteral("BHA"), key, kelvane::units::OilfieldSettingsValue(q)))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +188,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!buildTranslations(share)) return 1;
+  if (!writeSettings(share)) {
+    std::fprintf(stderr, "cannot write the settings file\n");
+    return 1;
+  }
   if (!drawTextures(share)) {
     std::fprintf(stderr, "cannot write the textures\n");
     return 1;

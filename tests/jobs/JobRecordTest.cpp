@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "core/db/Database.h"
+#include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "jobs/records/Form19.h"
 #include "jobs/records/JobRecord.h"
@@ -249,9 +250,18 @@ TEST_F(JobRecordTest, AddJobThroughTheOpener) {
   answer(false);
   EXPECT_FALSE(OpenJobEditor(nullptr, true));
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblJOB")).toInt(), 2);
+  for (const schema::UnitSystemRow& r : schema::StandardUnitRows())
+    schema::InsertRow(jdb.db(), QStringLiteral("TBKMEASUREMENTUNITS"),
+                      {"Measurement", "Unit", "Conversion", "Unit Description", "System"},
+                      {r.measurement, r.unit, r.conversion, r.description, r.system});
   answer(true);
   EXPECT_TRUE(OpenJobEditor(nullptr, true));
   EXPECT_EQ(session().context.CurrentJobID, QStringLiteral("N-1"));
   EXPECT_EQ(session().context.CurrentBHANumber, 1);
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblBHAitems WHERE [Job no ID] = 'N-1'")).toInt(), 1);
+  // The new job has its units before any window shows it: its reports name them.
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbljobunits WHERE [JOB ID] = 'N-1'")).toInt(), 19);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT [Unit Label] FROM tbljobunits WHERE [JOB ID] = 'N-1' AND "
+                                  "Measurement = 'Length'")),
+            QStringLiteral("Ft"));
 }

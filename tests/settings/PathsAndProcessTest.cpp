@@ -42,10 +42,15 @@ TEST(Folders, FirstStartCopiesTheInstalledResources) {
   QDir().mkpath(folders.root() + "/share/logos");
   WriteAll(folders.root() + "/share/qzxmast.mdb", "blank");
   WriteAll(folders.root() + "/share/logos/qzxi.bmp", "logo");
+  QDir().mkpath(folders.root() + "/share/settings");
+  WriteAll(folders.root() + "/share/settings/Torvish.ini", "[BHA]\nLength=Ft,1,Ft\n");
   ScopedEnv share("KELVANE_SHARE_DIR", folders.root() + "/share");
 
   ASSERT_TRUE(platform::EnsureFolders());
   EXPECT_TRUE(QFileInfo(folders.settings()).isDir());
+  // The installed settings go to the settings folder, not into the program folder.
+  EXPECT_EQ(ReadAll(folders.settings() + "/Torvish.ini"), QByteArray("[BHA]\nLength=Ft,1,Ft\n"));
+  EXPECT_FALSE(QFileInfo::exists(folders.program() + "/settings"));
   EXPECT_EQ(ReadAll(folders.program() + "/qzxmast.mdb"), QByteArray("blank"));
   EXPECT_EQ(ReadAll(folders.program() + "/logos/qzxi.bmp"), QByteArray("logo"));
 

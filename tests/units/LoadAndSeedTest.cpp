@@ -1,8 +1,10 @@
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/data/DataSource.h"
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
+#include "platform/Folders.h"
 #include "tests/units/UnitsFixture.h"
 
 using namespace kelvane;
@@ -59,14 +61,15 @@ TEST_F(LoadJobUnitsTest, JobWithoutRowsTakesTheSettingsFileDefaults) {
   EXPECT_EQ(entry1().UnitName(Quantity::STRING_WEIGHT), "");
   // Keys that are missing leave empty texts and factors of 0 until the defaults are set;
   // the accessor never hands out the 0.
-  EXPECT_EQ(entry1().UnitLabel(Quantity::OD), "");
+  EXPECT_EQ(entry1().UnitLabels[int(Quantity::OD)], "");
+  EXPECT_EQ(entry1().UnitLabel(Quantity::OD), "In.");  // shown as the oilfield unit, never "()"
   EXPECT_EQ(entry1().RawFactor(Quantity::OD), 0.0f);
   EXPECT_EQ(entry1().UnitFactor(Quantity::OD), 1.0);
 
   SetDefaultUnitNames();
   EXPECT_EQ(entry1().UnitName(Quantity::OD), "In.");
   EXPECT_FLOAT_EQ(entry1().RawFactor(Quantity::OD), 1.0f);
-  EXPECT_EQ(entry1().UnitLabel(Quantity::OD), "");                 // labels stay as loaded
+  EXPECT_EQ(entry1().UnitLabels[int(Quantity::OD)], "");           // labels stay as loaded
   EXPECT_EQ(entry1().UnitName(Quantity::LENGTH), "Meters");        // a factor was there
   EXPECT_EQ(entry1().RawFactor(Quantity::DLS), 0.0f);              // no default for DLS
   EXPECT_EQ(entry1().UnitName(Quantity::CURRENCY), "US Dollar");
@@ -182,4 +185,57 @@ TEST_F(LoadJobUnitsTest, TheUnitGridsRowsAreReadAsTheyStand) {
   LoadJobUnits(grid);
   EXPECT_EQ(entry1().UnitLabel(Quantity::LENGTH), "m");
   EXPECT_FLOAT_EQ(entry1().RawFactor(Quantity::LENGTH), 0.3048f);
+}
+
+TEST_F(LoadJobUnitsTest, CaptionsOfAJobWithoutUnitsShowTheOilfieldUnits) {
+  // Neither unit rows nor settings defaults: the captions still name a unit.
+  LoadJobUnits();
+  EXPECT_EQ(UnitCaption("I.D", Quantity::ID, " "), "I.D (In.)");
+  EXPECT_EQ(UnitCaption("Length", Quantity::LENGTH, " "), "Length (Ft)");
+  for (Quantity q : kAllQuantities) EXPECT_FALSE(UnitLabel(q).isEmpty()) << QuantityName(q).toStdString();
+  // A label of the job's own is shown as it is.
+  sql("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES ('J1', 'ID', 'mm', "
+      "'25.4', 'mm')");
+  LoadJobUnits();
+  EXPECT_EQ(UnitCaption("I.D", Quantity::ID, " "), "I.D (mm)");
+}
+
+TEST_F(LoadJobUnitsTest, TheInstalledSettingsFileGivesEveryQuantityItsOilfieldUnit) {
+  // The settings folder of a first start receives the installed settings file.
+  test::ScopedEnv share("KELVANE_SHARE_DIR", QStringLiteral(KELVANE_TEST_SHARE_DIR));
+  ASSERT_TRUE(platform::EnsureFolders());
+  EXPECT_FALSE(QFileInfo::exists(folders_->program() + "/settings"));
+  EXPECT_EQ(ReadINI(kSettingsFile, "BHA", "Length"), "Ft,1,Ft");
+  EXPECT_EQ(ReadINI(kSettingsFile, "BHA", "ID"), "In.,1,In.");
+  EXPECT_EQ(ReadINI(kSettingsFile, "BHA", "DLS"), "Deg/100Ft,1,Deg/100Ft");
+  LoadJobUnits();  // a job without rows
+  for (Quantity q : kAllQuantities) {
+    if (q == Quantity::CURRENCY) continue;  // not in the settings file
+    SCOPED_TRACE(QuantityName(q).toStdString());
+    EXPECT_EQ(entry1().UnitLabels[int(q)], OilfieldUnitLabel(q));
+    EXPECT_EQ(entry1().RawFactor(q), 1.0f);
+  }
+  // A settings file of the user's own is never replaced.
+  WriteINI(kSettingsFile, "BHA", "Length", "m,0.3048,Meters");
+  ASSERT_TRUE(platform::EnsureFolders());
+  EXPECT_EQ(ReadINI(kSettingsFile, "BHA", "Length"), "m,0.3048,Meters");
+}
+
+TEST_F(UnitsDatabaseTest, ANewJobGetsTheUnitsOfTheSystemLastUsedOrTheOilfieldOnes) {
+  schema::InsertStandardRows(db_);
+  {
+    db::Transaction t(db_);
+    EXPECT_TRUE(AddJobUnitSet(db_, "N-1", ""));
+    EXPECT_TRUE(AddJobUnitSet(db_, "N-2", "SII"));
+    EXPECT_FALSE(AddJobUnitSet(db_, "N-1", "SII"));  // a job with units keeps them
+    t.commit();
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM tbljobunits WHERE [JOB ID] = 'N-1'").toInt(), 19);
+  EXPECT_EQ(value("SELECT [Unit Label] FROM tbljobunits WHERE [JOB ID] = 'N-1' AND Measurement = 'ID'"), "In.");
+  EXPECT_EQ(value("SELECT [Unit Label] FROM tbljobunits WHERE [JOB ID] = 'N-2' AND Measurement = 'ID'"), "mm");
+  // The labels a job without units shows are those of the oilfield system.
+  for (Quantity q : kAllQuantities)
+    EXPECT_EQ(value("SELECT [Unit Label] FROM tbljobunits WHERE [JOB ID] = 'N-1' AND Measurement = ? COLLATE NOCASE",
+                    {QuantityName(q)}),
+              OilfieldUnitLabel(q));
 }
