@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -98,26 +96,18 @@ void PlainRead(benchmark::State& state, const BenchJob& job) {
   for (auto _ : state) ReadOnce(job);
 }
 
-// The floor measured beside a benchmark (the best of five reads, in ms) and the ratio of the
-// benchmark's mean time to it, so that one run shows both.
-void ReportFloor(benchmark::State& state, const BenchJob& job, double seconds) {
-  double best = 1e9;
-  for (int i = 0; i < 5; ++i) {
-    QElapsedTimer t;
-    t.start();
-    ReadOnce(job);
-    best = std::min(best, t.nsecsElapsed() / 1e6);
-  }
-  state.counters["floor_ms"] = best;
-  state.counters["ratio"] = state.iterations() ? seconds * 1e3 / state.iterations() / best : 0;
-}
-
-// Times `work` per iteration, after `prepare` (untimed) in each.
+// Times `work` per iteration, after `prepare`, with the floor (a plain read of the same job's
+// rows) run untimed beside each so that both meet the same load on the machine. Counters: the
+// floor's mean in ms and the ratio of the work's time to it.
 template <class Prepare, class Work>
 void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work) {
-  double seconds = 0;
+  double seconds = 0, floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    QElapsedTimer f;
+    f.start();
+    ReadOnce(job);
+    floor += f.nsecsElapsed() / 1e9;
     prepare();
     state.ResumeTiming();
     QElapsedTimer t;
@@ -125,7 +115,8 @@ void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work w
     work();
     seconds += t.nsecsElapsed() / 1e9;
   }
-  ReportFloor(state, job, seconds);
+  state.counters["floor_ms"] = state.iterations() ? floor * 1e3 / state.iterations() : 0;
+  state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
 }
 
 // A write to one of the job's rows, so that the next summary build cannot keep the last one.

@@ -1,11 +1,13 @@
 // Converting every stored value of a year-long job when its units change, against a plain
-// UPDATE of the same rows and fields as the floor.
+// UPDATE of the same rows and fields as the floor (measured beside each conversion: counters
+// floor_ms and ratio).
 //
 //   bench_units    20,000 activity rows, 60 BHAs of 15 items each, one transaction per change
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -108,21 +110,39 @@ const BenchJob& Job() {
 }
 
 // Every converted field of the job's rows multiplied in SQL, in one transaction.
+void PlainUpdate(const BenchJob& job) {
+  db::Transaction t(job.db());
+  for (const ConvertedTable& table : ConvertedTables()) {
+    QStringList sets;
+    for (const ConvertedField& f : ConvertedFields())
+      if (qstrcmp(f.table, table.table) == 0) sets << QStringLiteral("%1 = %1 * 1").arg(db::QuoteIdentifier(f.field));
+    db::Exec(job.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
+             {kJob});
+  }
+  t.commit();
+}
+
 void BM_PlainUpdateOfTheSameFields(benchmark::State& state) {
   const BenchJob& job = Job();
-  for (auto _ : state) {
-    db::Transaction t(job.db());
-    for (const ConvertedTable& table : ConvertedTables()) {
-      QStringList sets;
-      for (const ConvertedField& f : ConvertedFields())
-        if (qstrcmp(f.table, table.table) == 0)
-          sets << QStringLiteral("%1 = %1 * 1").arg(db::QuoteIdentifier(f.field));
-      db::Exec(job.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                             .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
-               {kJob});
-    }
-    t.commit();
-  }
+  for (auto _ : state) PlainUpdate(job);
+}
+
+// The floor, run (untimed) beside each iteration of a benchmark so that both meet the same
+// load on the machine: its mean in ms and the ratio of the benchmark's time to it.
+double FloorSeconds(benchmark::State& state) {
+  state.PauseTiming();
+  QElapsedTimer t;
+  t.start();
+  PlainUpdate(Job());
+  const double s = t.nsecsElapsed() / 1e9;
+  state.ResumeTiming();
+  return s;
+}
+
+void ReportFloor(benchmark::State& state, double seconds, double floor) {
+  state.counters["floor_ms"] = state.iterations() ? floor * 1e3 / state.iterations() : 0;
+  state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
 }
 
 // A whole unit system applied: oilfield to metric and back, one conversion per iteration.
@@ -130,29 +150,41 @@ void BM_ConvertJobUnits(benchmark::State& state) {
   const BenchJob& job = Job();
   bool toMetric = true;
   int rows = 0;
+  double seconds = 0, floor = 0;
   for (auto _ : state) {
+    floor += FloorSeconds(state);
     session().UnitSets[2] = toMetric ? job.english() : job.metric();
     session().UnitSets[1] = toMetric ? job.metric() : job.english();
+    QElapsedTimer t;
+    t.start();
     const ConversionResult r = ConvertJobUnits();
+    seconds += t.nsecsElapsed() / 1e9;
     if (!r.ok) state.SkipWithError(r.error.toStdString().c_str());
     rows = r.rowsWritten;
     toMetric = !toMetric;
   }
   state.counters["rows"] = rows;
+  ReportFloor(state, seconds, floor);
 }
 
 // One quantity picked in the unit grid: lengths, the widest of them.
 void BM_ConvertJobQuantityLength(benchmark::State& state) {
   const BenchJob& job = Job();
   bool toMetric = true;
+  double seconds = 0, floor = 0;
   for (auto _ : state) {
+    floor += FloorSeconds(state);
+    QElapsedTimer t;
+    t.start();
     session().UnitSets[1] = job.english();
     session().UnitSets[1].SetFactor(Quantity::LENGTH, toMetric ? 0.3048f : 1.0f);
     session().UnitSets[2] = session().UnitSets[1];
     session().UnitSets[2].SetFactor(Quantity::LENGTH, toMetric ? 1.0f : 0.3048f);
     if (!ConvertJobQuantity("LENGTH").ok) state.SkipWithError("conversion failed");
+    seconds += t.nsecsElapsed() / 1e9;
     toMetric = !toMetric;
   }
+  ReportFloor(state, seconds, floor);
 }
 
 BENCHMARK(BM_PlainUpdateOfTheSameFields)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
+#include <sqlite3.h>
 
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
@@ -135,21 +136,78 @@ double converted(const Plan& plan, const ConvertedField& f, Reading reading, dou
   return value * multiplier(plan, f);
 }
 
-// Numbers stored as numbers are converted in SQL, all rows of the job at once (a stored
-// number is that number whatever the field's reading rule, so a negative value keeps its
-// sign). Text is what users typed (sizes with fractions, numbers in text fields) and is read
-// cell by cell by the field's rule.
+// The text cells of one table's conversion: each is read by its field's rule as the UPDATE
+// reaches it, and the cells that hold no number are listed.
+struct TextCells {
+  const Plan* plan = nullptr;
+  QVector<const ConvertedField*> fields;
+  QVector<bool> textColumn;
+  QVector<QVector<QPair<qint64, QString>>> unreadable;  // per field, in the order met
+};
+
+// The SQL function that gives a text cell's new value: (field index, rowid, stored text).
+void ConvertTextCell(sqlite3_context* context, int, sqlite3_value** args) {
+  auto* cells = static_cast<TextCells*>(sqlite3_user_data(context));
+  const int i = sqlite3_value_int(args[0]);
+  sqlite3_value* stored = args[2];
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(stored));
+  const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(stored));
+  const ConvertedField& f = *cells->fields[i];
+  const Reading reading = cells->plan->wholeSet ? f.wholeSet : f.oneQuantity;
+  const ReadValue in = readText(text, reading);
+  if (in.kind == ReadValue::Unreadable) cells->unreadable[i].push_back({sqlite3_value_int64(args[1]), text});
+  if (in.kind != ReadValue::Number) {
+    sqlite3_result_value(context, stored);
+    return;
+  }
+  const double out = converted(*cells->plan, f, reading, in.value);
+  if (reading == Reading::FractionAsText3 || cells->textColumn[i]) {
+    const QByteArray written =
+        (reading == Reading::FractionAsText3 ? Format(out, QStringLiteral("0.000")) : NumberText(out)).toUtf8();
+    sqlite3_result_text(context, written.constData(), int(written.size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_result_double(context, out);
+  }
+}
+
+// ConvertTextCell under its SQL name while one table is converted.
+class TextCellFunction {
+ public:
+  TextCellFunction(const QSqlDatabase& db, TextCells* cells) : handle_(db::NativeHandle(db)) {
+    if (!handle_ || sqlite3_create_function_v2(handle_, kName, 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, cells,
+                                               &ConvertTextCell, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw db::DbError(QStringLiteral("The conversion cannot be prepared on this database."));
+  }
+  ~TextCellFunction() { sqlite3_create_function_v2(handle_, kName, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+  TextCellFunction(const TextCellFunction&) = delete;
+  TextCellFunction& operator=(const TextCellFunction&) = delete;
+  static constexpr const char* kName = "kelvane_converted_text";
+
+ private:
+  sqlite3* handle_;
+};
+
+// One UPDATE converts every field of the job's rows of a table. Numbers stored as numbers are
+// multiplied in SQL (a stored number is that number whatever the field's reading rule, so a
+// negative value keeps its sign). Text is what users typed (sizes with fractions, numbers in
+// text fields) and is read cell by cell by the field's rule.
 void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVector<const ConvertedField*>& fields,
                   const Plan& plan, const QString& jobId, ConversionResult& result) {
   const schema::Table& reg = schema::GetTable(QString::fromLatin1(table.table));
   const QString quotedTable = db::QuoteIdentifier(reg.name);
   const QString jobKey = db::QuoteIdentifier(QString::fromLatin1(table.jobKey));
 
-  // 1. Stored numbers.
+  TextCells cells;
+  cells.plan = &plan;
+  cells.fields = fields;
+  cells.unreadable.resize(fields.size());
   QStringList assignments;
   QVariantList values;
-  for (const ConvertedField* f : fields) {
-    const QString c = db::QuoteIdentifier(QString::fromLatin1(f->field));
+  for (int i = 0; i < fields.size(); ++i) {
+    const ConvertedField* f = fields[i];
+    const QString name = QString::fromLatin1(f->field);
+    const QString c = db::QuoteIdentifier(name);
+    cells.textColumn << isTextColumn(reg, name);
     QString expression;
     const Reading reading = plan.wholeSet ? f->wholeSet : f->oneQuantity;
     if (reading == Reading::Temperature) {
@@ -161,17 +219,22 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
       expression = c + QStringLiteral(" * ?");
       values << multiplier(plan, *f);
     }
-    assignments << QStringLiteral("%1 = CASE WHEN typeof(%1) IN ('integer', 'real') THEN %2 ELSE %1 END")
-                       .arg(c, expression);
+    assignments << QStringLiteral("%1 = CASE WHEN typeof(%1) IN ('integer', 'real') THEN %2 "
+                                  "WHEN typeof(%1) = 'text' THEN %3(%4, rowid, %1) ELSE %1 END")
+                       .arg(c, expression, QLatin1String(TextCellFunction::kName))
+                       .arg(i);
   }
   values << jobId;
-  const QSqlQuery numbers = db::Exec(db,
-                                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                         .arg(quotedTable, assignments.join(QStringLiteral(", ")), jobKey),
-                                     values);
-  result.rowsWritten += numbers.numRowsAffected();
+  {
+    TextCellFunction function(db, &cells);
+    const QSqlQuery update = db::Exec(db,
+                                      QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                          .arg(quotedTable, assignments.join(QStringLiteral(", ")), jobKey),
+                                      values);
+    result.rowsWritten += update.numRowsAffected();
+  }
 
-  // 2. Stored text, field by field: only the cells that hold text are read.
+  // The cells left as they were, field by field, each with the row named by its key fields.
   const QStringList keys = QString::fromLatin1(table.rowKeys).split(QLatin1Char('|'));
   QStringList quotedKeys;
   for (const QString& k : keys) quotedKeys << db::QuoteIdentifier(k);
@@ -184,62 +247,9 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
       for (int i = 0; i < keys.size(); ++i) parts << keys[i] + QLatin1Char(' ') + k.value(i).toString();
     return parts.join(QStringLiteral(", "));
   };
-
-  // Which fields hold text at all, in one pass over the job's rows.
-  QStringList holdsText;
-  for (const ConvertedField* f : fields)
-    holdsText << QStringLiteral("max(typeof(%1) = 'text')").arg(db::QuoteIdentifier(QString::fromLatin1(f->field)));
-  QSqlQuery any = db::Exec(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                   .arg(holdsText.join(QStringLiteral(", ")), quotedTable, jobKey),
-                           {jobId});
-  QVector<bool> withText(fields.size());
-  if (any.next())
-    for (int i = 0; i < fields.size(); ++i) withText[i] = any.value(i).toInt() != 0;
-  any.finish();
-
-  for (int i = 0; i < fields.size(); ++i) {
-    if (!withText[i]) continue;
-    const ConvertedField* f = fields[i];
-    const QString name = QString::fromLatin1(f->field);
-    const QString c = db::QuoteIdentifier(name);
-    const bool textColumn = isTextColumn(reg, name);
-    const Reading reading = plan.wholeSet ? f->wholeSet : f->oneQuantity;
-
-    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ? AND typeof(%1) = 'text'")
-                               .arg(c, quotedTable, jobKey);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);  // the cells are read once; no cache of them all
-    if (!q.prepare(select) || (q.addBindValue(jobId), !q.exec()))
-      db::ThrowStatementError(q, select);
-    QVector<QPair<qint64, QVariant>> changes;
-    while (q.next()) {
-      const QVariant stored = q.value(1);
-      const ReadValue in = readText(stored.toString(), reading);
-      if (in.kind == ReadValue::Unreadable)
-        result.skipped.push_back({reg.name, describeRow(q.value(0).toLongLong()), name, stored.toString()});
-      if (in.kind != ReadValue::Number) continue;
-      const double out = converted(plan, *f, reading, in.value);
-      QVariant written;
-      if (reading == Reading::FractionAsText3)
-        written = Format(out, QStringLiteral("0.000"));
-      else if (textColumn)
-        written = NumberText(out);
-      else
-        written = out;
-      changes.push_back({q.value(0).toLongLong(), written});
-    }
-    q.finish();
-
-    if (changes.isEmpty()) continue;
-    QSqlQuery update(db);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quotedTable, c);
-    if (!update.prepare(sql)) db::ThrowStatementError(update, sql);
-    for (const auto& [rowid, written] : changes) {
-      update.addBindValue(written);
-      update.addBindValue(rowid);
-      if (!update.exec()) db::ThrowStatementError(update, sql);
-    }
-  }
+  for (int i = 0; i < fields.size(); ++i)
+    for (const auto& [rowid, text] : cells.unreadable[i])
+      result.skipped.push_back({reg.name, describeRow(rowid), QString::fromLatin1(fields[i]->field), text});
 }
 
 ConversionResult run(bool wholeSet, std::optional<Quantity> only) {
