@@ -58,9 +58,13 @@ const char* const kSummaryNames[10] = {"Flowrate", "Pressure", "Depth", "MudWt",
                                        "ECD",      "HHP",      "Impact", "Nozzle", "HSI"};
 
 constexpr int kSummaryTop = 3000;
-// How far the last column of a table stays inside the page frame.
-constexpr int kFrameInset = 120;
 constexpr int kOptTop = 4200;
+// Below the summary the tables keep to the left of the BHA drawing, which has the column
+// right of kTableWidth to itself down to the bottom margin.
+constexpr int kTableWidth = 8560;
+constexpr int kAnnularLeft[6] = {0, 3000, 4120, 5240, 6360, 7480};
+constexpr int kAnnularWidth[6] = {3000, 1120, 1120, 1120, 1120, kTableWidth - 7480};
+constexpr int kCasingColumn = kTableWidth / 6;
 constexpr int kAnnularTop = 7200;
 // The sub-reports start small and grow; what lies below them moves down with them.
 constexpr int kCasingTop = kAnnularTop + 1000;
@@ -144,7 +148,7 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
   Label* opt = AddLabel(rh, QStringLiteral("Label106"), QStringLiteral("Bit Optimization"), 0, kOptTop, 5400, 240,
                         true);
   opt->backStyle = reports::BackStyle::Opaque;
-  rh.add<reports::Image>(QStringLiteral("imgOptimize"), 0, kOptTop + 260, 5400, 1700)->lineWeight = 15;
+  rh.add<reports::Image>(QStringLiteral("imgOptimize"), 0, kOptTop + 260, 4800, 1700)->lineWeight = 15;
   AddLabel(rh, QStringLiteral("lblMaxHHPCaption"), QStringLiteral("MAXIMUM HYDRAULIC HORSEPOWER"), 0, kOptTop + 2000,
            5400, 240, true);
   AddLabel(rh, QStringLiteral("lblMaxHHP"), QString(), 0, kOptTop + 2220, 5400, 240);
@@ -156,44 +160,42 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
                                 "Wt Below Jars:"};
   const char* const valueNames[] = {"HoleSize", "PV", "YP", "Bouyancy", "MotorLoss", "TotalWeight", "WtBelowJars"};
   for (int i = 0; i < 7; ++i) {
-    AddLabel(rh, QStringLiteral("lbl%1").arg(QString::fromUtf8(valueNames[i])), QString::fromUtf8(values[i]), 5700,
-             kOptTop + 260 + i * 260, 1800, 250, true);
-    AddLabel(rh, QStringLiteral("txt%1").arg(QString::fromUtf8(valueNames[i])), QString(), 7500,
-             kOptTop + 260 + i * 260, 3000, 250);
+    AddLabel(rh, QStringLiteral("lbl%1").arg(QString::fromUtf8(valueNames[i])), QString::fromUtf8(values[i]), 5000,
+             kOptTop + 260 + i * 260, 1600, 250, true);
+    AddLabel(rh, QStringLiteral("txt%1").arg(QString::fromUtf8(valueNames[i])), QString(), 6600,
+             kOptTop + 260 + i * 260, kTableWidth - 6600, 250);
   }
-  AddLabel(rh, QStringLiteral("TWN"), QString(), 5700, kOptTop + 2220, 5000, 240, true);
-  AddLabel(rh, QStringLiteral("LblLegalLoc"), QString(), 5700, kOptTop + 2440, 5000, 240);
+  AddLabel(rh, QStringLiteral("TWN"), QString(), 5000, kOptTop + 2220, kTableWidth - 5000, 240, true);
+  AddLabel(rh, QStringLiteral("LblLegalLoc"), QString(), 5000, kOptTop + 2440, kTableWidth - 5000, 240);
 
-  Label* ann = AddLabel(rh, QStringLiteral("lblSummary"), QStringLiteral("Annular Geometry"), 0, kAnnularTop, w, 240,
-                        true);
+  Label* ann = AddLabel(rh, QStringLiteral("lblSummary"), QStringLiteral("Annular Geometry"), 0, kAnnularTop,
+                        kTableWidth, 240, true);
   ann->backStyle = reports::BackStyle::Opaque;
-  const int annLeft[6] = {0, 4300, 5600, 6900, 8200, 9500};
-  // The last column stops short of the page frame, so that its right-aligned text clears the line.
-  const int annWidth[6] = {4300, 1300, 1300, 1300, 1300, 1300 - kFrameInset};
   for (int i = 0; i < 6; ++i)
-    AddLabel(rh, QStringLiteral("lblAnn%1").arg(i), QString(), annLeft[i], kAnnularTop + 260, annWidth[i], 620, true,
-             i == 0 ? Qt::AlignLeft : Qt::AlignRight);
-  rh.add<reports::SubReport>(QStringLiteral("subAnnular"), 0, kAnnularTop + 900, w, 20)->canShrink = true;
+    AddLabel(rh, QStringLiteral("lblAnn%1").arg(i), QString(), kAnnularLeft[i], kAnnularTop + 260, kAnnularWidth[i],
+             620, true, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+  rh.add<reports::SubReport>(QStringLiteral("subAnnular"), 0, kAnnularTop + 900, kTableWidth, 20)->canShrink = true;
 
-  Label* cas = AddLabel(rh, QStringLiteral("Label107"), QStringLiteral("Casing Profile"), 0, kCasingTop, w, 240, true);
+  Label* cas = AddLabel(rh, QStringLiteral("Label107"), QStringLiteral("Casing Profile"), 0, kCasingTop, kTableWidth,
+                        240, true);
   cas->backStyle = reports::BackStyle::Opaque;
   const char* const casingHeads[6] = {"Size", "Lb/ft", "O.D.", "I.D.", "Top", "Set Depth"};
   for (int i = 0; i < 6; ++i)
-    AddLabel(rh, QStringLiteral("lblCas%1").arg(i), QString::fromUtf8(casingHeads[i]), i * 1800, kCasingTop + 260,
-             i == 5 ? 1800 - kFrameInset : 1800, 440, true, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
-  rh.add<reports::SubReport>(QStringLiteral("subCasing"), 0, kCasingTop + 720, w, 20)->canShrink = true;
+    AddLabel(rh, QStringLiteral("lblCas%1").arg(i), QString::fromUtf8(casingHeads[i]), i * kCasingColumn,
+             kCasingTop + 260, kCasingColumn, 440, true, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+  rh.add<reports::SubReport>(QStringLiteral("subCasing"), 0, kCasingTop + 720, kTableWidth, 20)->canShrink = true;
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1000);
-  Label* detail = AddLabel(ph, QStringLiteral("lblDetail"), QStringLiteral("BHA Detail"), 0, 0, w, 240, true);
+  Label* detail = AddLabel(ph, QStringLiteral("lblDetail"), QStringLiteral("BHA Detail"), 0, 0, kTableWidth, 240, true);
   detail->backStyle = reports::BackStyle::Opaque;
   AddLabel(ph, QStringLiteral("lblMethod"), QStringLiteral("Method:"), 0, 260, 900, 240, true);
   AddLabel(ph, QStringLiteral("lblCalcType"), QString(), 900, 260, 3000, 240);
-  AddLabel(ph, QStringLiteral("lblSurfCaption"), QStringLiteral("Surface Pressure:"), 5400, 260, 1800, 240, true);
-  AddLabel(ph, QStringLiteral("lblSurfPress"), QString(), 7200, 260, 1500, 240);
+  AddLabel(ph, QStringLiteral("lblSurfCaption"), QStringLiteral("Surface Pressure:"), 4800, 260, 1800, 240, true);
+  AddLabel(ph, QStringLiteral("lblSurfPress"), QString(), 6600, 260, kTableWidth - 6600, 240);
   const char* const detailHeads[9] = {"#", "Description", "O.D.", "I.D.", "Length", "Pipe Drop", "Ann. Drop", "Total",
                                       "BF Wt"};
-  const int detLeft[9] = {0, 400, 3800, 4800, 5800, 6800, 7800, 8800, 9800};
-  const int detWidth[9] = {400, 3400, 1000, 1000, 1000, 1000, 1000, 1000, 1000 - kFrameInset};
+  const int detLeft[9] = {0, 350, 2540, 3400, 4260, 5120, 5980, 6840, 7700};
+  const int detWidth[9] = {350, 2190, 860, 860, 860, 860, 860, 860, kTableWidth - 7700};
   for (int i = 0; i < 9; ++i)
     AddLabel(ph, QStringLiteral("lblDet%1").arg(i), QString::fromUtf8(detailHeads[i]), detLeft[i], 520, detWidth[i],
              460, true, i < 2 ? Qt::AlignLeft : Qt::AlignRight);
@@ -400,7 +402,13 @@ void Hydrorpt::FormatDetail() {
 }
 
 void Hydrorpt::ReportEnd() {
-  bha::MAKEGRAPHIC(*this, {0.8, 0.93, 0.74, 1, bha::DrawingVariant::Hydraulics});
+  // The drawing keeps to its column right of the tables and below the summary.
+  const int top = pageSettings.topMargin + kOptTop + 60;
+  const int bottom = paperHeight() - pageSettings.bottomMargin - 60;
+  const double centre = 0.8 * paperWidth();
+  const int tablesEnd = pageSettings.leftMargin + kTableWidth;
+  bha::MAKEGRAPHIC(*this, {0.8, 0.93, (bottom - top) / (0.93 * paperHeight()), 1, bha::DrawingVariant::Hydraulics,
+                           bottom, std::max(200, int(2 * (centre - tablesEnd - 60)))});
   RestoreOrientation();
 }
 
@@ -408,10 +416,8 @@ void Hydrorpt::ReportEnd() {
 
 AnnularSubReport::AnnularSubReport() : CommonReport(QStringLiteral("AnnularSubReport")) {
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 220);
-  const int left[6] = {0, 4300, 5600, 6900, 8200, 9500};
-  const int width[6] = {4300, 1300, 1300, 1300, 1300, 1300 - kFrameInset};
   for (int i = 0; i < 6; ++i)
-    AddField(d, QStringLiteral("txtAnn%1").arg(i), QString(), left[i], 0, width[i], 220,
+    AddField(d, QStringLiteral("txtAnn%1").arg(i), QString(), kAnnularLeft[i], 0, kAnnularWidth[i], 220,
              i == 0 ? Qt::AlignLeft : Qt::AlignRight);
   d.onFormat = [this, &d] {
     const HydraulicsState& st = session().Hydraulics;
@@ -449,7 +455,7 @@ void AnnularSubReport::ReportStart() { row_ = 0; }
 CasingSubreport::CasingSubreport() : CommonReport(QStringLiteral("CasingSubreport")) {
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 220);
   for (int i = 0; i < 6; ++i)
-    AddField(d, QStringLiteral("txtCas%1").arg(i), QString(), i * 1800, 0, i == 5 ? 1800 - kFrameInset : 1800, 220,
+    AddField(d, QStringLiteral("txtCas%1").arg(i), QString(), i * kCasingColumn, 0, kCasingColumn, 220,
              i == 0 ? Qt::AlignLeft : Qt::AlignRight);
   d.onFormat = [this, &d] {
     if (row_ >= kCasingPoints || casing_[static_cast<std::size_t>(row_)].Size.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "reports/engine/Fonts.h"
 #include "reports/engine/Report.h"
 
 namespace kelvane::bha {
@@ -41,16 +42,6 @@ QString EndLetter(const QString& file, int fromEnd) {
 }
 
 int Whole(double value) { return int(std::nearbyint(value)); }
-
-// A caption line as long as fits `room` twips in the canvas's font, shortened with "..."
-// when the whole line does not.
-QString FitCaption(const reports::PageCanvas& canvas, const QString& text, int room) {
-  if (canvas.textWidth(text) <= room) return text;
-  const QString ellipsis = QStringLiteral("...");
-  QString shown = text;
-  while (!shown.isEmpty() && canvas.textWidth(shown + ellipsis) > room) shown.chop(1);
-  return shown.isEmpty() ? QString() : shown.trimmed() + ellipsis;
-}
 
 // A picture's natural size: its pixels as hundredths of a millimetre at 96 dots per inch,
 // taken as twips. A picture that cannot be loaded keeps a fixed place in the stack, so that
@@ -224,6 +215,23 @@ EndCodes GETPINS(PinsVariant variant) {
   return codes;
 }
 
+QVector<int> PlaceCaptions(const QVector<int>& want, const QVector<int>& heights, int low, int high) {
+  const int n = int(std::min(want.size(), heights.size()));
+  QVector<int> tops(n);
+  int bottom = low;
+  for (int i = 0; i < n; ++i) {
+    tops[i] = std::max(want[i], bottom);
+    bottom = tops[i] + heights[i];
+  }
+  int limit = high;
+  for (int i = n - 1; i >= 0; --i) {
+    tops[i] = std::min(tops[i], limit - heights[i]);
+    limit = tops[i];
+  }
+  if (n > 0 && tops[0] < low) return {};
+  return tops;
+}
+
 void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
   const SessionContext& c = session().context;
   QVector<DrawableItem> items;
@@ -270,6 +278,12 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
   const QString lengthLabel = unitSet.UnitLabel(Quantity::LENGTH);
 
   PageCanvas canvas(page.get());
+  struct Caption {
+    int x = 0;        // where the caption's lines start
+    int toolTop = 0;  // where its leader leaves the picture
+    QStringList lines;
+  };
+  QVector<Caption> captions;  // the top of the string first
   for (int i = n; i >= 1; --i) {
     const DrawableItem& item = items[i - 1];
     const Picture& picture = pictures[i];
@@ -286,17 +300,7 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
       canvas.drawImage(QRect(x, top, w, h), picture.image);
     else
       canvas.drawRect(QRect(x, top, w, h));
-    canvas.drawLine(x + w, top, x + w + 150, top);
 
-    // Captions beside the picture, as many as its height leaves room for.
-    canvas.font.family = QStringLiteral("Arial");
-    canvas.font.size = 6;
-    canvas.font.bold = false;
-    int lineHeight = canvas.textHeight(QStringLiteral("A"));
-    if (h < 2 * lineHeight) {
-      canvas.font.size = 4;
-      lineHeight = canvas.textHeight(QStringLiteral("A"));
-    }
     QStringList lines;
     if (args.variant == DrawingVariant::Graphic) {
       if (!item.description.isEmpty()) lines << item.description;
@@ -308,19 +312,17 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
     const double length = Val(item.length);
     const QString lengthText =
         QStringLiteral("Length=") + Format(length, QStringLiteral("#.00")) + QLatin1Char(' ') + lengthLabel;
+    const QString neck = item.fishingNeck.toString().trimmed().isEmpty()
+                             ? QString()
+                             : QStringLiteral("FN=") + Format(Val(item.fishingNeck), QStringLiteral("#.00")) +
+                                   QLatin1Char(' ') + lengthLabel;
     if (args.variant == DrawingVariant::Hydraulics) {
       // The hydraulics copy prints a length of 0 too, and has no stabiliser caption.
-      if (h > 3 * lineHeight) lines << lengthText;
-      if (h > 4 * lineHeight && !item.fishingNeck.toString().trimmed().isEmpty())
-        lines << QStringLiteral("FN=") + Format(Val(item.fishingNeck), QStringLiteral("#.00")) + QLatin1Char(' ') +
-                     lengthLabel;
+      lines << lengthText;
+      if (!neck.isEmpty()) lines << neck;
     } else {
-      lines << ((h < 3 * lineHeight || length == 0) ? QString() : lengthText);
-    }
-    if (args.variant != DrawingVariant::Hydraulics && h >= 4 * lineHeight) {
-      if (!item.fishingNeck.isNull() && !item.fishingNeck.toString().trimmed().isEmpty())
-        lines << QStringLiteral("FN=") + Format(Val(item.fishingNeck), QStringLiteral("#.00")) + QLatin1Char(' ') +
-                     lengthLabel;
+      if (length != 0) lines << lengthText;
+      if (!neck.isEmpty()) lines << neck;
       const QString stab = item.stabOdFrace.trimmed();
       if (!stab.isEmpty() && FractionToNumber(stab) != 0) {
         if (args.variant == DrawingVariant::DetailedBHA)
@@ -329,12 +331,56 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
           lines << QStringLiteral("STAB OD=") + SizeText(stab, sizePicture) + QLatin1Char(' ') + odLabel;
       }
     }
-    int lineY = top;
-    const int room = int(W) - ps.rightMargin - (x + w + 150);
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    captions << Caption{x + w + 150, top, lines};
+  }
+
+  // The captions in the largest size (6 down to 4 points) in which they all fit beside the
+  // string without meeting, inside the frame; wrapped at the frame.
+  const int frameGap = 60;
+  const int low = Whole(y);
+  const int high = (args.bottomEdge > 0 ? args.bottomEdge : int(H) - ps.bottomMargin) - frameGap;
+  const int right = int(W) - ps.rightMargin - frameGap;
+  QVector<QStringList> wrapped;
+  QVector<int> tops;
+  reports::FontSpec captionFont;
+  captionFont.family = QStringLiteral("Arial");
+  for (double size : {6.0, 5.0, 4.0}) {
+    captionFont.size = size;
+    const int lineHeight = int(reports::metrics::LineHeight(captionFont));
+    wrapped.clear();
+    QVector<int> want, heights;
+    for (const Caption& c : captions) {
+      QStringList out;
+      for (const QString& line : c.lines)
+        out += line.isEmpty() ? QStringList{QString()}
+                              : reports::metrics::WrapLines(captionFont, line, std::max(1, right - c.x), true);
+      wrapped << out;
+      want << c.toolTop;
+      heights << int(out.size()) * lineHeight;
+    }
+    tops = PlaceCaptions(want, heights, low, std::max(low, high));
+    if (!tops.isEmpty()) break;
+  }
+  canvas.font = captionFont;
+  const int lineHeight = int(reports::metrics::LineHeight(captionFont));
+  int nextFree = low;  // when nothing fits, the blocks that still do, from the top down
+  for (int k = 0; k < captions.size(); ++k) {
+    const Caption& c = captions[k];
+    int capTop = tops.isEmpty() ? std::max(c.toolTop, nextFree) : tops[k];
+    QStringList lines = wrapped[k];
+    if (tops.isEmpty()) {
+      const int fit = std::max(0, (high - capTop) / lineHeight);
+      lines = lines.mid(0, fit);
+      if (lines.isEmpty()) continue;
+    }
+    nextFree = capTop + int(lines.size()) * lineHeight;
+    // The leader runs from the picture's top corner to its caption, wherever that moved.
+    canvas.penWidth = 15;
+    canvas.drawLine(c.x - 150, c.toolTop, c.x - 40, capTop + lineHeight / 2);
+    int lineY = capTop;
     for (const QString& text : lines) {
-      // Lines below the picture would run into the captions of the tool under it.
-      if (lineY + lineHeight > top + h) break;
-      if (!text.isEmpty()) canvas.drawText(x + w + 150, lineY, FitCaption(canvas, text, room));
+      if (!text.isEmpty()) canvas.drawText(c.x, lineY, text);
       lineY += lineHeight;
     }
   }

@@ -77,6 +77,12 @@ struct StackLayout {
 };
 StackLayout LayoutStack(const QVector<StackPart>& topFirst, double centre, double room);
 
+// Caption blocks beside a drawing, top first: block i would start at `want[i]` and is
+// `heights[i]` tall. They keep their order and never overlap: a block meeting the one above
+// moves down the string, and when the last would pass `high` the blocks move up again, never
+// above `low`. The tops, or an empty list when the blocks cannot fit between low and high.
+QVector<int> PlaceCaptions(const QVector<int>& want, const QVector<int>& heights, int low, int high);
+
 // The pin ("P") or box ("B") codes of the drawable items' upper and lower ends, in item order.
 // The one-end variant fills `top` only and gives "Hole Opener" no rule of its own.
 enum class PinsVariant { OneEnd, Full };
@@ -121,7 +127,8 @@ struct DrawingArgs {
 
 // Draws the current BHA over the report's current (at report end: last) page. Fewer than two
 // drawable items draw nothing. Nothing here shows a message: a step that fails is passed over.
-// A caption line too long for the room left of the right margin is shortened with "...".
+// Captions are laid out by PlaceCaptions, in 6 points or, when the string has no room for them,
+// down to 4 points; a caption line too long for the room left of the frame wraps.
 void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args);
 
 }  // namespace kelvane::bha

@@ -11,6 +11,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "reports/bha/BhaDrawing.h"
+#include "reports/engine/Fonts.h"
 #include "reports/engine/Report.h"
 
 namespace kelvane::bha {
@@ -128,7 +129,9 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QSt
 
   // Captions: the bit's above and to its left, then below and above in turn. Each caption
   // keeps to the room between its neighbours' centres, so that captions on one side never
-  // meet.
+  // meet, and inside the frame; a long description wraps and the caption grows away from
+  // the string.
+  const QRect area = (page->printArea().isValid() ? page->printArea() : strip).adjusted(60, 0, -60, 0);
   const int n = int(parts.size());
   for (int i = 0; i < n; ++i) {
     const QRect& b = boxes[i];
@@ -136,10 +139,13 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QSt
     int from = i > 0 ? boxes[i - 1].center().x() : b.left() - 1400;
     int to = i + 1 < n ? boxes[i + 1].center().x() : b.right() + 1400;
     if (i == 0) to = std::min(to, b.center().x() + 200);
-    const int top = above ? b.top() - 3 * line - 50 : b.bottom() + 50;
-    canvas.drawText(QRect(from, top, std::max(1, to - from), 3 * line),
-                    parts[i].description + QLatin1Char('\n') + parts[i].od + QLatin1Char('\n') + parts[i].length,
-                    i == 0 ? Qt::AlignRight : Qt::AlignHCenter, true);
+    from = std::max(from, area.left());
+    to = std::min(to, area.right());
+    const QString text = parts[i].description + QLatin1Char('\n') + parts[i].od + QLatin1Char('\n') + parts[i].length;
+    const int width = std::max(1, to - from);
+    const int height = int(reports::metrics::WrapLines(canvas.font, text, width, true).size()) * line;
+    const int top = above ? b.top() - height - 50 : b.bottom() + 50;
+    canvas.drawText(QRect(from, top, width, height), text, i == 0 ? Qt::AlignRight : Qt::AlignHCenter, true);
   }
 }
 

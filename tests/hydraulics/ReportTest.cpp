@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "reports/engine/PageRenderer.h"
 #include "tests/hydraulics/JobFixture.h"
+#include "tests/reports/LayoutCheck.h"
 
 namespace kelvane::hydraulics {
 namespace {
@@ -192,6 +193,64 @@ TEST_F(HydrorptTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
   EXPECT_TRUE(texts.contains(QStringLiteral("O.D.=6.500 od")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Length=90.00 length")));
   EXPECT_TRUE(texts.contains(QStringLiteral("FN=1.50 length")));
+  if (qEnvironmentVariableIsSet("KELVANE_SAVE_REPORT")) {
+    ASSERT_TRUE(reports::ExportPdf(report.pages().pages(), qEnvironmentVariable("KELVANE_SAVE_REPORT")));
+  }
+}
+
+TEST_F(HydrorptTest, ALateralStringKeepsEveryTextInsideTheFrameAndClearOfTheDrawing) {
+  // Thirteen items, each drawable, short subs among them; long descriptions.
+  QDir().mkpath(folders_->program() + QStringLiteral("/Bhastuff"));
+  for (const char* group : {"Bits", "DC", "Jars", "Drill Pipe", "Subs"}) {
+    const QString file = QString::fromUtf8(group).remove(QLatin1Char(' ')) + QStringLiteral("bp.bmp");
+    QImage picture(48, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    ASSERT_TRUE(picture.save(folders_->program() + QStringLiteral("/Bhastuff/") + file));
+    exec(QStringLiteral("INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], Type, Filename1, Filename2, X1offset, X2offset) "
+                        "VALUES (?, 'T', ?, ?, 0, 0)"),
+         {QString::fromUtf8(group), file, file});
+  }
+  exec(QStringLiteral("DELETE FROM tblBHAitems"));
+  const struct {
+    const char* group;
+    const char* description;
+    const char* od;
+    const char* id;
+    double length;
+  } items[] = {{"Bits", "8 1/2 PDC bit, 6 blade 16 mm cutters", "8 1/2", "", 0.9},
+               {"Subs", "Near-bit float sub with ported float valve", "6 3/4", "2 13/16", 2.5},
+               {"DC", "6 3/4 PDM 1.5 deg adjustable bend", "6 3/4", "", 27.9},
+               {"Subs", "String stabiliser", "6 1/2", "2 13/16", 5.6},
+               {"DC", "MWD collar with gamma", "6 3/4", "3 1/4", 31},
+               {"Subs", "Crossover sub 4 1/2 IF box x 4 1/2 XH pin", "6 1/2", "2 3/4", 1.8},
+               {"DC", "Non-mag collar", "6 1/2", "2 13/16", 30.6},
+               {"DC", "Non-mag collar", "6 1/2", "2 13/16", 30.4},
+               {"Subs", "Crossover sub", "6 1/2", "2 3/4", 2.1},
+               {"Jars", "Hydraulic jar", "6 1/2", "2 3/4", 32},
+               {"DC", "5 HWDP x 3", "5", "3", 91.5},
+               {"Subs", "Saver sub", "6 1/2", "2 13/16", 1.5},
+               {"Drill Pipe", "5 drill pipe", "5", "4.276", 10500}};
+  int no = 0;
+  for (const auto& i : items)
+    exec(QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Tool Type],"
+                        "[Description],[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,?,?,'T',?,?,?,?,?)"),
+         {++no, QString::fromUtf8(i.group), QString::fromUtf8(i.description), QString::fromUtf8(i.od),
+          QString::fromUtf8(i.id), i.length, i.length * 90});
+  Session& s = session();
+  s.HydraulicsInputs[1].Depth = 12000;
+  LoadBHAItems(1, 1, true);
+  HydraulicsEngine e = HydraulicsEngine::ForSession();
+  ASSERT_TRUE(e.CalcHydraulics());
+  FillSummaryValues(e, GetBHATFA());
+
+  Hydrorpt report;
+  report.BindToCurrentBHA();
+  report.Run();
+  ASSERT_GE(report.pageCount(), 1);
+  for (int p = 0; p < report.pageCount(); ++p) {
+    const QStringList faults = test::LayoutFaults(*report.pages().page(p));
+    EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+  }
   if (qEnvironmentVariableIsSet("KELVANE_SAVE_REPORT")) {
     ASSERT_TRUE(reports::ExportPdf(report.pages().pages(), qEnvironmentVariable("KELVANE_SAVE_REPORT")));
   }

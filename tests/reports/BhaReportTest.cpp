@@ -349,6 +349,22 @@ TEST_F(BhaFixture, ShortStacksEndAtThePageEdgeAndTallOnesAreScaled) {
   EXPECT_NEAR(pictures[2]->rect.left(), 6120 - 635 / 2.0 + 96 / 2.0, 1);
 }
 
+TEST(BhaDrawing, CaptionsMoveAlongTheStringWithoutMeeting) {
+  struct Case {
+    const char* what;
+    QVector<int> want, heights;
+    int low, high;
+    QVector<int> tops;
+  };
+  const Case cases[] = {
+      {"apart: each beside its tool", {0, 500, 1000}, {300, 300, 300}, 0, 2000, {0, 500, 1000}},
+      {"a short tool's caption moves down", {0, 100, 1000}, {300, 300, 300}, 0, 2000, {0, 300, 1000}},
+      {"the chain moves up from the lower edge", {0, 1500, 1600}, {300, 300, 300}, 0, 1800, {0, 1200, 1500}},
+      {"no room at all", {0, 100, 200}, {300, 300, 300}, 0, 800, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bha::PlaceCaptions(c.want, c.heights, c.low, c.high), c.tops) << c.what;
+}
+
 TEST_F(BhaFixture, OneDrawableItemDrawsNothing) {
   writeStandardPictures();
   item(1, "Bits", "PDC", "Bit", "8 1/2", 1);

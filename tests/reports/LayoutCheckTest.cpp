@@ -22,6 +22,7 @@
 #include "reports/engine/Fonts.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
+#include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,9 +36,7 @@ const QString kJob = QStringLiteral("KV-5200");
 
 // Reports whose layout still breaks the rules: their faults are printed, not failed. A report
 // leaves this list as soon as its pages pass.
-const QHash<int, const char*> kStillFailing = {
-    {rptBHASummary, "the horizontal drawing's end captions run past the frame"},
-};
+const QHash<int, const char*> kStillFailing = {};
 
 // Texts that print over each other on purpose: report number, and the two control names.
 struct DeliberateOverlap {
@@ -47,10 +46,9 @@ struct DeliberateOverlap {
 };
 const DeliberateOverlap kDeliberate[] = {{-1, "", ""}};
 
-bool Deliberate(int mode, const DisplayItem& a, const DisplayItem& b) {
+bool Deliberate(int mode, const QString& a, const QString& b) {
   for (const auto& d : kDeliberate)
-    if (d.mode == mode && ((a.name == d.first && b.name == d.second) || (a.name == d.second && b.name == d.first)))
-      return true;
+    if (d.mode == mode && ((a == d.first && b == d.second) || (a == d.second && b == d.first))) return true;
   return false;
 }
 
@@ -138,55 +136,6 @@ const Item kItems[] = {
     {2, "HWDP", "HWDP", "5\" HWDP x 3", "5", "3", 91.50, "4 1/2 IF", "HW-3"},
     {2, "Drill Pipe", "DP", "5\" drill pipe", "5", "4.276", 31.20, "4 1/2 IF", "DP-1"},
 };
-
-// Where the glyphs of a text item stand: its line box narrowed to the text's width by its
-// alignment, less the font's internal leading above and below.
-QRect Ink(const DisplayItem& item) {
-  const int w = int(std::ceil(metrics::TextWidth(item.font, item.text)));
-  const int h = item.align & Qt::AlignHorizontal_Mask;
-  int x = item.rect.left();
-  if (h & Qt::AlignHCenter) x = item.rect.left() + (item.rect.width() - w) / 2;
-  if (h & Qt::AlignRight) x = item.rect.left() + item.rect.width() - w;
-  return QRect(x, item.rect.top(), w, item.rect.height()).adjusted(0, 10, 0, -10);
-}
-
-// More than one twip (a pixel at 1440 dpi) each way.
-bool Overlap(const QRect& a, const QRect& b) {
-  const QRect i = a.intersected(b);
-  return i.width() > 1 && i.height() > 1;
-}
-
-QString Describe(const DisplayItem& item) {
-  return QStringLiteral("\"%1\" (%2 at %3,%4)").arg(item.text, item.name).arg(item.rect.left()).arg(item.rect.top());
-}
-
-// The layout faults of one page.
-QStringList LayoutFaults(int mode, const Page& page) {
-  QStringList out;
-  QRect inside = page.printArea().isValid() ? page.printArea() : QRect(0, 0, page.width(), page.height());
-  for (const auto& item : page.items())
-    if (item.name == QLatin1String("PageBorder")) {
-      const int half = item.penWidth / 2 + 1;
-      inside &= item.rect.adjusted(half, half, -half, -half);
-    }
-  QVector<const DisplayItem*> texts;
-  for (const auto& item : page.items())
-    if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) texts << &item;
-  QVector<QRect> ink;
-  for (const DisplayItem* t : texts) ink << Ink(*t);
-  for (int a = 0; a < texts.size(); ++a) {
-    if (!inside.contains(ink[a]))
-      out << Describe(*texts[a]) + QStringLiteral(" lies outside the printable area or on the frame (%1-%2, %3-%4)")
-                                       .arg(ink[a].left())
-                                       .arg(ink[a].right())
-                                       .arg(ink[a].top())
-                                       .arg(ink[a].bottom());
-    for (int b = a + 1; b < texts.size(); ++b)
-      if (Overlap(ink[a], ink[b]) && !Deliberate(mode, *texts[a], *texts[b]))
-        out << Describe(*texts[a]) + " overprints " + Describe(*texts[b]);
-  }
-  return out;
-}
 
 struct Case {
   int mode;
@@ -373,7 +322,9 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
                          (GetParam().metric ? "-metric" : "") + ".pdf");
   QStringList faults;
   for (int p = 0; p < pages.size(); ++p)
-    for (const QString& f : LayoutFaults(mode, *pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    for (const QString& f :
+         test::LayoutFaults(*pages[p], [mode](const QString& a, const QString& b) { return Deliberate(mode, a, b); }))
+      faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
   const std::string list = faults.join('\n').toStdString();
   if (kStillFailing.contains(mode)) {
     if (faults.isEmpty()) ADD_FAILURE() << "passes now: take it off the list of reports still failing";
