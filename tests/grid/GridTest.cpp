@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
+#include <QScreen>
 
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
@@ -491,4 +493,53 @@ TEST_F(GridFixture, EditMasksShapeWhatIsTyped) {
   QTest::keyClicks(editorOf(grid), QStringLiteral("ab"));  // letters never enter a digit place
   EXPECT_FALSE(editorOf(grid)->text().contains(QLatin1Char('a')));
   EXPECT_FALSE(editorOf(grid)->text().contains(QLatin1Char('b')));
+}
+
+TEST_F(GridFixture, DropDownHasAButtonInTheCellAndAListWideEnoughForItsEntries) {
+  fx.exec(QStringLiteral("INSERT INTO TBKGROUPMFGLOOKUP VALUES (6, 'MWD', 'Tensor Directional Services')"));
+  DropDown makers;
+  makers.setRequery([&](DropDown& list, DataGrid& g) {
+    list.setRows(fx.path(), QStringLiteral("select MFG from TBKGROUPMFGLOOKUP where [TOOL GROUP] = ? order by MFG"),
+                 {g.cell(QStringLiteral("TOOL GROUP"))});
+  });
+  grid.column(QStringLiteral("MFG"))->setDropDown(&makers);
+  makers.setRowsShown(8);
+  grid.column(QStringLiteral("MFG"))->setWidthTwips(900);
+  grid.setRow(2);  // W-1, MWD
+  grid.setCol(3);
+  grid.view()->setFocus();
+  settle();
+
+  // The current cell shows the button; a click on it opens the list.
+  const QRect cell = grid.view()->visualRect(grid.view()->model()->index(2, 3));
+  const QPoint onButton(cell.right() - 4, cell.center().y());
+  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, onButton);
+  settle();
+  ASSERT_TRUE(makers.isDroppedDown());
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  // Wide enough for the longest maker, and within the screen.
+  const int longest = QFontMetrics(popup->font()).horizontalAdvance(
+      QStringLiteral("Tensor Directional Services"));
+  EXPECT_GT(popup->width(), longest);
+  const QRect screen = grid.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(popup->geometry())) << popup->geometry().x() << "," << popup->width();
+  makers.close();
+  settle();
+
+  // The cell being edited shows the button too, and a click on it opens the list.
+  grid.editCell();
+  QLineEdit* e = editorOf(grid);
+  ASSERT_NE(e, nullptr);
+  QToolButton* button = nullptr;
+  for (QToolButton* b : e->findChildren<QToolButton*>())
+    if (b->defaultAction() && b->defaultAction()->objectName() == QStringLiteral("dropDownButton")) button = b;
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(makers.isDroppedDown());
+  makers.choose(3);  // the long name, chosen with the mouse
+  settle();
+  EXPECT_EQ(grid.cell(3).toString(), QStringLiteral("Tensor Directional Services"));
 }

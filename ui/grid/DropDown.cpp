@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -172,12 +173,23 @@ void DropDown::open(QWidget* anchor, const QString& currentText, std::function<v
   const int lineHeight = view->fontMetrics().height() + 4;
   view->verticalHeader()->setDefaultSectionSize(lineHeight);
   view->horizontalHeader()->setMinimumHeight(headerLines_ * view->fontMetrics().height() + 6);
+  // Each column is at least as wide as its widest entry (and its caption), so that no entry
+  // is cut; the whole list stays within the screen.
+  const QFontMetrics metrics(font);
+  const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
   int width = 4;
   for (int i = 0; i < columnCount(); ++i) {
     const Column* c = column(i);
     view->setColumnHidden(i, !c->visible());
-    view->setColumnWidth(i, TwipsToPixels(c->widthTwips(), anchor));
-    if (c->visible()) width += view->columnWidth(i);
+    int w = TwipsToPixels(c->widthTwips(), anchor);
+    if (c->visible()) {
+      const int f = source_->fieldIndex(c->field());
+      if (showHeader_) w = qMax(w, metrics.horizontalAdvance(CaptionForDisplay(c->caption())) + padding);
+      for (int r = 0; r < source_->recordCount() && f >= 0; ++r)
+        w = qMax(w, metrics.horizontalAdvance(DisplayText(source_->recordSet()->value(r, f), *c)) + padding);
+      width += w;
+    }
+    view->setColumnWidth(i, w);
   }
   layout->addWidget(view);
   const int rows = qMin(rowsShown_, qMax(1, source_->recordCount()));
@@ -186,7 +198,9 @@ void DropDown::open(QWidget* anchor, const QString& currentText, std::function<v
   QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
   if (const QScreen* s = anchor->screen()) {
     const QRect avail = s->availableGeometry();
+    width = qMin(width, avail.width());
     if (at.y() + height > avail.bottom()) at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height);
+    at.setX(qBound(avail.left(), at.x(), avail.right() + 1 - width));
   }
   frame->setGeometry(QRect(at, QSize(width, height)));
   popup_ = frame;

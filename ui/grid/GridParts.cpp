@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QToolButton>
 
 #include "ui/grid/DropDown.h"
 
@@ -241,6 +242,31 @@ GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), g_(grid)
   });
 }
 
+namespace {
+
+// The drop-down button's arrow, drawn here so that it shows with every style and theme.
+QIcon DropArrowIcon() {
+  QPixmap pm(12, 12);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QApplication::palette().color(QPalette::ButtonText));
+  p.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
+  return QIcon(pm);
+}
+
+void PaintDropButton(QPainter* painter, const QRect& rect, const QWidget* widget) {
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  QStyleOptionButton button;
+  button.rect = rect;
+  button.state = QStyle::State_Enabled | QStyle::State_Raised;
+  style->drawControl(QStyle::CE_PushButtonBevel, &button, painter, widget);
+  DropArrowIcon().paint(painter, rect);
+}
+
+}  // namespace
+
 QRect GridDelegate::buttonRect(const QRect& cell) {
   const int w = qMin(18, cell.width() / 2);
   return QRect(cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2);
@@ -268,6 +294,14 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   if (max > 0) edit->setMaxLength(max);
   if (DropDown* dd = c->dropDown()) {
     connect(edit, &QLineEdit::textEdited, dd, [dd](const QString& text) { dd->highlightPrefix(text); });
+    // The button in the cell being edited opens the list (F4 and Alt+Down still do).
+    QAction* button = edit->addAction(DropArrowIcon(), QLineEdit::TrailingPosition);
+    button->setObjectName(QStringLiteral("dropDownButton"));
+    button->setToolTip(QStringLiteral("Show the list"));
+    DataGrid* grid = g_;
+    connect(button, &QAction::triggered, grid, [grid] {
+      if (!grid->isDroppedDown()) grid->openDropDown();
+    });
   }
   editor_ = edit;
   editorColumn_ = index.column();
@@ -322,6 +356,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     return;
   }
   QStyledItemDelegate::paint(painter, option, index);
+  if (c && c->dropDown() && (option.state & QStyle::State_HasFocus)) {
+    // The current cell of a column with a list shows its button before editing starts.
+    PaintDropButton(painter, buttonRect(option.rect), option.widget);
+    return;
+  }
   if (c && c->style() == ColumnStyle::EditButton && index.row() < g_->recordCount()) {
     QStyleOptionButton button;
     button.rect = buttonRect(option.rect);
@@ -340,6 +379,12 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     if (me->button() == Qt::LeftButton) {
       if (c->style() == ColumnStyle::CheckBox) {
         g_->toggleCheck(index.row(), index.column());
+        return true;
+      }
+      if (c->dropDown() && buttonRect(option.rect).contains(me->position().toPoint())) {
+        g_->setRow(index.row());
+        g_->setCol(index.column());
+        g_->openDropDown();
         return true;
       }
       if (c->style() == ColumnStyle::EditButton && index.row() < g_->recordCount() &&
