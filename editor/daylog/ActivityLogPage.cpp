@@ -20,6 +20,9 @@
 namespace kelvane::daylog {
 namespace {
 
+// How far a survey row scrolls past the drilling figures: its survey columns come into sight.
+constexpr int kSurveyColumnsShift = 14;
+
 QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 
 // The grid's current row as the defaults see it.
@@ -221,6 +224,13 @@ void ActivityLogPage::onRowColChange(int previousRow, int previousColumn) {
   if (sameRow && (L == kColSurveyMd || L == kColInc || L == kColAzimuth) && IsSurveyCode(code))
     grid_->setCell(kColComment, SurveyComment(code, Text(grid_->cell(kColSurveyMd)), Text(grid_->cell(kColInc)),
                                               Text(grid_->cell(kColAzimuth))));
+  // Entering one of the first ten columns brings Start Depth, End Depth and ROP back beside
+  // the fixed columns; a survey row shows its survey columns instead (unless a depth cell is
+  // the one being entered, which stays in sight).
+  if (c <= kColEndDepth) {
+    grid_->scrollColumns(-grid_->leftColumn());
+    if (IsSurveyCode(code) && c < kColStartDepth) grid_->scrollColumns(kSurveyColumnsShift);
+  }
   if (sameRow && L == kColEndDepth && IsSurveyCode(code) && c == kColEndDepth + 1) {
     defaulting_ = true;
     grid_->setCol(kColSurveyMd);
