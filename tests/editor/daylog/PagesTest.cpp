@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
@@ -23,6 +27,7 @@
 #include "editor/reporttab/ReportList.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "reports/engine/ReportViewer.h"
 #include "tests/editor/daylog/DayLogFixture.h"
 #include "tests/support/TestSupport.h"
@@ -193,6 +198,33 @@ TEST_F(ReportTab, OpeningThePageShowsTheRememberedReportOnce) {
   EXPECT_EQ(page_->rememberedIndex(), 9);
 }
 
+TEST_F(ReportTab, TheSlideSheetNoteShowsTheInstalledHelp) {
+  // A first start puts the installed note into the program folder, where the window reads it.
+  QDir(folders_.program()).removeRecursively();
+  test::ScopedEnv share("KELVANE_SHARE_DIR", QStringLiteral(KELVANE_TEST_SHARE_DIR));
+  ASSERT_TRUE(platform::EnsureFolders());
+  ASSERT_TRUE(QFileInfo::exists(folders_.program() + "/Slidehelp.htm"));
+
+  test::ScopedEnv noLog("KELVANE_MESSAGE_LOG", QString());
+  Dialogs::resetFromEnvironment();
+  QString title, shown;
+  QTimer::singleShot(0, [&] {
+    QWidget* note = QApplication::activeModalWidget();
+    ASSERT_NE(note, nullptr);
+    title = note->windowTitle();
+    if (auto* text = note->findChild<QTextBrowser*>(QStringLiteral("RichTextBox1"))) shown = text->toPlainText();
+    Shot(*note, "slide_help.png");
+    if (auto* ok = note->findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->click();
+  });
+  auto* help = page_->findChild<QPushButton*>(QStringLiteral("Command14"));
+  ASSERT_NE(help, nullptr);
+  help->click();
+  Dialogs::script({});
+  EXPECT_EQ(title, "Slide Sheet Note");
+  for (const char* part : {"Slide sheets with surveys", "Import or Link Surveys", "Straightline Rotary", "TFO"})
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(part))) << part << "\n" << shown.toStdString();
+}
+
 TEST_F(ReportTab, TheSkipFlagSwallowsTheFirstClickOnly) {
   session().SkipReportListClick = true;
   page_->openPage();
@@ -269,6 +301,46 @@ TEST_F(Pages, TheJobRecordPageShowsAndSavesTheJobFields) {
   ASSERT_TRUE(page.save());
   EXPECT_EQ(job_.rows("SELECT Location FROM tblJOB").value(0).value(0).toString(), "NorthRidge");
   Shot(page, "job_record.png");
+}
+
+TEST_F(Pages, EnteringTheFirstColumnsShowsTheDrillingFiguresAndSurveyRowsTheirSurveyColumns) {
+  job_.exec(QStringLiteral(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+      "[BHA#], [MWD#]) VALUES ('O''Brien #1', '2024-03-01', '09:00', '09:30', 'MWD Survey', 0, 0, 2, 1)"));
+  ActivityLogPage page;
+  page.resize(900, 500);
+  page.show();
+  page.LoadDayItems();
+  grid::DataGrid& g = *page.grid();
+  ASSERT_EQ(g.recordCount(), 4);
+  const auto shown = [&g](int column) { return !g.view()->isColumnHidden(column); };
+
+  // Far to the right in a drilling row, then back to its From Time: the depths and the rate
+  // stand next to the fixed columns again.
+  g.setRow(0);
+  g.setCol(40);
+  ASSERT_GT(g.leftColumn(), 0);
+  ASSERT_FALSE(shown(daylog::kColRop));
+  g.setCol(daylog::kColFromTime);
+  EXPECT_EQ(g.leftColumn(), 0);
+  EXPECT_TRUE(shown(daylog::kColStartDepth));
+  EXPECT_TRUE(shown(daylog::kColEndDepth));
+  EXPECT_TRUE(shown(daylog::kColRop));
+  EXPECT_EQ(g.columnPosition(daylog::kColRop), g.columnPosition(daylog::kColEndDepth) + 1);
+
+  // A survey row shows its survey columns instead.
+  g.setRow(3);
+  g.setCol(daylog::kColEndTime);
+  EXPECT_TRUE(shown(daylog::kColSurveyMd));
+  EXPECT_TRUE(shown(daylog::kColInc));
+  EXPECT_TRUE(shown(daylog::kColAzimuth));
+  EXPECT_FALSE(shown(daylog::kColRop));
+  // Leaving its End Depth goes on to Survey MD.
+  g.setCol(daylog::kColEndDepth);
+  EXPECT_TRUE(shown(daylog::kColEndDepth));
+  g.setCol(daylog::kColEndDepth + 1);
+  EXPECT_EQ(g.col(), daylog::kColSurveyMd);
+  EXPECT_TRUE(shown(daylog::kColSurveyMd));
 }
 
 }  // namespace
