@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -102,7 +104,49 @@ QString nextFileAnswer() {
   return s.fileAnswers.isEmpty() ? QString() : s.fileAnswers.takeFirst();
 }
 
-QWidget* parentOr(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+// The window a dialog belongs to: the window of the widget given, else the dialog or window
+// the user works in, else the program's visible window. A box raised while no window has the
+// focus (during a load, from a background step) still stands over the program's window.
+QWidget* parentOr(QWidget* parent) {
+  if (parent) return parent->window();
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  QWidget* found = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (!w->isVisible() || w->isMinimized() || (type != Qt::Window && type != Qt::Dialog)) continue;
+    if (!found || w->width() * w->height() > found->width() * found->height()) found = w;
+  }
+  return found;
+}
+
+// Centres a dialog over its owner window as it is shown (when its size is final), kept on
+// the owner's screen.
+class CentreOverOwner : public QObject {
+ public:
+  CentreOverOwner(QWidget* dialog, QWidget* owner) : QObject(dialog), owner_(owner) { dialog->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* dialog = static_cast<QWidget*>(watched);
+      if (owner_) {
+        QRect box(QPoint(0, 0), dialog->frameGeometry().size());
+        box.moveCenter(owner_->frameGeometry().center());
+        if (const QScreen* screen = owner_->screen()) {
+          const QRect area = screen->availableGeometry();
+          box.moveLeft(qBound(area.left(), box.left(), qMax(area.left(), area.right() + 1 - box.width())));
+          box.moveTop(qBound(area.top(), box.top(), qMax(area.top(), area.bottom() + 1 - box.height())));
+        }
+        dialog->move(box.topLeft());
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
 
 }  // namespace
 
@@ -147,7 +191,9 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
       if (choices.contains(scripted)) answer = scripted;
     }
   } else {
-    QMessageBox box(parentOr(parent));
+    QWidget* owner = parentOr(parent);
+    QMessageBox box(owner);
+    new CentreOverOwner(&box, owner);
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
@@ -188,11 +234,15 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
       }
     }
   } else {
-    bool ok = false;
-    result = QInputDialog::getText(parentOr(parent), caption, prompt, QLineEdit::Normal,
-                                   defaultText, &ok);
+    QWidget* owner = parentOr(parent);
+    QInputDialog dialog(owner);
+    new CentreOverOwner(&dialog, owner);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    result = ok ? dialog.textValue() : QString();
     wasCancelled = !ok;
-    if (!ok) result.clear();
   }
   if (cancelled) *cancelled = wasCancelled;
   record({QStringLiteral("InputBox"), caption, prompt, QString(),

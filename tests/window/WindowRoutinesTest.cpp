@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QPushButton>
+#include <QInputDialog>
+#include <QMessageBox>
 
 #include <QComboBox>
 #include <QDir>
@@ -380,4 +383,50 @@ TEST(Texture, InstalledTexturesExist) {
     QPixmap picture(path);
     EXPECT_FALSE(picture.isNull()) << path.toStdString();
   }
+}
+
+TEST(MessageBoxes, StandOverTheirWindowWhoeverRaisedThem) {
+  test::ScopedEnv noLog("KELVANE_MESSAGE_LOG", QString());
+  platform::Dialogs::resetFromEnvironment();
+  ASSERT_FALSE(platform::Dialogs::headless());
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Job window"));
+  auto* inner = new QWidget(&window);
+  inner->setGeometry(10, 10, 120, 40);
+  window.setGeometry(330, 230, 420, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Raised by an inner widget, by code with no widget while the window is active, and while no
+  // window has the focus: each box stands centred over the window.
+  struct Case {
+    QWidget* parent;
+    bool active;
+  } cases[] = {{inner, true}, {nullptr, true}, {nullptr, false}, {inner, false}};
+  for (const Case& c : cases) {
+    QApplication::setActiveWindow(c.active ? &window : nullptr);
+    QPoint centre;
+    QTimer::singleShot(0, [&centre] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      centre = box->frameGeometry().center();
+      box->button(QMessageBox::Ok)->click();
+    });
+    platform::MsgBox(QStringLiteral("Where does this stand?"), platform::Buttons::OK, platform::Icon::Information,
+                     QString(), 1, c.parent);
+    EXPECT_LE((centre - window.frameGeometry().center()).manhattanLength(), 4)
+        << "parent " << (c.parent != nullptr) << " active " << c.active << " at " << centre.x() << "," << centre.y();
+  }
+  QApplication::setActiveWindow(nullptr);
+  QPoint centre;
+  QTimer::singleShot(0, [&centre] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    centre = box->frameGeometry().center();
+    box->reject();
+  });
+  bool cancelled = false;
+  platform::InputBox(QStringLiteral("Job number?"), QString(), QString(), &cancelled);
+  EXPECT_TRUE(cancelled);
+  EXPECT_LE((centre - window.frameGeometry().center()).manhattanLength(), 4);
+  platform::Dialogs::script({});
 }
