@@ -1,5 +1,9 @@
 #include "reports/daily/CostReports.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/db/Database.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -53,6 +57,25 @@ int AddJobHeader(Section& s) {
   (void)twn;
   Caption(s, QStringLiteral("LblLegalLoc"), QString(), 7600, 60 + 2 * kRow, 2000, false);
   return 1440;
+}
+
+// A job without cost lines has no joined row: its header is read from the job row itself.
+void FillHeaderFromJobRow(Section& header) {
+  QSqlQuery q;
+  try {
+    q = db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {session().context.CurrentJobID});
+  } catch (const db::DbError&) {
+    return;  // the header stays empty, as the join left it
+  }
+  if (!q.next()) return;
+  for (const auto& control : header.controls()) {
+    auto* field = dynamic_cast<Field*>(control.get());
+    if (!field || field->dataField.isEmpty()) continue;
+    QString name = field->dataField;
+    if (name.startsWith(QLatin1String("Tbljob."), Qt::CaseInsensitive)) name = name.mid(7);
+    const int i = q.record().indexOf(name);
+    if (i >= 0) field->setValue(q.value(i));
+  }
 }
 
 // The column captions and the matching cost line fields.
@@ -192,7 +215,10 @@ ActiveReport3::ActiveReport3() : CostReportBase(QStringLiteral("ActiveReport3"),
   Section& rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1800);
   const int top = AddJobHeader(rh);
   Band(rh, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
-  rh.onFormat = [this] { formatHeaderBlock(); };
+  rh.onFormat = [this, &rh] {
+    if (recordCount() == 0) FillHeaderFromJobRow(rh);
+    formatHeaderBlock();
+  };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 360);
   Band(ph, QStringLiteral("Label49"), QStringLiteral("COST BREAKDOWN"), 40);
@@ -233,8 +259,8 @@ ActiveReport3::ActiveReport3() : CostReportBase(QStringLiteral("ActiveReport3"),
   count->special = SpecialField::PageCount;
   ph.onFormat = [this] {
     SetPageFrame();
-    get<Label>(QStringLiteral("PAGENUMBR")).text = QStringLiteral("Cost Summary for JOB#: ") +
-                                                   fieldText(QStringLiteral("Tbljob.Job ID")) +
+    const QString job = recordCount() > 0 ? fieldText(QStringLiteral("Tbljob.Job ID")) : session().context.CurrentJobID;
+    get<Label>(QStringLiteral("PAGENUMBR")).text = QStringLiteral("Cost Summary for JOB#: ") + job +
                                                    QStringLiteral(" - Page ") + Str(pageNumber()) + QStringLiteral(" of ");
   };
 

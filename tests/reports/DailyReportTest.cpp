@@ -343,6 +343,19 @@ TEST_F(DailyFixture, CostDetailGroupsTheJobsLines) {
   EXPECT_LT(page.findText("Equipment")[0]->rect.top(), page.findText("Personnel")[0]->rect.top());
 }
 
+TEST_F(DailyFixture, CostDetailOfAJobWithoutCostLinesTakesItsHeaderFromTheJob) {
+  db::Exec(db::Open(path_), "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], UNUSEDSTR2) VALUES "
+                            "('KV-0009', 'Nordic Oil', 'East Block', 'Rig 12', 'Hilde 3')");
+  session().context.CurrentJobID = "KV-0009";
+  ChartsReport() = std::make_shared<Report>("combined");
+  QString time;
+  ASSERT_TRUE(RunReport(rptToCombined, rptCostDetail, time)) << messages().join("\n").toStdString();
+  const QStringList texts = ChartsReport()->pages().page(0)->texts();
+  for (const QString expected : {"KV-0009", "Nordic Oil", "East Block", "Rig 12", "Hilde 3",
+                                 "Cost Summary for JOB#: KV-0009 - Page  1 of "})
+    EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << texts.join('|').toStdString();
+}
+
 TEST_F(DailyFixture, DayCostSheetListsOnlyItsJobsLinesOfTheDay) {
   daily::ActiveReport1 report;
   const auto source = daily::DayCostSheetSource("KV-2417", QDate(2026, 3, 11));
