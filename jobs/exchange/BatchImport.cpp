@@ -152,12 +152,24 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
     s_.ReportMode = mode;
     if (runReport(rptToCombined, mode, reportTime)) ++produced;
   };
+  QStringList skipped;
   for (const BatchRow& row : rows) {
     if (!row.process) continue;
     s_.context.CurrentJobID = row.jobNumber;
     s_.context.CurrentReportDate = row.maxDate;
     s_.context.CurrentBHANumber = row.lastBha;
     QString reportTime = row.repTime;
+    if (!row.maxDate.isValid()) {
+      // A job without report days has no day to print and no activity behind its BHAs:
+      // its daily and BHA pages would be blank. They are left out and named afterwards.
+      QStringList left;
+      if (reports.graphicBha) left << QStringLiteral("graphic BHA report");
+      if (reports.detailedBha) left << QStringLiteral("detail BHA report");
+      if (reports.daily) left << QStringLiteral("daily report");
+      if (!left.isEmpty()) skipped << row.jobNumber + QStringLiteral(" (") + row.fileName + QStringLiteral("): ") + left.join(QStringLiteral(", "));
+      if (reports.invoice) run(rptInvoiceSummary, reportTime);
+      continue;
+    }
     if (reports.graphicBha) {
       activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent);
       run(rptGraphicBHA, reportTime);
@@ -174,6 +186,8 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
   }
   if (produced > 0 && showCombinedReport) showCombinedReport();
   ChartsReport().reset();
+  if (!skipped.isEmpty())
+    MsgBox(kSkippedReportsMessage + skipped.join(QLatin1Char('\n')), Buttons::OK, Icon::Information);
   return produced;
 }
 

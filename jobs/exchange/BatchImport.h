@@ -36,6 +36,10 @@ struct ReportChoice {
   bool invoice = false;     // "Generate Invoice Summaries"
 };
 
+// Said after the reports, followed by one line per job: "JOB (file): daily report, ...".
+inline const QString kSkippedReportsMessage =
+    QStringLiteral("These reports were not printed because their job has no report days:\n");
+
 inline const QString kBatchFolderName = QStringLiteral("BatchInputFiles");
 inline const QString kHistoryFolderName = QStringLiteral("HISTORY_MDBS");
 

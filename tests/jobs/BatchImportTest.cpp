@@ -186,3 +186,24 @@ TEST_F(BatchImportTest, WindowListsAndProcesses) {
 }
 
 }  // namespace
+
+TEST_F(BatchImportTest, AJobWithoutDaysGetsNoBlankDailyOrBhaPagesAndIsNamed) {
+  addFile("days.mdb", "DAYS", 1, 2);
+  addFile("nodays.mdb", "NODAYS", 1, 0);
+  QList<BatchRow> rows = ListBatchFolder(batch_);
+  ASSERT_EQ(rows.size(), 2);
+  BatchImport batch;
+  QStringList requests;
+  batch.runReport = [&](qint16, qint16 mode, QString&) {
+    requests << session().context.CurrentJobID + " " + QString::number(mode);
+    return true;
+  };
+  batch.showCombinedReport = [] {};
+  Dialogs::clearHistory();
+  EXPECT_EQ(batch.ProcessList(batch_, rows, ReportChoice{true, true, true, true}, AfterImport::Nothing), 5);
+  // Only its invoice summary: no "From at 0000 to at 2400" day and no empty BHA page.
+  EXPECT_EQ(requests, (QStringList{"DAYS 5", "DAYS 4", "DAYS 15", "DAYS 0", "NODAYS 15"}));
+  ASSERT_FALSE(Texts().isEmpty());
+  EXPECT_EQ(Texts().last(),
+            kSkippedReportsMessage + "NODAYS (nodays.mdb): graphic BHA report, detail BHA report, daily report");
+}
