@@ -231,6 +231,9 @@ void ToolRunReport::getMotorHours() {
         label("lblLobeStage").text =
             field("Motor Stator").toString() + QStringLiteral(" / ") + Format(field("Motor_Stages"));
     }
+    // A statement still open on the connection locks the scratch table the tool's hours are
+    // counted in.
+    info.finish();
     // Without a tool of its own the BHA has no hours to compare: the tool of an empty serial
     // in other BHAs is no tool of this one.
     if (!serial) {

@@ -44,6 +44,30 @@ QString AxisText(double value, double step) {
   return QString::number(value, 'f', decimals);
 }
 
+// How many bands a row label takes. Labels that fit their own band (at most `lines` lines, no
+// word broken) take one; otherwise every n-th row is labelled, on one line across n bands, so
+// that the labels of a long job never run into each other.
+int LabelStep(const QStringList& labels, const FontSpec& font, double band, int lines) {
+  double widest = 0;
+  bool fits = true;
+  for (const QString& label : labels) {
+    widest = std::max(widest, metrics::TextWidth(font, label));
+    if (!fits) continue;
+    for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      if (metrics::TextWidth(font, word) > band) fits = false;
+    if (fits && metrics::WrapLines(font, label, band, true).size() > lines) fits = false;
+  }
+  if (fits || band <= 0) return 1;
+  return std::max(1, int(std::ceil((widest + 60) / band)));
+}
+
+// Whether every value label of a series fits the room its point has (its bar, or its band).
+bool ValueLabelsFit(const ChartSeries& s, const FontSpec& font, double room) {
+  for (const auto& v : s.values)
+    if (v && metrics::TextWidth(font, FormatFieldValue(*v, s.valueFormat)) > room) return false;
+  return true;
+}
+
 }  // namespace
 
 void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& out) {
@@ -139,16 +163,31 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
 
   // Row labels under their band.
   const double band = double(plot.width()) / rows;
-  for (int r = 0; r < rows; ++r) {
+  const int labelStep = LabelStep(chart.rowLabels, small, band, labelLines);
+  for (int r = 0; r < rows; r += labelStep) {
     const QString label = r < chart.rowLabels.size() ? chart.rowLabels[r] : QString();
+    if (labelStep == 1) {
+      const int bx = plot.left() + int(std::lround(r * band));
+      const QStringList lines = metrics::WrapLines(small, label, band, true);
+      for (int n = 0; n < std::min<int>(labelLines, lines.size()); ++n)
+        out.push_back(
+            TextItem(lines[n], small, QRect(bx, plot.bottom() + pad / 2 + n * lh, int(band), lh), Qt::AlignHCenter));
+      continue;
+    }
+    // One line from its row's band over the bands of the rows left unlabelled; none that would
+    // run past the plot.
+    const int w = int(std::floor(labelStep * band));
     const int bx = plot.left() + int(std::lround(r * band));
-    const QStringList lines = metrics::WrapLines(small, label, band, true);
-    for (int n = 0; n < std::min<int>(labelLines, lines.size()); ++n)
-      out.push_back(TextItem(lines[n], small, QRect(bx, plot.bottom() + pad / 2 + n * lh, int(band), lh), Qt::AlignHCenter));
+    if (bx + w > plot.right() + 1) break;
+    out.push_back(TextItem(label, small, QRect(bx, plot.bottom() + pad / 2, w, lh), Qt::AlignLeft));
   }
 
+  // A series whose value labels do not fit their points shows none rather than a smear.
+  const double pointRoom = chart.type == ChartType::Bar2D ? band * 0.75 / std::max(1, seriesCount) + 40 : band;
+  QVector<bool> labelled;
+  for (const auto& s : chart.series) labelled << (s.showValueLabels && ValueLabelsFit(s, small, pointRoom));
   auto valueLabel = [&](const ChartSeries& s, double v, int cx, int y, bool below) {
-    if (!s.showValueLabels) return;
+    if (!labelled[int(&s - chart.series.data())]) return;
     const QString text = FormatFieldValue(v, s.valueFormat);
     const int w = int(std::ceil(metrics::TextWidth(small, text))) + 20;
     out.push_back(TextItem(text, small, QRect(cx - w / 2, below ? y + 10 : y - lh - 10, w, lh), Qt::AlignHCenter));
@@ -167,7 +206,8 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
         const int w = std::max(1, int(std::lround(barWidth)));
         const int top = std::min(yOf(v), zero);
         const int bottom = std::max(yOf(v), zero);
-        out.push_back(DisplayItem::Box(QRect(x, top, w, std::max(1, bottom - top)), color, Qt::black, 8));
+        // Bars too narrow for an outline are drawn without one, so that their colour shows.
+        out.push_back(DisplayItem::Box(QRect(x, top, w, std::max(1, bottom - top)), color, Qt::black, w >= 60 ? 8 : 0));
         valueLabel(s, v, x + w / 2, v >= 0 ? top : bottom, v < 0);
       }
     }

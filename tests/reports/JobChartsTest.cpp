@@ -6,11 +6,13 @@
 
 #include <QSqlQuery>
 
+#include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "reports/charts/ARCUSTOM1.h"
 #include "reports/charts/JobCharts.h"
 #include "reports/dispatch/RunReport.h"
+#include "reports/engine/Fonts.h"
 #include "tests/reports/ChartJobFixture.h"
 #include "tests/reports/ReportFixtures.h"
 
@@ -182,6 +184,47 @@ TEST_F(JobCharts, TheReportLaysTheChartsOnSixLandscapePages) {
   ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
   EXPECT_EQ(ChartsReport()->pages().count(), 2);
   ChartsReport().reset();
+}
+
+TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
+  reports::ChartData chart;
+  chart.title = "Daily Footage";
+  for (int d = 0; d < 365; ++d) {
+    chart.rowLabels << Str(d + 1) + "-" + QDate(2026, 1, 1).addDays(d).toString("yyyy/MM/dd");
+    chart.setValue(0, d, 37);
+  }
+  chart.series[0].showValueLabels = true;
+  chart.series[0].valueFormat = "0";
+  const QRect box(0, 0, 14400, 10000);
+  QVector<reports::DisplayItem> items;
+  reports::DrawChart(chart, box, items);
+  QVector<QRect> labels;
+  int values = 0;
+  for (const auto& item : items) {
+    if (item.kind != reports::ItemKind::Text) continue;
+    if (item.text.contains("-2026/")) {
+      labels << item.rect;
+      EXPECT_LE(reports::metrics::TextWidth(item.font, item.text), item.rect.width()) << item.text.toStdString();
+      EXPECT_TRUE(box.contains(item.rect)) << item.text.toStdString();
+    }
+    if (item.text == "37") ++values;
+  }
+  ASSERT_GT(labels.size(), 5);
+  EXPECT_LT(labels.size(), 365);
+  for (int i = 1; i < labels.size(); ++i) EXPECT_FALSE(labels[i].intersects(labels[i - 1])) << i;
+  EXPECT_EQ(values, 0) << "value labels that cannot fit their bars are left off";
+
+  // A few rows keep every label and every value.
+  reports::ChartData few;
+  for (int b = 1; b <= 3; ++b) few.setValue(0, b - 1, 100 * b);
+  few.rowLabels = {"BHA#  1", "BHA#  2", "BHA#  4"};
+  few.series[0].showValueLabels = true;
+  few.series[0].valueFormat = "#";
+  items.clear();
+  reports::DrawChart(few, box, items);
+  QStringList texts;
+  for (const auto& item : items) texts << item.text;
+  for (const char* t : {"BHA#  1", "BHA#  2", "BHA#  4", "100", "200", "300"}) EXPECT_TRUE(texts.contains(t)) << t;
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ class PostWellPack : public ::testing::Test {
     WriteINI(kSettingsFile, "Torvish", "Logoname", logo_);
     for (const char* d : {"2026-11-02", "2026-11-01", "2026-11-03"}) job.day(d);
     for (int b : {1, 2, 4}) job.bha(b);
+    // One motor ran in BHAs 1 and 2.
+    for (int b : {1, 2})
+      job.exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+               "IDFrac, Length, [Top Connection], [Serial Number]) VALUES (?, ?, 2, 'Motors', 'Steerable', '6 3/4 PDM', "
+               "'6 3/4', '2 13/16', 28, '4 1/2 IF', 'M-77')",
+               {ChartJob::kJob, b});
     job.activity("2026-11-01", "06:00", "12:00", "Drilling", 1000, 1600, 1);
     job.activity("2026-11-01", "12:00", "14:00", "Sliding", 1600, 1660, 1);
     job.activity("2026-11-02", "06:00", "08:00", "Circulating", 1660, 1660, 2);
@@ -96,6 +102,9 @@ TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
       return {"Daily Report for JOB#: KV-7001", "to " + day.toString("dddd, MMMM dd, yyyy")};
     }
     if (title.startsWith("Rotary steerable report")) return {"BHA # " + n + " Rotary Steerable Report"};
+    // The motor's hours in this BHA against every BHA that ran it.
+    if (title == "Motor report BHA # 1") return {"BHA # 1 Mud Motor Report", "8.00 / 18.00"};
+    if (title == "Motor report BHA # 2") return {"BHA # 2 Mud Motor Report", "10.00 / 18.00"};
     if (title.startsWith("Motor report")) return {"BHA # " + n + " Mud Motor Report"};
     if (title == "Job charts") return {"Footage Drilled with BHA", "ROP vs BHA"};
     return {"(unknown report " + title + ")"};
