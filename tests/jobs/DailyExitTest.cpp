@@ -91,4 +91,30 @@ TEST_F(DailyExit, WhileDailyIsRunningAndIdleTheDatabaseFileAloneHoldsTheLoadedJo
   p.waitForFinished(20000);
 }
 
+// A job opened is the current job of the next start: the start window reselects it, so
+// "Go to Selected Job" opens it again without a question.
+TEST_F(DailyExit, TheJobOpenedIsTheCurrentJobOfTheNextStart) {
+  {
+    QProcess p;
+    start(p, "SSCommand1(0)", 3000);
+    ASSERT_TRUE(p.waitForFinished(60000));
+  }
+  EXPECT_EQ(setting("JOBID"), "EXIT-1");
+  QFile::remove(folders.root() + "/messages.log");
+  QProcess again;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("KELVANE_MESSAGE_LOG", folders.root() + "/messages.log");
+  env.insert("KELVANE_CLICK", "SSCommand1(0)");
+  env.insert("KELVANE_CLICK_AFTER_MS", "300");
+  env.insert("KELVANE_QUIT_AFTER_MS", "2400");
+  again.setProcessEnvironment(env);
+  again.start(BuiltProgram("daily"), {});
+  ASSERT_TRUE(again.waitForFinished(60000));
+  EXPECT_EQ(again.exitCode(), 0);
+  const QString logged = QString::fromUtf8(ReadAll(folders.root() + "/messages.log"));
+  EXPECT_FALSE(logged.contains("You must select a job")) << logged.toStdString();
+  EXPECT_EQ(setting("JOBID"), "EXIT-1");
+}
+
 }  // namespace
