@@ -101,6 +101,24 @@ qint64 DeleteBHA(const QSqlDatabase& db, const QString& jobId, int bhaNumber) {
   });
 }
 
+qint64 DeleteJobsAndBHAs(const QSqlDatabase& db, const QStringList& jobIds, const QList<QPair<QString, int>>& bhas) {
+  return inWords([&] {
+    db::Transaction t(db);
+    qint64 deleted = jobIds.isEmpty() ? 0 : DeleteJobs(db, jobIds);
+    for (const auto& [job, number] : bhas) deleted += DeleteBHA(db, job, number);
+    t.commit();
+    return deleted;
+  });
+}
+
+QString DeleteQuestion(int jobs, int bhas) {
+  QStringList what;
+  if (jobs > 0) what << QStringLiteral("%1 JOB").arg(jobs);
+  if (bhas > 0) what << QStringLiteral("%1 BHA").arg(bhas);
+  return QStringLiteral("You are about to delete ") + what.join(QStringLiteral(" and ")) +
+         QStringLiteral(". Press YES to proceed.");
+}
+
 QString DeletionFailedMessage(const QString& what, const QString& why) {
   return QStringLiteral("%1 could not be deleted; nothing of it was deleted.\n%2").arg(what, why);
 }

@@ -9,6 +9,8 @@
 // held by another program, a read-only file), nothing, and throws db::DbError with a message
 // for the user. Called inside a transaction of the caller, it takes part in that one.
 
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,13 @@ qint64 DeleteJob(const QSqlDatabase& db, const QString& jobId);
 // Deletes a BHA of a job with its items, hydraulics inputs and MWD runs; the rows deleted.
 qint64 DeleteBHA(const QSqlDatabase& db, const QString& jobId, int bhaNumber);
 
-// A job or BHA named for the user in a failure message ("job O'Neil #1").
+// Deletes jobs and BHAs of other jobs together, in one transaction; the rows deleted.
+qint64 DeleteJobsAndBHAs(const QSqlDatabase& db, const QStringList& jobIds, const QList<QPair<QString, int>>& bhas);
+
+// The question before jobs and BHAs are deleted: "You are about to delete 2 JOB and 1 BHA ...".
+QString DeleteQuestion(int jobs, int bhas);
+
+// What failed, said to the user: nothing of it was deleted, and why.
 QString DeletionFailedMessage(const QString& what, const QString& why);
 
 }  // namespace kelvane::jobs

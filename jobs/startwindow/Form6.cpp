@@ -1,4 +1,6 @@
 #include "jobs/startwindow/Form6.h"
+
+#include "jobs/deletion/JobDeletion.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 
 #include "jobs/records/Form19.h"
@@ -320,7 +322,7 @@ void Form6::connectCommands() {
   connect(Command1[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
   connect(SCS, &QAction::triggered, this, [this] { upload::ShowUploadWindow(this); });
   connect(SSCommand1_0, &QPushButton::clicked, this, [this] { GoToSelectedJob(); });
-  later(SSCommand3, QStringLiteral("Marking and deleting jobs"));
+  connect(SSCommand3, &QPushButton::clicked, this, [this] { MarkAndDelete(); });
 
   // The job transfer file, the batch import and the database commands.
   connect(a, &QAction::triggered, this, [this] {
@@ -706,6 +708,39 @@ bool Form6::GoToSelectedJob() {
   }
   close();
   return true;
+}
+
+void Form6::MarkAndDelete() {
+  Session& s = session();
+  if (!tree_->checkBoxes()) {
+    Label1_1->setText(QStringLiteral("Select the JOB you want deleted and then click the delete button again"));
+    tree_->setCheckBoxes(true);
+    return;
+  }
+  const JobMarks marks = tree_->markedForDeletion();
+  const auto done = [this] {
+    tree_->setCheckBoxes(false);
+    Label1_1->clear();
+  };
+  if (marks.isEmpty()) return done();
+  if (platform::MsgBox(DeleteQuestion(static_cast<int>(marks.jobs.size()), static_cast<int>(marks.bhas.size())),
+                       platform::Buttons::YesNo, platform::Icon::Exclamation, QString(), 2,
+                       this) != platform::Answer::Yes)
+    return done();
+  try {
+    DeleteJobsAndBHAs(db_, marks.jobs, marks.bhas);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(DeletionFailedMessage(QStringLiteral("What was marked"), e.message()), platform::Buttons::OK,
+                     platform::Icon::Exclamation, QString(), 1, this);
+    return done();
+  }
+  if (marks.jobs.contains(s.context.CurrentJobID, Qt::CaseInsensitive)) s.context.CurrentJobID.clear();
+  if (!TDBGrid1[0]->isHidden()) sheets_->Option1_Click();
+  if (!TDBGrid1[1]->isHidden()) sheets_->ShowDateDataGRid();
+  tree_->FILLTREE();
+  HighlightNode(nullptr);
+  done();
+  if (!marks.bhas.isEmpty()) tree_->SelectJobNode(marks.bhas.last().first);
 }
 
 void Form6::ShowDailyReport() {

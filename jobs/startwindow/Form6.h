@@ -85,6 +85,9 @@ class Form6 : public QMainWindow {
   // "&Go to Selected Job": hands the current job to the job window and closes this window.
   // True when the job window was shown.
   bool GoToSelectedJob();
+  // " &Mark && DELETE": the first click shows the tick boxes; the next deletes what is
+  // ticked, after the question.
+  void MarkAndDelete();
 
   JobTree& tree() { return *tree_; }
   TreeMenu& treeMenu() { return *menu_; }

@@ -285,6 +285,31 @@ void JobTree::ExpandAll() {
   view_->setUpdatesEnabled(true);
 }
 
+JobMarks JobTree::markedForDeletion() const {
+  JobMarks marks;
+  if (!checkBoxes_) return marks;
+  const auto ticked = [](const QTreeWidgetItem* n) { return n->data(0, Qt::CheckStateRole).toInt() == Qt::Checked; };
+  for (QTreeWidgetItemIterator it(view_); *it; ++it) {
+    QString value;
+    if (GetNodeKind(*it, &value).compare(QLatin1String("Job"), Qt::CaseInsensitive) == 0 && ticked(*it))
+      marks.jobs << value;
+  }
+  for (QTreeWidgetItemIterator it(view_); *it; ++it) {
+    QString number;
+    if (GetNodeKind(*it, &number).compare(QLatin1String("BHA"), Qt::CaseInsensitive) != 0 || !ticked(*it)) continue;
+    // A tick the user cannot see (under a collapsed node) deletes nothing.
+    bool onView = true;
+    QString job;
+    for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) {
+      onView = onView && up->isExpanded();
+      QString value;
+      if (job.isEmpty() && GetNodeKind(up, &value).compare(QLatin1String("Job"), Qt::CaseInsensitive) == 0) job = value;
+    }
+    if (onView && !job.isEmpty() && !marks.jobs.contains(job)) marks.bhas << qMakePair(job, number.toInt());
+  }
+  return marks;
+}
+
 void JobTree::setCheckBoxes(bool on) {
   checkBoxes_ = on;
   for (QTreeWidgetItemIterator it(view_); *it; ++it) {

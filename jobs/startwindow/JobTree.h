@@ -15,6 +15,7 @@
 // value reaches SQL bound, so ids holding quotes work like any other.
 
 #include <QSqlDatabase>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -35,6 +36,13 @@ inline constexpr int kCompanyKeyRole = kNodeTagRole + 1;
 
 // The text of the placeholder child of a company not yet expanded.
 inline const QString kPlaceholderText = QStringLiteral("Dummy");
+
+// Jobs and BHAs ticked in the tree.
+struct JobMarks {
+  QStringList jobs;
+  QList<QPair<QString, int>> bhas;  // job id, BHA number
+  bool isEmpty() const { return jobs.isEmpty() && bhas.isEmpty(); }
+};
 
 // What a double-click asks for.
 enum class TreeRequest { None, JobMenu, BHAMenu, DailyReport };
@@ -80,6 +88,9 @@ class JobTree {
   // The tick boxes with which jobs and BHAs are marked for deletion.
   void setCheckBoxes(bool on);
   bool checkBoxes() const { return checkBoxes_; }
+  // What is ticked: the jobs, and the BHAs on view (every node above them expanded) whose
+  // job is not ticked itself, each with its job.
+  JobMarks markedForDeletion() const;
 
   // Forgets every node reference and removes the nodes (the window unloads).
   void clear();

@@ -20,6 +20,7 @@
 #include "core/schema/LookupDatabase.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
+#include "jobs/deletion/JobDeletion.h"
 #include "jobs/startwindow/DatabaseCopy.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/ForeignDatabase.h"
@@ -213,6 +214,72 @@ TEST_F(Form6Test, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
   EXPECT_EQ(window->Label1_1->text(), "For Job:O'Brien-7 of 7\n BHA Count = 1\n Day Count = 1");
   EXPECT_TRUE(window->SSCommand1_0->isEnabled());
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// " &Mark && DELETE": the first click shows the tick boxes, the second asks with the count and
+// deletes the ticked jobs whole and the ticked BHAs on view with their items.
+TEST_F(Form6Test, MarkAndDeleteAsksThenDeletesTheTickedJobsAndBHAs) {
+  makeDatabase(QString::fromUtf8(kTreeFixture) + QStringLiteral(R"sql(;
+INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-200', 4);
+INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No]) VALUES ('A-100', 2, 1);
+INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No]) VALUES ('A-100', 1, 1);
+INSERT INTO tblbhahydinputs ([JOB ID], [BHA #]) VALUES ('A-100', 2);
+INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No]) VALUES ('O''Brien-7', 1, 1);
+INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME]) VALUES ('O''Brien-7', '2026-01-31', '06:00');
+INSERT INTO tbljobpipetally (JOBID, pipecnt) VALUES ('O''Brien-7', 1))sql"));
+  setting("JOBID", "O'Brien-7");
+  load();
+  QTreeWidget* view = window->TreeView1;
+  const auto count = [this](const QString& sql) { return db::Scalar(window->database(), sql).toInt(); };
+  const auto tickAll = [&] {
+    // O'Brien-7 (the job selected in the tree) whole, BHA 2 of A-100 on view, BHA 4 of A-200
+    // ticked under a collapsed node, BHA 1 of O'Brien-7 (goes with its job).
+    findText(view, "Acme Drilling")->setExpanded(true);
+    QTreeWidgetItem* a100 = findTag(view, "Job,A-100");
+    a100->setExpanded(true);
+    a100->child(1)->setExpanded(true);
+    QTreeWidgetItem* a200 = findTag(view, "Job,A-200");
+    a200->child(1)->setExpanded(true);  // its job node stays collapsed
+    findTag(view, "Job,O'Brien-7")->setCheckState(0, Qt::Checked);
+    for (QTreeWidgetItem* bha : {a100->child(1)->child(1), a200->child(1)->child(0),
+                                 findTag(view, "Job,O'Brien-7")->child(1)->child(0)})
+      bha->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(NodeTag(a100->child(1)->child(1)), "BHA,2");
+  };
+
+  // No: nothing is deleted and the marks go.
+  window->SSCommand3->click();
+  EXPECT_EQ(window->Label1_1->text(), "Select the JOB you want deleted and then click the delete button again");
+  ASSERT_TRUE(window->tree().checkBoxes());
+  tickAll();
+  platform::Dialogs::script({"No"});
+  platform::Dialogs::clearHistory();
+  window->SSCommand3->click();
+  EXPECT_EQ(messages(), QStringList{"You are about to delete 1 JOB and 1 BHA. Press YES to proceed."});
+  EXPECT_FALSE(window->tree().checkBoxes());
+  EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), 7);
+
+  window->SSCommand3->click();
+  tickAll();
+  platform::Dialogs::script({"Yes"});
+  window->SSCommand3->click();
+  for (const QString& table : jobs::JobKeyedTables())
+    EXPECT_EQ(db::Scalar(window->database(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'O''Brien-7'")
+                                                 .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))))
+                  .toInt(),
+              0)
+        << table.toStdString();
+  EXPECT_EQ(count("SELECT group_concat([BHA #]) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM tblBHAitems WHERE [Job no ID] = 'A-100'"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM tblbhahydinputs"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-200'"), 1) << "a tick out of view deletes nothing";
+  EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), 6);
+  EXPECT_EQ(findTag(view, "Job,O'Brien-7"), nullptr);
+  EXPECT_FALSE(window->tree().checkBoxes());
+  EXPECT_TRUE(window->Label1_1->text().isEmpty());
+  EXPECT_NE(session().context.CurrentJobID, "O'Brien-7");
+  // The job of the deleted BHA is shown again.
+  EXPECT_EQ(HighlightedNode(), findTag(view, "Job,A-100"));
 }
 
 TEST_F(Form6Test, JobIdOfADeletedJobFillsTheTreeAndSelectsNothing) {
