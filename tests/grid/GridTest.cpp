@@ -543,3 +543,43 @@ TEST_F(GridFixture, DropDownHasAButtonInTheCellAndAListWideEnoughForItsEntries) 
   settle();
   EXPECT_EQ(grid.cell(3).toString(), QStringLiteral("Tensor Directional Services"));
 }
+
+TEST_F(GridFixture, ANewRowTypedIntoAnEmptyGridIsSavedByEnterAndByMovingDown) {
+  ds.setRecordSource(QStringLiteral("select * from tbljobinventory where [JOBID] = ? order by [Serial Number]"),
+                     {QStringLiteral("EMPTY")});
+  ASSERT_TRUE(ds.refresh());
+  grid.setAllowAddNew(true);
+  settle();
+  ASSERT_EQ(grid.recordCount(), 0);
+  grid.setRow(0);
+  ASSERT_TRUE(grid.isAddRow());
+  const auto marker = [this](int row) { return grid.view()->model()->headerData(row, Qt::Vertical).toString(); };
+  EXPECT_EQ(marker(0), QStringLiteral("*"));
+
+  // Typed, then confirmed with Enter in the next cell: saved at once.
+  grid.setCol(2);
+  typeInto(grid, QStringLiteral("E-1"), false);
+  QTest::keyClick(editorOf(grid), Qt::Key_Tab);
+  settle();
+  EXPECT_TRUE(grid.hasPendingRow());
+  EXPECT_EQ(marker(0), QStringLiteral("\u270E"));  // being typed, no longer the empty new row
+  QTest::keyClick(grid.view(), Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(grid.hasPendingRow());
+  EXPECT_EQ(grid.recordCount(), 1);
+  EXPECT_EQ(stored(QStringLiteral("select count(*) from tbljobinventory where [Serial Number] = 'E-1'")),
+            QStringLiteral("1"));
+
+  // The next one, left with Down while still in its cell: saved, and the cursor on the next new row.
+  ASSERT_TRUE(grid.setRow(grid.recordCount()));
+  grid.setCol(2);
+  typeInto(grid, QStringLiteral("E-2"), false);
+  QTest::keyClick(editorOf(grid), Qt::Key_Down);
+  settle();
+  EXPECT_FALSE(grid.hasPendingRow());
+  EXPECT_EQ(grid.recordCount(), 2);
+  EXPECT_TRUE(grid.isAddRow());
+  EXPECT_EQ(grid.col(), 2);
+  EXPECT_EQ(stored(QStringLiteral("select count(*) from tbljobinventory where [Serial Number] = 'E-2'")),
+            QStringLiteral("1"));
+}

@@ -118,8 +118,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
   }
   if (role != Qt::DisplayRole || !g_->source_) return {};
-  if (hasAddRow() && section == g_->source_->recordCount()) return QStringLiteral("*");
+  // A new row being typed shows the pencil like any row being edited; "*" marks the empty one.
   if (g_->source_->isEditingRow(section)) return QStringLiteral("\u270E");
+  if (hasAddRow() && section == g_->source_->recordCount()) return QStringLiteral("*");
   return QString();
 }
 
@@ -444,6 +445,7 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
       QApplication::sendEvent(watched, &changed);
       return true;
     }
+    if (static_cast<GridView*>(g_->view())->saveNewRowOnKey(key)) return true;
   }
   return QStyledItemDelegate::eventFilter(watched, event);
 }
@@ -538,9 +540,26 @@ void GridView::handleKey(QKeyEvent* event) {
       }
       break;
     default:
+      if (saveNewRowOnKey(event->key())) return;
       break;
   }
   QTableView::keyPressEvent(event);
+}
+
+bool GridView::saveNewRowOnKey(int key) {
+  // Down moves off a new row: it is saved and the next new row follows. Enter saves it when it
+  // is the grid's only row (there is no other row to move to).
+  const bool down = key == Qt::Key_Down;
+  const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && g_->recordCount() == 0;
+  if ((!down && !enter) || !g_->isAddRow()) return false;
+  const bool editing = g_->isEditing();
+  if (editing && !g_->commitCell()) return true;  // the cell refused its value: the user stays in it
+  if (!g_->hasPendingRow()) return editing;
+  const int column = qMax(0, g_->col());
+  if (!g_->commitRow()) return true;  // refused: the row stays, with the reason already said
+  if (down) g_->setRow(g_->recordCount());
+  g_->setCol(column);
+  return true;
 }
 
 }  // namespace kelvane::grid

@@ -89,6 +89,9 @@ class GridView : public QTableView {
   GridDelegate* gridDelegate() const { return delegate_; }
   void openEditor(const QModelIndex& index) { edit(index); }
   void handleKey(QKeyEvent* event);  // a key already filtered by the grid
+  // Down (or Enter in an otherwise empty grid) on a new row being typed saves it. True when
+  // the key was taken.
+  bool saveNewRowOnKey(int key);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
