@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <memory>
 #include <functional>
@@ -38,6 +39,86 @@ void step(F&& f) {
 
 void note(QStringList* changes, const QString& line) {
   if (changes) *changes << line;
+}
+
+// Fields that older databases made as numbers and the registry keeps as text: the tool face
+// of an activity row takes side letters ("L45", "R", "M", "G").
+const struct {
+  const char* table;
+  const char* field;
+} kFieldsNowText[] = {{"tbljobdateitems", "TFO"}};
+
+bool isTextType(const QString& declared) {
+  const QString t = declared.toUpper();
+  return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")) ||
+         t.startsWith(QLatin1String("MEMO"));
+}
+
+// Rebuilds a table whose field is still a number with the field as text, in one
+// transaction: the rows, the other fields, the column order and the indexes stay, and each
+// stored number is written as it reads ("45", "12.5"). Views name the table and keep working.
+// Reads first: a table already holding the field as text (or without it) is not written.
+bool StoreFieldAsText(const QSqlDatabase& db, const QString& tableName, const QString& fieldName) {
+  QString table, createSql;
+  {
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                              "COLLATE NOCASE"),
+                           {tableName});
+    if (!q.next()) return false;
+    table = q.value(0).toString();
+    createSql = q.value(1).toString();
+  }
+  QStringList columns;
+  QString field;
+  {
+    QSqlQuery q = db::Exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(db::QuoteIdentifier(table)));
+    while (q.next()) {
+      const QString name = q.value(1).toString();
+      columns << name;
+      if (name.compare(fieldName, Qt::CaseInsensitive) != 0) continue;
+      if (isTextType(q.value(2).toString())) return false;
+      field = name;
+    }
+  }
+  if (field.isEmpty()) return false;
+  const Column* registry = GetTable(tableName).find(fieldName);
+  if (!registry) return false;
+  // The field's definition in the table's own statement, whichever way its name is quoted.
+  const QRegularExpression definition(
+      QStringLiteral("(^|[(,])(\\s*)(\\[%1\\]|\"%1\"|`%1`|%1)\\s+\\w+(\\s*\\([^)]*\\))?")
+          .arg(QRegularExpression::escape(field)),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = definition.match(createSql, createSql.indexOf(QLatin1Char('(')));
+  if (!m.hasMatch()) return false;
+  const QString newCreate = createSql.left(m.capturedStart()) + m.captured(1) + m.captured(2) +
+                            ColumnDefinition(*registry) + createSql.mid(m.capturedEnd());
+  QStringList indexSql;
+  {
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                              "AND sql IS NOT NULL"),
+                           {table});
+    while (q.next()) indexSql << q.value(0).toString();
+  }
+  QStringList selected;
+  for (const QString& c : columns) {
+    const QString quoted = db::QuoteIdentifier(c);
+    selected << (c == field ? QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') AND %1 = CAST(%1 AS INTEGER) "
+                                             "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE %1 END")
+                                  .arg(quoted)
+                            : quoted);
+  }
+  const QString quotedTable = db::QuoteIdentifier(table);
+  const QString aside = db::QuoteIdentifier(table + QStringLiteral("__before_retype"));
+  db::Transaction t(db);
+  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(aside));
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(aside, quotedTable));
+  db::Exec(db, QStringLiteral("DROP TABLE %1").arg(quotedTable));
+  db::Exec(db, newCreate);
+  db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3").arg(quotedTable, selected.join(QStringLiteral(", ")), aside));
+  db::Exec(db, QStringLiteral("DROP TABLE %1").arg(aside));
+  for (const QString& sql : indexSql) db::Exec(db, sql);
+  t.commit();
+  return true;
 }
 
 QString folderBelowProgram(const QString& name) {
@@ -253,6 +334,9 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
 
   if (AddMetricColumns(db)) note(changes, QStringLiteral("added the metric columns of the catalogues"));
   if (StoreActivityTimes(db)) note(changes, QStringLiteral("wrote the activity times as hh:mm"));
+  for (const auto& f : kFieldsNowText)
+    if (StoreFieldAsText(db, QString::fromLatin1(f.table), QString::fromLatin1(f.field)))
+      note(changes, QStringLiteral("stored %1.%2 as text").arg(QString::fromLatin1(f.table), QString::fromLatin1(f.field)));
 }
 
 QStringList EnsureToolPictures(const QString& resource, const QString& file) {

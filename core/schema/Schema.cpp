@@ -69,7 +69,7 @@ const TableSpec kTables[] = {
      "Daily Cost@D"},
     {"tbljobdateitems", TableKind::Job, "JOB ID", "", "JOB ID|DATE|START TIME;JOB ID|BHA#",
      "JOB ID@T|DATE@DT|START TIME@T10|END TIME@T10|Code@T|Start Depth@D|End Depth@D|Delta Depth@D|"
-     "Delta Time@D|ROP@D|BHA#@L|Comment@M|WOB@T|RPM@D|TFO@D|Surface Torque@D|PICK UP WT@D|"
+     "Delta Time@D|ROP@D|BHA#@L|Comment@M|WOB@T|RPM@D|TFO@T|Surface Torque@D|PICK UP WT@D|"
      "SLACK OFF WT@D|RAB WT@D|FLOWRATE@D|SPM@D|Analine Pt@D|Mud Wt@D|Plastic Viscosity@D|Yield Point@D|"
      "Viscosity@D|Sand@D|Solid@D|Fluid Loss@D|OilPercent@D|Clorides@D|PH@D|GAS@D|Mud Type@T|"
      "Mud Additive Comment@T255|Bottom Hole Temperature@D|Flow Temperature@D|Inc@D|Azimuth@D|DLS@D"},

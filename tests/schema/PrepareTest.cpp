@@ -12,6 +12,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
+#include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
 #include "platform/Dialogs.h"
 #include "tests/schema/SchemaFixtures.h"
@@ -300,4 +301,58 @@ TEST_F(Prepare, ForeignFileWithAJobTableIsChangedOnlyWhenTheUserSaysYesAndIsCopi
     }
   }
   platform::Dialogs::script({});
+}
+
+// The tool face takes side letters ("L45"): a database made while it was a number gets the
+// field as text, with every row, value, index and view as it was.
+TEST_F(Prepare, ToolFacesStoredAsNumbersBecomeTextWithTheirValues) {
+  const QString path = dbs.path(QStringLiteral("numeric-tfo.mdb"));
+  {
+    QSqlDatabase db = db::Create(path);
+    QStringList ddl = schema::JobDatabaseDdl();
+    for (QString& sql : ddl) sql.replace(QStringLiteral("[TFO] VARCHAR(50) COLLATE NOCASE"), QStringLiteral("[TFO] DOUBLE"));
+    schema::CreateSchemaFromDdl(db, ddl);
+    db::Exec(db, "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], Code, TFO, [Start Depth], Comment) VALUES "
+                 "('J-1', '2024-03-01', '06:00', 'Sliding', 45, 1000, 'first'), "
+                 "('J-1', '2024-03-01', '08:00', 'Sliding', 12.5, 1010.5, 'second'), "
+                 "('J-1', '2024-03-01', '10:00', 'Drilling', NULL, 1020, NULL)");
+    ASSERT_TRUE(TableInfo(db, "tbljobdateitems").contains("TFO DOUBLE"));
+  }
+  db::Close(path);
+  const auto indexes = [](const QSqlDatabase& db) {
+    return db::Scalar(db, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                          "tbl_name = 'tbljobdateitems' ORDER BY name)")
+        .toString();
+  };
+  QString indexesBefore;
+  {
+    const QSqlDatabase db = db::Open(path);
+    indexesBefore = indexes(db);
+  }
+  ASSERT_FALSE(indexesBefore.isEmpty());
+
+  const schema::PrepareReport report = schema::PrepareDatabase(path);
+  ASSERT_TRUE(report.problem.isEmpty()) << report.problem.toStdString();
+  EXPECT_TRUE(report.changes.contains("stored tbljobdateitems.TFO as text")) << report.changes.join(", ").toStdString();
+  const QSqlDatabase db = db::Open(path);
+  EXPECT_TRUE(TableInfo(db, "tbljobdateitems").contains("TFO VARCHAR(50)"));
+  EXPECT_EQ(db::ColumnNames(db, "tbljobdateitems"), schema::GetTable("tbljobdateitems").columnNames());
+  QStringList rows;
+  QSqlQuery q = db::Exec(db, "SELECT TFO, typeof(TFO), [Start Depth], Comment FROM tbljobdateitems ORDER BY [START TIME]");
+  while (q.next())
+    rows << QStringLiteral("%1:%2:%3:%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                              q.value(3).toString());
+  EXPECT_EQ(rows, (QStringList{"45:text:1000:first", "12.5:text:1010.5:second", ":null:1020:"}));
+  EXPECT_EQ(indexes(db), indexesBefore);
+  for (const schema::View& v : schema::Views())
+    EXPECT_NO_THROW(db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1").arg(db::QuoteIdentifier(v.name))))
+        << v.name.toStdString();
+  // Side letters are kept as typed, and the text still compares without regard to case.
+  db::Exec(db, "UPDATE tbljobdateitems SET TFO = 'L45' WHERE Comment = 'first'");
+  EXPECT_EQ(db::Scalar(db, "SELECT TFO FROM tbljobdateitems WHERE TFO = 'l45'").toString(), "L45");
+  db::Close(path);
+
+  // Once is enough: the next start changes nothing.
+  const schema::PrepareReport again = schema::PrepareDatabase(path);
+  EXPECT_TRUE(again.changes.filter("TFO").isEmpty()) << again.changes.join(", ").toStdString();
 }

@@ -111,8 +111,9 @@ TEST_F(Pages, ANewRowTakesItsDefaultsAndADigitChoosesItsCode) {
   EXPECT_FALSE(g.writeFromEditor(row, daylog::kColFromTime, "1200"));
   EXPECT_FALSE(g.writeFromEditor(row, daylog::kColSppOn, "abc"));
   EXPECT_FALSE(g.writeFromEditor(row, daylog::kColTfo, "x"));
-  // The tool face is stored as a number: a side letter passes the key filter but not the field.
-  EXPECT_FALSE(g.writeFromEditor(row, daylog::kColTfo, "l45"));
+  // A tool face with its side letter is taken, in capitals, as the key filter shows it.
+  EXPECT_TRUE(g.writeFromEditor(row, daylog::kColTfo, "l45"));
+  EXPECT_EQ(g.cell(daylog::kColTfo).toString(), "L45");
   EXPECT_EQ(Messages(daylog::kTimeDigitsMessage), 1);
   EXPECT_EQ(Messages(daylog::kEndBeforeStartMessage), 2);
   EXPECT_EQ(Messages(daylog::kNumericMessage), 1);
