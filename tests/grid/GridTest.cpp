@@ -524,6 +524,10 @@ TEST_F(GridFixture, DropDownHasAButtonInTheCellAndAListWideEnoughForItsEntries) 
   EXPECT_GT(popup->width(), longest);
   const QRect screen = grid.screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(popup->geometry())) << popup->geometry().x() << "," << popup->width();
+  if (const QString out = qEnvironmentVariable("KELVANE_SCREENSHOT_DIR"); !out.isEmpty()) {
+    grid.grab().save(out + QStringLiteral("/grid_dropdown_cell.png"));
+    popup->grab().save(out + QStringLiteral("/grid_dropdown_list.png"));
+  }
   makers.close();
   settle();
 
