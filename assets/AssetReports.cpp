@@ -51,10 +51,7 @@ std::shared_ptr<reports::Report> RunShippingTicketReport(const QString& ticketJo
 void ShowInCustomPreview(const std::shared_ptr<reports::Report>& report, const QString& caller) {
   session().PreviewCaller = caller;
   frmCustomPreview* preview = frmCustomPreview::Instance();
-  reports::ReportViewer* viewer = preview->arvPreview();
-  for (int i = 0; i < report->pageCount(); ++i) viewer->pages().insert(i, report->pages().page(i));
-  viewer->pages().commit();
-  viewer->setContentsTreeVisible(false);
+  preview->showReportPages(*report);
   preview->exec();
   frmCustomPreview::Release();
 }

@@ -5,6 +5,7 @@
 #include "platform/Automation.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "ui/window/Colors.h"
 #include "utilities/bitedit/BrindleForm.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   QString error;
   if (!kelvane::platform::EnsureFolders(&error))
     kelvane::platform::MsgBox(error, kelvane::platform::Buttons::OK, kelvane::platform::Icon::Critical);
+  kelvane::InstallDefaultReportColors();
 
   kelvane::bitedit::BrindleForm form;
   form.Form_Load();

@@ -449,8 +449,7 @@ void CostPages::printDayCosts() {
   report.Run();
   s.PreviewCaller = QStringLiteral("Form1");
   frmCustomPreview* preview = frmCustomPreview::Instance();
-  preview->arvPreview()->pages().insertDocument(0, report.pages());
-  preview->arvPreview()->pages().commit();
+  preview->showReportPages(report);
   if (!platform::Dialogs::headless()) preview->exec();
   frmCustomPreview::Release();
 }

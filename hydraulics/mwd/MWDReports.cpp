@@ -746,9 +746,7 @@ void ShowMWDReport(QWidget* parent, int button, const QVariantMap& run) {
   session().PreviewCaller = QStringLiteral("frmMWDRun");
   frmCustomPreview* preview = frmCustomPreview::Instance();
   if (parent) preview->setParent(parent, preview->windowFlags());
-  ReportViewer* pages = preview->arvPreview();
-  for (int i = 0; i < report->pageCount(); ++i) pages->pages().insert(i, report->pages().page(i));
-  pages->pages().commit();
+  preview->showReportPages(*report);
   preview->exec();
   frmCustomPreview::Release();
 }

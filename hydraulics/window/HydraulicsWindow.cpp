@@ -995,9 +995,7 @@ bool HydraulicsWindow::print() {
   report.Run();
   session_.PreviewCaller = QStringLiteral("HYDRAULICS");
   frmCustomPreview* preview = frmCustomPreview::Instance();
-  reports::ReportViewer* pages = preview->arvPreview();
-  for (int i = 0; i < report.pageCount(); ++i) pages->pages().insert(i, report.pages().page(i));
-  pages->pages().commit();
+  preview->showReportPages(report);
   preview->exec();
   frmCustomPreview::Release();
   setEnabled(true);

@@ -136,6 +136,13 @@ void frmCustomPreview::miVToolbar() {
   viewer_->setToolbarVisible(toolbar_->isChecked());
 }
 
+void frmCustomPreview::showReportPages(const reports::Report& report) {
+  viewer_->pages().insertDocument(0, report.pages());
+  viewer_->pages().commit();
+  contents_->setChecked(report.tocEnabled);
+  viewer_->setContentsTreeVisible(report.tocEnabled);
+}
+
 void frmCustomPreview::miVContentsTree() {
   contents_->setChecked(!contents_->isChecked());
   viewer_->setContentsTreeVisible(contents_->isChecked());

@@ -12,6 +12,7 @@
 class QAction;
 
 namespace kelvane::reports {
+class Report;
 class ReportViewer;
 }
 
@@ -33,6 +34,9 @@ class frmCustomPreview : public QDialog {
   static void SetCallerReturn(const QString& caller, std::function<void()> action);
 
   reports::ReportViewer* arvPreview() const { return viewer_; }
+  // Puts a report's pages ahead of those the preview holds; the contents pane shows when the
+  // report's contents-tree option (TOCEnabled) is on and hides when it is off.
+  void showReportPages(const reports::Report& report);
 
   // The menu commands.
   void miFOpen();

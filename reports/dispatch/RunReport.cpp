@@ -377,12 +377,10 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
           ShowInViewer(viewer, *report, name == QLatin1String("FORM1"));
           break;
         }
+        report->tocEnabled = mode == rptCostDetail;
         report->Run();
         frmCustomPreview* preview = frmCustomPreview::Instance();
-        ReportViewer* pages = preview->arvPreview();
-        for (int i = 0; i < report->pageCount(); ++i) pages->pages().insert(i, report->pages().page(i));
-        pages->pages().commit();
-        report->tocEnabled = mode == rptCostDetail;
+        preview->showReportPages(*report);
         preview->exec();
         frmCustomPreview::Release();
         break;

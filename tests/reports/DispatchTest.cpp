@@ -170,6 +170,21 @@ TEST_F(JobFixture, OtherWindowsGetTheCustomPreviewModally) {
   ASSERT_TRUE(RunReport(rptToViewer, rptPipeTally, time));
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(frmCustomPreview::HasInstance()) << "released after it closed";
+
+  // The contents pane follows the report's contents-tree option: on for the cost detail only.
+  SetReportFactory(rptCostDetail, [] { return std::make_shared<TestReport>("Costs"); });
+  for (int mode : {rptCostDetail, rptPipeTally}) {
+    bool contents = mode != rptCostDetail, checked = contents;
+    QTimer::singleShot(0, [&] {
+      frmCustomPreview* preview = frmCustomPreview::Instance();
+      contents = preview->arvPreview()->isContentsTreeVisible();
+      checked = preview->contentsTreeAction()->isChecked();
+      preview->miFClose();
+    });
+    ASSERT_TRUE(RunReport(rptToViewer, qint16(mode), time));
+    EXPECT_EQ(contents, mode == rptCostDetail) << mode;
+    EXPECT_EQ(checked, mode == rptCostDetail) << mode;
+  }
 }
 
 TEST_F(JobFixture, AReportThatFailsIsShownAsAnErrorNotAnEmptyPreview) {

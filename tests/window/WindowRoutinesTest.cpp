@@ -349,6 +349,21 @@ TEST(Colors, BasicValuesAndScreenColors) {
   EXPECT_EQ(c[7], 0u);  // not a number
   EXPECT_EQ(c[8], kDefaultSchemeColor);  // BG4 empty
   EXPECT_EQ(c[1], kDefaultSchemeColor);
+
+  // Installed defaults fill the keys the user never set and leave the others alone; every
+  // heading reads dark on a light band.
+  InstallDefaultReportColors();
+  LoadScreenColors();
+  EXPECT_EQ(c[0], 8421504u);
+  EXPECT_EQ(c[5], 255u);
+  EXPECT_EQ(c[7], 0u);
+  EXPECT_EQ(c[1], DefaultReportColors()[1]);
+  EXPECT_EQ(c[8], DefaultReportColors()[8]);
+  for (int pair = 0; pair < 4; ++pair) {
+    const QColor band = BasicColor(DefaultReportColors()[2 * pair]), text = BasicColor(DefaultReportColors()[2 * pair + 1]);
+    EXPECT_GT(band.lightness() - text.lightness(), 128) << pair;
+  }
+  EXPECT_GT(BasicColor(DefaultReportColors()[8]).lightness(), 200);
 }
 
 TEST(Texture, TilesTheWindowFromItsCorner) {

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "ui/startup/Splash.h"
+#include "ui/window/Colors.h"
 
 namespace kelvane {
 
@@ -19,6 +20,7 @@ int Main(const StartupSteps& steps) {
     platform::MsgBox(problem, platform::Buttons::OK, platform::Icon::Critical);
     return 2;
   }
+  InstallDefaultReportColors();
   if (!LocateDatabase()) return 1;
 
   if (steps.prepareDatabase) {

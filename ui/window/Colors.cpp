@@ -36,11 +36,30 @@ std::optional<quint32> ParseBasicColor(const QString& text) {
 
 QString BasicColorText(quint32 value) { return QStringLiteral("&H") + QString::number(value, 16).toUpper(); }
 
+namespace {
+const char* const kColorKeys[9] = {"BG0", "FG0", "BG1", "FG1", "BG2", "FG2", "BG3", "FG3", "BG4"};
+}  // namespace
+
+const std::array<quint32, 9>& DefaultReportColors() {
+  // Basic colour values (blue-green-red): a light blue band with navy text, light grey with
+  // near-black, light green with dark green, light sand with dark brown, and a pale grey-blue.
+  static const std::array<quint32, 9> colors = {0xF2E6DC, 0x5F3A1F, 0xE8E8E8, 0x202020, 0xDAEFE2,
+                                                0x2B4D1E, 0xDCEBF2, 0x1A334A, 0xF8F4F0};
+  return colors;
+}
+
+void InstallDefaultReportColors() {
+  for (size_t i = 0; i < 9; ++i) {
+    const QString key = QString::fromLatin1(kColorKeys[i]);
+    if (ReadINI(kSettingsFile, QStringLiteral("DATABASE"), key).trimmed().isEmpty())
+      WriteINI(kSettingsFile, QStringLiteral("DATABASE"), key, BasicColorText(DefaultReportColors()[i]));
+  }
+}
+
 void LoadScreenColors() {
-  static const char* const keys[] = {"BG0", "FG0", "BG1", "FG1", "BG2", "FG2", "BG3", "FG3", "BG4"};
   auto& colors = session().SchemeColors;
   for (size_t i = 0; i < colors.size(); ++i) {
-    const QString text = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QString::fromLatin1(keys[i]));
+    const QString text = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QString::fromLatin1(kColorKeys[i]));
     // Like any number the system reads, a text that is not one counts as 0 (black).
     colors[i] = text.trimmed().isEmpty() ? kDefaultSchemeColor : ParseBasicColor(text).value_or(0);
   }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace kelvane {
@@ -22,6 +23,14 @@ quint32 BasicColorValue(const QColor& color);
 std::optional<quint32> ParseBasicColor(const QString& text);
 // The text the settings file keeps for a colour: "&H" and the hexadecimal digits ("&HFF").
 QString BasicColorText(quint32 value);
+
+// The report colours an installation starts with, in key order (BG0, FG0 … FG3, BG4): dark
+// headings on light bands.
+const std::array<quint32, 9>& DefaultReportColors();
+// Writes the default of each report-colour key that section DATABASE of the settings file
+// lacks (an empty key counts as lacking: writing an empty value removes a key), so that a
+// fresh installation prints legible headings; a colour the user set stays as it is.
+void InstallDefaultReportColors();
 
 // Fills the session's SchemeColors, entries 0 to 8, from the keys BG0, FG0, BG1, FG1, BG2,
 // FG2, BG3, FG3 and BG4 of section DATABASE of the settings file; an empty key gives
