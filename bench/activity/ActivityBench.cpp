@@ -170,13 +170,13 @@ void BM_Summary_ReportDayBuildYear(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Stats_PlainRead100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Stats_ComputeActivityStats100k_Writing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Stats_ComputeActivityStats100k_Unchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stats_ComputeActivityStats100k_Writing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Stats_ComputeActivityStats100k_Unchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Summary_PlainReadYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary_DispatcherBuildYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary_DispatcherBuildYear_Unchanged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary_InventoryBuildYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary_ReportDayBuildYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary_DispatcherBuildYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_DispatcherBuildYear_Unchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Summary_InventoryBuildYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_ReportDayBuildYear)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

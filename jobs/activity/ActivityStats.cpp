@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -191,14 +192,12 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
   if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
   if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
   else sql += QStringLiteral(" ORDER BY rowid");
-  // Forward only: a job of many rows is walked once and not held twice in memory.
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw db::DbError(q.lastError().text());
-  for (const QVariant& v : values) q.addBindValue(v);
-  if (!q.exec()) throw db::DbError(q.lastError().text());
+  // Walked once, straight from SQLite: a job of many rows is read at the speed of the file,
+  // each value taken as the Qt driver would give it.
+  db::Statement q(db, sql);
+  for (int i = 0; i < values.size(); ++i) q.bind(i + 1, values[i]);
   std::vector<ActivityRow> rows;
-  while (q.next()) {
+  while (q.step()) {
     ActivityRow r;
     r.rowId = q.value(0).toLongLong();
     r.bha = int(Val(q.value(1)));
@@ -227,17 +226,21 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
 
 void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& rows) {
   db::Transaction transaction(db);
-  QSqlQuery q(db);
-  if (!q.prepare(QStringLiteral("UPDATE [tbljobdateitems] SET [Delta Depth] = ?, [Delta Time] = ?, "
-                                "[ROP] = ?, [CP_DeltaPress] = ? WHERE rowid = ?")))
-    throw db::DbError(q.lastError().text());
+  // Only the rows whose values change, in the order of the table (the log's order jumps about
+  // in it).
+  std::vector<std::pair<qint64, std::array<double, 4>>> changed;
   for (const ActivityRow& r : rows) {
     if (!r.taken) continue;
     const std::array<double, 4> values{Stored(r.deltaDepth), Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
-    if (r.storedDerived == values) continue;
-    for (int i = 0; i < 4; ++i) q.bindValue(i, values[i]);
-    q.bindValue(4, r.rowId);
-    if (!q.exec()) throw db::DbError(q.lastError().text());
+    if (r.storedDerived != values) changed.emplace_back(r.rowId, values);
+  }
+  std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  db::Statement q(db, QStringLiteral("UPDATE [tbljobdateitems] SET [Delta Depth] = ?, [Delta Time] = ?, "
+                                     "[ROP] = ?, [CP_DeltaPress] = ? WHERE rowid = ?"));
+  for (const auto& [rowId, values] : changed) {
+    for (int i = 0; i < 4; ++i) q.bind(i + 1, values[i]);
+    q.bind(5, rowId);
+    q.run();
   }
   transaction.commit();
 }

@@ -1,0 +1,295 @@
+// Moving jobs in and out of the job database, each against the floor of raw prepared inserts
+// of the same rows in one transaction into files that hold the tables already (run untimed
+// beside each iteration; counters floor_ms and ratio, the goal being a ratio of at most 2).
+//
+//   BM_TransferSaveLoadYear   a one-year job written to its transfer file and loaded from it
+//                             into another job database (floor: the rows inserted twice)
+//   BM_BatchImport50Files     50 transfer files of a week each loaded by the batch import
+//   BM_BackupRestore100Jobs   the backup of a 100-job database and its restore into an empty one
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "core/db/Database.h"
+#include "core/schema/Schema.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "jobs/exchange/BatchImport.h"
+#include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/exchange/TransferFile.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+using namespace kelvane;
+using namespace kelvane::exchange;
+
+QTemporaryDir& Root() {
+  static QTemporaryDir dir;
+  return dir;
+}
+QString ProgramFolder() { return Root().path() + QStringLiteral("/program"); }
+
+// A new blank job database at `path` (a copy of one made once).
+void Blank(const QString& path) {
+  static const QString blank = [] {
+    const QString p = Root().path() + QStringLiteral("/blank.mdb");
+    schema::CreateBlankJobDatabase(p);
+    db::Close(p);
+    return p;
+  }();
+  db::Close(path);
+  QFile::remove(path);
+  QFile::copy(blank, path);
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+}
+
+// A job of `days` days from 1 January 2023 with `perDay` activity rows a day, `bhas` BHAs of
+// 15 items, a day record, a cost and a mud check a day, its units, surveys and inventory.
+void AddJob(const QSqlDatabase& db, const QString& id, int days, int perDay, int bhas) {
+  db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], [REPORT TIME]) VALUES (?, ?, ?, ?, '0600')",
+           {id, "Northfield Energy", "Reeves County", "Patterson 512"});
+  QSqlQuery bha(db), item(db), day(db), row(db), cost(db), survey(db);
+  bha.prepare("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1) VALUES (?, ?, 'Steerable', 3, 12)");
+  item.prepare("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, ODFrac, IDFrac, Length) "
+               "VALUES (?, ?, ?, 'Collar', '6 1/2', '2 13/16', 30.5)");
+  day.prepare("INSERT INTO tbljobdate ([Job ID], [Date], DD1, [General Comment]) VALUES (?, ?, 'Ann', 'drilling ahead')");
+  row.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+              "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth, Comment) VALUES (?, ?, ?, ?, 'Drilling', ?, ?, ?, '15', 60, 500, "
+              "?, ?, 'on bottom')");
+  cost.prepare("INSERT INTO TblJobCost ([JOB ID], [GROUP], PRICE, Date) VALUES (?, 'MWD', 1250, ?)");
+  survey.prepare("INSERT INTO tbljobsurveys (Jobid, curveno, MD, Inc, Azimuth) VALUES (?, 0, ?, ?, ?)");
+  for (int b = 1; b <= bhas; ++b) {
+    bha.addBindValue(id), bha.addBindValue(b), bha.exec();
+    for (int n = 1; n <= 15; ++n) item.addBindValue(id), item.addBindValue(b), item.addBindValue(n), item.exec();
+  }
+  int i = 0;
+  for (int d = 0; d < days; ++d) {
+    const QString date = QDate(2023, 1, 1).addDays(d).toString(Qt::ISODate);
+    day.addBindValue(id), day.addBindValue(date), day.exec();
+    cost.addBindValue(id), cost.addBindValue(date), cost.exec();
+    for (int k = 0; k < perDay; ++k, ++i) {
+      const auto time = [&](int m) { return QTime(0, 0).addSecs(m * 60).toString("hh:mm"); };
+      const int minutes = 1440 / perDay;
+      for (const QVariant& v : QVariantList{id, date, time(k * minutes), time((k + 1) * minutes), i * 1.5, i * 1.5 + 1.5,
+                                            1 + i * bhas / (days * perDay), i % 90, i % 360})
+        row.addBindValue(v);
+      row.exec();
+    }
+    survey.addBindValue(id), survey.addBindValue(d * 90.0), survey.addBindValue(d % 90), survey.addBindValue(d % 360);
+    survey.exec();
+  }
+  db::Exec(db, "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit) VALUES (?, 'LENGTH', 'Feet')", {id});
+  db::Exec(db, "INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Serial Number]) VALUES (?, 'MWD', 'S1')", {id});
+}
+
+// A job database holding the jobs `ids`.
+QString MakeDatabase(const QString& name, const QStringList& ids, int days, int perDay, int bhas) {
+  const QString path = Root().path() + QLatin1Char('/') + name;
+  Blank(path);
+  const QSqlDatabase db = db::Open(path);
+  db::Transaction t(db);
+  for (const QString& id : ids) AddJob(db, id, days, perDay, bhas);
+  t.commit();
+  return path;
+}
+
+// The rows of the travelling tables of a database, held in memory for the floor.
+struct HeldTable {
+  QString name;
+  QStringList columns;
+  QList<QVariantList> rows;
+};
+QList<HeldTable> Hold(const QString& path) {
+  const QSqlDatabase db = db::Open(path);
+  QList<HeldTable> held;
+  for (const TravellingTable& t : TransferTables()) {
+    HeldTable h{t.name, db::ColumnNames(db, t.name), {}};
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM %1").arg(db::QuoteIdentifier(t.name)));
+    while (q.next()) {
+      QVariantList row;
+      for (int i = 0; i < h.columns.size(); ++i) row << q.value(i);
+      h.rows << row;
+    }
+    held << h;
+  }
+  return held;
+}
+
+// The floor: the held rows inserted with one prepared statement per table, in one
+// transaction, into a blank job database at `path` (made untimed). Seconds.
+double InsertFloor(const QList<HeldTable>& held, const QString& path) {
+  Blank(path);
+  const QSqlDatabase db = db::Open(path);
+  QElapsedTimer t;
+  t.start();
+  {
+    db::Transaction transaction(db);
+    for (const HeldTable& h : held) {
+      QStringList quoted, marks;
+      for (const QString& c : h.columns) quoted << db::QuoteIdentifier(c), marks << QStringLiteral("?");
+      QSqlQuery q(db);
+      q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(db::QuoteIdentifier(h.name), quoted.join(','), marks.join(',')));
+      for (const QVariantList& row : h.rows) {
+        for (int i = 0; i < row.size(); ++i) q.bindValue(i, row[i]);
+        q.exec();
+      }
+    }
+    transaction.commit();
+  }
+  const double s = t.nsecsElapsed() / 1e9;
+  db::Close(path);
+  return s;
+}
+
+void Report(benchmark::State& state, double seconds, double floor) {
+  state.counters["floor_ms"] = state.iterations() ? floor * 1e3 / state.iterations() : 0;
+  state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
+}
+
+void BM_TransferSaveLoadYear(benchmark::State& state) {
+  static const QString source = MakeDatabase(QStringLiteral("year.mdb"), {QStringLiteral("Y-1")}, 365, 55, 50);
+  static const QList<HeldTable> held = Hold(source);
+  const QString file = Root().path() + QStringLiteral("/Y-1.mdb");
+  const QString target = Root().path() + QStringLiteral("/target.mdb");
+  session().context.CurrentJobID = QStringLiteral("Y-1");
+  double seconds = 0, floor = 0;
+  qint64 rows = 0;
+  for (const HeldTable& h : held) rows += h.rows.size();
+  for (auto _ : state) {
+    state.PauseTiming();
+    db::Close(file);
+    QFile::remove(file);
+    Blank(target);
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    session().context.CurrentJobID = QStringLiteral("Y-1");
+    if (!CopyJobData(source, file, true).done || !CopyJobData(file, target, false).done)
+      state.SkipWithError("the transfer failed");
+    seconds += t.nsecsElapsed() / 1e9;
+    state.PauseTiming();
+    floor += InsertFloor(held, file + QStringLiteral(".floor")) + InsertFloor(held, target);
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(rows);
+  Report(state, seconds, floor);
+}
+BENCHMARK(BM_TransferSaveLoadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BatchImport50Files(benchmark::State& state) {
+  static const QString files = [] {
+    const QString folder = Root().path() + QStringLiteral("/files");
+    QDir().mkpath(folder);
+    for (int j = 1; j <= 50; ++j) {
+      const QString id = QStringLiteral("W-%1").arg(j);
+      const QString one = MakeDatabase(id + QStringLiteral(".src"), {id}, 7, 48, 2);
+      session().context.CurrentJobID = id;
+      if (!CopyJobData(one, folder + QLatin1Char('/') + id + QStringLiteral(".mdb"), true).done) qFatal("no job file");
+      db::Close(folder + QLatin1Char('/') + id + QStringLiteral(".mdb"));
+      db::Close(one);
+    }
+    return folder;
+  }();
+  QList<HeldTable> held;
+  for (const QString& name : QDir(files).entryList({QStringLiteral("*.mdb")})) {
+    const QList<HeldTable> one = Hold(files + QLatin1Char('/') + name);
+    db::Close(files + QLatin1Char('/') + name);
+    if (held.isEmpty()) held = one;
+    else
+      for (int i = 0; i < held.size(); ++i) held[i].rows += one[i].rows;
+  }
+  const QString batch = Root().path() + QStringLiteral("/batch");
+  const QString target = Root().path() + QStringLiteral("/batchtarget.mdb");
+  double seconds = 0, floor = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QDir(batch).removeRecursively();
+    QDir().mkpath(batch);
+    for (const QString& name : QDir(files).entryList({QStringLiteral("*.mdb")}))
+      QFile::copy(files + QLatin1Char('/') + name, batch + QLatin1Char('/') + name);
+    Blank(target);
+    session().context.JobDatabasePath = target;
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    QList<BatchRow> rows = ListBatchFolder(batch);
+    BatchImport import;
+    import.LoadFiles(batch, rows);
+    seconds += t.nsecsElapsed() / 1e9;
+    state.PauseTiming();
+    if (rows.size() != 50 || !std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }))
+      state.SkipWithError("a file was not loaded");
+    for (const QString& name : QDir(batch).entryList({QStringLiteral("*.mdb")})) db::Close(batch + QLatin1Char('/') + name);
+    db::Close(target);
+    floor += InsertFloor(held, target);
+    state.ResumeTiming();
+  }
+  Report(state, seconds, floor);
+}
+BENCHMARK(BM_BatchImport50Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BackupRestore100Jobs(benchmark::State& state) {
+  static const QString full = [] {
+    QStringList ids;
+    for (int j = 1; j <= 100; ++j) ids << QStringLiteral("J-%1").arg(j);
+    return MakeDatabase(QStringLiteral("hundred.mdb"), ids, 30, 10, 3);
+  }();
+  static const QList<HeldTable> held = Hold(full);
+  const QString restored = Root().path() + QStringLiteral("/restored.mdb");
+  double seconds = 0, floor = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    session().context.JobDatabasePath = full;
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    bool ok = BackupJobDatabase(false, nullptr, session(), false);
+    seconds += t.nsecsElapsed() / 1e9;
+    state.PauseTiming();
+    Blank(restored);
+    session().context.JobDatabasePath = restored;
+    state.ResumeTiming();
+    t.restart();
+    ok = ok && RestoreJobDatabase(nullptr, session());
+    seconds += t.nsecsElapsed() / 1e9;
+    state.PauseTiming();
+    if (!ok || db::Scalar(db::Open(restored), "SELECT count(*) FROM tblJOB").toInt() != 100)
+      state.SkipWithError("the backup or the restore failed");
+    db::Close(restored);
+    db::Close(ProgramFolder() + QStringLiteral("/BACKUP.mdb"));
+    floor += InsertFloor(held, Root().path() + QStringLiteral("/floor1.mdb")) +
+             InsertFloor(held, Root().path() + QStringLiteral("/floor2.mdb"));
+    state.ResumeTiming();
+  }
+  Report(state, seconds, floor);
+}
+BENCHMARK(BM_BackupRestore100Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("KELVANE_CONFIG_DIR", (Root().path() + QStringLiteral("/config")).toLocal8Bit());
+  qputenv("KELVANE_PROGRAM_DIR", ProgramFolder().toLocal8Bit());
+  qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
+  QDir().mkpath(Root().path() + QStringLiteral("/config"));
+  QDir().mkpath(ProgramFolder());
+  QApplication app(argc, argv);
+  platform::Dialogs::script({});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
