@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "core/db/Database.h"
+#include "core/jet/JetDatabase.h"
 #include "core/schema/Metrics.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
@@ -16,6 +17,7 @@
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "ui/window/JetConversion.h"
 
 namespace kelvane::exchange {
 namespace {
@@ -110,9 +112,41 @@ QStringList MissingCriticalTables(const QStringList& tablesPresent) {
   return missing;
 }
 
+namespace {
+
+// Checks the chosen database's tables and, when the user agrees, makes it the job database.
+bool acceptDatabase(const QString& chosen, QWidget* parent, Session& s) {
+  QStringList present;
+  QString problem;
+  try {
+    ReadOnlyConnection connection(chosen);
+    QSqlQuery q = db::Exec(connection.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (q.next()) present << q.value(0).toString();
+  } catch (const db::DbError& e) {
+    problem = e.message();
+  }
+  if (!problem.isEmpty()) {
+    // Not a database of ours, or damaged: the database in use stays.
+    MsgBox(problem, Buttons::OK, Icon::Exclamation, QString(), 1, parent);
+    return false;
+  }
+  const QStringList missing = MissingCriticalTables(present);
+  QString question = QStringLiteral("SELECTED DATABASE IS MISSING CRITICAL TABLES:");
+  for (const QString& name : missing) question += QLatin1Char('\n') + name;
+  question += QStringLiteral("\n\n. Do you want to continue?");
+  if (!missing.isEmpty() &&
+      MsgBox(question, Buttons::YesNo, Icon::Information, QStringLiteral("Database Integity"), 2, parent) != Answer::Yes)
+    return false;
+  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), chosen);
+  s.context.JobDatabasePath = chosen;
+  return true;
+}
+
+}  // namespace
+
 bool AssignDefaultDatabase(QWidget* parent, Session& s) {
   bool accepted = false;
-  const QString chosen = platform::GetOpenFileName(QStringLiteral("Assign Default Database"), programFolder(),
+  QString chosen = platform::GetOpenFileName(QStringLiteral("Assign Default Database"), programFolder(),
                                                    QStringLiteral("Databases (*.MDB)|*.MDB"), parent);
   if (!chosen.isEmpty()) {
     if (isMasterTemplate(chosen)) {
@@ -124,30 +158,11 @@ bool AssignDefaultDatabase(QWidget* parent, Session& s) {
       platform::Beep();
       MsgBox(QStringLiteral(" WRONG FILE TYPE "), Buttons::OK, Icon::None, QString(), 1, parent);
     } else {
-      QStringList present;
-      QString problem;
-      try {
-        ReadOnlyConnection connection(chosen);
-        QSqlQuery q = db::Exec(connection.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-        while (q.next()) present << q.value(0).toString();
-      } catch (const db::DbError& e) {
-        problem = e.message();
-      }
-      if (!problem.isEmpty()) {
-        // Not a database of ours, or damaged: the database in use stays.
-        MsgBox(problem, Buttons::OK, Icon::Exclamation, QString(), 1, parent);
-      } else {
-        const QStringList missing = MissingCriticalTables(present);
-        QString question = QStringLiteral("SELECTED DATABASE IS MISSING CRITICAL TABLES:");
-        for (const QString& name : missing) question += QLatin1Char('\n') + name;
-        question += QStringLiteral("\n\n. Do you want to continue?");
-        if (missing.isEmpty() ||
-            MsgBox(question, Buttons::YesNo, Icon::Information, QStringLiteral("Database Integity"), 2, parent) == Answer::Yes) {
-          WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), chosen);
-          s.context.JobDatabasePath = chosen;
-          accepted = true;
-        }
-      }
+      // A job database of an earlier installation is converted into a new file beside it,
+      // which is then checked and taken like any other; cancelled or not convertible (said
+      // to the user), the database in use stays.
+      if (jet::IsJetFile(chosen)) chosen = ConvertJetJobDatabase(chosen, parent);
+      if (!chosen.isEmpty()) accepted = acceptDatabase(chosen, parent, s);
     }
   }
   schema::PrepareDatabase(s.context.JobDatabasePath);

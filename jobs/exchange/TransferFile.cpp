@@ -7,9 +7,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "core/db/Database.h"
+#include "core/jet/JetConvert.h"
+#include "core/jet/JetDatabase.h"
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/DatabaseLinks.h"
 #include "core/schema/Prepare.h"
@@ -236,11 +239,12 @@ QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QSt
   return question + QStringLiteral("\n\nThe current data that would be lost:\n") + lost.join(QLatin1Char('\n'));
 }
 
-// Loads the job of a transfer file (s given) or appends a whole backup (s null).
-TransferResult loadFile(const QString& source, const QString& target, Session* s) {
+// Loads the job of a transfer file (s given) or appends a whole backup (s null). `shown` is
+// the file as the user knows it (the Jet file a converted copy was made from).
+TransferResult loadDatabaseFile(const QString& source, const QString& shown, const QString& target, Session* s) {
   TransferResult result;
-  if (SameFile(source, target))
-    return refuse(result, QStringLiteral("%1 is the job database itself.").arg(source));
+  if (SameFile(shown, target))
+    return refuse(result, QStringLiteral("%1 is the job database itself.").arg(shown));
   const QString problem = db::CheckDatabaseFile(source);
   if (!problem.isEmpty()) return refuse(result, problem);
   QSqlDatabase db;
@@ -253,8 +257,8 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
   try {
     AttachedDatabase file(db, source);
     if (!HasTable(db, kAlias, QStringLiteral("tblJOB")))
-      return refuse(result, s ? QStringLiteral("%1 is not a job transfer file.").arg(source)
-                              : QStringLiteral("%1 holds no job data. Nothing was restored.").arg(source));
+      return refuse(result, s ? QStringLiteral("%1 is not a job transfer file.").arg(shown)
+                              : QStringLiteral("%1 holds no job data. Nothing was restored.").arg(shown));
 
     QString id;
     if (s) {
@@ -262,16 +266,16 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
       for (const QString& table : coreTables())
         if (!HasTable(db, kAlias, table))
           return refuse(result, QStringLiteral("%1 is not a job file: it has no %2 table. Nothing was loaded.")
-                                    .arg(source, table));
+                                    .arg(shown, table));
       if (!ColumnsOf(db, kAlias, QStringLiteral("tblJOB")).value(0).startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
         return refuse(result, QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
                                              "loaded.")
-                                  .arg(source));
+                                  .arg(shown));
       const qint64 jobs = count(db, kAlias, QStringLiteral("tblJOB"), nullptr);
       if (jobs == 0) return refuse(result, QStringLiteral("No job is in file"));
       // A file of several jobs (a backup) would merge them all; only one job travels.
       if (jobs > 1)
-        return refuse(result, QFileInfo(source).fileName() + QStringLiteral(" is not a Kelvane2 transfer file"));
+        return refuse(result, QFileInfo(shown).fileName() + QStringLiteral(" is not a Kelvane2 transfer file"));
       id = db::Scalar(db, QStringLiteral("SELECT * FROM %1.[tblJOB] LIMIT 1").arg(kAlias)).toString();
       result.jobId = id;
 
@@ -356,7 +360,7 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
     }
   } catch (const db::DbError& e) {
     return refuse(result, QStringLiteral("%1 could not be loaded; the job database was left as it was.\n%2")
-                              .arg(source, e.message()));
+                              .arg(shown, e.message()));
   }
   result.done = true;
   if (s) s->context.CurrentJobID = result.jobId;
@@ -367,6 +371,45 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
   }
   showFailures(result.failures);
   return result;
+}
+
+// A transfer file or backup of an earlier installation (Jet format), converted into a
+// temporary database of ours that is read like our own files; the Jet file is only read.
+class JetCopy {
+ public:
+  explicit JetCopy(const QString& path) {
+    if (!jet::IsJetFile(path)) return;
+    jet_ = true;
+    if (!dir_.isValid()) {
+      error_ = QStringLiteral("No temporary folder is available to read %1.").arg(path);
+      return;
+    }
+    copy_ = dir_.filePath(QStringLiteral("converted.mdb"));
+    report_ = jet::ConvertJetFile(path, copy_, jet::ConversionKind::TransferFile);
+    if (!report_.done) error_ = report_.error;
+    unreadable_ = jet::UnreadableValuesMessage(path, report_);
+  }
+  ~JetCopy() {
+    if (!copy_.isEmpty()) db::Close(copy_);
+  }
+  bool isJet() const { return jet_; }
+  QString path() const { return copy_; }
+  QString error() const { return error_; }
+  QString unreadable() const { return unreadable_; }
+
+ private:
+  bool jet_ = false;
+  QTemporaryDir dir_;
+  QString copy_, error_, unreadable_;
+  jet::ConversionReport report_;
+};
+
+TransferResult loadFile(const QString& source, const QString& target, Session* s) {
+  const JetCopy jet(source);
+  if (!jet.isJet()) return loadDatabaseFile(source, source, target, s);
+  if (!jet.error().isEmpty()) return refuse(TransferResult{}, jet.error());
+  if (!jet.unreadable().isEmpty()) MsgBox(jet.unreadable(), Buttons::OK, Icon::Exclamation);
+  return loadDatabaseFile(jet.path(), source, target, s);
 }
 
 QString savePathFolder() { return ReadINI(kSettingsFile, kPathNames, kSavePath); }
@@ -487,7 +530,10 @@ bool GetJobFile(QWidget* parent, Session& s) {
   return true;
 }
 
-TransferFileInfo ReadTransferFile(const QString& path) {
+TransferFileInfo ReadTransferFile(const QString& file) {
+  const JetCopy jet(file);
+  if (!jet.error().isEmpty()) throw db::DbError(jet.error());
+  const QString path = jet.isJet() ? jet.path() : file;
   const QString problem = db::CheckDatabaseFile(path);
   if (!problem.isEmpty()) throw db::DbError(problem);
   // A connection of its own, read-only: listing a file never changes it.

@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/jet/JetDatabase.h"
 #include "core/session/Session.h"
+#include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
 #include "platform/Automation.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "ui/startup/Splash.h"
 #include "ui/window/Colors.h"
+#include "ui/window/JetConversion.h"
 
 namespace kelvane {
 
@@ -22,6 +25,15 @@ int Main(const StartupSteps& steps) {
   }
   InstallDefaultReportColors();
   if (!LocateDatabase()) return 1;
+
+  // A job database of an earlier installation is converted into a new one beside it, which
+  // LOCATION names from now on; without it there is no database to work on.
+  if (jet::IsJetFile(session().context.JobDatabasePath)) {
+    const QString converted = ConvertJetJobDatabase(session().context.JobDatabasePath);
+    if (converted.isEmpty()) return 1;
+    WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), converted);
+    session().context.JobDatabasePath = converted;
+  }
 
   if (steps.prepareDatabase) {
     try {

@@ -1,0 +1,135 @@
+// A Jet job database converted into a new SQLite job database of ours.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "core/db/Database.h"
+#include "core/jet/JetConvert.h"
+#include "core/schema/Schema.h"
+#include "tests/jobs/JetJobFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+class JetConvert : public ::testing::TestWithParam<JetVersion> {
+ protected:
+  void TearDown() override {
+    for (const QString& p : opened) db::Close(p);
+  }
+  QSqlDatabase open(const QString& path) {
+    opened << path;
+    return db::Open(path);
+  }
+  // A job database of the old system: a job table with a column the registry lacks, days
+  // with one damaged date, and a table of the customer's own.
+  QString oldDatabase() {
+    JetWriterTable job = JetTableOf("tblJOB", {{{"Job ID", "J-1"}, {"Company", "Acme"}}});
+    job.columns << JetWriterColumn{"Legacy Note", JetColumnType::Memo};
+    job.rows[0] << QStringLiteral("from 1998");
+    JetWriterTable days = JetTableOf("tbljobdate", {{{"Job ID", "J-1"}, {"Date", QDate(1895, 2, 1)}},
+                                                    {{"Job ID", "J-1"}, {"Date", std::nan("")}}}, 2);
+    JetWriterTable own{"Rig Notes", {{"Rig", JetColumnType::Text, 20}, {"Checked", JetColumnType::Boolean},
+                                     {"When", JetColumnType::DateTime}, {"Rate", JetColumnType::Currency}},
+                       {{QStringLiteral("Rig 7"), -1, QDateTime(QDate(2001, 5, 6), QTime(14, 30)), 12.3456}}};
+    const QString path = dir.filePath("qzxmast.mdb");
+    WriteJetFile(path, GetParam(), {job, days, own});
+    return path;
+  }
+  QTemporaryDir dir;
+  QStringList opened;
+};
+
+TEST_P(JetConvert, EveryTableIsTakenAndNothingIsDroppedSilently) {
+  const QString jet = oldDatabase();
+  const QByteArray before = Checksum(jet);
+  const QString target = jet::ConvertedDatabaseName(jet);
+  EXPECT_EQ(target, dir.filePath("qzxmast.converted.mdb"));
+  QList<qint64> progress;
+  const jet::ConversionReport report = jet::ConvertJetFile(jet, target, jet::ConversionKind::JobDatabase,
+                                                           [&](qint64 done, qint64) {
+                                                             progress << done;
+                                                             return true;
+                                                           });
+  ASSERT_TRUE(report.done) << report.error.toStdString();
+  EXPECT_EQ(Checksum(jet), before);
+  EXPECT_EQ(progress.last(), 4);
+  EXPECT_EQ(report.rows, 4);
+
+  const QSqlDatabase db = open(target);
+  // The registry's whole schema, the job table with the old column appended.
+  for (const schema::Table& t : schema::Tables()) EXPECT_TRUE(db::TableExists(db, t.name)) << t.name.toStdString();
+  const QStringList jobColumns = db::ColumnNames(db, "tblJOB");
+  EXPECT_EQ(jobColumns.mid(0, jobColumns.size() - 1), schema::GetTable("tblJOB").columnNames());
+  EXPECT_EQ(jobColumns.last(), "Legacy Note");
+  EXPECT_EQ(db::Scalar(db, "SELECT [Legacy Note] FROM tblJOB WHERE [Job ID] = 'J-1'").toString(), "from 1998");
+  EXPECT_EQ(db::Scalar(db, "SELECT min([Date]) FROM tbljobdate").toString(), "1895-02-01");
+  // The customer's own table, with its own columns and values.
+  EXPECT_EQ(db::ColumnNames(db, "Rig Notes"), (QStringList{"Rig", "Checked", "When", "Rate"}));
+  QSqlQuery q = db::Exec(db, "SELECT Rig, Checked, [When], Rate FROM [Rig Notes]");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "Rig 7");
+  EXPECT_EQ(q.value(1).toInt(), -1);
+  EXPECT_EQ(q.value(2).toString(), "2001-05-06 14:30:00");
+  EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.3456);
+
+  // The damaged date is listed with its table, row and field, in one message.
+  ASSERT_EQ(report.unreadable.size(), 1);
+  EXPECT_EQ(report.unreadable[0].table, "tbljobdate");
+  EXPECT_EQ(report.unreadable[0].field, "Date");
+  EXPECT_TRUE(report.unreadable[0].key.contains("J-1"));
+  const QString message = jet::UnreadableValuesMessage(jet, report);
+  EXPECT_TRUE(message.contains("qzxmast.mdb")) << message.toStdString();
+  EXPECT_TRUE(message.contains("tbljobdate, Job ID=J-1")) << message.toStdString();
+}
+
+TEST_P(JetConvert, CancelOrFailureLeavesNoFile) {
+  const QString jet = oldDatabase();
+  const QString target = dir.filePath("new.mdb");
+  const jet::ConversionReport cancelled =
+      jet::ConvertJetFile(jet, target, jet::ConversionKind::JobDatabase, [](qint64 done, qint64) { return done == 0; });
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_FALSE(cancelled.done);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"qzxmast.mdb"});
+
+  QFile::resize(jet, QFileInfo(jet).size() - 10);
+  const jet::ConversionReport damaged = jet::ConvertJetFile(jet, target, jet::ConversionKind::JobDatabase);
+  EXPECT_FALSE(damaged.done);
+  EXPECT_TRUE(damaged.error.contains("damaged")) << damaged.error.toStdString();
+  EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_P(JetConvert, TheCommandLineProgramConvertsAFile) {
+  const QString jet = oldDatabase();
+  const QByteArray before = Checksum(jet);
+  const QString out = dir.filePath("out.mdb");
+  QProcess p;
+  p.start(BuiltProgram("jet2sqlite"), {jet, out});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("tbljobdate, Job ID=J-1")) << said.toStdString();
+  EXPECT_EQ(Checksum(jet), before);
+  EXPECT_EQ(db::Scalar(open(out), "SELECT Company FROM tblJOB").toString(), "Acme");
+
+  // An existing output is never overwritten; a missing input is said.
+  p.start(BuiltProgram("jet2sqlite"), {jet, out});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_NE(p.exitCode(), 0);
+  p.start(BuiltProgram("jet2sqlite"), {dir.filePath("missing.mdb"), dir.filePath("x.mdb")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("was not found"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, JetConvert, ::testing::Values(JetVersion::Jet3, JetVersion::Jet4),
+                         [](const auto& info) { return info.param == JetVersion::Jet3 ? "Jet3" : "Jet4"; });
+
+}  // namespace
