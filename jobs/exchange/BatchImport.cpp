@@ -12,10 +12,8 @@
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Files.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreview.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Report.h"
-#include "reports/engine/ReportViewer.h"
 
 namespace kelvane::exchange {
 namespace {
@@ -39,16 +37,6 @@ void reportCopyError(const QFile& file, const QString& path) {
 
 void makeWritable(const QString& path) {
   QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-}
-
-// The combined report shown in the custom preview window, and released after it closes.
-void showInCustomPreview() {
-  frmCustomPreview* preview = frmCustomPreview::Instance();
-  reports::ReportViewer* viewer = preview->arvPreview();
-  viewer->pages().insertDocument(0, ChartsReport()->pages());
-  viewer->pages().commit();
-  preview->exec();
-  frmCustomPreview::Release();
 }
 
 }  // namespace
@@ -118,7 +106,7 @@ QStringList JobInformation(const QString& path) {
 
 BatchImport::BatchImport(Session& s) : s_(s) {
   runReport = [](qint16 target, qint16 mode, QString& reportTime) { return RunReport(target, mode, reportTime); };
-  showCombinedReport = [] { showInCustomPreview(); };
+  showCombinedReport = [] { ShowCombinedReport(); };
 }
 
 int BatchImport::ProcessList(const QString& folder, QList<BatchRow>& rows, const ReportChoice& reports,

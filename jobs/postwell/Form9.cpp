@@ -22,10 +22,8 @@
 #include "core/settings/ShortDate.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreview.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Report.h"
-#include "reports/engine/ReportViewer.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/Placement.h"
@@ -50,21 +48,12 @@ T* Named(T* widget, const char* name, int index) {
   return widget;
 }
 
-void ShowInCustomPreview() {
-  frmCustomPreview* preview = frmCustomPreview::Instance();
-  reports::ReportViewer* viewer = preview->arvPreview();
-  viewer->pages().insertDocument(0, ChartsReport()->pages());
-  viewer->pages().commit();
-  preview->exec();
-  frmCustomPreview::Release();
-}
-
 }  // namespace
 
 Form9::Form9(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("form9"));
   setWindowTitle(kTitle);
-  showCombinedReport = [] { ShowInCustomPreview(); };
+  showCombinedReport = [] { ShowCombinedReport(); };
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel(QStringLiteral("Post Well Reports"), this);
   Label1->setObjectName(QStringLiteral("Label1"));

@@ -174,27 +174,9 @@ void ActiveReport5::ReportStart() {
 }
 
 void ActiveReport5::ReportHeader_Format() {
-  const SessionContext& c = session().context;
   LoadReportLogo(get<Image>(QStringLiteral("Image1")));
   LoadOilCompanyLogo(get<Image>(QStringLiteral("Image3")));
-  get<Label>(QStringLiteral("jobid")).text = c.CurrentJobID;
-  try {
-    QSqlQuery job = db::Exec(db::Open(c.JobDatabasePath), QStringLiteral("SELECT * FROM [tblJOB] WHERE [JOB ID] = ?"),
-                             {c.CurrentJobID});
-    if (!job.next()) return;
-    auto field = [&](const QString& name) { return GetFieldValue(job, name); };
-    const struct {
-      const char* box;
-      const char* field;
-    } values[] = {{"Company", "COMPANY"},   {"Location", "Location"},      {"Rigname", "Rig Name"},
-                  {"State", "State/Province"}, {"County", "County/Parish"}, {"Field", "Field"},
-                  {"Wellname", "Unusedstr2"}, {"Comment", "Comment"}};
-    for (const auto& v : values) get<Label>(QLatin1String(v.box)).text = field(QLatin1String(v.field)).toString();
-    const LegalLocationCaption legal = LegalLocationOf(field);
-    get<Label>(QStringLiteral("TWN")).text = legal.heading;
-    get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
-  } catch (const db::DbError&) {
-  }
+  FillJobHeader(*this);
 }
 
 void ActiveReport5::Detail_Format() {

@@ -1,9 +1,6 @@
 #include "reports/charts/ARCUSTOM1.h"
 
-#include <QSqlQuery>
-
 #include "core/db/Database.h"
-#include "core/format/FieldValue.h"
 #include "core/session/Session.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
@@ -140,29 +137,10 @@ void ARCUSTOM1::ReportStart() {
 }
 
 void ARCUSTOM1::Buildheader() {
-  const SessionContext& c = session().context;
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
-  get<Label>(QStringLiteral("jobid")).text = c.CurrentJobID;
-  try {
-    QSqlQuery job = db::Exec(db::Open(c.JobDatabasePath), QStringLiteral("SELECT * FROM [tblJOB] WHERE [JOB ID] = ?"),
-                             {c.CurrentJobID});
-    if (!job.next()) return;
-    auto field = [&](const QString& name) { return GetFieldValue(job, name); };
-    const struct {
-      const char* box;
-      const char* field;
-    } values[] = {{"Company", "COMPANY"},        {"Location", "Location"}, {"Rigname", "Rig Name"},
-                  {"State", "State/Province"},   {"County", "County/Parish"}, {"Field", "Field"},
-                  {"Comment", "Comment"},        {"Wellname", "Unusedstr2"}};
-    for (const auto& v : values) get<Label>(QLatin1String(v.box)).text = field(QLatin1String(v.field)).toString();
-    // The legal location comes from the job record itself, so that it shows even when the
-    // report's own record source holds no row.
-    const LegalLocationCaption legal = LegalLocationOf(field);
-    get<Label>(QStringLiteral("TWN")).text = legal.heading;
-    get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
-  } catch (const db::DbError&) {
-    // The header keeps its design texts.
-  }
+  // The legal location comes from the job record itself, so that it shows even when the
+  // report's own record source holds no row.
+  FillJobHeader(*this);
 }
 
 }  // namespace kelvane::charts

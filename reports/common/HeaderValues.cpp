@@ -96,6 +96,31 @@ LegalLocationCaption LegalLocationOf(const FieldReader& job) {
                                                         Text(job, QStringLiteral("Range"))};
 }
 
+void FillJobHeader(reports::Report& report) {
+  const SessionContext& c = session().context;
+  auto set = [&](const char* box, const QString& text) {
+    if (auto* label = report.find<reports::Label>(QLatin1String(box))) label->text = text;
+  };
+  set("jobid", c.CurrentJobID);
+  try {
+    QSqlQuery job = db::Exec(db::Open(c.JobDatabasePath), QStringLiteral("SELECT * FROM [tblJOB] WHERE [JOB ID] = ?"),
+                             {c.CurrentJobID});
+    if (!job.next()) return;
+    auto field = [&](const QString& name) { return GetFieldValue(job, name); };
+    const struct {
+      const char* box;
+      const char* field;
+    } values[] = {{"Company", "COMPANY"},      {"Location", "Location"},      {"Rigname", "Rig Name"},
+                  {"State", "State/Province"}, {"County", "County/Parish"}, {"Field", "Field"},
+                  {"Wellname", "Unusedstr2"},  {"Comment", "Comment"}};
+    for (const auto& v : values) set(v.box, field(QLatin1String(v.field)).toString());
+    const LegalLocationCaption legal = LegalLocationOf(field);
+    set("TWN", legal.heading);
+    set("LblLegalLoc", legal.text);
+  } catch (const db::DbError&) {
+  }
+}
+
 float ApplyChargeLimits(float quantity, float price, float maximum, float minimum, const QString& method) {
   const float product = quantity * price;
   if (minimum >= maximum && minimum != 0 && maximum != 0) {

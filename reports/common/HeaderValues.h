@@ -44,6 +44,11 @@ struct LegalLocationCaption {
 };
 LegalLocationCaption LegalLocationOf(const FieldReader& job);
 
+// The job boxes of a report header (jobid, Company, Location, Rigname, State, County, Field,
+// Wellname, Comment, TWN and LblLegalLoc, those the report has) from the job record of
+// CurrentJobID. A job that cannot be read leaves all but the job id as designed.
+void FillJobHeader(reports::Report& report);
+
 // Quantity × price under the line's maximum and minimum (0: not used); the method
 // "MINIMUM+" charges the minimum on top. Limits that contradict each other are reported and
 // the plain product is returned.

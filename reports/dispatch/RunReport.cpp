@@ -181,6 +181,15 @@ std::shared_ptr<Report>& ChartsReport() {
   return report;
 }
 
+void ShowCombinedReport() {
+  frmCustomPreview* preview = frmCustomPreview::Instance();
+  ReportViewer* viewer = preview->arvPreview();
+  if (ChartsReport()) viewer->pages().insertDocument(0, ChartsReport()->pages());
+  viewer->pages().commit();
+  preview->exec();
+  frmCustomPreview::Release();
+}
+
 void SetToolUtilizationSelection(const QString& toolGroup, const QString& serialNumber) {
   Selection() = {toolGroup, serialNumber};
 }

@@ -131,4 +131,21 @@ TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
   }
 }
 
+TEST(PostWellPackOfABareJob, TheJobWideReportsStillCome) {
+  ChartJob job;  // no days, no BHAs, no activity
+  QuickChoice all;
+  all.boxes.fill(true);
+  const auto plan = PlanQuick(all, ReadJobLists(job.db(), ChartJob::kJob));
+  ASSERT_EQ(plan.size(), 5);
+  PostWellBatch batch;
+  const BatchResult r = batch.Run(plan, "2400");
+  // Whatever fails is listed, never a crash; the charts come with their BHA charts empty.
+  EXPECT_EQ(r.contents.size() + r.failures.size(), plan.size()) << r.failures.join("\n").toStdString();
+  ASSERT_FALSE(r.contents.isEmpty());
+  EXPECT_EQ(r.contents.back().title, "Job charts");
+  EXPECT_EQ(r.contents.back().pages, 2);
+  EXPECT_EQ(ChartsReport()->pages().count(), r.pageCount);
+  ChartsReport().reset();
+}
+
 }  // namespace
