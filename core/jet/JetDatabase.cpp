@@ -62,8 +62,7 @@ Header readHeader(const QString& path, qint64* fileSize = nullptr) {
   h.jet = true;
   h.version = p[0x14] == 0 ? 3 : 4;
   h.pageSize = h.version == 3 ? kJet3Page : kJet4Page;
-  const unsigned char key[4] = {0xc7, 0xda, 0x39, 0x6b};
-  rc4(key, 4, p + kHeaderMaskStart, h.version == 3 ? 126 : 128);
+  ToggleHeaderMask(p, h.version);
   h.encrypted = le32(p + kKeyOffset) != 0;
   // The password is masked further in Jet 4 with the creation date.
   unsigned char mask[4] = {0, 0, 0, 0};
@@ -148,6 +147,11 @@ int JetTable::indexOf(const QString& column) const {
   for (int i = 0; i < columns.size(); ++i)
     if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return i;
   return -1;
+}
+
+void ToggleHeaderMask(unsigned char* firstPage, int version) {
+  const unsigned char key[4] = {0xc7, 0xda, 0x39, 0x6b};
+  rc4(key, 4, firstPage + kHeaderMaskStart, version == 3 ? 126 : 128);
 }
 
 bool IsJetFile(const QString& path) { return readHeader(path).jet; }

@@ -103,6 +103,10 @@ class JetDatabase {
   QList<JetTable> tables_;
 };
 
+// The first page of a Jet file is scrambled from offset 0x18 on with a fixed RC4 key (126
+// bytes in Jet 3, 128 in Jet 4); applying this once more unscrambles it.
+void ToggleHeaderMask(unsigned char* firstPage, int version);
+
 // A date as the Jet format stores it (days since 30 December 1899; before that day the
 // fraction still counts forward from midnight) and back.
 QDateTime JetDateToDateTime(double days, bool* ok = nullptr);

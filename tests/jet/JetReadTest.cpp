@@ -159,6 +159,25 @@ TEST_P(JetReadTest, WideLongAndManyRows) {
   EXPECT_TRUE(exported[300].endsWith(QStringLiteral("\"r299c139\""))) << exported[300].toStdString();
 }
 
+// A memo too long for its row lives on a long-value page; it comes back whole.
+TEST_P(JetReadTest, LongMemosReadWhole) {
+  const QString longText = (jet3() ? QStringLiteral("Slid 30 ft, rotated 60 ft; ") : QStringLiteral("Ωμέγα slide 30 ft; "))
+                               .repeated(60);
+  JetWriterTable t{QStringLiteral("tblJOBDATE"),
+                   {{QStringLiteral("Job ID"), JetColumnType::Text, 25}, {QStringLiteral("General Comment"), JetColumnType::Memo}},
+                   {{QStringLiteral("J-1"), longText}, {QStringLiteral("J-2"), QStringLiteral("short")}}};
+  WriteJetFile(file(), GetParam(), {t});
+  JetDatabase db(file());
+  QStringList memos;
+  db.readRows(QStringLiteral("tblJOBDATE"), [&](const jet::JetRow& r) {
+    memos << r.values[1].toString();
+    EXPECT_TRUE(r.unreadable.isEmpty());
+    return true;
+  });
+  EXPECT_EQ(memos, (QStringList{longText, QStringLiteral("short")}));
+  EXPECT_TRUE(run(QStringLiteral("mdb-export"), {file(), QStringLiteral("tblJOBDATE")}).contains(longText));
+}
+
 TEST_P(JetReadTest, BadFilesAreRefusedWithAClearMessage) {
   JetWriterTable big{QStringLiteral("tblJOBDATEITEMS"), {{QStringLiteral("Remarks"), JetColumnType::Text, 200}}, {}};
   for (int r = 0; r < 400; ++r) big.rows << QVariantList{QStringLiteral("activity %1 ").arg(r).repeated(8)};

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace kelvane::test {
@@ -66,22 +67,7 @@ QByteArray encodeText(const QString& s, bool jet3) {
   return b;
 }
 
-void rc4(const unsigned char* key, int keyLength, unsigned char* data, int length) {
-  unsigned char s[256];
-  for (int i = 0; i < 256; ++i) s[i] = static_cast<unsigned char>(i);
-  for (int i = 0, j = 0; i < 256; ++i) {
-    j = (j + s[i] + key[i % keyLength]) & 0xff;
-    std::swap(s[i], s[j]);
-  }
-  for (int n = 0, i = 0, j = 0; n < length; ++n) {
-    i = (i + 1) & 0xff;
-    j = (j + s[i]) & 0xff;
-    std::swap(s[i], s[j]);
-    data[n] ^= s[(s[i] + s[j]) & 0xff];
-  }
-}
-
-constexpr int kOle = 0x0b;
+constexpr int kOle = int(JetColumnType::Ole);
 
 struct Layout {
   QString name;
@@ -161,14 +147,24 @@ QByteArray fixedBytes(const Layout& c, const QVariant& v) {
   }
 }
 
-QByteArray varBytes(const Layout& c, const QVariant& v, bool jet3) {
+// Memos longer than this go to a long-value page of their own.
+constexpr int kInlineMemo = 1024;
+using LongValues = std::function<quint32(const QByteArray&)>;  // data to its page and row
+
+QByteArray varBytes(const Layout& c, const QVariant& v, bool jet3, const LongValues& longValue) {
   const QByteArray text = encodeText(v.toString(), jet3);
   if (c.type == int(JetColumnType::Text)) {
     if (v.toString().size() > c.size) fail(QStringLiteral("%1 is longer than %2 characters").arg(c.name).arg(c.size));
     return text;
   }
-  // A memo (or OLE) value held in the row: its length with the "in the row" flag, then the data.
+  // A memo (or OLE) value: its length with the flag "in the row" followed by the data, or the
+  // flag "on one long-value page" followed by that page and row.
   QByteArray b(12, '\0');
+  if (text.size() > kInlineMemo) {
+    put32(b, 0, quint32(text.size()) | 0x40000000u);
+    put32(b, 4, longValue(text));
+    return b;
+  }
   put32(b, 0, quint32(text.size()) | 0x80000000u);
   return b + text;
 }
@@ -183,7 +179,7 @@ QByteArray nullMask(const TableLayout& t, const QVariantList& values) {
   return mask;
 }
 
-QByteArray packRow(const TableLayout& t, const QVariantList& values, const Format& f) {
+QByteArray packRow(const TableLayout& t, const QVariantList& values, const Format& f, const LongValues& longValue = {}) {
   const int countSize = f.jet3 ? 1 : 2;
   QByteArray row(countSize + t.fixedBytes, '\0');
   if (f.jet3)
@@ -204,7 +200,7 @@ QByteArray packRow(const TableLayout& t, const QVariantList& values, const Forma
     if (c.fixed) continue;
     offsets[c.varIndex] = row.size();
     const QVariant& v = values.value(c.number);
-    if (!v.isNull()) row += varBytes(c, v, f.jet3);
+    if (!v.isNull()) row += varBytes(c, v, f.jet3, longValue);
   }
   const int eod = row.size();
   offsets[t.varColumns] = eod;
@@ -376,8 +372,7 @@ QByteArray headerPage(const Format& f, const JetFileOptions& options) {
   put32(page, 0x3e, options.encryptionKey);
   QByteArray password = f.jet3 ? options.password : encodeText(QString::fromLatin1(options.password), false);
   std::memcpy(page.data() + 0x42, password.constData(), std::min<qsizetype>(password.size(), f.jet3 ? 20 : 40));
-  const unsigned char key[4] = {0xc7, 0xda, 0x39, 0x6b};
-  rc4(key, 4, reinterpret_cast<unsigned char*>(page.data()) + 0x18, f.jet3 ? 126 : 128);
+  jet::ToggleHeaderMask(reinterpret_cast<unsigned char*>(page.data()), f.jet3 ? 3 : 4);
   return page;
 }
 
@@ -393,6 +388,30 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
     QList<QByteArray> data;
     int tdefPage = 0;
   };
+  // Long memos first count the pages they take: those follow the catalogue.
+  int longCount = 0;
+  for (const JetWriterTable& t : tables)
+    for (const QVariantList& row : t.rows)
+      for (int i = 0; i < t.columns.size(); ++i)
+        if (t.columns[i].type == JetColumnType::Memo && !row.value(i).isNull() &&
+            encodeText(row.value(i).toString(), f.jet3).size() > kInlineMemo)
+          ++longCount;
+  QList<QByteArray> longPages;
+  const LongValues longValue = [&](const QByteArray& data) {
+    if (data.size() > f.page - f.rowCount - 4) fail(QStringLiteral("a memo is too long for one page"));
+    QByteArray page(f.page, '\0');
+    put8(page, 0, 0x01);
+    put8(page, 1, 0x01);
+    std::memcpy(page.data() + 4, "LVAL", 4);
+    const int start = f.page - int(data.size());
+    std::memcpy(page.data() + start, data.constData(), data.size());
+    put16(page, f.rowCount, 1);
+    put16(page, f.rowCount + 2, start);
+    put16(page, 2, start - (f.rowCount + 4));
+    longPages << page;
+    return quint32(5 + longPages.size() - 1) << 8;
+  };
+
   QList<Planned> planned;
   for (const JetWriterTable& t : tables) {
     QList<int> types;
@@ -401,13 +420,13 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
     p.layout = layoutOf(t.name, t.columns, types, false);
     p.rows = t.rows.size();
     QList<QByteArray> rows;
-    for (const QVariantList& values : t.rows) rows << packRow(p.layout, values, f);
+    for (const QVariantList& values : t.rows) rows << packRow(p.layout, values, f, longValue);
     p.data = dataPages(rows, f, t.name);
     planned << p;
   }
 
-  // Pages: 0 header, 1 spare, 2 the catalogue's definition, 3 its map, 4 its data, then per
-  // table its definition (one page or more), its map and its data.
+  // Pages: 0 header, 1 spare, 2 the catalogue's definition, 3 its map, 4 its data, the long
+  // memos, then per table its definition (one page or more), its map and its data.
   const QList<JetWriterColumn> catalogueColumns = {
       {QStringLiteral("Id"), JetColumnType::Long}, {QStringLiteral("ParentId"), JetColumnType::Long},
       {QStringLiteral("Name"), JetColumnType::Text, 255}, {QStringLiteral("Type"), JetColumnType::Integer},
@@ -416,8 +435,8 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
                                          {int(JetColumnType::Long), int(JetColumnType::Long), int(JetColumnType::Text),
                                           int(JetColumnType::Integer), int(JetColumnType::Long), kOle},
                                          true);
-  int next = 5;
-  QList<QList<QByteArray>> definitions;
+  if (longPages.size() != longCount) fail(QStringLiteral("long memos miscounted"));
+  int next = 5 + longCount;
   for (Planned& p : planned) {
     p.tdefPage = next;
     // The definition's size does not depend on page numbers: laid out once to count pages.
@@ -444,6 +463,7 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
   write(tableDefinition(catalogue, catalogueRows.size(), 3, f).leftJustified(f.page, '\0'), -1);
   write(mapPage(f, 4, 4), 0);
   write(catalogueData.first(), 2);
+  for (const QByteArray& page : longPages) write(page, -1);
   for (const Planned& p : planned) {
     const QList<QByteArray> defPages =
         splitDefinition(tableDefinition(p.layout, p.rows, p.tdefPage + 0, f), f);

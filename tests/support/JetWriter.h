@@ -2,7 +2,7 @@
 // Writes small Jet 3 and Jet 4 database files for the tests, from the format's public
 // description: the header page, one catalogue (MSysObjects), and per table a definition,
 // its usage map and its data pages. Enough for the tests' fixtures: no indexes, no
-// relationships; text, memo (held in the row), yes/no, byte, integer, long, single, double,
+// relationships; text, memo (in the row, or on a long-value page of its own when long), yes/no, byte, integer, long, single, double,
 // currency and date columns.
 //
 //   JetWriterTable t{"tblJOB", {{"Job ID", JetColumnType::Text, 25}, {"Depth", JetColumnType::Double}}};
@@ -14,22 +14,14 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/jet/JetDatabase.h"
+
 namespace kelvane::test {
 
 enum class JetVersion { Jet3, Jet4 };
 
-enum class JetColumnType : int {
-  Boolean = 0x01,
-  Byte = 0x02,
-  Integer = 0x03,
-  Long = 0x04,
-  Currency = 0x05,
-  Single = 0x06,
-  Double = 0x07,
-  DateTime = 0x08,
-  Text = 0x0a,
-  Memo = 0x0c,
-};
+// The writer takes Boolean, Byte, Integer, Long, Currency, Single, Double, DateTime, Text and Memo.
+using JetColumnType = jet::JetType;
 
 struct JetWriterColumn {
   QString name;
