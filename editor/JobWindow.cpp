@@ -51,6 +51,8 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/startup/About.h"
 #include "ui/translate/TranslateForm.h"
+#include "core/survey/SurveyJob.h"
+#include "jobs/surveys/SurveyInterpolationWindow.h"
 #include "jobs/upload/UploadWindow.h"
 #include "ui/companions/CompanionWindows.h"
 #include "ui/window/Colors.h"
@@ -157,6 +159,22 @@ void JobWindow::placeDailyLogPages() {
   reports->reportTimeText = reportTime;
   reports->recomputeSummaries = [daySummary] { daySummary->calculate(); };
   reports->openPostWell = [this] { openPostWell(); };
+  // "Import or Link Surveys": the survey window, then the chosen curve into the rows of the
+  // current BHA or, when the window said so, of the whole job; the day is shown again.
+  reports->importSurveys = [this, activity] {
+    Session& s = session();
+    setEnabled(false);
+    s.SuppressScreenUpdate = true;
+    const qint16 wholeJob = surveys::ShowSurveyInterpolation(this);
+    setEnabled(true);
+    s.SurveyScopeBHA = wholeJob == 1 ? 0 : s.context.CurrentBHANumber;
+    try {
+      survey::UpdateSlideSurveys(s.SurveyScopeBHA);
+    } catch (const db::DbError& e) {
+      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    }
+    activity->LoadDayItems();
+  };
   placePage(QStringLiteral("ReportsPage"), reports);
 
   auto* record = new jobinfo::JobRecordPage;

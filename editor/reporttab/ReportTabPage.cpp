@@ -21,6 +21,7 @@
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/ReportViewer.h"
 #include "ui/window/Placement.h"
+#include "ui/window/SlideHelp.h"
 
 namespace kelvane::reporttab {
 
@@ -93,34 +94,6 @@ bool PersonnelDialog::accept(const QString& databasePath, const QString& jobId) 
   QDialog::accept();
   return rows >= 0;
 }
-
-// ---------------------------------------------------------------- the slide sheet note
-
-namespace {
-
-void ShowSlideHelp(QWidget* owner) {
-  QDialog d(owner);
-  d.setObjectName(QStringLiteral("frmSlideHelp"));
-  d.setWindowTitle(QStringLiteral("Slide Sheet Note"));
-  auto* layout = new QVBoxLayout(&d);
-  auto* text = new QTextBrowser(&d);
-  text->setObjectName(QStringLiteral("RichTextBox1"));
-  QFile file(AppPathFile(QStringLiteral("Slidehelp.htm")));
-  if (file.open(QIODevice::ReadOnly))
-    text->setHtml(QString::fromUtf8(file.readAll()));
-  else
-    text->setPlainText(QStringLiteral("The slide sheet note (Slidehelp.htm) is not in the program folder."));
-  layout->addWidget(text);
-  auto* ok = new QPushButton(QStringLiteral("OK"), &d);
-  ok->setObjectName(QStringLiteral("OKButton"));
-  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-  layout->addWidget(ok, 0, Qt::AlignRight);
-  d.resize(560, 420);
-  CentreOnScreen(&d);
-  if (!platform::Dialogs::headless()) d.exec();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- the page
 

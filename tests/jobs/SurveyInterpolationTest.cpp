@@ -8,12 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyTextFile.h"
+#include "core/survey/SurveyFile.h"
 #include "jobs/surveys/SurveyInterpolation.h"
+#include "jobs/surveys/SurveyInterpolationWindow.h"
+#include "ui/grid/DataGrid.h"
 #include "tests/jobs/ExchangeFixture.h"
 
 using namespace kelvane;
@@ -244,6 +255,67 @@ TEST_F(SurveyInterpolationTest, SurveyTextFilesReadAsPickedAndCheckedWhole) {
     EXPECT_EQ(curve0.StationInc[4], 20);
   }
   EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Lastsurveyfile"), picked);
+}
+
+// The window as the user sees it: a job stored on the import source opens on the import
+// panel; IMPORT reads the picked file, fills the station grid and writes the BHA's rows.
+TEST_F(SurveyInterpolationTest, WindowImportsAndShowsTheRows) {
+  AddRows(1, {{"06:00", "Drilling", 1050, {}, {}, {}, {}}, {"07:00", "MWD Survey", 1180, {}, {}, {}, {}}});
+  db::Exec(jobDb(), "UPDATE tblJOB SET TypeImport = -1 WHERE [Job ID] = 'J1'");
+  const QString picked = SayFile("well.TXT", SurveyText("JOB J1", 5));
+  platform::Dialogs::script({}, {picked});
+
+  SurveyInterpolationWindow window;
+  window.show();
+  EXPECT_TRUE(window.Option1_0->isChecked());
+  EXPECT_TRUE(window.Frame1->isVisible());
+  EXPECT_TRUE(window.Import_->isVisible());
+  EXPECT_FALSE(window.Frame2->isVisible());
+  EXPECT_EQ(window.activityGrid->caption(), "Daily Activity for BHA # 1");
+  window.Import_->click();
+  ASSERT_TRUE(platform::Dialogs::history().size() == 1) << platform::Dialogs::history().last().text.toStdString();
+  EXPECT_EQ(window.stationGrid->recordCount(), 5);
+  EXPECT_TRUE(window.activityGrid->isVisible());
+  EXPECT_EQ(window.Label1[1]->text(), "Wellpath: JOB J1");
+  EXPECT_EQ(window.Label1[2]->text(), "Type survey: SURVEY");
+  EXPECT_EQ(window.Label1[0]->text(), "File: " + picked);
+  ExpectSurvey(1, "06:00", {1050, 5, 90, 10});
+  ExpectSurvey(1, "07:00", {1100, 10, 90, 10});
+
+  window.Check1->click();
+  EXPECT_EQ(window.JobFlag(), 1);
+  const QString folder = QFileInfo(test::BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
+  QDir().mkpath(folder);
+  EXPECT_TRUE(window.grab().save(folder + "/Form11.png"));
+
+  // The other source: the linker with the curves of the linked file, the stored one chosen.
+  window.Option1_1->click();
+  EXPECT_TRUE(window.Frame2->isVisible());
+  EXPECT_FALSE(window.Frame1->isVisible());
+  EXPECT_EQ(db::Scalar(jobDb(), "SELECT TypeImport FROM tblJOB WHERE [Job ID] = 'J1'").toInt(), 0);
+}
+
+TEST_F(SurveyInterpolationTest, WindowListsTheLinkedFilesCurves) {
+  survey::SurveyCurveSet file;
+  for (int c : {0, 1, 12, 25}) {
+    file.Curves[c].CurveLastStation = 1;
+    file.Curves[c].StationMD[1] = 100;
+    file.Curves[c].CurveName = QStringLiteral("Path %1").arg(c);
+  }
+  const QString svy = folders_.root() + "/linked.svy";
+  ASSERT_TRUE(survey::Read_Survey_File(file, svy, false));
+  db::Exec(jobDb(), "UPDATE tblJOB SET TypeImport = 0, TorvishFile = ?, SURVCURVE = 12 WHERE [Job ID] = 'J1'", {svy});
+  session().Surveys = survey::SurveyCurveSet();
+
+  SurveyInterpolationWindow window;
+  QStringList entries;
+  for (int i = 0; i < window.Combo1->count(); ++i) entries << window.Combo1->itemText(i);
+  // Curves beyond 20 are never offered.
+  EXPECT_EQ(entries, (QStringList{"Curve 0, Path 0", "Curve 1, Path 1", "Curve 12, Path 12"}));
+  EXPECT_EQ(window.Combo1->currentText(), "Curve 12, Path 12");
+  EXPECT_EQ(session().SelectedSurveyCurve, 12);
+  EXPECT_EQ(window.Label2->text(), svy);
+  EXPECT_EQ(window.stationGrid->recordCount(), 2);
 }
 
 }  // namespace

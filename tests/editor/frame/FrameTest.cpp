@@ -2,6 +2,7 @@
 // their captions, the named data sources, the screen update and its refresh rules.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -215,4 +216,33 @@ TEST_F(JobWindowTest, TheActivityLogOpensTheMwdRunSheetAndTheMudSheet) {
   closeNextModal();
   log->openMudEditor();
   EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmMWDRun", "frmtblMuddateitems"}));
+}
+
+// "Import or Link Surveys" opens the survey window over the disabled job window; what it says
+// decides the scope of the update that follows: the current BHA, or the whole job when "Apply
+// to Whole Job" was ticked.
+TEST_F(JobWindowTest, ImportOrLinkSurveysOpensTheSurveyWindowAndUpdatesItsScope) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  session().context.CurrentBHANumber = 2;
+  auto* button = w->findChild<QPushButton*>("SSCommand3(8)");
+  ASSERT_NE(button, nullptr);
+  for (const bool wholeJob : {false, true}) {
+    QString opened;
+    bool ownerEnabled = true;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        opened = m->objectName() + "/" + m->windowTitle();
+        ownerEnabled = w->isEnabled();
+        if (wholeJob) m->findChild<QCheckBox*>("Check1")->click();
+        m->close();
+      }
+    });
+    button->click();
+    EXPECT_EQ(opened, "Form11/Survey Interpolation for BHA");
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(session().SurveyScopeBHA, wholeJob ? 0 : 2);
+  }
+  delete w;
 }

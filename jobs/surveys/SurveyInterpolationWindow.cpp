@@ -1,0 +1,299 @@
+#include "jobs/surveys/SurveyInterpolationWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/data/DataSource.h"
+#include "core/db/Database.h"
+#include "core/format/Number.h"
+#include "core/settings/Settings.h"
+#include "platform/Dialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Placement.h"
+#include "ui/window/SlideHelp.h"
+
+namespace kelvane::surveys {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MsgBox;
+
+namespace {
+
+QString lastSurveyFile() { return ReadINI(kSettingsFile, QStringLiteral("Database"), kLastSurveyFileKey); }
+
+grid::DataGrid* readOnlyGrid(QWidget* parent, data::DataSource* source, const QString& name) {
+  auto* g = new grid::DataGrid(parent);
+  g->setObjectName(name);
+  g->setDataSource(source);
+  g->setAllowAddNew(false);
+  g->setAllowUpdate(false);
+  g->setAllowDelete(false);
+  return g;
+}
+
+}  // namespace
+
+SurveyInterpolationWindow::SurveyInterpolationWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form11"));
+  setWindowTitle(QStringLiteral("Survey Interpolation for BHA"));
+  setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowMinimizeButtonHint);
+  Session& s = session();
+
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* frame3 = new QGroupBox(QStringLiteral("Survey Source"), this);
+  frame3->setObjectName(QStringLiteral("Frame3"));
+  auto* sourceLayout = new QVBoxLayout(frame3);
+  Option1_1 = new QRadioButton(QStringLiteral("Link to .SVY file"), frame3);
+  Option1_1->setObjectName(QStringLiteral("Option1(1)"));
+  Option1_0 = new QRadioButton(QStringLiteral("Import .SAY file"), frame3);
+  Option1_0->setObjectName(QStringLiteral("Option1(0)"));
+  auto* help = new QPushButton(QStringLiteral("?"), frame3);
+  help->setObjectName(QStringLiteral("Command1"));
+  help->setFixedWidth(28);
+  sourceLayout->addWidget(Option1_1);
+  sourceLayout->addWidget(Option1_0);
+  sourceLayout->addWidget(help, 0, Qt::AlignLeft);
+  top->addWidget(frame3);
+
+  Frame2 = new QGroupBox(QStringLiteral("Torvish Filename Linker"), this);
+  Frame2->setObjectName(QStringLiteral("Frame2"));
+  auto* linker = new QGridLayout(Frame2);
+  linker->addWidget(new QLabel(QStringLiteral("CURVE #"), Frame2), 0, 0);
+  Combo1 = new QComboBox(Frame2);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setMinimumWidth(220);
+  linker->addWidget(Combo1, 0, 1);
+  linker->addWidget(new QLabel(QStringLiteral("Torvish Filename"), Frame2), 1, 0);
+  Label2 = new QLabel(Frame2);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setFrameShape(QFrame::Panel);
+  Label2->setFrameShadow(QFrame::Sunken);
+  Label2->setMinimumWidth(320);
+  linker->addWidget(Label2, 1, 1);
+  Browse_ = new QPushButton(QStringLiteral("BROWSE"), Frame2);
+  Browse_->setObjectName(QStringLiteral("SSCommand1(2)"));
+  linker->addWidget(Browse_, 1, 2);
+  top->addWidget(Frame2, 1);
+
+  Frame1 = new QGroupBox(QStringLiteral("Import Panel for .SAY files"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  auto* importer = new QGridLayout(Frame1);
+  Import_ = new QPushButton(QStringLiteral("IMPORT"), Frame1);
+  Import_->setObjectName(QStringLiteral("SSCommand1(0)"));
+  Import_->setFixedWidth(100);
+  importer->addWidget(Import_, 0, 0, 3, 1, Qt::AlignTop);
+  for (int i = 0; i < 3; ++i) {
+    Label1[i] = new QLabel(Frame1);
+    Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+    Label1[i]->setMinimumWidth(320);
+    Label1[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    importer->addWidget(Label1[i], i, 1);
+  }
+  importer->setColumnStretch(1, 1);
+  top->addWidget(Frame1, 1);
+
+  auto* right = new QVBoxLayout;
+  Check1 = new QCheckBox(QStringLiteral("Apply to Whole Job"), this);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Done = new QPushButton(QStringLiteral("&Done"), this);
+  Done->setObjectName(QStringLiteral("SSCommand1(1)"));
+  right->addWidget(Check1);
+  right->addStretch();
+  right->addWidget(Done);
+  top->addLayout(right);
+  layout->addLayout(top);
+
+  // The stations of the curve in use.
+  stations_ = new data::DataSource(this);
+  QStringList columns;
+  for (int i = 0; i < 8; ++i) columns << QStringLiteral("Column %1").arg(i);
+  stations_->setMemoryTable(columns);
+  stations_->setReadOnly(true);
+  stationGrid = readOnlyGrid(this, stations_, QStringLiteral("SSDBGrid1(0)"));
+  stationGrid->rebuildColumns();
+  stationGrid->setCaption(QStringLiteral("Directional Data"));
+  for (int i = 0; i < stationGrid->columnCount(); ++i) {
+    stationGrid->column(i)->setNumberFormat(QStringLiteral("#.00"));
+    stationGrid->column(i)->setWidthTwips(1150);
+  }
+  layout->addWidget(stationGrid, 1);
+
+  // The current BHA's activity rows.
+  activity_ = new data::DataSource(this);
+  activity_->setReadOnly(true);
+  activity_->setDatabasePath(s.context.JobDatabasePath);
+  activity_->setRecordSource(
+      QStringLiteral("SELECT * FROM [tbljobdateitems] WHERE ([JOB ID] = ?) AND ([BHA#] = ?) ORDER BY [Date], [Start Time]"),
+      {s.context.CurrentJobID, s.context.CurrentBHANumber});
+  activityGrid = readOnlyGrid(this, activity_, QStringLiteral("SSDBGrid1(1)"));
+  activityGrid->setColumns({QStringLiteral("BHA#"), QStringLiteral("Code"), QStringLiteral("Start Depth"),
+                            QStringLiteral("End Depth"), QStringLiteral("ROP"), QStringLiteral("Inc"),
+                            QStringLiteral("Azimuth"), QStringLiteral("DLS"), QStringLiteral("JOb ID")});
+  for (int i = 0; i < activityGrid->columnCount(); ++i) {
+    if (i != 1 && i != 8) activityGrid->column(i)->setNumberFormat(QStringLiteral("#.00"));
+    activityGrid->column(i)->setWidthTwips(i == 1 ? 1800 : 1100);
+  }
+  activityGrid->setCaption(QStringLiteral("Daily Activity for BHA # ") + QString::number(s.context.CurrentBHANumber));
+  layout->addWidget(activityGrid, 1);
+
+  connect(Check1, &QCheckBox::clicked, this, [this](bool on) { jobFlag_ = on ? 1 : 0; });
+  connect(Option1_0, &QRadioButton::clicked, this, [this] { ChooseSource(true); });
+  connect(Option1_1, &QRadioButton::clicked, this, [this] { ChooseSource(false); });
+  connect(help, &QPushButton::clicked, this, [this] { ShowSlideHelp(this); });
+  connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { CurveChosen(); });
+  connect(Browse_, &QPushButton::clicked, this, [this] { Browse(); });
+  connect(Import_, &QPushButton::clicked, this, [this] { Import(); });
+  connect(Done, &QPushButton::clicked, this, &QDialog::accept);
+
+  // Load.
+  try {
+    rules_.Load();
+  } catch (const db::DbError& e) {
+    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+  }
+  Label2->setText(rules_.linkedFile());
+  const bool importing = rules_.importsTextFile();
+  (importing ? Option1_0 : Option1_1)->setChecked(true);
+  Frame1->setVisible(importing);
+  Frame2->setVisible(!importing);
+  if (!importing) {
+    const QString warning = rules_.LoadLinkedSurveyFile();
+    if (!warning.isEmpty()) MsgBox(warning, Buttons::OK, Icon::Exclamation);
+    fillCurveList();
+  } else {
+    fillStationGrid(0);
+  }
+  activity_->refresh();
+  Label1[0]->setText(QStringLiteral("File: ") + lastSurveyFile());
+
+  TranslateForm(this);
+  resize(1000, 640);
+  CentreOnScreen(this);
+}
+
+void SurveyInterpolationWindow::ChooseSource(bool importTextFile) {
+  try {
+    rules_.SetImportsTextFile(importTextFile);
+  } catch (const db::DbError& e) {
+    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+  }
+  Frame1->setVisible(importTextFile);
+  Frame2->setVisible(!importTextFile);
+}
+
+void SurveyInterpolationWindow::fillCurveList() {
+  filling_ = true;
+  Combo1->clear();
+  Combo1->addItems(rules_.CurveEntries());
+  filling_ = false;
+  if (Combo1->count() == 0) return;
+  Combo1->setCurrentIndex(rules_.EntryOfStoredCurve());
+  CurveChosen();
+}
+
+void SurveyInterpolationWindow::CurveChosen() {
+  if (filling_ || Combo1->currentIndex() < 0) return;
+  int curve = 0;
+  try {
+    curve = rules_.ChooseCurveEntry(Combo1->currentText());
+  } catch (const db::DbError& e) {
+    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    return;
+  }
+  fillStationGrid(curve);
+}
+
+void SurveyInterpolationWindow::fillStationGrid(int curve) {
+  const survey::SurveyCurveSet& set = session().Surveys;
+  if (!set.hasCurve(curve)) return;
+  const survey::SurveyCurve& c = set.Curves[curve];
+  const int last = std::min<int>(c.CurveLastStation, c.capacity() - 1);
+  const int rows = c.CurveLastStation > 0 ? last + 1 : 0;
+  stations_->resizeMemoryTable(rows);
+  for (int i = 0; i < rows; ++i) {
+    const double values[8] = {c.StationMD[i],   c.StationInc[i],  c.StationAzm[i], c.StationTVD[i],
+                              c.StationEast[i], c.StationNorth[i], c.StationVS[i], c.StationDLS[i]};
+    for (int f = 0; f < 8; ++f) stations_->setMemoryValue(i, f, values[f]);
+  }
+  stationGrid->view()->viewport()->update();
+}
+
+void SurveyInterpolationWindow::interpolate() {
+  activityGrid->setVisible(false);
+  int rows = 0;
+  try {
+    rows = rules_.InterpolateBhaSurveys();
+  } catch (const db::DbError& e) {
+    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    return;
+  }
+  if (rows == 0) return;
+  activity_->requery();
+  activityGrid->setVisible(true);
+}
+
+void SurveyInterpolationWindow::Browse() {
+  QString folder = ReadINI(kSettingsFile, QStringLiteral("Torvish"), QStringLiteral("Torvishdirectory")).trimmed();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = GetWinDir();
+  const QString path = platform::GetOpenFileName(QStringLiteral("Torvish Survey File to Link"), folder,
+                                                 QStringLiteral("Torvish Survey File|*.svy"), this);
+  if (!path.isEmpty()) {
+    Label2->setText(path);
+    QString why;
+    try {
+      why = rules_.LinkSurveyFile(path);
+    } catch (const db::DbError& e) {
+      why = e.message();
+    }
+    if (!why.isEmpty()) {
+      MsgBox(why, Buttons::OK, Icon::Critical);
+      return;
+    }
+  }
+  fillCurveList();
+  interpolate();
+}
+
+void SurveyInterpolationWindow::Import() {
+  const QString last = lastSurveyFile();
+  const QString start = !last.isEmpty() && QFileInfo::exists(last) ? last : QFileInfo(last).absolutePath();
+  const QString path = platform::GetOpenFileName(QStringLiteral("Open Torvish Survey File"), start,
+                                                 QStringLiteral("Text Files(*.SAY)|*.SAY"), this);
+  if (path.isEmpty()) return;  // cancelled: nothing changes
+  const QString why = rules_.ImportSurveyTextFile(path);
+  if (!why.isEmpty()) {
+    MsgBox(QStringLiteral("Error ") + why, Buttons::OK, Icon::Exclamation);
+    return;
+  }
+  interpolate();
+  fillStationGrid(0);
+  showImportLabels();
+}
+
+void SurveyInterpolationWindow::showImportLabels() {
+  const survey::SurveyCurve& c = session().Surveys.Curves[0];
+  Label1[0]->setText(QStringLiteral("File: ") + lastSurveyFile());
+  Label1[1]->setText(QStringLiteral("Wellpath: ") + c.CurveName);
+  Label1[2]->setText(QStringLiteral("Type survey: ") + c.CurveSurveyType);
+}
+
+qint16 ShowSurveyInterpolation(QWidget* parent) {
+  SurveyInterpolationWindow window(parent);
+  window.exec();
+  return window.JobFlag();
+}
+
+}  // namespace kelvane::surveys
