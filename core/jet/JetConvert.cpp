@@ -111,6 +111,13 @@ void fill(const QSqlDatabase& db, const JetDatabase& jet, ConversionKind kind, c
   if (!handle) throw db::DbError(QStringLiteral("The new database cannot be written."));
 
   for (const JetTable& table : jet.tables()) {
+    // A table named like one of this system's stored queries cannot take that name: it is
+    // listed, not merged into the query.
+    if (schema::FindView(table.name)) {
+      report.unreadable << ConversionProblem{table.name, QStringLiteral("all %1 rows").arg(table.rowCount),
+                                             QStringLiteral("the whole table (a stored query of this system has its name)")};
+      continue;
+    }
     const schema::Table* known = schema::FindTable(table.name);
     const QString name = known ? known->name : table.name;
     const QString quoted = db::QuoteIdentifier(name);

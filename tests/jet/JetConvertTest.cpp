@@ -39,8 +39,9 @@ class JetConvert : public ::testing::TestWithParam<JetVersion> {
     JetWriterTable own{"Rig Notes", {{"Rig", JetColumnType::Text, 20}, {"Checked", JetColumnType::Boolean},
                                      {"When", JetColumnType::DateTime}, {"Rate", JetColumnType::Currency}},
                        {{QStringLiteral("Rig 7"), -1, QDateTime(QDate(2001, 5, 6), QTime(14, 30)), 12.3456}}};
+    JetWriterTable clash{"SUMTIME1", {{"BHA#", JetColumnType::Long}}, {{1}}};
     const QString path = dir.filePath("qzxmast.mdb");
-    WriteJetFile(path, GetParam(), {job, days, own});
+    WriteJetFile(path, GetParam(), {job, days, own, clash});
     return path;
   }
   QTemporaryDir dir;
@@ -60,7 +61,7 @@ TEST_P(JetConvert, EveryTableIsTakenAndNothingIsDroppedSilently) {
                                                            });
   ASSERT_TRUE(report.done) << report.error.toStdString();
   EXPECT_EQ(Checksum(jet), before);
-  EXPECT_EQ(progress.last(), 4);
+  EXPECT_EQ(progress.last(), 5);
   EXPECT_EQ(report.rows, 4);
 
   const QSqlDatabase db = open(target);
@@ -80,8 +81,11 @@ TEST_P(JetConvert, EveryTableIsTakenAndNothingIsDroppedSilently) {
   EXPECT_EQ(q.value(2).toString(), "2001-05-06 14:30:00");
   EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.3456);
 
-  // The damaged date is listed with its table, row and field, in one message.
-  ASSERT_EQ(report.unreadable.size(), 1);
+  // The damaged date is listed with its table, row and field, in one message; so is the
+  // table that bears the name of a stored query (which stays the query).
+  ASSERT_EQ(report.unreadable.size(), 2);
+  EXPECT_EQ(report.unreadable[1].table, "SUMTIME1");
+  EXPECT_TRUE(db::Scalar(db, "SELECT type FROM sqlite_master WHERE name = 'SUMTIME1'").toString() == "view");
   EXPECT_EQ(report.unreadable[0].table, "tbljobdate");
   EXPECT_EQ(report.unreadable[0].field, "Date");
   EXPECT_TRUE(report.unreadable[0].key.contains("J-1"));
