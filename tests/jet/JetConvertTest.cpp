@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 #include "core/db/Database.h"
@@ -92,6 +93,29 @@ TEST_P(JetConvert, EveryTableIsTakenAndNothingIsDroppedSilently) {
   const QString message = jet::UnreadableValuesMessage(jet, report);
   EXPECT_TRUE(message.contains("qzxmast.mdb")) << message.toStdString();
   EXPECT_TRUE(message.contains("tbljobdate, Job ID=J-1")) << message.toStdString();
+}
+
+// A large file shows its progress as it goes, not only at the end.
+TEST_P(JetConvert, ProgressMovesThroughALargeTable) {
+  JetWriterTable items = JetTableOf("tbljobdateitems", {}, 12);
+  for (int r = 0; r < 3000; ++r) {
+    QVariantList row;
+    for (int i = 0; i < items.columns.size(); ++i) row << (i == 0 ? QVariant("J-1") : QVariant());
+    items.rows << row;
+  }
+  const QString jet = dir.filePath("big.mdb");
+  WriteJetFile(jet, GetParam(), {items});
+  QList<qint64> seen;
+  const jet::ConversionReport report =
+      jet::ConvertJetFile(jet, dir.filePath("big.converted.mdb"), jet::ConversionKind::TransferFile, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 3000);
+        seen << done;
+        return true;
+      });
+  ASSERT_TRUE(report.done);
+  EXPECT_GT(seen.size(), 10);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.last(), 3000);
 }
 
 TEST_P(JetConvert, CancelOrFailureLeavesNoFile) {
