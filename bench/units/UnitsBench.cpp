@@ -109,16 +109,26 @@ const BenchJob& Job() {
   return job;
 }
 
-// Every converted field of the job's rows multiplied in SQL, in one transaction.
+// Every converted field of the job's rows multiplied in SQL, in one transaction, by a factor
+// and next time by its inverse. The values must change: SQLite leaves a page untouched when a
+// row is written back as it was, and a floor that writes nothing is no floor.
 void PlainUpdate(const BenchJob& job) {
+  static bool forth = true;
+  const double factor = forth ? 0.3048 : 1 / 0.3048;
+  forth = !forth;
   db::Transaction t(job.db());
   for (const ConvertedTable& table : ConvertedTables()) {
     QStringList sets;
+    QVariantList values;
     for (const ConvertedField& f : ConvertedFields())
-      if (qstrcmp(f.table, table.table) == 0) sets << QStringLiteral("%1 = %1 * 1").arg(db::QuoteIdentifier(f.field));
+      if (qstrcmp(f.table, table.table) == 0) {
+        sets << QStringLiteral("%1 = %1 * ?").arg(db::QuoteIdentifier(f.field));
+        values << factor;
+      }
+    values << kJob;
     db::Exec(job.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                            .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
-             {kJob});
+             values);
   }
   t.commit();
 }

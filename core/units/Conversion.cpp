@@ -217,10 +217,10 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
       expression = expression.arg(c);
     } else {
       expression = c + QStringLiteral(" * ?");
-      values << multiplier(plan, *f);
+      values << multiplier(plan, *f) << multiplier(plan, *f);  // once for integers, once for reals
     }
-    assignments << QStringLiteral("%1 = CASE WHEN typeof(%1) IN ('integer', 'real') THEN %2 "
-                                  "WHEN typeof(%1) = 'text' THEN %3(%4, rowid, %1) ELSE %1 END")
+    assignments << QStringLiteral("%1 = CASE typeof(%1) WHEN 'integer' THEN %2 WHEN 'real' THEN %2 "
+                                  "WHEN 'text' THEN %3(%4, rowid, %1) ELSE %1 END")
                        .arg(c, expression, QLatin1String(TextCellFunction::kName))
                        .arg(i);
   }
