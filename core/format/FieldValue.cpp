@@ -1,6 +1,9 @@
 #include "core/format/FieldValue.h"
 
+#include "core/format/Format.h"
+
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -120,6 +123,12 @@ QVariant GetFieldValue(const QVariant& value, FieldType type) {
 QVariant GetFieldValue(const QSqlField& field) { return fieldValue(field, nullptr); }
 
 QVariant GetFieldValue(const QSqlRecord& record, const QString& name) { return GetFieldValue(record.field(name)); }
+
+QString FormatFilledField(const QSqlRecord& record, const QString& name, const QString& picture) {
+  const QVariant raw = record.value(name);
+  if (raw.isNull() || raw.toString().trimmed().isEmpty()) return QString();
+  return Format(GetFieldValue(record, name), picture);
+}
 
 QVariant GetFieldValue(const QSqlRecord& record, int index) { return GetFieldValue(record.field(index)); }
 

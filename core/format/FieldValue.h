@@ -46,4 +46,8 @@ QVariant GetFieldValue(const QSqlRecord& record, int index);
 QVariant GetFieldValue(const QSqlQuery& query, const QString& name);
 QVariant GetFieldValue(const QSqlQuery& query, int index);
 
+// A field of the record written in `picture`; a field nobody filled (NULL or blank text) is
+// written empty, not as the 0 the null-safe read gives it.
+QString FormatFilledField(const QSqlRecord& record, const QString& name, const QString& picture = QString());
+
 }  // namespace kelvane

@@ -270,7 +270,7 @@ void ActiveReport6_1::ReportHeader_Format() {
     FillMudAndSensors(*this, last);
     TakeReportDate(last);
     label("LBLWT").text = Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u'\r' + u.UnitLabel(Quantity::DENSITY);
-    label("lblflwtemp").text = Format(row(QStringLiteral("Flow Temperature")), QStringLiteral("0.0"));
+    label("lblflwtemp").text = FormatFilledField(*last, QStringLiteral("Flow Temperature"), QStringLiteral("0.0"));
   }
 
   const double tfa = hydraulics::GetBHATFA();

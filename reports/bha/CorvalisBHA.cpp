@@ -263,8 +263,8 @@ void CorvalisBHA::ReportHeader_Format() {
                     {"LBLPOOH", "REASON PULLED"}});
     MudWeight = float(Val(row(QStringLiteral("Mud Wt"))));
     label("lblweight").text = Format(MudWeight, QStringLiteral("#.00")) + u' ' + u.UnitLabel(Quantity::DENSITY);
-    label("lblflwtemp").text =
-        Format(row(QStringLiteral("Bottom Hole Temperature")), QStringLiteral("#")) + u.UnitLabel(Quantity::TEMPERATURE);
+    const QString temperature = FormatFilledField(*last, QStringLiteral("Bottom Hole Temperature"), QStringLiteral("#"));
+    label("lblflwtemp").text = temperature.isEmpty() ? temperature : temperature + u.UnitLabel(Quantity::TEMPERATURE);
     label("lblJets").text = GetJetsText([&](const QString& field) { return row(field); });
     TakeReportDate(last);
     try {

@@ -1,7 +1,11 @@
 #include "reports/bha/WellHeader.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "reports/common/CommonReport.h"
 #include "reports/common/HeaderValues.h"
+#include "reports/engine/Fonts.h"
 #include "reports/engine/Report.h"
 
 namespace kelvane::bha {
@@ -59,13 +63,17 @@ void AddWellHeader(Section& s, const WellHeaderLayout& l) {
     top += kRow;
   }
 
-  const int labelWidth = l.secondFieldLeft - l.secondLabelLeft;
+  // The values keep a gap after the widest caption of their column.
+  Label* legal = AddCaption(s, QStringLiteral("Label185"), QStringLiteral("Legal Desc."), l.secondLabelLeft, 720, 0);
+  const int valueLeft =
+      std::max(l.secondFieldLeft, l.secondLabelLeft + int(std::ceil(metrics::TextWidth(legal->font, legal->text))) + 90);
+  const int labelWidth = valueLeft - l.secondLabelLeft;
+  legal->width = labelWidth;
   AddCaption(s, QStringLiteral("Label9"), QStringLiteral("FIELD:"), l.secondLabelLeft, 450, labelWidth);
-  AddValue(s, QStringLiteral("txtField"), QStringLiteral("Field"), l.secondFieldLeft, 450, 2000);
-  AddCaption(s, QStringLiteral("Label185"), QStringLiteral("Legal Desc."), l.secondLabelLeft, 720, labelWidth);
+  AddValue(s, QStringLiteral("txtField"), QStringLiteral("Field"), valueLeft, 450, 2000);
   // The legal location's heading names its parts; plain, so it reads apart from "Legal Desc.".
-  s.addLabel(QStringLiteral("TWN"), QString(), l.secondFieldLeft, 720, 2000, kRow)->wordWrap = false;
-  s.addLabel(QStringLiteral("LblLegalLoc"), QString(), l.secondFieldLeft, 990, 2000, kRow)->wordWrap = false;
+  s.addLabel(QStringLiteral("TWN"), QString(), valueLeft, 720, 2000, kRow)->wordWrap = false;
+  s.addLabel(QStringLiteral("LblLegalLoc"), QString(), valueLeft, 990, 2000, kRow)->wordWrap = false;
 
   AddCaption(s, QStringLiteral("Label91"), l.bhaTypeCaption, l.typeLabelLeft, l.typeTop, l.typeFieldLeft - l.typeLabelLeft);
   AddValue(s, QStringLiteral("Field38"), QStringLiteral("BHA TYPE"), l.typeFieldLeft, l.typeTop, 2000);

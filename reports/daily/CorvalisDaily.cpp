@@ -139,19 +139,20 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
   // Assembly totals across the right side.
   const int ax = 2820;
   Heading(t, QStringLiteral("Label127"), QStringLiteral("ASSEMBLY TOTALS"), ax, top, 8000);
+  // The headings stand over the sub-report's columns.
   const struct {
     const char* cap;
     const char* name;
-    int x;
-    int w;
-  } heads[] = {{"BHA #", "capAsmBha", 0, 500},       {"Motor SN / R.S. SN", "capAsmMotor", 500, 1300},
-               {"Slide Ftg", "capAsmSlide", 1800, 800}, {"Slide Hrs", "capAsmSlideHrs", 2600, 700},
-               {"Rotate Ftg", "capAsmRotate", 3300, 800}, {"Rotate Hrs", "capAsmRotateHrs", 4100, 700},
-               {"Circ Hrs", "capAsmCirc", 4800, 700},   {"D & C Hrs", "capAsmDC", 5500, 700},
-               {"BHA Ftg", "capAsmBhaFtg", 6200, 800},  {"Avg ROP", "Label147", 7000, 700}};
-  for (const auto& h : heads)
-    Caption(t, QString::fromLatin1(h.name), QString::fromLatin1(h.cap), ax + h.x, top + 240, h.w)->alignment =
-        Qt::AlignHCenter;
+  } heads[] = {{"BHA #", "capAsmBha"},       {"Motor SN / R.S. SN", "capAsmMotor"}, {"Slide Ftg", "capAsmSlide"},
+               {"Slide Hrs", "capAsmSlideHrs"}, {"Rotate Ftg", "capAsmRotate"},    {"Rotate Hrs", "capAsmRotateHrs"},
+               {"Circ Hrs", "capAsmCirc"},    {"D & C Hrs", "capAsmDC"},            {"BHA Ftg", "capAsmBhaFtg"},
+               {"Avg ROP", "Label147"}};
+  for (size_t i = 0; i < std::size(heads); ++i) {
+    const AssemblyColumn& column = AssemblyColumns()[i];
+    Caption(t, QString::fromLatin1(heads[i].name), QString::fromLatin1(heads[i].cap), ax + column.x, top + 240,
+            column.w)
+        ->alignment = Qt::AlignHCenter;
+  }
   t.add<SubReport>(QStringLiteral("ASSEMBLYREPORT"), ax, top + 240 + kRow, 8000, 3 * kRow);
 
   // Four boxes side by side.
@@ -191,9 +192,12 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
     y += kRow;
   }
   Heading(t, QStringLiteral("Label122"), QStringLiteral("Current BHA"), ax + 6510, boxTop, 2000);
-  t.add<SubReport>(QStringLiteral("BHAREPORT"), ax + 6510, boxTop + 240, 2000, 10 * kRow);
+  SubReport* tools = t.add<SubReport>(QStringLiteral("BHAREPORT"), ax + 6510, boxTop + 240, 2000, 10 * kRow);
 
   const int commentTop = std::max(y, costTop + 240 + 2 * kRow) + 120;
+  // The tool list has its column down to the comment: a long list grows into it and moves
+  // only what lies below, never the rows of the boxes beside it.
+  tools->height = std::max(tools->height, commentTop - 60 - tools->top);
   Heading(t, QStringLiteral("Label48"), QStringLiteral("GENERAL COMMENT"), 0, commentTop, 11000);
   Field* comment = Value(t, QStringLiteral("Field15"), QStringLiteral("General Comment"), 40, commentTop + 240, 11000);
   comment->canGrow = true;
@@ -376,9 +380,14 @@ void CorvalisDaily::ReportStart() {
     casing->setColumns(c1.left, c1.width, c2.left, c2.width, c3.left, c3.width);
     third.report = casing;
   }
+  // Column captions only over a list that prints rows.
+  const bool listed = showDailyCost_ != 0 || (third.report && CasingReportDaily::LoadCasingTable(false) > 0);
+  for (const char* name : {"Case1", "Case2", "Case3"}) get<Label>(QString::fromLatin1(name)).visible = listed;
   auto items = std::make_shared<BHADAILYITEMS>();
   items->initialize();
-  items->get<Field>(QStringLiteral("Description")).width = 2000;
+  Field& description = items->get<Field>(QStringLiteral("Description"));
+  description.width = 2000;
+  description.canGrow = true;  // a long description wraps rather than being cut
   get<SubReport>(QStringLiteral("BHAREPORT")).report = items;
   auto assemblies = std::make_shared<SUBASSEMBLYREPORT>();
   assemblies->initialize();

@@ -39,8 +39,12 @@ void CasingReportDaily::setColumns(int sizeLeft, int sizeWidth, int weightLeft, 
 }
 
 void CasingReportDaily::ReportStart() {
-  Session& s = session();
   next_ = 0;
+  LoadCasingTable(true);
+}
+
+int CasingReportDaily::LoadCasingTable(bool warn) {
+  Session& s = session();
   auto& table = s.HydraulicsCases[1].CasingTable;
   for (CasingPoint& point : table) point.Size.clear();
   QSqlQuery q = db::Exec(JobDatabase(),
@@ -52,7 +56,7 @@ void CasingReportDaily::ReportStart() {
     // This string and the deeper ones went in after the BHA being reported.
     if (runAfter != 0 && runAfter >= s.context.CurrentBHANumber) break;
     if (entry >= kCasingPoints) {
-      platform::MsgBox(QStringLiteral(" Report allows only 10 casing points"));
+      if (warn) platform::MsgBox(QStringLiteral(" Report allows only 10 casing points"));
       break;
     }
     CasingPoint& p = table[entry++];
@@ -64,6 +68,7 @@ void CasingReportDaily::ReportStart() {
     p.TopDepth = float(Val(GetFieldValue(q, QStringLiteral("Top Depth"))));
     p.SetDepth = float(Val(GetFieldValue(q, QStringLiteral("Set Depth"))));
   }
+  return entry;
 }
 
 bool CasingReportDaily::FetchData() {
@@ -126,24 +131,23 @@ namespace kelvane::daily {
 
 // ---- totals of the day's BHAs ---------------------------------------------------------
 
-namespace {
-
-const struct AssemblyColumn {
-  const char* name;
-  int x;
-  int w;
-  const char* format;
-} kAssemblyColumns[] = {{"BCNT_BHA#", 0, 500, ""},          {"txtMotorSerial", 500, 1300, ""},
-                        {"TsLIDEdepth", 1800, 800, "#,##0.00"}, {"TSLIDETime", 2600, 700, "#,##0.00"},
-                        {"tROTARYdEPTH", 3300, 800, "#,##0.00"}, {"TROTARYtime", 4100, 700, "#,##0.00"},
-                        {"txtCircHours", 4800, 700, "#.00"},    {"TCIRCTIME", 5500, 700, "#,##0.00"},
-                        {"TDDepth", 6200, 800, "#,##0.00"},     {"AVGROP", 7000, 700, "#,##0.00"}};
-
-}  // namespace
+const std::array<AssemblyColumn, 10>& AssemblyColumns() {
+  static const std::array<AssemblyColumn, 10> columns = {{{"BCNT_BHA#", 0, 450, ""},
+                                                          {"txtMotorSerial", 450, 1300, ""},
+                                                          {"TsLIDEdepth", 1750, 800, "#,##0.00"},
+                                                          {"TSLIDETime", 2550, 780, "#,##0.00"},
+                                                          {"tROTARYdEPTH", 3330, 800, "#,##0.00"},
+                                                          {"TROTARYtime", 4130, 780, "#,##0.00"},
+                                                          {"txtCircHours", 4910, 780, "#.00"},
+                                                          {"TCIRCTIME", 5690, 780, "#,##0.00"},
+                                                          {"TDDepth", 6470, 800, "#,##0.00"},
+                                                          {"AVGROP", 7270, 730, "#,##0.00"}}};
+  return columns;
+}
 
 SUBASSEMBLYREPORT::SUBASSEMBLYREPORT() : CommonReport(QStringLiteral("SUBASSEMBLYREPORT")) {
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 190);
-  for (const AssemblyColumn& c : kAssemblyColumns) {
+  for (const AssemblyColumn& c : AssemblyColumns()) {
     const QString name = QString::fromLatin1(c.name);
     const bool bound = !name.startsWith(QLatin1String("txt"));
     Field* f = d.addField(name, bound ? name : QString(), c.x, 0, c.w, 190);

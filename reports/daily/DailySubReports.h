@@ -3,6 +3,7 @@
 // in the hole, the day's cost lines, the tool list of the BHA in the hole and the totals of
 // each BHA used on the report day.
 
+#include <array>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -17,6 +18,10 @@ class CasingReportDaily : public reports::CommonReport {
   CasingReportDaily();
   void ReportStart() override;
   bool FetchData() override;
+
+  // Fills the casing table with the strings run before the current BHA; their count. `warn`
+  // shows the message about strings beyond ten.
+  static int LoadCasingTable(bool warn);
 
   // Column positions, so that a carrier can align the three fields under its own captions.
   void setColumns(int sizeLeft, int sizeWidth, int weightLeft, int weightWidth, int depthLeft, int depthWidth);
@@ -46,6 +51,16 @@ class BHADAILYITEMS : public reports::CommonReport {
 // The totals of each BHA used on the report day (from QBHASUMMARY, which the dispatcher builds
 // first); when more than one BHA ran that day, the row of the BHA in the hole carries the
 // day's figures of that BHA instead of its whole run.
+// The columns of the assembly totals: the sub-report's fields and the headings a carrier
+// prints over them.
+struct AssemblyColumn {
+  const char* name;
+  int x;
+  int w;
+  const char* format;
+};
+const std::array<AssemblyColumn, 10>& AssemblyColumns();
+
 class SUBASSEMBLYREPORT : public reports::CommonReport {
  public:
   SUBASSEMBLYREPORT();

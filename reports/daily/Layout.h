@@ -25,10 +25,12 @@ inline reports::Field* Value(reports::Section& s, const QString& name, const QSt
   return f;
 }
 
-// A value written by code (a label, so that translation leaves it alone).
+// A value written by code (a label, so that translation leaves it alone). One line: a figure
+// is never broken into pieces of which only the first would show.
 inline reports::Label* CodeValue(reports::Section& s, const QString& name, int x, int y, int w) {
   reports::Label* l = s.addLabel(name, QString(), x, y, w, kLayoutRow);
   l->font.size = 7;
+  l->wordWrap = false;
   return l;
 }
 

@@ -150,7 +150,10 @@ void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, 
 
   const QSqlRecord last = rows.empty() ? QSqlRecord() : rows.back();
   auto value = [&](const char* field, const QString& picture = QString(), const QString& suffix = QString()) {
-    return rows.empty() ? QString() : Format(GetFieldValue(last, QString::fromLatin1(field)), picture) + suffix;
+    if (rows.empty()) return QString();
+    // A value nobody entered prints empty, without its unit.
+    const QString text = FormatFilledField(last, QString::fromLatin1(field), picture);
+    return text.isEmpty() ? text : text + suffix;
   };
   label("lblTypeMud").text = value("Mud Type");
   label("LBLWT").text = value("Mud Wt", QStringLiteral("#.00"), u' ' + u.UnitName(Quantity::DENSITY));

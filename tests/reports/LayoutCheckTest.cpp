@@ -142,9 +142,10 @@ struct Case {
   bool metric;
 };
 
-class ReportLayout : public ::testing::TestWithParam<Case> {
+// The lateral job in a fresh job database, in oilfield units or as its metric twin.
+class LateralJob : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void open(bool metric) {
     folders_.create();
     path_ = folders_.program() + "/qzxmast.mdb";
     schema::CreateBlankJobDatabase(path_);
@@ -166,7 +167,7 @@ class ReportLayout : public ::testing::TestWithParam<Case> {
     {
       db::Transaction t(db_);
       fill();
-      setUnits(GetParam().metric);
+      setUnits(metric);
       t.commit();
     }
     units::LoadJobUnits(0);
@@ -174,6 +175,7 @@ class ReportLayout : public ::testing::TestWithParam<Case> {
   }
   void TearDown() override {
     ChartsReport().reset();
+    if (path_.isEmpty()) return;
     db_ = QSqlDatabase();
     db::Close(path_);
     ResetSession();
@@ -311,6 +313,46 @@ class ReportLayout : public ::testing::TestWithParam<Case> {
   QString path_;
   QSqlDatabase db_;
 };
+
+class ReportLayout : public LateralJob, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override { open(GetParam().metric); }
+};
+
+// A value nobody entered (the flow temperature of every row) prints empty, not ".0".
+TEST_F(LateralJob, EmptyTemperaturesPrintEmpty) {
+  open(false);
+  for (int mode : {rptDaily, rptDaily2, rptDetailedBHA, rptMotor}) {
+    const QVector<PagePtr> pages = run(mode);
+    ASSERT_FALSE(pages.isEmpty()) << mode;
+    QStringList shown;
+    for (const auto& item : pages[0]->items())
+      if (item.kind == ItemKind::Text && item.name.compare("lblflwtemp", Qt::CaseInsensitive) == 0) shown << item.text;
+    EXPECT_TRUE(shown.isEmpty()) << mode << ": " << shown.join('|').toStdString();
+  }
+}
+
+// The second daily layout: a tool list longer than ten items grows in its own column; the
+// rows of the boxes beside it stay where they are.
+TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
+  open(false);
+  auto top = [](const QVector<PagePtr>& pages, const QString& text) {
+    const auto found = pages[0]->findText(text);
+    return found.isEmpty() ? -1 : found[0]->rect.top();
+  };
+  const QVector<PagePtr> before = run(rptDaily2);
+  for (int no = 9; no <= 16; ++no)
+    exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], Description, Length) VALUES (?, 2, ?, "
+         "'DC', ?, 30)",
+         {kJob, no, QStringLiteral("Spiral drill collar %1").arg(no)});
+  const QVector<PagePtr> after = run(rptDaily2);
+  EXPECT_TRUE(after[0]->texts().contains("Spiral drill collar 16"));
+  for (const char* text : {"Slide Ftg%", "Azm. Out:", "Oil %:", "BBL/Stk"}) {
+    EXPECT_GT(top(before, text), 0) << text;
+    EXPECT_EQ(top(after, text), top(before, text)) << text;
+  }
+  EXPECT_TRUE(test::LayoutFaults(*after[0]).isEmpty()) << test::LayoutFaults(*after[0]).join('\n').toStdString();
+}
 
 TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   const int mode = GetParam().mode;
