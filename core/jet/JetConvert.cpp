@@ -7,6 +7,7 @@
 
 #include "core/db/Database.h"
 #include "core/jet/JetDatabase.h"
+#include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Template.h"
 
@@ -217,13 +218,6 @@ QString UnreadableValuesMessage(const QString& jetPath, const ConversionReport& 
   return text;
 }
 
-QString ConvertedDatabaseName(const QString& jetPath) {
-  const QFileInfo info(jetPath);
-  const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".converted");
-  const QString suffix = QLatin1Char('.') + (info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix());
-  QString name = stem + suffix;
-  for (int n = 2; QFileInfo::exists(name); ++n) name = stem + QStringLiteral("-%1").arg(n) + suffix;
-  return name;
-}
+QString ConvertedDatabaseName(const QString& jetPath) { return schema::FreeNameBeside(jetPath, QStringLiteral("converted")); }
 
 }  // namespace kelvane::jet

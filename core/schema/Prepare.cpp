@@ -376,15 +376,17 @@ void EnsureToolGroup(const QSqlDatabase& db, const ToolGroupRow& row, QStringLis
   if (changed) sp.release();
 }
 
-QString BeforeUpgradeCopyName(const QString& path) {
+QString FreeNameBeside(const QString& path, const QString& tag) {
   const QFileInfo info(path);
-  const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".before-upgrade");
+  const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + tag;
   const QString suffix = QLatin1Char('.') + (info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix());
-  // An earlier copy is another original: it is never overwritten.
   QString name = stem + suffix;
   for (int n = 2; QFileInfo::exists(name); ++n) name = stem + QStringLiteral("-%1").arg(n) + suffix;
   return name;
 }
+
+// An earlier copy is another original: it is never overwritten.
+QString BeforeUpgradeCopyName(const QString& path) { return FreeNameBeside(path, QStringLiteral("before-upgrade")); }
 
 namespace {
 

@@ -38,6 +38,9 @@ PrepareReport PrepareDatabase(const QString& path);
 // "name.before-upgrade.mdb" beside the file ("name.before-upgrade-2.mdb" ... when taken).
 QString BeforeUpgradeCopyName(const QString& path);
 
+// "name.TAG.mdb" beside the file, "name.TAG-2.mdb" ... when taken: a new file never replaces one.
+QString FreeNameBeside(const QString& path, const QString& tag);
+
 // The schema steps on an open database: missing tables and views, the upgrade list, the
 // metric columns, the activity times still written "hhmm". Changes are appended to `changes` when given.
 void UpgradeSchema(const QSqlDatabase& db, QStringList* changes = nullptr);
