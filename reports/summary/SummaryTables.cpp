@@ -131,17 +131,33 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QString
   const QString bha = QStringLiteral("tblBHAINFO");
   const QString job = QStringLiteral("tblJOB");
   const QString list = JoinedSelectList({{job, jobFields}, {bha, TableColumns(db, bha)}, {items, TableColumns(db, items)}});
-  QString sql = QStringLiteral(
-                    "SELECT %1 AS [tSTARTTIME], %2 AS [tENDTIME], %3 FROM [tbljobdateitems] "
-                    "JOIN [tblBHAINFO] ON [tbljobdateitems].[JOB ID] = [tblBHAINFO].[Job no ID] "
-                    "AND [tbljobdateitems].[BHA#] = [tblBHAINFO].[BHA #] "
-                    "JOIN [tblJOB] ON [tblBHAINFO].[Job no ID] = [tblJOB].[Job ID] "
-                    "WHERE [tblBHAINFO].[Job no ID] = ?")
+  const QString joins = QStringLiteral(
+      "JOIN [tblBHAINFO] ON [tbljobdateitems].[JOB ID] = [tblBHAINFO].[Job no ID] "
+      "AND [tbljobdateitems].[BHA#] = [tblBHAINFO].[BHA #] "
+      "JOIN [tblJOB] ON [tblBHAINFO].[Job no ID] = [tblJOB].[Job ID] "
+      "WHERE [tblBHAINFO].[Job no ID] = ?");
+  QString sql = QStringLiteral("SELECT %1 AS [tSTARTTIME], %2 AS [tENDTIME], %3 FROM ")
                     .arg(DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[START TIME]"),
                          DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[END TIME]"), list);
-  if (ordered)
-    sql += QStringLiteral(" ORDER BY [tbljobdateitems].[DATE], ") + StoredTimeSql("[tbljobdateitems].[START TIME]");
-  CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"), sql, {jobId});
+  if (ordered) {
+    // The rows' order is worked out on their keys alone, and the wide rows are then copied in
+    // that order: sorting rows of some 230 columns cost as much as reading them. Rows of the
+    // same day and start time keep the order in which they were entered.
+    const QString order = QStringLiteral("temp.[DaySummaryOrder]");
+    db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS ") + order);
+    db::Exec(db, QStringLiteral("CREATE TABLE ") + order + QStringLiteral(" ([seq] INTEGER PRIMARY KEY, [rid] INTEGER)"));
+    db::Exec(db,
+             QStringLiteral("INSERT INTO ") + order + QStringLiteral(" ([rid]) SELECT [tbljobdateitems].rowid FROM [tbljobdateitems] ") +
+                 joins + QStringLiteral(" ORDER BY [tbljobdateitems].[DATE], ") +
+                 StoredTimeSql("[tbljobdateitems].[START TIME]") + QStringLiteral(", [tbljobdateitems].rowid"),
+             {jobId});
+    sql += order + QStringLiteral(" o JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = o.[rid] ") + joins +
+           QStringLiteral(" ORDER BY o.[seq]");
+    CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"), sql, {jobId});
+    db::Exec(db, QStringLiteral("DROP TABLE ") + order);
+  } else {
+    CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"), sql + QStringLiteral("[tbljobdateitems] ") + joins, {jobId});
+  }
   CreateFromSelect(db, QStringLiteral("BHAS"), QStringLiteral("SELECT DISTINCT [BHA#] AS [BHA#] FROM [QDAYSUMMARY]"));
 }
 
