@@ -67,11 +67,11 @@ QString RepairReportTime(const QSqlDatabase& db, const QString& jobId) {
   return kDefaultReportTime;
 }
 
-ActivityQueryResult QUERYBHA(const QSqlDatabase& db, Session& s, EmptyNotice notice) {
+ActivityQueryResult QUERYBHA(const QSqlDatabase& db, Session& s, EmptyNotice notice, StatsVariant variant) {
   const QString job = s.context.CurrentJobID;
   const int bha = s.context.CurrentBHANumber;
   return Run(s, SummaryEntry::ForBha(bha), notice,
-             [&](int* rows) { return BhaActivityStats(db, job, bha, rows); });
+             [&](int* rows) { return BhaActivityStats(db, job, bha, rows, variant); });
 }
 
 ActivityQueryResult QUERYjobs(const QSqlDatabase& db, Session& s, EmptyNotice notice) {
@@ -90,11 +90,11 @@ ActivityQueryResult queryDay(const QSqlDatabase& db, Session& s, EmptyNotice not
 }
 
 ActivityQueryResult queryDay(const QSqlDatabase& db, const QString& reportTime, Session& s,
-                             EmptyNotice notice) {
+                             EmptyNotice notice, StatsVariant variant) {
   const QString job = s.context.CurrentJobID;
   const QDate day = s.context.CurrentReportDate;
   return Run(s, SummaryEntry::ReportDay(), notice,
-             [&](int* rows) { return ReportDayActivityStats(db, job, day, reportTime, rows); });
+             [&](int* rows) { return ReportDayActivityStats(db, job, day, reportTime, rows, variant); });
 }
 
 }  // namespace kelvane::activity

@@ -50,7 +50,7 @@ QString RepairReportTime(const QSqlDatabase& db, const QString& jobId);
 // summary (so it never shows another run's figures) and, with EmptyNotice::Show, the
 // "No Daily Activity" box.
 ActivityQueryResult QUERYBHA(const QSqlDatabase& db, Session& s = session(),
-                             EmptyNotice notice = EmptyNotice::Show);
+                             EmptyNotice notice = EmptyNotice::Show, StatsVariant variant = StatsVariant::Reference);
 
 // The rows of the current job into the whole-job entry.
 ActivityQueryResult QUERYjobs(const QSqlDatabase& db, Session& s = session(),
@@ -64,6 +64,6 @@ ActivityQueryResult queryDay(const QSqlDatabase& db, Session& s = session(),
 // The report-day selection with a report time that the caller already holds (the batch
 // import takes it from its file list): the job record and ReportTime are left alone.
 ActivityQueryResult queryDay(const QSqlDatabase& db, const QString& reportTime, Session& s = session(),
-                             EmptyNotice notice = EmptyNotice::Silent);
+                             EmptyNotice notice = EmptyNotice::Silent, StatsVariant variant = StatsVariant::Reference);
 
 }  // namespace kelvane::activity

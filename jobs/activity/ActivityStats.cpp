@@ -57,7 +57,10 @@ void Raise(float& current, float value) {
 
 ActivityClass ClassifyActivity(const QString& code, StatsVariant variant) {
   const QString upper = code.toUpper();
-  if (variant == StatsVariant::JobWindow && upper == QLatin1String("JETTING")) return ActivityClass::RotaryDrilling;
+  if (upper == QLatin1String("JETTING")) {
+    if (variant == StatsVariant::JobWindow) return ActivityClass::RotaryDrilling;
+    if (variant == StatsVariant::BatchImport) return ActivityClass::Other;
+  }
   for (const CodeClass& c : kCodes)
     if (upper == QLatin1String(c.code)) return c.cls;
   return ActivityClass::Other;
@@ -81,7 +84,7 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
          circulatingHours = 0, drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
 
   for (ActivityRow& r : rows) {
-    if (r.bha < 0) continue;
+    if (variant == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) continue;
     r.taken = true;
     r.deltaDepth = r.endDepth - r.startDepth;
     r.deltaTime = GetDeltaTime(r.startTime, r.endTime);
@@ -123,7 +126,7 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
       belowRotary += r.deltaTime;
     }
 
-    if (!hasDrilling) {
+    if (!hasDrilling && variant != StatsVariant::BatchImport) {
       Lower(s.MinStartDepth, r.startDepth);
       Raise(s.MaxEndDepth, r.endDepth);
     }

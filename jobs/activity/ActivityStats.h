@@ -20,9 +20,11 @@ namespace kelvane::activity {
 enum class ActivityClass { RotaryDrilling, SlideDrilling, Reaming, Circulating, OutOfHole, Other };
 
 // Which window runs the statistics. The job window counts "JETTING" as rotary drilling and
-// leaves 0 instead of the unset marker in the minima no row reached (it lists them as text);
-// everything else is the same for every window.
-enum class StatsVariant { Reference, JobWindow };
+// leaves 0 instead of the unset marker in the minima no row reached (it lists them as text).
+// The batch import's summaries count "JETTING" as neither kind of drilling (below-rotary
+// hours only), pass over the rows without a BHA (BHA# 0 or empty) while taking negative
+// ones, and widen the depth range by drilling rows only. Everything else is the same.
+enum class StatsVariant { Reference, JobWindow, BatchImport };
 
 // The class of an activity code, compared in upper case.
 ActivityClass ClassifyActivity(const QString& code, StatsVariant variant = StatsVariant::Reference);

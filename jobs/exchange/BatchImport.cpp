@@ -159,16 +159,16 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
       continue;
     }
     if (reports.graphicBha) {
-      activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent);
+      activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent, activity::StatsVariant::BatchImport);
       run(rptGraphicBHA, reportTime);
     }
     if (reports.detailedBha) {
-      activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent);
+      activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent, activity::StatsVariant::BatchImport);
       run(rptDetailedBHA, reportTime);
     }
     if (reports.invoice) run(rptInvoiceSummary, reportTime);
     if (reports.daily) {
-      activity::queryDay(db, row.repTime, s_, activity::EmptyNotice::Silent);
+      activity::queryDay(db, row.repTime, s_, activity::EmptyNotice::Silent, activity::StatsVariant::BatchImport);
       run(rptDaily, reportTime);
     }
   }

@@ -122,6 +122,47 @@ TEST(ComputeActivityStats, DerivedValuesOfEveryRowTaken) {
   EXPECT_FLOAT_EQ(rows[10].rop, 0);
 }
 
+// The batch import's summaries: "JETTING" only below rotary, rows without a BHA passed over
+// (negative ones taken), and no depth range without drilling; the other variants as before.
+TEST(ComputeActivityStats, TheBatchImportVariantDiffersWhereItsSummariesDo) {
+  EXPECT_EQ(ClassifyActivity("Jetting", StatsVariant::BatchImport), ActivityClass::Other);
+  EXPECT_EQ(ClassifyActivity("Jetting", StatsVariant::JobWindow), ActivityClass::RotaryDrilling);
+  EXPECT_EQ(ClassifyActivity("Jetting"), ActivityClass::SlideDrilling);
+
+  // The day of every class in the batch variant: the JETTING row (0.5 h, 5 ft) leaves the
+  // slide figures; the BHA -1 row (1.5 h rotary, 1000 ft) comes in.
+  std::vector<ActivityRow> day = DayOfEveryClass();
+  const BHASummary b = ComputeActivityStats(day, StatsVariant::BatchImport);
+  EXPECT_FLOAT_EQ(b.SlideHours, 1.5f);
+  EXPECT_FLOAT_EQ(b.SlideDepthDrilled, 30);
+  EXPECT_FLOAT_EQ(b.RotaryHours, 4.5f);
+  EXPECT_FLOAT_EQ(b.RotaryDepthDrilled, 1125);
+  EXPECT_FLOAT_EQ(b.MaxEndDepth, 6000);
+  EXPECT_FLOAT_EQ(b.BelowRotaryHours, 9.5f + 1.5f);  // JETTING still counts below rotary
+  EXPECT_TRUE(day[10].taken);
+
+  // Rows without a BHA and without drilling.
+  const auto none = [] {
+    return std::vector<ActivityRow>{Row(0, "Circulating", "00:00", "02:00", 480, 520),
+                                    Row(3, "Standby", "02:00", "03:00", 450, 480)};
+  };
+  const struct {
+    StatsVariant variant;
+    float elapsed, minStart, maxEnd;
+  } cases[] = {
+      {StatsVariant::Reference, 3, 450, 520},
+      {StatsVariant::BatchImport, 1, BHASummary::kUnsetMinimum, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<ActivityRow> rows = none();
+    const BHASummary s = ComputeActivityStats(rows, c.variant);
+    EXPECT_FLOAT_EQ(s.ElapsedHours, c.elapsed) << int(c.variant);
+    EXPECT_FLOAT_EQ(s.MinStartDepth, c.minStart) << int(c.variant);
+    EXPECT_FLOAT_EQ(s.MaxEndDepth, c.maxEnd) << int(c.variant);
+    EXPECT_EQ(rows[0].taken, c.variant != StatsVariant::BatchImport);
+  }
+}
+
 TEST(ComputeActivityStats, EmptySetGivesThePresetSummary) {
   std::vector<ActivityRow> rows;
   EXPECT_EQ(ComputeActivityStats(rows), BHASummary());
