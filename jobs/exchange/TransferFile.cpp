@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <sqlite3.h>
 
 #include "core/db/Database.h"
 #include "core/jet/JetConvert.h"
@@ -35,6 +36,17 @@ const QString kSavePath = QStringLiteral("SavePath");
 const QString kJobFilter = QStringLiteral("Job files (*.mdb)|*.mdb");
 
 QString firstLine(const db::DbError& e) { return e.message().section(QLatin1Char('\n'), 0, 0); }
+
+// A failure line of the message: the table's label, the database engine's error number (an
+// office quotes it to support) and what failed, in words. A failure found before any
+// statement ran (a table missing from the file) is the engine's general error, 1.
+QString failureLine(const QSqlDatabase& db, const QString& label, const db::DbError& e) {
+  int number = SQLITE_ERROR;
+  if (!e.statement().isEmpty())
+    if (sqlite3* handle = db::NativeHandle(db)) number = sqlite3_errcode(handle) & 0xff;
+  if (number == SQLITE_OK) number = SQLITE_ERROR;
+  return label + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ') + firstLine(e);
+}
 
 // The definition a column gets in a transfer file: the registry's (type and collation) for
 // the columns it knows, the declared type for any other.
@@ -115,7 +127,7 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
           db::Exec(db, sql, values);
           step.release();
         } catch (const db::DbError& e) {
-          result.failures << (jobId ? table.copyLabel : table.wholeLabel) + QLatin1Char(' ') + firstLine(e);
+          result.failures << failureLine(db, jobId ? table.copyLabel : table.wholeLabel, e);
         }
       }
       t.commit();
@@ -305,7 +317,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       if (!stored) jobs::DeleteJob(db, id);
       for (const TravellingTable& table : TransferTables()) {
         if (!HasTable(db, kAlias, table.name)) {
-          result.failures << table.copyLabel + QStringLiteral(" no such table: ") + table.name;
+          result.failures << failureLine(db, table.copyLabel,
+                                         db::DbError(QStringLiteral("The table %1 is missing from the file.").arg(table.name)));
           continue;
         }
         if (!HasTable(db, QStringLiteral("main"), table.name))
@@ -353,7 +366,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
           if (added.numRowsAffected() > 0) result.added << qMakePair(table.caption, qint64(added.numRowsAffected()));
           step.release();
         } catch (const db::DbError& e) {
-          result.failures << table.wholeLabel + QLatin1Char(' ') + firstLine(e);
+          result.failures << failureLine(db, table.wholeLabel, e);
         }
       }
       t.commit();

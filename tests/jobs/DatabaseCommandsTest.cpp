@@ -233,6 +233,23 @@ TEST_F(DatabaseCommandsTest, RestoreFromAForeignEmptyOrOlderBackup) {
             "Acme/-");
 }
 
+// A table that cannot be restored is named with the engine's error number and the words; the
+// other tables are restored.
+TEST_F(DatabaseCommandsTest, ATableThatFailsIsNamedWithItsErrorNumber) {
+  AddJob(jobDb(), "LOST", 1, 1);
+  ASSERT_TRUE(BackupJobDatabase(true));
+  db::Exec(jobDb(), "DELETE FROM tblJOB");
+  db::Exec(jobDb(), "DELETE FROM tbljobunits");
+  db::Exec(jobDb(), "CREATE TRIGGER refuse BEFORE INSERT ON tbljobunits BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Dialogs::clearHistory();
+  ASSERT_TRUE(RestoreJobDatabase());
+  ASSERT_EQ(Texts().size(), 2) << Texts().join('\n').toStdString();
+  EXPECT_TRUE(Texts()[0].startsWith(FailureMessageHead()));
+  EXPECT_TRUE(Texts()[0].endsWith("No Data in JOb Units : 19 refused\n")) << Texts()[0].toStdString();
+  EXPECT_EQ(Count(jobDb(), "tblJOB", "LOST"), 1);
+  EXPECT_EQ(Count(jobDb(), "tbljobunits", "LOST"), 0);
+}
+
 TEST_F(DatabaseCommandsTest, ChoiceOfTheJobDatabase) {
   WriteINI(kSettingsFile, "DATABASE", "LOCATION", jobDb_);
   const QString other = blankDatabase("Other.mdb");

@@ -246,6 +246,8 @@ TEST_F(TransferFileTest, FileOfAnOlderVersionLoadsWhatItHas) {
   EXPECT_TRUE(r.done);
   ASSERT_EQ(r.failures.size(), 1);
   EXPECT_TRUE(r.failures[0].startsWith("Error Loading Survey Information: ")) << r.failures[0].toStdString();
+  // The error number and the words.
+  EXPECT_EQ(r.failures[0], "Error Loading Survey Information: 1 The table tbljobsurvinfo is missing from the file.");
   ASSERT_EQ(Dialogs::history().size(), 1);
   EXPECT_TRUE(Dialogs::history()[0].text.startsWith(FailureMessageHead()));
   EXPECT_EQ(Count(open(other), "tblJOB", kJob), 1);
