@@ -49,6 +49,7 @@
 #include "reports/common/LogoWindows.h"
 #include "reports/common/Logos.h"
 #include "ui/grid/DataGrid.h"
+#include "jobs/records/CasingWindows.h"
 #include "ui/startup/About.h"
 #include "ui/translate/TranslateForm.h"
 #include "core/survey/SurveyJob.h"
@@ -179,6 +180,18 @@ void JobWindow::placeDailyLogPages() {
 
   auto* record = new jobinfo::JobRecordPage;
   record->setJobSource(data_->source(0));
+  record->openCasing = [this] {
+    runModalChild([this] {
+      jobs::frmLoadCasing casing(this);
+      casing.exec();
+    });
+  };
+  // The surface location is shown without waiting, as a window beside the job window.
+  record->openSurfaceLocation = [this] {
+    auto* location = new jobs::frmSurfacelocation(this);
+    location->setAttribute(Qt::WA_DeleteOnClose);
+    location->show();
+  };
   placePage(QStringLiteral("BasicJobDataArea"), record);
   auto* units = new jobinfo::UnitsPage;
   units->setUnitSource(data_->source(45));

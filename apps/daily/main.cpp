@@ -1,8 +1,10 @@
 #include <QApplication>
 
+#include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/startup/Startup.h"
+#include "core/units/Units.h"
 #include "ui/startup/Main.h"
 #include "editor/OpenJob.h"
 #include "jobs/startwindow/Form6.h"
@@ -17,7 +19,13 @@ int main(int argc, char** argv) {
   kelvane::StartupSteps steps;
   // Brings an older job database up to date before anything is shown. A database that
   // cannot be prepared is left as it is; the start window reports it when it opens it.
-  steps.prepareDatabase = [](const QString& path) { kelvane::schema::PrepareDatabase(path); };
+  steps.prepareDatabase = [](const QString& path) {
+    if (!kelvane::schema::PrepareDatabase(path).problem.isEmpty()) return;
+    try {
+      kelvane::units::SeedStandardRows(kelvane::db::Open(path));
+    } catch (const std::exception&) {
+    }
+  };
   bool noDatabase = false;
   steps.createStartWindow = [&noDatabase]() -> QWidget* {
     auto* start = new kelvane::jobs::Form6(nullptr, false);

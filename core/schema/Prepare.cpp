@@ -505,15 +505,27 @@ void SeedFlowUnit(const QSqlDatabase& db) {
 }
 
 void SeedLookupTables(const QSqlDatabase& db) {
-  AddLookupValue(db, QStringLiteral("MINIMUM+"), QStringLiteral("tbkchargeby"), 0);
+  // Each row stands alone, in its own transaction: a table an older database lacks stops
+  // only its own rows.
+  const auto alone = [&db](const std::function<void()>& seed) {
+    try {
+      db::Transaction t(db);
+      seed();
+      t.commit();
+    } catch (const std::exception&) {
+    }
+  };
+  alone([&] { AddLookupValue(db, QStringLiteral("MINIMUM+"), QStringLiteral("tbkchargeby"), 0); });
   for (const char* code : {"N/U BOPS", "N/D BOPS", "P/U BOPS", "L/D DP", "P/U DP", "Test BOPS", "MWDRun"})
-    AddLookupValue(db, QString::fromLatin1(code), QStringLiteral("TBKACTIVITYCODE"), 1);
-  AddLookupValue(db, QStringLiteral("Rotary Steerable"), QStringLiteral("TBKBHATYPE"), 0);
+    alone([&] { AddLookupValue(db, QString::fromLatin1(code), QStringLiteral("TBKACTIVITYCODE"), 1); });
+  alone([&] { AddLookupValue(db, QStringLiteral("Rotary Steerable"), QStringLiteral("TBKBHATYPE"), 0); });
   for (const char* code : {"Connection", "Other - Out of Hole", "Other - Circulating", "Other - No Circ"})
-    AddLookupValue(db, QString::fromLatin1(code), QStringLiteral("TBKACTIVITYCODE"), 1);
+    alone([&] { AddLookupValue(db, QString::fromLatin1(code), QStringLiteral("TBKACTIVITYCODE"), 1); });
   for (const char* type : {"RTD", "Sensor Module", "Elec. Module", "Gamma Module", "Pulser or EM", "Power Supply", "UBHO",
                            "Battery", "Resistivity", "Porosity", "Pressure"})
-    AddLookupPair(db, QStringLiteral("iMWD"), QString::fromLatin1(type), QStringLiteral("tbktbltoolgroups"), 0, 1);
+    alone([&] {
+      AddLookupPair(db, QStringLiteral("iMWD"), QString::fromLatin1(type), QStringLiteral("tbktbltoolgroups"), 0, 1);
+    });
 }
 
 }  // namespace kelvane::schema

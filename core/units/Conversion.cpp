@@ -225,13 +225,20 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
                        .arg(i);
   }
   values << jobId;
-  {
+  try {
     TextCellFunction function(db, &cells);
     const QSqlQuery update = db::Exec(db,
                                       QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                           .arg(quotedTable, assignments.join(QStringLiteral(", ")), jobKey),
                                       values);
     result.rowsWritten += update.numRowsAffected();
+  } catch (const db::DbError& e) {
+    // The user reads which table and fields, in words; the statement stays in the log.
+    QStringList names;
+    for (const ConvertedField* f : fields) names << QString::fromLatin1(f->field);
+    throw db::DbError(QStringLiteral("the values of %1 (%2) could not be written. %3")
+                          .arg(reg.name, names.join(QStringLiteral(", ")), e.message().section(QLatin1Char('\n'), 0, 0)),
+                      e.statement());
   }
 
   // The cells left as they were, field by field, each with the row named by its key fields.

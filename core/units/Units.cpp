@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
+#include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
@@ -232,13 +233,20 @@ std::optional<MeasurementUnitRow> CountryUnitDefault(const QString& measurement,
 }
 
 bool AddMeasurementUnits(const QString& measurement, const QString& table, int fieldIndex) {
+  try {
+    return AddMeasurementUnits(db::Open(session().context.JobDatabasePath), measurement, table, fieldIndex);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool AddMeasurementUnits(const QSqlDatabase& db, const QString& measurement, const QString& table, int fieldIndex) {
   QVector<MeasurementUnitRow> seeds;
   for (const MeasurementUnitRow& seed : MeasurementUnitSeeds())
     if (seed.Measurement.compare(measurement, Qt::CaseInsensitive) == 0) seeds << seed;
   try {
     const schema::Table& t = schema::GetTable(table);
     const QString field = t.at(fieldIndex).name;
-    const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
     const QString quotedTable = db::QuoteIdentifier(t.name);
     const QVariant existing =
         db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? COLLATE NOCASE")
@@ -319,6 +327,19 @@ bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const Q
     return true;
   } catch (const std::exception&) {
     return false;
+  }
+}
+
+void SeedStandardRows(const QSqlDatabase& db) {
+  // Each seed stands alone: one that fails (a table an old database lacks) leaves the others.
+  for (const char* measurement : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
+    AddMeasurementUnits(db, QString::fromLatin1(measurement));
+  // The flow unit is one row; the lookup rows take a transaction each.
+  for (const auto& seed : {&schema::SeedFlowUnit, &schema::SeedLookupTables}) {
+    try {
+      seed(db);
+    } catch (const std::exception&) {
+    }
   }
 }
 

@@ -105,6 +105,16 @@ const QVector<MeasurementUnitRow>& MeasurementUnitSeeds();
 // are not reported (the seeding runs at every load of the job window).
 bool AddMeasurementUnits(const QString& measurement, const QString& table = QStringLiteral("TBKMEASUREMENTUNITS"),
                          int fieldIndex = 1);
+// The same on an open job database.
+bool AddMeasurementUnits(const QSqlDatabase& db, const QString& measurement,
+                         const QString& table = QStringLiteral("TBKMEASUREMENTUNITS"), int fieldIndex = 1);
+
+// The standard rows the job window relies on, added once to a job database that lacks them
+// (an upgraded older one): the unit rows of Weight, String Weight, DLS, Temperature and
+// Currency, the metric flow unit, and the lookup rows (activity codes such as "Connection",
+// "MINIMUM+", "Rotary Steerable", the iMWD tool types). Each seed in its own transaction;
+// errors are passed over, as the preparation at start-up does.
+void SeedStandardRows(const QSqlDatabase& db);
 
 // Gives the job the rows of a unit system (of "ENGLISH" when that name has no rows): each
 // row's Unit Description becomes the job row's Unit Label. With `onlyWhenNone` nothing

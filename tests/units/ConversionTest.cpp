@@ -258,6 +258,11 @@ CREATE TRIGGER refuse BEFORE UPDATE ON tblBHAINFO BEGIN SELECT RAISE(ABORT, 'the
   EXPECT_EQ(session().UnitSets, sets);
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("Nothing was changed"));
+  // Which table and fields, in words; no statement.
+  EXPECT_TRUE(messages()[0].contains("the values of tblBHAINFO (")) << messages()[0].toStdString();
+  EXPECT_TRUE(messages()[0].contains("Bit to Bend")) << messages()[0].toStdString();
+  EXPECT_FALSE(messages()[0].contains("UPDATE")) << messages()[0].toStdString();
+  EXPECT_LT(messages()[0].size(), 600);
 
   changeOne(Quantity::LENGTH, 1, 0.3048f);
   const UnitSetTable one = session().UnitSets;

@@ -89,6 +89,25 @@ TEST_F(LoadJobUnitsTest, UnreadableDatabaseFallsBackWithAMessage) {
   EXPECT_TRUE(messages()[0].contains("broken.mdb"));
 }
 
+// The standard rows at start-up: an upgraded older database gets each once, whatever the
+// case of rows it holds; a table it lacks stops only its own seed.
+TEST_F(UnitsDatabaseTest, StandardRowsAreSeededOnceAndEachSeedStandsAlone) {
+  sql("INSERT INTO tbkactivitycode ([Activity Code]) VALUES ('CONNECTION');\n"
+      "DROP TABLE tbkBHATYPE");
+  for (int run = 0; run < 2; ++run) SeedStandardRows(db_);
+  EXPECT_EQ(value("SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = 'Connection'").toInt(), 1);
+  EXPECT_EQ(value("SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = 'Other - No Circ'").toInt(), 1);
+  EXPECT_EQ(value("SELECT count(*) FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'iMWD'").toInt(), 11);
+  EXPECT_EQ(value("SELECT count(*) FROM TBKCHARGEBY WHERE [Charge Method] = 'MINIMUM+'").toInt(), 1);
+  EXPECT_EQ(value("SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Unit = 'Cubic Meters/Min'").toInt(), 1);
+  for (const char* m : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
+    EXPECT_GT(value("SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Measurement = ?", {QString::fromLatin1(m)}).toInt(), 0)
+        << m;
+  const int units = value("SELECT count(*) FROM TBKMEASUREMENTUNITS").toInt();
+  SeedStandardRows(db_);
+  EXPECT_EQ(value("SELECT count(*) FROM TBKMEASUREMENTUNITS").toInt(), units);
+}
+
 TEST_F(UnitsDatabaseTest, SeedRowsAreAddedOnceWithFactorsThatMultiply) {
   EXPECT_TRUE(AddMeasurementUnits("String Weight"));
   EXPECT_FALSE(AddMeasurementUnits("STRING WEIGHT"));
