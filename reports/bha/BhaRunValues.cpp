@@ -65,7 +65,7 @@ void FillFromRecord(reports::Report& report, const std::optional<QSqlRecord>& re
   if (!record) return;
   for (const RecordBox& b : boxes)
     if (auto* box = report.find<reports::TextControl>(QLatin1String(b.box)))
-      box->text = Format(GetFieldValue(*record, QLatin1String(b.field)), QLatin1String(b.picture));
+      box->text = FormatFilledField(*record, QLatin1String(b.field), QLatin1String(b.picture));
 }
 
 void FillMudAndSensors(reports::Report& report, const std::optional<QSqlRecord>& lastRow) {

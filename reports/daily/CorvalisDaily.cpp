@@ -198,11 +198,7 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
   // The tool list has its column down to the comment: a long list grows into it and moves
   // only what lies below, never the rows of the boxes beside it.
   tools->height = std::max(tools->height, commentTop - 60 - tools->top);
-  Heading(t, QStringLiteral("Label48"), QStringLiteral("GENERAL COMMENT"), 0, commentTop, 11000);
-  Field* comment = Value(t, QStringLiteral("Field15"), QStringLiteral("General Comment"), 40, commentTop + 240, 11000);
-  comment->canGrow = true;
-  comment->height = 2 * kRow;
-  t.height = commentTop + 240 + 2 * kRow + 120;
+  AddGeneralComment(t, commentTop);
   t.onFormat = [this] { formatTitle(); };
 
   // Page header: column headings.

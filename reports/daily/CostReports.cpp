@@ -127,7 +127,8 @@ void AddTotalAndSignatures(Section& f, const QString& captionName, const QString
   band->backStyle = BackStyle::Opaque;
   Label* l = Caption(f, captionName, caption, 100, 90, 8000);
   l->font.size = 9;
-  Field* total = Value(f, QStringLiteral("txtTotal"), QStringLiteral("PRICE"), 9000, 90, 2000, kMoney);
+  // The figure keeps clear of the band's right edge.
+  Field* total = Value(f, QStringLiteral("txtTotal"), QStringLiteral("PRICE"), 8900, 90, 2000, kMoney);
   total->font.size = 9;
   total->font.bold = true;
   total->summaryType = SummaryType::GrandTotal;
@@ -241,7 +242,7 @@ ActiveReport3::ActiveReport3() : CostReportBase(QStringLiteral("ActiveReport3"),
   Shape* band = gf.add<Shape>(QStringLiteral("Shape3"), 6200, 40, 4800, 240);
   band->backStyle = BackStyle::Opaque;
   Caption(gf, QStringLiteral("GROUPAFTERLABEL"), QString(), 6300, 60, 2600);
-  Field* sum = Value(gf, QStringLiteral("txtGroupTotal"), QStringLiteral("PRICE"), 9000, 60, 2000, kMoney);
+  Field* sum = Value(gf, QStringLiteral("txtGroupTotal"), QStringLiteral("PRICE"), 8900, 60, 2000, kMoney);
   sum->font.bold = true;
   sum->summaryType = SummaryType::SubTotal;
   sum->summaryGroup = QStringLiteral("GroupHeader1");

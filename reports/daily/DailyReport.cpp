@@ -192,11 +192,7 @@ ActiveReport2::ActiveReport2() : CommonReport(QStringLiteral("ActiveReport2")) {
   }
 
   const int commentTop = incTop + kRow + 100;
-  Heading(t, QStringLiteral("Label48"), QStringLiteral("GENERAL COMMENT"), 0, commentTop, 11000);
-  Field* comment = Value(t, QStringLiteral("Field15"), QStringLiteral("General Comment"), 40, commentTop + 240, 11000);
-  comment->canGrow = true;
-  comment->height = 2 * kRow;
-  t.height = commentTop + 240 + 2 * kRow + 120;
+  AddGeneralComment(t, commentTop);
   t.onFormat = [this] { formatTitle(); };
 
   // ---- page header: the column headings ---------------------------------------------
@@ -282,6 +278,10 @@ void ActiveReport2::ReportStart() {
   get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
   // 8. The casing in the hole.
   get<SubReport>(QStringLiteral("Casingreport")).report = std::make_shared<CasingReportDaily>();
+  // Column captions only over a list that prints rows.
+  const bool casingListed = CasingReportDaily::LoadCasingTable(false) > 0;
+  for (const char* name : {"capCasingSize", "Label2", "capSetDepth"})
+    get<Label>(QString::fromLatin1(name)).visible = casingListed;
 
   // The depth columns keep the job's precision.
   const QString depth = u.UnitFactor(Quantity::LENGTH) == 1.0 ? QStringLiteral("#") : QStringLiteral("0.0");

@@ -44,4 +44,14 @@ inline reports::Label* Heading(reports::Section& s, const QString& name, const Q
   return l;
 }
 
+// The "GENERAL COMMENT" band at `top` with the day's comment under it, growing with its text;
+// they end the section, whose height is set to hold them.
+inline void AddGeneralComment(reports::Section& s, int top) {
+  Heading(s, QStringLiteral("Label48"), QStringLiteral("GENERAL COMMENT"), 0, top, 11000);
+  reports::Field* comment = Value(s, QStringLiteral("Field15"), QStringLiteral("General Comment"), 40, top + 240, 11000);
+  comment->canGrow = true;
+  comment->height = 2 * kLayoutRow;
+  s.height = top + 240 + 2 * kLayoutRow + 120;
+}
+
 }  // namespace kelvane::daily

@@ -319,16 +319,25 @@ class ReportLayout : public LateralJob, public ::testing::WithParamInterface<Cas
   void SetUp() override { open(GetParam().metric); }
 };
 
-// A value nobody entered (the flow temperature of every row) prints empty, not ".0".
-TEST_F(LateralJob, EmptyTemperaturesPrintEmpty) {
+// A value nobody entered (the flow temperature of every row, the sensor offsets) prints
+// empty, not ".0"; without casing in the hole no casing column captions stand over nothing.
+TEST_F(LateralJob, EmptyValuesPrintNothing) {
   open(false);
-  for (int mode : {rptDaily, rptDaily2, rptDetailedBHA, rptMotor}) {
+  exec("DELETE FROM tblJobCasing");
+  for (int mode : {rptDaily, rptDaily2, rptDetailedBHA, rptDetailedBHA2, rptMotor}) {
     const QVector<PagePtr> pages = run(mode);
     ASSERT_FALSE(pages.isEmpty()) << mode;
     QStringList shown;
+    // (The second detailed layout prints the bottom hole temperature in that box.)
+    const bool flowTemperature = mode != rptDetailedBHA2;
     for (const auto& item : pages[0]->items())
-      if (item.kind == ItemKind::Text && item.name.compare("lblflwtemp", Qt::CaseInsensitive) == 0) shown << item.text;
+      if (item.kind == ItemKind::Text &&
+          ((flowTemperature && item.name.compare("lblflwtemp", Qt::CaseInsensitive) == 0) || item.text == ".0"))
+        shown << item.name + "=" + item.text;
     EXPECT_TRUE(shown.isEmpty()) << mode << ": " << shown.join('|').toStdString();
+    if (mode == rptDaily || mode == rptDaily2) {
+      EXPECT_FALSE(pages[0]->texts().contains("Size")) << mode;
+    }
   }
 }
 
