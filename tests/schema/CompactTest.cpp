@@ -146,7 +146,12 @@ TEST(Compact, ASecondProgramSavingRowsDuringManyCompactionsLosesNone) {
 
   int compacted = 0;
   QStringList refusals;
-  for (int trial = 0; trial < 20; ++trial) {
+  // At least twenty compactions, and on a busy machine as many more as it takes for the
+  // writer to have saved a fair number of rows among them (within half a minute).
+  QElapsedTimer race;
+  race.start();
+  for (int trial = 0; trial < 20 || ((compacted == 0 || ReadAll(acknowledged).count('\n') <= 20) && race.elapsed() < 30000);
+       ++trial) {
     QString why;
     if (schema::CompactDB(path, &why)) ++compacted;
     else refusals << why;
