@@ -218,6 +218,41 @@ TEST_F(JobWindowTest, TheActivityLogOpensTheMwdRunSheetAndTheMudSheet) {
   EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmMWDRun", "frmtblMuddateitems"}));
 }
 
+// The job record page's "CASING INFO" shows the casing window modally, "Canada Location Data"
+// the surface location beside the job window, and Help's About the About window.
+TEST_F(JobWindowTest, RecordPageButtonsAndAboutOpenTheirWindows) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  QStringList opened;
+  const auto closeNextModal = [&] {
+    QTimer::singleShot(0, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        opened << m->objectName();
+        m->close();
+      }
+    });
+  };
+  auto* casing = w->findChild<QPushButton*>("Command5");
+  auto* location = w->findChild<QPushButton*>("Command16");
+  ASSERT_NE(casing, nullptr);
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(casing->text(), "CASING INFO");
+  closeNextModal();
+  casing->click();
+  EXPECT_EQ(opened, QStringList{"frmLoadCasing"});
+  location->click();
+  QWidget* shown = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "frmSurfacelocation" && top->isVisible()) shown = top;
+  ASSERT_NE(shown, nullptr) << "the surface location window is not shown";
+  shown->close();
+  auto* about = w->findChild<QAction*>("About");
+  ASSERT_NE(about, nullptr);
+  closeNextModal();
+  about->trigger();
+  EXPECT_EQ(opened, (QStringList{"frmLoadCasing", "frmAbout"}));
+}
+
 // "Import or Link Surveys" opens the survey window over the disabled job window; what it says
 // decides the scope of the update that follows: the current BHA, or the whole job when "Apply
 // to Whole Job" was ticked.
