@@ -199,7 +199,14 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
   // only what lies below, never the rows of the boxes beside it.
   tools->height = std::max(tools->height, commentTop - 60 - tools->top);
   AddGeneralComment(t, commentTop);
-  t.onFormat = [this] { formatTitle(); };
+  t.onFormat = [this, &t] {
+    // A report day without activity rows has no joined row to bind the header to.
+    if (recordCount() == 0) {
+      const SessionContext& c = session().context;
+      FillHeaderFields(t, JobAndDayRows(JobDatabase(), c.CurrentJobID, c.CurrentReportDate));
+    }
+    formatTitle();
+  };
 
   // Page header: column headings.
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);

@@ -59,25 +59,6 @@ int AddJobHeader(Section& s) {
   return 1440;
 }
 
-// A job without cost lines has no joined row: its header is read from the job row itself.
-void FillHeaderFromJobRow(Section& header) {
-  QSqlQuery q;
-  try {
-    q = db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {session().context.CurrentJobID});
-  } catch (const db::DbError&) {
-    return;  // the header stays empty, as the join left it
-  }
-  if (!q.next()) return;
-  for (const auto& control : header.controls()) {
-    auto* field = dynamic_cast<Field*>(control.get());
-    if (!field || field->dataField.isEmpty()) continue;
-    QString name = field->dataField;
-    if (name.startsWith(QLatin1String("Tbljob."), Qt::CaseInsensitive)) name = name.mid(7);
-    const int i = q.record().indexOf(name);
-    if (i >= 0) field->setValue(q.value(i));
-  }
-}
-
 // The column captions and the matching cost line fields.
 const struct Column {
   const char* caption;
@@ -217,7 +198,16 @@ ActiveReport3::ActiveReport3() : CostReportBase(QStringLiteral("ActiveReport3"),
   const int top = AddJobHeader(rh);
   Band(rh, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
   rh.onFormat = [this, &rh] {
-    if (recordCount() == 0) FillHeaderFromJobRow(rh);
+    // A job without cost lines has no joined row: its header is read from the job row itself.
+    if (recordCount() == 0) {
+      try {
+        QSqlQuery job = db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"),
+                                 {session().context.CurrentJobID});
+        if (job.next()) FillHeaderFields(rh, {{QStringLiteral("Tbljob"), job.record()}});
+      } catch (const db::DbError&) {
+        // the header stays empty, as the join left it
+      }
+    }
     formatHeaderBlock();
   };
 

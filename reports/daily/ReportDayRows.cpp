@@ -1,6 +1,7 @@
 #include "reports/daily/ReportDayRows.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
@@ -181,6 +182,46 @@ void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, 
       Format(flow.smallest, QStringLiteral("0")) + QStringLiteral(" - ") + Format(flow.largest, QStringLiteral("0"));
   flowRate.font.size = flowFontSize;
   flowRate.alignment = Qt::AlignHCenter;
+}
+
+namespace {
+
+QVariant HeaderValue(const std::vector<HeaderRow>& rows, const QString& field) {
+  auto value = [](const HeaderRow& row, const QString& column) -> std::optional<QVariant> {
+    const int i = row.record.indexOf(column);
+    if (i < 0) return std::nullopt;
+    return row.record.value(i);
+  };
+  for (const HeaderRow& row : rows)
+    if (const auto v = value(row, field)) return *v;
+  for (const HeaderRow& row : rows)
+    for (const QChar separator : {u'.', u'_'}) {
+      const QString prefix = row.table + separator;
+      if (field.startsWith(prefix, Qt::CaseInsensitive))
+        if (const auto v = value(row, field.mid(prefix.size()))) return *v;
+    }
+  return {};
+}
+
+}  // namespace
+
+void FillHeaderFields(reports::Section& header, const std::vector<HeaderRow>& rows) {
+  for (const auto& control : header.controls()) {
+    auto* field = dynamic_cast<reports::Field*>(control.get());
+    if (!field || field->dataField.isEmpty()) continue;
+    const QVariant v = HeaderValue(rows, field->dataField);
+    if (v.isValid()) field->setValue(v);
+  }
+}
+
+std::vector<HeaderRow> JobAndDayRows(const QSqlDatabase& db, const QString& jobId, const QDate& day) {
+  std::vector<HeaderRow> rows;
+  QSqlQuery job = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {jobId});
+  if (job.next()) rows.push_back({QStringLiteral("QJOB"), job.record()});
+  QSqlQuery record = db::Exec(db, QStringLiteral("SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?"),
+                              {jobId, activity::DateValue(day)});
+  if (record.next()) rows.push_back({QStringLiteral("QBHAINFO"), record.record()});
+  return rows;
 }
 
 QSqlDatabase JobDatabase() { return db::Open(session().context.JobDatabasePath); }

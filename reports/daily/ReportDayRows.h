@@ -61,6 +61,19 @@ LegalLocationCaption JobLegalLocation(const QSqlDatabase& db, const QString& job
 void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, const QString& temperatureUnit,
                   double flowFontSize);
 
+// A report whose record source holds no row (a job without cost lines, a report day without
+// activity rows) still prints its header: the header's bound fields are read from the rows the
+// join would have taken them from. A field is named as the join names it: the bare column,
+// "table.column" or, for a column several tables share, "table_column".
+struct HeaderRow {
+  QString table;  // the table's name in the join
+  QSqlRecord record;
+};
+void FillHeaderFields(reports::Section& header, const std::vector<HeaderRow>& rows);
+// The job row of `jobId` (as "QJOB") and its day record of `day` (as "QBHAINFO"), as the daily
+// reports' joined source names them; a row that does not exist is left out.
+std::vector<HeaderRow> JobAndDayRows(const QSqlDatabase& db, const QString& jobId, const QDate& day);
+
 // The job's database for the reports' own reads (the dispatcher's shared connection).
 QSqlDatabase JobDatabase();
 

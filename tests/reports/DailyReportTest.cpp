@@ -258,6 +258,32 @@ TEST_F(DailyFixture, CostFlagOffHidesTheCostsAndAnEmptyDayPrintsNoFigures) {
   EXPECT_EQ(session().ShowCostFlag, 0);
 }
 
+TEST_F(DailyFixture, ADayWithoutActivityRowsStillPrintsItsHeader) {
+  // A day record on the 14th; its report day (06:00 on the 13th to 06:00 on the 14th) holds no rows.
+  db::Exec(db::Open(path_), "INSERT INTO tbljobdate ([Job ID], [Date], DD1, [Company Rep], [Inc Inc], "
+                            "[General Comment]) VALUES ('KV-2417', '2026-03-14', 'R. Castillo', 'D. Whitaker', 11.5, "
+                            "'Waiting on weather')");
+  session().context.CurrentReportDate = QDate(2026, 3, 14);
+  for (const int layout : {int(rptDaily), int(rptDaily2)}) {
+    SCOPED_TRACE(layout);
+    session().context.ReportTime = "0600";
+    session().BHASummaries.reportDay() =
+        activity::ReportDayActivityStats(db::Open(path_), "KV-2417", session().context.CurrentReportDate, "0600");
+    ChartsReport() = std::make_shared<Report>("combined");
+    QString time = "0600";
+    ASSERT_TRUE(RunReport(rptToCombined, layout, time)) << messages().join("\n").toStdString();
+    const Page& page = *ChartsReport()->pages().page(0);
+    const QStringList texts = page.texts();
+    for (const QString expected : {"KV-2417", "Northfield Energy", "Reeves County", "Patterson 512",
+                                   "Hartley State 14-2H", "42-389-33012", "R. Castillo", "D. Whitaker",
+                                   "Waiting on weather",
+                                   "From Friday, March 13, 2026 at 0600 to Saturday, March 14, 2026 at 0600"})
+      EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << texts.join('|').toStdString();
+    EXPECT_EQ(Beside(page, "Report Time:").toStdString(), "0600");
+    EXPECT_EQ(Beside(page, "JOB NO.:").toStdString(), "KV-2417");
+  }
+}
+
 TEST_F(DailyFixture, BhaInTheHoleAndItsLine) {
   QSqlDatabase db = db::Open(path_);
   auto rows = daily::ReadReportDayRows(db, "KV-2417", QDate(2026, 3, 11), "0600");
