@@ -102,10 +102,7 @@ bool StoreFieldAsText(const QSqlDatabase& db, const QString& tableName, const QS
   QStringList selected;
   for (const QString& c : columns) {
     const QString quoted = db::QuoteIdentifier(c);
-    selected << (c == field ? QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') AND %1 = CAST(%1 AS INTEGER) "
-                                             "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE %1 END")
-                                  .arg(quoted)
-                            : quoted);
+    selected << (c == field ? StoredAsTextSql(quoted) : quoted);
   }
   const QString quotedTable = db::QuoteIdentifier(table);
   const QString aside = db::QuoteIdentifier(table + QStringLiteral("__before_retype"));
@@ -275,6 +272,25 @@ bool AddFieldIfMissing(const QSqlDatabase& db, const QString& table, const QStri
   } catch (const db::DbError&) {
     return false;
   }
+}
+
+bool IsFieldNowText(const QString& table, const QString& field) {
+  for (const auto& f : kFieldsNowText)
+    if (table.compare(QLatin1String(f.table), Qt::CaseInsensitive) == 0 &&
+        field.compare(QLatin1String(f.field), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+QString StoredAsTextSql(const QString& column) {
+  return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') AND %1 = CAST(%1 AS INTEGER) "
+                        "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE %1 END")
+      .arg(column);
+}
+
+QString CopiedFieldSql(const QString& table, const QString& field, const QString& prefix) {
+  const QString column = prefix + db::QuoteIdentifier(field);
+  return IsFieldNowText(table, field) ? StoredAsTextSql(column) : column;
 }
 
 void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {

@@ -45,6 +45,17 @@ QString FreeNameBeside(const QString& path, const QString& tag);
 // metric columns, the activity times still written "hhmm". Changes are appended to `changes` when given.
 void UpgradeSchema(const QSqlDatabase& db, QStringList* changes = nullptr);
 
+// A field that older files made as a number and the registry keeps as text (the tool face of
+// an activity row, which takes side letters). The upgrade rebuilds such a table; a load from an
+// older file writes the field through CopiedFieldSql.
+bool IsFieldNowText(const QString& table, const QString& field);
+// The value such a field stores for `column` (a quoted column reference: "[TFO]", "s.[TFO]"):
+// a whole number as it reads ("45", not "45.0"), any other value as it is ("12.5", text, null).
+QString StoredAsTextSql(const QString& column);
+// The select-list item that copies `field` of `table` from another file: StoredAsTextSql for a
+// field now text, the quoted column itself for any other. `prefix` qualifies it ("s.").
+QString CopiedFieldSql(const QString& table, const QString& field, const QString& prefix = QString());
+
 // Adds one field when the table lacks it (names compared in upper case); a missing table or
 // any error adds nothing. Returns whether the field was added.
 bool AddFieldIfMissing(const QSqlDatabase& db, const QString& table, const QString& field, FieldType type, int size);

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "core/db/Database.h"
+#include "core/schema/Prepare.h"
 
 namespace kelvane::exchange {
 
@@ -74,6 +75,12 @@ QString QuotedList(const QStringList& names, const QString& prefix) {
   QStringList quoted;
   for (const QString& n : names) quoted << prefix + db::QuoteIdentifier(n);
   return quoted.join(QStringLiteral(", "));
+}
+
+QString CopiedList(const QString& table, const QStringList& names, const QString& prefix) {
+  QStringList items;
+  for (const QString& n : names) items << schema::CopiedFieldSql(table, n, prefix);
+  return items.join(QStringLiteral(", "));
 }
 
 }  // namespace kelvane::exchange

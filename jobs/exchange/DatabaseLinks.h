@@ -49,5 +49,8 @@ QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const Q
 QStringList SharedColumns(const QSqlDatabase& db, const QString& table);
 // "[a], [b]" with an optional prefix before each name.
 QString QuotedList(const QStringList& names, const QString& prefix = QString());
+// The select list that copies the columns of `table` from another file: a field that older
+// files made as a number and this version keeps as text is written as the upgrade writes it.
+QString CopiedList(const QString& table, const QStringList& names, const QString& prefix = QString());
 
 }  // namespace kelvane::exchange

@@ -330,8 +330,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
         if (stored) db::Exec(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
         try {
           const QStringList columns = SharedColumns(db, table.name);
-          db::Exec(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1 WHERE %4 = ? COLLATE NOCASE")
-                           .arg(name, QuotedList(columns), kAlias, key),
+          db::Exec(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
+                           .arg(name, QuotedList(columns), CopiedList(table.name, columns), kAlias, key),
                    {id});
         } catch (const db::DbError& e) {
           if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
@@ -359,7 +359,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
           QString sql = QStringLiteral(
                             "INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s WHERE NOT EXISTS "
                             "(SELECT 1 FROM main.%1 AS m WHERE %5)")
-                            .arg(name, QuotedList(columns), QuotedList(columns, QStringLiteral("s.")), kAlias,
+                            .arg(name, QuotedList(columns), CopiedList(table.name, columns, QStringLiteral("s.")), kAlias,
                                  match.join(QStringLiteral(" AND ")));
           if (table.onlyListedJobs) sql += QStringLiteral(" AND s.%1 IN (SELECT [Job ID] FROM %2.[tblJOB])").arg(key, kAlias);
           QSqlQuery added = db::Exec(db, sql);

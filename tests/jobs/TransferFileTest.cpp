@@ -254,6 +254,43 @@ TEST_F(TransferFileTest, FileOfAnOlderVersionLoadsWhatItHas) {
   EXPECT_EQ(Count(open(other), "tbljobsurveys", kJob), 1);
 }
 
+// A file made while the tool face was still a number column: a load and a restore store its
+// whole numbers as the upgrade of a job database does.
+TEST_F(TransferFileTest, NumericToolFacesOfAnOlderFileLoadAsText) {
+  const auto makeOlder = [this](const QString& path) {
+    {
+      QSqlDatabase f = open(path);
+      db::Exec(f, "ALTER TABLE tbljobdateitems DROP COLUMN TFO");
+      db::Exec(f, "ALTER TABLE tbljobdateitems ADD COLUMN TFO REAL");
+      db::Exec(f, "UPDATE tbljobdateitems SET TFO = CASE [START TIME] WHEN '06:00' THEN 45.0 ELSE 12.5 END "
+                  "WHERE [DATE] = '2014-03-01'");
+      ASSERT_EQ(db::Scalar(f, "SELECT typeof(TFO) FROM tbljobdateitems WHERE [START TIME] = '06:00'").toString(), "real");
+    }
+    db::Close(path);
+  };
+  const auto toolFaces = [](const QSqlDatabase& db) {
+    QStringList out;
+    QSqlQuery q = db::Exec(db, "SELECT quote(TFO) FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] <= '2014-03-02' "
+                               "ORDER BY [DATE], [START TIME]", {kJob});
+    while (q.next()) out << q.value(0).toString();
+    return out.join(' ').toStdString();
+  };
+  const std::string expected = "'45' '12.5' NULL NULL";
+
+  const QString file = saveJob(1, 2);
+  makeOlder(file);
+  const QString other = blankDatabase("loaded.mdb");
+  ASSERT_TRUE(CopyJobData(file, other, false).done);
+  EXPECT_EQ(toolFaces(open(other)), expected);
+
+  // The restore of a backup made before the change.
+  ASSERT_TRUE(TransferDatabase(jobDb_, folders_.program() + "/BACKUP.mdb", true).done);
+  makeOlder(folders_.program() + "/BACKUP.mdb");
+  db::Exec(jobDb(), "DELETE FROM tbljobdateitems WHERE [JOB ID] = ?", {kJob});
+  ASSERT_TRUE(TransferDatabase(folders_.program() + "/BACKUP.mdb", jobDb_, false).done);
+  EXPECT_EQ(toolFaces(jobDb()), expected);
+}
+
 TEST_F(TransferFileTest, NamesOfSavedFiles) {
   const struct {
     const char* chosen;
