@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "assets/MasterInventory.h"
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
@@ -149,9 +150,5 @@ BENCHMARK(BM_BareInsert200Tools)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

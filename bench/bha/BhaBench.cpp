@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
@@ -143,10 +144,5 @@ BENCHMARK(BM_ItemsBareQuery60)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
@@ -120,10 +121,5 @@ BENCHMARK(BM_Summaries_Calculate)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

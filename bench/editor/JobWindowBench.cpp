@@ -9,13 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
-#include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "editor/JobWindow.h"
@@ -33,12 +32,7 @@ const QDate kFirst(2025, 1, 1);
 class YearInstall {
  public:
   YearInstall() {
-    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + "/config").toLocal8Bit());
-    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + "/program").toLocal8Bit());
-    QDir().mkpath(dir_.path() + "/config");
-    QDir().mkpath(dir_.path() + "/program");
-    path_ = dir_.path() + "/program/qzxmast.mdb";
-    schema::CreateBlankJobDatabase(path_);
+    path_ = bench::MakeProgramFolders(dir_.path());
     QSqlDatabase db = db::Open(path_);
     db::Transaction t(db);
     db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2) VALUES (?, 'Acme', 'Year well')", {kJob});
@@ -164,11 +158,6 @@ BENCHMARK(BM_SwitchDay)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -13,6 +13,7 @@ extern "C" {
 #include <mdbtools.h>
 }
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/jet/JetConvert.h"
 #include "core/jet/JetDatabase.h"
@@ -97,9 +98,5 @@ BENCHMARK(BM_ConvertIntoSqlite)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

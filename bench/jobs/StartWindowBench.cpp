@@ -9,13 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
-#include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "jobs/deletion/JobDeletion.h"
@@ -31,12 +30,7 @@ using namespace kelvane;
 class BenchInstall {
  public:
   BenchInstall(int jobs, int companies, int daysPerJob) {
-    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + "/config").toLocal8Bit());
-    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + "/program").toLocal8Bit());
-    QDir().mkpath(dir_.path() + "/config");
-    QDir().mkpath(dir_.path() + "/program");
-    path_ = dir_.path() + "/program/qzxmast.mdb";
-    schema::CreateBlankJobDatabase(path_);
+    path_ = bench::MakeProgramFolders(dir_.path());
     QSqlDatabase db = db::Open(path_);
     db::Transaction t(db);
     QSqlQuery job(db), bha(db), day(db);
@@ -139,12 +133,7 @@ BENCHMARK(BM_DeleteJobOf20000ActivityRows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Headless: no dialog waits for anyone.
   if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

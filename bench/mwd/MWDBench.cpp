@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
 #include "hydraulics/mwd/MWDRun.h"
@@ -114,9 +115,5 @@ BENCHMARK(BM_Usage_GetHoursOneRun)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

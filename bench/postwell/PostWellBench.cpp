@@ -12,10 +12,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
-#include "core/schema/Prepare.h"
-#include "core/schema/Template.h"
-#include "core/schema/ToolGroups.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
@@ -35,16 +33,8 @@ constexpr int kBhas = 60;
 class YearJob {
  public:
   YearJob() {
-    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + QStringLiteral("/program")).toLocal8Bit());
-    QDir().mkpath(dir_.path() + QStringLiteral("/config"));
+    path_ = bench::MakeProgramFolders(dir_.path(), true);
     QDir().mkpath(dir_.path() + QStringLiteral("/program/logos"));
-    path_ = dir_.path() + QStringLiteral("/program/qzxmast.mdb");
-    schema::CreateBlankJobDatabase(path_);
-    for (const auto& row : schema::StandardToolGroups()) {
-      schema::EnsureToolPictures(row.resource, row.upright);
-      schema::EnsureToolPictures(row.resource + QStringLiteral("90"), row.turned);
-    }
     const QString logo = dir_.path() + QStringLiteral("/program/logos/company.png");
     QImage picture(600, 240, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -167,10 +157,5 @@ BENCHMARK(BM_PostWellPackYear)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -5,17 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
-#include "core/schema/Prepare.h"
-#include "core/schema/Template.h"
-#include "core/schema/ToolGroups.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "jobs/activity/ActivityQueries.h"
@@ -35,16 +32,7 @@ namespace {
 class BenchJob {
  public:
   BenchJob() {
-    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + QStringLiteral("/program")).toLocal8Bit());
-    QDir().mkpath(dir_.path() + QStringLiteral("/config"));
-    QDir().mkpath(dir_.path() + QStringLiteral("/program"));
-    path_ = dir_.path() + QStringLiteral("/program/qzxmast.mdb");
-    schema::CreateBlankJobDatabase(path_);
-    for (const auto& row : schema::StandardToolGroups()) {
-      schema::EnsureToolPictures(row.resource, row.upright);
-      schema::EnsureToolPictures(row.resource + QStringLiteral("90"), row.turned);
-    }
+    path_ = bench::MakeProgramFolders(dir_.path(), true);
     QSqlDatabase db = db::Open(path_);
     db::Transaction t(db);
     db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
@@ -198,10 +186,5 @@ BENCHMARK(BM_DetailedBhaParts)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "reports/engine/Fonts.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
@@ -169,10 +170,5 @@ BENCHMARK(BM_RatioToFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

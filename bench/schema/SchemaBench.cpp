@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
@@ -126,10 +127,5 @@ BENCHMARK(BM_UpgradeOld200k)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "bench/support/BenchSupport.h"
 #include "core/survey/SurveyFile.h"
 
 using namespace kelvane::survey;
@@ -85,10 +86,7 @@ BENCHMARK(BM_SurveyFile_Read)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }
 namespace {
 void BM_SurveyFile_Write(benchmark::State& state) {

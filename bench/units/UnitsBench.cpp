@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
@@ -205,9 +206,5 @@ BENCHMARK(BM_ConvertJobQuantityLength)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }
