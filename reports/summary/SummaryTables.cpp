@@ -5,6 +5,7 @@
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
+#include "core/schema/Schema.h"
 #include "core/session/Session.h"
 #include "jobs/activity/ReportDay.h"
 #include "platform/Dialogs.h"
@@ -65,20 +66,21 @@ QString CodeIn(const QStringList& codes) {
   return QStringLiteral("[ACTIVITY code] COLLATE NOCASE IN (%1)").arg(quoted.join(QStringLiteral(", ")));
 }
 
-void Drop(const QSqlDatabase& db, const QString& table) {
-  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(Q(table)));
+void Drop(const QSqlDatabase& db, const QString& table, const QString& schema = QStringLiteral("main")) {
+  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(schema, Q(table)));
 }
 
 // Drops `table` and creates it again with the rows of `select`. The columns are those of the
 // select; text columns compare without regard to case, like every text column of the job
-// database.
+// database. `schema` is "main", or "temp" for a table of this connection alone.
 void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QString& select,
-                      const QVariantList& values = {}) {
-  Drop(db, table);
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) WHERE 0").arg(Q(table), select), values);
+                      const QVariantList& values = {}, const QString& schema = QStringLiteral("main")) {
+  const QString target = schema + u'.' + Q(table);
+  Drop(db, table, schema);
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) WHERE 0").arg(target, select), values);
   QStringList definitions;
   {
-    QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(Q(table)));
+    QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, Q(table)));
     while (info.next()) {
       const QString type = info.value(2).toString();
       QString d = Q(info.value(1).toString());
@@ -87,9 +89,9 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
       definitions << d;
     }
   }
-  Drop(db, table);
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Q(table), definitions.join(QStringLiteral(", "))));
-  db::Exec(db, QStringLiteral("INSERT INTO %1 %2").arg(Q(table), select), values);
+  Drop(db, table, schema);
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, definitions.join(QStringLiteral(", "))));
+  db::Exec(db, QStringLiteral("INSERT INTO %1 %2").arg(target, select), values);
 }
 
 // Runs one build in one transaction. On failure the build's tables are dropped, so that no
@@ -158,13 +160,64 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QString
   } else {
     CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"), sql + QStringLiteral("[tbljobdateitems] ") + joins, {jobId});
   }
-  CreateFromSelect(db, QStringLiteral("BHAS"), QStringLiteral("SELECT DISTINCT [BHA#] AS [BHA#] FROM [QDAYSUMMARY]"));
+}
+
+// Where the tables built from the day summary read it: the day summary and the views over it,
+// or a narrow copy of the columns they use.
+struct DayRows {
+  QString rows = QStringLiteral("[QDAYSUMMARY]");  // the day summary's rows, in its order
+  QString rowid = QStringLiteral("rowid");         // their position in the day summary
+  QString coded = QStringLiteral("[qdaysum0]");    // the same with [ACTIVITY code] (qdaysum0)
+  QString depth = QStringLiteral("[SUMDEPTH1]");   // the two cross-tabulations
+  QString time = QStringLiteral("[SUMTIME1]");
+};
+
+const QString kDayRows = QStringLiteral("DaySummaryRows");
+
+// Whether the database holds these views as the schema defines them.
+bool ViewsAsDefined(const QSqlDatabase& db, const QStringList& names) {
+  for (const QString& name : names) {
+    const schema::View* view = schema::FindView(name);
+    if (!view) return false;
+    const QVariant stored =
+        db::Scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"), {name});
+    if (stored.toString() != schema::CreateViewSql(*view)) return false;
+  }
+  return true;
+}
+
+// The day summary has some 230 columns, and every table built from it scans it again: reading
+// those wide rows cost more than the sums themselves. The columns the summaries use are copied
+// once, with the activity code qdaysum0 gives each row, into a table of this connection, and
+// the summaries read that copy through the views' own statements. When the database's views
+// differ from ours they are read as they stand.
+DayRows CopyDayRows(const QSqlDatabase& db) {
+  const QString sumDepth = QStringLiteral("SUMDEPTH1"), sumTime = QStringLiteral("SUMTIME1"),
+                coded = QStringLiteral("qdaysum0");
+  if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return {};
+  const QString all = QStringLiteral("SELECT q.*, "), from = QStringLiteral("FROM [qdaysum0]");
+  const QString codedSql = schema::FindView(coded)->sql, depthSql = schema::FindView(sumDepth)->sql,
+                timeSql = schema::FindView(sumTime)->sql;
+  if (!codedSql.startsWith(all) || !depthSql.contains(from) || !timeSql.contains(from)) return {};
+  QStringList columns;
+  for (const char* c : {"tbljob_job id", "BHA#", "BHA #", "DATE", "tSTARTTIME", "tENDTIME", "Delta Depth",
+                        "Delta Time", "START DEPTH", "END DEPTH", "SURFACE TORQUE", "WOB", "RPM", "SLACK OFF WT",
+                        "PICK UP WT", "RAB WT", "Analine Pt", "FLOWRATE", "Inc", "Azimuth"})
+    columns << QStringLiteral("q.%1 AS %1").arg(Q(QString::fromLatin1(c)));
+  CreateFromSelect(db, kDayRows,
+                   QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
+                       QStringLiteral(", ") + codedSql.mid(all.size()) + QStringLiteral(" ORDER BY q.rowid"),
+                   {}, QStringLiteral("temp"));
+  const QString copy = QStringLiteral("temp.") + Q(kDayRows);
+  const QString into = QStringLiteral("FROM ") + copy;
+  return {copy, QStringLiteral("[rid]"), copy, u'(' + QString(depthSql).replace(from, into) + u')',
+          u'(' + QString(timeSql).replace(from, into) + u')'};
 }
 
 enum class QtdColumns { WithTorqueAndPressure, Plain };
 
 // QTD: per job and BHA the sums and ranges of the rows of `codes` (all rows when empty).
-void BuildQtd(const QSqlDatabase& db, QtdColumns columns, const QStringList& codes) {
+void BuildQtd(const QSqlDatabase& db, const DayRows& day, QtdColumns columns, const QStringList& codes) {
   const bool wide = columns == QtdColumns::WithTorqueAndPressure;
   QStringList items = {
       "[tbljob_job id] AS [tbljob_job id]",
@@ -182,30 +235,31 @@ void BuildQtd(const QSqlDatabase& db, QtdColumns columns, const QStringList& cod
   if (wide) items << "MIN([Analine Pt]) AS [MINSPP]" << "MAX([Analine Pt]) AS [MAXSPP]";
   items << "MIN([FLOWRATE]) AS [MINFLOW]" << "MAX([FLOWRATE]) AS [MAXFLOW]"
         << "MIN([START DEPTH]) AS [MINdepth]" << "MAX([END DEPTH]) AS [MAXdepth]";
-  QString sql = "SELECT " + items.join(", ") + " FROM [qdaysum0]";
+  QString sql = "SELECT " + items.join(", ") + " FROM " + day.coded;
   if (!codes.isEmpty()) sql += " WHERE " + CodeIn(codes);
   sql += " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]";
   CreateFromSelect(db, "QTD", sql);
 }
 
 // QSR: rotary and slide depth, hours and rates per BHA from the cross-tabulations.
-void BuildQsr(const QSqlDatabase& db) {
+void BuildQsr(const QSqlDatabase& db, const DayRows& day) {
   CreateFromSelect(db, "QSR",
                    "SELECT d.[BHA#] AS [BHA], d.[Drilling] AS [tROTARYdEPTH], d.[Sliding] AS [TsLIDEdepth], "
                    "t.[Drilling] AS [TROTARYtime], t.[Sliding] AS [TSLIDETime], " +
                        Ratio("d.[Drilling]", "t.[Drilling]") + " AS [ROTARYROP], " +
                        Ratio("d.[Sliding]", "t.[Sliding]") +
-                       " AS [SLIDEROP] FROM [SUMDEPTH1] d JOIN [SUMTIME1] t ON d.[BHA#] = t.[BHA#] "
+                       " AS [SLIDEROP] FROM " + day.depth + " d JOIN " + day.time + " t ON d.[BHA#] = t.[BHA#] "
                        "ORDER BY d.[BHA#]");
 }
 
 // QGENSUMMARY, QSURVIN and QSURVOUT: when each BHA went in and came out, its hours, and the
 // inclination and azimuth of its first and last rows.
-void BuildGeneralAndSurveys(const QSqlDatabase& db) {
+void BuildGeneralAndSurveys(const QSqlDatabase& db, const DayRows& day) {
+  CreateFromSelect(db, "BHAS", "SELECT DISTINCT [BHA#] AS [BHA#] FROM " + day.rows);
   CreateFromSelect(db, "QGENSUMMARY",
                    "SELECT MIN([tSTARTTIME]) AS [STARTTIME], [tblJOB_Job ID] AS [tblJOB_Job ID], "
                    "MAX([tENDTIME]) AS [ENDTIME], [BHA#] AS [BHA#], SUM([Delta Time]) AS [HOURSBELOWROT] "
-                   "FROM [QDAYSUMMARY] GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
+                   "FROM " + day.rows + " GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
   // One row per BHA: its own row at its start (or end) time, the first (last) in the log's
   // order when two rows share it.
   const auto pick = [&](const QString& table, const QString& inc, const QString& azm, const QString& order,
@@ -214,9 +268,10 @@ void BuildGeneralAndSurveys(const QSqlDatabase& db) {
                      QStringLiteral("SELECT [BHA #] AS [BHA #], [Inc] AS %1, [Azimuth] AS %2, "
                                     "[tbljob_job id] AS [tbljob_job id] FROM (SELECT q.[BHA #], q.[Inc], q.[Azimuth], "
                                     "q.[tbljob_job id], ROW_NUMBER() OVER "
-                                    "(PARTITION BY q.[BHA#] ORDER BY %3) AS [pick] FROM [QDAYSUMMARY] q "
+                                    "(PARTITION BY q.[BHA#] ORDER BY %3) AS [pick] FROM %5 q "
                                     "WHERE q.%4 IS NOT NULL) WHERE [pick] = 1 ORDER BY [BHA #]")
-                         .arg(Q(inc), Q(azm), order, time));
+                         .arg(Q(inc), Q(azm), QString(order).replace(QStringLiteral("q.rowid"), QStringLiteral("q.") + day.rowid), time,
+                              day.rows));
   };
   pick("QSURVIN", "Inc in", "Azm In", "q.[tSTARTTIME], q.rowid", "[tSTARTTIME]");
   pick("QSURVOUT", "Inc Out", "Azm Out", "q.[tENDTIME] DESC, q.[tSTARTTIME] DESC, q.rowid DESC", "[tENDTIME]");
@@ -306,23 +361,25 @@ void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int 
   const int variant = reportMode == 4 || reportMode == 17 ? currentBha : 0;
   BuildUnlessKept(db, BuildKind::Dispatcher, jobId, variant, DispatcherSummaryTables(), [&] {
     BuildDaySummary(db, jobId, kDispatcherJobFields, true);
-    BuildQtd(db, QtdColumns::WithTorqueAndPressure,
+    const DayRows day = CopyDayRows(db);
+    BuildQtd(db, day, QtdColumns::WithTorqueAndPressure,
              {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"});
     if (reportMode == 4 || reportMode == 17) {
       const QVariant n = db::Scalar(db, "SELECT COUNT(*) FROM [QTD] WHERE [BHA#] = ?", {currentBha});
-      if (n.toInt() == 0) BuildQtd(db, QtdColumns::Plain, {});
+      if (n.toInt() == 0) BuildQtd(db, day, QtdColumns::Plain, {});
     }
-    BuildQsr(db);
-    BuildGeneralAndSurveys(db);
+    BuildQsr(db, day);
+    BuildGeneralAndSurveys(db, day);
     CreateFromSelect(db, "QTCirc",
                      "SELECT [tbljob_job id] AS [tbljob_job id], [BHA#] AS [BHA#], SUM([Delta Time]) AS [TCirctime] "
-                     "FROM [qdaysum0] WHERE " +
+                     "FROM " + day.coded + " WHERE " +
                          CodeIn({"Drilling", "Sliding", "Reaming", "Circulating", "MWD Survey", "Drilling Cement"}) +
                          " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]");
     BuildBhaSummary(db, "tQBHASUMMARY");
     CreateFromSelect(db, "QBHASUMMARY",
                      "SELECT t.*, c.[TCirctime] AS [TCirctime] FROM [tQBHASUMMARY] t JOIN [QTCirc] c "
                      "ON c.[BHA#] = t.[BHA#] AND t.[tbljob_job id] = c.[tbljob_job id] ORDER BY t.[BHA#]");
+    Drop(db, kDayRows, QStringLiteral("temp"));
   });
 }
 
@@ -353,9 +410,10 @@ void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QD
 void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
   BuildUnlessKept(db, BuildKind::Inventory, jobId, 0, InventorySummaryTables(), [&] {
     BuildDaySummary(db, jobId, {"Job ID"}, false);
-    BuildQtd(db, QtdColumns::Plain, {"Drilling", "Sliding"});
-    BuildQsr(db);
-    BuildGeneralAndSurveys(db);
+    const DayRows day = CopyDayRows(db);
+    BuildQtd(db, day, QtdColumns::Plain, {"Drilling", "Sliding"});
+    BuildQsr(db, day);
+    BuildGeneralAndSurveys(db, day);
     BuildBhaSummary(db, "QBHASUMMARY");
     CreateFromSelect(
         db, "QDAILYSUMMARY",
@@ -367,7 +425,7 @@ void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
         "MAX([PICK UP WT]) AS [MAX PU], MIN([RAB WT]) AS [MIN RAB], MAX([RAB WT]) AS [MAX RAB], "
         "MIN([FLOWRATE]) AS [MIN FLOW], MAX([FLOWRATE]) AS [MAX FLOW], MIN([START DEPTH]) AS [MIN Depth], "
         "MAX([END DEPTH]) AS [Max Depth], MIN([Inc]) AS [Min Inc], MAX([Inc]) AS [Max Inc], "
-        "MIN([Azimuth]) AS [Min Azimuth], MAX([Azimuth]) AS [Max Azimuth] FROM [qdaysum0] WHERE " +
+        "MIN([Azimuth]) AS [Min Azimuth], MAX([Azimuth]) AS [Max Azimuth] FROM " + day.coded + " WHERE " +
             CodeIn({"Drilling", "Sliding"}) + " GROUP BY [DATE], [tbljob_job id] ORDER BY [DATE], [tbljob_job id]");
     CreateFromSelect(db, "QDAILYCOST",
                      "SELECT [JOB ID] AS [JOB ID], [Date] AS [Date], SUM([PRICE]) AS [DAILY COST] FROM [TblJobCost] "
@@ -376,6 +434,7 @@ void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
     CreateFromSelect(db, "QTOTALDAYSUMMARY",
                      "SELECT s.*, c.[DAILY COST] AS [Daily Cost] FROM [QDAILYSUMMARY] s "
                      "LEFT JOIN [QDAILYCOST] c ON c.[Date] = s.[date] ORDER BY s.[date]");
+    Drop(db, kDayRows, QStringLiteral("temp"));
   });
 }
 
