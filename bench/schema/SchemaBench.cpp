@@ -127,5 +127,8 @@ BENCHMARK(BM_UpgradeOld200k)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The upgrade of a file not marked as ours asks first; the benchmark answers as a user who
+  // agrees (the question's default), without a window.
+  if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
   return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }
