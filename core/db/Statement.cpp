@@ -82,6 +82,13 @@ QVariant Statement::value(int column) const {
     case SQLITE_FLOAT:
       return QVariant(sqlite3_column_double(stmt_, column));
     case SQLITE_TEXT: {
+      // Plain ASCII reads the same in every encoding and needs no conversion by SQLite; other
+      // text is converted by SQLite itself, as the Qt driver has it converted.
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+      const int size = sqlite3_column_bytes(stmt_, column);
+      bool ascii = true;
+      for (int i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+      if (ascii) return QVariant(QString::fromLatin1(bytes, size));
       const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
       return QVariant(QString::fromUtf16(text, sqlite3_column_bytes16(stmt_, column) / qsizetype(sizeof(char16_t))));
     }
@@ -93,5 +100,14 @@ QVariant Statement::value(int column) const {
       return QVariant();
   }
 }
+
+bool Statement::isNumber(int column) const {
+  const int type = sqlite3_column_type(stmt_, column);
+  return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 }  // namespace kelvane::db

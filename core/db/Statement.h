@@ -34,6 +34,11 @@ class Statement {
 
   // A column of the current row: a qlonglong, a double, a QString, a QByteArray or null.
   QVariant value(int column) const;
+  // Whether the column holds an integer or a real, and then its value as a double, without
+  // the QVariant (for loops over many rows).
+  bool isNumber(int column) const;
+  double real(int column) const;
+  qint64 integer(int column) const;
 
  private:
   [[noreturn]] void fail() const;

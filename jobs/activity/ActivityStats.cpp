@@ -200,23 +200,29 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
   db::Statement q(db, sql);
   for (int i = 0; i < values.size(); ++i) q.bind(i + 1, values[i]);
   std::vector<ActivityRow> rows;
+  // A number as Val reads the value the driver gives, without the QVariant when it is one.
+  const auto number = [&q](int column) { return q.isNumber(column) ? q.real(column) : Val(q.value(column)); };
   while (q.step()) {
     ActivityRow r;
-    r.rowId = q.value(0).toLongLong();
-    r.bha = int(Val(q.value(1)));
+    r.rowId = q.integer(0);
+    r.bha = int(number(1));
     r.code = q.value(2).toString();
     r.startTime = q.value(3).toString();
     r.endTime = q.value(4).toString();
-    r.startDepth = float(Val(q.value(5)));
-    r.endDepth = float(Val(q.value(6)));
-    r.surfaceTorque = float(Val(q.value(7)));
-    r.wob = float(Val(q.value(8)));
-    r.rpm = float(Val(q.value(9)));
-    r.analinePt = float(Val(q.value(10)));
-    r.sppOff = float(Val(q.value(11)));
+    r.startDepth = float(number(5));
+    r.endDepth = float(number(6));
+    r.surfaceTorque = float(number(7));
+    r.wob = float(number(8));
+    r.rpm = float(number(9));
+    r.analinePt = float(number(10));
+    r.sppOff = float(number(11));
     std::array<double, 4> stored{};
     bool complete = true;
     for (int i = 0; i < 4 && complete; ++i) {
+      if (q.isNumber(12 + i)) {
+        stored[i] = q.real(12 + i);
+        continue;
+      }
       const QVariant v = q.value(12 + i);
       complete = !v.isNull() && v.typeId() != QMetaType::QString;
       stored[i] = v.toDouble();
