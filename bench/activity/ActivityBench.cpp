@@ -93,6 +93,18 @@ void ReadOnce(const BenchJob& job) {
   benchmark::DoNotOptimize(n);
 }
 
+// A second floor for the summary builds: a plain read of the day summary they build, every
+// column (the activity rows with their BHA and job fields: the rows the summaries summarise,
+// and about four times as wide as the activity rows alone).
+void ReadDaySummaryOnce(const BenchJob& job) {
+  QSqlQuery q(job.db());
+  q.setForwardOnly(true);
+  q.exec("SELECT * FROM QDAYSUMMARY");
+  qint64 n = 0;
+  while (q.next()) n += q.value(0).toString().size();
+  benchmark::DoNotOptimize(n);
+}
+
 void PlainRead(benchmark::State& state, const BenchJob& job) {
   for (auto _ : state) ReadOnce(job);
 }
@@ -100,15 +112,22 @@ void PlainRead(benchmark::State& state, const BenchJob& job) {
 // Times `work` per iteration, after `prepare`, with the floor (a plain read of the same job's
 // rows) run untimed beside each so that both meet the same load on the machine. Counters: the
 // floor's mean in ms and the ratio of the work's time to it.
+// With `daySummary`, the read of the day summary is timed beside it too (counters
+// day_floor_ms and day_ratio).
 template <class Prepare, class Work>
-void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work) {
-  double seconds = 0, floor = 0;
+void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work, bool daySummary = false) {
+  double seconds = 0, floor = 0, dayFloor = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QElapsedTimer f;
     f.start();
     ReadOnce(job);
     floor += f.nsecsElapsed() / 1e9;
+    if (daySummary) {
+      f.restart();
+      ReadDaySummaryOnce(job);
+      dayFloor += f.nsecsElapsed() / 1e9;
+    }
     prepare();
     state.ResumeTiming();
     QElapsedTimer t;
@@ -118,6 +137,10 @@ void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work w
   }
   state.counters["floor_ms"] = state.iterations() ? floor * 1e3 / state.iterations() : 0;
   state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
+  if (daySummary) {
+    state.counters["day_floor_ms"] = state.iterations() ? dayFloor * 1e3 / state.iterations() : 0;
+    state.counters["day_ratio"] = dayFloor > 0 ? seconds / dayFloor : 0;
+  }
 }
 
 // A write to one of the job's rows, so that the next summary build cannot keep the last one.
@@ -153,7 +176,9 @@ void BM_Summary_PlainReadYear(benchmark::State& state) { PlainRead(state, YearJo
 // A report after a change of the job: the tables are built.
 void BM_Summary_DispatcherBuildYear(benchmark::State& state) {
   const BenchJob& job = YearJob();
-  Timed(state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); });
+  summary::BuildReportSummaryTables(job.db(), kJob, 1, 1);
+  Timed(
+      state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); }, true);
 }
 // The next report of a batch with nothing changed: the tables built for the last one serve.
 void BM_Summary_DispatcherBuildYear_Unchanged(benchmark::State& state) {
@@ -163,7 +188,8 @@ void BM_Summary_DispatcherBuildYear_Unchanged(benchmark::State& state) {
 }
 void BM_Summary_InventoryBuildYear(benchmark::State& state) {
   const BenchJob& job = YearJob();
-  Timed(state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildSummaryTables(job.db(), kJob); });
+  summary::BuildSummaryTables(job.db(), kJob);
+  Timed(state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildSummaryTables(job.db(), kJob); }, true);
 }
 void BM_Summary_ReportDayBuildYear(benchmark::State& state) {
   const BenchJob& job = YearJob();
