@@ -54,6 +54,14 @@ RowSet RowSet::Open(const DataControl& control) {
 }
 
 int RowSet::indexOf(const QString& field) const {
+  const auto known = resolved_.constFind(field);
+  if (known != resolved_.cend()) return *known;
+  const int column = resolve(field);
+  resolved_.insert(field, column);
+  return column;
+}
+
+int RowSet::resolve(const QString& field) const {
   const QString wanted = Unbracket(field);
   for (int i = 0; i < columns_.size(); ++i)
     if (columns_[i].name.compare(wanted, Qt::CaseInsensitive) == 0) return i;
@@ -92,6 +100,7 @@ void RowSet::setValue(int row, const QString& field, const QVariant& value) {
   if (column < 0) {
     columns_.push_back({field, QString()});
     column = columns_.size() - 1;
+    resolved_.clear();  // names that were unknown may now resolve
   }
   QVariantList& r = rows_[row];
   while (r.size() <= column) r.push_back(QVariant());

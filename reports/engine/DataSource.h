@@ -3,6 +3,7 @@
 // once opened. Field names are matched without regard to case, also in their qualified
 // form (`TBLJOB.Location`), and every read is null-safe.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,8 +57,12 @@ class RowSet {
   void removeLastRow();
 
  private:
+  int resolve(const QString& field) const;
+
   QVector<Column> columns_;
   QVector<QVariantList> rows_;
+  // Field texts already resolved: a report asks for the same few names for every row it prints.
+  mutable QHash<QString, int> resolved_;
 };
 
 }  // namespace kelvane::reports
