@@ -873,6 +873,7 @@ Section& Report::addSection(SectionKind kind, const QString& name, int height) {
                        [&](const auto& s) { return rank(s->kind()) >= rank(kind); });
   }
   sections_.insert(pos, std::move(section));
+  Section::noteChange();
   return *raw;
 }
 
@@ -912,9 +913,17 @@ std::vector<Section*> Report::groupHeaders() const {
 }
 
 Control* Report::control(const QString& name) const {
+  if (controlsByNameAt_ != Section::changes()) {
+    controlsByName_.clear();
+    controlsByNameAt_ = Section::changes();
+  }
+  const auto known = controlsByName_.constFind(name);
+  if (known != controlsByName_.cend()) return *known;
+  Control* found = nullptr;
   for (const auto& s : sections_)
-    if (Control* c = s->control(name)) return c;
-  return nullptr;
+    if ((found = s->control(name))) break;
+  controlsByName_.insert(name, found);
+  return found;
 }
 
 Section* Report::sectionOfControl(const Control* control) const {

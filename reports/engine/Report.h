@@ -207,6 +207,10 @@ class Report {
   friend class ReportRun;
   QString name_;
   std::vector<std::unique_ptr<Section>> sections_;
+  // Controls found by name (a report asks for the same ones at every row), valid while no
+  // control or section was added since.
+  mutable QHash<QString, Control*> controlsByName_;
+  mutable quint64 controlsByNameAt_ = 0;
   std::shared_ptr<PageDocument> document_;
   RowSet rows_;
   int row_ = -1;

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -63,8 +64,14 @@ class Section {
     control->setGeometry(left, top, width, height);
     T* raw = control.get();
     controls_.push_back(std::move(control));
+    ++changes_;
     return raw;
   }
+
+  // Counts every control and section added anywhere, so that a look-up by name that was
+  // remembered knows when it may no longer be the first match.
+  static quint64 changes() { return changes_.load(std::memory_order_relaxed); }
+  static void noteChange() { ++changes_; }
   Label* addLabel(const QString& name, const QString& caption, int left, int top, int width, int height);
   Field* addField(const QString& name, const QString& dataField, int left, int top, int width, int height);
   Line* addLine(const QString& name, int x1, int y1, int x2, int y2);
@@ -89,6 +96,7 @@ class Section {
   QString name_;
   std::vector<std::unique_ptr<Control>> controls_;
   Section* partner_ = nullptr;
+  static inline std::atomic<quint64> changes_{0};
 };
 
 }  // namespace kelvane::reports
