@@ -49,11 +49,11 @@ std::optional<QSqlRecord> BhaSummaryRow(const QSqlDatabase& db, int bha) {
 
 std::optional<QSqlRecord> LastActivityRow(const QSqlDatabase& db, int bha) {
   if (!TableExists(db, QStringLiteral("QDAYSUMMARY"))) return std::nullopt;
+  // The last row in time order, read alone (the rows are as wide as the day summary).
   return FirstRecord(db::Exec(db,
-                              QStringLiteral("SELECT * FROM [QDAYSUMMARY] WHERE [BHA#] = ? ORDER BY [date], "
-                                             "[tSTARTTIME], rowid"),
-                              {bha}),
-                     true);
+                              QStringLiteral("SELECT * FROM [QDAYSUMMARY] WHERE [BHA#] = ? ORDER BY [date] DESC, "
+                                             "[tSTARTTIME] DESC, rowid DESC LIMIT 1"),
+                              {bha}));
 }
 
 QVariant RecordValue(const std::optional<QSqlRecord>& record, const QString& field) {
