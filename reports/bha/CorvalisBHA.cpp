@@ -56,20 +56,8 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   Image* logo = h.add<Image>(QStringLiteral("Image2"), kW - 1800, 0, 1800, 480);
   logo->sizeMode = SizeMode::Zoom;
 
-  WellRow(h, kWellTop, kWellRow, "JOB NO.:", "Label22", "Field1", "Job ID", 0, 1140, 1700, 0);
+  JobWellRows(h, kWellTop, kWellRow, kW, {0, 1140, 4400, 1700, 5715, 930});
   WellRow(h, kWellTop, kWellRow, "Work Order:", "capWorkOrder", "txtWorkOrder", "WorkOrder", 2900, 1000, 1700, 0);
-  WellRow(h, kWellTop, kWellRow, "COMPANY:", "Label4", "txtCompany", "Company", 0, 1140, 4400, 1);
-  WellRow(h, kWellTop, kWellRow, "LOCATION:", "Label5", "txtLocation", "TBLJOB.Location", 0, 1140, 4400, 2);
-  WellRow(h, kWellTop, kWellRow, "RIG NAME:", "Label6", "Field2", "Rig Name", 0, 1140, 4400, 3);
-  WellRow(h, kWellTop, kWellRow, "STATE:", "Label7", "Field3", "State/Province", 0, 1140, 4400, 4);
-  WellRow(h, kWellTop, kWellRow, "COUNTY:", "Label8", "Field4", "County/Parish", 0, 1140, 4400, 5);
-  WellRow(h, kWellTop, kWellRow, "Well Name:", "Label24", "Field40", "UNUSEDSTR2", 0, 1140, 4400, 6);
-  WellRow(h, kWellTop, kWellRow, "FIELD:", "Label9", "txtField", "Field", 5715, 930, kW - 6645, 0);
-  WellRow(h, kWellTop, kWellRow, "Legal Desc.", "Label185", "TWN", "", 5715, 930, kW - 6645, 1);
-  CodeValue(h, QStringLiteral("LblLegalLoc"), 6645, kWellTop + 2 * kWellRow, kW - 6645)->font.size = 8;
-  h.get<Label>(QStringLiteral("TWN")).font.size = 7;
-  WellRow(h, kWellTop, kWellRow, "Lead DD:", "caplblleaddd", "lblleaddd", "", 5715, 930, kW - 6645, 3);
-  WellRow(h, kWellTop, kWellRow, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", 5715, 930, kW - 6645, 4);
   WellRow(h, kWellTop, kWellRow, "BHA TYPE:", "Label91", "Field38", "BHA TYPE", 5715, 930, kW - 6645, 5);
   WellRow(h, kWellTop, kWellRow, "BHA WT:", "capStringWT", "StringWT", "", 5715, 930, kW - 6645, 6);
   WellRow(h, kWellTop, kWellRow, " Wt @ Jars:", "capJarsWt", "JarsWt", "", 5715, 930, kW - 6645, 7);

@@ -58,19 +58,7 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
   h.add<Image>(QStringLiteral("Image2"), kW - 1800, 0, 1800, 600)->sizeMode = SizeMode::Zoom;
   h.addLine(QStringLiteral("Line4"), 0, 650, kW, 650);
 
-  WellRow(h, kWellTop, kWellRow, "JOB NO.:", "Label22", "Field1", "Job ID", 60, 1400, 4000, 0);
-  WellRow(h, kWellTop, kWellRow, "COMPANY:", "Label4", "txtCompany", "Company", 60, 1400, 4000, 1);
-  WellRow(h, kWellTop, kWellRow, "LOCATION:", "Label5", "txtLocation", "TBLJOB.Location", 60, 1400, 4000, 2);
-  WellRow(h, kWellTop, kWellRow, "RIG NAME:", "Label6", "Field2", "Rig Name", 60, 1400, 4000, 3);
-  WellRow(h, kWellTop, kWellRow, "STATE:", "Label7", "Field3", "State/Province", 60, 1400, 4000, 4);
-  WellRow(h, kWellTop, kWellRow, "COUNTY:", "Label8", "Field4", "County/Parish", 60, 1400, 4000, 5);
-  WellRow(h, kWellTop, kWellRow, "Well Name:", "Label24", "Field40", "UNUSEDSTR2", 60, 1400, 4000, 6);
-  WellRow(h, kWellTop, kWellRow, "FIELD:", "Label9", "txtField", "Field", 5760, 1300, kW - 7060, 0);
-  WellRow(h, kWellTop, kWellRow, "Legal Desc.", "Label185", "TWN", "", 5760, 1300, kW - 7060, 1);
-  CodeValue(h, QStringLiteral("LblLegalLoc"), 7060, kWellTop + 2 * kWellRow, kW - 7060)->font.size = 8;
-  h.get<Label>(QStringLiteral("TWN")).font.size = 7;
-  WellRow(h, kWellTop, kWellRow, "Lead DD:", "caplblleaddd", "lblleaddd", "", 5760, 1300, kW - 7060, 3);
-  WellRow(h, kWellTop, kWellRow, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", 5760, 1300, kW - 7060, 4);
+  JobWellRows(h, kWellTop, kWellRow, kW, {60, 1400, 4000, 4000, 5760, 1300});
   if (motor) {
     WellRow(h, kWellTop, kWellRow, "Motor Failed?", "caplblMotorFail", "lblMotorFail", "", 5760, 1300, kW - 7060, 5);
   } else {

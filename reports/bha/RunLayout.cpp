@@ -36,6 +36,26 @@ void WellRow(Section& s, int top, int rowHeight, const char* caption, const char
   value->height = rowHeight;
 }
 
+void JobWellRows(Section& s, int top, int rowHeight, int width, const WellColumns& c) {
+  WellRow(s, top, rowHeight, "JOB NO.:", "Label22", "Field1", "Job ID", c.left, c.leftCaption, c.jobValue, 0);
+  WellRow(s, top, rowHeight, "COMPANY:", "Label4", "txtCompany", "Company", c.left, c.leftCaption, c.leftValue, 1);
+  WellRow(s, top, rowHeight, "LOCATION:", "Label5", "txtLocation", "TBLJOB.Location", c.left, c.leftCaption,
+          c.leftValue, 2);
+  WellRow(s, top, rowHeight, "RIG NAME:", "Label6", "Field2", "Rig Name", c.left, c.leftCaption, c.leftValue, 3);
+  WellRow(s, top, rowHeight, "STATE:", "Label7", "Field3", "State/Province", c.left, c.leftCaption, c.leftValue, 4);
+  WellRow(s, top, rowHeight, "COUNTY:", "Label8", "Field4", "County/Parish", c.left, c.leftCaption, c.leftValue, 5);
+  WellRow(s, top, rowHeight, "Well Name:", "Label24", "Field40", "UNUSEDSTR2", c.left, c.leftCaption, c.leftValue, 6);
+  const int valueLeft = c.right + c.rightCaption;
+  const int rightValue = width - valueLeft;
+  WellRow(s, top, rowHeight, "FIELD:", "Label9", "txtField", "Field", c.right, c.rightCaption, rightValue, 0);
+  WellRow(s, top, rowHeight, "Legal Desc.", "Label185", "TWN", "", c.right, c.rightCaption, rightValue, 1);
+  CodeValue(s, QStringLiteral("LblLegalLoc"), valueLeft, top + 2 * rowHeight, rightValue)->font.size = 8;
+  s.get<Label>(QStringLiteral("TWN")).font.size = 7;
+  WellRow(s, top, rowHeight, "Lead DD:", "caplblleaddd", "lblleaddd", "", c.right, c.rightCaption, rightValue, 3);
+  WellRow(s, top, rowHeight, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", c.right, c.rightCaption, rightValue,
+          4);
+}
+
 void AddDrillingParameters(Section& s, int x, int y, int captionWidth, int valueWidth) {
   PairRows(s, x, y, captionWidth, valueWidth,
            {{"SO/PU:", "SO"},

@@ -34,6 +34,17 @@ int PairRows(reports::Section& s, int x, int y, int captionWidth, int valueWidth
 void WellRow(reports::Section& s, int top, int rowHeight, const char* caption, const char* captionName,
              const char* name, const char* field, int x, int captionWidth, int valueWidth, int row);
 
+// The job's well rows that the run reports share, from `top`, `rowHeight` apart: job number,
+// company, location, rig, state, county and well name in the left column; field, legal
+// description (with the legal location under it), lead directional driller and company man in
+// the right one, which runs to `width`.
+struct WellColumns {
+  int left, leftCaption, leftValue;  // the job number's value is `jobValue` wide
+  int jobValue;
+  int right, rightCaption;
+};
+void JobWellRows(reports::Section& s, int top, int rowHeight, int width, const WellColumns& c);
+
 // The drilling parameters block (ranges filled at report time) from (x, y): twelve rows.
 void AddDrillingParameters(reports::Section& s, int x, int y, int captionWidth, int valueWidth);
 // The bit record block under its heading lblBit from (x, top) over `width`: manufacturer and
