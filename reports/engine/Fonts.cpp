@@ -34,55 +34,88 @@ QFont TwipFont(const FontSpec& fontSpec) {
 
 namespace {
 
-struct MetricsCacheKey {
-  FontSpec fontSpec;
-  bool operator==(const MetricsCacheKey& other) const { return fontSpec == other.fontSpec; }
-};
-
-size_t qHash(const MetricsCacheKey& key, size_t seed = 0) {
-  return ::qHashMulti(seed, key.fontSpec.family, key.fontSpec.size, key.fontSpec.bold, key.fontSpec.italic,
-                      key.fontSpec.underline, key.fontSpec.strikeout);
+size_t HashOf(const FontSpec& f, size_t seed) {
+  return ::qHashMulti(seed, f.family, f.size, f.bold, f.italic, f.underline, f.strikeout);
 }
 
-// The same few fonts are measured again and again (every cell of a table).
-const QFontMetricsF& MetricsFor(const FontSpec& fontSpec) {
-  static QHash<MetricsCacheKey, QFontMetricsF> cache;
-  auto it = cache.find(MetricsCacheKey{fontSpec});
-  if (it == cache.end()) it = cache.insert(MetricsCacheKey{fontSpec}, QFontMetricsF(TwipFont(fontSpec)));
+struct FontKey {
+  FontSpec font;
+  bool operator==(const FontKey&) const = default;
+};
+size_t qHash(const FontKey& k, size_t seed = 0) { return HashOf(k.font, seed); }
+
+// A report measures the same few fonts again and again (every cell of a table), and mostly the
+// same texts at the same widths (captions, headings, the tool names of every BHA): a font is
+// built once per design, and a measured width or wrapped text is kept. The results depend on
+// nothing else, so a kept one is the one a fresh measurement gives. Reports run on one thread
+// at a time, but each thread keeps its own so that none can see another's half-made entry.
+struct FontEntry {
+  QFont font;
+  QFontMetricsF metrics;
+};
+
+const FontEntry& FontFor(const FontSpec& fontSpec) {
+  thread_local QHash<FontKey, FontEntry> cache;
+  auto it = cache.find(FontKey{fontSpec});
+  if (it == cache.end()) {
+    const QFont font = TwipFont(fontSpec);
+    it = cache.insert(FontKey{fontSpec}, FontEntry{font, QFontMetricsF(font)});
+  }
   return it.value();
 }
 
+const QFontMetricsF& MetricsFor(const FontSpec& fontSpec) { return FontFor(fontSpec).metrics; }
+
+struct WidthKey {
+  FontSpec font;
+  QString text;
+  bool operator==(const WidthKey&) const = default;
+};
+size_t qHash(const WidthKey& k, size_t seed = 0) { return ::qHashMulti(HashOf(k.font, seed), k.text); }
+
+struct WrapKey {
+  FontSpec font;
+  QString text;
+  double width;
+  bool wordWrap;
+  bool operator==(const WrapKey&) const = default;
+};
+size_t qHash(const WrapKey& k, size_t seed = 0) {
+  return ::qHashMulti(HashOf(k.font, seed), k.text, k.width, k.wordWrap);
+}
+
+// Kept results are dropped all at once when there are this many, so that a long session
+// printing ever new texts does not grow without end.
+constexpr qsizetype kKeptTexts = 20000;
+
+template <class Key, class Value, class Make>
+const Value& Kept(QHash<Key, Value>& cache, const Key& key, Make make) {
+  auto it = cache.find(key);
+  if (it != cache.end()) return it.value();
+  Value value = make();
+  if (cache.size() >= kKeptTexts) cache.clear();
+  return cache.insert(key, std::move(value)).value();
+}
+
 QStringList Paragraphs(const QString& text) {
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return {text};
   static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
   return text.split(breaks);
 }
 
-}  // namespace
-
-namespace metrics {
-
-double TextWidth(const FontSpec& font, const QString& text) {
-  return MetricsFor(font).horizontalAdvance(text);
+double MeasureWidth(const FontSpec& font, const QString& text) {
+  thread_local QHash<WidthKey, double> cache;
+  return Kept(cache, WidthKey{font, text}, [&] { return MetricsFor(font).horizontalAdvance(text); });
 }
 
-double LineHeight(const FontSpec& font) { return std::ceil(MetricsFor(font).height()); }
-
-double Ascent(const FontSpec& font) { return MetricsFor(font).ascent(); }
-
-double TextHeight(const FontSpec& font, const QString& text) {
-  return LineHeight(font) * Paragraphs(text).size();
-}
-
-QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap) {
+QStringList Wrap(const FontSpec& font, const QString& text, double width, bool wordWrap) {
   QStringList lines;
-  const QFont qfont = TwipFont(font);
-  const QFontMetricsF& fm = MetricsFor(font);
   for (const QString& paragraph : Paragraphs(text)) {
-    if (!wordWrap || paragraph.isEmpty() || fm.horizontalAdvance(paragraph) <= width) {
+    if (!wordWrap || paragraph.isEmpty() || MeasureWidth(font, paragraph) <= width) {
       lines << paragraph;
       continue;
     }
-    QTextLayout layout(paragraph, qfont);
+    QTextLayout layout(paragraph, FontFor(font).font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -97,6 +130,27 @@ QStringList WrapLines(const FontSpec& font, const QString& text, double width, b
     layout.endLayout();
   }
   return lines;
+}
+
+}  // namespace
+
+namespace metrics {
+
+double TextWidth(const FontSpec& font, const QString& text) { return MeasureWidth(font, text); }
+
+double LineHeight(const FontSpec& font) { return std::ceil(MetricsFor(font).height()); }
+
+double Ascent(const FontSpec& font) { return MetricsFor(font).ascent(); }
+
+double TextHeight(const FontSpec& font, const QString& text) {
+  return LineHeight(font) * Paragraphs(text).size();
+}
+
+QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap) {
+  // Without wrapping only the line breaks count: nothing is measured.
+  if (!wordWrap) return Paragraphs(text);
+  thread_local QHash<WrapKey, QStringList> cache;
+  return Kept(cache, WrapKey{font, text, width, wordWrap}, [&] { return Wrap(font, text, width, wordWrap); });
 }
 
 }  // namespace metrics
