@@ -138,6 +138,9 @@ QVariant GetFieldValue(const QSqlQuery& query, const QString& name) {
 }
 
 QVariant GetFieldValue(const QSqlQuery& query, int index) {
+  // A value that is there is the value: only a missing one needs the column's type, and the
+  // record (every field of the row copied) is made for that alone.
+  if (!query.isNull(index)) return query.value(index);
   return fieldValue(query.record().field(index), query.driver());
 }
 

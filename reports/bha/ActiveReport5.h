@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include "reports/bha/BhaDrawing.h"
 #include "reports/common/CommonReport.h"
 
 namespace kelvane::bha {
@@ -26,6 +27,8 @@ class ActiveReport5 : public reports::CommonReport {
 
   // The pictures that could not be drawn, told once at the end.
   QStringList failedPictures_;
+  // The tool pictures of the run: the same few files serve every BHA.
+  ToolPictures pictures_;
 };
 
 }  // namespace kelvane::bha

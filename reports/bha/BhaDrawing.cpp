@@ -52,10 +52,10 @@ struct Picture {
   int height = 2540;
 };
 
-Picture LoadPicture(const QString& file) {
+Picture LoadPicture(const QString& file, ToolPictures& files) {
   Picture p;
   if (file.isEmpty()) return p;
-  const QImage image = ToolPictureFile(file);
+  const QImage image = files.get(file);
   if (image.isNull()) return p;
   p.image = image;
   p.width = Whole(image.width() * 2540.0 / 96.0);
@@ -86,6 +86,12 @@ QImage ToolPictureFile(const QString& file) {
   Cached& entry = cache[path];
   if (entry.size != info.size() || entry.modified != info.lastModified()) entry = {info.lastModified(), info.size(), QImage(path)};
   return entry.image;
+}
+
+QImage ToolPictures::get(const QString& file) {
+  auto it = seen_.find(file);
+  if (it == seen_.end()) it = seen_.insert(file, ToolPictureFile(file));
+  return it.value();
 }
 
 QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& jobId, int bhaNumber) {
@@ -250,11 +256,12 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
 
   // Measuring pass, from the top of the string down.
   QVector<Picture> pictures(n + 1);
+  ToolPictures files;
   const QVector<PictureChoice> choices = ChoosePictures(items);
   QVector<StackPart> stack;
   double total = 0;
   for (int i = n; i >= 1; --i) {
-    pictures[i] = LoadPicture(choices[i - 1].file);
+    pictures[i] = LoadPicture(choices[i - 1].file, files);
     stack << StackPart{QSize(pictures[i].width, pictures[i].height), choices[i - 1].shift};
     total += pictures[i].height;
   }

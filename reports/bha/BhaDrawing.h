@@ -5,6 +5,7 @@
 // (pin or box) of the tools, and the rule that makes the stored end connections of
 // neighbouring tools agree.
 
+#include <QHash>
 #include <QRect>
 #include <QSize>
 #include <QImage>
@@ -43,6 +44,16 @@ struct DrawableItem {
 // read once and kept while the file stays as it is; a null image when it is missing or no
 // picture.
 QImage ToolPictureFile(const QString& file);
+
+// The tool pictures of one report run: a file is looked up (and read, when it is new or
+// changed) once, however many items and BHAs of the run show it.
+class ToolPictures {
+ public:
+  QImage get(const QString& file);
+
+ private:
+  QHash<QString, QImage> seen_;
+};
 
 // The drawable items of a BHA in item order (the bit first). Throws db::DbError when they
 // cannot be read.

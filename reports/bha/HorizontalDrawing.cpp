@@ -40,9 +40,9 @@ struct Part {
   QString description, od, length;
 };
 
-bool Load(Part& p, const QString& file) {
+bool Load(Part& p, const QString& file, ToolPictures& pictures) {
   p.file = file;
-  const QImage image = ToolPictureFile(file);
+  const QImage image = pictures.get(file);
   if (image.isNull()) return false;
   p.image = image;
   p.width = image.width() * 15;
@@ -56,7 +56,8 @@ QString Size(const QVariant& value) { return Format(value, QStringLiteral("0.#")
 
 }  // namespace
 
-void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QStringList& failures) {
+void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QStringList& failures,
+                 ToolPictures& pictures) {
   const SessionContext& c = session().context;
   const units::UnitSet& u = session().UnitSets[1];
   reports::Page* page = report.currentPage();
@@ -79,12 +80,12 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QSt
       p.secondFile = QStringLiteral("Bhastuff/") + GetFieldValue(q, 3).toString();
       p.secondShift = int(Val(GetFieldValue(q, 1)));
       // A pipe picture of its own that the installation lacks gives way to its group's.
-      if (!Load(p, file) && (file == turned || !Load(p, turned)))
+      if (!Load(p, file, pictures) && (file == turned || !Load(p, turned, pictures)))
         failures << QStringLiteral("-Item ") + Str(int(parts.size() + 1)) + QStringLiteral(" Filename ") + AppPathFile(turned);
       if (parts.size() == 1 && Is(group, "Motors") && GetFieldValue(q, 5).toString().startsWith(QLatin1String("Steer"))) {
         Part& bit = parts[0];
         const bool bitFailed = bit.image.isNull();
-        if (Load(bit, bit.secondFile)) {
+        if (Load(bit, bit.secondFile, pictures)) {
           bit.shift = bit.secondShift;
           if (bitFailed && !failures.isEmpty()) failures.removeLast();
         }

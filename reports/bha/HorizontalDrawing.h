@@ -13,10 +13,13 @@ class Report;
 
 namespace kelvane::bha {
 
+class ToolPictures;
+
 // Draws BHA `bhaNumber` of the current job onto the report's current page, centred on the
 // strip `strip` (page twips) across its width. A picture that cannot be loaded is drawn as an
 // empty box and named in `failures` ("-Item 3 Filename <path>"), so that the report can tell
-// them all in one message.
-void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QStringList& failures);
+// them all in one message. `pictures` keeps the picture files for the rest of the run.
+void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QStringList& failures,
+                 ToolPictures& pictures);
 
 }  // namespace kelvane::bha

@@ -64,12 +64,7 @@ class BhaRunReports : public ::testing::Test {
     Dialogs::clearHistory();
     SetPrinterOrientation(Orientation::Portrait);
     WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "1");  // headings on their colours
-    for (const auto& row : schema::StandardToolGroups()) {
-      schema::EnsureToolPictures(row.resource, row.upright);
-      schema::EnsureToolPictures(row.resource + "90", row.turned);
-    }
-    for (const auto& [resource, file] : {std::pair{"DPBP90", "DP90bp.BMP"}, std::pair{"HWDPBP90", "HWDP90bp.BMP"}})
-      schema::EnsureToolPictures(resource, file);
+    writeToolPictures();
     exec("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], [State/Province], [County/Parish], Country, "
          "Township, SECTION, Range, UNUSEDSTR2, Field, NAME1, MODEL1, TYPE1, LINER1, STROKE1, EFFIC1, NAME2, MODEL2, "
          "TYPE2, LINER2, STROKE2, EFFIC2, Comment) VALUES ('KV-3001', 'Northfield Energy', 'Reeves County', "
@@ -144,6 +139,15 @@ class BhaRunReports : public ::testing::Test {
       exec("UPDATE tbljobdateitems SET [Mud Wt] = [Mud Wt] * 119.8264, FLOWRATE = FLOWRATE * 3.785412");
     }
     units::LoadJobUnits(0);
+  }
+  // The installation's tool pictures, upright and quarter-turned.
+  void writeToolPictures() {
+    for (const auto& row : schema::StandardToolGroups()) {
+      schema::EnsureToolPictures(row.resource, row.upright);
+      schema::EnsureToolPictures(row.resource + "90", row.turned);
+    }
+    for (const auto& [resource, file] : {std::pair{"DPBP90", "DP90bp.BMP"}, std::pair{"HWDPBP90", "HWDP90bp.BMP"}})
+      schema::EnsureToolPictures(resource, file);
   }
   // The start window's road: the BHA's statistics, then the dispatcher into a combined report.
   QVector<PagePtr> run(int mode) {
@@ -385,6 +389,23 @@ TEST_F(BhaRunReports, JobSummaryTellsAllMissingPicturesInOneMessage) {
   const QStringList shown = messages();
   ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
   for (int item = 1; item <= 8; ++item) EXPECT_TRUE(shown[0].contains(QString("-Item  %1 Filename").arg(item))) << item;
+}
+
+// A run remembers which pictures it found; the next run looks again.
+TEST_F(BhaRunReports, JobSummaryFindsPicturesPutBackBeforeTheNextRun) {
+  auto pictures = [](const QVector<PagePtr>& pages) {
+    int n = 0;
+    for (const auto& i : pages.value(0)->items()) n += i.kind == ItemKind::Image && i.name.isEmpty();
+    return n;
+  };
+  EXPECT_EQ(pictures(run(rptBHASummary)), 8);
+  QDir(folders_.program() + "/Bhastuff").removeRecursively();
+  QDir(folders_.program() + "/BHASTANDARD").removeRecursively();
+  EXPECT_EQ(pictures(run(rptBHASummary)), 0);
+  EXPECT_EQ(messages().size(), 1);
+  writeToolPictures();
+  EXPECT_EQ(pictures(run(rptBHASummary)), 8);
+  EXPECT_EQ(messages().size(), 1) << messages().join("\n").toStdString();
 }
 
 TEST_F(BhaRunReports, MotorHoursOverEveryBhaThatRanTheMotor) {
