@@ -1,6 +1,7 @@
 #include "core/db/ChangeStamp.h"
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,16 +21,44 @@ std::string Lower(const char* name) {
   return s;
 }
 
+// The latest row writes of one table, numbered from the first on.
+struct RowLog {
+  static constexpr std::size_t kKept = 1000;
+  std::deque<RowWrite> writes;
+  quint64 first = 0;  // the number of writes.front()
+  quint64 end = 0;    // the number the next write gets
+
+  void add(RowWrite w) {
+    writes.push_back(w);
+    ++end;
+    if (writes.size() > kKept) {
+      writes.pop_front();
+      ++first;
+    }
+  }
+  // After a change of the table itself no earlier mark can be vouched for.
+  void forget() {
+    writes.clear();
+    end += 1;
+    first = end;
+  }
+};
+
+struct TableWrites {
+  quint64 count = 0;             // row writes and schema changes
+  std::unique_ptr<RowLog> log;  // which rows, for tables a caller watches
+};
+
 // What one connection has written since the count began on it.
 struct Counts {
-  quint64 epoch = 0;                                 // which count this is (a new one per connection)
-  std::unordered_map<std::string, quint64> tables;  // row writes and schema changes, per table
-  quint64 rows = 0;                                  // every row write counted here
-  quint64 altered = 0;                               // ALTER TABLE of any table
+  quint64 epoch = 0;                                     // which count this is (a new one per connection)
+  std::unordered_map<std::string, TableWrites> tables;  // per table
+  quint64 rows = 0;                                      // every row write counted here
+  quint64 altered = 0;                                   // ALTER TABLE of any table
   // The table written last (rows come in runs of one table).
   const char* lastName = nullptr;
   std::string lastLower;
-  quint64* lastCount = nullptr;
+  TableWrites* lastTable = nullptr;
 
   void reset(quint64 e) {
     epoch = e;
@@ -37,22 +66,38 @@ struct Counts {
     rows = 0;
     altered = 0;
     lastName = nullptr;
-    lastCount = nullptr;
+    lastTable = nullptr;
   }
-  quint64& of(const char* name) {
+  TableWrites& of(const char* name) {
     // The name is SQLite's own copy: the same pointer and text mean the same table.
-    if (name == lastName && lastCount && lastLower == Lower(name)) return *lastCount;
+    if (name == lastName && lastTable && lastLower == Lower(name)) return *lastTable;
     lastName = name;
     lastLower = Lower(name);
-    lastCount = &tables[lastLower];
-    return *lastCount;
+    lastTable = &tables[lastLower];
+    return *lastTable;
+  }
+  void schemaChanged(const char* name) {
+    lastTable = nullptr;  // table objects may be freed and their names' memory reused
+    TableWrites& t = tables[Lower(name)];
+    ++t.count;
+    if (t.log) t.log->forget();
   }
 };
 
-void RowWritten(void* arg, int, const char*, const char* table, sqlite3_int64) {
+RowWrite::Op OpOf(int op) {
+  switch (op) {
+    case SQLITE_INSERT: return RowWrite::Op::Insert;
+    case SQLITE_DELETE: return RowWrite::Op::Delete;
+    default: return RowWrite::Op::Update;
+  }
+}
+
+void RowWritten(void* arg, int op, const char*, const char* table, sqlite3_int64 rowid) {
   auto* c = static_cast<Counts*>(arg);
   ++c->rows;
-  ++c->of(table);
+  TableWrites& t = c->of(table);
+  ++t.count;
+  if (t.log) t.log->add({OpOf(op), rowid});
 }
 
 // Schema changes are seen when the statement is prepared, which is also when it runs for
@@ -68,13 +113,11 @@ int Authorize(void* arg, int action, const char* a, const char* b, const char*, 
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TEMP_VIEW:
-      c->lastCount = nullptr;  // table objects may be freed and their names' memory reused
-      ++c->tables[Lower(a)];
+      c->schemaChanged(a);
       break;
     case SQLITE_ALTER_TABLE:
-      c->lastCount = nullptr;
       ++c->altered;
-      ++c->tables[Lower(b)];
+      c->schemaChanged(b);
       break;
     default:
       break;
@@ -107,35 +150,68 @@ Counts& CountsOf(sqlite3* handle) {
   return *c;
 }
 
+// What the per-table counts of a connection cannot tell by themselves: which count, other
+// programs' commits (the file's data version moves), and row changes that passed by the
+// per-row count (a whole table emptied at once, tables without row ids), seen as a difference
+// between SQLite's total and ours.
+std::optional<QByteArray> ConnectionState(sqlite3* handle, const Counts& c) {
+  sqlite3_int64 version = 0;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return std::nullopt;
+  }
+  const bool ok = sqlite3_step(stmt) == SQLITE_ROW;
+  if (ok) version = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  if (!ok) return std::nullopt;
+  const quint64 unseen = quint64(sqlite3_total_changes64(handle)) - c.rows;
+  return QByteArray::number(c.epoch) + ':' + QByteArray::number(version) + ':' + QByteArray::number(unseen) + ':' +
+         QByteArray::number(c.altered);
+}
+
 }  // namespace
 
 QByteArray ChangeStamp(const QSqlDatabase& db, const QStringList& tables) {
   sqlite3* handle = NativeHandle(db);
   if (!handle || !sqlite3_get_autocommit(handle)) return {};
-  Counts& c = CountsOf(handle);
-  // Other connections' commits: the file's data version moves.
-  sqlite3_int64 version = 0;
-  {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(stmt);
-      return {};
-    }
-    const bool ok = sqlite3_step(stmt) == SQLITE_ROW;
-    if (ok) version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    if (!ok) return {};
-  }
-  // Row changes that passed by the per-row count (a whole table emptied at once, tables
-  // without row ids) leave a difference between SQLite's total and ours.
-  const quint64 unseen = quint64(sqlite3_total_changes64(handle)) - c.rows;
+  const Counts& c = CountsOf(handle);
+  const std::optional<QByteArray> state = ConnectionState(handle, c);
+  if (!state) return {};
   quint64 sum = 0;
   for (const QString& t : tables) {
     const auto it = c.tables.find(Lower(t.toUtf8().constData()));
-    if (it != c.tables.end()) sum += it->second;
+    if (it != c.tables.end()) sum += it->second.count;
   }
-  return QByteArray::number(c.epoch) + ':' + QByteArray::number(version) + ':' + QByteArray::number(unseen) + ':' +
-         QByteArray::number(c.altered) + ':' + QByteArray::number(sum);
+  return *state + ':' + QByteArray::number(sum);
+}
+
+QByteArray WatchRowWrites(const QSqlDatabase& db, const QString& table) {
+  sqlite3* handle = NativeHandle(db);
+  if (!handle || !sqlite3_get_autocommit(handle)) return {};
+  Counts& c = CountsOf(handle);
+  const std::optional<QByteArray> state = ConnectionState(handle, c);
+  if (!state) return {};
+  c.lastTable = nullptr;
+  std::unique_ptr<RowLog>& log = c.tables[Lower(table.toUtf8().constData())].log;
+  if (!log) log = std::make_unique<RowLog>();
+  return *state + ':' + QByteArray::number(log->end);
+}
+
+std::optional<QList<RowWrite>> RowWritesSince(const QSqlDatabase& db, const QString& table, const QByteArray& mark) {
+  sqlite3* handle = NativeHandle(db);
+  const int split = mark.lastIndexOf(':');
+  if (!handle || split < 0) return std::nullopt;
+  const Counts& c = CountsOf(handle);
+  const std::optional<QByteArray> state = ConnectionState(handle, c);
+  if (!state || *state != mark.left(split)) return std::nullopt;
+  bool ok = false;
+  const quint64 from = mark.mid(split + 1).toULongLong(&ok);
+  const auto it = c.tables.find(Lower(table.toUtf8().constData()));
+  if (!ok || it == c.tables.end() || !it->second.log) return std::nullopt;
+  const RowLog& log = *it->second.log;
+  if (from < log.first || from > log.end) return std::nullopt;
+  return QList<RowWrite>(log.writes.begin() + qsizetype(from - log.first), log.writes.end());
 }
 
 }  // namespace kelvane::db

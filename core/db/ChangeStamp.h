@@ -9,8 +9,11 @@
 // connection) makes the stamps differ: an unchanged stamp is never a guess.
 
 #include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
+
+#include <optional>
 
 namespace kelvane::db {
 
@@ -18,5 +21,32 @@ namespace kelvane::db {
 // anything, inside a transaction (its changes may yet be undone) or on a connection that is
 // not open.
 QByteArray ChangeStamp(const QSqlDatabase& db, const QStringList& tables);
+
+// One row written to a table: inserted, updated or deleted, by its row id (after the write).
+struct RowWrite {
+  enum class Op { Insert, Update, Delete };
+  Op op;
+  qint64 rowid;
+  bool operator==(const RowWrite&) const = default;
+};
+
+// Work derived from a few rows of a large table can be mended row by row instead of redone:
+// this connection records which rows of `table` it writes, from the first call on, and the
+// answer marks where that record stands now (empty, like a stamp, inside a transaction or on
+// a connection that is not open).
+//
+// The record is SQLite's own per-row report, which names an updated row by its row id after
+// the update: an UPDATE that changes a row id does not name the old one, and rows that an
+// INSERT OR REPLACE (or UPDATE OR REPLACE) deletes to make room are not named at all. Such
+// rows have gone from the table; a caller mending rows must check that the rows it holds
+// still exist.
+QByteArray WatchRowWrites(const QSqlDatabase& db, const QString& table);
+
+// The rows of `table` written since `mark` (from WatchRowWrites), in the order written;
+// nothing when the record cannot vouch for them all: another program committed meanwhile,
+// the table was created, dropped or altered, more rows were written than the record keeps,
+// rows changed that the record cannot see (a whole table emptied at once), or the connection
+// is another one. Inside a transaction the list holds the transaction's writes so far.
+std::optional<QList<RowWrite>> RowWritesSince(const QSqlDatabase& db, const QString& table, const QByteArray& mark);
 
 }  // namespace kelvane::db

@@ -1,7 +1,10 @@
 #include "reports/summary/SummaryTables.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <optional>
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
@@ -96,13 +99,21 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
 
 // Runs one build in one transaction. On failure the build's tables are dropped, so that no
 // report reads figures of an earlier build (perhaps of another job), and the error is passed on.
+// `build` gives false when it found it cannot do its work (nothing is then saved); without
+// `dropFirst` it drops the tables it builds anew itself.
 template <typename Build>
-void RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build) {
+bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bool dropFirst = true) {
   try {
     db::Transaction transaction(db);
-    for (const QString& t : tables) Drop(db, t);
-    build();
+    if (dropFirst)
+      for (const QString& t : tables) Drop(db, t);
+    if constexpr (std::is_void_v<decltype(build())>) {
+      build();
+    } else {
+      if (!build()) return false;
+    }
     transaction.commit();
+    return true;
   } catch (const db::DbError&) {
     try {
       db::Transaction cleanup(db);
@@ -127,8 +138,34 @@ const QStringList kDispatcherJobFields = {
     "OilAddr", "SURVCURVE", "TypeImport", "CP_Version", "CP_TypeRig", "CA_QTR", "CA_Unit", "CA_BLK",
     "CA_PQ", "CA_LQ", "CA_MAP", "CA_Surface", "CA_LE", "CA_LSD", "CA_MER", "CA_ESC"};
 
-// QDAYSUMMARY: every activity row of the job joined to its BHA header and the job record.
-void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QStringList& jobFields, bool ordered) {
+// The order of the day summary's rows: by these keys, then in the order the rows were entered.
+// The dispatcher's is the log's order (day and start time); the inventory's is by BHA, as its
+// join has always given them.
+struct DayOrder {
+  QStringList keys;
+};
+const DayOrder& DispatcherOrder() {
+  static const DayOrder o{{"[tbljobdateitems].[DATE]", StoredTimeSql("[tbljobdateitems].[START TIME]")}};
+  return o;
+}
+const DayOrder& InventoryOrder() {
+  static const DayOrder o{{"[tblBHAINFO].[BHA #]"}};
+  return o;
+}
+
+// The order of the last build's day summary, kept while the build is: [seq] is the row's
+// rowid in QDAYSUMMARY, [rid] the activity row's, [k0], [k1], ... its keys.
+const QString kDayOrder = QStringLiteral("DaySummaryOrder");
+
+// The statement of QDAYSUMMARY: every activity row of the job joined to its BHA header and the
+// job record. `select` is followed by the source of the activity rows, then `joins`, which
+// ends with the condition on the job (bound first).
+struct DaySummarySql {
+  QString select;
+  QString joins;
+};
+
+DaySummarySql DaySummaryStatement(const QSqlDatabase& db, const QStringList& jobFields) {
   const QString items = QStringLiteral("tbljobdateitems");
   const QString bha = QStringLiteral("tblBHAINFO");
   const QString job = QStringLiteral("tblJOB");
@@ -138,28 +175,34 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QString
       "AND [tbljobdateitems].[BHA#] = [tblBHAINFO].[BHA #] "
       "JOIN [tblJOB] ON [tblBHAINFO].[Job no ID] = [tblJOB].[Job ID] "
       "WHERE [tblBHAINFO].[Job no ID] = ?");
-  QString sql = QStringLiteral("SELECT %1 AS [tSTARTTIME], %2 AS [tENDTIME], %3 FROM ")
-                    .arg(DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[START TIME]"),
-                         DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[END TIME]"), list);
-  if (ordered) {
-    // The rows' order is worked out on their keys alone, and the wide rows are then copied in
-    // that order: sorting rows of some 230 columns cost as much as reading them. Rows of the
-    // same day and start time keep the order in which they were entered.
-    const QString order = QStringLiteral("temp.[DaySummaryOrder]");
-    db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS ") + order);
-    db::Exec(db, QStringLiteral("CREATE TABLE ") + order + QStringLiteral(" ([seq] INTEGER PRIMARY KEY, [rid] INTEGER)"));
-    db::Exec(db,
-             QStringLiteral("INSERT INTO ") + order + QStringLiteral(" ([rid]) SELECT [tbljobdateitems].rowid FROM [tbljobdateitems] ") +
-                 joins + QStringLiteral(" ORDER BY [tbljobdateitems].[DATE], ") +
-                 StoredTimeSql("[tbljobdateitems].[START TIME]") + QStringLiteral(", [tbljobdateitems].rowid"),
-             {jobId});
-    sql += order + QStringLiteral(" o JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = o.[rid] ") + joins +
-           QStringLiteral(" ORDER BY o.[seq]");
-    CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"), sql, {jobId});
-    db::Exec(db, QStringLiteral("DROP TABLE ") + order);
-  } else {
-    CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"), sql + QStringLiteral("[tbljobdateitems] ") + joins, {jobId});
+  return {QStringLiteral("SELECT %1 AS [tSTARTTIME], %2 AS [tENDTIME], %3 FROM ")
+              .arg(DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[START TIME]"),
+                   DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[END TIME]"), list),
+          joins};
+}
+
+void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QStringList& jobFields, const DayOrder& order) {
+  const DaySummarySql day = DaySummaryStatement(db, jobFields);
+  // The rows' order is worked out on their keys alone, and the wide rows are then copied in
+  // that order: sorting rows of some 230 columns cost as much as reading them.
+  const QString table = QStringLiteral("temp.") + Q(kDayOrder);
+  QStringList columns, keys;
+  for (int i = 0; i < order.keys.size(); ++i) {
+    columns << QStringLiteral("[k%1]").arg(i);
+    keys << order.keys[i];
   }
+  Drop(db, kDayOrder, QStringLiteral("temp"));
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([seq] INTEGER PRIMARY KEY, [rid] INTEGER, %2)")
+                   .arg(table, columns.join(QStringLiteral(", "))));
+  db::Exec(db,
+           QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [tbljobdateitems].rowid, %3 FROM [tbljobdateitems] %4 "
+                          "ORDER BY %3, [tbljobdateitems].rowid")
+               .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), day.joins),
+           {jobId});
+  CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"),
+                   day.select + table + QStringLiteral(" o JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = o.[rid] ") +
+                       day.joins + QStringLiteral(" ORDER BY o.[seq]"),
+                   {jobId});
 }
 
 // Where the tables built from the day summary read it: the day summary and the views over it,
@@ -191,27 +234,40 @@ bool ViewsAsDefined(const QSqlDatabase& db, const QStringList& names) {
 // once, with the activity code qdaysum0 gives each row, into a table of this connection, and
 // the summaries read that copy through the views' own statements. When the database's views
 // differ from ours they are read as they stand.
-DayRows CopyDayRows(const QSqlDatabase& db) {
+struct NarrowCopy {
+  QString select;  // the copy's rows, [rid] being the day summary's rowid
+  DayRows day;     // how the summaries read the copy
+};
+
+std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db) {
   const QString sumDepth = QStringLiteral("SUMDEPTH1"), sumTime = QStringLiteral("SUMTIME1"),
                 coded = QStringLiteral("qdaysum0");
-  if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return {};
+  if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return std::nullopt;
   const QString all = QStringLiteral("SELECT q.*, "), from = QStringLiteral("FROM [qdaysum0]");
   const QString codedSql = schema::FindView(coded)->sql, depthSql = schema::FindView(sumDepth)->sql,
                 timeSql = schema::FindView(sumTime)->sql;
-  if (!codedSql.startsWith(all) || !depthSql.contains(from) || !timeSql.contains(from)) return {};
+  if (!codedSql.startsWith(all) || !depthSql.contains(from) || !timeSql.contains(from)) return std::nullopt;
   QStringList columns;
   for (const char* c : {"tbljob_job id", "BHA#", "BHA #", "DATE", "tSTARTTIME", "tENDTIME", "Delta Depth",
                         "Delta Time", "START DEPTH", "END DEPTH", "SURFACE TORQUE", "WOB", "RPM", "SLACK OFF WT",
                         "PICK UP WT", "RAB WT", "Analine Pt", "FLOWRATE", "Inc", "Azimuth"})
     columns << QStringLiteral("q.%1 AS %1").arg(Q(QString::fromLatin1(c)));
-  CreateFromSelect(db, kDayRows,
-                   QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
-                       QStringLiteral(", ") + codedSql.mid(all.size()) + QStringLiteral(" ORDER BY q.rowid"),
-                   {}, QStringLiteral("temp"));
   const QString copy = QStringLiteral("temp.") + Q(kDayRows);
   const QString into = QStringLiteral("FROM ") + copy;
-  return {copy, QStringLiteral("[rid]"), copy, u'(' + QString(depthSql).replace(from, into) + u')',
-          u'(' + QString(timeSql).replace(from, into) + u')'};
+  return NarrowCopy{QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(", ") + codedSql.mid(all.size()),
+                    {copy, QStringLiteral("[rid]"), copy, u'(' + QString(depthSql).replace(from, into) + u')',
+                     u'(' + QString(timeSql).replace(from, into) + u')'}};
+}
+
+DayRows CopyDayRows(const QSqlDatabase& db) {
+  const std::optional<NarrowCopy> narrow = NarrowDayRows(db);
+  if (!narrow) {
+    Drop(db, kDayRows, QStringLiteral("temp"));
+    return {};
+  }
+  CreateFromSelect(db, kDayRows, narrow->select + QStringLiteral(" ORDER BY q.rowid"), {}, QStringLiteral("temp"));
+  return narrow->day;
 }
 
 enum class QtdColumns { WithTorqueAndPressure, Plain };
@@ -294,19 +350,29 @@ void BuildBhaSummary(const QSqlDatabase& db, const QString& table) {
       "ORDER BY QTD.[BHA#]");
 }
 
-// ---- Builds kept while nothing changed -------------------------------------------------
+// ---- Builds kept while nothing changed, mended when a few activity rows did --------------
 //
 // A post-well pack or a batch runs one report after another on the same job: the summary
 // tables are built for the first and kept for the next as long as the stamp of every table
-// and view they come from (and of the summary tables themselves) is unchanged.
+// and view they come from (and of the summary tables themselves) is unchanged. When all that
+// changed in between is a few activity rows updated on this connection (a user's edit of a
+// row, the common case), their day summary rows are replaced where they stand and the small
+// tables built from the day summary are built again. Anything else builds everything.
 
 enum class BuildKind { Dispatcher, Inventory };
+
+const QString kItems = QStringLiteral("tbljobdateitems");
+
+// The most activity rows mended one by one; more are built anew.
+constexpr int kMostMendedRows = 32;
 
 struct KeptBuild {
   BuildKind kind;
   QString job;
-  int variant;       // what else the build depended on (the BHA of report modes 4 and 17)
-  QByteArray stamp;  // of the sources and the built tables, taken after the build
+  int variant;            // what else the build depended on (the BHA of report modes 4 and 17)
+  QByteArray stamp;       // of the sources and the built tables, taken after the build
+  QByteArray otherStamp;  // the same without the activity rows
+  QByteArray itemsMark;   // where the record of activity rows written stood then
 };
 
 QHash<QString, KeptBuild>& keptBuilds() {
@@ -315,27 +381,140 @@ QHash<QString, KeptBuild>& keptBuilds() {
 }
 
 QStringList Sources(BuildKind kind) {
-  QStringList t = {"tbljobdateitems", "tblBHAINFO", "tblJOB", "tbkactivitycode", "qdaysum0", "SUMDEPTH1", "SUMTIME1"};
+  QStringList t = {kItems, "tblBHAINFO", "tblJOB", "tbkactivitycode", "qdaysum0", "SUMDEPTH1", "SUMTIME1"};
   if (kind == BuildKind::Inventory) t << "TblJobCost";
   return t;
 }
 
-// Runs `build` as RunBuild does, unless the same build of the same job is in the database and
-// unchanged.
-template <typename Build>
-void BuildUnlessKept(const QSqlDatabase& db, BuildKind kind, const QString& jobId, int variant,
-                     const QStringList& tables, Build build) {
-  const QStringList watched = Sources(kind) + tables;
+// A build: its tables, and the day summary they come from (its job fields and order).
+struct BuildShape {
+  BuildKind kind;
+  const QStringList& tables;
+  const QStringList& jobFields;
+  const DayOrder& order;
+};
+
+// Replaces the row `rowid` of `schema`.`table` by the one row of `select`.
+void ReplaceRow(const QSqlDatabase& db, const QString& schema, const QString& table, qint64 rowid,
+                const QString& select, const QVariantList& values) {
+  QStringList columns;
+  QSqlQuery info = db::Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, schema});
+  while (info.next()) columns << Q(info.value(0).toString());
+  QVariantList all{rowid};
+  all += values;
+  db::Exec(db,
+           QStringLiteral("INSERT OR REPLACE INTO %1.%2 (rowid, %3) SELECT ?, s.* FROM (%4) s")
+               .arg(schema, Q(table), columns.join(QStringLiteral(", ")), select),
+           all);
+}
+
+// Mends the kept day summary (and its narrow copy) for the activity rows `rows`, updated
+// since it was built: each one's row is replaced where it stands. False, with nothing
+// written, when that would not give what a build from scratch gives: a row joined the job's
+// rows or left them, moved in the order, or went from the table unseen.
+bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildShape& shape, const QList<qint64>& rows,
+                    const std::optional<NarrowCopy>& narrow) {
+  const QString order = QStringLiteral("temp.") + Q(kDayOrder);
+  if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 o WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM [tbljobdateitems] i WHERE i.rowid = o.[rid]))")
+                         .arg(order))
+          .toBool())
+    return false;
+  const DaySummarySql sql = DaySummaryStatement(db, shape.jobFields);
+  const QString oneRow = QStringLiteral(" AND [tbljobdateitems].rowid = ?");
+  QStringList sameKeys;
+  for (int i = 0; i < shape.order.keys.size(); ++i) sameKeys << QStringLiteral("o.[k%1] IS %2").arg(i).arg(shape.order.keys[i]);
+  // The day summary row of an activity row that is still the job's, at the same place.
+  const QString placeSql = QStringLiteral("SELECT (SELECT o.[seq] FROM %1 o WHERE o.[rid] = [tbljobdateitems].rowid AND %2) "
+                                          "FROM [tbljobdateitems] %3")
+                               .arg(order, sameKeys.join(QStringLiteral(" AND ")), sql.joins + oneRow);
+  struct Mend {
+    qint64 rid, seq;
+    QVariant narrowRow;
+  };
+  QList<Mend> mends;
+  for (qint64 rid : rows) {
+    QSqlQuery place = db::Exec(db, placeSql, {jobId, rid});
+    if (!place.next()) {
+      // Not one of the job's rows now: nothing to do unless it was before.
+      if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE [rid] = ?)").arg(order), {rid}).toBool())
+        return false;
+      continue;
+    }
+    if (place.value(0).isNull()) return false;
+    Mend m{rid, place.value(0).toLongLong(), {}};
+    if (narrow) {
+      m.narrowRow = db::Scalar(db, QStringLiteral("SELECT rowid FROM temp.%1 WHERE [rid] = ?").arg(Q(kDayRows)), {m.seq});
+      if (m.narrowRow.isNull()) return false;
+    }
+    mends << m;
+  }
+  for (const Mend& m : mends) {
+    ReplaceRow(db, QStringLiteral("main"), QStringLiteral("QDAYSUMMARY"), m.seq,
+               sql.select + QStringLiteral("[tbljobdateitems] ") + sql.joins + oneRow, {jobId, m.rid});
+    if (narrow)
+      ReplaceRow(db, QStringLiteral("temp"), kDayRows, m.narrowRow.toLongLong(),
+                 QStringLiteral("SELECT * FROM (%1) WHERE [rid] = ?").arg(narrow->select), {m.seq});
+  }
+  return true;
+}
+
+// Runs the build of `shape` (the day summary, then `rest` of it) as RunBuild does, unless the
+// same build of the same job is in the database and unchanged, or can be mended.
+template <typename Rest>
+void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QString& jobId, int variant, Rest rest) {
+  const QStringList watched = Sources(shape.kind) + shape.tables + QStringList{kDayOrder, kDayRows};
+  QStringList others = watched;
+  others.removeAll(kItems);
   const QString connection = db.connectionName();
   const QByteArray before = db::ChangeStamp(db, watched);
   const auto kept = keptBuilds().constFind(connection);
-  if (!before.isEmpty() && kept != keptBuilds().cend() && kept->kind == kind && kept->job == jobId &&
-      kept->variant == variant && kept->stamp == before)
-    return;
+  std::optional<KeptBuild> last;
+  if (!before.isEmpty() && kept != keptBuilds().cend() && kept->kind == shape.kind && kept->job == jobId &&
+      kept->variant == variant) {
+    if (kept->stamp == before) return;
+    if (kept->otherStamp == db::ChangeStamp(db, others)) last = *kept;
+  }
   keptBuilds().remove(connection);
-  RunBuild(db, tables, build);
+
+  bool built = false;
+  if (last) {
+    // Only updates: an INSERT OR REPLACE may delete rows that the record never names.
+    const std::optional<QList<db::RowWrite>> writes = db::RowWritesSince(db, kItems, last->itemsMark);
+    QList<qint64> rows;
+    bool mendable = writes.has_value();
+    for (const db::RowWrite& w : writes.value_or(QList<db::RowWrite>{})) {
+      if (w.op != db::RowWrite::Op::Update) mendable = false;
+      if (!rows.contains(w.rowid)) rows << w.rowid;
+    }
+    if (mendable && rows.size() <= kMostMendedRows) {
+      built = RunBuild(
+          db, shape.tables,
+          [&] {
+            // Read again inside the transaction: from here on another program's commit cannot
+            // come between the record and the rows read.
+            if (db::RowWritesSince(db, kItems, last->itemsMark) != writes) return false;
+            const std::optional<NarrowCopy> narrow = NarrowDayRows(db);
+            if (!MendDaySummary(db, jobId, shape, rows, narrow)) return false;
+            for (const QString& t : shape.tables)
+              if (t.compare(QLatin1String("QDAYSUMMARY"), Qt::CaseInsensitive) != 0) Drop(db, t);
+            rest(narrow ? narrow->day : DayRows{});
+            return true;
+          },
+          false);
+    }
+  }
+  if (!built)
+    RunBuild(db, shape.tables, [&] {
+      BuildDaySummary(db, jobId, shape.jobFields, shape.order);
+      rest(CopyDayRows(db));
+    });
+
   const QByteArray after = db::ChangeStamp(db, watched);
-  if (!after.isEmpty()) keptBuilds().insert(connection, {kind, jobId, variant, after});
+  const QByteArray otherAfter = db::ChangeStamp(db, others);
+  const QByteArray mark = db::WatchRowWrites(db, kItems);
+  if (!after.isEmpty() && !otherAfter.isEmpty() && !mark.isEmpty())
+    keptBuilds().insert(connection, {shape.kind, jobId, variant, after, otherAfter, mark});
 }
 
 }  // namespace
@@ -359,9 +538,8 @@ const QStringList& InventorySummaryTables() {
 
 void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha) {
   const int variant = reportMode == 4 || reportMode == 17 ? currentBha : 0;
-  BuildUnlessKept(db, BuildKind::Dispatcher, jobId, variant, DispatcherSummaryTables(), [&] {
-    BuildDaySummary(db, jobId, kDispatcherJobFields, true);
-    const DayRows day = CopyDayRows(db);
+  const BuildShape shape{BuildKind::Dispatcher, DispatcherSummaryTables(), kDispatcherJobFields, DispatcherOrder()};
+  BuildUnlessKept(db, shape, jobId, variant, [&](const DayRows& day) {
     BuildQtd(db, day, QtdColumns::WithTorqueAndPressure,
              {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"});
     if (reportMode == 4 || reportMode == 17) {
@@ -379,7 +557,6 @@ void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int 
     CreateFromSelect(db, "QBHASUMMARY",
                      "SELECT t.*, c.[TCirctime] AS [TCirctime] FROM [tQBHASUMMARY] t JOIN [QTCirc] c "
                      "ON c.[BHA#] = t.[BHA#] AND t.[tbljob_job id] = c.[tbljob_job id] ORDER BY t.[BHA#]");
-    Drop(db, kDayRows, QStringLiteral("temp"));
   });
 }
 
@@ -408,9 +585,9 @@ void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QD
 }
 
 void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
-  BuildUnlessKept(db, BuildKind::Inventory, jobId, 0, InventorySummaryTables(), [&] {
-    BuildDaySummary(db, jobId, {"Job ID"}, false);
-    const DayRows day = CopyDayRows(db);
+  static const QStringList jobFields = {"Job ID"};
+  const BuildShape shape{BuildKind::Inventory, InventorySummaryTables(), jobFields, InventoryOrder()};
+  BuildUnlessKept(db, shape, jobId, 0, [&](const DayRows& day) {
     BuildQtd(db, day, QtdColumns::Plain, {"Drilling", "Sliding"});
     BuildQsr(db, day);
     BuildGeneralAndSurveys(db, day);
@@ -434,7 +611,6 @@ void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
     CreateFromSelect(db, "QTOTALDAYSUMMARY",
                      "SELECT s.*, c.[DAILY COST] AS [Daily Cost] FROM [QDAILYSUMMARY] s "
                      "LEFT JOIN [QDAILYCOST] c ON c.[Date] = s.[date] ORDER BY s.[date]");
-    Drop(db, kDayRows, QStringLiteral("temp"));
   });
 }
 

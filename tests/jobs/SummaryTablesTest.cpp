@@ -4,6 +4,12 @@
 
 #include <cmath>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
 #include "core/db/ChangeStamp.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
@@ -298,6 +304,185 @@ TEST_F(KeptSummaryTables, AnotherProgramsChangeIsSeen) {
   BuildSummaryTables(job_.db(), kJob);
   EXPECT_EQ(table("SELECT [BHA#], TDDepth FROM QTD WHERE [BHA#] = 1"), QStringList{"1|1030"});
   EXPECT_EQ(table("SELECT [Daily Cost] FROM QTOTALDAYSUMMARY WHERE date = '2024-03-01'"), QStringList{"1"});
+}
+
+
+// A change another program makes to the file.
+void ExecElsewhere(const QString& path, const char* sql) {
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
+    other.setDatabaseName(path);
+    ASSERT_TRUE(other.open());
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
+    other.close();
+  }
+  QSqlDatabase::removeDatabase("another program");
+}
+
+// After a few activity rows are updated on the report's own connection the kept tables are
+// mended instead of built anew; whatever changed, they must equal a build from scratch, made
+// here on a fresh connection to a copy of the file. The changes follow one another on the
+// same database, so a mend that leaves anything behind shows in the cases after it too.
+struct SummaryBuild {
+  const char* name;
+  int reportMode;  // 0: the inventory build
+  int bha;
+  QStringList tables() const { return reportMode ? DispatcherSummaryTables() : InventorySummaryTables(); }
+  void run(const QSqlDatabase& db) const {
+    if (reportMode) BuildReportSummaryTables(db, kJob, reportMode, bha);
+    else BuildSummaryTables(db, kJob);
+  }
+};
+void PrintTo(const SummaryBuild& b, std::ostream* os) { *os << b.name; }
+
+class MendedSummaryTables : public SummaryTables, public ::testing::WithParamInterface<SummaryBuild> {
+ protected:
+  // Every row of the build's tables with its rowid, in rowid order, values exactly as stored.
+  static QStringList Dump(const QSqlDatabase& db, const QStringList& tables) {
+    QStringList out;
+    for (const QString& t : tables) {
+      QSqlQuery q = db::Exec(db, "SELECT rowid, * FROM " + db::QuoteIdentifier(t) + " ORDER BY rowid");
+      while (q.next()) {
+        QStringList cells{t};
+        for (int i = 0; i < q.record().count(); ++i)
+          cells << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString() + u':' + q.value(i).typeName());
+        out << cells.join('|');
+      }
+    }
+    return out;
+  }
+  static qint64 Changes(const QSqlDatabase& db) { return db::Scalar(db, "SELECT total_changes()").toLongLong(); }
+
+  // The rows a build writes on `db`.
+  static qint64 RowsWritten(const SummaryBuild& build, const QSqlDatabase& db) {
+    const qint64 before = Changes(db);
+    build.run(db);
+    return Changes(db) - before;
+  }
+};
+
+TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
+  const SummaryBuild& build = GetParam();
+  const bool inventory = build.reportMode == 0;
+  // Rows of another job, enough to update more rows at once than are mended one by one.
+  job_.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+            "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], Code, [BHA#], Comment) "
+            "SELECT 'Other', '2024-02-27', '01:00', 'Drilling', 1, 'z' FROM n");
+  struct Case {
+    const char* change;
+    bool mended;           // the kept tables are mended rather than built anew
+    bool inventoryMended;  // the same for the inventory, whose rows are ordered by BHA
+    bool fromAnotherConnection = false;
+  };
+  const Case cases[] = {
+      {"UPDATE tbljobdateitems SET [Delta Depth] = 77, [Surface Torque] = 9.25 WHERE Comment = 'f'", true, true},
+      {"UPDATE tbljobdateitems SET Code = 'Sliding' WHERE Comment = 'a'", true, true},
+      {"UPDATE tbljobdateitems SET WOB = '11' WHERE Comment = 'b';\nUPDATE tbljobdateitems SET WOB = '0.5' WHERE Comment = 'b'",
+       true, true},
+      {"UPDATE tbljobdateitems SET [BHA#] = 2 WHERE Comment = 'd'", true, false},
+      {"UPDATE tbljobdateitems SET [START TIME] = '0800' WHERE Comment = 'b'", true, true},
+      {"UPDATE tbljobdateitems SET RPM = RPM + 1, Inc = Inc / 3 WHERE [JOB ID] = 'O''Brien #1'", true, true},
+      {"UPDATE tbljobdateitems SET Comment = 'y' WHERE [JOB ID] = 'Other' AND Comment = 'x'", true, true},
+      {"UPDATE tbljobdateitems SET Azimuth = 1 WHERE Comment = 'm'", true, true},  // BHA 4 has no record
+      {"UPDATE tbljobdateitems SET DATE = '2024-02-27' WHERE Comment = 'b'", false, true},
+      {"UPDATE tbljobdateitems SET [START TIME] = '05:00' WHERE Comment = 'c'", false, true},
+      {"UPDATE tbljobdateitems SET [JOB ID] = 'Other' WHERE Comment = 'e'", false, false},
+      {"UPDATE tbljobdateitems SET [BHA#] = 1 WHERE Comment = 'm'", false, false},
+      // A row id changed: SQLite names only the new one.
+      {"UPDATE tbljobdateitems SET rowid = 1000, [JOB ID] = 'Other' WHERE Comment = 'i'", false, false},
+      // Row g is deleted, unnamed, to make room for row f, which takes its row id and place.
+      {"UPDATE OR REPLACE tbljobdateitems SET rowid = (SELECT rowid FROM tbljobdateitems WHERE Comment = 'g'), "
+       "DATE = '2024-02-29', [START TIME] = '18:00', [BHA#] = 2 WHERE Comment = 'f'",
+       false, false},
+      {"REPLACE INTO tbljobdateitems (rowid, [JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], "
+       "[BHA#], Comment) SELECT rowid, [JOB ID], DATE, [START TIME], [END TIME], Code, 12, 3, [BHA#], 'h2' "
+       "FROM tbljobdateitems WHERE Comment = 'h'",
+       false, false},
+      {"INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], [BHA#], "
+       "Comment) VALUES ('O''Brien #1', '2024-03-01', '06:00', '06:30', 'Drilling', 5, 0.5, 2, 'new')",
+       false, false},
+      {"DELETE FROM tbljobdateitems WHERE Comment = 'k'", false, false},
+      {"UPDATE tbljobdateitems SET Comment = 'zz' WHERE [JOB ID] = 'Other'", false, false},
+      {"UPDATE tblBHAINFO SET TFA = 0.7 WHERE [BHA #] = 2", false, false},
+      {"UPDATE tbljobdateitems SET [Delta Time] = 3 WHERE Comment = 'a'", false, false, true},
+      {"UPDATE tbljobdateitems SET [Delta Time] = 2.5 WHERE Comment = 'a'", true, true},
+  };
+
+  const QString copy = QFileInfo(job_.path()).dir().filePath("copy.mdb");
+  build.run(job_.db());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    if (c.fromAnotherConnection) ExecElsewhere(job_.path(), c.change);
+    else job_.exec(QString::fromUtf8(c.change));
+    const qint64 written = RowsWritten(build, job_.db());
+
+    QFile::remove(copy);
+    {
+      // Copied through a connection of its own: a copy made on the report's connection
+      // counts as a change of every table there.
+      QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "copier");
+      reader.setDatabaseName(job_.path());
+      ASSERT_TRUE(reader.open());
+      db::CopyTo(reader, copy);
+      reader.close();
+    }
+    QSqlDatabase::removeDatabase("copier");
+    qint64 writtenFromScratch = 0;
+    {
+      const QSqlDatabase fresh = db::Open(copy);
+      writtenFromScratch = RowsWritten(build, fresh);
+      EXPECT_EQ(Dump(job_.db(), build.tables()), Dump(fresh, build.tables()));
+    }
+    db::Close(copy);
+    if (inventory ? c.inventoryMended : c.mended) EXPECT_LT(written, writtenFromScratch);
+    else EXPECT_EQ(written, writtenFromScratch);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, MendedSummaryTables,
+                         ::testing::Values(SummaryBuild{"dispatcher", 1, 1}, SummaryBuild{"detailed BHA report", 4, 3},
+                                           SummaryBuild{"inventory", 0, 0}),
+                         [](const auto& info) { return QString::fromLatin1(info.param.name).remove(' ').toStdString(); });
+
+
+// The record of rows written that mending relies on: it lists what it saw, and refuses to
+// vouch whenever rows may have changed without it seeing them.
+TEST(RowWrites, ListedOrRefused) {
+  using Op = db::RowWrite::Op;
+  using Writes = std::optional<QList<db::RowWrite>>;
+  test::JobDatabase job;
+  job.exec("CREATE TABLE t (a);\nINSERT INTO t (rowid, a) VALUES (1, 1), (2, 2), (3, 3)");
+  struct Case {
+    const char* change;
+    Writes expected;
+    bool fromAnotherConnection = false;
+  };
+  const Case cases[] = {
+      {"UPDATE t SET a = a + 1 WHERE rowid > 1;\nINSERT INTO t (rowid, a) VALUES (9, 9);\nDELETE FROM t WHERE rowid = 1",
+       QList<db::RowWrite>{{Op::Update, 2}, {Op::Update, 3}, {Op::Insert, 9}, {Op::Delete, 1}}},
+      {"UPDATE other SET a = 1", QList<db::RowWrite>{}},  // another table's writes are not listed
+      {"UPDATE t SET rowid = 20 WHERE rowid = 9", QList<db::RowWrite>{{Op::Update, 20}}},
+      {"WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) INSERT INTO t SELECT i FROM n",
+       std::nullopt},  // more than the record keeps
+      {"DELETE FROM t", std::nullopt},  // emptied at once, row by row unseen
+      {"ALTER TABLE t ADD COLUMN b", std::nullopt},
+      {"DROP TABLE t;\nCREATE TABLE t (a)", std::nullopt},
+      {"INSERT INTO t (a) VALUES (1)", std::nullopt, true},
+  };
+  job.exec("CREATE TABLE other (a);\nINSERT INTO other VALUES (0)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const QByteArray mark = db::WatchRowWrites(job.db(), "T");
+    ASSERT_FALSE(mark.isEmpty());
+    if (c.fromAnotherConnection) ExecElsewhere(job.path(), c.change);
+    else job.exec(QString::fromUtf8(c.change));
+    EXPECT_EQ(db::RowWritesSince(job.db(), "t", mark), c.expected);
+  }
+  // Inside a transaction a mark cannot be given: what was written may yet be undone.
+  db::Transaction t(job.db());
+  job.exec("UPDATE t SET a = 0");
+  EXPECT_TRUE(db::WatchRowWrites(job.db(), "t").isEmpty());
 }
 
 }  // namespace
