@@ -26,6 +26,10 @@ void Statement::bind(int index, qint64 value) {
   if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail();
 }
 
+void Statement::bindPointer(int index, void* pointer, const char* type) {
+  if (sqlite3_bind_pointer(stmt_, index, pointer, type, nullptr) != SQLITE_OK) fail();
+}
+
 void Statement::bind(int index, const QVariant& value) {
   int rc = SQLITE_OK;
   if (value.isNull()) {
@@ -109,5 +113,19 @@ bool Statement::isNumber(int column) const {
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, SqlFunction function) {
+  sqlite3* handle = NativeHandle(db);
+  if (!handle) throw DbError(QStringLiteral("The database is not open."));
+  // Registering a function anew would expire every statement prepared on the connection (and
+  // fail while one runs): register it only when the connection does not know it yet.
+  Statement known(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
+  known.bind(1, QVariant(QString::fromLatin1(name)));
+  known.bind(2, qint64(argCount));
+  if (known.step()) return;
+  if (sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function,
+                                 nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle))));
+}
 
 }  // namespace kelvane::db

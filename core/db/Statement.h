@@ -10,6 +10,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace kelvane::db {
 
@@ -25,6 +27,9 @@ class Statement {
   void bind(int index, const QVariant& value);
   void bind(int index, double value);
   void bind(int index, qint64 value);
+  // Binds a pointer that only a function of this program can read back (as `type`, with
+  // sqlite3_value_pointer); SQL text sees a null.
+  void bindPointer(int index, void* pointer, const char* type);
 
   // The next row: true when there is one, false at the end (the statement may then be bound
   // and run again). Throws DbError.
@@ -46,5 +51,12 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   QString sql_;
 };
+
+// Makes a function of this program known on the connection under `name`, once: it stays for
+// the connection's life (for direct use in SQL only), so that statements prepared meanwhile
+// stay valid. A function that needs state gets it through a pointer bound to an argument
+// (Statement::bindPointer). Throws DbError.
+using SqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
+void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, SqlFunction function);
 
 }  // namespace kelvane::db

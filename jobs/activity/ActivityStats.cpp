@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <sqlite3.h>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -45,6 +46,42 @@ constexpr CodeClass kCodes[] = {
 
 // The value written for a single-precision result, so that 0.1 hours is stored as 0.1.
 double Stored(float f) { return SingleToDouble(f); }
+
+using DerivedValues = std::array<double, 4>;
+
+// The rows whose derived values are written, by rowid, while an UPDATE asks for them.
+struct ChangedRows {
+  std::vector<std::pair<qint64, DerivedValues>> rows;  // in rowid order
+  size_t at = 0;                                         // where the last look-up ended
+
+  const DerivedValues* find(qint64 rowId) {
+    // The UPDATE asks in rowid order: look on from the last answer, and search only when
+    // it asks for an earlier row (a second pass).
+    if (at > 0 && rows[at - 1].first >= rowId)
+      at = size_t(std::lower_bound(rows.begin(), rows.end(), rowId,
+                                   [](const auto& row, qint64 id) { return row.first < id; }) -
+                  rows.begin());
+    while (at < rows.size() && rows[at].first < rowId) ++at;
+    return at < rows.size() && rows[at].first == rowId ? &rows[at].second : nullptr;
+  }
+};
+
+constexpr const char* kDerivedFunction = "kelvane_derived_value";
+constexpr const char* kChangedRowsType = "kelvane::activity::ChangedRows";
+// Unchanged rows between two changed ones that an UPDATE walks past rather than stop and
+// start again (a row passed over costs a small part of a statement run).
+constexpr quint64 kStretchGap = 32;
+
+// kelvane_derived_value(rows, rowid, k): the row's k-th derived value (Delta Depth, Delta
+// Time, ROP, CP_DeltaPress), or for k = -1 whether the row is written at all.
+void DerivedValue(sqlite3_context* context, int, sqlite3_value** args) {
+  auto* changed = static_cast<ChangedRows*>(sqlite3_value_pointer(args[0], kChangedRowsType));
+  const DerivedValues* values = changed ? changed->find(sqlite3_value_int64(args[1])) : nullptr;
+  const int k = sqlite3_value_int(args[2]);
+  if (k < 0) sqlite3_result_int(context, values != nullptr);
+  else if (values && k < int(values->size())) sqlite3_result_double(context, (*values)[size_t(k)]);
+  else sqlite3_result_null(context);
+}
 
 void Lower(float& current, float value) {
   if (value < current) current = value;
@@ -237,19 +274,39 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
   db::Transaction transaction(db);
   // Only the rows whose values change, in the order of the table (the log's order jumps about
   // in it).
-  std::vector<std::pair<qint64, std::array<double, 4>>> changed;
+  ChangedRows changed;
   for (const ActivityRow& r : rows) {
     if (!r.taken) continue;
-    const std::array<double, 4> values{Stored(r.deltaDepth), Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
-    if (r.storedDerived != values) changed.emplace_back(r.rowId, values);
+    const DerivedValues values{Stored(r.deltaDepth), Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
+    if (r.storedDerived != values) changed.rows.emplace_back(r.rowId, values);
   }
-  std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  db::Statement q(db, QStringLiteral("UPDATE [tbljobdateitems] SET [Delta Depth] = ?, [Delta Time] = ?, "
-                                     "[ROP] = ?, [CP_DeltaPress] = ? WHERE rowid = ?"));
-  for (const auto& [rowId, values] : changed) {
-    for (int i = 0; i < 4; ++i) q.bind(i + 1, values[i]);
-    q.bind(5, rowId);
+  std::sort(changed.rows.begin(), changed.rows.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (changed.rows.empty()) {
+    transaction.commit();
+    return;
+  }
+  // One UPDATE walks each stretch of the table that holds changed rows, taking the values
+  // from the list (a statement run per row costs SQLite as much again as the row's rewrite).
+  // A stretch ends where the next changed row is further on than a few rows, so that the
+  // rows of other jobs or BHAs in between are passed over, not walked.
+  db::RegisterFunction(db, kDerivedFunction, 3, &DerivedValue);
+  db::Statement q(db, QStringLiteral("UPDATE [tbljobdateitems] SET [Delta Depth] = %1(?1, rowid, 0), "
+                                     "[Delta Time] = %1(?1, rowid, 1), [ROP] = %1(?1, rowid, 2), "
+                                     "[CP_DeltaPress] = %1(?1, rowid, 3) "
+                                     "WHERE rowid BETWEEN ?2 AND ?3 AND %1(?1, rowid, -1)")
+                          .arg(QLatin1String(kDerivedFunction)));
+  q.bindPointer(1, &changed, kChangedRowsType);
+  const auto& list = changed.rows;
+  for (size_t first = 0; first < list.size();) {
+    size_t last = first;
+    // Differences taken unsigned: the rowids are in order, so no overflow whatever they are.
+    while (last + 1 < list.size() && quint64(list[last + 1].first) - quint64(list[last].first) <= kStretchGap)
+      ++last;
+    q.bind(2, list[first].first);
+    q.bind(3, list[last].first);
     q.run();
+    first = last + 1;
   }
   transaction.commit();
 }
