@@ -183,6 +183,24 @@ void BM_DetailedBhaParts(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailedBhaParts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Where the job BHA summary's time goes: the run through the dispatcher (summary tables,
+// report, drawings) and the PDF export (seconds per run).
+void BM_JobBhaSummaryParts(benchmark::State& state) {
+  const QString folder = Job().folder();
+  double run = 0, pdf = 0;
+  for (auto _ : state) {
+    ChartsReport() = std::make_shared<Report>(QStringLiteral("Charts"));
+    QString time;
+    run += Seconds([&] { RunReport(rptToCombined, qint16(rptBHASummary), time); });
+    const QVector<PagePtr> pages = ChartsReport()->pages().pages();
+    ChartsReport().reset();
+    pdf += Seconds([&] { ExportPdf(pages, folder + QStringLiteral("/summary-parts.pdf")); });
+  }
+  state.counters["run"] = run / state.iterations();
+  state.counters["pdf"] = pdf / state.iterations();
+}
+BENCHMARK(BM_JobBhaSummaryParts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -20,9 +20,13 @@ using units::Quantity;
 
 namespace {
 
+// The tool groups have no index of their own: read as a sub-select that SQLite keeps (the
+// LIMIT makes it keep it), they get an index for this statement, instead of being read
+// through for every item.
 const QString kTurnedItems = QStringLiteral(
     "SELECT g.[Filename1-90], g.[y2offset-90], g.[y1offset-90], g.[Filename2-90], i.[Item No], i.[Tool Type], "
-    "i.[Cost Group], i.[DESCRIPTION], i.ODFrac, i.[Length] FROM tblBHAitems i JOIN TBKTBLTOOLGROUPS g ON "
+    "i.[Cost Group], i.[DESCRIPTION], i.ODFrac, i.[Length] FROM tblBHAitems i JOIN (SELECT [Tool Group], Type, "
+    "[Filename1-90], [y2offset-90], [y1offset-90], [Filename2-90] FROM TBKTBLTOOLGROUPS LIMIT -1) g ON "
     "i.[Cost Group] = g.[Tool Group] AND i.[Tool Type] = g.Type WHERE i.[JOB NO ID] = ? AND i.[BHA #] = ? "
     "ORDER BY i.[BHA #], i.[Item No], i.rowid");
 
