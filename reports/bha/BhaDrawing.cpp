@@ -29,7 +29,8 @@ const QString kDrawableItems = QStringLiteral(
     "SELECT tblBHAitems.rowid AS ItemRowId, TBKTBLTOOLGROUPS.Filename1, TBKTBLTOOLGROUPS.x2offset, "
     "TBKTBLTOOLGROUPS.X1offset, TBKTBLTOOLGROUPS.Filename2, tblBHAitems.[Item No], tblBHAitems.[Tool Type], "
     "tblBHAitems.[Cost Group], tblBHAitems.[DESCRIPTION], tblBHAitems.ODFrac, tblBHAitems.[Length], "
-    "tblBHAitems.[Top Connection], tblBHAitems.[Stab ODFRACE], tblBHAitems.[fishing neck] "
+    "tblBHAitems.[Top Connection], tblBHAitems.[Stab ODFRACE], tblBHAitems.[fishing neck], "
+    "tblBHAitems.[Bottom Connection] "
     "FROM tblBHAitems, TBKTBLTOOLGROUPS WHERE tblBHAitems.[Cost Group] = TBKTBLTOOLGROUPS.[Tool Group] AND "
     "tblBHAitems.[Tool Type] = TBKTBLTOOLGROUPS.Type AND tblBHAitems.[JOB NO ID] = ? AND tblBHAitems.[BHA #] = ? "
     "ORDER BY tblBHAitems.[BHA #], tblBHAitems.[Item No], tblBHAitems.rowid");
@@ -113,6 +114,7 @@ QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& j
     item.topConnection = q.value(11);
     item.stabOdFrace = q.value(12).toString();
     item.fishingNeck = q.value(13);
+    item.bottomConnection = q.value(14);
     items << item;
   }
   return items;
@@ -208,12 +210,30 @@ EndCodes GETPINS(PinsVariant variant) {
   }
   if (items.size() < 2) return {};
   const EndCodes codes = EndCodesOf(items, variant);
+  // Each row takes the last connection given to it (an item listed twice is given two); a
+  // row that holds it already is not written again, so a run over an unchanged BHA writes
+  // nothing.
+  QVector<qint64> rows;
+  QHash<qint64, std::pair<QVariant, QVariant>> wanted;  // row: (stored, to store)
+  for (int k = 1; k < items.size(); ++k) {
+    auto it = wanted.find(items[k].rowId);
+    if (it == wanted.end()) {
+      rows << items[k].rowId;
+      it = wanted.insert(items[k].rowId, {items[k].bottomConnection, QVariant()});
+    }
+    it->second = items[k - 1].topConnection;
+  }
+  auto same = [](const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && a.metaType() == b.metaType() && a == b;
+  };
+  rows.removeIf([&](qint64 row) { return same(wanted[row].first, wanted[row].second); });
+  if (rows.isEmpty()) return codes;
   // One transaction for all rows; a row that cannot be saved is passed over.
   const bool transaction = db.transaction();
-  for (int k = 1; k < items.size(); ++k) {
+  for (const qint64 row : rows) {
     try {
       db::Exec(db, QStringLiteral("UPDATE tblBHAitems SET [Bottom Connection] = ? WHERE rowid = ?"),
-               {items[k - 1].topConnection, items[k].rowId});
+               {wanted[row].second, row});
     } catch (const db::DbError&) {
     }
   }

@@ -38,6 +38,7 @@ struct DrawableItem {
   QVariant topConnection;
   QString stabOdFrace;
   QVariant fishingNeck;
+  QVariant bottomConnection;
 };
 
 // A picture file of the program folder (its name matched as the system matches names there),

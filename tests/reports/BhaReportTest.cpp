@@ -266,6 +266,46 @@ TEST_F(BhaFixture, PinsGiveEndCodesAndMakeConnectionsAgree) {
   EXPECT_EQ(column("SELECT [Bottom Connection] FROM tblBHAitems"), QStringList{"kept"});
 }
 
+// A report run over a BHA whose connections agree already writes nothing; a changed top
+// connection writes the one row below it, and an empty text is not taken for a missing one.
+TEST_F(BhaFixture, PinsWriteOnlyTheConnectionsThatChanged) {
+  item(1, "Bits", "PDC", "8 1/2 PDC", "8 1/2", 1, "NC50");
+  item(2, "Motors", "Straight", "Motor", "6 3/4", 30, "NC46");
+  item(3, "Subs", "Crossover", "XO", "6 1/2", 3, "NC46");
+  item(4, "Subs", "Crossover", "XO", "6 1/2", 3, "NC38");
+  auto changes = [this] { return db::Scalar(db_, "SELECT total_changes()").toInt(); };
+  auto bottoms = [this] {
+    return column("SELECT coalesce([Bottom Connection], '<null>') FROM tblBHAitems ORDER BY [Item No]");
+  };
+  const struct {
+    const char* what;
+    const char* before;  // applied before the run
+    int written;
+    QStringList bottoms;
+  } kRuns[] = {
+      {"first run", "", 3, {"old", "NC50", "NC46", "NC46"}},
+      {"nothing changed", "", 0, {"old", "NC50", "NC46", "NC46"}},
+      {"a top connection changed", "UPDATE tblBHAitems SET [Top Connection] = 'NC40' WHERE [Item No] = 2", 1,
+       {"old", "NC50", "NC40", "NC46"}},
+      {"a case changed", "UPDATE tblBHAitems SET [Top Connection] = 'nc50' WHERE [Item No] = 1", 1,
+       {"old", "nc50", "NC40", "NC46"}},
+      {"missing above", "UPDATE tblBHAitems SET [Top Connection] = NULL WHERE [Item No] = 3", 1,
+       {"old", "nc50", "NC40", "<null>"}},
+      {"empty above, missing below", "UPDATE tblBHAitems SET [Top Connection] = '' WHERE [Item No] = 3", 1,
+       {"old", "nc50", "NC40", ""}},
+      {"missing above, empty below", "UPDATE tblBHAitems SET [Top Connection] = NULL WHERE [Item No] = 3", 1,
+       {"old", "nc50", "NC40", "<null>"}},
+  };
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(run.what);
+    if (*run.before) exec(run.before);
+    const int before = changes();
+    EXPECT_EQ(bha::GETPINS(bha::PinsVariant::Full).top.size(), 4);
+    EXPECT_EQ(changes() - before, run.written);
+    EXPECT_EQ(bottoms(), run.bottoms);
+  }
+}
+
 // ---- the drawing -----------------------------------------------------------------------
 
 namespace {
