@@ -213,6 +213,7 @@ struct DayRows {
   QString coded = QStringLiteral("[qdaysum0]");    // the same with [ACTIVITY code] (qdaysum0)
   QString depth = QStringLiteral("[SUMDEPTH1]");   // the two cross-tabulations
   QString time = QStringLiteral("[SUMTIME1]");
+  bool picksIndexed = false;  // indexed for each BHA's first and last row (see CopyDayRows)
 };
 
 const QString kDayRows = QStringLiteral("DaySummaryRows");
@@ -257,7 +258,7 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db) {
   return NarrowCopy{QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
                         QStringLiteral(", ") + codedSql.mid(all.size()),
                     {copy, QStringLiteral("[rid]"), copy, u'(' + QString(depthSql).replace(from, into) + u')',
-                     u'(' + QString(timeSql).replace(from, into) + u')'}};
+                     u'(' + QString(timeSql).replace(from, into) + u')', true}};
 }
 
 DayRows CopyDayRows(const QSqlDatabase& db) {
@@ -267,6 +268,10 @@ DayRows CopyDayRows(const QSqlDatabase& db) {
     return {};
   }
   CreateFromSelect(db, kDayRows, narrow->select + QStringLiteral(" ORDER BY q.rowid"), {}, QStringLiteral("temp"));
+  // Each BHA's first row and its last, in the order QSURVIN and QSURVOUT take them.
+  db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], [rid])").arg(Q(kDayRows)));
+  db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_out] ON %1 ([BHA#], [tENDTIME], [tSTARTTIME], [rid])")
+                   .arg(Q(kDayRows)));
   return narrow->day;
 }
 
@@ -317,17 +322,29 @@ void BuildGeneralAndSurveys(const QSqlDatabase& db, const DayRows& day) {
                    "MAX([tENDTIME]) AS [ENDTIME], [BHA#] AS [BHA#], SUM([Delta Time]) AS [HOURSBELOWROT] "
                    "FROM " + day.rows + " GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
   // One row per BHA: its own row at its start (or end) time, the first (last) in the log's
-  // order when two rows share it.
+  // order when two rows share it. On the indexed copy each BHA's row is looked up in the
+  // index; numbering every row of a BHA to keep its first cost some 20 ms for a year's rows.
   const auto pick = [&](const QString& table, const QString& inc, const QString& azm, const QString& order,
                         const QString& time) {
+    const QString ordered = QString(order).replace(QStringLiteral("q.rowid"), QStringLiteral("q.") + day.rowid);
+    if (day.picksIndexed) {
+      CreateFromSelect(db, table,
+                       QStringLiteral("SELECT q.[BHA #] AS [BHA #], q.[Inc] AS %1, q.[Azimuth] AS %2, "
+                                      "q.[tbljob_job id] AS [tbljob_job id] "
+                                      "FROM (SELECT DISTINCT [BHA#] AS [b] FROM %5 WHERE %4 IS NOT NULL) g "
+                                      "JOIN %5 q ON q.rowid = (SELECT p.rowid FROM %5 p WHERE p.[BHA#] IS g.[b] "
+                                      "AND p.%4 IS NOT NULL ORDER BY %3 LIMIT 1) ORDER BY q.[BHA #]")
+                           .arg(Q(inc), Q(azm), QString(ordered).replace(QStringLiteral("q."), QStringLiteral("p.")),
+                                time, day.rows));
+      return;
+    }
     CreateFromSelect(db, table,
                      QStringLiteral("SELECT [BHA #] AS [BHA #], [Inc] AS %1, [Azimuth] AS %2, "
                                     "[tbljob_job id] AS [tbljob_job id] FROM (SELECT q.[BHA #], q.[Inc], q.[Azimuth], "
                                     "q.[tbljob_job id], ROW_NUMBER() OVER "
                                     "(PARTITION BY q.[BHA#] ORDER BY %3) AS [pick] FROM %5 q "
                                     "WHERE q.%4 IS NOT NULL) WHERE [pick] = 1 ORDER BY [BHA #]")
-                         .arg(Q(inc), Q(azm), QString(order).replace(QStringLiteral("q.rowid"), QStringLiteral("q.") + day.rowid), time,
-                              day.rows));
+                         .arg(Q(inc), Q(azm), ordered, time, day.rows));
   };
   pick("QSURVIN", "Inc in", "Azm In", "q.[tSTARTTIME], q.rowid", "[tSTARTTIME]");
   pick("QSURVOUT", "Inc Out", "Azm Out", "q.[tENDTIME] DESC, q.[tSTARTTIME] DESC, q.rowid DESC", "[tENDTIME]");

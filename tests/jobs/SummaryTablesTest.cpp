@@ -342,6 +342,8 @@ class MendedSummaryTables : public SummaryTables, public ::testing::WithParamInt
   static QStringList Dump(const QSqlDatabase& db, const QStringList& tables) {
     QStringList out;
     for (const QString& t : tables) {
+      QSqlQuery info = db::Exec(db, "SELECT name, type FROM pragma_table_info(?)", {t});
+      while (info.next()) out << t + u'|' + info.value(0).toString() + u'|' + info.value(1).toString();
       QSqlQuery q = db::Exec(db, "SELECT rowid, * FROM " + db::QuoteIdentifier(t) + " ORDER BY rowid");
       while (q.next()) {
         QStringList cells{t};
@@ -438,6 +440,23 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
     if (inventory ? c.inventoryMended : c.mended) EXPECT_LT(written, writtenFromScratch);
     else EXPECT_EQ(written, writtenFromScratch);
   }
+}
+
+// The summaries read a narrow copy of the day summary when the database's views are ours,
+// and the views themselves otherwise: both give the same tables.
+TEST_P(MendedSummaryTables, TheViewsGiveWhatTheCopyGives) {
+  const SummaryBuild& build = GetParam();
+  // Two rows of BHA 2 sharing their start and end times with row g.
+  job_.exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [BHA#], Inc, Azimuth) VALUES "
+            "('O''Brien #1', '2024-02-29', '18:00', '24:00', 'Drilling', 2, 7, 70), "
+            "('O''Brien #1', '2024-03-01', '07:00', '07:00', 'Drilling', 2, 8, 80)");
+  build.run(job_.db());
+  const QStringList fromCopy = Dump(job_.db(), build.tables());
+  const QString view = db::Scalar(job_.db(), "SELECT sql FROM sqlite_master WHERE name = 'qdaysum0'").toString();
+  // The same view written another way is not taken for ours.
+  job_.exec("DROP VIEW qdaysum0;\n" + QString(view).replace("SELECT q.*", "SELECT  q.*"));
+  build.run(job_.db());
+  EXPECT_EQ(Dump(job_.db(), build.tables()), fromCopy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, MendedSummaryTables,
