@@ -85,17 +85,8 @@ QVariant Statement::value(int column) const {
       return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
     case SQLITE_FLOAT:
       return QVariant(sqlite3_column_double(stmt_, column));
-    case SQLITE_TEXT: {
-      // Plain ASCII reads the same in every encoding and needs no conversion by SQLite; other
-      // text is converted by SQLite itself, as the Qt driver has it converted.
-      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-      const int size = sqlite3_column_bytes(stmt_, column);
-      bool ascii = true;
-      for (int i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
-      if (ascii) return QVariant(QString::fromLatin1(bytes, size));
-      const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
-      return QVariant(QString::fromUtf16(text, sqlite3_column_bytes16(stmt_, column) / qsizetype(sizeof(char16_t))));
-    }
+    case SQLITE_TEXT:
+      return QVariant(storedText(column));
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
       return QVariant(QByteArray(bytes, sqlite3_column_bytes(stmt_, column)));
@@ -103,6 +94,22 @@ QVariant Statement::value(int column) const {
     default:
       return QVariant();
   }
+}
+
+QString Statement::storedText(int column) const {
+  // Plain ASCII reads the same in every encoding and needs no conversion by SQLite; other
+  // text is converted by SQLite itself, as the Qt driver has it converted.
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  const int size = sqlite3_column_bytes(stmt_, column);
+  bool ascii = true;
+  for (int i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+  if (ascii) return QString::fromLatin1(bytes, size);
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+  return QString::fromUtf16(text, sqlite3_column_bytes16(stmt_, column) / qsizetype(sizeof(char16_t)));
+}
+
+QString Statement::text(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_TEXT ? storedText(column) : value(column).toString();
 }
 
 bool Statement::isNumber(int column) const {

@@ -39,6 +39,8 @@ class Statement {
 
   // A column of the current row: a qlonglong, a double, a QString, a QByteArray or null.
   QVariant value(int column) const;
+  // The column as value(column).toString() gives it, without the QVariant for text.
+  QString text(int column) const;
   // Whether the column holds an integer or a real, and then its value as a double, without
   // the QVariant (for loops over many rows).
   bool isNumber(int column) const;
@@ -47,6 +49,7 @@ class Statement {
 
  private:
   [[noreturn]] void fail() const;
+  QString storedText(int column) const;
   sqlite3* handle_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   QString sql_;

@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 #include "core/db/Database.h"
@@ -45,7 +47,11 @@ constexpr CodeClass kCodes[] = {
 };
 
 // The value written for a single-precision result, so that 0.1 hours is stored as 0.1.
-double Stored(float f) { return SingleToDouble(f); }
+double Stored(float f) {
+  // A whole number below 2^24 is its own shortest text, and exact in both precisions.
+  if (std::fabs(f) < 16777216.0f && f == std::trunc(f)) return double(f);
+  return SingleToDouble(f);
+}
 
 using DerivedValues = std::array<double, 4>;
 
@@ -93,13 +99,27 @@ void Raise(float& current, float value) {
 }  // namespace
 
 ActivityClass ClassifyActivity(const QString& code, StatsVariant variant) {
-  const QString upper = code.toUpper();
-  if (upper == QLatin1String("JETTING")) {
+  // Codes are ASCII nearly always: compared in upper case without a copy. Other text is put
+  // in upper case by Qt's full rules, by which some letters become ASCII ones.
+  const bool ascii = std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  const QString upper = ascii ? QString() : code.toUpper();
+  const auto is = [&](const char* name) {
+    if (!ascii) return upper == QLatin1String(name);
+    const qsizetype n = qsizetype(std::strlen(name));
+    if (code.size() != n) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+      char16_t c = code[i].unicode();
+      if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+      if (c != char16_t(name[i])) return false;
+    }
+    return true;
+  };
+  if (is("JETTING")) {
     if (variant == StatsVariant::JobWindow) return ActivityClass::RotaryDrilling;
     if (variant == StatsVariant::BatchImport) return ActivityClass::Other;
   }
   for (const CodeClass& c : kCodes)
-    if (upper == QLatin1String(c.code)) return c.cls;
+    if (is(c.code)) return c.cls;
   return ActivityClass::Other;
 }
 
@@ -111,16 +131,19 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
   BHASummary s;
   if (rows.empty()) return s;
 
-  const bool hasDrilling = std::any_of(rows.begin(), rows.end(), [variant](const ActivityRow& r) {
-    return IsDrilling(ClassifyActivity(r.code, variant));
-  });
+  // Each row's class, found once (the depth range depends on whether any row drills).
+  std::vector<ActivityClass> classes;
+  classes.reserve(rows.size());
+  for (const ActivityRow& r : rows) classes.push_back(ClassifyActivity(r.code, variant));
+  const bool hasDrilling = std::any_of(classes.begin(), classes.end(), IsDrilling);
 
   // Totals are summed in double and kept as floats at the end, so that a long job does not
   // lose hours to single-precision rounding.
   double elapsed = 0, belowRotary = 0, slideHours = 0, rotaryHours = 0, reamingHours = 0,
          circulatingHours = 0, drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
 
-  for (ActivityRow& r : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ActivityRow& r = rows[i];
     if (variant == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) continue;
     r.taken = true;
     r.deltaDepth = r.endDepth - r.startDepth;
@@ -129,7 +152,7 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
     r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
     elapsed += r.deltaTime;
 
-    const ActivityClass cls = ClassifyActivity(r.code, variant);
+    const ActivityClass cls = classes[i];
     if (IsDrilling(cls)) {
       Lower(s.MinStartDepth, r.startDepth);
       Raise(s.MaxEndDepth, r.endDepth);
@@ -243,9 +266,9 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
     ActivityRow r;
     r.rowId = q.integer(0);
     r.bha = int(number(1));
-    r.code = q.value(2).toString();
-    r.startTime = q.value(3).toString();
-    r.endTime = q.value(4).toString();
+    r.code = q.text(2);
+    r.startTime = q.text(3);
+    r.endTime = q.text(4);
     r.startDepth = float(number(5));
     r.endDepth = float(number(6));
     r.surfaceTorque = float(number(7));

@@ -42,6 +42,9 @@ TEST(ClassifyActivity, EveryCodeOfTheTableInAnyCase) {
       {"GIH", ActivityClass::Other},                  {"POOH", ActivityClass::Other},
       {"Wireline Survey", ActivityClass::Other},      {"Survey & Conn.", ActivityClass::Other},
       {"", ActivityClass::Other},                     {"Drilling ", ActivityClass::Other},
+      // Letters outside ASCII whose upper case is an ASCII letter, and ones whose is not.
+      {"Dr\u0131lling", ActivityClass::RotaryDrilling}, {"\u017Fliding", ActivityClass::SlideDrilling},
+      {"Dr\u00EDlling", ActivityClass::Other},        {"\uFF24rilling", ActivityClass::Other},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyActivity(c.code), c.cls) << c.code;
 }

@@ -2,6 +2,7 @@
 // a row-by-row UPDATE with the values bound as doubles, on every row of the selection however
 // its rows lie among other jobs' rows, and no write to a row whose values stay the same.
 
+#include <QHash>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ const struct {
 } kLayout[] = {{"A", 5}, {"B", 40}, {"A", 1}, {"B", 31}, {"A", 1}, {"B", 32}, {"A", 1},
                {"B", 33}, {"A", 2}, {"B", 1}, {"A", 3}, {"B", 2}};
 
-// Times and depths whose derived values are fractions of an hour, negative, zero or whole.
+// Times and depths whose derived values are fractions of an hour, negative, zero, whole or
+// whole beyond single precision's integers.
 const struct {
   const char* start;
   const char* end;
@@ -34,14 +36,17 @@ const struct {
     {"10:00", "09:00", 1050, 1049.9, "2600", "NULL"},         // end before start
     {"00:00", "00:00", 1049.9, 1049.9, "NULL", "1900.75"},    // no time: ROP 0
     {"12:00", "12:20", 1049.9, 1061.37, "2750.125", "2700"},  // a third of an hour
+    {"06:00", "07:00", -8388607.5, 8388607.5, "NULL", "NULL"},  // about 2^24
+    {"06:00", "07:00", 0, 1e20, "NULL", "NULL"},                // whole, but shorter as text
 };
 
 void FillJob(const test::JobDatabase& job) {
   db::Transaction t(job.db());
   int n = 0;
+  QHash<QString, int> ofJob;
   for (const auto& run : kLayout)
     for (int i = 0; i < run.count; ++i, ++n) {
-      const auto& v = kRowValues[n % std::size(kRowValues)];
+      const auto& v = kRowValues[size_t(ofJob[QString::fromLatin1(run.job)]++) % std::size(kRowValues)];
       // Some rows have a negative BHA# and are left as they are.
       db::Exec(job.db(),
                QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
@@ -50,8 +55,8 @@ void FillJob(const test::JobDatabase& job) {
                    .arg(QLatin1String(v.sppOn), QLatin1String(v.sppOff)),
                {QString::fromLatin1(run.job), QStringLiteral("2024-05-%1").arg(1 + n / 10, 2, 10, QChar('0')),
                 QString::fromLatin1(v.start), QString::fromLatin1(v.end),
-                n % 3 ? QStringLiteral("Drilling") : QStringLiteral("Sliding"), v.startDepth + n,
-                v.endDepth + n, n % 11 == 1 ? -1 : 1 + n / 20});
+                n % 3 ? QStringLiteral("Drilling") : QStringLiteral("Sliding"), v.startDepth,
+                v.endDepth, n % 11 == 1 ? -1 : 1 + n / 20});
     }
   t.commit();
 }
@@ -136,7 +141,7 @@ TEST(DerivedValuesWrite, OnlyRowsWhoseValuesChangeAreWrittenAgain) {
   } cases[] = {
       {"nothing changed", "", false},
       {"a comment", "Comment = 'checked'", false},
-      {"the end depth", "[End Depth] = [End Depth] + 10", true},
+      {"the end depth", "[End Depth] = [End Depth] / 2", true},
       {"an emptied rate", "ROP = NULL", true},
       {"a rate as text", "ROP = 'fast'", true},
       {"a stored time rounded", "[Delta Time] = [Delta Time] + 0.0000001", true},
