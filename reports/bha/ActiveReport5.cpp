@@ -165,8 +165,7 @@ ActiveReport5::ActiveReport5() : CommonReport(QStringLiteral("ActiveReport5")) {
 void ActiveReport5::ReportStart() {
   StartOrientation(Orientation::Landscape, true);
   SetPageFrame();
-  failedPictures_.clear();
-  pictures_ = ToolPictures();
+  drawings_ = HorizontalDrawings();
   ApplySchemeColors(get<Label>(QStringLiteral("Label50")), 0);
   ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 1);
   for (const char* name : {"Label36", "Label37", "Label38", "Label39", "Label41", "Label42", "Label43", "Label47",
@@ -213,14 +212,15 @@ void ActiveReport5::Detail_Format() {
 
 void ActiveReport5::Detail_AfterPrint() {
   MAKEPICTURE(*this, int(Val(fieldValue(QStringLiteral("BHA#")))), controlPagePosition(QStringLiteral("Image2")),
-              failedPictures_, pictures_);
+              drawings_);
 }
 
 void ActiveReport5::ReportEnd() {
   RestoreOrientation();
-  pictures_ = ToolPictures();
-  if (failedPictures_.isEmpty()) return;
-  platform::MsgBox(QStringLiteral("These BHA part pictures could not be drawn:\n") + failedPictures_.join(QLatin1Char('\n')),
+  const QStringList failed = drawings_.failures;
+  drawings_ = HorizontalDrawings();
+  if (failed.isEmpty()) return;
+  platform::MsgBox(QStringLiteral("These BHA part pictures could not be drawn:\n") + failed.join(QLatin1Char('\n')),
                    platform::Buttons::OK, platform::Icon::Exclamation, QStringLiteral("BHA Summary"));
 }
 

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "reports/bha/BhaDrawing.h"
+#include "reports/bha/HorizontalDrawing.h"
 #include "reports/common/CommonReport.h"
 
 namespace kelvane::bha {
@@ -25,10 +25,9 @@ class ActiveReport5 : public reports::CommonReport {
   void Detail_Format();
   void Detail_AfterPrint();
 
-  // The pictures that could not be drawn, told once at the end.
-  QStringList failedPictures_;
-  // The tool pictures of the run: the same few files serve every BHA.
-  ToolPictures pictures_;
+  // The drawings' pictures and items, and the pictures that could not be drawn, told once at
+  // the end.
+  HorizontalDrawings drawings_;
 };
 
 }  // namespace kelvane::bha

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
@@ -23,12 +24,30 @@ namespace {
 // The tool groups have no index of their own: read as a sub-select that SQLite keeps (the
 // LIMIT makes it keep it), they get an index for this statement, instead of being read
 // through for every item.
+// All BHAs of the job at once: one pass over the items instead of one statement per BHA.
 const QString kTurnedItems = QStringLiteral(
     "SELECT g.[Filename1-90], g.[y2offset-90], g.[y1offset-90], g.[Filename2-90], i.[Item No], i.[Tool Type], "
-    "i.[Cost Group], i.[DESCRIPTION], i.ODFrac, i.[Length] FROM tblBHAitems i JOIN (SELECT [Tool Group], Type, "
-    "[Filename1-90], [y2offset-90], [y1offset-90], [Filename2-90] FROM TBKTBLTOOLGROUPS LIMIT -1) g ON "
-    "i.[Cost Group] = g.[Tool Group] AND i.[Tool Type] = g.Type WHERE i.[JOB NO ID] = ? AND i.[BHA #] = ? "
+    "i.[Cost Group], i.[DESCRIPTION], i.ODFrac, i.[Length], i.[BHA #] FROM tblBHAitems i JOIN (SELECT "
+    "[Tool Group], Type, [Filename1-90], [y2offset-90], [y1offset-90], [Filename2-90] FROM TBKTBLTOOLGROUPS "
+    "LIMIT -1) g ON i.[Cost Group] = g.[Tool Group] AND i.[Tool Type] = g.Type WHERE i.[JOB NO ID] = ? "
     "ORDER BY i.[BHA #], i.[Item No], i.rowid");
+
+// The BHA number a stored value matches as a whole number compared with it in SQL would: a
+// number equal to a whole one; a text never matches.
+std::optional<qint64> BhaKey(const QVariant& value) {
+  switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      return value.toLongLong();
+    case QMetaType::Double: {
+      const double d = value.toDouble();
+      if (d == std::floor(d) && std::abs(d) < 9e15) return qint64(d);
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
 
 bool Is(const QString& group, const char* name) { return group.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 int Whole(double value) { return int(std::nearbyint(value)); }
@@ -60,33 +79,61 @@ QString Size(const QVariant& value) { return Format(value, QStringLiteral("0.#")
 
 }  // namespace
 
-void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QStringList& failures,
-                 ToolPictures& pictures) {
+const QVector<HorizontalDrawings::Item>& HorizontalDrawings::items(const QString& jobId, int bhaNumber) {
+  if (!read_ || job_ != jobId) {
+    byBha_.clear();
+    read_ = false;
+    QSqlQuery q = db::Exec(db::Open(session().context.JobDatabasePath), kTurnedItems, {jobId});
+    while (q.next()) {
+      const std::optional<qint64> bha = BhaKey(q.value(10));
+      if (!bha) continue;
+      Item item;
+      item.file = GetFieldValue(q, 0).toString();
+      item.secondShift = GetFieldValue(q, 1);
+      item.shift = GetFieldValue(q, 2);
+      item.secondFile = GetFieldValue(q, 3).toString();
+      item.toolType = GetFieldValue(q, 5).toString();
+      item.costGroup = GetFieldValue(q, 6).toString();
+      item.description = GetFieldValue(q, 7).toString();
+      item.od = GetFieldValue(q, 8);
+      item.length = GetFieldValue(q, 9);
+      byBha_[*bha] << item;
+    }
+    job_ = jobId;
+    read_ = true;
+  }
+  static const QVector<Item> none;
+  const auto it = byBha_.constFind(bhaNumber);
+  return it == byBha_.cend() ? none : it.value();
+}
+
+void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, HorizontalDrawings& run) {
   const SessionContext& c = session().context;
   const units::UnitSet& u = session().UnitSets[1];
   reports::Page* page = report.currentPage();
   if (!page || !strip.isValid()) return;
+  QStringList& failures = run.failures;
+  ToolPictures& pictures = run.pictures;
 
   // Loading pass, the bit first.
   QVector<Part> parts;
   try {
-    QSqlQuery q = db::Exec(db::Open(c.JobDatabasePath), kTurnedItems, {c.CurrentJobID, bhaNumber});
-    while (q.next()) {
+    for (const HorizontalDrawings::Item& item : run.items(c.CurrentJobID, bhaNumber)) {
       Part p;
-      const QString group = GetFieldValue(q, 6).toString();
-      const QString turned = QStringLiteral("Bhastuff/") + GetFieldValue(q, 0).toString();
+      const QString& group = item.costGroup;
+      const QString turned = QStringLiteral("Bhastuff/") + item.file;
       QString file = turned;
       if (Is(group, "HWDP - Pin up")) file = QStringLiteral("Bhastuff/HWDP90pb.BMP");
       else if (Is(group, "DRILL PIPE - Pin up")) file = QStringLiteral("Bhastuff/DP90pb.BMP");
       else if (Is(group, "HWDP")) file = QStringLiteral("Bhastuff/HWDP90bp.BMP");
       else if (Is(group, "DRILL PIPE")) file = QStringLiteral("Bhastuff/DP90bp.BMP");
-      p.shift = int(Val(GetFieldValue(q, 2)));
-      p.secondFile = QStringLiteral("Bhastuff/") + GetFieldValue(q, 3).toString();
-      p.secondShift = int(Val(GetFieldValue(q, 1)));
+      p.shift = int(Val(item.shift));
+      p.secondFile = QStringLiteral("Bhastuff/") + item.secondFile;
+      p.secondShift = int(Val(item.secondShift));
       // A pipe picture of its own that the installation lacks gives way to its group's.
       if (!Load(p, file, pictures) && (file == turned || !Load(p, turned, pictures)))
         failures << QStringLiteral("-Item ") + Str(int(parts.size() + 1)) + QStringLiteral(" Filename ") + AppPathFile(turned);
-      if (parts.size() == 1 && Is(group, "Motors") && GetFieldValue(q, 5).toString().startsWith(QLatin1String("Steer"))) {
+      if (parts.size() == 1 && Is(group, "Motors") && item.toolType.startsWith(QLatin1String("Steer"))) {
         Part& bit = parts[0];
         const bool bitFailed = bit.image.isNull();
         if (Load(bit, bit.secondFile, pictures)) {
@@ -94,9 +141,9 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, QSt
           if (bitFailed && !failures.isEmpty()) failures.removeLast();
         }
       }
-      p.description = GetFieldValue(q, 7).toString();
-      p.od = QStringLiteral("O.D.=") + Size(GetFieldValue(q, 8)) + u' ' + u.UnitLabel(Quantity::OD);
-      p.length = QStringLiteral("Length=") + Size(GetFieldValue(q, 9)) + u' ' + u.UnitLabel(Quantity::LENGTH);
+      p.description = item.description;
+      p.od = QStringLiteral("O.D.=") + Size(item.od) + u' ' + u.UnitLabel(Quantity::OD);
+      p.length = QStringLiteral("Length=") + Size(item.length) + u' ' + u.UnitLabel(Quantity::LENGTH);
       parts << p;
     }
   } catch (const db::DbError&) {

@@ -391,6 +391,33 @@ TEST_F(BhaRunReports, JobSummaryTellsAllMissingPicturesInOneMessage) {
   for (int item = 1; item <= 8; ++item) EXPECT_TRUE(shown[0].contains(QString("-Item  %1 Filename").arg(item))) << item;
 }
 
+// Each page draws its own BHA's items, and a run after an edit draws the edit.
+TEST_F(BhaRunReports, JobSummaryDrawsEachBhaAsItStandsAtTheRun) {
+  exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-3001', 4)");
+  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+       "Length) SELECT [Job no ID], 4, [Item No], [Cost Group], [Tool Type], 'Second ' || Description, ODFrac, "
+       "Length FROM tblBHAitems WHERE [BHA #] = 3 AND [Item No] <= 3");
+  activity("2026-12-07", "06:00", "16:00", "Drilling", 8730, 9730, 420, 80, 4);
+  auto drawn = [](const Page& page) {
+    int pictures = 0, second = 0;
+    for (const auto& i : page.items()) {
+      pictures += i.kind == ItemKind::Image && i.name.isEmpty();
+      second += i.kind == ItemKind::Text && i.name.isEmpty() && i.text.startsWith("Second ");
+    }
+    return std::pair{pictures, second};
+  };
+  QVector<PagePtr> pages = run(rptBHASummary);
+  ASSERT_GE(pages.size(), 2);
+  EXPECT_EQ(drawn(*pages[0]), std::pair(8, 0));
+  EXPECT_EQ(drawn(*pages[1]), std::pair(3, 3));
+  exec("DELETE FROM tblBHAitems WHERE [BHA #] = 3 AND [Item No] = 8");
+  exec("UPDATE tblBHAitems SET Description = 'Second bit' WHERE [BHA #] = 3 AND [Item No] = 1");
+  pages = run(rptBHASummary);
+  ASSERT_GE(pages.size(), 2);
+  EXPECT_EQ(drawn(*pages[0]), std::pair(7, 1));
+  EXPECT_EQ(drawn(*pages[1]), std::pair(3, 3));
+}
+
 // A run remembers which pictures it found; the next run looks again.
 TEST_F(BhaRunReports, JobSummaryFindsPicturesPutBackBeforeTheNextRun) {
   auto pictures = [](const QVector<PagePtr>& pages) {
