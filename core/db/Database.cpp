@@ -18,6 +18,8 @@
 #include <QtEndian>
 #include <sqlite3.h>
 
+#include "core/db/Statement.h"
+
 namespace kelvane::db {
 namespace {
 
@@ -75,6 +77,8 @@ QString ConnectionName(const QString& path) {
       .arg(reinterpret_cast<quintptr>(QThread::currentThread()))
       .arg(canonical(path));
 }
+
+bool IsSharedConnection(const QString& connectionName) { return connectionName.startsWith(kConnectionPrefix); }
 
 QString CheckDatabaseFile(const QString& path) {
   const QFileInfo info(path);
@@ -184,6 +188,7 @@ QSqlDatabase Create(const QString& path) {
 void Close(const QString& path) {
   const QString name = ConnectionName(path);
   if (!QSqlDatabase::contains(name)) return;
+  DropCachedStatements(name);
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     db.close();
@@ -195,6 +200,7 @@ void Close(const QString& path) {
 void CloseAll() {
   for (const QString& name : QSqlDatabase::connectionNames()) {
     if (!name.startsWith(kConnectionPrefix)) continue;
+    DropCachedStatements(name);
     // Closing finishes every statement still open on it; the last connection to a file
     // folds the log back into the file and removes it.
     QSqlDatabase::database(name, false).close();

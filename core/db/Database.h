@@ -78,6 +78,8 @@ void CloseAll();
 
 // The connection name used for a file (one per canonical path and thread).
 QString ConnectionName(const QString& path);
+// Whether a connection is one that Open() made (and Close() or CloseAll() ends).
+bool IsSharedConnection(const QString& connectionName);
 
 // Whether an error text says that another program holds the file (locked, busy).
 bool IsBusyError(const QString& error);

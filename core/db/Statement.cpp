@@ -2,9 +2,34 @@
 
 #include <sqlite3.h>
 
+#include <QMutex>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "core/db/Database.h"
 
 namespace kelvane::db {
+namespace {
+
+// The statements a connection keeps while nobody uses them, by SQL text.
+struct KeptStatements {
+  sqlite3* handle = nullptr;
+  std::unordered_map<QString, std::vector<std::unique_ptr<Statement>>> idle;
+  int count = 0;
+};
+
+QMutex& keptLock() {
+  static QMutex m;
+  return m;
+}
+
+std::unordered_map<QString, KeptStatements>& kept() {
+  static std::unordered_map<QString, KeptStatements> k;
+  return k;
+}
+
+}  // namespace
 
 Statement::Statement(const QSqlDatabase& db, const QString& sql) : handle_(NativeHandle(db)), sql_(sql) {
   if (!handle_) throw DbError(QStringLiteral("The database is not open."), sql);
@@ -77,6 +102,71 @@ bool Statement::step() {
 void Statement::run() {
   while (step()) {
   }
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+// The driver names columns without the double quotes of a quoted name.
+QString Statement::columnName(int column) const {
+  return QString::fromUtf8(sqlite3_column_name(stmt_, column)).remove(QLatin1Char('"'));
+}
+
+QString Statement::columnTable(int column) const {
+  return QString::fromUtf8(sqlite3_column_table_name(stmt_, column)).remove(QLatin1Char('"'));
+}
+
+CachedStatement::CachedStatement(const QSqlDatabase& db, const QString& sql) {
+  const QString name = db.connectionName();
+  if (IsSharedConnection(name)) {
+    sqlite3* handle = NativeHandle(db);
+    QMutexLocker lock(&keptLock());
+    KeptStatements& k = kept()[name];
+    // The connection was opened anew: the statements of the old one are of no use.
+    if (k.handle != handle) {
+      k.idle.clear();
+      k.count = 0;
+      k.handle = handle;
+    }
+    const auto found = k.idle.find(sql);
+    if (found != k.idle.end() && !found->second.empty()) {
+      statement_ = std::move(found->second.back());
+      found->second.pop_back();
+      --k.count;
+    }
+    connection_ = name;
+  }
+  if (!statement_) statement_ = std::make_unique<Statement>(db, sql);
+}
+
+CachedStatement::~CachedStatement() {
+  statement_->reset();
+  if (connection_.isEmpty()) return;
+  QMutexLocker lock(&keptLock());
+  const auto k = kept().find(connection_);
+  // A connection closed or opened anew meanwhile, or a full cache: the statement is
+  // finalized (after the lock, with the member).
+  if (k == kept().end() || k->second.handle != statement_->handle_ ||
+      k->second.count >= kCachedStatementsPerConnection)
+    return;
+  k->second.idle[statement_->sql_].push_back(std::move(statement_));
+  ++k->second.count;
+}
+
+void DropCachedStatements(const QString& connectionName) {
+  KeptStatements gone;
+  {
+    QMutexLocker lock(&keptLock());
+    const auto k = kept().find(connectionName);
+    if (k == kept().end()) return;
+    gone = std::move(k->second);
+    kept().erase(k);
+  }
+  // `gone` finalizes its statements here.
 }
 
 QVariant Statement::value(int column) const {

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +37,16 @@ class Statement {
   bool step();
   // Runs a statement that returns no rows, ready to be bound and run again.
   void run();
+  // Ends a run that stopped before its last row and drops the bound values, so that the
+  // statement holds no read lock and no value of its last use.
+  void reset();
+
+  // The columns of the result, as the Qt driver names them: the name and the table it comes
+  // from ("" for an expression). Read them after the first step: a statement SQLite prepared
+  // anew (the schema changed) may have other columns than before.
+  int columnCount() const;
+  QString columnName(int column) const;
+  QString columnTable(int column) const;
 
   // A column of the current row: a qlonglong, a double, a QString, a QByteArray or null.
   QVariant value(int column) const;
@@ -53,6 +64,8 @@ class Statement {
   sqlite3* handle_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   QString sql_;
+
+  friend class CachedStatement;
 };
 
 // Makes a function of this program known on the connection under `name`, once: it stays for
@@ -61,5 +74,34 @@ class Statement {
 // (Statement::bindPointer). Throws DbError.
 using SqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, SqlFunction function);
+
+// A statement of its connection's cache, for the reads a program runs again and again (every
+// report reads the same few dozen statements at every run): prepared once per connection and
+// SQL text, and handed back reset and unbound when this object ends, so that a kept statement
+// holds no lock and no value. SQLite prepares a kept statement anew by itself when the schema
+// changed. Used twice at once (a nested read of the same text), the second use gets a
+// statement of its own. On a connection not opened by Open() the statement is this use's alone.
+class CachedStatement {
+ public:
+  // Throws DbError when the statement cannot be prepared.
+  CachedStatement(const QSqlDatabase& db, const QString& sql);
+  ~CachedStatement();
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+
+  Statement& operator*() const { return *statement_; }
+  Statement* operator->() const { return statement_.get(); }
+
+ private:
+  std::unique_ptr<Statement> statement_;
+  QString connection_;  // the cache it goes back to; empty when it is not kept
+};
+
+// Finalizes the kept statements of a connection; the connection cannot close while SQLite
+// still holds a statement of it. Close() and CloseAll() call it first.
+void DropCachedStatements(const QString& connectionName);
+
+// How many statements a connection keeps at most (the rest are prepared for each use).
+constexpr int kCachedStatementsPerConnection = 64;
 
 }  // namespace kelvane::db

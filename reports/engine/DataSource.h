@@ -4,6 +4,7 @@
 // form (`TBLJOB.Location`), and every read is null-safe.
 
 #include <QHash>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -57,6 +58,7 @@ class RowSet {
   void removeLastRow();
 
  private:
+  void read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
   int resolve(const QString& field) const;
 
   QVector<Column> columns_;

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlField>
+
+#include "core/db/Database.h"
 
 #include "reports/engine/Fonts.h"
 #include "reports/engine/PageRenderer.h"
@@ -178,6 +184,64 @@ TEST_F(ReportEngine, EmptySourceAndNullsLeaveBoundFieldsEmpty) {
     EXPECT_EQ(report.get<Field>("a").text, "");
     EXPECT_EQ(report.get<Field>("qualified").text, "");
     EXPECT_EQ(PageText(*report.pages().page(0)), "Title") << source.toStdString();
+  }
+}
+
+// A source is read again at every run of a report; every run must read what the database driver
+// reads: the same columns, tables and values, nulls as nulls, each parameter bound alike.
+TEST_F(ReportEngine, EveryRunReadsTheSourceAsTheDriverReadsIt) {
+  FixtureDatabase db({"CREATE TABLE t (n INTEGER, x REAL, s TEXT, b BLOB, d DATETIME)",
+                      "INSERT INTO t VALUES (1, 1.5, 'plain', x'00ff', '2026-01-02T08:00:00.000')",
+                      "INSERT INTO t VALUES (2, NULL, '', NULL, '2026-01-02')",
+                      "INSERT INTO t VALUES (NULL, -2.25, NULL, x'', NULL)",
+                      "INSERT INTO t VALUES (4, 3, '\u00d8 8\u00bd \u00b5m', NULL, 'Wednesday')",
+                      "CREATE TABLE u (n INTEGER, s TEXT)", "INSERT INTO u VALUES (1, 'one')",
+                      "INSERT INTO u VALUES (4, 'four')"});
+  struct Case {
+    QString source;
+    QVariantList parameters;
+  } cases[] = {
+      {"t", {}},
+      {"SELECT t.*, u.s AS us, n * 2 AS twice FROM t LEFT JOIN u USING (n) ORDER BY t.rowid", {}},
+      {"SELECT * FROM t WHERE s IS ?", {QString()}},  // a null text is NULL, not ''
+      {"SELECT * FROM t WHERE s IS ?", {QString("")}},
+      {"SELECT * FROM t WHERE n > ? AND x < ? AND s <> ?", {0, 3.5, QString("x")}},
+      {"SELECT * FROM t WHERE n = ?", {qlonglong(4)}},
+      {"SELECT * FROM t WHERE n = ?", {true}},
+      {"SELECT * FROM t WHERE d = ?", {QDateTime(QDate(2026, 1, 2), QTime(8, 0))}},
+      {"SELECT * FROM t WHERE d = ?", {QDate(2026, 1, 2)}},
+      {"SELECT * FROM t WHERE n = ?", {QVariant()}},
+  };
+  const QSqlDatabase sql = db::Open(db.path());
+  for (const Case& c : cases) {
+    const QString statement = c.source.startsWith("SELECT") ? c.source : "SELECT * FROM [" + c.source + "]";
+    QSqlQuery q = db::Exec(sql, statement, c.parameters);
+    QStringList columns;
+    for (int i = 0; i < q.record().count(); ++i) columns << q.record().fieldName(i) + "@" + q.record().field(i).tableName();
+    QVector<QVariantList> rows;
+    while (q.next()) {
+      QVariantList row;
+      for (int i = 0; i < q.record().count(); ++i) row << (q.value(i).isNull() ? QVariant() : q.value(i));
+      rows << row;
+    }
+    DataControl control;
+    control.databaseName = db.path();
+    control.recordSource = c.source;
+    control.parameters = c.parameters;
+    for (int run = 1; run <= 3; ++run) {
+      const RowSet set = RowSet::Open(control);
+      const std::string where = c.source.toStdString() + " run " + std::to_string(run);
+      QStringList seenColumns;
+      for (const RowSet::Column& column : set.columns()) seenColumns << column.name + "@" + column.table;
+      EXPECT_EQ(seenColumns, columns) << where;
+      ASSERT_EQ(set.rowCount(), rows.size()) << where;
+      for (int r = 0; r < rows.size(); ++r)
+        for (int i = 0; i < columns.size(); ++i) {
+          const QVariant v = set.value(r, i);
+          EXPECT_EQ(v.metaType(), rows[r][i].metaType()) << where << " row " << r << " column " << i;
+          EXPECT_EQ(v, rows[r][i]) << where << " row " << r << " column " << i;
+        }
+    }
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "tests/schema/SchemaFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -164,4 +166,60 @@ TEST(Database, FailuresAreSaidInWordsWithoutTheStatement) {
     EXPECT_EQ(e.statement(), QStringLiteral("INSERT INTO t VALUES (?)"));
   }
   db::Close(path);
+}
+
+TEST(Database, KeptStatementsHoldNoLockNoValueAndFollowTheSchema) {
+  DbFolder folder;
+  const QString path = folder.path("kept.mdb");
+  const QSqlDatabase db = folder.create("kept.mdb", "CREATE TABLE t (a INTEGER, b TEXT)");
+  RunSql(db, "INSERT INTO t VALUES (1, 'x'); INSERT INTO t VALUES (2, 'y')");
+  const QString sql = QStringLiteral("SELECT * FROM t WHERE a >= ? ORDER BY a");
+  auto rows = [&](std::optional<int> from, const QSqlDatabase& on) {
+    db::CachedStatement s(on, sql);
+    if (from) s->bind(1, qint64(*from));
+    QStringList seen;
+    while (s->step()) seen << s->value(1).toString();
+    return seen.join(',');
+  };
+  {  // A read left after its first row ...
+    db::CachedStatement s(db, sql);
+    s->bind(1, qint64(1));
+    ASSERT_TRUE(s->step());
+  }
+  // ... leaves no read open: a change made meanwhile is seen by the next read.
+  db::Exec(db, "INSERT INTO t VALUES (3, 'z')");
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM t").toInt(), 3);
+  EXPECT_EQ(rows(2, db), "y,z");
+  // Nothing bound from the last use: "a >= NULL" is true for no row.
+  EXPECT_EQ(rows(std::nullopt, db), "");
+
+  // The same text read inside its own read runs on a statement of its own.
+  {
+    db::CachedStatement outer(db, sql);
+    outer->bind(1, qint64(1));
+    QStringList seen;
+    while (outer->step()) seen << outer->value(1).toString() + "[" + rows(3, db) + "]";
+    EXPECT_EQ(seen.join(','), "x[z],y[z],z[z]");
+  }
+
+  // A column added after the statement was kept is read with the others.
+  db::Exec(db, "ALTER TABLE t ADD COLUMN c TEXT DEFAULT 'new'");
+  {
+    db::CachedStatement s(db, sql);
+    s->bind(1, qint64(3));
+    ASSERT_TRUE(s->step());
+    ASSERT_EQ(s->columnCount(), 3);
+    EXPECT_EQ(s->columnName(2), "c");
+    EXPECT_EQ(s->columnTable(2), "t");
+    EXPECT_EQ(s->value(2).toString(), "new");
+  }
+
+  // Closing ends the kept statements first, so that the connection really closes and folds
+  // its log back into the file.
+  db::Close(path);
+  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+  const QSqlDatabase again = db::Open(path);
+  EXPECT_EQ(rows(1, again), "x,y,z");
+  db::Close(path);
+  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
 }
