@@ -1,5 +1,6 @@
 #include "jobs/activity/ActivityStats.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -142,12 +143,17 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
   double elapsed = 0, belowRotary = 0, slideHours = 0, rotaryHours = 0, reamingHours = 0,
          circulatingHours = 0, drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
 
+  // The hours of each pair of times, worked out once: a log repeats the same few times.
+  QHash<std::pair<QString, QString>, float> hoursBetween;
   for (size_t i = 0; i < rows.size(); ++i) {
     ActivityRow& r = rows[i];
     if (variant == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) continue;
     r.taken = true;
     r.deltaDepth = r.endDepth - r.startDepth;
-    r.deltaTime = GetDeltaTime(r.startTime, r.endTime);
+    auto hours = hoursBetween.constFind({r.startTime, r.endTime});
+    if (hours == hoursBetween.cend())
+      hours = hoursBetween.insert({r.startTime, r.endTime}, GetDeltaTime(r.startTime, r.endTime));
+    r.deltaTime = *hours;
     r.rop = r.deltaTime == 0 ? 0.0f : r.deltaDepth / r.deltaTime;
     r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
     elapsed += r.deltaTime;

@@ -244,6 +244,26 @@ TEST(ComputeActivityStats, BothTimeFormsInOneDayGiveTheSameTotals) {
   EXPECT_EQ(ComputeActivityStats(mixed), ComputeActivityStats(colon));
 }
 
+// Rows that share a start or an end time, or both, each get the hours of their own pair.
+TEST(ComputeActivityStats, RowsSharingTimesGetTheHoursOfTheirOwnPair) {
+  const struct {
+    const char* start;
+    const char* end;
+    float hours;
+  } cases[] = {
+      {"06:00", "07:00", 1},    {"06:00", "08:30", 2.5f}, {"05:00", "07:00", 2},   {"06:00", "07:00", 1},
+      {"0600", "07:00", 1},     {"07:00", "06:00", -1},   {"06:00", "06:00", 0},   {"", "06:00", 6},
+      {"06:00", "", -6},        {"06:00", "0700", 1},     {"0700", "06:00", -1},   {"06:00", "08:30", 2.5f},
+  };
+  std::vector<ActivityRow> rows;
+  for (const auto& c : cases) rows.push_back(Row(1, "Drilling", c.start, c.end, 0, 10));
+  ComputeActivityStats(rows);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_FLOAT_EQ(rows[i].deltaTime, cases[i].hours) << cases[i].start << "-" << cases[i].end;
+    EXPECT_FLOAT_EQ(rows[i].rop, cases[i].hours == 0 ? 0 : 10 / cases[i].hours) << cases[i].start;
+  }
+}
+
 TEST(BHASummaryTable, ReportDayAndJobEntriesAreApartFromBhas199And200) {
   BHASummaryTable t;
   t[SummaryEntry::ForBha(199)].SlideHours = 1;
