@@ -52,6 +52,8 @@ size_t qHash(const FontKey& k, size_t seed = 0) { return HashOf(k.font, seed); }
 struct FontEntry {
   QFont font;
   QFontMetricsF metrics;
+  double lineHeight;  // asked of the font engine on every call otherwise
+  double ascent;
 };
 
 const FontEntry& FontFor(const FontSpec& fontSpec) {
@@ -59,7 +61,8 @@ const FontEntry& FontFor(const FontSpec& fontSpec) {
   auto it = cache.find(FontKey{fontSpec});
   if (it == cache.end()) {
     const QFont font = TwipFont(fontSpec);
-    it = cache.insert(FontKey{fontSpec}, FontEntry{font, QFontMetricsF(font)});
+    const QFontMetricsF metrics(font);
+    it = cache.insert(FontKey{fontSpec}, FontEntry{font, metrics, std::ceil(metrics.height()), metrics.ascent()});
   }
   return it.value();
 }
@@ -138,9 +141,9 @@ namespace metrics {
 
 double TextWidth(const FontSpec& font, const QString& text) { return MeasureWidth(font, text); }
 
-double LineHeight(const FontSpec& font) { return std::ceil(MetricsFor(font).height()); }
+double LineHeight(const FontSpec& font) { return FontFor(font).lineHeight; }
 
-double Ascent(const FontSpec& font) { return MetricsFor(font).ascent(); }
+double Ascent(const FontSpec& font) { return FontFor(font).ascent; }
 
 double TextHeight(const FontSpec& font, const QString& text) {
   return LineHeight(font) * Paragraphs(text).size();
