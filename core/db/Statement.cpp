@@ -207,6 +207,8 @@ bool Statement::isNumber(int column) const {
   return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }

@@ -55,6 +55,7 @@ class Statement {
   // Whether the column holds an integer or a real, and then its value as a double, without
   // the QVariant (for loops over many rows).
   bool isNumber(int column) const;
+  bool isNull(int column) const;
   double real(int column) const;
   qint64 integer(int column) const;
 

@@ -266,8 +266,12 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
   db::Statement q(db, sql);
   for (int i = 0; i < values.size(); ++i) q.bind(i + 1, values[i]);
   std::vector<ActivityRow> rows;
-  // A number as Val reads the value the driver gives, without the QVariant when it is one.
-  const auto number = [&q](int column) { return q.isNumber(column) ? q.real(column) : Val(q.value(column)); };
+  // A number as Val reads the value the driver gives (null 0, text and bytes read as text),
+  // without the QVariant.
+  const auto number = [&q](int column) {
+    if (q.isNumber(column)) return q.real(column);
+    return q.isNull(column) ? 0.0 : Val(q.text(column));
+  };
   while (q.step()) {
     ActivityRow r;
     r.rowId = q.integer(0);

@@ -186,6 +186,30 @@ TEST(ReportDayCondition, AgreesWithTheRuleInMemory) {
   }
 }
 
+// Numbers of the activity rows in every form SQLite may hold them, read as Val reads them.
+TEST(ReadActivityRows, NumbersInEveryStoredForm) {
+  const struct {
+    const char* stored;  // SQL literal
+    float value;
+  } cases[] = {
+      {"NULL", 0},       {"7", 7},         {"2.25", 2.25f}, {"'12'", 12},    {"' 12.5 ft'", 12.5f},
+      {"X'3132'", 12},   {"''", 0},        {"'abc'", 0},    {"'-3e2'", -300}, {"'1 2'", 12},
+  };
+  test::JobDatabase job;
+  for (const auto& c : cases)
+    job.exec(QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [BHA#], WOB, [Surface Torque], [Analine Pt]) "
+                            "VALUES ('J', %1, %1, %1, %1)")
+                 .arg(QLatin1String(c.stored)));
+  const std::vector<ActivityRow> rows = ReadActivityRows(job.db(), QStringLiteral("[JOB ID] = 'J'"), {});
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].bha, int(cases[i].value)) << cases[i].stored;
+    EXPECT_FLOAT_EQ(rows[i].wob, cases[i].value) << cases[i].stored;
+    EXPECT_FLOAT_EQ(rows[i].surfaceTorque, cases[i].value) << cases[i].stored;
+    EXPECT_FLOAT_EQ(rows[i].analinePt, cases[i].value) << cases[i].stored;
+  }
+}
+
 TEST(ActivityQueriesLarge, AJobOfTwentyThousandRows) {
   test::JobDatabase job;
   {
