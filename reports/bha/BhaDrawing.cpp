@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
@@ -96,6 +97,21 @@ QImage ToolPictures::get(const QString& file) {
 }
 
 QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& jobId, int bhaNumber) {
+  // The reports of one BHA read its items twice a run (end codes, then the drawing), and
+  // again at every run: the last BHA read is kept while neither table has changed since.
+  struct Kept {
+    QString connection, job;
+    int bha = 0;
+    QByteArray stamp;
+    QVector<DrawableItem> items;
+  };
+  thread_local Kept kept;
+  static const QStringList kTables{QStringLiteral("tblBHAitems"), QStringLiteral("TBKTBLTOOLGROUPS")};
+  const QByteArray stamp = db::ChangeStamp(db, kTables);
+  if (!stamp.isEmpty() && stamp == kept.stamp && db.connectionName() == kept.connection && jobId == kept.job &&
+      bhaNumber == kept.bha)
+    return kept.items;
+  kept = Kept();
   QSqlQuery q = db::Exec(db, kDrawableItems, {jobId, bhaNumber});
   QVector<DrawableItem> items;
   while (q.next()) {
@@ -117,6 +133,7 @@ QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& j
     item.bottomConnection = q.value(14);
     items << item;
   }
+  if (!stamp.isEmpty()) kept = {db.connectionName(), jobId, bhaNumber, stamp, items};
   return items;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
@@ -304,6 +306,58 @@ TEST_F(BhaFixture, PinsWriteOnlyTheConnectionsThatChanged) {
     EXPECT_EQ(changes() - before, run.written);
     EXPECT_EQ(bottoms(), run.bottoms);
   }
+}
+
+// The drawable items are read again whenever anything may have changed them since the last
+// read: each change below must show in the very next read.
+TEST_F(BhaFixture, DrawableItemsShowEveryChangeSinceTheLastRead) {
+  item(1, "Bits", "PDC", "8 1/2 PDC", "8 1/2", 1, "NC50");
+  item(2, "Motors", "Straight", "Motor", "6 3/4", 30, "NC46");
+  auto read = [this](int bha = 3) {
+    QStringList out;
+    for (const bha::DrawableItem& i : bha::ReadDrawableItems(db_, "J-1", bha))
+      out << QString("%1 %2 %3 %4/%5")
+                 .arg(i.itemNo)
+                 .arg(i.description, i.filename1, i.topConnection.toString(), i.bottomConnection.toString());
+    return out.join(", ");
+  };
+  const QString otherFile = folders_.program() + "/qzxmast.mdb";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* expectContains;
+  } kChanges[] = {
+      {"an item edited", [&] { exec("UPDATE tblBHAitems SET Description = 'Mud motor' WHERE [Item No] = 2"); },
+       "2 Mud motor"},
+      {"a connection set by the end codes", [&] { bha::GETPINS(bha::PinsVariant::Full); }, "NC46/NC50"},
+      {"an item added", [&] { item(3, "Subs", "Crossover", "XO", "6 1/2", 3, "NC38"); }, "3 XO"},
+      {"a tool group's picture renamed",
+       [&] { exec("UPDATE TBKTBLTOOLGROUPS SET Filename1 = 'other.bmp' WHERE [Tool Group] = 'Subs'"); },
+       "3 XO other.bmp"},
+      {"another connection's commit",
+       [&] {
+         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+         other.setDatabaseName(otherFile);
+         ASSERT_TRUE(other.open());
+         QSqlQuery(other).exec("UPDATE tblBHAitems SET [Top Connection] = 'NC31' WHERE [Item No] = 3");
+         other.close();
+       },
+       "3 XO other.bmp NC31/old"},
+      {"an uncommitted change", [&] {
+         db_.transaction();
+         exec("UPDATE tblBHAitems SET Description = 'Pending' WHERE [Item No] = 3");
+       },
+       "3 Pending"},
+      {"the change undone", [&] { db_.rollback(); }, "3 XO other.bmp NC31/old"},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    read();  // what a report read just before
+    c.change();
+    EXPECT_TRUE(read().contains(c.expectContains)) << read().toStdString();
+  }
+  QSqlDatabase::removeDatabase("other-writer");
+  EXPECT_EQ(read(4), "") << "another BHA has its own items";
 }
 
 // ---- the drawing -----------------------------------------------------------------------
