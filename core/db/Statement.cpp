@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <QMutex>
+#include <QSqlField>
+#include <QSqlQuery>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +120,79 @@ QString Statement::columnName(int column) const {
 
 QString Statement::columnTable(int column) const {
   return QString::fromUtf8(sqlite3_column_table_name(stmt_, column)).remove(QLatin1Char('"'));
+}
+
+namespace {
+
+// The field type the Qt driver gives a declared column type: it knows only these names.
+QMetaType DriverType(const char* declared, int valueType) {
+  if (declared && *declared) {
+    const QString name = QString::fromUtf8(declared).toLower();
+    if (name == QLatin1String("integer") || name == QLatin1String("int")) return QMetaType::fromType<int>();
+    if (name == QLatin1String("double") || name == QLatin1String("float") || name == QLatin1String("real") ||
+        name.startsWith(QLatin1String("numeric")))
+      return QMetaType::fromType<double>();
+    if (name == QLatin1String("blob")) return QMetaType::fromType<QByteArray>();
+    if (name == QLatin1String("boolean") || name == QLatin1String("bool")) return QMetaType::fromType<bool>();
+    return QMetaType::fromType<QString>();
+  }
+  switch (valueType) {
+    case SQLITE_INTEGER: return QMetaType::fromType<int>();
+    case SQLITE_FLOAT: return QMetaType::fromType<double>();
+    case SQLITE_BLOB: return QMetaType::fromType<QByteArray>();
+    case SQLITE_TEXT: return QMetaType::fromType<QString>();
+    default: return QMetaType();
+  }
+}
+
+}  // namespace
+
+QSqlRecord Statement::record() const {
+  QSqlRecord record;
+  const int count = columnCount();
+  for (int i = 0; i < count; ++i) {
+    const int type = sqlite3_column_type(stmt_, i);
+    QSqlField field(columnName(i), DriverType(sqlite3_column_decltype(stmt_, i), type), columnTable(i));
+    field.setSqlType(type);
+    field.setValue(type == SQLITE_NULL ? QVariant(QMetaType::fromType<QString>()) : value(i));
+    record.append(field);
+  }
+  return record;
+}
+
+bool BindAsDriver(Statement& statement, const QVariantList& values) {
+  for (const QVariant& v : values) {
+    switch (v.metaType().id()) {
+      case QMetaType::UnknownType:
+      case QMetaType::Bool:
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::Double:
+      case QMetaType::QString:
+        break;
+      default:
+        return false;
+    }
+  }
+  for (int i = 0; i < values.size(); ++i) {
+    const QVariant& v = values[i];
+    const bool nullText = v.metaType().id() == QMetaType::QString && v.toString().isNull();
+    statement.bind(i + 1, nullText ? QVariant() : v);
+  }
+  return true;
+}
+
+std::optional<QSqlRecord> FirstRecord(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  {
+    CachedStatement statement(db, sql);
+    if (BindAsDriver(*statement, values)) {
+      if (!statement->step()) return std::nullopt;
+      return statement->record();
+    }
+  }
+  QSqlQuery q = Exec(db, sql, values);
+  if (!q.next()) return std::nullopt;
+  return q.record();
 }
 
 CachedStatement::CachedStatement(const QSqlDatabase& db, const QString& sql) {

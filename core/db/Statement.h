@@ -5,9 +5,12 @@
 // with a QSqlQuery.
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,6 +62,10 @@ class Statement {
   double real(int column) const;
   qint64 integer(int column) const;
 
+  // The current row as the Qt driver's record of a first row: each field with the type the
+  // driver gives its declared type (else the type of the row's value), a null as a null text.
+  QSqlRecord record() const;
+
  private:
   [[noreturn]] void fail() const;
   QString storedText(int column) const;
@@ -97,6 +104,16 @@ class CachedStatement {
   std::unique_ptr<Statement> statement_;
   QString connection_;  // the cache it goes back to; empty when it is not kept
 };
+
+// Binds the values in order as the Qt driver binds them (a null text as NULL). False, with
+// nothing bound, when a value is of a kind the driver binds in its own way (a date, a time):
+// the caller then runs the statement through the driver.
+bool BindAsDriver(Statement& statement, const QVariantList& values);
+
+// The first row of a statement kept prepared on the connection, as the record the Qt driver
+// gives for it (QSqlQuery::record() after the first next()); std::nullopt when there is no
+// row. Throws DbError.
+std::optional<QSqlRecord> FirstRecord(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // Finalizes the kept statements of a connection; the connection cannot close while SQLite
 // still holds a statement of it. Close() and CloseAll() call it first.

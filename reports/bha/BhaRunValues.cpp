@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -19,19 +20,11 @@ using units::Quantity;
 
 namespace {
 
-std::optional<QSqlRecord> FirstRecord(QSqlQuery q, bool last = false) {
-  std::optional<QSqlRecord> found;
-  while (q.next()) {
-    found = q.record();
-    if (!last) break;
-  }
-  return found;
-}
-
+// The header reads run at every report: through statements kept on the connection.
 bool TableExists(const QSqlDatabase& db, const QString& table) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                         {table});
-  return q.next();
+  return db::FirstRecord(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                         {table})
+      .has_value();
 }
 
 }  // namespace
@@ -44,16 +37,16 @@ double MotorLossFraction(const QSqlDatabase& db, const QString& jobId, int bha) 
 
 std::optional<QSqlRecord> BhaSummaryRow(const QSqlDatabase& db, int bha) {
   if (!TableExists(db, QStringLiteral("QBHASUMMARY"))) return std::nullopt;
-  return FirstRecord(db::Exec(db, QStringLiteral("SELECT * FROM [QBHASUMMARY] WHERE [BHA#] = ?"), {bha}));
+  return db::FirstRecord(db, QStringLiteral("SELECT * FROM [QBHASUMMARY] WHERE [BHA#] = ?"), {bha});
 }
 
 std::optional<QSqlRecord> LastActivityRow(const QSqlDatabase& db, int bha) {
   if (!TableExists(db, QStringLiteral("QDAYSUMMARY"))) return std::nullopt;
   // The last row in time order, read alone (the rows are as wide as the day summary).
-  return FirstRecord(db::Exec(db,
-                              QStringLiteral("SELECT * FROM [QDAYSUMMARY] WHERE [BHA#] = ? ORDER BY [date] DESC, "
-                                             "[tSTARTTIME] DESC, rowid DESC LIMIT 1"),
-                              {bha}));
+  return db::FirstRecord(db,
+                         QStringLiteral("SELECT * FROM [QDAYSUMMARY] WHERE [BHA#] = ? ORDER BY [date] DESC, "
+                                        "[tSTARTTIME] DESC, rowid DESC LIMIT 1"),
+                         {bha});
 }
 
 QVariant RecordValue(const std::optional<QSqlRecord>& record, const QString& field) {

@@ -1,7 +1,5 @@
 #include "reports/engine/DataSource.h"
 
-#include <algorithm>
-
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -30,33 +28,13 @@ QString Unbracket(QString part) {
   return part;
 }
 
-// Whether a parameter binds the same through a kept statement as through the Qt driver
-// (which binds a null text as NULL, dates and times as its own texts).
-bool BindsAlike(const QVariant& value) {
-  switch (value.metaType().id()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::QString:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // Reports run the same record sources again and again: a plain source is read through a
 // statement kept prepared on the connection, straight from SQLite.
-void RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters) {
+bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters) {
   db::CachedStatement statement(db, sql);
-  for (int i = 0; i < parameters.size(); ++i) {
-    const QVariant& p = parameters[i];
-    const bool nullText = p.metaType().id() == QMetaType::QString && p.toString().isNull();
-    statement->bind(i + 1, nullText ? QVariant() : p);
-  }
+  if (!db::BindAsDriver(*statement, parameters)) return false;
   bool more = statement->step();
   const int count = statement->columnCount();
   columns_.reserve(count);
@@ -68,6 +46,7 @@ void RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
     rows_.push_back(std::move(row));
     more = statement->step();
   }
+  return true;
 }
 
 RowSet RowSet::Open(const DataControl& control) {
@@ -78,10 +57,7 @@ RowSet RowSet::Open(const DataControl& control) {
     QSqlDatabase db = db::Open(control.databaseName);
     QString sql = source;
     if (IsTableName(source)) sql = QStringLiteral("SELECT * FROM ") + db::QuoteIdentifier(Unbracket(source));
-    if (std::all_of(control.parameters.cbegin(), control.parameters.cend(), BindsAlike)) {
-      set.read(db, sql, control.parameters);
-      return set;
-    }
+    if (set.read(db, sql, control.parameters)) return set;
     QSqlQuery query = db::Exec(db, sql, control.parameters);
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)

@@ -58,7 +58,8 @@ class RowSet {
   void removeLastRow();
 
  private:
-  void read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
+  // Reads through a kept statement; false when the parameters must go through the driver.
+  bool read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
   int resolve(const QString& field) const;
 
   QVector<Column> columns_;

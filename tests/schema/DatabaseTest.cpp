@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <optional>
 
 #include "core/db/Database.h"
@@ -222,4 +225,70 @@ TEST(Database, KeptStatementsHoldNoLockNoValueAndFollowTheSchema) {
   EXPECT_EQ(rows(1, again), "x,y,z");
   db::Close(path);
   EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+}
+
+// A record read through a kept statement is the record the driver gives: names, tables, field
+// types (which decide what an empty field reads as), value types and nulls.
+TEST(Database, KeptRecordsAreTheDriversRecords) {
+  DbFolder folder;
+  const QString job = folder.blank("job.mdb");
+  const QSqlDatabase db = db::Open(job);
+  const QStringList declared = {"INTEGER", "INT", "int", "Integer", "SMALLINT", "LONG", "BIGINT", "REAL", "FLOAT",
+                                "DOUBLE", "DOUBLE PRECISION", "SINGLE", "NUMERIC(10,2)", "numeric", "CURRENCY",
+                                "TEXT", "VARCHAR(50)", "MEMO", "DATETIME", "BOOLEAN", "Bool", "YESNO", "BIT",
+                                "BYTE", "BLOB", ""};
+  QStringList columns;
+  for (int i = 0; i < declared.size(); ++i) columns << QString("c%1 %2").arg(i).arg(declared[i]);
+  db::Exec(db, "CREATE TABLE kinds (" + columns.join(',') + ")");
+  db::Exec(db, "INSERT INTO kinds DEFAULT VALUES");
+  for (const char* value : {"1", "-2.5", "'text \u00d8'", "x'41'", "''"}) {
+    QStringList values;
+    for (int i = 0; i < declared.size(); ++i) values << value;
+    db::Exec(db, QString("INSERT INTO kinds VALUES (%1)").arg(values.join(',')));
+  }
+  struct Case {
+    QString sql;
+    QVariantList values;
+  };
+  QList<Case> cases;
+  for (int row = 1; row <= 6; ++row)
+    cases << Case{"SELECT *, c0 + 1 AS sum, 'x' AS \"quo\"\"ted\", NULL AS empty FROM kinds WHERE rowid = ?", {row}};
+  cases << Case{"SELECT * FROM kinds WHERE c15 IS ?", {QString()}} << Case{"SELECT * FROM kinds WHERE 0", {}}
+        << Case{"SELECT * FROM kinds WHERE c18 = ?", {QDate(2026, 1, 2)}};
+  // Every table of a job database, with a row of its defaults.
+  QSqlQuery tables = db::Exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'kinds'");
+  int tableCount = 0;
+  while (tables.next()) {
+    const QString table = db::QuoteIdentifier(tables.value(0).toString());
+    try {
+      db::Exec(db, "INSERT INTO " + table + " DEFAULT VALUES");
+    } catch (const db::DbError&) {
+    }
+    cases << Case{"SELECT * FROM " + table + " ORDER BY rowid DESC", {}};
+    ++tableCount;
+  }
+  EXPECT_GT(tableCount, 20);
+  for (const Case& c : cases) {
+    for (int run = 1; run <= 2; ++run) {  // prepared, then kept
+      const std::optional<QSqlRecord> kept = db::FirstRecord(db, c.sql, c.values);
+      QSqlQuery q = db::Exec(db, c.sql, c.values);
+      const bool hasRow = q.next();
+      ASSERT_EQ(kept.has_value(), hasRow) << c.sql.toStdString();
+      if (!hasRow) continue;
+      const QSqlRecord driver = q.record();
+      ASSERT_EQ(kept->count(), driver.count()) << c.sql.toStdString();
+      for (int i = 0; i < driver.count(); ++i) {
+        const QSqlField a = kept->field(i), b = driver.field(i);
+        const std::string where = c.sql.toStdString() + " / " + b.name().toStdString();
+        EXPECT_EQ(a.name(), b.name()) << where;
+        EXPECT_EQ(a.tableName(), b.tableName()) << where;
+        EXPECT_EQ(a.metaType(), b.metaType()) << where << " " << (b.metaType().name() ? b.metaType().name() : "-");
+        EXPECT_EQ(a.typeID(), b.typeID()) << where;
+        EXPECT_EQ(a.value().metaType(), b.value().metaType()) << where;
+        EXPECT_EQ(a.isNull(), b.isNull()) << where;
+        EXPECT_EQ(a.value(), b.value()) << where;
+        EXPECT_TRUE(a == b) << where;
+      }
+    }
+  }
 }
