@@ -2,6 +2,7 @@
 
 #include "core/format/Format.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QSqlDriver>
@@ -53,7 +54,9 @@ bool IsNumericFieldType(FieldType type) {
   }
 }
 
-FieldType FieldTypeFromDeclared(const QString& declaredType) {
+namespace {
+
+FieldType ClassifyDeclared(const QString& declaredType) {
   QString t = declaredType.trimmed().toUpper();
   static const QRegularExpression size(QStringLiteral("\\s*\\(.*$"));
   t.remove(size);  // VARCHAR(50), NUMERIC(10,2)
@@ -92,6 +95,17 @@ FieldType FieldTypeFromDeclared(const QString& declaredType) {
   if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
     return FieldType::Double;
   return FieldType::Text;
+}
+
+}  // namespace
+
+// Every NULL read through a query asks for its column's type: the few declared types of a
+// database are classified once per thread.
+FieldType FieldTypeFromDeclared(const QString& declaredType) {
+  thread_local QHash<QString, FieldType> known;
+  auto it = known.constFind(declaredType);
+  if (it == known.cend()) it = known.insert(declaredType, ClassifyDeclared(declaredType));
+  return it.value();
 }
 
 FieldType FieldTypeOf(const QSqlField& field) {

@@ -87,14 +87,16 @@ const QVector<HorizontalDrawings::Item>& HorizontalDrawings::items(const QString
     while (q.next()) {
       const std::optional<qint64> bha = BhaKey(q.value(10));
       if (!bha) continue;
+      // Texts and shifts read a NULL as "" and 0 as they stand; only the printed sizes need
+      // the typed empty value.
       Item item;
-      item.file = GetFieldValue(q, 0).toString();
-      item.secondShift = GetFieldValue(q, 1);
-      item.shift = GetFieldValue(q, 2);
-      item.secondFile = GetFieldValue(q, 3).toString();
-      item.toolType = GetFieldValue(q, 5).toString();
-      item.costGroup = GetFieldValue(q, 6).toString();
-      item.description = GetFieldValue(q, 7).toString();
+      item.file = q.value(0).toString();
+      item.secondShift = q.value(1);
+      item.shift = q.value(2);
+      item.secondFile = q.value(3).toString();
+      item.toolType = q.value(5).toString();
+      item.costGroup = q.value(6).toString();
+      item.description = q.value(7).toString();
       item.od = GetFieldValue(q, 8);
       item.length = GetFieldValue(q, 9);
       byBha_[*bha] << item;
