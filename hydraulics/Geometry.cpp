@@ -2,8 +2,11 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Number.h"
@@ -70,30 +73,47 @@ double TFAInJobUnit(double squareInches, const units::UnitSet& units) {
   return squareInches * units.UnitFactor(Quantity::TFA);
 }
 
-void ReadBitJets(const QSqlQuery& q, BitRecord& bit) {
-  const double count = Val(GetFieldValue(q, QStringLiteral("NumJets")));
+namespace {
+
+// The jets and TFA of a tblBHAINFO row, each field read by `field(name)`.
+template <class FieldOf>
+void ReadJetsOf(FieldOf field, BitRecord& bit) {
+  const double count = Val(field(QStringLiteral("NumJets")));
   bit.NumJets = static_cast<qint16>(std::clamp(count, 0.0, 10.0));
   for (int i = 0; i < 10; ++i)
-    bit.Jets[static_cast<std::size_t>(i)] =
-        static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Jet%1").arg(i + 1))));
+    bit.Jets[static_cast<std::size_t>(i)] = static_cast<float>(Val(field(QStringLiteral("Jet%1").arg(i + 1))));
+}
+
+template <class FieldOf>
+float RowTFAOf(FieldOf field, BitRecord& bit, const units::UnitSet& units) {
+  ReadJetsOf(field, bit);
+  bit.TFA = static_cast<float>(StoredTFAToSquareInches(Val(field(QStringLiteral("TFA"))), units));
+  return TFAOfBitRecord(bit);
+}
+
+}  // namespace
+
+void ReadBitJets(const QSqlQuery& q, BitRecord& bit) {
+  ReadJetsOf([&q](const QString& name) { return GetFieldValue(q, name); }, bit);
 }
 
 float BHARowTFA(const QSqlQuery& q, BitRecord& bit, const units::UnitSet& units) {
-  ReadBitJets(q, bit);
-  bit.TFA = static_cast<float>(StoredTFAToSquareInches(Val(GetFieldValue(q, QStringLiteral("TFA"))), units));
-  return TFAOfBitRecord(bit);
+  return RowTFAOf([&q](const QString& name) { return GetFieldValue(q, name); }, bit, units);
 }
 
 namespace {
 
 QSqlDatabase JobDatabase() { return db::Open(session().context.JobDatabasePath); }
 
-// The BHA's row of tblBHAINFO, positioned on it; false when there is none.
-bool ReadBHARow(QSqlQuery& q, int bhaNumber) {
-  q = db::Exec(JobDatabase(),
-               QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
-               {session().context.CurrentJobID, bhaNumber});
-  return q.next();
+// The BHA's row of tblBHAINFO, as a field reader (std::nullopt when there is none). Read
+// through a kept statement: reports ask for the current BHA's TFA at every run.
+std::optional<std::function<QVariant(const QString&)>> ReadBHARow(int bhaNumber) {
+  const QSqlDatabase db = JobDatabase();
+  std::optional<QSqlRecord> row =
+      db::FirstRecord(db, QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
+                      {session().context.CurrentJobID, bhaNumber});
+  if (!row) return std::nullopt;
+  return [row = std::move(*row), db](const QString& name) { return GetFieldValue(row, name, db); };
 }
 
 void ShowReadError(const db::DbError& e) {
@@ -108,8 +128,7 @@ void LoadBHAItems(int bhaNumber, int slot, bool warn) {
   HydraulicsCase& hcase = s.HydraulicsCases[slot];
   HydraulicsItemTable& items = s.Hydraulics.Items;
   try {
-    QSqlQuery bha;
-    if (ReadBHARow(bha, bhaNumber)) ReadBitJets(bha, hcase.Bit);
+    if (const auto bha = ReadBHARow(bhaNumber)) ReadJetsOf(*bha, hcase.Bit);
 
     QSqlQuery q = db::Exec(JobDatabase(),
                            QStringLiteral("SELECT * FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? "
@@ -150,9 +169,9 @@ float GetBHATFA(bool) {
   s.HydraulicsSlot = 1;
   BitRecord& bit = s.HydraulicsCases[1].Bit;
   try {
-    QSqlQuery q;
-    if (!ReadBHARow(q, s.context.CurrentBHANumber)) return 0;
-    return BHARowTFA(q, bit, s.UnitSets[1]);
+    const auto row = ReadBHARow(s.context.CurrentBHANumber);
+    if (!row) return 0;
+    return RowTFAOf(*row, bit, s.UnitSets[1]);
   } catch (const db::DbError& e) {
     ShowReadError(e);
     return 0;

@@ -151,6 +151,10 @@ QVariant GetFieldValue(const QSqlQuery& query, const QString& name) {
   return fieldValue(query.record().field(name), query.driver());
 }
 
+QVariant GetFieldValue(const QSqlRecord& record, const QString& name, const QSqlDatabase& db) {
+  return fieldValue(record.field(name), db.driver());
+}
+
 QVariant GetFieldValue(const QSqlQuery& query, int index) {
   // A value that is there is the value: only a missing one needs the column's type, and the
   // record (every field of the row copied) is made for that alone.

@@ -2,6 +2,7 @@
 // Null-safe reading of database fields: most reads of the system go through here, so that an
 // empty numeric field reads as 0 and an empty field of any other type as "".
 
+#include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -45,6 +46,9 @@ QVariant GetFieldValue(const QSqlRecord& record, const QString& name);
 QVariant GetFieldValue(const QSqlRecord& record, int index);
 QVariant GetFieldValue(const QSqlQuery& query, const QString& name);
 QVariant GetFieldValue(const QSqlQuery& query, int index);
+// A field of a record read from `db` (a query's record kept after the query): as reading it
+// through the query.
+QVariant GetFieldValue(const QSqlRecord& record, const QString& name, const QSqlDatabase& db);
 
 // A field of the record written in `picture`; a field nobody filled (NULL or blank text) is
 // written empty, not as the 0 the null-safe read gives it.

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -288,10 +289,13 @@ void ActiveReport6_1::ReportHeader_Format() {
 
   try {
     FillDayCrew(*this, db);
-    QSqlQuery job = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {c.CurrentJobID});
-    if (job.next()) {
+    const std::optional<QSqlRecord> job =
+        db::FirstRecord(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {c.CurrentJobID});
+    if (job) {
       for (int pump = 1; pump <= 2; ++pump) {
-        auto field = [&](const char* name) { return GetFieldValue(job, QStringLiteral("%1%2").arg(QLatin1String(name)).arg(pump)); };
+        auto field = [&](const char* name) {
+          return GetFieldValue(*job, QStringLiteral("%1%2").arg(QLatin1String(name)).arg(pump), db);
+        };
         auto box = [&](const char* name) -> Label& { return get<Label>(QStringLiteral("p%1%2").arg(pump).arg(QLatin1String(name))); };
         box("name").text = field("name").toString();
         box("type").text = field("Type").toString();

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "core/format/FieldValue.h"
 #include "core/format/Number.h"
@@ -111,4 +112,29 @@ TEST_F(FieldValueTest, AQueryFindsTheDeclaredTypeItself) {
   ASSERT_TRUE(q.next());
   EXPECT_TRUE(GetFieldValue(q, QStringLiteral("X")).toString().isEmpty());
   EXPECT_EQ(Val(GetFieldValue(q, QStringLiteral("Alias"))), 0);
+}
+
+// A record kept after its query reads with the query's database as it read through the query
+// (the driver's record alone does not know a SMALLINT or a CURRENCY is a number).
+TEST_F(FieldValueTest, AKeptRecordReadsWithItsDatabaseAsThroughItsQuery) {
+  QSqlQuery q(db_);
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "CREATE TABLE [tblS] ([N] SMALLINT, [C] CURRENCY, [F] FLOAT, [B] BIT, [D] DATE, [V] VARCHAR(25))")));
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO [tblS] ([N]) VALUES (NULL)")));
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO [tblS] VALUES (3, 4.25, 1.5, 1, '2024-01-05', 'v')")));
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT *, NULL AS [X] FROM [tblS] ORDER BY rowid")));
+  int rows = 0;
+  while (q.next()) {
+    const QSqlRecord kept = q.record();
+    for (const char* name : {"N", "C", "F", "B", "D", "V", "X", "Missing"}) {
+      const QVariant through = GetFieldValue(q, QString::fromUtf8(name));
+      const QVariant read = GetFieldValue(kept, QString::fromUtf8(name), db_);
+      EXPECT_EQ(read.metaType(), through.metaType()) << name << " row " << rows;
+      EXPECT_EQ(read, through) << name << " row " << rows;
+    }
+    if (rows++ == 0) {
+      EXPECT_EQ(GetFieldValue(kept, QStringLiteral("N")), QVariant(QString()));
+    }
+  }
+  EXPECT_EQ(rows, 2);
 }
