@@ -33,6 +33,13 @@ class FieldValueTest : public ::testing::Test {
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("fieldvalue"));
   }
+  // tblS: declared types the driver reads as text, with a row of nulls.
+  void makeTypesDriverDoesNotKnow() {
+    QSqlQuery q(db_);
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "CREATE TABLE [tblS] ([N] SMALLINT, [C] CURRENCY, [F] FLOAT, [B] BIT, [D] DATE, [V] VARCHAR(25))")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO [tblS] ([N]) VALUES (NULL)")));
+  }
   QSqlDatabase db_;
 };
 
@@ -97,10 +104,8 @@ TEST_F(FieldValueTest, NullFieldsReadByTheirDeclaredType) {
 }
 
 TEST_F(FieldValueTest, AQueryFindsTheDeclaredTypeItself) {
+  ASSERT_NO_FATAL_FAILURE(makeTypesDriverDoesNotKnow());
   QSqlQuery q(db_);
-  ASSERT_TRUE(q.exec(QStringLiteral(
-      "CREATE TABLE [tblS] ([N] SMALLINT, [C] CURRENCY, [F] FLOAT, [B] BIT, [D] DATE, [V] VARCHAR(25))")));
-  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO [tblS] ([N]) VALUES (NULL)")));
   ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM [tblS]")));
   ASSERT_TRUE(q.next());
   for (const char* numeric : {"N", "C", "F"})
@@ -117,10 +122,8 @@ TEST_F(FieldValueTest, AQueryFindsTheDeclaredTypeItself) {
 // A record kept after its query reads with the query's database as it read through the query
 // (the driver's record alone does not know a SMALLINT or a CURRENCY is a number).
 TEST_F(FieldValueTest, AKeptRecordReadsWithItsDatabaseAsThroughItsQuery) {
+  ASSERT_NO_FATAL_FAILURE(makeTypesDriverDoesNotKnow());
   QSqlQuery q(db_);
-  ASSERT_TRUE(q.exec(QStringLiteral(
-      "CREATE TABLE [tblS] ([N] SMALLINT, [C] CURRENCY, [F] FLOAT, [B] BIT, [D] DATE, [V] VARCHAR(25))")));
-  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO [tblS] ([N]) VALUES (NULL)")));
   ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO [tblS] VALUES (3, 4.25, 1.5, 1, '2024-01-05', 'v')")));
   ASSERT_TRUE(q.exec(QStringLiteral("SELECT *, NULL AS [X] FROM [tblS] ORDER BY rowid")));
   int rows = 0;
