@@ -304,13 +304,6 @@ void Form6::buildMenus() {
 }
 
 void Form6::connectCommands() {
-  // Commands whose windows come with later parts of the program say so.
-  auto later = [this](QObject* sender, const QString& what) {
-    if (auto* act = qobject_cast<QAction*>(sender))
-      connect(act, &QAction::triggered, this, [what] { ShowNotAvailable(what); });
-    else if (auto* b = qobject_cast<QPushButton*>(sender))
-      connect(b, &QPushButton::clicked, this, [what] { ShowNotAvailable(what); });
-  };
   auto jobEditor = [this](bool add) {
     const auto addressBook = [this](qint64 row) { return assets::PickAddress(this, row); };
     if (!OpenJobEditor(this, add, addressBook)) return;

@@ -290,7 +290,9 @@ TEST_F(DatabaseCommandsTest, ChoiceOfTheJobDatabase) {
     const QString expected = c.accepted ? c.chosen : other;
     EXPECT_EQ(session().context.JobDatabasePath, expected);
     EXPECT_EQ(ReadINI(kSettingsFile, "DATABASE", "LOCATION"), expected);
-    if (!c.message.isEmpty()) EXPECT_TRUE(Shown(c.message)) << Texts().join('\n').toStdString();
+    if (!c.message.isEmpty()) {
+      EXPECT_TRUE(Shown(c.message)) << Texts().join('\n').toStdString();
+    }
   }
   // The accepted database lacking tables was prepared: they are there now.
   EXPECT_TRUE(db::TableExists(open(partial), "tblJobCasing"));

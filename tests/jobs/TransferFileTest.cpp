@@ -227,7 +227,9 @@ TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
     EXPECT_FALSE(r.done);
     EXPECT_EQ(session().context.CurrentJobID, "KEEP");
     EXPECT_TRUE(Shown(c.message)) << Texts().join('\n').toStdString();
-    if (c.file != jobDb_) EXPECT_EQ(test::ReadAll(c.file), before);
+    if (c.file != jobDb_) {
+      EXPECT_EQ(test::ReadAll(c.file), before);
+    }
     EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 1);
     EXPECT_EQ(CountAll(jobDb(), "tbljobdateitems"), 2);
   }

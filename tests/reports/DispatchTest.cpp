@@ -263,9 +263,8 @@ TEST_F(JobFixture, SurveyReportsTakeTheEndDepthOfTheirDrillingRows) {
   ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
   QString time;
   ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
-  const QSqlQuery rows = db::Exec(db, "SELECT CP_SurvMD FROM tbljobdateitems ORDER BY rowid");
+  QSqlQuery q = db::Exec(db, "SELECT CP_SurvMD FROM tbljobdateitems ORDER BY rowid");
   QVariantList depths;
-  QSqlQuery q = rows;
   while (q.next()) depths << q.value(0).toDouble();
   EXPECT_EQ(depths, (QVariantList{1200.0, 1185.0, 0.0, 0.0}));
 }

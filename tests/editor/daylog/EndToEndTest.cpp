@@ -95,7 +95,9 @@ TEST(EndToEnd, SixRowsEnteredInTheGridPrintOnTheDailyReport) {
     g.setRow(g.recordCount());
     g.setCol(kColBha);
     g.writeFromEditor(g.row(), kColBha, "1");
-    if (e.from) ASSERT_TRUE(g.writeFromEditor(g.row(), kColFromTime, e.from));
+    if (e.from) {
+      ASSERT_TRUE(g.writeFromEditor(g.row(), kColFromTime, e.from));
+    }
     g.setCol(kColCode);
     QTest::keyClicks(g.view(), QString(QChar(e.codeKey)));
     ASSERT_TRUE(g.writeFromEditor(g.row(), kColStartDepth, e.startDepth));

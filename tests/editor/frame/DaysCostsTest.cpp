@@ -91,8 +91,7 @@ TEST_F(DaysTest, ClickingAnUntaggedDayAsksAndAdds) {
   session().context.CurrentReportDate = d7;
   platform::Dialogs::script({"Yes"});
   ASSERT_TRUE(w->dayPage()->CreateNewDateInfofromItems(editor::ReportDays::NextDay(d7)));
-  const auto row = db::Exec(db(), "SELECT DD1, [Inc Inc], [Azimuth In] FROM tbljobdate WHERE [Job ID]='A-100' AND [Date]='2026-03-08'");
-  QSqlQuery q = row;
+  QSqlQuery q = db::Exec(db(), "SELECT DD1, [Inc Inc], [Azimuth In] FROM tbljobdate WHERE [Job ID]='A-100' AND [Date]='2026-03-08'");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "Cy");
 }
