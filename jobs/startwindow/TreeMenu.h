@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -25,6 +26,14 @@ namespace kelvane::jobs {
 enum class TreeQuery { None, BHA, Job };
 
 struct TreeMenuItem {
+  TreeMenuItem(QString caption, QString key, QString category, int report = -1, TreeQuery query = TreeQuery::None,
+               QString description = {})
+      : caption(std::move(caption)),
+        key(std::move(key)),
+        category(std::move(category)),
+        report(report),
+        query(query),
+        description(std::move(description)) {}
   QString caption;
   QString key;
   QString category;         // "JOB" or "BHA"
