@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -145,17 +146,25 @@ struct TextCells {
   QVector<QVector<QPair<qint64, QString>>> unreadable;  // per field, in the order met
 };
 
-// The SQL function that gives a text cell's new value: (field index, rowid, stored text).
+constexpr const char* kTextCellsType = "kelvane_text_cells";
+constexpr const char* kTextCellFunction = "kelvane_converted_text";
+
+// The SQL function that gives a text cell's new value: (the table's cells, bound as a pointer;
+// field index; rowid; stored text). Without its cells the stored text stays as it is.
 void ConvertTextCell(sqlite3_context* context, int, sqlite3_value** args) {
-  auto* cells = static_cast<TextCells*>(sqlite3_user_data(context));
-  const int i = sqlite3_value_int(args[0]);
-  sqlite3_value* stored = args[2];
+  auto* cells = static_cast<TextCells*>(sqlite3_value_pointer(args[0], kTextCellsType));
+  sqlite3_value* stored = args[3];
+  if (!cells) {
+    sqlite3_result_value(context, stored);
+    return;
+  }
+  const int i = sqlite3_value_int(args[1]);
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(stored));
   const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(stored));
   const ConvertedField& f = *cells->fields[i];
   const Reading reading = cells->plan->wholeSet ? f.wholeSet : f.oneQuantity;
   const ReadValue in = readText(text, reading);
-  if (in.kind == ReadValue::Unreadable) cells->unreadable[i].push_back({sqlite3_value_int64(args[1]), text});
+  if (in.kind == ReadValue::Unreadable) cells->unreadable[i].push_back({sqlite3_value_int64(args[2]), text});
   if (in.kind != ReadValue::Number) {
     sqlite3_result_value(context, stored);
     return;
@@ -169,23 +178,6 @@ void ConvertTextCell(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_double(context, out);
   }
 }
-
-// ConvertTextCell under its SQL name while one table is converted.
-class TextCellFunction {
- public:
-  TextCellFunction(const QSqlDatabase& db, TextCells* cells) : handle_(db::NativeHandle(db)) {
-    if (!handle_ || sqlite3_create_function_v2(handle_, kName, 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, cells,
-                                               &ConvertTextCell, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw db::DbError(QStringLiteral("The conversion cannot be prepared on this database."));
-  }
-  ~TextCellFunction() { sqlite3_create_function_v2(handle_, kName, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
-  TextCellFunction(const TextCellFunction&) = delete;
-  TextCellFunction& operator=(const TextCellFunction&) = delete;
-  static constexpr const char* kName = "kelvane_converted_text";
-
- private:
-  sqlite3* handle_;
-};
 
 // One UPDATE converts every field of the job's rows of a table. Numbers stored as numbers are
 // multiplied in SQL (a stored number is that number whatever the field's reading rule, so a
@@ -201,6 +193,8 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
   cells.plan = &plan;
   cells.fields = fields;
   cells.unreadable.resize(fields.size());
+  // Parameters are numbered: ?1 is the cells, each field's multiplier its own number (written
+  // twice in its CASE), the job last.
   QStringList assignments;
   QVariantList values;
   for (int i = 0; i < fields.size(); ++i) {
@@ -216,22 +210,26 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
                                                                     : QStringLiteral("1.8 * %1 + 32");
       expression = expression.arg(c);
     } else {
-      expression = c + QStringLiteral(" * ?");
-      values << multiplier(plan, *f) << multiplier(plan, *f);  // once for integers, once for reals
+      values << multiplier(plan, *f);
+      expression = c + QStringLiteral(" * ?%1").arg(values.size() + 1);
     }
     assignments << QStringLiteral("%1 = CASE typeof(%1) WHEN 'integer' THEN %2 WHEN 'real' THEN %2 "
-                                  "WHEN 'text' THEN %3(%4, rowid, %1) ELSE %1 END")
-                       .arg(c, expression, QLatin1String(TextCellFunction::kName))
+                                  "WHEN 'text' THEN %3(?1, %4, rowid, %1) ELSE %1 END")
+                       .arg(c, expression, QLatin1String(kTextCellFunction))
                        .arg(i);
   }
   values << jobId;
   try {
-    TextCellFunction function(db, &cells);
-    const QSqlQuery update = db::Exec(db,
-                                      QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                          .arg(quotedTable, assignments.join(QStringLiteral(", ")), jobKey),
-                                      values);
-    result.rowsWritten += update.numRowsAffected();
+    // Registered once per connection: registering it anew for every table would expire every
+    // statement the connection keeps prepared.
+    db::RegisterFunction(db, kTextCellFunction, 4, &ConvertTextCell);
+    db::Statement update(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                 .arg(quotedTable, assignments.join(QStringLiteral(", ")), jobKey)
+                                 .arg(values.size() + 1));
+    update.bindPointer(1, &cells, kTextCellsType);
+    for (int v = 0; v < values.size(); ++v) update.bind(v + 2, values[v]);
+    update.run();
+    result.rowsWritten += sqlite3_changes(db::NativeHandle(db));
   } catch (const db::DbError& e) {
     // The user reads which table and fields, in words; the statement stays in the log.
     QStringList names;

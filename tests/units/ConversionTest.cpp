@@ -331,3 +331,25 @@ INSERT INTO tbljobdateitems ([JOB ID], [Bottom Hole Temperature]) VALUES ('J1', 
   EXPECT_DOUBLE_EQ(number("tbljobdateitems", "Bottom Hole Temperature"), 212);
   EXPECT_FALSE(session().UnitSets[2].IsCelsius());
 }
+
+// A grid of the job window keeps its read open while it has rows left to fetch; a conversion
+// on the same connection meanwhile converts every table, and a second one too.
+TEST_F(ConversionTest, AReadLeftOpenOnTheConnectionDoesNotStopTheConversion) {
+  for (int i = 0; i < 3; ++i)
+    sql(QString("INSERT INTO tbljobdateitems ([JOB ID], [START TIME], [Start Depth], WOB) VALUES ('J1', '%1', 1000, '20')")
+            .arg(i));
+  sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], RS_Stab_to_top) VALUES ('J1', 1, '10')");
+  QSqlQuery open(db_);
+  open.setForwardOnly(true);
+  ASSERT_TRUE(open.exec("SELECT * FROM tbljobdateitems"));
+  ASSERT_TRUE(open.next());
+
+  changeOne(Quantity::LENGTH, 1, 0.3048f);
+  ASSERT_TRUE(ConvertJobQuantity("LENGTH").ok) << messages().join('\n').toStdString();
+  EXPECT_NEAR(number("tbljobdateitems", "Start Depth"), 304.8, 1e-9);
+  EXPECT_NEAR(field("tblBHAINFO", "RS_Stab_to_top").toString().toDouble(), 3.048, 1e-9);
+  changeOne(Quantity::STRING_WEIGHT, 1, 2);
+  ASSERT_TRUE(ConvertJobQuantity("STRING WEIGHT").ok) << messages().join('\n').toStdString();
+  EXPECT_EQ(value("SELECT count(*) FROM tbljobdateitems WHERE WOB = '40'").toInt(), 3);
+  EXPECT_TRUE(open.next());
+}
