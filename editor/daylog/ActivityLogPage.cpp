@@ -243,15 +243,20 @@ void ActivityLogPage::onRowColChange(int previousRow, int previousColumn) {
   }
 }
 
-void ActivityLogPage::applyDefaults(int previousColumn) {
-  Session& s = session();
-  std::vector<LogRow> rows;
+std::optional<std::vector<LogRow>> ActivityLogPage::readLogRows() {
   try {
-    rows = ReadJobLogRows(database(), s.context.CurrentJobID);
+    return ReadJobLogRows(database(), session().context.CurrentJobID);
   } catch (const db::DbError& e) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
-    return;
+    return std::nullopt;
   }
+}
+
+void ActivityLogPage::applyDefaults(int previousColumn) {
+  Session& s = session();
+  const std::optional<std::vector<LogRow>> read = readLogRows();
+  if (!read) return;
+  const std::vector<LogRow>& rows = *read;
   NewRowContext ctx;
   ctx.jobId = s.context.CurrentJobID;
   ctx.reportDate = s.context.CurrentReportDate;
@@ -358,13 +363,9 @@ void ActivityLogPage::openMudCheck() {
   if (grid_->isAddRow() && grid_->hasPendingRow() && !grid_->commitRow()) return;
   s.SelectedFromTime = Text(grid_->cell(kColFromTime));
   s.SelectedEndTime = Text(grid_->cell(kColEndTime));
-  std::vector<LogRow> rows;
-  try {
-    rows = ReadJobLogRows(database(), s.context.CurrentJobID);
-  } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
-    return;
-  }
+  const std::optional<std::vector<LogRow>> read = readLogRows();
+  if (!read) return;
+  const std::vector<LogRow>& rows = *read;
   const MudHandOver h = PrepareMudHandOver(rows, s.context.CurrentReportDate, s.SelectedFromTime);
   if (!h.ok) {
     if (!h.message.isEmpty()) platform::MsgBox(h.message, platform::Buttons::OK);

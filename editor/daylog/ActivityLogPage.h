@@ -9,8 +9,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/data/DataSource.h"
+#include "editor/daylog/DayLog.h"
 
 class QPushButton;
 class QLabel;
@@ -63,6 +66,8 @@ class ActivityLogPage : public QWidget {
   void onKeyPress(int& keyAscii);
   void onKeyDown(int& key, Qt::KeyboardModifiers modifiers);
   void applyDefaults(int previousColumn);
+  // The job's activity rows; a failed read is told in a message and gives nothing.
+  std::optional<std::vector<LogRow>> readLogRows();
   void refuse(const QString& message, bool restoreOld, bool& cancel);
   void recomputeRop(int changedColumn, const QVariant& newValue);
   QString reportTime() const;

@@ -200,11 +200,7 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
   tools->height = std::max(tools->height, commentTop - 60 - tools->top);
   AddGeneralComment(t, commentTop);
   t.onFormat = [this, &t] {
-    // A report day without activity rows has no joined row to bind the header to.
-    if (recordCount() == 0) {
-      const SessionContext& c = session().context;
-      FillHeaderFields(t, JobAndDayRows(JobDatabase(), c.CurrentJobID, c.CurrentReportDate));
-    }
+    FillHeaderOfADayWithoutRows(*this, t);
     formatTitle();
   };
 

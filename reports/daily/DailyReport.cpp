@@ -194,11 +194,7 @@ ActiveReport2::ActiveReport2() : CommonReport(QStringLiteral("ActiveReport2")) {
   const int commentTop = incTop + kRow + 100;
   AddGeneralComment(t, commentTop);
   t.onFormat = [this, &t] {
-    // A report day without activity rows has no joined row to bind the header to.
-    if (recordCount() == 0) {
-      const SessionContext& c = session().context;
-      FillHeaderFields(t, JobAndDayRows(JobDatabase(), c.CurrentJobID, c.CurrentReportDate));
-    }
+    FillHeaderOfADayWithoutRows(*this, t);
     formatTitle();
   };
 

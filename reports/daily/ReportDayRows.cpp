@@ -214,6 +214,12 @@ void FillHeaderFields(reports::Section& header, const std::vector<HeaderRow>& ro
   }
 }
 
+void FillHeaderOfADayWithoutRows(const reports::Report& report, reports::Section& header) {
+  if (report.recordCount() != 0) return;
+  const SessionContext& c = session().context;
+  FillHeaderFields(header, JobAndDayRows(JobDatabase(), c.CurrentJobID, c.CurrentReportDate));
+}
+
 std::vector<HeaderRow> JobAndDayRows(const QSqlDatabase& db, const QString& jobId, const QDate& day) {
   std::vector<HeaderRow> rows;
   QSqlQuery job = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {jobId});

@@ -73,6 +73,9 @@ void FillHeaderFields(reports::Section& header, const std::vector<HeaderRow>& ro
 // The job row of `jobId` (as "QJOB") and its day record of `day` (as "QBHAINFO"), as the daily
 // reports' joined source names them; a row that does not exist is left out.
 std::vector<HeaderRow> JobAndDayRows(const QSqlDatabase& db, const QString& jobId, const QDate& day);
+// A daily report of a report day without activity rows has no joined row to bind `header` to:
+// it is filled from the session's job and report day. A report with rows is left alone.
+void FillHeaderOfADayWithoutRows(const reports::Report& report, reports::Section& header);
 
 // The job's database for the reports' own reads (the dispatcher's shared connection).
 QSqlDatabase JobDatabase();
