@@ -128,31 +128,52 @@ QByteArray UudecodeLine(const QByteArray& characters) {
   return out;
 }
 
-QString AttachmentPath(const QString& folder, const QString& name) {
+QString PlainFileName(const QString& name) {
   QString base = name;
   base.replace(QLatin1Char('\\'), QLatin1Char('/'));
   base = base.mid(base.lastIndexOf(QLatin1Char('/')) + 1);
-  if (base.size() >= 2 && base.at(1) == QLatin1Char(':')) base = base.mid(2);  // "C:name"
+  if (base.size() >= 2 && base.at(1) == QLatin1Char(':') && base.at(0).isLetter() && base.at(0).unicode() < 128)
+    base = base.mid(2);  // "C:name"
   QString clean;
   for (const QChar c : base)
-    if (c.unicode() >= 32 && c.unicode() != 127) clean += c;
+    if (c.unicode() >= 32 && !(c.unicode() >= 127 && c.unicode() < 160)) clean += c;
   clean = clean.trimmed();
+  // Qt's file classes take a name that starts with a colon for one of the program's built-in
+  // resources, and a path built from it by QDir for that name alone, outside the folder.
+  for (qsizetype i = 0; i < clean.size() && clean.at(i) == QLatin1Char(':'); ++i) clean[i] = QLatin1Char('_');
   if (clean.isEmpty() || clean == QLatin1String(".") || clean == QLatin1String("..")) return QString();
+  // A name longer than the file system allows could not be written: its end is kept, so the
+  // extension stays, and room is left for a " (2)" that makes it unique.
+  while (clean.toUtf8().size() > kMaxFileNameBytes) clean.remove(0, 1);
+  return clean;
+}
+
+QString AttachmentPath(const QString& folder, const QString& name) {
+  const QString plain = PlainFileName(name);
+  if (plain.isEmpty() || folder.isEmpty()) return QString();
   QString dir = folder;
   while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
-  return dir + QLatin1Char('/') + clean;
+  // Joined by hand: QDir::filePath would return a name starting with a colon on its own.
+  return dir + QLatin1Char('/') + plain;
+}
+
+bool LiesInFolder(const QString& folder, const QString& path) {
+  if (folder.isEmpty() || path.startsWith(QLatin1Char(':'))) return false;
+  const QFileInfo file(path);
+  const QString name = file.fileName();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  return QDir::cleanPath(QDir(folder).absolutePath()) == QDir::cleanPath(file.absolutePath());
 }
 
 QString UniqueAttachmentPath(const QString& folder, const QString& name, QStringList* taken) {
   const QString path = AttachmentPath(folder, name);
   if (path.isEmpty()) return path;
-  const QFileInfo info(path);
-  const QDir dir = info.dir();
+  const QString dir = path.left(path.lastIndexOf(QLatin1Char('/')));
   QStringList existing;
-  for (const QString& e : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+  for (const QString& e : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
     existing << e.toLower();
   if (taken) existing << *taken;
-  const QString file = info.fileName();
+  const QString file = path.mid(dir.size() + 1);
   // "report.tar.gz" becomes "report (2).tar.gz"; a name starting with a point keeps it whole.
   const qsizetype dot = file.indexOf(QLatin1Char('.'), 1);
   const QString stem = dot > 0 ? file.left(dot) : file;
@@ -160,7 +181,7 @@ QString UniqueAttachmentPath(const QString& folder, const QString& name, QString
   QString chosen = file;
   for (int n = 2; existing.contains(chosen.toLower()); ++n) chosen = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
   if (taken) taken->append(chosen.toLower());
-  return dir.filePath(chosen);
+  return dir + QLatin1Char('/') + chosen;
 }
 
 bool IsMimeMessage(const QString& text) {
@@ -255,7 +276,9 @@ class MimeWalker {
 
   void entity(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, int depth = 0) {
     if (depth > kMaxMimeNesting) {
-      for (qsizetype i = begin; i < end; ++i) body_ += lines.at(i) + "\r\n";
+      // Nothing below this depth is read: the reader is told once, where the part was.
+      if (!tooDeepNoted_) body_ += QByteArray("\r\n") + kTooDeepNote + "\r\n";
+      tooDeepNoted_ = true;
       return;
     }
     QList<Header> headers;
@@ -364,6 +387,7 @@ class MimeWalker {
   QString folder_;
   QByteArray body_;
   QStringList taken_;  // names written for this message, lower case
+  bool tooDeepNoted_ = false;
 };
 
 }  // namespace
@@ -373,7 +397,7 @@ MimeSplit SplitMimeText(const QByteArray& message, const QString& folder) {
   MimeWalker walker(folder);
   walker.entity(lines, 0, lines.size());
   MimeSplit split = walker.result;
-  if (split.result == 0) split.body = walker.body();
+  split.body = walker.body();
   return split;
 }
 

@@ -34,10 +34,23 @@ QByteArray DecodeQuotedPrintableLine(const QByteArray& line, bool* softBreak = n
 // three bytes (a short last group is completed with blanks); a backquote counts as a blank.
 QByteArray UudecodeLine(const QByteArray& characters);
 
-// The path a file named in a message is saved under: the last component of the name
-// (after any '/', '\' or drive letter) inside `folder`. Empty when no usable name is left
-// (empty, ".", "..").
+// The longest file name (in UTF-8 bytes) a received file gets: file systems take 255, and
+// room is left for the " (2)" that makes a name unique.
+constexpr int kMaxFileNameBytes = 240;
+
+// The plain file name a name from a message is saved under: its last component (after any
+// '/', '\' or drive letter), without control characters or surrounding blanks, leading colons
+// made '_' (Qt reads a name starting with a colon as a built-in resource), its start cut when
+// it is too long. Empty when no usable name is left (empty, ".", "..").
+QString PlainFileName(const QString& name);
+
+// The path a file named in a message is saved under: `folder`, a '/' and PlainFileName.
+// Empty when no usable name is left or no folder is given.
 QString AttachmentPath(const QString& folder, const QString& name);
+
+// Whether `path` names an entry directly inside `folder` (not the folder itself, not a
+// resource name, not above or below it).
+bool LiesInFolder(const QString& folder, const QString& path);
 
 // The path a received file is written under in `folder`: AttachmentPath, made unique so that
 // nothing is ever written over: when the name (compared without regard to case) exists in the
@@ -54,8 +67,8 @@ bool IsMimeMessage(const QString& text);
 // the name.
 qsizetype FindUuencodedBlock(const QString& text, qsizetype from, QString* name = nullptr);
 
-// MIME parts nested deeper than this are kept as plain text in the body: a message built to
-// nest thousands of levels must not exhaust the stack.
+// MIME parts nested deeper than this are not read: a message built to nest thousands of
+// levels must not exhaust the stack. The body says that such a part was not saved.
 constexpr int kMaxMimeNesting = 64;
 
 // Decodes the uuencoded block in the text file `input` into `output` (when empty: the name
@@ -69,10 +82,14 @@ constexpr int kFileNotFound = 53;
 constexpr int kInputPastEnd = 62;
 constexpr int kPathAccess = 75;
 
+// The line the body gets (once) when a message has parts nested deeper than kMaxMimeNesting.
+inline constexpr char kTooDeepNote[] = "[A part of this message was nested too deeply and was not saved.]";
+
 struct MimeSplit {
   int result = 0;           // 0, or one of the failure numbers above
   QString error;            // the failure's description
   QByteArray body;          // text of the message's plain text parts, lines ending in CR LF
+                            // (also on failure: the text read)
   QStringList savedNames;   // names of the files written, in the order they were written (also
                             // on failure: the files saved before it stay and are named)
 };

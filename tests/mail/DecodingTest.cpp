@@ -86,10 +86,59 @@ TEST(AttachmentNames, AlwaysAPlainNameInsideTheFolder) {
       {"C:\\TEMP\\day.htm", "/f/day.htm"},    {"/abs/path.txt", "/f/path.txt"},
       {"..", ""},                             {"", ""},
       {"a\r\nb.txt", "/f/ab.txt"},            {"C:..", ""},
+      // Qt reads a name starting with a colon as a built-in resource.
+      {":qzxmast.mdb", "/f/_qzxmast.mdb"},   {"::x", "/f/__x"},
+      {"dir/:temp.txt", "/f/_temp.txt"},     {"C:\\:name", "/f/_name"},
+      {"day:2.txt", "/f/day:2.txt"},         {".", ""},
+      {"\x01\x7f\x9b", ""},                  {"a\tb\x85.txt", "/f/ab.txt"},
+      {"  .. ", ""},                         {"x/", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(AttachmentPath(QStringLiteral("/f/"), QString::fromLatin1(c.name)), QString::fromLatin1(c.expected))
-        << c.name;
+  for (const auto& c : cases) {
+    const QString path = AttachmentPath(QStringLiteral("/f/"), QString::fromLatin1(c.name));
+    EXPECT_EQ(path, QString::fromLatin1(c.expected)) << c.name;
+    if (!path.isEmpty()) EXPECT_TRUE(LiesInFolder(QStringLiteral("/f"), path)) << c.name;
+  }
+  EXPECT_EQ(AttachmentPath(QString(), QStringLiteral("a.txt")), QString()) << "no folder, no path";
+  // A name too long for the file system keeps its end (the extension) and room for " (2)".
+  const QString longName = QString(300, QLatin1Char('x')) + QStringLiteral(".zip");
+  EXPECT_EQ(PlainFileName(longName).toUtf8().size(), kMaxFileNameBytes);
+  EXPECT_TRUE(PlainFileName(longName).endsWith(QStringLiteral("xxx.zip")));
+  for (const char* outside : {":res.txt", "/f", "/f/", "/f/a/b.txt", "/g/a.txt", "/f/..", ""})
+    EXPECT_FALSE(LiesInFolder(QStringLiteral("/f"), QString::fromLatin1(outside))) << outside;
+}
+
+// Every attachment and uuencoded block is saved inside the folder under a plain name, even one
+// that Qt would read as a resource name, and nothing is written where the program runs.
+TEST(AttachmentNames, ANameStartingWithAColonIsSavedInsideTheFolder) {
+  QTemporaryDir work;
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  QDir().mkpath(QStringLiteral("in"));
+  const QString folder = work.filePath(QStringLiteral("in"));
+  WriteAll(work.filePath(QStringLiteral("temp.txt")), "the program's own file");
+
+  const MimeSplit split = SplitMimeText(
+      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=x\r\n\r\n"
+      "--x\r\nContent-Disposition: attachment; filename=\":temp.txt\"\r\n\r\none\r\n"
+      "--x\r\nContent-Type: application/octet-stream; name=\"::temp.txt\"\r\n\r\ntwo\r\n--x--\r\n",
+      folder);
+  EXPECT_EQ(split.result, 0) << split.error.toStdString();
+  EXPECT_EQ(split.savedNames, (QStringList{"_temp.txt", "__temp.txt"}));
+  EXPECT_EQ(ReadAll(folder + QStringLiteral("/_temp.txt")), "one\r\n");
+
+  QStringList taken;
+  const QString block = UniqueAttachmentPath(folder, QStringLiteral(":temp.txt"), &taken);
+  EXPECT_EQ(block, folder + QStringLiteral("/_temp (2).txt"));
+  EXPECT_TRUE(LiesInFolder(folder, block));
+  WriteAll(work.filePath(QStringLiteral("block.txt")), "begin 644 :temp.txt\r\n#0V%T\r\n");
+  EXPECT_EQ(UudecodeFile(work.filePath(QStringLiteral("block.txt")), block), 0);
+  EXPECT_EQ(ReadAll(block), "Cat");
+  QString written;
+  EXPECT_EQ(UudecodeFile(work.filePath(QStringLiteral("block.txt")), QString(), &written), 0);
+  EXPECT_EQ(written, work.filePath(QStringLiteral("_temp.txt")));
+
+  EXPECT_EQ(ReadAll(work.filePath(QStringLiteral("temp.txt"))), "the program's own file");
+  QDir::setCurrent(here);
 }
 
 TEST(Base64AndQuotedPrintable, LinesDecodeWithGroupsAcrossLinesAndPadding) {
@@ -242,6 +291,30 @@ TEST(MailMessage, ComposedMessageSplitsBackIntoItsTextAndFiles) {
   list.Add(QStringLiteral("/p/TROVIX.ZIP"), QStringLiteral("/p/TROVIX.ZIP"));
   EXPECT_TRUE(list.Remove(QStringLiteral("/p/Trovix.zip")));
   EXPECT_EQ(list.Count(), 0);
+}
+
+// A part nested past the limit is named in the body as not saved; a split that fails still
+// gives the text it read.
+TEST(SplitMime, WhatWasNotSavedIsSaidInTheBody) {
+  QTemporaryDir out;
+  QByteArray deep = "Content-Type: multipart/mixed; boundary=top\r\n\r\n--top\r\nContent-Type: text/plain\r\n\r\n"
+                    "Surveys attached.\r\n--top\r\n";
+  for (int i = 0; i < kMaxMimeNesting + 5; ++i)
+    deep += "Content-Type: multipart/mixed; boundary=\"n" + QByteArray::number(i) + "\"\r\n\r\n--n" + QByteArray::number(i) + "\r\n";
+  deep += "Content-Disposition: attachment; filename=survey.svy\r\n\r\ndata\r\n";
+  const MimeSplit tooDeep = SplitMimeText(deep, out.path());
+  EXPECT_EQ(tooDeep.result, 0);
+  EXPECT_TRUE(tooDeep.savedNames.isEmpty());
+  EXPECT_EQ(tooDeep.body, QByteArray("Surveys attached.\r\n\r\n") + kTooDeepNote + "\r\n");
+  EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("survey.svy"))));
+
+  const MimeSplit failed = SplitMimeText(
+      "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nBefore.\r\n"
+      "--x\r\nContent-Disposition: attachment; filename=\"..\"\r\n\r\nb\r\n"
+      "--x\r\nContent-Type: text/plain\r\n\r\nAfter.\r\n--x--\r\n",
+      out.path());
+  EXPECT_EQ(failed.result, kBadFileName);
+  EXPECT_EQ(failed.body, "Before.\r\nAfter.\r\n");
 }
 
 TEST(SplitMime, DeepNestingIsReadWithoutExhaustingTheStack) {

@@ -576,6 +576,22 @@ TEST(ReceiveMail, AttachmentsNeverReplaceFilesOfTheProgramFolder) {
   ASSERT_EQ(shown.size(), 4);
   EXPECT_EQ(shown[3].names, QStringList{QStringLiteral("x.bin")});
   EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/x.bin")), "Cat");
+
+  // Names that Qt reads as its own resources, with the program running in its folder.
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folders.program()));
+  form.ShowMessage(mimeMail(":qzxmast.mdb", QByteArray("colon pack").toBase64()));
+  uu.MessageText = QStringLiteral("Date: Tue, 2 Jan 2024\r\n\r\nbegin 644 :qzxmast.mdb\r\n#0V%T\r\n`\r\nend\r\n");
+  form.ShowMessage(uu);
+  QDir::setCurrent(here);
+  EXPECT_EQ(ReadAll(database), before);
+  ASSERT_EQ(shown.size(), 6);
+  EXPECT_EQ(shown[4].names, QStringList{QStringLiteral("_qzxmast.mdb")});
+  EXPECT_EQ(shown[5].names, QStringList{QStringLiteral("_qzxmast (2).mdb")});
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/_qzxmast.mdb")), "colon pack");
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/_qzxmast (2).mdb")), "Cat");
+  for (const QString& name : QDir(folders.program()).entryList(QDir::Files))
+    EXPECT_FALSE(name.contains(QStringLiteral("qzxmast")) && name != QStringLiteral("qzxmast.mdb")) << name.toStdString();
 }
 
 TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
