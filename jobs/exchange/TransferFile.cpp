@@ -213,17 +213,68 @@ JobHoldings holdings(const QSqlDatabase& db, const QString& schemaName, const QS
   return h;
 }
 
-// What the stored job holds that the file's would not: one line each, empty when nothing.
-QStringList wouldBeLost(const JobHoldings& stored, const JobHoldings& file) {
+// How many of the stored job's rows of `table` have no equal row in the file's version as the
+// load would write it: an edit made since the file was saved counts as much as a row the file
+// lacks. The file's rows pass through a table of main's column types first, so a value differs
+// only when it would be stored differently; rows are compared as the text quote() makes of
+// them, which keeps type and letter case (the columns' own comparison ignores case).
+qint64 differingRows(const QSqlDatabase& db, const QString& table, const QString& id) {
+  const schema::Table* spec = schema::FindTable(table);
+  QStringList compared;
+  for (const QString& c : SharedColumns(db, table))
+    if (!spec || !spec->find(c) || !spec->find(c)->autoNumber) compared << c;
+  if (compared.isEmpty()) return 0;
+  const QString name = db::QuoteIdentifier(table);
+  const QString key = db::QuoteIdentifier(schema::JobKey(table));
+  const QString incoming = QStringLiteral("temp.[kelvane_incoming]");
+  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(incoming));
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.%3 LIMIT 0").arg(incoming, QuotedList(compared), name));
+  struct Drop {
+    const QSqlDatabase& db;
+    QString table;
+    ~Drop() {
+      try {
+        db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+      } catch (const db::DbError&) {
+      }
+    }
+  } drop{db, incoming};
+  db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3.%4 WHERE %5 = ? COLLATE NOCASE")
+                   .arg(incoming, CopiedList(table, compared), kAlias, name, key),
+           {id});
+  QStringList quoted;
+  for (const QString& c : compared) quoted << QStringLiteral("quote(%1)").arg(db::QuoteIdentifier(c));
+  const QString row = quoted.join(QStringLiteral(" || char(31) || "));
+  // Numbered within equal rows, so a row stored twice needs two equal rows in the file.
+  return db::Scalar(db, QStringLiteral("WITH s AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
+                                       "(SELECT %1 AS r FROM main.%2 WHERE %3 = ? COLLATE NOCASE)), "
+                                       "f AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
+                                       "(SELECT %1 AS r FROM %4)) "
+                                       "SELECT count(*) FROM s WHERE NOT EXISTS (SELECT 1 FROM f WHERE f.r = s.r AND f.n = s.n)")
+                            .arg(row, name, key, incoming),
+                    {id})
+      .toLongLong();
+}
+
+// What loading the file would change in the stored job: one line per travelling table whose
+// stored rows are not all in the file (as they are), then the latest day and activity when the
+// stored job's are later; empty when the stored job is all in the file.
+QStringList wouldBeLost(const QSqlDatabase& db, const QString& id) {
+  const JobHoldings stored = holdings(db, QStringLiteral("main"), id);
+  const JobHoldings file = holdings(db, kAlias, id);
   QStringList lines;
   for (int i = 0; i < TransferTables().size(); ++i) {
     // A table the file lacks keeps its stored rows (it is not loaded).
-    if (file.rows[i] < 0 || stored.rows[i] <= file.rows[i]) continue;
-    lines << QStringLiteral("%1: %2 rows stored, %3 in the file")
-                 .arg(TransferTables()[i].caption)
-                 .arg(stored.rows[i])
-                 .arg(file.rows[i]);
+    if (file.rows[i] < 0 || stored.rows[i] <= 0) continue;
+    const TravellingTable& table = TransferTables()[i];
+    const qint64 differing = differingRows(db, table.name, id);
+    if (differing == 0) continue;
+    QString line = QStringLiteral("%1: %2 rows stored, %3 in the file").arg(table.caption).arg(stored.rows[i]).arg(file.rows[i]);
+    line += differing == 1 ? QStringLiteral("; 1 stored row differs from the file's")
+                           : QStringLiteral("; %1 stored rows differ from the file's").arg(differing);
+    lines << line;
   }
+  if (lines.isEmpty()) return lines;
   if (stored.lastDay > file.lastDay)
     lines << QStringLiteral("Latest day: %1 stored, %2 in the file")
                  .arg(stored.lastDay, file.lastDay.isEmpty() ? QStringLiteral("none") : file.lastDay);
@@ -245,10 +296,10 @@ QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QSt
                               "button") +
                QStringLiteral(" if you want to overwrite the current data. Otherwise, this operation will be aborted.");
   else
-    question = head + QStringLiteral("The job version you are uploading lacks data that the current database holds.  "
-                                     "Click the YES button if you want to overwrite the current data. Otherwise, this "
-                                     "operation will be aborted.");
-  return question + QStringLiteral("\n\nThe current data that would be lost:\n") + lost.join(QLatin1Char('\n'));
+    question = head + QStringLiteral("The job version you are uploading differs from the data that the current "
+                                     "database holds.  Click the YES button if you want to overwrite the current data. "
+                                     "Otherwise, this operation will be aborted.");
+  return question + QStringLiteral("\n\nThe current data that would be replaced or lost:\n") + lost.join(QLatin1Char('\n'));
 }
 
 // Loads the job of a transfer file (s given) or appends a whole backup (s null). `shown` is
@@ -293,8 +344,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
 
       const bool stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
       if (stored) {
-        // Whatever the stored job holds beyond the file's version would be lost: asked first.
-        const QStringList lost = wouldBeLost(holdings(db, QStringLiteral("main"), id), holdings(db, kAlias, id));
+        // Whatever of the stored job the file's version does not hold as it is would be lost
+        // (an edit made since the file was saved as much as a row added): asked first.
+        const QStringList lost = wouldBeLost(db, id);
         const qint64 bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
                             count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
         const qint64 days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
@@ -75,8 +76,8 @@ TEST_F(TransferFileTest, WritesOnlyTheCurrentJobAndLoadsItIntoAnotherDatabase) {
   EXPECT_TRUE(Dialogs::history().isEmpty()) << Texts().join('\n').toStdString();
 }
 
-// Loading a job already stored: a file with fewer BHAs or days asks first; a stored job is
-// replaced whole, never doubled.
+// Loading a job already stored: a file with fewer BHAs or days, or whose rows differ from the
+// stored ones, asks first; a stored job is replaced whole, never doubled.
 TEST_F(TransferFileTest, StoredJobIsReplacedAfterTheQuestionWhenTheFileHasLess) {
   struct Case {
     int fileBhas, fileDays;
@@ -86,7 +87,8 @@ TEST_F(TransferFileTest, StoredJobIsReplacedAfterTheQuestionWhenTheFileHasLess) 
   };
   const Case cases[] = {
       {3, 4, {}, false, true, {}},
-      {4, 6, {}, false, true, {}},
+      // The file's activity rows name BHA 4, the stored ones BHA 3.
+      {4, 6, {"Yes"}, true, true, "Daily Items: 8 rows stored, 12 in the file; 8 stored rows differ from the file's"},
       {2, 6, {"No"}, true, false, " 1 fewer BHAs and  2 fewer Days"},
       {3, 2, {"Yes"}, true, true, " 0 fewer BHAs and  2 fewer Days"},
   };
@@ -160,6 +162,102 @@ TEST_F(TransferFileTest, OlderFileOverANewerJobAsksNamingWhatWouldBeLostAndNoCha
   EXPECT_EQ(Count(jobDb(), "tblJOB", kJob), 1);
 }
 
+// A stored job edited after its file was saved differs from the file's version in values only
+// (no row more, no later day): the question names how many rows of which tables differ, No
+// changes nothing, and a file that holds all of the stored job as it is loads without a word.
+TEST_F(TransferFileTest, EditsMadeAfterTheFileWasSavedAreAskedAboutRowByRow) {
+  const QString file = saveJob(2, 2);
+  db::Exec(jobDb(), "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)",
+           {kJob});
+  db::Close(file);
+  {
+    // The file as saved with the cost line, and as the job stood then.
+    QSqlDatabase f = open(file);
+    db::Exec(f, "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)",
+             {kJob});
+  }
+  db::Close(file);
+  auto contents = [&] {
+    QStringList rows;
+    for (const TravellingTable& t : TransferTables()) {
+      QSqlQuery q = db::Exec(jobDb(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1, 2, 3")
+                                          .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))),
+                             {kJob});
+      while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+        rows << t.name + ": " + values.join('|');
+      }
+    }
+    return rows;
+  };
+
+  struct Case {
+    const char* what;
+    QStringList edits;  // made to the stored job after the file was saved
+    QStringList lines;  // of the question; none: no question
+  };
+  const Case cases[] = {
+      {"nothing edited", {}, {}},
+      {"company, an activity's depth and a cost line's price",
+       {"UPDATE tblJOB SET Company = 'Acme Drilling' WHERE [Job ID] = ?",
+        "UPDATE tbljobdateitems SET [End Depth] = 5120 WHERE [JOB ID] = ? AND [START TIME] = '12:00' AND [DATE] = '2014-03-02'",
+        "UPDATE TblJobCost SET PRICE = 125 WHERE [JOB ID] = ?"},
+       {"Job Data: 1 rows stored, 1 in the file; 1 stored row differs from the file's",
+        "Daily Items: 4 rows stored, 4 in the file; 1 stored row differs from the file's",
+        "Daily COST: 1 rows stored, 1 in the file; 1 stored row differs from the file's"}},
+      {"only the letter case of a name", {"UPDATE tblJOB SET Location = 'NORTH FIELD' WHERE [Job ID] = ?"},
+       {"Job Data: 1 rows stored, 1 in the file; 1 stored row differs from the file's"}},
+      {"a BHA item's description", {"UPDATE tblBHAitems SET Description = 'PDC Bit' WHERE [Job no ID] = ? AND [BHA #] = 2"},
+       {"BHAITEMS: 2 rows stored, 2 in the file; 1 stored row differs from the file's"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::Exec(jobDb(), "DELETE FROM tblJOB WHERE [Job ID] = ?", {kJob});
+    Dialogs::script({"Yes"});
+    ASSERT_TRUE(CopyJobData(file, jobDb_, false).done) << "the stored job as the file holds it";
+    for (const QString& edit : c.edits) db::Exec(jobDb(), edit, {kJob});
+    const QStringList before = contents();
+
+    Dialogs::script({"No"});
+    Dialogs::clearHistory();
+    const TransferResult no = CopyJobData(file, jobDb_, false);
+    if (c.lines.isEmpty()) {
+      EXPECT_TRUE(no.done);
+      EXPECT_TRUE(Dialogs::history().isEmpty()) << Texts().join('\n').toStdString();
+      EXPECT_EQ(contents(), before);
+      continue;
+    }
+    EXPECT_FALSE(no.done);
+    EXPECT_TRUE(no.declined);
+    ASSERT_EQ(Dialogs::history().size(), 1);
+    const QString question = Dialogs::history()[0].text;
+    EXPECT_TRUE(question.startsWith("WARNING: The job , " + kJob + ",you are attempting to upload already exists"));
+    EXPECT_EQ(Dialogs::history()[0].buttons, "YesNo");
+    for (const QString& line : c.lines) EXPECT_TRUE(question.contains(line)) << question.toStdString();
+    EXPECT_EQ(question.count("differ"), c.lines.size() + 1) << question.toStdString();
+    EXPECT_EQ(contents(), before) << "No changes nothing";
+
+    Dialogs::script({"Yes"});
+    Dialogs::clearHistory();
+    EXPECT_TRUE(CopyJobData(file, jobDb_, false).done);
+    EXPECT_NE(contents(), before) << "Yes loads the file's values";
+  }
+
+  // A file that holds everything stored and more (a later day) asks nothing.
+  {
+    QSqlDatabase f = open(file);
+    db::Exec(f, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES (?, '2014-03-03')", {kJob});
+    db::Exec(f, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-03', '06:00', 2)",
+             {kJob});
+  }
+  db::Close(file);
+  Dialogs::clearHistory();
+  EXPECT_TRUE(CopyJobData(file, jobDb_, false).done);
+  EXPECT_TRUE(Dialogs::history().isEmpty()) << Texts().join('\n').toStdString();
+  EXPECT_EQ(Count(jobDb(), "tbljobdateitems", kJob), 5);
+}
+
 // A table that cannot be loaded undoes the whole load: the stored job is never half replaced.
 TEST_F(TransferFileTest, ALoadThatFailsPartWayLeavesTheStoredJobAsItWas) {
   const QString file = saveJob(3, 4);
@@ -174,6 +272,7 @@ TEST_F(TransferFileTest, ALoadThatFailsPartWayLeavesTheStoredJobAsItWas) {
   db::Close(file);
   // The cost lines cannot be written (as on a full disk or a damaged table).
   db::Exec(jobDb(), "CREATE TRIGGER refuse BEFORE INSERT ON TblJobCost BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  Dialogs::script({"Yes"});  // the file's cost line differs from the stored one: asked, and loaded
   Dialogs::clearHistory();
   const TransferResult r = CopyJobData(file, jobDb_, false);
   EXPECT_FALSE(r.done);
