@@ -163,7 +163,7 @@ void fill(const QSqlDatabase& db, const JetDatabase& jet, ConversionKind kind, c
     } finalize{st};
 
     qint64 position = 0;
-    jet.readRows(table.name, [&](const JetRow& row) {
+    jet.readRows(table, [&](const JetRow& row) {
       ++position;
       for (int i = 0; i < row.values.size(); ++i) bind(st, i + 1, stored(row.values[i]));
       for (int i : row.unreadable)
@@ -193,6 +193,13 @@ ConversionReport ConvertJetFile(const QString& jetPath, const QString& target, C
   ConversionReport report;
   try {
     const JetDatabase jet(jetPath);
+    // Such tables would become one table of the new file, holding the rows of both.
+    const QStringList clashes = jet.namesDifferingOnlyInCase();
+    if (!clashes.isEmpty())
+      throw JetError(QStringLiteral("%1 cannot be converted: it holds tables whose names differ only in letter case "
+                                    "(%2), which this system keeps as one name. Rename one of them with Access first. "
+                                    "Nothing was written.")
+                         .arg(QFileInfo(jetPath).fileName(), clashes.join(QStringLiteral("; "))));
     schema::BuildDatabaseFile(target, [&](const QSqlDatabase& db) { fill(db, jet, kind, progress, report); });
     report.done = true;
   } catch (const Cancelled&) {

@@ -228,6 +228,7 @@ JetDatabase::JetDatabase(const QString& path) : path_(path), handle_(std::make_u
     JetTable t;
     t.name = QString::fromUtf8(entry->object_name);
     t.rowCount = def->num_rows;
+    t.entry = static_cast<int>(i);
     for (unsigned int c = 0; c < def->num_cols; ++c) {
       auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
       t.columns.append({QString::fromUtf8(col->name), col->col_type, col->col_size});
@@ -242,18 +243,47 @@ JetDatabase::~JetDatabase() = default;
 int JetDatabase::version() const { return handle_->mdb->f->jet_version == MDB_VER_JET3 ? 3 : 4; }
 
 const JetTable* JetDatabase::findTable(const QString& name) const {
-  for (const JetTable& t : tables_)
-    if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
-  return nullptr;
+  const JetTable* found = nullptr;
+  int matches = 0;
+  for (const JetTable& t : tables_) {
+    if (t.name == name) return &t;
+    if (t.name.compare(name, Qt::CaseInsensitive) == 0) {
+      found = &t;
+      ++matches;
+    }
+  }
+  return matches == 1 ? found : nullptr;
+}
+
+QStringList JetDatabase::namesDifferingOnlyInCase() const {
+  QStringList groups;
+  QList<bool> grouped(tables_.size(), false);
+  for (int i = 0; i < tables_.size(); ++i) {
+    if (grouped[i]) continue;
+    QStringList names{tables_[i].name};
+    for (int j = i + 1; j < tables_.size(); ++j)
+      if (tables_[j].name.compare(tables_[i].name, Qt::CaseInsensitive) == 0) {
+        names << tables_[j].name;
+        grouped[j] = true;
+      }
+    if (names.size() > 1) groups << names.join(QStringLiteral(", "));
+  }
+  return groups;
 }
 
 qint64 JetDatabase::readRows(const QString& name, const std::function<bool(const JetRow&)>& row) const {
   const JetTable* table = findTable(name);
   if (!table) throw JetError(QStringLiteral("%1 has no table %2.").arg(fileName(path_), name));
+  return readRows(*table, row);
+}
+
+qint64 JetDatabase::readRows(const JetTable& t, const std::function<bool(const JetRow&)>& row) const {
+  const JetTable* table = &t;
   MdbHandle* mdb = handle_->mdb;
+  // By its own catalogue entry: two tables may share a name in another letter case.
   MdbCatalogEntry* entry = nullptr;
-  for (unsigned int i = 0; i < mdb->num_catalog && !entry; ++i) {
-    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+  if (t.entry >= 0 && static_cast<unsigned int>(t.entry) < mdb->num_catalog) {
+    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, t.entry));
     if (mdb_is_user_table(e) && QString::fromUtf8(e->object_name) == table->name) entry = e;
   }
   MdbTableDef* def = entry ? mdb_read_table(entry) : nullptr;

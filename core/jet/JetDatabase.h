@@ -59,6 +59,7 @@ struct JetTable {
   QString name;
   QList<JetColumn> columns;  // in table order
   qint64 rowCount = 0;       // as the table definition counts them
+  int entry = -1;            // its position in the file's catalogue
   int indexOf(const QString& column) const;  // without regard to case; -1 when absent
 };
 
@@ -88,12 +89,18 @@ class JetDatabase {
 
   // The user tables (system tables left out), in the order of the catalogue.
   const QList<JetTable>& tables() const { return tables_; }
-  // The table of that name (any case), or nullptr.
+  // The table of that name: spelled exactly so, else the only one of that name in another
+  // letter case; nullptr when there is none (or several that differ from it only in case).
   const JetTable* findTable(const QString& name) const;
+  // Groups of table names that differ only in letter case ("tblJOB, TBLJOB"): a file of ours
+  // (SQLite) cannot hold such tables side by side. Empty when there are none.
+  QStringList namesDifferingOnlyInCase() const;
 
-  // Calls `row` for each row of the table, in stored order, until it returns false. Throws
-  // JetError for an unknown table, and when the table ends before all the rows its
-  // definition counts were read (a damaged or truncated file). Returns the rows read.
+  // Calls `row` for each row of the table (one of tables(), read by its catalogue entry), in
+  // stored order, until it returns false. Throws JetError when the table ends before all the
+  // rows its definition counts were read (a damaged or truncated file). Returns the rows read.
+  qint64 readRows(const JetTable& table, const std::function<bool(const JetRow&)>& row) const;
+  // The same for the table findTable finds; throws JetError when there is none.
   qint64 readRows(const QString& table, const std::function<bool(const JetRow&)>& row) const;
 
  private:

@@ -11,6 +11,7 @@
 
 #include "core/db/Database.h"
 #include "core/jet/JetConvert.h"
+#include "core/jet/JetDatabase.h"
 #include "core/schema/Schema.h"
 #include "tests/jobs/JetJobFixture.h"
 #include "tests/support/TestSupport.h"
@@ -132,6 +133,44 @@ TEST_P(JetConvert, CancelOrFailureLeavesNoFile) {
   EXPECT_FALSE(damaged.done);
   EXPECT_TRUE(damaged.error.contains("damaged")) << damaged.error.toStdString();
   EXPECT_FALSE(QFile::exists(target));
+}
+
+// Two tables whose names differ only in letter case: each is read by its own catalogue
+// entry, and the conversion refuses the file (one name here) instead of doubling rows.
+TEST_P(JetConvert, TablesWhoseNamesDifferOnlyInCaseAreReadApartAndRefused) {
+  JetWriterTable lower{"Rig Notes", {{"Note", JetColumnType::Text, 20}}, {{QStringLiteral("a1")}, {QStringLiteral("a2")}}};
+  JetWriterTable upper{"RIG NOTES", {{"Note", JetColumnType::Text, 20}},
+                       {{QStringLiteral("b1")}, {QStringLiteral("b2")}, {QStringLiteral("b3")}}};
+  JetWriterTable job = JetTableOf("tblJOB", {{{"Job ID", "J-1"}}});
+  const QString path = dir.filePath("twice.mdb");
+  WriteJetFile(path, GetParam(), {job, lower, upper});
+  const QByteArray before = Checksum(path);
+
+  {
+    const jet::JetDatabase db(path);
+    ASSERT_EQ(db.tables().size(), 3);
+    QStringList seen;
+    for (const jet::JetTable& t : db.tables())
+      db.readRows(t, [&](const jet::JetRow& r) {
+        seen << t.name + ":" + r.values.value(0).toString();
+        return true;
+      });
+    EXPECT_EQ(seen, (QStringList{"tblJOB:J-1", "Rig Notes:a1", "Rig Notes:a2", "RIG NOTES:b1", "RIG NOTES:b2", "RIG NOTES:b3"}));
+    EXPECT_EQ(db.namesDifferingOnlyInCase(), QStringList{"Rig Notes, RIG NOTES"});
+    EXPECT_EQ(db.findTable("RIG NOTES")->name, "RIG NOTES");
+    EXPECT_EQ(db.findTable("rig notes"), nullptr) << "no guess between the two";
+    EXPECT_EQ(db.findTable("TBLJOB")->name, "tblJOB");
+  }
+
+  for (const jet::ConversionKind kind : {jet::ConversionKind::JobDatabase, jet::ConversionKind::TransferFile}) {
+    const QString target = dir.filePath("twice.converted.mdb");
+    const jet::ConversionReport report = jet::ConvertJetFile(path, target, kind);
+    EXPECT_FALSE(report.done);
+    EXPECT_TRUE(report.error.contains("Rig Notes, RIG NOTES")) << report.error.toStdString();
+    EXPECT_TRUE(report.error.contains("differ only in letter case")) << report.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+  }
+  EXPECT_EQ(Checksum(path), before);
 }
 
 TEST_P(JetConvert, TheCommandLineProgramConvertsAFile) {
