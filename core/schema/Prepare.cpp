@@ -437,6 +437,20 @@ PrepareReport PrepareDatabase(const QString& path) {
       report.problem = QStringLiteral("%1 is not a job database of this system.").arg(path);
       return report;
     }
+    // A job table without the fields by which jobs are listed is some other program's table
+    // of that name: the upgrade would not add them, and the start window could not list it.
+    if (!ours) {
+      QStringList lacking;
+      const QStringList have = db::ColumnNames(db, QStringLiteral("tblJOB"));
+      for (const QString& field : {QStringLiteral("Job ID"), QStringLiteral("Company")})
+        if (!have.contains(field, Qt::CaseInsensitive)) lacking << field;
+      if (!lacking.isEmpty()) {
+        report.problem = QStringLiteral("%1 is not a job database of this system: its job table has no field %2. It was "
+                                        "left unchanged.")
+                             .arg(path, lacking.join(QStringLiteral(" and no field ")));
+        return report;
+      }
+    }
   } catch (const db::DbError& e) {
     report.problem = QStringLiteral("The database %1 cannot be read (it may be damaged): %2")
                          .arg(path, e.message().section(QLatin1Char('\n'), 0, 0));

@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
 #include "tests/schema/SchemaFixtures.h"
+#include "tests/support/ForeignDatabase.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
@@ -16,9 +17,10 @@ using namespace kelvane::test;
 
 namespace {
 
-int runDaily(const IsolatedFolders& folders) {
+int runDaily(const IsolatedFolders& folders, const QString& answers = QString()) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!answers.isEmpty()) env.insert("KELVANE_MESSAGE_ANSWERS", answers);
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("KELVANE_MESSAGE_LOG", folders.root() + "/messages.log");
   env.insert("KELVANE_QUIT_AFTER_MS", "200");
@@ -52,6 +54,27 @@ TEST(DailyStart, OldDatabaseIsUpgradedAtStart) {
   EXPECT_GT(db::Scalar(db, "SELECT count(*) FROM TBKTBLTOOLGROUPS").toInt(), 10);
   EXPECT_TRUE(QFileInfo::exists(folders.program() + "/Bhastuff/RS90PB.bmp"));
   db::Close(path);
+}
+
+// Another program's file whose tblJOB lacks the job fields: a user ready to say Yes to every
+// question is asked none; one message says why, and the file stays as it was.
+TEST(DailyStart, AForeignJobTableWithoutTheJobFieldsIsRefusedWithOneMessage) {
+  IsolatedFolders folders;
+  folders.create();
+  const QString path = folders.program() + "/qzxmast.mdb";
+  MakeForeignDatabase(path, {"CREATE TABLE tblJOB (Customer TEXT, Amount REAL)", "INSERT INTO tblJOB VALUES ('Smith', 1)"});
+  const QByteArray before = ReadAll(path);
+  EXPECT_EQ(runDaily(folders, "Yes,Yes,Yes,Yes"), 0);
+  const QList<QByteArray> lines = ReadAll(folders.root() + "/messages.log").split('\n');
+  // (The program folder has none of the installed files here: what is said about them is not counted.)
+  QStringList messages;
+  for (const QByteArray& line : lines)
+    if (line.contains("qzxmast.mdb") || line.contains("YesNo")) messages << QString::fromUtf8(line);
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_TRUE(messages[0].contains(path + " is not a job database of this system")) << messages[0].toStdString();
+  EXPECT_FALSE(messages[0].contains("YesNo")) << "nothing is asked";
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(QDir(folders.program()).entryList({"*before-upgrade*"}), QStringList());
 }
 
 TEST(DailyStart, DamagedDatabaseIsNeitherChangedNorACrash) {

@@ -273,7 +273,8 @@ TEST_F(Prepare, ForeignFileWithAJobTableIsChangedOnlyWhenTheUserSaysYesAndIsCopi
   for (const char* answer : {"No", "Yes"}) {
     SCOPED_TRACE(answer);
     const QString path = dbs.path(QStringLiteral("foreign-%1.mdb").arg(answer));
-    MakeForeignDatabase(path, {"CREATE TABLE tblJOB (Customer TEXT, Amount REAL)", "INSERT INTO tblJOB VALUES ('Smith', 12.5)"});
+    MakeForeignDatabase(path, {"CREATE TABLE tblJOB ([Job ID] TEXT, Company TEXT, Customer TEXT, Amount REAL)",
+                               "INSERT INTO tblJOB VALUES ('J-1', 'Acme', 'Smith', 12.5)"});
     const QByteArray before = ReadAll(path);
     const QString aside = schema::BeforeUpgradeCopyName(path);
     EXPECT_TRUE(aside.endsWith(QStringLiteral("foreign-%1.before-upgrade.mdb").arg(answer))) << aside.toStdString();
@@ -299,6 +300,38 @@ TEST_F(Prepare, ForeignFileWithAJobTableIsChangedOnlyWhenTheUserSaysYesAndIsCopi
       EXPECT_EQ(db::Scalar(db, "SELECT Customer FROM tblJOB").toString(), "Smith");
       db::Close(path);
     }
+  }
+  platform::Dialogs::script({});
+}
+
+// Another program's file whose tblJOB lacks the fields by which jobs are listed is refused
+// before anything is asked or changed, with one message.
+TEST_F(Prepare, ForeignJobTableWithoutTheJobFieldsIsRefusedBeforeAnyQuestion) {
+  const struct {
+    const char* table;
+    const char* lacking;
+  } cases[] = {
+      {"CREATE TABLE tblJOB (Customer TEXT, Amount REAL)", "no field Job ID and no field Company"},
+      {"CREATE TABLE tblJOB ([Job ID] TEXT, Customer TEXT)", "no field Company."},
+      {"CREATE TABLE tblJOB (company TEXT, Amount REAL)", "no field Job ID."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const QString path = dbs.path(QStringLiteral("other-%1.mdb").arg(++n));
+    MakeForeignDatabase(path, {c.table});
+    const QByteArray before = ReadAll(path);
+    platform::Dialogs::script({"Yes"});
+    platform::Dialogs::clearHistory();
+    const schema::PrepareReport report = schema::PrepareDatabase(path);
+    db::Close(path);
+    EXPECT_TRUE(platform::Dialogs::history().isEmpty()) << "nothing is asked";
+    EXPECT_TRUE(report.problem.startsWith(path + " is not a job database of this system")) << report.problem.toStdString();
+    EXPECT_TRUE(report.problem.contains(c.lacking)) << report.problem.toStdString();
+    EXPECT_TRUE(report.changes.isEmpty());
+    EXPECT_EQ(ReadAll(path), before) << "byte for byte";
+    EXPECT_TRUE(schema::BeforeUpgradeCopyName(path).endsWith(QStringLiteral("other-%1.before-upgrade.mdb").arg(n)))
+        << "no copy was needed";
   }
   platform::Dialogs::script({});
 }
