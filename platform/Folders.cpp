@@ -102,7 +102,12 @@ bool EnsureFolders(QString* error) {
   const QString installedSettings = resources + QStringLiteral("/settings");
   if (QFileInfo(installedSettings).isDir() && !CopyTree(installedSettings, settings, error)) return false;
   const QString program = ProgramFolder();
-  if (QFileInfo::exists(program)) return true;
+  const QFileInfo existing(program);
+  // A program folder made empty (by hand, or by an installer that only made the folder) is a
+  // first start too; one that holds anything is the user's and is never filled again.
+  const bool empty = existing.isDir() &&
+                     QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+  if (existing.exists() && !empty) return true;
   if (QFileInfo(resources).isDir()) {
     // Build the copy beside the target and move it into place, so that a start that is
     // interrupted half-way never leaves a half-filled program folder behind.
@@ -113,12 +118,21 @@ bool EnsureFolders(QString* error) {
       return false;
     }
     QDir(staging + QStringLiteral("/settings")).removeRecursively();  // they belong to the settings folder
-    if (!QDir().rename(staging, program)) {
-      QDir(staging).removeRecursively();
-      if (error) *error = QStringLiteral("The program folder %1 cannot be created.").arg(program);
-      return false;
+    // The empty folder gives way to the copy (rmdir fails should anything have arrived in it
+    // meanwhile). A folder that cannot be removed (a link, a mount point) is filled entry by
+    // entry, never over a file that is there.
+    if (!empty || QDir().rmdir(program)) {
+      if (QDir().rename(staging, program)) return true;
+      if (empty) QDir().mkpath(program);
+      else {
+        QDir(staging).removeRecursively();
+        if (error) *error = QStringLiteral("The program folder %1 cannot be created.").arg(program);
+        return false;
+      }
     }
-    return true;
+    const bool filled = CopyTree(staging, program, error);
+    QDir(staging).removeRecursively();
+    return filled;
   }
   if (!QDir().mkpath(program)) {
     if (error) *error = QStringLiteral("The program folder %1 cannot be created.").arg(program);

@@ -31,8 +31,8 @@ QString ProgramBinFolder();
 QString SiblingProgram(const QString& name);
 
 // Creates the settings folder when missing and gives it the installed settings files it
-// lacks (share/kelvane/settings), and on a first start creates the program folder as a copy
-// of the other installed resources. Returns false (with the reason) when either cannot be made.
+// lacks (share/kelvane/settings), and on a first start (no program folder, or an empty one)
+// makes the program folder a copy of the other installed resources. Returns false (with the reason) when either cannot be made.
 bool EnsureFolders(QString* error = nullptr);
 
 // Copies a folder tree; existing files are left alone. Returns false on the first failure.

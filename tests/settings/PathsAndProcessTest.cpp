@@ -60,6 +60,43 @@ TEST(Folders, FirstStartCopiesTheInstalledResources) {
   EXPECT_FALSE(QFileInfo::exists(folders.program() + "/qzxmast.mdb"));
 }
 
+// A program folder that exists but is empty (made by hand before the first start) is filled as
+// a first start fills it; through a link to an empty folder too, and never over a file.
+TEST(Folders, AnEmptyProgramFolderIsFilledFromTheInstalledResources) {
+  IsolatedFolders folders;
+  QDir().mkpath(folders.root() + "/share/logos");
+  WriteAll(folders.root() + "/share/qzxmast.mdb", "blank");
+  WriteAll(folders.root() + "/share/logos/qzxi.bmp", "logo");
+  QDir().mkpath(folders.root() + "/share/settings");
+  WriteAll(folders.root() + "/share/settings/Torvish.ini", "[BHA]\n");
+  ScopedEnv share("KELVANE_SHARE_DIR", folders.root() + "/share");
+
+  ASSERT_TRUE(QDir().mkpath(folders.program()));
+  QString error;
+  ASSERT_TRUE(platform::EnsureFolders(&error)) << error.toStdString();
+  EXPECT_EQ(ReadAll(folders.program() + "/qzxmast.mdb"), QByteArray("blank"));
+  EXPECT_EQ(ReadAll(folders.program() + "/logos/qzxi.bmp"), QByteArray("logo"));
+  EXPECT_FALSE(QFileInfo::exists(folders.program() + "/settings"));
+  EXPECT_FALSE(QFileInfo::exists(folders.program() + ".partial"));
+
+  // The program folder is a link to an empty folder elsewhere: the link stays, the folder fills.
+  QDir(folders.program()).removeRecursively();
+  const QString elsewhere = folders.root() + "/data/kelvane";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::link(elsewhere, folders.program()));
+  ASSERT_TRUE(platform::EnsureFolders(&error)) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(folders.program()).isSymLink());
+  EXPECT_EQ(ReadAll(elsewhere + "/qzxmast.mdb"), QByteArray("blank"));
+  EXPECT_EQ(ReadAll(elsewhere + "/logos/qzxi.bmp"), QByteArray("logo"));
+
+  // A folder holding only a hidden file is not empty: nothing is added.
+  QFile::remove(folders.program());
+  ASSERT_TRUE(QDir().mkpath(folders.program()));
+  WriteAll(folders.program() + "/.keep", "");
+  ASSERT_TRUE(platform::EnsureFolders(&error));
+  EXPECT_FALSE(QFileInfo::exists(folders.program() + "/qzxmast.mdb"));
+}
+
 TEST(ShellAndWait, QuickProgramReturnsAtOnceWithItsExitCode) {
   EXPECT_EQ(ShellAndWait("/bin/true", {}), 0);
   EXPECT_EQ(ShellAndWait("/bin/sh", {"-c", "exit 3"}), 3);
