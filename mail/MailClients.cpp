@@ -81,6 +81,10 @@ QString errorText(CURLcode code, const char* buffer) {
 size_t pop3Write(char* data, size_t size, size_t count, void* user) {
   auto* self = static_cast<Pop3Client*>(user);
   const QByteArray piece(data, static_cast<qsizetype>(size * count));
+  if (self->sink_ && self->sinkLimit_ >= 0 && self->sink_->size() + piece.size() > self->sinkLimit_) {
+    self->overLimit_ = self->sink_->size() + piece.size();
+    return 0;  // ends the transfer: nothing past the limit is held in memory
+  }
   if (self->sink_) self->sink_->append(piece);
   if (self->stream_)
     QMetaObject::invokeMethod(self, [self, piece] { emit self->RawData(piece); }, Qt::QueuedConnection);
@@ -101,7 +105,8 @@ QString Pop3Client::url(const QString& path) const { return serverUrl(QStringLit
 
 void Pop3Client::fail(const QString& text) { emit Error(text); }
 
-bool Pop3Client::perform(const QString& path, const QByteArray& command, bool singleLine, QByteArray* out, bool stream) {
+bool Pop3Client::perform(const QString& path, const QByteArray& command, bool singleLine, QByteArray* out, bool stream,
+                         bool quietOverLimit) {
   if (!curl_) {
     fail(QStringLiteral("The mailbox is not open."));
     return false;
@@ -129,7 +134,7 @@ bool Pop3Client::perform(const QString& path, const QByteArray& command, bool si
   stream_ = false;
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
   if (code != CURLE_OK) {
-    fail(errorText(code, errorBuffer));
+    if (!(quietOverLimit && overLimit_ > 0)) fail(errorText(code, errorBuffer));
     return false;
   }
   return true;
@@ -175,10 +180,43 @@ void Pop3Client::GetHeaders() {
   emit HeaderListComplete();
 }
 
+QString MessageTooLargeText(qint64 index, qint64 size, qint64 limit, bool atLeast) {
+  const QString setting = QStringLiteral("(\"Largest Message KB\" in Pellory.ini)");
+  if (atLeast)
+    return QStringLiteral("Message %1 is larger than the %2 bytes Pellory retrieves %3: more than %4 bytes had arrived "
+                          "when it was stopped. It stays on the server.")
+        .arg(index)
+        .arg(limit)
+        .arg(setting)
+        .arg(size);
+  return QStringLiteral("Message %1 is %2 bytes, larger than the %3 bytes Pellory retrieves %4. It was not read and "
+                        "stays on the server.")
+      .arg(index)
+      .arg(size)
+      .arg(limit)
+      .arg(setting);
+}
+
 void Pop3Client::GetMessage(qint64 index) {
   QByteArray raw;
+  // Refused before it is read when the server's list names its size, else stopped when it
+  // passes the limit: either way it stays on the server.
+  if (MaxMessageBytes >= 0 && sizes_.value(index, 0) > MaxMessageBytes) {
+    fail(MessageTooLargeText(index, sizes_.value(index), MaxMessageBytes, false));
+    return;
+  }
   emit Status(QStringLiteral("Retrieving message ") + QString::number(index));
-  if (!perform(QString::number(index), QByteArray(), false, &raw, true)) return;
+  // Room for the lines' ends and the server's own lines around the listed size.
+  sinkLimit_ = MaxMessageBytes < 0 ? -1 : MaxMessageBytes + 4096;
+  overLimit_ = 0;
+  const bool read = perform(QString::number(index), QByteArray(), false, &raw, true, true);
+  sinkLimit_ = -1;
+  if (overLimit_) {
+    fail(MessageTooLargeText(index, overLimit_, MaxMessageBytes, true));
+    emit Status(QStringLiteral("Connected"));
+    return;
+  }
+  if (!read) return;
   keep_ = false;
   emit Message(MailMessage::FromRaw(raw, index, sizes_.value(index, raw.size())));
   if (DeleteAfterRead && !keep_ && curl_) {
@@ -268,10 +306,7 @@ void SmtpClient::SendMail() {
   try {
     const QByteArray boundary =
         "=_Pellory_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    const QByteArray date =
-        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")).toLatin1() +
-        QDateTime::currentDateTime().toString(QStringLiteral("t")).toLatin1();
-    upload.data = ComposeMessage(message_, to, boundary, date);
+    upload.data = ComposeMessage(message_, to, boundary, MessageDate(QDateTime::currentDateTime()));
   } catch (const std::exception& e) {
     emit SMTPError(0, QString::fromStdString(e.what()));
     return;

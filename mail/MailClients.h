@@ -24,6 +24,13 @@ class Tornet;
 
 namespace kelvane::mail {
 
+// The largest message retrieved when no other limit is set (Pellory.ini "Largest Message KB").
+constexpr qint64 kDefaultMaxMessageBytes = 25 * 1024 * 1024;
+
+// The refusal of a message larger than `limit` bytes: `size` is its size as the server listed
+// it, or (when `atLeast`) what had arrived when the retrieval was stopped.
+QString MessageTooLargeText(qint64 index, qint64 size, qint64 limit, bool atLeast);
+
 // Seconds a connection attempt, and a whole exchange, may take before it fails.
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kExchangeTimeoutSeconds = 120;
@@ -49,6 +56,9 @@ class Pop3Client : public QObject {
   void setPassword(const QString& password) { password_ = password; }
   QString Password() const { return password_; }
   bool DeleteAfterRead = false;
+  // A message larger than this is not retrieved (it stays on the server) and is refused with
+  // an Error naming its size; also one whose server listed it smaller is stopped there.
+  qint64 MaxMessageBytes = kDefaultMaxMessageBytes;
 
   bool connected() const { return curl_ != nullptr; }
   void OpenMailbox();
@@ -80,7 +90,9 @@ class Pop3Client : public QObject {
   friend size_t pop3Write(char*, size_t, size_t, void*);
   friend int pop3Progress(void*, long long, long long, long long, long long);
   // Runs one command; false (with Error raised) when it failed.
-  bool perform(const QString& path, const QByteArray& command, bool singleLine, QByteArray* out, bool stream);
+  // quietOverLimit: a transfer stopped at the size limit raises no Error here (the caller names the size).
+  bool perform(const QString& path, const QByteArray& command, bool singleLine, QByteArray* out, bool stream,
+               bool quietOverLimit = false);
   QString url(const QString& path) const;
   void fail(const QString& text);
 
@@ -88,6 +100,8 @@ class Pop3Client : public QObject {
   QString password_;
   QMap<qint64, qint64> sizes_;
   QByteArray* sink_ = nullptr;
+  qint64 sinkLimit_ = -1;  // bytes the sink may take (-1: no limit)
+  qint64 overLimit_ = 0;   // bytes that had arrived when the limit stopped a transfer
   bool stream_ = false;
   bool keep_ = false;
   std::atomic<bool> cancel_{false};

@@ -230,6 +230,9 @@ void ReceiveMailForm::Load() {
   rememberPassword = GetSetting(QStringLiteral("Remember Password")).trimmed().toInt() != 0;
   password = LoadMailboxPassword(rememberPassword);
   SetDeleteMessages(GetSetting(QStringLiteral("Delete")).trimmed().toInt() != 0);
+  bool ok = false;
+  const qint64 kilobytes = GetSetting(QStringLiteral("Largest Message KB")).trimmed().toLongLong(&ok);
+  pop3_.MaxMessageBytes = ok && kilobytes > 0 && kilobytes < (qint64(1) << 40) ? kilobytes * 1024 : kDefaultMaxMessageBytes;
 }
 
 void ReceiveMailForm::Unload() {

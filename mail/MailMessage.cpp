@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "mail/Decoding.h"
@@ -147,6 +149,14 @@ QByteArray quotedPrintable(const QByteArray& text) {
 }
 
 }  // namespace
+
+QByteArray MessageDate(const QDateTime& moment) {
+  const int offset = moment.offsetFromUtc() / 60;  // minutes east of UTC
+  const int minutes = std::abs(offset);
+  return QLocale::c().toString(moment, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")).toLatin1() +
+         (offset < 0 ? '-' : '+') + QByteArray::number(minutes / 60).rightJustified(2, '0') +
+         QByteArray::number(minutes % 60).rightJustified(2, '0');
+}
 
 QByteArray ComposeMessage(const MailMessage& message, const QList<Recipient>& to, const QByteArray& boundary,
                           const QByteArray& date) {

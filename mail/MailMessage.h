@@ -3,6 +3,7 @@
 // composition of an outgoing message as MIME text.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,10 @@ struct Recipient {
   QString name;
   QString address;
 };
+
+// The Date header's value for a moment (RFC 5322): English day and month names and the
+// numeric offset from UTC of the moment's own zone, "Mon, 1 Jan 2024 10:00:00 +0100".
+QByteArray MessageDate(const QDateTime& moment);
 
 // The message as it goes out: headers, the text as quoted-printable UTF-8 and each
 // attachment as a Base64 part. Throws std::runtime_error naming a file that cannot be read.

@@ -3,7 +3,8 @@
 //
 // They are kept in the settings folder's "Pellory.ini", section "Settings", under the keys
 // "Mail Server", "Username", "Remember Password", "Password", "Delete", "MailHost", "MyName",
-// "MyAddress" and "Plain Connections". The password goes to the desktop's secret store where
+// "MyAddress", "Plain Connections" and "Largest Message KB" (the largest message retrieved, in
+// kilobytes; 25 MB when absent). The password goes to the desktop's secret store where
 // one runs; the file holds it only when the user asks for it to be remembered without one, so
 // the file is readable by its owner alone (mode 0600). The password is never logged or shown.
 

@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTimeZone>
 #include <csignal>
 #include <grp.h>
 #include <pwd.h>
@@ -279,6 +281,10 @@ TEST(SendMail, ThroughAnSmtpServerEachAddressOnceWithItsAttachment) {
   ASSERT_EQ(mails.size(), 1);
   const QByteArray raw = ReadAll(spool.path() + QStringLiteral("/new/") + mails.first());
   EXPECT_TRUE(raw.contains("X-RcptTo: office@example.com, amy@example.com"));
+  // The date as RFC 5322 writes it: the numeric offset from UTC, never a zone's name.
+  static const QRegularExpression date(
+      QStringLiteral("\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d{1,2} [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r?\n"));
+  EXPECT_TRUE(date.match(QString::fromLatin1(raw)).hasMatch()) << raw.left(400).toStdString();
   QTemporaryDir out;
   const MimeSplit split = SplitMimeText(raw, out.path());
   ASSERT_EQ(split.result, 0);
@@ -474,6 +480,89 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   again.Load();
   EXPECT_TRUE(again.rememberPassword);
   EXPECT_EQ(again.password, QStringLiteral("pw"));
+}
+
+TEST(SendMail, DateHeaderCarriesTheOffsetFromUtc) {
+  const struct {
+    QDateTime moment;
+    const char* expected;
+  } cases[] = {
+      {QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC), "Mon, 1 Jan 2024 10:00:00 +0000"},
+      {QDateTime(QDate(2024, 1, 1), QTime(10, 0), QTimeZone(3600)), "Mon, 1 Jan 2024 10:00:00 +0100"},
+      {QDateTime(QDate(2024, 7, 14), QTime(23, 5, 9), QTimeZone(-(5 * 3600 + 30 * 60))), "Sun, 14 Jul 2024 23:05:09 -0530"},
+      {QDateTime(QDate(2023, 12, 31), QTime(0, 0), QTimeZone(5 * 3600 + 45 * 60)), "Sun, 31 Dec 2023 00:00:00 +0545"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageDate(c.moment), QByteArray(c.expected)) << c.expected;
+  const QTimeZone berlin("Europe/Berlin");
+  if (berlin.isValid()) {
+    EXPECT_EQ(MessageDate(QDateTime(QDate(2024, 1, 5), QTime(8, 0), berlin)), "Fri, 5 Jan 2024 08:00:00 +0100");
+    EXPECT_EQ(MessageDate(QDateTime(QDate(2024, 7, 5), QTime(8, 0), berlin)), "Fri, 5 Jul 2024 08:00:00 +0200");
+  }
+}
+
+// A message past the configured size is not read, says its size, and stays on the server,
+// also when it is deleted after reading; the next message is read as usual.
+TEST(ReceiveMail, AMessageLargerThanTheLimitIsRefusedAndLeftOnTheServer) {
+  test::IsolatedFolders folders;
+  folders.create();
+  QByteArray big = "From: office@example.com\r\nSubject: Logs\r\nDate: Tue, 2 Jan 2024 08:00:00 +0000\r\n\r\n";
+  for (int i = 0; i < 3000; ++i) big += QByteArray(70, 'x') + "\r\n";
+  Dovecot server(QStringLiteral("rig"), QStringLiteral("pw"), {big, kUuMail});
+  ASSERT_TRUE(server.ready());
+  SaveSetting(QStringLiteral("Largest Message KB"), QStringLiteral("100"));
+
+  ReceiveMailForm form;
+  form.Load();
+  EXPECT_EQ(form.pop3().MaxMessageBytes, 100 * 1024);
+  QList<ViewerContent> shown;
+  form.showViewer = [&](const ViewerContent& c) { shown.append(c); };
+  form.startTimer = [] {};
+  form.mailServer = server.address();
+  form.userName = QStringLiteral("rig");
+  form.password = QStringLiteral("pw");
+  form.SetDeleteMessages(true);
+  answer({});
+  form.ToggleMailbox();
+  ASSERT_TRUE(form.connected()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+  form.TimerFired();
+  ASSERT_EQ(form.headerLines().size(), 2);
+  const qint64 size = form.headerLines().at(0).left(8).trimmed().toLongLong();
+  EXPECT_GT(size, 200000);
+
+  answer({});
+  form.OpenMessage(0);
+  EXPECT_TRUE(shown.isEmpty());
+  ASSERT_EQ(messageTexts().size(), 1);
+  EXPECT_EQ(messageTexts().first(), MessageTooLargeText(1, size, 100 * 1024, false));
+  EXPECT_TRUE(messageTexts().first().contains(QStringLiteral("Message 1 is %1 bytes").arg(size)));
+  EXPECT_EQ(form.headerLines().size(), 2) << "not deleted";
+
+  form.OpenMessage(1);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].names, QStringList{QStringLiteral("cat.txt")});
+  form.ToggleMailbox();
+  EXPECT_EQ(server.stored(), 1) << "the large message is still on the server";
+
+  // A server whose list is not consulted (or names a smaller size): the transfer stops at the
+  // limit, and the message stays.
+  Pop3Client client;
+  client.MailServer = server.address();
+  client.UserName = QStringLiteral("rig");
+  client.setPassword(QStringLiteral("pw"));
+  client.DeleteAfterRead = true;
+  client.MaxMessageBytes = 50 * 1024;
+  QStringList errors;
+  int messages = 0;
+  QObject::connect(&client, &Pop3Client::Error, [&](const QString& e) { errors << e; });
+  QObject::connect(&client, &Pop3Client::Message, [&](const MailMessage&) { ++messages; });
+  client.OpenMailbox();
+  ASSERT_TRUE(client.connected()) << errors.join(QLatin1Char('\n')).toStdString();
+  client.GetMessage(1);
+  EXPECT_EQ(messages, 0);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Message 1 is larger than the 51200 bytes"))) << errors.first().toStdString();
+  client.CloseMailbox();
+  EXPECT_EQ(server.stored(), 1);
 }
 
 TEST(ReceiveMail, TheWindowStaysResponsiveAndCancelEndsAWaitForTheServer) {
