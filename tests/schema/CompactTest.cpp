@@ -104,40 +104,14 @@ TEST(Compact, OpenConnectionOfThisProgramIsClosedFirst) {
 }
 
 // A second program saving rows while the job database is compacted again and again.
-
-// The writer side: runs only when re-executed by the race test below, as another program.
-TEST(CompactRaceWriter, SavesRowsUntilToldToStop) {
-  const QString path = qEnvironmentVariable("KELVANE_RACE_DATABASE");
-  if (path.isEmpty()) GTEST_SKIP() << "runs as the second program of the compaction race";
-  const QString acknowledged = qEnvironmentVariable("KELVANE_RACE_ACKNOWLEDGED");
-  const QString stop = qEnvironmentVariable("KELVANE_RACE_STOP");
-  QFile ack(acknowledged);
-  ASSERT_TRUE(ack.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
-  const QSqlDatabase db = db::Open(path);
-  for (int id = 1; !QFileInfo::exists(stop) && id < 100000; ++id) {
-    try {
-      db::Exec(db, "INSERT INTO items VALUES (?, ?)", {100000 + id, QString("saved by the second program")});
-      // Only a save the program was told succeeded counts.
-      ack.write(QByteArray::number(100000 + id) + '\n');
-    } catch (const db::DbError&) {
-    }
-    QThread::msleep(3);
-  }
-  db::Close(path);
-}
-
 TEST(Compact, ASecondProgramSavingRowsDuringManyCompactionsLosesNone) {
   DbFolder folder;
   const QString path = grownDatabase(folder);
   const QString acknowledged = folder.path("acknowledged.txt");
   const QString stop = folder.path("stop");
+  // The second program: one of its own, built beside this test.
   QProcess writer;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("KELVANE_RACE_DATABASE", path);
-  env.insert("KELVANE_RACE_ACKNOWLEDGED", acknowledged);
-  env.insert("KELVANE_RACE_STOP", stop);
-  writer.setProcessEnvironment(env);
-  writer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CompactRaceWriter.*"});
+  writer.start(QCoreApplication::applicationDirPath() + "/compact_race_writer", {path, acknowledged, stop});
   ASSERT_TRUE(writer.waitForStarted());
   // The writer is saving before the first compaction.
   QElapsedTimer clock;
