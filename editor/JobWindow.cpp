@@ -111,7 +111,11 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   resize(1100, 760);
 }
 
-JobWindow::~JobWindow() = default;
+JobWindow::~JobWindow() {
+  // The focus leaves the window's grids while their pages and the job data are still there
+  // (their handlers save what was typed), not in the widgets' own teardown after them.
+  hide();
+}
 
 void JobWindow::placeDailyLogPages() {
   const auto reportTime = [this] { return TDBMask1_0->text(); };

@@ -42,7 +42,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent) {
 }
 
 bool isPricingField(const QString& field) {
-  for (const char* f : {"UNITS", "CHARGE TO APPLY", "MAXIMUM CHARGE", "Minimum Charge", "CHARGE METHOD"})
+  for (const char* f : {"UNITS", "CHARGE TO APPLY", "MAXIMUM CHARGE", "Minimum Charge"})
     if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
   return false;
 }
@@ -213,6 +213,8 @@ void CostPages::setUpDayGrid() {
   };
 
   grid7_->events.beforeColUpdate = [this](int, const QVariant&, bool&) {
+    // A new line is stamped when it begins (below); the source still stands on a stored line.
+    if (grid7_->isAddRow()) return;
     const Session& s = session();
     StampDayLine(*data_.source(49), s.context.CurrentJobID, s.context.CurrentReportDate);
   };

@@ -587,3 +587,93 @@ TEST_F(GridFixture, ANewRowTypedIntoAnEmptyGridIsSavedByEnterAndByMovingDown) {
   EXPECT_EQ(stored(QStringLiteral("select count(*) from tbljobinventory where [Serial Number] = 'E-2'")),
             QStringLiteral("1"));
 }
+
+namespace {
+QStringList gridWarnings;
+void CollectGridWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg) gridWarnings << text;
+}
+}  // namespace
+
+// A handler of a cell's value that saves the row and reads the rows again (the windows price a
+// line or redraw a string that way): Tab, Enter and a choice from the list still go on from
+// that record's cell, and the view is never asked to close an editor it no longer has.
+TEST_F(GridFixture, HandlersThatSaveAndRereadTheRowsLeaveTheCursorOnTheRecord) {
+  DropDown makers;
+  makers.setRequery([&](DropDown& list, DataGrid&) {
+    list.setRows(fx.path(), QStringLiteral("select MFG from TBKGROUPMFGLOOKUP order by MFG"));
+  });
+  grid.column(3)->setDropDown(&makers);
+  grid.events.afterColUpdate = [&](int) {
+    grid.commitRow();
+    ds.refresh();  // back on the first row
+  };
+  QObject::connect(&makers, &DropDown::closedUp, &grid, [&](bool) {
+    grid.commitRow();
+    ds.refresh();
+  });
+  gridWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(CollectGridWarning);
+  const auto at = [&] { return QStringLiteral("%1:%2").arg(grid.cell(2).toString()).arg(grid.col()); };
+
+  grid.setRow(1);  // M-1
+  grid.setCol(4);
+  typeInto(grid, QStringLiteral("28.5"), false);
+  QTest::keyClick(editorOf(grid), Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(at(), QStringLiteral("M-1:5"));
+  EXPECT_EQ(stored(QStringLiteral("select Length from tbljobinventory where [Serial Number] = 'M-1'")),
+            QStringLiteral("28.5"));
+
+  grid.setCol(6);
+  typeInto(grid, QStringLiteral("spare"), false);
+  QTest::keyClick(editorOf(grid), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(at(), QStringLiteral("M-1:6"));
+
+  grid.setRow(2);  // W-1
+  grid.setCol(3);
+  grid.editCell();
+  grid.openDropDown();
+  ASSERT_TRUE(makers.isDroppedDown());
+  makers.choose(makers.findValue(QStringLiteral("Dyna")));
+  settle();
+  EXPECT_EQ(at(), QStringLiteral("W-1:3"));
+  QTest::keyClick(grid.view(), Qt::Key_Return);  // Enter after a choice goes on, as Tab does
+  settle();
+  EXPECT_EQ(at(), QStringLiteral("W-1:4"));
+  EXPECT_EQ(stored(QStringLiteral("select MFG from tbljobinventory where [Serial Number] = 'W-1'")),
+            QStringLiteral("Dyna"));
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(gridWarnings.filter(QStringLiteral("closeEditor")).isEmpty()) << gridWarnings.join("\n").toStdString();
+}
+
+// Columns scrolled off to the left are still on the cursor's way: Tab and the arrows go through
+// them in order and Home goes to the first column, each scrolled back into sight.
+TEST_F(GridFixture, TheCursorGoesThroughColumnsScrolledOutOfSight) {
+  grid.resize(300, 300);
+  settle();
+  grid.setRow(0);
+  grid.setCol(6);
+  grid.scrollToColumn(6);
+  ASSERT_GT(grid.leftColumn(), 0);
+  ASSERT_EQ(grid.columnPosition(1), -1);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int from, to;
+  };
+  const Case cases[] = {{Qt::Key_Home, Qt::NoModifier, 6, 0},
+                        {Qt::Key_Left, Qt::NoModifier, 4, 3},
+                        {Qt::Key_Backtab, Qt::ShiftModifier, 4, 3},
+                        {Qt::Key_Tab, Qt::NoModifier, 3, 4}};
+  for (const Case& c : cases) {
+    grid.setCol(c.from);
+    grid.scrollToColumn(6);
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), c.key, c.modifiers);
+    settle();
+    EXPECT_EQ(grid.col(), c.to) << c.key;
+    EXPECT_GE(grid.columnPosition(c.to), 0) << c.key;
+  }
+}

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,6 +75,8 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
     if (events.dblClick) events.dblClick(index.column());
   });
   connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+  // A reset of the rows takes the view's editors with it.
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { view_->gridDelegate()->forgetEditor(); });
 }
 
 DataGrid::~DataGrid() {
@@ -95,6 +98,12 @@ void DataGrid::setDataSource(data::DataSource* source) {
   if (source_) {
     sourceConnections_ << connect(source_, &data::DataSource::rowsReset, this, [this] {
       if (columns_.empty()) rebuildColumns();
+      if (writing_) {
+        // A handler of the value being written has re-read the rows: the open editor stays
+        // until the write is done, and the cursor comes back to its record afterwards.
+        model_->resync();
+        return;
+      }
       model_->resetAll();
       const int r = source_->position();
       guard_++;
@@ -102,6 +111,11 @@ void DataGrid::setDataSource(data::DataSource* source) {
       guard_--;
       lastRow_ = view_->currentIndex().row();
       lastCol_ = view_->currentIndex().column();
+    });
+    sourceConnections_ << connect(source_, &data::DataSource::saved, this, [this](bool added) {
+      if (!added) return;
+      ++addsSaved_;
+      lastAdded_ = source_->lastModified();
     });
     sourceConnections_ << connect(source_, &data::DataSource::rowChanged, this, [this](int r) { model_->rowChanged(r); });
     sourceConnections_ << connect(source_, &data::DataSource::rowInserted, this, [this](int r) { model_->rowInserted(r); });
@@ -569,6 +583,7 @@ void DataGrid::onCurrentChanged(int r, int c, int previousRow, int previousColum
   const int pr = lastRow_, pc = lastCol_;
   lastRow_ = r;
   lastCol_ = c;
+  picked_ = {-1, -1};
   if (Column* col = column(c))
     if (DropDown* dd = col->dropDown()) dd->requeryFor(*this);
   if (events.rowColChange) events.rowColChange(pr, pc);
@@ -576,7 +591,9 @@ void DataGrid::onCurrentChanged(int r, int c, int previousRow, int previousColum
 }
 
 void DataGrid::followSource(int r) {
-  if (guard_ || r == row() || r < 0 || r >= model_->rowCount()) return;
+  // While a cell's value is being written its editor stays where it is; the cursor is put
+  // back on the record afterwards.
+  if (guard_ || writing_ || r == row() || r < 0 || r >= model_->rowCount()) return;
   guard_++;
   view_->setCurrentIndex(model_->index(r, qMax(0, col())));
   guard_--;
@@ -656,6 +673,8 @@ bool DataGrid::writeIfEmpty(const QString& c, const QVariant& value) {
 
 bool DataGrid::writeFromEditor(int r, int c, const QVariant& input) {
   error_.clear();
+  ++writing_;
+  const auto done = qScopeGuard([this] { --writing_; });
   Column* col = column(c);
   if (!col || !source_) return false;
   QVariant value = input;
@@ -785,6 +804,9 @@ bool DataGrid::saveRow() {
 }
 
 bool DataGrid::commitCell() {
+  // While the cell's value is being written (a handler of that value saves the row), the
+  // value is in the row already; the write closes the editor when it is done.
+  if (writing_) return true;
   if (isEditing()) view_->gridDelegate()->commitOpen();
   return !returnPending_;
 }
@@ -800,7 +822,7 @@ bool DataGrid::commitRow() {
 }
 
 void DataGrid::cancelRow() {
-  if (isEditing()) {
+  if (isEditing() && !writing_) {
     QWidget* e = view_->gridDelegate()->openEditor();
     emit view_->gridDelegate()->closeEditor(e, QAbstractItemDelegate::RevertModelCache);
   }
@@ -879,7 +901,9 @@ void DataGrid::openDropDown() {
   const QString text = editor ? qobject_cast<QLineEdit*>(editor)->text() : cellText(col());
   openList_ = dd;
   const int r = row(), cc = col();
+  const CellAnchor here = anchorHere();
   dd->open(anchor, text, [this, dd, r, cc](int chosen) {
+    // The choice is this cell's value, written as if typed; nothing else is.
     const QString value = dd->dataSource()->recordSet()->value(chosen, dd->dataSource()->fieldIndex(dd->dataField())).toString();
     if (auto* edit = qobject_cast<QLineEdit*>(view_->gridDelegate()->openEditor())) {
       edit->setText(value);
@@ -889,6 +913,92 @@ void DataGrid::openDropDown() {
       writeFromEditor(r, cc, value);
     }
   });
+  // After the window's own handlers of the choice (connected before this one) have run.
+  disconnect(pickDone_);
+  pickDone_ = connect(
+      dd, &DropDown::closedUp, this, [this, here](bool chosen) { afterPick(here, chosen); }, Qt::SingleShotConnection);
+}
+
+void DataGrid::afterPick(const CellAnchor& here, bool chosen) {
+  if (!chosen || returnPending_) return;
+  // Handlers may have saved the row and read the rows again: the cursor goes back to the
+  // record the choice was made in, so that the next key goes on from there.
+  const int r = rowOf(here);
+  if (r >= 0 && r != row()) placeAt(r, here.column);
+  if (r >= 0) picked_ = {row(), col()};
+  view_->setFocus();
+}
+
+bool DataGrid::goOnAfterPick() {
+  if (picked_.first < 0 || picked_ != qMakePair(row(), col()) || isEditing()) return false;
+  moveOn(anchorHere(), false);
+  return true;
+}
+
+DataGrid::CellAnchor DataGrid::anchorHere() const {
+  CellAnchor a;
+  a.column = col();
+  if (!source_) return a;
+  a.savedBefore = source_->lastModified();
+  a.addsBefore = addsSaved_;
+  if (isAddRow()) a.addRow = true;
+  else if (row() >= 0 && row() < recordCount()) a.record = source_->recordSet()->bookmark(row());
+  return a;
+}
+
+int DataGrid::rowOf(const CellAnchor& a) const {
+  if (!source_ || a.column < 0) return -1;
+  const data::Bookmark saved = source_->lastModified();
+  const bool savedSince = saved.isValid() && saved != a.savedBefore;
+  if (a.addRow) {
+    if (addsSaved_ != a.addsBefore) return source_->recordSet()->find(lastAdded_);
+    return model_->hasAddRow() ? recordCount() : -1;
+  }
+  int r = a.record.isValid() ? source_->recordSet()->find(a.record) : -1;
+  // A row whose bookmark is made of its values has a new one once saved.
+  if (r < 0 && savedSince) r = source_->recordSet()->find(saved);
+  return r;
+}
+
+void DataGrid::placeAt(int r, int c) {
+  if (r < 0 || r >= model_->rowCount() || c < 0 || c >= columnCount()) return;
+  guard_++;
+  if (source_ && r < source_->recordCount() && source_->position() != r) source_->moveTo(r);
+  view_->setCurrentIndex(model_->index(r, c));
+  guard_--;
+  lastRow_ = r;
+  lastCol_ = c;
+}
+
+void DataGrid::moveOn(const CellAnchor& a, bool backward) {
+  const int r = rowOf(a);
+  if (r < 0) return;
+  if (r != row() || a.column != col()) placeAt(r, a.column);
+  const QModelIndex next = view_->nextCell(backward);
+  if (!next.isValid() || next == view_->currentIndex()) return;
+  view_->setCurrentIndex(next);
+  if (view_->currentIndex() == next && (model_->flags(next) & Qt::ItemIsEditable) && !isEditing())
+    view_->openEditor(next);
+}
+
+void DataGrid::tabFromEditor(bool backward) {
+  const CellAnchor here = anchorHere();
+  if (!commitCell()) return;  // refused: the cell opens again for the user to correct
+  moveOn(here, backward);
+}
+
+void DataGrid::enterFromEditor() {
+  const CellAnchor here = anchorHere();
+  if (!commitCell()) return;
+  const int r = rowOf(here);
+  if (r >= 0 && (r != row() || here.column != col())) placeAt(r, here.column);
+}
+
+QVector<int> DataGrid::navigableColumns() const {
+  QVector<int> shown;
+  for (int logical : columnOrder())
+    if (const Column* c = column(logical); c && c->visible()) shown << logical;
+  return shown;
 }
 
 void DataGrid::closeDropDown() {

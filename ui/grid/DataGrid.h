@@ -216,6 +216,21 @@ class DataGrid : public QFrame {
   void filterKey(QKeyEvent* event, bool& drop, QString& replacement, bool fromEditor);
   void cellButtonClicked(int row, int column);
   void toggleCheck(int row, int column);
+  // Tab (Shift+Tab) and Enter in the cell being edited: the value is written, then the cursor
+  // goes one cell on (back) in the same row, or stays, on the record it was typed into.
+  void tabFromEditor(bool backward);
+  void enterFromEditor();
+  // Enter on the cell whose value was just chosen from its list goes one cell on, as Tab does.
+  bool goOnAfterPick();
+  // A cell's value is being written: the editor is closed by the write's own end, whatever
+  // the handlers of the value ask for meanwhile.
+  bool writingCell() const { return writing_ > 0; }
+  // A key is being handled in the cell being edited (its filter may show a message): the
+  // editor keeps its text and stays open when a message takes the focus.
+  bool holdingEditor() const { return holding_ > 0; }
+  void holdEditor(bool on) { holding_ += on ? 1 : -1; }
+  // The columns the cursor can go to, in the order they are shown (scrolled off or not).
+  QVector<int> navigableColumns() const;
 
  signals:
   void currentCellChanged(int row, int column);
@@ -271,6 +286,27 @@ class DataGrid : public QFrame {
   bool applying_ = false;
   QPair<int, int> leaving_{-1, -1};  // the row being saved as the user leaves it
   void returnToCell(int row, int column, const QString& text);
+
+  // A cell to come back to after handlers have moved or re-read the rows under it: its record
+  // (the new one, once the add row it was typed into is saved) and its column.
+  struct CellAnchor {
+    data::Bookmark record;
+    bool addRow = false;
+    data::Bookmark savedBefore;  // the source's last saved row when the anchor was taken
+    int addsBefore = 0;          // new rows saved before it was taken
+    int column = -1;
+  };
+  CellAnchor anchorHere() const;
+  int rowOf(const CellAnchor& anchor) const;  // -1 when the record is gone
+  void placeAt(int row, int column);          // no events: the user is where he was
+  void moveOn(const CellAnchor& anchor, bool backward);
+  void afterPick(const CellAnchor& anchor, bool chosen);
+  int writing_ = 0;
+  int holding_ = 0;
+  QPair<int, int> picked_{-1, -1};  // the cell whose value was just chosen from its list
+  QMetaObject::Connection pickDone_;
+  int addsSaved_ = 0;         // new rows the source has saved
+  data::Bookmark lastAdded_;  // the last of them
 };
 
 }  // namespace kelvane::grid

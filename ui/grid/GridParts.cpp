@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionButton>
 #include <QToolButton>
 
@@ -185,6 +186,23 @@ void GridModel::addRowMayHaveChanged() {
   if (rowCount() != shownRows_) resetAll();
 }
 
+void GridModel::resync() {
+  styles_.clear();
+  remapFields();
+  const int now = rowCount();
+  if (now > shownRows_) {
+    beginInsertRows(QModelIndex(), shownRows_, now - 1);
+    shownRows_ = now;
+    endInsertRows();
+  } else if (now < shownRows_) {
+    beginRemoveRows(QModelIndex(), now, shownRows_ - 1);
+    shownRows_ = now;
+    endRemoveRows();
+  }
+  if (now > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(now - 1, columnCount() - 1));
+  if (now > 0) emit headerDataChanged(Qt::Vertical, 0, now - 1);
+}
+
 // ---------------------------------------------------------------- header
 
 GroupHeader::GroupHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), g_(grid) {
@@ -333,10 +351,11 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 }
 
 void GridDelegate::commitOpen() {
-  if (QWidget* e = editor_.data()) {
-    emit commitData(e);
-    emit closeEditor(e, QAbstractItemDelegate::NoHint);
-  }
+  QWidget* e = editor_.data();
+  if (!e) return;
+  emit commitData(e);
+  // The view may have dropped the editor meanwhile (its rows were reset): it is closed already.
+  if (editor_.data() == e) emit closeEditor(e, QAbstractItemDelegate::NoHint);
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -402,6 +421,11 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
 }
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+  // A message shown while a key is handled, or while the cell's value is written, takes the
+  // focus for a moment: the editor keeps what was typed and stays open; whoever is handling
+  // the key or the write decides what becomes of it.
+  if (event->type() == QEvent::FocusOut && watched == editor_.data() && (g_->holdingEditor() || g_->writingCell()))
+    return false;
   if (event->type() == QEvent::KeyPress && watched == editor_.data()) {
     auto* ke = static_cast<QKeyEvent*>(event);
     const Column* c = g_->column(editorColumn_);
@@ -428,24 +452,35 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     int key = ke->key();
-    if (g_->events.keyDown) {
-      g_->events.keyDown(key, ke->modifiers());
-      if (key == 0) return true;
-    }
     bool drop = false;
     QString replacement;
-    g_->filterKey(ke, drop, replacement, true);
-    if (drop) return true;
+    {
+      QPointer<QWidget> editor(editor_.data());
+      g_->holdEditor(true);
+      if (g_->events.keyDown) g_->events.keyDown(key, ke->modifiers());
+      if (key != 0) g_->filterKey(ke, drop, replacement, true);
+      g_->holdEditor(false);
+      // Back from a refusal's message: the typing goes on in the cell.
+      if (editor && editor == editor_.data() && QApplication::focusWidget() != editor && editor->isVisible())
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+    if (key == 0 || drop) return true;
+    const bool tab = replacement == QStringLiteral("\t") ||
+                     (replacement.isNull() && (key == Qt::Key_Tab || key == Qt::Key_Backtab));
+    if (tab) {
+      g_->tabFromEditor(key == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
     if (!replacement.isNull()) {
-      if (replacement == QStringLiteral("\t")) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-        return QStyledItemDelegate::eventFilter(watched, &tab);
-      }
       QKeyEvent changed(QEvent::KeyPress, ke->key(), ke->modifiers(), replacement);
       QApplication::sendEvent(watched, &changed);
       return true;
     }
     if (static_cast<GridView*>(g_->view())->saveNewRowOnKey(key)) return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      g_->enterFromEditor();
+      return true;
+    }
   }
   return QStyledItemDelegate::eventFilter(watched, event);
 }
@@ -473,6 +508,35 @@ void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   QTableView::scrollTo(index, hint);
   horizontalScrollBar()->setValue(0);
   if (index.isValid()) g_->scrollToColumn(index.column());
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  // Columns scrolled off to the left are hidden in the view, yet the cursor goes through them
+  // in order (the grid scrolls them back into sight): Tab never skips a column.
+  const QModelIndex cur = currentIndex();
+  const QVector<int> columns = g_->navigableColumns();
+  const int k = cur.isValid() ? int(columns.indexOf(cur.column())) : -1;
+  if (k < 0) return QTableView::moveCursor(action, modifiers);
+  const int row = cur.row(), last = model()->rowCount() - 1;
+  auto at = [this](int r, int c) { return model()->index(r, c); };
+  switch (action) {
+    case MoveNext:
+      if (k + 1 < columns.size()) return at(row, columns[k + 1]);
+      return row < last ? at(row + 1, columns.first()) : cur;
+    case MovePrevious:
+      if (k > 0) return at(row, columns[k - 1]);
+      return row > 0 ? at(row - 1, columns.last()) : cur;
+    case MoveRight:
+      return k + 1 < columns.size() ? at(row, columns[k + 1]) : cur;
+    case MoveLeft:
+      return k > 0 ? at(row, columns[k - 1]) : cur;
+    case MoveHome:
+      return at((modifiers & Qt::ControlModifier) ? 0 : row, columns.first());
+    case MoveEnd:
+      return at((modifiers & Qt::ControlModifier) ? last : row, columns.last());
+    default:
+      return QTableView::moveCursor(action, modifiers);
+  }
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -538,6 +602,11 @@ void GridView::handleKey(QKeyEvent* event) {
         g_->openDropDown();
         return;
       }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (saveNewRowOnKey(event->key())) return;
+      if (g_->goOnAfterPick()) return;
       break;
     default:
       if (saveNewRowOnKey(event->key())) return;

@@ -34,6 +34,9 @@ class GridModel : public QAbstractTableModel {
   void rowRemoved(int row);
   void addRowMayHaveChanged();
   void remapFields();
+  // The rows were read again while a cell editor must stay open: rows are added or taken at
+  // the end and every cell is redrawn, without the reset that closes the view's editors.
+  void resync();
 
  private:
   const RowStyle& styleOf(int row) const;
@@ -70,6 +73,10 @@ class GridDelegate : public QStyledItemDelegate {
                    const QModelIndex& index) override;
   QWidget* openEditor() const { return editor_.data(); }
   void commitOpen();
+  void forgetEditor() {
+    editor_.clear();
+    editorColumn_ = -1;
+  }
   static QRect buttonRect(const QRect& cell);
 
  protected:
@@ -88,6 +95,8 @@ class GridView : public QTableView {
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   GridDelegate* gridDelegate() const { return delegate_; }
   void openEditor(const QModelIndex& index) { edit(index); }
+  // The cell Tab (Shift+Tab) goes to from the current one.
+  QModelIndex nextCell(bool backward) { return moveCursor(backward ? MovePrevious : MoveNext, Qt::NoModifier); }
   void handleKey(QKeyEvent* event);  // a key already filtered by the grid
   // Down (or Enter in an otherwise empty grid) on a new row being typed saves it. True when
   // the key was taken.
@@ -95,6 +104,7 @@ class GridView : public QTableView {
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

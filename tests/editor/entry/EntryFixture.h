@@ -1,0 +1,136 @@
+#pragma once
+// The job window driven as a driller drives it: mouse clicks on cells and on the buttons of
+// their lists, a choice clicked in the list that drops down, keys sent to whatever has the
+// focus. Warnings of the item views are collected, so that a test can say none was given.
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+
+#include "core/schema/Prepare.h"
+#include "core/schema/ToolGroups.h"
+#include "tests/editor/frame/EditorFixture.h"
+#include "ui/grid/DataGrid.h"
+
+namespace kelvane::test {
+
+inline QStringList& CollectedWarnings() {
+  static QStringList warnings;
+  return warnings;
+}
+
+inline void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg || type == QtCriticalMsg) CollectedWarnings() << text;
+}
+
+class EntryTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    QSqlDatabase d = db();
+    for (const auto& row : schema::StandardToolGroups()) {
+      db::Exec(d, "INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], [Type], [Filename1], [Filename2]) VALUES (?, ?, ?, ?)",
+               {row.group, row.type, row.upright, row.upright});
+      schema::EnsureToolPictures(row.resource, row.upright);
+    }
+    CollectedWarnings().clear();
+    previous_ = qInstallMessageHandler(CollectWarning);
+  }
+  void TearDown() override {
+    qInstallMessageHandler(previous_);
+    EditorTest::TearDown();
+  }
+
+  // The job window, active, as the start window opens it.
+  editor::JobWindow* openActive(const QString& job) {
+    editor::JobWindow* w = open(job);
+    if (!w) return nullptr;
+    w->resize(1400, 900);
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w)) return nullptr;
+    settle();
+    return w;
+  }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  static QWidget* focus() { return QApplication::focusWidget(); }
+
+  // A key pressed on the keyboard: it goes to the widget with the focus.
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (QWidget* f = focus()) QTest::keyClick(f, key, modifiers);
+    settle();
+  }
+  // Text typed character by character, each to whatever has the focus by then.
+  static void type(const QString& text) {
+    for (QChar c : text) {
+      if (QWidget* f = focus()) QTest::keyClicks(f, QString(c));
+      settle();
+    }
+  }
+
+  static QRect cellRect(grid::DataGrid& g, int row, int column) {
+    QTableView* v = g.view();
+    const QModelIndex i = v->model()->index(row, column);
+    v->scrollTo(i);
+    settle();
+    return v->visualRect(i);
+  }
+  // A click at a point of a widget lands on the innermost child there (a cell's open editor,
+  // the button inside it), as the mouse's does.
+  static void clickAt(QWidget* widget, QPoint at) {
+    while (QWidget* child = widget->childAt(at)) {
+      at = child->mapFrom(widget, at);
+      widget = child;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    settle();
+  }
+  static void clickCell(grid::DataGrid& g, int row, int column) {
+    clickAt(g.view()->viewport(), cellRect(g, row, column).center());
+  }
+  // A click on the list button at the right end of a cell.
+  static void clickListButton(grid::DataGrid& g, int row, int column) {
+    const QRect r = cellRect(g, row, column);
+    clickAt(g.view()->viewport(), QPoint(r.right() - 5, r.center().y()));
+  }
+  // The entry clicked in the list that is dropped down; false when no list is open or it
+  // has no such entry.
+  static bool chooseInList(const QString& entry) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) return false;
+    auto* list = popup->findChild<QTableView*>();
+    if (!list) return false;
+    const QAbstractItemModel* m = list->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      for (int c = 0; c < m->columnCount(); ++c) {
+        if (list->isColumnHidden(c) || m->index(r, c).data().toString() != entry) continue;
+        list->scrollTo(m->index(r, c));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(m->index(r, c)).center());
+        settle();
+        return true;
+      }
+    return false;
+  }
+  // A cell's list opened with its button and an entry chosen from it.
+  static bool pick(grid::DataGrid& g, int row, int column, const QString& entry) {
+    clickListButton(g, row, column);
+    return chooseInList(entry);
+  }
+
+  static bool warnedAbout(const QString& text) {
+    for (const QString& w : CollectedWarnings())
+      if (w.contains(text)) return true;
+    return false;
+  }
+
+  QVariant value(const QString& sql, const QVariantList& values = {}) const { return db::Scalar(db(), sql, values); }
+
+ private:
+  QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace kelvane::test

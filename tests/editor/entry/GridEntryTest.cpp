@@ -1,0 +1,179 @@
+// A driller's entries in the job window's grids, typed and clicked as a person does: a value
+// chosen from a cell's list, then Tab (or Enter) and the next values typed. Each must land in
+// the next cell of the same row, new row or stored one, and nothing else may be written.
+
+#include "tests/editor/entry/EntryFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+using editor::JobWindow;
+
+namespace {
+
+class GridEntry : public EntryTest {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    QSqlDatabase d = db();
+    db::Exec(d, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+                "VALUES ('A-100', 2, 1, 'Bits', 'PDC', 'Bit#1')");
+    for (const char* code : {"Drilling", "Sliding", "Survey & Conn.", "Circulating"})
+      db::Exec(d, "INSERT INTO tbkactivitycode ([Activity Code]) VALUES (?)", {QString::fromLatin1(code)});
+    for (const char* method : {"DAY", "HOUR"})
+      db::Exec(d, "INSERT INTO TBKCHARGEBY ([Charge Method]) VALUES (?)", {QString::fromLatin1(method)});
+    db::Exec(d, "INSERT INTO tbkcostgroup ([COST GROUP]) VALUES ('Motors')");
+    session().context.CurrentReportDate = QDate(2026, 3, 7);
+  }
+  // The cell the cursor is on, as "row,column".
+  static QString at(grid::DataGrid& g) { return QStringLiteral("%1,%2").arg(g.row()).arg(g.col()); }
+  static QString cellAt(int row, int column) { return QStringLiteral("%1,%2").arg(row).arg(column); }
+};
+
+}  // namespace
+
+// BHA ITEMS: a new motor row entered from its tool group on, then a stored row changed.
+TEST_F(GridEntry, BhaItemsTakeTheNextValueInTheNextCellAfterAPick) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  settle();
+  auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  ASSERT_NE(items, nullptr);
+  ASSERT_EQ(items->recordCount(), 1);
+  const QString motorType = value("SELECT [Type] FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'Motors' ORDER BY [Type]").toString();
+
+  // A new row: the group and the type picked, Tab after each; the rest typed with Tab.
+  const int fresh = items->recordCount();
+  ASSERT_TRUE(pick(*items, fresh, 3, "Motors"));
+  EXPECT_EQ(at(*items), cellAt(fresh, 3));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(at(*items), cellAt(fresh, 4));
+  ASSERT_TRUE(pick(*items, fresh, 4, motorType));
+  EXPECT_EQ(at(*items), cellAt(fresh, 4));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(at(*items), cellAt(fresh, 5)) << "the cursor left the motor's row after the type was picked";
+  for (const char* text : {"M-101", "6 3/4 motor", "6 3/4", "3", "30.5"}) {
+    type(QString::fromLatin1(text));
+    press(Qt::Key_Tab);
+  }
+  ASSERT_TRUE(items->commitRow()) << items->lastError().toStdString();
+  settle();
+
+  QSqlQuery q = db::Exec(db(), "SELECT [Item No], [Cost Group], [Tool Type], [Serial Number], [Description], ODFrac, IDFrac, "
+                               "Length FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 2 ORDER BY [Item No]");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(1).toString(), "Bits");
+  EXPECT_EQ(q.value(3).toString(), "Bit#1") << "the bit row was overwritten";
+  EXPECT_TRUE(q.value(4).isNull()) << q.value(4).toString().toStdString();
+  ASSERT_TRUE(q.next()) << "the motor was not stored";
+  EXPECT_EQ(q.value(0).toInt(), 2);
+  EXPECT_EQ(q.value(1).toString(), "Motors");
+  EXPECT_EQ(q.value(2).toString(), motorType);
+  EXPECT_EQ(q.value(3).toString(), "M-101");
+  EXPECT_EQ(q.value(4).toString(), "6 3/4 motor");
+  EXPECT_EQ(q.value(5).toString(), "6 3/4");
+  EXPECT_EQ(q.value(6).toString(), "3");
+  EXPECT_DOUBLE_EQ(q.value(7).toDouble(), 30.5);
+  EXPECT_FALSE(q.next());
+
+  // A stored row: the bit's type picked, Enter, and its serial typed there.
+  ASSERT_TRUE(pick(*items, 0, 4, "ROCK"));
+  EXPECT_EQ(at(*items), cellAt(0, 4));
+  press(Qt::Key_Return);
+  EXPECT_EQ(at(*items), cellAt(0, 5));
+  type("B-7");
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(items->commitRow());
+  EXPECT_EQ(value("SELECT [Serial Number] FROM tblBHAitems WHERE [BHA #] = 2 AND [Item No] = 1").toString(), "B-7");
+  EXPECT_EQ(value("SELECT [Tool Type] FROM tblBHAitems WHERE [BHA #] = 2 AND [Item No] = 1").toString(), "ROCK");
+  EXPECT_EQ(value("SELECT [Serial Number] FROM tblBHAitems WHERE [BHA #] = 2 AND [Item No] = 2").toString(), "M-101");
+  EXPECT_FALSE(warnedAbout("closeEditor")) << CollectedWarnings().join("\n").toStdString();
+}
+
+// DAILY ITEMS: a new activity row whose code is picked, the depths typed after Tab.
+TEST_F(GridEntry, ActivityRowsTakeTheirDepthsAfterAPickedCode) {
+  struct Case {
+    const char* code;
+    const char* startDepth;
+    const char* endDepth;
+  };
+  const Case cases[] = {{"Drilling", "9000", "9090"}, {"Survey & Conn.", "9090", "9090"}};
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
+  settle();
+  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(log->recordCount(), 1);
+  const int startDepth = log->columnIndex("Start Depth");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const int fresh = log->recordCount();
+    ASSERT_TRUE(pick(*log, fresh, 6, QString::fromLatin1(c.code)));
+    const int row = fresh;
+    EXPECT_EQ(at(*log), cellAt(row, 6));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(*log), cellAt(row, 7)) << "Tab after the code goes to the comment";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(*log), cellAt(row, startDepth));
+    type(QString::fromLatin1(c.startDepth));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(*log), cellAt(row, startDepth + 1));
+    type(QString::fromLatin1(c.endDepth));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(log->commitRow()) << log->lastError().toStdString();
+    settle();
+    QSqlQuery q = db::Exec(db(), "SELECT [Start Depth], [End Depth], [PICK UP WT] FROM tbljobdateitems "
+                                 "WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07' AND Code = ?",
+                           {QString::fromLatin1(c.code)});
+    ASSERT_TRUE(q.next()) << "the row was not stored";
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), QString::fromLatin1(c.startDepth).toDouble());
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), QString::fromLatin1(c.endDepth).toDouble());
+    EXPECT_NE(q.value(2).toString(), QString::fromLatin1(c.endDepth)) << "the end depth went into PICK UP WT";
+  }
+  EXPECT_FALSE(warnedAbout("closeEditor")) << CollectedWarnings().join("\n").toStdString();
+}
+
+// Day costs: a new line priced after its charge method was picked.
+TEST_F(GridEntry, ACostLineTakesItsQuantityAndPriceAfterAPickedChargeMethod) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+  w->turnTo(JobWindow::DailyTabs, 3);
+  settle();
+  auto* costs = w->findChild<grid::DataGrid*>("SSDBGrid4(7)");
+  ASSERT_NE(costs, nullptr);
+  ASSERT_EQ(costs->recordCount(), 1);
+  const int fresh = costs->recordCount();
+  ASSERT_TRUE(pick(*costs, fresh, 1, "Motors"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(at(*costs), cellAt(fresh, 2));
+  type("Motor rental");
+  press(Qt::Key_Tab);
+  type("6 3/4 motor");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(at(*costs), cellAt(fresh, 4));
+  ASSERT_TRUE(pick(*costs, fresh, 4, "DAY"));
+  const int row = fresh;
+  EXPECT_EQ(at(*costs), cellAt(row, 4));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(at(*costs), cellAt(row, 5));
+  type("2");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(at(*costs), cellAt(row, 6)) << "the price went into QTY. Units";
+  type("450");
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(costs->commitRow()) << costs->lastError().toStdString();
+  QSqlQuery q = db::Exec(db(), "SELECT [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], UNITS, "
+                               "[CHARGE TO APPLY], PRICE FROM TblJobCost WHERE [JOB ID] = 'A-100' AND [GROUP] = 'Motors' "
+                               "AND [Date] = '2026-03-07'");
+  ASSERT_TRUE(q.next()) << "the line was not stored";
+  EXPECT_EQ(q.value(0).toString(), "Motor rental");
+  EXPECT_EQ(q.value(1).toString(), "6 3/4 motor");
+  EXPECT_EQ(q.value(2).toString(), "DAY");
+  EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 2);
+  EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 450);
+  EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 900);
+  EXPECT_FALSE(q.next());
+  EXPECT_FALSE(warnedAbout("closeEditor")) << CollectedWarnings().join("\n").toStdString();
+}
