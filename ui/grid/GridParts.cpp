@@ -461,8 +461,10 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
       if (key != 0) g_->filterKey(ke, drop, replacement, true);
       g_->holdEditor(false);
       // Back from a refusal's message: the typing goes on in the cell.
-      if (editor && editor == editor_.data() && QApplication::focusWidget() != editor && editor->isVisible())
+      if (editor && editor == editor_.data() && QApplication::focusWidget() != editor && editor->isVisible()) {
+        if (!editor->isActiveWindow()) editor->activateWindow();
         editor->setFocus(Qt::OtherFocusReason);
+      }
     }
     if (key == 0 || drop) return true;
     const bool tab = replacement == QStringLiteral("\t") ||

@@ -5,15 +5,45 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "core/schema/Prepare.h"
 #include "core/schema/ToolGroups.h"
+#include "platform/Dialogs.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
 
 namespace kelvane::test {
+
+// Message boxes shown as a user sees them, not answered from a script: each is read and its
+// default button clicked a moment after it opened.
+class ShownMessages {
+ public:
+  ShownMessages() {
+    qunsetenv("KELVANE_MESSAGE_LOG");
+    platform::Dialogs::resetFromEnvironment();
+    timer_.setInterval(30);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || !box->defaultButton()) return;
+      texts << box->text();
+      QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
+    });
+    timer_.start();
+  }
+  ~ShownMessages() {
+    qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
+    platform::Dialogs::script({});
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
 
 inline QStringList& CollectedWarnings() {
   static QStringList warnings;

@@ -177,3 +177,37 @@ TEST_F(GridEntry, ACostLineTakesItsQuantityAndPriceAfterAPickedChargeMethod) {
   EXPECT_FALSE(q.next());
   EXPECT_FALSE(warnedAbout("closeEditor")) << CollectedWarnings().join("\n").toStdString();
 }
+
+// A letter typed into a depth: refused with its message, and the cell stays as it was before
+// the letter, in edit, with the focus; nothing is written or worked out from half a number.
+TEST_F(GridEntry, ARefusedKeyLeavesTheDepthCellInEditWithWhatWasTyped) {
+  db::Exec(db(), "UPDATE tbljobdateitems SET [Start Depth] = 9000, ROP = 15 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
+  settle();
+  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr);
+  const int endDepth = log->columnIndex("End Depth");
+  const int rop = log->columnIndex("ROP");
+  clickCell(*log, 0, endDepth);
+  ShownMessages shown;
+  type("90a");
+  settle();
+  EXPECT_EQ(shown.texts, QStringList{"NUMERICS ONLY, PLEASE!"});
+  ASSERT_TRUE(log->isEditing()) << "the cell was closed by the message";
+  EXPECT_EQ(focus(), log->cellEditor());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(log->cellEditor())->text(), "90");
+  EXPECT_EQ(at(*log), cellAt(0, endDepth));
+  EXPECT_TRUE(log->cell(endDepth).isNull()) << log->cell(endDepth).toString().toStdString();
+  EXPECT_DOUBLE_EQ(log->cell(rop).toDouble(), 15);
+  EXPECT_TRUE(value("SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").isNull());
+
+  // The typing goes on in the cell.
+  type("90");
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(log->commitRow());
+  EXPECT_DOUBLE_EQ(value("SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toDouble(),
+                   9090);
+  EXPECT_DOUBLE_EQ(value("SELECT ROP FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toDouble(), 15);
+}
