@@ -35,11 +35,13 @@ int declaredSize(const QString& type) {
   return type.mid(open + 1, close - open - 1).trimmed().toInt();
 }
 
-// The kind of a database object ("table", "view") and its stored name and SQL text.
+// The kind of a database object ("table", "view") and its stored name and SQL text: the one a
+// plain name in SQL finds, a TEMP table of the connection (a report's work table) first.
 bool lookupObject(const QSqlDatabase& db, const QString& name, QString* type, QString* realName, QString* sql) {
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE "
-                           "AND type IN ('table','view')"));
+  q.prepare(QStringLiteral("SELECT type, name, sql FROM (SELECT 0 AS o, type, name, sql FROM temp.sqlite_master "
+                           "UNION ALL SELECT 1, type, name, sql FROM main.sqlite_master) WHERE name = ? COLLATE NOCASE "
+                           "AND type IN ('table','view') ORDER BY o LIMIT 1"));
   q.addBindValue(name);
   if (!q.exec() || !q.next()) return false;
   *type = q.value(0).toString();

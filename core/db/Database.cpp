@@ -27,6 +27,7 @@ namespace {
 struct TransactionState {
   int depth = 0;
   bool doomed = false;
+  bool tempOnly = false;  // the outermost one writes only TEMP tables
 };
 
 QHash<QString, TransactionState>& transactions() {
@@ -292,11 +293,14 @@ QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 
 bool TableExists(const QSqlDatabase& db, const QString& table) {
   return Scalar(db,
-                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') "
+                QStringLiteral("SELECT count(*) FROM (SELECT type, name FROM temp.sqlite_master UNION ALL "
+                               "SELECT type, name FROM main.sqlite_master) WHERE type IN ('table','view') "
                                "AND name = ? COLLATE NOCASE"),
                 {table})
              .toInt() > 0;
 }
+
+QString TempTable(const QString& name) { return QStringLiteral("temp.") + QuoteIdentifier(name); }
 
 QStringList ColumnNames(const QSqlDatabase& db, const QString& table) {
   QStringList names;
@@ -310,15 +314,20 @@ void CopyTo(const QSqlDatabase& db, const QString& target) {
   Exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(target)});
 }
 
-Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
+Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {
   TransactionState& state = transactions()[db_.connectionName()];
   nested_ = state.depth > 0;
+  if (nested_ && state.tempOnly && scope == Scope::File)
+    throw DbError(QStringLiteral("A change of the database cannot be made while a report builds its tables."));
   if (!nested_) {
     QSqlQuery q(db_);
-    const QString begin = IsReadOnly(db_) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    // A TEMP table is this connection's alone: writing it needs no lock on the file.
+    const QString begin = IsReadOnly(db_) || scope == Scope::Temp ? QStringLiteral("BEGIN")
+                                                                  : QStringLiteral("BEGIN IMMEDIATE");
     if (!q.exec(begin))
       throw DbError(QStringLiteral("A transaction cannot be started: %1").arg(q.lastError().text()));
     state.doomed = false;
+    state.tempOnly = scope == Scope::Temp;
   }
   ++state.depth;
   active_ = true;

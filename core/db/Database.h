@@ -103,8 +103,14 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
-// Whether a table or view of that name exists (names compare without regard to case).
+// Whether a table or view of that name exists, in the file or among this connection's TEMP
+// tables (names compare without regard to case).
 bool TableExists(const QSqlDatabase& db, const QString& table);
+
+// A report's work table (summary tables and the like): `temp.[name]`, a TEMP table of this
+// connection. Another program never sees nor replaces it, building it writes nothing into the
+// file, and a plain [name] in SQL finds it before a table of the file of that name.
+QString TempTable(const QString& name);
 
 // The column names of a table or view in their stored order (empty when there is none).
 QStringList ColumnNames(const QSqlDatabase& db, const QString& table);
@@ -121,9 +127,15 @@ void CopyTo(const QSqlDatabase& db, const QString& target);
 // commit() then throws and rolls everything back, so a half-done change is never saved.
 // Write transactions take the write lock at once (BEGIN IMMEDIATE), so that a busy file
 // fails at the start instead of half-way.
+//
+// A transaction of Scope::Temp writes only this connection's TEMP tables (a report's work
+// tables): it takes no lock that keeps another program from saving, and its reads see the
+// file as it was when it first read it. A Scope::File transaction cannot join one of those
+// (the write lock could then only be asked for half-way): it throws DbError.
 class Transaction {
  public:
-  explicit Transaction(QSqlDatabase db);
+  enum class Scope { File, Temp };
+  explicit Transaction(QSqlDatabase db, Scope scope = Scope::File);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

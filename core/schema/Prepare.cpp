@@ -132,6 +132,31 @@ QHash<QString, QString> existingObjects(const QSqlDatabase& db, const QString& t
   return names;
 }
 
+// Earlier versions built the reports' work tables in the file itself; each program now builds
+// them as TEMP tables of its own connection. Those left in the file hold some job's figures
+// that a plain name would find before this program's first build: they go, and the day
+// summary's stand-in under the views is emptied. True when something was removed.
+bool RemoveLeftReportTables(const QSqlDatabase& db) {
+  const QHash<QString, QString> tables = existingObjects(db, QStringLiteral("table"));
+  QStringList dropped, emptied;
+  for (const QString& name : TemporaryTables()) {
+    const QString stored = tables.value(name.toUpper());
+    if (stored.isEmpty()) continue;
+    bool standIn = false;
+    for (const ViewBaseTable& t : ViewBaseTables()) standIn = standIn || t.name.compare(name, Qt::CaseInsensitive) == 0;
+    if (!standIn)
+      dropped << stored;
+    else if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1)").arg(db::QuoteIdentifier(stored))).toBool())
+      emptied << stored;
+  }
+  if (dropped.isEmpty() && emptied.isEmpty()) return false;
+  db::Transaction tx(db);
+  for (const QString& t : dropped) db::Exec(db, QStringLiteral("DROP TABLE main.%1").arg(db::QuoteIdentifier(t)));
+  for (const QString& t : emptied) db::Exec(db, QStringLiteral("DELETE FROM main.%1").arg(db::QuoteIdentifier(t)));
+  tx.commit();
+  return true;
+}
+
 QString columnAt(const QSqlDatabase& db, const QString& table, int index) {
   const QStringList columns = db::ColumnNames(db, table);
   if (index < 0 || index >= columns.size())
@@ -348,6 +373,7 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
     if (changes) *changes << done;
   }
 
+  if (RemoveLeftReportTables(db)) note(changes, QStringLiteral("removed the report tables of earlier versions"));
   if (AddMetricColumns(db)) note(changes, QStringLiteral("added the metric columns of the catalogues"));
   if (StoreActivityTimes(db)) note(changes, QStringLiteral("wrote the activity times as hh:mm"));
   for (const auto& f : kFieldsNowText)

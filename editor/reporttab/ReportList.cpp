@@ -91,10 +91,12 @@ int BuildPersonnelTable(const QSqlDatabase& db, PersonnelScope scope, const QStr
   int added = 0;
   bool anyDay = false;
   try {
-    db::Transaction t(db);
-    db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS [tblPersonnel]"));
-    db::Exec(db, QStringLiteral("CREATE TABLE [tblPersonnel] ([Date] DATETIME, [Job ID] TEXT(50) COLLATE NOCASE, "
-                                "[Name] TEXT(50) COLLATE NOCASE, [Position] TEXT(25) COLLATE NOCASE)"));
+    const QString table = db::TempTable(QStringLiteral("tblPersonnel"));
+    db::Transaction t(db, db::Transaction::Scope::Temp);
+    db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    db::Exec(db, QStringLiteral("CREATE TABLE %1 ([Date] DATETIME, [Job ID] TEXT(50) COLLATE NOCASE, "
+                                "[Name] TEXT(50) COLLATE NOCASE, [Position] TEXT(25) COLLATE NOCASE)")
+                     .arg(table));
     QSqlQuery days = db::Exec(db,
                               QStringLiteral("SELECT [DD1], [DD2], [MWD1], [MWD2], [MWD_Trainee], [DD_Trainee], "
                                              "[Job ID], [Date] FROM [tbljobdate] WHERE ") +
@@ -111,7 +113,7 @@ int BuildPersonnelTable(const QSqlDatabase& db, PersonnelScope scope, const QStr
     }
     days.finish();
     for (const QVariantList& r : rows)
-      db::Exec(db, QStringLiteral("INSERT INTO [tblPersonnel] ([Date], [Job ID], [Name], [Position]) VALUES (?, ?, ?, ?)"),
+      db::Exec(db, QStringLiteral("INSERT INTO %1 ([Date], [Job ID], [Name], [Position]) VALUES (?, ?, ?, ?)").arg(table),
                r);
     added = rows.size();
     t.commit();

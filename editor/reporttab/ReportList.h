@@ -47,7 +47,8 @@ inline const QString kNoPersonnelMessage = QStringLiteral("No personnel informat
 QDate PersonnelDefaultFrom(const QDate& today);
 QDate PersonnelDefaultTo(const QDate& today);
 
-// Rebuilds tblPersonnel from the day records: one row per day record and filled field of
+// Rebuilds tblPersonnel (a TEMP table of the connection, see db::TempTable) from the day
+// records: one row per day record and filled field of
 // DD1, DD2, MWD1, MWD2, MWD_Trainee, DD_Trainee in that order. Both dates are included.
 // Shows "No personnel information" when no day record is selected. Returns the rows added,
 // or -1 when the database refused (the table is then as it was, and a message says why).

@@ -322,11 +322,13 @@ bool IsEmptySerial(const QVariant& serial) {
 }
 
 void BuildMWDUsage(const QSqlDatabase& db, const QString& jobId) {
-  db::Transaction tx(db);
-  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS [MWDUsage]"));
-  db::Exec(db, QStringLiteral("CREATE TABLE [MWDUsage] ([JobNumber] VARCHAR(25) COLLATE NOCASE, [MWDRun#] SMALLINT, "
+  const QString table = db::TempTable(QStringLiteral("MWDUsage"));
+  db::Transaction tx(db, db::Transaction::Scope::Temp);
+  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([JobNumber] VARCHAR(25) COLLATE NOCASE, [MWDRun#] SMALLINT, "
                               "[ToolGroup] VARCHAR(25) COLLATE NOCASE, [SerialNo] VARCHAR(25) COLLATE NOCASE, "
-                              "[Footage] REAL, [HoursBelowRotary] REAL, [TotalCirculating] REAL)"));
+                              "[Footage] REAL, [HoursBelowRotary] REAL, [TotalCirculating] REAL)")
+                   .arg(table));
   QStringList cols = {QStringLiteral("[MWDRun#]"), QStringLiteral("[Delta Depth]"), QStringLiteral("[Delta Time Hrs]"),
                       QStringLiteral("[CircHrs]")};
   for (const UsageTool& t : UsageTools()) cols << db::QuoteIdentifier(QString::fromLatin1(t.serialField));
@@ -334,8 +336,9 @@ void BuildMWDUsage(const QSqlDatabase& db, const QString& jobId) {
                                     QStringLiteral(" FROM [tblBHAMWDRuns] WHERE [Job no ID] = ? ORDER BY [MWDRun#]"),
                             {jobId});
   QSqlQuery insert(db);
-  if (!insert.prepare(QStringLiteral("INSERT INTO [MWDUsage] ([JobNumber], [MWDRun#], [ToolGroup], [SerialNo], "
-                                     "[Footage], [HoursBelowRotary], [TotalCirculating]) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+  if (!insert.prepare(QStringLiteral("INSERT INTO %1 ([JobNumber], [MWDRun#], [ToolGroup], [SerialNo], "
+                                     "[Footage], [HoursBelowRotary], [TotalCirculating]) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                          .arg(table)))
     throw db::DbError(insert.lastError().text());
   while (runs.next()) {
     for (int i = 0; i < static_cast<int>(UsageTools().size()); ++i) {

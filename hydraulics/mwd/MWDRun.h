@@ -153,7 +153,7 @@ struct UsageTool {
 const std::vector<UsageTool>& UsageTools();
 
 // Drops, creates and fills MWDUsage for the job in one transaction: after a failure the table
-// is as it was before.
+// is as it was before. It is a TEMP table of the connection (db::TempTable): the file is not written.
 void BuildMWDUsage(const QSqlDatabase& db, const QString& jobId);
 
 // A serial that makes no usage row: empty, blanks or "0".

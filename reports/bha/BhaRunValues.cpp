@@ -20,9 +20,11 @@ using units::Quantity;
 
 namespace {
 
-// The header reads run at every report: through statements kept on the connection.
+// The header reads run at every report: through statements kept on the connection. The summary
+// tables are this connection's TEMP tables (none before the first build).
 bool TableExists(const QSqlDatabase& db, const QString& table) {
-  return db::FirstRecord(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+  return db::FirstRecord(db,
+                         QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                          {table})
       .has_value();
 }
@@ -158,12 +160,14 @@ std::optional<QString> FirstSerialOf(const QSqlDatabase& db, const QString& jobI
 std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString& jobId, const QString& costGroup,
                                            const QString& serial) {
   try {
-    db::Transaction transaction(db);
-    db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS [BCNT]"));
-    db::Exec(db, QStringLiteral("CREATE TABLE [BCNT] ([bha #] INTEGER)"));
+    const QString table = db::TempTable(QStringLiteral("BCNT"));
+    db::Transaction transaction(db, db::Transaction::Scope::Temp);
+    db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    db::Exec(db, QStringLiteral("CREATE TABLE %1 ([bha #] INTEGER)").arg(table));
     db::Exec(db,
-             QStringLiteral("INSERT INTO [BCNT] SELECT DISTINCT [BHA #] FROM [tblBHAitems] WHERE [Serial Number] = ? "
-                            "AND [Cost Group] = ? AND [Job no ID] = ?"),
+             QStringLiteral("INSERT INTO %1 SELECT DISTINCT [BHA #] FROM [tblBHAitems] WHERE [Serial Number] = ? "
+                            "AND [Cost Group] = ? AND [Job no ID] = ?")
+                 .arg(table),
              {serial, costGroup, jobId});
     transaction.commit();
     QSqlQuery any = db::Exec(db, QStringLiteral("SELECT 1 FROM [BCNT]"));

@@ -80,7 +80,7 @@ void FillRunStatistics(reports::Report& report, const BHASummary& summary);
 
 // The circulating hours, over every BHA of the job that carries a tool of `costGroup` with
 // the serial number `serial`, of the activity codes that count as circulating with that tool
-// in the hole. Rebuilds the table BCNT (the BHA numbers) and leaves it in the job database.
+// in the hole. Rebuilds the table BCNT (the BHA numbers), a TEMP table of the connection.
 // None when no BHA carries the tool or the rows cannot be summed.
 std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString& jobId, const QString& costGroup,
                                            const QString& serial);

@@ -177,8 +177,8 @@ void SUBASSEMBLYREPORT::Initialize() { dataControl.databaseName = session().cont
 
 void SUBASSEMBLYREPORT::BuildDayTables(const QSqlDatabase& db) {
   const SessionContext& c = session().context;
-  auto q = [](const char* name) { return db::QuoteIdentifier(QString::fromLatin1(name)); };
-  db::Transaction transaction(db);
+  auto q = [](const char* name) { return db::TempTable(QString::fromLatin1(name)); };
+  db::Transaction transaction(db, db::Transaction::Scope::Temp);
   for (const char* table : {"BCNT", "BTABLE", "DAYBHASUMMARY", "BHAMOTORLIST"})
     db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(table)));
 
@@ -187,13 +187,13 @@ void SUBASSEMBLYREPORT::BuildDayTables(const QSqlDatabase& db) {
   QVariantList values{c.CurrentJobID};
   values += inDay.values;
   db::Exec(db,
-           QStringLiteral("CREATE TABLE [BCNT] AS SELECT DISTINCT [BHA#] AS [BHA#] FROM [tbljobdateitems] WHERE "
+           QStringLiteral("CREATE TABLE temp.[BCNT] AS SELECT DISTINCT [BHA#] AS [BHA#] FROM [tbljobdateitems] WHERE "
                           "[BHA#] <> 0 AND [JOB ID] = ? AND ") +
                inDay.sql + QStringLiteral(" ORDER BY [BHA#]"),
            values);
   const int used = db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM [BCNT]")).toInt();
   db::Exec(db,
-           QStringLiteral("CREATE TABLE [BHAMOTORLIST] AS SELECT b.[BHA#] AS [BHA#], i.[Serial Number] AS [Serial Number] "
+           QStringLiteral("CREATE TABLE temp.[BHAMOTORLIST] AS SELECT b.[BHA#] AS [BHA#], i.[Serial Number] AS [Serial Number] "
                           "FROM [BCNT] b JOIN [tblBHAitems] i ON b.[BHA#] = i.[BHA #] WHERE i.[Job no ID] = ? AND "
                           "i.[Cost Group] = 'Motors' ORDER BY b.[BHA#], i.[Item No]"),
            {c.CurrentJobID});
@@ -209,8 +209,8 @@ void SUBASSEMBLYREPORT::BuildDayTables(const QSqlDatabase& db) {
   list << QStringLiteral("b.[BHA#] AS [BCNT_BHA#]");
   const QString select = QStringLiteral("SELECT ") + list.join(QStringLiteral(", ")) +
                          QStringLiteral(" FROM [QBHASUMMARY] s JOIN [BCNT] b ON s.[BHA#] = b.[BHA#] ORDER BY b.[BHA#]");
-  db::Exec(db, QStringLiteral("CREATE TABLE [BTABLE] AS ") + select);
-  db::Exec(db, QStringLiteral("CREATE TABLE [DAYBHASUMMARY] AS ") + select);
+  db::Exec(db, QStringLiteral("CREATE TABLE temp.[BTABLE] AS ") + select);
+  db::Exec(db, QStringLiteral("CREATE TABLE temp.[DAYBHASUMMARY] AS ") + select);
 
   const std::vector<QSqlRecord> rows = ReadReportDayRows(db);
   const int inHole = FindBhaInHole(rows);
@@ -223,7 +223,7 @@ void SUBASSEMBLYREPORT::BuildDayTables(const QSqlDatabase& db) {
     const BHASummary day = activity::ComputeActivityStats(dayRows);
     const double hours = double(day.RotaryHours) + day.SlideHours;
     db::Exec(db,
-             QStringLiteral("UPDATE [DAYBHASUMMARY] SET [TsLIDEdepth] = ?, [TSLIDETime] = ?, [tROTARYdEPTH] = ?, "
+             QStringLiteral("UPDATE temp.[DAYBHASUMMARY] SET [TsLIDEdepth] = ?, [TSLIDETime] = ?, [tROTARYdEPTH] = ?, "
                             "[TROTARYtime] = ?, [TCIRCTIME] = ?, [TDDepth] = ?, [AVGROP] = ? WHERE [BCNT_BHA#] = ?"),
              {double(day.SlideDepthDrilled), double(day.SlideHours), double(day.RotaryDepthDrilled),
               double(day.RotaryHours), double(day.CirculatingHours), double(day.TotalDepthDrilled),

@@ -358,7 +358,7 @@ SlideTable ReadSlideRows(const QSqlDatabase& db, const QString& jobId, std::opti
 }
 
 void WriteSlideReportTable(const QSqlDatabase& db, const SlideTable& table) {
-  const QString name = QStringLiteral("[QSLIDEREPORT]");
+  const QString name = db::TempTable(QStringLiteral("QSLIDEREPORT"));
   QStringList definitions, marks;
   {
     QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA table_info([tbljobdateitems])"));
@@ -374,7 +374,7 @@ void WriteSlideReportTable(const QSqlDatabase& db, const SlideTable& table) {
       marks << QStringLiteral("?");
     }
   }
-  db::Transaction transaction(db);
+  db::Transaction transaction(db, db::Transaction::Scope::Temp);
   db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
   db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(name, definitions.join(QStringLiteral(", "))));
   QSqlQuery insert(db);

@@ -5,8 +5,9 @@
 // (sliding rows weighted 0.9, rotary rows 0.1), a marker per row and the motor or rotary
 // dogleg of intervals drilled in one mode.
 //
-// The sheet is worked out in memory (SlideTable) and then written to the temporary table
-// QSLIDEREPORT in its final order, in one transaction. The activity log is only read.
+// The sheet is worked out in memory (SlideTable) and then written to the table QSLIDEREPORT, a
+// TEMP table of the connection (db::TempTable), in its final order, in one transaction. The job
+// database is only read.
 //
 // Depths: a depth equal to a station's MD belongs to the interval that ends there; a depth
 // within kOnStationTolerance of a station's MD is on the station.

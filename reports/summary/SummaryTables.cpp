@@ -1,6 +1,7 @@
 #include "reports/summary/SummaryTables.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -69,21 +70,22 @@ QString CodeIn(const QStringList& codes) {
   return QStringLiteral("[ACTIVITY code] COLLATE NOCASE IN (%1)").arg(quoted.join(QStringLiteral(", ")));
 }
 
-void Drop(const QSqlDatabase& db, const QString& table, const QString& schema = QStringLiteral("main")) {
-  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(schema, Q(table)));
+// Every table a build makes is a TEMP table of this connection (see db::TempTable).
+void Drop(const QSqlDatabase& db, const QString& table) {
+  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::TempTable(table)));
 }
 
 // Drops `table` and creates it again with the rows of `select`. The columns are those of the
 // select; text columns compare without regard to case, like every text column of the job
-// database. `schema` is "main", or "temp" for a table of this connection alone.
+// database.
 void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QString& select,
-                      const QVariantList& values = {}, const QString& schema = QStringLiteral("main")) {
-  const QString target = schema + u'.' + Q(table);
-  Drop(db, table, schema);
+                      const QVariantList& values = {}) {
+  const QString target = db::TempTable(table);
+  Drop(db, table);
   db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) WHERE 0").arg(target, select), values);
   QStringList definitions;
   {
-    QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, Q(table)));
+    QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA temp.table_info(%1)").arg(Q(table)));
     while (info.next()) {
       const QString type = info.value(2).toString();
       QString d = Q(info.value(1).toString());
@@ -92,19 +94,49 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
       definitions << d;
     }
   }
-  Drop(db, table, schema);
+  Drop(db, table);
   db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, definitions.join(QStringLiteral(", "))));
   db::Exec(db, QStringLiteral("INSERT INTO %1 %2").arg(target, select), values);
+}
+
+// The views of the job database over the day summary: qdaysum0 and the two cross-tabulations
+// over it.
+const QStringList kDayViews = {QStringLiteral("qdaysum0"), QStringLiteral("SUMDEPTH1"), QStringLiteral("SUMTIME1")};
+
+// A view of the file reads the file's tables only, never this connection's day summary: each
+// view over it gets a TEMP twin of the same text, which reads the connection's own tables and
+// which a plain name finds first. A view the database lacks has no twin (a build reading it
+// then says it is missing).
+void TwinDayViews(const QSqlDatabase& db) {
+  static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  for (const QString& name : kDayViews) {
+    const QString select = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'view' AND name = ? "
+                                          "COLLATE NOCASE");
+    QSqlQuery file = db::Exec(db, select.arg(QStringLiteral("main")), {name});
+    const QString stored = file.next() ? file.value(1).toString() : QString();
+    QSqlQuery twin = db::Exec(db, select.arg(QStringLiteral("temp")), {name});
+    if (twin.next()) {
+      if (twin.value(1).toString() == stored) continue;
+      db::Exec(db, QStringLiteral("DROP VIEW %1").arg(db::TempTable(twin.value(0).toString())));
+    }
+    const QRegularExpressionMatch m = head.match(stored);
+    if (m.hasMatch()) db::Exec(db, QStringLiteral("CREATE TEMP VIEW ") + stored.mid(m.capturedLength()));
+  }
 }
 
 // Runs one build in one transaction. On failure the build's tables are dropped, so that no
 // report reads figures of an earlier build (perhaps of another job), and the error is passed on.
 // `build` gives false when it found it cannot do its work (nothing is then saved); without
 // `dropFirst` it drops the tables it builds anew itself.
+//
+// The transaction writes only this connection's TEMP tables: other programs go on saving
+// meanwhile, and the build reads the job as it was when it began.
 template <typename Build>
 bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bool dropFirst = true) {
   try {
-    db::Transaction transaction(db);
+    db::Transaction transaction(db, db::Transaction::Scope::Temp);
+    TwinDayViews(db);
     if (dropFirst)
       for (const QString& t : tables) Drop(db, t);
     if constexpr (std::is_void_v<decltype(build())>) {
@@ -116,7 +148,7 @@ bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bo
     return true;
   } catch (const db::DbError&) {
     try {
-      db::Transaction cleanup(db);
+      db::Transaction cleanup(db, db::Transaction::Scope::Temp);
       for (const QString& t : tables) Drop(db, t);
       cleanup.commit();
     } catch (const db::DbError&) {
@@ -185,13 +217,13 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QString
   const DaySummarySql day = DaySummaryStatement(db, jobFields);
   // The rows' order is worked out on their keys alone, and the wide rows are then copied in
   // that order: sorting rows of some 230 columns cost as much as reading them.
-  const QString table = QStringLiteral("temp.") + Q(kDayOrder);
+  const QString table = db::TempTable(kDayOrder);
   QStringList columns, keys;
   for (int i = 0; i < order.keys.size(); ++i) {
     columns << QStringLiteral("[k%1]").arg(i);
     keys << order.keys[i];
   }
-  Drop(db, kDayOrder, QStringLiteral("temp"));
+  Drop(db, kDayOrder);
   db::Exec(db, QStringLiteral("CREATE TABLE %1 ([seq] INTEGER PRIMARY KEY, [rid] INTEGER, %2)")
                    .arg(table, columns.join(QStringLiteral(", "))));
   db::Exec(db,
@@ -241,8 +273,7 @@ struct NarrowCopy {
 };
 
 std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db) {
-  const QString sumDepth = QStringLiteral("SUMDEPTH1"), sumTime = QStringLiteral("SUMTIME1"),
-                coded = QStringLiteral("qdaysum0");
+  const QString &coded = kDayViews[0], &sumDepth = kDayViews[1], &sumTime = kDayViews[2];
   if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return std::nullopt;
   const QString all = QStringLiteral("SELECT q.*, "), from = QStringLiteral("FROM [qdaysum0]");
   const QString codedSql = schema::FindView(coded)->sql, depthSql = schema::FindView(sumDepth)->sql,
@@ -253,7 +284,7 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db) {
                         "Delta Time", "START DEPTH", "END DEPTH", "SURFACE TORQUE", "WOB", "RPM", "SLACK OFF WT",
                         "PICK UP WT", "RAB WT", "Analine Pt", "FLOWRATE", "Inc", "Azimuth"})
     columns << QStringLiteral("q.%1 AS %1").arg(Q(QString::fromLatin1(c)));
-  const QString copy = QStringLiteral("temp.") + Q(kDayRows);
+  const QString copy = db::TempTable(kDayRows);
   const QString into = QStringLiteral("FROM ") + copy;
   return NarrowCopy{QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
                         QStringLiteral(", ") + codedSql.mid(all.size()),
@@ -264,10 +295,10 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db) {
 DayRows CopyDayRows(const QSqlDatabase& db) {
   const std::optional<NarrowCopy> narrow = NarrowDayRows(db);
   if (!narrow) {
-    Drop(db, kDayRows, QStringLiteral("temp"));
+    Drop(db, kDayRows);
     return {};
   }
-  CreateFromSelect(db, kDayRows, narrow->select + QStringLiteral(" ORDER BY q.rowid"), {}, QStringLiteral("temp"));
+  CreateFromSelect(db, kDayRows, narrow->select + QStringLiteral(" ORDER BY q.rowid"));
   // Each BHA's first row and its last, in the order QSURVIN and QSURVOUT take them.
   db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], [rid])").arg(Q(kDayRows)));
   db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_out] ON %1 ([BHA#], [tENDTIME], [tSTARTTIME], [rid])")
@@ -411,17 +442,17 @@ struct BuildShape {
   const DayOrder& order;
 };
 
-// Replaces the row `rowid` of `schema`.`table` by the one row of `select`.
-void ReplaceRow(const QSqlDatabase& db, const QString& schema, const QString& table, qint64 rowid,
-                const QString& select, const QVariantList& values) {
+// Replaces the row `rowid` of the build's `table` by the one row of `select`.
+void ReplaceRow(const QSqlDatabase& db, const QString& table, qint64 rowid, const QString& select,
+                const QVariantList& values) {
   QStringList columns;
-  QSqlQuery info = db::Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, schema});
+  QSqlQuery info = db::Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"), {table});
   while (info.next()) columns << Q(info.value(0).toString());
   QVariantList all{rowid};
   all += values;
   db::Exec(db,
-           QStringLiteral("INSERT OR REPLACE INTO %1.%2 (rowid, %3) SELECT ?, s.* FROM (%4) s")
-               .arg(schema, Q(table), columns.join(QStringLiteral(", ")), select),
+           QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, %2) SELECT ?, s.* FROM (%3) s")
+               .arg(db::TempTable(table), columns.join(QStringLiteral(", ")), select),
            all);
 }
 
@@ -431,7 +462,7 @@ void ReplaceRow(const QSqlDatabase& db, const QString& schema, const QString& ta
 // rows or left them, moved in the order, or went from the table unseen.
 bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildShape& shape, const QList<qint64>& rows,
                     const std::optional<NarrowCopy>& narrow) {
-  const QString order = QStringLiteral("temp.") + Q(kDayOrder);
+  const QString order = db::TempTable(kDayOrder);
   if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 o WHERE NOT EXISTS "
                                     "(SELECT 1 FROM [tbljobdateitems] i WHERE i.rowid = o.[rid]))")
                          .arg(order))
@@ -461,16 +492,16 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
     if (place.value(0).isNull()) return false;
     Mend m{rid, place.value(0).toLongLong(), {}};
     if (narrow) {
-      m.narrowRow = db::Scalar(db, QStringLiteral("SELECT rowid FROM temp.%1 WHERE [rid] = ?").arg(Q(kDayRows)), {m.seq});
+      m.narrowRow = db::Scalar(db, QStringLiteral("SELECT rowid FROM %1 WHERE [rid] = ?").arg(db::TempTable(kDayRows)), {m.seq});
       if (m.narrowRow.isNull()) return false;
     }
     mends << m;
   }
   for (const Mend& m : mends) {
-    ReplaceRow(db, QStringLiteral("main"), QStringLiteral("QDAYSUMMARY"), m.seq,
+    ReplaceRow(db, QStringLiteral("QDAYSUMMARY"), m.seq,
                sql.select + QStringLiteral("[tbljobdateitems] ") + sql.joins + oneRow, {jobId, m.rid});
     if (narrow)
-      ReplaceRow(db, QStringLiteral("temp"), kDayRows, m.narrowRow.toLongLong(),
+      ReplaceRow(db, kDayRows, m.narrowRow.toLongLong(),
                  QStringLiteral("SELECT * FROM (%1) WHERE [rid] = ?").arg(narrow->select), {m.seq});
   }
   return true;

@@ -1,6 +1,10 @@
 #pragma once
-// The temporary summary tables of the current job: dropped and rebuilt in the job database
-// before a report reads them, and left there afterwards.
+// The temporary summary tables of the current job: dropped and rebuilt before a report reads
+// them, and left there afterwards. They are TEMP tables of this program's connection to the
+// job database (db::TempTable): a colleague's report of another job never replaces them, a
+// build writes nothing into the file and keeps no other program from saving, and the reports'
+// plain table names find them first. The job database's views over the day summary get TEMP
+// twins that read them.
 //
 // Three builds: the summary build of the report dispatcher (day, BHA and job summaries,
 // surveys in and out, drilling statistics), its report-day build (the job record, the day

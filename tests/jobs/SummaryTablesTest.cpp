@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "reports/summary/SummaryTables.h"
 #include "tests/jobs/JobDatabaseFixture.h"
+#include "tests/support/SecondProgram.h"
 
 namespace kelvane::summary {
 namespace {
@@ -214,9 +215,13 @@ TEST_F(SummaryTables, AJobWithoutActivityGivesEmptyTables) {
 TEST_F(SummaryTables, AFailedBuildLeavesNoStaleTables) {
   BuildSummaryTables(job_.db(), kJob);
   ASSERT_TRUE(db::TableExists(job_.db(), "QBHASUMMARY"));
-  job_.exec("DROP VIEW qdaysum0");
+  // The database's view (a plain name would find this connection's twin of it).
+  job_.exec("DROP VIEW main.qdaysum0");
   EXPECT_THROW(BuildSummaryTables(job_.db(), kJob), db::DbError);
-  for (const QString& t : InventorySummaryTables()) EXPECT_FALSE(db::TableExists(job_.db(), t)) << t.toStdString();
+  // The views' stand-in table in the file stays, empty.
+  for (const QString& t : InventorySummaryTables())
+    EXPECT_TRUE(!db::TableExists(job_.db(), t) || t == "QDAYSUMMARY") << t.toStdString();
+  EXPECT_EQ(table("SELECT COUNT(*) FROM QDAYSUMMARY"), QStringList{"0"});
   // The job's own tables are untouched.
   EXPECT_EQ(table("SELECT COUNT(*) FROM tbljobdateitems"), QStringList{"14"});
 
@@ -230,6 +235,67 @@ TEST_F(SummaryTables, AFailedBuildLeavesNoStaleTables) {
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_TRUE(platform::Dialogs::history()[0].text.contains("qdaysum0"));
   ResetSession();
+}
+
+// Two programs on one job database: each builds its report tables where the other neither sees
+// nor replaces them, and a build writes nothing into the file.
+
+// The colleague's program: prints the reports of another job.
+KELVANE_SECOND_PROGRAM_ROLE(PrintsAReportOfAnotherJob) {
+  const QSqlDatabase db = db::Open(arguments[0]);
+  const QString job = arguments[1];
+  BuildReportSummaryTables(db, job, 1, 1);
+  BuildReportDayTables(db, job, QDate(2024, 3, 1), "0600");
+  BuildSummaryTables(db, job);
+  test::SecondProgramSays("built");
+  return 0;
+}
+
+TEST_F(SummaryTables, AColleaguesReportOfAnotherJobBetweenBuildAndReadChangesNothingHere) {
+  BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+  BuildReportDayTables(job_.db(), kJob, QDate(2024, 2, 29), "0600");
+  QStringList before;
+  for (const QString& t : DispatcherSummaryTables() + ReportDayTables())
+    before << t << table("SELECT * FROM " + t + " ORDER BY rowid");
+  const qint64 fileVersion = db::Scalar(job_.db(), "PRAGMA data_version").toLongLong();
+
+  test::SecondProgram colleague("PrintsAReportOfAnotherJob", {job_.path(), "Other"});
+  ASSERT_TRUE(colleague.waitFor("built")) << colleague.errors().toStdString();
+  ASSERT_EQ(colleague.finish(), 0) << colleague.errors().toStdString();
+
+  QStringList after;
+  for (const QString& t : DispatcherSummaryTables() + ReportDayTables())
+    after << t << table("SELECT * FROM " + t + " ORDER BY rowid");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(table("SELECT DISTINCT [tbljob_job id] FROM QDAYSUMMARY"), QStringList{kJob});
+  // The colleague's three builds committed nothing to the file.
+  EXPECT_EQ(db::Scalar(job_.db(), "PRAGMA data_version").toLongLong(), fileVersion);
+  // Nor did ours: the file holds no report table, only the empty stand-in under the views.
+  for (const QString& t : DispatcherSummaryTables() + ReportDayTables() + InventorySummaryTables())
+    EXPECT_EQ(db::Scalar(job_.db(), "SELECT COUNT(*) FROM main.sqlite_master WHERE name = ? COLLATE NOCASE", {t}).toInt(),
+              t == "QDAYSUMMARY" ? 1 : 0)
+        << t.toStdString();
+  EXPECT_EQ(table("SELECT COUNT(*) FROM main.QDAYSUMMARY"), QStringList{"0"});
+}
+
+TEST_F(SummaryTables, ABuildGoesOnWhileAnotherProgramHoldsTheWriteLock) {
+  test::SecondProgram saving("HoldsTheWriteLock",
+                             {job_.path(), "UPDATE tbljobdateitems SET [Delta Depth] = 999 WHERE Comment = 'a'"});
+  ASSERT_TRUE(saving.waitFor("holding")) << saving.errors().toStdString();
+  // A build that asked for the write lock would wait for it, and here fail after a moment.
+  db::Exec(job_.db(), "PRAGMA busy_timeout = 300");
+  EXPECT_NO_THROW(BuildReportSummaryTables(job_.db(), kJob, 1, 1));
+  EXPECT_NO_THROW(BuildSummaryTables(job_.db(), kJob));
+  EXPECT_NO_THROW(BuildReportDayTables(job_.db(), kJob, QDate(2024, 2, 29), "0600"));
+  db::Exec(job_.db(), QStringLiteral("PRAGMA busy_timeout = %1").arg(db::kBusyTimeoutMs));
+  // The build read the job as it stood: the other program's change is not saved yet.
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth FROM QTD WHERE [BHA#] = 1"), QStringList{"1|130"});
+  saving.tell("release");
+  ASSERT_TRUE(saving.waitFor("released"));
+  EXPECT_EQ(saving.finish(), 0) << saving.errors().toStdString();
+  // Once it is, the next report sees it.
+  BuildReportSummaryTables(job_.db(), kJob, 1, 1);
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth FROM QTD WHERE [BHA#] = 1"), QStringList{"1|1029"});
 }
 
 // Reports of a batch share one build while nothing changes; any change between two reports,
@@ -454,7 +520,7 @@ TEST_P(MendedSummaryTables, TheViewsGiveWhatTheCopyGives) {
   const QStringList fromCopy = Dump(job_.db(), build.tables());
   const QString view = db::Scalar(job_.db(), "SELECT sql FROM sqlite_master WHERE name = 'qdaysum0'").toString();
   // The same view written another way is not taken for ours.
-  job_.exec("DROP VIEW qdaysum0;\n" + QString(view).replace("SELECT q.*", "SELECT  q.*"));
+  job_.exec("DROP VIEW main.qdaysum0;\n" + QString(view).replace("SELECT q.*", "SELECT  q.*"));
   build.run(job_.db());
   EXPECT_EQ(Dump(job_.db(), build.tables()), fromCopy);
 }

@@ -249,8 +249,8 @@ TEST_F(SlideFixture, SheetWithSurveysOnBadInput) {
 
   // The table cannot be rebuilt: the user is told, and the sheet prints the log's rows.
   session().context.CurrentBHANumber = 3;
-  db::Exec(db::Open(path_), "DROP TABLE IF EXISTS QSLIDEREPORT");
-  db::Exec(db::Open(path_), "CREATE VIEW QSLIDEREPORT AS SELECT 1 AS x");
+  db::Exec(db::Open(path_), "DROP TABLE IF EXISTS temp.QSLIDEREPORT");
+  db::Exec(db::Open(path_), "CREATE TEMP VIEW QSLIDEREPORT AS SELECT 1 AS x");
   report = run(rptSlideBHASurveys);
   EXPECT_TRUE(messages().last().startsWith("The surveys could not be worked into the slide sheet: "));
   EXPECT_EQ(Column(*report->pages().page(0), "txtCode").size(), 6);  // with the MWD survey row

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "tests/support/SecondProgram.h"
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Never show a real dialog in a test: a message box that is not scripted takes its default.
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("KELVANE_BIN_DIR")) qputenv("KELVANE_BIN_DIR", KELVANE_TEST_BIN_DIR);
   if (!qEnvironmentVariableIsSet("KELVANE_SOURCE_DIR")) qputenv("KELVANE_SOURCE_DIR", KELVANE_TEST_SOURCE_DIR);
   QApplication app(argc, argv);
+  // Started again by a test as the second program on a file.
+  if (const std::optional<int> code = kelvane::test::RunSecondProgramRole(argc, argv)) return *code;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
