@@ -1,5 +1,7 @@
 #include "core/survey/SurveyTextFile.h"
 
+#include <cmath>
+
 #include <QFile>
 #include <algorithm>
 #include <QSaveFile>
@@ -117,8 +119,10 @@ QString ReadSurveyTextFile(const QString& path, SurveyCurve& curve) {
 
   double count = 0;
   if (!in.number(count)) return kEndOfFile;
-  const long long last = static_cast<long long>(count);
-  if (last < 0) return kOutOfRange;
+  // Any index past the curve's capacity reads the stations that fit and then fails, so a larger
+  // one (up to an infinite or undefined one) need not be converted as it stands.
+  if (std::isnan(count) || count <= -1) return kOutOfRange;
+  const long long last = count >= curve.capacity() ? curve.capacity() : static_cast<long long>(count);
   for (long long j = 0; j <= last; ++j) {
     if (j >= curve.capacity()) return kOutOfRange;
     double v[8];

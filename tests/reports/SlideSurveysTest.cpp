@@ -10,6 +10,7 @@
 
 #include "core/survey/SurveyTextFile.h"
 #include "reports/slide/SlideSurveys.h"
+#include "tests/support/TestSupport.h"
 
 using namespace kelvane;
 using namespace kelvane::slide;
@@ -350,4 +351,25 @@ TEST(BhaSurveyFile, MoreStationsThanACurveHoldsAreWrittenInFull) {
   QFile::resize(path, 300);
   EXPECT_EQ(survey::ReadSurveyTextFile(path, window), "Input past end of file");
   EXPECT_NE(survey::WriteSurveyTextFile(dir.path() + "/missing/BHASurv.say", big, "JOB BIG"), "");
+}
+
+// A station count too large for any whole number (written by hand or damaged) is read like any
+// count past the curve: the stations that fit, then a refusal; a negative one is refused at once.
+TEST(BhaSurveyFile, AStationCountBeyondAnyNumberIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/BHASurv.say";
+  const struct {
+    const char* count;
+    double md1;  // station 1 afterwards
+  } cases[] = {{"1E+300", 200}, {"1E+30", 200}, {"-1E+300", -5}, {"-1", -5}};
+  for (const auto& c : cases) {
+    test::WriteAll(path, QByteArray("Kelvane\r\nJOB\r\nSURVEY\r\n0\r\n0\r\n0\r\n0\r\n") + c.count +
+                             "\r\n100,1,2,3,4,5,6,7\r\n200,1,2,3,4,5,6,7\r\n300,1,2,3,4,5,6,7\r\n");
+    survey::SurveyCurve curve(2);
+    curve.StationMD[1] = -5;
+    curve.CurveLastStation = 1;
+    EXPECT_EQ(survey::ReadSurveyTextFile(path, curve), "Subscript out of range") << c.count;
+    EXPECT_EQ(curve.CurveLastStation, 1) << c.count;
+    EXPECT_EQ(curve.StationMD[1], c.md1) << c.count;
+  }
 }
