@@ -70,6 +70,8 @@ struct SurveyCurve {
   qint32 CurveColor2 = 0;  // a curve setting of the survey program, carried through
   qint32 CurveFlags = 0;
   double CurveTieOn[3] = {0, 0, 0};  // east, north, TVD of station 0
+
+  bool operator==(const SurveyCurve&) const = default;
 };
 
 enum TieOnIndex { kTieOnEast = 0, kTieOnNorth = 1, kTieOnTVD = 2 };
@@ -85,6 +87,8 @@ struct SurveyTarget {
   QString TargetName;  // at most 64 characters
   QString TargetShape;
   QString TargetType;
+
+  bool operator==(const SurveyTarget&) const = default;
 };
 
 // Settings and texts of the outside survey program that this system carries through without
@@ -100,6 +104,7 @@ class SurveyDocumentSettings {
     numbers_.clear();
     texts_.clear();
   }
+  bool operator==(const SurveyDocumentSettings&) const = default;
 
  private:
   template <typename T>
@@ -181,6 +186,9 @@ class SurveyCurveSet {
 
   // Where projections are worked out: station 2 holds the last projected station.
   const SurveyCurve& ProjectionWorkArea() const { return work_; }
+
+  // Every value alike (a NaN is unlike itself, as in any comparison of numbers).
+  bool operator==(const SurveyCurveSet&) const = default;
 
  private:
   SurveyCurve work_;
