@@ -1,5 +1,6 @@
 #include "assets/ShippingTicketWindow.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "assets/AddressBook.h"
@@ -41,6 +43,16 @@ const QString kSentGridFile = QStringLiteral("shipsent.grd");
 constexpr int kCommentLength = 500;
 
 const char* const kPersonField[] = {"Sender's name:", "Contact:"};
+
+// Drops the date box's calendar down under it, as a click on its arrow does.
+void OpenCalendar(QDateEdit* box) {
+  QCalendarWidget* calendar = box->calendarWidget();
+  if (!calendar) return;
+  calendar->setSelectedDate(box->date());
+  QWidget* popup = calendar->window();
+  popup->move(box->mapToGlobal(QPoint(0, box->height())));
+  popup->show();
+}
 
 }  // namespace
 
@@ -217,6 +229,15 @@ void Form17::buildControls() {
   toSend_->setDataSource(lines_.get());
   toSend_->setColumns({QStringLiteral("JOB  ID"), QStringLiteral("RETURN #"), QStringLiteral("Date Returned"),
                        QStringLiteral("TOOL GROUP"), QStringLiteral("SERIAL #")});
+  // The job, number and date are the ticket's own: narrow enough that the tool group and
+  // serial number of each line are in view without scrolling.
+  toSend_->setHeaderLines(2);
+  const int sentWidths[] = {850, 850, 1250, 1250, 1250};
+  const char* const sentCaptions[] = {"JOB  ID", "RETURN\n#", "Date\nReturned", "TOOL\nGROUP", "SERIAL #"};
+  for (int i = 0; i < 5; ++i) {
+    toSend_->column(i)->setWidthTwips(sentWidths[i]);
+    toSend_->column(i)->setCaption(QString::fromLatin1(sentCaptions[i]));
+  }
   left->addWidget(toSend_, 1);
   auto* arrows = new QVBoxLayout;
   arrows->addStretch();
@@ -416,7 +437,9 @@ void Form17::ADDASHIPPINGTICKET() {
   setPartyKind(Side::Receiver, PartyKind::Jobs);
   showTicket();
   RefreshToolsOnSite();
+  // The user picks the shipping date next.
   date_->setFocus();
+  OpenCalendar(date_);
 }
 
 bool Form17::ensureTicket(bool* created) {
@@ -616,32 +639,36 @@ bool Form17::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, const QString& job) {
-  session().InventoryOwner = owner;
-  shippingHandOver() = {owner, job};
-  if (assetList) assetList->setEnabled(false);
+namespace {
+
+// Both openers: the hand-over set, the opener disabled while the tickets are shown modally
+// over it (the window is no child of the opener, which would disable it as well).
+void ShowTickets(Form17::Opener opener, QWidget* owner, const QString& inventoryOwner, const ShippingHandOver& handOver) {
+  session().InventoryOwner = inventoryOwner;
+  shippingHandOver() = handOver;
+  if (owner) owner->setEnabled(false);
   {
-    Form17 window(Form17::Opener::AssetList, nullptr);
+    Form17 window(opener, nullptr);
     if (window.load()) {
       window.setWindowModality(Qt::ApplicationModal);
+      if (owner && owner->window()->windowHandle()) {
+        window.winId();
+        window.windowHandle()->setTransientParent(owner->window()->windowHandle());
+      }
       window.exec();
     }
   }
-  if (assetList) assetList->setEnabled(true);
+  if (owner) owner->setEnabled(true);
+}
+
+}  // namespace
+
+void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, const QString& job) {
+  ShowTickets(Form17::Opener::AssetList, assetList, owner, {owner, job});
 }
 
 void ShowJobShippingTickets(QWidget* jobWindow, const QString& jobId) {
-  session().InventoryOwner = jobId;
-  shippingHandOver() = {jobId, kMasterInventory};
-  if (jobWindow) jobWindow->setEnabled(false);
-  {
-    Form17 window(Form17::Opener::JobWindow, nullptr);
-    if (window.load()) {
-      window.setWindowModality(Qt::ApplicationModal);
-      window.exec();
-    }
-  }
-  if (jobWindow) jobWindow->setEnabled(true);
+  ShowTickets(Form17::Opener::JobWindow, jobWindow, jobId, {jobId, kMasterInventory});
 }
 
 }  // namespace kelvane::assets

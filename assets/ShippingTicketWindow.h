@@ -134,8 +134,7 @@ class Form17 : public QDialog {
 void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, const QString& job);
 
 // The job window's tool inventory SHIPPING: the tickets of job `jobId`, offering the job's own
-// tools on site (job to office); the job window is disabled while it is open. Connect the
-// tool inventory tab's shippingRequested(jobId) to it.
+// tools on site (job to office); the job window is disabled while it is open.
 void ShowJobShippingTickets(QWidget* jobWindow, const QString& jobId);
 
 }  // namespace kelvane::assets

@@ -10,6 +10,7 @@
 
 #include "assets/MasterInventory.h"
 #include "assets/RigInventory.h"
+#include "assets/ShippingTicketWindow.h"
 #include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/format/Number.h"
@@ -138,11 +139,7 @@ ToolInventoryPage::ToolInventoryPage(QWidget* parent)
     refreshToolView();
   });
   connect(groups_, &QComboBox::activated, this, [this] { refreshToolView(); });
-  connect(shipping, &QPushButton::clicked, this, [this] {
-    if (grid_->hasPendingRow()) grid_->commitRow();
-    session().InventoryOwner = job_;
-    emit shippingRequested(job_);
-  });
+  connect(shipping, &QPushButton::clicked, this, [this] { openShipping(); });
 }
 
 ToolInventoryPage::~ToolInventoryPage() {
@@ -286,6 +283,14 @@ void ToolInventoryPage::refreshToolView() {
   p.setColor(QPalette::Base, onSiteOnly() ? kOnSiteView : kAllTools);
   grid_->setPalette(p);
   grid_->setRedraw(true);
+}
+
+void ToolInventoryPage::openShipping() {
+  if (path_.isEmpty() || job_.isEmpty()) return;
+  // A row the database refuses stays in the grid with its reason; no ticket is opened over it.
+  if (grid_->hasPendingRow() && !grid_->commitRow()) return;
+  assets::ShowJobShippingTickets(window(), job_);
+  refreshToolView();
 }
 
 void ToolInventoryPage::pickPipeSize(const QString& size, const QString& grade) {

@@ -2,7 +2,8 @@
 // The TOOL LIST tab of the job window: the job's tools (TBLJOBINVENTORY rows of the job),
 // edited in place, shown all or only those on site, for all tool groups or one; tools on site
 // are highlighted while all tools are shown. Choosing a drill-pipe or HWDP size fills the tool
-// from the catalogue; double-clicks open the manufacturers and connections editors.
+// from the catalogue; double-clicks open the manufacturers and connections editors, and
+// "SHIPPING" opens the job's shipping tickets.
 
 #include <QString>
 #include <QWidget>
@@ -53,10 +54,10 @@ class ToolInventoryPage : public QWidget {
   // Works on the job window's shared inventory source instead of its own (null: its own again).
   void useSource(data::DataSource* tools);
 
- signals:
-  // "SHIPPING": the pending edit is saved and the session's inventory owner is the job; the
-  // shipping ticket window is opened by whoever listens.
-  void shippingRequested(const QString& jobId);
+  // "SHIPPING": the pending edit is saved, then the job's shipping tickets are shown modally
+  // over the job window with the job's tools on site; the list is read again afterwards, as a
+  // tool put on a ticket is no longer on site.
+  void openShipping();
 
  private:
   void buildGrid();

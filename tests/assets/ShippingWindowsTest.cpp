@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -12,6 +13,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include "assets/AssetReports.h"
@@ -279,6 +283,53 @@ TEST_F(WindowsFixture, TicketsFromTheJobWindowOfferTheJobsOwnTools) {
   EXPECT_EQ(w.currentNumber(), "00002");
   w.navigate(Form17::Move::First);
   EXPECT_EQ(w.currentNumber(), "00001");
+}
+
+}  // namespace
+
+namespace {
+
+// The tickets as the job window's SHIPPING opens them, at the window's own size: a new
+// ticket drops the date's calendar down, and each line of "TOOLS TO SEND" shows its tool
+// group and serial number without scrolling.
+TEST_F(WindowsFixture, ToolsToSendShowsGroupAndSerialAndANewTicketOpensTheCalendar) {
+  session().context.CurrentJobID = "J-1";
+  QWidget jobWindow;
+  jobWindow.show();
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* w = qobject_cast<Form17*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    opened = true;
+    const auto closeAtEnd = qScopeGuard([w] { w->close(); });
+    QApplication::processEvents();
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdNewTicket"), Qt::LeftButton);
+    ASSERT_EQ(w->currentNumber(), "00001");
+    QCalendarWidget* calendar = w->dateBox()->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+
+    w->toolsOnSite()->selectRows({0});
+    QTest::mouseClick(w->findChild<QPushButton*>("SSCommand4_0"), Qt::LeftButton);
+    ASSERT_EQ(w->toolsToSend()->recordCount(), 1);
+    QApplication::processEvents();
+    QTableView* view = w->toolsToSend()->view();
+    for (const char* field : {"TOOL GROUP", "SERIAL #"}) {
+      const int c = w->toolsToSend()->columnIndex(QString::fromLatin1(field));
+      ASSERT_GE(c, 0);
+      EXPECT_FALSE(view->isColumnHidden(c)) << field;
+      EXPECT_GE(view->columnViewportPosition(c), 0) << field;
+      EXPECT_LE(view->columnViewportPosition(c) + view->columnWidth(c), view->viewport()->width()) << field;
+    }
+    EXPECT_EQ(w->toolsToSend()->cellTextAt(0, w->toolsToSend()->columnIndex("SERIAL #")), "M-200");
+    EXPECT_TRUE(w->grab().save(screenshot("shipping-ticket-from-job.png")));
+  });
+  ShowJobShippingTickets(&jobWindow, "J-1");
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(jobWindow.isEnabled());
+  EXPECT_EQ(stored("SELECT [ON SITE] FROM TBLJOBINVENTORY WHERE JOBID = 'J-1' AND [Serial Number] = 'M-200'"), "0");
 }
 
 }  // namespace
