@@ -10,6 +10,7 @@
 #include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DropDown.h"
+#include "ui/grid/RecordNavigator.h"
 
 namespace kelvane::assets {
 namespace {
@@ -130,6 +131,12 @@ Form15::Form15(QWidget* parent) : QDialog(parent), source_(std::make_unique<data
   grid_->setDataSource(source_.get());
   grid_->setAllowAddNew(true);
   grid_->setAllowDelete(true);
+  // The record navigator directly under the grid, as wide as it (its name does not begin
+  // with "Data": the translation of the window hides data controls).
+  navigator_ = new grid::RecordNavigator(kInventoryCaption, source_.get(), this);
+  navigator_->setObjectName(QStringLiteral("RigInventoryNavigator"));
+  layout->setSpacing(0);
+  layout->addWidget(navigator_);
   buildGrid();
   resize(grid::TwipsToPixels(12000, this), grid::TwipsToPixels(6000, this));
 }

@@ -17,6 +17,7 @@
 
 namespace kelvane::grid {
 class DropDown;
+class RecordNavigator;
 }
 
 namespace kelvane::assets {
@@ -69,6 +70,8 @@ class Form15 : public QDialog {
   grid::DataGrid* grid() const { return grid_; }
   data::DataSource* dataSource() const { return source_.get(); }
   grid::DropDown* toolTypeList() const { return lists_.toolTypes.get(); }
+  // The record navigator under the grid, captioned "Rig Inventory".
+  grid::RecordNavigator* navigator() const { return navigator_; }
 
   // The job window, enabled again when this window closes.
   void setJobWindow(QWidget* jobWindow) { jobWindow_ = jobWindow; }
@@ -93,6 +96,7 @@ class Form15 : public QDialog {
 
   std::unique_ptr<data::DataSource> source_;
   grid::DataGrid* grid_ = nullptr;
+  grid::RecordNavigator* navigator_ = nullptr;
   InventoryLists lists_;
   QString group_, job_;
   QPointer<QWidget> jobWindow_;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 #include "assets/RigInventory.h"
@@ -154,4 +158,50 @@ TEST_F(InventoryFixture, ConnectionsEditorLeavesTheWindowUsable) {
   EXPECT_TRUE(inventoryDisabledMeanwhile);
   EXPECT_TRUE(jobWindow.isEnabled());
   EXPECT_EQ(session().LookupReturnPending, -1);
+}
+
+// The window as the job window opens it: the record navigator directly under the grid, as
+// wide as it, captioned "Rig Inventory", moves the grid's current row.
+TEST_F(InventoryFixture, TheRecordNavigatorUnderTheGridIsCaptionedRigInventory) {
+  QWidget jobWindow;
+  jobWindow.show();
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* w = qobject_cast<Form15*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    opened = true;
+    const auto closeAtEnd = qScopeGuard([w] { w->close(); });
+    QApplication::processEvents();
+    auto* navigator = w->findChild<QWidget*>(QStringLiteral("RigInventoryNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    QList<QLabel*> captions;
+    for (QLabel* l : navigator->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) captions << l;
+    ASSERT_EQ(captions.size(), 1);
+    EXPECT_EQ(captions[0]->text(), QStringLiteral("Rig Inventory"));
+    EXPECT_TRUE(captions[0]->isVisible());
+    const QRect grid = w->grid()->geometry();
+    const QRect bar = navigator->geometry();
+    EXPECT_EQ(bar.left(), grid.left());
+    EXPECT_EQ(bar.width(), grid.width());
+    EXPECT_NEAR(bar.top(), grid.bottom() + 1, 2);
+    w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/rig-inventory-navigator.png"));
+
+    // Its arrows move the grid: last, then first again.
+    ASSERT_EQ(w->grid()->recordCount(), 2);
+    w->grid()->setRow(0);
+    QPushButton* last = nullptr;
+    QPushButton* first = nullptr;
+    for (QPushButton* b : navigator->findChildren<QPushButton*>()) {
+      if (b->text() == QLatin1String(">|")) last = b;
+      if (b->text() == QLatin1String("|<")) first = b;
+    }
+    ASSERT_TRUE(last && first);
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_EQ(w->grid()->row(), 1);
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(w->grid()->row(), 0);
+  });
+  ADDTOINVENTORY(&jobWindow, QStringLiteral("MWD"));
+  EXPECT_TRUE(opened);
 }

@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/settings/ShortDate.h"
 #include "platform/Dialogs.h"
+#include "ui/grid/RecordNavigator.h"
 
 namespace kelvane::datefix {
 namespace {
@@ -59,26 +60,8 @@ DateRepairWindow::~DateRepairWindow() = default;
 
 // A data source as the user sees it: its caption between the row-moving arrows.
 QWidget* DateRepairWindow::navigator(const QString& caption, data::DataSource* source) {
-  auto* bar = new QWidget(this);
+  auto* bar = new grid::RecordNavigator(caption, source, this);
   bar->setObjectName(caption == QLatin1String("DAILY") ? QStringLiteral("Data1(1)") : QStringLiteral("Data1(0)"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(1);
-  auto arrow = [&](const QString& text, auto move) {
-    auto* b = new QPushButton(text, bar);
-    b->setFixedWidth(26);
-    connect(b, &QPushButton::clicked, bar, [source, move] { (source->*move)(); });
-    row->addWidget(b);
-  };
-  arrow(QStringLiteral("|<"), &data::DataSource::moveFirst);
-  arrow(QStringLiteral("<"), &data::DataSource::movePrevious);
-  auto* label = new QLabel(caption, bar);
-  label->setAlignment(Qt::AlignCenter);
-  label->setFrameShape(QFrame::Panel);
-  label->setFrameShadow(QFrame::Sunken);
-  row->addWidget(label, 1);
-  arrow(QStringLiteral(">"), &data::DataSource::moveNext);
-  arrow(QStringLiteral(">|"), &data::DataSource::moveLast);
   return bar;
 }
 
