@@ -480,7 +480,18 @@ void HydraulicsWindow::load() {
     editor->setFormCaption(QStringLiteral("Updating Lookup Table for Casing Sizes and Weights"));
     editor->setGridCaption(QStringLiteral("Casing Sizes"));
     editor->setSQLStatement(QStringLiteral("Select * from tbkcasing"));
+    editor->setWidthTwips(10000);
+    editor->setGridWidthTwips(9500);
+    CentreOnScreen(editor.get());
     assets::ShowLookupEditor(*editor);
+    // A size just added has no values in the job's units yet: they are worked out before
+    // the list is read again, so that picking it fills weight, OD and ID.
+    try {
+      schema::CatalogueFactors factors = assets::CurrentJobCatalogueFactors();
+      schema::UpdateCasingMetrics(db::Open(session_.context.JobDatabasePath), factors);
+    } catch (const db::DbError& e) {
+      platform::MsgBox(e.message(), Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
+    }
     SSDropDown1->refresh();
   };
   connect(SSDropDown1, &grid::DropDown::closedUp, this, [this](bool chosen) {
