@@ -96,13 +96,11 @@ void ItemOperations::RemoveRecord(ItemKind kind, qint32 id) {
 }
 
 bool ItemOperations::DeleteItem(TreeNode* node) {
-  if (!node || cTreeView::IsRootNode(node)) return false;
+  if (!IsItemNode(node) || cTreeView::IsRootNode(node)) return false;
   TreeNode* parent = node->parent();
-  if (IsItemNode(node)) {
-    LoadChildren(node);  // the children that move up must be in the tree
-    const auto kind = KindOf(node);
-    if (!kind || !storeStep([&] { store_.Delete(*kind, IdOf(node), IdOf(parent)); })) return false;
-  }
+  LoadChildren(node);  // the children that move up must be in the tree
+  const auto kind = KindOf(node);
+  if (!kind || !storeStep([&] { store_.Delete(*kind, IdOf(node), IdOf(parent)); })) return false;
   tree_.Redraw(false);
   while (node->childCount() > 0) tree_.NodeMove(parent, node->child(0));
   const bool deleted = tree_.NodeDelete(node, true);
@@ -112,26 +110,24 @@ bool ItemOperations::DeleteItem(TreeNode* node) {
 }
 
 bool ItemOperations::MoveItem(TreeNode* node, TreeNode*& dest) {
-  if (dest && IsItemNode(dest) && KindOf(dest) == ItemKind::Product) dest = dest->parent();
+  if (IsItemNode(dest) && KindOf(dest) == ItemKind::Product) dest = dest->parent();
   if (!node || !dest || node == dest || cTreeView::IsParentNode(dest, node)) return false;
-  // An item goes only into an item group; a node of the planning tree stays among its own.
-  if (IsItemNode(node) != IsItemNode(dest)) return false;
-  if (IsItemNode(node)) {
-    const auto kind = KindOf(node);
-    LoadChildren(dest);
-    if (!kind || !storeStep([&] { store_.Move(*kind, IdOf(node), IdOf(dest)); })) return false;
-  }
+  // An item goes only into an item group; the planning tree mirrors the planning database,
+  // which is never written, so its nodes stay where the database has them.
+  if (!IsItemNode(node) || !IsItemNode(dest)) return false;
+  const auto kind = KindOf(node);
+  LoadChildren(dest);
+  if (!kind || !storeStep([&] { store_.Move(*kind, IdOf(node), IdOf(dest)); })) return false;
   const bool moved = tree_.NodeMove(dest, node, true);
   ResetFind();
   return moved;
 }
 
 bool ItemOperations::RenameItem(TreeNode* node, const QString& text) {
-  if (!node || text.isEmpty()) return false;
-  if (IsItemNode(node)) {
-    const auto kind = KindOf(node);
-    if (!kind || !storeStep([&] { store_.Rename(*kind, IdOf(node), text); })) return false;
-  }
+  // A planning node shows the planning database's own name, which is never written.
+  if (!IsItemNode(node) || text.isEmpty()) return false;
+  const auto kind = KindOf(node);
+  if (!kind || !storeStep([&] { store_.Rename(*kind, IdOf(node), text); })) return false;
   const bool renamed = tree_.NodeRename(node, text, true);
   ResetFind();
   return renamed;

@@ -5,8 +5,9 @@
 //
 // Item nodes carry the keys "N" + id (group) and "P" + id (product) and are marked as items,
 // so that the planning tree's own nodes (whose "N" and "P" are companies and fields) are
-// never taken for records of the store: a rename, move or delete of such a node changes the
-// tree alone.
+// never taken for records of the store. The planning tree shows the planning database, which
+// Tessik never writes: a rename, move or delete of one of its nodes is refused (false) and
+// the tree stays as it was.
 
 #include <QString>
 #include <optional>
@@ -33,10 +34,13 @@ class ItemOperations {
   // Takes back a record just inserted whose node could not be added (its key was taken by
   // a node of the planning tree), so that store and tree stay alike.
   void RemoveRecord(ItemKind kind, qint32 id);
-  // A top-level node is never deleted; the node's children go to its parent first.
+  // An item node only; a top-level node is never deleted; the node's children go to its
+  // parent first.
   bool DeleteItem(TreeNode* node);
-  // A product destination is replaced by its group (in `dest` too).
+  // An item node into an item group only; a product destination is replaced by its group
+  // (in `dest` too).
   bool MoveItem(TreeNode* node, TreeNode*& dest);
+  // An item node only.
   bool RenameItem(TreeNode* node, const QString& text);
   // Fills an item group's children from the store, once.
   void LoadChildren(TreeNode* node);

@@ -2,8 +2,9 @@
 // tree's options), editing node texts in place, moving nodes by drag and drop, and the
 // hidden panels of the node editor, the search and the node details.
 //
-// Tessik never writes the planning database: a rename or move of a planning node changes
-// the tree alone; groups and products live in Tessik's own item store.
+// Tessik never writes the planning database: its nodes are neither renamed nor moved (the
+// user is told, and the tree stays as it was); only the groups and products of Tessik's own
+// item store are.
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -115,9 +115,38 @@ TEST_F(ItemTest, AnItemWhoseKeyAPlanningNodeHoldsIsTakenBack) {
   EXPECT_EQ(engine_.Dialog.FocusTo, NodeDialog::Focus::FirstEntry);
   EXPECT_TRUE(store_.Groups().empty());
   EXPECT_EQ(tree_.find(QStringLiteral("N1"))->text(0), QStringLiteral("Acme"));
-  // The planning node is no record of the store: a rename changes the tree alone.
-  EXPECT_TRUE(ops_.RenameItem(tree_.find(QStringLiteral("N1")), QStringLiteral("Acme Drilling")));
-  EXPECT_TRUE(store_.Groups().empty());
+}
+
+TEST_F(ItemTest, PlanningNodesAreNeitherRenamedMovedNorDeleted) {
+  // Two companies of the planning tree with a field each, and a group of the store.
+  TreeNode* acme = tree_.NodeAdd(nullptr, QStringLiteral("N7"), QStringLiteral("Acme"));
+  TreeNode* bare = tree_.NodeAdd(nullptr, QStringLiteral("N8"), QStringLiteral("Bare Co"));
+  TreeNode* north = tree_.NodeAdd(acme, Relation::Child, QStringLiteral("P3"), QStringLiteral("North Field"), {});
+  tree_.NodeAdd(bare, Relation::Child, QStringLiteral("P4"), QStringLiteral("South Field"), {});
+  TreeNode* spares = addGroup(QStringLiteral("Spares"));
+  TreeNode* bits = addGroup(QStringLiteral("Bits"), spares);
+  ASSERT_TRUE(spares && bits);
+
+  EXPECT_FALSE(ops_.RenameItem(north, QStringLiteral("Renamed")));
+  TreeNode* dest = bare;
+  EXPECT_FALSE(ops_.MoveItem(north, dest));
+  dest = spares;
+  EXPECT_FALSE(ops_.MoveItem(north, dest));  // a planning node into an item group
+  dest = acme;
+  EXPECT_FALSE(ops_.MoveItem(bits, dest));   // an item into the planning tree
+  EXPECT_FALSE(ops_.DeleteItem(north));
+  EXPECT_EQ(north->text(0), QStringLiteral("North Field"));
+  EXPECT_EQ(north->parent(), acme);
+  EXPECT_EQ(bits->parent(), spares);
+  EXPECT_EQ(childKeys(bare), QStringList{QStringLiteral("P4")});
+
+  // The store's own nodes still are.
+  EXPECT_TRUE(ops_.RenameItem(bits, QStringLiteral("Bits 8-1/2")));
+  EXPECT_EQ(store_.Item(ItemKind::Group, ItemOperations::IdOf(bits))->Desc, QStringLiteral("Bits 8-1/2"));
+  TreeNode* tools = addGroup(QStringLiteral("Tools"));
+  dest = tools;
+  EXPECT_TRUE(ops_.MoveItem(bits, dest));
+  EXPECT_EQ(bits->parent(), tools);
 }
 
 TEST_F(ItemTest, TheEngineSaysWhatIsMissingInEachAction) {

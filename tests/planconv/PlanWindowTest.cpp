@@ -60,7 +60,7 @@ TEST_F(PlanWindowTest, BrowsingShowsTheStationsAndAMenuCommandEnablesTheExports)
   if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/tessik-window.png"));
 }
 
-TEST_F(PlanWindowTest, TheTreeviewMenuRenamesInPlaceAndMovesByDragWithoutWritingThePlanningDatabase) {
+TEST_F(PlanWindowTest, TheTreeviewMenuRenamesAndMovesOnlyTessiksOwnNodesAndNeverWritesThePlanningDatabase) {
   const QByteArray before = QCryptographicHash::hash(kelvane::test::ReadAll(database_), QCryptographicHash::Sha256);
   fTestTree w;
   w.show();
@@ -86,13 +86,13 @@ TEST_F(PlanWindowTest, TheTreeviewMenuRenamesInPlaceAndMovesByDragWithoutWriting
   EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("*Move: End*"));
   EXPECT_TRUE(w.lblEvent(3)->text().endsWith(QStringLiteral("     ")));
 
-  // Editing in place renames the node in the tree.
+  // Editing in place: a planning node keeps the planning database's name.
   w.mnuTree(8)->trigger();
   TreeNode* acme = w.tree().find(QStringLiteral("N7"));
   ASSERT_TRUE(acme);
-  auto editTo = [&](const QString& text) {
-    w.tvwDialog()->setCurrentItem(acme);
-    w.tvwDialog()->editItem(acme);
+  auto editTo = [&](TreeNode* node, const QString& text) {
+    w.tvwDialog()->setCurrentItem(node);
+    w.tvwDialog()->editItem(node);
     auto* editor = w.tvwDialog()->viewport()->findChild<QLineEdit*>();
     ASSERT_TRUE(editor);
     editor->setText(text);
@@ -100,33 +100,75 @@ TEST_F(PlanWindowTest, TheTreeviewMenuRenamesInPlaceAndMovesByDragWithoutWriting
     QCoreApplication::processEvents();  // the editor commits on the next turn of the event loop
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   };
-  editTo(QStringLiteral("Acme Drilling"));
-  EXPECT_EQ(acme->text(0), QStringLiteral("Acme Drilling"));
+  const auto lastMessage = [] {
+    const auto& h = platform::Dialogs::history();
+    return h.isEmpty() ? QString() : h.last().title + QStringLiteral(" | ") + h.last().text;
+  };
+  editTo(acme, QStringLiteral("Acme Drilling"));
+  EXPECT_EQ(acme->text(0), QStringLiteral("Acme"));
   EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("*Rename*"));
-  editTo(QString());
-  EXPECT_EQ(acme->text(0), QStringLiteral("Acme Drilling"));
-  ASSERT_FALSE(platform::Dialogs::history().isEmpty());
-  EXPECT_EQ(platform::Dialogs::history().last().title, QStringLiteral("Rename Node"));
-  EXPECT_EQ(platform::Dialogs::history().last().text, QStringLiteral("Unable to rename the selected node."));
+  EXPECT_EQ(lastMessage(), QStringLiteral("Rename Node | Unable to rename the selected node."));
+  platform::Dialogs::clearHistory();
+  editTo(acme, QString());
+  EXPECT_EQ(acme->text(0), QStringLiteral("Acme"));
+  EXPECT_EQ(lastMessage(), QStringLiteral("Rename Node | Unable to rename the selected node."));
 
-  // Dragging one structure onto the other moves it there.
+  // Dragging: the definitive survey of sidetrack "A ST1" of well A dropped onto sidetrack
+  // "C Main" of well C stays where it is and still shows its own two stations.
   w.mnuTree(7)->trigger();
-  for (const char* key : {"N7", "P3"}) w.tree().find(QString::fromLatin1(key))->setExpanded(true);
-  TreeNode* north = w.tree().find(QStringLiteral("S5"));
-  TreeNode* south = w.tree().find(QStringLiteral("S6"));
-  ASSERT_TRUE(north && south);
+  for (const char* key : {"N7", "P3", "S5", "W12", "T4W12", "W14", "T6W14"})
+    w.tree().find(QString::fromLatin1(key))->setExpanded(true);
+  TreeNode* survey = w.tree().find(QStringLiteral("F4,12"));
+  TreeNode* otherWell = w.tree().find(QStringLiteral("T6W14"));
+  ASSERT_TRUE(survey && otherWell);
+  TreeNode* sidetrack = survey->parent();
   QWidget* vp = w.tvwDialog()->viewport();
-  const QPoint from = w.tvwDialog()->visualItemRect(south).center();
-  const QPoint to = w.tvwDialog()->visualItemRect(north).center();
-  QTest::mousePress(vp, Qt::LeftButton, {}, from);
-  for (const QPoint p : {from + QPoint(0, -12), to}) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
-  }
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
-  EXPECT_EQ(south->parent(), north);
+  auto drag = [&](TreeNode* source, TreeNode* target) {
+    w.tvwDialog()->scrollToItem(source);
+    const QPoint from = w.tvwDialog()->visualItemRect(source).center();
+    const QPoint to = w.tvwDialog()->visualItemRect(target).center();
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    for (const QPoint p : {from + QPoint(0, to.y() < from.y() ? -12 : 12), to}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(vp, &move);
+    }
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  };
+  platform::Dialogs::clearHistory();
+  drag(survey, otherWell);
   EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("Dropped"));
+  EXPECT_EQ(lastMessage(), w.windowTitle() + QStringLiteral(" | Unable to move the selected node."));
+  EXPECT_EQ(survey->parent(), sidetrack);
+  EXPECT_EQ(otherWell->childCount(), 1);
+  QTest::mouseClick(vp, Qt::LeftButton, {}, w.tvwDialog()->visualItemRect(survey).center());
+  ASSERT_EQ(w.TDBGrid1()->recordCount(), 2);
+  EXPECT_EQ(w.TDBGrid1()->cellAt(1, 0).toDouble(), 50);  // not well C's 80
+  EXPECT_TRUE(w.lblDetails(7)->text().contains(QStringLiteral("A ST1"))) << w.lblDetails(7)->text().toStdString();
+
+  // Tessik's own groups and products are renamed in place and moved by dragging.
+  w.DialogButton(0);
+  w.txtDialog(0)->setText(QStringLiteral("Spares"));
+  w.DialogButton(5);
+  TreeNode* spares = w.tree().find(QStringLiteral("N1"));
+  ASSERT_TRUE(spares);
+  w.DialogButton(0);
+  w.txtDialog(0)->setText(QStringLiteral("Bits"));
+  w.DialogButton(5);
+  TreeNode* bits = w.tree().find(QStringLiteral("N2"));
+  ASSERT_TRUE(bits);
+  editTo(bits, QStringLiteral("Bits 8-1/2"));
+  EXPECT_EQ(bits->text(0), QStringLiteral("Bits 8-1/2"));
+  drag(bits, spares);
+  EXPECT_EQ(bits->parent(), spares);
+  EXPECT_EQ(w.lblEvent(1)->text(), QStringLiteral("Dropped"));
+  {
+    ItemStore store(ItemStore::DefaultPath());
+    const auto moved = store.Item(ItemKind::Group, 2);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->Desc, QStringLiteral("Bits 8-1/2"));
+    EXPECT_EQ(moved->GroupID, 1);
+  }
 
   const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
   if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/tessik-tree-editing.png"));
