@@ -342,7 +342,7 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
     QStringList& have = columns[key];
     if (have.contains(f.field, Qt::CaseInsensitive)) continue;
     have << f.field;
-    newFields << UpgradeField{tables[key], f.field, f.type, f.size};
+    newFields << UpgradeField{tables[key], f.field, f.type, f.size, f.startsAs};
   }
 
   if (!newTables.isEmpty() || !newBaseTables.isEmpty() || !newViews.isEmpty() || !newFields.isEmpty()) {
@@ -368,7 +368,12 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
       part(QStringLiteral("created table ") + t->name, [&] { db::Exec(db, t->sql); });
     for (const View* v : newViews) part(QStringLiteral("created view ") + v->name, [&] { db::Exec(db, CreateViewSql(*v)); });
     for (const UpgradeField& f : newFields)
-      part(QStringLiteral("added field %1.%2").arg(f.table, f.field), [&] { db::Exec(db, AddColumnSql(f.table, ColumnOf(f))); });
+      part(QStringLiteral("added field %1.%2").arg(f.table, f.field), [&] {
+        db::Exec(db, AddColumnSql(f.table, ColumnOf(f)));
+        if (!f.startsAs.isEmpty() && columns[f.table.toUpper()].contains(f.startsAs, Qt::CaseInsensitive))
+          db::Exec(db, QStringLiteral("UPDATE %1 SET %2 = %3")
+                           .arg(db::QuoteIdentifier(f.table), db::QuoteIdentifier(f.field), db::QuoteIdentifier(f.startsAs)));
+      });
     tx.commit();
     if (changes) *changes << done;
   }

@@ -254,6 +254,10 @@ const QList<UpgradeField>& upgradeList() {
       U("TBLBHAMWDRUNS", "JET7", Single, 0), U("TBLBHAMWDRUNS", "JET8", Single, 0),
       U("TBLBHAMWDRUNS", "JET9", Single, 0), U("TBLBHAMWDRUNS", "JET10", Single, 0),
       U("TBLBHAMWDRUNS", "TFA", Single, 0),
+      // The BHA's expected drilling hours, which shared Othernum4 with the motor's rotor jet:
+      // Othernum4 keeps the rotor jet, and the hours start as what the field showed.
+      UpgradeField{QStringLiteral("TBLBHAINFO"), QStringLiteral("Prop_HoursDrilling"), FT::Single, 0,
+                   QStringLiteral("Othernum4")},
   };
   return list;
 }

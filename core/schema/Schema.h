@@ -147,6 +147,9 @@ struct UpgradeField {
   QString field;
   FieldType type;
   int size;  // Text only; 0 gives kDefaultTextSize
+  // The field whose value the new one starts with, where the value was kept there before it
+  // had a column of its own (empty: it starts empty).
+  QString startsAs = {};
 };
 const QList<UpgradeField>& UpgradeList();
 

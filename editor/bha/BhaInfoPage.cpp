@@ -434,7 +434,7 @@ QWidget* BhaInfoPage::buildMotor() {
       {"Prop BUR", "BURProp", 41, Keys::None},              {"Real BUR", "BURACTUAL", 42, Keys::None},
       {"Start Depth", "Prop_Startdepth", 29, Keys::None},   {"End Depth", "Othernum5", 30, Keys::None},
       {"Start Inc", "INC IN", 31, Keys::None},              {"End Inc", "INC OUT", 32, Keys::None},
-      {"Hours Drilling", "Othernum4", 33, Keys::None},
+      {"Hours Drilling", "Prop_HoursDrilling", 33, Keys::None},
   };
   auto* quotes = new QuoteFilter(this);
   int i = 0;

@@ -72,7 +72,7 @@ ActiveReport15::ActiveReport15() : BhaRunReport(QStringLiteral("ActiveReport15")
   PairRows(h, 5865, kRows, 1350, kW - 7215,
            {{"Start Depth", "txtStartDepth", "Prop_Startdepth", "#,##0.00"},
             {"End Depth", "txtEndDepth", "Othernum5", "#,##0.00"},
-            {"Drilling Hours", "txtHours", "Othernum4", "#,##0.00"},
+            {"Drilling Hours", "txtHours", "Prop_HoursDrilling", "#,##0.00"},
             {"Avg  ROP:", "TOTALROP"}});
   Caption(h, QStringLiteral("Label42"), QStringLiteral("Incl."), 5865, kRows + 5 * kRunRow, 1350)->backStyle =
       BackStyle::Opaque;
@@ -139,7 +139,7 @@ void ActiveReport15::ReportHeader_Format() {
                     {c.CurrentJobID, int(c.CurrentBHANumber)});
     if (info.next()) {
       auto field = [&](const char* name) { return Val(GetFieldValue(info, QLatin1String(name))); };
-      const double start = field("Prop_Startdepth"), end = field("Othernum5"), hours = field("Othernum4");
+      const double start = field("Prop_Startdepth"), end = field("Othernum5"), hours = field("Prop_HoursDrilling");
       get<Label>(QStringLiteral("TOTALROP")).text =
           hours > 0 ? Format((end - start) / hours, QStringLiteral("#.0")) + u.UnitLabel(Quantity::LENGTH) +
                           QStringLiteral("/hr")

@@ -355,6 +355,26 @@ TEST_F(TransferFileTest, FileOfAnOlderVersionLoadsWhatItHas) {
   EXPECT_EQ(Count(open(other), "tbljobsurveys", kJob), 1);
 }
 
+// A file made while a BHA's drilling hours still shared Othernum4 with the motor's rotor jet:
+// its BHAs load with the value where the file had it.
+TEST_F(TransferFileTest, AFileWithoutTheDrillingHoursFieldLoadsItsBHAs) {
+  const QString file = saveJob();
+  {
+    QSqlDatabase f = open(file);
+    db::Exec(f, "ALTER TABLE tblBHAINFO DROP COLUMN [Prop_HoursDrilling]");
+    db::Exec(f, "UPDATE tblBHAINFO SET Othernum4 = 14");
+  }
+  db::Close(file);
+  const QString other = blankDatabase("older-hours.mdb");
+  const TransferResult r = CopyJobData(file, other, false);
+  EXPECT_TRUE(r.done);
+  EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
+  EXPECT_EQ(Count(open(other), "tblBHAINFO", kJob), 3);
+  EXPECT_EQ(db::Scalar(open(other), "SELECT count(*) FROM tblBHAINFO WHERE Othernum4 = 14 AND Prop_HoursDrilling IS NULL")
+                .toInt(),
+            3);
+}
+
 // A file made while the tool face was still a number column: a load and a restore store its
 // whole numbers as the upgrade of a job database does.
 TEST_F(TransferFileTest, NumericToolFacesOfAnOlderFileLoadAsText) {

@@ -496,7 +496,8 @@ TEST_F(BhaRunReports, RotarySteerableReport) {
 
 TEST_F(BhaRunReports, ProposalOfABhaNotYetRun) {
   exec("DELETE FROM tbljobdateitems");
-  exec("UPDATE tblBHAINFO SET Othernum4 = 10");  // 1000 to 2500 in 10 hours
+  // 1000 to 2500 in 10 hours; the motor's rotor jet (Othernum4, 12) is no part of it.
+  exec("UPDATE tblBHAINFO SET Prop_HoursDrilling = 10");
   QVector<PagePtr> pages = run(rptBHAProposal);
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(NamedText(pages[0], "TOTALROP"), "150.0ft/hr");
@@ -508,7 +509,7 @@ TEST_F(BhaRunReports, ProposalOfABhaNotYetRun) {
   pdfText(pages, "bha-proposal");
 
   setUnits(true);
-  exec("UPDATE tblBHAINFO SET Othernum4 = 0");
+  exec("UPDATE tblBHAINFO SET Prop_HoursDrilling = 0");
   pages = run(rptBHAProposal);
   EXPECT_EQ(NamedText(pages[0], "TOTALROP"), " --- ");
   EXPECT_EQ(NamedText(pages[0], "txtJet1"), "9.5");

@@ -134,6 +134,35 @@ TEST_F(Prepare, SecondRunChangesNeitherSchemaNorData) {
   EXPECT_EQ(ReadAll(path), once);
 }
 
+// The drilling hours of a BHA once shared Othernum4 with the motor's rotor jet: a database of
+// that time gets a field of its own for them, which starts with what the hours box showed.
+TEST_F(Prepare, TheDrillingHoursGetAFieldOfTheirOwnStartingWithWhatWasShown) {
+  const QString path = dbs.blank("shared.mdb");
+  {
+    const QSqlDatabase db = db::Open(path);
+    db::Exec(db, "ALTER TABLE tblBHAINFO DROP COLUMN [Prop_HoursDrilling]");
+    db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], Othernum4) VALUES ('J-1', 1, 12.5), ('J-1', 2, NULL)");
+  }
+  db::Close(path);
+  const schema::PrepareReport report = schema::PrepareDatabase(path);
+  EXPECT_TRUE(report.changes.contains("added field tblBHAINFO.Prop_HoursDrilling")) << report.changes.join(", ").toStdString();
+  {
+    const QSqlDatabase db = db::Open(path);
+    EXPECT_EQ(db::Scalar(db, "SELECT group_concat(coalesce(Othernum4, '-') || '/' || coalesce(Prop_HoursDrilling, '-'), ' ') "
+                             "FROM (SELECT * FROM tblBHAINFO ORDER BY [BHA #])")
+                  .toString(),
+              "12.5/12.5 -/-");
+    // From now on each has its own value; a later run copies nothing again.
+    db::Exec(db, "UPDATE tblBHAINFO SET Othernum4 = 3 WHERE [BHA #] = 1");
+  }
+  db::Close(path);
+  EXPECT_TRUE(schema::PrepareDatabase(path).changes.isEmpty());
+  EXPECT_EQ(db::Scalar(db::Open(path), "SELECT Othernum4 || '/' || Prop_HoursDrilling FROM tblBHAINFO WHERE [BHA #] = 1")
+                .toString(),
+            "3.0/12.5");
+  db::Close(path);
+}
+
 TEST_F(Prepare, CurrentDatabaseIsLeftByteForByte) {
   const QString path = dbs.blank("current.mdb");
   db::Close(path);

@@ -136,7 +136,7 @@ TEST(Registry, UpgradeFieldsFollowTheBaseColumnsInListOrder) {
     const QStringList names = t.columnNames();
     EXPECT_EQ(names.mid(names.size() - expected.size()), expected) << t.name.toStdString();
   }
-  EXPECT_EQ(schema::UpgradeList().size(), 160);
+  EXPECT_EQ(schema::UpgradeList().size(), 161);
   // Every upgrade row names a table of the registry.
   for (const schema::UpgradeField& f : schema::UpgradeList()) {
     const schema::Table* t = schema::FindTable(f.table);
