@@ -4,8 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,7 +25,46 @@ QWidget* shownWindow(QWidget* watched) {
   return nullptr;
 }
 
+// A left click at a point of a widget, as the mouse gives it.
+void clickAt(QWidget* target, const QPoint& at) {
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
+}
+
+// "NAME#N" (N counted from 1): the tab N of the tab control NAME, or the record selector of
+// row N of the table NAME (or of the table inside the widget of that name), which selects the
+// whole row; clicked as a user clicks them.
+bool clickNumbered(const QString& name, int n) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    QWidget* named = top->findChild<QWidget*>(name);
+    if (!named) continue;
+    if (auto* tabs = qobject_cast<QTabWidget*>(named)) {
+      QTabBar* bar = tabs->tabBar();
+      if (!tabs->isEnabled() || n < 1 || n > bar->count()) return false;
+      clickAt(bar, bar->tabRect(n - 1).center());
+      return true;
+    }
+    auto* view = qobject_cast<QTableView*>(named);
+    if (!view) view = named->findChild<QTableView*>();
+    if (!view || !view->isEnabled() || n < 1 || n > view->model()->rowCount()) return false;
+    QHeaderView* selectors = view->verticalHeader();
+    clickAt(selectors->viewport(),
+            QPoint(selectors->width() / 2, selectors->sectionViewportPosition(n - 1) + selectors->sectionSize(n - 1) / 2));
+    return true;
+  }
+  return false;
+}
+
 bool click(const QString& name) {
+  if (const int hash = name.lastIndexOf(QLatin1Char('#')); hash > 0) {
+    bool number = false;
+    const int n = name.mid(hash + 1).toInt(&number);
+    if (number) return clickNumbered(name.left(hash), n);
+  }
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible()) continue;
     if (auto* b = top->findChild<QAbstractButton*>(name); b && b->isEnabled()) {

@@ -5,6 +5,8 @@
 //   KELVANE_CLICK=NAME[;NAME] clicks the buttons or menu commands of that object name in the
 //                             windows on screen, one after another, KELVANE_CLICK_AFTER_MS
 //                             (default 300) after the main window is shown and between clicks;
+//                             NAME#N clicks tab N (from 1) of the tab control NAME, or the
+//                             record selector of row N of the table NAME, selecting that row;
 //   KELVANE_QUIT_AFTER_MS=N   closes the window on screen N ms after the main window is shown,
 //                             through its normal close path, so the program shuts down as a
 //                             user's close would. When closing it brings another window back
