@@ -35,6 +35,17 @@ class TransferFileTest : public ExchangeFixture {
     opened_ << file;
     return file;
   }
+  // kJob's transfer file as an older version of the program wrote it: the statements are run
+  // on the saved file.
+  QString olderFile(std::initializer_list<const char*> statements) {
+    const QString file = saveJob();
+    {
+      QSqlDatabase f = open(file);
+      for (const char* statement : statements) db::Exec(f, QString::fromLatin1(statement));
+    }
+    db::Close(file);
+    return file;
+  }
 };
 
 TEST_F(TransferFileTest, TablesAreTheTravellingJobTables) {
@@ -335,13 +346,7 @@ TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
 }
 
 TEST_F(TransferFileTest, FileOfAnOlderVersionLoadsWhatItHas) {
-  const QString file = saveJob();
-  {
-    QSqlDatabase f = open(file);
-    db::Exec(f, "DROP TABLE tbljobsurvinfo");
-    db::Exec(f, "ALTER TABLE tblJOB DROP COLUMN [UNUSED5]");
-  }
-  db::Close(file);
+  const QString file = olderFile({"DROP TABLE tbljobsurvinfo", "ALTER TABLE tblJOB DROP COLUMN [UNUSED5]"});
   const QString other = blankDatabase("older.mdb");
   const TransferResult r = CopyJobData(file, other, false);
   EXPECT_TRUE(r.done);
@@ -358,13 +363,8 @@ TEST_F(TransferFileTest, FileOfAnOlderVersionLoadsWhatItHas) {
 // A file made while a BHA's drilling hours still shared Othernum4 with the motor's rotor jet:
 // its BHAs load with the value where the file had it.
 TEST_F(TransferFileTest, AFileWithoutTheDrillingHoursFieldLoadsItsBHAs) {
-  const QString file = saveJob();
-  {
-    QSqlDatabase f = open(file);
-    db::Exec(f, "ALTER TABLE tblBHAINFO DROP COLUMN [Prop_HoursDrilling]");
-    db::Exec(f, "UPDATE tblBHAINFO SET Othernum4 = 14");
-  }
-  db::Close(file);
+  const QString file =
+      olderFile({"ALTER TABLE tblBHAINFO DROP COLUMN [Prop_HoursDrilling]", "UPDATE tblBHAINFO SET Othernum4 = 14"});
   const QString other = blankDatabase("older-hours.mdb");
   const TransferResult r = CopyJobData(file, other, false);
   EXPECT_TRUE(r.done);
