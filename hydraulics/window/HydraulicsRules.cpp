@@ -313,11 +313,15 @@ bool HydraulicsRecords::ReadJets(BitRecord& bit, const units::UnitSet& u) const 
   return true;
 }
 
-void HydraulicsRecords::SaveJets(const BitRecord& bit, const units::UnitSet& u) {
+void HydraulicsRecords::SaveJets(const BitRecord& bit, const units::UnitSet& u, bool withCount) {
   BitRecord copy = bit;
   const double tfa = TFAOfBitRecord(copy);
-  QStringList sets{QStringLiteral("[NumJets] = ?")};
-  QVariantList values{static_cast<int>(bit.NumJets)};
+  QStringList sets;
+  QVariantList values;
+  if (withCount) {
+    sets << QStringLiteral("[NumJets] = ?");
+    values << static_cast<int>(bit.NumJets);
+  }
   for (int i = 0; i < 10; ++i) {
     sets << QStringLiteral("[Jet%1] = ?").arg(i + 1);
     values << static_cast<double>(bit.Jets[static_cast<std::size_t>(i)]);

@@ -129,8 +129,9 @@ class HydraulicsRecords {
   void SaveInputs(const HydraulicsInput& in, const MudRecord& mud, const QString& model);
   // The BHA's jet count, jets and TFA (sq in); false when the BHA has no row.
   bool ReadJets(BitRecord& bit, const units::UnitSet& u) const;
-  // Writes the jet count, the ten jets and the TFA (in the stored form) in one transaction.
-  void SaveJets(const BitRecord& bit, const units::UnitSet& u);
+  // Writes the jet count (unless withCount is false), the ten jets and the TFA (in the stored
+  // form) in one transaction.
+  void SaveJets(const BitRecord& bit, const units::UnitSet& u, bool withCount = true);
   // One field of BHA item `itemNo`; false when the item has no row.
   bool StoreItemField(int itemNo, const QString& fieldName, const QVariant& value);
 

@@ -438,6 +438,8 @@ void HydraulicsWindow::load() {
     LoadBHAItems(bha, 1, true);
     records_->ReadInputs(in, hc.Mud, model_);
     if (!records_->ReadJets(hc.Bit, u)) hc.Bit = BitRecord();
+    // Opening changes no stored count (one above ten opens as ten).
+    if (takeShownJets()) saveJets(false);
     casingRows_->setDatabase(db);
     casingRows_->setRecordSource(jobs::CasingRowsSql(), {job});
     casingRows_->refresh();
@@ -643,6 +645,7 @@ void HydraulicsWindow::leaveField(const QString& name) {
     inputs_[name]->setText(QString::number(count));
     if (count != hc.Bit.NumJets) {
       hc.Bit.NumJets = static_cast<qint16>(count);
+      takeShownJets();
       saveJets();
     }
     showJetControls();
@@ -712,10 +715,24 @@ void HydraulicsWindow::jetMoved(int i, int position, bool byUser) {
   Calculate();
 }
 
-bool HydraulicsWindow::saveJets() {
+bool HydraulicsWindow::takeShownJets() {
+  // A jet without a size shows the smallest nozzle: what the window shows is what it
+  // calculates with and what the BHA keeps (its jets and their TFA), from the moment it shows.
+  BitRecord& bit = session_.HydraulicsCases[1].Bit;
+  bool taken = false;
+  for (int i = 0; i < bit.NumJets && i < 10; ++i) {
+    float& jet = bit.Jets[static_cast<std::size_t>(i)];
+    if (jet > 0) continue;
+    jet = static_cast<float>(NozzleSizeTable()[static_cast<std::size_t>(NozzleIndexForSize(jet))]);
+    taken = true;
+  }
+  return taken;
+}
+
+bool HydraulicsWindow::saveJets(bool withCount) {
   if (!records_) return false;
   try {
-    records_->SaveJets(session_.HydraulicsCases[1].Bit, Units());
+    records_->SaveJets(session_.HydraulicsCases[1].Bit, Units(), withCount);
     return true;
   } catch (const db::DbError& e) {
     showError(e.message());

@@ -116,7 +116,10 @@ class HydraulicsWindow : public QDialog {
   void leaveField(const QString& name);
   void enterFieldFocus(const QString& name);
   void jetMoved(int i, int position, bool byUser);
-  bool saveJets();
+  bool saveJets(bool withCount = true);
+  // Jets the BHA has no size for take the size their controls show; true when any did (the
+  // caller stores them).
+  bool takeShownJets();
   void showError(const QString& text);
   HydraulicsEngine engine();
 
