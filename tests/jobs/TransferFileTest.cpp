@@ -35,6 +35,7 @@ class TransferFileTest : public ExchangeFixture {
     opened_ << file;
     return file;
   }
+
   // kJob's transfer file as an older version of the program wrote it: the statements are run
   // on the saved file.
   QString olderFile(std::initializer_list<const char*> statements) {
@@ -45,6 +46,20 @@ class TransferFileTest : public ExchangeFixture {
     }
     db::Close(file);
     return file;
+  }
+
+  // The overwrite question of a load that was answered No: the one dialog, its text.
+  static QString declinedQuestion(const TransferResult& no) {
+    EXPECT_FALSE(no.done);
+    EXPECT_TRUE(no.declined);
+    if (Dialogs::history().size() != 1) {
+      ADD_FAILURE() << Dialogs::history().size() << " dialogs: " << Texts().join('\n').toStdString();
+      return QString();
+    }
+    const QString question = Dialogs::history()[0].text;
+    EXPECT_TRUE(question.startsWith("WARNING: The job , " + kJob + ",you are attempting to upload already exists"));
+    EXPECT_EQ(Dialogs::history()[0].buttons, "YesNo");
+    return question;
   }
 };
 
@@ -152,13 +167,7 @@ TEST_F(TransferFileTest, OlderFileOverANewerJobAsksNamingWhatWouldBeLostAndNoCha
   Dialogs::script({"No"});
   Dialogs::clearHistory();
   session().context.CurrentJobID = "OTHER";
-  const TransferResult no = CopyJobData(file, jobDb_, false);
-  EXPECT_FALSE(no.done);
-  EXPECT_TRUE(no.declined);
-  ASSERT_EQ(Dialogs::history().size(), 1);
-  const QString question = Dialogs::history()[0].text;
-  EXPECT_TRUE(question.startsWith("WARNING: The job , " + kJob + ",you are attempting to upload already exists"));
-  EXPECT_EQ(Dialogs::history()[0].buttons, "YesNo");
+  const QString question = declinedQuestion(CopyJobData(file, jobDb_, false));
   EXPECT_TRUE(question.contains("Daily Items: 5 rows stored, 4 in the file")) << question.toStdString();
   EXPECT_TRUE(question.contains("Daily COST: 1 rows stored, 0 in the file")) << question.toStdString();
   EXPECT_TRUE(question.contains("Latest activity: 2014-03-02 18:00 stored, 2014-03-02 12:00 in the file"))
@@ -239,12 +248,7 @@ TEST_F(TransferFileTest, EditsMadeAfterTheFileWasSavedAreAskedAboutRowByRow) {
       EXPECT_EQ(contents(), before);
       continue;
     }
-    EXPECT_FALSE(no.done);
-    EXPECT_TRUE(no.declined);
-    ASSERT_EQ(Dialogs::history().size(), 1);
-    const QString question = Dialogs::history()[0].text;
-    EXPECT_TRUE(question.startsWith("WARNING: The job , " + kJob + ",you are attempting to upload already exists"));
-    EXPECT_EQ(Dialogs::history()[0].buttons, "YesNo");
+    const QString question = declinedQuestion(no);
     for (const QString& line : c.lines) EXPECT_TRUE(question.contains(line)) << question.toStdString();
     EXPECT_EQ(question.count("differ"), c.lines.size() + 1) << question.toStdString();
     EXPECT_EQ(contents(), before) << "No changes nothing";

@@ -37,14 +37,25 @@ TEST(AppPathFile, FindsExistingNamesWithoutRegardToCase) {
   EXPECT_EQ(AppPathFile("bhastandard/New.bmp"), folders.program() + "/BHASTANDARD/New.bmp");
 }
 
+namespace {
+
+// Installed resources as a first start finds them: a blank job database, a logo and the
+// settings files. Returns their folder.
+QString installedResources(const IsolatedFolders& folders) {
+  const QString share = folders.root() + "/share";
+  QDir().mkpath(share + "/logos");
+  WriteAll(share + "/qzxmast.mdb", "blank");
+  WriteAll(share + "/logos/qzxi.bmp", "logo");
+  QDir().mkpath(share + "/settings");
+  WriteAll(share + "/settings/Torvish.ini", "[BHA]\nLength=Ft,1,Ft\n");
+  return share;
+}
+
+}  // namespace
+
 TEST(Folders, FirstStartCopiesTheInstalledResources) {
   IsolatedFolders folders;
-  QDir().mkpath(folders.root() + "/share/logos");
-  WriteAll(folders.root() + "/share/qzxmast.mdb", "blank");
-  WriteAll(folders.root() + "/share/logos/qzxi.bmp", "logo");
-  QDir().mkpath(folders.root() + "/share/settings");
-  WriteAll(folders.root() + "/share/settings/Torvish.ini", "[BHA]\nLength=Ft,1,Ft\n");
-  ScopedEnv share("KELVANE_SHARE_DIR", folders.root() + "/share");
+  ScopedEnv share("KELVANE_SHARE_DIR", installedResources(folders));
 
   ASSERT_TRUE(platform::EnsureFolders());
   EXPECT_TRUE(QFileInfo(folders.settings()).isDir());
@@ -64,12 +75,7 @@ TEST(Folders, FirstStartCopiesTheInstalledResources) {
 // a first start fills it; through a link to an empty folder too, and never over a file.
 TEST(Folders, AnEmptyProgramFolderIsFilledFromTheInstalledResources) {
   IsolatedFolders folders;
-  QDir().mkpath(folders.root() + "/share/logos");
-  WriteAll(folders.root() + "/share/qzxmast.mdb", "blank");
-  WriteAll(folders.root() + "/share/logos/qzxi.bmp", "logo");
-  QDir().mkpath(folders.root() + "/share/settings");
-  WriteAll(folders.root() + "/share/settings/Torvish.ini", "[BHA]\n");
-  ScopedEnv share("KELVANE_SHARE_DIR", folders.root() + "/share");
+  ScopedEnv share("KELVANE_SHARE_DIR", installedResources(folders));
 
   ASSERT_TRUE(QDir().mkpath(folders.program()));
   QString error;
