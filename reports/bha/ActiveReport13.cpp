@@ -9,6 +9,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "reports/bha/RunLayout.h"
+#include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
 
 namespace kelvane::bha {
@@ -22,13 +23,15 @@ constexpr int kFirstFooter = 4530;
 constexpr int kOtherFooter = 540;
 constexpr int kRow = 220;
 
-// One row per item identifier, description and unit price; a quantity or price that is not a
-// number counts 0.
-const QString kSummaryRows = QStringLiteral(
-    "SELECT [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE TO APPLY], MAX([Date]) AS maxdate, "
-    "MIN([Date]) AS mindate, SUM([UNITS]) AS QTY, SUM([UNITS]) * [CHARGE TO APPLY] AS PRICE FROM TblJobCost "
-    "WHERE [Job id] = ? GROUP BY [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE TO APPLY] "
+// The job's cost lines in the order of the summary rows.
+const QString kCostLines = QStringLiteral(
+    "SELECT [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE TO APPLY], [Date], [UNITS], [MAXIMUM CHARGE], "
+    "[Minimum Charge], [CHARGE METHOD] FROM TblJobCost WHERE [Job id] = ? "
     "ORDER BY [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE TO APPLY]");
+
+bool SameText(const QVariant& a, const QVariant& b) {
+  return a.isNull() == b.isNull() && a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
 
 QString Money(qint64 cents, const QString& picture = QStringLiteral("$#,##0.00")) {
   return Format(double(cents) / 100.0, picture);
@@ -122,7 +125,8 @@ ActiveReport13::ActiveReport13() : CommonReport(QStringLiteral("ActiveReport13")
 
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), kFirstFooter);
   pf.addLine(QStringLiteral("LineTotals"), 60, 10, kW - 60, 10);
-  Caption(pf, QStringLiteral("Pagenumbr"), QString(), 60, 40, 5540, false);
+  // The page text ends where the page count starts, so that the count stands beside its "of".
+  Caption(pf, QStringLiteral("Pagenumbr"), QString(), 60, 40, 5540, false)->alignment = Qt::AlignRight;
   Field* count = Value(pf, QStringLiteral("Field19"), QString(), 5600, 40, 600);
   count->special = SpecialField::PageCount;
   PairRows(pf, 7550, 40, 1950, kW - 9560, {{"Page Total:", "txtPageTotal"}});
@@ -175,8 +179,9 @@ void ActiveReport13::ReportStart() {
   runningCents_ = 0;
   dataControl.connect = QStringLiteral("Access");
   dataControl.databaseName = c.JobDatabasePath;
-  dataControl.recordSource = kSummaryRows;
-  dataControl.parameters = {c.CurrentJobID};
+  unbound = true;
+  rows_.clear();
+  next_ = 0;
 
   job_ = JobTexts();
   job_.dates = Format(QDate::currentDate(), QStringLiteral("MMM dd yyyy"));
@@ -189,6 +194,7 @@ void ActiveReport13::ReportStart() {
               text("WORKORDER"), text("SECTION"),   text("RIG NAME"), text("LOCATION"), text("COMPANY"),
               text("CONTRACTNO"), job_.dates};
     }
+    rows_ = SummaryRows(db, c.CurrentJobID);
     QSqlQuery days = db::Exec(db, QStringLiteral("SELECT MIN([Date]), MAX([Date]) FROM [tbljobdate] WHERE [Job ID] = ?"),
                               {c.CurrentJobID});
     if (days.next())
@@ -196,6 +202,41 @@ void ActiveReport13::ReportStart() {
                    Format(days.value(1), QStringLiteral("MMM dd yyyy"));
   } catch (const db::DbError&) {
   }
+}
+
+QVector<ActiveReport13::SummaryRow> ActiveReport13::SummaryRows(const QSqlDatabase& db, const QString& jobId) {
+  QVector<SummaryRow> rows;
+  QSqlQuery q = db::Exec(db, kCostLines, {jobId});
+  while (q.next()) {
+    const QVariant item = q.value(0), description = q.value(1), charge = q.value(2), date = q.value(3);
+    if (rows.isEmpty() || !SameText(rows.back().item, item) || !SameText(rows.back().description, description) ||
+        Val(rows.back().charge) != Val(charge))
+      rows.push_back({item, description, charge, date, date, 0, 0});
+    SummaryRow& row = rows.back();
+    if (!date.isNull()) {
+      if (row.first.isNull() || date.toString() < row.first.toString()) row.first = date;
+      if (row.last.isNull() || date.toString() > row.last.toString()) row.last = date;
+    }
+    const float units = float(Val(q.value(4)));
+    row.quantity += units;
+    // The amount the cost detail shows for the line and the daily reports sum.
+    row.amount += ChargeWithLimits(units, float(Val(charge)), float(Val(q.value(5))), float(Val(q.value(6))),
+                                   q.value(7).toString());
+  }
+  return rows;
+}
+
+bool ActiveReport13::FetchData() {
+  if (next_ >= rows_.size()) return false;
+  const SummaryRow& row = rows_[next_++];
+  setFieldValue(QStringLiteral("ITEM IDENTIFIER"), row.item);
+  setFieldValue(QStringLiteral("IDENTIFIER DESCRIPTION"), row.description);
+  setFieldValue(QStringLiteral("CHARGE TO APPLY"), row.charge);
+  setFieldValue(QStringLiteral("mindate"), row.first);
+  setFieldValue(QStringLiteral("maxdate"), row.last);
+  setFieldValue(QStringLiteral("QTY"), row.quantity);
+  setFieldValue(QStringLiteral("PRICE"), row.amount);
+  return true;
 }
 
 void ActiveReport13::PageStart() {

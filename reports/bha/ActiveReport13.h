@@ -8,7 +8,9 @@
 // page totals come from the pages as they broke; those of the first page's table are written
 // in once the last page is done.
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include "reports/common/CommonReport.h"
@@ -22,6 +24,7 @@ class ActiveReport13 : public reports::CommonReport {
   void ReportStart() override;
   void PageStart() override;
   void ReportEnd() override;
+  bool FetchData() override;
 
   static constexpr int kLayoutWidth = 10800;
   // The page totals in cents, page by page, after a run.
@@ -35,8 +38,20 @@ class ActiveReport13 : public reports::CommonReport {
     QString field, wellName, ddAddress, oilAddress, apiNumber, workOrder, section, rig, location, company, contract,
         dates;
   } job_;
+  // One row per item identifier, description and unit price: the first and last date, the
+  // summed units and the summed amounts of its lines, each line's amount under the line's
+  // minimum and maximum charge as the cost detail and the daily reports have it.
+  struct SummaryRow {
+    QVariant item, description, charge, first, last;
+    double quantity;
+    double amount;
+  };
+  static QVector<SummaryRow> SummaryRows(const QSqlDatabase& db, const QString& jobId);
+
   QVector<qint64> pageCents_;
   qint64 runningCents_ = 0;
+  QVector<SummaryRow> rows_;
+  int next_ = 0;
 };
 
 }  // namespace kelvane::bha

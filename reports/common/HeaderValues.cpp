@@ -121,15 +121,24 @@ void FillJobHeader(reports::Report& report) {
   }
 }
 
+namespace {
+
+bool LimitsContradict(float maximum, float minimum) { return minimum >= maximum && minimum != 0 && maximum != 0; }
+
+}  // namespace
+
 float ApplyChargeLimits(float quantity, float price, float maximum, float minimum, const QString& method) {
-  const float product = quantity * price;
-  if (minimum >= maximum && minimum != 0 && maximum != 0) {
+  if (LimitsContradict(maximum, minimum))
     platform::MsgBox(QStringLiteral("Your Maximum and Minimum prices are not properly set.  There values should "
                                     "either be (= 0), meaning they do not apply, or the minimum price should be "
                                     "LESS than and NOT EQUAL to the Maximum Price.  Please fix."),
                      platform::Buttons::OK, platform::Icon::Critical, QStringLiteral("PROBLEM"));
-    return product;
-  }
+  return ChargeWithLimits(quantity, price, maximum, minimum, method);
+}
+
+float ChargeWithLimits(float quantity, float price, float maximum, float minimum, const QString& method) {
+  const float product = quantity * price;
+  if (LimitsContradict(maximum, minimum)) return product;
   float cost = product;
   if (maximum != 0 && maximum < cost) cost = maximum;
   if (minimum != 0 && minimum > cost) cost = minimum;

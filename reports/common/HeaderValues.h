@@ -53,6 +53,9 @@ void FillJobHeader(reports::Report& report);
 // "MINIMUM+" charges the minimum on top. Limits that contradict each other are reported and
 // the plain product is returned.
 float ApplyChargeLimits(float quantity, float price, float maximum, float minimum, const QString& method);
+// The same charge without a word to the user: limits that contradict each other give the plain
+// product.
+float ChargeWithLimits(float quantity, float price, float maximum, float minimum, const QString& method);
 
 // The sum of ApplyChargeLimits over the cost lines `sql` selects (values bound in order);
 // empty when it selects none. A failure is shown once and gives an empty result.

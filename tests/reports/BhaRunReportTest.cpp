@@ -20,6 +20,7 @@
 #include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
 #include "reports/bha/BhaRunValues.h"
+#include "reports/common/HeaderValues.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Fonts.h"
 #include "reports/engine/PageRenderer.h"
@@ -542,7 +543,7 @@ TEST_F(BhaRunReports, InvoicePageTotalsFollowTheRealPageBreaks) {
   const QString first = Text(pages[0]);
   EXPECT_TRUE(first.contains("|4,350.30|") || first.contains("$4,350.30")) << "3 x 1450.10 in one row";
   EXPECT_TRUE(first.contains("12/05/26|12/07/26")) << first.toStdString();
-  EXPECT_TRUE(first.contains("$1,500.00")) << "units x price, whatever the minimum";
+  EXPECT_TRUE(first.contains("$5,000.00")) << "the line's minimum charge, as the cost detail has it";
   EXPECT_TRUE(first.contains("Dec 06 2026 to Dec 09 2026"));
   EXPECT_TRUE(first.contains("BILLING ADDRESS:"));
   EXPECT_TRUE(first.contains("THIS IS NOT AN INVOICE, FIELD ESTIMATE ONLY"));
@@ -563,6 +564,63 @@ TEST_F(BhaRunReports, InvoicePageTotalsFollowTheRealPageBreaks) {
   EXPECT_EQ(NamedText(pages[0], "TXTPAGE4").trimmed(), "") << "no fourth page";
   EXPECT_FALSE(Text(pages[1]).contains("THIS IS NOT AN INVOICE")) << "the form is on the first page only";
   pdfText(pages, "invoice-summary");
+}
+
+// One job's money on two reports: the invoice estimate charges each line under its maximum and
+// minimum as the cost detail does, so that both give the same total; and each page's count
+// stands beside its "Page N of", clear of "Page Total:".
+TEST_F(BhaRunReports, TheInvoiceEstimateAndTheCostDetailAgreeOnACappedJob) {
+  const QString insert = "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], "
+                         "[CHARGE METHOD], UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) "
+                         "VALUES ('KV-3001', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  const struct {
+    const char* group;
+    const char* item;
+    const char* method;
+    double units, price, maximum, minimum;
+    const char* date;
+  } lines[] = {
+      {"Personnel", "DD-DAY", "Day", 2, 1450, 0, 0, "2026-12-05"},
+      {"Personnel", "DD-DAY", "Day", 2, 1450, 0, 0, "2026-12-06"},
+      // Trucking capped at $1,000 a day: 3 x 400 would be $1,200.
+      {"Transport", "TRK", "Each", 3, 400, 1000, 0, "2026-12-05"},
+      {"Transport", "TRK", "Each", 3, 400, 1000, 0, "2026-12-06"},
+      // A minimum charge above units x price, and a minimum charged on top.
+      {"Equipment", "INSP", "Each", 1, 150, 0, 500, "2026-12-06"},
+      {"Equipment", "MOB", "MINIMUM+", 2, 100, 0, 300, "2026-12-06"},
+  };
+  for (const auto& l : lines)
+    exec(insert, {l.group, l.item, QString("%1 charge").arg(l.item), l.method, l.units, l.price, l.maximum, l.minimum,
+                  ApplyChargeLimits(float(l.units), float(l.price), float(l.maximum), float(l.minimum), l.method),
+                  l.date});
+  // 2 x 2900 + 2 x 1000 + 500 + (300 + 200).
+  const qint64 expected = 5800'00 + 2000'00 + 500'00 + 500'00;
+
+  const QVector<PagePtr> detail = run(rptCostDetail);
+  ASSERT_FALSE(detail.isEmpty());
+  EXPECT_EQ(Cents(NamedText(detail.back(), "txtTotal")), expected);
+  const QVector<PagePtr> invoice = run(rptInvoiceSummary);
+  ASSERT_FALSE(invoice.isEmpty());
+  EXPECT_EQ(Cents(NamedText(invoice.back(), "txtSubTotal")), expected);
+  EXPECT_EQ(Cents(NamedText(invoice[0], "TXTPAGE1")), expected);
+  EXPECT_TRUE(Text(invoice[0]).contains("$2,000.00")) << "the two trucking lines at their cap";
+
+  for (const PagePtr& page : invoice) {
+    const auto text = page->findText(QString("Invoice Estimate Summary for JOB#: KV-3001 - Page  1 of "));
+    const auto count = page->findText("1");
+    const auto total = page->findText("Page Total:");
+    ASSERT_EQ(text.size(), 1);
+    ASSERT_EQ(total.size(), 1);
+    const DisplayItem* of = text[0];
+    const int ofEnd = of->align & Qt::AlignRight ? of->rect.right()
+                                                  : of->rect.left() + int(metrics::TextWidth(of->font, of->text));
+    const DisplayItem* number = nullptr;
+    for (const DisplayItem* c : count)
+      if (c->name == "Field19") number = c;
+    ASSERT_NE(number, nullptr);
+    EXPECT_LE(number->rect.left() - ofEnd, 120) << "the count beside \"of\"";
+    EXPECT_LT(number->rect.left() + int(metrics::TextWidth(number->font, number->text)), total[0]->rect.left());
+  }
 }
 
 TEST_F(BhaRunReports, EmptyBhaJobAndCostsPrintTheirFramesAlone) {
