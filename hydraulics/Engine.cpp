@@ -232,9 +232,16 @@ bool HydraulicsEngine::CalcHydraulics(double flow, double mudWeight, double pv, 
     return false;
   }
 
+  state_.TopItemLength = 0;
   for (int j = 1; j <= items.HydItemCount; ++j) {
     const double d = FractionToNumber(items.HydItemID[j]);
-    const double length = items.HydItemLength[j];
+    double length = items.HydItemLength[j];
+    if (j == items.HydItemCount && !(j == 1 && d < 0.01)) {
+      // The top item is carried to the surface in the annulus; its bore reaches as far.
+      const double toSurface = input_.Depth / factor(Quantity::LENGTH) - state_.LengthBelowItem;
+      if (toSurface > 0) length = toSurface;
+      state_.TopItemLength = length;
+    }
     if (d < 0.01) {
       items.HydItemInnerLoss[j] = 0;
       if (j == 1) {
@@ -286,7 +293,7 @@ double HydraulicsEngine::CalcItemAnnularLoss(int j, double flow, double mudWeigh
   HydraulicsItemTable& items = state_.Items;
   HoleSections& sections = state_.Sections;
   const int deepest = sections.DeepestCasingRow;
-  double remaining = items.HydItemLength[j];
+  double remaining = j == items.HydItemCount && state_.TopItemLength > 0 ? state_.TopItemLength : items.HydItemLength[j];
   double bottom = input_.Depth / factor(Quantity::LENGTH) - state_.LengthBelowItem;
   const double itemOD = FractionToNumber(items.HydItemOD[j]);
   double sum = 0;

@@ -173,6 +173,9 @@ struct HydraulicsState {
   double SystemPressure = 0;
   double BitPressureDrop = 0;
   double SolvedTFA = 0;  // sq in
+  // The length of the top item (the pipe reaching the surface) the last calculation used, ft:
+  // from the top of the items below it to the surface, its bore as its annulus.
+  double TopItemLength = 0;
 
   BitOptimisation Optimisation;
 

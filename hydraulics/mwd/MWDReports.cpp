@@ -87,7 +87,6 @@ class MWDReport : public CommonReport {
     pageSettings.leftMargin = pageSettings.rightMargin = kMargin;
     pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
     printWidth = kWidth;
-    pageBorder.enabled = false;
   }
 
  protected:
@@ -117,7 +116,10 @@ class MWDReport : public CommonReport {
     int i = 0;
     for (const auto& it : items) {
       const int col = i % 3, row = i / 3;
-      pair(s, QString::fromLatin1(it.name), QString::fromLatin1(it.caption), col * 3600, 800 + row * kRow, 1100, 2450);
+      // A long value (a company's full name, a location with its footages) wraps; the rows
+      // below move down.
+      pair(s, QString::fromLatin1(it.name), QString::fromLatin1(it.caption), col * 3600, 800 + row * kRow, 1100, 2450)
+          ->growWithText();
       ++i;
     }
     return 800 + 4 * kRow + 80;
@@ -155,6 +157,7 @@ class MWDReport : public CommonReport {
   virtual QString pageCaption() const = 0;
 
   void startCommon() {
+    SetPageFrame();
     SaveOrientation();
     setOrientation(Orientation::Portrait);
     dataControl.databaseName = session().context.JobDatabasePath;
@@ -351,9 +354,14 @@ class MWDRunReport : public MWDReport {
         if (col.right) h->alignment = Qt::AlignRight;
         Label* v = Text(d, QStringLiteral("txtCol%1").arg(c), QString(), col.x, 0, col.w);
         v->backStyle = BackStyle::Opaque;
+        v->reachesSectionEnd = true;
         if (col.right) v->alignment = Qt::AlignRight;
         ++c;
       }
+      // A long comment wraps and its row grows, as in the daily report; a row is never split
+      // between two pages.
+      d.get<Label>(QStringLiteral("txtCol8")).growWithText();
+      d.keepTogether = true;
       d.onFormat = [this] { formatDetail(); };
     }
     addPageFooter(failure ? QStringLiteral("Torvish II MWD  Failure Report for RUN#:") +
@@ -526,7 +534,10 @@ class MWDRunReport : public MWDReport {
     for (int c = 0; c < texts.size(); ++c) {
       Label& l = get<Label>(QStringLiteral("txtCol%1").arg(c));
       l.text = texts[c];
-      if (c != 0) l.backColor = back;
+      if (c == 0) continue;
+      // Opaque on every row: the translation of the report may have made the backs transparent.
+      l.backStyle = BackStyle::Opaque;
+      l.backColor = back;
     }
   }
 
@@ -671,9 +682,14 @@ class ToolListReport : public MWDReport {
     int c = 0;
     for (const Col& col : cols) {
       Text(ph, QStringLiteral("hdCol%1").arg(c), QString::fromLatin1(col.caption), col.x, 40, col.w, true);
-      Bound(d, QStringLiteral("txtCol%1").arg(c), QString::fromLatin1(col.field), col.x, 0, col.w - 60);
+      Field* f = Bound(d, QStringLiteral("txtCol%1").arg(c), QString::fromLatin1(col.field), col.x, 0, col.w - 60);
+      // A long description wraps and its row grows, shaded as one; a row is never split between
+      // two pages.
+      if (qstrcmp(col.field, "Description") == 0) f->growWithText();
+      f->reachesSectionEnd = true;
       ++c;
     }
+    d.keepTogether = true;
     d.onFormat = [this, n = static_cast<int>(cols.size())] {
       const QColor back = (toggle_++ % 2 == 0) ? QColor(Qt::white) : kLightYellow;
       for (int i = 0; i < n; ++i) {

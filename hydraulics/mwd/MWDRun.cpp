@@ -376,7 +376,7 @@ RecordSource InventorySource(const QString& jobId) {
 
 RecordSource BatterySource(const QString& jobId) {
   return {QStringLiteral("SELECT * FROM [tblJobInventory] WHERE [JOBID] = ? AND [TOOL TYPE] = 'Battery' AND "
-                         "[ON SITE] <> 0 ORDER BY [IDFRAC]"),
+                         "[ON SITE] <> 0 ORDER BY CAST([IDFRAC] AS REAL), [IDFRAC], [SERIAL NUMBER]"),
           {jobId}};
 }
 

@@ -168,6 +168,7 @@ struct RecordSource {
 RecordSource RunActivitySource(const QString& jobId, int run);
 RecordSource UsageSource();
 RecordSource InventorySource(const QString& jobId);
+// The batteries on site, fewest amp-hours first (the amp-hours text read as a number).
 RecordSource BatterySource(const QString& jobId);
 
 // The serial numbers of the job's on-site tools of one tool type, in order.

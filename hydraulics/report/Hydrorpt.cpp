@@ -105,8 +105,10 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
     const int col = i % 2, r = i / 2;
     AddLabel(rh, QStringLiteral("lblJob%1").arg(i), QString::fromUtf8(job[i].caption), col * 4200, 450 + r * 240, 1100,
              240, true);
+    // A long value (a location with its footages) wraps; the rows below move down.
     AddField(rh, QStringLiteral("fldJob%1").arg(i), QString::fromUtf8(job[i].field), col * 4200 + 1100, 450 + r * 240,
-             3000, 240);
+             3000, 240)
+        ->growWithText();
   }
   rh.addLine(QStringLiteral("TOPLINE"), 0, 1700, w, 1700);
 
@@ -204,6 +206,8 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
   for (int i = 0; i < 9; ++i)
     AddField(d, QStringLiteral("txtDet%1").arg(i), QString(), detLeft[i], 0, detWidth[i], 240,
              i < 2 ? Qt::AlignLeft : Qt::AlignRight);
+  // A long description wraps and its row grows.
+  d.get<Field>(QStringLiteral("txtDet1")).growWithText();
   d.onFormat = [this] { FormatDetail(); };
   d.onAfterPrint = [this] { ++row_; };
   ph.onFormat = [this] { SetPageFrame(); };
@@ -371,7 +375,11 @@ void Hydrorpt::FormatDetail() {
   };
   cell(2).text = diameter(items.HydItemOD[n], Quantity::OD);
   cell(3).text = diameter(items.HydItemID[n], Quantity::ID);
-  cell(4).text = Format(items.HydItemLength[n] * UF(Quantity::LENGTH), QStringLiteral(".00")).rightJustified(8);
+  // The top item with the length the calculation gave it, from the items below to the surface,
+  // as the annular table shows it.
+  const double length =
+      n == items.HydItemCount && s.Hydraulics.TopItemLength > 0 ? s.Hydraulics.TopItemLength : items.HydItemLength[n];
+  cell(4).text = Format(length * UF(Quantity::LENGTH), QStringLiteral(".00")).rightJustified(8);
 
   const HydraulicsInput& in = s.HydraulicsInputs.value(1);
   const double annular = items.HydItemAnnularLoss[n];
@@ -383,15 +391,15 @@ void Hydrorpt::FormatDetail() {
       cell(7).text = cell(5).text;
       break;
     case kHydMotor:
-      cell(5).text = Format(in.MotorDrop, QStringLiteral("#.00"));
+    case kHydMWD: {
+      // The tool's own drop and the loss in its bore: the total pressure counts both.
+      const double tool = items.HydItemType[n] == kHydMotor ? in.MotorDrop : in.MWDDrop;
+      const double pipe = tool + items.HydItemInnerLoss[n];
+      cell(5).text = Format(pipe, QStringLiteral("#.00"));
       cell(6).text = annularText;
-      cell(7).text = Format(in.MotorDrop + annular, QStringLiteral("#.00"));
+      cell(7).text = Format(pipe + annular, QStringLiteral("#.00"));
       break;
-    case kHydMWD:
-      cell(5).text = Format(in.MWDDrop, QStringLiteral("#.00"));
-      cell(6).text = annularText;
-      cell(7).text = Format(in.MWDDrop + annular, QStringLiteral("#.00"));
-      break;
+    }
     default:
       cell(5).text = Format(items.HydItemInnerLoss[n], QStringLiteral("#.00"));
       cell(6).text = annularText;
@@ -402,8 +410,12 @@ void Hydrorpt::FormatDetail() {
 }
 
 void Hydrorpt::ReportEnd() {
-  // The drawing keeps to its column right of the tables and below the summary.
-  const int top = pageSettings.topMargin + kOptTop + 60;
+  // The drawing keeps to its column right of the tables and below the summary (which a long
+  // header value may have moved down, when the drawing shares the first page).
+  int top = pageSettings.topMargin + kOptTop + 60;
+  if (const QRect optimisation = controlPagePosition(QStringLiteral("Label106"));
+      pageCount() == 1 && optimisation.isValid())
+    top = std::max(top, optimisation.top() + 60);
   const int bottom = paperHeight() - pageSettings.bottomMargin - 60;
   const double centre = 0.8 * paperWidth();
   const int tablesEnd = pageSettings.leftMargin + kTableWidth;

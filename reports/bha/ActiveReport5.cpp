@@ -89,6 +89,9 @@ ActiveReport5::ActiveReport5() : CommonReport(QStringLiteral("ActiveReport5")) {
   Caption(rh, QStringLiteral("Label185"), QStringLiteral("Legal Desc."), 7500, 405, 1200)->font.size = 9;
   CodeValue(rh, QStringLiteral("TWN"), 8700, 405, 4100)->font.size = 8;
   CodeValue(rh, QStringLiteral("LblLegalLoc"), 8700, 690, 4100)->font.size = 9;
+  // The values that may be long (a company's full name, a location with its footages) wrap;
+  // the rows below them move down.
+  for (const char* name : {"Company", "Location", "Wellname", "Field"}) rh.get<Label>(QLatin1String(name)).growWithText();
   rh.onFormat = [this] { ReportHeader_Format(); };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 645);

@@ -50,7 +50,7 @@ ActiveReport6_1::ActiveReport6_1() : BhaRunReport(QStringLiteral("ActiveReport6_
     c->width = kW - c->left;
   }
   h.get<Label>(QStringLiteral("TWN")).font.size = 7;
-  // A long value is cut at its box rather than run into its neighbour.
+  // A long value wraps in its box rather than run into its neighbour.
   WrapTexts(h);
   for (const auto& [caption, name, top] : {std::tuple{"Lead DD:", "lblleaddd", 1260}, std::tuple{"Co. Man:", "lblcompanyman", 1530}}) {
     Label* c = Caption(h, QStringLiteral("cap") + QLatin1String(name), QLatin1String(caption), 5900, top, 1050);
@@ -107,7 +107,8 @@ ActiveReport6_1::ActiveReport6_1() : BhaRunReport(QStringLiteral("ActiveReport6_
   PairRows(h, 900, weights, 300, 800, {{"SO", "SO"}});
   PairRows(h, 2050, weights, 300, 800, {{"PU", "PU"}});
   PairRows(h, 3200, weights, 380, 800, {{"RAB", "RAB"}});
-  PairRows(h, 4430, weights, 420, 900, {{"SPP ", "lblAnaline"}});
+  // Room for a metric pressure range ("19650 - 19650").
+  PairRows(h, 4400, weights, 400, 980, {{"SPP ", "lblAnaline"}});
   PairRows(h, 5800, weights, 1000, kW - 6800, {{"Reason POOH", "txtReasonPulled", "Reason Pulled"}});
 
   // Bit, motor and mud side by side.

@@ -432,16 +432,21 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
   // Ruling lines under the header.
   canvas.penWidth = 15;
   canvas.foreColor = Qt::black;
+  // Where a rule of the layout was printed (a header that grew moved it down), else where it
+  // was designed.
   auto layoutLineY = [&report, &ps](const char* name) -> int {
     const Line* line = report.find<Line>(QLatin1String(name));
-    return line ? std::min(line->y1, line->y2) + ps.topMargin : -1;
+    if (!line) return -1;
+    const QRect printed = report.controlPagePosition(QLatin1String(name));
+    return printed.isValid() ? printed.top() : std::min(line->y1, line->y2) + ps.topMargin;
   };
   const int topLine = layoutLineY("TOPLINE");
   const Line* topRule = report.find<Line>(QStringLiteral("TOPLINE"));
   if (args.typeOfPlot == 1 && args.variant == DrawingVariant::Hydraulics) {
-    // One rule down the left end of TOPLINE, from the top of the page area to the bottom margin.
+    // One rule down the left end of TOPLINE, from the top of the page area to the bottom margin:
+    // on the page frame's line, where the report's texts keep clear of it.
     if (topRule) {
-      const int x = topRule->left + ps.leftMargin;
+      const int x = topRule->left + ps.leftMargin - (report.pageBorder.enabled ? report.pageBorder.gap : 0);
       canvas.drawLine(x, topRule->height + ps.topMargin, x, int(H) - ps.bottomMargin);
     }
   } else if (args.typeOfPlot == 1 && topLine >= 0) {

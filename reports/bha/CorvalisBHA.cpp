@@ -73,7 +73,8 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   CodeValue(h, QStringLiteral("START"), 1290, kRows, 1250)->height = 2 * kRunRow;
   Caption(h, QStringLiteral("capFINISH"), QStringLiteral("Date Out:"), 40, kRows + 2 * kRunRow, 1250);
   CodeValue(h, QStringLiteral("FINISH"), 1290, kRows + 2 * kRunRow, 1250)->height = 2 * kRunRow;
-  PairRows(h, 40, kRows + 4 * kRunRow, 1250, 1250,
+  // The captions are the longer texts of the column ("Rotary Percent Hrs:").
+  PairRows(h, 40, kRows + 4 * kRunRow, 1450, 1050,
            {{"Hrs In Hole:", "BelowRotary"},
             {"Start Depth", "StartDepth"},
             {"End Depth", "EndDepth"},
@@ -117,10 +118,11 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   const int lower = kLowerTop + kRunRow;
   Heading(h, QStringLiteral("lblMud"), QStringLiteral("Mud Data"), 2610, lower, 2520);
   PairRows(h, 2650, lower + 260, 600, 1850, {{"Type", "lblTypeMud"}});
-  PairRows(h, 2650, lower + 260 + kRunRow, 600, 660,
+  // The first column's values are the wider ones (a metric mud weight with its unit).
+  PairRows(h, 2650, lower + 260 + kRunRow, 600, 1020,
            {{"WT", "lblweight"}, {"Vis", "LblVis"}, {"WL", "LBLWL"}, {"SOL", "LblSOLID"}, {"Oil %", "lblOP"},
             {"Chlor", "lblclorides"}});
-  PairRows(h, 3910, lower + 260 + kRunRow, 520, 700,
+  PairRows(h, 4270, lower + 260 + kRunRow, 440, 420,
            {{"GAS", "LBLGAS"}, {"PV", "lblPV"}, {"PH", "lblPH"}, {"SAND", "lblSAND"}, {"FT°", "lblflwtemp"},
             {"YP", "lblYP"}});
   AddBitRecord(h, 5175, lower, kW - 5175);

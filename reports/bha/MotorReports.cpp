@@ -161,8 +161,10 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
     for (const auto& m : mud[row]) {
       if (!*m.name) break;
       const int captionWidth = QLatin1String(m.caption).size() > 8 ? 1200 : 600;
-      PairRows(h, x, kMudTop + 260 + row * kRunRow, captionWidth, 650, {{m.caption, m.name}});
-      x += captionWidth + 650;
+      // The mud weight takes a metric value with its unit.
+      const int valueWidth = QLatin1String(m.name) == QLatin1String("LBLWT") ? 1000 : 650;
+      PairRows(h, x, kMudTop + 260 + row * kRunRow, captionWidth, valueWidth, {{m.caption, m.name}});
+      x += captionWidth + valueWidth;
     }
   }
   PairRows(h, 40, kFormationTop, 1100, kW - 1140, {{"Formation:", "txtFormation", "Formation"}});

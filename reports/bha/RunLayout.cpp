@@ -36,6 +36,8 @@ void WellRow(Section& s, int top, int rowHeight, const char* caption, const char
   value->height = rowHeight;
 }
 
+
+
 void JobWellRows(Section& s, int top, int rowHeight, int width, const WellColumns& c) {
   WellRow(s, top, rowHeight, "JOB NO.:", "Label22", "Field1", "Job ID", c.left, c.leftCaption, c.jobValue, 0);
   WellRow(s, top, rowHeight, "COMPANY:", "Label4", "txtCompany", "Company", c.left, c.leftCaption, c.leftValue, 1);
@@ -54,6 +56,7 @@ void JobWellRows(Section& s, int top, int rowHeight, int width, const WellColumn
   WellRow(s, top, rowHeight, "Lead DD:", "caplblleaddd", "lblleaddd", "", c.right, c.rightCaption, rightValue, 3);
   WellRow(s, top, rowHeight, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", c.right, c.rightCaption, rightValue,
           4);
+  daily::LetJobValuesGrow(s);
 }
 
 void AddDrillingParameters(Section& s, int x, int y, int captionWidth, int valueWidth) {

@@ -29,6 +29,13 @@ Field* AddValue(Section& s, const QString& name, const QString& dataField, int l
   return field;
 }
 
+// A well value that may be long (a company's full name, a location with its footages).
+Field* AddGrowingValue(Section& s, const QString& name, const QString& dataField, int left, int top, int width) {
+  Field* field = AddValue(s, name, dataField, left, top, width);
+  field->growWithText();
+  return field;
+}
+
 }  // namespace
 
 void AddWellHeader(Section& s, const WellHeaderLayout& l) {
@@ -59,7 +66,7 @@ void AddWellHeader(Section& s, const WellHeaderLayout& l) {
   for (const auto& row : first) {
     const QString labelName = row.label ? QString::fromLatin1(row.label) : l.wellNameLabel;
     AddCaption(s, labelName, row.caption, kLabelLeft, top, l.fieldLeft - kLabelLeft);
-    AddValue(s, QString::fromLatin1(row.field), QString::fromLatin1(row.data), l.fieldLeft, top, firstWidth);
+    AddGrowingValue(s, QString::fromLatin1(row.field), QString::fromLatin1(row.data), l.fieldLeft, top, firstWidth);
     top += kRow;
   }
 
@@ -70,7 +77,7 @@ void AddWellHeader(Section& s, const WellHeaderLayout& l) {
   const int labelWidth = valueLeft - l.secondLabelLeft;
   legal->width = labelWidth;
   AddCaption(s, QStringLiteral("Label9"), QStringLiteral("FIELD:"), l.secondLabelLeft, 450, labelWidth);
-  AddValue(s, QStringLiteral("txtField"), QStringLiteral("Field"), valueLeft, 450, 2000);
+  AddGrowingValue(s, QStringLiteral("txtField"), QStringLiteral("Field"), valueLeft, 450, 2000);
   // The legal location's heading names its parts; plain, so it reads apart from "Legal Desc.".
   s.addLabel(QStringLiteral("TWN"), QString(), valueLeft, 720, 2000, kRow)->wordWrap = false;
   s.addLabel(QStringLiteral("LblLegalLoc"), QString(), valueLeft, 990, 2000, kRow)->wordWrap = false;

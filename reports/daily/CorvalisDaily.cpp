@@ -17,6 +17,7 @@
 #include "reports/daily/DailySubReports.h"
 #include "reports/daily/Layout.h"
 #include "reports/daily/ReportDayRows.h"
+#include "reports/engine/Fonts.h"
 
 namespace kelvane::daily {
 
@@ -106,6 +107,7 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
     Value(t, QString::fromLatin1(r.name), QString::fromLatin1(r.field), 7450, y, 2000);
     y += kRow;
   }
+  LetJobValuesGrow(t);
   Label* title = t.addLabel(QStringLiteral("Label1"), QStringLiteral("DAILY REPORT"), 0, 1760, 11000, 300);
   title->font.size = 11;
   title->font.bold = true;
@@ -166,11 +168,23 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
        {"YP:", "lblYP"}, {"PV:", "lblPV"}, {"PH:", "lblPH"}, {"GAS:", "LBLGAS"}, {"SAND:", "lblSAND"},
        {"WL:", "LBLWL"}, {"SOLID:", "LblSOLID"}, {"BHT°:", "lblBHTEMP"}, {"Flow T°:", "lblflwtemp"},
        {"Oil %:", "lblOP"}});
-  const int bitBottom =
-      Box(t, QStringLiteral("Bit Record"), QStringLiteral("Label128"), ax + 4340, boxTop, 2110, 750,
+  const int bitRows =
+      Box(t, QStringLiteral("Bit Record"), QStringLiteral("Label128"), ax + 4340, boxTop, 2110, 650,
           {{"Bit No:", "LBLBITNO"}, {"Model", "lblBitModel"}, {"SN.:", "lblSN"}, {"Mfg.", "LblMFG"},
            {"Type", "LBLBitType"}, {"IADC", "LBLIADC"}, {"Jets", "LBLJETS"}, {"TFA:", "lblTFA"},
            {"Hole ID:", "LBLHOLESIZE"}, {"Bit Hrs:", "lblBITHRS"}, {"Bit Ftg:", "lblDepthin"}});
+  {
+    // A long bit description (beside "Model") wraps onto a second line of its own; the rows
+    // under it in the box move down one, the boxes beside it stay as they are.
+    Label& model = t.get<Label>(QStringLiteral("lblBitModel"));
+    model.wordWrap = true;
+    model.height = 2 * kRow;
+    for (const char* name : {"lblSN", "LblMFG", "LBLBitType", "LBLIADC", "LBLJETS", "lblTFA", "LBLHOLESIZE",
+                             "lblBITHRS", "lblDepthin"})
+      for (const QString& n : {QStringLiteral("cap") + QLatin1String(name), QString::fromLatin1(name)})
+        t.get<Label>(n).top += kRow;
+  }
+  const int bitBottom = bitRows + kRow;
   // The two pumps under the bit record.
   const int px = ax + 4340;
   Heading(t, QStringLiteral("Label137"), QStringLiteral("PUMPS"), px, bitBottom + 60, 2110);
@@ -326,7 +340,11 @@ void CorvalisDaily::ReportStart() {
       get<Label>(QStringLiteral("LBLHOLESIZE")).text =
           Format(FractionToNumber(GetFieldValue(items, QStringLiteral("ODFrac")).toString()), QStringLiteral("#.0")) +
           u' ' + u.UnitName(Quantity::OD);
-      get<Label>(QStringLiteral("lblBitModel")).text = GetFieldValue(items, QStringLiteral("Description")).toString();
+      Label& model = get<Label>(QStringLiteral("lblBitModel"));
+      model.text = GetFieldValue(items, QStringLiteral("Description")).toString();
+      // A text too long for its two lines takes a smaller type.
+      model.font.size = 7;
+      if (metrics::WrapLines(model.font, model.text, model.width, true).size() > 2) model.font.size = 6;
     }
     // The bit's hours and footage over all the BHAs it ran in, from the lowest.
     QSqlQuery bit = db::Exec(

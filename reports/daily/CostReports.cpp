@@ -56,6 +56,7 @@ int AddJobHeader(Section& s) {
   Label* twn = Caption(s, QStringLiteral("TWN"), QString(), 7600, 60 + kRow, 2000);
   (void)twn;
   Caption(s, QStringLiteral("LblLegalLoc"), QString(), 7600, 60 + 2 * kRow, 2000, false);
+  LetJobValuesGrow(s);
   return 1440;
 }
 

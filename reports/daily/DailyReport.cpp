@@ -65,6 +65,7 @@ ActiveReport2::ActiveReport2() : CommonReport(QStringLiteral("ActiveReport2")) {
   CodeValue(t, QStringLiteral("TWN"), rightVal, 60 + 4 * kRow, 2000)->font.bold = true;
   CodeValue(t, QStringLiteral("LblLegalLoc"), rightVal, 60 + 5 * kRow, 2000);
 
+  LetJobValuesGrow(t);
   Label* title = t.addLabel(QStringLiteral("Label1"), QStringLiteral("DAILY REPORT"), 0, 1560, 11000, 300);
   title->font.size = 11;
   title->font.bold = true;
@@ -93,9 +94,10 @@ ActiveReport2::ActiveReport2() : CommonReport(QStringLiteral("ActiveReport2")) {
   for (int i = 0; i < 14; ++i) {
     const int x = (i % 2) * 2000;
     const int row = blockTop + 240 + (i / 2) * kRow;
+    // Room for a depth of five figures and two decimals.
     Caption(t, QStringLiteral("cap") + QString::fromLatin1(summary[i].name), QString::fromLatin1(summary[i].cap), x + 40,
-            row, 1400, false);
-    CodeValue(t, QString::fromLatin1(summary[i].name), x + 1440, row, 520)->alignment = Qt::AlignRight;
+            row, 1250, false);
+    CodeValue(t, QString::fromLatin1(summary[i].name), x + 1290, row, 670)->alignment = Qt::AlignRight;
   }
 
   // Drilling parameters and mud data beside the summary.

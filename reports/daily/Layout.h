@@ -25,6 +25,13 @@ inline reports::Field* Value(reports::Section& s, const QString& name, const QSt
   return f;
 }
 
+// The job's values that may be long (a company's full name, a location with its footages):
+// they wrap and the rows below them move down.
+inline void LetJobValuesGrow(reports::Section& s) {
+  for (const char* name : {"txtCompany", "txtLocation", "Field40", "txtField"})
+    if (auto* value = dynamic_cast<reports::TextControl*>(s.control(QLatin1String(name)))) value->growWithText();
+}
+
 // A value written by code (a label, so that translation leaves it alone). One line: a figure
 // is never broken into pieces of which only the first would show.
 inline reports::Label* CodeValue(reports::Section& s, const QString& name, int x, int y, int w) {

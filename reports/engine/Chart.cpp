@@ -190,7 +190,10 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     if (!labelled[int(&s - chart.series.data())]) return;
     const QString text = FormatFieldValue(v, s.valueFormat);
     const int w = int(std::ceil(metrics::TextWidth(small, text))) + 20;
-    out.push_back(TextItem(text, small, QRect(cx - w / 2, below ? y + 10 : y - lh - 10, w, lh), Qt::AlignHCenter));
+    const QRect box(cx - w / 2, below ? y + 10 : y - lh - 10, w, lh);
+    // On a white ground of its own, so that a grid line under it does not strike it through.
+    out.push_back(DisplayItem::Box(box, Qt::white, QColor(), 0));
+    out.push_back(TextItem(text, small, box, Qt::AlignHCenter));
   };
 
   if (chart.type == ChartType::Bar2D) {

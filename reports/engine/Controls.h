@@ -40,6 +40,9 @@ class Control {
   QColor foreColor = Qt::black;
   QColor backColor = Qt::white;
   BackStyle backStyle = BackStyle::Transparent;
+  // Its box (its back, its border) reaches down to the end of the section as printed, so that
+  // the cells of a row that grew keep one height.
+  bool reachesSectionEnd = false;
 
   QRect rect() const { return QRect(left, top, width, height); }
   void setGeometry(int l, int t, int w, int h) {
@@ -76,6 +79,9 @@ class TextControl : public Control {
   bool wordWrap = true;
   bool canGrow = false;
   bool canShrink = false;
+
+  // A text that may be long: it wraps in its box, which grows; what lies below moves down.
+  void growWithText() { wordWrap = canGrow = true; }
 
   bool hasCaption() const override { return true; }
   QString caption() const override { return text; }

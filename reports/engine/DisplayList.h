@@ -51,6 +51,8 @@ struct DisplayItem {
   int align = 0;  // Qt::Alignment flags, horizontal part used for text
   QImage image;
   QString name;  // the control that made the item, empty for drawing calls
+  // Text: its control's text goes on past this line, but the box had no room for the rest.
+  bool cut = false;
 
   static DisplayItem Text(const QRect& rect, const QString& text, const FontSpec& font, const QColor& color,
                           int align) {

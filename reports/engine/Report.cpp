@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,17 @@ void Translate(DisplayItem& item, int dx, int dy) {
 // Twips of a picture shown at its natural size (96 dots per inch).
 QSize NaturalSize(const QImage& image) { return image.size() * (kTwipsPerInch / 96); }
 
+// The lines a box had no room for: when any of them shows something, the last text the box
+// printed (an item from `first` on) is marked as cut.
+void MarkCut(QVector<DisplayItem>& items, qsizetype first, const QStringList& rest) {
+  if (std::all_of(rest.begin(), rest.end(), [](const QString& line) { return line.trimmed().isEmpty(); })) return;
+  for (qsizetype n = items.size() - 1; n >= first; --n)
+    if (items[n].kind == ItemKind::Text) {
+      items[n].cut = true;
+      return;
+    }
+}
+
 }  // namespace
 
 Orientation PrinterOrientation() { return SharedPrinterOrientation(); }
@@ -79,9 +91,14 @@ void PageCanvas::drawText(const QRect& rect, const QString& text, int alignment,
   if (!page_) return;
   const int lh = int(metrics::LineHeight(font));
   int y = rect.top();
-  for (const QString& line : metrics::WrapLines(font, text, rect.width(), wordWrap)) {
-    if (y > rect.bottom() && y != rect.top()) break;
-    page_->add(DisplayItem::Text(QRect(rect.left(), y, rect.width(), lh), line, font, foreColor, alignment));
+  const QStringList lines = metrics::WrapLines(font, text, rect.width(), wordWrap);
+  const qsizetype first = page_->items().size();
+  for (int n = 0; n < lines.size(); ++n) {
+    if (y > rect.bottom() && y != rect.top()) {
+      MarkCut(page_->items(), first, lines.mid(n));
+      break;
+    }
+    page_->add(DisplayItem::Text(QRect(rect.left(), y, rect.width(), lh), lines[n], font, foreColor, alignment));
     y += lh;
   }
 }
@@ -173,6 +190,69 @@ struct Flow {
 
 }  // namespace
 
+// A control as the layout measured it: its design place and the height it wants.
+struct Measured {
+  Control* control;
+  int top;
+  int height;  // as measured
+  int growth;  // measured less designed
+  int left, right;  // the columns it spans
+};
+
+// How far each control moves down (see ReportRun::layout).
+std::vector<int> RowShifts(const std::vector<Measured>& measured) {
+  const size_t n = measured.size();
+  // Rows: controls at one top whose boxes touch or overlap side by side (a box of no height
+  // stands above what starts where it is).
+  std::vector<size_t> row(n);
+  for (size_t i = 0; i < n; ++i) row[i] = i;
+  std::function<size_t(size_t)> find = [&](size_t i) { return row[i] == i ? i : row[i] = find(row[i]); };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (measured[i].top == measured[j].top && measured[i].control->height > 0 && measured[j].control->height > 0 &&
+          measured[i].left <= measured[j].right && measured[j].left <= measured[i].right)
+        row[find(i)] = find(j);
+  struct Row {
+    int top = 0, left = 0, right = 0, bottom = 0;  // as designed
+    int growth = std::numeric_limits<int>::min();
+    int shift = 0;
+  };
+  QHash<size_t, Row> rows;
+  for (size_t i = 0; i < n; ++i) {
+    const Measured& m = measured[i];
+    const size_t r = find(i);
+    auto it = rows.find(r);
+    if (it == rows.end()) it = rows.insert(r, Row{m.top, m.left, m.right, m.top + m.control->height});
+    it->left = std::min(it->left, m.left);
+    it->right = std::max(it->right, m.right);
+    it->bottom = std::max(it->bottom, m.top + m.control->height);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Row& r = rows[find(i)];
+    r.growth = std::max(r.growth, measured[i].top + measured[i].height - r.bottom);
+  }
+  QVector<Row*> order;
+  for (Row& r : rows) order << &r;
+  // Top down; a row of no height before the row that starts where it is.
+  std::sort(order.begin(), order.end(), [](const Row* a, const Row* b) {
+    return a->top != b->top ? a->top < b->top : a->bottom < b->bottom;
+  });
+  for (qsizetype b = 0; b < order.size(); ++b) {
+    Row& below = *order[b];
+    bool any = false;
+    for (qsizetype a = 0; a < b; ++a) {
+      const Row& above = *order[a];
+      if (above.bottom > below.top || above.right <= below.left || below.right <= above.left) continue;
+      const int by = above.shift + above.growth;
+      below.shift = any ? std::max(below.shift, by) : by;
+      any = true;
+    }
+  }
+  std::vector<int> shift(n);
+  for (size_t i = 0; i < n; ++i) shift[i] = rows[find(i)].shift;
+  return shift;
+}
+
 class ReportRun {
  public:
   ReportRun(Report& report, ReportRun* parent) : r_(report), parent_(parent) {
@@ -205,6 +285,9 @@ class ReportRun {
   void accumulateRow();
   void accumulatePage();
   void resetGroup(int level);
+  // The design height of what prints after a group header before its first row is done: the
+  // inner group headers and the detail.
+  int heightOfNext(const Section& header) const;
 
   void bindFields(Section& section);
   // Formats and prints a section; false when the section was not printed.
@@ -223,6 +306,9 @@ class ReportRun {
   void newPage();
   int bodyBottom() const;
   int bodyHeight() const { return bodyBottom() - bodyTop_; }
+  // Whether something was printed above on this page (a section, or the report header), so
+  // that what does not fit gains by starting the next page.
+  bool roomAbove() const { return y_ > bodyTop_ || headerAbove_; }
 
   Report& r_;
   ReportRun* parent_;
@@ -240,6 +326,7 @@ class ReportRun {
   int footerReserve_ = 0;
   bool pendingBreak_ = false;
   bool reportHeaderDone_ = false;
+  bool headerAbove_ = false;  // the first page's body starts under the report header
   bool pageTotalsLate_ = false;
   struct Late {
     PagePtr page;
@@ -331,6 +418,17 @@ void ReportRun::collectSummaries() {
       slots_.push_back(slot);
     }
   }
+}
+
+int ReportRun::heightOfNext(const Section& header) const {
+  int height = 0;
+  bool inner = false;
+  for (const Section* group : groups_) {
+    if (inner && group->visible) height += group->height;
+    inner = inner || group == &header;
+  }
+  if (const Section* detail = r_.detail(); detail && detail->visible) height += detail->height;
+  return height;
 }
 
 void ReportRun::resetGroup(int level) {
@@ -426,6 +524,8 @@ bool ReportRun::printSection(Section& section) {
   QHash<const Control*, Flow> flows;
   Instance inst = layout(section, -1, &flows);
   if (!(section.layoutAction & layout::MoveLayout)) inst.height = 0;
+  if (paged_ && section.keepWithNext && roomAbove() && y_ + inst.height + heightOfNext(section) > bodyBottom())
+    newPage();
   place(section, inst, flows);
   if (section.onAfterPrint) section.onAfterPrint();
   if (paged_ && body && (section.newPage == NewPage::After || section.newPage == NewPage::BeforeAfter))
@@ -438,12 +538,6 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
   pageTotalsLate_ = section.kind() == SectionKind::PageHeader;
 
   // Measure: how tall each visible control wants to be.
-  struct Measured {
-    Control* control;
-    int top;
-    int height;
-    int growth;
-  };
   std::vector<Measured> measured;
   for (const auto& owned : section.controls()) {
     Control* control = owned.get();
@@ -470,18 +564,23 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
       }
     }
     int top = control->top;
-    if (auto* line = dynamic_cast<Line*>(control)) top = std::min(line->y1, line->y2);
-    measured.push_back({control, top, height, height - control->height});
+    int left = control->left, right = control->left + std::max(1, control->width);
+    if (auto* line = dynamic_cast<Line*>(control)) {
+      top = std::min(line->y1, line->y2);
+      left = std::min(line->x1, line->x2);
+      right = std::max(line->x1, line->x2) + 1;
+    }
+    measured.push_back({control, top, height, height - control->height, left, right});
   }
 
-  // Controls below one that grew (or shrank) move with it.
+  // Controls below one that grew (or shrank) move with it. A row of controls side by side that
+  // touch (a caption and its value) moves as one; each row keeps its distance to what stands
+  // above it in its own columns, so that a value that grows in one column of a header leaves
+  // the rows of the column beside it alone, and what spans both columns moves down as far as
+  // the longer of the two.
   std::vector<int> shift(measured.size(), 0);
-  for (size_t i = 0; i < measured.size(); ++i) {
-    if (measured[i].growth == 0) continue;
-    const int bottom = measured[i].top + measured[i].control->height;
-    for (size_t j = 0; j < measured.size(); ++j)
-      if (j != i && measured[j].top >= bottom) shift[j] += measured[i].growth;
-  }
+  if (std::any_of(measured.begin(), measured.end(), [](const Measured& m) { return m.growth != 0; }))
+    shift = RowShifts(measured);
 
   int contentBottom = 0;
   for (size_t i = 0; i < measured.size(); ++i)
@@ -501,8 +600,9 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
       inst.items.push_back(DisplayItem::Line(a, b, line->lineColor, line->lineWeight, line->lineStyle).named(line->name()));
       continue;
     }
-    renderControl(*control, QRect(control->left, control->top + dy, control->width, measured[i].height), inst,
-                  *flows);
+    int height = measured[i].height;
+    if (control->reachesSectionEnd) height = std::max(height, inst.height - (control->top + dy));
+    renderControl(*control, QRect(control->left, control->top + dy, control->width, height), inst, *flows);
   }
   return inst;
 }
@@ -522,9 +622,13 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
       const int lh = int(metrics::LineHeight(text.font));
       int y = box.top();
       const QStringList lines = metrics::WrapLines(text.font, text.text, box.width(), text.wordWrap);
+      const qsizetype first = inst.items.size();
       for (int n = 0; n < lines.size(); ++n) {
         // Lines beyond a box that may not grow are cut off; the first always shows.
-        if (n > 0 && y + lh > box.bottom() + 1 + lh / 4) break;
+        if (n > 0 && y + lh > box.bottom() + 1 + lh / 4) {
+          MarkCut(inst.items, first, lines.mid(n));
+          break;
+        }
         if (lines[n].isEmpty()) {
           y += lh;
           continue;
@@ -667,7 +771,7 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
 
   // A section that does not fit the rest of the page: kept together, or with no clean place
   // to split it, it starts the next page.
-  if (y_ > bodyTop_) {
+  if (roomAbove()) {
     const int end = firstBreakAfter(0);
     const int available = bodyBottom() - y_;
     if (end > available) {
@@ -688,7 +792,7 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
     if (end - offset > available) {
       int b = cleanCut(inst, offset, available);
       if (b <= offset) {
-        if (y_ > bodyTop_) {
+        if (roomAbove()) {
           newPage();
           continue;
         }
@@ -744,6 +848,7 @@ void ReportRun::beginPage() {
   page_->setSize(r_.paperWidth(), r_.paperHeight());  // PageStart may have turned the page
   page_->setPrintArea(marginRect());
   y_ = r_.pageSettings.topMargin;
+  headerAbove_ = false;
   Section* footer = r_.pageFooter();
   footerReserve_ = (footer && footer->visible) ? footer->height : 0;
   if (reportHeaderDone_)
@@ -799,8 +904,16 @@ void ReportRun::runPaged() {
   beginPage();
   if (Section* header = r_.reportHeader()) printSection(*header);
   reportHeaderDone_ = true;
-  if (r_.pageNumber_ == 1)
-    if (Section* header = r_.pageHeader()) printSection(*header);
+  if (r_.pageNumber_ == 1) {
+    // Under a report header the rest of the first page may give way to the next page.
+    headerAbove_ = y_ > r_.pageSettings.topMargin;
+    if (Section* header = r_.pageHeader()) {
+      // A page header with no room left under the report header starts the next page, where
+      // it is printed at the top.
+      if (headerAbove_ && header->visible && y_ + header->height > bodyBottom()) newPage();
+      else printSection(*header);
+    }
+  }
   bodyTop_ = y_;
 
   detailLoop();

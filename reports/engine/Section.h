@@ -45,6 +45,9 @@ class Section {
   bool canGrow = true;
   bool canShrink = false;
   bool keepTogether = false;  // a section that does not fit the rest of the page starts the next
+  // A group header that would end a page: it starts the next page together with the first
+  // row under it (the inner group headers and the first detail).
+  bool keepWithNext = false;
   QColor backColor = Qt::white;
   BackStyle backStyle = BackStyle::Transparent;
   NewPage newPage = NewPage::None;

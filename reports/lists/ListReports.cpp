@@ -112,6 +112,8 @@ ActiveReport4::ActiveReport4() : CommonReport(QStringLiteral("ActiveReport4")) {
   const int xSerial = 0, xDesc = 1400, xMfg = 4300, xOD = 5700, xID = 6500, xLength = 7300, xTop = 8300;
   Section& gh = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"),
                          820, 320);
+  // A tool group's heading is never left alone at the foot of a page.
+  gh.keepWithNext = true;
   Field* group = gh.addField(QStringLiteral("txtToolGroup"), QStringLiteral("Tool Group"), 0, 60, kWidth, 260);
   group->font.size = 10;
   group->font.bold = true;
@@ -150,7 +152,8 @@ ActiveReport4::ActiveReport4() : CommonReport(QStringLiteral("ActiveReport4")) {
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
   Value(d, QStringLiteral("txtSerial"), QStringLiteral("Serial Number"), xSerial, 0, xDesc - xSerial);
-  Value(d, QStringLiteral("txtDescription"), QStringLiteral("Description"), xDesc, 0, xMfg - xDesc)->wordWrap = false;
+  // A long description wraps and its row grows.
+  Value(d, QStringLiteral("txtDescription"), QStringLiteral("Description"), xDesc, 0, xMfg - xDesc - 60)->growWithText();
   Value(d, QStringLiteral("txtMfg"), QStringLiteral("Manufacturer"), xMfg, 0, xOD - xMfg)->wordWrap = false;
   Value(d, QStringLiteral("txtOD"), QStringLiteral("ODFrac"), xOD, 0, xID - xOD)->alignment = Qt::AlignHCenter;
   Value(d, QStringLiteral("txtID"), QStringLiteral("IDFrac"), xID, 0, xLength - xID)->alignment = Qt::AlignHCenter;
@@ -233,6 +236,8 @@ ActiveReport9::ActiveReport9() : CommonReport(QStringLiteral("ActiveReport9")) {
 
   Section& g1 = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Cost Group"),
                          320, 560);
+  // A heading is never left alone at the foot of a page: it goes with its first tool and row.
+  g1.keepWithNext = true;
   Label* costGroup = Caption(g1, QStringLiteral("lblCostGroup"), QStringLiteral("Group types go here"), 0, 60, kWidth);
   costGroup->font.size = 10;
   g1.onFormat = [this] {
@@ -246,6 +251,7 @@ ActiveReport9::ActiveReport9() : CommonReport(QStringLiteral("ActiveReport9")) {
 
   Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("Serial Number"),
                          520, 300);
+  g2.keepWithNext = true;
   Label* serial = Caption(g2, QStringLiteral("lblSerial"), QStringLiteral("Serial Numbers go here"), 200, 40, kWidth - 200);
   serial->font.size = 8;
   Caption(g2, QStringLiteral("lblBhaHeading"), QStringLiteral("BHA #"), 200, 280, x0 - 200);

@@ -215,6 +215,8 @@ SlideSheet::SlideSheet(const QString& name, bool enhanced) : CommonReport(name),
 
   // ---- report footer: the totals -----------------------------------------------------------
   Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1020);
+  // The box is never split between two pages: with no room left it starts the next.
+  rf.keepTogether = true;
   Shape* totals = rf.add<Shape>(QStringLiteral("TotalsBox"), 0, 120, 15120, 3 * kRow + 200);
   totals->backStyle = BackStyle::Opaque;
   const struct {

@@ -182,8 +182,9 @@ TEST_F(HydrorptTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
   bool leftRule = false;
   for (const auto& i : last.items()) {
     if (i.kind == reports::ItemKind::Image && i.name.isEmpty()) ++pictures;
-    // The single rule of this report's drawing runs down the left margin to the bottom margin.
-    if (i.kind == reports::ItemKind::Line && i.p1.x() == 720 && i.p2.x() == 720 && i.p2.y() == last.height() - 720)
+    // The single rule of this report's drawing runs down the page frame's left line (60 twips
+    // outside the left margin, clear of the texts) to the bottom margin.
+    if (i.kind == reports::ItemKind::Line && i.p1.x() == 660 && i.p2.x() == 660 && i.p2.y() == last.height() - 720)
       leftRule = true;
   }
   EXPECT_EQ(pictures, 4);
@@ -261,6 +262,67 @@ TEST_F(HydrorptTest, ALateralStringKeepsEveryTextInsideTheFrameAndClearOfTheDraw
 
 namespace kelvane::hydraulics {
 namespace {
+
+// A string with a motor and an MWD tool (each with a drop of its own and a bore), crossing the
+// casing shoe, whose drill pipe as entered stops short of the surface: the BHA detail's total
+// drops and the surface loss add up to the summary's pressure drop, and the drill pipe's length
+// is the one the annular table carries to the surface.
+TEST_F(HydrorptTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
+  exec(QStringLiteral("DELETE FROM tblBHAitems"));
+  const struct {
+    const char* group;
+    const char* description;
+    const char* od;
+    const char* id;
+    double length;
+  } items[] = {{"Bits", "PDC bit", "8 1/2", "", 1},
+               {"Motors", "Mud motor", "6 3/4", "2", 27.9},
+               {"MWD", "MWD collar", "6 3/4", "3 1/4", 31},
+               {"DC", "Drill collar", "6 1/2", "2 13/16", 186},
+               {"Jars", "Jar", "6 1/2", "2 3/4", 32},
+               {"Drill Pipe", "Drill pipe", "5", "4.276", 8500}};
+  int no = 0;
+  for (const auto& i : items)
+    exec(QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],"
+                        "[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,?,?,?,?,?,?,?)"),
+         {++no, QString::fromUtf8(i.group), QString::fromUtf8(i.description), QString::fromUtf8(i.od),
+          QString::fromUtf8(i.id), i.length, i.length * 90});
+  Session& s = session();
+  HydraulicsInput& in = s.HydraulicsInputs[1];
+  in = {450, 3500, 250, 120, 0, 3, 9028.7, 8.5};
+  LoadBHAItems(1, 1, true);
+  HydraulicsEngine e = HydraulicsEngine::ForSession();
+  ASSERT_TRUE(e.CalcHydraulics());
+  FillSummaryValues(e, GetBHATFA());
+
+  Hydrorpt report;
+  report.BindToCurrentBHA();
+  report.Run();
+  auto number = [](QString text) { return text.remove(QLatin1Char(',')).trimmed().toDouble(); };
+  double itemised = 0, surface = -1, summary = -1, pipeLength = -1;
+  double pipeBottom = -1, pipeTop = 1e9;
+  for (int p = 0; p < report.pageCount(); ++p)
+    for (const auto& i : report.pages().page(p)->items()) {
+      if (i.kind != reports::ItemKind::Text) continue;
+      if (i.name == QLatin1String("txtDet7")) itemised += number(i.text);
+      if (i.name == QLatin1String("lblSurfPress")) surface = number(i.text);
+      if (i.name == QLatin1String("txtSumPressure")) summary = number(i.text);
+      if (i.name == QLatin1String("txtDet4")) pipeLength = number(i.text);  // the last row's
+    }
+  // The drill pipe's pieces in the annular table, from the rows the calculation made.
+  const HydraulicsState& st = s.Hydraulics;
+  for (int r = 0; r < st.AnnularSectionCount; ++r)
+    if (st.AnnularSections[r].Description.endsWith(QStringLiteral("Drill pipe"))) {
+      pipeBottom = std::max(pipeBottom, st.AnnularSections[r].BottomDepth);
+      pipeTop = std::min(pipeTop, st.AnnularSections[r].TopDepth);
+    }
+  ASSERT_GT(surface, 0);
+  ASSERT_GT(summary, 0);
+  EXPECT_NEAR(itemised + surface, summary, 1.0) << itemised << " + " << surface;
+  EXPECT_DOUBLE_EQ(pipeTop, 0);
+  EXPECT_NEAR(pipeLength, pipeBottom - pipeTop, 0.01);
+  EXPECT_NEAR(pipeLength, 9028.7 - 1 - 27.9 - 31 - 186 - 32, 0.01);
+}
 
 TEST_F(HydrorptTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisationShowIt) {
   Session& s = session();

@@ -203,6 +203,19 @@ TEST_F(MWDRuns, BatteryAmpHoursGoToTheFirstMatchOnlyAndTheSerialIsBound) {
   EXPECT_EQ(scalar("SELECT count(*) FROM TBLJOBINVENTORY WHERE IDFrac = '99'").toInt(), 0);
 }
 
+TEST_F(MWDRuns, TheBatteryReportListsTheBatteriesOnSiteByAmpHoursAsNumbers) {
+  inventory("J1", "MWD", "Battery", "B-312", true, "312");
+  inventory("J1", "MWD", "Battery", "B-0", true, "0");
+  inventory("J1", "MWD", "Battery", "B-96", true, "96");
+  inventory("J1", "MWD", "Battery", "B-OFF", false, "5");
+  inventory("J1", "MWD", "Pulser or EM", "P-1", true, "1");
+  const mwd::RecordSource source = mwd::BatterySource("J1");
+  QSqlQuery q = db::Exec(db_, source.sql, source.params);
+  QStringList serials;
+  while (q.next()) serials << q.value(QStringLiteral("Serial Number")).toString();
+  EXPECT_EQ(serials, (QStringList{"B-0", "B-96", "B-312"}));
+}
+
 TEST_F(MWDRuns, CopyPasteCarriesTheNamedFieldsOnly) {
   run(1, 1,
       "[Pulser Serial No], [Battery Serial No1], [Battery1 AmpHrs], MainOrifce, Comment, Failure, JET3, "

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include "core/translate/TranslateReport.h"
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MWDRunSheet.h"
 #include "reports/engine/PageRenderer.h"
@@ -161,11 +162,55 @@ TEST_F(MWDSheet, TheFiveReportsRunAndTheRunReportShowsSerialsHoursAndFootage) {
       EXPECT_TRUE(text.contains("Pulser/Transmitter - PL-10"));
     }
     if (c.button == 10) {
-      // Amp-hours sort as text: 120 before 95.
-      EXPECT_LT(text.indexOf("120"), text.indexOf("95")) << text.toStdString();
+      // Amp-hours sort as numbers: 95 before 120.
+      EXPECT_LT(text.indexOf("95"), text.indexOf("120")) << text.toStdString();
     }
   }
   EXPECT_EQ(mwd::CreateMWDReport(7, {}), nullptr);
+}
+
+// As the sheet shows them (translated first): every page of the five reports has its frame; the
+// run report's long comments wrap with their rows grown, and its rows are shaded white and light
+// yellow in turn.
+TEST_F(MWDSheet, TheFiveReportsFrameTheirPagesAndTheRunReportWrapsAndShadesItsRows) {
+  const QString comment = "Slide at 20R with 22 klbs WOB and 520 gpm, differential 250 psi, toolface steady, build "
+                          "on plan; torque spikes to 11 kft-lbs noted, reamed the stand once before the connection";
+  ASSERT_GE(comment.size(), 150);
+  sql("UPDATE tbljobdateitems SET Comment = ?", {comment});
+  for (int k = 0; k < 40; ++k)
+    activity("2026-03-02", "02:00", "02:30", "Drilling", 1100 + k * 30, 1130 + k * 30, 2, 1, 500, 9.8);
+  sql("UPDATE tbljobdateitems SET Comment = ? WHERE Comment IS NULL", {comment});
+  mwd::frmMWDRun sheet;
+  ASSERT_TRUE(sheet.AddMWDRecord(1, 2));
+  mwd::BuildMWDUsage(db_, "J1");
+  for (int button : {5, 6, 8, 9, 10}) {
+    std::unique_ptr<reports::CommonReport> report = mwd::CreateMWDReport(button, sheet.snapshot());
+    TranslateReport(*report);
+    report->Run();
+    ASSERT_GE(report->pageCount(), 1) << button;
+    for (int p = 0; p < report->pageCount(); ++p) {
+      const auto& items = report->pages().page(p)->items();
+      EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& i) { return i.name == "PageBorder"; }))
+          << button << " page " << p + 1;
+    }
+    if (button != 6) continue;
+    ASSERT_GE(report->pageCount(), 2) << "44 rows of two lines each";
+    QStringList lines;
+    QVector<QColor> shades;
+    for (int p = 0; p < report->pageCount(); ++p)
+      for (const auto& i : report->pages().page(p)->items()) {
+        if (i.name == "txtCol8" && i.kind == reports::ItemKind::Text) {
+          lines << i.text;
+          EXPECT_FALSE(i.cut) << i.text.toStdString();
+          EXPECT_LE(i.rect.right(), report->paperWidth() - 720) << i.text.toStdString();
+        }
+        if (i.name == "txtCol1" && i.kind == reports::ItemKind::Rect) shades << i.fill;
+      }
+    EXPECT_EQ(lines.join(' ').count(comment), 44) << "every comment printed whole";
+    ASSERT_EQ(shades.size(), 44);
+    for (int r = 0; r < shades.size(); ++r)
+      EXPECT_EQ(shades[r], r % 2 == 0 ? QColor(Qt::white) : QColor(0xFF, 0xFF, 0xC0)) << r;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// The page layout of every report the dispatcher makes, on a lateral job as a client sees it
-// (two BHAs of 13 tools between them, the BHA changed inside one report day, casing, costs,
-// surveys, mud) and on its metric twin: no text lies outside the printable area or on the
-// page frame, and no two texts of a page print over each other.
+// The page layout of every report the dispatcher makes, of the hydraulics report and of the
+// five MWD run reports, on a lateral job as a client sees it (two BHAs of 13 tools between
+// them, the BHA changed inside one report day, casing, costs, surveys, mud), on its metric twin
+// and on a long job with long texts (comments of 150 characters, a bit description and a
+// location of 40, 60 rows in a day, a BHA of 24 items): no text lies outside the printable
+// area, on the page frame, on a line or a box edge, none is cut at its box's edge, and no two
+// texts of a page print over each other.
 
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <iostream>
 
 #include "core/db/Database.h"
@@ -14,7 +18,16 @@
 #include "core/schema/ToolGroups.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/translate/TranslateReport.h"
 #include "core/units/Units.h"
+#include "hydraulics/Engine.h"
+#include "hydraulics/Geometry.h"
+#include "hydraulics/Optimisation.h"
+#include "hydraulics/Summary.h"
+#include "hydraulics/mwd/MWDReports.h"
+#include "hydraulics/mwd/MWDRun.h"
+#include "hydraulics/report/Hydrorpt.h"
+#include "jobs/records/Casing.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/ReportNumbers.h"
@@ -137,15 +150,38 @@ const Item kItems[] = {
     {2, "Drill Pipe", "DP", "5\" drill pipe", "5", "4.276", 31.20, "4 1/2 IF", "DP-1"},
 };
 
+// The three jobs every report runs on.
+enum class Variant { Oilfield, Metric, LongTexts };
+
 struct Case {
   int mode;
-  bool metric;
+  Variant variant;
+};
+
+// A text of exactly `length` characters, as long as the field offices type them: `text`
+// repeated and cut, ending in a character that shows.
+QString Sized(const QString& text, int length) {
+  QString out = text;
+  while (out.size() < length) out += QStringLiteral("; ") + text;
+  out.truncate(length);
+  if (out.endsWith(u' ')) out[length - 1] = u'.';
+  return out;
+}
+
+const char* const kLongComments[] = {
+    "Slide at 20R with 22 klbs WOB and 520 gpm, differential 250 psi, toolface steady, build on plan; "
+    "torque spikes to 11 kft-lbs noted on the last stand, reamed once",
+    "Rotate ahead at 60 rpm with 25 klbs WOB and 590 gpm; pump pressure 2,850 psi off bottom, "
+    "no losses; gas 12 units background, shakers clean, mud weight held at 10.2",
+    "Survey at connection, good survey on the second attempt after pulses lost on the first; "
+    "pumped a 20 bbl hi-vis sweep around, returned on time with light cuttings",
 };
 
 // The lateral job in a fresh job database, in oilfield units or as its metric twin.
 class LateralJob : public ::testing::Test {
  protected:
-  void open(bool metric) {
+  void open(Variant variant) {
+    const bool metric = variant == Variant::Metric;
     folders_.create();
     path_ = folders_.program() + "/qzxmast.mdb";
     schema::CreateBlankJobDatabase(path_);
@@ -167,6 +203,7 @@ class LateralJob : public ::testing::Test {
     {
       db::Transaction t(db_);
       fill();
+      if (variant == Variant::LongTexts) makeLong();
       setUnits(metric);
       t.commit();
     }
@@ -279,6 +316,90 @@ class LateralJob : public ::testing::Test {
     curve.CurveVSDirection = 183;
   }
 
+  // The long job: long texts, a day of 60 rows, four days of drilling with a survey every fifth
+  // row, a BHA of 24 items, two MWD runs and batteries on site.
+  void makeLong() {
+    exec("UPDATE tblJOB SET Location = ?, Company = ?, Field = ?",
+         {Sized("Sec 14 T45N R3W, 350 FSL & 1320 FWL, Reeves County", 40),
+          Sized("Northfield Energy Partners Operating LLC", 40), Sized("Delaware Basin Wolfcamp A", 40)});
+    exec("UPDATE tblBHAitems SET Description = ? WHERE [Cost Group] = 'Bits'",
+         {Sized("8 3/4\" PDC bit, 6 blade 16 mm cutters MDi616", 40)});
+    exec("UPDATE tbljobdate SET [General Comment] = ?",
+         {Sized(QString::fromLatin1(kLongComments[0]) + " " + kLongComments[1], 300)});
+    exec("DELETE FROM tbljobdateitems");
+    survey::SurveyCurve& curve = session().Surveys.Curves[0];
+    int station = 0;
+    curve.StationMD[0] = curve.StationInc[0] = curve.StationAzm[0] = 0;
+    double depth = 9420;
+    int row = 0;
+    for (const char* day : {"2026-04-01", "2026-04-02", "2026-04-03", "2026-04-04"})
+      for (int k = 0; k < 60; ++k, ++row) {
+        const int from = k * 24, to = from + 24;
+        auto clock = [](int minutes) {
+          return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
+        };
+        // BHA 1 is pulled on the afternoon of the 2nd, inside the report day of the 3rd.
+        const int bha = row < 100 ? 1 : 2;
+        QString code;
+        double drilled = 0;
+        if (row >= 96 && row < 104) code = row < 100 ? "Trip Out" : row < 102 ? "BHA Handling" : "Trip In";
+        else if (k % 5 == 4) code = "MWD Survey";
+        else if (k % 5 == 1 || k % 5 == 3) code = "Sliding", drilled = 15;
+        else code = "Drilling", drilled = 30;
+        const double inc = std::min(90.0, 62 + row * 0.2), azm = 181 + row * 0.012;
+        if (code == "MWD Survey" && station < 400) {
+          ++station;
+          curve.StationMD[station] = depth - 48;
+          curve.StationInc[station] = inc;
+          curve.StationAzm[station] = azm;
+        }
+        exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+             "[End Depth], [Delta Depth], [Delta Time], ROP, [BHA#], [MWD#], Comment, FLOWRATE, WOB, RPM, TFO, "
+             "[Surface Torque], [RAB WT], [PICK UP WT], [SLACK OFF WT], SPM, [Analine Pt], CP_SPPOFF, "
+             "CP_DeltaPress, [Mud Type], [Mud Wt], Viscosity, [Plastic Viscosity], [Yield Point], Solid, Clorides, "
+             "[Bottom Hole Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth, DLS, CP_SURVMD) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0.4, ?, ?, ?, ?, 590, '22', 60, ?, 9500, 142, 168, 121, 120, 2850, "
+             "2600, 250, 'OBM', 10.2, 52, 18, 14, 7.5, 42000, 186.5, 0.25, 4.8, 78, 9.2, 12, ?, ?, 1.8, ?)",
+             {kJob, day, clock(from), clock(to), code, depth, depth + drilled, drilled, drilled / 0.4, bha, bha,
+              Sized(QString::fromLatin1(kLongComments[row % 3]), 150), code == "Sliding" ? "20R" : "", inc, azm,
+              depth + drilled});
+        depth += drilled;
+      }
+    curve.CurveLastStation = station;
+    // The lateral BHA grows to 24 items: collars, a jar and drill pipe to the surface.
+    exec("DELETE FROM tblBHAitems WHERE [BHA #] = 2 AND [Item No] >= 7");
+    for (int no = 7; no <= 24; ++no) {
+      const bool pipe = no == 24;
+      exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+           "IDFrac, Length, [Top Connection], [Serial Number], [Dry Weight]) VALUES (?, 2, ?, ?, ?, ?, ?, ?, ?, "
+           "'4 1/2 IF', ?, ?)",
+           {kJob, no, pipe ? "Drill Pipe" : no == 16 ? "Jars" : "DC", pipe ? "DP" : "Spiral DC",
+            pipe ? QString("5\" drill pipe S-135 19.5 ppf") : Sized(QString("6 1/2\" spiral drill collar %1 with slip and elevator recess").arg(no), 40),
+            pipe ? "5" : "6 1/2", pipe ? "4.276" : "2 13/16", pipe ? 12800.0 : 30.5, QString("SDC-%1").arg(no),
+            pipe ? 12800 * 21.9 : 30.5 * 91});
+    }
+    // Two MWD runs with their tools, and batteries on site by amp-hours.
+    for (int run : {1, 2})
+      exec("INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Gamma Serial No], "
+           "[Battery Serial No1], [Battery Serial No2], [Battery1 AmpHrs], MainOrifce, PoppetTip, PulseSize, "
+           "[Program Mode], TypeSensor, TypeEmitter, Comment, Failure, ItemFailed, [Failure Mode], "
+           "[Location Failed], [Lost Time (Hours)], HowitFailed, SolutionsTried, ShipEvalutation, RepairAction, "
+           "OperatorComments) VALUES (?, ?, ?, 'PL-1042', 'GM-5531', 'BT-0096', 'BT-0312', 96, '1.4', '1.122', "
+           "'Standard', 'Survey and gamma while drilling', 'Directional and gamma', 'Mud pulse positive', ?, ?, "
+           "'Pulser', 'No pulses, flatlined after connection', 'On bottom drilling', 3.5, ?, ?, ?, ?, ?)",
+           {kJob, run, run, Sized(kLongComments[1], 150), run == 2 ? -1 : 0, Sized(kLongComments[0], 150),
+            Sized(kLongComments[1], 150), Sized(kLongComments[2], 150), Sized(kLongComments[0], 150),
+            Sized(kLongComments[1], 150)});
+    for (const char* amps : {"0", "312", "96"})
+      exec("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], IDFrac, "
+           "Description, ODFrac) VALUES (?, 'MWD', 'Battery', ?, -1, ?, ?, '1 3/4')",
+           {kJob, QString("BT-%1").arg(amps, 4, QChar('0')), amps,
+            Sized("Lithium battery pack 29 V, 3 cells, shipped with the MWD kit", 60)});
+    exec("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], Description, "
+         "ODFrac) VALUES (?, 'iMWD', 'Gamma Module', 'GM-5531', -1, ?, '1 7/8')",
+         {kJob, Sized("Gamma module, scintillation, calibrated at the shop", 60)});
+  }
+
   // The job's units: oilfield, or metric with the stored values converted.
   void setUnits(bool metric) {
     for (const UnitRow& u : kUnits)
@@ -309,6 +430,51 @@ class LateralJob : public ::testing::Test {
     return pages;
   }
 
+  // The hydraulics window's PRINT on BHA 2 at the deepest depth: its inputs, the casing in the
+  // hole, the optimisation chart, the calculation, then the report.
+  QVector<PagePtr> runHydraulics() {
+    using namespace hydraulics;
+    Session& s = session();
+    s.context.CurrentBHANumber = 2;
+    s.SchemeColors.fill(0xFFFF00);
+    const double depth = db::Scalar(db_, "SELECT MAX([End Depth]) FROM tbljobdateitems").toDouble();
+    HydraulicsInput& in = s.HydraulicsInputs[1];
+    in = {590, 3500, 250, 120, 0, 3, depth, 8.75};
+    HydraulicsCase& hc = s.HydraulicsCases[1];
+    hc.Mud = {10.2, 18, 14};
+    jobs::FillCasingTable(db_, kJob, 2, hc.CasingTable);
+    s.BuoyancyFactor = (490 - 10.2 * 7.48) / 490;
+    LoadBHAItems(2, 1, false);
+    HydraulicsEngine e = HydraulicsEngine::ForSession();
+    EXPECT_TRUE(e.CalcHydraulics());
+    EXPECT_TRUE(e.OptimizeBit());
+    EXPECT_TRUE(e.CalcHydraulics());
+    FillSummaryValues(e, GetBHATFA());
+    Hydrorpt report;
+    QImage chart(540, 170, QImage::Format_RGB32);
+    DrawOptimisationChart(chart, s.Hydraulics.Optimisation, 590);
+    report.OptimisationPicture = chart;
+    report.BindToCurrentBHA();
+    TranslateReport(report);
+    report.Run();
+    return report.pages().pages();
+  }
+
+  // A button of the MWD run sheet on run 2 (5 failure, 6 run, 8 usage, 9 inventory, 10 battery).
+  QVector<PagePtr> runMWD(int button) {
+    session().context.CurrentMWDRun = 2;
+    QVariantMap run;
+    QSqlQuery q = db::Exec(db_, "SELECT * FROM tblBHAMWDRuns WHERE [Job no ID] = ? AND [MWDRun#] = 2", {kJob});
+    if (q.next())
+      for (int i = 0; i < q.record().count(); ++i) run.insert(q.record().fieldName(i), q.value(i));
+    mwd::BuildMWDUsage(db_, kJob);
+    std::unique_ptr<CommonReport> report = mwd::CreateMWDReport(button, run);
+    if (!report) return {};
+    TranslateReport(*report);
+    report->Run();
+    return report->pages().pages();
+  }
+
   test::IsolatedFolders folders_;
   QString path_;
   QSqlDatabase db_;
@@ -316,13 +482,13 @@ class LateralJob : public ::testing::Test {
 
 class ReportLayout : public LateralJob, public ::testing::WithParamInterface<Case> {
  protected:
-  void SetUp() override { open(GetParam().metric); }
+  void SetUp() override { open(GetParam().variant); }
 };
 
 // A value nobody entered (the flow temperature of every row, the sensor offsets) prints
 // empty, not ".0"; without casing in the hole no casing column captions stand over nothing.
 TEST_F(LateralJob, EmptyValuesPrintNothing) {
-  open(false);
+  open(Variant::Oilfield);
   exec("DELETE FROM tblJobCasing");
   for (int mode : {rptDaily, rptDaily2, rptDetailedBHA, rptDetailedBHA2, rptMotor}) {
     const QVector<PagePtr> pages = run(mode);
@@ -344,7 +510,7 @@ TEST_F(LateralJob, EmptyValuesPrintNothing) {
 // The second daily layout: a tool list longer than ten items grows in its own column; the
 // rows of the boxes beside it stay where they are.
 TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
-  open(false);
+  open(Variant::Oilfield);
   auto top = [](const QVector<PagePtr>& pages, const QString& text) {
     const auto found = pages[0]->findText(text);
     return found.isEmpty() ? -1 : found[0]->rect.top();
@@ -363,14 +529,31 @@ TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
   EXPECT_TRUE(test::LayoutFaults(*after[0]).isEmpty()) << test::LayoutFaults(*after[0]).join('\n').toStdString();
 }
 
+// The report numbers past the dispatcher's: the hydraulics report and the MWD sheet's buttons.
+constexpr int kHydraulicsReport = 100;
+constexpr int kMWDButtons = 200;
+const char* const kMWDNames[] = {"", "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
+                                 "MWDBattery"};
+
+const char* const kVariantNames[] = {"_oilfield", "_metric", "_long"};
+
+QString ReportLabel(int mode) {
+  if (mode == kHydraulicsReport) return QStringLiteral("Hydraulics");
+  if (mode > kMWDButtons) return QString::fromLatin1(kMWDNames[mode - kMWDButtons]);
+  return dispatch::ReportName(mode);
+}
+
 TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   const int mode = GetParam().mode;
-  if (!ReportAvailable(mode)) GTEST_SKIP() << dispatch::ReportName(mode).toStdString() << " is not built yet";
-  const QVector<PagePtr> pages = run(mode);
+  if (mode < kHydraulicsReport && !ReportAvailable(mode))
+    GTEST_SKIP() << dispatch::ReportName(mode).toStdString() << " is not built yet";
+  const QVector<PagePtr> pages = mode == kHydraulicsReport ? runHydraulics()
+                                 : mode > kMWDButtons      ? runMWD(mode - kMWDButtons)
+                                                           : run(mode);
   ASSERT_FALSE(pages.isEmpty());
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
-    ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + dispatch::ReportName(mode) +
-                         (GetParam().metric ? "-metric" : "") + ".pdf");
+    ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + ReportLabel(mode) +
+                         kVariantNames[int(GetParam().variant)] + ".pdf");
   QStringList faults;
   for (int p = 0; p < pages.size(); ++p)
     for (const QString& f :
@@ -389,14 +572,16 @@ std::vector<Case> AllReports() {
   std::vector<Case> out;
   for (int mode = 0; mode <= 27; ++mode)
     if (dispatch::IsReportNumber(mode))
-      for (bool metric : {false, true}) out.push_back({mode, metric});
+      for (Variant v : {Variant::Oilfield, Variant::Metric, Variant::LongTexts}) out.push_back({mode, v});
+  for (int mode : {kHydraulicsReport, kMWDButtons + 5, kMWDButtons + 6, kMWDButtons + 8, kMWDButtons + 9,
+                   kMWDButtons + 10})
+    for (Variant v : {Variant::Oilfield, Variant::LongTexts}) out.push_back({mode, v});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReport, ReportLayout, ::testing::ValuesIn(AllReports()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           return dispatch::ReportName(info.param.mode).toStdString() +
-                                  (info.param.metric ? "_metric" : "_oilfield");
+                           return ReportLabel(info.param.mode).toStdString() + kVariantNames[int(info.param.variant)];
                          });
 
 }  // namespace

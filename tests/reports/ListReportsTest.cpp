@@ -60,6 +60,9 @@ const QStringList kJob = {
     "('OTHER', 'MWD', 'Pulser', 'T-99', -1, 'Tolteq', 'Another job', '6 1/2', '', 31, '', '')",
 };
 
+// The height of a detail row of the list reports.
+constexpr int kRowHeight = 200;
+
 class ListFixture : public test::JobReportFixture {
  protected:
   void SetUp() override { openJob(kJob, "KV-4100", 3); }
@@ -143,6 +146,54 @@ TEST_F(ListFixture, ToolUtilizationByToolGroupAndSerialNumber) {
   SetToolUtilizationSelection("Bits' OR '1'='1", "");
   report = run(rptToolUtilizationGroup);
   EXPECT_TRUE(Texts(*report, "lblSerial").isEmpty());
+}
+
+// However the rows of a cost group end a page, the next cost group's heading is printed with
+// its first tool and row, never alone at the foot of a page.
+TEST_F(ListFixture, ToolUtilizationKeepsAGroupHeadingWithItsFirstRow) {
+  QSqlDatabase db = db::Open(path_);
+  int bhas = 3;
+  // One more BHA in which bit B-12 ran: one more row in the "Bits" group.
+  auto addBha = [&] {
+    ++bhas;
+    db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-4100', ?)", {bhas});
+    db::Exec(db, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number], "
+                 "Description) VALUES ('KV-4100', ?, 1, 'Bits', 'B-12', '8 3/4 PDC')",
+             {bhas});
+    db::Exec(db, "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+                 "[End Depth], [Delta Depth], [Delta Time], [BHA#]) VALUES ('KV-4100', '2026-05-03', '02:00', "
+                 "'03:00', 'Drilling', 1370, 1400, 30, 1, ?)",
+             {bhas});
+  };
+  // Where the "Motors" heading stands, and where the page's rows end.
+  auto headingAndEnd = [](const Report& report, int& page, int& heading, int& end) {
+    for (page = 0; page < report.pageCount(); ++page) {
+      heading = end = -1;
+      for (const auto& item : report.pages().page(page)->items()) {
+        if (item.name == "lblCostGroup" && item.text == "Motors") heading = item.rect.top();
+        if (item.name == "lineFooter") end = item.p1.y();
+      }
+      if (heading >= 0) return;
+    }
+  };
+  int page = 0, heading = 0, end = 0;
+  headingAndEnd(*run(rptToolUtilization), page, heading, end);
+  ASSERT_EQ(page, 0);
+  // Rows enough to bring the heading to some 600 twips above the end of the page's rows, where
+  // the heading fits but its tool's heading and first row do not; then a few either side.
+  const int needed = (end - 600 - heading) / kRowHeight;
+  ASSERT_GT(needed, 3);
+  for (int n = 0; n < needed - 3; ++n) addBha();
+  for (int extra = 0; extra < 7; ++extra) {
+    auto report = run(rptToolUtilization);
+    headingAndEnd(*report, page, heading, end);
+    ASSERT_LT(page, report->pageCount());
+    bool rowBelow = false;
+    for (const auto& item : report->pages().page(page)->items())
+      if (item.name == "txtBha" && item.rect.top() > heading) rowBelow = true;
+    EXPECT_TRUE(rowBelow) << "the Motors heading alone on page " << page + 1 << " with " << bhas << " BHAs";
+    addBha();
+  }
 }
 
 TEST_F(ListFixture, PipeTallyRunsTheDepthsOfTheUsedJoints) {

@@ -267,3 +267,54 @@ TEST_F(SlideFixture, OneCourseLengthFromTheJobsUnits) {
   EXPECT_NEAR(dls.toDouble(), survey::CalcDogleg(10.5, 12, 123, 125, 95, false), 1e-9);
   EXPECT_GT(std::fabs(dls.toDouble() - survey::CalcDogleg(10.5, 12, 123, 125, 95, true)), 0.1);
 }
+
+// A long job: wherever the last page ends, the totals box prints whole on one page, clear of the
+// page footer.
+TEST_F(SlideFixture, TheTotalsBoxKeepsTogetherAboveThePageFooter) {
+  QSqlDatabase db = db::Open(path_);
+  // Rows below the last station, one line each on the sheet.
+  double depth = 5300;
+  auto addRows = [&](int n) {
+    for (int k = 0; k < n; ++k, depth += 10)
+      db::Exec(db, Row("2026-03-11", "02:00", "02:10", k % 2 ? "Sliding" : "Drilling", depth, depth + 10, 3, 0, 13,
+                       126));
+  };
+  auto boxAndFooter = [](const Page& page, QRect& box, int& footer) {
+    box = QRect();
+    footer = -1;
+    for (const auto& item : page.items()) {
+      if (item.name == "TotalsBox" && item.kind == ItemKind::Rect) box = item.rect;
+      if (item.name == "lineFooter") footer = item.p1.y();
+    }
+    return box.isValid();
+  };
+  // Where the box stands with the rows of the fixture, and how tall a row is.
+  auto report = run(rptSlideBHASurveys);
+  QRect box;
+  int footer = 0;
+  ASSERT_TRUE(boxAndFooter(*report->pages().page(report->pageCount() - 1), box, footer));
+  const Page& first = *report->pages().page(0);
+  QVector<int> rows;
+  for (const auto& item : first.items())
+    if (item.name == "txtCode" && item.kind == ItemKind::Rect) rows << item.rect.top();
+  ASSERT_GE(rows.size(), 2);
+  const int row = rows[1] - rows[0];
+  // Enough rows that the box would start a little above the footer line, then a few either side.
+  const int needed = (footer - box.top() - box.height() / 2) / row;
+  addRows(needed - 3);
+  for (int extra = 0; extra < 7; ++extra) {
+    report = run(rptSlideBHASurveys);
+    bool found = false;
+    for (int p = 0; p < report->pageCount(); ++p) {
+      if (!boxAndFooter(*report->pages().page(p), box, footer)) continue;
+      found = true;
+      EXPECT_LT(box.bottom(), footer - 15) << "rows added: " << needed - 3 + extra << ", page " << p + 1;
+      const Page& page = *report->pages().page(p);
+      for (const char* caption : {"Total Drilled:", "Percent Slide:"})
+        EXPECT_EQ(page.findText(caption).size(), 1) << caption << " on the box's page";
+    }
+    EXPECT_TRUE(found);
+    addRows(1);
+  }
+  keep(report, "slide-bha-surveys-long.pdf");
+}
