@@ -64,6 +64,28 @@ namespace {
 
 QString arrayName(const char* name, int index) { return ControlArrayName(QString::fromLatin1(name), index); }
 
+// What the user calls the rows of a data source of the window (-1: the job table).
+QString PendingEditName(int source) {
+  switch (source) {
+    case -1:
+    case 0: return QStringLiteral("Job record");
+    case 5:
+    case 6: return QStringLiteral("BHA record");
+    case 15:
+    case 26:
+    case 27: return QStringLiteral("BHA items");
+    case 7: return QStringLiteral("Tool list");
+    case 16: return QStringLiteral("Daily items");
+    case 29:
+    case 38:
+    case 39: return QStringLiteral("Day record");
+    case 43:
+    case 49: return QStringLiteral("Costs");
+    case 45: return QStringLiteral("Measurement units");
+    default: return QStringLiteral("Job data");
+  }
+}
+
 QAction* action(QMenu* menu, const char* name, const QString& caption) {
   QAction* act = menu->addAction(caption);
   act->setObjectName(QString::fromLatin1(name));
@@ -463,8 +485,12 @@ void JobWindow::connectCommands() {
   connect(Exitall, &QAction::triggered, this, [this] {
     // Exit ends the program at once: the start window does not come back.
     auto end = endProgram;
+    auto start = std::move(showStartWindow);
     showStartWindow = nullptr;
-    Form_Unload();
+    if (!Form_Unload()) {
+      showStartWindow = std::move(start);
+      return;
+    }
     hide();
     if (end) end();
   });
@@ -610,11 +636,41 @@ void JobWindow::UPDATESCREEN() {
   dayPage_->UpdATEDAYinfo();
 }
 
-void JobWindow::Form_Unload(bool hideOnly) {
-  if (unloaded_) return;
+bool JobWindow::Form_Unload(bool hideOnly) {
+  if (unloaded_) return true;
+  if (loaded_ && !savePendingEdits()) return false;
   if (!hideOnly) unloaded_ = true;
   hide();
   if (showStartWindow) showStartWindow();
+  return true;
+}
+
+bool JobWindow::savePendingEdits() {
+  // The field or cell being typed in is left first, as a click elsewhere leaves it: its text
+  // goes into its row, and the field's own rule saves it.
+  if (QWidget* typing = QApplication::focusWidget(); typing && isAncestorOf(typing)) typing->clearFocus();
+  QStringList unsaved;
+  const QList<grid::DataGrid*> grids = findChildren<grid::DataGrid*>();
+  for (grid::DataGrid* g : grids)
+    if (g->hasPendingRow() && !g->commitRow())
+      unsaved << (g->caption().isEmpty() ? g->objectName() : g->caption()) + QStringLiteral(": ") + g->lastError();
+  QVector<QPair<int, data::DataSource*>> sources{{-1, data_->jobTable()}};
+  for (int i = 0; i <= 50; ++i)
+    if (JobData::Exists(i)) sources.append({i, data_->source(i)});
+  for (const auto& [index, source] : sources)
+    if (source && source->editMode() != data::EditMode::None && !source->update())
+      unsaved << PendingEditName(index) + QStringLiteral(": ") + source->lastError();
+  if (unsaved.isEmpty()) return true;
+  const bool leave =
+      platform::MsgBox(QStringLiteral("These changes could not be saved:\n\n") + unsaved.join(QLatin1Char('\n')) +
+                           QStringLiteral("\n\nClose the window without them?"),
+                       platform::Buttons::YesNo, platform::Icon::Exclamation, QStringLiteral("Unsaved changes"), 2,
+                       this) == platform::Answer::Yes;
+  if (!leave) return false;
+  for (grid::DataGrid* g : grids) g->cancelRow();
+  for (const auto& [index, source] : sources)
+    if (source) source->cancelUpdate();
+  return true;
 }
 
 void JobWindow::changeEvent(QEvent* event) {
@@ -629,8 +685,8 @@ void JobWindow::showEvent(QShowEvent* event) {
 }
 
 void JobWindow::closeEvent(QCloseEvent* event) {
-  Form_Unload();
-  event->accept();
+  if (Form_Unload()) event->accept();
+  else event->ignore();
 }
 
 // ---- page switch -----------------------------------------------------------------------

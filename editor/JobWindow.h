@@ -99,7 +99,11 @@ class JobWindow : public QMainWindow {
   void Form_Activate();
   // Unload steps 1 to 4: releases the job and shows the start window. `hideOnly` keeps the
   // window loaded ("&Select or Add JOB").
-  void Form_Unload(bool hideOnly = false);
+  // False when the user keeps the window open over a change that could not be saved.
+  bool Form_Unload(bool hideOnly = false);
+  // What was typed and not saved yet is saved; when that fails the user is asked whether to
+  // leave without it. False: he stays.
+  bool savePendingEdits();
   // Reloads the current job into the window (nothing while SuppressScreenUpdate is set).
   void UPDATESCREEN();
   // The page switch of a tab control of SSTab1 to a page.

@@ -230,8 +230,11 @@ QComboBox* BhaInfoPage::boundCombo(QWidget* page, const QString& objectName, con
   combo->setMinimumWidth(140);
   bindField(combo, field);
   comboLists_.insert(combo, listSql);
-  connect(combo, &QComboBox::activated, this, [this] {
-    if (!loading_) saveRow();
+  connect(combo, &QComboBox::activated, this, [this, combo] {
+    // The pick goes into the row before the row is saved (the binder hears of it in its turn).
+    if (loading_) return;
+    binder_->store(combo);
+    saveRow();
   });
   connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo] {
     if (loading_ || !combo->lineEdit()->isModified()) return;

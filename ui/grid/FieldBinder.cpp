@@ -53,22 +53,31 @@ void FieldBinder::show(QWidget* widget, const Binding& b) {
   loading_++;
   const QVariant v = source_->value(b.field);
   const QString text = v.isNull() ? QString() : (b.picture.isEmpty() ? kelvane::Format(v) : kelvane::Format(v, b.picture));
+  // The widget whose text is being stored shows it in the field's form, and stays an edit
+  // of the user's: whoever saves the row on its being left still sees it as one.
+  const bool storing = widget == storing_;
   if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+    const bool modified = storing && e->isModified();
     e->setText(text);
-    e->setModified(false);
+    e->setModified(modified);
   } else if (auto* t = qobject_cast<QPlainTextEdit*>(widget)) {
-    t->setPlainText(text);
-    t->document()->setModified(false);
+    const bool modified = storing && t->document()->isModified();
+    if (t->toPlainText() != text) t->setPlainText(text);
+    t->document()->setModified(modified);
   } else if (auto* t = qobject_cast<QTextEdit*>(widget)) {
-    t->setPlainText(text);
-    t->document()->setModified(false);
+    const bool modified = storing && t->document()->isModified();
+    if (t->toPlainText() != text) t->setPlainText(text);
+    t->document()->setModified(modified);
   } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
     box->setChecked(v.toDouble() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    QLineEdit* typed = combo->lineEdit();
+    const bool modified = storing && typed && typed->isModified();
     const int i = combo->findText(text, Qt::MatchFixedString);
     if (i >= 0) combo->setCurrentIndex(i);
     else if (combo->isEditable()) combo->setEditText(text);
     else combo->setCurrentIndex(-1);
+    if (typed) typed->setModified(modified);
   } else if (auto* date = qobject_cast<QDateEdit*>(widget)) {
     const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
     date->setDate(d.isValid() ? d : date->minimumDate());
@@ -102,7 +111,11 @@ bool FieldBinder::store(QWidget* widget) {
   const QVariant now = source_->value(b.field);
   if (v.typeId() == QMetaType::QString && v.toString() == (now.isNull() ? QString() : now.toString())) return true;
   if (!source_->hasCurrent() && source_->editMode() != data::EditMode::Add) return true;
-  if (!source_->setValue(b.field, v)) {
+  const QPointer<QWidget> before = storing_;
+  storing_ = widget;
+  const bool stored = source_->setValue(b.field, v);
+  storing_ = before;
+  if (!stored) {
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, widget);
     show(widget, b);
     return false;

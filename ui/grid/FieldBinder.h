@@ -46,6 +46,7 @@ class FieldBinder : public QObject {
   data::DataSource* source_;
   QHash<QWidget*, Binding> bindings_;
   int loading_ = 0;
+  QPointer<QWidget> storing_;  // the widget whose text is going into the row
 };
 
 }  // namespace kelvane::grid

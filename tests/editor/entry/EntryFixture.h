@@ -5,6 +5,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -149,6 +154,47 @@ class EntryTest : public EditorTest {
   static bool pick(grid::DataGrid& g, int row, int column, const QString& entry) {
     clickListButton(g, row, column);
     return chooseInList(entry);
+  }
+
+  // An entry of a combo box's list chosen with the mouse: its arrow, then the entry.
+  static bool chooseInCombo(QComboBox* combo, const QString& entry) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+    settle();
+    QAbstractItemView* list = combo->view();
+    if (!list->isVisible()) return false;
+    // The list takes no click in its first moments (a double click on the arrow is no choice).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const int row = combo->findText(entry);
+    if (row < 0) return false;
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn());
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    settle();
+    return true;
+  }
+
+  // A command of the window's menu bar chosen with the mouse: the menu, then the item.
+  static bool chooseMenu(QMainWindow& window, const QString& menuObject, const QString& itemObject) {
+    QMenuBar* bar = window.menuBar();
+    QAction* menu = nullptr;
+    for (QAction* a : bar->actions())
+      if (a->objectName() == menuObject) menu = a;
+    if (!menu) return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+    settle();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return false;
+    for (QAction* a : popup->actions())
+      if (a->objectName() == itemObject) {
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(a).center());
+        settle();
+        return true;
+      }
+    return false;
   }
 
   static bool warnedAbout(const QString& text) {

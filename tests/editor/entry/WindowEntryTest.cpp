@@ -77,3 +77,109 @@ TEST_F(WindowEntry, JetsCountAsTheyAreShownFromTheOpeningOfTheHydraulicsWindow) 
   ASSERT_NE(tfaLabel, nullptr);
   EXPECT_EQ(tfaLabel->text(), Format(area, QStringLiteral("0.00")));
 }
+
+// A name typed into the day record and left without "Update Record": File > Exit keeps it.
+TEST_F(WindowEntry, ExitKeepsAFieldTypedAndNotSaved) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+  w->turnTo(JobWindow::DailyTabs, 0);
+  settle();
+  auto* lead = w->findChild<QLineEdit*>("Vtext3(0)");
+  ASSERT_NE(lead, nullptr);
+  QTest::mouseClick(lead, Qt::LeftButton);
+  settle();
+  lead->selectAll();
+  type("Ann Smith");
+  ASSERT_TRUE(chooseMenu(*w, "mfile", "Exitall"));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(value("SELECT DD1 FROM tbljobdate WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'").toString(), "Ann Smith");
+}
+
+// Closing the job window with a cell of the activity log typed and not left, and with a new BHA
+// whose number is taken: the first is saved; the second is asked about, and No keeps the
+// window open on it.
+TEST_F(WindowEntry, ClosingTheJobWindowSavesOrAsksAboutPendingRows) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
+  settle();
+  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr);
+  clickCell(*log, 0, log->columnIndex("Comment"));
+  type("Drilled ahead");
+  ASSERT_TRUE(log->isEditing());
+  w->close();
+  settle();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(value("SELECT Comment FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toString(),
+            "Drilled ahead");
+
+  w = openActive("A-100");
+  ASSERT_NE(w, nullptr);
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
+  settle();
+  auto* list = w->findChild<grid::DataGrid*>("SSDBGrid4(5)");
+  ASSERT_NE(list, nullptr);
+  clickCell(*list, list->recordCount(), 1);
+  type("2");
+  press(Qt::Key_Tab);
+  type("Taken number");
+  platform::Dialogs::script({"OK", "No"});
+  platform::Dialogs::clearHistory();
+  w->close();
+  settle();
+  EXPECT_TRUE(w->isVisible()) << "the window closed over a row it could not save";
+  ASSERT_EQ(messages().size(), 2) << messages().join("\n").toStdString();
+  EXPECT_TRUE(messages().at(1).contains("could not be saved")) << messages().at(1).toStdString();
+  platform::Dialogs::script({"OK", "Yes"});
+  w->close();
+  settle();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(value("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'").toInt(), 2);
+}
+
+// The bound lists of the bit data: a maker clicked in the list, a bit type typed, a bit type
+// picked and then other fields typed; each reaches the BHA record.
+TEST_F(WindowEntry, BitListsStoreAPickAndTypedTextAlike) {
+  QSqlDatabase d = db();
+  for (const char* maker : {"Acme Bits", "Generic PDC"})
+    db::Exec(d, "INSERT INTO TBKGROUPMFGLOOKUP ([TOOL GROUP], MFG) VALUES ('Bits', ?)", {QString::fromLatin1(maker)});
+  for (const char* type : {"PDC", "ROCK"})
+    db::Exec(d, "INSERT INTO TBKBITTYPE ([Bit Type]) VALUES (?)", {QString::fromLatin1(type)});
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
+  w->tabs(JobWindow::BhaTabs)->setCurrentIndex(1);
+  settle();
+  const auto stored = [&](const char* field) {
+    return value(QStringLiteral("SELECT [%1] FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = 2").arg(QLatin1String(field)))
+        .toString();
+  };
+  auto* maker = w->findChild<QComboBox*>("SSDBCombo5");
+  auto* bitType = w->findChild<QComboBox*>("SSDBCombo3(0)");
+  auto* iadc = w->findChild<QLineEdit*>("TDBNumber1(0)");
+  ASSERT_TRUE(maker && bitType && iadc);
+
+  ASSERT_TRUE(chooseInCombo(maker, "Generic PDC"));
+  EXPECT_EQ(maker->currentText(), "Generic PDC");
+  EXPECT_EQ(stored("MANUFACTURER"), "Generic PDC");
+
+  // Typed, then left with Tab.
+  QTest::mouseClick(maker->lineEdit(), Qt::LeftButton);
+  maker->lineEdit()->selectAll();
+  type("Hughes");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(stored("MANUFACTURER"), "Hughes");
+
+  // Picked, then the next fields typed.
+  ASSERT_TRUE(chooseInCombo(bitType, "ROCK"));
+  QTest::mouseClick(iadc, Qt::LeftButton);
+  iadc->selectAll();
+  type("537");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(bitType->currentText(), "ROCK");
+  EXPECT_EQ(stored("Type Bit"), "ROCK");
+  EXPECT_EQ(stored("IADC Code"), "537");
+  EXPECT_EQ(stored("MANUFACTURER"), "Hughes");
+}
