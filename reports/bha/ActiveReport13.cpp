@@ -217,10 +217,10 @@ QVector<ActiveReport13::SummaryRow> ActiveReport13::SummaryRows(const QSqlDataba
       if (row.first.isNull() || date.toString() < row.first.toString()) row.first = date;
       if (row.last.isNull() || date.toString() > row.last.toString()) row.last = date;
     }
-    const float units = float(Val(q.value(4)));
+    const double units = Val(q.value(4));
     row.quantity += units;
     // The amount the cost detail shows for the line and the daily reports sum.
-    row.amount += ChargeWithLimits(units, float(Val(charge)), float(Val(q.value(5))), float(Val(q.value(6))),
+    row.amount += ChargeWithLimits(float(units), float(Val(charge)), float(Val(q.value(5))), float(Val(q.value(6))),
                                    q.value(7).toString());
   }
   return rows;

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "reports/engine/FieldFormat.h"
@@ -188,8 +188,6 @@ struct Flow {
   QVector<std::pair<int, int>> keeps;
 };
 
-}  // namespace
-
 // A control as the layout measured it: its design place and the height it wants.
 struct Measured {
   Control* control;
@@ -252,6 +250,8 @@ std::vector<int> RowShifts(const std::vector<Measured>& measured) {
   for (size_t i = 0; i < n; ++i) shift[i] = rows[find(i)].shift;
   return shift;
 }
+
+}  // namespace
 
 class ReportRun {
  public:

@@ -71,6 +71,37 @@ class HydrorptTest : public test::HydraulicsJobTest {
     FillSummaryValues(e, GetBHATFA());
   }
   void exec(const QString& statement, const QVariantList& values = {}) { sql(statement, values); }
+
+  // The window's PRINT after a calculation of BHA 1 as it stands.
+  std::unique_ptr<Hydrorpt> calculateAndPrint() {
+    LoadBHAItems(1, 1, true);
+    HydraulicsEngine e = HydraulicsEngine::ForSession();
+    EXPECT_TRUE(e.CalcHydraulics());
+    FillSummaryValues(e, GetBHATFA());
+    auto report = std::make_unique<Hydrorpt>();
+    report->BindToCurrentBHA();
+    report->Run();
+    return report;
+  }
+
+  struct ItemSpec {
+    const char* group;
+    const char* description;
+    const char* od;
+    const char* id;
+    double length;
+  };
+  // BHA 1 made of these items, bottom up, of the tool type given, weighing 90 lb/ft.
+  void replaceItems(std::initializer_list<ItemSpec> items, const QString& toolType = {}) {
+    exec(QStringLiteral("DELETE FROM tblBHAitems"));
+    int no = 0;
+    for (const auto& i : items)
+      exec(QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Tool Type],"
+                          "[Description],[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,?,?,?,?,?,?,?,?)"),
+           {++no, QString::fromUtf8(i.group), toolType.isEmpty() ? QVariant() : QVariant(toolType),
+            QString::fromUtf8(i.description), QString::fromUtf8(i.od), QString::fromUtf8(i.id), i.length,
+            i.length * 90});
+  }
 };
 
 TEST_F(HydrorptTest, PrintsSummaryGeometryCasingAndItems) {
@@ -211,42 +242,23 @@ TEST_F(HydrorptTest, ALateralStringKeepsEveryTextInsideTheFrameAndClearOfTheDraw
                         "VALUES (?, 'T', ?, ?, 0, 0)"),
          {QString::fromUtf8(group), file, file});
   }
-  exec(QStringLiteral("DELETE FROM tblBHAitems"));
-  const struct {
-    const char* group;
-    const char* description;
-    const char* od;
-    const char* id;
-    double length;
-  } items[] = {{"Bits", "8 1/2 PDC bit, 6 blade 16 mm cutters", "8 1/2", "", 0.9},
-               {"Subs", "Near-bit float sub with ported float valve", "6 3/4", "2 13/16", 2.5},
-               {"DC", "6 3/4 PDM 1.5 deg adjustable bend", "6 3/4", "", 27.9},
-               {"Subs", "String stabiliser", "6 1/2", "2 13/16", 5.6},
-               {"DC", "MWD collar with gamma", "6 3/4", "3 1/4", 31},
-               {"Subs", "Crossover sub 4 1/2 IF box x 4 1/2 XH pin", "6 1/2", "2 3/4", 1.8},
-               {"DC", "Non-mag collar", "6 1/2", "2 13/16", 30.6},
-               {"DC", "Non-mag collar", "6 1/2", "2 13/16", 30.4},
-               {"Subs", "Crossover sub", "6 1/2", "2 3/4", 2.1},
-               {"Jars", "Hydraulic jar", "6 1/2", "2 3/4", 32},
-               {"DC", "5 HWDP x 3", "5", "3", 91.5},
-               {"Subs", "Saver sub", "6 1/2", "2 13/16", 1.5},
-               {"Drill Pipe", "5 drill pipe", "5", "4.276", 10500}};
-  int no = 0;
-  for (const auto& i : items)
-    exec(QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Tool Type],"
-                        "[Description],[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,?,?,'T',?,?,?,?,?)"),
-         {++no, QString::fromUtf8(i.group), QString::fromUtf8(i.description), QString::fromUtf8(i.od),
-          QString::fromUtf8(i.id), i.length, i.length * 90});
-  Session& s = session();
-  s.HydraulicsInputs[1].Depth = 12000;
-  LoadBHAItems(1, 1, true);
-  HydraulicsEngine e = HydraulicsEngine::ForSession();
-  ASSERT_TRUE(e.CalcHydraulics());
-  FillSummaryValues(e, GetBHATFA());
-
-  Hydrorpt report;
-  report.BindToCurrentBHA();
-  report.Run();
+  replaceItems({{"Bits", "8 1/2 PDC bit, 6 blade 16 mm cutters", "8 1/2", "", 0.9},
+                {"Subs", "Near-bit float sub with ported float valve", "6 3/4", "2 13/16", 2.5},
+                {"DC", "6 3/4 PDM 1.5 deg adjustable bend", "6 3/4", "", 27.9},
+                {"Subs", "String stabiliser", "6 1/2", "2 13/16", 5.6},
+                {"DC", "MWD collar with gamma", "6 3/4", "3 1/4", 31},
+                {"Subs", "Crossover sub 4 1/2 IF box x 4 1/2 XH pin", "6 1/2", "2 3/4", 1.8},
+                {"DC", "Non-mag collar", "6 1/2", "2 13/16", 30.6},
+                {"DC", "Non-mag collar", "6 1/2", "2 13/16", 30.4},
+                {"Subs", "Crossover sub", "6 1/2", "2 3/4", 2.1},
+                {"Jars", "Hydraulic jar", "6 1/2", "2 3/4", 32},
+                {"DC", "5 HWDP x 3", "5", "3", 91.5},
+                {"Subs", "Saver sub", "6 1/2", "2 13/16", 1.5},
+                {"Drill Pipe", "5 drill pipe", "5", "4.276", 10500}},
+               QStringLiteral("T"));
+  session().HydraulicsInputs[1].Depth = 12000;
+  const std::unique_ptr<Hydrorpt> printed = calculateAndPrint();
+  const Hydrorpt& report = *printed;
   ASSERT_GE(report.pageCount(), 1);
   for (int p = 0; p < report.pageCount(); ++p) {
     const QStringList faults = test::LayoutFaults(*report.pages().page(p));
@@ -268,36 +280,16 @@ namespace {
 // drops and the surface loss add up to the summary's pressure drop, and the drill pipe's length
 // is the one the annular table carries to the surface.
 TEST_F(HydrorptTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
-  exec(QStringLiteral("DELETE FROM tblBHAitems"));
-  const struct {
-    const char* group;
-    const char* description;
-    const char* od;
-    const char* id;
-    double length;
-  } items[] = {{"Bits", "PDC bit", "8 1/2", "", 1},
-               {"Motors", "Mud motor", "6 3/4", "2", 27.9},
-               {"MWD", "MWD collar", "6 3/4", "3 1/4", 31},
-               {"DC", "Drill collar", "6 1/2", "2 13/16", 186},
-               {"Jars", "Jar", "6 1/2", "2 3/4", 32},
-               {"Drill Pipe", "Drill pipe", "5", "4.276", 8500}};
-  int no = 0;
-  for (const auto& i : items)
-    exec(QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],"
-                        "[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,?,?,?,?,?,?,?)"),
-         {++no, QString::fromUtf8(i.group), QString::fromUtf8(i.description), QString::fromUtf8(i.od),
-          QString::fromUtf8(i.id), i.length, i.length * 90});
+  replaceItems({{"Bits", "PDC bit", "8 1/2", "", 1},
+                {"Motors", "Mud motor", "6 3/4", "2", 27.9},
+                {"MWD", "MWD collar", "6 3/4", "3 1/4", 31},
+                {"DC", "Drill collar", "6 1/2", "2 13/16", 186},
+                {"Jars", "Jar", "6 1/2", "2 3/4", 32},
+                {"Drill Pipe", "Drill pipe", "5", "4.276", 8500}});
   Session& s = session();
-  HydraulicsInput& in = s.HydraulicsInputs[1];
-  in = {450, 3500, 250, 120, 0, 3, 9028.7, 8.5};
-  LoadBHAItems(1, 1, true);
-  HydraulicsEngine e = HydraulicsEngine::ForSession();
-  ASSERT_TRUE(e.CalcHydraulics());
-  FillSummaryValues(e, GetBHATFA());
-
-  Hydrorpt report;
-  report.BindToCurrentBHA();
-  report.Run();
+  s.HydraulicsInputs[1] = {450, 3500, 250, 120, 0, 3, 9028.7, 8.5};
+  const std::unique_ptr<Hydrorpt> printed = calculateAndPrint();
+  const Hydrorpt& report = *printed;
   auto number = [](QString text) { return text.remove(QLatin1Char(',')).trimmed().toDouble(); };
   double itemised = 0, surface = -1, summary = -1, pipeLength = -1;
   double pipeBottom = -1, pipeTop = 1e9;
