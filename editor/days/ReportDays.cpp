@@ -83,7 +83,8 @@ bool ReportDays::deleteDay(const QDate& day) const {
   }
   const QString shown = day.toString(QStringLiteral("yyyy/MM/dd"));
   if (MsgBox(QStringLiteral(" You are about to delete ") + shown +
-                 QStringLiteral(" daily information and all of the daily items input for that day. Press YES to proceed."),
+                 QStringLiteral(" daily information and all of the daily items and cost lines input for that day. "
+                                "Press YES to proceed."),
              Buttons::YesNo, Icon::Exclamation, QStringLiteral("Double checking delete..."), 2) != Answer::Yes)
     return false;
   if (!hasDay(day)) return false;

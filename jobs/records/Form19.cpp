@@ -114,6 +114,8 @@ void Form19::buildControls() {
   QLineEdit* version = box(11, QStringLiteral("CP_Version"));
   version->setToolTip(QStringLiteral("Version of software that generated this file."));
   version->setMaximumWidth(60);
+  // The window writes the version itself: Tab goes from the job number on to the company.
+  version->setFocusPolicy(Qt::ClickFocus);
   numberRow->addWidget(version);
   grid->addLayout(numberRow, row++, 1, 1, 2);
 

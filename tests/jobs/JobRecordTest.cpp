@@ -265,3 +265,32 @@ TEST_F(JobRecordTest, AddJobThroughTheOpener) {
                                   "Measurement = 'Length'")),
             QStringLiteral("Ft"));
 }
+
+// The boxes are filled with the keyboard from the job number down: Tab (and Enter) go from box to
+// box in the order they are shown, past the version the window writes itself.
+TEST_F(JobRecordTest, TabGoesFromTheJobNumberToTheCompanyAndDown) {
+  const QString id = AddProvisionalJob(jdb.db());
+  Form19 f;
+  f.ADDMODE = true;
+  f.setJob(id);
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Text1[0]->setFocus();
+  QApplication::processEvents();
+  const auto typeThenTab = [](const QString& text, Qt::Key key = Qt::Key_Tab) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+  };
+  typeThenTab(QStringLiteral("J-900"));
+  EXPECT_EQ(QApplication::focusWidget(), f.TDBCombo1) << "the version took the focus";
+  typeThenTab(QStringLiteral("Borel Oil"));
+  typeThenTab(QStringLiteral("Smith 2H"), Qt::Key_Return);
+  typeThenTab(QStringLiteral("Section 9"));
+  EXPECT_EQ(f.Text1[0]->text(), QStringLiteral("J-900"));
+  EXPECT_EQ(f.TDBCombo1->currentText(), QStringLiteral("Borel Oil"));
+  EXPECT_EQ(f.Text1[2]->text(), QStringLiteral("Smith 2H"));
+  EXPECT_EQ(f.Text1[3]->text(), QStringLiteral("Section 9"));
+  EXPECT_EQ(f.Text1[11]->text(), QString::number(KELVANE_VERSION_PATCH));
+}

@@ -1,7 +1,9 @@
 // What a driller's hands meet outside the grids: the jets of the hydraulics window, a field
 // typed and left pending when the program is left, the bound lists of the bit data.
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenuBar>
 
 #include "core/format/Format.h"
@@ -182,4 +184,34 @@ TEST_F(WindowEntry, BitListsStoreAPickAndTypedTextAlike) {
   EXPECT_EQ(stored("Type Bit"), "ROCK");
   EXPECT_EQ(stored("IADC Code"), "537");
   EXPECT_EQ(stored("MANUFACTURER"), "Hughes");
+}
+
+// The calendar's Delete asks before a day goes, and says that its cost lines go with it.
+TEST_F(WindowEntry, TheDayDeleteQuestionNamesTheCostLinesItDeletes) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+  w->turnTo(JobWindow::DailyTabs, 0);
+  settle();
+  auto* calendar = w->findChild<QCalendarWidget*>();
+  ASSERT_NE(calendar, nullptr);
+  calendar->setSelectedDate(QDate(2026, 3, 7));
+  auto* days = calendar->findChild<QTableView*>();
+  ASSERT_NE(days, nullptr);
+  // The right mouse button on the calendar opens its menu, where Delete is chosen.
+  const QPoint at = days->viewport()->rect().center();
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, days->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(days->viewport(), &menuEvent);
+  settle();
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  platform::Dialogs::script({"No"});
+  platform::Dialogs::clearHistory();
+  for (QAction* a : menu->actions())
+    if (a->objectName() == "Delday") QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+  settle();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages().first(), " You are about to delete 2026/03/07 daily information and all of the daily items and cost "
+                                "lines input for that day. Press YES to proceed.");
+  EXPECT_EQ(value("SELECT count(*) FROM TblJobCost WHERE [JOB ID] = 'A-100' AND [Date] = '2026-03-07'").toInt(), 1);
 }
