@@ -112,10 +112,14 @@ TransferResult TransferTools(const QSqlDatabase& db, const QString& owner, const
                                   "j.[Tool Group] = m.[Tool Group] AND j.[Serial Number] = m.[Serial Number]) "
                                   "FROM [TBLJOBINVENTORY] AS m WHERE m.rowid = ? AND m.[JOBID] = ?")) &&
       assign.prepare(QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [JOB NO] = ? WHERE rowid = ?")) && insert.prepare(copy);
-  if (!prepared) throw db::DbError(tool.lastError().text() + QLatin1Char(' ') + insert.lastError().text());
+  if (!prepared) {
+    for (QSqlQuery* q : {&tool, &assign})
+      if (q->lastError().isValid()) db::ThrowStatementError(*q, q->lastQuery());
+    db::ThrowStatementError(insert, copy);
+  }
   auto run = [](QSqlQuery& q, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) throw db::DbError(q.lastError().text());
+    if (!q.exec()) db::ThrowStatementError(q, q.lastQuery());
   };
 
   db::Transaction transaction(db);

@@ -1,6 +1,9 @@
 #include "core/db/Database.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include <QDebug>
 
@@ -23,12 +26,37 @@
 namespace kelvane::db {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Per connection: transactions in progress, and whether an inner one ended without commit.
 struct TransactionState {
   int depth = 0;
   bool doomed = false;
   bool tempOnly = false;  // the outermost one writes only TEMP tables
+  // The run of write transactions that followed one another without a turn for others.
+  Clock::time_point began;      // the current one's start
+  Clock::time_point lastEnd;    // the end of the last one
+  Clock::duration heldInRun{};  // how long the run has held the write lock
 };
+
+// A long series of short writes (a batch import, the repair of a whole job's dates) leaves
+// the file free for a moment after each stretch of kLongestRun: another program's save,
+// which looks for its turn every millisecond (see WaitForTheFile), gets through instead of
+// being refused after waiting its whole time.
+constexpr auto kLongestRun = std::chrono::milliseconds(100);
+constexpr auto kTurn = std::chrono::milliseconds(10);
+
+// Waits for another program's lock, looking every millisecond until `timeoutMs` has passed.
+// SQLite's own wait sleeps ever longer between looks (up to 100 ms), and so seldom looks in
+// the moments when a series of another program's transactions leaves the file free.
+int WaitForTheFile(void* timeoutMs, int attempt) {
+  thread_local Clock::time_point since;
+  const Clock::time_point now = Clock::now();
+  if (attempt == 0) since = now;
+  if (now - since >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(timeoutMs))) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
 
 QHash<QString, TransactionState>& transactions() {
   static QHash<QString, TransactionState> t;
@@ -72,6 +100,11 @@ const QString kConnectionPrefix = QStringLiteral("kelvane:");
 }  // namespace
 
 void SetBusyTimeout(int milliseconds) { busyTimeout() = milliseconds; }
+
+void SetBusyTimeout(const QSqlDatabase& db, int milliseconds) {
+  if (sqlite3* handle = NativeHandle(db))
+    sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(milliseconds)));
+}
 
 QString ConnectionName(const QString& path) {
   return kConnectionPrefix + QStringLiteral("%1:%2")
@@ -117,14 +150,13 @@ QSqlDatabase Open(const QString& path) {
                                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
   db.setDatabaseName(canonical(path));
   // The file exists (checked above), so opening never creates one.
-  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout());
-  if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-  db.setConnectOptions(options);
+  db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
   if (!db.open()) {
     const QString err = db.lastError().text();
     discard(db, name);
     throw DbError(QStringLiteral("The database %1 cannot be opened: %2").arg(path, err));
   }
+  SetBusyTimeout(db, busyTimeout());
   // A file with a valid header can still be damaged or locked: read the schema now.
   QString err;
   {
@@ -133,7 +165,7 @@ QSqlDatabase Open(const QString& path) {
   }
   if (!err.isEmpty()) {
     discard(db, name);
-    throw DbError(IsBusyError(err) ? QStringLiteral("The database %1 is in use by another program: %2").arg(path, err)
+    throw DbError(IsBusyError(err) ? QStringLiteral("%1\n\n%2").arg(DescribeSqlError(err), path)
                        : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
   }
   // Files of ours share well between programs in WAL mode. A file made before the mark
@@ -322,12 +354,22 @@ Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {
   if (!nested_) {
     QSqlQuery q(db_);
     // A TEMP table is this connection's alone: writing it needs no lock on the file.
-    const QString begin = IsReadOnly(db_) || scope == Scope::Temp ? QStringLiteral("BEGIN")
-                                                                  : QStringLiteral("BEGIN IMMEDIATE");
-    if (!q.exec(begin))
-      throw DbError(QStringLiteral("A transaction cannot be started: %1").arg(q.lastError().text()));
+    const bool writes = !IsReadOnly(db_) && scope == Scope::File;
+    if (writes) {
+      const Clock::time_point now = Clock::now();
+      if (now - state.lastEnd >= kTurn) {
+        state.heldInRun = {};
+      } else if (state.heldInRun >= kLongestRun) {
+        std::this_thread::sleep_for(kTurn - (now - state.lastEnd));
+        state.heldInRun = {};
+      }
+    }
+    const QString begin = writes ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    // The file refused the change before it began (busy, read-only): said in the user's words alone.
+    if (!q.exec(begin)) ThrowStatementError(q, begin);
     state.doomed = false;
     state.tempOnly = scope == Scope::Temp;
+    state.began = Clock::now();
   }
   ++state.depth;
   active_ = true;
@@ -366,15 +408,28 @@ void Transaction::finish(bool save) {
     throw DbError(QStringLiteral("The changes cannot be saved: part of them failed, so none were kept."));
   }
   state.doomed = false;
+  // How long the write lock was held, for the next transaction's turn (see kLongestRun).
+  const auto ended = [&state] {
+    if (state.tempOnly) return;
+    state.lastEnd = Clock::now();
+    state.heldInRun += state.lastEnd - state.began;
+  };
   if (!save) {
     q.exec(QStringLiteral("ROLLBACK"));
+    ended();
     return;
   }
-  if (!q.exec(QStringLiteral("COMMIT"))) {
+  const bool committed = q.exec(QStringLiteral("COMMIT"));
+  ended();
+  if (!committed) {
     const QString err = q.lastError().text();
     QSqlQuery r(db_);
     r.exec(QStringLiteral("ROLLBACK"));
-    throw DbError(QStringLiteral("The changes cannot be saved: %1").arg(err));
+    qWarning().noquote() << "SQL failed:" << err << "| statement: COMMIT";
+    // A busy file is said in the one sentence every save uses, without a lead-in.
+    const QString words = DescribeSqlError(err);
+    throw DbError(IsBusyError(err) ? words : QStringLiteral("The changes cannot be saved: %1").arg(words),
+                  QStringLiteral("COMMIT"));
   }
 }
 

@@ -46,10 +46,15 @@ QString DescribeSqlError(const QString& driverText);
 // existed carry 0 and are accepted; a file marked by another program is refused.
 constexpr int kApplicationId = 0x4B4C5645;  // "KLVE"
 
-// How long a statement waits for another program's lock before it fails.
+// How long a statement waits for another program's lock before it fails. A waiting
+// statement looks for its turn every millisecond, and a long series of write transactions
+// leaves the file free for a moment now and then (see Transaction), so that a save waiting
+// behind another program's batch gets through.
 constexpr int kBusyTimeoutMs = 5000;
 // Changes that wait for connections opened from now on (tests shorten it).
 void SetBusyTimeout(int milliseconds);
+// Changes that wait for this connection.
+void SetBusyTimeout(const QSqlDatabase& db, int milliseconds);
 
 // Why a file cannot be opened as one of our databases; empty when it can. Reads the file's
 // header only: the file is never changed.
@@ -126,7 +131,11 @@ void CopyTo(const QSqlDatabase& db, const QString& target);
 // without commit (an error unwound through it), the whole change is doomed: the outer
 // commit() then throws and rolls everything back, so a half-done change is never saved.
 // Write transactions take the write lock at once (BEGIN IMMEDIATE), so that a busy file
-// fails at the start instead of half-way.
+// fails at the start instead of half-way, in the words every save uses ("The database is in
+// use by another program; try again in a moment."). A write transaction that follows others
+// of this connection one right after the other, once they have held the lock for 100 ms,
+// first leaves the file free for 10 ms: another program's save waiting behind the series
+// gets its turn.
 //
 // A transaction of Scope::Temp writes only this connection's TEMP tables (a report's work
 // tables): it takes no lock that keeps another program from saving, and its reads see the

@@ -277,7 +277,7 @@ int WriteActivitySurveys(SurveyCurveSet& set, int curve, const QString& database
       v = {r.endDepth, r.rowid};
     }
     for (int i = 0; i < v.size(); ++i) q->bindValue(i, v[i]);
-    if (!q->exec()) throw db::DbError(q->lastError().text());
+    if (!q->exec()) db::ThrowStatementError(*q, q->lastQuery());
   }
   tx.commit();
   return static_cast<int>(rows.size());

@@ -61,9 +61,9 @@ std::vector<LogRow> ReadJobLogRows(const QSqlDatabase& db, const QString& jobId)
   sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT rowid AS [__rowid], *"));
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw db::DbError(q.lastError().text());
+  if (!q.prepare(sql)) db::ThrowStatementError(q, sql);
   for (const QVariant& v : src.params) q.addBindValue(v);
-  if (!q.exec()) throw db::DbError(q.lastError().text());
+  if (!q.exec()) db::ThrowStatementError(q, sql);
   const QSqlRecord rec = q.record();
   std::vector<LogRow> rows;
   while (q.next()) {

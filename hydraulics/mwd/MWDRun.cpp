@@ -339,7 +339,7 @@ void BuildMWDUsage(const QSqlDatabase& db, const QString& jobId) {
   if (!insert.prepare(QStringLiteral("INSERT INTO %1 ([JobNumber], [MWDRun#], [ToolGroup], [SerialNo], "
                                      "[Footage], [HoursBelowRotary], [TotalCirculating]) VALUES (?, ?, ?, ?, ?, ?, ?)")
                           .arg(table)))
-    throw db::DbError(insert.lastError().text());
+    db::ThrowStatementError(insert, insert.lastQuery());
   while (runs.next()) {
     for (int i = 0; i < static_cast<int>(UsageTools().size()); ++i) {
       const QVariant serial = runs.value(4 + i);
@@ -352,7 +352,7 @@ void BuildMWDUsage(const QSqlDatabase& db, const QString& jobId) {
                                    runs.value(2),
                                    runs.value(3)};
       for (int v = 0; v < values.size(); ++v) insert.bindValue(v, values[v]);
-      if (!insert.exec()) throw db::DbError(insert.lastError().text());
+      if (!insert.exec()) db::ThrowStatementError(insert, insert.lastQuery());
     }
   }
   tx.commit();

@@ -379,10 +379,10 @@ void WriteSlideReportTable(const QSqlDatabase& db, const SlideTable& table) {
   db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(name, definitions.join(QStringLiteral(", "))));
   QSqlQuery insert(db);
   if (!insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(u','))))
-    throw db::DbError(insert.lastError().text());
+    db::ThrowStatementError(insert, insert.lastQuery());
   for (const SlideRow& row : table.rows) {
     for (int c = 0; c < row.values.size(); ++c) insert.bindValue(c, row.values[c]);
-    if (!insert.exec()) throw db::DbError(QStringLiteral("QSLIDEREPORT: ") + insert.lastError().text());
+    if (!insert.exec()) db::ThrowStatementError(insert, insert.lastQuery());
   }
   insert.finish();
   transaction.commit();

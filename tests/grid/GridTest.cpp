@@ -16,6 +16,7 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
 #include "tests/grid/Fixture.h"
+#include "tests/support/SecondProgram.h"
 
 using namespace kelvane;
 using namespace kelvane::grid;
@@ -676,4 +677,41 @@ TEST_F(GridFixture, TheCursorGoesThroughColumnsScrolledOutOfSight) {
     EXPECT_EQ(grid.col(), c.to) << c.key;
     EXPECT_GE(grid.columnPosition(c.to), 0) << c.key;
   }
+}
+
+// Another program holds the file: a save says so in the one sentence, and the grid keeps what
+// was typed (and the row that was to go) until a later save gets through.
+TEST_F(GridFixture, ASaveRefusedByABusyFileSaysSoAndKeepsTheEdit) {
+  const QString busy = QStringLiteral("The database is in use by another program; try again in a moment.");
+  test::SecondProgram saving("HoldsTheWriteLock", {fx.path()});
+  ASSERT_TRUE(saving.waitFor("holding")) << saving.errors().toStdString();
+  db::SetBusyTimeout(fx.db(), 200);
+
+  grid.setAllowDelete(true);
+  grid.setRow(2);
+  grid.selectRows({2});
+  Dialogs::script({QStringLiteral("Yes")});
+  QTest::keyClick(grid.view(), Qt::Key_Delete);
+  ASSERT_EQ(Dialogs::history().size(), 2);
+  EXPECT_EQ(Dialogs::history()[1].text, QStringLiteral("The row cannot be deleted: ") + busy);
+  EXPECT_EQ(grid.recordCount(), 3);
+
+  grid.setRow(0);  // J-1
+  grid.setCol(6);
+  typeInto(grid, QStringLiteral("typed while busy"));
+  Dialogs::clearHistory();
+  EXPECT_FALSE(grid.setRow(1));  // leaving the row saves it
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  EXPECT_EQ(Dialogs::history()[0].text, QStringLiteral("The row cannot be saved: ") + busy);
+  EXPECT_EQ(grid.row(), 0);
+  EXPECT_TRUE(grid.hasPendingRow());
+  EXPECT_EQ(grid.cell(6).toString(), QStringLiteral("typed while busy"));
+
+  saving.tell("release");
+  EXPECT_EQ(saving.finish(), 0) << saving.errors().toStdString();
+  db::SetBusyTimeout(fx.db(), db::kBusyTimeoutMs);
+  EXPECT_TRUE(grid.setRow(1));
+  EXPECT_EQ(stored(QStringLiteral("select comment from tbljobinventory where [serial number]='J-1'")),
+            QStringLiteral("typed while busy"));
+  EXPECT_EQ(stored(QStringLiteral("select count(*) from tbljobinventory")), QStringLiteral("3"));
 }

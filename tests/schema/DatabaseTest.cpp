@@ -7,11 +7,14 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QElapsedTimer>
+#include <functional>
 #include <optional>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "tests/schema/SchemaFixtures.h"
+#include "tests/support/SecondProgram.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
@@ -168,6 +171,109 @@ TEST(Database, FailuresAreSaidInWordsWithoutTheStatement) {
     EXPECT_EQ(e.uniqueConstraint(), QStringLiteral("t.k"));
     EXPECT_EQ(e.statement(), QStringLiteral("INSERT INTO t VALUES (?)"));
   }
+  db::Close(path);
+}
+
+// Two programs on one file: a save that meets the other's lock says so in one sentence, and
+// a save waiting behind the other's long series of short transactions gets its turn.
+
+const QString kBusySentence = QStringLiteral("The database is in use by another program; try again in a moment.");
+
+TEST(Database, EverySaveThatMeetsABusyFileSaysTheOneSentence) {
+  DbFolder folder;
+  const QString path = folder.path("busy.mdb");
+  const QSqlDatabase db = folder.create("busy.mdb", "CREATE TABLE t (a TEXT)");
+  test::SecondProgram saving("HoldsTheWriteLock", {path});
+  ASSERT_TRUE(saving.waitFor("holding")) << saving.errors().toStdString();
+  db::SetBusyTimeout(db, 200);
+  const QString insert = QStringLiteral("INSERT INTO t VALUES ('x')");
+  const struct {
+    const char* what;
+    std::function<void()> save;
+  } cases[] = {
+      {"a change of several rows", [&] {
+         db::Transaction t(db);
+         db::Exec(db, insert);
+         t.commit();
+       }},
+      {"a single statement", [&] { db::Exec(db, insert); }},
+      {"a statement run straight on SQLite", [&] { db::Statement(db, insert).run(); }},
+      {"a part of a change on its own", [&] {
+         db::Savepoint part(db);
+         db::Exec(db, insert);
+         part.release();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.save();
+      ADD_FAILURE() << "saved while the other program holds the file";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.message(), kBusySentence);
+    }
+  }
+  saving.tell("release");
+  EXPECT_EQ(saving.finish(), 0) << saving.errors().toStdString();
+  db::SetBusyTimeout(db, db::kBusyTimeoutMs);
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM t").toInt(), 0);
+  db::Exec(db, insert);
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM t").toInt(), 1);
+  db::Close(path);
+}
+
+// Another program's long series of short write transactions one right after the other (as a
+// batch import loads file after file), through the transactions every save of ours uses, for
+// the milliseconds given.
+KELVANE_SECOND_PROGRAM_ROLE(RunsASeriesOfTransactions) {
+  const QSqlDatabase db = db::Open(arguments[0]);
+  const int ms = arguments[1].toInt();
+  QElapsedTimer clock;
+  clock.start();
+  int committed = 0;
+  while (clock.elapsed() < ms) {
+    db::Transaction t(db);
+    db::Exec(db, "UPDATE series SET n = n + 1");
+    t.commit();
+    if (++committed == 1) test::SecondProgramSays("running");
+  }
+  return 0;
+}
+
+TEST(Database, ASaveWaitingBehindAnotherProgramsSeriesOfTransactionsGetsThrough) {
+  DbFolder folder;
+  const QString path = folder.path("series.mdb");
+  const QSqlDatabase db = folder.create("series.mdb",
+                                        "CREATE TABLE series (n INTEGER);"
+                                        "CREATE TABLE saves (k INTEGER);"
+                                        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 40000) "
+                                        "INSERT INTO series SELECT i FROM c");
+  test::SecondProgram batch("RunsASeriesOfTransactions", {path, "4000"});
+  ASSERT_TRUE(batch.waitFor("running")) << batch.errors().toStdString();
+  // Each save may wait half a second for its turn: many times what one of the series'
+  // transactions takes.
+  db::SetBusyTimeout(db, 500);
+  QStringList refused;
+  int saved = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 2500) {
+    try {
+      db::Transaction t(db);
+      db::Exec(db, "INSERT INTO saves VALUES (?)", {saved + 1});
+      t.commit();
+      ++saved;
+    } catch (const db::DbError& e) {
+      refused << e.message();
+    }
+  }
+  db::SetBusyTimeout(db, db::kBusyTimeoutMs);
+  EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused: " << refused.value(0).toStdString();
+  EXPECT_GE(saved, 10);
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM saves").toInt(), saved);
+  EXPECT_EQ(batch.finish(), 0) << batch.errors().toStdString();
+  // The series went on meanwhile: the saves took turns with it, not its place.
+  EXPECT_GT(db::Scalar(db, "SELECT n FROM series WHERE rowid = 1").toInt(), 20);
   db::Close(path);
 }
 

@@ -392,7 +392,7 @@ TEST_F(DaysTest, ReadOnlyDatabaseRefusesChangesWithAMessageAndKeepsEverything) {
   w->dayPage()->calendar()->setCurrentDate(d6);
   w->dayPage()->deleteDay();
   EXPECT_EQ(messages().size(), 5) << messages().join("|").toStdString();
-  EXPECT_TRUE(messages().join("|").contains("readonly")) << messages().join("|").toStdString();
+  EXPECT_TRUE(messages().join("|").contains("read-only")) << messages().join("|").toStdString();
   db::Exec(db(), "PRAGMA query_only = OFF");
   EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Job ID]='A-100'"), 3);
   EXPECT_EQ(count("SELECT count(*) FROM TblJobCost WHERE [JOB ID]='A-100'"), 4);
