@@ -257,7 +257,7 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
       result.skipped.push_back({reg.name, describeRow(rowid), QString::fromLatin1(fields[i]->field), text});
 }
 
-ConversionResult run(bool wholeSet, std::optional<Quantity> only) {
+ConversionResult run(bool wholeSet, std::optional<Quantity> only, Messages messages) {
   Session& s = session();
   const UnitSetTable before = s.UnitSets;
   ConversionResult result;
@@ -278,8 +278,7 @@ ConversionResult run(bool wholeSet, std::optional<Quantity> only) {
     s.UnitSets = before;
     result.ok = false;
     result.error = why;
-    platform::MsgBox(QStringLiteral("The stored values of the job were not converted: %1\n\nNothing was changed.").arg(why),
-                     platform::Buttons::OK, platform::Icon::Exclamation);
+    if (messages == Messages::Shown) ShowConversionMessages(result);
     return result;
   };
 
@@ -312,8 +311,7 @@ ConversionResult run(bool wholeSet, std::optional<Quantity> only) {
   }
 
   if (!wholeSet) CopyUnitSet(2, 1);
-  if (!result.skipped.isEmpty())
-    platform::MsgBox(SkippedValuesMessage(result.skipped), platform::Buttons::OK, platform::Icon::Exclamation);
+  if (messages == Messages::Shown) ShowConversionMessages(result);
   return result;
 }
 
@@ -364,10 +362,19 @@ QString SkippedValuesMessage(const QVector<SkippedValue>& skipped) {
          lines.join(QLatin1Char('\n'));
 }
 
-ConversionResult ConvertJobUnits() { return run(true, std::nullopt); }
+ConversionResult ConvertJobUnits(Messages messages) { return run(true, std::nullopt, messages); }
 
-ConversionResult ConvertJobQuantity(const QString& measurement) {
-  return run(false, QuantityFromName(measurement));
+ConversionResult ConvertJobQuantity(const QString& measurement, Messages messages) {
+  return run(false, QuantityFromName(measurement), messages);
+}
+
+void ShowConversionMessages(const ConversionResult& result) {
+  if (!result.ok)
+    platform::MsgBox(
+        QStringLiteral("The stored values of the job were not converted: %1\n\nNothing was changed.").arg(result.error),
+        platform::Buttons::OK, platform::Icon::Exclamation);
+  else if (!result.skipped.isEmpty())
+    platform::MsgBox(SkippedValuesMessage(result.skipped), platform::Buttons::OK, platform::Icon::Exclamation);
 }
 
 }  // namespace kelvane::units

@@ -95,13 +95,23 @@ struct ConversionResult {
   int rowsWritten = 0;
 };
 
+// Who shows what a conversion has to say (why it failed, the values it skipped): the
+// conversion itself, or the caller that runs it inside a transaction of its own and shows
+// it with ShowConversionMessages once that transaction has ended, so that no message box
+// waits for the user while the job database is locked for other programs.
+enum class Messages { Shown, ToCaller };
+
 // Rewrites every converted value of the current job after a whole unit system was applied.
-ConversionResult ConvertJobUnits();
+ConversionResult ConvertJobUnits(Messages messages = Messages::Shown);
 
 // Rewrites the values of one quantity (its name in any case) after one unit was picked;
 // afterwards entry 2 is a copy of entry 1. A quantity no stored value measures only
 // copies the entry.
-ConversionResult ConvertJobQuantity(const QString& measurement);
+ConversionResult ConvertJobQuantity(const QString& measurement, Messages messages = Messages::Shown);
+
+// Shows what a conversion left to its caller: why it failed (and that nothing was changed),
+// or the values it left unconverted.
+void ShowConversionMessages(const ConversionResult& result);
 
 // The message that lists values left unconverted (empty when there are none).
 QString SkippedValuesMessage(const QVector<SkippedValue>& skipped);

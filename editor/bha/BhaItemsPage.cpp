@@ -203,13 +203,20 @@ void BhaItemsPage::buildGrid() {
   grid_->events.afterColUpdate = [this](int column) {
     if (column == kOD || column == kID || column == kLength) recomputeWeight();
   };
-  grid_->events.afterDelete = [this] {
+  grid_->events.deleteRows = [this](const QVector<int>& rows) {
+    // The items go and the rest are numbered again in one change: refused, nothing changed.
+    QVector<qint64> ids;
+    for (int r : rows) ids << items_->recordSet()->bookmark(r).key.value(0).toLongLong();
+    bool deleted = true;
     try {
-      RenumberItems(database(), job_, bha_);
+      DeleteItemRows(database(), job_, bha_, ids);
     } catch (const db::DbError& e) {
-      showError(e.message());
+      deleted = false;
+      showError((rows.size() == 1 ? QStringLiteral("The item was not deleted: ") : QStringLiteral("The items were not deleted: ")) +
+                e.message());
     }
     reload();
+    return deleted;
   };
   grid_->events.rowColChange = [this](int, int) {
     const int col = grid_->col();

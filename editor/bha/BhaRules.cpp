@@ -180,9 +180,20 @@ void RenumberItems(const QSqlDatabase& db, const QString& jobId, int bha) {
 
 void DeleteItems(const QSqlDatabase& db, const QString& jobId, int bha, const QVector<int>& itemNumbers) {
   db::Transaction t(db);
-  for (int n : itemNumbers)
-    db::Exec(db, QStringLiteral("DELETE FROM tblBHAitems") + kItemKey + QStringLiteral(" AND [Item No] = ?"),
-             {jobId, bha, n});
+  QVector<qint64> rows;
+  for (int n : itemNumbers) {
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT rowid FROM tblBHAitems") + kItemKey + QStringLiteral(" AND [Item No] = ?"),
+                           {jobId, bha, n});
+    while (q.next()) rows << q.value(0).toLongLong();
+  }
+  DeleteItemRows(db, jobId, bha, rows);
+  t.commit();
+}
+
+void DeleteItemRows(const QSqlDatabase& db, const QString& jobId, int bha, const QVector<qint64>& rowIds) {
+  db::Transaction t(db);
+  for (qint64 id : rowIds)
+    db::Exec(db, QStringLiteral("DELETE FROM tblBHAitems") + kItemKey + QStringLiteral(" AND rowid = ?"), {jobId, bha, id});
   RenumberItems(db, jobId, bha);
   t.commit();
 }

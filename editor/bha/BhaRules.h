@@ -65,6 +65,9 @@ void RenumberItems(const QSqlDatabase& db, const QString& jobId, int bha);
 
 // Deletes the given items (by item number) and renumbers the rest, in one transaction.
 void DeleteItems(const QSqlDatabase& db, const QString& jobId, int bha, const QVector<int>& itemNumbers);
+// The same for items named by their row ids (the grid's rows). Throws db::DbError: nothing is
+// deleted then.
+void DeleteItemRows(const QSqlDatabase& db, const QString& jobId, int bha, const QVector<qint64>& rowIds);
 
 // Dates (ascending, distinct) on which the BHA ran, from the activity log.
 QVector<QDate> DaysBHARan(const QSqlDatabase& db, const QString& jobId, int bha);

@@ -330,9 +330,9 @@ void UnitsPage::chooseSystem(const QString& system) {
   if (filling_ || system.isEmpty()) return;
   const QSqlDatabase db = database();
   const QString job = session().context.CurrentJobID;
-  grid_->commitRow();
-  UPDATEUNITS(db, job, system, true);
-  UpdatealltheData(db, job, autoConvert_->isChecked());
+  // A row in edit is saved first, as any move away from it would; refused, it stays in edit.
+  if (!grid_->commitRow()) return;
+  ChooseUnitSystem(db, job, system, autoConvert_->isChecked());
   units_->refresh();
   if (unitsChanged) unitsChanged();
 }
@@ -350,8 +350,11 @@ bool UnitsPage::pickUnit(const QString& unitDescription, const QVariant& convers
   const QString measurement = Text(grid_->cell(0));
   grid_->setCell(3, conversion);
   grid_->setCell(4, unitDescription);
-  if (!grid_->commitRow()) return false;
-  const bool ok = ApplyPickedUnit(database(), measurement, unitDescription, conversion, autoConvert_->isChecked());
+  const bool ok = ApplyPickedUnit(database(), measurement, unitDescription, conversion, autoConvert_->isChecked(),
+                                  [this] { return grid_->commitRow(); });
+  // Refused, the row shows the unit it still has: the pick is dropped, never saved later
+  // without its conversion.
+  if (!ok) grid_->refresh();
   if (unitsChanged) unitsChanged();
   return ok;
 }

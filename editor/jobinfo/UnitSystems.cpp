@@ -20,6 +20,88 @@ int JobUnitCount(const QSqlDatabase& db, const QString& jobId) {
   return db::Scalar(db, QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId}).toInt();
 }
 
+// UPDATEUNITS without its message: throws db::DbError.
+UpdateUnitsResult updateUnits(const QSqlDatabase& db, const QString& jobId, const QString& system, bool overwrite) {
+  UpdateUnitsResult result;
+  db::Transaction t(db);
+  // Millimetre jets are 1/32 inch times 0.79375.
+  QSqlQuery jets = db::Exec(db, QStringLiteral("SELECT [CONVERSION] FROM [TBKMEASUREMENTUNITS] WHERE "
+                                               "[MEASUREMENT] = 'JETS' AND [UNIT DESCRIPTION] = 'mm'"));
+  if (jets.next() && Val(jets.value(0)) != kMillimetreJets) {
+    jets.finish();
+    db::Exec(db, QStringLiteral("UPDATE [TBKMEASUREMENTUNITS] SET [CONVERSION] = ? WHERE [MEASUREMENT] = 'JETS' "
+                                "AND [UNIT DESCRIPTION] = 'mm'"),
+             {QStringLiteral("0.79375")});
+  }
+  const int englishCount = SystemUnits(db, kEnglishSystem).size();
+  const int jobCount = JobUnitCount(db, jobId);
+  if (jobCount != englishCount) {
+    if (jobCount == 0) {
+      units::AddJobUnitSet(db, jobId, system, false);
+    } else {
+      const QString country =
+          db::Scalar(db, QStringLiteral("SELECT [Country] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId}).toString();
+      for (const char* m : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
+        units::SetCountryUnits(QString::fromLatin1(m), db, jobId, country);
+      result.reviewNotice = true;
+    }
+  } else if (overwrite) {
+    db::Exec(db, QStringLiteral("DELETE FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId});
+    units::AddJobUnitSet(db, jobId, system, false);
+    result.rowsReplaced = true;
+  }
+  t.commit();
+  return result;
+}
+
+// Applies the job's unit rows as its units (session entry 1; entry 2 keeps the units the
+// stored values are in) and, unless `dontAutoConvert`, converts the job's stored values,
+// leaving the conversion's messages to the caller. Throws db::DbError.
+units::ConversionResult applyJobUnitRows(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert) {
+  units::CopyUnitSet(2, 1);
+  QVector<units::JobUnitRow> rows;
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("SELECT [Measurement], [Conversion], [Unit Label] FROM [tbljobunits] "
+                                        "WHERE [JOB ID] = ?"),
+                         {jobId});
+  while (q.next()) rows.push_back({q.value(0).toString(), q.value(1), q.value(2).toString()});
+  units::LoadJobUnitRows(rows);
+  if (dontAutoConvert) return {};
+  return units::ConvertJobUnits(units::Messages::ToCaller);
+}
+
+// The unit row was not saved; the grid has said why.
+const units::ConversionResult kRowNotSaved{false, QString(), {}, 0};
+
+// A change of the job's units: its unit rows and the conversion of its stored values are saved
+// together or not at all. `change` runs inside one transaction and gives the conversion's
+// result; when it fails, or the database refuses the transaction, the database and the
+// session's units are as they were, and the message says so. Messages wait until the
+// transaction has ended, so that no message box keeps other programs from saving.
+bool ChangeUnitsAsOne(const QSqlDatabase& db, const std::function<units::ConversionResult()>& change) {
+  const units::UnitSetTable before = session().UnitSets;
+  units::ConversionResult result;
+  QString refused;
+  try {
+    db::Transaction t(db);
+    result = change();
+    if (result.ok) t.commit();
+  } catch (const db::DbError& e) {
+    refused = e.message();
+  } catch (const std::exception& e) {
+    refused = QString::fromStdString(e.what());
+  }
+  if (!refused.isEmpty()) {
+    session().UnitSets = before;
+    platform::MsgBox(refused + QStringLiteral("\n\nNothing was changed."), platform::Buttons::OK,
+                     platform::Icon::Exclamation);
+    return false;
+  }
+  if (!result.ok) session().UnitSets = before;
+  if (result.ok || !result.error.isEmpty()) units::ShowConversionMessages(result);
+  return result.ok;
+}
+
 }  // namespace
 
 QString CreateSystemQuestion(const QString& name) {
@@ -48,48 +130,22 @@ QStringList SavedSystemNames(const QSqlDatabase& db) {
 }
 
 UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, const QString& system, bool overwrite) {
-  UpdateUnitsResult result;
   try {
-    db::Transaction t(db);
-    // Millimetre jets are 1/32 inch times 0.79375.
-    QSqlQuery jets = db::Exec(db, QStringLiteral("SELECT [CONVERSION] FROM [TBKMEASUREMENTUNITS] WHERE "
-                                                 "[MEASUREMENT] = 'JETS' AND [UNIT DESCRIPTION] = 'mm'"));
-    if (jets.next() && Val(jets.value(0)) != kMillimetreJets) {
-      jets.finish();
-      db::Exec(db, QStringLiteral("UPDATE [TBKMEASUREMENTUNITS] SET [CONVERSION] = ? WHERE [MEASUREMENT] = 'JETS' "
-                                  "AND [UNIT DESCRIPTION] = 'mm'"),
-               {QStringLiteral("0.79375")});
-    }
-    const int englishCount = SystemUnits(db, kEnglishSystem).size();
-    const int jobCount = JobUnitCount(db, jobId);
-    if (jobCount != englishCount) {
-      if (jobCount == 0) {
-        units::AddJobUnitSet(db, jobId, system, false);
-      } else {
-        const QString country =
-            db::Scalar(db, QStringLiteral("SELECT [Country] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId}).toString();
-        for (const char* m : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
-          units::SetCountryUnits(QString::fromLatin1(m), db, jobId, country);
-        result.reviewNotice = true;
-      }
-    } else if (overwrite) {
-      db::Exec(db, QStringLiteral("DELETE FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId});
-      units::AddJobUnitSet(db, jobId, system, false);
-      result.rowsReplaced = true;
-    }
-    t.commit();
+    return updateUnits(db, jobId, system, overwrite);
   } catch (const db::DbError& e) {
+    UpdateUnitsResult result;
     result.ok = false;
     result.error = e.message();
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    return result;
   }
-  return result;
 }
 
 bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QString& name, QString* error) {
   const QString system = QStringLiteral("~") + name;
   bool jobHadRows = false;
   try {
+    // The system and the job's rows taken from it are saved together.
     db::Transaction t(db);
     db::Exec(db, QStringLiteral("DELETE FROM [TBKMEASUREMENTUNITS] WHERE [System] = ?"), {system});
     QSqlQuery rows = db::Exec(db,
@@ -105,15 +161,14 @@ bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QStri
                               "[Unit Description]) VALUES (?, ?, ?, ?, ?)"),
                c);
     jobHadRows = !copies.isEmpty();
+    updateUnits(db, jobId, system, true);
     t.commit();
   } catch (const db::DbError& e) {
     if (error) *error = e.message();
     return false;
   }
   if (jobHadRows) WriteINI(kSettingsFile, QStringLiteral("BHA"), QStringLiteral("UnitSystem"), system);
-  const UpdateUnitsResult r = UPDATEUNITS(db, jobId, system, true);
-  if (!r.ok && error) *error = r.error;
-  return r.ok;
+  return true;
 }
 
 void RefreshCatalogues(const QSqlDatabase& db) {
@@ -132,22 +187,18 @@ void RefreshCatalogues(const QSqlDatabase& db) {
 }
 
 bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert) {
-  units::CopyUnitSet(2, 1);
-  QVector<units::JobUnitRow> rows;
-  try {
-    QSqlQuery q = db::Exec(db,
-                           QStringLiteral("SELECT [Measurement], [Conversion], [Unit Label] FROM [tbljobunits] "
-                                          "WHERE [JOB ID] = ?"),
-                           {jobId});
-    while (q.next()) rows.push_back({q.value(0).toString(), q.value(1), q.value(2).toString()});
-  } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
-    return false;
-  }
-  units::LoadJobUnitRows(rows);
-  RefreshCatalogues(db);
-  if (dontAutoConvert) return true;
-  return units::ConvertJobUnits().ok;
+  const bool ok = ChangeUnitsAsOne(db, [&] { return applyJobUnitRows(db, jobId, dontAutoConvert); });
+  if (ok) RefreshCatalogues(db);
+  return ok;
+}
+
+bool ChooseUnitSystem(const QSqlDatabase& db, const QString& jobId, const QString& system, bool dontAutoConvert) {
+  const bool ok = ChangeUnitsAsOne(db, [&] {
+    updateUnits(db, jobId, system, true);
+    return applyJobUnitRows(db, jobId, dontAutoConvert);
+  });
+  if (ok) RefreshCatalogues(db);
+  return ok;
 }
 
 void PrepareUnitEdit(const QString& measurement, const QString& unitLabel, const QVariant& conversion) {
@@ -158,13 +209,15 @@ void PrepareUnitEdit(const QString& measurement, const QString& unitLabel, const
 }
 
 bool ApplyPickedUnit(const QSqlDatabase& db, const QString& measurement, const QString& unitDescription,
-                     const QVariant& conversion, bool dontAutoConvert) {
-  units::SetUnitEntry(1, {measurement, unitDescription, Val(conversion)});
-  bool ok = true;
-  if (dontAutoConvert)
-    platform::MsgBox(kNoConversionMessage, platform::Buttons::OK);
-  else
-    ok = units::ConvertJobQuantity(measurement).ok;
+                     const QVariant& conversion, bool dontAutoConvert, const std::function<bool()>& saveRow) {
+  const bool ok = ChangeUnitsAsOne(db, [&] {
+    if (saveRow && !saveRow()) return kRowNotSaved;
+    units::SetUnitEntry(1, {measurement, unitDescription, Val(conversion)});
+    if (dontAutoConvert) return units::ConversionResult{};
+    return units::ConvertJobQuantity(measurement, units::Messages::ToCaller);
+  });
+  if (!ok) return false;
+  if (dontAutoConvert) platform::MsgBox(kNoConversionMessage, platform::Buttons::OK);
   const QString upper = measurement.toUpper();
   if (upper == QLatin1String("ID") || upper == QLatin1String("OD") || upper == QLatin1String("WEIGHT") ||
       upper == QLatin1String("LENGTH"))

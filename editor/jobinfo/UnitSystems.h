@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace kelvane::jobinfo {
 
 // The system every job falls back on.
@@ -56,7 +58,14 @@ bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QStri
 // stored values are in), refreshes the catalogues' metric columns and, unless
 // `dontAutoConvert`, converts the job's stored values. False when the conversion failed
 // (everything is then as it was; the conversion said why).
+//
+// A change of units and the conversion of the stored values are one transaction: refused or
+// failed, nothing of it is saved, the session's units are as they were and the message says so.
 bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert);
+
+// A named system picked: the job's rows become the system's (UPDATEUNITS with overwrite) and
+// are applied as UpdatealltheData does, in one transaction.
+bool ChooseUnitSystem(const QSqlDatabase& db, const QString& jobId, const QString& system, bool dontAutoConvert);
 
 // Entering the Unit cell of a row: entry 2 holds the units the values are in, with this
 // quantity as the row shows it.
@@ -64,9 +73,11 @@ void PrepareUnitEdit(const QString& measurement, const QString& unitLabel, const
 
 // A unit picked for one quantity: entry 1 takes it; the stored values of that quantity are
 // converted unless `dontAutoConvert` (then the message says so); the catalogues follow for
-// lengths, diameters and weights. False when the conversion failed.
+// lengths, diameters and weights. The job's unit row, saved by `saveRow` (the grid's row with
+// the picked unit), and the conversion are one transaction. False when it failed: nothing
+// was changed then.
 bool ApplyPickedUnit(const QSqlDatabase& db, const QString& measurement, const QString& unitDescription,
-                     const QVariant& conversion, bool dontAutoConvert);
+                     const QVariant& conversion, bool dontAutoConvert, const std::function<bool()>& saveRow = {});
 
 // The catalogues' metric columns in the current job's units. Errors are ignored, as the
 // refresh runs at every unit change.

@@ -854,6 +854,13 @@ bool DataGrid::deleteSelectedRows() {
     return false;
   cancelRow();
   std::sort(rows.begin(), rows.end(), std::greater<int>());
+  if (events.deleteRows) {
+    view_->selectionModel()->clearSelection();
+    const bool deleted = events.deleteRows(rows);
+    lastRow_ = row();
+    if (deleted && events.afterDelete) events.afterDelete();
+    return deleted;
+  }
   bool ok = true;
   guard_++;
   for (int r : rows) {

@@ -48,6 +48,10 @@ struct GridEvents {
   // Rows are about to be deleted (selectedRowCount() of them): cancel keeps them;
   // showPrompt false suppresses the grid's own confirmation.
   std::function<void(bool& cancel, bool& showPrompt)> beforeDelete;
+  // Deletes the rows (indexes, in descending order) instead of the grid, when the deletion and
+  // what follows it must be one change: false when they were not deleted (the handler has said
+  // why). The handler shows the rows as they are afterwards.
+  std::function<bool(const QVector<int>& rows)> deleteRows;
   std::function<void()> afterDelete;
   // The first change of the add row; code may fill its cells here.
   std::function<void()> onAddNew;

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QImage>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
 
 #include "core/schema/ToolGroups.h"
 #include "core/schema/ToolPictures.h"
@@ -10,6 +12,7 @@
 #include "editor/bha/BhaRules.h"
 #include "reports/bha/BhaDrawing.h"
 #include "tests/editor/bha/BhaFixture.h"
+#include "tests/support/SecondProgram.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
@@ -161,4 +164,55 @@ TEST_F(BhaPagesTest, TheItemsPageInsertsPicksSerialsAndShowsItsBHA) {
   for (int y = 0; y < shot.height(); y += 4)
     for (int x = 0; x < shot.width(); x += 4) dark += qGray(shot.pixel(x, y)) < 128;
   EXPECT_GT(dark, 50);
+}
+
+// Deleting an item and numbering the rest again is one change: refused, nothing is deleted.
+TEST_F(BhaPagesTest, AnItemIsDeletedTogetherWithTheRenumberingOrNotAtAll) {
+  AddBHA(db_, "J1", 1, "Build assembly");
+  item(2, "Motors", "Straight", "M1", 30);
+  item(3, "DC", "Non-Mag Collar", "NM1", 30);
+  item(4, "Jars", "Drilling Jar", "J1", 30);
+  const QStringList all{"1:Bit#1", "2:M1", "3:NM1", "4:J1"};
+  BhaItemsPage page;
+  page.resize(1200, 700);
+  page.show();
+  page.setContext(path_, "J1", 1);
+  grid::DataGrid* grid = page.grid();
+  const auto deleteRow = [&](int row) {
+    grid->setRow(row);
+    grid->selectRows({row});
+    platform::Dialogs::script({"Yes"});
+    platform::Dialogs::clearHistory();
+    QTest::keyClick(grid->view(), Qt::Key_Delete);
+  };
+  const auto lastMessage = [] {
+    const auto& history = platform::Dialogs::history();
+    return history.isEmpty() ? QString() : history.last().text;
+  };
+
+  // The renumbering is refused after the deletion went through.
+  sql("CREATE TRIGGER numbers_refused BEFORE UPDATE OF [Item No] ON tblBHAitems "
+      "BEGIN SELECT RAISE(ABORT, 'the item numbers are locked'); END");
+  deleteRow(1);
+  EXPECT_EQ(items(1), all);
+  EXPECT_EQ(page.items()->recordCount(), 4);
+  EXPECT_EQ(lastMessage(), "The item was not deleted: the item numbers are locked");
+  sql("DROP TRIGGER numbers_refused");
+
+  // Another program is saving: the same, in the one sentence for a busy file.
+  {
+    test::SecondProgram saving("HoldsTheWriteLock", {path_});
+    ASSERT_TRUE(saving.waitFor("holding")) << saving.errors().toStdString();
+    db::SetBusyTimeout(db_, 300);
+    deleteRow(1);
+    db::SetBusyTimeout(db_, db::kBusyTimeoutMs);
+    EXPECT_EQ(lastMessage(), "The item was not deleted: The database is in use by another program; try again in a moment.");
+    saving.tell("release");
+    EXPECT_EQ(saving.finish(), 0) << saving.errors().toStdString();
+  }
+  EXPECT_EQ(items(1), all);
+
+  deleteRow(1);
+  EXPECT_EQ(items(1), (QStringList{"1:Bit#1", "2:NM1", "3:J1"}));
+  EXPECT_EQ(page.items()->recordCount(), 3);
 }

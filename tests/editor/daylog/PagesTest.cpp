@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -30,6 +31,7 @@
 #include "platform/Folders.h"
 #include "reports/engine/ReportViewer.h"
 #include "tests/editor/daylog/DayLogFixture.h"
+#include "tests/support/SecondProgram.h"
 #include "tests/support/TestSupport.h"
 #include "ui/grid/DataGrid.h"
 
@@ -63,6 +65,24 @@ class Pages : public ::testing::Test {
     session().UnitSets[1].SetUnitLabel(units::Quantity::FLOWRATE, QStringLiteral("GPM"));
   }
   void TearDown() override { ResetSession(); }
+
+  // The Units page of the job, in feet, with the saved system "~Metric" to pick.
+  std::unique_ptr<jobinfo::UnitsPage> OpenUnitsPage() {
+    job_.exec(
+        "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
+        "('LENGTH', 'Feet', '1', 'Ft', 'ENGLISH'), ('LENGTH', 'Meters', '0.3048', 'M', '~Metric')");
+    auto page = std::make_unique<jobinfo::UnitsPage>();
+    page->resize(900, 400);
+    page->show();
+    page->load();
+    units::LoadJobUnits(0);
+    return page;
+  }
+  // The start depth of the first activity row of 29 February, as stored.
+  double StartDepth() const {
+    return job_.rows("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2024-02-29'")
+        .value(0).value(0).toDouble();
+  }
 
   test::IsolatedFolders folders_;
   test::JobDatabase job_;
@@ -256,25 +276,15 @@ TEST_F(ReportTab, ThePersonnelDialogBuildsTheTableOnOkFromTheDatesShown) {
 }
 
 TEST_F(Pages, PickingASavedUnitSystemConvertsTheStoredLengthsOnce) {
-  job_.exec(
-      "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
-      "('LENGTH', 'Feet', '1', 'Ft', 'ENGLISH'), ('LENGTH', 'Meters', '0.3048', 'M', '~Metric')");
-  jobinfo::UnitsPage page;
-  page.resize(900, 400);
-  page.show();
-  page.load();
-  units::LoadJobUnits(0);
+  const std::unique_ptr<jobinfo::UnitsPage> units = OpenUnitsPage();
+  jobinfo::UnitsPage& page = *units;
   ASSERT_EQ(page.grid()->recordCount(), 1);
   ASSERT_EQ(page.systems()->count(), 1);
   page.chooseSystem("~Metric");
   EXPECT_EQ(page.grid()->cellAt(0, 4).toString(), "M");
-  EXPECT_NEAR(job_.rows("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2024-02-29'")
-                  .value(0).value(0).toDouble(),
-              304.8, 1e-9);
+  EXPECT_NEAR(StartDepth(), 304.8, 1e-9);
   page.updateTables();
-  EXPECT_NEAR(job_.rows("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2024-02-29'")
-                  .value(0).value(0).toDouble(),
-              304.8, 1e-9);
+  EXPECT_NEAR(StartDepth(), 304.8, 1e-9);
 
   // Create System: first a hint, then the question (answered No here).
   page.createSystem();
@@ -285,6 +295,77 @@ TEST_F(Pages, PickingASavedUnitSystemConvertsTheStoredLengthsOnce) {
   EXPECT_EQ(page.systems()->currentText(), "~Field set");
   EXPECT_EQ(page.newName()->text(), jobinfo::kNewNameHere);
   Shot(page, "units_page.png");
+}
+
+// A unit picked on the Units page, or a whole system, is saved with the conversion of the
+// stored values or not at all; refused, the message says that nothing was changed.
+TEST_F(Pages, AUnitOrASystemIsSavedWithItsConversionOrNotAtAll) {
+  const std::unique_ptr<jobinfo::UnitsPage> units = OpenUnitsPage();
+  jobinfo::UnitsPage& page = *units;
+  grid::DataGrid* grid = page.grid();
+  ASSERT_EQ(grid->recordCount(), 1);
+  const auto depth = [&] { return StartDepth(); };
+  const auto jobUnit = [&] { return job_.rows("SELECT Unit FROM tbljobunits").value(0).value(0).toString(); };
+  const double feet = depth();
+  const auto lastMessage = [] {
+    return Dialogs::history().isEmpty() ? QString() : Dialogs::history().last().text;
+  };
+  const auto pickMeters = [&] {
+    Dialogs::clearHistory();
+    grid->setRow(0);
+    grid->setCol(1);
+    QTest::keyClick(grid->view(), Qt::Key_F4);
+    auto* editor = qobject_cast<QLineEdit*>(grid->cellEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Me");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  const auto pickSystem = [&] {
+    Dialogs::clearHistory();
+    page.systems()->setCurrentIndex(-1);
+    page.systems()->setFocus();
+    QTest::keyClick(page.systems(), Qt::Key_Down);
+  };
+  const auto unchanged = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(jobUnit(), "Feet");
+    EXPECT_EQ(depth(), feet);
+    EXPECT_EQ(grid->cellAt(0, 1).toString(), "Feet");
+    EXPECT_FALSE(grid->hasPendingRow());
+    EXPECT_EQ(session().UnitSets[1].UnitFactor(units::Quantity::LENGTH), 1.0);
+    EXPECT_TRUE(lastMessage().endsWith("Nothing was changed.")) << lastMessage().toStdString();
+  };
+
+  // The conversion is refused after the unit row was written.
+  job_.exec("CREATE TRIGGER values_refused BEFORE UPDATE OF [Start Depth] ON tbljobdateitems "
+            "BEGIN SELECT RAISE(ABORT, 'the activity rows are locked'); END");
+  pickMeters();
+  unchanged("a unit picked");
+  EXPECT_TRUE(lastMessage().contains("the activity rows are locked"));
+  pickSystem();
+  unchanged("a system picked");
+  job_.exec("DROP TRIGGER values_refused");
+
+  // Another program is saving: nothing starts, in the one sentence for a busy file.
+  {
+    test::SecondProgram saving("HoldsTheWriteLock", {job_.path()});
+    ASSERT_TRUE(saving.waitFor("holding")) << saving.errors().toStdString();
+    db::SetBusyTimeout(job_.db(), 300);
+    pickMeters();
+    unchanged("a unit picked while the file is busy");
+    EXPECT_EQ(lastMessage(), "The database is in use by another program; try again in a moment.\n\nNothing was changed.");
+    pickSystem();
+    unchanged("a system picked while the file is busy");
+    db::SetBusyTimeout(job_.db(), db::kBusyTimeoutMs);
+    saving.tell("release");
+    EXPECT_EQ(saving.finish(), 0) << saving.errors().toStdString();
+  }
+
+  // Allowed, the unit and the values change together.
+  pickMeters();
+  EXPECT_EQ(jobUnit(), "Meters");
+  EXPECT_NEAR(depth(), feet * 0.3048, 1e-9);
 }
 
 TEST_F(Pages, TheJobRecordPageShowsAndSavesTheJobFields) {
