@@ -38,14 +38,17 @@ QString JobNotFoundMessage(const QString& jobId) {
 bool LoadCurrentJob(JobData& data, Session& s) {
   if (s.context.CurrentJobID.isEmpty()) s.context.CurrentJobID = QStringLiteral("1");
   const QSqlDatabase db = data.database();
-  // The seeds are a convenience: a database that refuses them (read-only) still opens.
+  // The seeds are a convenience: a database that refuses them (read-only) still opens. A busy
+  // file ends them at its first refusal; the next load seeds again.
+  bool busy = false;
   try {
     schema::SeedFlowUnit(db);
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
+    busy = db::IsBusyError(e.message());
   }
   units::LoadJobUnits(0);
   try {
-    schema::SeedLookupTables(db);
+    if (!busy) schema::SeedLookupTables(db);
   } catch (const db::DbError&) {
   }
   if (data.bindJobRow(s.context.CurrentJobID)) return true;

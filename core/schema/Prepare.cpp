@@ -178,7 +178,8 @@ bool hasRow(const QSqlDatabase& db, const QString& table, const QString& field, 
       .toBool();
 }
 
-// Inserts values by field position; a failing insert is ignored (the seeds' rule).
+// Inserts values by field position; a failing insert is ignored (the seeds' rule), except
+// that a busy file ends the seeding (db::DbError), which runs again at the next start.
 void insertByPosition(const QSqlDatabase& db, const QString& table, const QList<std::pair<int, QString>>& values) {
   try {
     QStringList cols, marks;
@@ -193,7 +194,8 @@ void insertByPosition(const QSqlDatabase& db, const QString& table, const QList<
                      .arg(db::QuoteIdentifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
              binds);
     tx.commit();
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
+    if (isBusy(e)) throw;
   }
 }
 
@@ -566,13 +568,14 @@ void SeedFlowUnit(const QSqlDatabase& db) {
 }
 
 void SeedLookupTables(const QSqlDatabase& db) {
-  // Each row stands alone, in its own transaction: a table an older database lacks stops
-  // only its own rows.
-  const auto alone = [&db](const std::function<void()>& seed) {
+  // Each row stands alone, written only when it is missing: a table an older database lacks
+  // stops only its own rows. A busy file stops them all (db::DbError): each would only wait
+  // its whole time for the same lock, and the next start adds them.
+  const auto alone = [](const std::function<void()>& seed) {
     try {
-      db::Transaction t(db);
       seed();
-      t.commit();
+    } catch (const db::DbError& e) {
+      if (isBusy(e)) throw;
     } catch (const std::exception&) {
     }
   };

@@ -89,7 +89,8 @@ void AddLookupPair(const QSqlDatabase& db, const QString& valueA, const QString&
 void AddFlowUnit(const QSqlDatabase& db, const QString& value, const QString& table, int fieldIndex);
 
 // The job window's seeds in their order: the flow unit (before the job's units are loaded),
-// then the lookup rows (after; each row in its own transaction, a failing one passed over).
+// then the lookup rows (after; each row written only when it is missing, a failing one
+// passed over). A busy file ends the seeding with db::DbError; the next start seeds again.
 void SeedFlowUnit(const QSqlDatabase& db);
 void SeedLookupTables(const QSqlDatabase& db);
 

@@ -276,6 +276,10 @@ bool AddMeasurementUnits(const QSqlDatabase& db, const QString& measurement, con
     }
     transaction.commit();
     return true;
+  } catch (const db::DbError& e) {
+    // A busy file ends the seeding (the caller's next seeds would wait for the same lock).
+    if (db::IsBusyError(e.message())) throw;
+    return false;
   } catch (const std::exception&) {
     // Seeding runs at every load of the job window and never stops it.
     return false;
@@ -332,14 +336,20 @@ bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const Q
 
 void SeedStandardRows(const QSqlDatabase& db) {
   // Each seed stands alone: one that fails (a table an old database lacks) leaves the others.
-  for (const char* measurement : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
-    AddMeasurementUnits(db, QString::fromLatin1(measurement));
-  // The flow unit is one row; the lookup rows take a transaction each.
-  for (const auto& seed : {&schema::SeedFlowUnit, &schema::SeedLookupTables}) {
-    try {
-      seed(db);
-    } catch (const std::exception&) {
+  // A busy file ends them all at once: another program holds a long write, each seed would
+  // wait its whole time for it, and the next start seeds what is still missing.
+  try {
+    for (const char* measurement : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
+      AddMeasurementUnits(db, QString::fromLatin1(measurement));
+    for (const auto& seed : {&schema::SeedFlowUnit, &schema::SeedLookupTables}) {
+      try {
+        seed(db);
+      } catch (const db::DbError& e) {
+        if (db::IsBusyError(e.message())) throw;
+      } catch (const std::exception&) {
+      }
     }
+  } catch (const db::DbError&) {
   }
 }
 

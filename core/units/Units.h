@@ -102,7 +102,8 @@ const QVector<MeasurementUnitRow>& MeasurementUnitSeeds();
 // DLS, any case) to `table` when it has no row whose field at `fieldIndex` (0 = the first
 // field) equals the measurement, compared without regard to case. The seed values go into
 // the table's second to sixth fields. True when rows were added. Errors add nothing and
-// are not reported (the seeding runs at every load of the job window).
+// are not reported (the seeding runs at every load of the job window), except that the
+// overload on an open database throws db::DbError for a busy file, which ends the seeding.
 bool AddMeasurementUnits(const QString& measurement, const QString& table = QStringLiteral("TBKMEASUREMENTUNITS"),
                          int fieldIndex = 1);
 // The same on an open job database.
@@ -113,7 +114,8 @@ bool AddMeasurementUnits(const QSqlDatabase& db, const QString& measurement,
 // (an upgraded older one): the unit rows of Weight, String Weight, DLS, Temperature and
 // Currency, the metric flow unit, and the lookup rows (activity codes such as "Connection",
 // "MINIMUM+", "Rotary Steerable", the iMWD tool types). Each seed in its own transaction;
-// errors are passed over, as the preparation at start-up does.
+// errors are passed over, as the preparation at start-up does. The first busy refusal ends
+// the seeding; the next start seeds what is still missing.
 void SeedStandardRows(const QSqlDatabase& db);
 
 // Gives the job the rows of a unit system (of "ENGLISH" when that name has no rows): each

@@ -1,10 +1,15 @@
 #include <QFile>
+#include <functional>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include "core/data/DataSource.h"
+#include "core/schema/Prepare.h"
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
 #include "platform/Folders.h"
+#include "tests/support/SecondProgram.h"
 #include "tests/units/UnitsFixture.h"
 
 using namespace kelvane;
@@ -106,6 +111,70 @@ TEST_F(UnitsDatabaseTest, StandardRowsAreSeededOnceAndEachSeedStandsAlone) {
   const int units = value("SELECT count(*) FROM TBKMEASUREMENTUNITS").toInt();
   SeedStandardRows(db_);
   EXPECT_EQ(value("SELECT count(*) FROM TBKMEASUREMENTUNITS").toInt(), units);
+}
+
+// The statements a connection starts that would write to the file: each one waits for a
+// busy file's lock.
+class WriteAttempts {
+ public:
+  explicit WriteAttempts(const QSqlDatabase& db) : handle_(db::NativeHandle(db)) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &WriteAttempts::Seen, this);
+  }
+  ~WriteAttempts() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  int count = 0;
+
+ private:
+  static int Seen(unsigned, void* self, void*, void* text) {
+    const QString sql = QString::fromUtf8(static_cast<const char*>(text)).trimmed().toUpper();
+    for (const char* write : {"BEGIN IMMEDIATE", "INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER"})
+      if (sql.startsWith(QLatin1String(write))) {
+        ++static_cast<WriteAttempts*>(self)->count;
+        break;
+      }
+    return 0;
+  }
+  sqlite3* handle_;
+};
+
+// Another program holds a long write while daily starts: a current database is only read, and
+// seeds that are missing stop at the first refusal and are added at the next start.
+TEST_F(UnitsDatabaseTest, StartUpSeedingGivesUpAtTheFirstBusyRefusalAndSeedsAgainAtTheNextStart) {
+  const auto start = [&] {  // what daily does before its first window
+    if (schema::PrepareDatabase(path_).problem.isEmpty()) SeedStandardRows(db_);
+  };
+  const auto missing = [&] {
+    return value("SELECT (SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Measurement = 'DLS') = 0 AND "
+                 "(SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = 'Connection') = 0")
+        .toBool();
+  };
+  const auto whileBusy = [&](const std::function<void()>& what) {
+    test::SecondProgram saving("HoldsTheWriteLock", {path_});
+    ASSERT_TRUE(saving.waitFor("holding")) << saving.errors().toStdString();
+    db::SetBusyTimeout(db_, 200);
+    what();
+    db::SetBusyTimeout(db_, db::kBusyTimeoutMs);
+    saving.tell("release");
+    EXPECT_EQ(saving.finish(), 0) << saving.errors().toStdString();
+  };
+  start();
+  whileBusy([&] {
+    WriteAttempts writes(db_);
+    start();
+    EXPECT_EQ(writes.count, 0) << "a current database";
+  });
+
+  sql("DELETE FROM TBKMEASUREMENTUNITS WHERE Measurement = 'DLS';\n"
+      "DELETE FROM tbkactivitycode WHERE [Activity Code] = 'Connection'");
+  whileBusy([&] {
+    WriteAttempts writes(db_);
+    start();
+    EXPECT_EQ(writes.count, 1) << "seeds missing";
+    EXPECT_TRUE(missing());
+  });
+  start();
+  EXPECT_FALSE(missing());
+  EXPECT_GT(value("SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Measurement = 'DLS'").toInt(), 0);
+  EXPECT_EQ(value("SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = 'Connection'").toInt(), 1);
 }
 
 TEST_F(UnitsDatabaseTest, SeedRowsAreAddedOnceWithFactorsThatMultiply) {
