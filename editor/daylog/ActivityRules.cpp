@@ -1,5 +1,7 @@
 #include "editor/daylog/ActivityRules.h"
 
+#include <QSet>
+
 #include <cmath>
 
 #include "core/format/Drilling.h"
@@ -21,6 +23,13 @@ bool IsTextField(const QString& field) {
 }
 
 // DataNull: a null number reads as 0, a null text as "".
+// The log's single-precision fields: a missing value of one reads as 0.
+bool IsSingleField(const QString& field) {
+  for (const char* f : {"CP_SPPOFF", "CP_SURVMD", "CP_DLSMot", "CP_DLSOut", "CP_DeltaMax", "CP_DeltaPress"})
+    if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 QVariant NullSafe(const QString& field, const QVariant& v) {
   if (!v.isNull() && v.isValid()) return v;
   return IsTextField(field) ? QVariant(QString()) : QVariant(0);
@@ -309,27 +318,35 @@ NewRowOutcome ApplyNewRowDefaults(RowCells& cells, const std::vector<LogRow>& jo
     return nullptr;
   };
   const auto num = [](const QVariant& v) { return Val(v); };
+  // Fields whose carried value stands for an empty cell of the row it came from: they stay
+  // empty in the new row (only the single-precision fields read a missing value as 0).
+  QSet<QString> empty;
+  for (const QString& f : DayItem::ValueFields())
+    if (prev.value(f).isNull()) empty.insert(f.toLower());
+  const auto takeFrom = [&](const LogRow& row, const char* name, const QVariant& given = QVariant()) {
+    const QString f = QString::fromLatin1(name);
+    selected.Values[f] = given.isValid() ? given : NullSafe(f, row.value(f));
+    if (given.isValid() || !row.value(f).isNull()) empty.remove(f.toLower());
+    else empty.insert(f.toLower());
+  };
 
   if (IsSurveyCode(code)) {
     cells.writeIfEmpty(kColComment, QStringLiteral("@"));
     cells.writeIfEmpty(kColStartDepth, prevEndDepth);
     cells.writeIfEmpty(kColEndDepth, prevEndDepth);
   } else if (code == QLatin1String("Drilling") || code == QLatin1String("Drilling Cement")) {
-    if (const LogRow* d = earlier(QStringLiteral("Drilling"))) {
-      for (const char* f : {"WOB", "FLOWRATE", "RPM"})
-        selected.Values[QString::fromLatin1(f)] = NullSafe(QString::fromLatin1(f), d->value(QString::fromLatin1(f)));
-    }
+    if (const LogRow* d = earlier(QStringLiteral("Drilling")))
+      for (const char* f : {"WOB", "FLOWRATE", "RPM"}) takeFrom(*d, f);
     selected.Comment = DrillingComment(num(selected.value(QStringLiteral("WOB"))), ctx.flowRateLabel,
                                        num(selected.value(QStringLiteral("FLOWRATE"))),
                                        num(selected.value(QStringLiteral("RPM"))));
-    selected.Values[QStringLiteral("TFO")] = QStringLiteral("0");
+    takeFrom(prev, "TFO", QStringLiteral("0"));
     cells.writeIfEmpty(kColStartDepth, prevEndDepth);
   } else if (code == QLatin1String("Sliding")) {
     if (const LogRow* d = earlier(QStringLiteral("Sliding"))) {
-      for (const char* f : {"WOB", "FLOWRATE"})
-        selected.Values[QString::fromLatin1(f)] = NullSafe(QString::fromLatin1(f), d->value(QString::fromLatin1(f)));
+      for (const char* f : {"WOB", "FLOWRATE"}) takeFrom(*d, f);
       const QVariant tfo = d->value(QStringLiteral("TFO"));
-      selected.Values[QStringLiteral("TFO")] = tfo.isNull() ? QVariant(0) : tfo;
+      takeFrom(*d, "TFO", tfo.isNull() ? QVariant(0) : tfo);
     }
     selected.Comment = SlidingComment(num(selected.value(QStringLiteral("WOB"))), ctx.flowRateLabel,
                                       Format(num(selected.value(QStringLiteral("FLOWRATE"))), QStringLiteral("0.00")),
@@ -356,6 +373,7 @@ NewRowOutcome ApplyNewRowDefaults(RowCells& cells, const std::vector<LogRow>& jo
       "CP_SPPOFF", "CP_SURVMD"};
   for (const char* f : copied) {
     const QString field = QString::fromLatin1(f);
+    if (empty.contains(field.toLower()) && !IsSingleField(field)) continue;
     cells.writeIfEmpty(ActivityColumnOf(field), selected.value(field));
   }
   if (!selected.Comment.isEmpty()) cells.writeIfEmpty(kColComment, selected.Comment);

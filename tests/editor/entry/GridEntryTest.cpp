@@ -211,3 +211,47 @@ TEST_F(GridEntry, ARefusedKeyLeavesTheDepthCellInEditWithWhatWasTyped) {
                    9090);
   EXPECT_DOUBLE_EQ(value("SELECT ROP FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toDouble(), 15);
 }
+
+// A new activity row takes what the row before holds, and nothing for what it does not hold:
+// no zeros in cells nobody typed (they would print as ".00").
+TEST_F(GridEntry, ANewActivityRowCarriesOnlyWhatTheRowBeforeHolds) {
+  db::Exec(db(), "UPDATE tbljobdateitems SET [Mud Wt] = 10.2, [End Depth] = 9000 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
+  settle();
+  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr);
+  const int fresh = log->recordCount();
+  ASSERT_TRUE(pick(*log, fresh, 6, "Circulating"));
+  press(Qt::Key_Tab);
+  type("Circulate bottoms up");
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(log->commitRow()) << log->lastError().toStdString();
+  QSqlQuery q = db::Exec(db(), "SELECT [Mud Wt], WOB, RPM, [PICK UP WT], Viscosity, [Start Depth], [End Depth], Comment "
+                               "FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07' AND Code = 'Circulating'");
+  ASSERT_TRUE(q.next());
+  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 10.2);
+  for (int i : {1, 2, 3, 4}) EXPECT_TRUE(q.value(i).isNull()) << i << ": " << q.value(i).toString().toStdString();
+  EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 9000);
+  EXPECT_DOUBLE_EQ(q.value(6).toDouble(), 9000);
+  EXPECT_EQ(q.value(7).toString(), "Circulate bottoms up");
+}
+
+// Home in the wide items grid goes back to its first column, scrolled into sight.
+TEST_F(GridEntry, HomeInTheWideItemsGridGoesToTheFirstColumn) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->resize(900, 700);
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  settle();
+  auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  ASSERT_NE(items, nullptr);
+  clickCell(*items, 0, 3);
+  press(Qt::Key_End);
+  EXPECT_EQ(at(*items), cellAt(0, 17));
+  ASSERT_GT(items->leftColumn(), 0) << "the grid is wide enough to scroll";
+  press(Qt::Key_Home);
+  EXPECT_EQ(at(*items), cellAt(0, 2));
+  EXPECT_EQ(items->columnPosition(2), 0);
+}
