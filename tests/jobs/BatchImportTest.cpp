@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include "ui/grid/DataGrid.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/SecondProgram.h"
 
 using namespace kelvane;
 using namespace kelvane::exchange;
@@ -206,4 +209,62 @@ TEST_F(BatchImportTest, AJobWithoutDaysGetsNoBlankDailyOrBhaPagesAndIsNamed) {
   ASSERT_FALSE(Texts().isEmpty());
   EXPECT_EQ(Texts().last(),
             kSkippedReportsMessage + "NODAYS (nodays.mdb): graphic BHA report, detail BHA report, daily report");
+}
+
+// A colleague's program imports a batch of job files, a long series of transactions on the job
+// database; a save of ours meanwhile gets its turn instead of being refused.
+KELVANE_SECOND_PROGRAM_ROLE(ImportsABatch) {
+  ResetSession();
+  session().context.JobDatabasePath = arguments[0];
+  QList<BatchRow> rows = ListBatchFolder(arguments[1]);
+  test::SecondProgramSays("importing");
+  BatchImport().LoadFiles(arguments[1], rows);
+  for (const BatchRow& row : rows)
+    if (!row.loaded) return 1;
+  return 0;
+}
+
+TEST_F(BatchImportTest, ASaveWhileAnotherProgramImportsABatchGetsItsTurn) {
+  constexpr int kFiles = 20;
+  for (int i = 0; i < kFiles; ++i) {
+    const QString job = QString("JOB-%1").arg(i);
+    const QString source = blankDatabase(QString("src-%1.mdb").arg(i));
+    {
+      QSqlDatabase db = open(source);
+      db::Transaction t(db);
+      AddJob(db, job, 4, 1500);
+      t.commit();
+    }
+    session().context.CurrentJobID = job;
+    ASSERT_TRUE(CopyJobData(source, batch_ + QString("/job%1.mdb").arg(i, 2, 10, QChar('0')), true).done);
+  }
+  AddJob(jobDb(), "MINE", 1, 1);
+  const int before = int(CountAll(jobDb(), "tblJOB"));
+
+  test::SecondProgram colleague("ImportsABatch", {jobDb_, batch_});
+  ASSERT_TRUE(colleague.waitFor("importing")) << colleague.errors().toStdString();
+  db::SetBusyTimeout(jobDb(), 500);
+  QStringList refused;
+  int saved = 0, savedDuringImport = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 20000) {
+    try {
+      db::Transaction t(jobDb());
+      db::Exec(jobDb(), "UPDATE tblJOB SET Company = ? WHERE [Job ID] = 'MINE'", {QString("Acme %1").arg(saved)});
+      t.commit();
+      ++saved;
+    } catch (const db::DbError& e) {
+      refused << e.message();
+    }
+    if (CountAll(jobDb(), "tblJOB") - before == kFiles) break;
+    ++savedDuringImport;
+    QThread::msleep(10);
+  }
+  db::SetBusyTimeout(jobDb(), db::kBusyTimeoutMs);
+  EXPECT_EQ(colleague.finish(), 0) << colleague.errors().toStdString();
+  EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused: " << refused.value(0).toStdString();
+  // The saves went in while the import was under way.
+  EXPECT_GE(savedDuringImport, 5);
+  EXPECT_EQ(CountAll(jobDb(), "tblJOB"), before + kFiles);
 }
