@@ -134,6 +134,37 @@ TEST_F(Prepare, SecondRunChangesNeitherSchemaNorData) {
   EXPECT_EQ(ReadAll(path), once);
 }
 
+// Earlier versions built the report tables in the file itself; what they left there holds some
+// job's figures and goes, once: each program now builds them as its own TEMP tables.
+TEST_F(Prepare, ReportTablesEarlierVersionsLeftInTheFileAreRemovedOnce) {
+  const QString path = dbs.blank("reports.mdb");
+  {
+    const QSqlDatabase db = db::Open(path);
+    RunSql(db,
+           "DROP TABLE QDAYSUMMARY;"
+           "CREATE TABLE QDAYSUMMARY ([BHA#] INTEGER, [Code] TEXT, [Delta Depth] REAL, [Delta Time] REAL, [Comment] TEXT);"
+           "INSERT INTO QDAYSUMMARY VALUES (1, 'Drilling', 100, 2, 'another job');"
+           "CREATE TABLE QBHASUMMARY ([BHA#] INTEGER, [TDDepth] REAL);"
+           "INSERT INTO QBHASUMMARY VALUES (1, 100);"
+           "CREATE TABLE tblPersonnel ([Name] TEXT);"
+           "CREATE TABLE tblNotAReportTable ([Name] TEXT)");
+    db::Close(path);
+  }
+  const schema::PrepareReport report = schema::PrepareDatabase(path);
+  EXPECT_TRUE(report.changes.contains("removed the report tables of earlier versions")) << report.changes.join(", ").toStdString();
+  const QSqlDatabase db = db::Open(path);
+  for (const char* gone : {"QBHASUMMARY", "tblPersonnel"}) EXPECT_FALSE(db::TableExists(db, gone)) << gone;
+  EXPECT_TRUE(db::TableExists(db, "tblNotAReportTable"));
+  // The views' stand-in stays, empty; the views read it as before.
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM QDAYSUMMARY").toInt(), 0);
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM SUMDEPTH1").toInt(), 0);
+  db::Close(path);
+  const QByteArray once = ReadAll(path);
+  EXPECT_TRUE(schema::PrepareDatabase(path).changes.filter("report tables").isEmpty());
+  db::Close(path);
+  EXPECT_EQ(ReadAll(path), once);
+}
+
 // The drilling hours of a BHA once shared Othernum4 with the motor's rotor jet: a database of
 // that time gets a field of its own for them, which starts with what the hours box showed.
 TEST_F(Prepare, TheDrillingHoursGetAFieldOfTheirOwnStartingWithWhatWasShown) {
