@@ -48,12 +48,18 @@ void BhaPicture::load(const QSqlDatabase& db, const QString& jobId, int bha) {
 
 void BhaPicture::layoutParts() {
   QVector<StackPart> stack;
-  for (int i = int(parts_.size()) - 1; i >= 0; --i) stack << StackPart{parts_[i].image.size(), parts_[i].shift};
+  // The pictures are shown pixel for pixel; their offsets are in the drawing's unit.
+  for (int i = int(parts_.size()) - 1; i >= 0; --i)
+    stack << StackPart{parts_[i].image.size(), qRound(parts_[i].shift / kPictureUnitsPerPixel)};
   const StackLayout layout = LayoutStack(stack, width() / 2.0, height());
   divisor_ = layout.divisor;
-  // The stack stands on the bottom edge.
+  // The stack stands on the bottom edge; a part set off sideways stays within the box.
   const int top = height() - layout.height;
-  for (int i = 0; i < parts_.size(); ++i) parts_[i].rect = layout.parts[parts_.size() - 1 - i].translated(0, top);
+  for (int i = 0; i < parts_.size(); ++i) {
+    QRect r = layout.parts[parts_.size() - 1 - i].translated(0, top);
+    if (r.width() <= width()) r.moveLeft(qBound(0, r.left(), width() - r.width()));
+    parts_[i].rect = r;
+  }
 }
 
 int BhaPicture::itemAt(int y) const {

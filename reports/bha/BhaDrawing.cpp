@@ -60,8 +60,8 @@ Picture LoadPicture(const QString& file, ToolPictures& files) {
   const QImage image = files.get(file);
   if (image.isNull()) return p;
   p.image = image;
-  p.width = Whole(image.width() * 2540.0 / 96.0);
-  p.height = Whole(image.height() * 2540.0 / 96.0);
+  p.width = Whole(image.width() * kPictureUnitsPerPixel);
+  p.height = Whole(image.height() * kPictureUnitsPerPixel);
   return p;
 }
 

@@ -78,6 +78,10 @@ QVector<PictureChoice> ChoosePictures(const QVector<DrawableItem>& items);
 // first. When the stack is taller than `room` it is shrunk as a whole by one divisor (never
 // enlarged); each part is centred on `centre` and moved sideways by its shift / divisor. The
 // rectangles' y runs from the top of the stack (0) down; `height` is the stack's height.
+// The drawing's unit: a hundredth of a millimetre of the picture shown at 96 pixels an inch.
+// Sizes and the tool groups' sideways offsets are in it.
+constexpr double kPictureUnitsPerPixel = 2540.0 / 96.0;
+
 struct StackPart {
   QSize natural;
   int shift = 0;

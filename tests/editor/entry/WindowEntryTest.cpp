@@ -7,6 +7,8 @@
 #include <QMenuBar>
 
 #include "core/format/Format.h"
+#include "core/schema/Template.h"
+#include "editor/bha/BhaPicture.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "tests/editor/entry/EntryFixture.h"
 
@@ -214,4 +216,34 @@ TEST_F(WindowEntry, TheDayDeleteQuestionNamesTheCostLinesItDeletes) {
   EXPECT_EQ(messages().first(), " You are about to delete 2026/03/07 daily information and all of the daily items and cost "
                                 "lines input for that day. Press YES to proceed.");
   EXPECT_EQ(value("SELECT count(*) FROM TblJobCost WHERE [JOB ID] = 'A-100' AND [Date] = '2026-03-07'").toInt(), 1);
+}
+
+// The BHA picture of a bit under a steerable motor, with MWD and drill pipe above: the bit
+// hangs under the motor's bent end, inside the picture's frame.
+TEST_F(WindowEntry, TheBitUnderASteerableMotorHangsFromItsBentEnd) {
+  QSqlDatabase d = db();
+  db::Exec(d, "DELETE FROM TBKTBLTOOLGROUPS");
+  schema::InsertStandardRows(d);  // the tool groups a new program folder has
+  const char* items[][3] = {{"Motors", "Steerable", "M-1"}, {"MWD", "MWD Collar", "W-1"}, {"Drill Pipe", "DP", "DP"}};
+  int no = 2;
+  for (const auto& item : items)
+    db::Exec(d, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+                "VALUES ('A-100', 2, ?, ?, ?, ?)",
+             {no++, QString::fromLatin1(item[0]), QString::fromLatin1(item[1]), QString::fromLatin1(item[2])});
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  settle();
+  auto* picture = w->findChild<bha::BhaPicture*>("picture1");
+  ASSERT_NE(picture, nullptr);
+  picture->grab().save(screenshotFolder() + "/jobwindow-bha-picture-steerable.png");
+  ASSERT_EQ(picture->parts().size(), 4);
+  const QRect frame = picture->rect();
+  for (const auto& part : picture->parts())
+    EXPECT_TRUE(frame.contains(part.rect)) << part.itemNo << " is cut by the frame";
+  const QRect bit = picture->parts().at(0).rect, motor = picture->parts().at(1).rect;
+  EXPECT_EQ(bit.top(), motor.bottom() + 1) << "the bit stands apart from the motor";
+  // The bent end of the motor lies a little right of its body; the bit's pin is under it.
+  EXPECT_GT(bit.center().x(), motor.center().x());
+  EXPECT_LE(bit.center().x() - motor.center().x(), motor.width() / 4);
 }
