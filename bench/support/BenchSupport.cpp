@@ -1,6 +1,14 @@
 #include "bench/support/BenchSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#include "core/db/Database.h"
+#include "core/kept/KeptCaches.h"
 
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
@@ -23,6 +31,24 @@ QString MakeProgramFolders(const QString& root, bool toolPictures) {
       schema::EnsureToolPictures(row.resource + QStringLiteral("90"), row.turned);
     }
   return path;
+}
+
+void ColdStart() {
+  db::CloseAll();
+  kept::ForgetAll();
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  // Adding and removing a font makes Qt drop its font database and every font engine it
+  // built, as a fresh process starts without them.
+  static const QByteArray font = [] {
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  const int id = QFontDatabase::addApplicationFontFromData(font);
+  if (id >= 0) QFontDatabase::removeApplicationFont(id);
+}
+
+double MinOf(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
 }  // namespace kelvane::bench

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <vector>
+
 namespace kelvane::bench {
 
 // The whole of a benchmark program's main: the benchmarks the command line names, run under
@@ -27,5 +30,24 @@ int RunBenchmarks(int argc, char** argv) {
 // program folder and, when asked, the tool pictures the BHA drawings read. Returns the job
 // database's path.
 QString MakeProgramFolders(const QString& root, bool toolPictures = false);
+
+// Makes the next piece of work run as the first one of a session does (the cold runs): every
+// connection of the program is closed (its kept statements and kept tables go with it), every
+// cache the program keeps for speed is emptied (fonts, measured and wrapped texts, tool
+// pictures, drawable items, summary builds), and, under a Qt GUI application, Qt's own font
+// database and font engines are dropped. Nothing may hold a connection or a query meanwhile.
+void ColdStart();
+
+// Times `work`; seconds.
+template <class F>
+double Seconds(F&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The smallest figure of a benchmark's repetitions, for ComputeStatistics("min", MinOf) beside
+// Google Benchmark's own mean and median.
+double MinOf(const std::vector<double>& values);
 
 }  // namespace kelvane::bench

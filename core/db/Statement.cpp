@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/db/Database.h"
+#include "core/kept/KeptCaches.h"
 
 namespace kelvane::db {
 namespace {
@@ -28,6 +29,14 @@ QMutex& keptLock() {
 
 std::unordered_map<QString, KeptStatements>& kept() {
   static std::unordered_map<QString, KeptStatements> k;
+  static const bool forgettable = (::kelvane::kept::OnForget([] {
+                                     std::unordered_map<QString, KeptStatements> gone;
+                                     QMutexLocker lock(&keptLock());
+                                     gone.swap(kept());
+                                     lock.unlock();  // `gone` finalizes its statements after the lock
+                                   }),
+                                   true);
+  Q_UNUSED(forgettable);
   return k;
 }
 

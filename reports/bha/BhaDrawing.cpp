@@ -12,6 +12,7 @@
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "reports/engine/Fonts.h"
@@ -82,6 +83,8 @@ QImage ToolPictureFile(const QString& file) {
     QImage image;
   };
   static QHash<QString, Cached> cache;
+  static const bool forgettable = (kept::OnForget([] { cache.clear(); }), true);
+  Q_UNUSED(forgettable);
   const QString path = AppPathFile(file);
   const QFileInfo info(path);
   if (!info.isFile()) return QImage();
@@ -106,6 +109,8 @@ QVector<DrawableItem> ReadDrawableItems(const QSqlDatabase& db, const QString& j
     QVector<DrawableItem> items;
   };
   thread_local Kept kept;
+  static const bool forgettable = (kept::OnForget([] { kept = Kept(); }), true);
+  Q_UNUSED(forgettable);
   static const QStringList kTables{QStringLiteral("tblBHAitems"), QStringLiteral("TBKTBLTOOLGROUPS")};
   const QByteArray stamp = db::ChangeStamp(db, kTables);
   if (!stamp.isEmpty() && stamp == kept.stamp && db.connectionName() == kept.connection && jobId == kept.job &&

@@ -6,6 +6,8 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "core/kept/KeptCaches.h"
+
 namespace kelvane::reports {
 
 QString RenderFamily(const QString& family) {
@@ -56,8 +58,15 @@ struct FontEntry {
   double ascent;
 };
 
-const FontEntry& FontFor(const FontSpec& fontSpec) {
+QHash<FontKey, FontEntry>& KeptFonts() {
   thread_local QHash<FontKey, FontEntry> cache;
+  static const bool forgettable = (kept::OnForget([] { KeptFonts().clear(); }), true);
+  Q_UNUSED(forgettable);
+  return cache;
+}
+
+const FontEntry& FontFor(const FontSpec& fontSpec) {
+  QHash<FontKey, FontEntry>& cache = KeptFonts();
   auto it = cache.find(FontKey{fontSpec});
   if (it == cache.end()) {
     const QFont font = TwipFont(fontSpec);
@@ -106,9 +115,22 @@ QStringList Paragraphs(const QString& text) {
   return text.split(breaks);
 }
 
-double MeasureWidth(const FontSpec& font, const QString& text) {
+QHash<WidthKey, double>& KeptWidths() {
   thread_local QHash<WidthKey, double> cache;
-  return Kept(cache, WidthKey{font, text}, [&] { return MetricsFor(font).horizontalAdvance(text); });
+  static const bool forgettable = (kept::OnForget([] { KeptWidths().clear(); }), true);
+  Q_UNUSED(forgettable);
+  return cache;
+}
+
+QHash<WrapKey, QStringList>& KeptWraps() {
+  thread_local QHash<WrapKey, QStringList> cache;
+  static const bool forgettable = (kept::OnForget([] { KeptWraps().clear(); }), true);
+  Q_UNUSED(forgettable);
+  return cache;
+}
+
+double MeasureWidth(const FontSpec& font, const QString& text) {
+  return Kept(KeptWidths(), WidthKey{font, text}, [&] { return MetricsFor(font).horizontalAdvance(text); });
 }
 
 QStringList Wrap(const FontSpec& font, const QString& text, double width, bool wordWrap) {
@@ -152,8 +174,7 @@ double TextHeight(const FontSpec& font, const QString& text) {
 QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap) {
   // Without wrapping only the line breaks count: nothing is measured.
   if (!wordWrap) return Paragraphs(text);
-  thread_local QHash<WrapKey, QStringList> cache;
-  return Kept(cache, WrapKey{font, text, width, wordWrap}, [&] { return Wrap(font, text, width, wordWrap); });
+  return Kept(KeptWraps(), WrapKey{font, text, width, wordWrap}, [&] { return Wrap(font, text, width, wordWrap); });
 }
 
 }  // namespace metrics
