@@ -49,8 +49,12 @@ SqlCondition ReportDayCondition(const ReportDayWindow& window, const QString& ta
   const QString date = table + QStringLiteral(".[DATE]");
   const QString start = StoredTimeSql(table + QStringLiteral(".[START TIME]"));
   const QString end = StoredTimeSql(table + QStringLiteral(".[END TIME]"));
-  return {QStringLiteral("((%1 = ? AND %2 >= ?) OR (%1 = ? AND %3 <= ?))").arg(date, start, end),
-          {DateValue(window.previousDay), window.time, DateValue(window.day), window.time}};
+  // The dates once more on their own, which adds nothing to the selection but lets SQLite find
+  // the two days' rows in the job's date index: a condition of two alternatives alone makes
+  // it walk every activity row of the job (ten years: 200,000 rows for one day's report).
+  return {QStringLiteral("(%1 IN (?, ?) AND ((%1 = ? AND %2 >= ?) OR (%1 = ? AND %3 <= ?)))").arg(date, start, end),
+          {DateValue(window.previousDay), DateValue(window.day), DateValue(window.previousDay), window.time,
+           DateValue(window.day), window.time}};
 }
 
 QVariant DateValue(const QDate& date) { return date.toString(Qt::ISODate); }

@@ -186,10 +186,12 @@ void SUBASSEMBLYREPORT::BuildDayTables(const QSqlDatabase& db) {
       activity::MakeReportDayWindow(c.CurrentReportDate, c.ReportTime), QStringLiteral("[tbljobdateitems]"));
   QVariantList values{c.CurrentJobID};
   values += inDay.values;
+  // The day's rows are found first, by their dates: asked for distinct BHA numbers in order,
+  // SQLite would rather walk the job's BHA index, every activity row of the job.
   db::Exec(db,
            QStringLiteral("CREATE TABLE temp.[BCNT] AS SELECT DISTINCT [BHA#] AS [BHA#] FROM [tbljobdateitems] WHERE "
-                          "[BHA#] <> 0 AND [JOB ID] = ? AND ") +
-               inDay.sql + QStringLiteral(" ORDER BY [BHA#]"),
+                          "[BHA#] <> 0 AND rowid IN (SELECT rowid FROM [tbljobdateitems] WHERE [JOB ID] = ? AND ") +
+               inDay.sql + QStringLiteral(") ORDER BY [BHA#]"),
            values);
   const int used = db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM [BCNT]")).toInt();
   db::Exec(db,

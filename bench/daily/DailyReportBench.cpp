@@ -1,0 +1,191 @@
+// A one-day daily report, both layouts, of a job of 30 days and of the same job run on to
+// 3,650 days (55 activity rows a day, a BHA every six days, cost lines, casing): the day the
+// user picks is the same in both, so the longer job should cost hardly more. Each run is what
+// the user waits for after picking the day: the day's activity statistics, then the report
+// through the dispatcher into its pages.
+//
+//   *_Cold   each report the first of a session: every connection closed and every kept
+//            cache dropped (fonts, measured texts, pictures, kept statements, kept tables)
+//   *_Warm   the same report again, everything kept
+//
+// Counters: ms_30 and ms_3650 (mean per report), ratio (3,650 days over 30 days; the goal
+// is at most 1.5), pages.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "bench/support/BenchSupport.h"
+#include "core/db/Database.h"
+#include "core/schema/Template.h"
+#include "core/session/Session.h"
+#include "core/units/Units.h"
+#include "jobs/activity/ActivityQueries.h"
+#include "reports/dispatch/RunReport.h"
+#include "reports/engine/Report.h"
+#include <sqlite3.h>
+#include <cstdio>
+
+using namespace kelvane;
+
+namespace {
+
+const QString kJob = QStringLiteral("D-1");
+const QDate kFirst(2015, 1, 1);
+constexpr int kRowsPerDay = 55;
+constexpr int kDaysPerBha = 6;
+constexpr int kReportDay = 25;  // the day reported, counted from the job's first
+
+// The job of `days` days.
+void Fill(const QSqlDatabase& db, int days) {
+  db::Transaction t(db);
+  db::Exec(db,
+           "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], UNUSEDSTR2, Field, [REPORT TIME], LINER1, "
+           "STROKE1, EFFIC1) VALUES (?, 'Northfield Energy', 'Reeves County', 'Patterson 512', 'Hartley 14-2H', "
+           "'Delaware Basin', '0600', 6.5, 12, 95)",
+           {kJob});
+  QSqlQuery bha(db), item(db), day(db), row(db), cost(db);
+  bha.prepare("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3) "
+              "VALUES (?, ?, 'Steerable', 3, 12, 12, 12)");
+  item.prepare("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], Description, ODFrac, IDFrac, "
+               "Length, [Serial Number]) VALUES (?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, ?)");
+  day.prepare("INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD2, Mwd1, [General Comment]) "
+              "VALUES (?, ?, 'Ann Reyes', 'Tom Hale', 'Li Chen', 'Drilling ahead in the lateral')");
+  row.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+              "[Delta Depth], [Delta Time], [BHA#], WOB, RPM, FLOWRATE, [Analine Pt], Inc, Azimuth, [Mud Wt], "
+              "[Mud Type], Viscosity, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '18', 60, 500, 2900, ?, ?, 10.2, "
+              "'WBM', 45, 'on bottom')");
+  cost.prepare("INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, "
+               "[CHARGE TO APPLY], PRICE, [Date]) VALUES (?, ?, 'Day rate', 'DAY', 1, 1250, 1250, ?)");
+  const int bhas = (days + kDaysPerBha - 1) / kDaysPerBha;
+  const char* groups[] = {"Bits", "Motors", "MWD", "DC", "Jars"};
+  for (int b = 1; b <= bhas; ++b) {
+    bha.addBindValue(kJob), bha.addBindValue(b), bha.exec();
+    for (int n = 1; n <= 15; ++n) {
+      for (const QVariant& v : QVariantList{kJob, b, n, QString::fromLatin1(groups[std::min(n - 1, 4)]),
+                                            QStringLiteral("Item %1").arg(n), QStringLiteral("SN-%1-%2").arg(b).arg(n)})
+        item.addBindValue(v);
+      item.exec();
+    }
+  }
+  const int minutes = 1440 / kRowsPerDay;
+  const auto time = [](int m) { return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0')); };
+  const char* codes[] = {"Drilling", "Sliding", "Drilling", "Circulating", "MWD Survey"};
+  double depth = 1000;
+  for (int d = 0; d < days; ++d) {
+    const QString date = kFirst.addDays(d).toString(Qt::ISODate);
+    day.addBindValue(kJob), day.addBindValue(date), day.exec();
+    for (const char* group : {"MWD", "Motors", "Rentals"})
+      cost.addBindValue(kJob), cost.addBindValue(QString::fromLatin1(group)), cost.addBindValue(date), cost.exec();
+    for (int k = 0; k < kRowsPerDay; ++k) {
+      const bool drilling = k % 5 < 3;
+      const double length = drilling ? 12 : 0;
+      for (const QVariant& v : QVariantList{kJob, date, time(k * minutes), time((k + 1) * minutes),
+                                            QString::fromLatin1(codes[k % 5]), depth, depth + length, length,
+                                            minutes / 60.0, 1 + d / kDaysPerBha, (d + k) % 90, (d * 3 + k) % 360})
+        row.addBindValue(v);
+      row.exec();
+      depth += length;
+    }
+  }
+  for (int c = 0; c < 3; ++c)
+    db::Exec(db, "INSERT INTO tblJobCasing ([Job ID], Size, Weight, [Set Depth], [Top Depth]) VALUES (?, ?, ?, ?, 0)",
+             {kJob, QStringLiteral("%1 5/8").arg(13 - 3 * c), 40 - 5 * c, 2000 + 3000 * c});
+  t.commit();
+}
+
+// The job of `days` days in a blank job database at `path`.
+void MakeJob(const QString& path, int days) {
+  schema::CreateBlankJobDatabase(path);
+  Fill(db::Open(path), days);
+  db::Close(path);
+}
+
+class Jobs {
+ public:
+  Jobs() {
+    bench::MakeProgramFolders(dir_.path());
+    short_ = dir_.path() + QStringLiteral("/program/days30.mdb");
+    long_ = dir_.path() + QStringLiteral("/program/days3650.mdb");
+    MakeJob(short_, 30);
+    MakeJob(long_, 3650);
+  }
+  const QString& shortJob() const { return short_; }
+  const QString& longJob() const { return long_; }
+
+ private:
+  QTemporaryDir dir_;
+  QString short_, long_;
+};
+
+const Jobs& TheJobs() {
+  static Jobs jobs;
+  return jobs;
+}
+
+// The report of the day as the start window gives it: the day's statistics, then the report.
+// Seconds; `pages` the report's page count.
+double DayReport(const QString& path, qint16 mode, int* pages) {
+  return bench::Seconds([&] {
+    ResetSession();
+    Session& s = session();
+    s.context.JobDatabasePath = path;
+    s.context.CurrentJobID = kJob;
+    s.context.CurrentReportDate = kFirst.addDays(kReportDay);
+    s.context.CurrentBHANumber = 1;
+    units::LoadJobUnits(0);
+    const QSqlDatabase db = db::Open(path);
+    if (qEnvironmentVariableIsSet("TRACE_SQL"))
+      sqlite3_trace_v2(db::NativeHandle(db), SQLITE_TRACE_PROFILE, [](unsigned, void*, void* p, void* x) {
+        const double ms = *static_cast<sqlite3_int64*>(x) / 1e6;
+        if (ms > 0.5) { char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p)); fprintf(stderr, "%8.2f ms %.300s\n", ms, e); sqlite3_free(e); }
+        return 0; }, nullptr);
+    activity::queryDay(db, s, activity::EmptyNotice::Silent);
+    ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("Charts"));
+    QString time = s.context.ReportTime;
+    if (!RunReport(rptToCombined, mode, time)) qFatal("the daily report failed");
+    *pages = ChartsReport()->pageCount();
+    ChartsReport().reset();
+  });
+}
+
+void Compare(benchmark::State& state, qint16 mode, bool cold) {
+  const Jobs& jobs = TheJobs();
+  int pages = 0;
+  if (!cold) {
+    DayReport(jobs.shortJob(), mode, &pages);
+    DayReport(jobs.longJob(), mode, &pages);
+  }
+  double days30 = 0, days3650 = 0;
+  for (auto _ : state) {
+    if (cold) bench::ColdStart();
+    days30 += DayReport(jobs.shortJob(), mode, &pages);
+    if (cold) bench::ColdStart();
+    days3650 += DayReport(jobs.longJob(), mode, &pages);
+  }
+  const double n = double(state.iterations());
+  state.counters["ms_30"] = days30 * 1e3 / n;
+  state.counters["ms_3650"] = days3650 * 1e3 / n;
+  state.counters["ratio"] = days30 > 0 ? days3650 / days30 : 0;
+  state.counters["pages"] = pages;
+}
+
+void BM_DailyReport_Cold(benchmark::State& state) { Compare(state, rptDaily, true); }
+void BM_DailyReport_Warm(benchmark::State& state) { Compare(state, rptDaily, false); }
+void BM_DailyReport2_Cold(benchmark::State& state) { Compare(state, rptDaily2, true); }
+void BM_DailyReport2_Warm(benchmark::State& state) { Compare(state, rptDaily2, false); }
+
+BENCHMARK(BM_DailyReport_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport2_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport2_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
+  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
+}
