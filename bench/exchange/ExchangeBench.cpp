@@ -1,11 +1,17 @@
-// Moving jobs in and out of the job database, each against the floor of raw prepared inserts
-// of the same rows in one transaction into files that hold the tables already (run untimed
-// beside each iteration; counters floor_ms and ratio, the goal being a ratio of at most 2).
+// Moving jobs in and out of the job database, each against a floor that does the same copies
+// the plainest way, on a connection of its own with SQLite's defaults (run untimed beside
+// each iteration; counters floor_ms and ratio, the goal being a ratio of at most 2):
 //
 //   BM_TransferSaveLoadYear   a one-year job written to its transfer file and loaded from it
-//                             into another job database (floor: the rows inserted twice)
-//   BM_BatchImport50Files     50 transfer files of a week each loaded by the batch import
-//   BM_BackupRestore100Jobs   the backup of a 100-job database and its restore into an empty one
+//                             into another job database; floor: INSERT ... SELECT of the
+//                             job's rows into a new attached file, and of the file's rows into
+//                             a blank database, one transaction each
+//   BM_BatchImport50Files     50 transfer files of a week each loaded by the batch import;
+//                             floor: each file attached in turn and its rows appended with
+//                             INSERT ... SELECT, one transaction per file
+//   BM_BackupRestore100Jobs   the backup of a 100-job database and its restore into an empty
+//                             one; floor: VACUUM INTO a new file, and INSERT ... SELECT of
+//                             that file's fifteen tables into a blank database
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +23,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Template.h"
@@ -104,53 +112,75 @@ QString MakeDatabase(const QString& name, const QStringList& ids, int days, int 
   return path;
 }
 
-// The rows of the travelling tables of a database, held in memory for the floor.
-struct HeldTable {
-  QString name;
-  QStringList columns;
-  QList<QVariantList> rows;
-};
-QList<HeldTable> Hold(const QString& path) {
-  const QSqlDatabase db = db::Open(path);
-  QList<HeldTable> held;
-  for (const TravellingTable& t : TransferTables()) {
-    HeldTable h{t.name, db::ColumnNames(db, t.name), {}};
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM %1").arg(db::QuoteIdentifier(t.name)));
-    while (q.next()) {
-      QVariantList row;
-      for (int i = 0; i < h.columns.size(); ++i) row << q.value(i);
-      h.rows << row;
-    }
-    held << h;
+// The floors do the same copies the plainest way: on a connection of their own with SQLite's
+// defaults, INSERT ... SELECT across an attached file, one transaction per file, and VACUUM
+// INTO for a whole copy.
+class PlainConnection {
+ public:
+  explicit PlainConnection(const QString& path) : name_(QStringLiteral("floor:") + path) {
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(path);
+    if (!db_.open()) qFatal("the floor cannot open its database");
   }
-  return held;
+  ~PlainConnection() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  void exec(const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q(db_);
+    q.prepare(sql);
+    for (const QVariant& v : values) q.addBindValue(v);
+    if (!q.exec()) qFatal("the floor failed: %s", qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+  }
+
+ private:
+  QString name_;
+  QSqlDatabase db_;
+};
+
+QString Name(const TravellingTable& t) { return db::QuoteIdentifier(t.name); }
+
+// The job's rows of the fifteen tables into a new file. Seconds.
+double SaveFloor(const QString& source, const QString& file, const QString& job) {
+  QFile::remove(file);
+  return bench::Seconds([&] {
+    PlainConnection c(source);
+    c.exec(QStringLiteral("ATTACH ? AS f"), {file});
+    c.exec(QStringLiteral("BEGIN"));
+    for (const TravellingTable& t : TransferTables()) {
+      c.exec(QStringLiteral("CREATE TABLE f.%1 AS SELECT * FROM main.%1 WHERE 0").arg(Name(t)));
+      c.exec(QStringLiteral("INSERT INTO f.%1 SELECT * FROM main.%1 WHERE %2 = ?")
+                 .arg(Name(t), db::QuoteIdentifier(schema::JobKey(t.name))),
+             {job});
+    }
+    c.exec(QStringLiteral("COMMIT"));
+    c.exec(QStringLiteral("DETACH f"));
+  });
 }
 
-// The floor: the held rows inserted with one prepared statement per table, in one
-// transaction, into a blank job database at `path` (made untimed). Seconds.
-double InsertFloor(const QList<HeldTable>& held, const QString& path) {
-  Blank(path);
-  const QSqlDatabase db = db::Open(path);
-  QElapsedTimer t;
-  t.start();
-  {
-    db::Transaction transaction(db);
-    for (const HeldTable& h : held) {
-      QStringList quoted, marks;
-      for (const QString& c : h.columns) quoted << db::QuoteIdentifier(c), marks << QStringLiteral("?");
-      QSqlQuery q(db);
-      q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(db::QuoteIdentifier(h.name), quoted.join(','), marks.join(',')));
-      for (const QVariantList& row : h.rows) {
-        for (int i = 0; i < row.size(); ++i) q.bindValue(i, row[i]);
-        q.exec();
-      }
+// The rows of each file's fifteen tables appended to the database at `target`. Seconds.
+double LoadFloor(const QStringList& files, const QString& target) {
+  return bench::Seconds([&] {
+    PlainConnection c(target);
+    for (const QString& file : files) {
+      c.exec(QStringLiteral("ATTACH ? AS f"), {file});
+      c.exec(QStringLiteral("BEGIN"));
+      for (const TravellingTable& t : TransferTables())
+        c.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM f.%1").arg(Name(t)));
+      c.exec(QStringLiteral("COMMIT"));
+      c.exec(QStringLiteral("DETACH f"));
     }
-    transaction.commit();
-  }
-  const double s = t.nsecsElapsed() / 1e9;
-  db::Close(path);
-  return s;
+  });
+}
+
+// A whole copy of the database at `source` into a new file. Seconds.
+double CopyFloor(const QString& source, const QString& file) {
+  QFile::remove(file);
+  return bench::Seconds([&] {
+    PlainConnection c(source);
+    c.exec(QStringLiteral("VACUUM INTO ?"), {file});
+  });
 }
 
 void Report(benchmark::State& state, double seconds, double floor) {
@@ -160,13 +190,11 @@ void Report(benchmark::State& state, double seconds, double floor) {
 
 void BM_TransferSaveLoadYear(benchmark::State& state) {
   static const QString source = MakeDatabase(QStringLiteral("year.mdb"), {QStringLiteral("Y-1")}, 365, 55, 50);
-  static const QList<HeldTable> held = Hold(source);
   const QString file = Root().path() + QStringLiteral("/Y-1.mdb");
   const QString target = Root().path() + QStringLiteral("/target.mdb");
-  session().context.CurrentJobID = QStringLiteral("Y-1");
+  const QString floorFile = Root().path() + QStringLiteral("/Y-1.floor.mdb");
+  const QString floorTarget = Root().path() + QStringLiteral("/target.floor.mdb");
   double seconds = 0, floor = 0;
-  qint64 rows = 0;
-  for (const HeldTable& h : held) rows += h.rows.size();
   for (auto _ : state) {
     state.PauseTiming();
     db::Close(file);
@@ -180,10 +208,15 @@ void BM_TransferSaveLoadYear(benchmark::State& state) {
       state.SkipWithError("the transfer failed");
     seconds += t.nsecsElapsed() / 1e9;
     state.PauseTiming();
-    floor += InsertFloor(held, file + QStringLiteral(".floor")) + InsertFloor(held, target);
+    db::Close(source);
+    db::Close(file);
+    db::Close(target);
+    Blank(floorTarget);
+    db::Close(floorTarget);
+    floor += SaveFloor(source, floorFile, QStringLiteral("Y-1")) + LoadFloor({floorFile}, floorTarget);
     state.ResumeTiming();
   }
-  state.counters["rows"] = double(rows);
+  state.counters["rows"] = db::Scalar(db::Open(source), "SELECT count(*) FROM tbljobdateitems").toDouble();
   Report(state, seconds, floor);
 }
 BENCHMARK(BM_TransferSaveLoadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -202,40 +235,40 @@ void BM_BatchImport50Files(benchmark::State& state) {
     }
     return folder;
   }();
-  QList<HeldTable> held;
-  for (const QString& name : QDir(files).entryList({QStringLiteral("*.mdb")})) {
-    const QList<HeldTable> one = Hold(files + QLatin1Char('/') + name);
-    db::Close(files + QLatin1Char('/') + name);
-    if (held.isEmpty()) held = one;
-    else
-      for (int i = 0; i < held.size(); ++i) held[i].rows += one[i].rows;
-  }
   const QString batch = Root().path() + QStringLiteral("/batch");
   const QString target = Root().path() + QStringLiteral("/batchtarget.mdb");
-  double seconds = 0, floor = 0;
+  const QString floorTarget = Root().path() + QStringLiteral("/batchtarget.floor.mdb");
+  double seconds = 0, floor = 0, listing = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QDir(batch).removeRecursively();
     QDir().mkpath(batch);
-    for (const QString& name : QDir(files).entryList({QStringLiteral("*.mdb")}))
+    QStringList copies;
+    for (const QString& name : QDir(files).entryList({QStringLiteral("*.mdb")})) {
       QFile::copy(files + QLatin1Char('/') + name, batch + QLatin1Char('/') + name);
+      copies << batch + QLatin1Char('/') + name;
+    }
     Blank(target);
     session().context.JobDatabasePath = target;
     state.ResumeTiming();
     QElapsedTimer t;
     t.start();
     QList<BatchRow> rows = ListBatchFolder(batch);
+    listing += t.nsecsElapsed() / 1e9;
     BatchImport import;
     import.LoadFiles(batch, rows);
     seconds += t.nsecsElapsed() / 1e9;
     state.PauseTiming();
     if (rows.size() != 50 || !std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }))
       state.SkipWithError("a file was not loaded");
-    for (const QString& name : QDir(batch).entryList({QStringLiteral("*.mdb")})) db::Close(batch + QLatin1Char('/') + name);
+    for (const QString& copy : copies) db::Close(copy);
     db::Close(target);
-    floor += InsertFloor(held, target);
+    Blank(floorTarget);
+    db::Close(floorTarget);
+    floor += LoadFloor(copies, floorTarget);
     state.ResumeTiming();
   }
+  state.counters["listing_ms"] = listing * 1e3 / state.iterations();
   Report(state, seconds, floor);
 }
 BENCHMARK(BM_BatchImport50Files)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -246,8 +279,10 @@ void BM_BackupRestore100Jobs(benchmark::State& state) {
     for (int j = 1; j <= 100; ++j) ids << QStringLiteral("J-%1").arg(j);
     return MakeDatabase(QStringLiteral("hundred.mdb"), ids, 30, 10, 3);
   }();
-  static const QList<HeldTable> held = Hold(full);
   const QString restored = Root().path() + QStringLiteral("/restored.mdb");
+  const QString backup = ProgramFolder() + QStringLiteral("/BACKUP.mdb");
+  const QString floorBackup = Root().path() + QStringLiteral("/backup.floor.mdb");
+  const QString floorRestored = Root().path() + QStringLiteral("/restored.floor.mdb");
   double seconds = 0, floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -268,9 +303,11 @@ void BM_BackupRestore100Jobs(benchmark::State& state) {
     if (!ok || db::Scalar(db::Open(restored), "SELECT count(*) FROM tblJOB").toInt() != 100)
       state.SkipWithError("the backup or the restore failed");
     db::Close(restored);
-    db::Close(ProgramFolder() + QStringLiteral("/BACKUP.mdb"));
-    floor += InsertFloor(held, Root().path() + QStringLiteral("/floor1.mdb")) +
-             InsertFloor(held, Root().path() + QStringLiteral("/floor2.mdb"));
+    db::Close(full);
+    db::Close(backup);
+    Blank(floorRestored);
+    db::Close(floorRestored);
+    floor += CopyFloor(full, floorBackup) + LoadFloor({floorBackup}, floorRestored);
     state.ResumeTiming();
   }
   Report(state, seconds, floor);

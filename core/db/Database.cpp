@@ -346,6 +346,41 @@ void CopyTo(const QSqlDatabase& db, const QString& target) {
   Exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(target)});
 }
 
+namespace {
+
+QHash<QString, int>& heldCheckpoints() {
+  static QHash<QString, int> held;  // per connection: how many holders
+  return held;
+}
+
+}  // namespace
+
+HeldCheckpoints::HeldCheckpoints(const QString& path) {
+  try {
+    const QSqlDatabase db = Open(path);
+    if (IsReadOnly(db)) return;
+    connection_ = db.connectionName();
+    if (heldCheckpoints()[connection_]++ == 0) {
+      QSqlQuery q(db);
+      q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    }
+  } catch (const DbError&) {
+    connection_.clear();
+  }
+}
+
+HeldCheckpoints::~HeldCheckpoints() {
+  if (connection_.isEmpty()) return;
+  if (--heldCheckpoints()[connection_] > 0) return;
+  heldCheckpoints().remove(connection_);
+  if (!QSqlDatabase::contains(connection_)) return;  // closed meanwhile: closing folded the log in
+  const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  if (!db.isOpen()) return;
+  QSqlQuery q(db);
+  q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1"));
+  q.exec(QStringLiteral("PRAGMA wal_checkpoint"));
+}
+
 Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {
   TransactionState& state = transactions()[db_.connectionName()];
   nested_ = state.depth > 0;

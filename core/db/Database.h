@@ -125,6 +125,22 @@ QStringList ColumnNames(const QSqlDatabase& db, const QString& table);
 // copies and compaction: a plain file copy could miss the write-ahead log.
 void CopyTo(const QSqlDatabase& db, const QString& target);
 
+// Holds back the checkpoint that follows each commit on this program's connection to a file
+// while it lives, and folds the write-ahead log into the file once when it ends: a series of
+// many small commits (a batch import loads each file in a transaction of its own) then writes
+// each page into the file once instead of at every commit. Every commit is still durable in
+// the log meanwhile. Nests; never throws (a file that cannot be opened is left alone).
+class HeldCheckpoints {
+ public:
+  explicit HeldCheckpoints(const QString& path);
+  ~HeldCheckpoints();
+  HeldCheckpoints(const HeldCheckpoints&) = delete;
+  HeldCheckpoints& operator=(const HeldCheckpoints&) = delete;
+
+ private:
+  QString connection_;
+};
+
 // Runs a change of several rows as one: rolled back unless commit() is called.
 //
 // An inner Transaction on the same connection joins the outer one. When an inner one ends

@@ -191,6 +191,17 @@ bool BindAsDriver(Statement& statement, const QVariantList& values) {
   return true;
 }
 
+qint64 Run(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  {
+    CachedStatement statement(db, sql);
+    if (BindAsDriver(*statement, values)) {
+      statement->run();
+      return sqlite3_changes64(NativeHandle(db));
+    }
+  }
+  return qMax(0, Exec(db, sql, values).numRowsAffected());
+}
+
 std::optional<QSqlRecord> FirstRecord(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
   {
     CachedStatement statement(db, sql);

@@ -110,6 +110,13 @@ class CachedStatement {
 // the caller then runs the statement through the driver.
 bool BindAsDriver(Statement& statement, const QVariantList& values);
 
+// Runs a statement that returns no rows straight on SQLite, kept prepared on the connection
+// (as CachedStatement), with the values bound in order as the Qt driver binds them; the rows
+// it changed. For statements run again and again (a deletion per file of a batch) and for long
+// ones (a copy of whole tables between two files, with their column lists), where the
+// driver's own handling of the text costs more than the work. Throws DbError.
+qint64 Run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
 // The first row of a statement kept prepared on the connection, as the record the Qt driver
 // gives for it (QSqlQuery::record() after the first next()); std::nullopt when there is no
 // row. Throws DbError.

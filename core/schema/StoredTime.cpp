@@ -25,18 +25,32 @@ QString StoredTimeSql(const QString& column) {
       .arg(column, kFourDigits);
 }
 
-bool StoreActivityTimes(const QSqlDatabase& db) {
+namespace {
+
+// Rewrites the "hhmm" times of the rows that `rows` (a condition followed by AND, or nothing)
+// selects.
+bool StoreTimesOf(const QSqlDatabase& db, const QString& rows, const QVariantList& values) {
   if (!db::TableExists(db, QStringLiteral("tbljobdateitems"))) return false;
   const QVariant pending = db::Scalar(
-      db, QStringLiteral("SELECT COUNT(*) FROM [tbljobdateitems] WHERE [START TIME] GLOB %1 OR [END TIME] GLOB %1")
-              .arg(kFourDigits));
+      db, QStringLiteral("SELECT COUNT(*) FROM [tbljobdateitems] WHERE %1([START TIME] GLOB %2 OR [END TIME] GLOB %2)")
+              .arg(rows, kFourDigits),
+      values);
   if (pending.toInt() == 0) return false;
   db::Transaction transaction(db);
   for (const QString& column : {QStringLiteral("[START TIME]"), QStringLiteral("[END TIME]")})
-    db::Exec(db, QStringLiteral("UPDATE [tbljobdateitems] SET %1 = %2 WHERE %1 GLOB %3")
-                     .arg(column, StoredTimeSql(column), kFourDigits));
+    db::Exec(db, QStringLiteral("UPDATE [tbljobdateitems] SET %1 = %2 WHERE %3%1 GLOB %4")
+                     .arg(column, StoredTimeSql(column), rows, kFourDigits),
+             values);
   transaction.commit();
   return true;
+}
+
+}  // namespace
+
+bool StoreActivityTimes(const QSqlDatabase& db) { return StoreTimesOf(db, QString(), {}); }
+
+bool StoreActivityTimes(const QSqlDatabase& db, const QString& jobId) {
+  return StoreTimesOf(db, QStringLiteral("[JOB ID] = ? COLLATE NOCASE AND "), {jobId});
 }
 
 }  // namespace kelvane::schema

@@ -21,4 +21,8 @@ QString StoredTimeSql(const QString& column);
 // Throws db::DbError (the database is then as it was).
 bool StoreActivityTimes(const QSqlDatabase& db);
 
+// The same for the rows of one job (a job just loaded); found through the job's index, and
+// joining the caller's transaction when there is one.
+bool StoreActivityTimes(const QSqlDatabase& db, const QString& jobId);
+
 }  // namespace kelvane::schema

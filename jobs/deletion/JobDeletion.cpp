@@ -1,27 +1,26 @@
 #include "jobs/deletion/JobDeletion.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/schema/Schema.h"
 
 namespace kelvane::jobs {
 namespace {
 
-// Only the job database's own tables: a file attached beside it (a transfer file being
-// loaded) is never touched.
-bool inMain(const QSqlDatabase& db, const QString& table) {
-  return db::Scalar(db,
-                    QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? "
-                                   "COLLATE NOCASE"),
-                    {table})
-             .toInt() > 0;
+// The job database's own tables, in lower case: a file attached beside it (a transfer file
+// being loaded) is never touched.
+QSet<QString> tablesInMain(const QSqlDatabase& db) {
+  QSet<QString> names;
+  db::CachedStatement q(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
+  while (q->step()) names << q->text(0).toLower();
+  return names;
 }
 
-qint64 exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
-  QSqlQuery q = db::Exec(db, sql, values);
-  return qMax(0, q.numRowsAffected());
-}
+// A batch import deletes for every file it loads: the statements are kept prepared.
+qint64 exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values) { return db::Run(db, sql, values); }
 
 }  // namespace
 
@@ -71,8 +70,9 @@ qint64 DeleteJobs(const QSqlDatabase& db, const QStringList& jobIds) {
   return inWords([&] {
     qint64 deleted = 0;
     db::Transaction t(db);
+    const QSet<QString> present = tablesInMain(db);
     for (const QString& table : JobKeyedTables()) {
-      if (!inMain(db, table)) continue;
+      if (!present.contains(table.toLower())) continue;
       const QString sql = QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?")
                               .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table)));
       for (const QString& id : jobIds) deleted += exec(db, sql, {id});
@@ -88,8 +88,9 @@ qint64 DeleteBHA(const QSqlDatabase& db, const QString& jobId, int bhaNumber) {
   return inWords([&] {
     qint64 deleted = 0;
     db::Transaction t(db);
+    const QSet<QString> present = tablesInMain(db);
     for (const BHATable& table : BHAKeyedTables()) {
-      if (!inMain(db, table.name)) continue;
+      if (!present.contains(table.name.toLower())) continue;
       deleted += exec(db,
                       QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? AND %3 = ?")
                           .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(schema::JobKey(table.name)),

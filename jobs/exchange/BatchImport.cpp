@@ -119,6 +119,9 @@ int BatchImport::ProcessList(const QString& folder, QList<BatchRow>& rows, const
 }
 
 void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
+  // Each file is loaded in a transaction of its own; the log is folded into the job database
+  // once, after the last.
+  const db::HeldCheckpoints held(s_.context.JobDatabasePath);
   for (BatchRow& row : rows) {
     if (!row.process) continue;
     row.loaded = CopyJobData(inFolder(folder, row.fileName), s_.context.JobDatabasePath, false, s_).done;

@@ -1,12 +1,15 @@
 #include "jobs/exchange/DatabaseLinks.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
+#include "core/kept/KeptCaches.h"
 #include "core/schema/Prepare.h"
 
 namespace kelvane::exchange {
@@ -46,27 +49,61 @@ ReadOnlyConnection::~ReadOnlyConnection() {
   QSqlDatabase::removeDatabase(name_);
 }
 
+// A load asks these of every table of both files: the statements are kept prepared.
 bool HasTable(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
-  return db::Scalar(db,
-                    QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? "
-                                   "COLLATE NOCASE")
-                        .arg(schemaName),
-                    {table})
-             .toInt() > 0;
+  db::CachedStatement q(db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? "
+                                           "COLLATE NOCASE")
+                                .arg(schemaName));
+  q->bind(1, table);
+  return q->step() && q->integer(0) > 0;
 }
 
 QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
   QStringList names;
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, schemaName});
-  while (q.next()) names << q.value(0).toString();
+  db::CachedStatement q(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+  q->bind(1, table);
+  q->bind(2, schemaName);
+  while (q->step()) names << q->text(0);
   return names;
 }
 
-QStringList SharedColumns(const QSqlDatabase& db, const QString& table) {
+SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table) {
+  QString definitions[2];
+  bool present[2] = {false, false};
+  {
+    db::CachedStatement q(db, QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = 'table' AND "
+                                             "name = ?1 COLLATE NOCASE), (SELECT sql FROM %1.sqlite_master WHERE "
+                                             "type = 'table' AND name = ?1 COLLATE NOCASE)")
+                                  .arg(kAttachedAlias));
+    q->bind(1, table);
+    if (q->step())
+      for (int i = 0; i < 2; ++i) {
+        present[i] = !q->isNull(i);
+        definitions[i] = q->text(i);
+      }
+  }
+  static QHash<QString, SharedTable> worked;
+  static const bool forgettable = (kept::OnForget([] { worked.clear(); }), true);
+  Q_UNUSED(forgettable);
+  const QString key = table.toLower() + QChar(0) + definitions[0] + QChar(0) + definitions[1];
+  if (const auto it = worked.constFind(key); it != worked.cend()) return *it;
+
+  SharedTable t;
+  t.inMain = present[0];
+  t.inAttached = present[1];
   const QStringList source = ColumnsOf(db, kAttachedAlias, table);
-  QStringList shared;
   for (const QString& c : ColumnsOf(db, QStringLiteral("main"), table))
-    if (source.contains(c, Qt::CaseInsensitive)) shared << c;
+    if (source.contains(c, Qt::CaseInsensitive)) t.columns << c;
+  t.quoted = QuotedList(t.columns);
+  t.copied = CopiedList(table, t.columns);
+  t.copiedFromS = CopiedList(table, t.columns, QStringLiteral("s."));
+  if (worked.size() >= 256) worked.clear();  // definitions of ever new files: the memory stays bounded
+  worked.insert(key, t);
+  return t;
+}
+
+QStringList SharedColumns(const QSqlDatabase& db, const QString& table) {
+  const QStringList shared = SharedTableOf(db, table).columns;
   if (shared.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table));
   return shared;
 }

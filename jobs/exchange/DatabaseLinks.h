@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace kelvane::exchange {
 
@@ -47,6 +48,21 @@ QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const Q
 // The columns of main's table that the attached table has too, in main's order; throws
 // db::DbError when there are none (the attached file lacks the table).
 QStringList SharedColumns(const QSqlDatabase& db, const QString& table);
+
+// A table as a copy between main and the attached file sees it: whether each has it, the
+// shared columns (as SharedColumns, empty when there are none) and the lists a copy names them
+// by. Worked out once for each pair of table definitions and kept: the files of a batch share
+// their definitions, and reading some 200 columns of each table of each file cost more than
+// copying its rows.
+struct SharedTable {
+  bool inMain = false;
+  bool inAttached = false;
+  QStringList columns;
+  QString quoted;        // QuotedList(columns)
+  QString copied;        // CopiedList(table, columns)
+  QString copiedFromS;   // CopiedList(table, columns, "s.")
+};
+SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table);
 // "[a], [b]" with an optional prefix before each name.
 QString QuotedList(const QStringList& names, const QString& prefix = QString());
 // The select list that copies the columns of `table` from another file: a field that older

@@ -9,9 +9,11 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 #include <sqlite3.h>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/jet/JetConvert.h"
 #include "core/jet/JetDatabase.h"
 #include "jobs/deletion/JobDeletion.h"
@@ -124,7 +126,7 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
             sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table.name)));
             values << *jobId;
           }
-          db::Exec(db, sql, values);
+          db::Run(db, sql, values);
           step.release();
         } catch (const db::DbError& e) {
           result.failures << failureLine(db, jobId ? table.copyLabel : table.wholeLabel, e);
@@ -157,12 +159,10 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
 qint64 count(const QSqlDatabase& db, const QString& schemaName, const QString& table, const QString* jobId) {
   if (!HasTable(db, schemaName, table)) return 0;
   QString sql = QStringLiteral("SELECT count(*) FROM %1.%2").arg(schemaName, db::QuoteIdentifier(table));
-  QVariantList values;
-  if (jobId) {
-    sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table)));
-    values << *jobId;
-  }
-  return db::Scalar(db, sql, values).toLongLong();
+  if (jobId) sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table)));
+  db::CachedStatement q(db, sql);
+  if (jobId) q->bind(1, *jobId);
+  return q->step() ? q->integer(0) : 0;
 }
 
 // The tables without which a file holds no job: the job, its days and activity, its BHAs.
@@ -330,7 +330,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
         if (!HasTable(db, kAlias, table))
           return refuse(result, QStringLiteral("%1 is not a job file: it has no %2 table. Nothing was loaded.")
                                     .arg(shown, table));
-      if (!ColumnsOf(db, kAlias, QStringLiteral("tblJOB")).value(0).startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
+      const QString jobColumn = ColumnsOf(db, kAlias, QStringLiteral("tblJOB")).value(0);
+      if (!jobColumn.startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
         return refuse(result, QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
                                              "loaded.")
                                   .arg(shown));
@@ -339,7 +340,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // A file of several jobs (a backup) would merge them all; only one job travels.
       if (jobs > 1)
         return refuse(result, QFileInfo(shown).fileName() + QStringLiteral(" is not a Kelvane2 transfer file"));
-      id = db::Scalar(db, QStringLiteral("SELECT * FROM %1.[tblJOB] LIMIT 1").arg(kAlias)).toString();
+      id = db::Scalar(db, QStringLiteral("SELECT %1 FROM %2.[tblJOB] LIMIT 1").arg(db::QuoteIdentifier(jobColumn), kAlias))
+               .toString();
       result.jobId = id;
 
       const bool stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
@@ -368,28 +370,30 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // double its hours and items): a job without its record is removed whole first.
       if (!stored) jobs::DeleteJob(db, id);
       for (const TravellingTable& table : TransferTables()) {
-        if (!HasTable(db, kAlias, table.name)) {
+        const SharedTable shared = SharedTableOf(db, table.name);
+        if (!shared.inAttached) {
           result.failures << failureLine(db, table.copyLabel,
                                          db::DbError(QStringLiteral("The table %1 is missing from the file.").arg(table.name)));
           continue;
         }
-        if (!HasTable(db, QStringLiteral("main"), table.name))
-          throw db::DbError(QStringLiteral("The job database has no table %1.").arg(table.name));
+        if (!shared.inMain) throw db::DbError(QStringLiteral("The job database has no table %1.").arg(table.name));
         const QString name = db::QuoteIdentifier(table.name);
         const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
         // The stored job is replaced as a whole: rows of its old version left in tables
         // without keys would otherwise stand beside the new ones.
-        if (stored) db::Exec(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
+        if (stored) db::Run(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
         try {
-          const QStringList columns = SharedColumns(db, table.name);
-          db::Exec(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
-                           .arg(name, QuotedList(columns), CopiedList(table.name, columns), kAlias, key),
+          if (shared.columns.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
+          db::Run(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
+                           .arg(name, shared.quoted, shared.copied, kAlias, key),
                    {id});
         } catch (const db::DbError& e) {
           if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
           throw db::DbError(table.copyLabel + QLatin1Char(' ') + firstLine(e));
         }
       }
+      // Times of an older installation's activity rows take the stored form with the rows.
+      schema::StoreActivityTimes(db, id);
       t.commit();
     } else {
       // Backups are written by this system alone: another program's file that happens to have
@@ -401,7 +405,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       for (const TravellingTable& table : TransferTables()) {
         db::Savepoint step(db);
         try {
-          const QStringList columns = SharedColumns(db, table.name);
+          const SharedTable shared = SharedTableOf(db, table.name);
+          const QStringList& columns = shared.columns;
+          if (columns.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
           const QString name = db::QuoteIdentifier(table.name);
           const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
           QStringList match;
@@ -411,11 +417,10 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
           QString sql = QStringLiteral(
                             "INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s WHERE NOT EXISTS "
                             "(SELECT 1 FROM main.%1 AS m WHERE %5)")
-                            .arg(name, QuotedList(columns), CopiedList(table.name, columns, QStringLiteral("s.")), kAlias,
-                                 match.join(QStringLiteral(" AND ")));
+                            .arg(name, shared.quoted, shared.copiedFromS, kAlias, match.join(QStringLiteral(" AND ")));
           if (table.onlyListedJobs) sql += QStringLiteral(" AND s.%1 IN (SELECT [Job ID] FROM %2.[tblJOB])").arg(key, kAlias);
-          QSqlQuery added = db::Exec(db, sql);
-          if (added.numRowsAffected() > 0) result.added << qMakePair(table.caption, qint64(added.numRowsAffected()));
+          const qint64 added = db::Run(db, sql);
+          if (added > 0) result.added << qMakePair(table.caption, added);
           step.release();
         } catch (const db::DbError& e) {
           result.failures << failureLine(db, table.wholeLabel, e);
@@ -429,10 +434,13 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
   }
   result.done = true;
   if (s) s->context.CurrentJobID = result.jobId;
-  // Times of an older installation's activity rows take the stored form.
-  try {
-    schema::StoreActivityTimes(db);
-  } catch (const db::DbError&) {
+  // Times of an older installation's activity rows take the stored form (a job's rows were
+  // written so as they were loaded).
+  if (!s) {
+    try {
+      schema::StoreActivityTimes(db);
+    } catch (const db::DbError&) {
+    }
   }
   showFailures(result.failures);
   return result;
@@ -445,11 +453,13 @@ class JetCopy {
   explicit JetCopy(const QString& path) {
     if (!jet::IsJetFile(path)) return;
     jet_ = true;
-    if (!dir_.isValid()) {
+    // The folder only for a Jet file: a batch reads every file twice, most of them ours.
+    dir_.emplace();
+    if (!dir_->isValid()) {
       error_ = QStringLiteral("No temporary folder is available to read %1.").arg(path);
       return;
     }
-    copy_ = dir_.filePath(QStringLiteral("converted.mdb"));
+    copy_ = dir_->filePath(QStringLiteral("converted.mdb"));
     report_ = jet::ConvertJetFile(path, copy_, jet::ConversionKind::TransferFile);
     if (!report_.done) error_ = report_.error;
     unreadable_ = jet::UnreadableValuesMessage(path, report_);
@@ -464,7 +474,7 @@ class JetCopy {
 
  private:
   bool jet_ = false;
-  QTemporaryDir dir_;
+  std::optional<QTemporaryDir> dir_;
   QString copy_, error_, unreadable_;
   jet::ConversionReport report_;
 };

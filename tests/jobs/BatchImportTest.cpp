@@ -161,6 +161,50 @@ TEST_F(BatchImportTest, DeleteAfterImportKeepsFilesThatWereNotLoaded) {
   EXPECT_EQ(Count(jobDb(), "tbljobdate", "D"), 3);
 }
 
+// One batch of files of two versions, alternating: each file's rows come in by its own
+// columns (an older one's numeric tool faces as text, its four-digit times in the stored form),
+// and when the batch is done the job database file alone holds every job loaded.
+TEST_F(BatchImportTest, FilesOfTwoVersionsEachLoadByTheirOwnColumns) {
+  const QStringList jobs = {"NEW-1", "OLD-1", "NEW-2", "OLD-2"};
+  for (const QString& job : jobs) {
+    addFile(job + ".mdb", job, 1, 2);
+    QSqlDatabase f = open(batch_ + "/" + job + ".mdb");
+    if (job.startsWith("OLD")) {
+      db::Exec(f, "ALTER TABLE tbljobdateitems DROP COLUMN TFO");
+      db::Exec(f, "ALTER TABLE tbljobdateitems ADD COLUMN TFO REAL");
+      db::Exec(f, "ALTER TABLE tblJOB DROP COLUMN [UNUSED5]");
+      db::Exec(f, "UPDATE tbljobdateitems SET TFO = 45.0, [START TIME] = replace([START TIME], ':', '')");
+    } else {
+      db::Exec(f, "UPDATE tbljobdateitems SET TFO = 'HS+10'");
+      db::Exec(f, "UPDATE tblJOB SET [UNUSED5] = ?", {job});
+    }
+    db::Close(batch_ + "/" + job + ".mdb");
+  }
+  QList<BatchRow> rows = ListBatchFolder(batch_);
+  ASSERT_EQ(rows.size(), 4);
+  BatchImport batch;
+  batch.LoadFiles(batch_, rows);
+  for (const BatchRow& row : rows) EXPECT_TRUE(row.loaded) << row.fileName.toStdString();
+
+  const QString alone = folders_.root() + "/alone.mdb";
+  ASSERT_TRUE(QFile::copy(jobDb_, alone));
+  const QSqlDatabase copy = open(alone);
+  for (const QString& job : jobs) {
+    const bool old = job.startsWith("OLD");
+    EXPECT_EQ(Count(copy, "tbljobdateitems", job), 4) << job.toStdString();
+    EXPECT_EQ(db::Scalar(copy, "SELECT group_concat(quote(TFO), ' ') FROM tbljobdateitems WHERE [JOB ID] = ?", {job})
+                  .toString(),
+              old ? "'45' '45' '45' '45'" : "'HS+10' 'HS+10' 'HS+10' 'HS+10'")
+        << job.toStdString();
+    EXPECT_EQ(db::Scalar(copy, "SELECT group_concat([START TIME], ' ') FROM tbljobdateitems WHERE [JOB ID] = ?", {job})
+                  .toString(),
+              "06:00 12:00 06:00 12:00")
+        << job.toStdString();
+    const QVariant unused = db::Scalar(copy, "SELECT [UNUSED5] FROM tblJOB WHERE [Job ID] = ?", {job});
+    EXPECT_EQ(unused.isNull() ? QStringLiteral("(null)") : unused.toString(), old ? QStringLiteral("(null)") : job);
+  }
+}
+
 TEST_F(BatchImportTest, WindowListsAndProcesses) {
   addFile("w.mdb", "WIN", 1, 2);
   Form5 window;

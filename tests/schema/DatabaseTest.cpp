@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlField>
@@ -135,6 +136,62 @@ TEST(Database, CopyToIsCompleteWhileTheConnectionIsOpen) {
   EXPECT_EQ(db::Scalar(c, "SELECT count(*) FROM t").toInt(), 50);
   EXPECT_EQ(db::Scalar(c, "PRAGMA application_id").toInt(), db::kApplicationId);
   db::Close(copy);
+}
+
+// A series of commits under HeldCheckpoints stays in the log until the last holder ends; then
+// the file alone holds every one of them, as after any commit without a holder.
+TEST(Database, HeldCheckpointsFoldTheLogIntoTheFileOnceAtTheEnd) {
+  DbFolder folder;
+  const QString path = folder.path("held.mdb");
+  const QSqlDatabase db = folder.create("held.mdb", "CREATE TABLE t (a INTEGER)");
+  const auto rowsInTheFileAlone = [&](const QString& name) {
+    const QString copy = folder.path(name);
+    EXPECT_TRUE(QFile::copy(path, copy));
+    const int n = db::Scalar(db::Open(copy), "SELECT count(*) FROM t").toInt();
+    db::Close(copy);
+    return n;
+  };
+  db::Exec(db, "INSERT INTO t VALUES (1)");
+  EXPECT_EQ(rowsInTheFileAlone("c1.mdb"), 1);
+  {
+    const db::HeldCheckpoints outer(path);
+    {
+      const db::HeldCheckpoints inner(path);
+      for (int i = 2; i <= 4; ++i) {
+        db::Transaction t(db);
+        db::Exec(db, "INSERT INTO t VALUES (?)", {i});
+        t.commit();
+      }
+    }
+    EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM t").toInt(), 4);
+    EXPECT_EQ(rowsInTheFileAlone("c2.mdb"), 1) << "held in the log while a holder lives";
+  }
+  EXPECT_EQ(rowsInTheFileAlone("c3.mdb"), 4);
+  db::Exec(db, "INSERT INTO t VALUES (5)");
+  EXPECT_EQ(rowsInTheFileAlone("c4.mdb"), 5) << "each commit is folded in again";
+  db::Close(path);
+}
+
+// Run binds as the driver does (a null text as NULL), says how many rows changed, and keeps
+// the statement for its next use.
+TEST(Database, RunBindsAsTheDriverAndCountsTheRowsChanged) {
+  DbFolder folder;
+  const QString path = folder.path("run.mdb");
+  const QSqlDatabase db = folder.create("run.mdb", "CREATE TABLE t (k TEXT PRIMARY KEY, v)");
+  for (const char* k : {"a", "b", "c"})
+    EXPECT_EQ(db::Run(db, "INSERT INTO t VALUES (?, ?)", {QString::fromLatin1(k), QString()}), 1);
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM t WHERE v IS NULL").toInt(), 3);
+  EXPECT_EQ(db::Run(db, "UPDATE t SET v = ? WHERE k <> ?", {2.5, QStringLiteral("a")}), 2);
+  EXPECT_EQ(db::Run(db, "DELETE FROM t WHERE k = ?", {QStringLiteral("none")}), 0);
+  EXPECT_EQ(db::Run(db, "UPDATE t SET v = ? WHERE k = ?", {QDate(2024, 1, 2), QStringLiteral("a")}), 1);
+  EXPECT_EQ(db::Scalar(db, "SELECT v FROM t WHERE k = 'a'").toString(), QStringLiteral("2024-01-02"));
+  try {
+    db::Run(db, "INSERT INTO t VALUES (?, 1)", {QStringLiteral("a")});
+    ADD_FAILURE() << "no error";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Another row of t has this k already."));
+  }
+  db::Close(path);
 }
 
 TEST(Database, IdentifiersAreQuotedOrRefused) {
