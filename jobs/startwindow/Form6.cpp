@@ -304,11 +304,17 @@ void Form6::buildMenus() {
 }
 
 void Form6::connectCommands() {
+  // The jobs spreadsheet is shown while a job is edited or added; afterwards it lists the job,
+  // as its current row, and the tree is filled again with the job selected.
   auto jobEditor = [this](bool add) {
     const auto addressBook = [this](qint64 row) { return assets::PickAddress(this, row); };
+    sheets_->mnuJobView();
     if (!OpenJobEditor(this, add, addressBook)) return;
+    const QString job = session().context.CurrentJobID;
+    sheets_->mnuJobView();
+    sheets_->selectJob(job);
     tree_->FILLTREE();
-    tree_->SelectJobNode(session().context.CurrentJobID);
+    tree_->SelectJobNode(job);
   };
   connect(SNJ, &QAction::triggered, this, [jobEditor] { jobEditor(true); });
   connect(Command1[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });

@@ -181,6 +181,16 @@ void Spreadsheets::mnuJobView() {
   bindView(0, JobViewSource(chosen, session_.context.CurrentJobID, company, session_.context.JobDatabasePath));
 }
 
+bool Spreadsheets::selectJob(const QString& jobId) {
+  if (bhaView_) return false;
+  data::DataSource* jobs = data1_[0].get();
+  if (!jobs->findFirst([&jobId](const data::RowView& r) {
+        return r.value(QStringLiteral("Job ID")).toString().compare(jobId, Qt::CaseInsensitive) == 0;
+      }))
+    return false;
+  return grids_[0]->setRow(jobs->position());
+}
+
 void Spreadsheets::ShowDateDataGRid() {
   if (companyOption) companyOption(true, false);
   if (layoutGrids) layoutGrids(1);

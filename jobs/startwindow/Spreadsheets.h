@@ -109,6 +109,8 @@ class Spreadsheets {
 
   // ---- views ----
   void mnuJobView();
+  // The jobs grid on the row of a job (the job just added); false when it does not list it.
+  bool selectJob(const QString& jobId);
   void ShowDateDataGRid();
   void mnuBHAInfo();
   void Option1_Click();

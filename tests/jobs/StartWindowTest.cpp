@@ -15,13 +15,17 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include "core/schema/LookupDatabase.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
 #include "jobs/deletion/JobDeletion.h"
+#include "jobs/records/Form19.h"
 #include "jobs/startwindow/DatabaseCopy.h"
+#include "jobs/startwindow/Spreadsheets.h"
+#include "ui/grid/DataGrid.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/ForeignDatabase.h"
 
@@ -214,6 +218,34 @@ TEST_F(Form6Test, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
   EXPECT_EQ(window->Label1_1->text(), "For Job:O'Brien-7 of 7\n BHA Count = 1\n Day Count = 1");
   EXPECT_TRUE(window->SSCommand1_0->isEnabled());
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// "&Add Job" turns to the jobs spreadsheet (from the BHAs one here) and leaves it on the new job.
+TEST_F(Form6Test, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  setting("JOBID", "O'Brien-7");
+  load();
+  window->show();
+  window->mnuBHAInfo->trigger();
+  grid::DataGrid* sheet = window->TDBGrid1[0];
+  ASSERT_TRUE(sheet->isVisible());
+  const auto count = [this](const QString& sql) { return db::Scalar(window->database(), sql).toInt(); };
+  const int jobs = count("SELECT count(*) FROM tblJOB");
+  QTimer::singleShot(0, [] {
+    auto* editor = qobject_cast<jobs::Form19*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->Text1[0]->setText(QStringLiteral("N-1"));
+    editor->TDBCombo1->setEditText(QStringLiteral("Acme Drilling"));
+    editor->SSCommand1_Click(0);
+  });
+  QTest::mouseClick(window->Command1[1], Qt::LeftButton);
+  EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), jobs + 1);
+  EXPECT_EQ(session().context.CurrentJobID, "N-1");
+  ASSERT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->caption(), jobs::JobViewSource(jobs::SheetScope::All, "N-1", QString(), dbPath).caption);
+  EXPECT_EQ(sheet->recordCount(), jobs + 1);
+  EXPECT_EQ(sheet->cell("Job ID").toString(), "N-1");
+  EXPECT_EQ(NodeTag(HighlightedNode()), "Job,N-1");
 }
 
 // " &Mark && DELETE": the first click shows the tick boxes, the second asks with the count and
