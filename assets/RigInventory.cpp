@@ -79,6 +79,49 @@ void SetUpInventoryColumns(grid::DataGrid& grid) {
     grid.column(QString::fromLatin1(f))->setKeyFilter(grid::KeyFilter::Numeric());
 }
 
+void SetupDropdown(const QString& toolGroup, grid::DropDown& list) {
+  for (int i = 0; i < list.columnCount(); ++i) list.column(i)->setCaptionAlignment(Qt::AlignCenter);
+  list.setHeaderLines(3);
+  const PipeKind kind = PipeKindOf(toolGroup);
+  if (kind == PipeKind::None) return;
+  // The catalogue's own size columns and its columns in the job's units, by name.
+  list.hideAllColumns();
+  for (const char* f : {"Size", "Grade", "Nominal Weight", "Nominal Weight2", "Actual Weight2", "TJ OD2", "Pipe ID2",
+                        "Min OD2"})
+    if (grid::Column* c = list.column(QString::fromLatin1(f))) c->setVisible(true);
+  const units::UnitSet& units = session().UnitSets[1];
+  const QString weight = units.UnitLabel(units::Quantity::WEIGHT);
+  const QString length = units.UnitLabel(units::Quantity::LENGTH);
+  const QString od = units.UnitLabel(units::Quantity::OD);
+  const QString id = units.UnitLabel(units::Quantity::ID);
+  const QString cr = QStringLiteral("\r");
+  struct Heading {
+    const char* field;
+    QString caption;
+    bool twoDecimals;
+  } headings[] = {
+      {"Nominal Weight2", QStringLiteral("Nominal Wt") + cr + weight + QLatin1Char('/') + length, true},
+      {"Actual Weight2", QStringLiteral("Actual Wt") + cr + weight + QLatin1Char('/') + length, true},
+      {"TJ OD2", QStringLiteral("TJ OD") + cr + od, false},
+      {"Pipe ID2", QStringLiteral("Pipe ID") + cr + id, false},
+      {"Min OD2", QStringLiteral("Min OD") + cr + od, false},
+  };
+  for (const Heading& h : headings) {
+    grid::Column* c = list.column(QString::fromLatin1(h.field));
+    if (!c) continue;
+    c->setCaption(h.caption);
+    if (h.twoDecimals) c->setNumberFormat(QStringLiteral("#.00"));
+  }
+  if (kind != PipeKind::HWDP) return;
+  const auto diameter = [&](const char* field, units::Quantity q) {
+    if (grid::Column* c = list.column(QString::fromLatin1(field)))
+      c->setNumberFormat(units.UnitFactor(q) == 1.0 ? QStringLiteral("0.000") : QStringLiteral("0.0"));
+  };
+  diameter("TJ OD2", units::Quantity::OD);
+  diameter("Min OD2", units::Quantity::OD);
+  diameter("Pipe ID2", units::Quantity::ID);
+}
+
 InventoryLists::~InventoryLists() = default;
 
 void InventoryLists::attach(grid::DataGrid& grid, const QString& path,
@@ -204,40 +247,7 @@ void Form15::load() {
                 [this](const QString& group, grid::DropDown& list) { SetupDropdown(group, list); });
 }
 
-void Form15::SetupDropdown(const QString& toolGroup, grid::DropDown& list) {
-  for (int i = 0; i < list.columnCount(); ++i) list.column(i)->setCaptionAlignment(Qt::AlignCenter);
-  list.setHeaderLines(3);
-  const PipeKind kind = PipeKindOf(toolGroup);
-  if (kind == PipeKind::None) return;
-  // The catalogue's own size columns and its columns in the job's units, by name.
-  list.hideAllColumns();
-  for (const char* f : {"Size", "Grade", "Nominal Weight", "Nominal Weight2", "Actual Weight2", "TJ OD2", "Pipe ID2",
-                        "Min OD2"})
-    if (grid::Column* c = list.column(QString::fromLatin1(f))) c->setVisible(true);
-  const units::UnitSet& units = session().UnitSets[1];
-  const QString weight = units.UnitLabel(units::Quantity::WEIGHT);
-  const QString length = units.UnitLabel(units::Quantity::LENGTH);
-  const QString od = units.UnitLabel(units::Quantity::OD);
-  const QString id = units.UnitLabel(units::Quantity::ID);
-  const QString cr = QStringLiteral("\r");
-  struct Heading {
-    const char* field;
-    QString caption;
-    bool twoDecimals;
-  } headings[] = {
-      {"Nominal Weight2", QStringLiteral("Nominal Wt") + cr + weight + QLatin1Char('/') + length, true},
-      {"Actual Weight2", QStringLiteral("Actual Wt") + cr + weight + QLatin1Char('/') + length, true},
-      {"TJ OD2", QStringLiteral("TJ OD") + cr + od, false},
-      {"Pipe ID2", QStringLiteral("Pipe ID") + cr + id, false},
-      {"Min OD2", QStringLiteral("Min OD") + cr + od, false},
-  };
-  for (const Heading& h : headings) {
-    grid::Column* c = list.column(QString::fromLatin1(h.field));
-    if (!c) continue;
-    c->setCaption(h.caption);
-    if (h.twoDecimals) c->setNumberFormat(QStringLiteral("#.00"));
-  }
-}
+void Form15::SetupDropdown(const QString& toolGroup, grid::DropDown& list) { assets::SetupDropdown(toolGroup, list); }
 
 void Form15::rememberCell(int column) {
   Session& s = session();

@@ -47,6 +47,12 @@ ToolTypeRows ToolTypeRowsFor(const QString& toolGroup);
 // diameters and numeric keys in length, centre, weight and EI.
 void SetUpInventoryColumns(grid::DataGrid& grid);
 
+// The tool-type list of a drill-pipe or heavy-weight pipe row (the job window's, which the
+// rig inventory window borrows): the catalogue's size columns and its columns in the job's
+// units, under headings with the job's unit labels, the diameters of heavy-weight pipe with
+// one decimal in the job's other units. Other groups keep the list as it is.
+void SetupDropdown(const QString& toolGroup, grid::DropDown& list);
+
 // Their drop-down lists: tool groups, tool types by the row's group, the manufacturers of
 // the row's group and the connections, re-read each time a cell of the column becomes
 // current. `formatToolTypes` formats the tool-type list after each re-read.

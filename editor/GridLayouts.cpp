@@ -5,6 +5,7 @@
 
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "ui/grid/GridLayoutFile.h"
 
 namespace kelvane::editor {
@@ -41,11 +42,15 @@ bool ResetActivityLayout(grid::DataGrid& grid) {
   const QString working = AppPathFile(kActivityLayoutFile);
   const QString master = AppPathFile(kActivityMasterLayoutFile);
   if (!QFileInfo(master).isFile()) {
-    if (!QFileInfo(working).isFile()) {
+    // The master is made once: from the working layout, or from the one shipped with the
+    // program when the program folder has none (a folder made before it was shipped).
+    const QString shipped = platform::InstalledResourceFolder() + QLatin1Char('/') + kActivityLayoutFile;
+    const QString from = QFileInfo(working).isFile() ? working : shipped;
+    if (!QFileInfo(from).isFile()) {
       platform::MsgBox(QStringLiteral("Contact QZX to obtain a file called GROUPMWDCP.grd"));
       return false;
     }
-    copyOver(working, master);
+    copyOver(from, master);
   }
   copyOver(master, working);
   return LoadGridLayoutFile(grid, kActivityLayoutFile);

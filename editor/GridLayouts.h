@@ -26,9 +26,10 @@ bool SaveGridLayoutFile(const grid::DataGrid& grid, const QString& name);
 
 // The activity log's layouts at window load: "grid5.grd", then "GROUPMWDCP.grd" (which wins).
 void LoadActivityLayout(grid::DataGrid& grid);
-// "RESET GRID": the master copy is made once from the working layout; then the master is
-// copied over the working layout and loaded. Without either file: "Contact QZX to obtain a
-// file called GROUPMWDCP.grd" and false (the grid keeps its columns).
+// "RESET GRID": the master copy is made once from the working layout (or, when the program
+// folder has neither, from the layout shipped with the program); then the master is copied
+// over the working layout and loaded. Without any of them: "Contact QZX to obtain a file
+// called GROUPMWDCP.grd" and false (the grid keeps its columns).
 bool ResetActivityLayout(grid::DataGrid& grid);
 
 }  // namespace kelvane::editor

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,8 +29,10 @@
 #include "core/units/Units.h"
 #include "editor/JobWindowRules.h"
 #include "editor/GridLayouts.h"
+#include "editor/bha/BhaInfoPage.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/bha/BhaPages.h"
+#include "editor/bha/StringFigures.h"
 #include "editor/inventory/ToolInventoryPage.h"
 #include "editor/costs/CostPages.h"
 #include "editor/days/DayCalendar.h"
@@ -44,7 +47,6 @@
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/postwell/Form9.h"
 #include "jobs/exchange/TransferFile.h"
-#include "jobs/startwindow/StartWindowRules.h"
 #include "platform/Dialogs.h"
 #include "reports/common/LogoWindows.h"
 #include "reports/common/Logos.h"
@@ -56,6 +58,7 @@
 #include "jobs/surveys/SurveyInterpolationWindow.h"
 #include "jobs/upload/UploadWindow.h"
 #include "ui/companions/CompanionWindows.h"
+#include "ui/window/ClickAction.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
 
@@ -171,16 +174,53 @@ void JobWindow::placeDailyLogPages() {
     mwd::ShowMudDataSheet(this, activity->dayItems(), s.SelectedFromTime, s.SelectedEndTime, previous);
     activity->LoadDayItems();
   };
+  // The day commands of the page: "Add New Day" proposes the day after the report day; a
+  // day chosen in the date combo is shown as a click on it in the calendar would show it.
+  activity->addNewDay = [this] {
+    dayPage_->CreateNewDateInfofromItems(ReportDays::NextDay(session().context.CurrentReportDate));
+  };
+  activity->dayChosen = [this, activity](const QDate& day) {
+    session().context.CurrentReportDate = day;
+    DayCalendar* calendar = dayPage_->calendar();
+    if (!calendar->setCurrentDate(day)) {
+      // A day past the calendar's range: the range grows past it and the user picks again.
+      calendar->setRange(qMin(CalendarEarliestDate(), day), qMax(calendar->latest(), day.addDays(10)));
+      platform::MsgBox(QStringLiteral("Please re-select the date"));
+    }
+    activity->dateCombo()->hide();
+    dayPage_->dayClick(calendar->currentDate());
+    activity->dateCombo()->show();
+  };
   placePage(QStringLiteral("DailyItemsPage"), activity);
+  activity_ = activity;
+  // The page's status line: a click works out the neutral point of the string on the day.
+  StatusBar2 = new QLabel(QStringLiteral("Neutral Point"));
+  StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+  StatusBar2->setFrameShape(QFrame::StyledPanel);
+  StatusBar2->setFrameShadow(QFrame::Sunken);
+  StatusBar2->setToolTip(QStringLiteral("Click to calculate the neutral point of the string on this day"));
+  StatusBar2->setCursor(Qt::PointingHandCursor);
+  OnClick(StatusBar2, [this] { calcNeutralPoint(); });
+  placePage(QStringLiteral("DailyItemsPage"), StatusBar2);
+  hooks.resetDailyGrid = [activity] { activity->ResetDaily_Click(); };
 
+  // The summaries of the report day, the current BHA and the job: one pass fills all three,
+  // from any of their CALCULATE commands or from GET HOURS on the Costs page.
   auto* daySummary = new daylog::SummaryPanel(daylog::SummaryPanel::Scope::ReportDay);
+  auto* bhaSummary = new daylog::SummaryPanel(daylog::SummaryPanel::Scope::Bha);
   auto* jobSummary = new daylog::SummaryPanel(daylog::SummaryPanel::Scope::Job);
-  daySummary->reportTimeText = reportTime;
-  jobSummary->reportTimeText = reportTime;
-  daySummary->passDone = [jobSummary](const daylog::Summaries& r) { jobSummary->show(r); };
-  jobSummary->passDone = [daySummary](const daylog::Summaries& r) { daySummary->show(r); };
+  const auto showAll = [daySummary, bhaSummary, jobSummary](const daylog::Summaries& r) {
+    for (daylog::SummaryPanel* panel : {daySummary, bhaSummary, jobSummary}) panel->show(r);
+  };
+  for (daylog::SummaryPanel* panel : {daySummary, bhaSummary, jobSummary}) {
+    panel->reportTimeText = reportTime;
+    panel->passDone = showAll;
+  }
   placePage(QStringLiteral("DailySummaryPage"), daySummary);
+  placePage(QStringLiteral("BhaSummaryPage"), bhaSummary);
   placePage(QStringLiteral("JobSummaryPage"), jobSummary);
+  costs_->reportTimeText = reportTime;
+  costs_->hoursDone = showAll;
 
   auto* reports = new reporttab::ReportTabPage;
   reports->reportTimeText = reportTime;
@@ -219,10 +259,20 @@ void JobWindow::placeDailyLogPages() {
     location->show();
   };
   placePage(QStringLiteral("BasicJobDataArea"), record);
+  // The job number panel of the job record page.
+  SSPanel1 = record->findChild<QLabel*>(QStringLiteral("SSPanel1"));
   auto* units = new jobinfo::UnitsPage;
   units->setUnitSource(data_->source(45));
   placePage(QStringLiteral("MeasurementUnitsPage"), units);
-  units->unitsChanged = [activity] { activity->CalcROPSforScreen(); };
+  // A unit change: the rates of penetration, then every caption and format that carries a
+  // unit (AdjustScreenLabels, which resets the activity grid's headers).
+  units->unitsChanged = [this, activity] {
+    activity->CalcROPSforScreen();
+    bhaPages_->info()->AdjustScreenLabels();
+    bhaPages_->items()->SetBHAITEMCOLUMNS();
+    bhaPages_->tools()->SetToolListColumns();
+    activity->SetDailyGridHeaders();
+  };
 
   hooks.loadDayItems = [activity] { activity->LoadDayItems(); };
   hooks.reportsShown = [reports] { reports->openPage(); };
@@ -439,11 +489,12 @@ void JobWindow::buildMenus() {
 void JobWindow::buildStatus() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
-  SSPanel1 = new QLabel(bar);
-  SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-  SSPanel1->setFrameShape(QFrame::Panel);
-  SSPanel1->setFrameShadow(QFrame::Sunken);
-  SSPanel1->setMinimumWidth(160);
+  QFont bold = bar->font();
+  bold.setBold(true);
+  bar->setFont(bold);
+  JobStatus = new QLabel(bar);
+  JobStatus->setObjectName(QStringLiteral("JobStatus"));
+  JobStatus->setMinimumWidth(160);
   BhaStatus = new QLabel(bar);
   BhaStatus->setObjectName(QStringLiteral("BhaStatus"));
   DayStatus = new QLabel(bar);
@@ -454,7 +505,7 @@ void JobWindow::buildStatus() {
   Image3->setScaledContents(true);
   Image3->setToolTip(QStringLiteral("Double-click to change"));
   Image3->installEventFilter(this);
-  bar->addWidget(SSPanel1);
+  bar->addWidget(JobStatus);
   bar->addWidget(BhaStatus, 1);
   bar->addWidget(DayStatus);
   bar->addPermanentWidget(Image3);
@@ -502,11 +553,7 @@ void JobWindow::connectCommands() {
   connect(BHGR, &QAction::triggered, this, [this] { editPictures(BrindlePage::BHAGraphics); });
   connect(repgr, &QAction::triggered, this, [this] { editPictures(BrindlePage::ReportGraphics); });
   connect(PWR, &QAction::triggered, this, [this] { openPostWell(); });
-  for (QAction* later : {mnuReportTolvin}) {
-    connect(later, &QAction::triggered, this, [later] {
-      jobs::ShowNotAvailable(QString(later->text()).remove(QLatin1Char('&')));
-    });
-  }
+  connect(mnuReportTolvin, &QAction::triggered, this, [this] { turnTo(MainTabs, Reports); });
   connect(SSDBGrid4_10, &grid::DataGrid::currentCellChanged, this, [this] { daysOfBhaClicked(); });
 
   // The day pages and the costs follow the current report day.
@@ -514,7 +561,7 @@ void JobWindow::connectCommands() {
     const QDate day = session().context.CurrentReportDate;
     const QString text = day.isValid() ? day.toString(QStringLiteral("dd-MMM-yyyy")) : QString();
     Label3_2->setText(text);
-    DayStatus->setText(text);
+    writeDayStatus();
     costs_->UPDATEDAYCOSTS();
     if (hooks.loadDayItems) hooks.loadDayItems();
     if (hooks.loadReportDayItems) hooks.loadReportDayItems();
@@ -582,6 +629,7 @@ bool JobWindow::Form_Load() {
   tabs_[MainTabs]->setCurrentIndex(0);
   tabs_[JobTabs]->setCurrentIndex(0);
   --switching_;
+  activity_->LoadLayouts();
   data_->bindBhaDays(s.context.CurrentJobID, s.context.CurrentBHANumber);
   data_->bindLookups();
   loaded_ = true;
@@ -618,6 +666,7 @@ void JobWindow::UPDATESCREEN() {
   QString id = data_->source(0)->value(QStringLiteral("Job ID")).toString().trimmed();
   if (id.isEmpty()) id = QStringLiteral("1");
   SSPanel1->setText(id);
+  JobStatus->setText(QStringLiteral("JOB NUMBER:") + SSPanel1->text());
   s.HydraulicsJobID = id;
   s.context.CurrentJobID = id;
   if (hooks.updateUnits) hooks.updateUnits();
@@ -849,6 +898,32 @@ void JobWindow::editPictures(BrindlePage page) {
   RunBrindle(this, page);
   LoadScreenColors();
   bhaPages_->bhaItemsShown();
+}
+
+void JobWindow::calcNeutralPoint() {
+  const Session& s = session();
+  try {
+    bool noRows = false;
+    const QString text = bha::CalcNeutralPoint(data_->database(), s.context.CurrentJobID, s.context.CurrentReportDate,
+                                               s.UnitSets[1], &noRows);
+    if (noRows) {
+      platform::Beep();
+      platform::MsgBox(QStringLiteral("No Drilling or Sliding entries to process for this day."), platform::Buttons::OK,
+                       platform::Icon::Information);
+      return;
+    }
+    if (!text.isEmpty()) StatusBar2->setText(text);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+  }
+}
+
+void JobWindow::writeDayStatus() {
+  const Session& s = session();
+  const QDate day = s.context.CurrentReportDate;
+  DayStatus->setText(day.isValid() ? QStringLiteral("Date: ") + day.toString(QStringLiteral("dd-MMM-yyyy")) +
+                                         QStringLiteral(" of ") + Str(s.JobDayCount)
+                                   : QString());
 }
 
 void JobWindow::daysOfBhaClicked() {

@@ -45,6 +45,9 @@ class DataGrid;
 namespace kelvane::bha {
 class BhaPages;
 }
+namespace kelvane::daylog {
+class ActivityLogPage;
+}
 
 namespace kelvane::editor {
 
@@ -134,9 +137,14 @@ class JobWindow : public QMainWindow {
   CostPages* costPages() const { return costs_; }
 
   // ---- controls the frame owns
-  QLabel* SSPanel1 = nullptr;       // job number panel
-  QLabel* BhaStatus = nullptr;      // BHA status text (BHA pages write it)
-  QLabel* DayStatus = nullptr;      // the current report day
+  QLabel* SSPanel1 = nullptr;       // job number panel (of the BASIC JOB DATA page)
+  // The status bar: "JOB NUMBER:" and the job, the BHA (the BHA pages write it), "Date: " and
+  // the report day " of " the number of days.
+  QLabel* JobStatus = nullptr;
+  QLabel* BhaStatus = nullptr;
+  QLabel* DayStatus = nullptr;
+  // The status line of DAILY ITEMS: its click shows the neutral point of the day's string.
+  QLabel* StatusBar2 = nullptr;
   QLineEdit* TDBMask1_0 = nullptr;  // report time of the DAILY page
   QLabel* Label3_2 = nullptr;       // current report date on the DAILY page
   QTreeWidget* TreeView1 = nullptr; // stays empty
@@ -184,6 +192,9 @@ class JobWindow : public QMainWindow {
   void restore();
   void setLogo();
   void daysOfBhaClicked();
+  void writeDayStatus();
+  // CalcNeutralPoint of the report day into StatusBar2 (a day without drilling rows is told).
+  void calcNeutralPoint();
   void installBhaPages();
   void editPictures(BrindlePage page);
   // "Post Well Reporting", modal over the job window.
@@ -195,6 +206,7 @@ class JobWindow : public QMainWindow {
   DayPage* dayPage_ = nullptr;
   CostPages* costs_ = nullptr;
   bha::BhaPages* bhaPages_ = nullptr;
+  daylog::ActivityLogPage* activity_ = nullptr;
   bool loaded_ = false;
   bool unloaded_ = false;
   bool ModalChildOpen = false;

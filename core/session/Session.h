@@ -78,6 +78,9 @@ struct Session {
   // layout (NEWBHAFLAG) and whether job costs are printed (CostFlag).
   int DetailedBHALayout = 0;
   int ShowCostFlag = 0;
+  // "Straightline Rotary" of the report tab: the slide sheets with surveys hold the angles
+  // over rotary intervals (straight hole) and give the sliding all of each survey's change.
+  bool StraightLineRotary = false;
   // The number of the report being requested.
   int ReportMode = 0;
 

@@ -448,7 +448,14 @@ QWidget* BhaInfoPage::buildMotor() {
     if (f.keys == Keys::Fraction) InstallKeyFilter(edit, KeyFilterKind::Fraction);
     if (f.element == 29 || f.element == 30 || f.element == 33)
       connect(edit, &QLineEdit::editingFinished, this, [this] { updateRop(); });
-    grid->addWidget(Caption(QString::fromLatin1(f.caption), page), i / 2, (i % 2) * 2);
+    QLabel* caption = Caption(QString::fromLatin1(f.caption), page);
+    // The captions that carry the job's units (see updateBitInfo).
+    const char* unitCaption = f.element == 14 ? "Label3(11)" : f.element == 15 ? "Label3(30)" : f.element == 25 ? "Label3(42)" : nullptr;
+    if (unitCaption) {
+      caption->setObjectName(QString::fromLatin1(unitCaption));
+      controls_.insert(caption->objectName(), caption);
+    }
+    grid->addWidget(caption, i / 2, (i % 2) * 2);
     grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
     ++i;
   }
@@ -627,6 +634,14 @@ void BhaInfoPage::updateBitInfo() {
   qobject_cast<QLabel*>(control(QStringLiteral("lblTFAtag")))->setText(units.UnitLabel(Quantity::TFA));
   qobject_cast<QLabel*>(control(QStringLiteral("Label3(12)")))
       ->setText(QStringLiteral("Jets (") + units.UnitLabel(Quantity::JETS) + QLatin1Char(')'));
+  // The motor page's captions follow the units too.
+  qobject_cast<QLabel*>(control(QStringLiteral("Label3(11)")))
+      ->setText(QStringLiteral("Pad O.D. (") + units.UnitLabel(Quantity::OD) + QLatin1Char(')'));
+  qobject_cast<QLabel*>(control(QStringLiteral("Label3(30)")))
+      ->setText(QStringLiteral("Bit to bend(") + units.UnitLabel(Quantity::LENGTH) + QLatin1Char(')'));
+  qobject_cast<QLabel*>(control(QStringLiteral("Label3(42)")))
+      ->setText(QStringLiteral("Revs/") +
+                (units.UnitFactor(Quantity::FLOWRATE) == 1.0 ? QStringLiteral("Gallon") : QStringLiteral("Liter")));
 }
 
 QString BhaInfoPage::jetLabel(int jet) const {

@@ -43,8 +43,11 @@ class BhaInfoPage : public QWidget {
   int bha() const { return bha_; }
   // "REFRESH LIST": re-reads the list and stays on the current BHA.
   void refreshList();
-  // UPDATEBITINFO: the bit item's labels, the jets and the TFA.
+  // UPDATEBITINFO: the bit item's labels, the jets and the TFA, and the captions of the BIT
+  // DATA and MOTOR DATA pages that carry the job's units.
   void updateBitInfo();
+  // After the job's units changed: the captions and the jets and TFA in the new units.
+  void AdjustScreenLabels() { updateBitInfo(); }
 
   // What the user does, for callers and tests.
   bool addBHA(int number, const QString& description = QString());

@@ -333,8 +333,58 @@ void BhaItemsPage::reload() {
                                          "ORDER BY [BHA #], [Item No]"),
                           {job_, bha_});
   items_->refresh();
+  SetBHAITEMCOLUMNS();
   picture_->load(db, job_, bha_);
   updateCaptions();
+}
+
+void BhaItemsPage::SetBHAITEMCOLUMNS() {
+  const units::UnitSet& u = session().UnitSets[1];
+  const auto label = [&](Quantity q) { return QLatin1Char('(') + u.UnitLabel(q) + QLatin1Char(')'); };
+  // The unit's name where it has one (O.D. "(Inches)"), else its label.
+  const auto name = [&](Quantity q) {
+    return QLatin1Char('(') + (u.UnitName(q).isEmpty() ? u.UnitLabel(q) : u.UnitName(q)) + QLatin1Char(')');
+  };
+  const QString crlf = QStringLiteral("\r\n"), cr = QStringLiteral("\r");
+  const QString idFormat = u.UnitFactor(Quantity::ID) == 1.0 ? QString() : QStringLiteral("#.0");
+  grid_->setHeaderLines(3);
+  for (int c = 1; c <= kPerFT; ++c) grid_->column(c)->setCaptionAlignment(Qt::AlignCenter);
+  grid_->column(kJob)->setVisible(false);
+  grid_->column(kBHA)->setVisible(false);
+  grid::Column* od = grid_->column(kOD);
+  od->setCaption(QStringLiteral("O.D. ") + crlf + name(Quantity::OD));
+  od->setNumberFormat(QString());
+  grid::Column* stab = grid_->column(kStab);
+  stab->setCaption(QStringLiteral("Stab O.D.") + cr + label(Quantity::OD));
+  stab->setNumberFormat(u.UnitFactor(Quantity::OD) == 1.0 ? QString() : QStringLiteral("#.0"));
+  grid::Column* id = grid_->column(kID);
+  id->setCaption(QStringLiteral("I.D.") + crlf + name(Quantity::ID));
+  id->setNumberFormat(idFormat);
+  grid::Column* neck = grid_->column(kNeck);
+  neck->setCaption(QStringLiteral("Fishing Neck") + cr + label(Quantity::LENGTH));
+  neck->setNumberFormat(idFormat);
+  neck->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grid::Column* length = grid_->column(kLength);
+  length->setCaption(QStringLiteral("Length") + crlf + name(Quantity::LENGTH));
+  length->setNumberFormat(QStringLiteral("#.00"));
+  grid_->column(kDryWeight)->setCaption(QStringLiteral("Weight") + crlf + label(Quantity::WEIGHT));
+  const QString weight = u.UnitLabel(Quantity::WEIGHT), feet = u.UnitLabel(Quantity::LENGTH);
+  grid::Column* perFt = grid_->column(kPerFT);
+  perFt->setKey(QStringLiteral("PerFt"));
+  perFt->setCaption(QStringLiteral("Weight /  ") + feet + cr + QLatin1Char('(') + weight + QStringLiteral("/ ") + feet +
+                    QLatin1Char(')'));
+  perFt->setNumberFormat(QStringLiteral("#.00"));
+  grid::Column* wet = grid_->column(kWetWt);
+  wet->setKey(QStringLiteral("WetWT"));
+  wet->setCaption(QStringLiteral("Wet Weight") + crlf + label(Quantity::WEIGHT));
+  grid_->column(kMFG)->setKey(QStringLiteral("MFG"));
+  grid_->column(kMFG)->setCaption(QStringLiteral("MFG."));
+  for (int c : {kPerFT, kWetWt, kMFG}) {
+    grid_->column(c)->setCaptionAlignment(Qt::AlignCenter);
+    grid_->column(c)->setVisible(true);
+  }
+  grid_->column(kPerFT)->setLocked(true);
+  grid_->column(kWetWt)->setLocked(true);
 }
 
 void BhaItemsPage::updateCaptions() {

@@ -39,6 +39,9 @@ class BhaItemsPage : public QWidget {
   int bha() const { return bha_; }
   // UPDATEBHAITEMS with the picture: re-reads the items after the drill-pipe fill.
   void reload();
+  // The column set-up of the items: the captions carry the job's units (line break, the unit
+  // in parentheses), the size formats follow the units; the computed weights are read-only.
+  void SetBHAITEMCOLUMNS();
 
   // What the buttons and keys do, for callers and tests.
   void insertAboveCurrent();

@@ -15,9 +15,11 @@ ToolDropDowns MakeToolDropDowns(const QString& path, int groupColumn) {
 
   lists.types = std::make_unique<grid::DropDown>();
   lists.types->setRequery([path, groupColumn](grid::DropDown& list, grid::DataGrid& grid) {
-    const assets::ToolTypeRows rows = assets::ToolTypeRowsFor(grid.cell(groupColumn).toString());
+    const QString group = grid.cell(groupColumn).toString();
+    const assets::ToolTypeRows rows = assets::ToolTypeRowsFor(group);
     list.setRows(path, rows.sql, rows.params);
     list.setDataField(rows.dataField);
+    assets::SetupDropdown(group, list);
   });
 
   lists.makers = std::make_unique<grid::DropDown>();

@@ -1,9 +1,8 @@
 #include "editor/costs/CostPages.h"
 
-#include <QDrag>
-#include <QDropEvent>
+#include <QApplication>
 #include <QEvent>
-#include <QMimeData>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,11 +12,13 @@
 #include <QVBoxLayout>
 
 #include "assets/TableEditor.h"
+#include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
 #include "editor/JobData.h"
 #include "editor/costs/CostRules.h"
+#include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CustomPreview.h"
 #include "reports/daily/CostReports.h"
@@ -26,6 +27,7 @@
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/grid/GridPrinter.h"
+#include "ui/window/ClickAction.h"
 
 namespace kelvane::editor {
 namespace {
@@ -47,21 +49,6 @@ bool isPricingField(const QString& field) {
   return false;
 }
 
-// Clicks on a label run an action.
-class ClickFilter : public QObject {
- public:
-  ClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease) action_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-void onClick(QLabel* l, std::function<void()> action) { l->installEventFilter(new ClickFilter(l, std::move(action))); }
-
 }  // namespace
 
 CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject* parent) : QObject(parent), data_(data) {
@@ -80,24 +67,33 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   QLabel* label22 = label(ControlArrayName(QStringLiteral("Label1"), 22), QStringLiteral("TOTAL DAY COST"), day);
   label21_ = label(ControlArrayName(QStringLiteral("Label1"), 21), QString(), day);
   label21_->setMinimumWidth(120);
-  // The drilling hours that can be dragged into a line.
+  // The hours table: GET HOURS fills it, and its hours are dragged onto a cost line.
   auto* hours = new QGridLayout;
-  const char* kinds[] = {"Circulating", "Below Rotary", "Drilling"};
+  const char* kinds[] = {"Circulating Hours", "Below Rotary Hours", "Drilling Hours"};
   const char* scopes[] = {"Job", "BHA", "Day"};
-  for (int k = 0; k < 3; ++k) hours->addWidget(new QLabel(QString::fromLatin1(kinds[k]), day), 0, k + 1);
+  for (int k = 0; k < 3; ++k)
+    hours->addWidget(label(ControlArrayName(QStringLiteral("Label10"), k), QString::fromLatin1(kinds[k]), day), 0, k + 1);
   for (int sc = 0; sc < 3; ++sc) {
-    hours->addWidget(new QLabel(QString::fromLatin1(scopes[sc]), day), sc + 1, 0);
+    label10_[sc] = label(ControlArrayName(QStringLiteral("Label10"), sc + 3), QString::fromLatin1(scopes[sc]), day);
+    label10_[sc]->setMinimumWidth(150);
+    hours->addWidget(label10_[sc], sc + 1, 0);
     for (int k = 0; k < 3; ++k) {
-      QLabel* l = label(ControlArrayName(QStringLiteral("Label11"), sc * 3 + k), QStringLiteral("0"), day);
+      QLabel* l = label(ControlArrayName(QStringLiteral("Label11"), sc * 3 + k), QString(), day);
       l->setFrameShape(QFrame::Panel);
       l->setFrameShadow(QFrame::Sunken);
+      l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      l->setMinimumWidth(90);
       l->setToolTip(QStringLiteral("Drag the hours onto a cost line"));
       l->installEventFilter(this);
       label11_[sc * 3 + k] = l;
       hours->addWidget(l, sc + 1, k + 1);
     }
   }
-  hours->setColumnStretch(4, 1);
+  ssCommand5_ = new QPushButton(QStringLiteral("GET &HOURS"), day);
+  ssCommand5_->setObjectName(QStringLiteral("SSCommand5"));
+  ssCommand5_->setToolTip(QStringLiteral("Press here to calculate HOURS, it can take a few seconds."));
+  hours->addWidget(ssCommand5_, 1, 4, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
+  hours->setColumnStretch(5, 1);
   d->addLayout(hours);
   dayBar->addWidget(copy);
   dayBar->addWidget(print);
@@ -143,6 +139,7 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   setUpDayGrid();
   setUpJobGrid();
 
+  connect(ssCommand5_, &QPushButton::clicked, this, [this] { getHours(); });
   connect(copy, &QPushButton::clicked, this, [this] { copyPreviousDay(); });
   connect(print, &QPushButton::clicked, this, [this] { printDayCosts(); });
   connect(ssCommand6_, &QPushButton::clicked, this, [this] { toggleCrossTab(); });
@@ -156,13 +153,13 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
       platform::MsgBox(QStringLiteral("A printing error occurred. ") + why, platform::Buttons::OK,
                        platform::Icon::Exclamation, QStringLiteral("Error!"));
   });
-  onClick(label9, [this] {
+  OnClick(label9, [this] {
     if (showDayCosts) showDayCosts();
   });
-  onClick(label10, [this] { jobTotal(); });
-  onClick(label14_, [this] { jobTotal(); });
-  onClick(label22, [this] { dayTotal(); });
-  onClick(label21_, [this] { dayTotal(); });
+  OnClick(label10, [this] { jobTotal(); });
+  OnClick(label14_, [this] { jobTotal(); });
+  OnClick(label22, [this] { dayTotal(); });
+  OnClick(label21_, [this] { dayTotal(); });
 }
 
 void CostPages::setUpDayGrid() {
@@ -201,10 +198,6 @@ void CostPages::setUpDayGrid() {
   grid7_->column(1)->setDropDown(groups_);
   grid7_->column(4)->setDropDown(methods_);
   grid::LoadLayout(*grid7_, AppPathFile(kCostLayoutFile));
-  QWidget* target = grid7_->view()->viewport();
-  target->setAcceptDrops(true);
-  target->installEventFilter(this);
-  dropTarget_ = target;
   grid7_->events.dblClick = [this](int column) {
     const grid::Column* c = grid7_->column(column);
     if (!c) return;
@@ -266,37 +259,48 @@ void CostPages::setUpJobGrid() {
 }
 
 bool CostPages::eventFilter(QObject* watched, QEvent* event) {
+  // An hours label is dragged with the mouse button held down on it and dropped by letting go
+  // of the button over a line of the day's costs (the label keeps the mouse till then).
   for (int i = 0; i < 9; ++i) {
-    if (watched == label11_[i] && event->type() == QEvent::MouseButtonPress) {
+    if (watched != label11_[i]) continue;
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      if (HoursDragOf(i, label11_[i]->text(), QDate()).quantity <= 0) return true;  // no hours to drag
       dragged_ = i;
-      auto* drag = new QDrag(label11_[i]);
-      auto* mime = new QMimeData;
-      mime->setText(label11_[i]->text());
-      drag->setMimeData(mime);
-      drag->exec(Qt::CopyAction);
+      QApplication::setOverrideCursor(Qt::DragCopyCursor);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && dragged_ == i) {
       dragged_ = -1;
-      return true;
-    }
-  }
-  if (watched == dropTarget_ && dragged_ >= 0) {
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-      static_cast<QDropEvent*>(event)->acceptProposedAction();
-      return true;
-    }
-    if (event->type() == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(event);
-      const QModelIndex at = grid7_->view()->indexAt(drop->position().toPoint());
-      if (at.isValid()) dropHours(dragged_, at.row());
-      drop->acceptProposedAction();
+      QApplication::restoreOverrideCursor();
+      QWidget* target = grid7_->view()->viewport();
+      const QPoint at = target->mapFromGlobal(label11_[i]->mapToGlobal(static_cast<QMouseEvent*>(event)->position().toPoint()));
+      const QModelIndex line = grid7_->isVisible() && target->rect().contains(at) ? grid7_->view()->indexAt(at) : QModelIndex();
+      if (line.isValid()) dropHours(i, line.row());
       return true;
     }
   }
   return QObject::eventFilter(watched, event);
 }
 
+void CostPages::getHours() {
+  Session& s = session();
+  try {
+    const daylog::HoursTable t = daylog::GetHours(data_.database(), s, reportTimeText ? reportTimeText() : QString());
+    label10_[0]->setText(t.jobCaption);
+    label10_[1]->setText(t.bhaCaption);
+    label10_[2]->setText(t.dayCaption);
+    for (int i = 0; i < 9; ++i) label11_[i]->setText(t.values[size_t(i)]);
+    if (hoursDone) hoursDone(t.summaries);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(QStringLiteral("The hours could not be calculated:\n") + e.message(), platform::Buttons::OK,
+                     platform::Icon::Exclamation);
+  }
+}
+
 bool CostPages::dropHours(int label, int row) {
-  if (label < 0 || label > 8 || !grid7_->setRow(row)) return false;
+  if (label < 0 || label > 8) return false;
   const HoursDrag hours = HoursDragOf(label, label11_[label]->text(), session().context.CurrentReportDate);
+  if (hours.quantity <= 0 || !grid7_->setRow(row)) return false;
   data::DataSource* line = data_.source(49);
   if (grid7_->isAddRow()) StampDayLine(*line, session().context.CurrentJobID, session().context.CurrentReportDate);
   if (!DropHours(*line, hours) || !grid7_->commitRow()) {

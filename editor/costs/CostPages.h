@@ -15,6 +15,9 @@ namespace kelvane::grid {
 class DataGrid;
 class DropDown;
 }
+namespace kelvane::daylog {
+struct Summaries;
+}
 
 namespace kelvane::editor {
 
@@ -31,6 +34,9 @@ class CostPages : public QObject {
 
   // Turns the window to the day's "Costs" page (the JOB COSTING label's link).
   std::function<void()> showDayCosts;
+  // The report time field of the day page; and the summary lists GET HOURS leaves behind.
+  std::function<QString()> reportTimeText;
+  std::function<void(const daylog::Summaries&)> hoursDone;
 
   void UPDATEDAYCOSTS();
   void UPDATEJOBCOSTS();
@@ -47,9 +53,15 @@ class CostPages : public QObject {
   // "Print Day's Costs": the day cost sheet in the preview window.
   void printDayCosts();
 
-  // The hour labels Label11(0..8) (filled by the activity computations).
+  // "GET HOURS": the circulating, below-rotary and drilling hours of the job, the BHA and the
+  // calendar day into the hour labels Label11(0..8), their rows captioned (Label10(3..5)).
+  void getHours();
   QLabel* hoursLabel(int index) const { return (index >= 0 && index < 9) ? label11_[index] : nullptr; }
-  // The drop of hour label `label` on row `row` of the day grid. False when refused.
+  QLabel* hoursCaption(int row) const { return (row >= 0 && row < 3) ? label10_[row] : nullptr; }
+  QPushButton* hoursButton() const { return ssCommand5_; }
+  // The drop of hour label `label` on row `row` of the day grid: the line's quantity, charge
+  // method and description, priced at its own price per unit. A label without hours is no
+  // drop: the line stays as it was. False when nothing was written.
   bool dropHours(int label, int row);
   // The cost groups editor (double-click on the GROUP column).
   void editCostGroups();
@@ -82,8 +94,9 @@ class CostPages : public QObject {
   grid::DropDown* methods_ = nullptr;
   QLabel* label21_ = nullptr;
   QLabel* label11_[9] = {};
-  int dragged_ = -1;  // the hour label being dragged
-  QObject* dropTarget_ = nullptr;  // compared only, never followed (it may be going)
+  QLabel* label10_[3] = {};  // the row captions of the hours: job, BHA, day
+  QPushButton* ssCommand5_ = nullptr;
+  int dragged_ = -1;  // the hour label being dragged (the mouse button is held on it)
   QLabel* label14_ = nullptr;
   QPushButton* ssCommand6_ = nullptr;
 };

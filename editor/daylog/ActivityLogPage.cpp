@@ -1,27 +1,77 @@
 #include "editor/daylog/ActivityLogPage.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/data/Field.h"
 #include "core/session/Session.h"
+#include "core/settings/ShortDate.h"
 #include "core/units/Units.h"
+#include "editor/GridLayouts.h"
 #include "editor/daylog/ActivityRules.h"
 #include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
+#include "ui/window/ClickAction.h"
 
 namespace kelvane::daylog {
 namespace {
 
 // How far a survey row scrolls past the drilling figures: its survey columns come into sight.
 constexpr int kSurveyColumnsShift = 14;
+// The first eight columns (job, date, BHA, MWD run, times, code, comment) stay in sight.
+constexpr int kFixedColumns = 8;
+
+// The columns whose captions carry a unit: the column (by field or name), the title of its
+// caption and the quantity whose label follows it.
+struct UnitColumn {
+  const char* column;
+  const char* title;
+  units::Quantity quantity;
+};
+constexpr UnitColumn kUnitColumns[] = {
+    {"Mud Wt", "Mud Wt", units::Quantity::DENSITY},
+    {"WOB", "WOB", units::Quantity::STRING_WEIGHT},
+    {"Slack off Wt", "SLACK OFF WT", units::Quantity::STRING_WEIGHT},
+    {"Pick up Wt", "PICK UP WT", units::Quantity::STRING_WEIGHT},
+    {"RAB Wt", "RAB WT", units::Quantity::STRING_WEIGHT},
+    {"Start Depth", "Start Depth", units::Quantity::LENGTH},
+    {"End Depth", "End Depth", units::Quantity::LENGTH},
+    {"FlowRate", "Flow Rate", units::Quantity::FLOWRATE},
+    {"Analine Pt", "SPP On Bottom", units::Quantity::PRESSURE},
+    {"CP_SPPOFF", "SPP Off Bottom", units::Quantity::PRESSURE},
+    {"CP_Deltapress", "Delta Pressure", units::Quantity::PRESSURE},
+    {"Max Motor Diff", "Max Motor Diff", units::Quantity::PRESSURE},
+    {"CP_SurvMD", "Survey MD", units::Quantity::LENGTH},
+    {"DLS", "DLS", units::Quantity::DLS},
+    {"Motor DLS", "Motor DLS", units::Quantity::DLS},
+    {"Slide out DLS", "Slide Out DLS", units::Quantity::DLS},
+    {"Viscosity", "Viscosity", units::Quantity::VISCOSITY},
+    {"Yield Point", "YP", units::Quantity::YIELDPT},
+    {"Flow Temperature", "Flow Temp", units::Quantity::TEMPERATURE},
+    {"Bottom Hole Temperature", "Bottom Hole Temp", units::Quantity::TEMPERATURE},
+};
+
+// The columns of the day records the date combo lists, with their headings.
+constexpr const char* kDayListColumns[][2] = {
+    {"Date", "Date"},           {"DD1", "Lead Directional"},   {"DD2", "2nd Directional"},
+    {"Company Rep", "Company Rep"}, {"Mud Company", "Mud Company"}, {"Mwd1", "MWD Engineer 1"},
+    {"MWD2", "MWD Engineer 2"}, {"Inc Inc", "Inc In"},         {"Inc Out", "Inc Out"},
+    {"Azimuth In", "Azimuth In"}, {"Azimuth Out", "Azimuth Out"},
+};
 
 QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 
@@ -52,13 +102,35 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
   auto* top = new QHBoxLayout;
   dateLabel_ = new QLabel(this);
   dateLabel_->setObjectName(QStringLiteral("Label3(21)"));
+  dateLabel_->setCursor(Qt::PointingHandCursor);
+  OnClick(dateLabel_, [this] {
+    if (showDayPage) showDayPage();
+  });
+  // The job's days: a day chosen here becomes the report day.
+  dateCombo_ = new QComboBox(this);
+  dateCombo_->setObjectName(QStringLiteral("SSDBCombo4"));
+  auto* days = new QTableView(dateCombo_);
+  days->verticalHeader()->hide();
+  days->setSelectionBehavior(QAbstractItemView::SelectRows);
+  days->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  days->setMinimumWidth(900);
+  dateCombo_->setModel(new QStandardItemModel(0, int(std::size(kDayListColumns)), dateCombo_));
+  dateCombo_->setView(days);
+  dateCombo_->setMinimumContentsLength(10);
+  addDay_ = new QPushButton(QStringLiteral("Add New Day"), this);
+  addDay_->setObjectName(QStringLiteral("SSCommand3(9)"));
+  reset_ = new QPushButton(QStringLiteral("RESET GRID"), this);
+  reset_->setObjectName(QStringLiteral("ResetDaily"));
   calculate_ = new QPushButton(QStringLiteral("CALCULATE"), this);
   calculate_->setObjectName(QStringLiteral("SSCommand3(0)"));
   calculate_->setToolTip(QStringLiteral("Recalculates ROP for days"));
   mwdRun_ = new QPushButton(QStringLiteral("Add/Edit MWD Run"), this);
   mwdRun_->setObjectName(QStringLiteral("SSCommand7(0)"));
   top->addWidget(dateLabel_);
+  top->addWidget(dateCombo_);
+  top->addWidget(addDay_);
   top->addStretch(1);
+  top->addWidget(reset_);
   top->addWidget(mwdRun_);
   top->addWidget(calculate_);
   layout->addLayout(top);
@@ -70,6 +142,90 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
 
   connect(calculate_, &QPushButton::clicked, this, [this] { CalcROPSforScreen(); });
   connect(mwdRun_, &QPushButton::clicked, this, &ActivityLogPage::openLastMWDRun);
+  connect(reset_, &QPushButton::clicked, this, [this] { ResetDaily_Click(); });
+  connect(addDay_, &QPushButton::clicked, this, [this] {
+    if (grid_->hasPendingRow()) grid_->commitRow();
+    if (addNewDay) addNewDay();
+  });
+  // Only a pick by the user chooses a day; filling the list does not.
+  connect(dateCombo_, &QComboBox::activated, this, [this](int index) {
+    const QDate day = dateCombo_->itemData(index).toDate();
+    if (day.isValid() && dayChosen) dayChosen(day);
+  });
+}
+
+void ActivityLogPage::fillDateCombo() {
+  const Session& s = session();
+  auto* model = static_cast<QStandardItemModel*>(dateCombo_->model());
+  QSignalBlocker quiet(dateCombo_);
+  model->removeRows(0, model->rowCount());
+  const int columns = int(std::size(kDayListColumns));
+  for (int c = 0; c < columns; ++c) model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kDayListColumns[c][1]));
+  QStringList fields;
+  for (const auto& c : kDayListColumns) fields << QStringLiteral("[%1]").arg(QString::fromLatin1(c[0]));
+  try {
+    QSqlQuery q = db::Exec(database(),
+                           QStringLiteral("SELECT %1 FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]")
+                               .arg(fields.join(QStringLiteral(", "))),
+                           {s.context.CurrentJobID});
+    while (q.next()) {
+      const QDate day = data::ReadDateText(q.value(0).toString());
+      if (!day.isValid()) continue;
+      QList<QStandardItem*> row;
+      row << new QStandardItem(FormatShortDate(day));
+      row.front()->setData(day, Qt::UserRole);
+      for (int c = 1; c < columns; ++c) row << new QStandardItem(Text(q.value(c)));
+      model->appendRow(row);
+    }
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+  }
+  dateCombo_->setCurrentIndex(dateCombo_->findData(s.context.CurrentReportDate));
+}
+
+void ActivityLogPage::LoadLayouts() {
+  editor::LoadActivityLayout(*grid_);
+  applyUnitColumns();
+}
+
+void ActivityLogPage::ResetDaily_Click() {
+  grid_->setVisible(false);
+  editor::ResetActivityLayout(*grid_);
+  grid_->setHeaderLines(3);
+  applyUnitColumns();
+  const Session& s = session();
+  if (!s.context.JobDatabasePath.isEmpty()) {
+    codes_->setDatabasePath(s.context.JobDatabasePath);
+    codes_->setRecordSource(QStringLiteral("SELECT * FROM [tbkactivitycode] ORDER BY [ID]"));
+    codes_->refresh();
+  }
+  codeList_->setRowsShown(15);
+  grid_->column(kColCode)->setDropDown(codeList_);
+  applyUnitColumns();
+  grid_->column(kColCode)->setListOnly(true);
+  grid_->setVisible(true);
+}
+
+void ActivityLogPage::applyUnitColumns() {
+  const auto column = [this](const char* name) { return grid_->column(ActivityColumnOf(QString::fromLatin1(name))); };
+  const auto format = [&](std::initializer_list<const char*> names, const QString& picture) {
+    for (const char* name : names)
+      if (grid::Column* c = column(name)) c->setNumberFormat(picture);
+  };
+  for (const UnitColumn& c : kUnitColumns)
+    if (grid::Column* col = column(c.column)) col->setCaption(units::UnitCaption(QString::fromLatin1(c.title), c.quantity));
+  const bool feet = session().UnitSets[1].UnitFactor(units::Quantity::LENGTH) == 1.0;
+  format({"Start Depth", "End Depth"}, feet ? QStringLiteral("#") : QStringLiteral("0.0"));
+  format({"WOB", "Slack off Wt", "Pick up Wt", "RAB Wt"}, QStringLiteral("0.0"));
+  format({"FlowRate", "Flow Temperature", "Bottom Hole Temperature"}, QStringLiteral("#.0"));
+  format({"DLS", "Inc", "Azimuth"}, QStringLiteral("0.00"));
+  for (grid::Column* c : grid_->columns()) c->setCaptionAlignment(Qt::AlignCenter);
+  // The split counts the columns in sight; the job and date columns are hidden.
+  int shown = 0;
+  const QVector<int> order = grid_->columnOrder();
+  for (int i = 0; i < kFixedColumns && i < order.size(); ++i)
+    if (grid_->column(order[i])->visible()) ++shown;
+  grid_->setFrozenColumns(shown);
 }
 
 void ActivityLogPage::openLastMWDRun() {
@@ -141,7 +297,12 @@ void ActivityLogPage::buildGrid() {
   }
   grid_->column(kColJobId)->setVisible(false);
   grid_->column(kColDate)->setVisible(false);
-  grid_->setFrozenColumns(4);
+  grid_->setHeaderLines(3);
+  // Moving or widening a column keeps the working layout (the split is never part of it).
+  grid_->events.layoutChanged = [this](grid::LayoutChange change) {
+    if (change == grid::LayoutChange::ColumnResized || change == grid::LayoutChange::ColumnMoved)
+      editor::SaveGridLayoutFile(*grid_, editor::kActivityLayoutFile);
+  };
 
   codes_ = std::make_unique<data::DataSource>(QStringLiteral("Data2(17)"));
   codeList_ = new grid::DropDown(codes_.get(), this);
@@ -182,6 +343,7 @@ void ActivityLogPage::LoadDayItems() {
   grid_->setVisible(true);
   const QString format = s.DateDisplayFormat.isEmpty() ? QStringLiteral("dd-MMM-yyyy") : s.DateDisplayFormat;
   dateLabel_->setText(Format(s.context.CurrentReportDate, format));
+  fillDateCombo();
 }
 
 void ActivityLogPage::CalcROPSforScreen() {

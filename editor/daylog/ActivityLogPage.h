@@ -1,9 +1,11 @@
 #pragma once
 // The DAILY ITEMS page of the job window: the activity grid of the current report day with
 // its key filters, checks, new-row defaults, row split (Insert) and the hand-over of a row
-// to the mud-check editor (the Start Depth button), and the "CALCULATE" command that
-// recomputes the rates of penetration.
+// to the mud-check editor (the Start Depth button), the "CALCULATE" command that
+// recomputes the rates of penetration, the grid's saved layout with "RESET GRID" and its
+// unit captions, and the day commands of the page ("Add New Day", the date combo).
 
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include "core/data/DataSource.h"
 #include "editor/daylog/DayLog.h"
 
+class QComboBox;
 class QPushButton;
 class QLabel;
 
@@ -53,14 +56,31 @@ class ActivityLogPage : public QWidget {
   // "Add/Edit MWD Run": the MWD run sheet for the BHA and run of the log's last row.
   void openLastMWDRun();
   std::function<void(int bha, int run)> openMWDRun;
-  // A new row after a day that ends at 24:00: the day page is shown instead.
+  // A new row after a day that ends at 24:00, and a click on the date label: the day page.
   std::function<void()> showDayPage;
+  // "Add New Day" and a day chosen in the date combo: the window's day commands.
+  std::function<void()> addNewDay;
+  std::function<void(const QDate&)> dayChosen;
+
+  // The layouts at the window's load ("grid5.grd", then "GROUPMWDCP.grd"), with the unit
+  // captions over them.
+  void LoadLayouts();
+  // "RESET GRID": the master layout comes back; then the unit captions, the formats that
+  // follow the units, the fixed split and the activity codes of the drop-down.
+  void ResetDaily_Click();
+  // After the job's units changed: the reset, so that the captions show the new units.
+  void SetDailyGridHeaders() { ResetDaily_Click(); }
+  // The job's day records in the date combo, the current report day shown.
+  void fillDateCombo();
 
   grid::DataGrid* grid() const { return grid_; }
   QString dateText() const;
+  QComboBox* dateCombo() const { return dateCombo_; }
 
  private:
   void buildGrid();
+  // The captions and formats that carry the job's units, and the split of the first columns.
+  void applyUnitColumns();
   void onRowColChange(int previousRow, int previousColumn);
   void onBeforeColUpdate(int column, const QVariant& oldValue, bool& cancel);
   void onKeyPress(int& keyAscii);
@@ -79,6 +99,9 @@ class ActivityLogPage : public QWidget {
   grid::DataGrid* grid_ = nullptr;
   grid::DropDown* codeList_ = nullptr;
   QLabel* dateLabel_ = nullptr;
+  QComboBox* dateCombo_ = nullptr;
+  QPushButton* addDay_ = nullptr;
+  QPushButton* reset_ = nullptr;
   QPushButton* calculate_ = nullptr;
   QPushButton* mwdRun_ = nullptr;
   bool defaulting_ = false;

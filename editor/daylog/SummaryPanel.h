@@ -1,14 +1,12 @@
 #pragma once
 // A summary list of the job window with its "CALCULATE" command: the report day's summary
-// on the DAILY SUMMARY page (with the hours table and "GET &HOURS") or the job's on the JOB
-// SUMMARY page. One pass fills the day, BHA and job summaries; each panel lists its own.
+// on the DAILY SUMMARY page, the current BHA's on the BHA's SUMMARY tab or the job's on the
+// JOB SUMMARY page. One pass fills the day, BHA and job summaries; each panel lists its own.
 
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <functional>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -20,13 +18,11 @@ class SummaryPanel : public QWidget {
   Q_OBJECT
 
  public:
-  enum class Scope { ReportDay, Job };
+  enum class Scope { ReportDay, Bha, Job };
   explicit SummaryPanel(Scope scope, QWidget* parent = nullptr);
 
   // The CALCULATE pass over the day, the BHA and the job; lists this panel's summary.
   void calculate();
-  // GET HOURS (report-day panel): the hours table of the job, the BHA and the calendar day.
-  void getHours();
   // Shows a pass's result (a list whose selection was empty keeps its lines).
   void show(const Summaries& s);
 
@@ -35,16 +31,11 @@ class SummaryPanel : public QWidget {
   std::function<void(const Summaries&)> passDone;
 
   QListWidget* list() const { return list_; }
-  QString hoursText(int i) const;
-  QString hoursCaption(int row) const;  // 0 job, 1 BHA, 2 day
 
  private:
   Scope scope_;
   QListWidget* list_ = nullptr;
   QPushButton* calculate_ = nullptr;
-  QPushButton* hours_ = nullptr;
-  std::array<QLabel*, 9> values_{};
-  std::array<QLabel*, 3> rowCaptions_{};
 };
 
 }  // namespace kelvane::daylog

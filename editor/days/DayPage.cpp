@@ -1,6 +1,7 @@
 #include "editor/days/DayPage.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/session/Session.h"
@@ -41,6 +43,9 @@ const DayField kFields[] = {
 
 ReportDays daysOf(JobData& data) { return ReportDays(data.database(), session().context.CurrentJobID); }
 
+const QString kNoDaysMessage =
+    QStringLiteral("NO DAYS HAVE BEEN ADDED FOR THIS JOB (Click on Calender to initiate a day)");
+
 }  // namespace
 
 DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QMenu* popup, QObject* parent)
@@ -63,10 +68,21 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
     layout->addWidget(label, row, col);
     layout->addWidget(edit, row, col + 1);
     binder_->bind(edit, QString::fromLatin1(f.field));
+    edit->installEventFilter(this);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
       if (!edit->isModified()) return;
-      binder_->store(edit);
       data::DataSource* day = data_.source(29);
+      if (!day->hasCurrent()) {
+        // There is no day to keep the text in: the user is told, and the box shows what is kept.
+        edit->setModified(false);
+        platform::MsgBox(kNoDaysMessage);
+        binder_->load();
+        // The field the focus goes to next says no more than this.
+        toldNoDays_ = true;
+        QTimer::singleShot(0, this, [this] { toldNoDays_ = false; });
+        return;
+      }
+      binder_->store(edit);
       if (day->editMode() != data::EditMode::None && !day->update())
         platform::MsgBox(QStringLiteral("Error  number :") + QStringLiteral("0\n") + day->lastError());
     });
@@ -110,6 +126,15 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
 }
 
 bool DayPage::eventFilter(QObject* watched, QEvent* event) {
+  // Entering a day field of a job without days: the user is told where days are made (not
+  // again when the focus only comes back after a message or another window).
+  if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit*>(watched) &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !toldNoDays_ &&
+      !data_.source(29)->hasCurrent()) {
+    for (const auto& [index, edit] : fields_)
+      if (edit == watched) platform::MsgBox(kNoDaysMessage);
+  }
   // Leaving the comment saves the day record.
   if (watched == text3_ && event->type() == QEvent::FocusOut && text3_->document()->isModified()) {
     binder_->store(text3_);

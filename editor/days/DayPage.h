@@ -78,6 +78,7 @@ class DayPage : public QObject {
   QPushButton* copy_ = nullptr;
   QPushButton* spell_ = nullptr;
   grid::FieldBinder* binder_ = nullptr;
+  bool toldNoDays_ = false;  // a day field was just left with text there was no day for
 };
 
 }  // namespace kelvane::editor

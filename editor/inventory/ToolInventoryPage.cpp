@@ -15,6 +15,7 @@
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/Units.h"
 #include "editor/bha/ItemLookups.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
@@ -278,6 +279,7 @@ void ToolInventoryPage::refreshToolView() {
   grid_->setRedraw(false);
   tools_->setRecordSource(q.sql, q.params);
   tools_->refresh();
+  SetToolListColumns();
   grid_->setCaption(q.caption);
   QPalette p = grid_->palette();
   p.setColor(QPalette::Base, onSiteOnly() ? kOnSiteView : kAllTools);
@@ -291,6 +293,27 @@ void ToolInventoryPage::openShipping() {
   if (grid_->hasPendingRow() && !grid_->commitRow()) return;
   assets::ShowJobShippingTickets(window(), job_);
   refreshToolView();
+}
+
+void ToolInventoryPage::SetToolListColumns() {
+  const units::UnitSet& u = session().UnitSets[1];
+  const struct {
+    const char* field;
+    const char* title;
+    units::Quantity quantity;
+  } sizes[] = {{"IDFrac", "ID", units::Quantity::ID},
+               {"ODFrac", "OD", units::Quantity::OD},
+               {"Length", "Length", units::Quantity::LENGTH},
+               {"Fishing Neck", "FN Length", units::Quantity::LENGTH}};
+  for (const auto& c : sizes) {
+    grid::Column* column = grid_->column(QString::fromLatin1(c.field));
+    if (!column) continue;
+    column->setCaption(units::UnitCaption(QString::fromLatin1(c.title), c.quantity));
+    column->setCaptionAlignment(Qt::AlignCenter);
+    // Diameters in the job's other units show one decimal; in inches as typed (fractions).
+    if (c.quantity != units::Quantity::LENGTH)
+      column->setNumberFormat(u.UnitFactor(c.quantity) == 1.0 ? QString() : QStringLiteral("0.0"));
+  }
 }
 
 void ToolInventoryPage::pickPipeSize(const QString& size, const QString& grade) {

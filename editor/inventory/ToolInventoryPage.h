@@ -43,6 +43,9 @@ class ToolInventoryPage : public QWidget {
   void setContext(const QString& databasePath, const QString& jobId);
   // RefreshToolView: rebuilds the list for the chosen options.
   void refreshToolView();
+  // The column set-up of the tools: the size captions carry the job's units, the diameters'
+  // format follows them.
+  void SetToolListColumns();
   // The view options as the option buttons and the group combo set them.
   void setOnSiteOnly(bool onSite);
   void setGroup(const QString& group);  // "" or "ALL": every group

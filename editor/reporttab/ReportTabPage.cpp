@@ -155,7 +155,10 @@ ReportTabPage::ReportTabPage(QWidget* parent) : QWidget(parent) {
   connect(costDetail_, &QCheckBox::clicked, this, [this](bool on) { setCostDailyFlag(on); });
   connect(fax_, &QRadioButton::clicked, this, [this] { setColouring(0); });
   connect(presentation_, &QRadioButton::clicked, this, [this] { setColouring(1); });
-  connect(straightLine_, &QCheckBox::clicked, this, [this] { lstReportsClick(); });
+  connect(straightLine_, &QCheckBox::clicked, this, [this](bool on) {
+    session().StraightLineRotary = on;
+    lstReportsClick();
+  });
   connect(help_, &QPushButton::clicked, this, [this] { ShowSlideHelp(window()); });
   connect(postWell_, &QPushButton::clicked, this, [this] {
     if (openPostWell) openPostWell();
@@ -185,12 +188,15 @@ void ReportTabPage::openPage() {
   s.ShowCostFlag = o.costFlag;
   costDetail_->setChecked(o.costDailyFlag != 0);
   (o.faxFlag == 1 ? presentation_ : fax_)->setChecked(true);
+  straightLine_->setChecked(s.StraightLineRotary);
   surveyImport_->setVisible(ShowsSurveyImport(index_));
   fillList();
   filling_ = true;
   list_->setCurrentRow(index_);
   filling_ = false;
-  // The options are in place before the one report of the opening is produced.
+  // The options are in place before the one report of the opening is produced. The opening
+  // is the list handling the window's load waits for: the remembered report is shown.
+  s.SkipReportListClick = false;
   lstReportsClick();
 }
 

@@ -400,7 +400,7 @@ void SlideReport_Enhanced::ReportStart() {
     }
     const Stations stations = curve0.present() ? Stations(curve0, curve0.CurveLastStation) : Stations();
     QStringList messages;
-    InterpolateSurveys(table, stations, messages);
+    InterpolateSurveys(table, stations, messages, s.StraightLineRotary);
     for (const QString& m : messages) platform::MsgBox(m);
     WriteSlideReportTable(db, table);
 

@@ -323,9 +323,10 @@ void MarkRows(SlideTable& t) {
   for (int k = 0; k < n; ++k) t.set(t.rows[k], C::Marker, marker[k]);
 }
 
-void InterpolateSurveys(SlideTable& table, const Stations& stations, QStringList& messages) {
+void InterpolateSurveys(SlideTable& table, const Stations& stations, QStringList& messages, bool straightLineRotary) {
   SplitAtStations(table, stations, messages);
-  WeightedInterpolation(table, stations, 0.1, 0.9);
+  if (straightLineRotary) WeightedInterpolation(table, stations, 0.0, 1.0);
+  else WeightedInterpolation(table, stations, 0.1, 0.9);
   MarkRows(table);
 }
 

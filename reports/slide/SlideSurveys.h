@@ -119,8 +119,11 @@ void WeightedInterpolation(SlideTable& table, const Stations& stations, double r
 // goes into CP_DLSMot (sliding) or CP_DLSOut (rotary); 0 elsewhere.
 void MarkRows(SlideTable& table);
 
-// All three steps, with the sheet's shares.
-void InterpolateSurveys(SlideTable& table, const Stations& stations, QStringList& messages);
+// All three steps, with the sheet's shares: a tenth of each survey's change to the rotary
+// footage and nine tenths to the sliding, or, with `straightLineRotary`, none to the rotary
+// footage (drawn as straight hole) and all to the sliding.
+void InterpolateSurveys(SlideTable& table, const Stations& stations, QStringList& messages,
+                        bool straightLineRotary = false);
 
 // The activity rows of the sheet: the job's Drilling, Sliding and Jetting rows (codes without
 // regard to case), of one BHA when `bha` is set, in depth order. Each row's survey depth is

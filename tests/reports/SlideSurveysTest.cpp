@@ -244,6 +244,33 @@ TEST(SlideInterpolation, SplitRowsCarryTheStationAndTheRowsValues) {
   EXPECT_DOUBLE_EQ(t.number(t.rows[4], C::TFO), 45);
 }
 
+TEST(SlideInterpolation, StraightLineRotaryHoldsTheAnglesOverRotaryFootage) {
+  // 30 ft rotary, 60 ft sliding, 10 ft rotary ending on the station: 3 degrees of build.
+  const survey::SurveyCurve curve = Curve({{1000, 10, 100}, {1100, 13, 106}});
+  const std::vector<RowSpec> rows = {{"Drilling", 1000, 1030}, {"Sliding", 1030, 1090}, {"Drilling", 1090, 1100}};
+  const struct {
+    bool straight;
+    double rotaryInc, slidingInc;
+  } cases[] = {
+      // A tenth of the change over 40 ft of rotary, nine tenths over 60 ft of sliding.
+      {false, 10 + 30 * 0.1 * 3 / 40, 10 + 30 * 0.1 * 3 / 40 + 60 * 0.9 * 3 / 60},
+      // Straight hole while rotating: the sliding takes the whole change.
+      {true, 10, 13},
+  };
+  for (const auto& c : cases) {
+    SlideTable t = Table(rows);
+    QStringList messages;
+    InterpolateSurveys(t, Stations(curve, 1), messages, c.straight);
+    ASSERT_EQ(t.rows.size(), 4u);
+    EXPECT_NEAR(t.number(t.rows[0], C::Inc), c.rotaryInc, 1e-9) << c.straight;
+    EXPECT_NEAR(t.number(t.rows[1], C::Inc), c.slidingInc, 1e-9) << c.straight;
+    if (c.straight) {
+      EXPECT_NEAR(t.number(t.rows[0], C::Azimuth), 100, 1e-9);
+    }
+    EXPECT_NEAR(t.number(t.rows[2], C::Inc), 13, 1e-9) << c.straight;  // ends on the station
+  }
+}
+
 TEST(SlideInterpolation, DepthRulesAndAzimuthFolding) {
   const survey::SurveyCurve curve = Curve({{1000, 0, 0}, {1100, 0, 0}, {1200, 0, 0}});
   const Stations st(curve, 2);

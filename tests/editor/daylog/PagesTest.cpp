@@ -246,12 +246,15 @@ TEST_F(ReportTab, TheSlideSheetNoteShowsTheInstalledHelp) {
     EXPECT_TRUE(shown.contains(QString::fromLatin1(part))) << part << "\n" << shown.toStdString();
 }
 
-TEST_F(ReportTab, TheSkipFlagSwallowsTheFirstClickOnly) {
+TEST_F(ReportTab, TheFirstOpeningAfterTheWindowsLoadShowsTheRememberedReport) {
+  // The window's load sets the flag; the page's opening is the list handling it waits for.
   session().SkipReportListClick = true;
   page_->openPage();
-  EXPECT_EQ(page_->viewer()->pages().count(), 0);
-  page_->chooseReport(0);
+  EXPECT_FALSE(session().SkipReportListClick);
+  EXPECT_EQ(page_->reportsRun(), 1);
   EXPECT_GT(page_->viewer()->pages().count(), 0);
+  page_->chooseReport(1);
+  EXPECT_EQ(page_->reportsRun(), 2);
 }
 
 TEST_F(ReportTab, ThePersonnelDialogBuildsTheTableOnOkFromTheDatesShown) {

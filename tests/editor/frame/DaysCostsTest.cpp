@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QValidator>
 
 #include "core/data/DataSource.h"
@@ -358,11 +361,14 @@ TEST_F(CostsTest, ActivityLayoutResetComesBackToItsMasterCopy) {
   g.setDataSource(&rows);
   g.setColumns({"Start Depth", "End Depth", "ROP", "Comment"});
   const QVector<int> design = g.columnOrder();
-  // Neither file: the message, the columns stay.
-  platform::Dialogs::clearHistory();
-  EXPECT_FALSE(editor::ResetActivityLayout(g));
-  EXPECT_EQ(messages(), QStringList({"Contact QZX to obtain a file called GROUPMWDCP.grd"}));
-  EXPECT_EQ(g.columnOrder(), design);
+  // Neither file, and none shipped with the program: the message, the columns stay.
+  {
+    const ScopedEnv noShipped("KELVANE_SHARE_DIR", folders.root() + "/no-resources");
+    platform::Dialogs::clearHistory();
+    EXPECT_FALSE(editor::ResetActivityLayout(g));
+    EXPECT_EQ(messages(), QStringList({"Contact QZX to obtain a file called GROUPMWDCP.grd"}));
+    EXPECT_EQ(g.columnOrder(), design);
+  }
   // The first working layout becomes the master; later changes are undone by a reset.
   g.moveColumn(2, 0);
   const QVector<int> shipped = g.columnOrder();
@@ -404,23 +410,57 @@ TEST_F(DaysTest, ReadOnlyDatabaseRefusesChangesWithAMessageAndKeepsEverything) {
 namespace {
 
 TEST_F(CostsTest, DroppedDrillingHoursPriceTheLineAndTheDayTotal) {
+  db::Exec(db(), "UPDATE tbljobdateitems SET Code = 'Drilling' WHERE Code = 'Drill'");
+  db::Exec(db(), "UPDATE tbljobdateitems SET Code = 'Sliding' WHERE Code = 'Slide'");
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
+  // The user turns to DAILY / Costs.
+  for (const auto& [control, page] : {std::pair{int(JobWindow::MainTabs), int(JobWindow::Daily)}, std::pair{int(JobWindow::DailyTabs), 3}}) {
+    QTabBar* bar = w->tabs(control)->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  }
   editor::CostPages* costs = w->costPages();
-  costs->hoursLabel(5)->setText("12.5");
   grid::DataGrid* g = costs->dayGrid();
-  ASSERT_TRUE(costs->dropHours(5, 0));
+  ASSERT_TRUE(g->isVisible());
   data::DataSource* line = data::DataSource::Find("Form1.Data2(49)");
+  ASSERT_TRUE(g->setRow(0));
+  const double unit = line->value("CHARGE TO APPLY").toDouble();
+  const QVariant priceBefore = line->value("PRICE");
+  // The hours label dragged and let go over the first line.
+  const auto drag = [&](int label) {
+    QLabel* from = costs->hoursLabel(label);
+    QWidget* target = g->view()->viewport();
+    const QPoint over = from->mapFromGlobal(target->mapToGlobal(g->view()->visualRect(g->view()->model()->index(0, 2)).center()));
+    QTest::mousePress(from, Qt::LeftButton, {}, from->rect().center());
+    QTest::mouseMove(from, over);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
+  };
+  // Before GET HOURS the labels hold no hours: a drop changes nothing.
+  EXPECT_EQ(costs->hoursLabel(5)->text(), "");
+  drag(5);
+  ASSERT_TRUE(g->setRow(0));
+  EXPECT_EQ(line->value("PRICE"), priceBefore);
+  EXPECT_NE(line->value("CHARGE METHOD").toString(), "DRILLING HOURS");
+
+  // GET HOURS: the job to the day, BHA 2 and the calendar day.
+  QTest::mouseClick(costs->hoursButton(), Qt::LeftButton);
+  EXPECT_EQ(costs->hoursCaption(1)->text(), "For BHA # 2");
+  EXPECT_EQ(costs->hoursLabel(5)->text(), "18.00");
+  EXPECT_EQ(costs->hoursLabel(8)->text(), "12.00");
+  EXPECT_EQ(costs->hoursLabel(2)->text(), "12.00");
+  drag(5);
+  ASSERT_TRUE(g->setRow(0));
   EXPECT_EQ(line->value("CHARGE METHOD").toString(), "DRILLING HOURS");
   EXPECT_EQ(line->value("IDENTIFIER DESCRIPTION").toString(), " FOR BHA");
-  const double unit = line->value("CHARGE TO APPLY").toDouble();
-  EXPECT_DOUBLE_EQ(line->value("PRICE").toDouble(), 12.5 * unit);
-  EXPECT_DOUBLE_EQ(costs->dayTotal(), 12.5 * unit + (unit == 800 ? 1500 : 800));
+  EXPECT_DOUBLE_EQ(line->value("UNITS").toDouble(), 18);
+  EXPECT_DOUBLE_EQ(line->value("CHARGE TO APPLY").toDouble(), unit);  // the line keeps its price per unit
+  EXPECT_DOUBLE_EQ(line->value("PRICE").toDouble(), 18 * unit);
+  EXPECT_DOUBLE_EQ(costs->dayTotal(), 18 * unit + (unit == 800 ? 1500 : 800));
+  EXPECT_EQ(count("SELECT count(*) FROM TblJobCost WHERE [JOB ID] = 'A-100' AND UNITS = 18 AND PRICE = ?", {18 * unit}), 1);
   EXPECT_EQ(editor::HoursDragOf(7, "3", d6).description, "2026/03/06");
   EXPECT_EQ(editor::HoursDragOf(0, "3", d6).method, "CIRCULATING HOURS");
   EXPECT_EQ(g->recordCount(), 2);
-  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
-  w->turnTo(JobWindow::DailyTabs, 3);
+  EXPECT_EQ(messages(), QStringList());
   w->grab().save(screenshotFolder() + "/jobwindow-daycosts.png");
 }
 

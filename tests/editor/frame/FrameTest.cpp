@@ -142,7 +142,6 @@ TEST_F(JobWindowTest, PageSwitchesRunTheirActions) {
   QStringList ran;
   w->hooks.bhaInfoShown = [&] { ran << "bha info"; };
   w->hooks.bhaItemsShown = [&] { ran << "bha items"; };
-  w->hooks.resetDailyGrid = [&] { ran << "reset daily"; };
   w->hooks.reportsShown = [&] { ran << "reports"; };
   w->hooks.bitDataShown = [&] { ran << "bit data"; };
   w->hooks.jobSummaryShown = [&] { ran << "job summary"; };
@@ -155,6 +154,17 @@ TEST_F(JobWindowTest, PageSwitchesRunTheirActions) {
   w->TDBMask1_0->setText("");
   w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
   EXPECT_EQ(w->TDBMask1_0->text(), "2400");
+
+  // DAILY ITEMS resets the activity log to its master layout, as the window wires it.
+  auto* log = w->findChild<daylog::ActivityLogPage*>();
+  ASSERT_NE(log, nullptr);
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::DailyItems);
+  const QVector<int> master = log->grid()->columnOrder();
+  log->grid()->moveColumn(daylog::kColComment, 9);
+  ASSERT_NE(log->grid()->columnOrder(), master);
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::BhaInfo);
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::DailyItems);
+  EXPECT_EQ(log->grid()->columnOrder(), master);
 }
 
 TEST_F(JobWindowTest, MenusCarryTheirCaptions) {
