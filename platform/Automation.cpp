@@ -1,6 +1,7 @@
 #include "platform/Automation.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 namespace kelvane::platform {
 namespace {
@@ -25,13 +28,50 @@ QWidget* shownWindow(QWidget* watched) {
   return nullptr;
 }
 
+// The left mouse button pressed, moved with or let go at a point of a widget (a point that may
+// lie outside it: the widget pressed keeps the mouse until the button is let go).
+void mouse(QWidget* target, QEvent::Type type, const QPoint& at) {
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
 // A left click at a point of a widget, as the mouse gives it.
 void clickAt(QWidget* target, const QPoint& at) {
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+  mouse(target, QEvent::MouseButtonPress, at);
+  mouse(target, QEvent::MouseButtonRelease, at);
+}
+
+QWidget* findWidget(const QString& name) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible())
+      if (auto* w = top->findChild<QWidget*>(name)) return w;
+  return nullptr;
+}
+
+// "FROM>TO": the button pressed on the widget FROM and let go over TO, over its first row
+// when TO is (or holds) a list or table, as a drag with the mouse does.
+bool drag(const QString& from, const QString& to) {
+  QWidget* source = findWidget(from);
+  QWidget* target = findWidget(to);
+  if (!source || !target) return false;
+  QWidget* over = target;
+  QPoint at = target->rect().center();
+  auto* view = qobject_cast<QAbstractItemView*>(target);
+  if (!view) view = target->findChild<QAbstractItemView*>();
+  if (view && view->model() && view->model()->rowCount() > 0) {
+    int column = 0;
+    if (auto* table = qobject_cast<QTableView*>(view))
+      while (column + 1 < view->model()->columnCount() && table->isColumnHidden(column)) ++column;
+    over = view->viewport();
+    at = view->visualRect(view->model()->index(0, column)).center();
   }
+  const QPoint there = source->mapFromGlobal(over->mapToGlobal(at));
+  mouse(source, QEvent::MouseButtonPress, source->rect().center());
+  mouse(source, QEvent::MouseMove, there);
+  mouse(source, QEvent::MouseButtonRelease, there);
+  return true;
 }
 
 // "NAME#N" (N counted from 1): the tab N of the tab control NAME, or the record selector of
@@ -60,6 +100,8 @@ bool clickNumbered(const QString& name, int n) {
 }
 
 bool click(const QString& name) {
+  if (const int arrow = name.indexOf(QLatin1Char('>')); arrow > 0)
+    return drag(name.left(arrow).trimmed(), name.mid(arrow + 1).trimmed());
   if (const int hash = name.lastIndexOf(QLatin1Char('#')); hash > 0) {
     bool number = false;
     const int n = name.mid(hash + 1).toInt(&number);
@@ -108,17 +150,57 @@ void WatchMainWindow(QWidget* window) {
       QString::fromLocal8Bit(qgetenv("KELVANE_CLICK")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   bool clickOk = false;
   const int clickAfter = qEnvironmentVariableIntValue("KELVANE_CLICK_AFTER_MS", &clickOk);
-  for (int i = 0; i < clicks.size(); ++i) {
-    const QString name = clicks[i].trimmed();
-    QTimer::singleShot((clickOk ? clickAfter : 300) * (i + 1), qApp, [name] { click(name); });
+  const int interval = clickOk ? std::max(1, clickAfter) : 300;
+  // The clicks in their order, one each interval. A command that lets events run while it
+  // works (a window loading, a report) is finished before the next click, unless it waits in
+  // a dialog, which the next clicks then act in.
+  struct Walk {
+    QStringList steps;
+    int next = 0;
+    int running = 0;
+    bool started() const { return next >= steps.size(); }
+    // Every click made and returned (or waiting in a dialog it opened).
+    bool done() const { return started() && (running == 0 || QApplication::activeModalWidget()); }
+  };
+  auto walk = std::make_shared<Walk>();
+  for (const QString& c : clicks) walk->steps << c.trimmed();
+  if (!walk->steps.isEmpty()) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, qApp, [walk, timer] {
+      if (walk->running > 0 && !QApplication::activeModalWidget()) return;
+      if (walk->started()) {
+        timer->stop();
+        timer->deleteLater();
+        return;
+      }
+      ++walk->running;
+      click(walk->steps[walk->next++]);
+      --walk->running;
+    });
+    timer->start();
   }
+  // The screenshot waits for the last click to have been made, the close for the screenshot.
+  auto shotTaken = std::make_shared<bool>(shot.isEmpty());
+  const auto whenWalked = [walk, interval, shotTaken](int delay, bool afterShot, std::function<void()> then) {
+    auto wait = std::make_shared<std::function<void()>>();
+    *wait = [walk, interval, shotTaken, afterShot, then, weak = std::weak_ptr<std::function<void()>>(wait)] {
+      if (walk->done() && (!afterShot || *shotTaken)) {
+        QTimer::singleShot(walk->steps.isEmpty() ? 0 : interval, qApp, then);
+      } else if (auto again = weak.lock()) {
+        QTimer::singleShot(interval, qApp, [again] { (*again)(); });
+      }
+    };
+    QTimer::singleShot(delay, qApp, [wait] { (*wait)(); });
+  };
   if (!shot.isEmpty()) {
-    QTimer::singleShot(ok ? std::max(0, quitAfter / 2) : 200, qApp, [w, shot] {
+    whenWalked(ok ? std::max(0, quitAfter / 2) : 200, false, [w, shot, shotTaken] {
       if (QWidget* shown = shownWindow(w)) shown->grab().save(shot, "PNG");
+      *shotTaken = true;
     });
   }
   if (ok) {
-    QTimer::singleShot(std::max(0, quitAfter), qApp, [w, shot] { closeShown(w, shot, 1); });
+    whenWalked(std::max(0, quitAfter), true, [w, shot] { closeShown(w, shot, 1); });
   }
 }
 

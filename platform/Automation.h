@@ -7,6 +7,12 @@
 //                             (default 300) after the main window is shown and between clicks;
 //                             NAME#N clicks tab N (from 1) of the tab control NAME, or the
 //                             record selector of row N of the table NAME, selecting that row;
+//                             FROM>TO presses the mouse button on the widget FROM and lets go
+//                             of it over TO (over its first row when TO is a list or table), as
+//                             a drag with the mouse does. A click whose command lets events run
+//                             is finished before the next (unless it waits in a dialog, which
+//                             the next clicks act in); the screenshot and the close wait for
+//                             the last click;
 //   KELVANE_QUIT_AFTER_MS=N   closes the window on screen N ms after the main window is shown,
 //                             through its normal close path, so the program shuts down as a
 //                             user's close would. When closing it brings another window back
