@@ -99,6 +99,13 @@ bool clickNumbered(const QString& name, int n) {
   return false;
 }
 
+// A click in a window makes it the active one, as the window system does.
+void activate(QWidget* top) {
+  if (QApplication::activeWindow() == top) return;
+  top->activateWindow();
+  QApplication::processEvents();
+}
+
 bool click(const QString& name) {
   if (const int arrow = name.indexOf(QLatin1Char('>')); arrow > 0)
     return drag(name.left(arrow).trimmed(), name.mid(arrow + 1).trimmed());
@@ -110,10 +117,12 @@ bool click(const QString& name) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible()) continue;
     if (auto* b = top->findChild<QAbstractButton*>(name); b && b->isEnabled()) {
+      activate(top);
       b->click();
       return true;
     }
     if (auto* a = top->findChild<QAction*>(name); a && a->isEnabled()) {
+      activate(top);
       a->trigger();
       return true;
     }
@@ -164,22 +173,24 @@ void WatchMainWindow(QWidget* window) {
   };
   auto walk = std::make_shared<Walk>();
   for (const QString& c : clicks) walk->steps << c.trimmed();
-  if (!walk->steps.isEmpty()) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(interval);
-    QObject::connect(timer, &QTimer::timeout, qApp, [walk, timer] {
-      if (walk->running > 0 && !QApplication::activeModalWidget()) return;
-      if (walk->started()) {
-        timer->stop();
-        timer->deleteLater();
-        return;
-      }
-      ++walk->running;
-      click(walk->steps[walk->next++]);
-      --walk->running;
-    });
-    timer->start();
-  }
+  // Each step on a timer of its own: a step waiting in a dialog's event loop lets the next
+  // one run there (a timer never fires again inside its own handler).
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [walk, interval, weak = std::weak_ptr<std::function<void()>>(step)] {
+    auto self = weak.lock();
+    if (!self || walk->started()) return;
+    const auto again = [self, interval] { QTimer::singleShot(interval, qApp, [self] { (*self)(); }); };
+    if (walk->running > 0 && !QApplication::activeModalWidget()) {
+      again();
+      return;
+    }
+    const QString name = walk->steps[walk->next++];
+    again();
+    ++walk->running;
+    click(name);
+    --walk->running;
+  };
+  if (!walk->steps.isEmpty()) QTimer::singleShot(interval, qApp, [step] { (*step)(); });
   // The screenshot waits for the last click to have been made, the close for the screenshot.
   auto shotTaken = std::make_shared<bool>(shot.isEmpty());
   const auto whenWalked = [walk, interval, shotTaken](int delay, bool afterShot, std::function<void()> then) {
