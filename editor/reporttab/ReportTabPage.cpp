@@ -249,7 +249,7 @@ void ReportTabPage::lstReportsClick() {
   while (viewer_->pages().count() > 0) viewer_->pages().remove(0);
   viewer_->pages().commit();
   ++runs_;
-  RunReport(rptToViewer, qint16(mode), reportTime);
+  RunReportFrom(this, rptToViewer, qint16(mode), reportTime);
 }
 
 void ReportTabPage::setCostFlag(bool ticked) {

@@ -256,10 +256,7 @@ void ActiveReport6_1::ReportHeader_Format() {
   const double bitFlow = Val(sum("MAXFLOW")) * (1 - MotorLossFraction);
   label("START").text = TimeInOutText(sum("STARTTIME"));
   label("FINISH").text = TimeInOutText(sum("ENDTIME"));
-  label("INCIN").text = Format(sum("INC IN"), QStringLiteral("0.0"));
-  label("INCOUT").text = Format(sum("INC OUT"), QStringLiteral("0.0"));
-  label("AZMIN").text = Format(sum("AZM IN"), QStringLiteral("0.00"));
-  label("AZMOUT").text = Format(sum("AZM OUT"), QStringLiteral("0.00"));
+  FillInOutSurvey(*this, db, c.CurrentJobID, c.CurrentBHANumber, summary);
 
   // Mud, sensors and jets of the BHA's last activity row.
   std::optional<QSqlRecord> last;

@@ -182,6 +182,12 @@ StackLayout LayoutStack(const QVector<StackPart>& topFirst, double centre, doubl
   return layout;
 }
 
+QString ConnectionWithEnd(const QString& connection, const QString& endCode) {
+  const QString c = connection.trimmed();
+  if (c.isEmpty()) return QString();
+  return endCode.isEmpty() ? c : c + QLatin1Char('-') + endCode;
+}
+
 QString EndCodes::topOf(int itemNo) const {
   const int i = itemNos.indexOf(itemNo);
   return i >= 0 && i < top.size() ? top[i] : QString();

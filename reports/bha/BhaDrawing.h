@@ -110,6 +110,10 @@ struct EndCodes {
   QString topOf(int itemNo) const;
   QString bottomOf(int itemNo) const;
 };
+
+// A connection with its end code as the tool lists print it ("4 1/2 REG-P"): the connection
+// alone when there is no code, nothing when there is no connection.
+QString ConnectionWithEnd(const QString& connection, const QString& endCode);
 EndCodes EndCodesOf(const QVector<DrawableItem>& items, PinsVariant variant);
 
 // Reads the current BHA's drawable items, derives their end codes and sets each item's

@@ -95,6 +95,45 @@ QString RangeText(const QVariant& low, const QVariant& high, const QString& sepa
   return Format(low, lowPicture) + separator + Format(high, highPicture);
 }
 
+void FillInOutSurvey(reports::Report& report, const QSqlDatabase& db, const QString& jobId, int bha,
+                     const std::optional<QSqlRecord>& summary) {
+  struct Box {
+    const char* name;
+    const char* summaryField;
+    bool first;  // the BHA's first day, else its last
+    const char* dayField;
+    const char* picture;
+  };
+  static const Box boxes[] = {{"INCIN", "INC IN", true, "Inc Inc", "0.0"},
+                              {"INCOUT", "INC OUT", false, "Inc Out", "0.0"},
+                              {"AZMIN", "AZM IN", true, "Azimuth In", "0.00"},
+                              {"AZMOUT", "AZM OUT", false, "Azimuth Out", "0.00"}};
+  std::optional<QSqlRecord> days[2];  // the first and the last day record of the BHA
+  bool read = false;
+  for (const Box& b : boxes) {
+    QVariant v = RecordValue(summary, QLatin1String(b.summaryField));
+    if (Val(v) == 0) {
+      if (!read) {
+        read = true;
+        try {
+          for (int last = 0; last < 2; ++last)
+            days[last] = db::FirstRecord(
+                db,
+                QStringLiteral("SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = (SELECT %1([DATE]) FROM "
+                               "[tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] = ?)")
+                    .arg(last ? QStringLiteral("MAX") : QStringLiteral("MIN")),
+                {jobId, jobId, bha});
+        } catch (const db::DbError&) {
+        }
+      }
+      const QVariant day = RecordValue(days[b.first ? 0 : 1], QLatin1String(b.dayField));
+      if (Val(day) != 0) v = day;
+    }
+    if (auto* box = report.find<reports::TextControl>(QLatin1String(b.name)))
+      box->text = Format(v, QString::fromLatin1(b.picture));
+  }
+}
+
 QString TimeInOutText(const QVariant& stored) {
   static const QRegularExpression form(QStringLiteral("^(\\d{4})/(\\d{2})/(\\d{2})(.*)$"),
                                        QRegularExpression::DotMatchesEverythingOption);
@@ -117,7 +156,8 @@ double BitDropInJobUnits(double mudWeight, double flow, double tfa) {
 }
 
 QString BitDropText(double mudWeight, double flow, double tfa, bool blankBeforeUnit) {
-  if (tfa == 0) return QStringLiteral("N/A");
+  // Without a flow there is no drop to print ("0PSI @  GPM" says nothing).
+  if (tfa == 0 || flow == 0) return QStringLiteral("N/A");
   const units::UnitSet& u = session().UnitSets[1];
   return Format(BitDropInJobUnits(mudWeight, flow, tfa), QStringLiteral("0")) +
          (blankBeforeUnit ? QStringLiteral(" ") : QString()) + u.UnitName(Quantity::PRESSURE) + QStringLiteral(" @ ") +

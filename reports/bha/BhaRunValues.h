@@ -61,6 +61,12 @@ QString RangeText(const QVariant& low, const QVariant& high, const QString& sepa
 // A text of any other form is shown as it stands.
 QString TimeInOutText(const QVariant& stored);
 
+// INCIN, INCOUT, AZMIN and AZMOUT: the inclination and azimuth of the BHA's first and last
+// activity rows (the summary row); one the rows do not give is the day record's, "Inc In" and
+// "Azimuth In" of the BHA's first day, "Inc Out" and "Azimuth Out" of its last.
+void FillInOutSurvey(reports::Report& report, const QSqlDatabase& db, const QString& jobId, int bha,
+                     const std::optional<QSqlRecord>& summary);
+
 // The pressure drop across the bit, in the job's pressure unit, for a mud weight and a flow in
 // the job's units and the TFA in square inches: both are taken to oilfield units first. 0
 // without a TFA.

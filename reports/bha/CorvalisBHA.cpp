@@ -220,10 +220,7 @@ void CorvalisBHA::ReportHeader_Format() {
   label("lblAnaline").text = RangeText(sum("MINSPP"), sum("MAXSPP"), QStringLiteral(" - "));
   label("START").text = TimeInOutText(sum("STARTTIME"));
   label("FINISH").text = TimeInOutText(sum("ENDTIME"));
-  label("INCIN").text = Format(sum("INC IN"), QStringLiteral("0.0"));
-  label("INCOUT").text = Format(sum("INC OUT"), QStringLiteral("0.0"));
-  label("AZMIN").text = Format(sum("AZM IN"), QStringLiteral("0.00"));
-  label("AZMOUT").text = Format(sum("AZM OUT"), QStringLiteral("0.00"));
+  FillInOutSurvey(*this, db, c.CurrentJobID, c.CurrentBHANumber, summary);
 
   std::optional<QSqlRecord> last;
   double revsPerVolume = 0;

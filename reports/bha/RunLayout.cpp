@@ -169,7 +169,7 @@ void FillToolRow(Report& report, float& runningLength, const EndCodes& codes) {
   // The codes belong to the drawable items; a row finds its code by its item number.
   const int itemNo = int(report.fieldNumber(QStringLiteral("Item No")));
   report.get<Label>(QStringLiteral("Label21")).text =
-      report.fieldText(QStringLiteral("TBLBHAITEMS.Top Connection")) + codes.topOf(itemNo);
+      ConnectionWithEnd(report.fieldText(QStringLiteral("TBLBHAITEMS.Top Connection")), codes.topOf(itemNo));
 }
 
 void AddRunFooter(Report& report, int width, const QString& title) {

@@ -1,6 +1,7 @@
 #include "reports/dispatch/RunReport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QHash>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -48,6 +49,8 @@ const QString kTitle = QStringLiteral("Report");
 
 // Where a batch collects the failures instead of showing each (null: shown).
 QString* failureSink = nullptr;
+// The window whose report tab asked for the report (null: the active window decides).
+QPointer<QWidget> askingWindow;
 
 void ShowError(const QString& text) {
   if (failureSink)
@@ -145,6 +148,7 @@ bool DayFor(int mode) { return mode == rptDaily || mode == rptDaily2; }
 // job window).
 QWidget* ActiveWindow() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (askingWindow) return askingWindow;
   return QApplication::activeWindow();
 }
 
@@ -283,6 +287,14 @@ QString ReportDayTitle(const QDate& day, const QString& reportTime) {
   if (reportTime == QLatin1String("2400"))
     return from + Format(day, longDate) + at + QStringLiteral("0000") + to + Format(day, longDate) + at + reportTime;
   return from + Format(day.addDays(-1), longDate) + at + reportTime + to + Format(day, longDate) + at + reportTime;
+}
+
+bool RunReportFrom(QWidget* window, qint16 target, qint16 mode, QString& reportTime) {
+  const QPointer<QWidget> previous = askingWindow;
+  askingWindow = window ? window->window() : nullptr;
+  const bool ok = RunReport(target, mode, reportTime);
+  askingWindow = previous;
+  return ok;
 }
 
 bool RunReport(qint16 target, qint16 mode, QString& reportTime, QString* failure) {

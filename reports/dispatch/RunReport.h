@@ -14,6 +14,8 @@ namespace kelvane::reports {
 class Report;
 }
 
+class QWidget;
+
 namespace kelvane {
 
 enum ReportTarget : qint16 {
@@ -89,5 +91,9 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime);
 // The same for a batch that lists its failures together at its end: a failure's reason goes
 // into `failure` instead of a message box (shown as before when `failure` is null).
 bool RunReport(qint16 target, qint16 mode, QString& reportTime, QString* failure);
+// The same, asked for from a window's report tab: target 2 goes into that window's viewer,
+// whichever window the window system holds active at the moment (a message just closed may
+// leave none).
+bool RunReportFrom(QWidget* window, qint16 target, qint16 mode, QString& reportTime);
 
 }  // namespace kelvane

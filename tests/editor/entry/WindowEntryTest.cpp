@@ -4,12 +4,14 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QListWidget>
 #include <QMenuBar>
 
 #include "core/format/Format.h"
 #include "core/schema/Template.h"
 #include "editor/bha/BhaPicture.h"
 #include "hydraulics/window/HydraulicsWindow.h"
+#include "reports/engine/ReportViewer.h"
 #include "tests/editor/entry/EntryFixture.h"
 
 using namespace kelvane;
@@ -246,4 +248,74 @@ TEST_F(WindowEntry, TheBitUnderASteerableMotorHangsFromItsBentEnd) {
   // The bent end of the motor lies a little right of its body; the bit's pin is under it.
   EXPECT_GT(bit.center().x(), motor.center().x());
   EXPECT_LE(bit.center().x() - motor.center().x(), motor.width() / 4);
+}
+
+namespace {
+
+// The texts a report viewer shows, by the control that made them.
+QMultiMap<QString, QString> ShownTexts(reports::ReportViewer& viewer) {
+  QMultiMap<QString, QString> texts;
+  for (int p = 0; p < viewer.pages().count(); ++p)
+    for (const reports::DisplayItem& item : viewer.pages().page(p)->items())
+      if (item.kind == reports::ItemKind::Text && !item.name.isEmpty()) texts.insert(item.name, item.text);
+  return texts;
+}
+
+}  // namespace
+
+// The detailed BHA report from the REPORTS tab: a bit drop only with a flow, connections with
+// their end codes apart, the inclination and azimuth of the day records when the activity rows
+// have none; and a report chosen just after a message still comes into the tab's viewer.
+TEST_F(WindowEntry, TheDetailedBhaReportPrintsWhatTheDriverEntered) {
+  QSqlDatabase d = db();
+  db::Exec(d, "UPDATE tblBHAitems SET [Top Connection] = '4 1/2 REG' WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
+  db::Exec(d, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+              "VALUES ('A-100', 2, 2, 'Motors', 'Straight', 'M-1')");
+  db::Exec(d, "UPDATE tbljobdateitems SET Code = 'Drilling', [Start Depth] = 9000, [End Depth] = 9100 WHERE [JOB ID] = 'A-100'");
+  db::Exec(d, "UPDATE tbljobdate SET [Inc Inc] = 5, [Azimuth In] = 95 WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-06'");
+  db::Exec(d, "UPDATE tbljobdate SET [Inc Out] = 14, [Azimuth Out] = 120 WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'");
+  db::Exec(d, "UPDATE tblBHAINFO SET NUMJETS = 3, Jet1 = 12, Jet2 = 12, Jet3 = 12 WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::Reports);
+  settle();
+  auto* list = w->findChild<QListWidget*>("lstReports");
+  auto* viewer = w->findChild<reports::ReportViewer*>("arviewer1");
+  ASSERT_TRUE(list && viewer);
+  QStringList previews;
+  QTimer closePreview;
+  closePreview.setInterval(30);
+  QObject::connect(&closePreview, &QTimer::timeout, [&] {
+    if (auto* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "frmCustomPreview") {
+      previews << modal->objectName();
+      modal->close();
+    }
+  });
+  closePreview.start();
+  const auto choose = [&](const QString& entry) {
+    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry.toStdString();
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    settle();
+  };
+
+  choose("03. Graphic-Detail of BHAs");
+  QMultiMap<QString, QString> texts = ShownTexts(*viewer);
+  ASSERT_FALSE(texts.isEmpty()) << "nothing in the tab's viewer";
+  EXPECT_EQ(texts.value("bitdrop"), "N/A");
+  QStringList connections = texts.values("Label21");
+  std::sort(connections.begin(), connections.end());
+  EXPECT_EQ(connections, QStringList({"4 1/2 REG-P"})) << "a code without its connection";
+  EXPECT_EQ(texts.value("INCIN"), "5.0");
+  EXPECT_EQ(texts.value("INCOUT"), "14.0");
+  EXPECT_EQ(texts.value("AZMIN"), "95.00");
+  EXPECT_EQ(texts.value("AZMOUT"), "120.00");
+
+  // Chosen after a message that took the window's activity: still the tab's viewer.
+  ShownMessages shown;
+  choose("12. Slide BHA - Enhanced");
+  EXPECT_EQ(shown.texts.size(), 1);
+  EXPECT_TRUE(previews.isEmpty()) << "the report opened in the custom preview";
+  EXPECT_GT(viewer->pages().count(), 0);
 }
