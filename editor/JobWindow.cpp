@@ -868,6 +868,15 @@ void JobWindow::setLogo() {
   Image3->update();
 }
 
+// A double-click on the logo in the status bar is the short way to the logo window.
+bool JobWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image3 && event->type() == QEvent::MouseButtonDblClick) {
+    setLogo();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 // The BHA INFO, BHA ITEMS and TOOL LIST tabs in their areas, on the window's sources.
 void JobWindow::installBhaPages() {
   bha::JobWindowAreas areas;

@@ -3,10 +3,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include "core/data/DataSource.h"
@@ -290,4 +292,23 @@ TEST_F(JobWindowTest, ImportOrLinkSurveysOpensTheSurveyWindowAndUpdatesItsScope)
     EXPECT_EQ(session().SurveyScopeBHA, wholeJob ? 0 : 2);
   }
   delete w;
+}
+
+// A double-click on the status bar's logo opens the logo window over the job window, which is
+// usable again once it closes.
+TEST_F(JobWindowTest, DoubleClickOnTheLogoOpensTheLogoWindow) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  auto* logo = w->findChild<QLabel*>("Image3");
+  ASSERT_NE(logo, nullptr);
+  QStringList opened;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* m = QApplication::activeModalWidget()) {
+      opened << m->objectName();
+      m->close();
+    }
+  });
+  QTest::mouseDClick(logo, Qt::LeftButton);
+  EXPECT_EQ(opened, QStringList{"Form7"});
+  EXPECT_TRUE(w->isEnabled());
 }
