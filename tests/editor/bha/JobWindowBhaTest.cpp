@@ -29,12 +29,7 @@ class JobWindowBhaTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    QSqlDatabase d = db();
-    for (const auto& row : schema::StandardToolGroups()) {
-      db::Exec(d, "INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], [Type], [Filename1], [Filename2]) VALUES (?, ?, ?, ?)",
-               {row.group, row.type, row.upright, row.upright});
-      schema::EnsureToolPictures(row.resource, row.upright);
-    }
+    InsertToolGroups(db());
   }
   static int Colours(const QImage& image) {
     QSet<QRgb> colours;

@@ -16,8 +16,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/schema/Prepare.h"
-#include "core/schema/ToolGroups.h"
 #include "platform/Dialogs.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
@@ -33,8 +31,10 @@ class ShownMessages {
     platform::Dialogs::resetFromEnvironment();
     timer_.setInterval(30);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible() || !box->defaultButton()) return;
+      QMessageBox* box = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->defaultButton()) box = b;
+      if (!box) return;
       texts << box->text();
       QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
     });
@@ -63,12 +63,7 @@ class EntryTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    QSqlDatabase d = db();
-    for (const auto& row : schema::StandardToolGroups()) {
-      db::Exec(d, "INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], [Type], [Filename1], [Filename2]) VALUES (?, ?, ?, ?)",
-               {row.group, row.type, row.upright, row.upright});
-      schema::EnsureToolPictures(row.resource, row.upright);
-    }
+    InsertToolGroups(db());
     CollectedWarnings().clear();
     previous_ = qInstallMessageHandler(CollectWarning);
   }
@@ -86,6 +81,17 @@ class EntryTest : public EditorTest {
     if (!QTest::qWaitForWindowActive(w)) return nullptr;
     settle();
     return w;
+  }
+
+  // Job A-100's window, active, turned to a main page; its grid of that name, or null.
+  grid::DataGrid* openOnGrid(editor::JobWindow::MainPage page, const char* gridName,
+                             editor::JobWindow** window = nullptr) {
+    editor::JobWindow* w = openActive(QStringLiteral("A-100"));
+    if (window) *window = w;
+    if (!w) return nullptr;
+    w->turnTo(editor::JobWindow::MainTabs, page);
+    settle();
+    return w->findChild<grid::DataGrid*>(QLatin1String(gridName));
   }
 
   static void settle() {

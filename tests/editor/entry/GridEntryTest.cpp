@@ -33,12 +33,8 @@ class GridEntry : public EntryTest {
 
 // BHA ITEMS: a new motor row entered from its tool group on, then a stored row changed.
 TEST_F(GridEntry, BhaItemsTakeTheNextValueInTheNextCellAfterAPick) {
-  JobWindow* w = openActive("A-100");
-  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
-  settle();
-  auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
-  ASSERT_NE(items, nullptr);
+  grid::DataGrid* items = openOnGrid(JobWindow::BhaItems, "SSDBGrid4(6)");
+  ASSERT_NE(items, nullptr) << messages().join("\n").toStdString();
   ASSERT_EQ(items->recordCount(), 1);
   const QString motorType = value("SELECT [Type] FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'Motors' ORDER BY [Type]").toString();
 
@@ -98,12 +94,8 @@ TEST_F(GridEntry, ActivityRowsTakeTheirDepthsAfterAPickedCode) {
     const char* endDepth;
   };
   const Case cases[] = {{"Drilling", "9000", "9090"}, {"Survey & Conn.", "9090", "9090"}};
-  JobWindow* w = openActive("A-100");
-  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
-  settle();
-  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
-  ASSERT_NE(log, nullptr);
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
   ASSERT_EQ(log->recordCount(), 1);
   const int startDepth = log->columnIndex("Start Depth");
   for (const Case& c : cases) {
@@ -182,12 +174,8 @@ TEST_F(GridEntry, ACostLineTakesItsQuantityAndPriceAfterAPickedChargeMethod) {
 // the letter, in edit, with the focus; nothing is written or worked out from half a number.
 TEST_F(GridEntry, ARefusedKeyLeavesTheDepthCellInEditWithWhatWasTyped) {
   db::Exec(db(), "UPDATE tbljobdateitems SET [Start Depth] = 9000, ROP = 15 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
-  JobWindow* w = openActive("A-100");
-  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
-  settle();
-  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
-  ASSERT_NE(log, nullptr);
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
   const int endDepth = log->columnIndex("End Depth");
   const int rop = log->columnIndex("ROP");
   clickCell(*log, 0, endDepth);
@@ -216,12 +204,8 @@ TEST_F(GridEntry, ARefusedKeyLeavesTheDepthCellInEditWithWhatWasTyped) {
 // no zeros in cells nobody typed (they would print as ".00").
 TEST_F(GridEntry, ANewActivityRowCarriesOnlyWhatTheRowBeforeHolds) {
   db::Exec(db(), "UPDATE tbljobdateitems SET [Mud Wt] = 10.2, [End Depth] = 9000 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
-  JobWindow* w = openActive("A-100");
-  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
-  settle();
-  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
-  ASSERT_NE(log, nullptr);
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
   const int fresh = log->recordCount();
   ASSERT_TRUE(pick(*log, fresh, 6, "Circulating"));
   press(Qt::Key_Tab);

@@ -97,8 +97,12 @@ TEST_F(WindowEntry, ExitKeepsAFieldTypedAndNotSaved) {
   settle();
   lead->selectAll();
   type("Ann Smith");
+  // The program's end is seen here, not carried out in the test's own process.
+  bool ended = false;
+  w->endProgram = [&ended] { ended = true; };
   ASSERT_TRUE(chooseMenu(*w, "mfile", "Exitall"));
   EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(ended);
   EXPECT_EQ(value("SELECT DD1 FROM tbljobdate WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'").toString(), "Ann Smith");
 }
 
@@ -106,12 +110,9 @@ TEST_F(WindowEntry, ExitKeepsAFieldTypedAndNotSaved) {
 // whose number is taken: the first is saved; the second is asked about, and No keeps the
 // window open on it.
 TEST_F(WindowEntry, ClosingTheJobWindowSavesOrAsksAboutPendingRows) {
-  JobWindow* w = openActive("A-100");
-  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems);
-  settle();
-  auto* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
-  ASSERT_NE(log, nullptr);
+  JobWindow* w = nullptr;
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)", &w);
+  ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
   clickCell(*log, 0, log->columnIndex("Comment"));
   type("Drilled ahead");
   ASSERT_TRUE(log->isEditing());

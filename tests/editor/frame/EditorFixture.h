@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include "core/schema/Prepare.h"
+#include "core/schema/ToolGroups.h"
 #include "editor/JobWindow.h"
 #include "editor/OpenJob.h"
 #include "tests/jobs/JobDatabaseFixture.h"
@@ -39,6 +41,15 @@ INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], U
 INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], PRICE, [Date]) VALUES ('A-100', 'MWD', 'Kit', 'DAY', 1, 900, 900, '2026-03-07');
 INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], PRICE, [Date]) VALUES ('O''Brien-7', 'DAY RATE', 'Day', 'DAY', 1, 999, 999, '2026-03-06')
 )sql";
+
+// The standard tool groups, each with its picture in the program folder.
+inline void InsertToolGroups(const QSqlDatabase& db) {
+  for (const auto& row : schema::StandardToolGroups()) {
+    db::Exec(db, "INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], [Type], [Filename1], [Filename2]) VALUES (?, ?, ?, ?)",
+             {row.group, row.type, row.upright, row.upright});
+    schema::EnsureToolPictures(row.resource, row.upright);
+  }
+}
 
 class EditorTest : public StartWindowTest {
  protected:
