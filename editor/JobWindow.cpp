@@ -98,7 +98,6 @@ QAction* action(QMenu* menu, const char* name, const QString& caption) {
 void separator(QMenu* menu, const char* name) {
   QAction* s = menu->addSeparator();
   s->setObjectName(QString::fromLatin1(name));
-  s->setText(QStringLiteral("-"));
 }
 
 QTabWidget* tabControl(int index, QWidget* parent) {

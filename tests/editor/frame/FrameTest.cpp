@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -311,4 +312,18 @@ TEST_F(JobWindowTest, DoubleClickOnTheLogoOpensTheLogoWindow) {
   QTest::mouseDClick(logo, Qt::LeftButton);
   EXPECT_EQ(opened, QStringList{"Form7"});
   EXPECT_TRUE(w->isEnabled());
+}
+
+// The menus' separators are plain lines: the style draws any caption a separator carries.
+TEST_F(JobWindowTest, MenuSeparatorsCarryNoCaption) {
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  int separators = 0;
+  for (QMenu* menu : w->findChildren<QMenu*>())
+    for (QAction* a : menu->actions())
+      if (a->isSeparator()) {
+        ++separators;
+        EXPECT_TRUE(a->text().isEmpty()) << a->objectName().toStdString();
+      }
+  EXPECT_GE(separators, 5);
 }
