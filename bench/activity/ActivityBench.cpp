@@ -1,13 +1,21 @@
-// Activity statistics and summary-table builds against a plain read of the same rows (the
-// floor, measured beside each benchmark: counters floor_ms and ratio).
+// Activity statistics and summary-table builds against a plain read of the same job's activity
+// rows, every column (the floor, measured beside each benchmark in the same state: counters
+// floor_ms and ratio; the goal is a ratio of at most 2).
 //
 //   bench_activity --benchmark_filter=Stats     100,000 activity rows
 //   bench_activity --benchmark_filter=Summary   a year of one job: 20,000 rows, 50 BHAs
+//
+// Summary builds:
+//   *_FirstBuild*_Cold   the first report of a session: connection closed and every kept cache
+//                        dropped before the build, and before the floor
+//   *_AfterInsert*, *_AfterDelete*, *_AfterUpdate*
+//                        a report after one activity row was added, deleted or edited on the
+//                        report's connection: the kept tables are mended
+//   *_Unchanged          the next report of a batch with nothing changed: the tables serve
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -31,16 +39,16 @@ const char* const kCodes[] = {"Drilling", "Sliding", "Sliding", "Drilling", "Cir
 class BenchJob {
  public:
   BenchJob(int rows, int bhas) : path_(dir_.path() + "/qzxmast.mdb") {
-    db_ = db::Create(path_);
-    db::Transaction t(db_);
-    for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
-    db::Exec(db_, "INSERT INTO tblJOB ([Job ID], [REPORT TIME]) VALUES (?, '0600')", {kJob});
+    const QSqlDatabase db = db::Create(path_);
+    db::Transaction t(db);
+    for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db, sql);
+    db::Exec(db, "INSERT INTO tblJOB ([Job ID], [REPORT TIME]) VALUES (?, '0600')", {kJob});
     int code = 1;
     for (const char* c : {"Drilling", "Sliding", "Circulating", "MWD Survey", "Reaming", "POOH", "GIH", "Standby"})
-      db::Exec(db_, "INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (?, ?)", {code++, QString(c)});
+      db::Exec(db, "INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (?, ?)", {code++, QString(c)});
     for (int b = 1; b <= bhas; ++b)
-      db::Exec(db_, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)", {kJob, b});
-    QSqlQuery q(db_);
+      db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)", {kJob, b});
+    QSqlQuery q(db);
     q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
               "[End Depth], [BHA#], WOB, RPM, [Surface Torque], FLOWRATE, Inc, Azimuth) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -69,16 +77,13 @@ class BenchJob {
     }
     t.commit();
   }
-  ~BenchJob() {
-    db_ = QSqlDatabase();
-    db::Close(path_);
-  }
-  const QSqlDatabase& db() const { return db_; }
+  ~BenchJob() { db::Close(path_); }
+  // The program's connection, opened anew after a cold start.
+  QSqlDatabase db() const { return db::Open(path_); }
 
  private:
   QTemporaryDir dir_;
   QString path_;
-  QSqlDatabase db_;
 };
 
 // The floor: reading the job's rows, every column, and nothing else.
@@ -93,59 +98,51 @@ void ReadOnce(const BenchJob& job) {
   benchmark::DoNotOptimize(n);
 }
 
-// A second floor for the summary builds: a plain read of the day summary they build, every
-// column (the activity rows with their BHA and job fields: the rows the summaries summarise,
-// and about four times as wide as the activity rows alone).
-void ReadDaySummaryOnce(const BenchJob& job) {
-  QSqlQuery q(job.db());
-  q.setForwardOnly(true);
-  q.exec("SELECT * FROM QDAYSUMMARY");
-  qint64 n = 0;
-  while (q.next()) n += q.value(0).toString().size();
-  benchmark::DoNotOptimize(n);
-}
-
 void PlainRead(benchmark::State& state, const BenchJob& job) {
   for (auto _ : state) ReadOnce(job);
 }
 
 // Times `work` per iteration, after `prepare`, with the floor (a plain read of the same job's
 // rows) run untimed beside each so that both meet the same load on the machine. Counters: the
-// floor's mean in ms and the ratio of the work's time to it.
-// With `daySummary`, the read of the day summary is timed beside it too (counters
-// day_floor_ms and day_ratio).
+// floor's mean in ms and the ratio of the work's time to it. With `cold`, the floor and the
+// work each start as the first work of a session does (bench::ColdStart).
 template <class Prepare, class Work>
-void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work, bool daySummary = false) {
-  double seconds = 0, floor = 0, dayFloor = 0;
+void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work, bool cold = false) {
+  double seconds = 0, floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QElapsedTimer f;
-    f.start();
-    ReadOnce(job);
-    floor += f.nsecsElapsed() / 1e9;
-    if (daySummary) {
-      f.restart();
-      ReadDaySummaryOnce(job);
-      dayFloor += f.nsecsElapsed() / 1e9;
-    }
+    if (cold) bench::ColdStart();
+    floor += bench::Seconds([&] { ReadOnce(job); });
     prepare();
+    if (cold) bench::ColdStart();
     state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    work();
-    seconds += t.nsecsElapsed() / 1e9;
+    seconds += bench::Seconds(work);
   }
   state.counters["floor_ms"] = state.iterations() ? floor * 1e3 / state.iterations() : 0;
   state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
-  if (daySummary) {
-    state.counters["day_floor_ms"] = state.iterations() ? dayFloor * 1e3 / state.iterations() : 0;
-    state.counters["day_ratio"] = dayFloor > 0 ? seconds / dayFloor : 0;
-  }
 }
 
 // A write to one of the job's rows, so that the next summary build cannot keep the last one.
 void TouchOneRow(const BenchJob& job) {
   db::Exec(job.db(), "UPDATE tbljobdateitems SET Comment = NULL WHERE rowid = 1");
+}
+
+// The day's routine: a row added after the job's last one (the next half hour of its last BHA).
+void AddOneRow(const BenchJob& job) {
+  db::Exec(job.db(),
+           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+           "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth) SELECT [JOB ID], date(DATE, '+1 day'), [START TIME], [END TIME], "
+           "'Drilling', [End Depth], [End Depth] + 1.5, [BHA#], '12', 70, 500, Inc, Azimuth FROM tbljobdateitems "
+           "WHERE [JOB ID] = ? ORDER BY DATE DESC, [START TIME] DESC LIMIT 1",
+           {kJob});
+}
+
+// A row entered by mistake taken out again: the job's last one.
+void DeleteOneRow(const BenchJob& job) {
+  db::Exec(job.db(),
+           "DELETE FROM tbljobdateitems WHERE rowid = (SELECT rowid FROM tbljobdateitems WHERE [JOB ID] = ? "
+           "ORDER BY DATE DESC, [START TIME] DESC LIMIT 1)",
+           {kJob});
 }
 
 const BenchJob& StatsJob() {
@@ -172,38 +169,61 @@ void BM_Stats_ComputeActivityStats100k_Unchanged(benchmark::State& state) {
   Timed(state, job, [] {}, [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
 }
 
+void Dispatcher(const BenchJob& job) { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); }
+void Inventory(const BenchJob& job) { summary::BuildSummaryTables(job.db(), kJob); }
+
+// The first report of a session.
+template <class Build>
+void FirstBuild(benchmark::State& state, Build build) {
+  const BenchJob& job = YearJob();
+  Timed(state, job, [] {}, [&] { build(job); }, true);
+}
+// A report after one row was written since the last report.
+template <class Build, class Change>
+void AfterChange(benchmark::State& state, Build build, Change change) {
+  const BenchJob& job = YearJob();
+  build(job);
+  Timed(state, job, [&] { change(job); }, [&] { build(job); });
+}
+
 void BM_Summary_PlainReadYear(benchmark::State& state) { PlainRead(state, YearJob()); }
-// A report after a change of the job: the tables are built.
-void BM_Summary_DispatcherBuildYear(benchmark::State& state) {
-  const BenchJob& job = YearJob();
-  summary::BuildReportSummaryTables(job.db(), kJob, 1, 1);
-  Timed(
-      state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); }, true);
-}
+void BM_Summary_DispatcherFirstBuildYear_Cold(benchmark::State& state) { FirstBuild(state, Dispatcher); }
+void BM_Summary_InventoryFirstBuildYear_Cold(benchmark::State& state) { FirstBuild(state, Inventory); }
+void BM_Summary_DispatcherAfterInsertYear_Warm(benchmark::State& state) { AfterChange(state, Dispatcher, AddOneRow); }
+void BM_Summary_DispatcherAfterDeleteYear_Warm(benchmark::State& state) { AfterChange(state, Dispatcher, DeleteOneRow); }
+void BM_Summary_DispatcherAfterUpdateYear_Warm(benchmark::State& state) { AfterChange(state, Dispatcher, TouchOneRow); }
+void BM_Summary_InventoryAfterInsertYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, AddOneRow); }
+void BM_Summary_InventoryAfterDeleteYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, DeleteOneRow); }
+void BM_Summary_InventoryAfterUpdateYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, TouchOneRow); }
 // The next report of a batch with nothing changed: the tables built for the last one serve.
-void BM_Summary_DispatcherBuildYear_Unchanged(benchmark::State& state) {
-  const BenchJob& job = YearJob();
-  summary::BuildReportSummaryTables(job.db(), kJob, 1, 1);
-  Timed(state, job, [] {}, [&] { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); });
+void BM_Summary_DispatcherUnchangedYear_Warm(benchmark::State& state) {
+  AfterChange(state, Dispatcher, [](const BenchJob&) {});
 }
-void BM_Summary_InventoryBuildYear(benchmark::State& state) {
-  const BenchJob& job = YearJob();
-  summary::BuildSummaryTables(job.db(), kJob);
-  Timed(state, job, [&] { TouchOneRow(job); }, [&] { summary::BuildSummaryTables(job.db(), kJob); }, true);
-}
-void BM_Summary_ReportDayBuildYear(benchmark::State& state) {
+void BM_Summary_ReportDayBuildYear_Warm(benchmark::State& state) {
   const BenchJob& job = YearJob();
   Timed(state, job, [] {}, [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); });
+}
+void BM_Summary_ReportDayBuildYear_Cold(benchmark::State& state) {
+  const BenchJob& job = YearJob();
+  Timed(
+      state, job, [] {}, [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); }, true);
 }
 
 BENCHMARK(BM_Stats_PlainRead100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stats_ComputeActivityStats100k_Writing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Stats_ComputeActivityStats100k_Unchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Summary_PlainReadYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary_DispatcherBuildYear)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Summary_DispatcherBuildYear_Unchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Summary_InventoryBuildYear)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Summary_ReportDayBuildYear)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Summary_DispatcherFirstBuildYear_Cold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_InventoryFirstBuildYear_Cold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_DispatcherAfterInsertYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_DispatcherAfterDeleteYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_DispatcherAfterUpdateYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_InventoryAfterInsertYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_InventoryAfterDeleteYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_InventoryAfterUpdateYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_DispatcherUnchangedYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Summary_ReportDayBuildYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Summary_ReportDayBuildYear_Cold)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

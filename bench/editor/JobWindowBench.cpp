@@ -9,9 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <sqlite3.h>
+#include <cstdio>
 
 #include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
@@ -108,29 +111,65 @@ void BM_OpenJobFromStartWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenJobFromStartWindow)->Unit(benchmark::kMillisecond);
 
-// The rows that opening reads, queried bare.
+// The rows that opening the job reads, each set once, every column: the job's record, units,
+// days, cost lines, tool inventory, BHAs, the items of the first and of the last BHA (the
+// window shows the first, then the last), the last day's activity rows, the days and last
+// drilling rows of those BHAs, the lookups behind the window's lists and the catalogues whose
+// metric columns it refreshes. Returns the rows read.
+int ReadTheRowsOfTheOpen(const QSqlDatabase& db) {
+  const QString lastDay = kFirst.addDays(364).toString(Qt::ISODate);
+  const QString drilling = QStringLiteral(
+      "SELECT * FROM tbljobdateitems WHERE [Job ID] = ? AND [BHA#] = ? AND [Code] IN ('DRILLING','DRILL BOP',"
+      "'BOP DRILL','DRILLING CEMENT','SLIDING','JETTING','REAMING','BACKREAMING') ORDER BY [Date] DESC, [End Depth] "
+      "DESC LIMIT 1");
+  const std::initializer_list<std::pair<QString, QVariantList>> reads = {
+      {"SELECT * FROM tblJOB WHERE [Job ID] = ?", {kJob}},
+      {"SELECT * FROM tbljobunits WHERE [Job Id] = ? ORDER BY [Measurement]", {kJob}},
+      {"SELECT * FROM tbljobdate WHERE [JOB ID] = ? ORDER BY [DATE]", {kJob}},
+      {"SELECT * FROM TblJobCost WHERE [JOB ID] = ? ORDER BY [DATE], [GROUP]", {kJob}},
+      {"SELECT * FROM TBLJOBINVENTORY WHERE [JOBID] = ?", {kJob}},
+      {"SELECT * FROM tblBHAINFO WHERE [Job No ID] = ? ORDER BY [BHA #]", {kJob}},
+      {"SELECT * FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] IN (1, 60) ORDER BY [BHA #], [Item No]", {kJob}},
+      {"SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? ORDER BY [START TIME]", {kJob, lastDay}},
+      {"SELECT DISTINCT [Date] FROM tbljobdateitems WHERE [BHA#] IN (0, 60) AND [JOB ID] = ? ORDER BY [DATE]", {kJob}},
+      {drilling, {kJob, 1}},
+      {drilling, {kJob, 60}},
+      {"SELECT * FROM tbkactivitycode ORDER BY [ID]", {}},
+      {"SELECT * FROM tbkcostgroup", {}},
+      {"SELECT * FROM TBKCHARGEBY", {}},
+      {"SELECT * FROM tbkJOBActive", {}},
+      {"SELECT * FROM tbkjobtype", {}},
+      {"SELECT * FROM TBKMEASUREMENTUNITS", {}},
+      {"SELECT * FROM tbktbltoolgroups", {}},
+      {"SELECT * FROM TBKGROUPMFGLOOKUP WHERE [TOOL GROUP] = 'Bits' ORDER BY [MFG]", {}},
+      {"SELECT * FROM TBKBITBEARINGSEALS", {}},
+      {"SELECT * FROM tbkBHATYPE", {}},
+      {"SELECT * FROM TBKBITBEARING", {}},
+      {"SELECT * FROM TBKBITTYPE", {}},
+      {"SELECT * FROM TBKBITLOCATION", {}},
+      {"SELECT * FROM tbktblreasonpooh", {}},
+      {"SELECT * FROM tbkCasing", {}},
+      {"SELECT * FROM tbkCollars", {}},
+      {"SELECT * FROM tbkDrillPipe", {}},
+      {"SELECT * FROM tbkHWDP", {}},
+  };
+  int rows = 0;
+  for (const auto& [sql, values] : reads) {
+    QSqlQuery q = db::Exec(db, sql, values);
+    q.setForwardOnly(true);
+    const int columns = q.record().count();
+    while (q.next()) {
+      for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+      ++rows;
+    }
+  }
+  return rows;
+}
+
 void BM_BareQueryOfTheSameRows(benchmark::State& state) {
   YearInstall install;
   QSqlDatabase db = db::Open(install.path());
-  const QString day = kFirst.addDays(364).toString(Qt::ISODate);
-  for (auto _ : state) {
-    int rows = 0;
-    for (const auto& [sql, values] : std::initializer_list<std::pair<const char*, QVariantList>>{
-             {"SELECT * FROM tblJOB WHERE [Job ID] = ?", {kJob}},
-             {"SELECT * FROM tblBHAINFO WHERE [Job No ID] = ? ORDER BY [BHA #]", {kJob}},
-             {"SELECT * FROM tbljobdate WHERE [JOB ID] = ? ORDER BY [DATE]", {kJob}},
-             {"SELECT * FROM tbljobdate WHERE [JOB ID] = ? ORDER BY [DATE]", {kJob}},
-             {"SELECT * FROM TblJobCost WHERE [JOB ID] = ? ORDER BY [DATE], [GROUP]", {kJob}},
-             {"SELECT * FROM TblJobCost WHERE [JOB ID] = ? AND [DATE] = ? ORDER BY [GROUP]", {kJob, day}},
-             {"SELECT DISTINCT [Date] FROM tbljobdateitems WHERE [BHA#] = ? AND [JOB ID] = ? ORDER BY [DATE]", {60, kJob}}}) {
-      QSqlQuery q = db::Exec(db, QString::fromLatin1(sql), values);
-      while (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i) benchmark::DoNotOptimize(q.value(i));
-        ++rows;
-      }
-    }
-    benchmark::DoNotOptimize(rows);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ReadTheRowsOfTheOpen(db));
 }
 BENCHMARK(BM_BareQueryOfTheSameRows)->Unit(benchmark::kMillisecond);
 
@@ -155,9 +194,109 @@ void BM_SwitchDay(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchDay)->Unit(benchmark::kMillisecond);
 
+// ---- The first open of a session, in a process of its own -------------------------------
+
+const char* const kOpenTwice = "--open-twice";
+const char* const kReadOnce = "--read-once";
+
+// Opens the job from the start window as the user does, once and then again (each time until
+// the window is shown with its first tab filled); prints "first repeat" in seconds.
+int OpenTwice() {
+  editor::InstallJobWindow();
+  ResetSession();
+  session().StartupRepairDone = true;
+  jobs::Form6 start(nullptr, false);
+  start.Form_Load();
+  start.show();
+  QApplication::processEvents();
+  if (qEnvironmentVariableIsSet("TRACE_SQL"))
+    sqlite3_trace_v2(db::NativeHandle(db::Open(ReadINI(kSettingsFile, "DATABASE", "LOCATION"))), SQLITE_TRACE_STMT,
+                     [](unsigned, void*, void* p, void*) {
+                       char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+                       fprintf(stderr, "SQL %s\n", e);
+                       sqlite3_free(e);
+                       return 0;
+                     },
+                     nullptr);
+  double times[2];
+  for (double& t : times) {
+    t = bench::Seconds([&] {
+      session().context.CurrentJobID = kJob;
+      session().context.CurrentReportDate = QDate();
+      start.GoToSelectedJob();
+      QApplication::processEvents();
+    });
+    if (qEnvironmentVariableIsSet("TRACE_SQL")) fprintf(stderr, "SQL ----\n");
+    delete editor::CurrentJobWindow();
+    start.show();
+    QApplication::processEvents();
+  }
+  printf("%.9f %.9f\n", times[0], times[1]);
+  return 0;
+}
+
+// The floor of the first open: the connection open (as the start window holds it), the rows
+// read once; prints the seconds of the reads.
+int ReadOnce() {
+  const QSqlDatabase db = db::Open(ReadINI(kSettingsFile, "DATABASE", "LOCATION"));
+  db::Scalar(db, "SELECT count(*) FROM sqlite_master");
+  printf("%.9f\n", bench::Seconds([&] { benchmark::DoNotOptimize(ReadTheRowsOfTheOpen(db)); }));
+  return 0;
+}
+
+// What a child printed, as numbers.
+QList<double> RunChild(const char* mode) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+  if (!child.waitForFinished(300000) || child.exitCode() != 0) return {};
+  QList<double> numbers;
+  for (const QByteArray& n : child.readAllStandardOutput().simplified().split(' ')) numbers << n.toDouble();
+  return numbers;
+}
+
+// The first open of the job in a fresh process against a repeated open in the same process
+// (the goal: at most twice as long), and against the floor, a fresh process reading the rows
+// the open reads, once. The time shown is the first open's.
+void BM_OpenJob_FirstInFreshProcess(benchmark::State& state) {
+  static YearInstall install;
+  double first = 0, repeat = 0, floor = 0;
+  for (auto _ : state) {
+    const QList<double> open = RunChild(kOpenTwice);
+    const QList<double> read = RunChild(kReadOnce);
+    if (open.size() != 2 || read.size() != 1) {
+      state.SkipWithError("a child process failed");
+      return;
+    }
+    first += open[0];
+    repeat += open[1];
+    floor += read[0];
+    state.SetIterationTime(open[0]);
+  }
+  const double n = double(state.iterations());
+  state.counters["first_ms"] = first * 1e3 / n;
+  state.counters["repeat_ms"] = repeat * 1e3 / n;
+  state.counters["floor_ms"] = floor * 1e3 / n;
+  state.counters["first_over_repeat"] = repeat > 0 ? first / repeat : 0;
+  state.counters["first_over_floor"] = floor > 0 ? first / floor : 0;
+}
+BENCHMARK(BM_OpenJob_FirstInFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+
+
 }  // namespace
+
+using namespace kelvane;
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
+  if (argc == 2 && (qstrcmp(argv[1], kOpenTwice) == 0 || qstrcmp(argv[1], kReadOnce) == 0)) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return qstrcmp(argv[1], kOpenTwice) == 0 ? OpenTwice() : ReadOnce();
+  }
   return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

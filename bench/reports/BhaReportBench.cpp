@@ -1,7 +1,8 @@
 // The detailed BHA report of a 40-item BHA and the job BHA summary of 60 BHAs, each run
 // through the dispatcher on a job database and exported to PDF, against the same pages drawn
-// directly with QPdfWriter: the floor. Counters: pages, and the report's time over the
-// floor's (the goal is at most 2).
+// directly with QPdfWriter: the floor. *_Warm runs the report again with everything kept;
+// *_Cold makes the report and the floor each the first work of a session. Counters: pages,
+// report_ms, floor_ms, and the report's time over the floor's (the goal is at most 2).
 
 #include <benchmark/benchmark.h>
 
@@ -141,30 +142,44 @@ double Seconds(F f) {
   return timer.nsecsElapsed() / 1e9;
 }
 
-void Ratio(benchmark::State& state, int mode) {
+// The report and its floor, alternately. Warm: the report run again with everything kept.
+// Cold: each the first work of a session (bench::ColdStart before the report and before the
+// floor: connections, kept statements and tables, fonts, measured texts and pictures gone).
+void Ratio(benchmark::State& state, int mode, bool cold) {
   const QString folder = Job().folder();
   const QVector<PagePtr> pages = RunToPdf(mode, folder + QStringLiteral("/warm.pdf"));
   double report = 0, floor = 0;
   for (auto _ : state) {
+    if (cold) bench::ColdStart();
     report += Seconds([&] { RunToPdf(mode, folder + QStringLiteral("/report.pdf")); });
+    if (cold) bench::ColdStart();
     floor += Seconds([&] { DirectPdf(pages, folder + QStringLiteral("/floor.pdf")); });
   }
   state.counters["pages"] = pages.size();
+  state.counters["report_ms"] = report * 1e3 / state.iterations();
+  state.counters["floor_ms"] = floor * 1e3 / state.iterations();
   state.counters["ratio"] = floor > 0 ? report / floor : 0;
 }
 
-void BM_DetailedBha40Items(benchmark::State& state) { Ratio(state, rptDetailedBHA); }
-BENCHMARK(BM_DetailedBha40Items)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_DetailedBha40Items_Warm(benchmark::State& state) { Ratio(state, rptDetailedBHA, false); }
+BENCHMARK(BM_DetailedBha40Items_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+void BM_DetailedBha40Items_Cold(benchmark::State& state) { Ratio(state, rptDetailedBHA, true); }
+BENCHMARK(BM_DetailedBha40Items_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
 
-void BM_JobBhaSummary60Bhas(benchmark::State& state) { Ratio(state, rptBHASummary); }
-BENCHMARK(BM_JobBhaSummary60Bhas)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_JobBhaSummary60Bhas_Warm(benchmark::State& state) { Ratio(state, rptBHASummary, false); }
+BENCHMARK(BM_JobBhaSummary60Bhas_Warm)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
+void BM_JobBhaSummary60Bhas_Cold(benchmark::State& state) { Ratio(state, rptBHASummary, true); }
+BENCHMARK(BM_JobBhaSummary60Bhas_Cold)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
 
 // Where the detailed report's time goes: the dispatcher's summary tables, the end codes, the
-// report run (header reads, rows, drawing) and the PDF export (seconds per run).
+// report run (header reads, rows, drawing) and the PDF export (seconds per run); cold:1 starts
+// each run as the first of a session.
 void BM_DetailedBhaParts(benchmark::State& state) {
   const QString folder = Job().folder();
   double summary = 0, run = 0, pdf = 0, pins = 0;
+  const bool cold = state.range(0) != 0;
   for (auto _ : state) {
+    if (cold) bench::ColdStart();
     QSqlDatabase db = db::Open(session().context.JobDatabasePath);
     summary += Seconds([&] { summary::BuildReportSummaryTables(db, QStringLiteral("B-1"), rptDetailedBHA, 1); });
     pins += Seconds([&] { bha::GETPINS(bha::PinsVariant::OneEnd); });
@@ -181,7 +196,7 @@ void BM_DetailedBhaParts(benchmark::State& state) {
   state.counters["run"] = run / state.iterations();
   state.counters["pdf"] = pdf / state.iterations();
 }
-BENCHMARK(BM_DetailedBhaParts)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DetailedBhaParts)->Unit(benchmark::kMillisecond)->Iterations(5)->ArgName("cold")->Arg(0)->Arg(1);
 
 // Where the job BHA summary's time goes: the run through the dispatcher (summary tables,
 // report, drawings) and the PDF export (seconds per run).
