@@ -154,7 +154,32 @@ QMetaType DriverType(const char* declared, int valueType) {
   }
 }
 
+// The name CREATE TABLE ... AS SELECT declares a column of this declared type by: its
+// affinity (SQLite's rules, in their order).
+const char* AffinityName(const char* declared) {
+  if (!declared || !*declared) return "";
+  const QByteArray t = QByteArray(declared).toUpper();
+  if (t.contains("INT")) return "INT";
+  if (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT")) return "TEXT";
+  if (t.contains("BLOB")) return "";
+  if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) return "REAL";
+  return "NUM";
+}
+
 }  // namespace
+
+QSqlRecord Statement::copiedRecord(const QString& table) const {
+  QSqlRecord record;
+  const int count = columnCount();
+  for (int i = 0; i < count; ++i) {
+    const int type = sqlite3_column_type(stmt_, i);
+    QSqlField field(columnName(i), DriverType(AffinityName(sqlite3_column_decltype(stmt_, i)), type), table);
+    field.setSqlType(type);
+    field.setValue(type == SQLITE_NULL ? QVariant(QMetaType::fromType<QString>()) : value(i));
+    record.append(field);
+  }
+  return record;
+}
 
 QSqlRecord Statement::record() const {
   QSqlRecord record;

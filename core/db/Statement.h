@@ -65,6 +65,10 @@ class Statement {
   // The current row as the Qt driver's record of a first row: each field with the type the
   // driver gives its declared type (else the type of the row's value), a null as a null text.
   QSqlRecord record() const;
+  // The current row as the driver's record of the same row copied into a table `table` made by
+  // CREATE TABLE ... AS SELECT: such a table declares each column by the name of its affinity
+  // (INT, TEXT, REAL, NUM, or nothing), so fields get the types those names give.
+  QSqlRecord copiedRecord(const QString& table) const;
 
  private:
   [[noreturn]] void fail() const;

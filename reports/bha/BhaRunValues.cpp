@@ -1,5 +1,7 @@
 #include "reports/bha/BhaRunValues.h"
 
+#include "reports/summary/SummaryTables.h"
+
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -42,14 +44,7 @@ std::optional<QSqlRecord> BhaSummaryRow(const QSqlDatabase& db, int bha) {
   return db::FirstRecord(db, QStringLiteral("SELECT * FROM [QBHASUMMARY] WHERE [BHA#] = ?"), {bha});
 }
 
-std::optional<QSqlRecord> LastActivityRow(const QSqlDatabase& db, int bha) {
-  if (!TableExists(db, QStringLiteral("QDAYSUMMARY"))) return std::nullopt;
-  // The last row in time order, read alone (the rows are as wide as the day summary).
-  return db::FirstRecord(db,
-                         QStringLiteral("SELECT * FROM [QDAYSUMMARY] WHERE [BHA#] = ? ORDER BY [date] DESC, "
-                                        "[tSTARTTIME] DESC, rowid DESC LIMIT 1"),
-                         {bha});
-}
+std::optional<QSqlRecord> LastActivityRow(const QSqlDatabase& db, int bha) { return summary::LastDayRow(db, bha); }
 
 QVariant RecordValue(const std::optional<QSqlRecord>& record, const QString& field) {
   return record ? GetFieldValue(*record, field) : QVariant();

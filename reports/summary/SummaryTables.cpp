@@ -9,6 +9,7 @@
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
 #include "jobs/activity/ReportDay.h"
@@ -33,20 +34,32 @@ struct Source {
   QStringList columns;  // the columns taken, in order
 };
 
-// The select list of joined sources: each column under its own name, or, when another
-// source has a column of the same name, as source + "_" + column.
-QString JoinedSelectList(const QList<Source>& sources) {
+// One column of a select list: the expression and the name it is given.
+struct SelectItem {
+  QString expression;
+  QString name;
+};
+
+QString SelectList(const QList<SelectItem>& items) {
+  QStringList list;
+  for (const SelectItem& i : items) list << i.expression + QStringLiteral(" AS ") + Q(i.name);
+  return list.join(QStringLiteral(", "));
+}
+
+// The columns of joined sources: each under its own name, or, when another source has a
+// column of the same name, as source + "_" + column.
+QList<SelectItem> JoinedColumns(const QList<Source>& sources) {
   QHash<QString, int> count;
   for (const Source& s : sources)
     for (const QString& c : s.columns) ++count[c.toLower()];
-  QStringList items;
+  QList<SelectItem> items;
   for (const Source& s : sources)
-    for (const QString& c : s.columns) {
-      const QString name = count.value(c.toLower()) > 1 ? s.table + u'_' + c : c;
-      items << QStringLiteral("%1.%2 AS %3").arg(Q(s.table), Q(c), Q(name));
-    }
-  return items.join(QStringLiteral(", "));
+    for (const QString& c : s.columns)
+      items << SelectItem{Q(s.table) + u'.' + Q(c), count.value(c.toLower()) > 1 ? s.table + u'_' + c : c};
+  return items;
 }
+
+QString JoinedSelectList(const QList<Source>& sources) { return SelectList(JoinedColumns(sources)); }
 
 // A date column followed directly by a time, as text in time order: "yyyy/MM/dd" + "hh:mm".
 QString DateAndTime(const QString& date, const QString& time) {
@@ -70,9 +83,16 @@ QString CodeIn(const QStringList& codes) {
   return QStringLiteral("[ACTIVITY code] COLLATE NOCASE IN (%1)").arg(quoted.join(QStringLiteral(", ")));
 }
 
-// Every table a build makes is a TEMP table of this connection (see db::TempTable).
+// Every table a build makes is a TEMP table of this connection (see db::TempTable); the day
+// summary is a TEMP view.
 void Drop(const QSqlDatabase& db, const QString& table) {
-  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::TempTable(table)));
+  const QString kind =
+      db::Scalar(db, QStringLiteral("SELECT type FROM temp.sqlite_master WHERE name = ? COLLATE NOCASE AND type IN "
+                                    "('table', 'view')"),
+                 {table})
+          .toString();
+  if (kind == QLatin1String("view")) db::Exec(db, QStringLiteral("DROP VIEW %1").arg(db::TempTable(table)));
+  else if (!kind.isEmpty()) db::Exec(db, QStringLiteral("DROP TABLE %1").arg(db::TempTable(table)));
 }
 
 // Drops `table` and creates it again with the rows of `select`. The columns are those of the
@@ -188,35 +208,53 @@ const DayOrder& InventoryOrder() {
 // The order of the last build's day summary, kept while the build is: [seq] is the row's
 // rowid in QDAYSUMMARY, [rid] the activity row's, [k0], [k1], ... its keys.
 const QString kDayOrder = QStringLiteral("DaySummaryOrder");
+const QString kDaySummary = QStringLiteral("QDAYSUMMARY");
 
 // The statement of QDAYSUMMARY: every activity row of the job joined to its BHA header and the
-// job record. `select` is followed by the source of the activity rows, then `joins`, which
-// ends with the condition on the job (bound first).
+// job record. The select list `columns` is followed by the source of the activity rows, then
+// `joins` and `job`, the condition on the job (bound first).
 struct DaySummarySql {
-  QString select;
+  QList<SelectItem> columns;
   QString joins;
+  QString job = QStringLiteral(" WHERE [tblBHAINFO].[Job no ID] = ?");
+
+  QString select() const { return QStringLiteral("SELECT ") + SelectList(columns) + QStringLiteral(" FROM "); }
+
+  // The columns `names` alone, in the order of the last build, with each row's place as
+  // [rowid]: the rows of the day summary without its other 200-odd columns.
+  QString inOrder(const QStringList& names) const {
+    QList<SelectItem> taken{{QStringLiteral("o.[seq]"), QStringLiteral("rowid")}};
+    for (const SelectItem& c : columns)
+      if (names.contains(c.name, Qt::CaseInsensitive)) taken << c;
+    return QStringLiteral("SELECT ") + SelectList(taken) + QStringLiteral(" FROM ") + db::TempTable(kDayOrder) +
+           QStringLiteral(" o JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = o.[rid] ") + joins;
+  }
 };
 
 DaySummarySql DaySummaryStatement(const QSqlDatabase& db, const QStringList& jobFields) {
   const QString items = QStringLiteral("tbljobdateitems");
   const QString bha = QStringLiteral("tblBHAINFO");
   const QString job = QStringLiteral("tblJOB");
-  const QString list = JoinedSelectList({{job, jobFields}, {bha, TableColumns(db, bha)}, {items, TableColumns(db, items)}});
+  QList<SelectItem> columns = {
+      {DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[START TIME]"), QStringLiteral("tSTARTTIME")},
+      {DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[END TIME]"), QStringLiteral("tENDTIME")}};
+  columns += JoinedColumns({{job, jobFields}, {bha, TableColumns(db, bha)}, {items, TableColumns(db, items)}});
   const QString joins = QStringLiteral(
       "JOIN [tblBHAINFO] ON [tbljobdateitems].[JOB ID] = [tblBHAINFO].[Job no ID] "
       "AND [tbljobdateitems].[BHA#] = [tblBHAINFO].[BHA #] "
-      "JOIN [tblJOB] ON [tblBHAINFO].[Job no ID] = [tblJOB].[Job ID] "
-      "WHERE [tblBHAINFO].[Job no ID] = ?");
-  return {QStringLiteral("SELECT %1 AS [tSTARTTIME], %2 AS [tENDTIME], %3 FROM ")
-              .arg(DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[START TIME]"),
-                   DateAndTime("[tbljobdateitems].[DATE]", "[tbljobdateitems].[END TIME]"), list),
-          joins};
+      "JOIN [tblJOB] ON [tblBHAINFO].[Job no ID] = [tblJOB].[Job ID]");
+  return {columns, joins};
 }
 
+// The day summary is a view of this connection over the job's rows in their order: each of
+// its rows would repeat some 230 fields (the BHA's and the job's with the activity row's), and
+// copying them cost more than the summaries themselves. The view gives exactly the rows and
+// columns the copy held, [rowid] (last) being the row's place in the order; the build that
+// made the order reads the job as it was then, and the next report's build finds any change
+// since. A report reads the fields of single rows (LastDayRow).
 void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QStringList& jobFields, const DayOrder& order) {
   const DaySummarySql day = DaySummaryStatement(db, jobFields);
-  // The rows' order is worked out on their keys alone, and the wide rows are then copied in
-  // that order: sorting rows of some 230 columns cost as much as reading them.
+  // The rows' order is worked out on their keys alone.
   const QString table = db::TempTable(kDayOrder);
   QStringList columns, keys;
   for (int i = 0; i < order.keys.size(); ++i) {
@@ -229,12 +267,14 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QString
   db::Exec(db,
            QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [tbljobdateitems].rowid, %3 FROM [tbljobdateitems] %4 "
                           "ORDER BY %3, [tbljobdateitems].rowid")
-               .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), day.joins),
+               .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), day.joins + day.job),
            {jobId});
-  CreateFromSelect(db, QStringLiteral("QDAYSUMMARY"),
-                   day.select + table + QStringLiteral(" o JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = o.[rid] ") +
-                       day.joins + QStringLiteral(" ORDER BY o.[seq]"),
-                   {jobId});
+  Drop(db, kDaySummary);
+  QList<SelectItem> all = day.columns;
+  all << SelectItem{QStringLiteral("o.[seq]"), QStringLiteral("rowid")};
+  db::Exec(db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM %3 o JOIN [tbljobdateitems] ON "
+                              "[tbljobdateitems].rowid = o.[rid] %4 ORDER BY o.[seq]")
+                   .arg(Q(kDaySummary), SelectList(all), table, day.joins));
 }
 
 // Where the tables built from the day summary read it: the day summary and the views over it,
@@ -268,36 +308,63 @@ bool ViewsAsDefined(const QSqlDatabase& db, const QStringList& names) {
 // the summaries read that copy through the views' own statements. When the database's views
 // differ from ours they are read as they stand.
 struct NarrowCopy {
-  QString select;  // the copy's rows, [rid] being the day summary's rowid
-  DayRows day;     // how the summaries read the copy
+  QString select;     // the copy's rows, [rid] being the day summary's rowid
+  DayRows day;        // how the summaries read the copy
+  QString spellings;  // the activity codes as qdaysum0 spells them (see MakeCodeSpellings)
 };
 
-std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db) {
+const QString kDayCodes = QStringLiteral("DaySummaryCodes");
+
+std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const QStringList& jobFields) {
   const QString &coded = kDayViews[0], &sumDepth = kDayViews[1], &sumTime = kDayViews[2];
   if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return std::nullopt;
   const QString all = QStringLiteral("SELECT q.*, "), from = QStringLiteral("FROM [qdaysum0]");
   const QString codedSql = schema::FindView(coded)->sql, depthSql = schema::FindView(sumDepth)->sql,
                 timeSql = schema::FindView(sumTime)->sql;
   if (!codedSql.startsWith(all) || !depthSql.contains(from) || !timeSql.contains(from)) return std::nullopt;
-  QStringList columns;
+  QStringList columns, names{QStringLiteral("Code")};
   for (const char* c : {"tbljob_job id", "BHA#", "BHA #", "DATE", "tSTARTTIME", "tENDTIME", "Delta Depth",
                         "Delta Time", "START DEPTH", "END DEPTH", "SURFACE TORQUE", "WOB", "RPM", "SLACK OFF WT",
-                        "PICK UP WT", "RAB WT", "Analine Pt", "FLOWRATE", "Inc", "Azimuth"})
+                        "PICK UP WT", "RAB WT", "Analine Pt", "FLOWRATE", "Inc", "Azimuth"}) {
     columns << QStringLiteral("q.%1 AS %1").arg(Q(QString::fromLatin1(c)));
+    names << QString::fromLatin1(c);
+  }
+  // The columns are read from the job's tables in the day summary's order, not through the
+  // day summary itself, which would give every one of its columns for each row.
+  QString codedRows = codedSql.mid(all.size());
+  const QString dayView = QStringLiteral("FROM [QDAYSUMMARY] q");
+  if (!codedRows.contains(dayView)) return std::nullopt;
+  codedRows.replace(dayView, QStringLiteral("FROM (") + DaySummaryStatement(db, jobFields).inOrder(names) + QStringLiteral(") q"));
+  // The activity codes as the view spells them are looked up in a table indexed by code: the
+  // view's own list would be read through again for every activity row.
+  const QString join = QStringLiteral(" LEFT JOIN ("), as = QStringLiteral(") a ON ");
+  const qsizetype open = codedRows.indexOf(join), close = codedRows.indexOf(as, open);
+  if (open < 0 || close < 0) return std::nullopt;
+  const QString spellings = codedRows.mid(open + join.size(), close - open - join.size());
+  codedRows.replace(open, close + 3 - open, QStringLiteral(" LEFT JOIN ") + db::TempTable(kDayCodes) + QStringLiteral(" a"));
   const QString copy = db::TempTable(kDayRows);
   const QString into = QStringLiteral("FROM ") + copy;
   return NarrowCopy{QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
-                        QStringLiteral(", ") + codedSql.mid(all.size()),
+                        QStringLiteral(", ") + codedRows,
                     {copy, QStringLiteral("[rid]"), copy, u'(' + QString(depthSql).replace(from, into) + u')',
-                     u'(' + QString(timeSql).replace(from, into) + u')', true}};
+                     u'(' + QString(timeSql).replace(from, into) + u')', true},
+                    spellings};
 }
 
-DayRows CopyDayRows(const QSqlDatabase& db) {
-  const std::optional<NarrowCopy> narrow = NarrowDayRows(db);
+// The table of activity code spellings the narrow copy's statement reads.
+void MakeCodeSpellings(const QSqlDatabase& db, const NarrowCopy& narrow) {
+  Drop(db, kDayCodes);
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([Activity Code] TEXT COLLATE NOCASE PRIMARY KEY)").arg(db::TempTable(kDayCodes)));
+  db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT [Activity Code] FROM (%2)").arg(db::TempTable(kDayCodes), narrow.spellings));
+}
+
+DayRows CopyDayRows(const QSqlDatabase& db, const QStringList& jobFields) {
+  const std::optional<NarrowCopy> narrow = NarrowDayRows(db, jobFields);
   if (!narrow) {
     Drop(db, kDayRows);
     return {};
   }
+  MakeCodeSpellings(db, *narrow);
   CreateFromSelect(db, kDayRows, narrow->select + QStringLiteral(" ORDER BY q.rowid"));
   // Each BHA's first row and its last, in the order QSURVIN and QSURVOUT take them.
   db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], [rid])").arg(Q(kDayRows)));
@@ -403,9 +470,9 @@ void BuildBhaSummary(const QSqlDatabase& db, const QString& table) {
 // A post-well pack or a batch runs one report after another on the same job: the summary
 // tables are built for the first and kept for the next as long as the stamp of every table
 // and view they come from (and of the summary tables themselves) is unchanged. When all that
-// changed in between is a few activity rows updated on this connection (a user's edit of a
-// row, the common case), their day summary rows are replaced where they stand and the small
-// tables built from the day summary are built again. Anything else builds everything.
+// changed in between is a few activity rows written on this connection (the day's rows added,
+// a row edited or deleted: the common cases), the day summary's order is mended for them and
+// the small tables built from the day summary are built again. Anything else builds everything.
 
 enum class BuildKind { Dispatcher, Inventory };
 
@@ -442,68 +509,143 @@ struct BuildShape {
   const DayOrder& order;
 };
 
-// Replaces the row `rowid` of the build's `table` by the one row of `select`.
-void ReplaceRow(const QSqlDatabase& db, const QString& table, qint64 rowid, const QString& select,
-                const QVariantList& values) {
+// Writes the narrow copy's row of the day summary's row `seq` (from the order and the job's
+// tables), replacing the row there.
+void WriteNarrowRow(const QSqlDatabase& db, const NarrowCopy& narrow, qint64 seq) {
   QStringList columns;
-  QSqlQuery info = db::Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"), {table});
+  QSqlQuery info = db::Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"), {kDayRows});
   while (info.next()) columns << Q(info.value(0).toString());
-  QVariantList all{rowid};
-  all += values;
   db::Exec(db,
-           QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, %2) SELECT ?, s.* FROM (%3) s")
-               .arg(db::TempTable(table), columns.join(QStringLiteral(", ")), select),
-           all);
+           QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, %2) SELECT ?, s.* FROM (%3) s WHERE s.[rid] = ?")
+               .arg(db::TempTable(kDayRows), columns.join(QStringLiteral(", ")), narrow.select),
+           {seq, seq});
 }
 
-// Mends the kept day summary (and its narrow copy) for the activity rows `rows`, updated
-// since it was built: each one's row is replaced where it stands. False, with nothing
-// written, when that would not give what a build from scratch gives: a row joined the job's
-// rows or left them, moved in the order, or went from the table unseen.
+// Moves the day summary's rows from place `from` on by `by` places (the order and the narrow
+// copy alike), so that the places stay 1, 2, 3 ... as a build from scratch numbers them.
+// Through negative numbers: a place is never taken twice on the way.
+void ShiftPlaces(const QSqlDatabase& db, qint64 from, int by, bool narrow) {
+  const QString order = db::TempTable(kDayOrder), rows = db::TempTable(kDayRows);
+  db::Exec(db, QStringLiteral("UPDATE %1 SET [seq] = -([seq] + ?) WHERE [seq] >= ?").arg(order), {by, from});
+  db::Exec(db, QStringLiteral("UPDATE %1 SET [seq] = -[seq] WHERE [seq] < 0").arg(order));
+  if (!narrow) return;
+  db::Exec(db, QStringLiteral("UPDATE %1 SET rowid = -(rowid + ?), [rid] = [rid] + ? WHERE rowid >= ?").arg(rows),
+           {by, by, from});
+  db::Exec(db, QStringLiteral("UPDATE %1 SET rowid = -rowid WHERE rowid < 0").arg(rows));
+}
+
+// Mends the kept order of the day summary (and its narrow copy) for the activity rows `rows`,
+// written since it was built (added, changed or deleted): a row that keeps its place has its
+// narrow row written again; a row that left the job's rows or moved is taken out, and one that
+// joined them or moved is put in at its place, the rows after it moving up or down one. The
+// day summary itself, a view over the order, then shows the rows as they are. False, with
+// nothing written, when a row of the order went from the table unseen (its row id changed, or
+// a REPLACE took it out): only a build from scratch can tell what became of it.
 bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildShape& shape, const QList<qint64>& rows,
                     const std::optional<NarrowCopy>& narrow) {
   const QString order = db::TempTable(kDayOrder);
-  if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 o WHERE NOT EXISTS "
+  QStringList marks;
+  QVariantList named;
+  for (qint64 rid : rows) marks << QStringLiteral("?"), named << rid;
+  if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 o WHERE o.[rid] NOT IN (%2) AND NOT EXISTS "
                                     "(SELECT 1 FROM [tbljobdateitems] i WHERE i.rowid = o.[rid]))")
-                         .arg(order))
+                         .arg(order, marks.join(QStringLiteral(", "))),
+                 named)
           .toBool())
     return false;
+
   const DaySummarySql sql = DaySummaryStatement(db, shape.jobFields);
-  const QString oneRow = QStringLiteral(" AND [tbljobdateitems].rowid = ?");
-  QStringList sameKeys;
-  for (int i = 0; i < shape.order.keys.size(); ++i) sameKeys << QStringLiteral("o.[k%1] IS %2").arg(i).arg(shape.order.keys[i]);
-  // The day summary row of an activity row that is still the job's, at the same place.
-  const QString placeSql = QStringLiteral("SELECT (SELECT o.[seq] FROM %1 o WHERE o.[rid] = [tbljobdateitems].rowid AND %2) "
-                                          "FROM [tbljobdateitems] %3")
-                               .arg(order, sameKeys.join(QStringLiteral(" AND ")), sql.joins + oneRow);
-  struct Mend {
-    qint64 rid, seq;
-    QVariant narrowRow;
+  const int keyCount = int(shape.order.keys.size());
+  QStringList keyColumns;
+  for (int i = 0; i < keyCount; ++i) keyColumns << QStringLiteral("[k%1]").arg(i);
+  // Where a row of these keys goes: after every row of the order that sorts before it (the
+  // build sorts by the keys, as SQLite compares them, then by the activity row's id).
+  QString before = QStringLiteral("o.[rid] < ?");
+  for (int i = keyCount - 1; i >= 0; --i)
+    before = QStringLiteral("((o.[k%1] IS NULL AND ? IS NOT NULL) OR o.[k%1] < ? OR (o.[k%1] IS ? AND %2))").arg(i).arg(before);
+  const QString placeSql = QStringLiteral("SELECT count(*) + 1 FROM %1 o WHERE %2").arg(order, before);
+  const QString nowSql = QStringLiteral("SELECT %1 FROM [tbljobdateitems] %2%3 AND [tbljobdateitems].rowid = ?")
+                             .arg(shape.order.keys.join(QStringLiteral(", ")), sql.joins, sql.job);
+
+  struct Change {
+    qint64 rid;
+    std::optional<qint64> seq;           // its place in the order now, if it has one
+    std::optional<QVariantList> keys;    // its keys when it is one of the job's rows
+    bool samePlace = false;
   };
-  QList<Mend> mends;
+  QList<Change> changes;
   for (qint64 rid : rows) {
-    QSqlQuery place = db::Exec(db, placeSql, {jobId, rid});
-    if (!place.next()) {
-      // Not one of the job's rows now: nothing to do unless it was before.
-      if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE [rid] = ?)").arg(order), {rid}).toBool())
-        return false;
-      continue;
+    Change c{rid, {}, {}};
+    QSqlQuery was = db::Exec(db, QStringLiteral("SELECT [seq], %1 FROM %2 WHERE [rid] = ?")
+                                     .arg(keyColumns.join(QStringLiteral(", ")), order),
+                             {rid});
+    QVariantList oldKeys;
+    if (was.next()) {
+      c.seq = was.value(0).toLongLong();
+      for (int i = 0; i < keyCount; ++i) oldKeys << was.value(i + 1);
     }
-    if (place.value(0).isNull()) return false;
-    Mend m{rid, place.value(0).toLongLong(), {}};
-    if (narrow) {
-      m.narrowRow = db::Scalar(db, QStringLiteral("SELECT rowid FROM %1 WHERE [rid] = ?").arg(db::TempTable(kDayRows)), {m.seq});
-      if (m.narrowRow.isNull()) return false;
+    QSqlQuery now = db::Exec(db, nowSql, {jobId, rid});
+    if (now.next()) {
+      QVariantList keys;
+      for (int i = 0; i < keyCount; ++i) keys << now.value(i);
+      c.keys = keys;
     }
-    mends << m;
+    if (c.seq && c.keys) {
+      bool same = true;
+      for (int i = 0; i < keyCount; ++i)
+        same = same && db::Scalar(db, QStringLiteral("SELECT ? IS ?"), {oldKeys[i], (*c.keys)[i]}).toBool();
+      c.samePlace = same;
+    }
+    changes << c;
   }
-  for (const Mend& m : mends) {
-    ReplaceRow(db, QStringLiteral("QDAYSUMMARY"), m.seq,
-               sql.select + QStringLiteral("[tbljobdateitems] ") + sql.joins + oneRow, {jobId, m.rid});
-    if (narrow)
-      ReplaceRow(db, kDayRows, m.narrowRow.toLongLong(),
-                 QStringLiteral("SELECT * FROM (%1) WHERE [rid] = ?").arg(narrow->select), {m.seq});
+
+  // Rows moving near the end (the day's rows added, the last one deleted) move few others;
+  // moving most of the order would write more than building it.
+  const qint64 count = db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1").arg(order)).toLongLong();
+  qint64 first = count + 1;
+  for (const Change& c : changes) {
+    if (c.samePlace) continue;
+    if (c.seq) first = std::min(first, *c.seq);
+    if (c.keys) {
+      QVariantList ordered;
+      for (int i = 0; i < keyCount; ++i) ordered << (*c.keys)[i] << (*c.keys)[i] << (*c.keys)[i];
+      ordered << c.rid;
+      first = std::min(first, db::Scalar(db, placeSql, ordered).toLongLong());
+    }
   }
+  if (4 * (count + 1 - first) > count) return false;
+
+  if (narrow) MakeCodeSpellings(db, *narrow);
+  // Out first, from the last place back, so that the places still to take out stay put.
+  std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.seq > b.seq; });
+  for (const Change& c : changes) {
+    if (!c.seq || c.samePlace) continue;
+    db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE [seq] = ?").arg(order), {*c.seq});
+    if (narrow) db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(db::TempTable(kDayRows)), {*c.seq});
+    ShiftPlaces(db, *c.seq + 1, -1, narrow.has_value());
+  }
+  for (const Change& c : changes) {
+    if (!c.keys || c.samePlace) continue;
+    // The conditions nest from the first key in: each key's value three times, then the id.
+    QVariantList ordered;
+    for (int i = 0; i < keyCount; ++i) ordered << (*c.keys)[i] << (*c.keys)[i] << (*c.keys)[i];
+    ordered << c.rid;
+    const qint64 place = db::Scalar(db, placeSql, ordered).toLongLong();
+    ShiftPlaces(db, place, 1, narrow.has_value());
+    QVariantList insert{place, c.rid};
+    insert += *c.keys;
+    const QStringList placeholders(keyCount + 2, QStringLiteral("?"));
+    db::Exec(db, QStringLiteral("INSERT INTO %1 ([seq], [rid], %2) VALUES (%3)")
+                     .arg(order, keyColumns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+             insert);
+    if (narrow) WriteNarrowRow(db, *narrow, place);
+  }
+  // Rows that kept their place: their values are written again, where they stand now.
+  if (narrow)
+    for (const Change& c : changes)
+      if (c.samePlace)
+        WriteNarrowRow(db, *narrow,
+                       db::Scalar(db, QStringLiteral("SELECT [seq] FROM %1 WHERE [rid] = ?").arg(order), {c.rid}).toLongLong());
   return true;
 }
 
@@ -527,14 +669,13 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
 
   bool built = false;
   if (last) {
-    // Only updates: an INSERT OR REPLACE may delete rows that the record never names.
+    // Rows added, changed or deleted; rows that went unnamed (a REPLACE, a changed row id)
+    // are found missing by the mend, which then gives way to a build.
     const std::optional<QList<db::RowWrite>> writes = db::RowWritesSince(db, kItems, last->itemsMark);
     QList<qint64> rows;
-    bool mendable = writes.has_value();
-    for (const db::RowWrite& w : writes.value_or(QList<db::RowWrite>{})) {
-      if (w.op != db::RowWrite::Op::Update) mendable = false;
+    const bool mendable = writes.has_value();
+    for (const db::RowWrite& w : writes.value_or(QList<db::RowWrite>{}))
       if (!rows.contains(w.rowid)) rows << w.rowid;
-    }
     if (mendable && rows.size() <= kMostMendedRows) {
       built = RunBuild(
           db, shape.tables,
@@ -542,7 +683,7 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
             // Read again inside the transaction: from here on another program's commit cannot
             // come between the record and the rows read.
             if (db::RowWritesSince(db, kItems, last->itemsMark) != writes) return false;
-            const std::optional<NarrowCopy> narrow = NarrowDayRows(db);
+            const std::optional<NarrowCopy> narrow = NarrowDayRows(db, shape.jobFields);
             if (!MendDaySummary(db, jobId, shape, rows, narrow)) return false;
             for (const QString& t : shape.tables)
               if (t.compare(QLatin1String("QDAYSUMMARY"), Qt::CaseInsensitive) != 0) Drop(db, t);
@@ -555,7 +696,7 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
   if (!built)
     RunBuild(db, shape.tables, [&] {
       BuildDaySummary(db, jobId, shape.jobFields, shape.order);
-      rest(CopyDayRows(db));
+      rest(CopyDayRows(db, shape.jobFields));
     });
 
   const QByteArray after = db::ChangeStamp(db, watched);
@@ -672,6 +813,34 @@ bool BuildSummaryTables() {
                      platform::Buttons::OK, platform::Icon::Critical);
     return false;
   }
+}
+
+std::optional<QSqlRecord> LastDayRow(const QSqlDatabase& db, int bha) {
+  if (!db::TableExists(db, kDaySummary)) return std::nullopt;
+  // The row is found in the narrow copy when the last build made one: through the view, every
+  // row of the job would be joined to its BHA and job to find it.
+  QString sql = QStringLiteral("SELECT * FROM %1 WHERE [BHA#] = ? ORDER BY [date] DESC, [tSTARTTIME] DESC, "
+                               "[rowid] DESC LIMIT 1")
+                    .arg(Q(kDaySummary));
+  QVariant key = bha;
+  if (db::Scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), {kDayRows})
+          .toInt() > 0) {
+    key = db::Scalar(db,
+                     QStringLiteral("SELECT [rid] FROM %1 WHERE [BHA#] = ? ORDER BY [DATE] DESC, [tSTARTTIME] DESC, "
+                                    "[rid] DESC LIMIT 1")
+                         .arg(db::TempTable(kDayRows)),
+                     {bha});
+    if (!key.isValid()) return std::nullopt;
+    sql = QStringLiteral("SELECT * FROM %1 WHERE [rowid] = ?").arg(Q(kDaySummary));
+  }
+  db::CachedStatement row(db, sql);
+  row->bind(1, key);
+  if (!row->step()) return std::nullopt;
+  QSqlRecord record = row->copiedRecord(kDaySummary);
+  // The view's own column giving each row's place.
+  const int place = record.count() - 1;
+  if (place >= 0 && record.fieldName(place) == QLatin1String("rowid")) record.remove(place);
+  return record;
 }
 
 }  // namespace kelvane::summary

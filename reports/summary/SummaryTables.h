@@ -19,8 +19,11 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kelvane::summary {
 
@@ -46,5 +49,10 @@ void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId);
 // BuildSummaryTables for the session's current job in its job database; a failure is shown
 // in a message box and gives false.
 bool BuildSummaryTables();
+
+// The last row of BHA `bha` in the day summary of the last build (by date, start time and
+// place), every field as the day summary gives it; none when the BHA has no row there or no
+// day summary was built.
+std::optional<QSqlRecord> LastDayRow(const QSqlDatabase& db, int bha);
 
 }  // namespace kelvane::summary

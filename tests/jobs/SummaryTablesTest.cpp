@@ -456,7 +456,7 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
       {"UPDATE tbljobdateitems SET DATE = '2024-02-27' WHERE Comment = 'b'", false, true},
       {"UPDATE tbljobdateitems SET [START TIME] = '05:00' WHERE Comment = 'c'", false, true},
       {"UPDATE tbljobdateitems SET [JOB ID] = 'Other' WHERE Comment = 'e'", false, false},
-      {"UPDATE tbljobdateitems SET [BHA#] = 1 WHERE Comment = 'm'", false, false},
+      {"UPDATE tbljobdateitems SET [BHA#] = 1 WHERE Comment = 'm'", true, false},
       // A row id changed: SQLite names only the new one.
       {"UPDATE tbljobdateitems SET rowid = 1000, [JOB ID] = 'Other' WHERE Comment = 'i'", false, false},
       // Row g is deleted, unnamed, to make room for row f, which takes its row id and place.
@@ -466,11 +466,16 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
       {"REPLACE INTO tbljobdateitems (rowid, [JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], "
        "[BHA#], Comment) SELECT rowid, [JOB ID], DATE, [START TIME], [END TIME], Code, 12, 3, [BHA#], 'h2' "
        "FROM tbljobdateitems WHERE Comment = 'h'",
-       false, false},
+       true, true},
       {"INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], [BHA#], "
        "Comment) VALUES ('O''Brien #1', '2024-03-01', '06:00', '06:30', 'Drilling', 5, 0.5, 2, 'new')",
-       false, false},
+       false, true},
       {"DELETE FROM tbljobdateitems WHERE Comment = 'k'", false, false},
+      // The day's routine: a row added after the last, and the last taken out again.
+      {"INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], [BHA#], "
+       "Inc, Comment) VALUES ('O''Brien #1', '2024-03-02', '01:00', '02:00', 'Sliding', 7, 1, 5, 9, 'today')",
+       true, true},
+      {"DELETE FROM tbljobdateitems WHERE Comment = 'today'", true, true},
       {"UPDATE tbljobdateitems SET Comment = 'zz' WHERE [JOB ID] = 'Other'", false, false},
       {"UPDATE tblBHAINFO SET TFA = 0.7 WHERE [BHA #] = 2", false, false},
       {"UPDATE tbljobdateitems SET [Delta Time] = 3 WHERE Comment = 'a'", false, false, true},
