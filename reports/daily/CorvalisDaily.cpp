@@ -69,6 +69,35 @@ double PumpEfficiency(double stored) {
   return stored > 1 ? stored / 100 : stored;
 }
 
+QList<int> SummaryBhas(const QSqlDatabase& db) {
+  const SessionContext& c = session().context;
+  const activity::SqlCondition inDay = activity::ReportDayCondition(
+      activity::MakeReportDayWindow(c.CurrentReportDate, c.ReportTime), QStringLiteral("[tbljobdateitems]"));
+  QList<int> bhas, used;
+  QSqlQuery day = db::Exec(db,
+                           QStringLiteral("SELECT DISTINCT [BHA#] FROM [tbljobdateitems] WHERE rowid IN "
+                                          "(SELECT rowid FROM [tbljobdateitems] WHERE [JOB ID] = ? AND %1)")
+                               .arg(inDay.sql),
+                           QVariantList{c.CurrentJobID} + inDay.values);
+  while (day.next()) {
+    used << day.value(0).toInt();
+    if (used.last() != 0 && !bhas.contains(used.last())) bhas << used.last();
+  }
+  for (int bha : used) {
+    QSqlQuery first = db::Exec(
+        db, QStringLiteral("SELECT [Serial Number] FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? ORDER BY [Item No] LIMIT 1"),
+        {c.CurrentJobID, bha});
+    if (!first.next()) continue;
+    QSqlQuery runs = db::Exec(db,
+                              QStringLiteral("SELECT DISTINCT [BHA #] FROM [tblBHAitems] WHERE [Job no ID] = ? AND "
+                                             "[Cost Group] = 'Bits' AND [Serial Number] = ?"),
+                              {c.CurrentJobID, GetFieldValue(first, QStringLiteral("Serial Number")).toString()});
+    while (runs.next())
+      if (!bhas.contains(runs.value(0).toInt())) bhas << runs.value(0).toInt();
+  }
+  return bhas;
+}
+
 CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 360;
   pageSettings.topMargin = pageSettings.bottomMargin = 360;

@@ -16,6 +16,12 @@ double GallonsPerStroke(double efficiency, double liner, double stroke);
 // A stored pump efficiency as a fraction: 0 is taken as 0.95, above 1 as a percentage.
 double PumpEfficiency(double stored);
 
+// The BHAs whose summary rows the layout reads (its report day as the session holds it): the
+// BHAs used that day, and every BHA that ran a bit of the serial number of one of their first
+// items (the bit record adds up the bit's runs). The dispatcher builds the summary tables of
+// these BHAs alone.
+QList<int> SummaryBhas(const QSqlDatabase& db);
+
 class CorvalisDaily : public reports::CommonReport {
  public:
   CorvalisDaily();

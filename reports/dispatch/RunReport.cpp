@@ -14,6 +14,7 @@
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CustomPreview.h"
+#include "reports/daily/CorvalisDaily.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportViewer.h"
@@ -333,8 +334,12 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     QSqlDatabase db = db::Open(s.context.JobDatabasePath);
     const QString job = s.context.CurrentJobID;
     const bool summaryFirst = mode == rptJobCharts || mode == rptDaily2;
-    if (SummaryFor(mode) && summaryFirst)
-      summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber);
+    if (SummaryFor(mode) && summaryFirst) {
+      // The second daily layout reads the summaries of the day's BHAs (and its bit's) alone.
+      const std::optional<QList<int>> bhas =
+          mode == rptDaily2 ? std::optional<QList<int>>(daily::SummaryBhas(db)) : std::nullopt;
+      summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber, bhas);
+    }
     report = CreateReportObject(mode);
     if (!report) {
       ShowError(QStringLiteral("Report number %1 could not be created.").arg(mode));

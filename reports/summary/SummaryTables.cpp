@@ -252,7 +252,8 @@ DaySummarySql DaySummaryStatement(const QSqlDatabase& db, const QStringList& job
 // columns the copy held, [rowid] (last) being the row's place in the order; the build that
 // made the order reads the job as it was then, and the next report's build finds any change
 // since. A report reads the fields of single rows (LastDayRow).
-void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QStringList& jobFields, const DayOrder& order) {
+void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QStringList& jobFields, const DayOrder& order,
+                     const std::optional<QList<int>>& bhas) {
   const DaySummarySql day = DaySummaryStatement(db, jobFields);
   // The rows' order is worked out on their keys alone.
   const QString table = db::TempTable(kDayOrder);
@@ -264,11 +265,25 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QString
   Drop(db, kDayOrder);
   db::Exec(db, QStringLiteral("CREATE TABLE %1 ([seq] INTEGER PRIMARY KEY, [rid] INTEGER, %2)")
                    .arg(table, columns.join(QStringLiteral(", "))));
+  // Of some BHAs, their rows are found first in the job's BHA index (asked for the rows in day
+  // order, SQLite would rather walk all the job's rows), and the activity table is then read
+  // by row id for those alone.
+  QString rows = QStringLiteral("[tbljobdateitems]");
+  QVariantList values;
+  if (bhas) {
+    QStringList marks;
+    values << jobId;
+    for (int b : *bhas) marks << QStringLiteral("?"), values << b;
+    rows = QStringLiteral("(SELECT rowid AS [r] FROM [tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] IN (%1)) s "
+                          "CROSS JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = s.[r]")
+               .arg(marks.join(QStringLiteral(", ")));
+  }
+  values << jobId;
   db::Exec(db,
-           QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [tbljobdateitems].rowid, %3 FROM [tbljobdateitems] %4 "
+           QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [tbljobdateitems].rowid, %3 FROM %4 %5 "
                           "ORDER BY %3, [tbljobdateitems].rowid")
-               .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), day.joins + day.job),
-           {jobId});
+               .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), rows, day.joins + day.job),
+           values);
   Drop(db, kDaySummary);
   QList<SelectItem> all = day.columns;
   all << SelectItem{QStringLiteral("o.[seq]"), QStringLiteral("rowid")};
@@ -485,6 +500,7 @@ struct KeptBuild {
   BuildKind kind;
   QString job;
   int variant;            // what else the build depended on (the BHA of report modes 4 and 17)
+  std::optional<QList<int>> bhas;  // the BHAs built, when not all
   QByteArray stamp;       // of the sources and the built tables, taken after the build
   QByteArray otherStamp;  // the same without the activity rows
   QByteArray itemsMark;   // where the record of activity rows written stood then
@@ -501,12 +517,14 @@ QStringList Sources(BuildKind kind) {
   return t;
 }
 
-// A build: its tables, and the day summary they come from (its job fields and order).
+// A build: its tables, and the day summary they come from (its job fields and order, and the
+// BHAs it takes when not all).
 struct BuildShape {
   BuildKind kind;
   const QStringList& tables;
   const QStringList& jobFields;
   const DayOrder& order;
+  std::optional<QList<int>> bhas;
 };
 
 // Writes the narrow copy's row of the day summary's row `seq` (from the order and the job's
@@ -661,7 +679,7 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
   const auto kept = keptBuilds().constFind(connection);
   std::optional<KeptBuild> last;
   if (!before.isEmpty() && kept != keptBuilds().cend() && kept->kind == shape.kind && kept->job == jobId &&
-      kept->variant == variant) {
+      kept->variant == variant && kept->bhas == shape.bhas) {
     if (kept->stamp == before) return;
     if (kept->otherStamp == db::ChangeStamp(db, others)) last = *kept;
   }
@@ -676,7 +694,8 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
     const bool mendable = writes.has_value();
     for (const db::RowWrite& w : writes.value_or(QList<db::RowWrite>{}))
       if (!rows.contains(w.rowid)) rows << w.rowid;
-    if (mendable && rows.size() <= kMostMendedRows) {
+    // A build of some BHAs is small: it is made again.
+    if (mendable && !shape.bhas && rows.size() <= kMostMendedRows) {
       built = RunBuild(
           db, shape.tables,
           [&] {
@@ -695,7 +714,7 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
   }
   if (!built)
     RunBuild(db, shape.tables, [&] {
-      BuildDaySummary(db, jobId, shape.jobFields, shape.order);
+      BuildDaySummary(db, jobId, shape.jobFields, shape.order, shape.bhas);
       rest(CopyDayRows(db, shape.jobFields));
     });
 
@@ -703,7 +722,7 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
   const QByteArray otherAfter = db::ChangeStamp(db, others);
   const QByteArray mark = db::WatchRowWrites(db, kItems);
   if (!after.isEmpty() && !otherAfter.isEmpty() && !mark.isEmpty())
-    keptBuilds().insert(connection, {shape.kind, jobId, variant, after, otherAfter, mark});
+    keptBuilds().insert(connection, {shape.kind, jobId, variant, shape.bhas, after, otherAfter, mark});
 }
 
 }  // namespace
@@ -725,9 +744,10 @@ const QStringList& InventorySummaryTables() {
   return t;
 }
 
-void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha) {
+void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha,
+                              const std::optional<QList<int>>& bhas) {
   const int variant = reportMode == 4 || reportMode == 17 ? currentBha : 0;
-  const BuildShape shape{BuildKind::Dispatcher, DispatcherSummaryTables(), kDispatcherJobFields, DispatcherOrder()};
+  const BuildShape shape{BuildKind::Dispatcher, DispatcherSummaryTables(), kDispatcherJobFields, DispatcherOrder(), bhas};
   BuildUnlessKept(db, shape, jobId, variant, [&](const DayRows& day) {
     BuildQtd(db, day, QtdColumns::WithTorqueAndPressure,
              {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"});
@@ -775,7 +795,7 @@ void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QD
 
 void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
   static const QStringList jobFields = {"Job ID"};
-  const BuildShape shape{BuildKind::Inventory, InventorySummaryTables(), jobFields, InventoryOrder()};
+  const BuildShape shape{BuildKind::Inventory, InventorySummaryTables(), jobFields, InventoryOrder(), std::nullopt};
   BuildUnlessKept(db, shape, jobId, 0, [&](const DayRows& day) {
     BuildQtd(db, day, QtdColumns::Plain, {"Drilling", "Sliding"});
     BuildQsr(db, day);

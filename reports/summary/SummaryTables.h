@@ -35,7 +35,12 @@ const QStringList& InventorySummaryTables();
 // The dispatcher's summary build for a report. For report modes 4 and 17 a BHA without any
 // circulating, drilling, sliding, jetting or cement-drilling rows gets its QTD row from all
 // of its activity rows instead.
-void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha);
+//
+// With `bhas`, the tables hold the rows of those BHAs alone: every figure of a BHA comes from
+// its own rows, so each of those rows is the one a build of the whole job gives. For a report
+// that reads no other BHA (the day's report of a ten-year job reads a few of its hundreds).
+void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha,
+                              const std::optional<QList<int>>& bhas = std::nullopt);
 
 // The dispatcher's report-day build (the daily reports): QJOB, QBHAINFO (the day record),
 // QDAYITEMS2, QDAYITEMS and QJOINJOBDAYITEMs for report day `day` ending at `reportTime`.

@@ -135,6 +135,32 @@ TEST_F(SummaryTables, DispatcherBhaSummary) {
   EXPECT_EQ(table("SELECT [BHA#], TCirctime FROM QTCirc ORDER BY 1"), (QStringList{"1|4", "2|17", "5|0"}));
 }
 
+// A build of some BHAs holds exactly their rows of a build of the whole job, in every table
+// (the day summary numbers its own rows' places).
+TEST_F(SummaryTables, ABuildOfSomeBhasHoldsTheirRowsOfTheWholeJobsBuild) {
+  const auto rowsOf = [&](const QString& name, const QString& bhaColumn, const QString& only) {
+    QStringList columns;
+    for (const QString& c : job_.columns(name))
+      if (c != "rowid") columns << "[" + c + "]";
+    return table("SELECT " + columns.join(", ") + " FROM " + name +
+                 (only.isEmpty() ? QString() : " WHERE [" + bhaColumn + "] IN (" + only + ")") + " ORDER BY rowid");
+  };
+  const QList<std::pair<QString, QString>> tables = {
+      {"QDAYSUMMARY", "BHA#"}, {"BHAS", "BHA#"}, {"QTD", "BHA#"}, {"QSR", "BHA"}, {"QGENSUMMARY", "BHA#"},
+      {"QSURVIN", "BHA #"}, {"QSURVOUT", "BHA #"}, {"QTCirc", "BHA#"}, {"QBHASUMMARY", "BHA#"}};
+  for (const QList<int>& bhas : {QList<int>{2}, QList<int>{1, 5}, QList<int>{}}) {
+    QStringList numbers;
+    for (int b : bhas) numbers << QString::number(b);
+    BuildReportSummaryTables(job_.db(), kJob, 21, 1);
+    QStringList whole;
+    for (const auto& [t, column] : tables) whole << t << rowsOf(t, column, numbers.isEmpty() ? "-1" : numbers.join(','));
+    BuildReportSummaryTables(job_.db(), kJob, 21, 1, bhas);
+    QStringList some;
+    for (const auto& [t, column] : tables) some << t << rowsOf(t, column, QString());
+    EXPECT_EQ(some, whole) << numbers.join(',').toStdString();
+  }
+}
+
 TEST_F(SummaryTables, DetailedBhaReportOfABhaWithoutCountedRowsTakesAllItsRows) {
   BuildReportSummaryTables(job_.db(), kJob, 4, 3);
   // QTD over all rows, without torque and stand-pipe columns.

@@ -493,3 +493,23 @@ TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
     ASSERT_TRUE(ExportPdf(ChartsReport()->pages().pages(), out));
   }
 }
+
+// The bit record of the second layout adds up the bit's runs from its first BHA, also when
+// that BHA ran on another day: its summary is built with the day's.
+TEST_F(DailyFixture, SecondLayoutsBitRecordTakesTheBitsFirstRunFromAnotherDay) {
+  QSqlDatabase db = db::Open(path_);
+  db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-2417', 1)");
+  db::Exec(db, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number], Description) "
+               "VALUES ('KV-2417', 1, 1, 'Bits', 'B-7731', '8 3/4 PDC Bit')");
+  db::Exec(db, Row("2026-03-09", "06:00", "11:00", "Drilling", 7000, 7400, 1, "first run of the bit", 540));
+  db::Exec(db, Row("2026-03-09", "11:00", "13:00", "Sliding", 7400, 7440, 1, "first run of the bit", 520));
+  activity::JobActivityStats(db, "KV-2417");
+  QString time = "0600";
+  session().context.ReportTime = time;
+  session().BHASummaries.reportDay() = activity::ReportDayActivityStats(db, "KV-2417", QDate(2026, 3, 11), time);
+  ChartsReport() = std::make_shared<Report>("combined");
+  ASSERT_TRUE(RunReport(rptToCombined, rptDaily2, time)) << messages().join("\n").toStdString();
+  const Page& page = *ChartsReport()->pages().page(0);
+  EXPECT_EQ(Beside(page, "Bit Hrs:"), "7.00 hrs");
+  EXPECT_EQ(daily::SummaryBhas(db), (QList<int>{3, 1}));
+}
