@@ -17,6 +17,7 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/translate/Translation.h"
 #include "editor/jobinfo/UnitSystems.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
@@ -30,21 +31,44 @@ struct JobField {
   int index;
   const char* field;
   const char* caption;
+  // The number of the frame Frame1(n) that holds the field with its caption, 0 for none: the
+  // translation rows of these captions show or hide the whole frame, so that a company that
+  // does not use a field can take it off the page.
+  int frame;
 };
 
 // The job record's text fields (vtext1) in the order they are laid out.
 constexpr JobField kJobFields[] = {
-    {0, "Company", "Company"},          {1, "RKB", "RKB"},
-    {2, "Location", "Location"},        {3, "Rig Name", "Rig"},
-    {4, "State/Province", "State\\Province"}, {5, "County/Parish", "County\\Parish"},
-    {6, "Country", "Country"},          {11, "Field", "Field"},
-    {12, "Township", "Township"},       {13, "Range", "Range"},
-    {14, "SECTION", "Section"},         {15, "UNUSEDSTR2", "Well Name"},
-    {17, "API JOB #", "API Job No."},   {18, "Contractno", "Contract No."},
-    {19, "WorkOrder", "Work Order"},    {7, "UNUSEDSTR3", "Optionstr1"},
-    {8, "UNUSEDSTR4", "OptionStr2"},    {9, "UNUSED STR5", "JobOption3"},
-    {10, "UNUSED1", "JobOption#1"},     {16, "UNUSED2", "JobOption#2"},
+    {0, "Company", "Company", 0},          {1, "RKB", "RKB", 1},
+    {2, "Location", "Location", 0},        {3, "Rig Name", "Rig", 0},
+    {4, "State/Province", "State\\Province", 4}, {5, "County/Parish", "County\\Parish", 5},
+    {6, "Country", "Country", 6},          {11, "Field", "Field", 0},
+    {12, "Township", "Township", 14},      {13, "Range", "Range", 15},
+    {14, "SECTION", "Section", 16},        {15, "UNUSEDSTR2", "Well Name", 0},
+    {17, "API JOB #", "API Job No.", 0},   {18, "Contractno", "Contract No.", 0},
+    {19, "WorkOrder", "Work Order", 0},    {7, "UNUSEDSTR3", "Optionstr1", 7},
+    {8, "UNUSEDSTR4", "OptionStr2", 19},   {9, "UNUSED STR5", "JobOption3", 20},
+    {10, "UNUSED1", "JobOption#1", 21},    {16, "UNUSED2", "JobOption#2", 22},
 };
+
+constexpr int kFieldSpacing = 6;
+
+// A caption and its field in one row of the page, inside the frame Frame1(frame) when it has
+// one; returns the caption.
+QLabel* addFieldRow(QWidget* page, QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
+                    int frame) {
+  auto* holder = frame ? new QFrame(page) : new QWidget(page);
+  if (frame) holder->setObjectName(ControlArrayName(QStringLiteral("Frame1"), frame));
+  auto* line = new QHBoxLayout(holder);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(kFieldSpacing);
+  auto* label = new QLabel(caption, holder);
+  line->addWidget(label);
+  field->setParent(holder);
+  line->addWidget(field, 1);
+  grid->addWidget(holder, row, column);
+  return label;
+}
 
 QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 
@@ -71,8 +95,10 @@ JobRecordPage::JobRecordPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(numberRow);
 
   auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(kFieldSpacing);
   // Quotes would end up in the job's queries and files: they are not taken, typed or pasted.
   auto* noQuotes = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"]*")), this);
+  QList<QLabel*> captions[2];
   int n = 0;
   for (const JobField& f : kJobFields) {
     auto* edit = new QLineEdit(this);
@@ -80,8 +106,7 @@ JobRecordPage::JobRecordPage(QWidget* parent) : QWidget(parent) {
     edit->setValidator(noQuotes);
     connect(edit, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     fields_[f.index] = edit;
-    grid->addWidget(new QLabel(QString::fromLatin1(f.caption), this), n % 10, (n / 10) * 2);
-    grid->addWidget(edit, n % 10, (n / 10) * 2 + 1);
+    captions[n / 10] << addFieldRow(this, grid, n % 10, n / 10, QString::fromLatin1(f.caption), edit, f.frame);
     binder_->bind(edit, QString::fromLatin1(f.field));
     ++n;
   }
@@ -91,10 +116,14 @@ JobRecordPage::JobRecordPage(QWidget* parent) : QWidget(parent) {
   type_ = new QComboBox(this);
   type_->setObjectName(QStringLiteral("DBCombo1(1)"));
   type_->setEditable(true);
-  grid->addWidget(new QLabel(QStringLiteral("Job Status"), this), 10, 0);
-  grid->addWidget(status_, 10, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Job Type"), this), 10, 2);
-  grid->addWidget(type_, 10, 3);
+  captions[0] << addFieldRow(this, grid, 10, 0, QStringLiteral("Job Status"), status_, 0);
+  captions[1] << addFieldRow(this, grid, 10, 1, QStringLiteral("Job Type"), type_, 0);
+  // One caption width per column, so that the fields line up whether or not they stand in a frame.
+  for (const QList<QLabel*>& column : captions) {
+    int width = 0;
+    for (QLabel* caption : column) width = qMax(width, caption->sizeHint().width());
+    for (QLabel* caption : column) caption->setFixedWidth(width);
+  }
   binder_->bind(status_, QStringLiteral("Job Status"));
   binder_->bind(type_, QStringLiteral("Job Type"));
   layout->addLayout(grid);

@@ -14,6 +14,7 @@
 
 #include "core/data/DataSource.h"
 #include "core/startup/Startup.h"
+#include "core/translate/Translation.h"
 #include "editor/JobWindowRules.h"
 #include "core/db/Database.h"
 #include "editor/daylog/ActivityLogPage.h"
@@ -326,4 +327,45 @@ TEST_F(JobWindowTest, MenuSeparatorsCarryNoCaption) {
         EXPECT_TRUE(a->text().isEmpty()) << a->objectName().toStdString();
       }
   EXPECT_GE(separators, 5);
+}
+
+// The job information fields that translation rows can take off the page stand with their
+// captions in the frames those rows name: a row with show flag 0 hides the whole frame.
+TEST_F(JobWindowTest, TranslationRowsShowOrHideTheJobInformationFrames) {
+  {
+    const QSqlDatabase words = db::Open(folders.program() + QLatin1Char('/') + kTranslationDatabase);
+    db::Exec(words, "INSERT INTO [LANGUAGE] VALUES ('GERMAN', '')");
+    db::Exec(words, "INSERT INTO [Words] VALUES ('GERMAN', 'RKB', 'RKB', 0), ('GERMAN', 'COUNTRY', 'Land', -1), "
+                    "('GERMAN', 'TOWNSHIP', 'Township', 0), ('GERMAN', 'JOBOPTION#2', 'Extra', 0)");
+  }
+  ASSERT_TRUE(LoadLanguage("GERMAN"));
+  JobWindow* w = open("A-100");
+  ASSERT_NE(w, nullptr);
+  struct Framed {
+    int frame;
+    int field;
+    const char* caption;
+    bool shown;
+  };
+  const Framed framed[] = {{1, 1, "RKB", false},           {4, 4, "State\\Province", true},
+                           {5, 5, "County\\Parish", true}, {6, 6, "Land", true},
+                           {14, 12, "Township", false},    {15, 13, "Range", true},
+                           {16, 14, "Section", true},      {7, 7, "Optionstr1", true},
+                           {19, 8, "OptionStr2", true},    {20, 9, "JobOption3", true},
+                           {21, 10, "JobOption#1", true},  {22, 16, "Extra", false}};
+  for (const Framed& f : framed) {
+    auto* frame = w->findChild<QFrame*>(ControlArrayName("Frame1", f.frame));
+    ASSERT_NE(frame, nullptr) << f.frame;
+    EXPECT_NE(frame->findChild<QLineEdit*>(ControlArrayName("vtext1", f.field)), nullptr) << f.frame;
+    auto* caption = frame->findChild<QLabel*>();
+    ASSERT_NE(caption, nullptr) << f.frame;
+    EXPECT_EQ(caption->text(), f.caption) << f.frame;
+    EXPECT_EQ(frame->isHidden(), !f.shown) << f.frame;
+  }
+  // Fields without a frame row stay on the page.
+  auto* company = w->findChild<QLineEdit*>("vtext1(0)");
+  ASSERT_NE(company, nullptr);
+  EXPECT_FALSE(company->isHidden());
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(0);
+  w->grab().save(screenshotFolder() + "/jobwindow-job-record-frames.png");
 }
