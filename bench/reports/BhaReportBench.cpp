@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "bench/support/BenchSupport.h"
@@ -97,8 +98,13 @@ QVector<PagePtr> RunToPdf(int mode, const QString& pdf) {
 }
 
 // The floor: the same pages' texts, lines, boxes and pictures straight onto a QPdfWriter.
+// The file is written whole or not at all, as every PDF export is (QSaveFile: written beside,
+// flushed to disk, renamed into place).
 void DirectPdf(const QVector<PagePtr>& pages, const QString& path) {
-  QPdfWriter writer(path);
+  QSaveFile file(path);
+  file.open(QIODevice::WriteOnly);
+  {
+  QPdfWriter writer(&file);
   writer.setResolution(kTwipsPerInch);
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter painter;
@@ -132,6 +138,8 @@ void DirectPdf(const QVector<PagePtr>& pages, const QString& path) {
     }
   }
   painter.end();
+  }
+  file.commit();
 }
 
 template <class F>

@@ -335,9 +335,11 @@ bool TableExists(const QSqlDatabase& db, const QString& table) {
 QString TempTable(const QString& name) { return QStringLiteral("temp.") + QuoteIdentifier(name); }
 
 QStringList ColumnNames(const QSqlDatabase& db, const QString& table) {
+  // Asked of the same few tables at every report: kept prepared, read straight from SQLite.
   QStringList names;
-  QSqlQuery q = Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-  while (q.next()) names << q.value(0).toString();
+  CachedStatement q(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+  q->bind(1, table);
+  while (q->step()) names << q->text(0);
   return names;
 }
 

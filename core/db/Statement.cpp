@@ -154,26 +154,32 @@ QMetaType DriverType(const char* declared, int valueType) {
   }
 }
 
-// The name CREATE TABLE ... AS SELECT declares a column of this declared type by: its
-// affinity (SQLite's rules, in their order).
-const char* AffinityName(const char* declared) {
-  if (!declared || !*declared) return "";
-  const QByteArray t = QByteArray(declared).toUpper();
-  if (t.contains("INT")) return "INT";
-  if (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT")) return "TEXT";
-  if (t.contains("BLOB")) return "";
-  if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) return "REAL";
-  return "NUM";
+}  // namespace
+
+QString AffinityName(const QString& declared) {
+  if (declared.isEmpty()) return QString();
+  const QString t = declared.toUpper();
+  if (t.contains(QLatin1String("INT"))) return QStringLiteral("INT");
+  if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+    return QStringLiteral("TEXT");
+  if (t.contains(QLatin1String("BLOB"))) return QString();
+  if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+    return QStringLiteral("REAL");
+  return QStringLiteral("NUM");
 }
 
-}  // namespace
+QString Statement::declaredType(int column) const {
+  const char* declared = sqlite3_column_decltype(stmt_, column);
+  return declared ? QString::fromUtf8(declared) : QString();
+}
 
 QSqlRecord Statement::copiedRecord(const QString& table) const {
   QSqlRecord record;
   const int count = columnCount();
   for (int i = 0; i < count; ++i) {
     const int type = sqlite3_column_type(stmt_, i);
-    QSqlField field(columnName(i), DriverType(AffinityName(sqlite3_column_decltype(stmt_, i)), type), table);
+    const QByteArray affinity = AffinityName(declaredType(i)).toLatin1();
+    QSqlField field(columnName(i), DriverType(affinity.constData(), type), table);
     field.setSqlType(type);
     field.setValue(type == SQLITE_NULL ? QVariant(QMetaType::fromType<QString>()) : value(i));
     record.append(field);
@@ -221,6 +227,17 @@ qint64 Run(const QSqlDatabase& db, const QString& sql, const QVariantList& value
     CachedStatement statement(db, sql);
     if (BindAsDriver(*statement, values)) {
       statement->run();
+      return sqlite3_changes64(NativeHandle(db));
+    }
+  }
+  return qMax(0, Exec(db, sql, values).numRowsAffected());
+}
+
+qint64 RunOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  {
+    Statement statement(db, sql);
+    if (BindAsDriver(statement, values)) {
+      statement.run();
       return sqlite3_changes64(NativeHandle(db));
     }
   }

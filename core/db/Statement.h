@@ -50,6 +50,8 @@ class Statement {
   int columnCount() const;
   QString columnName(int column) const;
   QString columnTable(int column) const;
+  // The declared type of a column that is a table's column (null for an expression).
+  QString declaredType(int column) const;
 
   // A column of the current row: a qlonglong, a double, a QString, a QByteArray or null.
   QVariant value(int column) const;
@@ -109,6 +111,10 @@ class CachedStatement {
   QString connection_;  // the cache it goes back to; empty when it is not kept
 };
 
+// The name by which CREATE TABLE ... AS SELECT declares a column of this declared type: its
+// affinity by SQLite's rules (INT, TEXT, REAL, NUM, or nothing for none).
+QString AffinityName(const QString& declared);
+
 // Binds the values in order as the Qt driver binds them (a null text as NULL). False, with
 // nothing bound, when a value is of a kind the driver binds in its own way (a date, a time):
 // the caller then runs the statement through the driver.
@@ -120,6 +126,8 @@ bool BindAsDriver(Statement& statement, const QVariantList& values);
 // ones (a copy of whole tables between two files, with their column lists), where the
 // driver's own handling of the text costs more than the work. Throws DbError.
 qint64 Run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// The same for a statement run once (a table made for a report), which is not kept.
+qint64 RunOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // The first row of a statement kept prepared on the connection, as the record the Qt driver
 // gives for it (QSqlQuery::record() after the first next()); std::nullopt when there is no

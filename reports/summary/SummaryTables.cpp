@@ -83,16 +83,36 @@ QString CodeIn(const QStringList& codes) {
   return QStringLiteral("[ACTIVITY code] COLLATE NOCASE IN (%1)").arg(quoted.join(QStringLiteral(", ")));
 }
 
+const QString kDaySummary = QStringLiteral("QDAYSUMMARY");
+
 // Every table a build makes is a TEMP table of this connection (see db::TempTable); the day
 // summary is a TEMP view.
 void Drop(const QSqlDatabase& db, const QString& table) {
-  const QString kind =
-      db::Scalar(db, QStringLiteral("SELECT type FROM temp.sqlite_master WHERE name = ? COLLATE NOCASE AND type IN "
-                                    "('table', 'view')"),
-                 {table})
-          .toString();
-  if (kind == QLatin1String("view")) db::Exec(db, QStringLiteral("DROP VIEW %1").arg(db::TempTable(table)));
-  else if (!kind.isEmpty()) db::Exec(db, QStringLiteral("DROP TABLE %1").arg(db::TempTable(table)));
+  const bool view = table.compare(kDaySummary, Qt::CaseInsensitive) == 0;
+  db::RunOnce(db, QStringLiteral("DROP %1 IF EXISTS %2").arg(view ? QStringLiteral("VIEW") : QStringLiteral("TABLE"),
+                                                              db::TempTable(table)));
+}
+
+// The declared types of the columns of `select`, as CREATE TABLE ... AS SELECT gives them:
+// the name of each column's affinity (INT, TEXT, REAL, NUM, or nothing for an expression).
+// None when that cannot be told without making the table: a column may end in a CAST, whose
+// affinity is the type it names.
+std::optional<QStringList> CopiedTypes(const QSqlDatabase& db, const QString& select) {
+  static const QRegularExpression castLast(QStringLiteral("\\bAS\\s+[A-Za-z_]+\\)+\\s+AS\\s+[\\[\"`A-Za-z_]"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  if (select.contains(castLast)) return std::nullopt;
+  const db::Statement statement(db, select);
+  QStringList types;
+  QSet<QString> names;
+  for (int i = 0; i < statement.columnCount(); ++i) {
+    const QString declared = statement.declaredType(i);
+    // Two columns of one name: the table would rename one of them.
+    const QString name = statement.columnName(i).toLower();
+    if (names.contains(name)) return std::nullopt;
+    names << name;
+    types << db::AffinityName(declared);
+  }
+  return types;
 }
 
 // Drops `table` and creates it again with the rows of `select`. The columns are those of the
@@ -102,21 +122,26 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
                       const QVariantList& values = {}) {
   const QString target = db::TempTable(table);
   Drop(db, table);
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) WHERE 0").arg(target, select), values);
-  QStringList definitions;
-  {
+  QStringList names, types;
+  if (const std::optional<QStringList> copied = CopiedTypes(db, select)) {
+    types = *copied;
+    const db::Statement statement(db, select);
+    for (int i = 0; i < statement.columnCount(); ++i) names << statement.columnName(i);
+  } else {
+    db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) WHERE 0").arg(target, select), values);
     QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA temp.table_info(%1)").arg(Q(table)));
-    while (info.next()) {
-      const QString type = info.value(2).toString();
-      QString d = Q(info.value(1).toString());
-      if (!type.isEmpty()) d += u' ' + type;
-      if (type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) d += QStringLiteral(" COLLATE NOCASE");
-      definitions << d;
-    }
+    while (info.next()) names << info.value(1).toString(), types << info.value(2).toString();
+    Drop(db, table);
   }
-  Drop(db, table);
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, definitions.join(QStringLiteral(", "))));
-  db::Exec(db, QStringLiteral("INSERT INTO %1 %2").arg(target, select), values);
+  QStringList definitions;
+  for (int i = 0; i < names.size(); ++i) {
+    QString d = Q(names[i]);
+    if (!types[i].isEmpty()) d += u' ' + types[i];
+    if (types[i].compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) d += QStringLiteral(" COLLATE NOCASE");
+    definitions << d;
+  }
+  db::RunOnce(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, definitions.join(QStringLiteral(", "))));
+  db::RunOnce(db, QStringLiteral("INSERT INTO %1 %2").arg(target, select), values);
 }
 
 // The views of the job database over the day summary: qdaysum0 and the two cross-tabulations
@@ -208,7 +233,6 @@ const DayOrder& InventoryOrder() {
 // The order of the last build's day summary, kept while the build is: [seq] is the row's
 // rowid in QDAYSUMMARY, [rid] the activity row's, [k0], [k1], ... its keys.
 const QString kDayOrder = QStringLiteral("DaySummaryOrder");
-const QString kDaySummary = QStringLiteral("QDAYSUMMARY");
 
 // The statement of QDAYSUMMARY: every activity row of the job joined to its BHA header and the
 // job record. The select list `columns` is followed by the source of the activity rows, then
@@ -252,9 +276,8 @@ DaySummarySql DaySummaryStatement(const QSqlDatabase& db, const QStringList& job
 // columns the copy held, [rowid] (last) being the row's place in the order; the build that
 // made the order reads the job as it was then, and the next report's build finds any change
 // since. A report reads the fields of single rows (LastDayRow).
-void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const QStringList& jobFields, const DayOrder& order,
+void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const DaySummarySql& day, const DayOrder& order,
                      const std::optional<QList<int>>& bhas) {
-  const DaySummarySql day = DaySummaryStatement(db, jobFields);
   // The rows' order is worked out on their keys alone.
   const QString table = db::TempTable(kDayOrder);
   QStringList columns, keys;
@@ -330,7 +353,7 @@ struct NarrowCopy {
 
 const QString kDayCodes = QStringLiteral("DaySummaryCodes");
 
-std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const QStringList& jobFields) {
+std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummarySql& day) {
   const QString &coded = kDayViews[0], &sumDepth = kDayViews[1], &sumTime = kDayViews[2];
   if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return std::nullopt;
   const QString all = QStringLiteral("SELECT q.*, "), from = QStringLiteral("FROM [qdaysum0]");
@@ -349,7 +372,7 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const QStringLis
   QString codedRows = codedSql.mid(all.size());
   const QString dayView = QStringLiteral("FROM [QDAYSUMMARY] q");
   if (!codedRows.contains(dayView)) return std::nullopt;
-  codedRows.replace(dayView, QStringLiteral("FROM (") + DaySummaryStatement(db, jobFields).inOrder(names) + QStringLiteral(") q"));
+  codedRows.replace(dayView, QStringLiteral("FROM (") + day.inOrder(names) + QStringLiteral(") q"));
   // The activity codes as the view spells them are looked up in a table indexed by code: the
   // view's own list would be read through again for every activity row.
   const QString join = QStringLiteral(" LEFT JOIN ("), as = QStringLiteral(") a ON ");
@@ -373,8 +396,8 @@ void MakeCodeSpellings(const QSqlDatabase& db, const NarrowCopy& narrow) {
   db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT [Activity Code] FROM (%2)").arg(db::TempTable(kDayCodes), narrow.spellings));
 }
 
-DayRows CopyDayRows(const QSqlDatabase& db, const QStringList& jobFields) {
-  const std::optional<NarrowCopy> narrow = NarrowDayRows(db, jobFields);
+DayRows CopyDayRows(const QSqlDatabase& db, const DaySummarySql& day) {
+  const std::optional<NarrowCopy> narrow = NarrowDayRows(db, day);
   if (!narrow) {
     Drop(db, kDayRows);
     return {};
@@ -559,8 +582,8 @@ void ShiftPlaces(const QSqlDatabase& db, qint64 from, int by, bool narrow) {
 // day summary itself, a view over the order, then shows the rows as they are. False, with
 // nothing written, when a row of the order went from the table unseen (its row id changed, or
 // a REPLACE took it out): only a build from scratch can tell what became of it.
-bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildShape& shape, const QList<qint64>& rows,
-                    const std::optional<NarrowCopy>& narrow) {
+bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildShape& shape, const DaySummarySql& sql,
+                    const QList<qint64>& rows, const std::optional<NarrowCopy>& narrow) {
   const QString order = db::TempTable(kDayOrder);
   QStringList marks;
   QVariantList named;
@@ -572,7 +595,6 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
           .toBool())
     return false;
 
-  const DaySummarySql sql = DaySummaryStatement(db, shape.jobFields);
   const int keyCount = int(shape.order.keys.size());
   QStringList keyColumns;
   for (int i = 0; i < keyCount; ++i) keyColumns << QStringLiteral("[k%1]").arg(i);
@@ -702,8 +724,9 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
             // Read again inside the transaction: from here on another program's commit cannot
             // come between the record and the rows read.
             if (db::RowWritesSince(db, kItems, last->itemsMark) != writes) return false;
-            const std::optional<NarrowCopy> narrow = NarrowDayRows(db, shape.jobFields);
-            if (!MendDaySummary(db, jobId, shape, rows, narrow)) return false;
+            const DaySummarySql day = DaySummaryStatement(db, shape.jobFields);
+            const std::optional<NarrowCopy> narrow = NarrowDayRows(db, day);
+            if (!MendDaySummary(db, jobId, shape, day, rows, narrow)) return false;
             for (const QString& t : shape.tables)
               if (t.compare(QLatin1String("QDAYSUMMARY"), Qt::CaseInsensitive) != 0) Drop(db, t);
             rest(narrow ? narrow->day : DayRows{});
@@ -714,8 +737,9 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
   }
   if (!built)
     RunBuild(db, shape.tables, [&] {
-      BuildDaySummary(db, jobId, shape.jobFields, shape.order, shape.bhas);
-      rest(CopyDayRows(db, shape.jobFields));
+      const DaySummarySql day = DaySummaryStatement(db, shape.jobFields);
+      BuildDaySummary(db, jobId, day, shape.order, shape.bhas);
+      rest(CopyDayRows(db, day));
     });
 
   const QByteArray after = db::ChangeStamp(db, watched);
