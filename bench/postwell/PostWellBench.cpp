@@ -1,7 +1,5 @@
-// The post-well pack of a one-year job (365 days, 60 BHAs): produced into one combined report
-// and exported to one PDF, against the same reports produced and exported one by one. Counters:
-// reports, pages, the combined time over the one-by-one sum (goal: at most 1), and the
-// pictures the combined PDF stores for the logo every report shows (goal: 1).
+// The post-well pack of a one-year job (365 days, 60 BHAs, 670 reports): produced into one
+// combined report and exported to one PDF, against the plain reads and drawing of its parts.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PagesFloor.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -118,18 +117,68 @@ double Seconds(F f) {
   return timer.nsecsElapsed() / 1e9;
 }
 
-void BM_PostWellPackYear(benchmark::State& state) {
+// The plain reads of one report of the pack: the rows it is made of, every column, once. A
+// day's report: the job, the day record, the activity rows of the report day's two dates and
+// the cost lines up to the day (it prints the cost to date); a BHA's report: the job, the BHA,
+// its items and its activity rows; a report of the whole job: the job, its BHAs, their items,
+// its activity rows and its cost lines.
+int ReadPart(const QSqlDatabase& db, const PlannedReport& part) {
+  const QString job = QStringLiteral("Y-1");
+  int rows = bench::ReadAll(db, QStringLiteral("SELECT * FROM tblJOB WHERE [Job ID] = ?"), {job});
+  switch (part.rows) {
+    case PlannedReport::Rows::ReportDay: {
+      const QString day = part.day.toString(Qt::ISODate), before = part.day.addDays(-1).toString(Qt::ISODate);
+      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM tbljobdate WHERE [Job ID] = ? AND [Date] = ?"), {job, day});
+      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] IN (?, ?)"),
+                             {job, before, day});
+      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM TblJobCost WHERE [JOB ID] = ? AND [Date] <= ?"), {job, day});
+      break;
+    }
+    case PlannedReport::Rows::Bha:
+      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = ?"),
+                             {job, part.bha});
+      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = ?"),
+                             {job, part.bha});
+      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [BHA#] = ?"),
+                             {job, part.bha});
+      break;
+    default:
+      for (const char* sql : {"SELECT * FROM tblBHAINFO WHERE [Job no ID] = ?", "SELECT * FROM tblBHAitems WHERE [Job no ID] = ?",
+                              "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?", "SELECT * FROM TblJobCost WHERE [JOB ID] = ?"})
+        rows += bench::ReadAll(db, QString::fromLatin1(sql), {job});
+      break;
+  }
+  return rows;
+}
+
+// The pack produced into one combined report and exported to one PDF, the first work of a
+// session (bench::ColdStart first), against its floor, also cold: the plain reads of every
+// part, and the pack's pages drawn straight into one PDF (the goal: at most twice the floor).
+// Beside them the same reports produced and exported one by one (the combined pack should
+// cost no more). Counters in seconds: pack_s, reads_s, drawing_s, floor_s, one_by_one_s;
+// ratio (pack over floor), combined_over_one_by_one, and the pictures the combined PDF stores
+// for the logo every report shows (goal: 1).
+void BM_PostWellPackYear_Cold(benchmark::State& state) {
   const QString folder = Job().folder();
   const auto& plan = Job().plan();
-  double combined = 0, oneByOne = 0;
+  double combined = 0, oneByOne = 0, reads = 0, drawing = 0;
   int pages = 0;
   for (auto _ : state) {
+    bench::ColdStart();
+    QVector<reports::PagePtr> all;
     combined += Seconds([&] {
       PostWellBatch batch;
       pages = batch.Run(plan, QStringLiteral("2400")).pageCount;
-      ExportPdf(ChartsReport()->pages().pages(), folder + QStringLiteral("/pack.pdf"));
+      all = ChartsReport()->pages().pages();
+      ExportPdf(all, folder + QStringLiteral("/pack.pdf"));
       ChartsReport().reset();
     });
+    bench::ColdStart();
+    reads += Seconds([&] {
+      const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+      for (const PlannedReport& part : plan) benchmark::DoNotOptimize(ReadPart(db, part));
+    });
+    drawing += Seconds([&] { bench::DirectPdf(all, folder + QStringLiteral("/floor.pdf")); });
     oneByOne += Seconds([&] {
       for (int i = 0; i < plan.size(); ++i) {
         PostWellBatch batch;
@@ -141,18 +190,23 @@ void BM_PostWellPackYear(benchmark::State& state) {
   }
   QFile pdf(folder + QStringLiteral("/pack.pdf"));
   pdf.open(QIODevice::ReadOnly);
+  const double n = double(state.iterations()), floor = reads + drawing;
   state.counters["reports"] = plan.size();
   state.counters["pages"] = pages;
-  state.counters["combined_s"] = combined / state.iterations();
-  state.counters["one_by_one_s"] = oneByOne / state.iterations();
-  state.counters["ratio"] = oneByOne > 0 ? combined / oneByOne : 0;
+  state.counters["pack_s"] = combined / n;
+  state.counters["reads_s"] = reads / n;
+  state.counters["drawing_s"] = drawing / n;
+  state.counters["floor_s"] = floor / n;
+  state.counters["one_by_one_s"] = oneByOne / n;
+  state.counters["ratio"] = floor > 0 ? combined / floor : 0;
+  state.counters["combined_over_one_by_one"] = oneByOne > 0 ? combined / oneByOne : 0;
   state.counters["logo_images"] = pdf.readAll().count("/Width 600");
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
     QFile::remove(QDir::tempPath() + QStringLiteral("/postwell-year.pdf"));
     QFile::copy(pdf.fileName(), QDir::tempPath() + QStringLiteral("/postwell-year.pdf"));
   }
 }
-BENCHMARK(BM_PostWellPackYear)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PostWellPackYear_Cold)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -8,18 +8,15 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PagesFloor.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/Fonts.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
 #include "reports/summary/SummaryTables.h"
@@ -97,51 +94,6 @@ QVector<PagePtr> RunToPdf(int mode, const QString& pdf) {
   return pages;
 }
 
-// The floor: the same pages' texts, lines, boxes and pictures straight onto a QPdfWriter.
-// The file is written whole or not at all, as every PDF export is (QSaveFile: written beside,
-// flushed to disk, renamed into place).
-void DirectPdf(const QVector<PagePtr>& pages, const QString& path) {
-  QSaveFile file(path);
-  file.open(QIODevice::WriteOnly);
-  {
-  QPdfWriter writer(&file);
-  writer.setResolution(kTwipsPerInch);
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter;
-  for (int n = 0; n < pages.size(); ++n) {
-    const Page& page = *pages[n];
-    writer.setPageSize(QPageSize(QSizeF(page.width() / 1440.0, page.height() / 1440.0), QPageSize::Inch));
-    if (n == 0)
-      painter.begin(&writer);
-    else
-      writer.newPage();
-    for (const DisplayItem& item : page.items()) {
-      switch (item.kind) {
-        case ItemKind::Text:
-          painter.setFont(TwipFont(item.font));
-          painter.setPen(item.color);
-          painter.drawText(item.rect, (item.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip, item.text);
-          break;
-        case ItemKind::Line:
-          painter.setPen(QPen(item.color, item.penWidth));
-          painter.drawLine(item.p1, item.p2);
-          break;
-        case ItemKind::Image:
-          painter.drawImage(item.rect, item.image);
-          break;
-        default:
-          painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
-          painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
-          painter.drawRect(item.rect);
-          break;
-      }
-    }
-  }
-  painter.end();
-  }
-  file.commit();
-}
-
 template <class F>
 double Seconds(F f) {
   QElapsedTimer timer;
@@ -161,7 +113,7 @@ void Ratio(benchmark::State& state, int mode, bool cold) {
     if (cold) bench::ColdStart();
     report += Seconds([&] { RunToPdf(mode, folder + QStringLiteral("/report.pdf")); });
     if (cold) bench::ColdStart();
-    floor += Seconds([&] { DirectPdf(pages, folder + QStringLiteral("/floor.pdf")); });
+    floor += Seconds([&] { bench::DirectPdf(pages, folder + QStringLiteral("/floor.pdf")); });
   }
   state.counters["pages"] = pages.size();
   state.counters["report_ms"] = report * 1e3 / state.iterations();

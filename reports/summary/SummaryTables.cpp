@@ -93,26 +93,29 @@ void Drop(const QSqlDatabase& db, const QString& table) {
                                                               db::TempTable(table)));
 }
 
-// The declared types of the columns of `select`, as CREATE TABLE ... AS SELECT gives them:
+// The columns of `select` and their declared types, as CREATE TABLE ... AS SELECT gives them:
 // the name of each column's affinity (INT, TEXT, REAL, NUM, or nothing for an expression).
-// None when that cannot be told without making the table: a column may end in a CAST, whose
-// affinity is the type it names.
-std::optional<QStringList> CopiedTypes(const QSqlDatabase& db, const QString& select) {
+// None when that cannot be told without making the table: a column may end in a CAST (whose
+// affinity is the type it names), or two columns share a name (the table renames one).
+struct CopiedColumns {
+  QStringList names, types;
+};
+
+std::optional<CopiedColumns> ColumnsOfSelect(const QSqlDatabase& db, const QString& select) {
   static const QRegularExpression castLast(QStringLiteral("\\bAS\\s+[A-Za-z_]+\\)+\\s+AS\\s+[\\[\"`A-Za-z_]"),
                                            QRegularExpression::CaseInsensitiveOption);
   if (select.contains(castLast)) return std::nullopt;
   const db::Statement statement(db, select);
-  QStringList types;
-  QSet<QString> names;
+  CopiedColumns columns;
+  QSet<QString> seen;
   for (int i = 0; i < statement.columnCount(); ++i) {
-    const QString declared = statement.declaredType(i);
-    // Two columns of one name: the table would rename one of them.
-    const QString name = statement.columnName(i).toLower();
-    if (names.contains(name)) return std::nullopt;
-    names << name;
-    types << db::AffinityName(declared);
+    const QString name = statement.columnName(i);
+    if (seen.contains(name.toLower())) return std::nullopt;
+    seen << name.toLower();
+    columns.names << name;
+    columns.types << db::AffinityName(statement.declaredType(i));
   }
-  return types;
+  return columns;
 }
 
 // Drops `table` and creates it again with the rows of `select`. The columns are those of the
@@ -122,22 +125,20 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
                       const QVariantList& values = {}) {
   const QString target = db::TempTable(table);
   Drop(db, table);
-  QStringList names, types;
-  if (const std::optional<QStringList> copied = CopiedTypes(db, select)) {
-    types = *copied;
-    const db::Statement statement(db, select);
-    for (int i = 0; i < statement.columnCount(); ++i) names << statement.columnName(i);
-  } else {
+  std::optional<CopiedColumns> columns = ColumnsOfSelect(db, select);
+  if (!columns) {
+    columns.emplace();
     db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) WHERE 0").arg(target, select), values);
     QSqlQuery info = db::Exec(db, QStringLiteral("PRAGMA temp.table_info(%1)").arg(Q(table)));
-    while (info.next()) names << info.value(1).toString(), types << info.value(2).toString();
+    while (info.next()) columns->names << info.value(1).toString(), columns->types << info.value(2).toString();
     Drop(db, table);
   }
   QStringList definitions;
-  for (int i = 0; i < names.size(); ++i) {
-    QString d = Q(names[i]);
-    if (!types[i].isEmpty()) d += u' ' + types[i];
-    if (types[i].compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) d += QStringLiteral(" COLLATE NOCASE");
+  for (int i = 0; i < columns->names.size(); ++i) {
+    const QString& type = columns->types[i];
+    QString d = Q(columns->names[i]);
+    if (!type.isEmpty()) d += u' ' + type;
+    if (type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) d += QStringLiteral(" COLLATE NOCASE");
     definitions << d;
   }
   db::RunOnce(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, definitions.join(QStringLiteral(", "))));
@@ -522,7 +523,7 @@ constexpr int kMostMendedRows = 32;
 struct KeptBuild {
   BuildKind kind;
   QString job;
-  int variant;            // what else the build depended on (the BHA of report modes 4 and 17)
+  std::optional<int> variant;      // the BHA of a build for report modes 4 and 17 (see BuildReportSummaryTables)
   std::optional<QList<int>> bhas;  // the BHAs built, when not all
   QByteArray stamp;       // of the sources and the built tables, taken after the build
   QByteArray otherStamp;  // the same without the activity rows
@@ -689,11 +690,28 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
   return true;
 }
 
+// The tables and views whose stamp tells whether a kept build still holds.
+QStringList Watched(const BuildShape& shape) {
+  return Sources(shape.kind) + shape.tables + QStringList{kDayOrder, kDayRows};
+}
+
+// Whether the build kept on this connection is this one, with nothing changed since.
+bool KeptUnchanged(const QSqlDatabase& db, const BuildShape& shape, const QString& jobId,
+                   const std::optional<int>& variant) {
+  const auto kept = keptBuilds().constFind(db.connectionName());
+  if (kept == keptBuilds().cend() || kept->kind != shape.kind || kept->job != jobId || kept->variant != variant ||
+      kept->bhas != shape.bhas)
+    return false;
+  const QByteArray now = db::ChangeStamp(db, Watched(shape));
+  return !now.isEmpty() && now == kept->stamp;
+}
+
 // Runs the build of `shape` (the day summary, then `rest` of it) as RunBuild does, unless the
 // same build of the same job is in the database and unchanged, or can be mended.
 template <typename Rest>
-void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QString& jobId, int variant, Rest rest) {
-  const QStringList watched = Sources(shape.kind) + shape.tables + QStringList{kDayOrder, kDayRows};
+void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QString& jobId,
+                     const std::optional<int>& variant, Rest rest) {
+  const QStringList watched = Watched(shape);
   QStringList others = watched;
   others.removeAll(kItems);
   const QString connection = db.connectionName();
@@ -770,8 +788,17 @@ const QStringList& InventorySummaryTables() {
 
 void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha,
                               const std::optional<QList<int>>& bhas) {
-  const int variant = reportMode == 4 || reportMode == 17 ? currentBha : 0;
   const BuildShape shape{BuildKind::Dispatcher, DispatcherSummaryTables(), kDispatcherJobFields, DispatcherOrder(), bhas};
+  // Modes 4 and 17 build differently only when their BHA has none of the counted rows: a kept
+  // build of the other reports in which it has some is the build they would make (a pack's
+  // detailed report of each BHA shares one build).
+  std::optional<int> variant;
+  if (reportMode == 4 || reportMode == 17) {
+    variant = currentBha;
+    if (KeptUnchanged(db, shape, jobId, std::nullopt) &&
+        db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM temp.[QTD] WHERE [BHA#] = ?"), {currentBha}).toInt() > 0)
+      variant.reset();
+  }
   BuildUnlessKept(db, shape, jobId, variant, [&](const DayRows& day) {
     BuildQtd(db, day, QtdColumns::WithTorqueAndPressure,
              {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"});
@@ -820,7 +847,7 @@ void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QD
 void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
   static const QStringList jobFields = {"Job ID"};
   const BuildShape shape{BuildKind::Inventory, InventorySummaryTables(), jobFields, InventoryOrder(), std::nullopt};
-  BuildUnlessKept(db, shape, jobId, 0, [&](const DayRows& day) {
+  BuildUnlessKept(db, shape, jobId, std::nullopt, [&](const DayRows& day) {
     BuildQtd(db, day, QtdColumns::Plain, {"Drilling", "Sliding"});
     BuildQsr(db, day);
     BuildGeneralAndSurveys(db, day);
