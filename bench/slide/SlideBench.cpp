@@ -1,7 +1,9 @@
-// The slide sheet of a whole job (20,000 activity rows, 500 survey stations) run through the
-// dispatcher and exported to PDF, plain and with the surveys worked in. The goal: working the
-// surveys in (split, interpolation, markers, QSLIDEREPORT, BHASurv.say) adds less than the
-// plain sheet's own time. Counters: pages, and the added time over the plain sheet's.
+// The slide sheet of a one-year job (365 days, 20,075 activity rows, 500 survey stations) run
+// through the dispatcher and exported to PDF, plain and with the surveys worked in. The goal:
+// working the surveys in (split, interpolation, markers, QSLIDEREPORT, BHASurv.say) adds less
+// than the plain sheet's own time. Counters: pages, and the added time over the plain sheet's.
+// BM_SlideSheetYear_Cold: the plain sheet as the first work of a session against its floor,
+// also cold: the plain reads of its rows and its pages drawn straight into a PDF.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
+#include "bench/support/PagesFloor.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
@@ -21,9 +25,10 @@ using namespace kelvane;
 
 namespace {
 
-constexpr int kRows = 20000;
+constexpr int kDays = 365;
+constexpr int kRowsPerDay = 55;
+constexpr int kRows = kDays * kRowsPerDay;
 constexpr int kStations = 500;
-constexpr int kRowsPerDay = 100;
 constexpr double kRowLength = 5;  // ft
 constexpr double kTop = 1000;
 
@@ -42,7 +47,7 @@ struct Job {
     db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], Company) VALUES ('BENCH', 'Northfield Energy')"));
     db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('BENCH', 1)"));
     const QDate first(2026, 1, 1);
-    for (int d = 0; d < kRows / kRowsPerDay; ++d)
+    for (int d = 0; d < kDays; ++d)
       db::Exec(db, QStringLiteral("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('BENCH', ?)"),
                {first.addDays(d).toString(Qt::ISODate)});
     for (int i = 0; i < kRows; ++i) {
@@ -121,6 +126,39 @@ void BM_SurveysOverPlain(benchmark::State& state) {
   state.counters["added_over_plain"] = plain > 0 ? (surveys - plain) / plain : 0;
 }
 BENCHMARK(BM_SurveysOverPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The plain sheet, the first work of a session, against its floor run cold as well: the rows
+// the sheet is made of read plainly (the job, its days, its activity rows: every column, once),
+// and the sheet's pages drawn straight into a PDF. Counters in seconds: sheet_s, reads_s,
+// drawing_s, floor_s; ratio, the sheet over the floor (goal: at most 2).
+void BM_SlideSheetYear_Cold(benchmark::State& state) {
+  Job& job = TheJob();
+  double sheet = 0, reads = 0, drawing = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    bench::ColdStart();
+    sheet += SheetSeconds(rptSlideJob, &pages);
+    const QVector<reports::PagePtr> all = ChartsReport()->pages().pages();
+    ChartsReport().reset();
+    bench::ColdStart();
+    reads += bench::Seconds([&] {
+      const QSqlDatabase db = db::Open(job.path);
+      const QVariantList id{QStringLiteral("BENCH")};
+      for (const char* sql : {"SELECT * FROM tblJOB WHERE [Job ID] = ?", "SELECT * FROM tbljobdate WHERE [Job ID] = ?",
+                              "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?"})
+        benchmark::DoNotOptimize(bench::ReadAll(db, QString::fromLatin1(sql), id));
+    });
+    drawing += bench::Seconds([&] { bench::DirectPdf(all, job.dir.filePath(QStringLiteral("floor.pdf"))); });
+  }
+  const double n = double(state.iterations()), floor = reads + drawing;
+  state.counters["pages"] = pages;
+  state.counters["sheet_s"] = sheet / n;
+  state.counters["reads_s"] = reads / n;
+  state.counters["drawing_s"] = drawing / n;
+  state.counters["floor_s"] = floor / n;
+  state.counters["ratio"] = floor > 0 ? sheet / floor : 0;
+}
+BENCHMARK(BM_SlideSheetYear_Cold)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
