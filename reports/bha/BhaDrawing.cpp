@@ -464,7 +464,7 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
     canvas.drawLine(ps.leftMargin, topLine, int(W) - ps.leftMargin, topLine);
     const int divider = Whole(0.77 * W);
     canvas.drawLine(divider, topLine, divider, int(H) - ps.bottomMargin);
-    if (args.variant == DrawingVariant::Corvalis) {
+    if (args.variant == DrawingVariant::DetailedBhaLayout2) {
       if (const int y4 = layoutLineY("Line4"); y4 >= 0)
         canvas.drawLine(ps.leftMargin, y4, report.paperWidth() - ps.leftMargin, y4);
       if (const int y5 = layoutLineY("Line5"); y5 >= 0)

@@ -124,11 +124,11 @@ EndCodes GETPINS(PinsVariant variant);
 
 // Which report's copy of the drawing: they differ in their captions and ruling lines.
 enum class DrawingVariant {
-  Standard,     // the proposal report
-  DetailedBHA,  // the stabiliser OD caption is the stored text as it stands
-  Corvalis,     // two more ruling lines, at Line4 and Line5
-  Graphic,      // the description, when there is one, followed by an empty line
-  Hydraulics,   // no stabiliser caption; with ruling 1 a single rule down the left margin
+  Standard,            // the proposal report
+  DetailedBHA,         // the stabiliser OD caption is the stored text as it stands
+  DetailedBhaLayout2,  // two more ruling lines, at Line4 and Line5
+  Graphic,             // the description, when there is one, followed by an empty line
+  Hydraulics,          // no stabiliser caption; with ruling 1 a single rule down the left margin
 };
 
 struct DrawingArgs {

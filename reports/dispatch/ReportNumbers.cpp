@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include "reports/bha/ActiveReport10.h"
-#include "reports/bha/ActiveReport13.h"
-#include "reports/bha/ActiveReport15.h"
-#include "reports/bha/ActiveReport5.h"
-#include "reports/bha/ActiveReport6_1.h"
-#include "reports/bha/ActiveReport7.h"
-#include "reports/bha/CorvalisBHA.h"
+#include "reports/bha/PreBhaReport.h"
+#include "reports/bha/InvoiceEstimateReport.h"
+#include "reports/bha/BhaProposalReport.h"
+#include "reports/bha/JobBhaSummaryReport.h"
+#include "reports/bha/DetailedBhaReport.h"
+#include "reports/bha/GraphicBhaReport.h"
+#include "reports/bha/DetailedBhaReportLayout2.h"
 #include "reports/bha/MotorReports.h"
 #include "reports/charts/ARCUSTOM1.h"
 #include "reports/daily/CostReports.h"
@@ -33,22 +33,22 @@ struct Entry {
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table = {
       {0, "rptDaily", "ActiveReport2", [] { return std::make_shared<daily::ActiveReport2>(); }},
-      {1, "rptBHASummary", "ActiveReport5", [] { return std::make_shared<bha::ActiveReport5>(); }},
+      {1, "rptBHASummary", "ActiveReport5", [] { return std::make_shared<bha::JobBhaSummaryReport>(); }},
       {2, "rptSlideBHA", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {3, "rptSlideJob", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
-      {4, "rptDetailedBHA", "ActiveReport6_1", [] { return std::make_shared<bha::ActiveReport6_1>(); }},
-      {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::ActiveReport7>(); }},
+      {4, "rptDetailedBHA", "ActiveReport6_1", [] { return std::make_shared<bha::DetailedBhaReport>(); }},
+      {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::GraphicBhaReport>(); }},
       {7, "rptToolsOnLocation", "ActiveReport4", [] { return std::make_shared<lists::ActiveReport4>(); }},
       {8, "rptToolUtilization", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::ActiveReport3>(); }},
-      {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::ActiveReport10>(); }},
+      {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::PreBhaReport>(); }},
       {14, "rptJobCharts", "ARCUSTOM1", [] { return std::make_shared<charts::ARCUSTOM1>(); }},
-      {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::ActiveReport13>(); }},
+      {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::InvoiceEstimateReport>(); }},
       {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::ActiveReport14>(); }},
-      {19, "rptBHAProposal", "ActiveReport15", [] { return std::make_shared<bha::ActiveReport15>(); }},
-      {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::CorvalisBHA>(); }},
+      {19, "rptBHAProposal", "ActiveReport15", [] { return std::make_shared<bha::BhaProposalReport>(); }},
+      {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::DetailedBhaReportLayout2>(); }},
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
       {22, "rptMotor", "PDMMotorReport", [] { return std::make_shared<bha::PDMMotorReport>(); }},
       {23, "rptRotarySteerable", "RotarySteerableReport",

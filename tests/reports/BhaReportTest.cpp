@@ -16,8 +16,8 @@
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "platform/Dialogs.h"
-#include "reports/bha/ActiveReport10.h"
-#include "reports/bha/ActiveReport7.h"
+#include "reports/bha/PreBhaReport.h"
+#include "reports/bha/GraphicBhaReport.h"
 #include "reports/bha/BhaDrawing.h"
 #include "reports/bha/BhaReportHelpers.h"
 #include "reports/common/HeaderValues.h"
@@ -488,7 +488,7 @@ class BhaReports : public BhaFixture {
 };
 
 TEST_F(BhaReports, GraphicReportShowsTheHeaderAndTheString) {
-  auto report = bound<bha::ActiveReport7>(rptGraphicBHA);
+  auto report = bound<bha::GraphicBhaReport>(rptGraphicBHA);
   ASSERT_TRUE(report);
   report->Run();
   ASSERT_EQ(report->pageCount(), 1);
@@ -510,7 +510,7 @@ TEST_F(BhaReports, GraphicReportShowsTheHeaderAndTheString) {
 TEST_F(BhaReports, CanadianJobsShowTheirLegalLocation) {
   exec("UPDATE tblJOB SET Country = 'Canada', CA_TYPE = 2, CA_LE = 'A', CA_QTR = 'B', CA_Unit = '5', CA_BLK = 'C', "
        "CA_PQ = '93', CA_LQ = 'P', CA_MAP = '8', CA_ESC = '0'");
-  auto report = bound<bha::ActiveReport7>(rptGraphicBHA);
+  auto report = bound<bha::GraphicBhaReport>(rptGraphicBHA);
   report->Run();
   const QStringList texts = report->pages().page(0)->texts();
   EXPECT_TRUE(texts.contains("LE - \u00BCUnit - Unit - BLK - MAP - ESC"));
@@ -518,7 +518,7 @@ TEST_F(BhaReports, CanadianJobsShowTheirLegalLocation) {
 }
 
 TEST_F(BhaReports, PreBhaReportListsTheToolsWithTheirConnections) {
-  auto report = bound<bha::ActiveReport10>(rptPreBHA);
+  auto report = bound<bha::PreBhaReport>(rptPreBHA);
   ASSERT_TRUE(report);
   report->Run();
   ASSERT_EQ(report->pageCount(), 1);
@@ -545,14 +545,14 @@ TEST_F(BhaReports, PreBhaReportListsTheToolsWithTheirConnections) {
 TEST_F(BhaReports, PreBhaReportInMetricUnits) {
   exec("UPDATE tbljobunits SET Conversion = '25.4', [Unit Label] = 'mm' WHERE Measurement IN ('OD', 'ID')");
   exec("UPDATE tblBHAitems SET IDFrac = '71.4', ODFrac = '171.46' WHERE [Item No] = 4");
-  auto report = bound<bha::ActiveReport10>(rptPreBHA);
+  auto report = bound<bha::PreBhaReport>(rptPreBHA);
   report->Run();
   const QString text = test::PageText(*report->pages().page(0));
   EXPECT_TRUE(text.contains("|71.4|171.5|")) << text.toStdString();
 }
 
 TEST_F(BhaReports, DispatcherRunsBothReports) {
-  ChartsReport() = std::make_shared<bha::ActiveReport7>();
+  ChartsReport() = std::make_shared<bha::GraphicBhaReport>();
   QString time;
   ASSERT_TRUE(RunReport(rptToCombined, rptPreBHA, time));
   ASSERT_TRUE(RunReport(rptToCombined, rptGraphicBHA, time));
@@ -567,7 +567,7 @@ TEST_F(BhaReports, DispatcherRunsBothReports) {
 TEST_F(BhaReports, LongStringsAreScaledAndListedOverPages) {
   for (int no = 9; no <= 40; ++no)
     item(no, no % 2 ? "HWDP" : "Drill Pipe", no % 2 ? "HWDP" : "DP", QString("Joint %1").arg(no), "5", 31, "NC50");
-  auto graphic = bound<bha::ActiveReport7>(rptGraphicBHA);
+  auto graphic = bound<bha::GraphicBhaReport>(rptGraphicBHA);
   graphic->Run();
   ASSERT_EQ(graphic->pageCount(), 1);
   const auto pictures = Pictures(*graphic->pages().page(0));
@@ -580,7 +580,7 @@ TEST_F(BhaReports, LongStringsAreScaledAndListedOverPages) {
   EXPECT_GT(top, 720 + 3240);
   keep(*graphic, "graphic-bha-long");
 
-  auto list = bound<bha::ActiveReport10>(rptPreBHA);
+  auto list = bound<bha::PreBhaReport>(rptPreBHA);
   list->Run();
   ASSERT_EQ(list->pageCount(), 2);
   const QString second = test::PageText(*list->pages().page(1));

@@ -16,7 +16,7 @@
 #include "editor/bha/BhaInfoPage.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/bha/BhaPicture.h"
-#include "reports/bha/ActiveReport7.h"
+#include "reports/bha/GraphicBhaReport.h"
 #include "reports/engine/PageRenderer.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -56,7 +56,7 @@ TEST(BhaTabsAndTheGraphicReport, TheReportDrawsTheItemsTheTabsBuilt) {
   EXPECT_GE(drawn, 4);
 
   session().context.CurrentBHANumber = 4;
-  auto report = std::make_shared<bha::ActiveReport7>();
+  auto report = std::make_shared<bha::GraphicBhaReport>();
   report->dataControl.databaseName = path;
   report->dataControl.recordSource = "SELECT * FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = ?";
   report->dataControl.parameters = {"J-1", 4};

@@ -1,4 +1,4 @@
-#include "reports/bha/ActiveReport10.h"
+#include "reports/bha/PreBhaReport.h"
 
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -45,7 +45,7 @@ const Column kColumns[] = {
 
 }  // namespace
 
-ActiveReport10::ActiveReport10() : CommonReport(QStringLiteral("ActiveReport10")) {
+PreBhaReport::PreBhaReport() : CommonReport(QStringLiteral("ActiveReport10")) {
   pageSettings.orientation = Orientation::Landscape;
   pageSettings.leftMargin = pageSettings.rightMargin = 720;
   pageSettings.topMargin = pageSettings.bottomMargin = 720;
@@ -95,7 +95,7 @@ ActiveReport10::ActiveReport10() : CommonReport(QStringLiteral("ActiveReport10")
   footer.onFormat = [this] { PageFooter_Format(); };
 }
 
-void ActiveReport10::ReportStart() {
+void PreBhaReport::ReportStart() {
   units::LoadJobUnits(0);
   StartOrientation(Orientation::Landscape, true);
   codes_ = GETPINS(PinsVariant::Full);
@@ -105,7 +105,7 @@ void ActiveReport10::ReportStart() {
   FillLegalLocation(*this);
 }
 
-void ActiveReport10::PageHeader_Format() {
+void PreBhaReport::PageHeader_Format() {
   SetPageFrame();
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   Widenlabel(get<Label>(QStringLiteral("lblWell")));
@@ -130,7 +130,7 @@ void ActiveReport10::PageHeader_Format() {
                                                  Str(pageNumber()) + QStringLiteral(" of ");
 }
 
-void ActiveReport10::Detail_Format() {
+void PreBhaReport::Detail_Format() {
   RunningLength += float(fieldNumber(QStringLiteral("TBLBHAITEMS.Length")));
   get<Label>(QStringLiteral("Label19")).text = Format(RunningLength, QStringLiteral("0.00"));
   // The codes belong to the drawable items; a row is matched to its item by number, so that an
@@ -144,7 +144,7 @@ void ActiveReport10::Detail_Format() {
   ++RowIndex;
 }
 
-void ActiveReport10::Detail_BeforePrint() {
+void PreBhaReport::Detail_BeforePrint() {
   Field& id = get<Field>(QStringLiteral("txtIDFrac"));
   SetIDODformat(*this, id, get<Field>(QStringLiteral("txtODFrac")));
   if (id.text.isEmpty()) id.text = QStringLiteral("0.00");
@@ -157,8 +157,8 @@ void ActiveReport10::Detail_BeforePrint() {
   for (const char* name : {"Label19", "Label21", "Label109", "Field41"}) get<TextControl>(QLatin1String(name)).height = rowHeight;
 }
 
-void ActiveReport10::PageFooter_Format() { Widenfield(get<Field>(QStringLiteral("Field19"))); }
+void PreBhaReport::PageFooter_Format() { Widenfield(get<Field>(QStringLiteral("Field19"))); }
 
-void ActiveReport10::ReportEnd() { RestoreOrientation(); }
+void PreBhaReport::ReportEnd() { RestoreOrientation(); }
 
 }  // namespace kelvane::bha

@@ -1,4 +1,4 @@
-#include "reports/bha/CorvalisBHA.h"
+#include "reports/bha/DetailedBhaReportLayout2.h"
 
 #include <QSqlQuery>
 
@@ -24,7 +24,7 @@ using units::Quantity;
 
 namespace {
 
-constexpr int kW = CorvalisBHA::kLayoutWidth;
+constexpr int kW = DetailedBhaReportLayout2::kLayoutWidth;
 constexpr int kWellTop = 510;
 constexpr int kWellRow = 240;
 constexpr int kColumnsTop = 2490;
@@ -36,7 +36,7 @@ constexpr int kCommentTop = kInOutTop + kRunRow + 60;
 
 }  // namespace
 
-CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
+DetailedBhaReportLayout2::DetailedBhaReportLayout2() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 540;
   pageSettings.topMargin = pageSettings.bottomMargin = 540;
   printWidth = kW;
@@ -165,7 +165,7 @@ CorvalisBHA::CorvalisBHA() : BhaRunReport(QStringLiteral("CorvalisBHA")) {
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
 }
 
-void CorvalisBHA::ReportStart() {
+void DetailedBhaReportLayout2::ReportStart() {
   Session& s = session();
   const units::UnitSet& u = s.UnitSets[1];
   units::LoadJobUnits(0);
@@ -193,7 +193,7 @@ void CorvalisBHA::ReportStart() {
   FillLegalLocationWithin(*this, kW);
 }
 
-void CorvalisBHA::ReportHeader_Format() {
+void DetailedBhaReportLayout2::ReportHeader_Format() {
   Session& s = session();
   const SessionContext& c = s.context;
   const units::UnitSet& u = s.UnitSets[1];
@@ -276,22 +276,22 @@ void CorvalisBHA::ReportHeader_Format() {
   FillRunStatistics(*this, s.BHASummaries.at(SummaryEntry::ForBha(c.CurrentBHANumber)));
 }
 
-void CorvalisBHA::PageHeader_Format() {
+void DetailedBhaReportLayout2::PageHeader_Format() {
   SetPageFrame();
   ShowToolHeadingsOnContinuedPages(*this);
 }
 
-void CorvalisBHA::Detail_Format() {
+void DetailedBhaReportLayout2::Detail_Format() {
   FormatToolRow({"Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21"}, "Field8");
 }
 
-void CorvalisBHA::Detail_BeforePrint() {
+void DetailedBhaReportLayout2::Detail_BeforePrint() {
   SetIDODformat(*this, get<Field>(QStringLiteral("txtIDFrac")), get<Field>(QStringLiteral("txtODFrac")));
   for (const char* name : {"Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21", "Field44d"})
     get<TextControl>(QLatin1String(name)).font.size = 8;
   get<Field>(QStringLiteral("Field8")).font.size = 7;
 }
 
-void CorvalisBHA::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::Corvalis)); }
+void DetailedBhaReportLayout2::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::DetailedBhaLayout2)); }
 
 }  // namespace kelvane::bha

@@ -1,4 +1,4 @@
-#include "reports/bha/ActiveReport7.h"
+#include "reports/bha/GraphicBhaReport.h"
 
 #include "reports/bha/BhaDrawing.h"
 #include "reports/bha/WellHeader.h"
@@ -8,7 +8,7 @@ namespace kelvane::bha {
 
 using namespace reports;
 
-ActiveReport7::ActiveReport7() : CommonReport(QStringLiteral("ActiveReport7")) {
+GraphicBhaReport::GraphicBhaReport() : CommonReport(QStringLiteral("ActiveReport7")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 720;
   pageSettings.topMargin = pageSettings.bottomMargin = 720;
 
@@ -27,14 +27,14 @@ ActiveReport7::ActiveReport7() : CommonReport(QStringLiteral("ActiveReport7")) {
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1980);
 }
 
-void ActiveReport7::ReportStart() {
+void GraphicBhaReport::ReportStart() {
   StartOrientation(Orientation::Portrait, true);
   ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
   ApplySchemeColors(get<Field>(QStringLiteral("Field41")), 1);
   FillLegalLocation(*this);
 }
 
-void ActiveReport7::ReportHeader_Format() {
+void GraphicBhaReport::ReportHeader_Format() {
   for (const char* name : {"txtField", "Field38", "Field39", "Field40"}) Widenfield(get<Field>(QLatin1String(name)));
   Label& title = get<Label>(QStringLiteral("lblWell"));
   Widenlabel(title);
@@ -43,9 +43,9 @@ void ActiveReport7::ReportHeader_Format() {
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
 }
 
-void ActiveReport7::PageHeader_Format() { SetPageFrame(); }
+void GraphicBhaReport::PageHeader_Format() { SetPageFrame(); }
 
-void ActiveReport7::ReportEnd() {
+void GraphicBhaReport::ReportEnd() {
   MAKEGRAPHIC(*this, {0.5, 0.93, 0.73, 2, DrawingVariant::Graphic});
 }
 

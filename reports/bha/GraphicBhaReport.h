@@ -7,9 +7,9 @@
 
 namespace kelvane::bha {
 
-class ActiveReport7 : public reports::CommonReport {
+class GraphicBhaReport : public reports::CommonReport {
  public:
-  ActiveReport7();
+  GraphicBhaReport();
 
   void ReportStart() override;
   void ReportEnd() override;

@@ -9,9 +9,9 @@
 
 namespace kelvane::bha {
 
-class ActiveReport10 : public reports::CommonReport {
+class PreBhaReport : public reports::CommonReport {
  public:
-  ActiveReport10();
+  PreBhaReport();
 
   void ReportStart() override;
   void ReportEnd() override;

@@ -1,4 +1,4 @@
-#include "reports/bha/ActiveReport15.h"
+#include "reports/bha/BhaProposalReport.h"
 
 #include <QSqlQuery>
 
@@ -19,14 +19,14 @@ using units::Quantity;
 
 namespace {
 
-constexpr int kW = ActiveReport15::kLayoutWidth;
+constexpr int kW = BhaProposalReport::kLayoutWidth;
 constexpr int kColumnsTop = 2430;
 constexpr int kRows = kColumnsTop + 260;
 constexpr int kCommentTop = kRows + 8 * kRunRow + 60;
 
 }  // namespace
 
-ActiveReport15::ActiveReport15() : BhaRunReport(QStringLiteral("ActiveReport15")) {
+BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveReport15")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 540;
   pageSettings.topMargin = pageSettings.bottomMargin = 540;
   printWidth = kW;
@@ -116,7 +116,7 @@ ActiveReport15::ActiveReport15() : BhaRunReport(QStringLiteral("ActiveReport15")
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
 }
 
-void ActiveReport15::ReportStart() {
+void BhaProposalReport::ReportStart() {
   StartRun();
   ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
   for (const char* name : {"lblSummary", "Label42"}) ApplySchemeColors(*control(QLatin1String(name)), 1);
@@ -126,7 +126,7 @@ void ActiveReport15::ReportStart() {
   FillLegalLocationWithin(*this, kW);
 }
 
-void ActiveReport15::ReportHeader_Format() {
+void BhaProposalReport::ReportHeader_Format() {
   const Session& s = session();
   const SessionContext& c = s.context;
   const units::UnitSet& u = s.UnitSets[1];
@@ -160,6 +160,6 @@ void ActiveReport15::ReportHeader_Format() {
   }
 }
 
-void ActiveReport15::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::Standard)); }
+void BhaProposalReport::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::Standard)); }
 
 }  // namespace kelvane::bha

@@ -7,9 +7,9 @@
 
 namespace kelvane::bha {
 
-class ActiveReport15 : public BhaRunReport {
+class BhaProposalReport : public BhaRunReport {
  public:
-  ActiveReport15();
+  BhaProposalReport();
 
   void ReportStart() override;
   void ReportEnd() override;

@@ -8,9 +8,9 @@
 
 namespace kelvane::bha {
 
-class ActiveReport6_1 : public BhaRunReport {
+class DetailedBhaReport : public BhaRunReport {
  public:
-  ActiveReport6_1();
+  DetailedBhaReport();
 
   void ReportStart() override;
   void ReportEnd() override;

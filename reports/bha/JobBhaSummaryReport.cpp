@@ -1,4 +1,4 @@
-#include "reports/bha/ActiveReport5.h"
+#include "reports/bha/JobBhaSummaryReport.h"
 
 #include <QSqlQuery>
 
@@ -20,7 +20,7 @@ using namespace reports;
 
 namespace {
 
-constexpr int kW = ActiveReport5::kLayoutWidth;
+constexpr int kW = JobBhaSummaryReport::kLayoutWidth;
 constexpr int kStripTop = 1150;
 constexpr int kStripHeight = 1900;
 constexpr int kTextTop = 3285;
@@ -62,7 +62,7 @@ const Column kColumns[] = {
 
 }  // namespace
 
-ActiveReport5::ActiveReport5() : CommonReport(QStringLiteral("ActiveReport5")) {
+JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("ActiveReport5")) {
   pageSettings.orientation = Orientation::Landscape;
   pageSettings.leftMargin = pageSettings.rightMargin = 945;
   pageSettings.topMargin = pageSettings.bottomMargin = 540;
@@ -165,7 +165,7 @@ ActiveReport5::ActiveReport5() : CommonReport(QStringLiteral("ActiveReport5")) {
   comment->canGrow = true;
 }
 
-void ActiveReport5::ReportStart() {
+void JobBhaSummaryReport::ReportStart() {
   StartOrientation(Orientation::Landscape, true);
   SetPageFrame();
   drawings_ = HorizontalDrawings();
@@ -176,13 +176,13 @@ void ActiveReport5::ReportStart() {
     ApplySchemeColors(*control(QLatin1String(name)), 2);
 }
 
-void ActiveReport5::ReportHeader_Format() {
+void JobBhaSummaryReport::ReportHeader_Format() {
   LoadReportLogo(get<Image>(QStringLiteral("Image1")));
   LoadOilCompanyLogo(get<Image>(QStringLiteral("Image3")));
   FillJobHeader(*this);
 }
 
-void ActiveReport5::Detail_Format() {
+void JobBhaSummaryReport::Detail_Format() {
   const SessionContext& c = session().context;
   auto label = [this](const char* name) -> Label& { return get<Label>(QLatin1String(name)); };
   auto value = [this](const char* field) { return fieldValue(QLatin1String(field)); };
@@ -213,12 +213,12 @@ void ActiveReport5::Detail_Format() {
   }
 }
 
-void ActiveReport5::Detail_AfterPrint() {
+void JobBhaSummaryReport::Detail_AfterPrint() {
   MAKEPICTURE(*this, int(Val(fieldValue(QStringLiteral("BHA#")))), controlPagePosition(QStringLiteral("Image2")),
               drawings_);
 }
 
-void ActiveReport5::ReportEnd() {
+void JobBhaSummaryReport::ReportEnd() {
   RestoreOrientation();
   const QStringList failed = drawings_.failures;
   drawings_ = HorizontalDrawings();

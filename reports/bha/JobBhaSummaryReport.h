@@ -11,9 +11,9 @@
 
 namespace kelvane::bha {
 
-class ActiveReport5 : public reports::CommonReport {
+class JobBhaSummaryReport : public reports::CommonReport {
  public:
-  ActiveReport5();
+  JobBhaSummaryReport();
 
   void ReportStart() override;
   void ReportEnd() override;

@@ -8,9 +8,9 @@
 
 namespace kelvane::bha {
 
-class CorvalisBHA : public BhaRunReport {
+class DetailedBhaReportLayout2 : public BhaRunReport {
  public:
-  CorvalisBHA();
+  DetailedBhaReportLayout2();
 
   void ReportStart() override;
   void ReportEnd() override;

@@ -17,9 +17,9 @@
 
 namespace kelvane::bha {
 
-class ActiveReport13 : public reports::CommonReport {
+class InvoiceEstimateReport : public reports::CommonReport {
  public:
-  ActiveReport13();
+  InvoiceEstimateReport();
 
   void ReportStart() override;
   void PageStart() override;

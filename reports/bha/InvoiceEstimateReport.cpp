@@ -1,4 +1,4 @@
-#include "reports/bha/ActiveReport13.h"
+#include "reports/bha/InvoiceEstimateReport.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -18,7 +18,7 @@ using namespace reports;
 
 namespace {
 
-constexpr int kW = ActiveReport13::kLayoutWidth;
+constexpr int kW = InvoiceEstimateReport::kLayoutWidth;
 constexpr int kFirstFooter = 4530;
 constexpr int kOtherFooter = 540;
 constexpr int kRow = 220;
@@ -46,7 +46,7 @@ Label* Boxed(Section& s, const QString& name, const QString& text, int x, int y,
 
 }  // namespace
 
-ActiveReport13::ActiveReport13() : CommonReport(QStringLiteral("ActiveReport13")) {
+InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("ActiveReport13")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 720;
   pageSettings.topMargin = pageSettings.bottomMargin = 720;
   printWidth = kW;
@@ -171,7 +171,7 @@ ActiveReport13::ActiveReport13() : CommonReport(QStringLiteral("ActiveReport13")
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
 }
 
-void ActiveReport13::ReportStart() {
+void InvoiceEstimateReport::ReportStart() {
   const SessionContext& c = session().context;
   StartOrientation(Orientation::Portrait, true);
   SetPageFrame();
@@ -204,7 +204,7 @@ void ActiveReport13::ReportStart() {
   }
 }
 
-QVector<ActiveReport13::SummaryRow> ActiveReport13::SummaryRows(const QSqlDatabase& db, const QString& jobId) {
+QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(const QSqlDatabase& db, const QString& jobId) {
   QVector<SummaryRow> rows;
   QSqlQuery q = db::Exec(db, kCostLines, {jobId});
   while (q.next()) {
@@ -226,7 +226,7 @@ QVector<ActiveReport13::SummaryRow> ActiveReport13::SummaryRows(const QSqlDataba
   return rows;
 }
 
-bool ActiveReport13::FetchData() {
+bool InvoiceEstimateReport::FetchData() {
   if (next_ >= rows_.size()) return false;
   const SummaryRow& row = rows_[next_++];
   setFieldValue(QStringLiteral("ITEM IDENTIFIER"), row.item);
@@ -239,7 +239,7 @@ bool ActiveReport13::FetchData() {
   return true;
 }
 
-void ActiveReport13::PageStart() {
+void InvoiceEstimateReport::PageStart() {
   // The first page carries the form; the others the totals and the page text alone.
   Section* footer = pageFooter();
   footer->height = pageNumber() == 1 ? kFirstFooter : kOtherFooter;
@@ -247,7 +247,7 @@ void ActiveReport13::PageStart() {
     control->visible = pageNumber() == 1 || control->top < kOtherFooter;
 }
 
-void ActiveReport13::PageHeader_Format() {
+void InvoiceEstimateReport::PageHeader_Format() {
   auto label = [this](const char* name) -> Label& { return get<Label>(QLatin1String(name)); };
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   label("txtField").text = job_.field;
@@ -265,7 +265,7 @@ void ActiveReport13::PageHeader_Format() {
   label("Label222").text = job_.apiNumber;
 }
 
-void ActiveReport13::PageFooter_Format() {
+void InvoiceEstimateReport::PageFooter_Format() {
   const int page = pageNumber();
   get<Label>(QStringLiteral("Pagenumbr")).text = QStringLiteral("Invoice Estimate Summary for JOB#: ") +
                                                   session().context.CurrentJobID + QStringLiteral(" - Page ") + Str(page) +
@@ -277,7 +277,7 @@ void ActiveReport13::PageFooter_Format() {
   for (int k = 1; k <= 8; ++k) get<Label>(QStringLiteral("TXTPAGE%1").arg(k)).text = QStringLiteral(" ");
 }
 
-void ActiveReport13::ReportEnd() {
+void InvoiceEstimateReport::ReportEnd() {
   if (pageCount() > 0 && !pageCents_.isEmpty()) {
     Page& first = *pages().page(0);
     for (auto& item : first.items()) {

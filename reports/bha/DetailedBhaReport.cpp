@@ -1,4 +1,4 @@
-#include "reports/bha/ActiveReport6_1.h"
+#include "reports/bha/DetailedBhaReport.h"
 
 #include <QSqlQuery>
 
@@ -22,7 +22,7 @@ using units::Quantity;
 
 namespace {
 
-constexpr int kW = ActiveReport6_1::kLayoutWidth;
+constexpr int kW = DetailedBhaReport::kLayoutWidth;
 constexpr int kSummaryTop = 2660;
 constexpr int kColumnsTop = kSummaryTop + 9 * kRunRow + 60;
 constexpr int kColumnRows = kColumnsTop + 260;
@@ -37,7 +37,7 @@ QSqlDatabase JobDatabase() { return db::Open(session().context.JobDatabasePath);
 
 }  // namespace
 
-ActiveReport6_1::ActiveReport6_1() : BhaRunReport(QStringLiteral("ActiveReport6_1")) {
+DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveReport6_1")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 540;
   pageSettings.topMargin = pageSettings.bottomMargin = 540;
   printWidth = kW;
@@ -212,7 +212,7 @@ ActiveReport6_1::ActiveReport6_1() : BhaRunReport(QStringLiteral("ActiveReport6_
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
 }
 
-void ActiveReport6_1::ReportStart() {
+void DetailedBhaReport::ReportStart() {
   StartRun();
 
   ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
@@ -226,7 +226,7 @@ void ActiveReport6_1::ReportStart() {
   FillLegalLocationWithin(*this, kW);
 }
 
-void ActiveReport6_1::ReportHeader_Format() {
+void DetailedBhaReport::ReportHeader_Format() {
   Session& s = session();
   SessionContext& c = s.context;
   const units::UnitSet& u = s.UnitSets[1];
@@ -309,21 +309,21 @@ void ActiveReport6_1::ReportHeader_Format() {
   FillRunStatistics(*this, s.BHASummaries.at(SummaryEntry::ForBha(c.CurrentBHANumber)));
 }
 
-void ActiveReport6_1::PageHeader_Format() {
+void DetailedBhaReport::PageHeader_Format() {
   SetPageFrame();
   ShowToolHeadingsOnContinuedPages(*this);
 }
 
-void ActiveReport6_1::Detail_Format() {
+void DetailedBhaReport::Detail_Format() {
   FormatToolRow({"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21"}, "Field8");
 }
 
-void ActiveReport6_1::Detail_BeforePrint() {
+void DetailedBhaReport::Detail_BeforePrint() {
   for (const char* name : {"Field5", "Field8", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21"})
     get<TextControl>(QLatin1String(name)).font.size = 6;
   get<Field>(QStringLiteral("Field8")).canGrow = false;
 }
 
-void ActiveReport6_1::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::DetailedBHA)); }
+void DetailedBhaReport::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::DetailedBHA)); }
 
 }  // namespace kelvane::bha
