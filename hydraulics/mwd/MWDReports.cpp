@@ -15,7 +15,7 @@
 #include "reports/common/CustomPreview.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
-#include "reports/daily/CorvalisDaily.h"
+#include "reports/daily/DailyReportLayout2.h"
 #include "reports/engine/ReportViewer.h"
 
 namespace kelvane::mwd {

@@ -26,7 +26,7 @@ constexpr int kLeftColumn = 4000;  // width of the left blocks (summary, personn
 // A value written by code (a label in the layout, so that translation leaves it alone).
 }  // namespace
 
-ActiveReport2::ActiveReport2() : CommonReport(QStringLiteral("ActiveReport2")) {
+DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 360;
   pageSettings.topMargin = pageSettings.bottomMargin = 360;
 
@@ -258,7 +258,7 @@ ActiveReport2::ActiveReport2() : CommonReport(QStringLiteral("ActiveReport2")) {
   count->special = SpecialField::PageCount;
 }
 
-void ActiveReport2::ReportStart() {
+void DailyReport::ReportStart() {
   Session& s = session();
   const units::UnitSet& u = s.UnitSets[1];
   // 1. Whether the job's costs are printed.
@@ -294,7 +294,7 @@ void ActiveReport2::ReportStart() {
   get<Field>(QStringLiteral("txtEndDepth")).outputFormat = depth;
 }
 
-void ActiveReport2::formatTitle() {
+void DailyReport::formatTitle() {
   Session& s = session();
   const SessionContext& c = s.context;
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
@@ -322,7 +322,7 @@ void ActiveReport2::formatTitle() {
     Widenlabel(*control(QString::fromLatin1(name)));
 }
 
-void ActiveReport2::formatPageHeader() {
+void DailyReport::formatPageHeader() {
   SetPageFrame();
   Widenlabel(get<Label>(QStringLiteral("Label17")));
   get<Label>(QStringLiteral("Pagenumbr")).text = QStringLiteral("Daily Report for JOB#: ") +
@@ -330,7 +330,7 @@ void ActiveReport2::formatPageHeader() {
                                                   Str(pageNumber()) + QStringLiteral(" of ");
 }
 
-void ActiveReport2::formatDetail() {
+void DailyReport::formatDetail() {
   Section& d = *detail();
   Widenfield(d.get<Field>(QStringLiteral("txtComment")));
   const int a = std::abs(rowToggle_);
@@ -342,6 +342,6 @@ void ActiveReport2::formatDetail() {
   }
 }
 
-void ActiveReport2::ReportEnd() { LoadReportLogo(get<Image>(QStringLiteral("Image2"))); }
+void DailyReport::ReportEnd() { LoadReportLogo(get<Image>(QStringLiteral("Image2"))); }
 
 }  // namespace kelvane::daily

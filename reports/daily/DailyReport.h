@@ -12,9 +12,9 @@ namespace kelvane::daily {
 
 class CasingReportDaily;
 
-class ActiveReport2 : public reports::CommonReport {
+class DailyReport : public reports::CommonReport {
  public:
-  ActiveReport2();
+  DailyReport();
   void ReportStart() override;
   void ReportEnd() override;
 

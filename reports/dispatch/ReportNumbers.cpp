@@ -12,7 +12,7 @@
 #include "reports/bha/MotorReports.h"
 #include "reports/charts/ARCUSTOM1.h"
 #include "reports/daily/CostReports.h"
-#include "reports/daily/CorvalisDaily.h"
+#include "reports/daily/DailyReportLayout2.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/engine/Report.h"
 #include "reports/lists/ListReports.h"
@@ -32,7 +32,7 @@ struct Entry {
 
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table = {
-      {0, "rptDaily", "ActiveReport2", [] { return std::make_shared<daily::ActiveReport2>(); }},
+      {0, "rptDaily", "ActiveReport2", [] { return std::make_shared<daily::DailyReport>(); }},
       {1, "rptBHASummary", "ActiveReport5", [] { return std::make_shared<bha::JobBhaSummaryReport>(); }},
       {2, "rptSlideBHA", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {3, "rptSlideJob", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
@@ -49,7 +49,7 @@ const std::vector<Entry>& Table() {
       {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::ActiveReport14>(); }},
       {19, "rptBHAProposal", "ActiveReport15", [] { return std::make_shared<bha::BhaProposalReport>(); }},
       {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::DetailedBhaReportLayout2>(); }},
-      {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::CorvalisDaily>(); }},
+      {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::DailyReportLayout2>(); }},
       {22, "rptMotor", "PDMMotorReport", [] { return std::make_shared<bha::PDMMotorReport>(); }},
       {23, "rptRotarySteerable", "RotarySteerableReport",
        [] { return std::make_shared<bha::RotarySteerableReport>(); }},

@@ -14,7 +14,7 @@
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CustomPreview.h"
-#include "reports/daily/CorvalisDaily.h"
+#include "reports/daily/DailyReportLayout2.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportViewer.h"

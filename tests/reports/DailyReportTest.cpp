@@ -12,7 +12,7 @@
 #include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
 #include "core/format/Format.h"
-#include "reports/daily/CorvalisDaily.h"
+#include "reports/daily/DailyReportLayout2.h"
 #include "reports/daily/CostReports.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/daily/DailySubReports.h"

@@ -1,4 +1,4 @@
-#include "reports/daily/CorvalisDaily.h"
+#include "reports/daily/DailyReportLayout2.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -98,7 +98,7 @@ QList<int> SummaryBhas(const QSqlDatabase& db) {
   return bhas;
 }
 
-CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
+DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("CorvalisDaily")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 360;
   pageSettings.topMargin = pageSettings.bottomMargin = 360;
 
@@ -309,7 +309,7 @@ CorvalisDaily::CorvalisDaily() : CommonReport(QStringLiteral("CorvalisDaily")) {
   count->special = SpecialField::PageCount;
 }
 
-void CorvalisDaily::ReportStart() {
+void DailyReportLayout2::ReportStart() {
   Session& s = session();
   SessionContext& c = s.context;
   const units::UnitSet& u = s.UnitSets[1];
@@ -440,7 +440,7 @@ void CorvalisDaily::ReportStart() {
   get<SubReport>(QStringLiteral("ASSEMBLYREPORT")).report = assemblies;
 }
 
-void CorvalisDaily::formatTitle() {
+void DailyReportLayout2::formatTitle() {
   Session& s = session();
   const SessionContext& c = s.context;
   const units::UnitSet& u = s.UnitSets[1];
@@ -514,6 +514,6 @@ void CorvalisDaily::formatTitle() {
   WidenSUBREPORT(get<SubReport>(QStringLiteral("BHAREPORT")));
 }
 
-void CorvalisDaily::ReportEnd() { LoadReportLogo(get<Image>(QStringLiteral("Image2"))); }
+void DailyReportLayout2::ReportEnd() { LoadReportLogo(get<Image>(QStringLiteral("Image2"))); }
 
 }  // namespace kelvane::daily

@@ -22,9 +22,9 @@ double PumpEfficiency(double stored);
 // these BHAs alone.
 QList<int> SummaryBhas(const QSqlDatabase& db);
 
-class CorvalisDaily : public reports::CommonReport {
+class DailyReportLayout2 : public reports::CommonReport {
  public:
-  CorvalisDaily();
+  DailyReportLayout2();
   void ReportStart() override;
   void ReportEnd() override;
 
