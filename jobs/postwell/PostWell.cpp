@@ -7,7 +7,7 @@
 #include "core/format/Number.h"
 #include "core/settings/ShortDate.h"
 #include "jobs/activity/ActivityQueries.h"
-#include "reports/charts/ARCUSTOM1.h"
+#include "reports/charts/JobChartsReport.h"
 #include "reports/dispatch/RunReport.h"
 
 namespace kelvane::postwell {
@@ -165,7 +165,7 @@ PostWellBatch::PostWellBatch(Session& s) : s_(s) {
 
 BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString& reportTime) {
   BatchResult result;
-  ChartsReport() = std::make_shared<charts::ARCUSTOM1>();
+  ChartsReport() = std::make_shared<charts::JobChartsReport>();
   SessionContext& c = s_.context;
   const QDate savedDate = c.CurrentReportDate;
   const qint16 savedBha = c.CurrentBHANumber;

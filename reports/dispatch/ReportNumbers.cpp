@@ -10,7 +10,7 @@
 #include "reports/bha/GraphicBhaReport.h"
 #include "reports/bha/DetailedBhaReportLayout2.h"
 #include "reports/bha/MotorReports.h"
-#include "reports/charts/ARCUSTOM1.h"
+#include "reports/charts/JobChartsReport.h"
 #include "reports/daily/CostReports.h"
 #include "reports/daily/DailyReportLayout2.h"
 #include "reports/daily/DailyReport.h"
@@ -42,7 +42,7 @@ const std::vector<Entry>& Table() {
       {8, "rptToolUtilization", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::ActiveReport3>(); }},
       {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::PreBhaReport>(); }},
-      {14, "rptJobCharts", "ARCUSTOM1", [] { return std::make_shared<charts::ARCUSTOM1>(); }},
+      {14, "rptJobCharts", "ARCUSTOM1", [] { return std::make_shared<charts::JobChartsReport>(); }},
       {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::InvoiceEstimateReport>(); }},
       {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
       {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},

@@ -9,7 +9,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
-#include "reports/charts/ARCUSTOM1.h"
+#include "reports/charts/JobChartsReport.h"
 #include "reports/charts/JobCharts.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Fonts.h"
@@ -116,7 +116,7 @@ TEST_F(JobCharts, TheJobsOwnLengthUnitLeavesTheProgramsUnitsAlone) {
   EXPECT_EQ(charts[6].title, "Meters Drilled Totals");
 
   QString time;
-  ChartsReport() = std::make_shared<ARCUSTOM1>();
+  ChartsReport() = std::make_shared<JobChartsReport>();
   ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
   EXPECT_TRUE(session().UnitSets == before);
   ChartsReport().reset();
@@ -162,7 +162,7 @@ TEST_F(JobCharts, TheReportLaysTheChartsOnSixLandscapePages) {
   job.activity("2026-11-01", "06:00", "10:00", "Drilling", 1000, 1400, 1);
   job.activity("2026-11-02", "06:00", "08:00", "Sliding", 1400, 1460, 4);
   QString time;
-  ChartsReport() = std::make_shared<ARCUSTOM1>();
+  ChartsReport() = std::make_shared<JobChartsReport>();
   ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time)) << platform::Dialogs::history().size();
   auto pages = ChartsReport()->pages().pages();
   ASSERT_EQ(pages.size(), 6);
@@ -180,7 +180,7 @@ TEST_F(JobCharts, TheReportLaysTheChartsOnSixLandscapePages) {
 
   // A job without activity hours: the header and the BHA charts only.
   job.exec("DELETE FROM tbljobdateitems");
-  ChartsReport() = std::make_shared<ARCUSTOM1>();
+  ChartsReport() = std::make_shared<JobChartsReport>();
   ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
   EXPECT_EQ(ChartsReport()->pages().count(), 2);
   ChartsReport().reset();

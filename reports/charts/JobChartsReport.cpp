@@ -1,4 +1,4 @@
-#include "reports/charts/ARCUSTOM1.h"
+#include "reports/charts/JobChartsReport.h"
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -37,7 +37,7 @@ Label* Value(Section& s, const QString& name, int x, int y, int w) {
 
 }  // namespace
 
-ARCUSTOM1::ARCUSTOM1() : CommonReport(QStringLiteral("ARCUSTOM1")) {
+JobChartsReport::JobChartsReport() : CommonReport(QStringLiteral("ARCUSTOM1")) {
   pageSettings.orientation = Orientation::Landscape;
   pageSettings.leftMargin = pageSettings.rightMargin = kMargin;
   pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
@@ -78,7 +78,7 @@ ARCUSTOM1::ARCUSTOM1() : CommonReport(QStringLiteral("ARCUSTOM1")) {
   addSection(SectionKind::Detail, QStringLiteral("Detail"), 0);
 }
 
-void ARCUSTOM1::ReportStart() {
+void JobChartsReport::ReportStart() {
   StartOrientation(Orientation::Landscape, false);
   const int hp = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
   const int wp = paperWidth() - pageSettings.leftMargin - pageSettings.rightMargin;
@@ -136,7 +136,7 @@ void ARCUSTOM1::ReportStart() {
   get<Label>(QStringLiteral("LblLegalLoc")).width = RightEdgeWidth(get<Label>(QStringLiteral("LblLegalLoc")));
 }
 
-void ARCUSTOM1::Buildheader() {
+void JobChartsReport::Buildheader() {
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   // The legal location comes from the job record itself, so that it shows even when the
   // report's own record source holds no row.

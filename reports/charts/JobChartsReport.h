@@ -9,9 +9,9 @@
 
 namespace kelvane::charts {
 
-class ARCUSTOM1 : public reports::CommonReport {
+class JobChartsReport : public reports::CommonReport {
  public:
-  ARCUSTOM1();
+  JobChartsReport();
 
   void ReportStart() override;
 
