@@ -33,7 +33,7 @@
 #include "hydraulics/MudProps.h"
 #include "hydraulics/Optimisation.h"
 #include "hydraulics/Summary.h"
-#include "hydraulics/report/Hydrorpt.h"
+#include "hydraulics/report/HydraulicsReport.h"
 #include "jobs/records/Casing.h"
 #include "jobs/records/CasingWindows.h"
 #include "platform/Dialogs.h"
@@ -1016,7 +1016,7 @@ bool HydraulicsWindow::print() {
     chartImage_ = hidden;
   }
   if (!Calculate()) return false;
-  Hydrorpt report;
+  HydraulicsReport report;
   TranslateReport(report);
   report.OptimisationPicture = chartImage_;
   report.BindToCurrentBHA();

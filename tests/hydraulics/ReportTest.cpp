@@ -14,7 +14,7 @@
 #include "hydraulics/Geometry.h"
 #include "hydraulics/Optimisation.h"
 #include "hydraulics/Summary.h"
-#include "hydraulics/report/Hydrorpt.h"
+#include "hydraulics/report/HydraulicsReport.h"
 #include "platform/Dialogs.h"
 #include "reports/engine/PageRenderer.h"
 #include "tests/hydraulics/JobFixture.h"
@@ -25,7 +25,7 @@ namespace {
 
 using units::Quantity;
 
-class HydrorptTest : public test::HydraulicsJobTest {
+class HydraulicsReportTest : public test::HydraulicsJobTest {
  protected:
   void SetUp() override {
     HydraulicsJobTest::SetUp();
@@ -73,12 +73,12 @@ class HydrorptTest : public test::HydraulicsJobTest {
   void exec(const QString& statement, const QVariantList& values = {}) { sql(statement, values); }
 
   // The window's PRINT after a calculation of BHA 1 as it stands.
-  std::unique_ptr<Hydrorpt> calculateAndPrint() {
+  std::unique_ptr<HydraulicsReport> calculateAndPrint() {
     LoadBHAItems(1, 1, true);
     HydraulicsEngine e = HydraulicsEngine::ForSession();
     EXPECT_TRUE(e.CalcHydraulics());
     FillSummaryValues(e, GetBHATFA());
-    auto report = std::make_unique<Hydrorpt>();
+    auto report = std::make_unique<HydraulicsReport>();
     report->BindToCurrentBHA();
     report->Run();
     return report;
@@ -104,8 +104,8 @@ class HydrorptTest : public test::HydraulicsJobTest {
   }
 };
 
-TEST_F(HydrorptTest, PrintsSummaryGeometryCasingAndItems) {
-  Hydrorpt report;
+TEST_F(HydraulicsReportTest, PrintsSummaryGeometryCasingAndItems) {
+  HydraulicsReport report;
   QImage chart(540, 170, QImage::Format_RGB32);
   DrawOptimisationChart(chart, session().Hydraulics.Optimisation, 400);
   report.OptimisationPicture = chart;
@@ -140,7 +140,7 @@ TEST_F(HydrorptTest, PrintsSummaryGeometryCasingAndItems) {
 namespace kelvane::hydraulics {
 namespace {
 
-TEST_F(HydrorptTest, AnnularPiecesOf15FtOrLessAreLeftOut) {
+TEST_F(HydraulicsReportTest, AnnularPiecesOf15FtOrLessAreLeftOut) {
   HydraulicsState& st = session().Hydraulics;
   st.AnnularSections.resize(4);
   st.AnnularSections[0] = {QStringLiteral("exactly 15"), 9000, 8985, 1, 100, 0};
@@ -157,7 +157,7 @@ TEST_F(HydrorptTest, AnnularPiecesOf15FtOrLessAreLeftOut) {
   EXPECT_FALSE(texts.contains(QStringLiteral("after the end")));
 }
 
-TEST_F(HydrorptTest, ElevenCasingStringsPrintTenWithOneMessage) {
+TEST_F(HydraulicsReportTest, ElevenCasingStringsPrintTenWithOneMessage) {
   for (int i = 0; i < 11; ++i)
     exec(QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
                         "VALUES ('J1',?,9.625,8.835,40,0,?)"),
@@ -178,7 +178,7 @@ TEST_F(HydrorptTest, ElevenCasingStringsPrintTenWithOneMessage) {
 namespace kelvane::hydraulics {
 namespace {
 
-TEST_F(HydrorptTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
+TEST_F(HydraulicsReportTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
   exec(QStringLiteral("UPDATE tblJOB SET Country = 'Canada', CA_TYPE = 0, CA_Surface = '1', CA_LSD = '4', "
                       "[SECTION] = '7', Township = '52', Range = '3', CA_MER = 'W5', CA_ESC = '0'"));
   // Every item drawable, each with a picture of its own group.
@@ -199,7 +199,7 @@ TEST_F(HydrorptTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
   exec(QStringLiteral("UPDATE tblBHAitems SET [Tool Type] = 'T', [Fishing Neck] = 1.5 WHERE [Item No] = 2"));
   exec(QStringLiteral("UPDATE tblBHAitems SET [Tool Type] = 'T' WHERE [Item No] <> 2"));
 
-  Hydrorpt report;
+  HydraulicsReport report;
   report.BindToCurrentBHA();
   report.Run();
   ASSERT_GE(report.pageCount(), 1);
@@ -230,7 +230,7 @@ TEST_F(HydrorptTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
   }
 }
 
-TEST_F(HydrorptTest, ALateralStringKeepsEveryTextInsideTheFrameAndClearOfTheDrawing) {
+TEST_F(HydraulicsReportTest, ALateralStringKeepsEveryTextInsideTheFrameAndClearOfTheDrawing) {
   // Thirteen items, each drawable, short subs among them; long descriptions.
   QDir().mkpath(folders_->program() + QStringLiteral("/Bhastuff"));
   for (const char* group : {"Bits", "DC", "Jars", "Drill Pipe", "Subs"}) {
@@ -257,8 +257,8 @@ TEST_F(HydrorptTest, ALateralStringKeepsEveryTextInsideTheFrameAndClearOfTheDraw
                 {"Drill Pipe", "5 drill pipe", "5", "4.276", 10500}},
                QStringLiteral("T"));
   session().HydraulicsInputs[1].Depth = 12000;
-  const std::unique_ptr<Hydrorpt> printed = calculateAndPrint();
-  const Hydrorpt& report = *printed;
+  const std::unique_ptr<HydraulicsReport> printed = calculateAndPrint();
+  const HydraulicsReport& report = *printed;
   ASSERT_GE(report.pageCount(), 1);
   for (int p = 0; p < report.pageCount(); ++p) {
     const QStringList faults = test::LayoutFaults(*report.pages().page(p));
@@ -279,7 +279,7 @@ namespace {
 // casing shoe, whose drill pipe as entered stops short of the surface: the BHA detail's total
 // drops and the surface loss add up to the summary's pressure drop, and the drill pipe's length
 // is the one the annular table carries to the surface.
-TEST_F(HydrorptTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
+TEST_F(HydraulicsReportTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
   replaceItems({{"Bits", "PDC bit", "8 1/2", "", 1},
                 {"Motors", "Mud motor", "6 3/4", "2", 27.9},
                 {"MWD", "MWD collar", "6 3/4", "3 1/4", 31},
@@ -288,8 +288,8 @@ TEST_F(HydrorptTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
                 {"Drill Pipe", "Drill pipe", "5", "4.276", 8500}});
   Session& s = session();
   s.HydraulicsInputs[1] = {450, 3500, 250, 120, 0, 3, 9028.7, 8.5};
-  const std::unique_ptr<Hydrorpt> printed = calculateAndPrint();
-  const Hydrorpt& report = *printed;
+  const std::unique_ptr<HydraulicsReport> printed = calculateAndPrint();
+  const HydraulicsReport& report = *printed;
   auto number = [](QString text) { return text.remove(QLatin1Char(',')).trimmed().toDouble(); };
   double itemised = 0, surface = -1, summary = -1, pipeLength = -1;
   double pipeBottom = -1, pipeTop = 1e9;
@@ -316,10 +316,10 @@ TEST_F(HydrorptTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
   EXPECT_NEAR(pipeLength, 9028.7 - 1 - 27.9 - 31 - 186 - 32, 0.01);
 }
 
-TEST_F(HydrorptTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisationShowIt) {
+TEST_F(HydraulicsReportTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisationShowIt) {
   Session& s = session();
   s.UnitSets[1].SetFactor(Quantity::IMPACT, 0.444822162f);  // daN
-  Hydrorpt report;
+  HydraulicsReport report;
   report.BindToCurrentBHA();
   report.Run();
   ASSERT_GE(report.pageCount(), 1);

@@ -26,7 +26,7 @@
 #include "hydraulics/Summary.h"
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MWDRun.h"
-#include "hydraulics/report/Hydrorpt.h"
+#include "hydraulics/report/HydraulicsReport.h"
 #include "jobs/records/Casing.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
@@ -450,7 +450,7 @@ class LateralJob : public ::testing::Test {
     EXPECT_TRUE(e.OptimizeBit());
     EXPECT_TRUE(e.CalcHydraulics());
     FillSummaryValues(e, GetBHATFA());
-    Hydrorpt report;
+    HydraulicsReport report;
     QImage chart(540, 170, QImage::Format_RGB32);
     DrawOptimisationChart(chart, s.Hydraulics.Optimisation, 590);
     report.OptimisationPicture = chart;

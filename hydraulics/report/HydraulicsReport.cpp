@@ -1,4 +1,4 @@
-#include "hydraulics/report/Hydrorpt.h"
+#include "hydraulics/report/HydraulicsReport.h"
 
 #include <cmath>
 
@@ -84,7 +84,7 @@ QString ReportModelName(int model) {
 
 // ---- main report ----------------------------------------------------------------------------
 
-Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
+HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) {
   pageSettings.leftMargin = pageSettings.rightMargin = 720;
   pageSettings.topMargin = pageSettings.bottomMargin = 720;
   const int w = 10800;
@@ -213,25 +213,25 @@ Hydrorpt::Hydrorpt() : CommonReport(QStringLiteral("Hydrorpt")) {
   ph.onFormat = [this] { SetPageFrame(); };
 }
 
-QString Hydrorpt::RecordSourceSql() {
+QString HydraulicsReport::RecordSourceSql() {
   return QStringLiteral(
       "SELECT tblJOB.*, tblBHAINFO.* FROM tblJOB, tblBHAINFO WHERE tblJOB.[Job ID] = ? AND tblJOB.[Job ID] = "
       "tblBHAINFO.[Job no ID] AND tblBHAINFO.[BHA #] = ?");
 }
 
-void Hydrorpt::BindToCurrentBHA() {
+void HydraulicsReport::BindToCurrentBHA() {
   dataControl.databaseName = session().context.JobDatabasePath;
   dataControl.recordSource = RecordSourceSql();
   dataControl.parameters = {session().context.CurrentJobID, session().context.CurrentBHANumber};
 }
 
-void Hydrorpt::Initialize() {
+void HydraulicsReport::Initialize() {
   SaveOrientation();
   setOrientation(reports::Orientation::Portrait);
   row_ = 1;
 }
 
-void Hydrorpt::ReportStart() {
+void HydraulicsReport::ReportStart() {
   Session& s = session();
   const HydraulicsInput& in = s.HydraulicsInputs[1];
   const HydraulicsCase& hc = s.HydraulicsCases[1];
@@ -355,7 +355,7 @@ void Hydrorpt::ReportStart() {
   get<reports::SubReport>(QStringLiteral("subCasing")).report = std::make_shared<CasingSubreport>();
 }
 
-void Hydrorpt::FormatDetail() {
+void HydraulicsReport::FormatDetail() {
   Section& d = *detail();
   const Session& s = session();
   const HydraulicsItemTable& items = s.Hydraulics.Items;
@@ -409,7 +409,7 @@ void Hydrorpt::FormatDetail() {
   cell(8).text = Format(s.BuoyancyFactor * items.HydItemWeight[n] * UF(Quantity::WEIGHT), QStringLiteral("0.00"));
 }
 
-void Hydrorpt::ReportEnd() {
+void HydraulicsReport::ReportEnd() {
   // The drawing keeps to its column right of the tables and below the summary (which a long
   // header value may have moved down, when the drawing shares the first page).
   int top = pageSettings.topMargin + kOptTop + 60;

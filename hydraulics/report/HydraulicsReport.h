@@ -1,5 +1,5 @@
 #pragma once
-// `Hydrorpt`, the hydraulics report: the hydraulics of one BHA as the hydraulics window last
+// The hydraulics report (report name "Hydrorpt"): the hydraulics of one BHA as the hydraulics window last
 // computed them. The header holds the well, the bit, the hydraulic summary, the bit
 // optimisation chart with its maxima, the mud and string values, the annular geometry
 // (`AnnularSubReport`) and the casing profile (`CasingSubreport`); the detail lists the
@@ -13,9 +13,9 @@
 
 namespace kelvane::hydraulics {
 
-class Hydrorpt : public reports::CommonReport {
+class HydraulicsReport : public reports::CommonReport {
  public:
-  Hydrorpt();
+  HydraulicsReport();
 
   // The record source for the current job and BHA (bound values: the job id, the BHA number).
   static QString RecordSourceSql();
