@@ -21,7 +21,7 @@
 #include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CustomPreview.h"
-#include "reports/daily/CostReports.h"
+#include "reports/daily/DayCostSheetReport.h"
 #include "reports/engine/ReportViewer.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
@@ -447,7 +447,7 @@ bool CostPages::printJobCosts(const QString& pdfPath, QString* error) {
 
 void CostPages::printDayCosts() {
   Session& s = session();
-  daily::ActiveReport1 report;
+  daily::DayCostSheetReport report;
   const daily::DayCostSource source = daily::DayCostSheetSource(s.context.CurrentJobID, s.context.CurrentReportDate);
   report.dataControl.databaseName = s.context.JobDatabasePath;
   report.dataControl.recordSource = source.sql;

@@ -11,7 +11,7 @@
 #include "reports/bha/DetailedBhaReportLayout2.h"
 #include "reports/bha/MotorReports.h"
 #include "reports/charts/JobChartsReport.h"
-#include "reports/daily/CostReports.h"
+#include "reports/daily/CostDetailReport.h"
 #include "reports/daily/DailyReportLayout2.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/engine/Report.h"
@@ -40,7 +40,7 @@ const std::vector<Entry>& Table() {
       {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::GraphicBhaReport>(); }},
       {7, "rptToolsOnLocation", "ActiveReport4", [] { return std::make_shared<lists::ActiveReport4>(); }},
       {8, "rptToolUtilization", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
-      {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::ActiveReport3>(); }},
+      {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::CostDetailReport>(); }},
       {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::PreBhaReport>(); }},
       {14, "rptJobCharts", "ARCUSTOM1", [] { return std::make_shared<charts::JobChartsReport>(); }},
       {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::InvoiceEstimateReport>(); }},

@@ -13,7 +13,7 @@
 #include "platform/Dialogs.h"
 #include "core/format/Format.h"
 #include "reports/daily/DailyReportLayout2.h"
-#include "reports/daily/CostReports.h"
+#include "reports/daily/DayCostSheetReport.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/daily/DailySubReports.h"
 #include "reports/daily/ReportDayRows.h"
@@ -383,7 +383,7 @@ TEST_F(DailyFixture, CostDetailOfAJobWithoutCostLinesTakesItsHeaderFromTheJob) {
 }
 
 TEST_F(DailyFixture, DayCostSheetListsOnlyItsJobsLinesOfTheDay) {
-  daily::ActiveReport1 report;
+  daily::DayCostSheetReport report;
   const auto source = daily::DayCostSheetSource("KV-2417", QDate(2026, 3, 11));
   report.dataControl.databaseName = path_;
   report.dataControl.recordSource = source.sql;

@@ -1,13 +1,6 @@
-#include "reports/daily/CostReports.h"
+#include "reports/daily/CostReportBase.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include "core/db/Database.h"
-#include "core/format/Format.h"
-#include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ReportDay.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
 #include "reports/daily/Layout.h"
@@ -17,9 +10,8 @@ namespace kelvane::daily {
 
 using namespace reports;
 
-namespace {
+namespace costlayout {
 
-constexpr int kRow = kLayoutRow;
 const QString kMoney = QStringLiteral("$#,##0.00");
 
 Label* Band(Section& s, const QString& name, const QString& text, int y) {
@@ -60,6 +52,8 @@ int AddJobHeader(Section& s) {
   return 1440;
 }
 
+namespace {
+
 // The column captions and the matching cost line fields.
 const struct Column {
   const char* caption;
@@ -76,6 +70,8 @@ const struct Column {
                 {"Minimum Charge", "txtMinimum", "Minimum Charge", 7300, 1200, true},
                 {"Maximum Charge", "txtMaximum", "MAXIMUM CHARGE", 8500, 1200, true},
                 {"Price", "txtPrice", "PRICE", 9700, 1300, true}};
+
+}  // namespace
 
 void AddColumnCaptions(Section& s) {
   for (const Column& c : kColumns) {
@@ -124,7 +120,7 @@ void AddTotalAndSignatures(Section& f, const QString& captionName, const QString
   }
 }
 
-}  // namespace
+}  // namespace costlayout
 
 CostReportBase::CostReportBase(const QString& name, bool detail) : CommonReport(name), detail_(detail) {
   pageSettings.leftMargin = pageSettings.rightMargin = 360;
@@ -159,107 +155,5 @@ void CostReportBase::formatHeaderBlock() {
   }
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
 }
-
-// ---- day cost sheet -------------------------------------------------------------------
-
-ActiveReport1::ActiveReport1() : CostReportBase(QStringLiteral("ActiveReport1"), false) {
-  Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1800);
-  const int top = AddJobHeader(ph);
-  Band(ph, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
-  ph.onFormat = [this] {
-    SetPageFrame();
-    formatHeaderBlock();
-    get<Label>(QStringLiteral("Label52")).text =
-        QStringLiteral("Field Estimate for ") + Format(session().context.CurrentReportDate, QStringLiteral("Long Date"));
-  };
-  Section& gh = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QString(), 500, 0);
-  AddColumnCaptions(gh);
-  Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 2 * kRow + 40);
-  AddCostLine(d);
-  d.onAfterPrint = [this] {
-    addTocEntry(fieldText(QStringLiteral("GROUP")) + u'\\' + fieldText(QStringLiteral("ITEM IDENTIFIER")));
-  };
-  Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1800);
-  AddTotalAndSignatures(rf, QStringLiteral("Label52"), QStringLiteral("Total for day:"));
-}
-
-void ActiveReport1::ReportStart() { startCommon(); }
-
-DayCostSource DayCostSheetSource(const QString& jobId, const QDate& day) {
-  return {QStringLiteral("SELECT Tbljob.*, TBLJOBCOST.* FROM [tblJOB] AS Tbljob, [TblJobCost] AS TBLJOBCOST WHERE "
-                         "Tbljob.[JOB ID] = ? AND TBLJOBCOST.[JOB ID] = Tbljob.[JOB ID] AND TBLJOBCOST.[DATE] = ? "
-                         "ORDER BY TBLJOBCOST.[GROUP], TBLJOBCOST.[ITEM IDENTIFIER]"),
-          {jobId, activity::DateValue(day)}};
-}
-
-// ---- cost detail ----------------------------------------------------------------------
-
-ActiveReport3::ActiveReport3() : CostReportBase(QStringLiteral("ActiveReport3"), true) {
-  Section& rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1800);
-  const int top = AddJobHeader(rh);
-  Band(rh, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
-  rh.onFormat = [this, &rh] {
-    // A job without cost lines has no joined row: its header is read from the job row itself.
-    if (recordCount() == 0) {
-      try {
-        QSqlQuery job = db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"),
-                                 {session().context.CurrentJobID});
-        if (job.next()) FillHeaderFields(rh, {{QStringLiteral("Tbljob"), job.record()}});
-      } catch (const db::DbError&) {
-        // the header stays empty, as the join left it
-      }
-    }
-    formatHeaderBlock();
-  };
-
-  Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 360);
-  Band(ph, QStringLiteral("Label49"), QStringLiteral("COST BREAKDOWN"), 40);
-
-  Section& g1 = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("GROUP"), 320, 340);
-  Field* group = g1.addField(QStringLiteral("txtGROUP"), QStringLiteral("GROUP"), 0, 60, 4000, 240);
-  group->font.size = 9;
-  group->font.bold = true;
-  group->backStyle = BackStyle::Opaque;
-  Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("GROUP"), 500, 0);
-  AddColumnCaptions(g2);
-
-  Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 2 * kRow + 40);
-  AddCostLine(d);
-  d.onAfterPrint = [this] {
-    addTocEntry(fieldText(QStringLiteral("GROUP")) + u'\\' + fieldText(QStringLiteral("ITEM IDENTIFIER")));
-  };
-
-  Section& gf = *g1.partner();
-  Shape* band = gf.add<Shape>(QStringLiteral("Shape3"), 6200, 40, 4800, 240);
-  band->backStyle = BackStyle::Opaque;
-  Caption(gf, QStringLiteral("GROUPAFTERLABEL"), QString(), 6300, 60, 2600);
-  Field* sum = Value(gf, QStringLiteral("txtGroupTotal"), QStringLiteral("PRICE"), 8900, 60, 2000, kMoney);
-  sum->font.bold = true;
-  sum->summaryType = SummaryType::SubTotal;
-  sum->summaryGroup = QStringLiteral("GroupHeader1");
-  gf.onFormat = [this] {
-    get<Label>(QStringLiteral("GROUPAFTERLABEL")).text =
-        QStringLiteral("Total for ") + get<Field>(QStringLiteral("txtGROUP")).text;
-  };
-
-  Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
-  pf.addLine(QStringLiteral("lineFooter"), 0, 20, 11000, 20);
-  Caption(pf, QStringLiteral("lblFooterName"), QStringLiteral("FIELD TICKET ESTIMATION"), 0, 60, 3000);
-  Label* page = Caption(pf, QStringLiteral("PAGENUMBR"), QString(), 3500, 60, 6800, false);
-  page->alignment = Qt::AlignRight;
-  Field* count = Value(pf, QStringLiteral("Totnum"), QString(), 10350, 60, 600);
-  count->special = SpecialField::PageCount;
-  ph.onFormat = [this] {
-    SetPageFrame();
-    const QString job = recordCount() > 0 ? fieldText(QStringLiteral("Tbljob.Job ID")) : session().context.CurrentJobID;
-    get<Label>(QStringLiteral("PAGENUMBR")).text = QStringLiteral("Cost Summary for JOB#: ") + job +
-                                                   QStringLiteral(" - Page ") + Str(pageNumber()) + QStringLiteral(" of ");
-  };
-
-  Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1800);
-  AddTotalAndSignatures(rf, QStringLiteral("Label52"), QStringLiteral("Total for Invoice:"));
-}
-
-void ActiveReport3::ReportStart() { startCommon(); }
 
 }  // namespace kelvane::daily
