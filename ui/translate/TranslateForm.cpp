@@ -15,21 +15,6 @@
 namespace kelvane {
 namespace {
 
-// On the job window these keywords show or hide the frame holding their field of the job
-// information tab instead of the label itself.
-const QHash<QString, int>& jobWindowFrames() {
-  static const QHash<QString, int> frames{
-      {QStringLiteral("JOBOPTION3"), 20},   {QStringLiteral("JOBOPTION2"), 19},
-      {QStringLiteral("JOBOPTION1"), 7},    {QStringLiteral("JOBOPTION#1"), 21},
-      {QStringLiteral("JOBOPTION#2"), 22},  {QStringLiteral("TOWNSHIP:"), 14},
-      {QStringLiteral("TOWNSHIP"), 14},     {QStringLiteral("COUNTY\\PARISH"), 5},
-      {QStringLiteral("STATE\\PROVINCE"), 4}, {QStringLiteral("COUNTRY"), 6},
-      {QStringLiteral("RKB"), 1},           {QStringLiteral("SECTION"), 16},
-      {QStringLiteral("RANGE"), 15},
-  };
-  return frames;
-}
-
 const QString kJobWindow = QStringLiteral("Form1");
 
 bool keepsCaption(const QObject* o) { return o->property(kTagProperty).toString() == kKeepCaptionTag; }
@@ -83,6 +68,19 @@ void forEachCaption(QWidget* window, const std::function<void(const CaptionSlot&
 
 }  // namespace
 
+const QHash<QString, int>& JobWindowFrames() {
+  static const QHash<QString, int> frames{
+      {QStringLiteral("JOBOPTION3"), 20},   {QStringLiteral("JOBOPTION2"), 19},
+      {QStringLiteral("JOBOPTION1"), 7},    {QStringLiteral("JOBOPTION#1"), 21},
+      {QStringLiteral("JOBOPTION#2"), 22},  {QStringLiteral("TOWNSHIP:"), 14},
+      {QStringLiteral("TOWNSHIP"), 14},     {QStringLiteral("COUNTY\\PARISH"), 5},
+      {QStringLiteral("STATE\\PROVINCE"), 4}, {QStringLiteral("COUNTRY"), 6},
+      {QStringLiteral("RKB"), 1},           {QStringLiteral("SECTION"), 16},
+      {QStringLiteral("RANGE"), 15},
+  };
+  return frames;
+}
+
 void TranslateForm(QWidget* window) {
   if (!window) return;
   for (QWidget* w : window->findChildren<QWidget*>())
@@ -95,8 +93,8 @@ void TranslateForm(QWidget* window) {
     if (text != slot.text) slot.setText(text);
     if (!slot.setVisible) return;
     if (window->objectName() == kJobWindow) {
-      const auto frame = jobWindowFrames().constFind(keyword);
-      if (frame != jobWindowFrames().constEnd()) {
+      const auto frame = JobWindowFrames().constFind(keyword);
+      if (frame != JobWindowFrames().constEnd()) {
         if (QWidget* f = window->findChild<QWidget*>(ControlArrayName(QStringLiteral("Frame1"), frame.value())))
           f->setVisible(show);
         return;
