@@ -7,7 +7,8 @@ namespace {
 
 using data::DataSource;
 
-// The design record sources; the others get their statement at run time.
+// The table each source shows until a statement is bound; the others get their statement at
+// run time.
 const std::map<int, const char*>& designSources() {
   static const std::map<int, const char*> m = {
       {0, "tblJOB"},          {2, "tbkJOBActive"},       {3, "tbkjobtype"},         {4, "tbkjobtype"},

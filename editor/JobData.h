@@ -30,7 +30,7 @@ class JobData : public QObject {
   // "Form1.Data2(i)"; "Form1.Data1" for the job table.
   static QString SourceName(int index);
   static QString JobTableSourceName();
-  // The design record source of a source ("" for the ones that get SQL at run time).
+  // The table a source shows until a statement is bound ("" for the ones that get SQL at run time).
   static QString DesignSource(int index);
 
   explicit JobData(QObject* parent = nullptr);

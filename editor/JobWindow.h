@@ -56,9 +56,11 @@ class CostPages;
 
 // What the other parts of the editor do at the frame's moments; each unset hook does nothing.
 struct JobWindowHooks {
-  // UPDATESCREEN step 3: the job's unit display (units page).
+  // Run by UPDATESCREEN once the job id is known, before the job's units are loaded and the
+  // BHA list is read: the job's unit display (units page).
   std::function<void()> updateUnits;
-  // UPDATESCREEN step 6: the BHA list and current BHA (BHA pages).
+  // Run by UPDATESCREEN after the BHA list and the job costs are read: the current BHA on the
+  // BHA pages.
   std::function<void()> updateBha;
   // After activation's screen update: the jet labels of the bit page.
   std::function<void()> updateJetLabels;
@@ -81,7 +83,7 @@ class JobWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Tab controls of the array SSTab1 (there is no 2).
+  // The window's tab controls, numbered as their object names SSTab1(0), (1), (3), (4) number them.
   enum TabControl { MainTabs = 0, JobTabs = 1, BhaTabs = 3, DailyTabs = 4 };
   enum MainPage { JobInfo = 0, ToolList, BhaInfo, BhaItems, Daily, DailyItems, Reports };
 
@@ -90,7 +92,7 @@ class JobWindow : public QMainWindow {
 
   // ---- hooks
   JobWindowHooks hooks;
-  // Shows the start window again (unload step 4); set by whoever opens the window.
+  // Shows the start window again when this window unloads; set by whoever opens the window.
   std::function<void()> showStartWindow;
   // Ends the program (Exit); default: leave the event loop.
   std::function<void()> endProgram;
@@ -100,8 +102,8 @@ class JobWindow : public QMainWindow {
   // not in the database or the database cannot be found; the window is then not shown.
   bool Form_Load();
   void Form_Activate();
-  // Unload steps 1 to 4: releases the job and shows the start window. `hideOnly` keeps the
-  // window loaded ("&Select or Add JOB").
+  // Unload: saves what was typed, hides the window, releases the job and shows the start
+  // window. `hideOnly` keeps the window loaded ("&Select or Add JOB").
   // False when the user keeps the window open over a change that could not be saved.
   bool Form_Unload(bool hideOnly = false);
   // What was typed and not saved yet is saved; when that fails the user is asked whether to
@@ -109,7 +111,7 @@ class JobWindow : public QMainWindow {
   bool savePendingEdits();
   // Reloads the current job into the window (nothing while SuppressScreenUpdate is set).
   void UPDATESCREEN();
-  // The page switch of a tab control of SSTab1 to a page.
+  // What turning a tab control to a page does.
   void SSTab1_Click(int tabControl, int page);
   // Turns a tab control to a page (the page-switch action runs).
   void turnTo(int tabControl, int page);

@@ -28,7 +28,7 @@ QString JobNotFoundMessage(const QString& jobId);
 
 
 
-// Load steps of the job: an empty CurrentJobID becomes "1"; the seeds of the lookup tables
+// Loads the current job for the window: an empty CurrentJobID becomes "1"; the seeds of the lookup tables
 // and the job's units; the job's row. False with the not-located message (and the units
 // notice when one is pending) when the job is not in the database; JobLoadFailed is then set.
 bool LoadCurrentJob(JobData& data, Session& s);

@@ -26,7 +26,7 @@ struct Entry {
   int mode;
   const char* name;
   const char* reportClass;
-  // Set by each report family as its class lands.
+  // Creates the number's report.
   std::function<std::shared_ptr<reports::Report>()> create;
 };
 

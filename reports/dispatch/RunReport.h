@@ -72,7 +72,8 @@ void SetReportFactory(int mode, ReportFactory factory);
 std::shared_ptr<reports::Report> CreateReportObject(int mode);
 
 // The record source the dispatcher gives a report: an SQL text with its bound values, or a
-// table name. `bind` is false for the mode that sets its own source (15).
+// table name. `bind` is false for the mode that sets its own source (15, the invoice estimate
+// summary).
 struct ReportRecordSource {
   bool bind = true;
   QString source;
