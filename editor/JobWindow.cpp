@@ -51,7 +51,8 @@
 #include "reports/common/LogoWindows.h"
 #include "reports/common/Logos.h"
 #include "ui/grid/DataGrid.h"
-#include "jobs/records/CasingWindows.h"
+#include "jobs/records/CasingWindow.h"
+#include "jobs/records/SurfaceLocationWindow.h"
 #include "ui/startup/About.h"
 #include "ui/translate/TranslateForm.h"
 #include "core/survey/SurveyJob.h"
@@ -247,13 +248,13 @@ void JobWindow::placeDailyLogPages() {
   record->setJobSource(data_->source(0));
   record->openCasing = [this] {
     runModalChild([this] {
-      jobs::frmLoadCasing casing(this);
+      jobs::CasingWindow casing(this);
       casing.exec();
     });
   };
   // The surface location is shown without waiting, as a window beside the job window.
   record->openSurfaceLocation = [this] {
-    auto* location = new jobs::frmSurfacelocation(this);
+    auto* location = new jobs::SurfaceLocationWindow(this);
     location->setAttribute(Qt::WA_DeleteOnClose);
     location->show();
   };

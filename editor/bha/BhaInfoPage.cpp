@@ -24,7 +24,7 @@
 #include "editor/bha/DullDialog.h"
 #include "hydraulics/window/DataSheetDialogs.h"
 #include "hydraulics/window/HydraulicsWindow.h"
-#include "jobs/records/CasingWindows.h"
+#include "jobs/records/CasingWindow.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FieldBinder.h"
@@ -501,7 +501,7 @@ QWidget* BhaInfoPage::buildComments() {
   auto* casingButton = new QPushButton(QStringLiteral("CASING INFO"), page);
   casingButton->setObjectName(QStringLiteral("Command7"));
   connect(casingButton, &QPushButton::clicked, this, [this] {
-    jobs::frmLoadCasing casingWindow(window());
+    jobs::CasingWindow casingWindow(window());
     casingWindow.exec();
   });
   form->addRow(casingButton);

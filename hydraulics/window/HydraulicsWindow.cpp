@@ -35,7 +35,7 @@
 #include "hydraulics/Summary.h"
 #include "hydraulics/report/HydraulicsReport.h"
 #include "jobs/records/Casing.h"
-#include "jobs/records/CasingWindows.h"
+#include "jobs/records/CasingWindow.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CustomPreview.h"
 #include "reports/engine/ReportViewer.h"

@@ -3,8 +3,8 @@
 #include "jobs/deletion/JobDeletion.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 
-#include "jobs/records/Form19.h"
-#include "jobs/records/Form22.h"
+#include "jobs/records/JobRecordWindow.h"
+#include "jobs/records/PipeTallyWindow.h"
 #include "assets/AddressBook.h"
 #include "assets/MasterAssetList.h"
 #include "assets/LookupManager.h"
@@ -366,7 +366,7 @@ void Form6::connectCommands() {
   });
   connect(mnuTally, &QAction::triggered, this, [this] {
     if (!PipeTallyJobChosen(session())) return;
-    Form22 tally(this);
+    PipeTallyWindow tally(this);
     tally.beforeReport = [this] {
       arviewer1->show();
       AlignViewer(true);

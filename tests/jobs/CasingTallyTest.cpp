@@ -14,8 +14,9 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "jobs/records/Casing.h"
-#include "jobs/records/CasingWindows.h"
-#include "jobs/records/Form22.h"
+#include "jobs/records/CasingWindow.h"
+#include "jobs/records/SurfaceLocationWindow.h"
+#include "jobs/records/PipeTallyWindow.h"
 #include "jobs/records/PipeTally.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
@@ -108,7 +109,7 @@ TEST_F(CasingTallyTest, CasingColumnsInTheJobsUnits) {
 TEST_F(CasingTallyTest, CasingWindowCopiesACatalogueRow) {
   jdb.exec(QStringLiteral("INSERT INTO tbkCasing (Size, Weight, ID, OD, ID1, Weight2, ID2, OD2) VALUES ('9 5/8', 40, 8.835, 9.625, 8.835, 40, 8.835, 9.625)"));
   session().context.CurrentBHANumber = 2;
-  frmLoadCasing f;
+  CasingWindow f;
   f.show();
   QApplication::processEvents();
   EXPECT_EQ(session().HydraulicsSlot, 1);
@@ -155,7 +156,7 @@ TEST_F(CasingTallyTest, UWIOfBothSystems) {
 }
 
 TEST_F(CasingTallyTest, SurfaceLocationWindow) {
-  frmSurfacelocation f;
+  SurfaceLocationWindow f;
   f.show();
   QApplication::processEvents();
   EXPECT_TRUE(f.Option1[1]->isChecked());
@@ -225,7 +226,7 @@ TEST_F(CasingTallyTest, RunningDepths) {
 
 TEST_F(CasingTallyTest, TallyWindow) {
   jdb.exec(QStringLiteral("INSERT INTO tbljobpipetally (JOBID, pipecnt, pipeflag, MD) VALUES ('A-1', 57, -1, 31.5)"));
-  Form22 f;
+  PipeTallyWindow f;
   f.show();
   QApplication::processEvents();
   // Letters never reach the header boxes; leaving a box recomputes from the stored header.

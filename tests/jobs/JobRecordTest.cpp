@@ -15,7 +15,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
-#include "jobs/records/Form19.h"
+#include "jobs/records/JobRecordWindow.h"
 #include "jobs/records/JobRecord.h"
 #include "platform/Dialogs.h"
 #include "tests/jobs/JobDatabaseFixture.h"
@@ -145,7 +145,7 @@ TEST_F(JobRecordTest, ProvisionalNumbersAndFirstBHA) {
 
 TEST_F(JobRecordTest, WindowEditsAndSaves) {
   session().context.CurrentJobID = QStringLiteral("A-100");
-  Form19 f;
+  JobRecordWindow f;
   f.ADDMODE = false;
   f.setJob(QStringLiteral("A-100"));
   f.show();
@@ -177,7 +177,7 @@ TEST_F(JobRecordTest, WindowEditsAndSaves) {
 
 TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
   const QString id = AddProvisionalJob(jdb.db());
-  Form19 f;
+  JobRecordWindow f;
   f.ADDMODE = true;
   f.setJob(id);
   f.show();
@@ -200,7 +200,7 @@ TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
 
 TEST_F(JobRecordTest, CancellingANewJobRemovesItsRow) {
   const QString id = AddProvisionalJob(jdb.db());
-  Form19 f;
+  JobRecordWindow f;
   f.ADDMODE = true;
   f.setJob(id);
   f.show();
@@ -210,7 +210,7 @@ TEST_F(JobRecordTest, CancellingANewJobRemovesItsRow) {
 }
 
 TEST_F(JobRecordTest, NothingToEdit) {
-  Form19 f;
+  JobRecordWindow f;
   f.setJob(QStringLiteral("none"));
   f.show();
   QApplication::processEvents();
@@ -221,7 +221,7 @@ TEST_F(JobRecordTest, NothingToEdit) {
 
 TEST_F(JobRecordTest, AddressButtonsAddAndPick) {
   session().context.CurrentJobID = QStringLiteral("A-100");
-  Form19 f;
+  JobRecordWindow f;
   f.setJob(QStringLiteral("A-100"));
   f.TDBCombo1->setEditText(QStringLiteral("Zed Energy"));
   f.Command3_Click(0);
@@ -240,7 +240,7 @@ TEST_F(JobRecordTest, AddJobThroughTheOpener) {
   // Cancelled: no job, no BHA. Saved: the job with its first BHA and item, and current.
   auto answer = [](bool save) {
     QTimer::singleShot(0, [save] {
-      auto* editor = qobject_cast<Form19*>(QApplication::activeModalWidget());
+      auto* editor = qobject_cast<JobRecordWindow*>(QApplication::activeModalWidget());
       ASSERT_NE(editor, nullptr);
       editor->Text1[0]->setText(QStringLiteral("N-1"));
       editor->TDBCombo1->setEditText(QStringLiteral("Acme Drilling"));
@@ -270,7 +270,7 @@ TEST_F(JobRecordTest, AddJobThroughTheOpener) {
 // box in the order they are shown, past the version the window writes itself.
 TEST_F(JobRecordTest, TabGoesFromTheJobNumberToTheCompanyAndDown) {
   const QString id = AddProvisionalJob(jdb.db());
-  Form19 f;
+  JobRecordWindow f;
   f.ADDMODE = true;
   f.setJob(id);
   f.show();

@@ -22,7 +22,7 @@
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
 #include "jobs/deletion/JobDeletion.h"
-#include "jobs/records/Form19.h"
+#include "jobs/records/JobRecordWindow.h"
 #include "jobs/startwindow/DatabaseCopy.h"
 #include "jobs/startwindow/Spreadsheets.h"
 #include "ui/grid/DataGrid.h"
@@ -232,7 +232,7 @@ TEST_F(Form6Test, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
   const auto count = [this](const QString& sql) { return db::Scalar(window->database(), sql).toInt(); };
   const int jobs = count("SELECT count(*) FROM tblJOB");
   QTimer::singleShot(0, [] {
-    auto* editor = qobject_cast<jobs::Form19*>(QApplication::activeModalWidget());
+    auto* editor = qobject_cast<jobs::JobRecordWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(editor, nullptr);
     editor->Text1[0]->setText(QStringLiteral("N-1"));
     editor->TDBCombo1->setEditText(QStringLiteral("Acme Drilling"));

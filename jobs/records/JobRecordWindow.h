@@ -20,11 +20,11 @@ class QPushButton;
 
 namespace kelvane::jobs {
 
-class Form19 : public QDialog {
+class JobRecordWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit Form19(QWidget* parent = nullptr);
-  ~Form19() override;
+  explicit JobRecordWindow(QWidget* parent = nullptr);
+  ~JobRecordWindow() override;
 
   // ---- properties ----------------------------------------------------------------------
   bool ADDMODE = false;

@@ -18,11 +18,11 @@ class DataGrid;
 
 namespace kelvane::jobs {
 
-class Form22 : public QDialog {
+class PipeTallyWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit Form22(QWidget* parent = nullptr);
-  ~Form22() override;
+  explicit PipeTallyWindow(QWidget* parent = nullptr);
+  ~PipeTallyWindow() override;
 
   // Runs before the report is made (the start window shows and lays out its viewer).
   std::function<void()> beforeReport;

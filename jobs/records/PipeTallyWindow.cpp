@@ -1,4 +1,4 @@
-#include "jobs/records/Form22.h"
+#include "jobs/records/PipeTallyWindow.h"
 #include "ui/window/Placement.h"
 
 #include <QEvent>
@@ -32,7 +32,7 @@ const HeaderBox kHeader[] = {{2, "Kelly Height", "KELLYHEIGHT"},
                              {3, "Start Depth", "StartDepth"}};
 }  // namespace
 
-Form22::Form22(QWidget* parent) : QDialog(parent) {
+PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form22"));
   setWindowTitle(QStringLiteral("Companion Pipe Tally"));
   setModal(true);
@@ -117,16 +117,16 @@ Form22::Form22(QWidget* parent) : QDialog(parent) {
   connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
 }
 
-Form22::~Form22() = default;
+PipeTallyWindow::~PipeTallyWindow() = default;
 
-bool Form22::eventFilter(QObject* watched, QEvent* event) {
+bool PipeTallyWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut)
     for (int i = 0; i < 4; ++i)
       if (watched == Text1[i]) headerLostFocus(i);
   return QDialog::eventFilter(watched, event);
 }
 
-void Form22::headerLostFocus(int index) {
+void PipeTallyWindow::headerLostFocus(int index) {
   try {
     tally_.setHeaderValue(Text1[index]->property("field").toString(), Text1[index]->text());
     tally_.ComputeTally();
@@ -135,13 +135,13 @@ void Form22::headerLostFocus(int index) {
   }
 }
 
-bool Form22::commitGrid() {
+bool PipeTallyWindow::commitGrid() {
   if (TDBGrid1->isEditing() && !TDBGrid1->commitCell()) return false;
   if (TDBGrid1->hasPendingRow() && !TDBGrid1->commitRow()) return false;
   return true;
 }
 
-bool Form22::writeTally() {
+bool PipeTallyWindow::writeTally() {
   try {
     tally_.WRitetoDB();
     return true;
@@ -152,7 +152,7 @@ bool Form22::writeTally() {
   }
 }
 
-void Form22::SSCommand1_Click() {
+void PipeTallyWindow::SSCommand1_Click() {
   commitGrid();
   if (!writeTally()) return;
   session().ReportMode = rptPipeTally;
@@ -161,7 +161,7 @@ void Form22::SSCommand1_Click() {
   RunReport(rptToViewer, rptPipeTally, reportTime);
 }
 
-void Form22::done(int result) {
+void PipeTallyWindow::done(int result) {
   // The tally is kept: a grid edit that cannot be saved, or a database that refuses the rows,
   // keeps the window open.
   if (!commitGrid() || !writeTally()) return;

@@ -1,4 +1,4 @@
-#include "jobs/records/Form19.h"
+#include "jobs/records/JobRecordWindow.h"
 #include "ui/window/Placement.h"
 
 #include <QComboBox>
@@ -56,7 +56,7 @@ int JobRecordBoxIndex(const QString& field) {
   return -1;
 }
 
-Form19::Form19(QWidget* parent) : QDialog(parent) {
+JobRecordWindow::JobRecordWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form19"));
   setWindowTitle(QStringLiteral("Add or Modify Job Information"));
   // The window has no control box: its own buttons close it.
@@ -76,9 +76,9 @@ Form19::Form19(QWidget* parent) : QDialog(parent) {
   CentreOnScreen(this);
 }
 
-Form19::~Form19() = default;
+JobRecordWindow::~JobRecordWindow() = default;
 
-void Form19::buildControls() {
+void JobRecordWindow::buildControls() {
   auto* grid = new QGridLayout(this);
   auto label = [this](const QString& text) {
     auto* l = new QLabel(text, this);
@@ -187,7 +187,7 @@ void Form19::buildControls() {
   }
 }
 
-void Form19::fillCompanies() {
+void JobRecordWindow::fillCompanies() {
   TDBCombo1->clear();
   if (!db_.isOpen()) return;
   try {
@@ -199,7 +199,7 @@ void Form19::fillCompanies() {
   }
 }
 
-void Form19::setJob(const QString& jobId) {
+void JobRecordWindow::setJob(const QString& jobId) {
   if (db_.isOpen()) {
     try {
       record_.load(db_, jobId);
@@ -210,7 +210,7 @@ void Form19::setJob(const QString& jobId) {
   showRecord();
 }
 
-void Form19::showRecord() {
+void JobRecordWindow::showRecord() {
   for (QLineEdit* e : Text1) {
     if (!e) continue;
     const QSignalBlocker block(e);
@@ -221,7 +221,7 @@ void Form19::showRecord() {
   Addr2->setPlainText(record_.text(QStringLiteral("DDAddr")));
 }
 
-void Form19::collect() {
+void JobRecordWindow::collect() {
   for (QLineEdit* e : Text1)
     if (e) record_.setValue(e->property("field").toString(), e->text());
   record_.setValue(QStringLiteral("Company"), TDBCombo1->currentText());
@@ -229,7 +229,7 @@ void Form19::collect() {
   record_.setValue(QStringLiteral("DDAddr"), Addr2->toPlainText());
 }
 
-void Form19::showEvent(QShowEvent* event) {
+void JobRecordWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!activated_) {
     activated_ = true;
@@ -237,7 +237,7 @@ void Form19::showEvent(QShowEvent* event) {
   }
 }
 
-void Form19::Form_Activate() {
+void JobRecordWindow::Form_Activate() {
   if (!record_.isLoaded()) {
     platform::MsgBox(QStringLiteral("There is no job to edit"), platform::Buttons::OK, platform::Icon::Exclamation,
                      QStringLiteral("Nothing to Edit"), 1, this);
@@ -246,7 +246,7 @@ void Form19::Form_Activate() {
   Text1[11]->setText(RevisionText());
 }
 
-void Form19::setNumberColours(const QColor& background, const QColor& text) {
+void JobRecordWindow::setNumberColours(const QColor& background, const QColor& text) {
   for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(SSPanel2)}) {
     if (!w) continue;
     QPalette p = w->palette();
@@ -258,7 +258,7 @@ void Form19::setNumberColours(const QColor& background, const QColor& text) {
   }
 }
 
-void Form19::Text1_0_Change() {
+void JobRecordWindow::Text1_0_Change() {
   if (!db_.isOpen()) return;
   JobNumberState state;
   try {
@@ -283,9 +283,9 @@ void Form19::Text1_0_Change() {
   }
 }
 
-void Form19::Text1_0_LostFocus() { Text1[11]->setText(RevisionText()); }
+void JobRecordWindow::Text1_0_LostFocus() { Text1[11]->setText(RevisionText()); }
 
-void Form19::TDBCombo1_LostFocus() {
+void JobRecordWindow::TDBCombo1_LostFocus() {
   if (!db_.isOpen()) return;
   try {
     Addr1->setPlainText(FormatCompanyAddress(db_, TDBCombo1->currentText()));
@@ -294,7 +294,7 @@ void Form19::TDBCombo1_LostFocus() {
   }
 }
 
-bool Form19::eventFilter(QObject* watched, QEvent* event) {
+bool JobRecordWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -310,7 +310,7 @@ bool Form19::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void Form19::Command1_Click() {
+void JobRecordWindow::Command1_Click() {
   FileDialogRequest r;
   r.defaultExtension = QStringLiteral("SVY");
   r.title = QStringLiteral("Torvish Survey File to Associate");
@@ -334,7 +334,7 @@ void Form19::Command1_Click() {
     platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
 }
 
-void Form19::Command3_Click(int index) {
+void JobRecordWindow::Command3_Click(int index) {
   if (!db_.isOpen()) return;
   session().AddressPickMode = true;
   const QString name = index == 0
@@ -359,7 +359,7 @@ void Form19::Command3_Click(int index) {
   session().AddressPickMode = false;
 }
 
-void Form19::SSCommand1_Click(int index) {
+void JobRecordWindow::SSCommand1_Click(int index) {
   if (index == 1) {
     reject();
     return;
@@ -389,7 +389,7 @@ void Form19::SSCommand1_Click(int index) {
   accept();
 }
 
-void Form19::reject() {
+void JobRecordWindow::reject() {
   cancelled_ = true;
   if (ADDMODE && record_.isLoaded() && db_.isOpen()) {
     try {
@@ -421,7 +421,7 @@ bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, QString(), 1, owner);
     return false;
   }
-  Form19 editor(owner);
+  JobRecordWindow editor(owner);
   editor.ADDMODE = add;
   editor.showAddressBook = showAddressBook;
   editor.setJob(jobId);

@@ -1,0 +1,127 @@
+#include "jobs/records/CasingWindow.h"
+#include "ui/window/Placement.h"
+
+#include <QVBoxLayout>
+
+#include "core/db/Database.h"
+#include "core/session/Session.h"
+#include "core/translate/Translation.h"
+#include "ui/translate/TranslateForm.h"
+#include "jobs/records/Casing.h"
+#include "platform/Dialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
+
+namespace kelvane::jobs {
+
+CasingWindow::CasingWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmLoadCasing"));
+  setWindowTitle(QStringLiteral("Job Casing"));
+  setModal(true);
+  resize(760, 320);
+  auto* layout = new QVBoxLayout(this);
+  SSGrid2 = new grid::DataGrid(this);
+  SSGrid2->setObjectName(QStringLiteral("SSGrid2"));
+  SSGrid2->setCaption(QStringLiteral("Casing Profile for Job"));
+  SSGrid2->setHeaderLines(2);
+  SSGrid2->setAllowAddNew(true);
+  SSGrid2->setAllowDelete(true);
+  layout->addWidget(SSGrid2);
+  SSDropDown1 = new grid::DropDown(this);
+  SSDropDown1->setObjectName(QStringLiteral("SSDropDown1"));
+
+  // Load: the hydraulics context of the current job and BHA, the job's casing rows and the
+  // catalogue in the job's units.
+  Session& s = session();
+  jobId_ = s.context.CurrentJobID;
+  TranslateForm(this);
+  CentreOnScreen(this);
+  s.HydraulicsSlot = 1;
+  s.HydraulicsBHANumber = s.context.CurrentBHANumber;
+  s.HydraulicsJobID = jobId_;
+  setWindowTitle(QStringLiteral("Casing Profile for: - Job ID = ") + jobId_);
+
+  const units::UnitSet& units = s.UnitSets[1];
+  if (!rows_.setDatabasePath(s.context.JobDatabasePath)) {
+    platform::MsgBox(rows_.lastError(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  } else {
+    rows_.setRecordSource(CasingRowsSql(), {jobId_});
+    if (!rows_.refresh())
+      platform::MsgBox(rows_.lastError(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    if (!SSDropDown1->setRows(s.context.JobDatabasePath, CasingCatalogueSql(units)))
+      platform::MsgBox(SSDropDown1->dataSource()->lastError(), platform::Buttons::OK, platform::Icon::Critical,
+                       windowTitle(), 1, this);
+  }
+  SSGrid2->setDataSource(&rows_);
+  SSGrid2->setColumns(CasingGridFields());
+  setUpColumns();
+
+  SSGrid2->events.onAddNew = [this] { SSGrid2->setCell(QStringLiteral("JOB ID"), jobId_); };
+  SSGrid2->events.lostFocus = [this] { SSGrid2_LostFocus(); };
+  connect(SSDropDown1, &grid::DropDown::closedUp, this, [this](bool chosen) {
+    if (chosen) SSDropDown1_CloseUp();
+  });
+}
+
+CasingWindow::~CasingWindow() = default;
+
+void SetUpCasingColumns(grid::DataGrid& grid, grid::DropDown& dropDown, const units::UnitSet& units) {
+  for (int i = 0; i < grid.columnCount(); ++i) {
+    grid::Column* c = grid.column(i);
+    const QString caption = CasingCaption(c->field(), units);
+    c->setCaption(caption.isEmpty() ? c->field() : caption);
+    c->setNumberFormat(CasingFormat(c->field(), units));
+    if (i >= 2 && i <= 6) c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (i >= 2) c->setKeyFilter(grid::KeyFilter::Numeric());
+  }
+  grid.column(QStringLiteral("Size"))->setDropDown(&dropDown);
+  dropDown.setDataField(QStringLiteral("Size"));
+  dropDown.setHeaderLines(2);
+  dropDown.hideAllColumns();
+  for (const char* name : {"Size", "Weight2", "ID2", "OD2"}) {
+    if (grid::Column* c = dropDown.column(QString::fromLatin1(name))) {
+      c->setVisible(true);
+      c->setCaption(CasingCaption(c->field(), units));
+      c->setNumberFormat(CasingFormat(c->field(), units));
+      c->setWidthTwips(1200);
+    }
+  }
+}
+
+void CasingWindow::setUpColumns() { SetUpCasingColumns(*SSGrid2, *SSDropDown1, session().UnitSets[1]); }
+
+void CasingWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!SSGrid2 || SSGrid2->columnCount() == 0) return;
+  const int each = (grid::PixelsToTwips(SSGrid2->width(), this) - 200) / SSGrid2->columnCount();
+  for (int i = 0; i < SSGrid2->columnCount(); ++i) SSGrid2->column(i)->setWidthTwips(each);
+}
+
+void CasingWindow::SSDropDown1_CloseUp() {
+  SSGrid2->setCell(QStringLiteral("Size"), SSDropDown1->value(QStringLiteral("Size")));
+  SSGrid2->setCell(QStringLiteral("Weight"), SSDropDown1->value(QStringLiteral("WEIGHT2")));
+  SSGrid2->setCell(QStringLiteral("OD"), SSDropDown1->value(QStringLiteral("OD2")));
+  SSGrid2->setCell(QStringLiteral("ID"), SSDropDown1->value(QStringLiteral("ID2")));
+  SSGrid2->setCol(5);
+}
+
+void CasingWindow::SSGrid2_LostFocus() {
+  Session& s = session();
+  try {
+    if (!FillCasingTable(rows_.database(), jobId_, s.context.CurrentBHANumber,
+                         s.HydraulicsCases[s.HydraulicsSlot].CasingTable))
+      platform::MsgBox(kTooManyCasingPoints, platform::Buttons::OK, platform::Icon::None, windowTitle(), 1, this);
+  } catch (const db::DbError& e) {
+    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+  }
+}
+
+void CasingWindow::done(int result) {
+  // What was typed last is saved, and the table follows the saved rows.
+  if (SSGrid2->isEditing() && !SSGrid2->commitCell()) return;
+  if (SSGrid2->hasPendingRow() && !SSGrid2->commitRow()) return;
+  if (rows_.database().isOpen()) SSGrid2_LostFocus();
+  QDialog::done(result);
+}
+
+}  // namespace kelvane::jobs

@@ -1,0 +1,54 @@
+#pragma once
+// "Surface Location" (frmSurfacelocation), a small window of the job window for what the
+// reports need beyond the daily log: the Canadian surface location of the job with its UWI.
+
+#include <QDialog>
+
+#include "core/data/DataSource.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kelvane::grid {
+class FieldBinder;
+}  // namespace kelvane::grid
+
+namespace kelvane::jobs {
+
+class SurfaceLocationWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit SurfaceLocationWindow(QWidget* parent = nullptr);
+  ~SurfaceLocationWindow() override;
+
+  // 0 or 1 DLS, 2 NTS: the UWI text of the boxes as they stand.
+  QString buildUWI(int system) const;
+  void Option1_Click(int index);
+  void OKButton_Click();
+
+  QRadioButton* Option1[2] = {};
+  QComboBox* Combo1[14] = {};
+  QLineEdit* Text1_2 = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QGroupBox* Frame2 = nullptr;
+  QLabel* Label4 = nullptr;
+  QPushButton* OKButton = nullptr;
+  data::DataSource* Data1() { return &record_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  int system() const;
+  void rebuildUWI();
+  bool saveRecord();
+  data::DataSource record_;
+  grid::FieldBinder* binder_ = nullptr;
+};
+
+}  // namespace kelvane::jobs
