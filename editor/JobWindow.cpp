@@ -45,7 +45,7 @@
 #include "editor/daylog/SummaryPanel.h"
 #include "editor/jobinfo/JobInfoPages.h"
 #include "editor/reporttab/ReportTabPage.h"
-#include "jobs/postwell/Form9.h"
+#include "jobs/postwell/PostWellWindow.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
 #include "reports/common/LogoWindows.h"
@@ -852,7 +852,7 @@ void JobWindow::restore() {
 
 void JobWindow::openPostWell() {
   runModalChild([this] {
-    postwell::Form9 window(this);
+    postwell::PostWellWindow window(this);
     window.reportTime = TDBMask1_0->text();
     window.Form_Load();
     window.exec();

@@ -45,7 +45,7 @@
 #include "assets/TableEditor.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "jobs/exchange/DatabaseCommands.h"
-#include "jobs/exchange/Form5.h"
+#include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/TransferFile.h"
 #include "jobs/startwindow/BHACopy.h"
 #include "platform/Dialogs.h"
@@ -330,7 +330,7 @@ void Form6::connectCommands() {
     tree_->SelectJobNode(session().context.CurrentJobID);
   });
   connect(Bjobs, &QAction::triggered, this, [this] {
-    exchange::Form5 batch(this);
+    exchange::BatchImportWindow batch(this);
     batch.exec();
     tree_->FILLTREE();
   });

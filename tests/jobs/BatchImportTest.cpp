@@ -15,7 +15,7 @@
 
 #include "core/settings/Settings.h"
 #include "jobs/exchange/BatchImport.h"
-#include "jobs/exchange/Form5.h"
+#include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/TransferFile.h"
 #include "ui/grid/DataGrid.h"
 #include "reports/dispatch/RunReport.h"
@@ -207,7 +207,7 @@ TEST_F(BatchImportTest, FilesOfTwoVersionsEachLoadByTheirOwnColumns) {
 
 TEST_F(BatchImportTest, WindowListsAndProcesses) {
   addFile("w.mdb", "WIN", 1, 2);
-  Form5 window;
+  BatchImportWindow window;
   window.batch().runReport = [](qint16, qint16, QString&) { return true; };
   window.batch().showCombinedReport = [] {};
   EXPECT_EQ(window.windowTitle(), "Batch Importing");
@@ -224,7 +224,7 @@ TEST_F(BatchImportTest, WindowListsAndProcesses) {
   window.show();
   QApplication::processEvents();
   const QString shot = qEnvironmentVariable("KELVANE_SCREENSHOTS");
-  if (!shot.isEmpty()) window.grab().save(shot + "/Form5.png");
+  if (!shot.isEmpty()) window.grab().save(shot + "/BatchImportWindow.png");
 
   window.Option1[0]->setChecked(true);
   window.Command1_Click();

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 
 #include "core/settings/Settings.h"
-#include "jobs/postwell/Form9.h"
+#include "jobs/postwell/PostWellWindow.h"
 #include "jobs/postwell/PostWell.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Report.h"
@@ -160,7 +160,7 @@ TEST_F(PostWell, ABatchCollectsInOrderAndListsEveryFailureOnce) {
 
 TEST_F(PostWell, TheWindowCountsWhatItProducesAndOffersOnlyWhatWorks) {
   WriteINI(kSettingsFile, "DATABASE", "NEWDAYFLAG", "1");
-  Form9 window;
+  PostWellWindow window;
   window.Form_Load();
   EXPECT_TRUE(window.Option2[1]->isChecked());
   EXPECT_TRUE(window.Option1[0]->isChecked());

@@ -1,4 +1,4 @@
-#include "jobs/exchange/Form5.h"
+#include "jobs/exchange/BatchImportWindow.h"
 #include "ui/window/Placement.h"
 
 #include <QApplication>
@@ -29,16 +29,16 @@ QString arrayName(const char* name, int index) { return QStringLiteral("%1(%2)")
 
 }  // namespace
 
-Form5::Form5(QWidget* parent) : QDialog(parent) {
+BatchImportWindow::BatchImportWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Batch Importing"));
   buildControls();
   Form_Load();
 }
 
-Form5::~Form5() = default;
+BatchImportWindow::~BatchImportWindow() = default;
 
-void Form5::buildControls() {
+void BatchImportWindow::buildControls() {
   auto* layout = new QVBoxLayout(this);
   auto* folderRow = new QHBoxLayout;
   Label2 = new QLabel(QStringLiteral("Batch Import Directory"), this);
@@ -118,13 +118,13 @@ void Form5::buildControls() {
   resize(760, 520);
 }
 
-void Form5::Form_Load() {
+void BatchImportWindow::Form_Load() {
   TranslateForm(this);
   CentreOnScreen(this);
   InitDatascreen();
 }
 
-void Form5::InitDatascreen() {
+void BatchImportWindow::InitDatascreen() {
   folder_ = BatchFolder();
   Label1->setText(folder_);
   rows_ = ListBatchFolder(folder_);
@@ -144,14 +144,14 @@ void Form5::InitDatascreen() {
   List1->clear();
 }
 
-QList<BatchRow> Form5::listedRows() const {
+QList<BatchRow> BatchImportWindow::listedRows() const {
   QList<BatchRow> rows = rows_;
   for (int r = 0; r < rows.size() && r < list_->recordCount(); ++r)
     rows[r].process = list_->valueAt(r, kProcess).toInt() != 0;
   return rows;
 }
 
-void Form5::Getnewdirectory() {
+void BatchImportWindow::Getnewdirectory() {
   const QString file = platform::GetOpenFileName(QStringLiteral("Select directory for storing your temp daily MDBs."),
                                                  folder_, QStringLiteral("*.mdb|*.mdb"), this);
   if (file.isEmpty()) return;
@@ -159,7 +159,7 @@ void Form5::Getnewdirectory() {
   InitDatascreen();
 }
 
-void Form5::Command1_Click() {
+void BatchImportWindow::Command1_Click() {
   TDBGrid1->commitRow();
   QList<BatchRow> rows = listedRows();
   if (rows.isEmpty()) return;
@@ -174,7 +174,7 @@ void Form5::Command1_Click() {
   QApplication::restoreOverrideCursor();
 }
 
-void Form5::TDBGrid1_RowColChange() {
+void BatchImportWindow::TDBGrid1_RowColChange() {
   const int row = TDBGrid1->row();
   if (row < 0 || row >= rows_.size()) return;
   const QStringList lines = JobInformation(QDir(folder_).filePath(rows_[row].fileName));
@@ -183,13 +183,13 @@ void Form5::TDBGrid1_RowColChange() {
   List1->addItems(lines);
 }
 
-AfterImport Form5::chosenAfterImport() const {
+AfterImport BatchImportWindow::chosenAfterImport() const {
   if (Option1[0]->isChecked()) return AfterImport::DeleteFiles;
   if (Option1[1]->isChecked()) return AfterImport::CopyToDatedFolder;
   return AfterImport::Nothing;
 }
 
-bool Form5::eventFilter(QObject* watched, QEvent* event) {
+bool BatchImportWindow::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == Label1 || watched == Label2) && event->type() == QEvent::MouseButtonRelease) {
     Getnewdirectory();
     return true;

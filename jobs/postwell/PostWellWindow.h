@@ -28,11 +28,11 @@ class DataGrid;
 
 namespace kelvane::postwell {
 
-class Form9 : public QDialog {
+class PostWellWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit Form9(QWidget* parent = nullptr);
-  ~Form9() override;
+  explicit PostWellWindow(QWidget* parent = nullptr);
+  ~PostWellWindow() override;
 
   // The job window's report time text, handed to the daily and BHA reports.
   QString reportTime;

@@ -1,4 +1,4 @@
-#include "jobs/postwell/Form9.h"
+#include "jobs/postwell/PostWellWindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -50,7 +50,7 @@ T* Named(T* widget, const char* name, int index) {
 
 }  // namespace
 
-Form9::Form9(QWidget* parent) : QDialog(parent) {
+PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("form9"));
   setWindowTitle(kTitle);
   showCombinedReport = [] { ShowCombinedReport(); };
@@ -188,17 +188,17 @@ Form9::Form9(QWidget* parent) : QDialog(parent) {
   resize(720, 560);
 }
 
-Form9::~Form9() {
+PostWellWindow::~PostWellWindow() {
   for (grid::DataGrid* g : SSDBGrid1)
     if (g) g->setDataSource(nullptr);
 }
 
-void Form9::showEvent(QShowEvent* event) {
+void PostWellWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   SetupTexture(this);
 }
 
-void Form9::Form_Load() {
+void PostWellWindow::Form_Load() {
   const SessionContext& c = session().context;
   const bool costs = Val(ReadINI(kSettingsFile, kSection, QStringLiteral("CostFlag"))) != 0;
   SSCheck2[ShowCosts]->setChecked(costs);
@@ -237,7 +237,7 @@ void Form9::Form_Load() {
   refreshCount();
 }
 
-QuickChoice Form9::quickChoice() const {
+QuickChoice PostWellWindow::quickChoice() const {
   QuickChoice choice;
   for (int i = 0; i < kQuickBoxCount; ++i) choice.boxes[i] = SSCheck2[i]->isChecked();
   choice.newDailyLayout = Option2[1]->isChecked();
@@ -245,24 +245,24 @@ QuickChoice Form9::quickChoice() const {
   return choice;
 }
 
-SummaryChoice Form9::summaryChoice() const {
+SummaryChoice PostWellWindow::summaryChoice() const {
   return {SSCheck1[0]->isChecked(), SSCheck1[1]->isChecked(), SSCheck1[2]->isChecked()};
 }
 
-void Form9::refreshCount() {
+void PostWellWindow::refreshCount() {
   count_ = int(PlanQuick(quickChoice(), lists_).size());
   Label3->setText(QStringLiteral("Report Count: ") + QString::number(count_));
   ProgressBar1->setMaximum(std::max(1, count_));
 }
 
-void Form9::refreshSummaryButton() {
+void PostWellWindow::refreshSummaryButton() {
   const SummaryChoice c = summaryChoice();
   const bool any = c.bhaSummary || c.toolUtilization || c.costBreakdown;
   Command2[4]->setEnabled(any);
   Command2[4]->setToolTip(any ? QString() : QStringLiteral("Tick the summary reports to produce first."));
 }
 
-QVector<int> Form9::selectedRows(int grid) const {
+QVector<int> PostWellWindow::selectedRows(int grid) const {
   QSet<int> rows;
   for (const QModelIndex& i : SSDBGrid1[grid]->view()->selectionModel()->selectedIndexes())
     if (i.row() < SSDBGrid1[grid]->recordCount()) rows.insert(i.row());
@@ -271,7 +271,7 @@ QVector<int> Form9::selectedRows(int grid) const {
   return out;
 }
 
-void Form9::Command2_Click(int index) {
+void PostWellWindow::Command2_Click(int index) {
   const SessionContext& c = session().context;
   QVector<PlannedReport> plan;
   switch (index) {
@@ -310,13 +310,13 @@ void Form9::Command2_Click(int index) {
   runBatch(plan);
 }
 
-void Form9::SSCommand1_Click() {
+void PostWellWindow::SSCommand1_Click() {
   for (QCheckBox* box : SSCheck2) box->setChecked(true);
   repaint();
   Command2_Click(2);
 }
 
-void Form9::runBatch(const QVector<PlannedReport>& plan) {
+void PostWellWindow::runBatch(const QVector<PlannedReport>& plan) {
   if (plan.isEmpty()) {
     MsgBox(QStringLiteral("There are no reports to produce for this job."), Buttons::OK, Icon::Information, kTitle);
     return;

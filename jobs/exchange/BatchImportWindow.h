@@ -25,11 +25,11 @@ class DataGrid;
 
 namespace kelvane::exchange {
 
-class Form5 : public QDialog {
+class BatchImportWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit Form5(QWidget* parent = nullptr);
-  ~Form5() override;
+  explicit BatchImportWindow(QWidget* parent = nullptr);
+  ~BatchImportWindow() override;
 
   // ---- procedures and handlers
   void Form_Load();
