@@ -1,28 +1,17 @@
 #pragma once
 // The shipping address book (table tbkShipping of the job database), edited one address at a
-// time in `Form16`, "Addresses". The shipping ticket opens it to add and change addresses;
+// time in `AddressBookWindow`, "Addresses". The shipping ticket opens it to add and change addresses;
 // the job record editor opens it in pick mode (the session's AddressPickMode) to choose a
 // company's billing address, and reads back the chosen company's name (`ComanyName`) and its
 // address text (`AddressString`) after the window closed.
 //
-// AddressBook holds the rules (moving through the book, adding, saving); Form16 shows them.
+// AddressBook holds the rules (moving through the book, adding, saving); AddressBookWindow shows them.
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 
 #include "core/data/DataSource.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace kelvane::grid {
-class FieldBinder;
-}
 
 namespace kelvane::assets {
 
@@ -69,73 +58,5 @@ class AddressBook {
  private:
   std::unique_ptr<data::DataSource> source_;
 };
-
-// The window. Its opener loads it (constructs and load()s it), may move its address list,
-// then shows it modally; see PickAddress and EditAddresses for the two ways it is used.
-class Form16 : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit Form16(QWidget* parent = nullptr);
-  ~Form16() override;
-
-  // Load: translated captions, the job database's addresses with the last one current,
-  // centred on the screen. False (after telling the user) when the book cannot be read.
-  bool load();
-
-  AddressBook& book() { return book_; }
-  // The window's data control, as its openers address it.
-  data::DataSource* Data1() const { return book_.source(); }
-  // Shows the current address in the boxes (after the opener moved the list).
-  void showCurrent();
-
-  // Set when the window unloads in pick mode; kept until the opener releases the window.
-  QString ComanyName() const { return companyName_; }
-  void setComanyName(const QString& name) { companyName_ = name; }
-  QString AddressString() const { return addressString_; }
-  void setAddressString(const QString& text) { addressString_ = text; }
-
-  // Editing mode: the window to enable again and what to run (the shipping ticket re-reads
-  // its address lists) when the window has closed.
-  void setOpener(QWidget* opener, std::function<void()> afterClose);
-
-  // Navigator commands and "&OK", as the buttons run them.
-  void navigate(AddressBook::Move move);
-  void addAddress();
-  void OK_Click();
-
-  QLineEdit* box(const QString& field) const;
-
- public slots:
-  void done(int result) override;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void buildControls();
-  bool storeBoxes();
-  void updateNavigator();
-
-  AddressBook book_;
-  grid::FieldBinder* binder_ = nullptr;
-  QList<QPair<QString, QLineEdit*>> boxes_;
-  QLabel* navigatorCaption_ = nullptr;
-  QPushButton* ok_ = nullptr;
-  QString companyName_, addressString_;
-  QPointer<QWidget> opener_;
-  std::function<void()> afterClose_;
-  bool textured_ = false;
-};
-
-// Pick mode, the job record editor's address buttons: the book shown modally over `parent`
-// on the address with `rowId`; returns the ID of the address current when it closed (its
-// changes saved), or `rowId` when the book cannot be read.
-qint64 PickAddress(QWidget* parent, qint64 rowId);
-
-// Editing mode, the shipping ticket: the ticket is disabled while the book is open, then
-// enabled again and `requery` run so that new addresses can be picked at once.
-void EditAddresses(QWidget* ticket, const std::function<void()>& requery);
 
 }  // namespace kelvane::assets

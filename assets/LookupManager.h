@@ -1,28 +1,15 @@
 #pragma once
-// The lookup manager `frmLookupManager`, "LookUp Manager": the office edits the master copies
+// The lookup manager `LookupManagerWindow`, "LookUp Manager": the office edits the master copies
 // of the lookup tables in the lookup database QZXLOOKUPS.mdb beside the program, and copies
 // one of them, or every editable one, into the job database (replacing its rows there).
 //
-// LookupManager holds the rules over the two databases; frmLookupManager shows them.
+// LookupManager holds the rules over the two databases; LookupManagerWindow shows them.
 
-#include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <memory>
 #include <optional>
-
-#include "core/data/DataSource.h"
-
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-
-namespace kelvane::grid {
-class DataGrid;
-}
 
 namespace kelvane::assets {
 
@@ -70,55 +57,5 @@ class LookupManager {
   QSqlDatabase lookups_;
   QSqlDatabase job_;
 };
-
-class frmLookupManager : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit frmLookupManager(QWidget* parent = nullptr);
-  ~frmLookupManager() override;
-
-  // Load: centred on the screen, the lookup database of the program folder (or `lookupsPath`)
-  // and the job database opened, the list filled. Opening failures leave the list empty.
-  void load(const QString& lookupsPath = QString());
-
-  LookupManager& manager() { return manager_; }
-  grid::DataGrid* grid() const { return grid_; }
-  QComboBox* Combo1 = nullptr;
-  QPlainTextEdit* Text1 = nullptr;
-  QPushButton* Command1 = nullptr;  // "Transfer Lookup Table"
-  QPushButton* Command2 = nullptr;  // "Transfer ALL Lookup Tables"
-
-  // Choosing a table in the list, as the list runs it.
-  void chooseTable(int index);
-  QString currentTable() const { return table_; }
-  bool canEdit() const { return canEdit_; }
-
-  void Command1_Click();
-  void Command2_Click();
-
- public slots:
-  void done(int result) override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  void setUpColumns();
-  void rememberWidths();
-  bool commitGrid();
-
-  LookupManager manager_;
-  std::unique_ptr<data::DataSource> source_;
-  grid::DataGrid* grid_ = nullptr;
-  QString table_;
-  bool canEdit_ = false;
-  QVector<int> shownWidths_;
-  bool activated_ = false;
-};
-
-// The start window's "Edit Lookup Tables" (once it found the lookup database): the manager
-// loaded and shown modally over `owner`.
-void ShowLookupManager(QWidget* owner);
 
 }  // namespace kelvane::assets

@@ -18,7 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "assets/AddressBook.h"
+#include "assets/AddressBookWindow.h"
 #include "assets/AssetReports.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -70,7 +70,7 @@ QVector<int> SelectedGridRows(const grid::DataGrid& grid) {
   return rows;
 }
 
-Form17::Form17(Opener opener, QWidget* parent)
+ShippingTicketWindow::ShippingTicketWindow(Opener opener, QWidget* parent)
     : QDialog(parent),
       opener_(opener),
       tickets_(std::make_unique<data::DataSource>()),
@@ -82,13 +82,13 @@ Form17::Form17(Opener opener, QWidget* parent)
   resize(grid::TwipsToPixels(13500, this), grid::TwipsToPixels(8600, this));
 }
 
-Form17::~Form17() {
+ShippingTicketWindow::~ShippingTicketWindow() {
   delete onSite_;
   delete toSend_;
   onSite_ = toSend_ = nullptr;
 }
 
-QWidget* Form17::buildSide(Side side, QWidget* parent) {
+QWidget* ShippingTicketWindow::buildSide(Side side, QWidget* parent) {
   SideControls& c = controls(side);
   const bool sender = side == Side::Sender;
   auto* box = new QGroupBox(parent);
@@ -160,7 +160,7 @@ QWidget* Form17::buildSide(Side side, QWidget* parent) {
   return box;
 }
 
-void Form17::buildControls() {
+void ShippingTicketWindow::buildControls() {
   binder_ = new grid::FieldBinder(tickets_.get(), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
@@ -294,21 +294,21 @@ void Form17::buildControls() {
   }
 }
 
-QLineEdit* Form17::lineBox(Side side, int line) const { return controls(side).lines[line - 1]; }
-QLabel* Form17::lineLabel(Side side, int line) const { return controls(side).labels[line - 1]; }
-QComboBox* Form17::jobPicker(Side side) const { return controls(side).jobPicker; }
-QComboBox* Form17::addressPicker(Side side) const { return controls(side).addressPicker; }
-QRadioButton* Form17::kindButton(Side side, PartyKind kind) const {
+QLineEdit* ShippingTicketWindow::lineBox(Side side, int line) const { return controls(side).lines[line - 1]; }
+QLabel* ShippingTicketWindow::lineLabel(Side side, int line) const { return controls(side).labels[line - 1]; }
+QComboBox* ShippingTicketWindow::jobPicker(Side side) const { return controls(side).jobPicker; }
+QComboBox* ShippingTicketWindow::addressPicker(Side side) const { return controls(side).addressPicker; }
+QRadioButton* ShippingTicketWindow::kindButton(Side side, PartyKind kind) const {
   return kind == PartyKind::Jobs ? controls(side).jobs : controls(side).addresses;
 }
 
-QString Form17::currentNumber() const { return number_->text().trimmed(); }
+QString ShippingTicketWindow::currentNumber() const { return number_->text().trimmed(); }
 
-void Form17::message(const QString& text) {
+void ShippingTicketWindow::message(const QString& text) {
   platform::MsgBox(text, platform::Buttons::OK, platform::Icon::Information, windowTitle(), 1, this);
 }
 
-bool Form17::load() {
+bool ShippingTicketWindow::load() {
   TranslateForm(this);
   const Session& s = session();
   ticketJob_ = shippingHandOver().TicketJobID;
@@ -337,7 +337,7 @@ bool Form17::load() {
   return true;
 }
 
-void Form17::fillPickers() {
+void ShippingTicketWindow::fillPickers() {
   try {
     const QSqlDatabase db = tickets_->database();
     QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [Job ID] FROM [tblJOB] ORDER BY [Job ID]"));
@@ -357,7 +357,7 @@ void Form17::fillPickers() {
   fillAddressPickers();
 }
 
-void Form17::fillAddressPickers() {
+void ShippingTicketWindow::fillAddressPickers() {
   try {
     QSqlQuery q = db::Exec(tickets_->database(), QStringLiteral("SELECT [ID], [Name] FROM [tbkShipping] ORDER BY [Name]"));
     QList<QPair<QString, qint64>> rows;
@@ -375,7 +375,7 @@ void Form17::fillAddressPickers() {
   }
 }
 
-void Form17::showTicket() {
+void ShippingTicketWindow::showTicket() {
   if (showing_) return;
   showing_ = true;
   binder_->load();
@@ -395,7 +395,7 @@ void Form17::showTicket() {
   showing_ = false;
 }
 
-bool Form17::saveTicket() {
+bool ShippingTicketWindow::saveTicket() {
   if (!tickets_->hasCurrent() && tickets_->editMode() != data::EditMode::Add) return true;
   for (QWidget* w : std::initializer_list<QWidget*>{date_, comments_})
     if (!binder_->store(w)) return false;
@@ -410,14 +410,14 @@ bool Form17::saveTicket() {
   return true;
 }
 
-void Form17::RefreshToolsOnSite() {
+void ShippingTicketWindow::RefreshToolsOnSite() {
   const Query q = ToolsOnSiteSource(ticketJob_, transferJob_, opener_ == Opener::JobWindow);
   onSiteRows_->setRecordSource(q.sql, q.params);
   if (!onSiteRows_->refresh())
     platform::MsgBox(onSiteRows_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
 }
 
-void Form17::ADDASHIPPINGTICKET() {
+void ShippingTicketWindow::ADDASHIPPINGTICKET() {
   if (!saveTicket()) return;
   QString number;
   try {
@@ -442,7 +442,7 @@ void Form17::ADDASHIPPINGTICKET() {
   OpenCalendar(date_);
 }
 
-bool Form17::ensureTicket(bool* created) {
+bool ShippingTicketWindow::ensureTicket(bool* created) {
   *created = false;
   if (tickets_->hasCurrent()) return true;
   // Without a ticket a party has nothing to go into: a proper ticket is made first.
@@ -451,7 +451,7 @@ bool Form17::ensureTicket(bool* created) {
   return *created;
 }
 
-void Form17::applyParty(Side side, const QString& name, const QStringList& lines) {
+void ShippingTicketWindow::applyParty(Side side, const QString& name, const QStringList& lines) {
   const QStringList fields = PartyFields(side);
   tickets_->setValue(fields[0], name);
   for (int i = 0; i < 4 && i < lines.size(); ++i) tickets_->setValue(fields[i + 1], lines[i]);
@@ -462,7 +462,7 @@ void Form17::applyParty(Side side, const QString& name, const QStringList& lines
   showTicket();
 }
 
-void Form17::pickJob(Side side, const QString& job) {
+void ShippingTicketWindow::pickJob(Side side, const QString& job) {
   bool created = false;
   if (!tickets_->hasCurrent() && side == Side::Sender && !tickets_->canWrite()) {
     message(kCreateTicketFirst);
@@ -476,7 +476,7 @@ void Form17::pickJob(Side side, const QString& job) {
   }
 }
 
-void Form17::pickAddress(Side side, qint64 addressId) {
+void ShippingTicketWindow::pickAddress(Side side, qint64 addressId) {
   bool created = false;
   if (!ensureTicket(&created)) return;
   QComboBox* picker = controls(side).addressPicker;
@@ -489,11 +489,11 @@ void Form17::pickAddress(Side side, qint64 addressId) {
   }
 }
 
-PartyKind Form17::partyKind(Side side) const {
+PartyKind ShippingTicketWindow::partyKind(Side side) const {
   return controls(side).addresses->isChecked() ? PartyKind::Addresses : PartyKind::Jobs;
 }
 
-void Form17::setPartyKind(Side side, PartyKind kind) {
+void ShippingTicketWindow::setPartyKind(Side side, PartyKind kind) {
   SideControls& c = controls(side);
   const bool addresses = kind == PartyKind::Addresses;
   (addresses ? c.addresses : c.jobs)->setChecked(true);
@@ -503,7 +503,7 @@ void Form17::setPartyKind(Side side, PartyKind kind) {
   for (int i = 0; i < 4; ++i) c.labels[i]->setText(captions[i]);
 }
 
-bool Form17::checkNumberAndDate() {
+bool ShippingTicketWindow::checkNumberAndDate() {
   if (currentNumber().isEmpty() || !date_->date().isValid()) {
     platform::Beep();
     message(kNumberAndDateFirst);
@@ -512,7 +512,7 @@ bool Form17::checkNumberAndDate() {
   return true;
 }
 
-void Form17::SSCommand4_Click(int index) {
+void ShippingTicketWindow::SSCommand4_Click(int index) {
   const bool onto = index == 0;
   if (!checkNumberAndDate()) return;
   if (onto && onSiteRows_->recordCount() == 0) {
@@ -549,7 +549,7 @@ void Form17::SSCommand4_Click(int index) {
                      platform::Icon::Exclamation, windowTitle(), 1, this);
 }
 
-void Form17::navigate(Move move) {
+void ShippingTicketWindow::navigate(Move move) {
   const int n = tickets_->recordCount();
   if (n == 0) {
     message(kNoMoreRecords);
@@ -567,7 +567,7 @@ void Form17::navigate(Move move) {
   showTicket();
 }
 
-void Form17::PrintTicket() {
+void ShippingTicketWindow::PrintTicket() {
   if (!tickets_->hasCurrent()) {
     message(kCreateTicketFirst);
     return;
@@ -583,24 +583,24 @@ void Form17::PrintTicket() {
   ShowInCustomPreview(report, QStringLiteral("FORM17"));
 }
 
-void Form17::AddAddress() {
+void ShippingTicketWindow::AddAddress() {
   EditAddresses(this, [this] { fillAddressPickers(); });
 }
 
-void Form17::UnloadForm() { close(); }
+void ShippingTicketWindow::UnloadForm() { close(); }
 
-void Form17::done(int result) {
+void ShippingTicketWindow::done(int result) {
   if (!saveTicket()) return;
   QDialog::done(result);
 }
 
-void Form17::resizeEvent(QResizeEvent* event) {
+void ShippingTicketWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   // Tiled anew at every resize.
   textured_ = SetupTexture(this, kStoneTexture);
 }
 
-bool Form17::eventFilter(QObject* watched, QEvent* event) {
+bool ShippingTicketWindow::eventFilter(QObject* watched, QEvent* event) {
   // Events that arrive while the controls are being made.
   if (!sender_.addressPicker || !receiver_.addressPicker || !receiver_.addresses)
     return QDialog::eventFilter(watched, event);
@@ -643,12 +643,12 @@ namespace {
 
 // Both openers: the hand-over set, the opener disabled while the tickets are shown modally
 // over it (the window is no child of the opener, which would disable it as well).
-void ShowTickets(Form17::Opener opener, QWidget* owner, const QString& inventoryOwner, const ShippingHandOver& handOver) {
+void ShowTickets(ShippingTicketWindow::Opener opener, QWidget* owner, const QString& inventoryOwner, const ShippingHandOver& handOver) {
   session().InventoryOwner = inventoryOwner;
   shippingHandOver() = handOver;
   if (owner) owner->setEnabled(false);
   {
-    Form17 window(opener, nullptr);
+    ShippingTicketWindow window(opener, nullptr);
     if (window.load()) {
       window.setWindowModality(Qt::ApplicationModal);
       if (owner && owner->window()->windowHandle()) {
@@ -664,11 +664,11 @@ void ShowTickets(Form17::Opener opener, QWidget* owner, const QString& inventory
 }  // namespace
 
 void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, const QString& job) {
-  ShowTickets(Form17::Opener::AssetList, assetList, owner, {owner, job});
+  ShowTickets(ShippingTicketWindow::Opener::AssetList, assetList, owner, {owner, job});
 }
 
 void ShowJobShippingTickets(QWidget* jobWindow, const QString& jobId) {
-  ShowTickets(Form17::Opener::JobWindow, jobWindow, jobId, {jobId, kMasterInventory});
+  ShowTickets(ShippingTicketWindow::Opener::JobWindow, jobWindow, jobId, {jobId, kMasterInventory});
 }
 
 }  // namespace kelvane::assets

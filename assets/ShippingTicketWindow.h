@@ -1,5 +1,5 @@
 #pragma once
-// `Form17`, "Shipping Ticket": the tickets of one job (TicketJobID of the hand-over) with their
+// "Shipping Ticket" (object name Form17): the tickets of one job (TicketJobID of the hand-over) with their
 // sender, receiver and comment, the tools still at their owner ("TOOLS ON SITE") and the
 // tools on the current ticket ("TOOLS TO SEND"), with two arrows that move tools onto and off
 // the ticket. The rules are in ShippingTickets; this is the window.
@@ -43,15 +43,15 @@ ShippingHandOver& shippingHandOver();
 // selected; the current row alone is no selection.
 QVector<int> SelectedGridRows(const grid::DataGrid& grid);
 
-class Form17 : public QDialog {
+class ShippingTicketWindow : public QDialog {
   Q_OBJECT
 
  public:
   // Who opened the window: the job window's tickets offer the job's own tools.
   enum class Opener { JobWindow, AssetList };
 
-  explicit Form17(Opener opener, QWidget* parent = nullptr);
-  ~Form17() override;
+  explicit ShippingTicketWindow(Opener opener, QWidget* parent = nullptr);
+  ~ShippingTicketWindow() override;
 
   // Load: the hand-over's TicketJobID and TransferJobNo, the session's InventoryOwner; the last ticket
   // current, both sides on "Jobs". False (after telling the user) when nothing can be read.

@@ -271,31 +271,31 @@ void TableEditor::done(int result) {
   QDialog::done(result);
 }
 
-std::unique_ptr<TableEditor> CreateForm18(QWidget* parent) {
+std::unique_ptr<TableEditor> CreateLookupEditor(QWidget* parent) {
   auto e = std::make_unique<TableEditor>(EditorKind::Generic, parent);
   e->load();
   return e;
 }
 
-std::unique_ptr<TableEditor> CreateForm13(QWidget* parent) {
+std::unique_ptr<TableEditor> CreateManufacturersEditor(QWidget* parent) {
   auto e = std::make_unique<TableEditor>(EditorKind::Manufacturers, parent);
   e->load();
   return e;
 }
 
-std::unique_ptr<TableEditor> CreateForm14(QWidget* parent) {
+std::unique_ptr<TableEditor> CreateConnectionsEditor(QWidget* parent) {
   auto e = std::make_unique<TableEditor>(EditorKind::Connections, parent);
   e->load();
   return e;
 }
 
-std::unique_ptr<TableEditor> CreateForm20(QWidget* parent) {
+std::unique_ptr<TableEditor> CreateDrillPipeEditor(QWidget* parent) {
   auto e = std::make_unique<TableEditor>(EditorKind::DrillPipe, parent);
   e->load();
   return e;
 }
 
-std::unique_ptr<TableEditor> CreateForm21(QWidget* parent) {
+std::unique_ptr<TableEditor> CreateHwdpEditor(QWidget* parent) {
   auto e = std::make_unique<TableEditor>(EditorKind::HWDP, parent);
   e->load();
   return e;

@@ -126,11 +126,11 @@ class TableEditor : public QDialog {
 
 // The fixed editors and the generic one, loaded as their openers load them. The fixed ones
 // read LookupGroup from the session; the generic one waits for its three properties.
-std::unique_ptr<TableEditor> CreateForm18(QWidget* parent = nullptr);
-std::unique_ptr<TableEditor> CreateForm13(QWidget* parent = nullptr);
-std::unique_ptr<TableEditor> CreateForm14(QWidget* parent = nullptr);
-std::unique_ptr<TableEditor> CreateForm20(QWidget* parent = nullptr);
-std::unique_ptr<TableEditor> CreateForm21(QWidget* parent = nullptr);
+std::unique_ptr<TableEditor> CreateLookupEditor(QWidget* parent = nullptr);
+std::unique_ptr<TableEditor> CreateManufacturersEditor(QWidget* parent = nullptr);
+std::unique_ptr<TableEditor> CreateConnectionsEditor(QWidget* parent = nullptr);
+std::unique_ptr<TableEditor> CreateDrillPipeEditor(QWidget* parent = nullptr);
+std::unique_ptr<TableEditor> CreateHwdpEditor(QWidget* parent = nullptr);
 
 // Shows an editor as every opener does: LookupReturnPending := -1, the caller disabled
 // (the start window stays enabled), the editor modal over it. The editor enables the caller

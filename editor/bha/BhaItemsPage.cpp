@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "assets/MasterInventory.h"
-#include "assets/RigInventory.h"
+#include "assets/RigInventoryWindow.h"
 #include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
@@ -254,12 +254,12 @@ void BhaItemsPage::buildGrid() {
     }
     if (column == kMFG) {
       s.LookupGroup = group;
-      editor = assets::CreateForm13(window());
+      editor = assets::CreateManufacturersEditor(window());
     } else if (column == kTop || column == kBottom) {
       s.LookupGroup.clear();
-      editor = assets::CreateForm14(window());
+      editor = assets::CreateConnectionsEditor(window());
     } else if ((column == kType || column == kSerial) && kind != assets::PipeKind::None) {
-      editor = kind == assets::PipeKind::HWDP ? assets::CreateForm21(window()) : assets::CreateForm20(window());
+      editor = kind == assets::PipeKind::HWDP ? assets::CreateHwdpEditor(window()) : assets::CreateDrillPipeEditor(window());
     } else if (column == kSerial) {
       assets::ADDTOINVENTORY(window(), group);
       return;

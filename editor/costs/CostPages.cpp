@@ -312,7 +312,7 @@ bool CostPages::dropHours(int label, int row) {
 }
 
 void CostPages::editCostGroups() {
-  auto editor = assets::CreateForm18(grid7_->window());
+  auto editor = assets::CreateLookupEditor(grid7_->window());
   editor->setFormCaption(QStringLiteral("Updating Lookup Table for Cost Groups"));
   editor->setGridCaption(QStringLiteral("Cost Groups"));
   editor->setSQLStatement(QStringLiteral("Select * from tbkcostgroup ORDER BY [COST GROUP]"));

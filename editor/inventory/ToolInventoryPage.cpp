@@ -192,10 +192,10 @@ void ToolInventoryPage::buildGrid() {
     std::unique_ptr<assets::TableEditor> editor;
     if (column == 4) {
       s.LookupGroup = grid_->cell(0).toString();
-      editor = assets::CreateForm13(window());
+      editor = assets::CreateManufacturersEditor(window());
     } else if (column == 10 || column == 12) {
       s.LookupGroup.clear();
-      editor = assets::CreateForm14(window());
+      editor = assets::CreateConnectionsEditor(window());
     }
     if (!editor) return;
     assets::ShowLookupEditor(*editor);

@@ -478,7 +478,7 @@ void HydraulicsWindow::load() {
   SSGrid2->events.lostFocus = [this] { reloadCasingTable(); };
   SSGrid2->events.afterDelete = [this] { reloadCasingTable(); };
   SSGrid2->events.dblClick = [this](int) {
-    auto editor = assets::CreateForm18(this);
+    auto editor = assets::CreateLookupEditor(this);
     editor->setFormCaption(QStringLiteral("Updating Lookup Table for Casing Sizes and Weights"));
     editor->setGridCaption(QStringLiteral("Casing Sizes"));
     editor->setSQLStatement(QStringLiteral("Select * from tbkcasing"));

@@ -5,9 +5,9 @@
 
 #include "jobs/records/JobRecordWindow.h"
 #include "jobs/records/PipeTallyWindow.h"
-#include "assets/AddressBook.h"
-#include "assets/MasterAssetList.h"
-#include "assets/LookupManager.h"
+#include "assets/AddressBookWindow.h"
+#include "assets/MasterAssetListWindow.h"
+#include "assets/LookupManagerWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -835,13 +835,13 @@ void Form6::connectSpreadsheets() {
   };
   sheets.openManufacturers = [this](const QString& group) {
     session().LookupGroup = group;
-    auto editor = assets::CreateForm13(this);
+    auto editor = assets::CreateManufacturersEditor(this);
     editor->setLookupCaller(this, assets::CallerKind::StartWindow);
     editor->setLookupGroup(group);
     assets::ShowLookupEditor(*editor);
   };
   sheets.openLookup = [this](const QString& formCaption, const QString& gridCaption, const QString& sql) {
-    auto editor = assets::CreateForm18(this);
+    auto editor = assets::CreateLookupEditor(this);
     editor->setFormCaption(formCaption);
     editor->setGridCaption(gridCaption);
     editor->setSQLStatement(sql);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "assets/AddressBook.h"
+#include "assets/AddressBookWindow.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
@@ -63,7 +63,7 @@ TEST(AddressText, Layout) {
 }
 
 TEST_F(AddressFixture, OpensOnTheLastAddressAndStopsAtEitherEnd) {
-  Form16 w;
+  AddressBookWindow w;
   ASSERT_TRUE(w.load());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Addresses"));
   EXPECT_EQ(w.box(QStringLiteral("Name"))->text(), QStringLiteral("Delta Tools"));
@@ -93,7 +93,7 @@ TEST_F(AddressFixture, OpensOnTheLastAddressAndStopsAtEitherEnd) {
 
 TEST_F(AddressFixture, EmptyBookHasNoMoreRecords) {
   fx.exec(QStringLiteral("DELETE FROM tbkShipping"));
-  Form16 w;
+  AddressBookWindow w;
   ASSERT_TRUE(w.load());
   for (AddressBook::Move m : {AddressBook::Move::Next, AddressBook::Move::Previous}) w.navigate(m);
   EXPECT_EQ(messages(), (QStringList{kNoMoreRecords, kNoMoreRecords}));
@@ -105,7 +105,7 @@ TEST_F(AddressFixture, PickModeHandsBackTheEditedAddress) {
   session().AddressPickMode = true;
   qint64 picked = 0;
   QTimer::singleShot(0, [this] {
-    auto* w = qobject_cast<Form16*>(QApplication::activeModalWidget());
+    auto* w = qobject_cast<AddressBookWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->box(QStringLiteral("Name"))->text(), QStringLiteral("Borel Oil"));
     type(w->box(QStringLiteral("Name")), QStringLiteral("Borel Oil & Gas"));
@@ -120,7 +120,7 @@ TEST_F(AddressFixture, PickModeHandsBackTheEditedAddress) {
             QStringLiteral("Suite 4"));
 
   // The window's own properties, read by an opener after it closed.
-  Form16 w;
+  AddressBookWindow w;
   ASSERT_TRUE(w.load());
   ASSERT_TRUE(w.book().moveToId(borel));
   w.showCurrent();
@@ -138,7 +138,7 @@ TEST_F(AddressFixture, EditingModeAddsAnAddressTheTicketSeesAtOnce) {
   int requeried = 0;
   bool ticketDisabledMeanwhile = false;
   QTimer::singleShot(0, [&] {
-    auto* w = qobject_cast<Form16*>(QApplication::activeModalWidget());
+    auto* w = qobject_cast<AddressBookWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(w, nullptr);
     ticketDisabledMeanwhile = !ticket.isEnabled() && w->isEnabled();
     w->addAddress();
@@ -161,7 +161,7 @@ TEST_F(AddressFixture, EditingModeAddsAnAddressTheTicketSeesAtOnce) {
 TEST_F(AddressFixture, RefusedAddressKeepsTheWindowOpen) {
   fx.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tbkShipping "
                          "BEGIN SELECT RAISE(ABORT, 'address refused'); END"));
-  Form16 w;
+  AddressBookWindow w;
   ASSERT_TRUE(w.load());
   w.show();
   type(w.box(QStringLiteral("Phone")), QStringLiteral("555-0123"));

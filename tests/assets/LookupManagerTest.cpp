@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "assets/LookupManager.h"
+#include "assets/LookupManagerWindow.h"
 #include "core/db/Database.h"
 #include "core/schema/LookupDatabase.h"
 #include "core/schema/Template.h"
@@ -68,7 +68,7 @@ struct ManagerFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ManagerFixture, ListsTheLookupTablesAndOpensOnTheSecond) {
-  frmLookupManager w;
+  LookupManagerWindow w;
   w.load(lookups.path());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("LookUp Manager"));
   QStringList listed;
@@ -85,7 +85,7 @@ TEST_F(ManagerFixture, ListsTheLookupTablesAndOpensOnTheSecond) {
 
 TEST_F(ManagerFixture, ALockedTableIsShownNotEditedAndSkippedByTransferAll) {
   costGroups(lookups, 3, QStringLiteral("New"));
-  frmLookupManager w;
+  LookupManagerWindow w;
   w.load(lookups.path());
   w.show();
   QApplication::processEvents();
@@ -176,7 +176,7 @@ TEST_F(ManagerFixture, AFailedTransferLeavesTheJobDatabaseAsItWas) {
   EXPECT_TRUE(error.contains(QStringLiteral("no column Shade"))) << error.toStdString();
 
   // Through the window, the failures are told in one message.
-  frmLookupManager w;
+  LookupManagerWindow w;
   w.load(lookups.path());
   w.Command2_Click();
   ASSERT_EQ(Dialogs::history().size(), 1);
@@ -185,7 +185,7 @@ TEST_F(ManagerFixture, AFailedTransferLeavesTheJobDatabaseAsItWas) {
 
 TEST_F(ManagerFixture, ColumnWidthsAreRememberedAndCheckBoxesShown) {
   {
-    frmLookupManager w;
+    LookupManagerWindow w;
     w.load(lookups.path());
     w.show();
     QApplication::processEvents();
@@ -205,7 +205,7 @@ TEST_F(ManagerFixture, ColumnWidthsAreRememberedAndCheckBoxesShown) {
     const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
     if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/lookup-manager.png"));
   }
-  frmLookupManager again;
+  LookupManagerWindow again;
   again.load(lookups.path());
   again.show();
   QApplication::processEvents();
@@ -255,7 +255,7 @@ TEST_F(ManagerFixture, ATableWhoseNameHasBlanksIsShown) {
   db::Exec(lookups.db(), QStringLiteral("CREATE TABLE [tbk bit types] (Type TEXT)"));
   db::Exec(lookups.db(), QStringLiteral("INSERT INTO [tbk bit types] VALUES ('PDC')"));
   db::Exec(lookups.db(), QStringLiteral("INSERT INTO TABLEEDITOR (TABLENAME, CANEDIT, COMMENTS) VALUES ('tbk bit types', -1, 'Bits')"));
-  frmLookupManager w;
+  LookupManagerWindow w;
   w.load(lookups.path());
   w.show();
   QApplication::processEvents();

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "assets/RigInventory.h"
+#include "assets/RigInventoryWindow.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
@@ -64,7 +64,7 @@ struct InventoryFixture : kelvane::test::JobDatabaseTest {
 }  // namespace
 
 TEST_F(InventoryFixture, ListsTheJobsToolsOfTheGroupAndAddsToTheJob) {
-  Form15 w;
+  RigInventoryWindow w;
   w.load();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Adding to the Inventory of MWD on rigsite"));
   EXPECT_EQ(w.grid()->caption(), QStringLiteral("Inventory of MWD"));
@@ -89,7 +89,7 @@ TEST_F(InventoryFixture, ListsTheJobsToolsOfTheGroupAndAddsToTheJob) {
 }
 
 TEST_F(InventoryFixture, ToolTypesFollowTheRowsGroup) {
-  Form15 w;
+  RigInventoryWindow w;
   w.load();
   w.show();
   const int type = w.grid()->columnIndex(QStringLiteral("Tool Type"));
@@ -115,7 +115,7 @@ TEST_F(InventoryFixture, ToolTypesFollowTheRowsGroup) {
 }
 
 TEST_F(InventoryFixture, KeyFilters) {
-  Form15 w;
+  RigInventoryWindow w;
   w.load();
   struct Case {
     const char* column;
@@ -137,7 +137,7 @@ TEST_F(InventoryFixture, ConnectionsEditorLeavesTheWindowUsable) {
   jobWindow.show();
   bool inventoryDisabledMeanwhile = false, jobDisabledMeanwhile = false;
   QTimer::singleShot(0, [&] {
-    auto* w = qobject_cast<Form15*>(QApplication::activeModalWidget());
+    auto* w = qobject_cast<RigInventoryWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(w, nullptr);
     jobDisabledMeanwhile = !jobWindow.isEnabled();
     QTimer::singleShot(0, [&, w] {
@@ -167,7 +167,7 @@ TEST_F(InventoryFixture, TheRecordNavigatorUnderTheGridIsCaptionedRigInventory) 
   jobWindow.show();
   bool opened = false;
   QTimer::singleShot(0, [&] {
-    auto* w = qobject_cast<Form15*>(QApplication::activeModalWidget());
+    auto* w = qobject_cast<RigInventoryWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(w, nullptr);
     opened = true;
     const auto closeAtEnd = qScopeGuard([w] { w->close(); });

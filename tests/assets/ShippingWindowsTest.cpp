@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "assets/AssetReports.h"
-#include "assets/MasterAssetList.h"
+#include "assets/MasterAssetListWindow.h"
 #include "assets/MasterInventory.h"
 #include "assets/ShippingTicketWindow.h"
 #include "core/db/Database.h"
@@ -81,7 +81,7 @@ struct WindowsFixture : kelvane::test::JobDatabaseTest {
 
 TEST_F(WindowsFixture, AssetListMakesTheInventoryRecordOnceAndFilters) {
   {
-    Form12 w;
+    MasterAssetListWindow w;
     w.load();
     EXPECT_EQ(shown(), QStringList{InventoryCreatedMessage(kMasterInventory)});
     EXPECT_EQ(w.status(), "All tools in inventory");
@@ -99,14 +99,14 @@ TEST_F(WindowsFixture, AssetListMakesTheInventoryRecordOnceAndFilters) {
     EXPECT_EQ(w.grid()->recordCount(), 2);
   }
   Dialogs::clearHistory();
-  Form12 again;
+  MasterAssetListWindow again;
   again.load();
   EXPECT_TRUE(shown().isEmpty());
   EXPECT_EQ(stored("SELECT count(*) FROM tblJOB WHERE [Job ID] = '~MastInvent~'"), "1");
 }
 
 TEST_F(WindowsFixture, TransferAsksCountsAndTheJobViewBringsHome) {
-  Form12 w;
+  MasterAssetListWindow w;
   w.load();
   w.show();
   Dialogs::clearHistory();
@@ -168,7 +168,7 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
                  db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='O''Neil-3'")
                      .toLongLong()});
   shippingHandOver() = {kMasterInventory, "J-1"};
-  Form17 w(Form17::Opener::AssetList);
+  ShippingTicketWindow w(ShippingTicketWindow::Opener::AssetList);
   ASSERT_TRUE(w.load());
   w.show();
   EXPECT_EQ(w.toolsOnSite()->recordCount(), 2);
@@ -267,7 +267,7 @@ TEST_F(WindowsFixture, ReportsPrintTheirRowsAndTotals) {
 
 TEST_F(WindowsFixture, TicketsFromTheJobWindowOfferTheJobsOwnTools) {
   session().context.CurrentJobID = "J-1";
-  Form17 w(Form17::Opener::JobWindow);
+  ShippingTicketWindow w(ShippingTicketWindow::Opener::JobWindow);
   shippingHandOver() = {"J-1", kMasterInventory};
   session().InventoryOwner = "J-1";
   ASSERT_TRUE(w.load());
@@ -279,9 +279,9 @@ TEST_F(WindowsFixture, TicketsFromTheJobWindowOfferTheJobsOwnTools) {
   EXPECT_EQ(w.jobPicker(Side::Receiver)->currentText(), kMasterInventory);
   w.ADDASHIPPINGTICKET();
   EXPECT_EQ(w.currentNumber(), "00002");
-  w.navigate(Form17::Move::Next);
+  w.navigate(ShippingTicketWindow::Move::Next);
   EXPECT_EQ(w.currentNumber(), "00002");
-  w.navigate(Form17::Move::First);
+  w.navigate(ShippingTicketWindow::Move::First);
   EXPECT_EQ(w.currentNumber(), "00001");
 }
 
@@ -298,7 +298,7 @@ TEST_F(WindowsFixture, ToolsToSendShowsGroupAndSerialAndANewTicketOpensTheCalend
   jobWindow.show();
   bool opened = false;
   QTimer::singleShot(0, [&] {
-    auto* w = qobject_cast<Form17*>(QApplication::activeModalWidget());
+    auto* w = qobject_cast<ShippingTicketWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(w, nullptr);
     opened = true;
     const auto closeAtEnd = qScopeGuard([w] { w->close(); });

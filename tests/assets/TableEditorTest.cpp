@@ -67,7 +67,7 @@ QStringList columnTexts(const grid::DataGrid& g, int col) {
 
 TEST_F(EditorFixture, ManufacturersOfOneGroup) {
   session().LookupGroup = QStringLiteral("Motor");
-  auto editor = CreateForm13();
+  auto editor = CreateManufacturersEditor();
   editor->show();
   EXPECT_EQ(editor->objectName(), QStringLiteral("Form13"));
   EXPECT_EQ(editor->windowTitle(), QStringLiteral("Motor"));
@@ -86,26 +86,26 @@ TEST_F(EditorFixture, ManufacturersOfOneGroup) {
 
 TEST_F(EditorFixture, FixedEditorCaptionsAndRows) {
   session().LookupGroup = QString();
-  auto conn = CreateForm14();
+  auto conn = CreateConnectionsEditor();
   EXPECT_EQ(conn->windowTitle(), QString());
   EXPECT_EQ(conn->grid()->caption(), QStringLiteral("Connections"));
   EXPECT_EQ(conn->grid()->recordCount(), 2);
   EXPECT_EQ(conn->grid()->columnIndex(QStringLiteral("Equivalent Connection")), 1);
 
-  auto pipe = CreateForm20();
+  auto pipe = CreateDrillPipeEditor();
   EXPECT_EQ(pipe->windowTitle(), QStringLiteral("Drill Pipe"));
   EXPECT_EQ(pipe->grid()->recordCount(), 2);
   EXPECT_EQ(pipe->grid()->columnCount(), pipe->dataSource()->fieldCount());  // all columns of the table
   EXPECT_GE(pipe->grid()->columnIndex(QStringLiteral("Nominal Weight2")), 0);
 
-  auto hwdp = CreateForm21();
+  auto hwdp = CreateHwdpEditor();
   EXPECT_EQ(hwdp->windowTitle(), QStringLiteral("HWDP"));
   EXPECT_EQ(hwdp->grid()->recordCount(), 1);
   EXPECT_TRUE(hwdp->dataSource()->canWrite());  // through the stored query
 }
 
 TEST_F(EditorFixture, GenericEditorQueriesWhenShownWithItsCheckBoxRule) {
-  auto sizes = CreateForm18();
+  auto sizes = CreateLookupEditor();
   sizes->setFormCaption(QStringLiteral("Updating Lookup Table for Nominal Sizes"));
   sizes->setGridCaption(QStringLiteral("Nominal Sizes"));
   sizes->setSQLStatement(QStringLiteral("Select * from tbkCategorysizes order by ftormeters,[nominal size]"));
@@ -129,7 +129,7 @@ TEST_F(EditorFixture, GenericEditorQueriesWhenShownWithItsCheckBoxRule) {
   EXPECT_EQ(sizes->grid()->row(), 1);
   sizes->accept();
 
-  auto costs = CreateForm18();
+  auto costs = CreateLookupEditor();
   costs->setFormCaption(QStringLiteral("Updating Lookup Table for Cost Groups"));
   costs->setGridCaption(QStringLiteral("Cost Groups"));
   costs->setSQLStatement(QStringLiteral("Select * from tbkcostgroup ORDER BY [COST GROUP]"));
@@ -139,7 +139,7 @@ TEST_F(EditorFixture, GenericEditorQueriesWhenShownWithItsCheckBoxRule) {
   EXPECT_EQ(costs->grid()->column(0)->style(), grid::ColumnStyle::Edit);
   costs->accept();
 
-  auto casing = CreateForm18();
+  auto casing = CreateLookupEditor();
   casing->setWidthTwips(10000);
   casing->setGridWidthTwips(9500);
   casing->setSQLStatement(QStringLiteral("Select * from tbkcasing"));
@@ -150,7 +150,7 @@ TEST_F(EditorFixture, GenericEditorQueriesWhenShownWithItsCheckBoxRule) {
   casing->accept();
 
   // A wrong statement: the database's message, an empty grid.
-  auto wrong = CreateForm18();
+  auto wrong = CreateLookupEditor();
   wrong->setSQLStatement(QStringLiteral("Select * from tbknothing"));
   Dialogs::clearHistory();
   wrong->show();
@@ -213,7 +213,7 @@ TEST_F(EditorFixture, DrillPipeCatalogueRefreshesItsJobUnitColumnsOnClose) {
   set.SetFactor(units::Quantity::LENGTH, 1.0f);
   set.SetFactor(units::Quantity::OD, 25.4f);
   set.SetFactor(units::Quantity::ID, 25.4f);
-  auto pipe = CreateForm20();
+  auto pipe = CreateDrillPipeEditor();
   pipe->show();
   grid::DataGrid& g = *pipe->grid();
   const int size = g.columnIndex(QStringLiteral("Size"));
@@ -225,7 +225,7 @@ TEST_F(EditorFixture, DrillPipeCatalogueRefreshesItsJobUnitColumnsOnClose) {
               20 * 1.488164, 1e-3);
   EXPECT_EQ(stored(QStringLiteral("SELECT [TJ OD2] FROM tbkDrillPipe WHERE Size = '5'")), QStringLiteral("168.3"));
 
-  auto hwdp = CreateForm21();
+  auto hwdp = CreateHwdpEditor();
   hwdp->show();
   type(*hwdp->grid(), 0, hwdp->grid()->columnIndex(QStringLiteral("TJ OD")), QStringLiteral("6.625"));
   hwdp->accept();
@@ -237,7 +237,7 @@ TEST_F(EditorFixture, AFailedSaveOnCloseKeepsTheWindowAndTheRow) {
                          "BEGIN SELECT RAISE(ABORT, 'connection BAD is not allowed'); END"));
   QWidget jobWindow;
   jobWindow.setObjectName(QStringLiteral("Form1"));
-  auto conn = CreateForm14();
+  auto conn = CreateConnectionsEditor();
   conn->setLookupCaller(&jobWindow, CallerKind::JobWindow);
   jobWindow.setEnabled(false);
   conn->show();
@@ -263,7 +263,7 @@ TEST_F(EditorFixture, ShowLookupEditorDisablesTheCallerAndSetsThePendingFlag) {
   QWidget jobWindow;
   jobWindow.setObjectName(QStringLiteral("Form1"));
   session().LookupGroup = QStringLiteral("MWD");
-  auto makers = CreateForm13();
+  auto makers = CreateManufacturersEditor();
   makers->setLookupCaller(&jobWindow, CallerKind::JobWindow);
   bool wasDisabled = false;
   QTimer::singleShot(0, makers.get(), [&] {

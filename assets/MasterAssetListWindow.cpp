@@ -1,4 +1,4 @@
-#include "assets/MasterAssetList.h"
+#include "assets/MasterAssetListWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,7 +59,7 @@ QList<InventoryColumn> masterColumns() {
 
 }  // namespace
 
-Form12::Form12(QWidget* parent) : QDialog(parent), source_(std::make_unique<data::DataSource>()) {
+MasterAssetListWindow::MasterAssetListWindow(QWidget* parent) : QDialog(parent), source_(std::make_unique<data::DataSource>()) {
   setObjectName(QStringLiteral("Form12"));
   setWindowTitle(QStringLiteral("Master Assets List"));
   buildControls();
@@ -67,12 +67,12 @@ Form12::Form12(QWidget* parent) : QDialog(parent), source_(std::make_unique<data
   resize(grid::TwipsToPixels(14000, this), grid::TwipsToPixels(8000, this));
 }
 
-Form12::~Form12() {
+MasterAssetListWindow::~MasterAssetListWindow() {
   delete grid_;
   grid_ = nullptr;
 }
 
-void Form12::buildControls() {
+void MasterAssetListWindow::buildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   auto* menus = new QMenuBar(this);
@@ -161,7 +161,7 @@ void Form12::buildControls() {
   });
 }
 
-void Form12::buildGrid() {
+void MasterAssetListWindow::buildGrid() {
   const QList<InventoryColumn> columns = masterColumns();
   QStringList fields;
   for (const InventoryColumn& c : columns) fields << c.field;
@@ -202,7 +202,7 @@ void Form12::buildGrid() {
   };
 }
 
-void Form12::attachLists() {
+void MasterAssetListWindow::attachLists() {
   const QString path = session().context.JobDatabasePath;
   lists_.attach(*grid_, path);
   sizeList_ = std::make_unique<grid::DropDown>();
@@ -213,7 +213,7 @@ void Form12::attachLists() {
   grid_->column(QStringLiteral("Size Category"))->setDropDown(sizeList_.get());
 }
 
-void Form12::connectionTypeAhead(int& key) {
+void MasterAssetListWindow::connectionTypeAhead(int& key) {
   const int col = grid_->col();
   if (col < 0 || !isConnection(grid_->column(col)->caption()) || !lists_.connections) return;
   QString typed;
@@ -224,7 +224,7 @@ void Form12::connectionTypeAhead(int& key) {
   lists_.connections->setRows(session().context.JobDatabasePath, q.sql, q.params);
 }
 
-void Form12::load() {
+void MasterAssetListWindow::load() {
   loading_ = true;
   TranslateForm(this);
   Session& s = session();
@@ -263,18 +263,18 @@ void Form12::load() {
   loading_ = false;
 }
 
-QString Form12::pickedJob() const { return jobs_->currentText().trimmed(); }
+QString MasterAssetListWindow::pickedJob() const { return jobs_->currentText().trimmed(); }
 
-QString Form12::status() const { return navigator_->text(); }
+QString MasterAssetListWindow::status() const { return navigator_->text(); }
 
-void Form12::setTitle(const QString& title) {
+void MasterAssetListWindow::setTitle(const QString& title) {
   title_ = title;
   grid_->setCaption(title);
 }
 
-void Form12::setStatus(const QString& status) { navigator_->setText(status); }
+void MasterAssetListWindow::setStatus(const QString& status) { navigator_->setText(status); }
 
-void Form12::showRows(const QString& sql, const QVariantList& params) {
+void MasterAssetListWindow::showRows(const QString& sql, const QVariantList& params) {
   const QString oldSql = source_->recordSource();
   const QVariantList oldParams = source_->parameters();
   source_->setRecordSource(sql, params);
@@ -287,27 +287,27 @@ void Form12::showRows(const QString& sql, const QVariantList& params) {
   }
 }
 
-void Form12::BuildInventoryFilter() {
+void MasterAssetListWindow::BuildInventoryFilter() {
   const InventoryFilter f = assets::BuildInventoryFilter(owner_, sizes_->currentText(), groups_->currentText());
   showRows(f.query.sql, f.query.params);
   setStatus(f.status);
 }
 
-void Form12::pickJob(const QString& job) {
+void MasterAssetListWindow::pickJob(const QString& job) {
   jobs_->setEditText(job);
   if (!jobView_ || job.trimmed().isEmpty()) return;
   shippingHandOver().TransferJobNo = job.trimmed();
   showJobView();
 }
 
-void Form12::showJobView() {
+void MasterAssetListWindow::showJobView() {
   const JobView v = JobInventoryView(owner_, jobs_->currentText());
   showRows(v.query.sql, v.query.params);
   setTitle(v.title);
   setStatus(v.status);
 }
 
-void Form12::showMasterView() {
+void MasterAssetListWindow::showMasterView() {
   jobView_ = false;
   BuildInventoryFilter();
   view_->setText(kViewJobCaption);
@@ -319,7 +319,7 @@ void Form12::showMasterView() {
   setTitle(kMasterListTitle);
 }
 
-void Form12::SSCommand1_Click(int index) {
+void MasterAssetListWindow::SSCommand1_Click(int index) {
   switch (index) {
     case 0:
       TransferClick();
@@ -355,7 +355,7 @@ void Form12::SSCommand1_Click(int index) {
   }
 }
 
-void Form12::TransferClick() {
+void MasterAssetListWindow::TransferClick() {
   const QString job = pickedJob();
   if (job.isEmpty()) {
     platform::Beep();
@@ -375,7 +375,7 @@ void Form12::TransferClick() {
   Transfer(job);
 }
 
-void Form12::Transfer(const QString& job) {
+void MasterAssetListWindow::Transfer(const QString& job) {
   // The row being typed goes first, so that its copy is what the user sees.
   const QVector<int> rows = SelectedGridRows(*grid_);
   if (!grid_->commitRow()) return;
@@ -400,7 +400,7 @@ void Form12::Transfer(const QString& job) {
                      platform::Icon::None, windowTitle(), 1, this);
 }
 
-void Form12::BringHomeClick() {
+void MasterAssetListWindow::BringHomeClick() {
   if (!jobView_) return;
   if (!grid_->commitRow()) return;
   try {
@@ -411,7 +411,7 @@ void Form12::BringHomeClick() {
   source_->requery();
 }
 
-void Form12::LoadoutList() {
+void MasterAssetListWindow::LoadoutList() {
   shippingHandOver().TransferJobNo = pickedJob();
   if (!grid_->commitRow()) return;
   QString error;
@@ -423,14 +423,14 @@ void Form12::LoadoutList() {
   ShowInCustomPreview(report, QStringLiteral("FORM12"));
 }
 
-void Form12::ShippingTicket() {
+void MasterAssetListWindow::ShippingTicket() {
   if (!grid_->commitRow()) return;
   ShowShippingTicketFromAssetList(this, owner_, pickedJob());
   if (!source_->requery())
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
 }
 
-void Form12::SSDBGrid4_DblClick(int column) {
+void MasterAssetListWindow::SSDBGrid4_DblClick(int column) {
   Session& s = session();
   s.LookupGridBookmark = grid_->bookmark().key;
   s.LookupGridPos = column;
@@ -441,7 +441,7 @@ void Form12::SSDBGrid4_DblClick(int column) {
   else if (isConnection(caption)) ADDTOCONNECTIONS();
 }
 
-void Form12::ADDTOMANUFACTURERS(const QString& toolGroup) {
+void MasterAssetListWindow::ADDTOMANUFACTURERS(const QString& toolGroup) {
   session().LookupGroup = toolGroup;
   TableEditor editor(EditorKind::Manufacturers, nullptr);
   editor.setLookupGroup(toolGroup);
@@ -450,14 +450,14 @@ void Form12::ADDTOMANUFACTURERS(const QString& toolGroup) {
   ShowLookupEditor(editor);
 }
 
-void Form12::ADDTOCONNECTIONS() {
+void MasterAssetListWindow::ADDTOCONNECTIONS() {
   TableEditor editor(EditorKind::Connections, nullptr);
   editor.load();
   editor.setLookupCaller(this, CallerKind::AssetList);
   ShowLookupEditor(editor);
 }
 
-void Form12::done(int result) {
+void MasterAssetListWindow::done(int result) {
   if (!grid_->commitRow()) {
     platform::MsgBox(grid_->lastError() + QStringLiteral("\n\nThe window stays open: correct the row, or press Esc "
                                                          "to drop the change, then close the window again."),
@@ -472,7 +472,7 @@ void ShowMasterAssetList(QWidget* startWindow) {
   LoadScreenColors();
   if (startWindow) startWindow->setEnabled(false);
   {
-    Form12 window(nullptr);
+    MasterAssetListWindow window(nullptr);
     window.load();
     window.setWindowModality(Qt::ApplicationModal);
     window.exec();

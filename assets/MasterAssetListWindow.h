@@ -1,5 +1,5 @@
 #pragma once
-// `Form12`, "Master Assets List": the office's inventory of every tool the company owns, in a
+// "Master Assets List" (object name Form12): the office's inventory of every tool the company owns, in a
 // grid filtered by size category and tool group. From here the user assigns selected tools to
 // a job (TRANSFER), looks at one job's tools and marks them back in the office (Bring Home),
 // prints a job's load-out list and opens the shipping tickets. The rules are in
@@ -24,12 +24,12 @@ class DropDown;
 
 namespace kelvane::assets {
 
-class Form12 : public QDialog {
+class MasterAssetListWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Form12(QWidget* parent = nullptr);
-  ~Form12() override;
+  explicit MasterAssetListWindow(QWidget* parent = nullptr);
+  ~MasterAssetListWindow() override;
 
   // Load: captions translated, the pseudo job record made when missing (the user is told),
   // the last job worked on preselected, the whole master list shown.
