@@ -12,8 +12,8 @@
 #include <QTableView>
 #include <memory>
 
-#include "assets/MasterAssetList.h"
-#include "assets/RigInventory.h"
+#include "assets/MasterAssetListWindow.h"
+#include "assets/RigInventoryWindow.h"
 #include "assets/ShippingTicketWindow.h"
 #include "assets/TableEditor.h"
 #include "core/data/DataSource.h"
@@ -113,9 +113,9 @@ TEST_F(ObjectNamesTest, EveryCaptionRowReachesItsControl) {
   jobs::Form6& start = load();
   JobWindow* job = open("A-100");
   ASSERT_NE(job, nullptr);
-  assets::Form12 assetList;
-  assets::Form15 rigInventory;
-  assets::Form17 ticket(assets::Form17::Opener::JobWindow);
+  assets::MasterAssetListWindow assetList;
+  assets::RigInventoryWindow rigInventory;
+  assets::ShippingTicketWindow ticket(assets::ShippingTicketWindow::Opener::JobWindow);
   const QList<QWidget*> windows{&start, job, &assetList, &rigInventory, &ticket};
 
   QSet<QString> keywords;
@@ -133,8 +133,8 @@ TEST_F(ObjectNamesTest, ClickNamesReachTheirControls) {
   jobs::Form6& start = load();
   JobWindow* job = open("A-100");
   ASSERT_NE(job, nullptr);
-  assets::Form12 assetList;
-  assets::Form17 ticket(assets::Form17::Opener::JobWindow);
+  assets::MasterAssetListWindow assetList;
+  assets::ShippingTicketWindow ticket(assets::ShippingTicketWindow::Opener::JobWindow);
   const struct {
     QWidget* window;
     const char* name;
@@ -166,9 +166,9 @@ TEST_F(ObjectNamesTest, WindowNamesReadByCodeStay) {
   jobs::Form6& start = load();
   JobWindow* job = open("A-100");
   ASSERT_NE(job, nullptr);
-  assets::Form12 assetList;
-  assets::Form15 rigInventory;
-  assets::Form17 ticket(assets::Form17::Opener::AssetList);
+  assets::MasterAssetListWindow assetList;
+  assets::RigInventoryWindow rigInventory;
+  assets::ShippingTicketWindow ticket(assets::ShippingTicketWindow::Opener::AssetList);
   EXPECT_EQ(job->objectName(), "Form1");
   EXPECT_EQ(assets::WindowName(assets::CallerKind::JobWindow), "Form1");
   EXPECT_EQ(start.objectName(), "Form6");
