@@ -4,7 +4,7 @@
 
 #include "core/session/Session.h"
 #include "editor/JobWindow.h"
-#include "jobs/startwindow/Form6.h"
+#include "jobs/startwindow/StartWindow.h"
 
 namespace kelvane::editor {
 namespace {
@@ -14,10 +14,10 @@ QPointer<JobWindow>& current() {
   return w;
 }
 
-void showStart(QPointer<jobs::Form6> start) {
-  jobs::Form6* window = start.data();
+void showStart(QPointer<jobs::StartWindow> start) {
+  jobs::StartWindow* window = start.data();
   if (!window) {
-    window = new jobs::Form6(nullptr, false);
+    window = new jobs::StartWindow(nullptr, false);
     window->setAttribute(Qt::WA_DeleteOnClose);
   }
   if (!window->Form_Load()) return;
@@ -28,17 +28,17 @@ void showStart(QPointer<jobs::Form6> start) {
 }  // namespace
 
 void InstallJobWindow() {
-  jobs::SetJobWindowOpener([](jobs::Form6& start) { return OpenJobWindow(&start); });
+  jobs::SetJobWindowOpener([](jobs::StartWindow& start) { return OpenJobWindow(&start); });
 }
 
-bool OpenJobWindow(jobs::Form6* start) {
+bool OpenJobWindow(jobs::StartWindow* start) {
   Session& s = session();
   // A window of an earlier job that was only hidden ("&Select or Add JOB") goes first.
   if (current()) delete current().data();
   s.JobLoadFailed = false;
   auto* window = new JobWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);
-  QPointer<jobs::Form6> back(start);
+  QPointer<jobs::StartWindow> back(start);
   window->showStartWindow = [back] { showStart(back); };
   if (!window->Form_Load()) {
     s.JobLoadFailed = true;

@@ -4,7 +4,7 @@
 // window again, which reselects the job in its tree.
 
 namespace kelvane::jobs {
-class Form6;
+class StartWindow;
 }
 
 namespace kelvane::editor {
@@ -17,7 +17,7 @@ void InstallJobWindow();
 // Loads the job window for the session's current job and shows it; false (JobLoadFailed set,
 // nothing shown) when its load failed. `start` is shown again when the job window closes
 // (a new start window when it is null).
-bool OpenJobWindow(jobs::Form6* start);
+bool OpenJobWindow(jobs::StartWindow* start);
 
 // The job window shown now, or null.
 JobWindow* CurrentJobWindow();

@@ -7,7 +7,7 @@
 #include "core/units/Units.h"
 #include "ui/startup/Main.h"
 #include "editor/OpenJob.h"
-#include "jobs/startwindow/Form6.h"
+#include "jobs/startwindow/StartWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   };
   bool noDatabase = false;
   steps.createStartWindow = [&noDatabase]() -> QWidget* {
-    auto* start = new kelvane::jobs::Form6(nullptr, false);
+    auto* start = new kelvane::jobs::StartWindow(nullptr, false);
     if (!start->Form_Load()) {
       // No job database anywhere: the user has been told, the program ends.
       delete start;

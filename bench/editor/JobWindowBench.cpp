@@ -23,7 +23,7 @@
 #include "editor/JobWindow.h"
 #include "editor/OpenJob.h"
 #include "editor/days/DayPage.h"
-#include "jobs/startwindow/Form6.h"
+#include "jobs/startwindow/StartWindow.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void BM_OpenJobFromStartWindow(benchmark::State& state) {
   editor::InstallJobWindow();
   ResetSession();
   session().StartupRepairDone = true;
-  jobs::Form6 start(nullptr, false);
+  jobs::StartWindow start(nullptr, false);
   start.Form_Load();
   start.show();
   QApplication::processEvents();
@@ -205,7 +205,7 @@ int OpenTwice() {
   editor::InstallJobWindow();
   ResetSession();
   session().StartupRepairDone = true;
-  jobs::Form6 start(nullptr, false);
+  jobs::StartWindow start(nullptr, false);
   start.Form_Load();
   start.show();
   QApplication::processEvents();

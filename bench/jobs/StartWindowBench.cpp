@@ -18,7 +18,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "jobs/deletion/JobDeletion.h"
-#include "jobs/startwindow/Form6.h"
+#include "jobs/startwindow/StartWindow.h"
 #include "jobs/startwindow/JobTree.h"
 
 namespace {
@@ -73,7 +73,7 @@ void StartWindowShown(benchmark::State& state, int jobs, int companies, int days
   for (auto _ : state) {
     ResetSession();
     session().StartupRepairDone = true;
-    jobs::Form6 window(nullptr, false);
+    jobs::StartWindow window(nullptr, false);
     window.Form_Load();
     window.show();
     QApplication::processEvents();

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the start window that need no window: where its job database is, the
 // compaction at the first load of a run, the caption, the settings its menus toggle, and the
-// guards of its commands. The window (Form6) applies them to its controls.
+// guards of its commands. The window (StartWindow) applies them to its controls.
 
 #include <QSqlDatabase>
 #include <QString>

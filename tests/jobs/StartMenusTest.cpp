@@ -265,7 +265,7 @@ class SpreadsheetWindowTest : public StartWindowTest {};
 TEST_F(SpreadsheetWindowTest, JobDayBHAAndInventoryViews) {
   makeDatabase(kCopyFixture);
   setting("JOBID", "O'B");
-  jobs::Form6& w = load();
+  jobs::StartWindow& w = load();
   w.setWindowState(Qt::WindowNoState);
   w.resize(1200, 800);
   w.show();
@@ -333,7 +333,7 @@ TEST_F(SpreadsheetWindowTest, JobDayBHAAndInventoryViews) {
 TEST_F(SpreadsheetWindowTest, DeletingAJobRowDeletesTheWholeJob) {
   makeDatabase(kCopyFixture);
   setting("JOBID", "A");
-  jobs::Form6& w = load();
+  jobs::StartWindow& w = load();
   w.mnuJobView->trigger();
   grid::DataGrid* g = w.TDBGrid1[0];
   ASSERT_EQ(g->recordCount(), 2);

@@ -19,7 +19,7 @@
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
 #include "ui/window/JobTree.h"
-#include "jobs/startwindow/Form6.h"
+#include "jobs/startwindow/StartWindow.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,8 +86,8 @@ class StartWindowTest : public ::testing::Test {
 
   // The start window, built and loaded as start-up does, with a compaction that only counts
   // (or the real one).
-  jobs::Form6& load(bool realCompaction = false) {
-    window = std::make_unique<jobs::Form6>(nullptr, false);
+  jobs::StartWindow& load(bool realCompaction = false) {
+    window = std::make_unique<jobs::StartWindow>(nullptr, false);
     if (!realCompaction) {
       window->compactDatabase = [this](const QString& path) {
         compacted << path;
@@ -132,7 +132,7 @@ class StartWindowTest : public ::testing::Test {
   }
   static QString setting(const QString& key) { return ReadINI(kSettingsFile, QStringLiteral("DATABASE"), key); }
 
-  std::unique_ptr<jobs::Form6> window;
+  std::unique_ptr<jobs::StartWindow> window;
   bool loaded = false;
   bool compactResult = true;
 };

@@ -41,7 +41,7 @@ const QString kFallback = QStringLiteral(
     "The default database location, %1 was not found. However, a database was located in %2. This is the "
     "database that will be used.");
 
-class Form6Test : public StartWindowTest {
+class StartWindowBehaviourTest : public StartWindowTest {
  protected:
   void SetUp() override {
     StartWindowTest::SetUp();
@@ -49,7 +49,7 @@ class Form6Test : public StartWindowTest {
   }
 };
 
-TEST_F(Form6Test, DatabaseLocationRulesAndTheirMessages) {
+TEST_F(StartWindowBehaviourTest, DatabaseLocationRulesAndTheirMessages) {
   makeDatabase();
   struct Case {
     QString location;     // LOCATION before the load
@@ -78,7 +78,7 @@ TEST_F(Form6Test, DatabaseLocationRulesAndTheirMessages) {
   }
 }
 
-TEST_F(Form6Test, NoDatabaseAnywhereEndsTheProgramAfterItsMessage) {
+TEST_F(StartWindowBehaviourTest, NoDatabaseAnywhereEndsTheProgramAfterItsMessage) {
   const QString missing = folders.root() + "/elsewhere/jobs.mdb";
   setting("LOCATION", missing);
   load();
@@ -87,7 +87,7 @@ TEST_F(Form6Test, NoDatabaseAnywhereEndsTheProgramAfterItsMessage) {
   EXPECT_EQ(messages(), QStringList{kNotLocated.arg(missing)});
 }
 
-TEST_F(Form6Test, CompactionRunsAtTheFirstLoadOfARunOnlyAndOnlyForMinusOne) {
+TEST_F(StartWindowBehaviourTest, CompactionRunsAtTheFirstLoadOfARunOnlyAndOnlyForMinusOne) {
   makeDatabase();
   struct Case {
     const char* flag;
@@ -109,7 +109,7 @@ TEST_F(Form6Test, CompactionRunsAtTheFirstLoadOfARunOnlyAndOnlyForMinusOne) {
   EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(Form6Test, FailedCompactionSaysSoAndTheLoadGoesOn) {
+TEST_F(StartWindowBehaviourTest, FailedCompactionSaysSoAndTheLoadGoesOn) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   setting("RepairDBFlag", "-1");
   compactResult = false;
@@ -119,7 +119,7 @@ TEST_F(Form6Test, FailedCompactionSaysSoAndTheLoadGoesOn) {
   EXPECT_EQ(window->tree().root()->childCount(), 4);
 }
 
-TEST_F(Form6Test, CompactionAtStartKeepsEveryJobAndTheWindowWorksOnTheCompactedFile) {
+TEST_F(StartWindowBehaviourTest, CompactionAtStartKeepsEveryJobAndTheWindowWorksOnTheCompactedFile) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   db::Exec(db::Open(dbPath), "DELETE FROM tbljobdate WHERE [Job ID] = 'A-100'");
   setting("RepairDBFlag", "-1");
@@ -130,7 +130,7 @@ TEST_F(Form6Test, CompactionAtStartKeepsEveryJobAndTheWindowWorksOnTheCompactedF
   EXPECT_EQ(db::Scalar(window->database(), "PRAGMA integrity_check").toString(), "ok");
 }
 
-TEST_F(Form6Test, PictureEditorMenusHandTheirPageToBrindleAndGiveTheWindowBack) {
+TEST_F(StartWindowBehaviourTest, PictureEditorMenusHandTheirPageToBrindleAndGiveTheWindowBack) {
   makeDatabase();
   load();
   // The real Brindle runs, headless, and closes itself as a user would.
@@ -143,7 +143,7 @@ TEST_F(Form6Test, PictureEditorMenusHandTheirPageToBrindleAndGiveTheWindowBack) 
   EXPECT_TRUE(window->isEnabled());
 }
 
-TEST_F(Form6Test, RepairMenuWritesTheFlagForTheNextRun) {
+TEST_F(StartWindowBehaviourTest, RepairMenuWritesTheFlagForTheNextRun) {
   makeDatabase();
   setting("RepairDBFlag", "-1");
   load();
@@ -154,7 +154,7 @@ TEST_F(Form6Test, RepairMenuWritesTheFlagForTheNextRun) {
   EXPECT_EQ(setting("RepairDBFlag"), "-1");
 }
 
-TEST_F(Form6Test, DateStyleMenusToggleAndWriteTheSettingsFile) {
+TEST_F(StartWindowBehaviourTest, DateStyleMenusToggleAndWriteTheSettingsFile) {
   makeDatabase();
   load();
   window->Form_Activate();
@@ -178,7 +178,7 @@ TEST_F(Form6Test, DateStyleMenusToggleAndWriteTheSettingsFile) {
   }
 }
 
-TEST_F(Form6Test, ModeEnablesInventoryManagementInOfficeModeOnly) {
+TEST_F(StartWindowBehaviourTest, ModeEnablesInventoryManagementInOfficeModeOnly) {
   makeDatabase();
   struct Case {
     const char* mode;
@@ -205,7 +205,7 @@ TEST_F(Form6Test, ModeEnablesInventoryManagementInOfficeModeOnly) {
   EXPECT_FALSE(window->SSCommand2->isEnabled());
 }
 
-TEST_F(Form6Test, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
+TEST_F(StartWindowBehaviourTest, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   setting("JOBID", "O'Brien-7");
   load();
@@ -221,7 +221,7 @@ TEST_F(Form6Test, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
 }
 
 // "&Add Job" turns to the jobs spreadsheet (from the BHAs one here) and leaves it on the new job.
-TEST_F(Form6Test, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
+TEST_F(StartWindowBehaviourTest, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   setting("JOBID", "O'Brien-7");
   load();
@@ -250,7 +250,7 @@ TEST_F(Form6Test, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
 
 // " &Mark && DELETE": the first click shows the tick boxes, the second asks with the count and
 // deletes the ticked jobs whole and the ticked BHAs on view with their items.
-TEST_F(Form6Test, MarkAndDeleteAsksThenDeletesTheTickedJobsAndBHAs) {
+TEST_F(StartWindowBehaviourTest, MarkAndDeleteAsksThenDeletesTheTickedJobsAndBHAs) {
   makeDatabase(QString::fromUtf8(kTreeFixture) + QStringLiteral(R"sql(;
 INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-200', 4);
 INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No]) VALUES ('A-100', 2, 1);
@@ -314,7 +314,7 @@ INSERT INTO tbljobpipetally (JOBID, pipecnt) VALUES ('O''Brien-7', 1))sql"));
   EXPECT_EQ(HighlightedNode(), findTag(view, "Job,A-100"));
 }
 
-TEST_F(Form6Test, JobIdOfADeletedJobFillsTheTreeAndSelectsNothing) {
+TEST_F(StartWindowBehaviourTest, JobIdOfADeletedJobFillsTheTreeAndSelectsNothing) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   setting("JOBID", "Deleted-1");
   load();
@@ -324,7 +324,7 @@ TEST_F(Form6Test, JobIdOfADeletedJobFillsTheTreeAndSelectsNothing) {
     EXPECT_FALSE(window->tree().root()->child(i)->isExpanded());
 }
 
-TEST_F(Form6Test, EveryLoadCopiesTheDatabaseToTempdbWithItsLatestRows) {
+TEST_F(StartWindowBehaviourTest, EveryLoadCopiesTheDatabaseToTempdbWithItsLatestRows) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   const QString temp = folders.program() + "/Tempdb.mdb";
   WriteAll(temp, "an old copy");
@@ -341,7 +341,7 @@ TEST_F(Form6Test, EveryLoadCopiesTheDatabaseToTempdbWithItsLatestRows) {
   db::Close(temp);
 }
 
-TEST_F(Form6Test, BackupOfAClosedConnectionFailsWithoutTouchingTheTarget) {
+TEST_F(StartWindowBehaviourTest, BackupOfAClosedConnectionFailsWithoutTouchingTheTarget) {
   const QString target = folders.program() + "/copy.mdb";
   WriteAll(target, "keep");
   QString error;
@@ -350,7 +350,7 @@ TEST_F(Form6Test, BackupOfAClosedConnectionFailsWithoutTouchingTheTarget) {
   EXPECT_EQ(ReadAll(target), "keep");
 }
 
-TEST_F(Form6Test, DamagedOrForeignDatabaseIsNamedAndLeftUnchanged) {
+TEST_F(StartWindowBehaviourTest, DamagedOrForeignDatabaseIsNamedAndLeftUnchanged) {
   const QByteArray contents[] = {
       QByteArray("This is a letter, not a database.\n"),
       QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(3000, 'x'),  // cut short
@@ -369,7 +369,7 @@ TEST_F(Form6Test, DamagedOrForeignDatabaseIsNamedAndLeftUnchanged) {
   }
 }
 
-TEST_F(Form6Test, ActivationReadsTheReportSettingsAndTheLanguage) {
+TEST_F(StartWindowBehaviourTest, ActivationReadsTheReportSettingsAndTheLanguage) {
   makeDatabase();
   setting("NEWBHAFLAG", "1");
   setting("NEWDAYFLAG", "1");
@@ -390,7 +390,7 @@ TEST_F(Form6Test, ActivationReadsTheReportSettingsAndTheLanguage) {
   EXPECT_EQ(setting("LANGUAGE"), "ENGLISH");
 }
 
-TEST_F(Form6Test, DoubleClickOnADayAsksForTheDailyReportOfItsLayout) {
+TEST_F(StartWindowBehaviourTest, DoubleClickOnADayAsksForTheDailyReportOfItsLayout) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   setting("JOBID", "A-100");
   for (const char* layout : {"0", "1"}) {
@@ -411,7 +411,7 @@ TEST_F(Form6Test, DoubleClickOnADayAsksForTheDailyReportOfItsLayout) {
   }
 }
 
-TEST_F(Form6Test, LogosShowOnlyWhileTheDirectionalCompanysLogoExists) {
+TEST_F(StartWindowBehaviourTest, LogosShowOnlyWhileTheDirectionalCompanysLogoExists) {
   makeDatabase();
   const QString installed = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../share/kelvane/logos/qzxi.bmp";
   QDir().mkpath(folders.program() + "/logos");
@@ -432,7 +432,7 @@ TEST_F(Form6Test, LogosShowOnlyWhileTheDirectionalCompanysLogoExists) {
   EXPECT_NEAR(window->IMGLOGO->width() / double(window->IMGLOGO->height()), 3.0, 0.1);
 }
 
-TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
+TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {
   makeDatabase();
   load();
   platform::Dialogs::clearHistory();
@@ -506,7 +506,7 @@ TEST_F(Form6Test, GuardedCommandsSayWhatIsMissing) {
 }
 
 // The exchange commands of the file menu reach their routines.
-TEST_F(Form6Test, FileMenuRunsTheExchangeCommands) {
+TEST_F(StartWindowBehaviourTest, FileMenuRunsTheExchangeCommands) {
   makeDatabase();
   load();
   session().context.CurrentJobID.clear();
@@ -522,7 +522,7 @@ TEST_F(Form6Test, FileMenuRunsTheExchangeCommands) {
 
 // The window as its user sees it, on a database with companies, jobs, BHAs and days; the
 // picture is kept with the test output.
-TEST_F(Form6Test, ScreenshotOnAFixtureDatabase) {
+TEST_F(StartWindowBehaviourTest, ScreenshotOnAFixtureDatabase) {
   QString sql = QString::fromUtf8(kTreeFixture) + ";\n";
   for (int d = 1; d <= 12; ++d)
     sql += QStringLiteral("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('O''Brien-7', '2026-02-%1');\n")
@@ -563,7 +563,7 @@ TEST_F(Form6Test, ScreenshotOnAFixtureDatabase) {
   EXPECT_GT(QFileInfo(shot).size(), 0);
 }
 
-TEST_F(Form6Test, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpened) {
+TEST_F(StartWindowBehaviourTest, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpened) {
   makeDatabase();
   setting("DateStyleFlag", "-1");
   load();
@@ -581,7 +581,7 @@ TEST_F(Form6Test, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpened) {
 }  // namespace
 
 // A database that is not ours, or one that cannot be written, is said once, in words.
-TEST_F(Form6Test, AForeignOrReadOnlyJobDatabaseIsSaidOnceInWords) {
+TEST_F(StartWindowBehaviourTest, AForeignOrReadOnlyJobDatabaseIsSaidOnceInWords) {
   test::MakeForeignDatabase(dbPath, {"CREATE TABLE tblJOB (Customer TEXT)", "INSERT INTO tblJOB VALUES ('Smith')"});
   const QByteArray before = ReadAll(dbPath);
   load();

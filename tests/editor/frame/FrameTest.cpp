@@ -38,7 +38,7 @@ class JobWindowTest : public EditorTest {};
 
 TEST_F(JobWindowTest, StartWindowOpensTheJobAndComesBackWithTheJobSelected) {
   setting("JOBID", "A-100");
-  jobs::Form6& start = load();
+  jobs::StartWindow& start = load();
   start.show();
   start.SSCommand1_0->click();
   JobWindow* w = editor::CurrentJobWindow();
@@ -71,7 +71,7 @@ TEST_F(JobWindowTest, StartWindowOpensTheJobAndComesBackWithTheJobSelected) {
 }
 
 TEST_F(JobWindowTest, JobThatNoLongerExistsIsToldAndTheStartWindowStays) {
-  jobs::Form6& start = load();
+  jobs::StartWindow& start = load();
   start.show();
   session().context.CurrentJobID = "GONE-1";
   EXPECT_FALSE(editor::OpenJobWindow(&start));

@@ -110,7 +110,7 @@ TEST_F(ObjectNamesTest, EveryFrameRowOfTheTranslationTableReachesItsFrame) {
 // translation row reaches its control on the start window, the job window and the asset
 // windows.
 TEST_F(ObjectNamesTest, EveryCaptionRowReachesItsControl) {
-  jobs::Form6& start = load();
+  jobs::StartWindow& start = load();
   JobWindow* job = open("A-100");
   ASSERT_NE(job, nullptr);
   assets::MasterAssetListWindow assetList;
@@ -130,7 +130,7 @@ TEST_F(ObjectNamesTest, EveryCaptionRowReachesItsControl) {
 // The names the headless clicks of README.md and the program tests use reach exactly one
 // control of a kind the automation clicks in their window.
 TEST_F(ObjectNamesTest, ClickNamesReachTheirControls) {
-  jobs::Form6& start = load();
+  jobs::StartWindow& start = load();
   JobWindow* job = open("A-100");
   ASSERT_NE(job, nullptr);
   assets::MasterAssetListWindow assetList;
@@ -163,7 +163,7 @@ TEST_F(ObjectNamesTest, ClickNamesReachTheirControls) {
 
 // The window names other windows look a window up by, and the controls found by name.
 TEST_F(ObjectNamesTest, WindowNamesReadByCodeStay) {
-  jobs::Form6& start = load();
+  jobs::StartWindow& start = load();
   JobWindow* job = open("A-100");
   ASSERT_NE(job, nullptr);
   assets::MasterAssetListWindow assetList;

@@ -39,21 +39,21 @@ class DataGrid;
 
 namespace kelvane::jobs {
 
-class Form6;
+class StartWindow;
 
 // Loads the job window for the session's current job (clearing JobLoadFailed first) and
 // shows it; false when its load failed. The job window registers itself here, so that the
 // start window needs no link to it; without one the command says it is not available.
-using JobWindowOpener = std::function<bool(Form6& start)>;
+using JobWindowOpener = std::function<bool(StartWindow& start)>;
 void SetJobWindowOpener(JobWindowOpener opener);
 
-class Form6 : public QMainWindow {
+class StartWindow : public QMainWindow {
   Q_OBJECT
  public:
   // With `load` the window runs its load at once (as start-up wants); a test may build it
   // without, set the hooks and call Form_Load itself.
-  explicit Form6(QWidget* parent = nullptr, bool load = true);
-  ~Form6() override;
+  explicit StartWindow(QWidget* parent = nullptr, bool load = true);
+  ~StartWindow() override;
 
   // ---- hooks ---------------------------------------------------------------------------
   // Compacts the job database at the first load of a run when RepairDBFlag asks for it.

@@ -1,4 +1,4 @@
-#include "jobs/startwindow/Form6.h"
+#include "jobs/startwindow/StartWindow.h"
 
 #include "jobs/deletion/JobDeletion.h"
 #include "hydraulics/window/HydraulicsWindow.h"
@@ -89,7 +89,7 @@ int settingNumber(const char* key) {
 
 }  // namespace
 
-Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
+StartWindow::StartWindow(QWidget* parent, bool load) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("JOB INITIALIZATION FORM"));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -119,11 +119,11 @@ Form6::Form6(QWidget* parent, bool load) : QMainWindow(parent) {
   if (load) Form_Load();
 }
 
-Form6::~Form6() { tree_->clear(); }
+StartWindow::~StartWindow() { tree_->clear(); }
 
 // ---- construction ----------------------------------------------------------------------
 
-void Form6::buildControls() {
+void StartWindow::buildControls() {
   Picture1_0 = named(new QWidget(this), arrayName("Picture1", 0));
   Picture1_0->setAutoFillBackground(true);
   QPalette canvas = Picture1_0->palette();
@@ -248,7 +248,7 @@ void Form6::buildControls() {
   ActiveBar21 = named(new QMenu(QStringLiteral("Band1"), this), QStringLiteral("ActiveBar21"));
 }
 
-void Form6::buildMenus() {
+void StartWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   SNJ = action(file, QStringLiteral("SNJ"), QStringLiteral("New Job"));
   file->addSeparator();
@@ -303,7 +303,7 @@ void Form6::buildMenus() {
   m[0]->setChecked(true);
 }
 
-void Form6::connectCommands() {
+void StartWindow::connectCommands() {
   // The jobs spreadsheet is shown while a job is edited or added; afterwards it lists the job,
   // as its current row, and the tree is filled again with the job selected.
   auto jobEditor = [this](bool add) {
@@ -401,7 +401,7 @@ void Form6::connectCommands() {
 
 // ---- load, activation, unload ------------------------------------------------------------
 
-void Form6::openDatabase() {
+void StartWindow::openDatabase() {
   const QString path = session().context.JobDatabasePath;
   db_ = QSqlDatabase();
   try {
@@ -418,7 +418,7 @@ void Form6::openDatabase() {
   if (!state.usable) db_ = QSqlDatabase();
 }
 
-bool Form6::Form_Load() {
+bool StartWindow::Form_Load() {
   Session& s = session();
   unloaded_ = false;
   const StartDatabase located = LocateStartDatabase(s);
@@ -473,7 +473,7 @@ bool Form6::Form_Load() {
   return true;
 }
 
-void Form6::Form_Activate() {
+void StartWindow::Form_Activate() {
   Session& s = session();
   TranslateForm(this);
   s.DetailedBHALayout = settingNumber("NEWBHAFLAG");
@@ -486,7 +486,7 @@ void Form6::Form_Activate() {
   Label2->setText(s.context.JobDatabasePath);
 }
 
-void Form6::Form_Unload() {
+void StartWindow::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   tree_->clear();
@@ -494,31 +494,31 @@ void Form6::Form_Unload() {
   ApplyShutdownDateFormat();
 }
 
-void Form6::changeEvent(QEvent* event) {
+void StartWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
 }
 
 // Shown is activated, also where the window system does not hand the window the focus
 // (headless runs).
-void Form6::showEvent(QShowEvent* event) {
+void StartWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) Form_Activate();
 }
 
-void Form6::closeEvent(QCloseEvent* event) {
+void StartWindow::closeEvent(QCloseEvent* event) {
   Form_Unload();
   event->accept();
 }
 
 // ---- layout ------------------------------------------------------------------------------
 
-void Form6::resizeEvent(QResizeEvent* event) {
+void StartWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   Form_Resize();
 }
 
-void Form6::Form_Resize() {
+void StartWindow::Form_Resize() {
   if (isMinimized() || !Picture1_0) return;
   const int width = Picture1_0->width();
   const int height = Picture1_0->height();
@@ -530,20 +530,20 @@ void Form6::Form_Resize() {
   Image1->move(width - Image1->width() - 10, height - Image1->height() - 10);
 }
 
-void Form6::centreLogo() {
+void StartWindow::centreLogo() {
   IMGLOGO->move((Picture1_0->width() + SSFrame1->width()) / 2 - IMGLOGO->width() / 2,
                 Picture1_0->height() / 2 - IMGLOGO->height() / 2);
 }
 
 // A logo fitted into its design box. Neither logo is shown while the directional company's
 // logo named by the settings file is missing.
-void Form6::loadLogo(QLabel* image, QSize box, const QString& path) {
+void StartWindow::loadLogo(QLabel* image, QSize box, const QString& path) {
   if (!QFileInfo(DirectionalLogoPath()).isFile()) return;
   image->resize(box);
   LoadLogo(image, path);
 }
 
-void Form6::AlignViewer(bool top) {
+void StartWindow::AlignViewer(bool top) {
   for (QWidget* grid : TDBGrid1) grid->hide();
   arviewer1->show();
   const int left = SSTab1->x() + SSTab1->width();
@@ -560,7 +560,7 @@ void Form6::AlignViewer(bool top) {
 }
 
 // While the viewer shows no report the logos stand in front of it; behind it once it does.
-void Form6::placeLogos() {
+void StartWindow::placeLogos() {
   const bool empty = arviewer1->shownPages().isEmpty();
   for (QLabel* logo : {IMGLOGO, Image1}) {
     if (empty) logo->raise();
@@ -568,7 +568,7 @@ void Form6::placeLogos() {
   }
 }
 
-void Form6::LayoutGrids(int index) {
+void StartWindow::LayoutGrids(int index) {
   if (index < 0 || index > 2) return;
   arviewer1->hide();
   if (index == 2) {
@@ -588,7 +588,7 @@ void Form6::LayoutGrids(int index) {
 
 // ---- commands ----------------------------------------------------------------------------
 
-void Form6::ApplyMode(int index) {
+void StartWindow::ApplyMode(int index) {
   m[0]->setChecked(index != 1);
   m[1]->setChecked(index == 1);
   WriteMode(index);
@@ -605,13 +605,13 @@ void Form6::ApplyMode(int index) {
   }
 }
 
-void Form6::SetDateStyle() {
+void StartWindow::SetDateStyle() {
   const bool american = ReadAmericanDateStyle();
   mnuAmerianDate->setChecked(american);
   mnuEuroDate->setChecked(!american);
 }
 
-void Form6::dateStyleClicked(bool americanItem) {
+void StartWindow::dateStyleClicked(bool americanItem) {
   // The item has already changed its own check mark; what counts is the mark it had.
   const bool wasChecked = americanItem ? !mnuAmerianDate->isChecked() : !mnuEuroDate->isChecked();
   const bool american = americanItem ? !wasChecked : wasChecked;
@@ -620,21 +620,21 @@ void Form6::dateStyleClicked(bool americanItem) {
   WriteDateStyle(american);
 }
 
-void Form6::Combo1_Click(const QString& language) {
+void StartWindow::Combo1_Click(const QString& language) {
   WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"), language);
   LoadLanguage(language);
 }
 
-void Form6::RunPictureEditor(BrindlePage page) {
+void StartWindow::RunPictureEditor(BrindlePage page) {
   if (RunBrindle(this, page)) LoadScreenColors();
 }
 
-void Form6::SetLogo() {
+void StartWindow::SetLogo() {
   Form7 logos(this);
   logos.exec();
 }
 
-void Form6::IMGLOGO_DblClick() {
+void StartWindow::IMGLOGO_DblClick() {
   {
     Form7 logos(this);
     logos.exec();
@@ -644,7 +644,7 @@ void Form6::IMGLOGO_DblClick() {
   IMGLOGO->update();
 }
 
-void Form6::inventoryManagement() { assets::ShowMasterAssetList(this); }
+void StartWindow::inventoryManagement() { assets::ShowMasterAssetList(this); }
 
 namespace {
 JobWindowOpener& jobWindowOpener() {
@@ -655,7 +655,7 @@ JobWindowOpener& jobWindowOpener() {
 
 void SetJobWindowOpener(JobWindowOpener opener) { jobWindowOpener() = std::move(opener); }
 
-bool Form6::GoToSelectedJob() {
+bool StartWindow::GoToSelectedJob() {
   Session& s = session();
   setEnabled(false);
   s.JobOpening = true;
@@ -709,7 +709,7 @@ bool Form6::GoToSelectedJob() {
   return true;
 }
 
-void Form6::MarkAndDelete() {
+void StartWindow::MarkAndDelete() {
   Session& s = session();
   if (!tree_->checkBoxes()) {
     Label1_1->setText(QStringLiteral("Select the JOB you want deleted and then click the delete button again"));
@@ -742,7 +742,7 @@ void Form6::MarkAndDelete() {
   if (!marks.bhas.isEmpty()) tree_->SelectJobNode(marks.bhas.last().first);
 }
 
-void Form6::ShowDailyReport() {
+void StartWindow::ShowDailyReport() {
   Session& s = session();
   if (db_.isOpen()) activity::queryDay(db_, s);
   TDBMask1_0->setText(s.context.ReportTime);
@@ -757,19 +757,19 @@ void Form6::ShowDailyReport() {
   setEnabled(true);
 }
 
-void Form6::popupTreeMenu(const QString& category) {
+void StartWindow::popupTreeMenu(const QString& category) {
   menu_->ShowTreeMenuItems(category);
   SSCommand1_0->setEnabled(true);
   ActiveBar21->popup(QCursor::pos());
 }
 
-void Form6::requestReport(int reportNumber) {
+void StartWindow::requestReport(int reportNumber) {
   QString reportTime = TDBMask1_0->text();
   if (runReport) runReport(2, reportNumber, reportTime);
   TDBMask1_0->setText(reportTime);
 }
 
-void Form6::connectTreeMenu() {
+void StartWindow::connectTreeMenu() {
   TreeMenu& menu = *menu_;
   menu.editJob = [this] { Command1[0]->click(); };
   menu.saveJob = [this] { SCJ->trigger(); };
@@ -809,7 +809,7 @@ void Form6::connectTreeMenu() {
   for (int i = 0; i < 4; ++i) connect(Command2[i], &QPushButton::clicked, this, [this, i] { menu_->UtilizationClick(i); });
 }
 
-void Form6::connectSpreadsheets() {
+void StartWindow::connectSpreadsheets() {
   Spreadsheets& sheets = *sheets_;
   sheets.layoutGrids = [this](int index) { LayoutGrids(index); };
   sheets.jobChanged = [this] {
@@ -862,7 +862,7 @@ void Form6::connectSpreadsheets() {
   };
 }
 
-bool Form6::eventFilter(QObject* watched, QEvent* event) {
+bool StartWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == IMGLOGO && event->type() == QEvent::MouseButtonDblClick) {
     IMGLOGO_DblClick();
     return true;
