@@ -22,7 +22,7 @@
 #include "editor/bha/ToolDropDowns.h"
 #include "hydraulics/window/DataSheetDialogs.h"
 #include "hydraulics/window/HydraulicsWindow.h"
-#include "jobs/startwindow/BHACopy.h"
+#include "jobs/startwindow/BhaNumberDialog.h"
 #include "platform/Dialogs.h"
 #include "ui/companions/CompanionWindows.h"
 #include "ui/grid/DataGrid.h"
@@ -115,7 +115,7 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
   connect(spinUp_, &QToolButton::clicked, this, [this] { stepBHA(+1); });
   connect(spinDown_, &QToolButton::clicked, this, [this] { stepBHA(-1); });
   connect(copyButton_, &QPushButton::clicked, this, [this] {
-    jobs::frmBHADialog dialog(this);
+    jobs::BhaNumberDialog dialog(this);
     dialog.exec();
     copyBHA(dialog.Cancelled() ? 0 : dialog.BHA());
   });

@@ -2,16 +2,15 @@
 // The REPORTS page of the job window: the list of twenty reports, the page's report viewer
 // that shows the one chosen, the print options the reports read, the post-well button and
 // the options of the enhanced slide sheets. The personnel report asks for its scope and
-// dates first (PersonnelDialog).
+// dates first (PersonnelReportDialog).
 
-#include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
+#include "editor/reporttab/PersonnelReportDialog.h"
+
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -22,27 +21,6 @@ class ReportViewer;
 }
 
 namespace kelvane::reporttab {
-
-// "Personnel Activity": the job scope and the date range; the personnel table is built
-// from what the dialog shows when OK is pressed.
-class PersonnelDialog : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit PersonnelDialog(QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
-  int scope() const;  // 1 to 3
-  void setScope(int scope);
-  QDate fromDate() const;
-  QDate toDate() const;
-  void setDates(const QDate& from, const QDate& to);
-  // Presses OK: builds the table and closes. False when the table could not be built.
-  bool accept(const QString& databasePath, const QString& jobId);
-
- private:
-  QRadioButton* scope_[3] = {};
-  QDateEdit* from_ = nullptr;
-  QDateEdit* to_ = nullptr;
-};
 
 class ReportTabPage : public QWidget {
   Q_OBJECT
@@ -72,7 +50,7 @@ class ReportTabPage : public QWidget {
   std::function<void()> importSurveys;        // the survey import of the activity log
   // The personnel dialog's answer; a test or a headless run may answer it (scope and dates
   // set, then true for OK). Without it the dialog is shown modally.
-  std::function<bool(PersonnelDialog&)> answerPersonnel;
+  std::function<bool(PersonnelReportDialog&)> answerPersonnel;
 
   QListWidget* list() const { return list_; }
   reports::ReportViewer* viewer() const { return viewer_; }

@@ -7,13 +7,8 @@
 // at all. A BHA number the target job already uses is refused before anything is written, so
 // that no item is ever mixed into an existing BHA.
 
-#include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace kelvane::jobs {
 
@@ -38,29 +33,5 @@ int CopyTools(const QSqlDatabase& db, const QString& sourceJob, const QString& t
 // The number typed into the BHA dialog: the leading number of the text rounded to a whole
 // number; 0 when it does not fit a BHA number.
 qint16 BHANumberFromText(const QString& text);
-
-// "Input BHA number": asks for the number of the BHA a copy is stored under.
-class frmBHADialog : public QDialog {
-  Q_OBJECT
- public:
-  explicit frmBHADialog(QWidget* parent = nullptr);
-
-  qint16 BHA() const { return bha_; }
-  void setBHA(qint16 bha) { bha_ = bha; }
-  bool Cancelled() const { return cancelled_; }
-  void setCancelled(bool cancelled) { cancelled_ = cancelled; }
-
-  QLabel* Label1 = nullptr;
-  QLineEdit* Text1 = nullptr;
-  QPushButton* OKButton = nullptr;
-  QPushButton* CancelButton = nullptr;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  qint16 bha_ = 0;
-  bool cancelled_ = false;
-};
 
 }  // namespace kelvane::jobs

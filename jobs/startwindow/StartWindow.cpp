@@ -47,7 +47,7 @@
 #include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/TransferFile.h"
-#include "jobs/startwindow/BHACopy.h"
+#include "jobs/startwindow/BhaNumberDialog.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "reports/common/LogoWindows.h"
@@ -788,7 +788,7 @@ void StartWindow::connectTreeMenu() {
   };
   menu.runReport = [this](int reportNumber) { requestReport(reportNumber); };
   menu.askBHANumber = [this] {
-    frmBHADialog dialog(this);
+    BhaNumberDialog dialog(this);
     dialog.exec();
     return dialog.Cancelled() ? 0 : static_cast<int>(dialog.BHA());
   };

@@ -10,6 +10,7 @@
 #include "core/data/DataSource.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "jobs/startwindow/BHACopy.h"
+#include "jobs/startwindow/BhaNumberDialog.h"
 #include "jobs/startwindow/Spreadsheets.h"
 #include "jobs/startwindow/TreeMenu.h"
 #include "ui/grid/DataGrid.h"
@@ -127,7 +128,7 @@ TEST(BHADialog, NumberIsTheRoundedLeadingNumberAndCancelCopiesNothing) {
   } cases[] = {{"", 0}, {"7", 7}, {"2.5", 3}, {"-4", -4}, {"12abc", 12}, {"40000", 0}};
   for (const auto& c : cases) EXPECT_EQ(BHANumberFromText(c.text), c.bha) << c.text.toStdString();
 
-  frmBHADialog dialog;
+  BhaNumberDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Input BHA number");
   dialog.Text1->setText("6");
   dialog.Text1->setModified(true);

@@ -23,7 +23,8 @@
 #include "core/units/Units.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
-#include "editor/jobinfo/JobInfoPages.h"
+#include "editor/jobinfo/JobRecordPage.h"
+#include "editor/jobinfo/UnitsPage.h"
 #include "editor/jobinfo/UnitSystems.h"
 #include "editor/reporttab/ReportList.h"
 #include "editor/reporttab/ReportTabPage.h"
@@ -259,7 +260,7 @@ TEST_F(ReportTab, TheFirstOpeningAfterTheWindowsLoadShowsTheRememberedReport) {
 
 TEST_F(ReportTab, ThePersonnelDialogBuildsTheTableOnOkFromTheDatesShown) {
   int asked = 0;
-  page_->answerPersonnel = [&](reporttab::PersonnelDialog& d) {
+  page_->answerPersonnel = [&](reporttab::PersonnelReportDialog& d) {
     ++asked;
     EXPECT_EQ(d.fromDate(), reporttab::PersonnelDefaultFrom(QDate::currentDate()));
     if (asked == 1) return false;  // closed without OK
