@@ -69,24 +69,23 @@ namespace {
 
 QString arrayName(const char* name, int index) { return ControlArrayName(QString::fromLatin1(name), index); }
 
-// What the user calls the rows of a data source of the window (-1: the job table).
-QString PendingEditName(int source) {
+// What the user calls the rows of a data source of the window.
+QString PendingEditName(JobSource source) {
   switch (source) {
-    case -1:
-    case 0: return QStringLiteral("Job record");
-    case 5:
-    case 6: return QStringLiteral("BHA record");
-    case 15:
-    case 26:
-    case 27: return QStringLiteral("BHA items");
-    case 7: return QStringLiteral("Tool list");
-    case 16: return QStringLiteral("Daily items");
-    case 29:
-    case 38:
-    case 39: return QStringLiteral("Day record");
-    case 43:
-    case 49: return QStringLiteral("Costs");
-    case 45: return QStringLiteral("Measurement units");
+    case JobSource::JobRow: return QStringLiteral("Job record");
+    case JobSource::BhaList:
+    case JobSource::CurrentBha: return QStringLiteral("BHA record");
+    case JobSource::BitItem:
+    case JobSource::BhaItemsSpare:
+    case JobSource::BhaItems: return QStringLiteral("BHA items");
+    case JobSource::Inventory: return QStringLiteral("Tool list");
+    case JobSource::DayItems: return QStringLiteral("Daily items");
+    case JobSource::DayRecord:
+    case JobSource::Days:
+    case JobSource::DaysTable: return QStringLiteral("Day record");
+    case JobSource::JobCosts:
+    case JobSource::DayCosts: return QStringLiteral("Costs");
+    case JobSource::JobUnits: return QStringLiteral("Measurement units");
     default: return QStringLiteral("Job data");
   }
 }
@@ -147,7 +146,7 @@ void JobWindow::placeDailyLogPages() {
   const auto reportTime = [this] { return TDBMask1_0->text(); };
 
   auto* activity = new daylog::ActivityLogPage;
-  activity->setDayItemsSource(data_->source(16));
+  activity->setDayItemsSource(data_->source(JobSource::DayItems));
   activity->reportTimeText = reportTime;
   activity->showDayPage = [this] { showDayCalendar(); };
   // A double-click in the "MWD #" column opens that row's MWD run; the Start Depth button
@@ -246,7 +245,7 @@ void JobWindow::placeDailyLogPages() {
   placePage(QStringLiteral("ReportsPage"), reports);
 
   auto* record = new jobinfo::JobRecordPage;
-  record->setJobSource(data_->source(0));
+  record->setJobSource(data_->source(JobSource::JobRow));
   record->openCasing = [this] {
     runModalChild([this] {
       jobs::CasingWindow casing(this);
@@ -263,7 +262,7 @@ void JobWindow::placeDailyLogPages() {
   // The job number panel of the job record page.
   SSPanel1 = record->findChild<QLabel*>(QStringLiteral("SSPanel1"));
   auto* units = new jobinfo::UnitsPage;
-  units->setUnitSource(data_->source(45));
+  units->setUnitSource(data_->source(JobSource::JobUnits));
   placePage(QStringLiteral("MeasurementUnitsPage"), units);
   // A unit change: the rates of penetration, then every caption and format that carries a
   // unit (AdjustScreenLabels, which resets the activity grid's headers).
@@ -283,13 +282,13 @@ void JobWindow::placeDailyLogPages() {
     record->load();
     units->load();
     // The report time field shows the job's REPORT TIME.
-    const QVariant time = data_->source(0)->value(QStringLiteral("REPORT TIME"));
+    const QVariant time = data_->source(JobSource::JobRow)->value(QStringLiteral("REPORT TIME"));
     if (!TDBMask1_0->hasFocus()) TDBMask1_0->setText(time.isNull() ? QString() : time.toString());
   };
   // The report time left: it becomes the job's REPORT TIME (a failing save is passed over),
   // then the summaries follow it.
   connect(TDBMask1_0, &QLineEdit::editingFinished, daySummary, [this, daySummary] {
-    data::DataSource* job = data_->source(0);
+    data::DataSource* job = data_->source(JobSource::JobRow);
     if (job->hasCurrent() && job->value(QStringLiteral("REPORT TIME")).toString() != TDBMask1_0->text()) {
       if (!job->setValue(QStringLiteral("REPORT TIME"), TDBMask1_0->text()) || !job->update()) job->cancelUpdate();
     }
@@ -358,7 +357,7 @@ void JobWindow::buildPages() {
     SSDBGrid4_10 = new grid::DataGrid(bha);
     SSDBGrid4_10->setObjectName(arrayName("SSDBGrid4", 10));
     SSDBGrid4_10->setToolTip(QStringLiteral("Click on this grid to find days BHA was run."));
-    SSDBGrid4_10->setDataSource(data_->source(50));
+    SSDBGrid4_10->setDataSource(data_->source(JobSource::BhaDays));
     SSDBGrid4_10->setColumns({QStringLiteral("Date")});
     SSDBGrid4_10->column(0)->setCaption(QStringLiteral("Days BHA Ran"));
     SSDBGrid4_10->column(0)->setNumberFormat(QStringLiteral("DD-MMM-YY"));
@@ -664,7 +663,7 @@ void JobWindow::Form_Activate() {
 void JobWindow::UPDATESCREEN() {
   Session& s = session();
   if (s.SuppressScreenUpdate || !loaded_) return;
-  QString id = data_->source(0)->value(QStringLiteral("Job ID")).toString().trimmed();
+  QString id = data_->source(JobSource::JobRow)->value(QStringLiteral("Job ID")).toString().trimmed();
   if (id.isEmpty()) id = QStringLiteral("1");
   SSPanel1->setText(id);
   JobStatus->setText(QStringLiteral("JOB NUMBER:") + SSPanel1->text());
@@ -680,7 +679,7 @@ void JobWindow::UPDATESCREEN() {
   }
   const int last = data_->bindBhaList(id);
   s.context.CurrentBHANumber = static_cast<qint16>(last > 0 ? last : 1);
-  s.LogoPath = data_->source(0)->value(QStringLiteral("UNUSEDSTR1")).toString();
+  s.LogoPath = data_->source(JobSource::JobRow)->value(QStringLiteral("UNUSEDSTR1")).toString();
   costs_->UPDATEJOBCOSTS();
   if (hooks.updateBha) hooks.updateBha();
   dayPage_->UpdATEDAYinfo();
@@ -704,12 +703,12 @@ bool JobWindow::savePendingEdits() {
   for (grid::DataGrid* g : grids)
     if (g->hasPendingRow() && !g->commitRow())
       unsaved << (g->caption().isEmpty() ? g->objectName() : g->caption()) + QStringLiteral(": ") + g->lastError();
-  QVector<QPair<int, data::DataSource*>> sources{{-1, data_->jobTable()}};
-  for (int i = 0; i <= 50; ++i)
-    if (JobData::Exists(i)) sources.append({i, data_->source(i)});
-  for (const auto& [index, source] : sources)
+  // The job table's rows are the job record too.
+  QVector<QPair<QString, data::DataSource*>> sources{{PendingEditName(JobSource::JobRow), data_->jobTable()}};
+  for (JobSource s : kJobSources) sources.append({PendingEditName(s), data_->source(s)});
+  for (const auto& [name, source] : sources)
     if (source && source->editMode() != data::EditMode::None && !source->update())
-      unsaved << PendingEditName(index) + QStringLiteral(": ") + source->lastError();
+      unsaved << name + QStringLiteral(": ") + source->lastError();
   if (unsaved.isEmpty()) return true;
   const bool leave =
       platform::MsgBox(QStringLiteral("These changes could not be saved:\n\n") + unsaved.join(QLatin1Char('\n')) +
@@ -811,7 +810,7 @@ void JobWindow::SSTab1_Click(int tabControl, int page) {
 // ---- commands ----------------------------------------------------------------------------
 
 void JobWindow::UpdateJobInfo() {
-  data::DataSource* job = data_->source(0);
+  data::DataSource* job = data_->source(JobSource::JobRow);
   if (job->editMode() != data::EditMode::None && !job->update())
     platform::MsgBox(job->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
   session().SuppressScreenUpdate = false;
@@ -883,7 +882,7 @@ void JobWindow::installBhaPages() {
   bha::JobWindowAreas areas;
   areas.window = this;
   areas.container = [this](const QString& name) { return container(name); };
-  areas.source = [this](int index) { return data_->source(index); };
+  areas.source = [this](JobSource source) { return data_->source(source); };
   areas.bhaStatus = BhaStatus;
   bhaPages_ = new bha::BhaPages(areas);
   hooks.updateBha = [this] { bhaPages_->updateBha(); };
@@ -937,7 +936,7 @@ void JobWindow::writeDayStatus() {
 }
 
 void JobWindow::daysOfBhaClicked() {
-  data::DataSource* days = data_->source(50);
+  data::DataSource* days = data_->source(JobSource::BhaDays);
   if (!loaded_ || !days->hasCurrent()) return;
   const QDate day = data::ReadDateText(days->value(0).toString());
   if (!day.isValid()) return;

@@ -26,15 +26,15 @@ void Place(QWidget* area, QWidget* page) {
 BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(areas) {
   QWidget* daysView = areas_.window->findChild<QWidget*>(QStringLiteral("SSDBGrid4(10)"));
   info_ = new BhaInfoPage(areas_.window);
-  info_->useSources(areas_.source(5), areas_.source(50), daysView);
+  info_->useSources(areas_.source(editor::JobSource::BhaList), areas_.source(editor::JobSource::BhaDays), daysView);
   info_->embed(areas_.container(QStringLiteral("BhaListArea")),
                {areas_.container(QStringLiteral("BhaSummaryPage")), areas_.container(QStringLiteral("BitDataPage")),
                 areas_.container(QStringLiteral("MotorDataPage")), areas_.container(QStringLiteral("CommentsCasingPage"))});
   items_ = new BhaItemsPage;
-  items_->useSource(areas_.source(27));
+  items_->useSource(areas_.source(editor::JobSource::BhaItems));
   Place(areas_.container(QStringLiteral("BhaItemsPage")), items_);
   tools_ = new inventory::ToolInventoryPage;
-  tools_->useSource(areas_.source(7));
+  tools_->useSource(areas_.source(editor::JobSource::Inventory));
   Place(areas_.container(QStringLiteral("ToolListPage")), tools_);
 
   // The BHA chosen on either tab becomes the other's.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "editor/JobSource.h"
+
 class QLabel;
 class QWidget;
 
@@ -27,7 +29,7 @@ class BhaItemsPage;
 struct JobWindowAreas {
   QWidget* window = nullptr;
   std::function<QWidget*(const QString& name)> container;     // the window's areas by name
-  std::function<data::DataSource*(int index)> source;         // Data2(index)
+  std::function<data::DataSource*(editor::JobSource)> source;  // the job window's data sources
   QLabel* bhaStatus = nullptr;                                // the BHA status panel
 };
 

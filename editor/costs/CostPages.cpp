@@ -163,7 +163,7 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
 }
 
 void CostPages::setUpDayGrid() {
-  grid7_->setDataSource(data_.source(49));
+  grid7_->setDataSource(data_.source(JobSource::DayCosts));
   grid7_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("GROUP"), QStringLiteral("ITEM IDENTIFIER"),
                       QStringLiteral("IDENTIFIER DESCRIPTION"), QStringLiteral("CHARGE METHOD"), QStringLiteral("UNITS"),
                       QStringLiteral("CHARGE TO APPLY"), QStringLiteral("MAXIMUM CHARGE"), QStringLiteral("Minimum Charge"),
@@ -191,9 +191,9 @@ void CostPages::setUpDayGrid() {
   grid7_->setFontSize(11);
   grid7_->setAllowAddNew(true);
   grid7_->setAllowDelete(true);
-  groups_ = new grid::DropDown(data_.source(41), this);
+  groups_ = new grid::DropDown(data_.source(JobSource::CostGroups), this);
   groups_->setDataField(QStringLiteral("COST GROUP"));
-  methods_ = new grid::DropDown(data_.source(42), this);
+  methods_ = new grid::DropDown(data_.source(JobSource::ChargeMethods), this);
   methods_->setDataField(QStringLiteral("Charge Method"));
   grid7_->column(1)->setDropDown(groups_);
   grid7_->column(4)->setDropDown(methods_);
@@ -209,11 +209,11 @@ void CostPages::setUpDayGrid() {
     // A new line is stamped when it begins (below); the source still stands on a stored line.
     if (grid7_->isAddRow()) return;
     const Session& s = session();
-    StampDayLine(*data_.source(49), s.context.CurrentJobID, s.context.CurrentReportDate);
+    StampDayLine(*data_.source(JobSource::DayCosts), s.context.CurrentJobID, s.context.CurrentReportDate);
   };
   grid7_->events.onAddNew = [this] {
     const Session& s = session();
-    StampDayLine(*data_.source(49), s.context.CurrentJobID, s.context.CurrentReportDate);
+    StampDayLine(*data_.source(JobSource::DayCosts), s.context.CurrentJobID, s.context.CurrentReportDate);
   };
   grid7_->events.afterColUpdate = [this](int column) { afterDayColumn(column); };
   grid7_->events.rowColChange = [this](int, int) {
@@ -224,7 +224,7 @@ void CostPages::setUpDayGrid() {
   };
   grid7_->events.lostFocus = [this] {
     grid7_->commitRow();
-    data_.source(43)->requery();
+    data_.source(JobSource::JobCosts)->requery();
   };
   grid7_->events.layoutChanged = [this](grid::LayoutChange change) {
     if (change != grid::LayoutChange::RowHeight) saveLayout(grid7_);
@@ -232,7 +232,7 @@ void CostPages::setUpDayGrid() {
 }
 
 void CostPages::setUpJobGrid() {
-  grid9_->setDataSource(data_.source(43));
+  grid9_->setDataSource(data_.source(JobSource::JobCosts));
   grid9_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("Date"), QStringLiteral("ITEM IDENTIFIER"), QStringLiteral("GROUP"),
                       QStringLiteral("IDENTIFIER DESCRIPTION"), QStringLiteral("CHARGE METHOD"), QStringLiteral("UNITS"),
                       QStringLiteral("CHARGE TO APPLY"), QStringLiteral("MAXIMUM CHARGE"), QStringLiteral("Minimum Charge"),
@@ -254,7 +254,7 @@ void CostPages::setUpJobGrid() {
   grid9_->events.layoutChanged = [this](grid::LayoutChange change) {
     if (change != grid::LayoutChange::RowHeight && !crossTabShown()) saveLayout(grid9_);
   };
-  grid0_->setDataSource(data_.source(12));
+  grid0_->setDataSource(data_.source(JobSource::CostCrossTab));
   grid0_->setAllowUpdate(false);
 }
 
@@ -301,7 +301,7 @@ bool CostPages::dropHours(int label, int row) {
   if (label < 0 || label > 8) return false;
   const HoursDrag hours = HoursDragOf(label, label11_[label]->text(), session().context.CurrentReportDate);
   if (hours.quantity <= 0 || !grid7_->setRow(row)) return false;
-  data::DataSource* line = data_.source(49);
+  data::DataSource* line = data_.source(JobSource::DayCosts);
   if (grid7_->isAddRow()) StampDayLine(*line, session().context.CurrentJobID, session().context.CurrentReportDate);
   if (!DropHours(*line, hours) || !grid7_->commitRow()) {
     platform::MsgBox(line->lastError());
@@ -318,11 +318,11 @@ void CostPages::editCostGroups() {
   editor->setSQLStatement(QStringLiteral("Select * from tbkcostgroup ORDER BY [COST GROUP]"));
   editor->setLookupCaller(grid7_->window(), assets::CallerKind::JobWindow);
   assets::ShowLookupEditor(*editor);
-  data_.source(41)->refresh();
+  data_.source(JobSource::CostGroups)->refresh();
 }
 
 bool CostPages::editNote() {
-  data::DataSource* line = data_.source(49);
+  data::DataSource* line = data_.source(JobSource::DayCosts);
   if (!line->hasCurrent()) {
     platform::MsgBox(QStringLiteral("You should click on a record to initialize it in the database"), platform::Buttons::OK,
                      platform::Icon::Information);
@@ -342,7 +342,7 @@ bool CostPages::editNote() {
 void CostPages::saveLayout(grid::DataGrid* grid) { grid::SaveLayout(*grid, AppPathFile(kCostLayoutFile)); }
 
 void CostPages::afterDayColumn(int column) {
-  data::DataSource* line = data_.source(49);
+  data::DataSource* line = data_.source(JobSource::DayCosts);
   const grid::Column* c = grid7_->column(column);
   if (!c) return;
   const QString field = c->field();
@@ -360,7 +360,7 @@ void CostPages::afterDayColumn(int column) {
 }
 
 void CostPages::afterJobColumn(int column) {
-  data::DataSource* line = data_.source(43);
+  data::DataSource* line = data_.source(JobSource::JobCosts);
   const grid::Column* c = grid9_->column(column);
   if (!c || !isPricingField(c->field())) return;
   if (!PriceLine(*line)) {
@@ -383,13 +383,13 @@ void CostPages::UPDATEJOBCOSTS() {
 }
 
 double CostPages::dayTotal() {
-  const double total = SumColumn(*data_.source(49), QStringLiteral("PRICE"));
+  const double total = SumColumn(*data_.source(JobSource::DayCosts), QStringLiteral("PRICE"));
   label21_->setText(currency(total));
   return total;
 }
 
 double CostPages::jobTotal() {
-  const double total = SumColumn(*data_.source(43), QStringLiteral("PRICE"));
+  const double total = SumColumn(*data_.source(JobSource::JobCosts), QStringLiteral("PRICE"));
   label14_->setText(currency(total));
   return total;
 }
@@ -399,8 +399,8 @@ int CostPages::copyPreviousDay() {
   grid7_->commitRow();
   const int copied = CopyPreviousCosts(data_.database(), s.context.CurrentJobID, s.context.CurrentReportDate);
   if (copied > 0) {
-    data_.source(49)->refresh();
-    data_.source(49)->moveFirst();
+    data_.source(JobSource::DayCosts)->refresh();
+    data_.source(JobSource::DayCosts)->moveFirst();
   }
   dayTotal();
   return copied;
@@ -420,7 +420,7 @@ void CostPages::toggleCrossTab() {
   grid0_->show();
   ssCommand6_->setText(kViewDetails);
   const QString job = session().context.CurrentJobID;
-  FillPivotSource(*data_.source(12), BuildCostPivot(data_.database(), job));
+  FillPivotSource(*data_.source(JobSource::CostCrossTab), BuildCostPivot(data_.database(), job));
   grid0_->rebuildColumns();
   for (grid::Column* c : grid0_->columns()) {
     c->setWidthTwips(1200);

@@ -55,7 +55,7 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
   auto* layout = new QGridLayout(page);
   calendar_ = new DayCalendar(page);
   layout->addWidget(calendar_, 0, 0, 1, 4);
-  binder_ = new grid::FieldBinder(data_.source(29), this);
+  binder_ = new grid::FieldBinder(data_.source(JobSource::DayRecord), this);
   // Quotes have no place in these names (the reports and transfer files spliced them once).
   auto* noQuotes = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"]*")), this);
   int row = 1, col = 0;
@@ -71,7 +71,7 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
       if (!edit->isModified()) return;
-      data::DataSource* day = data_.source(29);
+      data::DataSource* day = data_.source(JobSource::DayRecord);
       if (!day->hasCurrent()) {
         // There is no day to keep the text in: the user is told, and the box shows what is kept.
         edit->setModified(false);
@@ -131,7 +131,7 @@ bool DayPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit*>(watched) &&
       static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !toldNoDays_ &&
-      !data_.source(29)->hasCurrent()) {
+      !data_.source(JobSource::DayRecord)->hasCurrent()) {
     for (const auto& [index, edit] : fields_)
       if (edit == watched) platform::MsgBox(kNoDaysMessage);
   }
@@ -170,7 +170,7 @@ void DayPage::UpdATEDAYinfo() {
 // Puts the day record source on the current day and tells the window.
 void DayPage::showDay() {
   const QDate day = session().context.CurrentReportDate;
-  data::DataSource* record = data_.source(29);
+  data::DataSource* record = data_.source(JobSource::DayRecord);
   if (!record->findFirst([day](const data::RowView& r) {
         return data::ReadDateText(r.value(QStringLiteral("Date")).toString()) == day;
       })) {
@@ -241,7 +241,7 @@ void DayPage::viewMonths(int count) {
 void DayPage::copyPrevious() {
   const auto values = daysOf(data_).previousDayValues(session().context.CurrentReportDate);
   if (!values) return;
-  data::DataSource* record = data_.source(29);
+  data::DataSource* record = data_.source(JobSource::DayRecord);
   if (!record->hasCurrent()) return;
   for (auto it = values->begin(); it != values->end(); ++it) record->setValue(it.key(), it.value());
   updateRecord();
@@ -249,7 +249,7 @@ void DayPage::copyPrevious() {
 }
 
 bool DayPage::updateRecord() {
-  data::DataSource* record = data_.source(29);
+  data::DataSource* record = data_.source(JobSource::DayRecord);
   for (auto& [index, edit] : fields_) binder_->store(edit);
   binder_->store(text3_);
   if (record->editMode() == data::EditMode::None) return true;

@@ -49,7 +49,7 @@ TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
   auto* list = w->findChild<grid::DataGrid*>("SSDBGrid4(5)");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->recordCount(), 2);
-  EXPECT_EQ(list->dataSource(), w->data().source(5));
+  EXPECT_EQ(list->dataSource(), w->data().source(editor::JobSource::BhaList));
 
   // A new BHA typed into the list; a taken number is refused first.
   platform::Dialogs::script({});
@@ -73,7 +73,7 @@ TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
   w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
   auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
   ASSERT_NE(items, nullptr);
-  EXPECT_EQ(items->dataSource(), w->data().source(27));
+  EXPECT_EQ(items->dataSource(), w->data().source(editor::JobSource::BhaItems));
   ASSERT_EQ(items->recordCount(), 1);
   TypeFourItems(*items);
   w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);

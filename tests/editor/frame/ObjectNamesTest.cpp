@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
+#include <map>
 #include <memory>
 
 #include "assets/MasterAssetListWindow.h"
@@ -235,15 +236,18 @@ TEST_F(ObjectNamesTest, DispatcherNamesStay) {
 TEST_F(ObjectNamesTest, JobDataSourcesAreFoundByTheirNames) {
   JobWindow* w = open("A-100");
   ASSERT_NE(w, nullptr);
+  std::map<int, editor::JobSource> made;
+  for (editor::JobSource s : editor::kJobSources) made.emplace(static_cast<int>(s), s);
   int sources = 0;
   for (int n = 0; n <= 60; ++n) {
     data::DataSource* found = data::DataSource::Find(QStringLiteral("Form1.Data2(%1)").arg(n));
-    if (!editor::JobData::Exists(n)) {
+    const auto source = made.find(n);
+    if (source == made.end()) {
       EXPECT_EQ(found, nullptr) << n;
       continue;
     }
     ASSERT_NE(found, nullptr) << n;
-    EXPECT_EQ(found, w->data().source(n)) << n;
+    EXPECT_EQ(found, w->data().source(source->second)) << n;
     ++sources;
   }
   EXPECT_EQ(sources, 49);
