@@ -137,7 +137,12 @@ void BM_SlideSheetYear_Cold(benchmark::State& state) {
   int pages = 0;
   for (auto _ : state) {
     bench::ColdStart();
-    sheet += SheetSeconds(rptSlideJob, &pages);
+    const double seconds = SheetSeconds(rptSlideJob, &pages);
+    if (seconds < 0) {
+      state.SkipWithError("the slide sheet failed");
+      return;
+    }
+    sheet += seconds;
     const QVector<reports::PagePtr> all = ChartsReport()->pages().pages();
     ChartsReport().reset();
     bench::ColdStart();
