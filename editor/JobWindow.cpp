@@ -40,7 +40,7 @@
 #include "editor/days/ReportDays.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
-#include "hydraulics/mwd/MWDRunSheet.h"
+#include "hydraulics/mwd/MwdRunSheet.h"
 #include "hydraulics/mwd/MudDataSheet.h"
 #include "editor/daylog/SummaryPanel.h"
 #include "editor/jobinfo/JobRecordPage.h"

@@ -104,7 +104,7 @@ const QStringList& MudCopyFields() {
   return fields;
 }
 
-frmtblMuddateitems::frmtblMuddateitems(data::DataSource* activity, const QString& fromTime, const QString& endTime,
+MudDataSheet::MudDataSheet(data::DataSource* activity, const QString& fromTime, const QString& endTime,
                                        const QVariantMap& previous, QWidget* parent)
     : QDialog(parent),
       activity_(activity),
@@ -121,9 +121,9 @@ frmtblMuddateitems::frmtblMuddateitems(data::DataSource* activity, const QString
   CentreOnScreen(this);
 }
 
-frmtblMuddateitems::~frmtblMuddateitems() = default;
+MudDataSheet::~MudDataSheet() = default;
 
-void frmtblMuddateitems::build() {
+void MudDataSheet::build() {
   auto* top = new QVBoxLayout(this);
   auto* columns = new QHBoxLayout;
   top->addLayout(columns);
@@ -167,7 +167,7 @@ void frmtblMuddateitems::build() {
   column->addLayout(intervals);
 
   for (const char* depth : {"Start Depth", "End Depth"})
-    connect(box(QString::fromLatin1(depth)), &QLineEdit::textEdited, this, &frmtblMuddateitems::Recalculate);
+    connect(box(QString::fromLatin1(depth)), &QLineEdit::textEdited, this, &MudDataSheet::Recalculate);
   for (const char* spp : {"Analine Pt", "CP_SPPOff"})
     connect(box(QString::fromLatin1(spp)), &QLineEdit::textEdited, this, [this] {
       box(QStringLiteral("CP_DeltaPress"))
@@ -185,12 +185,12 @@ void frmtblMuddateitems::build() {
   for (QPushButton* b : {update, ok, copy}) buttons->addWidget(b);
   buttons->addStretch(1);
   top->addLayout(buttons);
-  connect(update, &QPushButton::clicked, this, &frmtblMuddateitems::Update);
-  connect(ok, &QPushButton::clicked, this, &frmtblMuddateitems::OK);
-  connect(copy, &QPushButton::clicked, this, &frmtblMuddateitems::CopyPrevious);
+  connect(update, &QPushButton::clicked, this, &MudDataSheet::Update);
+  connect(ok, &QPushButton::clicked, this, &MudDataSheet::OK);
+  connect(copy, &QPushButton::clicked, this, &MudDataSheet::CopyPrevious);
 }
 
-void frmtblMuddateitems::load() {
+void MudDataSheet::load() {
   const Session& s = session();
   rows_->setDatabasePath(s.context.JobDatabasePath);
   rows_->setRecordSource(QStringLiteral("SELECT * FROM [TBLJOBDATEITEMS] WHERE [JOB ID] = ? AND [DATE] = ? AND "
@@ -213,7 +213,7 @@ void frmtblMuddateitems::load() {
   Recalculate();
 }
 
-void frmtblMuddateitems::Recalculate() {
+void MudDataSheet::Recalculate() {
   const QString start = BoxText(box(QStringLiteral("Start Depth"))), end = BoxText(box(QStringLiteral("End Depth")));
   depthInterval_->setText(Str(Val(end) - Val(start)).trimmed());
   const float hours = GetDeltaTime(fromTime_, endTime_);
@@ -222,14 +222,14 @@ void frmtblMuddateitems::Recalculate() {
   if (hours != 0) box(QStringLiteral("ROP"))->setText(Format((Val(end) - Val(start)) / hours, QStringLiteral("#.00")));
 }
 
-QString frmtblMuddateitems::depthInterval() const { return depthInterval_->text(); }
-QString frmtblMuddateitems::timeInterval() const { return timeInterval_->text(); }
+QString MudDataSheet::depthInterval() const { return depthInterval_->text(); }
+QString MudDataSheet::timeInterval() const { return timeInterval_->text(); }
 
-void frmtblMuddateitems::storeFocused() {
+void MudDataSheet::storeFocused() {
   if (QWidget* f = focusWidget()) binder_->store(f);
 }
 
-void frmtblMuddateitems::CopyPrevious() {
+void MudDataSheet::CopyPrevious() {
   storeFocused();
   for (const QString& field : MudCopyFields()) {
     if (rows_->fieldIndex(field) < 0) continue;
@@ -243,7 +243,7 @@ void frmtblMuddateitems::CopyPrevious() {
   changed_ = true;
 }
 
-void frmtblMuddateitems::Update() {
+void MudDataSheet::Update() {
   const Session& s = session();
   if (!s.context.CurrentReportDate.isValid()) {
     MsgBox(QStringLiteral("DATE IS NOT SELECTED PROPERLY"));
@@ -280,7 +280,7 @@ void frmtblMuddateitems::Update() {
   accept();
 }
 
-void frmtblMuddateitems::OK() {
+void MudDataSheet::OK() {
   storeFocused();
   if (changed_ && MsgBox(QStringLiteral("Do you want to update your changes to the activity grid?"), platform::Buttons::YesNo,
                          platform::Icon::Question) == platform::Answer::Yes) {
@@ -291,7 +291,7 @@ void frmtblMuddateitems::OK() {
   reject();
 }
 
-bool frmtblMuddateitems::event(QEvent* e) {
+bool MudDataSheet::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && loading_) {
     loading_ = false;
     changed_ = false;
@@ -301,7 +301,7 @@ bool frmtblMuddateitems::event(QEvent* e) {
 
 void ShowMudDataSheet(QWidget* parent, data::DataSource* activity, const QString& fromTime, const QString& endTime,
                       const QVariantMap& previous) {
-  frmtblMuddateitems sheet(activity, fromTime, endTime, previous, parent);
+  MudDataSheet sheet(activity, fromTime, endTime, previous, parent);
   if (parent) parent->setEnabled(false);
   sheet.exec();
   if (parent) parent->setEnabled(true);

@@ -1,5 +1,5 @@
 #pragma once
-// `frmtblMuddateitems`, the mud data sheet: the mud properties, drilling parameters, motor and
+// The mud data sheet (object name frmtblMuddateitems): the mud properties, drilling parameters, motor and
 // survey values of one activity row (tbljobdateitems) in labelled boxes instead of the wide
 // columns of the job window's activity grid. It keeps ROP and the motor pressure differential
 // computed, can copy the values of the row before, and on Update writes every value into the
@@ -29,15 +29,15 @@ QString CalcPressDiff(const QString& offBottom, const QString& onBottom);
 // The fields COPY PREVIOUS takes from the row before.
 const QStringList& MudCopyFields();
 
-class frmtblMuddateitems : public QDialog {
+class MudDataSheet : public QDialog {
   Q_OBJECT
  public:
   // `activity`: the job window's activity rows, standing on the row being edited (null: the
   // sheet saves the row itself). `fromTime`, `endTime`: the row's times as the grid shows
   // them; `previous`: the values of the row before it, by field name.
-  frmtblMuddateitems(data::DataSource* activity, const QString& fromTime, const QString& endTime,
+  MudDataSheet(data::DataSource* activity, const QString& fromTime, const QString& endTime,
                      const QVariantMap& previous, QWidget* parent = nullptr);
-  ~frmtblMuddateitems() override;
+  ~MudDataSheet() override;
 
   void Update();
   void OK();

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "editor/bha/BhaInfoPage.h"
-#include "hydraulics/window/DataSheetDialogs.h"
+#include "hydraulics/window/PumpInfoDialog.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "reports/common/CustomPreview.h"
 #include "tests/hydraulics/JobFixture.h"
@@ -72,7 +72,7 @@ TEST_F(BitTabTest, HydraulicsPrintedToPdfFromTheBitTab) {
   ASSERT_TRUE(pumps);
   QString pumpName;
   QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<frmPumpInfo*>(QApplication::activeModalWidget());
+    auto* d = qobject_cast<PumpInfoDialog*>(QApplication::activeModalWidget());
     if (!d) return;
     pumpName = d->value(QStringLiteral("NAME1"));
     d->ok();

@@ -6,7 +6,9 @@
 #include <QLabel>
 
 #include "core/db/Database.h"
-#include "hydraulics/window/DataSheetDialogs.h"
+#include "hydraulics/window/PumpInfoDialog.h"
+#include "hydraulics/window/MotorDataDialog.h"
+#include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "tests/hydraulics/JobFixture.h"
 
 namespace kelvane::hydraulics {
@@ -43,7 +45,7 @@ class DataSheetTest : public test::HydraulicsJobTest {
 
 TEST_F(DataSheetTest, PumpInformationSavesAndChecksItsNumbers) {
   session().UnitSets[1].SetUnitLabel(Quantity::ID, QStringLiteral("mm"));
-  frmPumpInfo d;
+  PumpInfoDialog d;
   ASSERT_TRUE(d.loaded());
   EXPECT_EQ(d.windowTitle(), QStringLiteral("PUMP INFORMATION"));
   QStringList headings;
@@ -66,7 +68,7 @@ TEST_F(DataSheetTest, PumpInformationSavesAndChecksItsNumbers) {
 
 TEST_F(DataSheetTest, PumpInformationOfAJobWithoutItsRow) {
   session().context.CurrentJobID = QStringLiteral("NONE");
-  frmPumpInfo d;
+  PumpInfoDialog d;
   EXPECT_FALSE(d.loaded());
   EXPECT_EQ(lastMessage(), QStringLiteral("Empty Table"));
   EXPECT_FALSE(d.fieldWidget(QStringLiteral("NAME1"))->isEnabled());
@@ -76,7 +78,7 @@ TEST_F(DataSheetTest, PumpInformationOfAJobWithoutItsRow) {
 
 TEST_F(DataSheetTest, MotorDataCancelLeavesNothingOkSavesBothRows) {
   {
-    frmMotorReport d;
+    MotorDataDialog d;
     ASSERT_TRUE(d.loaded());
     EXPECT_EQ(d.value(QStringLiteral("Motor_Failure")), QStringLiteral("1"));  // stored 1: ticked
     EXPECT_EQ(d.value(QStringLiteral("MoreReason")), QStringLiteral("TD"));
@@ -89,7 +91,7 @@ TEST_F(DataSheetTest, MotorDataCancelLeavesNothingOkSavesBothRows) {
   EXPECT_EQ(scalar(QStringLiteral("SELECT [MoreReason] FROM [tblBHAINFO] WHERE [BHA #] = 2")).toString(),
             QStringLiteral("TD"));
 
-  frmMotorReport d;
+  MotorDataDialog d;
   screenshot(d);
   d.setValue(QStringLiteral("CP_Formation"), QStringLiteral("Shale"));
   d.setValue(QStringLiteral("CP_MaxFlowRate"), QStringLiteral("600"));
@@ -110,7 +112,7 @@ TEST_F(DataSheetTest, MotorDataCancelLeavesNothingOkSavesBothRows) {
 }
 
 TEST_F(DataSheetTest, MotorDataSaveFailureKeepsTheDialogAndItsData) {
-  frmMotorReport d;
+  MotorDataDialog d;
   d.show();
   d.setValue(QStringLiteral("BentSub"), QStringLiteral("1.5"));
   sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [tblBHAINFO] BEGIN SELECT RAISE(ABORT, 'locked'); END"));
@@ -128,7 +130,7 @@ TEST_F(DataSheetTest, RotarySteerableOfNoBHAOpensTheFirstWithoutChangingTheCurre
   Session& s = session();
   s.context.CurrentBHANumber = 0;
   s.UnitSets[1].SetFactor(Quantity::LENGTH, 0.3048f);
-  frmRotarySteerable d;
+  RotarySteerableDataDialog d;
   ASSERT_TRUE(d.loaded());
   EXPECT_EQ(d.bhaCaption(), QStringLiteral("Current BHA#  1"));
   EXPECT_EQ(d.value(QStringLiteral("MoreReason")), QStringLiteral("first"));
@@ -144,7 +146,7 @@ TEST_F(DataSheetTest, RotarySteerableOfNoBHAOpensTheFirstWithoutChangingTheCurre
 }
 
 TEST_F(DataSheetTest, RotarySteerableAsksBeforeDiscardingWhenClosedThroughTheFrame) {
-  frmRotarySteerable d;
+  RotarySteerableDataDialog d;
   d.show();
   EXPECT_TRUE(d.findChildren<QLabel*>().size() > 0);
   d.setValue(QStringLiteral("RS_MFG"), QStringLiteral("Acme"));
@@ -159,7 +161,7 @@ TEST_F(DataSheetTest, RotarySteerableAsksBeforeDiscardingWhenClosedThroughTheFra
   EXPECT_TRUE(d.Cancelled());
   EXPECT_TRUE(scalar(QStringLiteral("SELECT [RS_MFG] FROM [tblBHAINFO] WHERE [BHA #] = 2")).toString().isEmpty());
 
-  frmRotarySteerable again;
+  RotarySteerableDataDialog again;
   again.show();
   again.setValue(QStringLiteral("RS_MFG"), QStringLiteral("Acme"));
   platform::Dialogs::script({QStringLiteral("Yes")});

@@ -10,7 +10,7 @@
 
 #include "core/translate/TranslateReport.h"
 #include "hydraulics/mwd/MWDReports.h"
-#include "hydraulics/mwd/MWDRunSheet.h"
+#include "hydraulics/mwd/MwdRunSheet.h"
 #include "reports/engine/PageRenderer.h"
 #include "tests/mwd/MWDFixture.h"
 
@@ -62,7 +62,7 @@ class MWDSheet : public MWDJobTest {
 };
 
 TEST_F(MWDSheet, ListsCaptionsGetHoursAndSaves) {
-  mwd::frmMWDRun sheet;
+  mwd::MwdRunSheet sheet;
   ASSERT_TRUE(sheet.AddMWDRecord(1, 2));
   EXPECT_EQ(sheet.windowTitle(), "MWD Run Information Sheet");
   // Only the job's on-site pulsers, in serial order.
@@ -129,7 +129,7 @@ QString PdfText(const QString& pdf) {
 
 TEST_F(MWDSheet, TheFiveReportsRunAndTheRunReportShowsSerialsHoursAndFootage) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext missing";
-  mwd::frmMWDRun sheet;
+  mwd::MwdRunSheet sheet;
   ASSERT_TRUE(sheet.AddMWDRecord(1, 2));
   sheet.UpdateHours(1);
   mwd::BuildMWDUsage(db_, "J1");
@@ -180,7 +180,7 @@ TEST_F(MWDSheet, TheFiveReportsFrameTheirPagesAndTheRunReportWrapsAndShadesItsRo
   for (int k = 0; k < 40; ++k)
     activity("2026-03-02", "02:00", "02:30", "Drilling", 1100 + k * 30, 1130 + k * 30, 2, 1, 500, 9.8);
   sql("UPDATE tbljobdateitems SET Comment = ? WHERE Comment IS NULL", {comment});
-  mwd::frmMWDRun sheet;
+  mwd::MwdRunSheet sheet;
   ASSERT_TRUE(sheet.AddMWDRecord(1, 2));
   mwd::BuildMWDUsage(db_, "J1");
   for (int button : {5, 6, 8, 9, 10}) {

@@ -32,7 +32,7 @@ class MudSheet : public MWDJobTest {
 };
 
 TEST_F(MudSheet, StartDepthFromThePreviousRowRopIntervalsAndPressureDifferential) {
-  mwd::frmtblMuddateitems sheet(&activityRows_, "08:00", "08:30", previous_);
+  mwd::MudDataSheet sheet(&activityRows_, "08:00", "08:30", previous_);
   EXPECT_EQ(sheet.box("Start Depth")->text(), "100");  // 0 in the row: the previous End Depth
   EXPECT_EQ(sheet.box("ROP")->text(), "180.00");
   EXPECT_EQ(sheet.depthInterval(), "90");
@@ -52,7 +52,7 @@ TEST_F(MudSheet, StartDepthFromThePreviousRowRopIntervalsAndPressureDifferential
 
 TEST_F(MudSheet, CopyThenOkNoWritesNothingAndUpdateWritesTheActivityRow) {
   {
-    mwd::frmtblMuddateitems sheet(&activityRows_, "08:00", "08:30", previous_);
+    mwd::MudDataSheet sheet(&activityRows_, "08:00", "08:30", previous_);
     sheet.CopyPrevious();
     EXPECT_EQ(sheet.box("Mud Type")->text(), "WBM");
     EXPECT_EQ(sheet.box("End Depth")->text(), "190");  // not copied
@@ -64,7 +64,7 @@ TEST_F(MudSheet, CopyThenOkNoWritesNothingAndUpdateWritesTheActivityRow) {
   EXPECT_TRUE(scalar("SELECT [Mud Type] FROM tbljobdateitems WHERE [START TIME] = '08:00'").isNull());
 
   {
-    mwd::frmtblMuddateitems sheet(&activityRows_, "08:00", "08:30", previous_);
+    mwd::MudDataSheet sheet(&activityRows_, "08:00", "08:30", previous_);
     sheet.CopyPrevious();
     sheet.box("Yield Point")->setText("14");
     sheet.box("Yield Point")->setFocus();
@@ -81,7 +81,7 @@ TEST_F(MudSheet, CopyThenOkNoWritesNothingAndUpdateWritesTheActivityRow) {
 
 TEST_F(MudSheet, NoReportDateWritesNothing) {
   session().context.CurrentReportDate = QDate();
-  mwd::frmtblMuddateitems sheet(&activityRows_, "08:00", "08:30", previous_);
+  mwd::MudDataSheet sheet(&activityRows_, "08:00", "08:30", previous_);
   sheet.box("Yield Point")->setText("14");
   sheet.Update();
   EXPECT_EQ(platform::Dialogs::history().back().text, "DATE IS NOT SELECTED PROPERLY");

@@ -1,8 +1,7 @@
 #pragma once
-// The data-sheet dialogs of the job window's bit and motor pages: `frmPumpInfo` ("PUMP
-// INFORMATION"), `frmMotorReport` ("Additional Motor/MWD information") and
-// `frmRotarySteerable` ("Rotary Steerable Information"), each a form over the fields of its
-// DataSheet. A save that fails is shown and the dialog stays open with what was typed.
+// The base of the data-sheet dialogs of the job window's bit and motor pages (PumpInfoDialog,
+// MotorDataDialog, RotarySteerableDataDialog): a form over the fields of one DataSheet. A save
+// that fails is shown and the dialog stays open with what was typed.
 
 #include <QDialog>
 #include <QMap>
@@ -54,42 +53,5 @@ class DataSheetDialog : public QDialog {
   QMap<QString, QWidget*> widgets_;
   QMap<QString, QLabel*> labels_;
 };
-
-class frmPumpInfo : public DataSheetDialog {
-  Q_OBJECT
- public:
-  explicit frmPumpInfo(QWidget* parent = nullptr);
-
- protected:
-  bool closingFromFrame() override;
-};
-
-class frmMotorReport : public DataSheetDialog {
-  Q_OBJECT
- public:
-  explicit frmMotorReport(QWidget* parent = nullptr);
-
- protected:
-  bool closingFromFrame() override;
-};
-
-class frmRotarySteerable : public DataSheetDialog {
-  Q_OBJECT
- public:
-  explicit frmRotarySteerable(QWidget* parent = nullptr);
-  QString bhaCaption() const;
-
- protected:
-  bool closingFromFrame() override;
-
- private:
-  QLabel* lblBHA_ = nullptr;
-};
-
-// The job window's buttons: each opens its dialog modally on the session's current job and
-// BHA (PUMP INFO, MORE MOTOR INFO..., Rotary Steerable).
-void ShowPumpInfo(QWidget* parent);
-void ShowMotorData(QWidget* parent);
-void ShowRotarySteerableData(QWidget* parent);
 
 }  // namespace kelvane::hydraulics

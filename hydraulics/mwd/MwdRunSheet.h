@@ -1,5 +1,5 @@
 #pragma once
-// `frmMWDRun`, "MWD Run Information Sheet": one MWD run of the current job (a row of
+// "MWD Run Information Sheet" (object name frmMWDRun): one MWD run of the current job (a row of
 // tblBHAMWDRuns) with its times and depths gathered from the activity log, the serials of
 // its downhole tools picked from the job's on-site inventory, battery and pulser data, its
 // failure record and notes, and the buttons of the five MWD reports. The rules live in
@@ -27,11 +27,11 @@ class FieldBinder;
 
 namespace kelvane::mwd {
 
-class frmMWDRun : public QDialog {
+class MwdRunSheet : public QDialog {
   Q_OBJECT
  public:
-  explicit frmMWDRun(QWidget* parent = nullptr);
-  ~frmMWDRun() override;
+  explicit MwdRunSheet(QWidget* parent = nullptr);
+  ~MwdRunSheet() override;
 
   // Positions the sheet on run `run` of the current job, adding the row when missing.
   bool AddMWDRecord(int run, int bha);

@@ -1,4 +1,4 @@
-#include "hydraulics/window/DataSheetDialogs.h"
+#include "hydraulics/window/DataSheetDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +18,6 @@
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
-
 namespace kelvane::hydraulics {
 
 using platform::Answer;
@@ -194,120 +193,6 @@ void DataSheetDialog::cancel() {
 void DataSheetDialog::reject() {
   // The frame and Escape end here; what each dialog does with unsaved data is its own.
   if (closing_ || closingFromFrame()) QDialog::reject();
-}
-
-// ---- PUMP INFORMATION -------------------------------------------------------------------------
-
-frmPumpInfo::frmPumpInfo(QWidget* parent)
-    : DataSheetDialog(parent, QStringLiteral("frmPumpInfo"), QStringLiteral("PUMP INFORMATION"), PumpInfoFields(),
-                      session().context.CurrentBHANumber) {
-  build(QString());
-  const units::UnitSet& u = session().UnitSets[1];
-  for (const char* f : {"STROKE1", "STROKE2"})
-    if (QLabel* l = headingOf(QString::fromLatin1(f))) l->setText(PumpStrokeHeading(u));
-  for (const char* f : {"LINER1", "LINER2"})
-    if (QLabel* l = headingOf(QString::fromLatin1(f))) l->setText(PumpDiameterHeading(u));
-  for (QGroupBox* box : findChildren<QGroupBox*>()) {
-    if (box->title().startsWith(QLatin1String("PUMP"))) {
-      // Large bold headings; the boxes inside keep the dialog's font.
-      QFont f = box->font();
-      f.setBold(true);
-      f.setPointSize(f.pointSize() + 4);
-      box->setFont(f);
-      QFont plain = font();
-      plain.setBold(false);
-      plain.setPointSize(font().pointSize());
-      for (QWidget* child : box->findChildren<QWidget*>()) child->setFont(plain);
-    }
-  }
-  if (sheet_ && !loaded_) {
-    platform::MsgBox(QStringLiteral("Empty Table"), Buttons::OK, Icon::None, windowTitle(), 1, this);
-    for (const SheetField& f : PumpInfoFields())
-      if (QWidget* w = fieldWidget(f.field)) w->setEnabled(false);
-  }
-}
-
-bool frmPumpInfo::closingFromFrame() {
-  // The pump data is kept when the window closes, as with OK.
-  return ok();
-}
-
-// ---- Additional Motor/MWD information ---------------------------------------------------------
-
-frmMotorReport::frmMotorReport(QWidget* parent)
-    : DataSheetDialog(parent, QStringLiteral("frmMotorReport"), QStringLiteral("Additional Motor/MWD information"),
-                      MotorDataFields(), session().context.CurrentBHANumber) {
-  build(QString());
-  auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-  connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-  if (auto* buttons = qobject_cast<QBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout()))
-    buttons->addWidget(cancelButton);
-  resize(1150, 760);
-}
-
-bool frmMotorReport::closingFromFrame() {
-  // Closing the frame is a cancel: nothing of the dialog stays.
-  cancelled_ = true;
-  return true;
-}
-
-// ---- Rotary Steerable Information -------------------------------------------------------------
-
-namespace {
-// The BHA the dialog works on: the current one, the first when none is chosen (the
-// program-wide number is left as it is).
-int RotarySteerableBHA() {
-  const int bha = session().context.CurrentBHANumber;
-  return bha == 0 ? 1 : bha;
-}
-}  // namespace
-
-frmRotarySteerable::frmRotarySteerable(QWidget* parent)
-    : DataSheetDialog(parent, QStringLiteral("frmRotarySteerable"), QStringLiteral("Rotary Steerable Information"),
-                      RotarySteerableFields(), RotarySteerableBHA()) {
-  build(QStringLiteral("Rotary Steerable Information Card"));
-  if (QLabel* dls = headingOf(QStringLiteral("RS_MaxDLS"))) {
-    dls->setText(RotarySteerableDLSLabel(session().UnitSets[1]));
-    dls->setToolTip(QStringLiteral("To change units, go to JOB INFO / Measurements tab"));
-  }
-  lblBHA_ = new QLabel(bhaCaption(), this);
-  lblBHA_->setObjectName(QStringLiteral("lblBHA"));
-  static_cast<QVBoxLayout*>(layout())->insertWidget(0, lblBHA_);
-  resize(900, 620);
-}
-
-QString frmRotarySteerable::bhaCaption() const {
-  return QStringLiteral("Current BHA# ") + QStringLiteral(" ") + QString::number(RotarySteerableBHA());
-}
-
-bool frmRotarySteerable::closingFromFrame() {
-  if (!changed()) return true;
-  const Answer a = platform::MsgBox(QStringLiteral("Save the changes to the rotary steerable information?"),
-                                    Buttons::YesNoCancel, Icon::Question, windowTitle(), 1, this);
-  if (a == Answer::Yes) return ok();
-  if (a == Answer::No) {
-    cancelled_ = true;
-    return true;
-  }
-  return false;
-}
-
-// ---- opening ----------------------------------------------------------------------------------
-
-void ShowPumpInfo(QWidget* parent) {
-  frmPumpInfo dialog(parent);
-  dialog.exec();
-}
-
-void ShowMotorData(QWidget* parent) {
-  frmMotorReport dialog(parent);
-  dialog.exec();
-}
-
-void ShowRotarySteerableData(QWidget* parent) {
-  frmRotarySteerable dialog(parent);
-  dialog.exec();
 }
 
 }  // namespace kelvane::hydraulics

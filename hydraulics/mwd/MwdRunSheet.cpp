@@ -1,4 +1,4 @@
-#include "hydraulics/mwd/MWDRunSheet.h"
+#include "hydraulics/mwd/MwdRunSheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +60,7 @@ float TextNumber(const QString& text) { return static_cast<float>(Val(text.trimm
 
 }  // namespace
 
-frmMWDRun::frmMWDRun(QWidget* parent) : QDialog(parent), data1_(std::make_unique<data::DataSource>()) {
+MwdRunSheet::MwdRunSheet(QWidget* parent) : QDialog(parent), data1_(std::make_unique<data::DataSource>()) {
   setObjectName(QStringLiteral("frmMWDRun"));
   setWindowTitle(QStringLiteral("MWD Run Information Sheet"));
   data1_->setDatabasePath(session().context.JobDatabasePath);
@@ -74,9 +74,9 @@ frmMWDRun::frmMWDRun(QWidget* parent) : QDialog(parent), data1_(std::make_unique
   CentreOnScreen(this);
 }
 
-frmMWDRun::~frmMWDRun() = default;
+MwdRunSheet::~MwdRunSheet() = default;
 
-QLineEdit* frmMWDRun::box(const QString& field, const QString& picture, bool readOnly, bool numeric) {
+QLineEdit* MwdRunSheet::box(const QString& field, const QString& picture, bool readOnly, bool numeric) {
   auto* e = new QLineEdit(this);
   e->setObjectName(field);
   e->setReadOnly(readOnly);
@@ -87,7 +87,7 @@ QLineEdit* frmMWDRun::box(const QString& field, const QString& picture, bool rea
   return e;
 }
 
-QComboBox* frmMWDRun::list(const QString& field, const QStringList& items) {
+QComboBox* MwdRunSheet::list(const QString& field, const QStringList& items) {
   auto* c = new QComboBox(this);
   c->setObjectName(field);
   c->setEditable(true);
@@ -98,7 +98,7 @@ QComboBox* frmMWDRun::list(const QString& field, const QStringList& items) {
   return c;
 }
 
-void frmMWDRun::build() {
+void MwdRunSheet::build() {
   auto* top = new QVBoxLayout(this);
   auto* columns = new QHBoxLayout;
   top->addLayout(columns);
@@ -258,10 +258,10 @@ void frmMWDRun::build() {
   const struct {
     const char* text;
     const char* name;
-    void (frmMWDRun::*slot)();
-  } navs[] = {{"|<", "navFirst", &frmMWDRun::moveFirst},    {"<", "navPrevious", &frmMWDRun::movePrevious},
-              {">", "navNext", &frmMWDRun::moveNext},       {">|", "navLast", &frmMWDRun::moveLast},
-              {"Delete", "navDelete", &frmMWDRun::deleteRun}};
+    void (MwdRunSheet::*slot)();
+  } navs[] = {{"|<", "navFirst", &MwdRunSheet::moveFirst},    {"<", "navPrevious", &MwdRunSheet::movePrevious},
+              {">", "navNext", &MwdRunSheet::moveNext},       {">|", "navLast", &MwdRunSheet::moveLast},
+              {"Delete", "navDelete", &MwdRunSheet::deleteRun}};
   for (const auto& n : navs) {
     auto* b = new QPushButton(QString::fromLatin1(n.text), this);
     b->setObjectName(QString::fromLatin1(n.name));
@@ -294,32 +294,32 @@ void frmMWDRun::build() {
     buttons->addWidget(b);
   }
   buttons_[7]->setEnabled(false);
-  connect(buttons_[0], &QPushButton::clicked, this, &frmMWDRun::OK);
+  connect(buttons_[0], &QPushButton::clicked, this, &MwdRunSheet::OK);
   connect(buttons_[1], &QPushButton::clicked, this, [this] { UpdateHours(shownRun()); });
-  connect(buttons_[2], &QPushButton::clicked, this, &frmMWDRun::UpdateMWDDataset);
-  connect(buttons_[3], &QPushButton::clicked, this, &frmMWDRun::Copy);
-  connect(buttons_[7], &QPushButton::clicked, this, &frmMWDRun::Paste);
+  connect(buttons_[2], &QPushButton::clicked, this, &MwdRunSheet::UpdateMWDDataset);
+  connect(buttons_[3], &QPushButton::clicked, this, &MwdRunSheet::Copy);
+  connect(buttons_[7], &QPushButton::clicked, this, &MwdRunSheet::Paste);
   for (int i : {5, 6, 8, 9, 10})
     connect(buttons_[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { ShowReport(i); });
   top->addLayout(buttons);
 }
 
-QPushButton* frmMWDRun::button(int index) const {
+QPushButton* MwdRunSheet::button(int index) const {
   return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-int frmMWDRun::shownRun() const {
+int MwdRunSheet::shownRun() const {
   return data1_->hasCurrent() ? static_cast<int>(Val(data1_->value(QStringLiteral("MWDRun#")))) : 0;
 }
 
-QVariantMap frmMWDRun::snapshot() const {
+QVariantMap MwdRunSheet::snapshot() const {
   QVariantMap row;
   if (!data1_->hasCurrent() && data1_->editMode() != data::EditMode::Add) return row;
   for (int i = 0; i < data1_->fieldCount(); ++i) row.insert(data1_->fields()[i].name, data1_->value(i));
   return row;
 }
 
-void frmMWDRun::FillComboboxes() {
+void MwdRunSheet::FillComboboxes() {
   const QSqlDatabase db = data1_->database();
   const QString job = session().context.CurrentJobID;
   for (const SerialList& l : kSerialLists) {
@@ -337,7 +337,7 @@ void frmMWDRun::FillComboboxes() {
   }
 }
 
-void frmMWDRun::reload() {
+void MwdRunSheet::reload() {
   const int run = shownRun();
   data1_->setRecordSource(kRunList, {session().context.CurrentJobID});
   data1_->refresh();
@@ -345,7 +345,7 @@ void frmMWDRun::reload() {
   binder_->load();
 }
 
-bool frmMWDRun::AddMWDRecord(int run, int bha) {
+bool MwdRunSheet::AddMWDRecord(int run, int bha) {
   Session& s = session();
   RunPosition pos;
   try {
@@ -363,7 +363,7 @@ bool frmMWDRun::AddMWDRecord(int run, int bha) {
   return true;
 }
 
-void frmMWDRun::UpdateHours(int run, bool announce) {
+void MwdRunSheet::UpdateHours(int run, bool announce) {
   Session& s = session();
   if (!UpdateMWDDataset()) return;
   std::optional<RunHours> hours;
@@ -393,7 +393,7 @@ void frmMWDRun::UpdateHours(int run, bool announce) {
   reload();
 }
 
-bool frmMWDRun::UpdateMWDDataset() {
+bool MwdRunSheet::UpdateMWDDataset() {
   if (QWidget* f = focusWidget()) binder_->store(f);
   if (data1_->editMode() == data::EditMode::None) return true;
   if (data1_->update()) return true;
@@ -401,7 +401,7 @@ bool frmMWDRun::UpdateMWDDataset() {
   return false;
 }
 
-void frmMWDRun::showPoppet(float orificeId, float poppetOd) {
+void MwdRunSheet::showPoppet(float orificeId, float poppetOd) {
   const Session& s = session();
   const units::UnitSet& u = s.UnitSets[1];
   const PulserValues v = mwd::CalculatePoppet(orificeId, poppetOd, s.PoppetFlowRate, s.PoppetMudWeight, s.PoppetDepth, u);
@@ -419,14 +419,14 @@ void frmMWDRun::showPoppet(float orificeId, float poppetOd) {
   binder_->load();
 }
 
-void frmMWDRun::CalculatePoppet() {
+void MwdRunSheet::CalculatePoppet() {
   showPoppet(static_cast<float>(Val(data1_->value(QStringLiteral("MainOrifce")))),
              static_cast<float>(Val(data1_->value(QStringLiteral("PoppetTip")))));
 }
 
-QString frmMWDRun::pulserCaption() const { return poppetFrame_->title(); }
+QString MwdRunSheet::pulserCaption() const { return poppetFrame_->title(); }
 
-void frmMWDRun::write_records(int battery) {
+void MwdRunSheet::write_records(int battery) {
   auto* sn = qobject_cast<QComboBox*>(control(QStringLiteral("Battery Serial No%1").arg(battery)));
   auto* amp = qobject_cast<QLineEdit*>(control(QStringLiteral("Battery%1 AmpHrs").arg(battery)));
   if (!sn || !amp || sn->currentText().isEmpty()) return;
@@ -443,7 +443,7 @@ void frmMWDRun::write_records(int battery) {
   MsgBox(QStringLiteral("Inventory Updated"));
 }
 
-void frmMWDRun::Copy() {
+void MwdRunSheet::Copy() {
   if (!UpdateMWDDataset()) return;
   try {
     RunCopyBuffer = CopyRun(data1_->database(), session().context.CurrentJobID, shownRun());
@@ -454,7 +454,7 @@ void frmMWDRun::Copy() {
   buttons_[7]->setEnabled(!RunCopyBuffer.isEmpty());
 }
 
-void frmMWDRun::Paste() {
+void MwdRunSheet::Paste() {
   buttons_[7]->setEnabled(false);
   if (!UpdateMWDDataset()) return;
   try {
@@ -466,36 +466,36 @@ void frmMWDRun::Paste() {
   reload();
 }
 
-void frmMWDRun::OK() {
+void MwdRunSheet::OK() {
   if (!UpdateMWDDataset()) return;
   hide();
   done(QDialog::Accepted);
 }
 
-void frmMWDRun::afterMove() {
+void MwdRunSheet::afterMove() {
   session().context.CurrentMWDRun = static_cast<qint16>(shownRun());
   binder_->load();
 }
 
-void frmMWDRun::moveFirst() {
+void MwdRunSheet::moveFirst() {
   if (UpdateMWDDataset()) data1_->moveFirst();
   afterMove();
 }
-void frmMWDRun::movePrevious() {
+void MwdRunSheet::movePrevious() {
   if (UpdateMWDDataset() && !data1_->movePrevious()) data1_->moveFirst();
   if (data1_->bof()) data1_->moveFirst();
   afterMove();
 }
-void frmMWDRun::moveNext() {
+void MwdRunSheet::moveNext() {
   if (UpdateMWDDataset()) data1_->moveNext();
   if (data1_->eof()) data1_->moveLast();
   afterMove();
 }
-void frmMWDRun::moveLast() {
+void MwdRunSheet::moveLast() {
   if (UpdateMWDDataset()) data1_->moveLast();
   afterMove();
 }
-void frmMWDRun::deleteRun() {
+void MwdRunSheet::deleteRun() {
   if (!data1_->hasCurrent()) return;
   if (data1_->editMode() != data::EditMode::None) data1_->cancelUpdate();
   if (!data1_->remove()) MsgBox(data1_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
@@ -503,7 +503,7 @@ void frmMWDRun::deleteRun() {
   afterMove();
 }
 
-void frmMWDRun::ShowReport(int button) {
+void MwdRunSheet::ShowReport(int button) {
   if (!UpdateMWDDataset()) return;
   const QString job = session().context.CurrentJobID;
   if (button == 8 || button == 9 || button == 10) {
@@ -517,7 +517,7 @@ void frmMWDRun::ShowReport(int button) {
   ShowMWDReport(this, button, snapshot());
 }
 
-bool frmMWDRun::event(QEvent* e) {
+bool MwdRunSheet::event(QEvent* e) {
   const bool handled = QDialog::event(e);
   if (e->type() == QEvent::WindowActivate && !activating_) {
     // Every activation (also after a report preview) gathers the run again, quietly.
@@ -534,7 +534,7 @@ void ShowMWDRunSheet(QWidget* parent, const QString& jobId, int bha, int run) {
   s.context.CurrentJobID = jobId;
   s.context.CurrentBHANumber = static_cast<qint16>(bha);
   s.context.CurrentMWDRun = static_cast<qint16>(run);
-  frmMWDRun sheet(parent);
+  MwdRunSheet sheet(parent);
   if (!sheet.AddMWDRecord(run, bha)) return;
   // A new run (MWD # 0) is the one now shown.
   s.context.CurrentMWDRun = static_cast<qint16>(sheet.shownRun());
