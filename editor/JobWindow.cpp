@@ -54,7 +54,7 @@
 #include "ui/grid/DataGrid.h"
 #include "jobs/records/CasingWindow.h"
 #include "jobs/records/SurfaceLocationWindow.h"
-#include "ui/startup/About.h"
+#include "ui/startup/AboutWindow.h"
 #include "ui/translate/TranslateForm.h"
 #include "core/survey/SurveyJob.h"
 #include "jobs/surveys/SurveyInterpolationWindow.h"
@@ -547,7 +547,7 @@ void JobWindow::connectCommands() {
   });
   connect(survey, &QAction::triggered, this, [] { StartSurveyProgram(); });
   connect(About, &QAction::triggered, this, [this] {
-    frmAbout about(this);
+    AboutWindow about(this);
     about.exec();
   });
   connect(BHGR, &QAction::triggered, this, [this] { editPictures(BrindlePage::BHAGraphics); });

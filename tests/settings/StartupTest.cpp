@@ -8,8 +8,8 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
-#include "ui/startup/About.h"
-#include "ui/startup/Splash.h"
+#include "ui/startup/AboutWindow.h"
+#include "ui/startup/SplashWindow.h"
 #include "core/startup/Startup.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
@@ -72,7 +72,7 @@ TEST(ShortDateFormat, SplashSetsIsoAndShutdownFollowsDateStyleFlag) {
   IsolatedFolders folders;
   folders.create();
   {
-    frmSplash splash;
+    SplashWindow splash;
     EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
     EXPECT_EQ(session().DateDisplayFormat, "dd-MMM-yyyy");
     EXPECT_EQ(splash.lblVersion->text(), "Version " + VersionText());
@@ -91,7 +91,7 @@ TEST(ShortDateFormat, SplashSetsIsoAndShutdownFollowsDateStyleFlag) {
 
 TEST(Version, ThreeNumbersJoinedByPointsWithoutBlanks) {
   EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(VersionText()).hasMatch());
-  frmAbout about;
+  AboutWindow about;
   EXPECT_EQ(about.lblVersion->text(), "Version " + VersionText());
   EXPECT_TRUE(about.windowTitle().startsWith("About "));
 }
@@ -100,7 +100,7 @@ TEST(About, SystemInfoUnavailableSaysSo) {
   ScopedEnv path("PATH", "/nonexistent");
   platform::Dialogs::clearHistory();
   platform::Dialogs::script({});
-  frmAbout about;
+  AboutWindow about;
   about.StartSysInfo();
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_EQ(platform::Dialogs::history()[0].text, "System Information Is Unavailable At This Time");

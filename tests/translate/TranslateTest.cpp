@@ -14,8 +14,8 @@
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
-#include "ui/startup/About.h"
-#include "ui/startup/Splash.h"
+#include "ui/startup/AboutWindow.h"
+#include "ui/startup/SplashWindow.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
 #include "ui/translate/TranslateForm.h"
@@ -261,8 +261,8 @@ TEST_F(TranslateTest, InstalledDatabaseCarriesTheEnglishCaptions) {
   ASSERT_TRUE(LoadLanguage(QStringLiteral("ENGLISH")));
   EXPECT_EQ(Translations().size(), EnglishCaptions().size());
   // Every caption of the windows built so far has its row, and English changes none of them.
-  frmSplash splash;
-  frmAbout about;
+  SplashWindow splash;
+  AboutWindow about;
   for (QWidget* window : {static_cast<QWidget*>(&splash), static_cast<QWidget*>(&about)}) {
     const QStringList before = FormCaptions(window);
     EXPECT_FALSE(before.isEmpty());

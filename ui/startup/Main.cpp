@@ -11,7 +11,7 @@
 #include "platform/Automation.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
-#include "ui/startup/Splash.h"
+#include "ui/startup/SplashWindow.h"
 #include "ui/window/Colors.h"
 #include "ui/window/JetConversion.h"
 
@@ -43,8 +43,8 @@ int Main(const StartupSteps& steps) {
     }
   }
 
-  QPointer<frmSplash> splash = new frmSplash;
-  if (steps.openJobWindow) QObject::connect(splash, &frmSplash::jobWindowRequested, steps.openJobWindow);
+  QPointer<SplashWindow> splash = new SplashWindow;
+  if (steps.openJobWindow) QObject::connect(splash, &SplashWindow::jobWindowRequested, steps.openJobWindow);
   splash->show();
   QApplication::processEvents();
 

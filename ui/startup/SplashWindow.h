@@ -8,10 +8,10 @@ namespace kelvane {
 
 // The splash window shown while the main program starts. Loading it switches the
 // system's short date format to "yyyy/MM/dd".
-class frmSplash : public QWidget {
+class SplashWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit frmSplash(QWidget* parent = nullptr);
+  explicit SplashWindow(QWidget* parent = nullptr);
 
   QLabel* lblVersion = nullptr;
   QLabel* lblPlatform = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/startup/Splash.h"
+#include "ui/startup/SplashWindow.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -16,7 +16,7 @@
 
 namespace kelvane {
 
-frmSplash::frmSplash(QWidget* parent)
+SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
   setObjectName(QStringLiteral("frmSplash"));
   setWindowTitle(QStringLiteral("Kelvane II"));
@@ -89,24 +89,24 @@ frmSplash::frmSplash(QWidget* parent)
   setWindowState(Qt::WindowMaximized);
 }
 
-void frmSplash::fitLogo() {
+void SplashWindow::fitLogo() {
   // The logo is kept square: as wide as it is high.
   const int h = Frame1->height() - 20;
   if (h > 0) imglogo->setFixedSize(h, h);
 }
 
-void frmSplash::resizeEvent(QResizeEvent* event) {
+void SplashWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   fitLogo();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent* event) {
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
   Q_UNUSED(event);
   emit jobWindowRequested();
   close();
 }
 
-bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Frame1 && event->type() == QEvent::MouseButtonRelease) {
     emit jobWindowRequested();
     close();

@@ -1,4 +1,4 @@
-#include "ui/startup/About.h"
+#include "ui/startup/AboutWindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ namespace {
 const QString kTitle = QStringLiteral("Kelvane II Daily Report & BHA");
 }
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmAbout"));
   setModal(true);
   setWindowTitle(QStringLiteral("About ") + kTitle);
@@ -52,7 +52,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
   cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+  connect(cmdSysInfo, &QPushButton::clicked, this, &AboutWindow::StartSysInfo);
 
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(cmdOK);
@@ -75,7 +75,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   lblVersion->setText(QStringLiteral("Version ") + VersionText());
 }
 
-QString frmAbout::SystemInfoProgram() {
+QString AboutWindow::SystemInfoProgram() {
   for (const char* candidate : {"hardinfo2", "hardinfo", "gnome-system-monitor", "kinfocenter", "lshw-gtk"}) {
     const QString path = QStandardPaths::findExecutable(QString::fromLatin1(candidate));
     if (!path.isEmpty()) return path;
@@ -83,7 +83,7 @@ QString frmAbout::SystemInfoProgram() {
   return QString();
 }
 
-void frmAbout::StartSysInfo() {
+void AboutWindow::StartSysInfo() {
   const QString program = SystemInfoProgram();
   try {
     if (program.isEmpty()) throw platform::ProcessError(QString());

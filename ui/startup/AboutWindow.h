@@ -7,10 +7,10 @@ class QPushButton;
 namespace kelvane {
 
 // Program name, version and purpose, with a way to the system information program.
-class frmAbout : public QDialog {
+class AboutWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit frmAbout(QWidget* parent = nullptr);
+  explicit AboutWindow(QWidget* parent = nullptr);
 
   QLabel* lblVersion = nullptr;
   QLabel* lblTitle = nullptr;
