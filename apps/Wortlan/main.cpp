@@ -2,7 +2,7 @@
 
 #include "platform/Automation.h"
 #include "platform/Folders.h"
-#include "utilities/translator/frmTranslations.h"
+#include "utilities/translator/TranslationsWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
   kelvane::platform::EnsureFolders();
 
-  kelvane::translator::frmTranslations window;
+  kelvane::translator::TranslationsWindow window;
   // A translation database that cannot be opened has been reported; the program ends.
   if (!window.Form_Load()) return 1;
   window.show();

@@ -9,7 +9,7 @@
 #include "ui/grid/GridTypes.h"
 #include "tests/translator/TranslatorFixture.h"
 #include "utilities/translator/KeyboardMap.h"
-#include "utilities/translator/frmTranslations.h"
+#include "utilities/translator/TranslationsWindow.h"
 
 using namespace kelvane;
 using namespace kelvane::translator;
@@ -19,10 +19,10 @@ namespace {
 
 class TranslatorWindow : public ::testing::Test, public test::TranslatorFixture {
  protected:
-  std::unique_ptr<frmTranslations> load(const QString& language = QString()) {
+  std::unique_ptr<TranslationsWindow> load(const QString& language = QString()) {
     create(kTranslatorRows);
     pointSettingsAtJobFolder(language);
-    auto w = std::make_unique<frmTranslations>();
+    auto w = std::make_unique<TranslationsWindow>();
     EXPECT_TRUE(w->Form_Load());
     return w;
   }
@@ -59,7 +59,7 @@ TEST_F(TranslatorWindow, AStartLanguageTheTableLacksStillBecomesCurrent) {
 
 TEST_F(TranslatorWindow, AMissingDatabaseIsReported) {
   pointSettingsAtJobFolder();
-  frmTranslations w;
+  TranslationsWindow w;
   EXPECT_FALSE(w.Form_Load());
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_TRUE(platform::Dialogs::history().first().text.contains(QStringLiteral("translations.mdb")));

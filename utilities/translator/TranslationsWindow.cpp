@@ -1,4 +1,4 @@
-#include "utilities/translator/frmTranslations.h"
+#include "utilities/translator/TranslationsWindow.h"
 #include "ui/window/Placement.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ const QString kWordsOfLanguage = QStringLiteral("SELECT * FROM [Words] WHERE [LA
 
 }  // namespace
 
-frmTranslations::frmTranslations(QWidget* parent) : QWidget(parent) {
+TranslationsWindow::TranslationsWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmTranslations"));
   setWindowTitle(kTitle);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -36,11 +36,11 @@ frmTranslations::frmTranslations(QWidget* parent) : QWidget(parent) {
   resize(900, 640);
 }
 
-frmTranslations::~frmTranslations() {
+TranslationsWindow::~TranslationsWindow() {
   if (grid_) grid_->setDataSource(nullptr);
 }
 
-void frmTranslations::buildControls() {
+void TranslationsWindow::buildControls() {
   auto* top = new QGridLayout;
   auto* label0 = new QLabel(QStringLiteral("LANGUAGE"), this);
   label0->setObjectName(QStringLiteral("Label1(0)"));
@@ -99,7 +99,7 @@ void frmTranslations::buildControls() {
   translationBox_->installEventFilter(this);
 }
 
-void frmTranslations::setUpGrid() {
+void TranslationsWindow::setUpGrid() {
   grid_->setDataSource(data2_.get());
   grid_->setColumns({QStringLiteral("LANGUAGE"), QStringLiteral("Keyword"), QStringLiteral("TRANSLATION"),
                      QStringLiteral("SHOWFLAG")});
@@ -129,12 +129,12 @@ void frmTranslations::setUpGrid() {
   grid_->events.beforeUpdate = [this](bool&) { grid_->setCell(QStringLiteral("LANGUAGE"), currentLanguage_); };
 }
 
-bool frmTranslations::databaseError(const QString& message) {
+bool TranslationsWindow::databaseError(const QString& message) {
   platform::MsgBox(message, platform::Buttons::OK, platform::Icon::Critical, kTitle, 1, this);
   return false;
 }
 
-bool frmTranslations::Form_Load() {
+bool TranslationsWindow::Form_Load() {
   CentreOnScreen(this);
   const QString start = StartLanguage();
 
@@ -168,7 +168,7 @@ bool frmTranslations::Form_Load() {
   return true;
 }
 
-void frmTranslations::SetupScreen(const QString& language) {
+void TranslationsWindow::SetupScreen(const QString& language) {
   filling_ = true;
   combo1_->clear();
   for (int r = 0; r < data1_->recordCount(); ++r) combo1_->addItem(data1_->recordSet()->value(r, 0).toString());
@@ -177,7 +177,7 @@ void frmTranslations::SetupScreen(const QString& language) {
   currentLanguage_ = language;
 }
 
-void frmTranslations::showLanguageFont() {
+void TranslationsWindow::showLanguageFont() {
   // The font list shows the font of the language's row; none for a language not listed.
   const int font = data1_->fieldIndex(QStringLiteral("Font"));
   const bool onRow = data1_->hasCurrent() &&
@@ -185,12 +185,12 @@ void frmTranslations::showLanguageFont() {
   combo2_->setEditText(onRow ? data1_->value(font).toString() : QString());
 }
 
-void frmTranslations::chooseLanguage(const QString& language) {
+void TranslationsWindow::chooseLanguage(const QString& language) {
   if (filling_) return;
   selectLanguage(language);
 }
 
-void frmTranslations::selectLanguage(const QString& language) {
+void TranslationsWindow::selectLanguage(const QString& language) {
   const QString field = data1_->fields().isEmpty() ? QStringLiteral("LANGUAGE") : data1_->fields().first().name;
   if (!data1_->findFirst(data::Cursor::FieldEquals(field, language)) && data1_->editMode() != data::EditMode::None)
     databaseError(data1_->lastError());
@@ -203,7 +203,7 @@ void frmTranslations::selectLanguage(const QString& language) {
   GetKeyMap(currentLanguage_);
 }
 
-void frmTranslations::showWords(const QString& orderBy) {
+void TranslationsWindow::showWords(const QString& orderBy) {
   if (!grid_->commitRow()) return;
   const QString sql = orderBy.isEmpty() ? kWordsOfLanguage : kWordsOfLanguage + QStringLiteral(" ORDER BY ") + orderBy;
   data2_->setRecordSource(sql, {currentLanguage_});
@@ -211,7 +211,7 @@ void frmTranslations::showWords(const QString& orderBy) {
   grid_->setRow(0);
 }
 
-void frmTranslations::applyFont() {
+void TranslationsWindow::applyFont() {
   // Russian captions are typed through the key map into Cyrillic characters, which every
   // Unicode font holds; there is no character set to choose.
   if (combo2_->currentText().isEmpty()) combo2_->setEditText(kDefaultLanguageFont);
@@ -221,7 +221,7 @@ void frmTranslations::applyFont() {
   grid_->column(kTranslationColumn)->setFont(font);
 }
 
-void frmTranslations::chooseFont(const QString& font) {
+void TranslationsWindow::chooseFont(const QString& font) {
   if (filling_) return;
   combo2_->setEditText(font);
   applyFont();
@@ -231,7 +231,7 @@ void frmTranslations::chooseFont(const QString& font) {
     data1_->setValue(QStringLiteral("Font"), combo2_->currentText());
 }
 
-void frmTranslations::GetKeyMap(const QString& language) {
+void TranslationsWindow::GetKeyMap(const QString& language) {
   try {
     keyMap_.load(db_, language);
     keyRowsLanguage_ = language;
@@ -240,7 +240,7 @@ void frmTranslations::GetKeyMap(const QString& language) {
   }
 }
 
-void frmTranslations::addLanguage() {
+void TranslationsWindow::addLanguage() {
   const QString name = text1_->text();
   if (name.isEmpty()) {
     platform::MsgBox(QStringLiteral(" You must first input the name of the language you want to use"),
@@ -262,8 +262,8 @@ void frmTranslations::addLanguage() {
   // The language list offers the new language from the next start on.
 }
 
-void frmTranslations::keywordSearchEntered() { showWords(QStringLiteral("[Keyword]")); }
-void frmTranslations::translationSearchEntered() { showWords(QStringLiteral("[TRANSLATION]")); }
+void TranslationsWindow::keywordSearchEntered() { showWords(QStringLiteral("[Keyword]")); }
+void TranslationsWindow::translationSearchEntered() { showWords(QStringLiteral("[TRANSLATION]")); }
 
 namespace {
 // The first row whose field equals or follows the text (texts compare without regard to
@@ -276,15 +276,15 @@ void FindFrom(data::DataSource& rows, grid::DataGrid& grid, const QString& field
 }
 }  // namespace
 
-void frmTranslations::keywordSearchChanged(const QString& text) {
+void TranslationsWindow::keywordSearchChanged(const QString& text) {
   FindFrom(*data2_, *grid_, QStringLiteral("Keyword"), text.toUpper());
 }
 
-void frmTranslations::translationSearchChanged(const QString& text) {
+void TranslationsWindow::translationSearchChanged(const QString& text) {
   FindFrom(*data2_, *grid_, QStringLiteral("TRANSLATION"), text);
 }
 
-KeyboardMap* frmTranslations::mapKeyboard(bool modal) {
+KeyboardMap* TranslationsWindow::mapKeyboard(bool modal) {
   if (!savePending()) return nullptr;
   auto* form = new KeyboardMap(this);
   form->setAlienKey(combo2_->currentText());
@@ -297,13 +297,13 @@ KeyboardMap* frmTranslations::mapKeyboard(bool modal) {
   return nullptr;
 }
 
-bool frmTranslations::savePending() {
+bool TranslationsWindow::savePending() {
   if (grid_ && data2_ && !grid_->commitRow()) return false;
   if (data1_ && data1_->editMode() != data::EditMode::None && !data1_->update()) return databaseError(data1_->lastError());
   return true;
 }
 
-void frmTranslations::closeEvent(QCloseEvent* event) {
+void TranslationsWindow::closeEvent(QCloseEvent* event) {
   // What was typed is saved as the window closes; a row the database refuses keeps the
   // window open, so that nothing is lost unseen.
   if (!savePending()) {
@@ -313,7 +313,7 @@ void frmTranslations::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool frmTranslations::eventFilter(QObject* watched, QEvent* event) {
+bool TranslationsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn && data2_) {
     if (watched == keywordBox_) keywordSearchEntered();
     else if (watched == translationBox_) translationSearchEntered();

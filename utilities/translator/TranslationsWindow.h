@@ -22,12 +22,12 @@ namespace kelvane::translator {
 
 class KeyboardMap;
 
-class frmTranslations : public QWidget {
+class TranslationsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit frmTranslations(QWidget* parent = nullptr);
-  ~frmTranslations() override;
+  explicit TranslationsWindow(QWidget* parent = nullptr);
+  ~TranslationsWindow() override;
 
   // Opens the translation database and shows the start language. False when the database
   // cannot be opened: the user has been told and the program ends.
