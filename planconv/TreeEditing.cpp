@@ -21,7 +21,7 @@
 #include <QTreeWidget>
 
 #include "core/db/Database.h"
-#include "planconv/TestTreeWindow.h"
+#include "planconv/PlanConversionWindow.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::planconv {
@@ -54,7 +54,7 @@ const char* const kMoveEvents[] = {"*Move: Home*", "*Move: PgUp*", "*Move: Up*",
 
 }  // namespace
 
-void fTestTree::buildTreeEditing() {
+void PlanConversionWindow::buildTreeEditing() {
   // ---- the "&Treeview" menu
   mnuPopTree_ = menuBar()->addMenu(QStringLiteral("&Treeview"));
   mnuPopTree_->setObjectName(QStringLiteral("mnuPopTree"));
@@ -212,7 +212,7 @@ void fTestTree::buildTreeEditing() {
   for (int i = 0; i < 3; ++i) ApplyOption(i);
 }
 
-void fTestTree::TreeMenu(int item) {
+void PlanConversionWindow::TreeMenu(int item) {
   if (item >= 0 && item <= 5) {
     cBenchmark watch;
     watch.Start();
@@ -228,7 +228,7 @@ void fTestTree::TreeMenu(int item) {
   }
 }
 
-void fTestTree::ApplyOption(int option) {
+void PlanConversionWindow::ApplyOption(int option) {
   const bool on = chkDialog_[option]->isChecked();
   switch (option) {
     case 0: moTree_->setDragEnabled(on); break;
@@ -245,14 +245,14 @@ void fTestTree::ApplyOption(int option) {
   mnuTree_[option + 7]->setChecked(on);
 }
 
-void fTestTree::BeginLabelEdit() {
+void PlanConversionWindow::BeginLabelEdit() {
   TreeNode* node = tvwDialog_->currentItem();
   actions_->setPickedNode(node);
   editOldText_ = node ? node->text(0) : QString();
   LogEvent(QStringLiteral("*Edit*"));
 }
 
-void fTestTree::EndLabelEdit(const QString& text) {
+void PlanConversionWindow::EndLabelEdit(const QString& text) {
   if (text != editOldText_) {
     TreeNode* node = actions_->PickedNode();
     if (!items_->RenameItem(node, text)) {
@@ -265,10 +265,10 @@ void fTestTree::EndLabelEdit(const QString& text) {
   LogEvent(QStringLiteral("*Rename*"));
 }
 
-void fTestTree::LogEvent(const QString& text) { lblEvent_[1]->setText(text); }
-void fTestTree::ShowElapsed(double seconds) { lblEvent_[3]->setText(FormatElapsed(seconds)); }
+void PlanConversionWindow::LogEvent(const QString& text) { lblEvent_[1]->setText(text); }
+void PlanConversionWindow::ShowElapsed(double seconds) { lblEvent_[3]->setText(FormatElapsed(seconds)); }
 
-void fTestTree::NodeSelected(TreeNode* node) {
+void PlanConversionWindow::NodeSelected(TreeNode* node) {
   LogEvent(QStringLiteral("Selected"));
   const int mode = actions_->DialogMode;
   if (nextPickBox_ == 0 && mode >= 1 && mode <= 4) {
@@ -284,7 +284,7 @@ void fTestTree::NodeSelected(TreeNode* node) {
   }
 }
 
-void fTestTree::DialogButton(int index) {
+void PlanConversionWindow::DialogButton(int index) {
   NodeDialog& d = actions_->Dialog;
   d.Text0 = txtDialog_[0]->text();
   d.Text1 = txtDialog_[1]->text();
@@ -310,7 +310,7 @@ void fTestTree::DialogButton(int index) {
   }
 }
 
-void fTestTree::FindButton(int index) {
+void PlanConversionWindow::FindButton(int index) {
   auto busy = std::make_unique<cHourglass>();
   const bool started = items_->FindStarted;
   bool hit = false;
@@ -333,7 +333,7 @@ void fTestTree::FindButton(int index) {
   txtFind_->setFocus();
 }
 
-void fTestTree::NodeMenu(int item) {
+void PlanConversionWindow::NodeMenu(int item) {
   moTree_->CutIconState(item == 3);
   TreeNode* selected = tvwDialog_->currentItem();
   auto pick = [&](int action, int box, int focusBox) {
@@ -367,7 +367,7 @@ void fTestTree::NodeMenu(int item) {
   mnuNode_[5]->setEnabled(item == 3 || item == 4);
 }
 
-bool fTestTree::treeEditFilter(QObject* watched, QEvent* event) {
+bool PlanConversionWindow::treeEditFilter(QObject* watched, QEvent* event) {
   if (!txtFind_) return false;
   for (int i = 0; i < 2; ++i) {
     if (watched != txtDialog_[i]) continue;

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "planconv/TestTreeWindow.h"
+#include "planconv/PlanConversionWindow.h"
 #include "platform/Automation.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tessik"));
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
-  kelvane::planconv::fTestTree window;
+  kelvane::planconv::PlanConversionWindow window;
   window.show();
   kelvane::platform::WatchMainWindow(&window);
   return QApplication::exec();

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "planconv/TestTreeWindow.h"
+#include "planconv/PlanConversionWindow.h"
 #include "ui/grid/DataGrid.h"
 #include "tests/planconv/PlanFixture.h"
 
@@ -23,7 +23,7 @@ using namespace kelvane::planconv;
 class PlanWindowTest : public kelvane::test::PlanDatabaseFixture {};
 
 TEST_F(PlanWindowTest, BrowsingShowsTheStationsAndAMenuCommandEnablesTheExports) {
-  fTestTree w;
+  PlanConversionWindow w;
   w.show();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("CompassDB->Torvish1 File Converter"));
   EXPECT_EQ(w.Combo1()->currentText(), kelvane::test::kPlanDsn);
@@ -62,7 +62,7 @@ TEST_F(PlanWindowTest, BrowsingShowsTheStationsAndAMenuCommandEnablesTheExports)
 
 TEST_F(PlanWindowTest, TheTreeviewMenuRenamesAndMovesOnlyTessiksOwnNodesAndNeverWritesThePlanningDatabase) {
   const QByteArray before = QCryptographicHash::hash(kelvane::test::ReadAll(database_), QCryptographicHash::Sha256);
-  fTestTree w;
+  PlanConversionWindow w;
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
@@ -177,7 +177,7 @@ TEST_F(PlanWindowTest, TheTreeviewMenuRenamesAndMovesOnlyTessiksOwnNodesAndNever
 }
 
 TEST_F(PlanWindowTest, TheHiddenNodeEditorFillsItsEntriesFromNodeClicksAndAddsToTheItemStore) {
-  fTestTree w;
+  PlanConversionWindow w;
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   // A group at the top level.

@@ -36,12 +36,12 @@ class DataGrid;
 
 namespace kelvane::planconv {
 
-class fTestTree : public QMainWindow {
+class PlanConversionWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit fTestTree(QWidget* parent = nullptr);
-  ~fTestTree() override;
+  explicit PlanConversionWindow(QWidget* parent = nullptr);
+  ~PlanConversionWindow() override;
 
   // Fills the data-source list with the data sources the ODBC configuration defines.
   void GETCONNECTIONS();

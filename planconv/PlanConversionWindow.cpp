@@ -1,4 +1,4 @@
-#include "planconv/TestTreeWindow.h"
+#include "planconv/PlanConversionWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +56,7 @@ const QString kHelpText = QStringLiteral(
 
 }  // namespace
 
-fTestTree::fTestTree(QWidget* parent) : QMainWindow(parent) {
+PlanConversionWindow::PlanConversionWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("CompassDB->Torvish1 File Converter"));
   build();
   moTree_ = std::make_unique<cTreeView>();
@@ -67,11 +67,11 @@ fTestTree::fTestTree(QWidget* parent) : QMainWindow(parent) {
   INITSCREEN();
 }
 
-fTestTree::~fTestTree() {
+PlanConversionWindow::~PlanConversionWindow() {
   if (moTree_) moTree_->UnHookCtrl();
 }
 
-void fTestTree::build() {
+void PlanConversionWindow::build() {
   central_ = new QWidget(this);
   setCentralWidget(central_);
   resize(Px(15000), Px(13150));
@@ -194,7 +194,7 @@ void fTestTree::build() {
   layoutBottom();
 }
 
-void fTestTree::layoutBottom() {
+void PlanConversionWindow::layoutBottom() {
   // The grid keeps its height along the bottom; the tree and the elevation frame end on it.
   const int gridHeight = Px(2535);
   const int gridTop = qMax(Px(10485) - 200, central_->height() - gridHeight);
@@ -203,12 +203,12 @@ void fTestTree::layoutBottom() {
   frame1_->move(tvwDialog_->x() + tvwDialog_->width() + Px(30), gridTop - frame1_->height());
 }
 
-void fTestTree::resizeEvent(QResizeEvent* event) {
+void PlanConversionWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (grid_) layoutBottom();
 }
 
-bool fTestTree::eventFilter(QObject* watched, QEvent* event) {
+bool PlanConversionWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == combo1_ && event->type() == QEvent::FocusOut) {
     // Only when the focus goes elsewhere in the window, not to the list's own popup.
     auto* focus = static_cast<QFocusEvent*>(event);
@@ -221,13 +221,13 @@ bool fTestTree::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void fTestTree::GETCONNECTIONS() {
+void PlanConversionWindow::GETCONNECTIONS() {
   dataSources_ = OdbcDataSourceNames();
   combo1_->clear();
   combo1_->addItems(dataSources_);
 }
 
-void fTestTree::INITSCREEN() {
+void PlanConversionWindow::INITSCREEN() {
   moTree_->HookCtrl(tvwDialog_);
   moTree_->Redraw(false);
   moTree_->setDragEnabled(chkDialog_[0] && chkDialog_[0]->isChecked());
@@ -241,13 +241,13 @@ void fTestTree::INITSCREEN() {
   moTree_->Redraw(true);
 }
 
-void fTestTree::Combo1Click() {
+void PlanConversionWindow::Combo1Click() {
   WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("COMPASSCONNECTION"), combo1_->currentText());
 }
 
-void fTestTree::Combo1LostFocus() { INITSCREEN(); }
+void PlanConversionWindow::Combo1LostFocus() { INITSCREEN(); }
 
-void fTestTree::Command2Click() {
+void PlanConversionWindow::Command2Click() {
   // The ODBC administrator of this platform, when one is installed.
   QString program;
   for (const char* name : {"ODBCConfig", "odbcad32", "odbcad32.exe"}) {
@@ -269,7 +269,7 @@ void fTestTree::Command2Click() {
   show();
 }
 
-void fTestTree::Command1Click(int index) {
+void PlanConversionWindow::Command1Click(int index) {
   const ExportView view{[this](const QString& path) { text1_[0]->setText(path); },
                         [this](const QString& text) {
                           text1_[3]->setText(text);
@@ -300,14 +300,14 @@ void fTestTree::Command1Click(int index) {
   activateWindow();
 }
 
-void fTestTree::enableConvertButtons() {
+void PlanConversionWindow::enableConvertButtons() {
   for (int i : {3, 4}) {
     command1_[i]->setEnabled(true);
     Paint(command1_[i], kGreen);
   }
 }
 
-void fTestTree::MenuCommand(const QString& tool) {
+void PlanConversionWindow::MenuCommand(const QString& tool) {
   const QString name = tool.toUpper();
   try {
     if (name == QLatin1String("MNUSITE")) {
@@ -330,7 +330,7 @@ void fTestTree::MenuCommand(const QString& tool) {
   }
 }
 
-void fTestTree::showPopup(const QPoint& globalPos) {
+void PlanConversionWindow::showPopup(const QPoint& globalPos) {
   const QString band = browser_->PopupBand();
   if (band.isEmpty()) return;
   QMenu menu(this);
@@ -351,7 +351,7 @@ void fTestTree::showPopup(const QPoint& globalPos) {
   menu.exec(globalPos);
 }
 
-void fTestTree::NodeClick(QTreeWidgetItem* node) {
+void PlanConversionWindow::NodeClick(QTreeWidgetItem* node) {
   try {
     const NodeClickResult r = browser_->NodeClick(node);
     lblDetails0_->setText(r.Detail);
@@ -368,7 +368,7 @@ void fTestTree::NodeClick(QTreeWidgetItem* node) {
   }
 }
 
-void fTestTree::showStations(const std::vector<StationRow>& rows) {
+void PlanConversionWindow::showStations(const std::vector<StationRow>& rows) {
   stations_->resizeMemoryTable(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r)
     for (int f = 0; f < 6; ++f) stations_->setMemoryValue(r, f, rows[r][f]);
