@@ -6,7 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "ui/window/Colors.h"
-#include "utilities/bitedit/BrindleForm.h"
+#include "utilities/bitedit/BrindleWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     kelvane::platform::MsgBox(error, kelvane::platform::Buttons::OK, kelvane::platform::Icon::Critical);
   kelvane::InstallDefaultReportColors();
 
-  kelvane::bitedit::BrindleForm form;
+  kelvane::bitedit::BrindleWindow form;
   form.Form_Load();
   kelvane::platform::WatchMainWindow(&form);
   return app.exec();

@@ -20,7 +20,7 @@
 #include "ui/window/Colors.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
-#include "utilities/bitedit/BrindleForm.h"
+#include "utilities/bitedit/BrindleWindow.h"
 #include "utilities/thumbnail/Thumbnail.h"
 
 using namespace kelvane;
@@ -44,7 +44,7 @@ QImage part(int w, int h) {
   return image;
 }
 
-class BrindleWindow : public ::testing::Test {
+class BrindleWindowTest : public ::testing::Test {
  protected:
   IsolatedFolders folders;
   void SetUp() override {
@@ -62,9 +62,9 @@ class BrindleWindow : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(BrindleWindow, TintFillAndZoomOnTheWindow) {
+TEST_F(BrindleWindowTest, TintFillAndZoomOnTheWindow) {
   WriteINI(kSettingsFile, "Database", "Propertypage", "0");
-  BrindleForm form;
+  BrindleWindow form;
   form.Form_Load();
   EXPECT_EQ(form.tabs()->currentIndex(), 0);
   // "RESET ALL" brings back a standard picture missing from the user's folder into the list.
@@ -108,7 +108,7 @@ TEST_F(BrindleWindow, TintFillAndZoomOnTheWindow) {
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(BrindleWindow, ReportGraphicsShowsTheSchemeAndTheLogo) {
+TEST_F(BrindleWindowTest, ReportGraphicsShowsTheSchemeAndTheLogo) {
   WriteINI(kSettingsFile, "Database", "Propertypage", "1");
   WriteINI(kSettingsFile, "DATABASE", "BG0", " 8404992");  // &H804000
   WriteINI(kSettingsFile, "DATABASE", "FG0", " 16777215");
@@ -117,7 +117,7 @@ TEST_F(BrindleWindow, ReportGraphicsShowsTheSchemeAndTheLogo) {
   wide.fill(Qt::darkBlue);
   wide.save(logo, "BMP");
   WriteINI(kSettingsFile, "Torvish", "Logoname", logo);
-  BrindleForm form;
+  BrindleWindow form;
   form.Form_Load();
   EXPECT_EQ(form.tabs()->currentIndex(), 1);
   EXPECT_TRUE(form.headingLine(0)->styleSheet().contains(BasicColor(0x804000).name()));
@@ -134,7 +134,7 @@ TEST_F(BrindleWindow, ReportGraphicsShowsTheSchemeAndTheLogo) {
   form.grab().save(screenshot("brindle-report-graphics.png"));
 }
 
-TEST_F(BrindleWindow, ThumbnailWindowChoosesNoLogo) {
+TEST_F(BrindleWindowTest, ThumbnailWindowChoosesNoLogo) {
   const auto window = thumbnail::CreateThumbnailWindow();
   window->setFolder(folders.program() + "/Bhastuff");
   EXPECT_EQ(window->files(), QStringList({"DCbp.bmp", "MWDbp.bmp"}));
@@ -144,7 +144,7 @@ TEST_F(BrindleWindow, ThumbnailWindowChoosesNoLogo) {
   EXPECT_TRUE(ReadINI(kSettingsFile, "Torvish", "Logoname").isEmpty());
 }
 
-TEST_F(BrindleWindow, ProgramsStartHeadless) {
+TEST_F(BrindleWindowTest, ProgramsStartHeadless) {
   // A fresh machine: Brindle installs the program folder and lists the shipped parts.
   QDir(folders.program()).removeRecursively();
   for (const QString& program : {QStringLiteral("Brindle"), QStringLiteral("thumbnail")}) {

@@ -2,7 +2,7 @@
 // What the bitmap editor Brindle does, apart from its window: the hand-over from the main
 // program, the current part picture and its conversion, the part bitmap library (the
 // user's pictures in Bhastuff, the standard greys in BHASTANDARD), the report heading
-// colours and the outside bitmap editor. The window (BrindleForm) shows this state and
+// colours and the outside bitmap editor. The window (BrindleWindow) shows this state and
 // forwards its buttons here; a test drives it the same way.
 
 #include <QImage>

@@ -1,5 +1,5 @@
 #pragma once
-// The bitmap editor's one window (`BrindleForm`, "Kelvane2 Preferences"): the tab "BHA
+// The bitmap editor's one window ("Kelvane2 Preferences", object name BrindleForm): the tab "BHA
 // GRAPHICS", on which the user tints, fills and saves the BHA part pictures, and the tab
 // "REPORT GRAPHICS", on which the report heading colours are chosen on a small mock-up of
 // a report page with the report logo. What the controls do lives in Brindle.
@@ -20,10 +20,10 @@ class QTabWidget;
 
 namespace kelvane::bitedit {
 
-class BrindleForm : public QMainWindow {
+class BrindleWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit BrindleForm(QWidget* parent = nullptr);
+  explicit BrindleWindow(QWidget* parent = nullptr);
 
   Brindle& state() { return state_; }
 

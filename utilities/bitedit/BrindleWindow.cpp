@@ -1,4 +1,4 @@
-#include "utilities/bitedit/BrindleForm.h"
+#include "utilities/bitedit/BrindleWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -65,14 +65,14 @@ void showImage(QLabel* box, const QImage& image) {
 
 }  // namespace
 
-BrindleForm::BrindleForm(QWidget* parent) : QMainWindow(parent) {
+BrindleWindow::BrindleWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("BrindleForm"));
   setWindowTitle(QStringLiteral("Kelvane2 Preferences"));
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
   QAction* ex = file->addAction(QStringLiteral("E&xit"));
   ex->setObjectName(QStringLiteral("EX"));
-  connect(ex, &QAction::triggered, this, &BrindleForm::exitProgram);
+  connect(ex, &QAction::triggered, this, &BrindleWindow::exitProgram);
   QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
   QAction* bed = options->addAction(QStringLiteral("Bit Editor Pathname"));
   bed->setObjectName(QStringLiteral("bed"));
@@ -87,7 +87,7 @@ BrindleForm::BrindleForm(QWidget* parent) : QMainWindow(parent) {
   refreshPictures();
 }
 
-QWidget* BrindleForm::buildPartPage() {
+QWidget* BrindleWindow::buildPartPage() {
   auto* page = new QWidget;
   file1_ = new QListWidget(page);
   file1_->setObjectName(QStringLiteral("File1"));
@@ -134,7 +134,7 @@ QWidget* BrindleForm::buildPartPage() {
 
   constexpr int bx = 268;
   connect(button(page, QStringLiteral("Command3"), QStringLiteral("Copy Fast"), QRect(bx, 10, 130, 28)),
-          &QPushButton::clicked, this, &BrindleForm::Command3_Click);
+          &QPushButton::clicked, this, &BrindleWindow::Command3_Click);
   connect(button(page, QStringLiteral("Command2"), QStringLiteral("Fill Corners"), QRect(bx, 42, 130, 28)),
           &QPushButton::clicked, this, [this] {
             state_.fillCorners();
@@ -145,7 +145,7 @@ QWidget* BrindleForm::buildPartPage() {
   check1_ = new QCheckBox(QStringLiteral("3 X Zoom"), page);
   check1_->setObjectName(QStringLiteral("Check1"));
   check1_->setGeometry(bx, 106, 130, 24);
-  connect(check1_, &QCheckBox::clicked, this, &BrindleForm::setZoom);
+  connect(check1_, &QCheckBox::clicked, this, &BrindleWindow::setZoom);
 
   command4_.resize(7);
   command4_[1] = button(page, QStringLiteral("Command4(1)"), QStringLiteral("CONVERT ALL "), QRect(bx, 146, 130, 28),
@@ -181,7 +181,7 @@ QWidget* BrindleForm::buildPartPage() {
   connect(command4_[5], &QPushButton::clicked, this, [this] {
     if (state_.runBitEditor(this)) refreshPictures();
   });
-  connect(command4_[0], &QPushButton::clicked, this, &BrindleForm::exitProgram);
+  connect(command4_[0], &QPushButton::clicked, this, &BrindleWindow::exitProgram);
 
   picture1_ = pictureBox(page, QStringLiteral("Picture1"));
   picture1_->move(420, 10);
@@ -202,7 +202,7 @@ QWidget* BrindleForm::buildPartPage() {
   return page;
 }
 
-QWidget* BrindleForm::buildReportPage() {
+QWidget* BrindleWindow::buildReportPage() {
   auto* page = new QWidget;
   auto* title = new QLabel(QStringLiteral("REPORT TEMPLATE"), page);
   title->setObjectName(QStringLiteral("Label3"));
@@ -274,11 +274,11 @@ QWidget* BrindleForm::buildReportPage() {
 
   command4_.resize(7);
   command4_[6] = button(page, QStringLiteral("Command4(6)"), QStringLiteral("E X I T"), QRect(310, 352, 130, 32));
-  connect(command4_[6], &QPushButton::clicked, this, &BrindleForm::exitProgram);
+  connect(command4_[6], &QPushButton::clicked, this, &BrindleWindow::exitProgram);
   return page;
 }
 
-void BrindleForm::Form_Load() {
+void BrindleWindow::Form_Load() {
   SetWindowTopmost(this, -1);
   QApplication::processEvents();
   tabs_->setCurrentIndex(static_cast<int>(StartPage()));
@@ -297,7 +297,7 @@ void BrindleForm::Form_Load() {
   refreshPictures();
 }
 
-void BrindleForm::fillPartList() {
+void BrindleWindow::fillPartList() {
   const QString current = file1_->currentItem() ? file1_->currentItem()->text() : QString();
   QSignalBlocker block(file1_);
   file1_->clear();
@@ -306,7 +306,7 @@ void BrindleForm::fillPartList() {
   if (!current.isEmpty() && !again.isEmpty()) file1_->setCurrentItem(again.first());
 }
 
-void BrindleForm::refreshPictures() {
+void BrindleWindow::refreshPictures() {
   showImage(picture1_, state_.source());
   showImage(picture2_, state_.converted());
   // Beside the source, at the window's right edge.
@@ -315,7 +315,7 @@ void BrindleForm::refreshPictures() {
   if (check1_->isChecked()) showZoomed();
 }
 
-void BrindleForm::showZoomed() {
+void BrindleWindow::showZoomed() {
   const QImage image = state_.converted();
   if (image.isNull()) {
     image1_->clear();
@@ -325,36 +325,36 @@ void BrindleForm::showZoomed() {
   image1_->resize(image.size() * kZoomFactor);
 }
 
-void BrindleForm::Command3_Click() {
+void BrindleWindow::Command3_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   state_.convert();
   refreshPictures();
   QApplication::restoreOverrideCursor();
 }
 
-void BrindleForm::selectPart(const QString& name) {
+void BrindleWindow::selectPart(const QString& name) {
   if (state_.selectPart(name)) refreshPictures();
 }
 
-void BrindleForm::fillPicture2(QPoint pixel) {
+void BrindleWindow::fillPicture2(QPoint pixel) {
   state_.fillAt(pixel);
   showImage(picture2_, state_.converted());
 }
 
-void BrindleForm::fillZoomed(QPoint viewPoint) {
+void BrindleWindow::fillZoomed(QPoint viewPoint) {
   state_.fillAt(ZoomedToPicture(viewPoint));
   showImage(picture2_, state_.converted());
   showZoomed();
   showImage(picture3_, state_.converted());
 }
 
-void BrindleForm::setZoom(bool on) {
+void BrindleWindow::setZoom(bool on) {
   check1_->setChecked(on);
   zoomArea_->setVisible(on);
   picture2_->setVisible(!on);
 }
 
-void BrindleForm::showHeadings() {
+void BrindleWindow::showHeadings() {
   const auto& colors = state_.headings();
   for (int i = 0; i < kSchemeColorCount; ++i) {
     // The caption stays readable on a dark swatch.
@@ -365,17 +365,17 @@ void BrindleForm::showHeadings() {
   bands_[1]->setStyleSheet(css(colors[8]));
 }
 
-void BrindleForm::chooseSwatch(int i) {
+void BrindleWindow::chooseSwatch(int i) {
   if (state_.chooseHeadingColor(i, check2_->isChecked(), this)) showHeadings();
 }
 
-void BrindleForm::exitProgram() {
+void BrindleWindow::exitProgram() {
   if (!state_.confirmLeave()) return;
   leaving_ = true;
   close();
 }
 
-bool BrindleForm::eventFilter(QObject* watched, QEvent* event) {
+bool BrindleWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
     if (watched == picture2_) {
@@ -397,7 +397,7 @@ bool BrindleForm::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void BrindleForm::closeEvent(QCloseEvent* event) {
+void BrindleWindow::closeEvent(QCloseEvent* event) {
   // Closing through the window frame asks the same question as "E X I T".
   if (!leaving_ && !state_.confirmLeave()) {
     event->ignore();
@@ -407,7 +407,7 @@ void BrindleForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void BrindleForm::showEvent(QShowEvent* event) {
+void BrindleWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The first showing converts the current pictures. Later activations leave them alone, so
   // that fills made since the last conversion survive a visit to another window.
