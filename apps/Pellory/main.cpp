@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "mail/MailWindows.h"
+#include "mail/PelloryStartWindow.h"
 #include "platform/Automation.h"
 #include "platform/Folders.h"
 

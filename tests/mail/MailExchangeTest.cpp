@@ -30,7 +30,10 @@
 #include "mail/Decoding.h"
 #include "mail/MailForms.h"
 #include "mail/MailSettings.h"
-#include "mail/MailWindows.h"
+#include "mail/MessageViewer.h"
+#include "mail/PelloryStartWindow.h"
+#include "mail/ReceiveWindow.h"
+#include "mail/SendWindow.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "mail/MailWindows.h"
+#include "mail/SendWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,64 +11,15 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
+#include "mail/CentreWindow.h"
 #include "mail/MailSettings.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::mail {
-
-namespace {
-void centre(QWidget* w) {
-  if (const QScreen* s = w->screen()) {
-    const QRect r = s->availableGeometry();
-    w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
-  }
-}
-QLabel* white(QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setAutoFillBackground(true);
-  l->setStyleSheet(QStringLiteral("background: white"));
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return l;
-}
-}  // namespace
-
-MessageViewer::MessageViewer(const ViewerContent& c, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Message"));
-  auto* top = new QGroupBox(this);
-  auto* form = new QFormLayout(top);
-  txtDate = white(top);
-  txtFrom = white(top);
-  TxtSubject = white(top);
-  Attachcnt = white(top);
-  Attachments = new QListWidget(top);
-  Attachments->setMaximumHeight(80);
-  form->addRow(QStringLiteral("Date:"), txtDate);
-  form->addRow(QStringLiteral("From:"), txtFrom);
-  form->addRow(QStringLiteral("Subject:"), TxtSubject);
-  form->addRow(QStringLiteral("Attachments:"), Attachcnt);
-  form->addRow(QString(), Attachments);
-  txtarticle = new QPlainTextEdit(this);
-  txtarticle->setReadOnly(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(top);
-  layout->addWidget(txtarticle, 1);
-  txtDate->setText(c.date);
-  txtFrom->setText(c.from);
-  TxtSubject->setText(c.subject);
-  Attachcnt->setText(c.count);
-  Attachments->addItems(c.names);
-  txtarticle->setPlainText(c.text);
-  resize(800, 600);
-  centre(this);
-}
-
-// ---- send window ----
 
 SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Send Mail"));
@@ -212,7 +163,7 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   ProgressBar1->setVisible(false);
   Label2->setVisible(false);
   resize(900, 700);
-  centre(this);
+  CentreOnItsScreen(this);
 }
 
 SendWindow::~SendWindow() = default;
@@ -291,167 +242,6 @@ void SendWindow::done(int result) {
   form.myAddress = txtMyAddress->text();
   form.Unload();
   QDialog::done(result);
-}
-
-// ---- receive window ----
-
-ReceiveWindow::ReceiveWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Get Mail"));
-  auto* layout = new QVBoxLayout(this);
-  auto* fields = new QFormLayout;
-  txtMailServer = new QLineEdit(this);
-  txtUsername = new QLineEdit(this);
-  txtPassword = new QLineEdit(this);
-  txtPassword->setEchoMode(QLineEdit::Password);
-  txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // shown as "*"
-  fields->addRow(QStringLiteral("Mail Server:"), txtMailServer);
-  fields->addRow(QStringLiteral("Username:"), txtUsername);
-  fields->addRow(QStringLiteral("Password:"), txtPassword);
-  layout->addLayout(fields);
-  auto* row = new QHBoxLayout;
-  btnconnect = new QPushButton(QStringLiteral("&Open Mailbox"), this);
-  chkDelete = new QCheckBox(QStringLiteral("Delete Messages on Server"), this);
-  Check3d1 = new QCheckBox(QStringLiteral("View Entire Message"), this);
-  Check3d1->setToolTip(
-      QStringLiteral("Determines if the user views the entire E-mail including the encoded attachments."));
-  chkRemember = new QCheckBox(QStringLiteral("Remember password"), this);
-  chkRemember->setToolTip(QStringLiteral("Keeps the password for the next time in your settings file when the "
-                                         "desktop has no secret store."));
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setToolTip(QStringLiteral("Stops what waits for the mail server."));
-  row->addWidget(btnconnect);
-  row->addWidget(btnCancel);
-  row->addWidget(chkDelete);
-  row->addWidget(chkRemember);
-  row->addWidget(Check3d1);
-  row->addStretch();
-  layout->addLayout(row);
-  layout->addWidget(new QLabel(QStringLiteral("HEADERS - Double click on item to read"), this));
-  lbHeaders = new QListWidget(this);
-  QFont mono(QStringLiteral("Courier New"), 10);
-  mono.setStyleHint(QFont::TypeWriter);
-  lbHeaders->setFont(mono);
-  lbHeaders->setEnabled(false);
-  layout->addWidget(lbHeaders, 1);
-  auto* progress = new QHBoxLayout;
-  ProgressBar1 = new QProgressBar(this);
-  Label4 = new QLabel(this);
-  progress->addWidget(ProgressBar1, 1);
-  progress->addWidget(Label4);
-  layout->addLayout(progress);
-  Timer1 = new QTimer(this);
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(2500);
-
-  form.startTimer = [this] { Timer1->start(); };
-  form.showViewer = [this](const ViewerContent& c) {
-    MessageViewer viewer(c, this);
-    viewer.exec();
-  };
-  form.Load();
-  txtMailServer->setText(form.mailServer);
-  txtUsername->setText(form.userName);
-  txtPassword->setText(form.password);
-  chkDelete->setChecked(form.deleteMessages);
-  chkRemember->setChecked(form.rememberPassword);
-  connect(chkRemember, &QCheckBox::toggled, this, [this](bool on) { form.rememberPassword = on; });
-
-  connect(Timer1, &QTimer::timeout, this, [this] { form.TimerFired(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { form.Cancel(); });
-  connect(chkDelete, &QCheckBox::toggled, this, [this](bool on) { form.SetDeleteMessages(on); });
-  connect(Check3d1, &QCheckBox::toggled, this, [this](bool on) { form.viewEntireMessage = on; });
-  connect(btnconnect, &QPushButton::clicked, this, [this] {
-    form.mailServer = txtMailServer->text();
-    form.userName = txtUsername->text();
-    form.password = txtPassword->text();
-    setCursor(Qt::WaitCursor);
-    form.ToggleMailbox();
-    unsetCursor();
-  });
-  connect(lbHeaders, &QListWidget::itemDoubleClicked, this, [this] {
-    setCursor(Qt::WaitCursor);
-    form.OpenMessage(lbHeaders->currentRow());
-    unsetCursor();
-  });
-  connect(&form, &ReceiveMailForm::changed, this, &ReceiveWindow::refresh);
-  refresh();
-  ProgressBar1->setVisible(false);
-  Label4->setVisible(false);
-  resize(900, 600);
-  centre(this);
-}
-
-ReceiveWindow::~ReceiveWindow() = default;
-
-void ReceiveWindow::refresh() {
-  setWindowTitle(form.caption());
-  btnconnect->setText(form.buttonCaption());
-  const bool open = form.connected();
-  for (QWidget* w : {static_cast<QWidget*>(txtMailServer), static_cast<QWidget*>(txtUsername),
-                     static_cast<QWidget*>(txtPassword), static_cast<QWidget*>(chkDelete)})
-    w->setEnabled(!open);
-  if (lbHeaders->count() != form.headerLines().size() ||
-      (lbHeaders->count() > 0 && lbHeaders->item(0)->text() != form.headerLines().first())) {
-    lbHeaders->clear();
-    lbHeaders->addItems(form.headerLines());
-  }
-  const bool busy = form.busy();
-  btnCancel->setVisible(busy);
-  btnconnect->setEnabled(!busy);
-  lbHeaders->setEnabled(form.headerListEnabled() && !busy);
-  ProgressBar1->setVisible(form.progressVisible());
-  Label4->setVisible(form.progressVisible());
-  ProgressBar1->setValue(form.progressValue());
-  Label4->setText(form.progressLabel());
-  Label4->repaint();
-}
-
-void ReceiveWindow::done(int result) {
-  if (form.busy()) {  // what waits for the server is stopped first; the window stays
-    form.Cancel();
-    return;
-  }
-  form.mailServer = txtMailServer->text();
-  form.userName = txtUsername->text();
-  form.password = txtPassword->text();
-  form.Unload();
-  QDialog::done(result);
-}
-
-// ---- launcher ----
-
-PelloryStartWindow::PelloryStartWindow(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Kelvane2 Post Office"));
-  auto* layout = new QVBoxLayout(this);
-  btnSMPT = new QPushButton(QStringLiteral("  &Send Mail"), this);
-  btnPop3 = new QPushButton(QStringLiteral("&Get Mail  "), this);
-  btnQuit = new QPushButton(QStringLiteral("&Done"), this);
-  QFont big = btnSMPT->font();
-  big.setPointSize(14);
-  btnSMPT->setFont(big);
-  btnPop3->setFont(big);
-  btnSMPT->setMinimumHeight(50);
-  btnPop3->setMinimumHeight(50);
-  QFont bold = btnQuit->font();
-  bold.setBold(true);
-  btnQuit->setFont(bold);
-  layout->addWidget(btnSMPT);
-  layout->addWidget(btnPop3);
-  layout->addWidget(btnQuit);
-  setAttribute(Qt::WA_DeleteOnClose);
-  connect(btnSMPT, &QPushButton::clicked, this, [this] {
-    SendWindow w(this);
-    w.showMaximized();
-    w.exec();
-  });
-  connect(btnPop3, &QPushButton::clicked, this, [this] {
-    ReceiveWindow w(this);
-    w.showMaximized();
-    w.exec();
-  });
-  connect(btnQuit, &QPushButton::clicked, this, &QWidget::close);
-  resize(288, 149);  // 4320 x 2235 twips
-  centre(this);
 }
 
 }  // namespace kelvane::mail

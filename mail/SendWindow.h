@@ -1,9 +1,8 @@
 #pragma once
-// Pellory's windows: the launcher, the send window, the receive window and the viewer.
-// Each is a thin face over the forms in MailForms.h.
+// Pellory's send window: the sender settings, the address book and the message with its
+// attachments, a thin face over SendMailForm.
 
 #include <QDialog>
-#include <QWidget>
 #include <memory>
 
 #include "mail/MailForms.h"
@@ -16,21 +15,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace kelvane::mail {
-
-class MessageViewer : public QDialog {
-  Q_OBJECT
- public:
-  explicit MessageViewer(const ViewerContent& content, QWidget* parent = nullptr);
-  QLabel* txtDate;
-  QLabel* txtFrom;
-  QLabel* TxtSubject;
-  QLabel* Attachcnt;
-  QListWidget* Attachments;
-  QPlainTextEdit* txtarticle;
-};
 
 class SendWindow : public QDialog {
   Q_OBJECT
@@ -72,41 +58,6 @@ class SendWindow : public QDialog {
   std::unique_ptr<AddressBook> book_;
   QList<AddressEntry> records_;
   int row_ = -1;
-};
-
-class ReceiveWindow : public QDialog {
-  Q_OBJECT
- public:
-  explicit ReceiveWindow(QWidget* parent = nullptr);
-  ~ReceiveWindow() override;
-  ReceiveMailForm form;
-
-  QLineEdit* txtMailServer;
-  QLineEdit* txtUsername;
-  QLineEdit* txtPassword;
-  QPushButton* btnconnect;
-  QPushButton* btnCancel;
-  QListWidget* lbHeaders;
-  QCheckBox* chkDelete;
-  QCheckBox* chkRemember;
-  QCheckBox* Check3d1;
-  QProgressBar* ProgressBar1;
-  QLabel* Label4;
-  QTimer* Timer1;
-
-  void done(int result) override;
-
- private:
-  void refresh();
-};
-
-class PelloryStartWindow : public QWidget {
-  Q_OBJECT
- public:
-  explicit PelloryStartWindow(QWidget* parent = nullptr);
-  QPushButton* btnSMPT;
-  QPushButton* btnPop3;
-  QPushButton* btnQuit;
 };
 
 }  // namespace kelvane::mail
