@@ -127,7 +127,7 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   buildMenus();
   buildStatus();
   dayPage_ = new DayPage(*data_, container(QStringLiteral("DateInfoArea")), container(QStringLiteral("CommentsArea")),
-                         popmenu, this);
+                         calendarMenu_, this);
   costs_ = new CostPages(*data_, container(QStringLiteral("CostsArea")), container(QStringLiteral("JobCostingArea")), this);
   connectCommands();
   installBhaPages();
@@ -143,7 +143,7 @@ JobWindow::~JobWindow() {
 }
 
 void JobWindow::placeDailyLogPages() {
-  const auto reportTime = [this] { return TDBMask1_0->text(); };
+  const auto reportTime = [this] { return reportTimeEdit_->text(); };
 
   auto* activity = new daylog::ActivityLogPage;
   activity->setDayItemsSource(data_->source(JobSource::DayItems));
@@ -194,14 +194,14 @@ void JobWindow::placeDailyLogPages() {
   placePage(QStringLiteral("DailyItemsPage"), activity);
   activity_ = activity;
   // The page's status line: a click works out the neutral point of the string on the day.
-  StatusBar2 = new QLabel(QStringLiteral("Neutral Point"));
-  StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
-  StatusBar2->setFrameShape(QFrame::StyledPanel);
-  StatusBar2->setFrameShadow(QFrame::Sunken);
-  StatusBar2->setToolTip(QStringLiteral("Click to calculate the neutral point of the string on this day"));
-  StatusBar2->setCursor(Qt::PointingHandCursor);
-  OnClick(StatusBar2, [this] { calcNeutralPoint(); });
-  placePage(QStringLiteral("DailyItemsPage"), StatusBar2);
+  activityStatusLine_ = new QLabel(QStringLiteral("Neutral Point"));
+  activityStatusLine_->setObjectName(QStringLiteral("StatusBar2"));
+  activityStatusLine_->setFrameShape(QFrame::StyledPanel);
+  activityStatusLine_->setFrameShadow(QFrame::Sunken);
+  activityStatusLine_->setToolTip(QStringLiteral("Click to calculate the neutral point of the string on this day"));
+  activityStatusLine_->setCursor(Qt::PointingHandCursor);
+  OnClick(activityStatusLine_, [this] { calcNeutralPoint(); });
+  placePage(QStringLiteral("DailyItemsPage"), activityStatusLine_);
   hooks.resetDailyGrid = [activity] { activity->ResetDaily_Click(); };
 
   // The summaries of the report day, the current BHA and the job: one pass fills all three,
@@ -260,7 +260,7 @@ void JobWindow::placeDailyLogPages() {
   };
   placePage(QStringLiteral("BasicJobDataArea"), record);
   // The job number panel of the job record page.
-  SSPanel1 = record->findChild<QLabel*>(QStringLiteral("SSPanel1"));
+  jobNumberPanel_ = record->findChild<QLabel*>(QStringLiteral("SSPanel1"));
   auto* units = new jobinfo::UnitsPage;
   units->setUnitSource(data_->source(JobSource::JobUnits));
   placePage(QStringLiteral("MeasurementUnitsPage"), units);
@@ -283,14 +283,14 @@ void JobWindow::placeDailyLogPages() {
     units->load();
     // The report time field shows the job's REPORT TIME.
     const QVariant time = data_->source(JobSource::JobRow)->value(QStringLiteral("REPORT TIME"));
-    if (!TDBMask1_0->hasFocus()) TDBMask1_0->setText(time.isNull() ? QString() : time.toString());
+    if (!reportTimeEdit_->hasFocus()) reportTimeEdit_->setText(time.isNull() ? QString() : time.toString());
   };
   // The report time left: it becomes the job's REPORT TIME (a failing save is passed over),
   // then the summaries follow it.
-  connect(TDBMask1_0, &QLineEdit::editingFinished, daySummary, [this, daySummary] {
+  connect(reportTimeEdit_, &QLineEdit::editingFinished, daySummary, [this, daySummary] {
     data::DataSource* job = data_->source(JobSource::JobRow);
-    if (job->hasCurrent() && job->value(QStringLiteral("REPORT TIME")).toString() != TDBMask1_0->text()) {
-      if (!job->setValue(QStringLiteral("REPORT TIME"), TDBMask1_0->text()) || !job->update()) job->cancelUpdate();
+    if (job->hasCurrent() && job->value(QStringLiteral("REPORT TIME")).toString() != reportTimeEdit_->text()) {
+      if (!job->setValue(QStringLiteral("REPORT TIME"), reportTimeEdit_->text()) || !job->update()) job->cancelUpdate();
     }
     daySummary->calculate();
   });
@@ -322,12 +322,12 @@ void JobWindow::buildPages() {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(makeContainer(QStringLiteral("BasicJobDataArea")), 1);
     auto* commands = new QHBoxLayout;
-    Command1_0 = new QPushButton(QStringLiteral("&Select or Add JOB"), basic);
-    Command1_0->setObjectName(arrayName("Command1", 0));
-    Command1_1 = new QPushButton(QStringLiteral("&Update JOB INFO"), basic);
-    Command1_1->setObjectName(arrayName("Command1", 1));
-    commands->addWidget(Command1_0);
-    commands->addWidget(Command1_1);
+    selectJobButton_ = new QPushButton(QStringLiteral("&Select or Add JOB"), basic);
+    selectJobButton_->setObjectName(arrayName("Command1", 0));
+    updateJobButton_ = new QPushButton(QStringLiteral("&Update JOB INFO"), basic);
+    updateJobButton_->setObjectName(arrayName("Command1", 1));
+    commands->addWidget(selectJobButton_);
+    commands->addWidget(updateJobButton_);
     commands->addStretch(1);
     layout->addLayout(commands);
     job->addTab(basic, QStringLiteral("BASIC JOB DATA"));
@@ -349,22 +349,22 @@ void JobWindow::buildPages() {
     bha->setObjectName(QStringLiteral("BhaInfoPage"));
     auto* layout = new QGridLayout(bha);
     layout->setContentsMargins(2, 2, 2, 2);
-    TreeView1 = new QTreeWidget(bha);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->hide();
+    emptyTree_ = new QTreeWidget(bha);
+    emptyTree_->setObjectName(QStringLiteral("TreeView1"));
+    emptyTree_->setHeaderHidden(true);
+    emptyTree_->hide();
     layout->addWidget(makeContainer(QStringLiteral("BhaListArea")), 0, 0);
-    SSDBGrid4_10 = new grid::DataGrid(bha);
-    SSDBGrid4_10->setObjectName(arrayName("SSDBGrid4", 10));
-    SSDBGrid4_10->setToolTip(QStringLiteral("Click on this grid to find days BHA was run."));
-    SSDBGrid4_10->setDataSource(data_->source(JobSource::BhaDays));
-    SSDBGrid4_10->setColumns({QStringLiteral("Date")});
-    SSDBGrid4_10->column(0)->setCaption(QStringLiteral("Days BHA Ran"));
-    SSDBGrid4_10->column(0)->setNumberFormat(QStringLiteral("DD-MMM-YY"));
-    SSDBGrid4_10->column(0)->setLocked(true);
-    SSDBGrid4_10->setAllowUpdate(false);
-    SSDBGrid4_10->setMaximumWidth(180);
-    layout->addWidget(SSDBGrid4_10, 0, 1);
+    bhaDaysGrid_ = new grid::DataGrid(bha);
+    bhaDaysGrid_->setObjectName(arrayName("SSDBGrid4", 10));
+    bhaDaysGrid_->setToolTip(QStringLiteral("Click on this grid to find days BHA was run."));
+    bhaDaysGrid_->setDataSource(data_->source(JobSource::BhaDays));
+    bhaDaysGrid_->setColumns({QStringLiteral("Date")});
+    bhaDaysGrid_->column(0)->setCaption(QStringLiteral("Days BHA Ran"));
+    bhaDaysGrid_->column(0)->setNumberFormat(QStringLiteral("DD-MMM-YY"));
+    bhaDaysGrid_->column(0)->setLocked(true);
+    bhaDaysGrid_->setAllowUpdate(false);
+    bhaDaysGrid_->setMaximumWidth(180);
+    layout->addWidget(bhaDaysGrid_, 0, 1);
     QTabWidget* detail = tabControl(BhaTabs, bha);
     tabs_[BhaTabs] = detail;
     detail->addTab(pageOf(makeContainer(QStringLiteral("BhaSummaryPage")), QStringLiteral("BhaSummaryTab")),
@@ -393,22 +393,22 @@ void JobWindow::buildPages() {
     auto* top = new QHBoxLayout;
     auto* timeLabel = new QLabel(QStringLiteral("Report Time"), daily);
     timeLabel->setObjectName(arrayName("Label1", 11));
-    TDBMask1_0 = new QLineEdit(daily);
-    TDBMask1_0->setObjectName(arrayName("TDBMask1", 0));
-    TDBMask1_0->setInputMask(QStringLiteral("####"));
-    TDBMask1_0->setMaximumWidth(80);
-    TDBMask1_0->setToolTip(
+    reportTimeEdit_ = new QLineEdit(daily);
+    reportTimeEdit_->setObjectName(arrayName("TDBMask1", 0));
+    reportTimeEdit_->setInputMask(QStringLiteral("####"));
+    reportTimeEdit_->setMaximumWidth(80);
+    reportTimeEdit_->setToolTip(
         QStringLiteral("Military Time for beginning to end of report period.  Starts with previous day."));
-    Label3_2 = new QLabel(daily);
-    Label3_2->setObjectName(arrayName("Label3", 2));
-    QFont big = Label3_2->font();
+    reportDateLabel_ = new QLabel(daily);
+    reportDateLabel_->setObjectName(arrayName("Label3", 2));
+    QFont big = reportDateLabel_->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 2);
-    Label3_2->setFont(big);
+    reportDateLabel_->setFont(big);
     top->addWidget(timeLabel);
-    top->addWidget(TDBMask1_0);
+    top->addWidget(reportTimeEdit_);
     top->addSpacing(20);
-    top->addWidget(Label3_2);
+    top->addWidget(reportDateLabel_);
     top->addStretch(1);
     layout->addLayout(top);
     QTabWidget* days = tabControl(DailyTabs, daily);
@@ -434,55 +434,55 @@ void JobWindow::buildPages() {
 void JobWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->menuAction()->setObjectName(QStringLiteral("mfile"));
-  mNEW = action(file, "mNEW", QStringLiteral("&New Job"));
+  newJobAction_ = action(file, "mNEW", QStringLiteral("&New Job"));
   separator(file, "spacer");
-  SCJ = action(file, "SCJ", QStringLiteral("&Save Current JOB# to a .MDB file"));
-  ISUM = action(file, "ISUM", QStringLiteral("Send Current Job to &Internet"));
-  AJD = action(file, "AJD", QStringLiteral("&Load  JOB#.MDB file:"));
+  saveJobFileAction_ = action(file, "SCJ", QStringLiteral("&Save Current JOB# to a .MDB file"));
+  sendJobAction_ = action(file, "ISUM", QStringLiteral("Send Current Job to &Internet"));
+  loadJobFileAction_ = action(file, "AJD", QStringLiteral("&Load  JOB#.MDB file:"));
   separator(file, "s3");
-  ALTHD = action(file, "ALTHD", QStringLiteral("&Backup all Data to Hard Drive"));
-  RESHD = action(file, "RESHD", QStringLiteral("&Restore all Data from Hard Drive"));
+  backupAction_ = action(file, "ALTHD", QStringLiteral("&Backup all Data to Hard Drive"));
+  restoreAction_ = action(file, "RESHD", QStringLiteral("&Restore all Data from Hard Drive"));
   separator(file, "spacer1");
-  mnuRepairMD = action(file, "mnuRepairMD", QStringLiteral("Repair Database Upon Startup"));
-  mnuRepairMD->setCheckable(true);
+  repairAtStartAction_ = action(file, "mnuRepairMD", QStringLiteral("Repair Database Upon Startup"));
+  repairAtStartAction_->setCheckable(true);
   QMenu* pref = file->addMenu(QStringLiteral("&Preferences"));
   pref->menuAction()->setObjectName(QStringLiteral("Pref"));
-  BHGR = action(pref, "BHGR", QStringLiteral("BHA Graphics"));
-  repgr = action(pref, "repgr", QStringLiteral("Report Graphics"));
-  scl = action(pref, "scl", QStringLiteral("&Set Company Logos"));
+  bhaGraphicsAction_ = action(pref, "BHGR", QStringLiteral("BHA Graphics"));
+  reportGraphicsAction_ = action(pref, "repgr", QStringLiteral("Report Graphics"));
+  companyLogosAction_ = action(pref, "scl", QStringLiteral("&Set Company Logos"));
   separator(file, "sp4");
-  Exitall = action(file, "Exitall", QStringLiteral("E&xit"));
+  exitAction_ = action(file, "Exitall", QStringLiteral("E&xit"));
 
   QMenu* other = menuBar()->addMenu(QStringLiteral("&Other Programs"));
   other->menuAction()->setObjectName(QStringLiteral("op"));
-  survey = action(other, "survey", QStringLiteral("&Torvish Survey"));
+  surveyProgramAction_ = action(other, "survey", QStringLiteral("&Torvish Survey"));
 
   QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
   reports->menuAction()->setObjectName(QStringLiteral("mReports"));
-  mnuReportTolvin = action(reports, "mnuReportTolvin", QStringLiteral("&Report Tolvin"));
-  PWR = action(reports, "PWR", QStringLiteral("&Postwell Reporting"));
+  reportTolvinAction_ = action(reports, "mnuReportTolvin", QStringLiteral("&Report Tolvin"));
+  postWellAction_ = action(reports, "PWR", QStringLiteral("&Postwell Reporting"));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->menuAction()->setObjectName(QStringLiteral("MHelp"));
-  About = action(help, "About", QStringLiteral("&About"));
+  aboutAction_ = action(help, "About", QStringLiteral("&About"));
 
   // The calendar's pop-up menu, never on the menu bar.
-  popmenu = new QMenu(QStringLiteral("Hidden"), this);
-  popmenu->setObjectName(QStringLiteral("popmenu"));
-  EDI = action(popmenu, "EDI", QStringLiteral("Enter Daily Items for Current DAY"));
-  QMenu* view = popmenu->addMenu(QStringLiteral("View"));
+  calendarMenu_ = new QMenu(QStringLiteral("Hidden"), this);
+  calendarMenu_->setObjectName(QStringLiteral("popmenu"));
+  enterDailyItemsAction_ = action(calendarMenu_, "EDI", QStringLiteral("Enter Daily Items for Current DAY"));
+  QMenu* view = calendarMenu_->addMenu(QStringLiteral("View"));
   view->menuAction()->setObjectName(QStringLiteral("View"));
   const QString months[3] = {QStringLiteral("One Month"), QStringLiteral("Two Months"), QStringLiteral("Three Months")};
   for (int i = 0; i < 3; ++i) {
-    OM[i] = view->addAction(months[i]);
-    OM[i]->setObjectName(arrayName("OM", i));
-    OM[i]->setCheckable(true);
+    monthViewActions_[i] = view->addAction(months[i]);
+    monthViewActions_[i]->setObjectName(arrayName("OM", i));
+    monthViewActions_[i]->setCheckable(true);
   }
-  OM[0]->setChecked(true);
-  adday = action(popmenu, "adday", QStringLiteral("Add"));
-  Delday = action(popmenu, "Delday", QStringLiteral("Delete"));
-  separator(popmenu, "sp5");
-  QAction* hidden2 = action(popmenu, "POPUPMENU2", QStringLiteral("HIDDEN2"));
+  monthViewActions_[0]->setChecked(true);
+  addDayAction_ = action(calendarMenu_, "adday", QStringLiteral("Add"));
+  deleteDayAction_ = action(calendarMenu_, "Delday", QStringLiteral("Delete"));
+  separator(calendarMenu_, "sp5");
+  QAction* hidden2 = action(calendarMenu_, "POPUPMENU2", QStringLiteral("HIDDEN2"));
   hidden2->setVisible(false);
 }
 
@@ -492,23 +492,23 @@ void JobWindow::buildStatus() {
   QFont bold = bar->font();
   bold.setBold(true);
   bar->setFont(bold);
-  JobStatus = new QLabel(bar);
-  JobStatus->setObjectName(QStringLiteral("JobStatus"));
-  JobStatus->setMinimumWidth(160);
-  BhaStatus = new QLabel(bar);
-  BhaStatus->setObjectName(QStringLiteral("BhaStatus"));
-  DayStatus = new QLabel(bar);
-  DayStatus->setObjectName(QStringLiteral("DayStatus"));
-  Image3 = new QLabel(bar);
-  Image3->setObjectName(QStringLiteral("Image3"));
-  Image3->setFixedSize(48, 24);
-  Image3->setScaledContents(true);
-  Image3->setToolTip(QStringLiteral("Double-click to change"));
-  Image3->installEventFilter(this);
-  bar->addWidget(JobStatus);
-  bar->addWidget(BhaStatus, 1);
-  bar->addWidget(DayStatus);
-  bar->addPermanentWidget(Image3);
+  jobStatus_ = new QLabel(bar);
+  jobStatus_->setObjectName(QStringLiteral("JobStatus"));
+  jobStatus_->setMinimumWidth(160);
+  bhaStatus_ = new QLabel(bar);
+  bhaStatus_->setObjectName(QStringLiteral("BhaStatus"));
+  dayStatus_ = new QLabel(bar);
+  dayStatus_->setObjectName(QStringLiteral("DayStatus"));
+  logoImage_ = new QLabel(bar);
+  logoImage_->setObjectName(QStringLiteral("Image3"));
+  logoImage_->setFixedSize(48, 24);
+  logoImage_->setScaledContents(true);
+  logoImage_->setToolTip(QStringLiteral("Double-click to change"));
+  logoImage_->installEventFilter(this);
+  bar->addWidget(jobStatus_);
+  bar->addWidget(bhaStatus_, 1);
+  bar->addWidget(dayStatus_);
+  bar->addPermanentWidget(logoImage_);
 }
 
 void JobWindow::connectCommands() {
@@ -518,22 +518,22 @@ void JobWindow::connectCommands() {
       if (switching_ == 0 && loaded_) SSTab1_Click(control, page);
     });
   }
-  connect(Command1_0, &QPushButton::clicked, this, [this] { SelectOrAddJob(); });
-  connect(mNEW, &QAction::triggered, this, [this] { SelectOrAddJob(); });
-  connect(Command1_1, &QPushButton::clicked, this, [this] { UpdateJobInfo(); });
-  connect(SCJ, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
-  connect(ISUM, &QAction::triggered, this, [this] {
+  connect(selectJobButton_, &QPushButton::clicked, this, [this] { SelectOrAddJob(); });
+  connect(newJobAction_, &QAction::triggered, this, [this] { SelectOrAddJob(); });
+  connect(updateJobButton_, &QPushButton::clicked, this, [this] { UpdateJobInfo(); });
+  connect(saveJobFileAction_, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
+  connect(sendJobAction_, &QAction::triggered, this, [this] {
     runModalChild([this] { upload::ShowUploadWindow(this); });
   });
-  connect(AJD, &QAction::triggered, this, [this] { exchange::GetJobFile(this); });
-  connect(ALTHD, &QAction::triggered, this, [this] { backup(); });
-  connect(RESHD, &QAction::triggered, this, [this] { restore(); });
-  connect(mnuRepairMD, &QAction::triggered, this, [this] {
+  connect(loadJobFileAction_, &QAction::triggered, this, [this] { exchange::GetJobFile(this); });
+  connect(backupAction_, &QAction::triggered, this, [this] { backup(); });
+  connect(restoreAction_, &QAction::triggered, this, [this] { restore(); });
+  connect(repairAtStartAction_, &QAction::triggered, this, [this] {
     // The action has flipped its mark already; the rule flips from the state before.
-    mnuRepairMD->setChecked(ToggleRepairFlag(!mnuRepairMD->isChecked()));
+    repairAtStartAction_->setChecked(ToggleRepairFlag(!repairAtStartAction_->isChecked()));
   });
-  connect(scl, &QAction::triggered, this, [this] { setLogo(); });
-  connect(Exitall, &QAction::triggered, this, [this] {
+  connect(companyLogosAction_, &QAction::triggered, this, [this] { setLogo(); });
+  connect(exitAction_, &QAction::triggered, this, [this] {
     // Exit ends the program at once: the start window does not come back.
     auto end = endProgram;
     auto start = std::move(showStartWindow);
@@ -545,22 +545,22 @@ void JobWindow::connectCommands() {
     hide();
     if (end) end();
   });
-  connect(survey, &QAction::triggered, this, [] { StartSurveyProgram(); });
-  connect(About, &QAction::triggered, this, [this] {
+  connect(surveyProgramAction_, &QAction::triggered, this, [] { StartSurveyProgram(); });
+  connect(aboutAction_, &QAction::triggered, this, [this] {
     AboutWindow about(this);
     about.exec();
   });
-  connect(BHGR, &QAction::triggered, this, [this] { editPictures(BrindlePage::BHAGraphics); });
-  connect(repgr, &QAction::triggered, this, [this] { editPictures(BrindlePage::ReportGraphics); });
-  connect(PWR, &QAction::triggered, this, [this] { openPostWell(); });
-  connect(mnuReportTolvin, &QAction::triggered, this, [this] { turnTo(MainTabs, Reports); });
-  connect(SSDBGrid4_10, &grid::DataGrid::currentCellChanged, this, [this] { daysOfBhaClicked(); });
+  connect(bhaGraphicsAction_, &QAction::triggered, this, [this] { editPictures(BrindlePage::BHAGraphics); });
+  connect(reportGraphicsAction_, &QAction::triggered, this, [this] { editPictures(BrindlePage::ReportGraphics); });
+  connect(postWellAction_, &QAction::triggered, this, [this] { openPostWell(); });
+  connect(reportTolvinAction_, &QAction::triggered, this, [this] { turnTo(MainTabs, Reports); });
+  connect(bhaDaysGrid_, &grid::DataGrid::currentCellChanged, this, [this] { daysOfBhaClicked(); });
 
   // The day pages and the costs follow the current report day.
   dayPage_->dayChanged = [this] {
     const QDate day = session().context.CurrentReportDate;
     const QString text = day.isValid() ? day.toString(QStringLiteral("dd-MMM-yyyy")) : QString();
-    Label3_2->setText(text);
+    reportDateLabel_->setText(text);
     writeDayStatus();
     costs_->UPDATEDAYCOSTS();
     if (hooks.loadDayItems) hooks.loadDayItems();
@@ -570,14 +570,14 @@ void JobWindow::connectCommands() {
     turnTo(MainTabs, Daily);
     turnTo(DailyTabs, 3);
   };
-  connect(Delday, &QAction::triggered, this, [this] { dayPage_->deleteDay(); });
+  connect(deleteDayAction_, &QAction::triggered, this, [this] { dayPage_->deleteDay(); });
   for (int i = 0; i < 3; ++i) {
-    connect(OM[i], &QAction::triggered, this, [this, i] {
-      for (int k = 0; k < 3; ++k) OM[k]->setChecked(k == i);
+    connect(monthViewActions_[i], &QAction::triggered, this, [this, i] {
+      for (int k = 0; k < 3; ++k) monthViewActions_[k]->setChecked(k == i);
       dayPage_->viewMonths(i + 1);
     });
   }
-  connect(EDI, &QAction::triggered, this, [this] { turnTo(MainTabs, DailyItems); });
+  connect(enterDailyItemsAction_, &QAction::triggered, this, [this] { turnTo(MainTabs, DailyItems); });
 }
 
 QWidget* JobWindow::container(const QString& name) const {
@@ -604,10 +604,10 @@ bool JobWindow::Form_Load() {
   loaded_ = false;
   activated_ = false;
   dayPage_->calendar()->setRange(CalendarEarliestDate(), CalendarLatestDate(QDate::currentDate()));
-  mnuRepairMD->setChecked(ReadRepairFlag());
+  repairAtStartAction_->setChecked(ReadRepairFlag());
   setWindowTitle(JobWindowCaption());
   LoadScreenColors();
-  LoadLogo(Image3, ReadINI(kSettingsFile, QStringLiteral("Torvish"), QStringLiteral("Logoname")));
+  LoadLogo(logoImage_, ReadINI(kSettingsFile, QStringLiteral("Torvish"), QStringLiteral("Logoname")));
 
   if (!LocateDatabase()) {
     s.JobLoadFailed = true;
@@ -624,7 +624,7 @@ bool JobWindow::Form_Load() {
   CentreOnScreen(this);
   if (!LoadCurrentJob(*data_, s)) return false;
 
-  popmenu->menuAction()->setVisible(false);
+  calendarMenu_->menuAction()->setVisible(false);
   ++switching_;
   tabs_[MainTabs]->setCurrentIndex(0);
   tabs_[JobTabs]->setCurrentIndex(0);
@@ -665,8 +665,8 @@ void JobWindow::UPDATESCREEN() {
   if (s.SuppressScreenUpdate || !loaded_) return;
   QString id = data_->source(JobSource::JobRow)->value(QStringLiteral("Job ID")).toString().trimmed();
   if (id.isEmpty()) id = QStringLiteral("1");
-  SSPanel1->setText(id);
-  JobStatus->setText(QStringLiteral("JOB NUMBER:") + SSPanel1->text());
+  jobNumberPanel_->setText(id);
+  jobStatus_->setText(QStringLiteral("JOB NUMBER:") + jobNumberPanel_->text());
   s.HydraulicsJobID = id;
   s.context.CurrentJobID = id;
   if (hooks.updateUnits) hooks.updateUnits();
@@ -763,7 +763,7 @@ void JobWindow::SSTab1_Click(int tabControl, int page) {
           QApplication::restoreOverrideCursor();
           break;
         case Daily:
-          if (TDBMask1_0->text().toInt() == 0) TDBMask1_0->setText(QStringLiteral("2400"));
+          if (reportTimeEdit_->text().toInt() == 0) reportTimeEdit_->setText(QStringLiteral("2400"));
           break;
         case DailyItems: {
           Session& s = session();
@@ -799,8 +799,8 @@ void JobWindow::SSTab1_Click(int tabControl, int page) {
       if (page == 1) run(hooks.bitDataShown);
       break;
     case DailyTabs:
-      if (page == 2 && (TDBMask1_0->text().trimmed().isEmpty() || TDBMask1_0->text() == QLatin1String("____")))
-        TDBMask1_0->setText(QStringLiteral("2400"));
+      if (page == 2 && (reportTimeEdit_->text().trimmed().isEmpty() || reportTimeEdit_->text() == QLatin1String("____")))
+        reportTimeEdit_->setText(QStringLiteral("2400"));
       if (page == 3) costs_->UPDATEDAYCOSTS();
       break;
     default: break;
@@ -853,7 +853,7 @@ void JobWindow::restore() {
 void JobWindow::openPostWell() {
   runModalChild([this] {
     postwell::PostWellWindow window(this);
-    window.reportTime = TDBMask1_0->text();
+    window.reportTime = reportTimeEdit_->text();
     window.Form_Load();
     window.exec();
   });
@@ -864,13 +864,13 @@ void JobWindow::setLogo() {
     Form7 logos(this);
     logos.exec();
   });
-  LoadLogo(Image3, session().LogoFileName);
-  Image3->update();
+  LoadLogo(logoImage_, session().LogoFileName);
+  logoImage_->update();
 }
 
 // A double-click on the logo in the status bar is the short way to the logo window.
 bool JobWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image3 && event->type() == QEvent::MouseButtonDblClick) {
+  if (watched == logoImage_ && event->type() == QEvent::MouseButtonDblClick) {
     setLogo();
     return true;
   }
@@ -883,7 +883,7 @@ void JobWindow::installBhaPages() {
   areas.window = this;
   areas.container = [this](const QString& name) { return container(name); };
   areas.source = [this](JobSource source) { return data_->source(source); };
-  areas.bhaStatus = BhaStatus;
+  areas.bhaStatus = bhaStatus_;
   bhaPages_ = new bha::BhaPages(areas);
   hooks.updateBha = [this] { bhaPages_->updateBha(); };
   hooks.bhaInfoShown = [this] { bhaPages_->bhaInfoShown(); };
@@ -921,7 +921,7 @@ void JobWindow::calcNeutralPoint() {
                        platform::Icon::Information);
       return;
     }
-    if (!text.isEmpty()) StatusBar2->setText(text);
+    if (!text.isEmpty()) activityStatusLine_->setText(text);
   } catch (const db::DbError& e) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
   }
@@ -930,7 +930,7 @@ void JobWindow::calcNeutralPoint() {
 void JobWindow::writeDayStatus() {
   const Session& s = session();
   const QDate day = s.context.CurrentReportDate;
-  DayStatus->setText(day.isValid() ? QStringLiteral("Date: ") + day.toString(QStringLiteral("dd-MMM-yyyy")) +
+  dayStatus_->setText(day.isValid() ? QStringLiteral("Date: ") + day.toString(QStringLiteral("dd-MMM-yyyy")) +
                                          QStringLiteral(" of ") + Str(s.JobDayCount)
                                    : QString());
 }

@@ -138,45 +138,6 @@ class JobWindow : public QMainWindow {
   DayPage* dayPage() const { return dayPage_; }
   CostPages* costPages() const { return costs_; }
 
-  // ---- controls the frame owns
-  QLabel* SSPanel1 = nullptr;       // job number panel (of the BASIC JOB DATA page)
-  // The status bar: "JOB NUMBER:" and the job, the BHA (the BHA pages write it), "Date: " and
-  // the report day " of " the number of days.
-  QLabel* JobStatus = nullptr;
-  QLabel* BhaStatus = nullptr;
-  QLabel* DayStatus = nullptr;
-  // The status line of DAILY ITEMS: its click shows the neutral point of the day's string.
-  QLabel* StatusBar2 = nullptr;
-  QLineEdit* TDBMask1_0 = nullptr;  // report time of the DAILY page
-  QLabel* Label3_2 = nullptr;       // current report date on the DAILY page
-  QTreeWidget* TreeView1 = nullptr; // stays empty
-  QPushButton* Command1_0 = nullptr;
-  QPushButton* Command1_1 = nullptr;
-  QLabel* Image3 = nullptr;         // logo
-  grid::DataGrid* SSDBGrid4_10 = nullptr;  // days the BHA ran
-
-  // ---- menus
-  QAction* mNEW = nullptr;
-  QAction* SCJ = nullptr;
-  QAction* ISUM = nullptr;
-  QAction* AJD = nullptr;
-  QAction* ALTHD = nullptr;
-  QAction* RESHD = nullptr;
-  QAction* mnuRepairMD = nullptr;
-  QAction* BHGR = nullptr;
-  QAction* repgr = nullptr;
-  QAction* scl = nullptr;
-  QAction* Exitall = nullptr;
-  QAction* survey = nullptr;
-  QAction* mnuReportTolvin = nullptr;
-  QAction* PWR = nullptr;
-  QAction* About = nullptr;
-  QMenu* popmenu = nullptr;
-  QAction* EDI = nullptr;
-  QAction* OM[3] = {};
-  QAction* adday = nullptr;
-  QAction* Delday = nullptr;
-
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -202,6 +163,46 @@ class JobWindow : public QMainWindow {
   void editPictures(BrindlePage page);
   // "Post Well Reporting", modal over the job window.
   void openPostWell();
+
+  // ---- controls the frame owns (the object names, which translation rows and the click
+  // automation use, are the old control names: "SSPanel1", "TDBMask1(0)", "Label3(2)" ...)
+  QLabel* jobNumberPanel_ = nullptr;  // job number panel (of the BASIC JOB DATA page)
+  // The status bar: "JOB NUMBER:" and the job, the BHA (the BHA pages write it), "Date: " and
+  // the report day " of " the number of days.
+  QLabel* jobStatus_ = nullptr;
+  QLabel* bhaStatus_ = nullptr;
+  QLabel* dayStatus_ = nullptr;
+  // The status line of DAILY ITEMS: its click shows the neutral point of the day's string.
+  QLabel* activityStatusLine_ = nullptr;
+  QLineEdit* reportTimeEdit_ = nullptr;  // report time of the DAILY page
+  QLabel* reportDateLabel_ = nullptr;    // current report date on the DAILY page
+  QTreeWidget* emptyTree_ = nullptr;     // stays empty
+  QPushButton* selectJobButton_ = nullptr;
+  QPushButton* updateJobButton_ = nullptr;
+  QLabel* logoImage_ = nullptr;          // logo
+  grid::DataGrid* bhaDaysGrid_ = nullptr;  // days the BHA ran
+
+  // ---- menus
+  QAction* newJobAction_ = nullptr;
+  QAction* saveJobFileAction_ = nullptr;
+  QAction* sendJobAction_ = nullptr;
+  QAction* loadJobFileAction_ = nullptr;
+  QAction* backupAction_ = nullptr;
+  QAction* restoreAction_ = nullptr;
+  QAction* repairAtStartAction_ = nullptr;
+  QAction* bhaGraphicsAction_ = nullptr;
+  QAction* reportGraphicsAction_ = nullptr;
+  QAction* companyLogosAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* surveyProgramAction_ = nullptr;
+  QAction* reportTolvinAction_ = nullptr;
+  QAction* postWellAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  QMenu* calendarMenu_ = nullptr;
+  QAction* enterDailyItemsAction_ = nullptr;
+  QAction* monthViewActions_[3] = {};
+  QAction* addDayAction_ = nullptr;
+  QAction* deleteDayAction_ = nullptr;
 
   std::unique_ptr<JobData> data_;
   std::map<int, QTabWidget*> tabs_;

@@ -83,7 +83,7 @@ TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
   ASSERT_NE(picture, nullptr);
   const int drawn = int(picture->parts().size());
   EXPECT_GE(drawn, 4);
-  EXPECT_TRUE(w->BhaStatus->text().startsWith("BHA #  3 of 3")) << w->BhaStatus->text().toStdString();
+  EXPECT_TRUE(w->findChild<QLabel*>("BhaStatus")->text().startsWith("BHA #  3 of 3")) << w->findChild<QLabel*>("BhaStatus")->text().toStdString();
 
   const QImage itemsShot = w->grab().toImage();
   itemsShot.save(screenshotFolder() + "/jobwindow-bha-items.png");

@@ -174,7 +174,7 @@ TEST_F(DailyItemsTest, AddNewDayAddsTheDayAfterWithThePreviousDaysPeople) {
   EXPECT_EQ(combo->count(), 4);
   EXPECT_EQ(combo->currentData().toDate(), d8);
   EXPECT_TRUE(w->dayPage()->calendar()->isTagged(d8));
-  EXPECT_EQ(w->DayStatus->text(), "Date: 08-Mar-2026 of  4");
+  EXPECT_EQ(w->findChild<QLabel*>("DayStatus")->text(), "Date: 08-Mar-2026 of  4");
 }
 
 TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
@@ -192,7 +192,7 @@ TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
   EXPECT_EQ(session().context.CurrentReportDate, d6);
   EXPECT_EQ(log(w)->recordCount(), 2);
   EXPECT_EQ(w->dayPage()->field(0)->text(), "Bo");
-  EXPECT_EQ(w->Label3_2->text(), "06-Mar-2026");
+  EXPECT_EQ(w->findChild<QLabel*>("Label3(2)")->text(), "06-Mar-2026");
 
   // A day past the calendar's last one: the range grows and the user is asked to pick again.
   platform::Dialogs::clearHistory();

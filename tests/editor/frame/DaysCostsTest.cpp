@@ -45,7 +45,7 @@ TEST_F(DaysTest, LoadSettlesTheCurrentDayAndTagsTheCalendar) {
   EXPECT_EQ(session().context.CurrentReportDate, d7);  // no chosen day: the latest
   EXPECT_EQ(session().JobDayCount, 3);
   EXPECT_EQ(w->dayPage()->calendar()->tagged(), QSet<QDate>({d5, d6, d7}));
-  EXPECT_EQ(w->Label3_2->text(), "07-Mar-2026");
+  EXPECT_EQ(w->findChild<QLabel*>("Label3(2)")->text(), "07-Mar-2026");
   EXPECT_EQ(w->dayPage()->field(0)->text(), "Cy");
   delete w;
 
@@ -104,7 +104,7 @@ TEST_F(DaysTest, DeleteRemovesTheDayItsActivityAndCostsTogether) {
   ASSERT_NE(w, nullptr);
   w->dayPage()->calendar()->setCurrentDate(d6);
   platform::Dialogs::script({"Yes"});
-  w->Delday->trigger();
+  w->findChild<QAction*>("Delday")->trigger();
   EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Job ID]='A-100' AND [Date]='2026-03-06'"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM tbljobdateitems WHERE [JOB ID]='A-100' AND [DATE]='2026-03-06'"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM TblJobCost WHERE [JOB ID]='A-100' AND [Date]='2026-03-06'"), 0);
@@ -151,10 +151,10 @@ TEST_F(DaysTest, ViewingMoreMonthsKeepsEveryDayTagged) {
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
   db::Exec(db(), "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('A-100', '2026-07-01')");
-  w->OM[2]->trigger();
+  w->findChild<QAction*>("OM(2)")->trigger();
   EXPECT_EQ(w->dayPage()->calendar()->months(), 3);
-  EXPECT_TRUE(w->OM[2]->isChecked());
-  EXPECT_FALSE(w->OM[0]->isChecked());
+  EXPECT_TRUE(w->findChild<QAction*>("OM(2)")->isChecked());
+  EXPECT_FALSE(w->findChild<QAction*>("OM(0)")->isChecked());
   EXPECT_TRUE(w->dayPage()->calendar()->isTagged(QDate(2026, 7, 1)));
   EXPECT_TRUE(w->dayPage()->calendar()->isTagged(d5));
   w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
@@ -313,21 +313,21 @@ TEST_F(CostsTest, CostLayoutIsSavedByFieldAndADamagedFileKeepsTheDesign) {
 TEST_F(DaysTest, BackupKeepsThePreviousAndRestoreAsksAndReloads) {
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
-  w->ALTHD->trigger();
+  w->findChild<QAction*>("ALTHD")->trigger();
   const QString backup = AppPathFile("BACKUP.mdb");
   ASSERT_TRUE(QFileInfo(backup).isFile());
   EXPECT_FALSE(QFileInfo(AppPathFile("Backup1.mdb")).exists());
-  w->ALTHD->trigger();
+  w->findChild<QAction*>("ALTHD")->trigger();
   EXPECT_TRUE(QFileInfo(AppPathFile("Backup1.mdb")).isFile());
   EXPECT_FALSE(QFileInfo(backup + ".partial").exists());
 
   // A lost job comes back from the backup; the window reloads.
   db::Exec(db(), "DELETE FROM tblBHAINFO WHERE [Job no ID] = 'A-100'");
   platform::Dialogs::script({"No"});
-  w->RESHD->trigger();
+  w->findChild<QAction*>("RESHD")->trigger();
   EXPECT_EQ(count("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'"), 0);
   platform::Dialogs::script({"Yes", "OK"});
-  w->RESHD->trigger();
+  w->findChild<QAction*>("RESHD")->trigger();
   EXPECT_EQ(count("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'"), 2);
   EXPECT_EQ(session().context.CurrentBHANumber, 2);
 }

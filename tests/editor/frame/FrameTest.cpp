@@ -53,7 +53,7 @@ TEST_F(JobWindowTest, StartWindowOpensTheJobAndComesBackWithTheJobSelected) {
             QStringList({"BASIC JOB DATA", "JOB COSTING", "MEASUREMENT UNITS", "JOB SUMMARY"}));
   EXPECT_EQ(tabTexts(w->tabs(JobWindow::BhaTabs)), QStringList({"SUMMARY", "BIT DATA", "MOTOR DATA", "Comments/Casing"}));
   EXPECT_EQ(tabTexts(w->tabs(JobWindow::DailyTabs)), QStringList({"Date/Info", "Comments", "DAILY SUMMARY", "Costs"}));
-  EXPECT_EQ(w->SSPanel1->text(), "A-100");
+  EXPECT_EQ(w->findChild<QLabel*>("SSPanel1")->text(), "A-100");
   EXPECT_EQ(session().context.CurrentBHANumber, 2);  // the highest BHA of the job
   EXPECT_EQ(setting("JOBID"), "A-100");
   for (const char* name : {"BasicJobDataArea", "MeasurementUnitsPage", "JobSummaryPage", "ToolListPage", "BhaListArea",
@@ -135,7 +135,7 @@ TEST_F(JobWindowTest, ActivationsDoNotReloadButAChildWindowRefreshesOnce) {
   EXPECT_TRUE(session().SuppressScreenUpdate);
   w->UPDATESCREEN();
   EXPECT_EQ(updates, 1);
-  w->Command1_1->click();
+  w->findChild<QPushButton*>("Command1(1)")->click();
   EXPECT_FALSE(session().SuppressScreenUpdate);
   EXPECT_EQ(updates, 2);
 }
@@ -155,9 +155,9 @@ TEST_F(JobWindowTest, PageSwitchesRunTheirActions) {
   w->tabs(JobWindow::BhaTabs)->setCurrentIndex(1);
   w->tabs(JobWindow::JobTabs)->setCurrentIndex(3);
   EXPECT_EQ(ran, QStringList({"bha info", "bha items", "reports", "bit data", "job summary"}));
-  w->TDBMask1_0->setText("");
+  w->findChild<QLineEdit*>("TDBMask1(0)")->setText("");
   w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
-  EXPECT_EQ(w->TDBMask1_0->text(), "2400");
+  EXPECT_EQ(w->findChild<QLineEdit*>("TDBMask1(0)")->text(), "2400");
 
   // DAILY ITEMS resets the activity log to its master layout, as the window wires it.
   auto* log = w->findChild<daylog::ActivityLogPage*>();
@@ -177,13 +177,13 @@ TEST_F(JobWindowTest, MenusCarryTheirCaptions) {
   QStringList bar;
   for (QAction* a : w->menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"&File", "&Other Programs", "&Reports", "&Help"}));
-  EXPECT_EQ(w->AJD->text(), "&Load  JOB#.MDB file:");
-  EXPECT_EQ(w->ALTHD->text(), "&Backup all Data to Hard Drive");
-  EXPECT_FALSE(w->popmenu->menuAction()->isVisible());
+  EXPECT_EQ(w->findChild<QAction*>("AJD")->text(), "&Load  JOB#.MDB file:");
+  EXPECT_EQ(w->findChild<QAction*>("ALTHD")->text(), "&Backup all Data to Hard Drive");
+  EXPECT_FALSE(w->findChild<QMenu*>("popmenu")->menuAction()->isVisible());
   // The repair flag toggles the settings key.
-  const bool before = w->mnuRepairMD->isChecked();
-  w->mnuRepairMD->trigger();
-  EXPECT_EQ(w->mnuRepairMD->isChecked(), !before);
+  const bool before = w->findChild<QAction*>("mnuRepairMD")->isChecked();
+  w->findChild<QAction*>("mnuRepairMD")->trigger();
+  EXPECT_EQ(w->findChild<QAction*>("mnuRepairMD")->isChecked(), !before);
   EXPECT_EQ(editor::ReadRepairFlag(), !before);
 }
 

@@ -168,10 +168,10 @@ TEST_F(JobWindowCommands, TheBhasSummaryTabCalculatesTheSummaryOfTheBha) {
 TEST_F(JobWindowCommands, ReportTolvinTurnsToTheReportsWhichShowTheRememberedReport) {
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->JobStatus->text(), "JOB NUMBER:A-100");
-  EXPECT_EQ(w->DayStatus->text(), "Date: 06-Mar-2026 of  3");
-  EXPECT_TRUE(w->BhaStatus->text().startsWith("BHA #  2 of 2")) << w->BhaStatus->text().toStdString();
-  w->mnuReportTolvin->trigger();
+  EXPECT_EQ(w->findChild<QLabel*>("JobStatus")->text(), "JOB NUMBER:A-100");
+  EXPECT_EQ(w->findChild<QLabel*>("DayStatus")->text(), "Date: 06-Mar-2026 of  3");
+  EXPECT_TRUE(w->findChild<QLabel*>("BhaStatus")->text().startsWith("BHA #  2 of 2")) << w->findChild<QLabel*>("BhaStatus")->text().toStdString();
+  w->findChild<QAction*>("mnuReportTolvin")->trigger();
   EXPECT_EQ(w->tabs(JobWindow::MainTabs)->currentIndex(), JobWindow::Reports);
   auto* viewer = named<reports::ReportViewer>(w, "arviewer1");
   EXPECT_GT(viewer->pages().count(), 0) << "the first visit shows the remembered report";
