@@ -77,7 +77,7 @@ void StartWindowShown(benchmark::State& state, int jobs, int companies, int days
     window.Form_Load();
     window.show();
     QApplication::processEvents();
-    benchmark::DoNotOptimize(window.TreeView1->topLevelItemCount());
+    benchmark::DoNotOptimize(window.tree().view()->topLevelItemCount());
   }
 }
 

@@ -95,9 +95,9 @@ StartWindow::StartWindow(QWidget* parent, bool load) : QMainWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   buildControls();
   buildMenus();
-  tree_ = std::make_unique<JobTree>(TreeView1, session());
-  menu_ = std::make_unique<TreeMenu>(ActiveBar21, session());
-  sheets_ = std::make_unique<Spreadsheets>(TDBGrid1[0], TDBGrid1[1], TDBGrid1[2], session());
+  tree_ = std::make_unique<JobTree>(treeView_, session());
+  menu_ = std::make_unique<TreeMenu>(treeMenuPopup_, session());
+  sheets_ = std::make_unique<Spreadsheets>(sheetGrids_[0], sheetGrids_[1], sheetGrids_[2], session());
   connectCommands();
   connectTreeMenu();
   connectSpreadsheets();
@@ -124,183 +124,183 @@ StartWindow::~StartWindow() { tree_->clear(); }
 // ---- construction ----------------------------------------------------------------------
 
 void StartWindow::buildControls() {
-  Picture1_0 = named(new QWidget(this), arrayName("Picture1", 0));
-  Picture1_0->setAutoFillBackground(true);
-  QPalette canvas = Picture1_0->palette();
+  canvas_ = named(new QWidget(this), arrayName("Picture1", 0));
+  canvas_->setAutoFillBackground(true);
+  QPalette canvas = canvas_->palette();
   canvas.setColor(QPalette::Window, QColor(176, 170, 160));
-  Picture1_0->setPalette(canvas);
-  setCentralWidget(Picture1_0);
+  canvas_->setPalette(canvas);
+  setCentralWidget(canvas_);
 
-  arviewer1 = named(new reports::ReportViewer(Picture1_0), QStringLiteral("arviewer1"));
+  viewer_ = named(new reports::ReportViewer(canvas_), QStringLiteral("arviewer1"));
   // The viewer keeps the plain look of a viewer, not the canvas's stone.
-  arviewer1->setPalette(QApplication::palette());
-  connect(arviewer1->document().get(), &reports::PageDocument::changed, this, [this] { placeLogos(); });
+  viewer_->setPalette(QApplication::palette());
+  connect(viewer_->document().get(), &reports::PageDocument::changed, this, [this] { placeLogos(); });
   for (int i = 0; i < 3; ++i) {
     // The jobs or BHAs spreadsheet, the days spreadsheet and the job tool inventory.
-    TDBGrid1[i] = named(new grid::DataGrid(Picture1_0), arrayName("TDBGrid1", i));
-    TDBGrid1[i]->hide();
+    sheetGrids_[i] = named(new grid::DataGrid(canvas_), arrayName("TDBGrid1", i));
+    sheetGrids_[i]->hide();
   }
 
-  IMGLOGO = named(new QLabel(Picture1_0), QStringLiteral("IMGLOGO"));
-  IMGLOGO->setToolTip(QStringLiteral("Double-click to change"));
-  IMGLOGO->setScaledContents(true);
-  IMGLOGO->resize(kLogoBox, kLogoBox);
-  IMGLOGO->installEventFilter(this);
-  Image1 = named(new QLabel(Picture1_0), QStringLiteral("Image1"));
-  Image1->setScaledContents(true);
-  Image1->resize(kOwnLogoBox, kOwnLogoBox);
+  companyLogo_ = named(new QLabel(canvas_), QStringLiteral("IMGLOGO"));
+  companyLogo_->setToolTip(QStringLiteral("Double-click to change"));
+  companyLogo_->setScaledContents(true);
+  companyLogo_->resize(kLogoBox, kLogoBox);
+  companyLogo_->installEventFilter(this);
+  ownLogo_ = named(new QLabel(canvas_), QStringLiteral("Image1"));
+  ownLogo_->setScaledContents(true);
+  ownLogo_->resize(kOwnLogoBox, kOwnLogoBox);
 
-  SSFrame1 = named(new QFrame(Picture1_0), QStringLiteral("SSFrame1"));
-  SSFrame1->setFrameShape(QFrame::Panel);
-  SSFrame1->setFrameShadow(QFrame::Raised);
-  SSFrame1->setAutoFillBackground(true);
-  SSFrame1->setGeometry(5, 5, kTabWidth, kFrameHeight);
+  commandPanel_ = named(new QFrame(canvas_), QStringLiteral("SSFrame1"));
+  commandPanel_->setFrameShape(QFrame::Panel);
+  commandPanel_->setFrameShadow(QFrame::Raised);
+  commandPanel_->setAutoFillBackground(true);
+  commandPanel_->setGeometry(5, 5, kTabWidth, kFrameHeight);
 
   auto button = [this](QPushButton*& b, const QString& name, const QString& caption, QRect where) {
-    b = named(new QPushButton(caption, SSFrame1), name);
+    b = named(new QPushButton(caption, commandPanel_), name);
     b->setGeometry(where);
   };
-  button(Command1[0], arrayName("Command1", 0), QStringLiteral("&Edit Job"), {8, 8, 100, 28});
-  button(Command1[1], arrayName("Command1", 1), QStringLiteral("&Add Job"), {112, 8, 100, 28});
-  Command1[0]->setToolTip(QStringLiteral("Add or Edit a job"));
-  Command1[1]->setToolTip(QStringLiteral("Add or Edit a job"));
-  button(SSCommand4, QStringLiteral("SSCommand4"), QStringLiteral("Save this &Job"), {216, 8, 116, 28});
-  SSCommand4->setToolTip(QStringLiteral(" Saves currently selected job to Drive A: (by default) or to other location."));
-  button(SSCommand1_0, arrayName("SSCommand1", 0), QStringLiteral("&Go to Selected Job"), {8, 40, 204, 28});
-  button(SSCommand3, QStringLiteral("SSCommand3"), QStringLiteral(" &Mark && DELETE"), {216, 40, 116, 28});
-  SSCommand3->setToolTip(QStringLiteral("Mark & Delete Jobs OR BHAs"));
-  button(SSCommand2, QStringLiteral("SSCommand2"), QStringLiteral("Inventory Management"), {8, 72, 204, 28});
-  SSCommand2->setToolTip(kFieldModeTip);
+  button(jobButtons_[0], arrayName("Command1", 0), QStringLiteral("&Edit Job"), {8, 8, 100, 28});
+  button(jobButtons_[1], arrayName("Command1", 1), QStringLiteral("&Add Job"), {112, 8, 100, 28});
+  jobButtons_[0]->setToolTip(QStringLiteral("Add or Edit a job"));
+  jobButtons_[1]->setToolTip(QStringLiteral("Add or Edit a job"));
+  button(saveJobButton_, QStringLiteral("SSCommand4"), QStringLiteral("Save this &Job"), {216, 8, 116, 28});
+  saveJobButton_->setToolTip(QStringLiteral(" Saves currently selected job to Drive A: (by default) or to other location."));
+  button(goToJobButton_, arrayName("SSCommand1", 0), QStringLiteral("&Go to Selected Job"), {8, 40, 204, 28});
+  button(markDeleteButton_, QStringLiteral("SSCommand3"), QStringLiteral(" &Mark && DELETE"), {216, 40, 116, 28});
+  markDeleteButton_->setToolTip(QStringLiteral("Mark & Delete Jobs OR BHAs"));
+  button(inventoryButton_, QStringLiteral("SSCommand2"), QStringLiteral("Inventory Management"), {8, 72, 204, 28});
+  inventoryButton_->setToolTip(kFieldModeTip);
   // Laid over the disabled button in Field mode, so that its tip still shows.
-  Label5 = named(new QLabel(SSFrame1), QStringLiteral("Label5"));
-  Label5->setToolTip(kFieldModeTip);
-  Label5->setAttribute(Qt::WA_TranslucentBackground);
+  fieldModeCover_ = named(new QLabel(commandPanel_), QStringLiteral("Label5"));
+  fieldModeCover_->setToolTip(kFieldModeTip);
+  fieldModeCover_->setAttribute(Qt::WA_TranslucentBackground);
 
-  Combo1 = named(new QComboBox(SSFrame1), QStringLiteral("Combo1"));
-  Combo1->setToolTip(QStringLiteral("Select Localization Option"));
-  Combo1->setEditable(true);
-  Combo1->lineEdit()->setReadOnly(true);
-  Combo1->setInsertPolicy(QComboBox::NoInsert);
-  Combo1->setGeometry(216, 72, 116, 28);
+  languageList_ = named(new QComboBox(commandPanel_), QStringLiteral("Combo1"));
+  languageList_->setToolTip(QStringLiteral("Select Localization Option"));
+  languageList_->setEditable(true);
+  languageList_->lineEdit()->setReadOnly(true);
+  languageList_->setInsertPolicy(QComboBox::NoInsert);
+  languageList_->setGeometry(216, 72, 116, 28);
 
-  Label2 = named(new QLabel(SSFrame1), QStringLiteral("Label2"));
-  Label2->setAlignment(Qt::AlignCenter);
-  Label2->setFrameShape(QFrame::Box);
-  Label2->setWordWrap(true);
-  Label2->setGeometry(8, 104, 324, 30);
-  QFont small = Label2->font();
+  databaseLabel_ = named(new QLabel(commandPanel_), QStringLiteral("Label2"));
+  databaseLabel_->setAlignment(Qt::AlignCenter);
+  databaseLabel_->setFrameShape(QFrame::Box);
+  databaseLabel_->setWordWrap(true);
+  databaseLabel_->setGeometry(8, 104, 324, 30);
+  QFont small = databaseLabel_->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
-  Label2->setFont(small);
+  databaseLabel_->setFont(small);
 
-  Label1_1 = named(new QLabel(SSFrame1), arrayName("Label1", 1));
-  Label1_1->setProperty(kTagProperty, kKeepCaptionTag);
-  Label1_1->setAutoFillBackground(true);
-  QPalette counts = Label1_1->palette();
+  countsLabel_ = named(new QLabel(commandPanel_), arrayName("Label1", 1));
+  countsLabel_->setProperty(kTagProperty, kKeepCaptionTag);
+  countsLabel_->setAutoFillBackground(true);
+  QPalette counts = countsLabel_->palette();
   counts.setColor(QPalette::Window, Qt::white);
   counts.setColor(QPalette::WindowText, Qt::blue);
-  Label1_1->setPalette(counts);
-  Label1_1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label1_1->setGeometry(8, 138, 324, 42);
-  Label1_1->setFont(small);
+  countsLabel_->setPalette(counts);
+  countsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  countsLabel_->setGeometry(8, 138, 324, 42);
+  countsLabel_->setFont(small);
 
-  SSFrame3 = named(new QGroupBox(QStringLiteral("Spreadsheet Scope"), SSFrame1), QStringLiteral("SSFrame3"));
-  SSFrame3->setGeometry(kTabWidth + 6, 6, 220, 100);
+  scopeGroup_ = named(new QGroupBox(QStringLiteral("Spreadsheet Scope"), commandPanel_), QStringLiteral("SSFrame3"));
+  scopeGroup_->setGeometry(kTabWidth + 6, 6, 220, 100);
   const QString scopes[3] = {QStringLiteral("View all JOBS"), QStringLiteral("View Current JOB"),
                              QStringLiteral("View JOBS by COMPANY")};
   for (int i = 0; i < 3; ++i) {
-    Option1[i] = named(new QRadioButton(scopes[i], SSFrame3), arrayName("Option1", i));
-    Option1[i]->setGeometry(10, 22 + 24 * i, 200, 22);
+    scopeOptions_[i] = named(new QRadioButton(scopes[i], scopeGroup_), arrayName("Option1", i));
+    scopeOptions_[i]->setGeometry(10, 22 + 24 * i, 200, 22);
   }
-  Option1[0]->setChecked(true);
+  scopeOptions_[0]->setChecked(true);
 
-  SSFrame4 = named(new QGroupBox(QStringLiteral("Utilization Reports"), SSFrame1), QStringLiteral("SSFrame4"));
-  SSFrame4->setGeometry(kTabWidth + 6, 6, 300, 170);
+  utilizationGroup_ = named(new QGroupBox(QStringLiteral("Utilization Reports"), commandPanel_), QStringLiteral("SSFrame4"));
+  utilizationGroup_->setGeometry(kTabWidth + 6, 6, 300, 170);
   const QString reports[4] = {QStringLiteral("Currently Selected Tool"), QStringLiteral("Currently Selected Group"),
                               QStringLiteral("All Tools"), QStringLiteral("Return to Inventory View")};
   for (int i = 0; i < 4; ++i) {
-    Command2[i] = named(new QPushButton(reports[i], SSFrame4), arrayName("Command2", i));
-    Command2[i]->setGeometry(10, 22 + 28 * i, 180, 26);
+    utilizationButtons_[i] = named(new QPushButton(reports[i], utilizationGroup_), arrayName("Command2", i));
+    utilizationButtons_[i]->setGeometry(10, 22 + 28 * i, 180, 26);
   }
-  Command2[3]->hide();
-  Label3 = named(new QLabel(QStringLiteral("CTRL- A will ADD a copy of the SELECTED record to the Tool List - Modify as needed"),
-                            SSFrame4),
+  utilizationButtons_[3]->hide();
+  inventoryHintLabel_ = named(new QLabel(QStringLiteral("CTRL- A will ADD a copy of the SELECTED record to the Tool List - Modify as needed"),
+                            utilizationGroup_),
                  QStringLiteral("Label3"));
-  Label3->setWordWrap(true);
-  Label3->setGeometry(196, 20, 100, 120);
-  SSFrame4->hide();
+  inventoryHintLabel_->setWordWrap(true);
+  inventoryHintLabel_->setGeometry(196, 20, 100, 120);
+  utilizationGroup_->hide();
 
-  SSTab1 = named(new QTabWidget(Picture1_0), QStringLiteral("SSTab1"));
-  SSTab1->setToolTip(QStringLiteral("Double-Click on ALL JOBS to explode Tree"));
+  treeTabs_ = named(new QTabWidget(canvas_), QStringLiteral("SSTab1"));
+  treeTabs_->setToolTip(QStringLiteral("Double-Click on ALL JOBS to explode Tree"));
   auto* page = new QWidget;
   auto* pageLayout = new QVBoxLayout(page);
   pageLayout->setContentsMargins(3, 3, 3, 3);
-  TreeView1 = named(new QTreeWidget(page), QStringLiteral("TreeView1"));
-  pageLayout->addWidget(TreeView1);
-  SSTab1->addTab(page, QStringLiteral("ALL JOBS"));
+  treeView_ = named(new QTreeWidget(page), QStringLiteral("TreeView1"));
+  pageLayout->addWidget(treeView_);
+  treeTabs_->addTab(page, QStringLiteral("ALL JOBS"));
 
-  Frame1_11 = named(new QFrame(Picture1_0), arrayName("Frame1", 11));
-  TDBMask1_0 = named(new QLineEdit(Frame1_11), arrayName("TDBMask1", 0));
-  TDBMask1_0->setInputMask(QStringLiteral("####"));
-  Label1_11 = named(new QLabel(QStringLiteral("Report Time"), Frame1_11), arrayName("Label1", 11));
-  Label1_11->setToolTip(QStringLiteral("Military Time for beginning to end of report period.  Starts with previous day."));
-  Frame1_11->hide();
+  reportTimeFrame_ = named(new QFrame(canvas_), arrayName("Frame1", 11));
+  reportTimeEdit_ = named(new QLineEdit(reportTimeFrame_), arrayName("TDBMask1", 0));
+  reportTimeEdit_->setInputMask(QStringLiteral("####"));
+  reportTimeLabel_ = named(new QLabel(QStringLiteral("Report Time"), reportTimeFrame_), arrayName("Label1", 11));
+  reportTimeLabel_->setToolTip(QStringLiteral("Military Time for beginning to end of report period.  Starts with previous day."));
+  reportTimeFrame_->hide();
 
-  ActiveBar21 = named(new QMenu(QStringLiteral("Band1"), this), QStringLiteral("ActiveBar21"));
+  treeMenuPopup_ = named(new QMenu(QStringLiteral("Band1"), this), QStringLiteral("ActiveBar21"));
 }
 
 void StartWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  SNJ = action(file, QStringLiteral("SNJ"), QStringLiteral("New Job"));
+  newJobAction_ = action(file, QStringLiteral("SNJ"), QStringLiteral("New Job"));
   file->addSeparator();
-  a = action(file, QStringLiteral("a"), QStringLiteral("&Load a JOB#.MDB file"));
-  Bjobs = action(file, QStringLiteral("Bjobs"), QStringLiteral("Append Batch of &Jobs"));
+  loadJobFileAction_ = action(file, QStringLiteral("a"), QStringLiteral("&Load a JOB#.MDB file"));
+  batchImportAction_ = action(file, QStringLiteral("Bjobs"), QStringLiteral("Append Batch of &Jobs"));
   file->addSeparator();
-  SCJ = action(file, QStringLiteral("SCJ"), QStringLiteral("Save Current JOB# to .MDB file"));
-  SCS = action(file, QStringLiteral("SCS"), QStringLiteral("Send Current JOB# to Internet"));
+  saveJobFileAction_ = action(file, QStringLiteral("SCJ"), QStringLiteral("Save Current JOB# to .MDB file"));
+  sendJobAction_ = action(file, QStringLiteral("SCS"), QStringLiteral("Send Current JOB# to Internet"));
   file->addSeparator();
-  BUTHD = action(file, QStringLiteral("BUTHD"), QStringLiteral("&Backup Data to Hard Drive"));
+  backupAction_ = action(file, QStringLiteral("BUTHD"), QStringLiteral("&Backup Data to Hard Drive"));
   file->addSeparator();
-  RESHD = action(file, QStringLiteral("RESHD"), QStringLiteral("&Restore Data from Hard Drive"));
+  restoreAction_ = action(file, QStringLiteral("RESHD"), QStringLiteral("&Restore Data from Hard Drive"));
   file->addSeparator();
-  DefDB = action(file, QStringLiteral("DefDB"), QStringLiteral("A&ssign Default Database"));
+  defaultDatabaseAction_ = action(file, QStringLiteral("DefDB"), QStringLiteral("A&ssign Default Database"));
   file->addSeparator();
-  LCUST = action(file, QStringLiteral("LCUST"), QStringLiteral("&Localization Tables"));
+  localizationAction_ = action(file, QStringLiteral("LCUST"), QStringLiteral("&Localization Tables"));
   file->addSeparator();
-  ult = action(file, QStringLiteral("ult"), QStringLiteral("Update Lookup Tables"));
+  updateLookupsAction_ = action(file, QStringLiteral("ult"), QStringLiteral("Update Lookup Tables"));
   file->addSeparator();
-  mnuRepairMD = action(file, QStringLiteral("mnuRepairMD"), QStringLiteral("Repair Database upon start"));
-  mnuRepairMD->setCheckable(true);
-  mnuRepairMD->setChecked(true);
+  repairAtStartAction_ = action(file, QStringLiteral("mnuRepairMD"), QStringLiteral("Repair Database upon start"));
+  repairAtStartAction_->setCheckable(true);
+  repairAtStartAction_->setChecked(true);
   QMenu* preferences = file->addMenu(QStringLiteral("Preferences"));
   preferences->menuAction()->setObjectName(QStringLiteral("Preferences"));
-  BHgr = action(preferences, QStringLiteral("BHgr"), QStringLiteral("BHA Graphics"));
-  Repgr = action(preferences, QStringLiteral("Repgr"), QStringLiteral("Report Graphics"));
-  scl = action(preferences, QStringLiteral("scl"), QStringLiteral("Set Logo"));
+  bhaGraphicsAction_ = action(preferences, QStringLiteral("BHgr"), QStringLiteral("BHA Graphics"));
+  reportGraphicsAction_ = action(preferences, QStringLiteral("Repgr"), QStringLiteral("Report Graphics"));
+  setLogoAction_ = action(preferences, QStringLiteral("scl"), QStringLiteral("Set Logo"));
   QMenu* exitFormat = preferences->addMenu(QStringLiteral("Set Exit Date Format"));
-  mnuAmerianDate = action(exitFormat, QStringLiteral("mnuAmerianDate"), QStringLiteral("Use \"mm/dd/yy\" Format"));
-  mnuEuroDate = action(exitFormat, QStringLiteral("mnuEuroDate"), QStringLiteral("Use \"dd/mm/yy\" Format"));
-  mnuAmerianDate->setCheckable(true);
-  mnuEuroDate->setCheckable(true);
-  mnuAmerianDate->setChecked(true);
+  americanDateAction_ = action(exitFormat, QStringLiteral("mnuAmerianDate"), QStringLiteral("Use \"mm/dd/yy\" Format"));
+  europeanDateAction_ = action(exitFormat, QStringLiteral("mnuEuroDate"), QStringLiteral("Use \"dd/mm/yy\" Format"));
+  americanDateAction_->setCheckable(true);
+  europeanDateAction_->setCheckable(true);
+  americanDateAction_->setChecked(true);
   file->addSeparator();
-  ByBy = action(file, QStringLiteral("ByBy"), QStringLiteral("E&xit"));
+  exitAction_ = action(file, QStringLiteral("ByBy"), QStringLiteral("E&xit"));
 
   QMenu* data = menuBar()->addMenu(QStringLiteral("Edit &Data"));
-  mnuJobView = action(data, QStringLiteral("mnuJobView"), QStringLiteral("Spreadsheet Edit of Job Data"));
-  mnuDateView = action(data, QStringLiteral("mnuDateView"), QStringLiteral("Spreadsheet Edit of  Date Information"));
-  mnuBHAInfo = action(data, QStringLiteral("mnuBHAInfo"), QStringLiteral("Spreadsheet Edit of BHA Information"));
+  jobSheetAction_ = action(data, QStringLiteral("mnuJobView"), QStringLiteral("Spreadsheet Edit of Job Data"));
+  daySheetAction_ = action(data, QStringLiteral("mnuDateView"), QStringLiteral("Spreadsheet Edit of  Date Information"));
+  bhaSheetAction_ = action(data, QStringLiteral("mnuBHAInfo"), QStringLiteral("Spreadsheet Edit of BHA Information"));
   data->addSeparator();
-  mnuEditLookups = action(data, QStringLiteral("mnuEditLookups"), QStringLiteral("Edit Lookup Tables"));
+  editLookupsAction_ = action(data, QStringLiteral("mnuEditLookups"), QStringLiteral("Edit Lookup Tables"));
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("DD &Tools"));
-  mnuTally = action(tools, QStringLiteral("mnuTally"), QStringLiteral("Pipe Tally"));
+  pipeTallyAction_ = action(tools, QStringLiteral("mnuTally"), QStringLiteral("Pipe Tally"));
 
   QMenu* mode = menuBar()->addMenu(QStringLiteral("&Setup Mode"));
-  m[0] = action(mode, arrayName("m", 0), QStringLiteral("&Field Mode"));
-  m[1] = action(mode, arrayName("m", 1), QStringLiteral("&Office Mode"));
-  m[0]->setCheckable(true);
-  m[1]->setCheckable(true);
-  m[0]->setChecked(true);
+  modeActions_[0] = action(mode, arrayName("m", 0), QStringLiteral("&Field Mode"));
+  modeActions_[1] = action(mode, arrayName("m", 1), QStringLiteral("&Office Mode"));
+  modeActions_[0]->setCheckable(true);
+  modeActions_[1]->setCheckable(true);
+  modeActions_[0]->setChecked(true);
 }
 
 void StartWindow::connectCommands() {
@@ -316,79 +316,79 @@ void StartWindow::connectCommands() {
     tree_->FILLTREE();
     tree_->SelectJobNode(job);
   };
-  connect(SNJ, &QAction::triggered, this, [jobEditor] { jobEditor(true); });
-  connect(Command1[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });
-  connect(Command1[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
-  connect(SCS, &QAction::triggered, this, [this] { upload::ShowUploadWindow(this); });
-  connect(SSCommand1_0, &QPushButton::clicked, this, [this] { GoToSelectedJob(); });
-  connect(SSCommand3, &QPushButton::clicked, this, [this] { MarkAndDelete(); });
+  connect(newJobAction_, &QAction::triggered, this, [jobEditor] { jobEditor(true); });
+  connect(jobButtons_[1], &QPushButton::clicked, this, [jobEditor] { jobEditor(true); });
+  connect(jobButtons_[0], &QPushButton::clicked, this, [jobEditor] { jobEditor(false); });
+  connect(sendJobAction_, &QAction::triggered, this, [this] { upload::ShowUploadWindow(this); });
+  connect(goToJobButton_, &QPushButton::clicked, this, [this] { GoToSelectedJob(); });
+  connect(markDeleteButton_, &QPushButton::clicked, this, [this] { MarkAndDelete(); });
 
   // The job transfer file, the batch import and the database commands.
-  connect(a, &QAction::triggered, this, [this] {
+  connect(loadJobFileAction_, &QAction::triggered, this, [this] {
     if (!exchange::GetJobFile(this)) return;
     tree_->FILLTREE();
     tree_->SelectJobNode(session().context.CurrentJobID);
   });
-  connect(Bjobs, &QAction::triggered, this, [this] {
+  connect(batchImportAction_, &QAction::triggered, this, [this] {
     exchange::BatchImportWindow batch(this);
     batch.exec();
     tree_->FILLTREE();
   });
-  connect(SCJ, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
-  connect(SSCommand4, &QPushButton::clicked, this, [this] { exchange::SaveJobFile(this); });
-  connect(BUTHD, &QAction::triggered, this, [this] { exchange::BackupJobDatabase(true, this); });
-  connect(RESHD, &QAction::triggered, this, [this] {
+  connect(saveJobFileAction_, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
+  connect(saveJobButton_, &QPushButton::clicked, this, [this] { exchange::SaveJobFile(this); });
+  connect(backupAction_, &QAction::triggered, this, [this] { exchange::BackupJobDatabase(true, this); });
+  connect(restoreAction_, &QAction::triggered, this, [this] {
     if (exchange::RestoreJobDatabase(this)) tree_->FILLTREE();
   });
-  connect(DefDB, &QAction::triggered, this, [this] {
+  connect(defaultDatabaseAction_, &QAction::triggered, this, [this] {
     if (exchange::AssignDefaultDatabase(this)) Form_Load();
-    Label2->setText(QStringLiteral("DB: ") + session().context.JobDatabasePath);
+    databaseLabel_->setText(QStringLiteral("DB: ") + session().context.JobDatabasePath);
   });
-  connect(ult, &QAction::triggered, this, [] { exchange::UpdateLookupTables(AppPathFile(exchange::kFixesFile)); });
-  connect(LCUST, &QAction::triggered, this, [] { StartWortlan(); });
-  connect(scl, &QAction::triggered, this, [this] { SetLogo(); });
-  connect(mnuRepairMD, &QAction::triggered, this, [](bool checked) { WriteRepairAtStart(checked); });
-  for (auto [item, page] : {std::pair{BHgr, BrindlePage::BHAGraphics}, std::pair{Repgr, BrindlePage::ReportGraphics}}) {
+  connect(updateLookupsAction_, &QAction::triggered, this, [] { exchange::UpdateLookupTables(AppPathFile(exchange::kFixesFile)); });
+  connect(localizationAction_, &QAction::triggered, this, [] { StartWortlan(); });
+  connect(setLogoAction_, &QAction::triggered, this, [this] { SetLogo(); });
+  connect(repairAtStartAction_, &QAction::triggered, this, [](bool checked) { WriteRepairAtStart(checked); });
+  for (auto [item, page] : {std::pair{bhaGraphicsAction_, BrindlePage::BHAGraphics}, std::pair{reportGraphicsAction_, BrindlePage::ReportGraphics}}) {
     connect(item, &QAction::triggered, this, [this, page] {
       QApplication::processEvents();
       RunPictureEditor(page);
     });
   }
-  connect(mnuAmerianDate, &QAction::triggered, this, [this] { dateStyleClicked(true); });
-  connect(mnuEuroDate, &QAction::triggered, this, [this] { dateStyleClicked(false); });
-  connect(ByBy, &QAction::triggered, this, [this] {
+  connect(americanDateAction_, &QAction::triggered, this, [this] { dateStyleClicked(true); });
+  connect(europeanDateAction_, &QAction::triggered, this, [this] { dateStyleClicked(false); });
+  connect(exitAction_, &QAction::triggered, this, [this] {
     session().JobOpening = false;
     close();
   });
-  connect(mnuEditLookups, &QAction::triggered, this, [this] {
+  connect(editLookupsAction_, &QAction::triggered, this, [this] {
     if (LookupsDatabaseInstalled()) assets::ShowLookupManager(this);
     else ShowNoLookupsDatabase();
   });
-  connect(mnuTally, &QAction::triggered, this, [this] {
+  connect(pipeTallyAction_, &QAction::triggered, this, [this] {
     if (!PipeTallyJobChosen(session())) return;
     PipeTallyWindow tally(this);
     tally.beforeReport = [this] {
-      arviewer1->show();
+      viewer_->show();
       AlignViewer(true);
     };
     tally.exec();
   });
-  for (int i = 0; i < 2; ++i) connect(m[i], &QAction::triggered, this, [this, i] { ApplyMode(i); });
-  connect(SSCommand2, &QPushButton::clicked, this, [this] { inventoryManagement(); });
-  connect(Combo1, &QComboBox::activated, this, [this](int index) { Combo1_Click(Combo1->itemText(index)); });
+  for (int i = 0; i < 2; ++i) connect(modeActions_[i], &QAction::triggered, this, [this, i] { ApplyMode(i); });
+  connect(inventoryButton_, &QPushButton::clicked, this, [this] { inventoryManagement(); });
+  connect(languageList_, &QComboBox::activated, this, [this](int index) { Combo1_Click(languageList_->itemText(index)); });
 
-  connect(SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this] {
-    if (arviewer1->isHidden()) {
-      arviewer1->show();
-      TDBGrid1[0]->hide();
-      TDBGrid1[1]->hide();
+  connect(treeTabs_->tabBar(), &QTabBar::tabBarClicked, this, [this] {
+    if (viewer_->isHidden()) {
+      viewer_->show();
+      sheetGrids_[0]->hide();
+      sheetGrids_[1]->hide();
     }
     HighlightNode(nullptr);
   });
-  connect(SSTab1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this] { tree_->ExpandAll(); });
+  connect(treeTabs_->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this] { tree_->ExpandAll(); });
 
-  tree_->jobClicked = [this] { SSCommand1_0->setEnabled(true); };
-  tree_->countsChanged = [this](const QString& text) { Label1_1->setText(text); };
+  tree_->jobClicked = [this] { goToJobButton_->setEnabled(true); };
+  tree_->countsChanged = [this](const QString& text) { countsLabel_->setText(text); };
   tree_->requested = [this](TreeRequest request) {
     switch (request) {
       case TreeRequest::JobMenu: showTreeMenu(QStringLiteral("JOB")); break;
@@ -427,7 +427,7 @@ bool StartWindow::Form_Load() {
     return false;
   }
   const QString path = s.context.JobDatabasePath;
-  mnuRepairMD->setChecked(located.repairFlag != 0);
+  repairAtStartAction_->setChecked(located.repairFlag != 0);
   if (!s.StartupRepairDone && located.repairFlag == -1 && compactDatabase) {
     // The compaction rewrites the file through the shared connection: no statement of this
     // window may stay open on it.
@@ -439,7 +439,7 @@ bool StartWindow::Form_Load() {
   s.JobOpening = false;
 
   LoadScreenColors();
-  SetupTexture(Picture1_0, kStoneTexture);
+  SetupTexture(canvas_, kStoneTexture);
   setWindowTitle(StartWindowCaption(path));
   ApplyMode(ReadMode());
 
@@ -452,15 +452,15 @@ bool StartWindow::Form_Load() {
   QStringList languages = LanguageNames();
   std::sort(languages.begin(), languages.end(),
             [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) < 0; });
-  Combo1->clear();
-  Combo1->addItems(languages);
+  languageList_->clear();
+  languageList_->addItems(languages);
 
-  loadLogo(IMGLOGO, {kLogoBox, kLogoBox}, DirectionalLogoPath());
-  loadLogo(Image1, {kOwnLogoBox, kOwnLogoBox}, AppPathFile(QStringLiteral("logos/qzxi.bmp")));
+  loadLogo(companyLogo_, {kLogoBox, kLogoBox}, DirectionalLogoPath());
+  loadLogo(ownLogo_, {kOwnLogoBox, kOwnLogoBox}, AppPathFile(QStringLiteral("logos/qzxi.bmp")));
   Form_Resize();
 
   s.context.CurrentJobID = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("JOBID"));
-  SSCommand1_0->setEnabled(true);
+  goToJobButton_->setEnabled(true);
   tree_->setDatabase(db_);
   menu_->setDatabase(db_);
   sheets_->setDatabase(db_);
@@ -469,7 +469,7 @@ bool StartWindow::Form_Load() {
     tree_->SelectJobNode(s.context.CurrentJobID);
     tree_->Updatenumbers();
   }
-  Label2->setText(path);
+  databaseLabel_->setText(path);
   return true;
 }
 
@@ -482,8 +482,8 @@ void StartWindow::Form_Activate() {
   units::SetDefaultUnitNames();
   s.ShowCostFlag = settingNumber("CostFlag");
   LoadLanguage(s.LanguageName);
-  Combo1->setCurrentText(s.LanguageName);
-  Label2->setText(s.context.JobDatabasePath);
+  languageList_->setCurrentText(s.LanguageName);
+  databaseLabel_->setText(s.context.JobDatabasePath);
 }
 
 void StartWindow::Form_Unload() {
@@ -519,20 +519,20 @@ void StartWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void StartWindow::Form_Resize() {
-  if (isMinimized() || !Picture1_0) return;
-  const int width = Picture1_0->width();
-  const int height = Picture1_0->height();
-  SSFrame1->move(5, 5);
-  SSTab1->setGeometry(SSFrame1->x(), SSFrame1->y() + SSFrame1->height(), kTabWidth,
-                      std::max(0, height - SSFrame1->height() - SSFrame1->y() - 10));
+  if (isMinimized() || !canvas_) return;
+  const int width = canvas_->width();
+  const int height = canvas_->height();
+  commandPanel_->move(5, 5);
+  treeTabs_->setGeometry(commandPanel_->x(), commandPanel_->y() + commandPanel_->height(), kTabWidth,
+                      std::max(0, height - commandPanel_->height() - commandPanel_->y() - 10));
   AlignViewer(true);
   centreLogo();
-  Image1->move(width - Image1->width() - 10, height - Image1->height() - 10);
+  ownLogo_->move(width - ownLogo_->width() - 10, height - ownLogo_->height() - 10);
 }
 
 void StartWindow::centreLogo() {
-  IMGLOGO->move((Picture1_0->width() + SSFrame1->width()) / 2 - IMGLOGO->width() / 2,
-                Picture1_0->height() / 2 - IMGLOGO->height() / 2);
+  companyLogo_->move((canvas_->width() + commandPanel_->width()) / 2 - companyLogo_->width() / 2,
+                canvas_->height() / 2 - companyLogo_->height() / 2);
 }
 
 // A logo fitted into its design box. Neither logo is shown while the directional company's
@@ -544,16 +544,16 @@ void StartWindow::loadLogo(QLabel* image, QSize box, const QString& path) {
 }
 
 void StartWindow::AlignViewer(bool top) {
-  for (QWidget* grid : TDBGrid1) grid->hide();
-  arviewer1->show();
-  const int left = SSTab1->x() + SSTab1->width();
-  const int width = std::max(0, Picture1_0->width() - 5 - left);
+  for (QWidget* grid : sheetGrids_) grid->hide();
+  viewer_->show();
+  const int left = treeTabs_->x() + treeTabs_->width();
+  const int width = std::max(0, canvas_->width() - 5 - left);
   if (top) {
-    arviewer1->setGeometry(left, SSFrame1->y(), width, SSTab1->height() + SSFrame1->height());
-    SSFrame1->resize(SSTab1->width(), SSFrame1->height());
+    viewer_->setGeometry(left, commandPanel_->y(), width, treeTabs_->height() + commandPanel_->height());
+    commandPanel_->resize(treeTabs_->width(), commandPanel_->height());
   } else {
-    arviewer1->setGeometry(left, SSTab1->y(), width, SSTab1->height());
-    SSFrame1->resize(2 * SSTab1->width(), SSFrame1->height());
+    viewer_->setGeometry(left, treeTabs_->y(), width, treeTabs_->height());
+    commandPanel_->resize(2 * treeTabs_->width(), commandPanel_->height());
   }
   placeLogos();
   update();
@@ -561,8 +561,8 @@ void StartWindow::AlignViewer(bool top) {
 
 // While the viewer shows no report the logos stand in front of it; behind it once it does.
 void StartWindow::placeLogos() {
-  const bool empty = arviewer1->shownPages().isEmpty();
-  for (QLabel* logo : {IMGLOGO, Image1}) {
+  const bool empty = viewer_->shownPages().isEmpty();
+  for (QLabel* logo : {companyLogo_, ownLogo_}) {
     if (empty) logo->raise();
     else logo->lower();
   }
@@ -570,53 +570,53 @@ void StartWindow::placeLogos() {
 
 void StartWindow::LayoutGrids(int index) {
   if (index < 0 || index > 2) return;
-  arviewer1->hide();
+  viewer_->hide();
   if (index == 2) {
-    SSFrame3->hide();
-    SSFrame4->move(SSFrame3->pos());
-    SSFrame4->show();
+    scopeGroup_->hide();
+    utilizationGroup_->move(scopeGroup_->pos());
+    utilizationGroup_->show();
   } else {
-    SSFrame3->show();
-    SSFrame4->hide();
+    scopeGroup_->show();
+    utilizationGroup_->hide();
   }
-  for (int i = 0; i < 3; ++i) TDBGrid1[i]->setVisible(i == index);
-  SSFrame1->resize(2 * SSTab1->width(), SSFrame1->height());
-  const int left = SSTab1->x() + SSTab1->width();
-  TDBGrid1[index]->setGeometry(left, SSTab1->y(), std::max(0, Picture1_0->width() - 5 - left), SSTab1->height());
-  TDBGrid1[index]->raise();
+  for (int i = 0; i < 3; ++i) sheetGrids_[i]->setVisible(i == index);
+  commandPanel_->resize(2 * treeTabs_->width(), commandPanel_->height());
+  const int left = treeTabs_->x() + treeTabs_->width();
+  sheetGrids_[index]->setGeometry(left, treeTabs_->y(), std::max(0, canvas_->width() - 5 - left), treeTabs_->height());
+  sheetGrids_[index]->raise();
 }
 
 // ---- commands ----------------------------------------------------------------------------
 
 void StartWindow::ApplyMode(int index) {
-  m[0]->setChecked(index != 1);
-  m[1]->setChecked(index == 1);
+  modeActions_[0]->setChecked(index != 1);
+  modeActions_[1]->setChecked(index == 1);
   WriteMode(index);
   if (index == 1) {
-    SSCommand2->setEnabled(true);
-    Label5->setEnabled(false);
-    Label5->hide();
+    inventoryButton_->setEnabled(true);
+    fieldModeCover_->setEnabled(false);
+    fieldModeCover_->hide();
   } else {
-    SSCommand2->setEnabled(false);
-    Label5->setEnabled(true);
-    Label5->setGeometry(SSCommand2->geometry());
-    Label5->show();
-    Label5->raise();
+    inventoryButton_->setEnabled(false);
+    fieldModeCover_->setEnabled(true);
+    fieldModeCover_->setGeometry(inventoryButton_->geometry());
+    fieldModeCover_->show();
+    fieldModeCover_->raise();
   }
 }
 
 void StartWindow::SetDateStyle() {
   const bool american = ReadAmericanDateStyle();
-  mnuAmerianDate->setChecked(american);
-  mnuEuroDate->setChecked(!american);
+  americanDateAction_->setChecked(american);
+  europeanDateAction_->setChecked(!american);
 }
 
 void StartWindow::dateStyleClicked(bool americanItem) {
   // The item has already changed its own check mark; what counts is the mark it had.
-  const bool wasChecked = americanItem ? !mnuAmerianDate->isChecked() : !mnuEuroDate->isChecked();
+  const bool wasChecked = americanItem ? !americanDateAction_->isChecked() : !europeanDateAction_->isChecked();
   const bool american = americanItem ? !wasChecked : wasChecked;
-  mnuAmerianDate->setChecked(american);
-  mnuEuroDate->setChecked(!american);
+  americanDateAction_->setChecked(american);
+  europeanDateAction_->setChecked(!american);
   WriteDateStyle(american);
 }
 
@@ -639,9 +639,9 @@ void StartWindow::IMGLOGO_DblClick() {
     Form7 logos(this);
     logos.exec();
   }
-  loadLogo(IMGLOGO, {kLogoBox, kLogoBox}, session().LogoFileName);
+  loadLogo(companyLogo_, {kLogoBox, kLogoBox}, session().LogoFileName);
   centreLogo();
-  IMGLOGO->update();
+  companyLogo_->update();
 }
 
 void StartWindow::inventoryManagement() { assets::ShowMasterAssetList(this); }
@@ -677,13 +677,13 @@ bool StartWindow::GoToSelectedJob() {
   }
   if (s.context.CurrentJobID.isEmpty()) s.context.CurrentJobID = QStringLiteral("1");
   if (count(QStringLiteral("SELECT count(*) FROM [tblJOB] WHERE [Job ID] = ?"), {s.context.CurrentJobID}) == 0) {
-    Label1_1->clear();
+    countsLabel_->clear();
     platform::MsgBox(QStringLiteral("You must select a job in the Job grid shown above before proceeding"),
                      platform::Buttons::OK, platform::Icon::Information);
     return stop();
   }
   if (s.context.CurrentJobID == kMasterInventoryOwner) {
-    if (!SSCommand2->isEnabled()) {
+    if (!inventoryButton_->isEnabled()) {
       platform::MsgBox(QStringLiteral("The Master inventory is only used in Office Mode.  Field users can manage their "
                                       "rig inventory independently for each job."));
       return stop();
@@ -712,14 +712,14 @@ bool StartWindow::GoToSelectedJob() {
 void StartWindow::MarkAndDelete() {
   Session& s = session();
   if (!tree_->checkBoxes()) {
-    Label1_1->setText(QStringLiteral("Select the JOB you want deleted and then click the delete button again"));
+    countsLabel_->setText(QStringLiteral("Select the JOB you want deleted and then click the delete button again"));
     tree_->setCheckBoxes(true);
     return;
   }
   const JobMarks marks = tree_->markedForDeletion();
   const auto done = [this] {
     tree_->setCheckBoxes(false);
-    Label1_1->clear();
+    countsLabel_->clear();
   };
   if (marks.isEmpty()) return done();
   if (platform::MsgBox(DeleteQuestion(static_cast<int>(marks.jobs.size()), static_cast<int>(marks.bhas.size())),
@@ -734,8 +734,8 @@ void StartWindow::MarkAndDelete() {
     return done();
   }
   if (marks.jobs.contains(s.context.CurrentJobID, Qt::CaseInsensitive)) s.context.CurrentJobID.clear();
-  if (!TDBGrid1[0]->isHidden()) sheets_->Option1_Click();
-  if (!TDBGrid1[1]->isHidden()) sheets_->ShowDateDataGRid();
+  if (!sheetGrids_[0]->isHidden()) sheets_->Option1_Click();
+  if (!sheetGrids_[1]->isHidden()) sheets_->ShowDateDataGRid();
   tree_->FILLTREE();
   HighlightNode(nullptr);
   done();
@@ -745,45 +745,45 @@ void StartWindow::MarkAndDelete() {
 void StartWindow::ShowDailyReport() {
   Session& s = session();
   if (db_.isOpen()) activity::queryDay(db_, s);
-  TDBMask1_0->setText(s.context.ReportTime);
+  reportTimeEdit_->setText(s.context.ReportTime);
   units::LoadJobUnits();
   s.ReportMode = 0;
-  arviewer1->show();
+  viewer_->show();
   setEnabled(false);
   AlignViewer(true);
-  QString reportTime = TDBMask1_0->text();
+  QString reportTime = reportTimeEdit_->text();
   if (runReport) runReport(2, s.DailyReportLayout != 0 ? 21 : 0, reportTime);
-  TDBMask1_0->setText(reportTime);
+  reportTimeEdit_->setText(reportTime);
   setEnabled(true);
 }
 
 void StartWindow::popupTreeMenu(const QString& category) {
   menu_->ShowTreeMenuItems(category);
-  SSCommand1_0->setEnabled(true);
-  ActiveBar21->popup(QCursor::pos());
+  goToJobButton_->setEnabled(true);
+  treeMenuPopup_->popup(QCursor::pos());
 }
 
 void StartWindow::requestReport(int reportNumber) {
-  QString reportTime = TDBMask1_0->text();
+  QString reportTime = reportTimeEdit_->text();
   if (runReport) runReport(2, reportNumber, reportTime);
-  TDBMask1_0->setText(reportTime);
+  reportTimeEdit_->setText(reportTime);
 }
 
 void StartWindow::connectTreeMenu() {
   TreeMenu& menu = *menu_;
-  menu.editJob = [this] { Command1[0]->click(); };
-  menu.saveJob = [this] { SCJ->trigger(); };
-  menu.sendJob = [this] { SCS->trigger(); };
+  menu.editJob = [this] { jobButtons_[0]->click(); };
+  menu.saveJob = [this] { saveJobFileAction_->trigger(); };
+  menu.sendJob = [this] { sendJobAction_->trigger(); };
   menu.hydraulics = [this] {
     const Session& s = session();
     hydraulics::ShowHydraulicsWindow(this, s.context.CurrentJobID, s.context.CurrentBHANumber, true);
   };
   menu.showViewer = [this](bool top) {
     if (!top) {
-      TDBGrid1[2]->hide();
-      Command2[3]->show();
+      sheetGrids_[2]->hide();
+      utilizationButtons_[3]->show();
     }
-    arviewer1->show();
+    viewer_->show();
     AlignViewer(top);
   };
   menu.runReport = [this](int reportNumber) { requestReport(reportNumber); };
@@ -801,12 +801,12 @@ void StartWindow::connectTreeMenu() {
     sheets_->source(2)->requery();
   };
   menu.returnToInventory = [this] {
-    arviewer1->hide();
-    TDBGrid1[2]->show();
-    Command2[3]->hide();
+    viewer_->hide();
+    sheetGrids_[2]->show();
+    utilizationButtons_[3]->hide();
     update();
   };
-  for (int i = 0; i < 4; ++i) connect(Command2[i], &QPushButton::clicked, this, [this, i] { menu_->UtilizationClick(i); });
+  for (int i = 0; i < 4; ++i) connect(utilizationButtons_[i], &QPushButton::clicked, this, [this, i] { menu_->UtilizationClick(i); });
 }
 
 void StartWindow::connectSpreadsheets() {
@@ -821,16 +821,16 @@ void StartWindow::connectSpreadsheets() {
     tree_->SelectJobNode(session().context.CurrentJobID);
   };
   sheets.setScopeCaptions = [this](const QString& all, const QString& current) {
-    Option1[0]->setText(all);
-    Option1[1]->setText(current);
+    scopeOptions_[0]->setText(all);
+    scopeOptions_[1]->setText(current);
   };
   sheets.companyOption = [this](bool visible, bool enabled) {
-    Option1[2]->setVisible(visible);
-    Option1[2]->setEnabled(enabled);
+    scopeOptions_[2]->setVisible(visible);
+    scopeOptions_[2]->setEnabled(enabled);
   };
   sheets.scope = [this] {
     for (int i = 0; i < 3; ++i)
-      if (Option1[i]->isChecked()) return static_cast<SheetScope>(i);
+      if (scopeOptions_[i]->isChecked()) return static_cast<SheetScope>(i);
     return SheetScope::All;
   };
   sheets.openManufacturers = [this](const QString& group) {
@@ -849,21 +849,21 @@ void StartWindow::connectSpreadsheets() {
     assets::ShowLookupEditor(*editor);
   };
   sheets.buildSummaryTables = [](const QString&) { summary::BuildSummaryTables(); };
-  connect(mnuJobView, &QAction::triggered, this, [this] { sheets_->mnuJobView(); });
-  connect(mnuDateView, &QAction::triggered, this, [this] { sheets_->ShowDateDataGRid(); });
-  connect(mnuBHAInfo, &QAction::triggered, this, [this] { sheets_->mnuBHAInfo(); });
-  for (QRadioButton* option : Option1)
+  connect(jobSheetAction_, &QAction::triggered, this, [this] { sheets_->mnuJobView(); });
+  connect(daySheetAction_, &QAction::triggered, this, [this] { sheets_->ShowDateDataGRid(); });
+  connect(bhaSheetAction_, &QAction::triggered, this, [this] { sheets_->mnuBHAInfo(); });
+  for (QRadioButton* option : scopeOptions_)
     connect(option, &QRadioButton::clicked, this, [this] { sheets_->Option1_Click(); });
   tree_->showJobInventory = [this](const QString& jobId) { sheets_->ShowJobInventory(jobId); };
   menu_->selectUtilizationRow = [this] {
-    grid::DataGrid* g = TDBGrid1[2];
+    grid::DataGrid* g = sheetGrids_[2];
     SetToolUtilizationSelection(g->cell(QStringLiteral("Tool Group")).toString(),
                                 g->cell(QStringLiteral("Serial Number")).toString());
   };
 }
 
 bool StartWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == IMGLOGO && event->type() == QEvent::MouseButtonDblClick) {
+  if (watched == companyLogo_ && event->type() == QEvent::MouseButtonDblClick) {
     IMGLOGO_DblClick();
     return true;
   }

@@ -94,59 +94,6 @@ class StartWindow : public QMainWindow {
   Spreadsheets& spreadsheets() { return *sheets_; }
   const QSqlDatabase& database() const { return db_; }
 
-  // ---- controls ------------------------------------------------------------------------
-  QWidget* Picture1_0 = nullptr;  // the canvas every other control lies on
-  QFrame* SSFrame1 = nullptr;
-  QGroupBox* SSFrame3 = nullptr;
-  QRadioButton* Option1[3] = {};
-  QGroupBox* SSFrame4 = nullptr;
-  QPushButton* Command2[4] = {};
-  QLabel* Label3 = nullptr;
-  QPushButton* Command1[2] = {};
-  QPushButton* SSCommand1_0 = nullptr;
-  QPushButton* SSCommand2 = nullptr;
-  QLabel* Label5 = nullptr;
-  QPushButton* SSCommand3 = nullptr;
-  QPushButton* SSCommand4 = nullptr;
-  QComboBox* Combo1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label1_1 = nullptr;
-  QTabWidget* SSTab1 = nullptr;
-  QTreeWidget* TreeView1 = nullptr;
-  QMenu* ActiveBar21 = nullptr;  // band "Band1": the tree menu
-  reports::ReportViewer* arviewer1 = nullptr;
-  grid::DataGrid* TDBGrid1[3] = {};
-  QFrame* Frame1_11 = nullptr;
-  QLineEdit* TDBMask1_0 = nullptr;
-  QLabel* Label1_11 = nullptr;
-  QLabel* IMGLOGO = nullptr;
-  QLabel* Image1 = nullptr;
-
-  // ---- menus ---------------------------------------------------------------------------
-  QAction* SNJ = nullptr;
-  QAction* a = nullptr;
-  QAction* Bjobs = nullptr;
-  QAction* SCJ = nullptr;
-  QAction* SCS = nullptr;
-  QAction* BUTHD = nullptr;
-  QAction* RESHD = nullptr;
-  QAction* DefDB = nullptr;
-  QAction* LCUST = nullptr;
-  QAction* ult = nullptr;
-  QAction* mnuRepairMD = nullptr;
-  QAction* BHgr = nullptr;
-  QAction* Repgr = nullptr;
-  QAction* scl = nullptr;
-  QAction* mnuAmerianDate = nullptr;
-  QAction* mnuEuroDate = nullptr;
-  QAction* ByBy = nullptr;
-  QAction* mnuJobView = nullptr;
-  QAction* mnuDateView = nullptr;
-  QAction* mnuBHAInfo = nullptr;
-  QAction* mnuEditLookups = nullptr;
-  QAction* mnuTally = nullptr;
-  QAction* m[2] = {};
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -169,6 +116,61 @@ class StartWindow : public QMainWindow {
   void placeLogos();
   void loadLogo(QLabel* image, QSize box, const QString& path);
   void centreLogo();
+
+  // ---- controls ------------------------------------------------------------------------
+  // Their object names, which the click automation, translation rows and the report dispatcher
+  // use, are the old control names ("SSCommand1(0)", "TDBGrid1(0)", "arviewer1", "a", "ByBy" ...).
+  QWidget* canvas_ = nullptr;  // the canvas every other control lies on
+  QFrame* commandPanel_ = nullptr;
+  QGroupBox* scopeGroup_ = nullptr;
+  QRadioButton* scopeOptions_[3] = {};
+  QGroupBox* utilizationGroup_ = nullptr;
+  QPushButton* utilizationButtons_[4] = {};
+  QLabel* inventoryHintLabel_ = nullptr;
+  QPushButton* jobButtons_[2] = {};
+  QPushButton* goToJobButton_ = nullptr;
+  QPushButton* inventoryButton_ = nullptr;
+  QLabel* fieldModeCover_ = nullptr;
+  QPushButton* markDeleteButton_ = nullptr;
+  QPushButton* saveJobButton_ = nullptr;
+  QComboBox* languageList_ = nullptr;
+  QLabel* databaseLabel_ = nullptr;
+  QLabel* countsLabel_ = nullptr;
+  QTabWidget* treeTabs_ = nullptr;
+  QTreeWidget* treeView_ = nullptr;
+  QMenu* treeMenuPopup_ = nullptr;  // band "Band1": the tree menu
+  reports::ReportViewer* viewer_ = nullptr;
+  grid::DataGrid* sheetGrids_[3] = {};
+  QFrame* reportTimeFrame_ = nullptr;
+  QLineEdit* reportTimeEdit_ = nullptr;
+  QLabel* reportTimeLabel_ = nullptr;
+  QLabel* companyLogo_ = nullptr;
+  QLabel* ownLogo_ = nullptr;
+
+  // ---- menus ---------------------------------------------------------------------------
+  QAction* newJobAction_ = nullptr;
+  QAction* loadJobFileAction_ = nullptr;
+  QAction* batchImportAction_ = nullptr;
+  QAction* saveJobFileAction_ = nullptr;
+  QAction* sendJobAction_ = nullptr;
+  QAction* backupAction_ = nullptr;
+  QAction* restoreAction_ = nullptr;
+  QAction* defaultDatabaseAction_ = nullptr;
+  QAction* localizationAction_ = nullptr;
+  QAction* updateLookupsAction_ = nullptr;
+  QAction* repairAtStartAction_ = nullptr;
+  QAction* bhaGraphicsAction_ = nullptr;
+  QAction* reportGraphicsAction_ = nullptr;
+  QAction* setLogoAction_ = nullptr;
+  QAction* americanDateAction_ = nullptr;
+  QAction* europeanDateAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* jobSheetAction_ = nullptr;
+  QAction* daySheetAction_ = nullptr;
+  QAction* bhaSheetAction_ = nullptr;
+  QAction* editLookupsAction_ = nullptr;
+  QAction* pipeTallyAction_ = nullptr;
+  QAction* modeActions_[2] = {};
 
   std::unique_ptr<JobTree> tree_;
   std::unique_ptr<TreeMenu> menu_;

@@ -273,32 +273,32 @@ TEST_F(SpreadsheetWindowTest, JobDayBHAAndInventoryViews) {
   QApplication::processEvents();
   Spreadsheets& sheets = w.spreadsheets();
 
-  w.mnuJobView->trigger();
-  EXPECT_TRUE(w.TDBGrid1[0]->isVisibleTo(&w));
-  EXPECT_EQ(w.TDBGrid1[0]->recordCount(), 2);
-  w.Option1[1]->click();
-  EXPECT_EQ(w.TDBGrid1[0]->recordCount(), 1);
-  EXPECT_EQ(w.TDBGrid1[0]->cellAt(0, 0).toString(), "O'B");
+  w.findChild<QAction*>("mnuJobView")->trigger();
+  EXPECT_TRUE(w.findChild<grid::DataGrid*>("TDBGrid1(0)")->isVisibleTo(&w));
+  EXPECT_EQ(w.findChild<grid::DataGrid*>("TDBGrid1(0)")->recordCount(), 2);
+  w.findChild<QRadioButton*>("Option1(1)")->click();
+  EXPECT_EQ(w.findChild<grid::DataGrid*>("TDBGrid1(0)")->recordCount(), 1);
+  EXPECT_EQ(w.findChild<grid::DataGrid*>("TDBGrid1(0)")->cellAt(0, 0).toString(), "O'B");
 
-  w.mnuBHAInfo->trigger();
-  EXPECT_EQ(w.Option1[0]->text(), "View all BHAS");
-  EXPECT_FALSE(w.Option1[2]->isVisibleTo(&w));
-  EXPECT_EQ(w.TDBGrid1[0]->recordCount(), 1);
-  EXPECT_EQ(w.TDBGrid1[0]->caption(), "List of all BHAS for Job: O'B");
-  w.mnuJobView->trigger();
-  EXPECT_EQ(w.Option1[0]->text(), "View all JOBS");
-  EXPECT_TRUE(w.Option1[2]->isVisibleTo(&w));
+  w.findChild<QAction*>("mnuBHAInfo")->trigger();
+  EXPECT_EQ(w.findChild<QRadioButton*>("Option1(0)")->text(), "View all BHAS");
+  EXPECT_FALSE(w.findChild<QRadioButton*>("Option1(2)")->isVisibleTo(&w));
+  EXPECT_EQ(w.findChild<grid::DataGrid*>("TDBGrid1(0)")->recordCount(), 1);
+  EXPECT_EQ(w.findChild<grid::DataGrid*>("TDBGrid1(0)")->caption(), "List of all BHAS for Job: O'B");
+  w.findChild<QAction*>("mnuJobView")->trigger();
+  EXPECT_EQ(w.findChild<QRadioButton*>("Option1(0)")->text(), "View all JOBS");
+  EXPECT_TRUE(w.findChild<QRadioButton*>("Option1(2)")->isVisibleTo(&w));
 
-  w.Option1[0]->click();
-  w.mnuDateView->trigger();
-  EXPECT_TRUE(w.TDBGrid1[1]->isVisibleTo(&w));
-  EXPECT_FALSE(w.Option1[2]->isEnabled());
+  w.findChild<QRadioButton*>("Option1(0)")->click();
+  w.findChild<QAction*>("mnuDateView")->trigger();
+  EXPECT_TRUE(w.findChild<grid::DataGrid*>("TDBGrid1(1)")->isVisibleTo(&w));
+  EXPECT_FALSE(w.findChild<QRadioButton*>("Option1(2)")->isEnabled());
 
   // The inventory of job A, a row copied with Ctrl+A, a new row that is refused.
   sheets.ShowJobInventory("A");
-  grid::DataGrid* g = w.TDBGrid1[2];
+  grid::DataGrid* g = w.findChild<grid::DataGrid*>("TDBGrid1(2)");
   EXPECT_TRUE(g->isVisibleTo(&w));
-  EXPECT_TRUE(w.SSFrame4->isVisibleTo(&w));
+  EXPECT_TRUE(w.findChild<QGroupBox*>("SSFrame4")->isVisibleTo(&w));
   EXPECT_EQ(session().context.CurrentJobID, "A");
   ASSERT_EQ(g->recordCount(), 3);
   g->setRow(1);  // MWD, P-1
@@ -321,12 +321,12 @@ TEST_F(SpreadsheetWindowTest, JobDayBHAAndInventoryViews) {
   EXPECT_EQ(w.tree().view()->topLevelItemCount(), 1);
 
   // The utilization buttons keep the inventory's buttons above the viewer.
-  w.Command2[2]->click();
-  EXPECT_TRUE(w.arviewer1->isVisibleTo(&w));
-  EXPECT_TRUE(w.Command2[3]->isVisibleTo(&w));
-  w.Command2[3]->click();
+  w.findChild<QPushButton*>("Command2(2)")->click();
+  EXPECT_TRUE(w.findChild<QWidget*>("arviewer1")->isVisibleTo(&w));
+  EXPECT_TRUE(w.findChild<QPushButton*>("Command2(3)")->isVisibleTo(&w));
+  w.findChild<QPushButton*>("Command2(3)")->click();
   EXPECT_TRUE(g->isVisibleTo(&w));
-  EXPECT_FALSE(w.Command2[3]->isVisibleTo(&w));
+  EXPECT_FALSE(w.findChild<QPushButton*>("Command2(3)")->isVisibleTo(&w));
 }
 
 
@@ -335,8 +335,8 @@ TEST_F(SpreadsheetWindowTest, DeletingAJobRowDeletesTheWholeJob) {
   makeDatabase(kCopyFixture);
   setting("JOBID", "A");
   jobs::StartWindow& w = load();
-  w.mnuJobView->trigger();
-  grid::DataGrid* g = w.TDBGrid1[0];
+  w.findChild<QAction*>("mnuJobView")->trigger();
+  grid::DataGrid* g = w.findChild<grid::DataGrid*>("TDBGrid1(0)");
   ASSERT_EQ(g->recordCount(), 2);
   const auto rowsOf = [](const QString& id) {
     QList<qint64> n;

@@ -74,7 +74,7 @@ TEST_F(StartWindowBehaviourTest, DatabaseLocationRulesAndTheirMessages) {
     EXPECT_EQ(session().context.JobDatabasePath, dbPath);
     EXPECT_EQ(window->windowTitle(),
               "Kelvane II - Daily Report & BHA (Version " + VersionText() + ") | " + dbPath);
-    EXPECT_EQ(window->Label2->text(), dbPath);
+    EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(), dbPath);
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(StartWindowBehaviourTest, CompactionRunsAtTheFirstLoadOfARunOnlyAndOnlyFo
     compacted.clear();
     setting("RepairDBFlag", c.flag);
     load();
-    EXPECT_EQ(window->mnuRepairMD->isChecked(), c.checked) << c.flag;
+    EXPECT_EQ(window->findChild<QAction*>("mnuRepairMD")->isChecked(), c.checked) << c.flag;
     // A second load in the same run (another database chosen) does not compact again.
     window->Form_Load();
     EXPECT_EQ(compacted.size(), c.compactions) << c.flag;
@@ -135,10 +135,10 @@ TEST_F(StartWindowBehaviourTest, PictureEditorMenusHandTheirPageToBrindleAndGive
   load();
   // The real Brindle runs, headless, and closes itself as a user would.
   ScopedEnv quit("KELVANE_QUIT_AFTER_MS", "300");
-  window->BHgr->trigger();
+  window->findChild<QAction*>("BHgr")->trigger();
   EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Propertypage"), "0");
   EXPECT_TRUE(window->isEnabled());
-  window->Repgr->trigger();
+  window->findChild<QAction*>("Repgr")->trigger();
   EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Propertypage"), "1");
   EXPECT_TRUE(window->isEnabled());
 }
@@ -147,10 +147,10 @@ TEST_F(StartWindowBehaviourTest, RepairMenuWritesTheFlagForTheNextRun) {
   makeDatabase();
   setting("RepairDBFlag", "-1");
   load();
-  window->mnuRepairMD->trigger();
-  EXPECT_FALSE(window->mnuRepairMD->isChecked());
+  window->findChild<QAction*>("mnuRepairMD")->trigger();
+  EXPECT_FALSE(window->findChild<QAction*>("mnuRepairMD")->isChecked());
   EXPECT_EQ(setting("RepairDBFlag"), "0");
-  window->mnuRepairMD->trigger();
+  window->findChild<QAction*>("mnuRepairMD")->trigger();
   EXPECT_EQ(setting("RepairDBFlag"), "-1");
 }
 
@@ -159,22 +159,22 @@ TEST_F(StartWindowBehaviourTest, DateStyleMenusToggleAndWriteTheSettingsFile) {
   load();
   window->Form_Activate();
   // An empty flag is the day-first style.
-  EXPECT_FALSE(window->mnuAmerianDate->isChecked());
-  EXPECT_TRUE(window->mnuEuroDate->isChecked());
+  EXPECT_FALSE(window->findChild<QAction*>("mnuAmerianDate")->isChecked());
+  EXPECT_TRUE(window->findChild<QAction*>("mnuEuroDate")->isChecked());
   struct Step {
     QAction* item;
     const char* written;
   };
-  const Step steps[] = {{window->mnuEuroDate, "-1"},     // checked: switches to month first
-                        {window->mnuEuroDate, "0"},      // unchecked: switches back
-                        {window->mnuAmerianDate, "-1"},  // unchecked: month first
-                        {window->mnuAmerianDate, "0"}};  // checked: day first
+  const Step steps[] = {{window->findChild<QAction*>("mnuEuroDate"), "-1"},     // checked: switches to month first
+                        {window->findChild<QAction*>("mnuEuroDate"), "0"},      // unchecked: switches back
+                        {window->findChild<QAction*>("mnuAmerianDate"), "-1"},  // unchecked: month first
+                        {window->findChild<QAction*>("mnuAmerianDate"), "0"}};  // checked: day first
   for (const Step& s : steps) {
     s.item->trigger();
     EXPECT_EQ(setting("DateStyleFlag"), s.written);
     const bool american = QString(s.written) == "-1";
-    EXPECT_EQ(window->mnuAmerianDate->isChecked(), american);
-    EXPECT_EQ(window->mnuEuroDate->isChecked(), !american);
+    EXPECT_EQ(window->findChild<QAction*>("mnuAmerianDate")->isChecked(), american);
+    EXPECT_EQ(window->findChild<QAction*>("mnuEuroDate")->isChecked(), !american);
   }
 }
 
@@ -188,35 +188,35 @@ TEST_F(StartWindowBehaviourTest, ModeEnablesInventoryManagementInOfficeModeOnly)
   for (const Case& c : cases) {
     setting("Mode", c.mode);
     load();
-    EXPECT_EQ(window->SSCommand2->isEnabled(), c.office) << c.mode;
-    EXPECT_EQ(window->m[1]->isChecked(), c.office);
-    EXPECT_EQ(window->m[0]->isChecked(), !c.office);
+    EXPECT_EQ(window->findChild<QPushButton*>("SSCommand2")->isEnabled(), c.office) << c.mode;
+    EXPECT_EQ(window->findChild<QAction*>("m(1)")->isChecked(), c.office);
+    EXPECT_EQ(window->findChild<QAction*>("m(0)")->isChecked(), !c.office);
     if (!c.office) {
-      EXPECT_FALSE(window->Label5->isHidden());
-      EXPECT_EQ(window->Label5->geometry(), window->SSCommand2->geometry());
+      EXPECT_FALSE(window->findChild<QLabel*>("Label5")->isHidden());
+      EXPECT_EQ(window->findChild<QLabel*>("Label5")->geometry(), window->findChild<QPushButton*>("SSCommand2")->geometry());
     }
   }
-  window->m[1]->trigger();
+  window->findChild<QAction*>("m(1)")->trigger();
   EXPECT_EQ(setting("Mode"), "1");
-  EXPECT_TRUE(window->SSCommand2->isEnabled());
-  EXPECT_TRUE(window->Label5->isHidden());
-  window->m[0]->trigger();
+  EXPECT_TRUE(window->findChild<QPushButton*>("SSCommand2")->isEnabled());
+  EXPECT_TRUE(window->findChild<QLabel*>("Label5")->isHidden());
+  window->findChild<QAction*>("m(0)")->trigger();
   EXPECT_EQ(setting("Mode"), "0");
-  EXPECT_FALSE(window->SSCommand2->isEnabled());
+  EXPECT_FALSE(window->findChild<QPushButton*>("SSCommand2")->isEnabled());
 }
 
 TEST_F(StartWindowBehaviourTest, LoadFillsTheTreeAndReselectsTheJobNamedByJobId) {
   makeDatabase(QString::fromUtf8(kTreeFixture));
   setting("JOBID", "O'Brien-7");
   load();
-  QTreeWidget* view = window->TreeView1;
+  QTreeWidget* view = window->tree().view();
   QTreeWidgetItem* job = findTag(view, "Job,O'Brien-7");
   ASSERT_NE(job, nullptr);
   EXPECT_EQ(HighlightedNode(), job);
   EXPECT_TRUE(job->isExpanded());
   EXPECT_EQ(session().context.CurrentJobID, "O'Brien-7");
-  EXPECT_EQ(window->Label1_1->text(), "For Job:O'Brien-7 of 7\n BHA Count = 1\n Day Count = 1");
-  EXPECT_TRUE(window->SSCommand1_0->isEnabled());
+  EXPECT_EQ(window->findChild<QLabel*>("Label1(1)")->text(), "For Job:O'Brien-7 of 7\n BHA Count = 1\n Day Count = 1");
+  EXPECT_TRUE(window->findChild<QPushButton*>("SSCommand1(0)")->isEnabled());
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -226,8 +226,8 @@ TEST_F(StartWindowBehaviourTest, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
   setting("JOBID", "O'Brien-7");
   load();
   window->show();
-  window->mnuBHAInfo->trigger();
-  grid::DataGrid* sheet = window->TDBGrid1[0];
+  window->findChild<QAction*>("mnuBHAInfo")->trigger();
+  grid::DataGrid* sheet = window->findChild<grid::DataGrid*>("TDBGrid1(0)");
   ASSERT_TRUE(sheet->isVisible());
   const auto count = [this](const QString& sql) { return db::Scalar(window->database(), sql).toInt(); };
   const int jobs = count("SELECT count(*) FROM tblJOB");
@@ -238,7 +238,7 @@ TEST_F(StartWindowBehaviourTest, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
     editor->TDBCombo1->setEditText(QStringLiteral("Acme Drilling"));
     editor->SSCommand1_Click(0);
   });
-  QTest::mouseClick(window->Command1[1], Qt::LeftButton);
+  QTest::mouseClick(window->findChild<QPushButton*>("Command1(1)"), Qt::LeftButton);
   EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), jobs + 1);
   EXPECT_EQ(session().context.CurrentJobID, "N-1");
   ASSERT_TRUE(sheet->isVisible());
@@ -261,7 +261,7 @@ INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME]) VALUES ('O''Brien-7
 INSERT INTO tbljobpipetally (JOBID, pipecnt) VALUES ('O''Brien-7', 1))sql"));
   setting("JOBID", "O'Brien-7");
   load();
-  QTreeWidget* view = window->TreeView1;
+  QTreeWidget* view = window->tree().view();
   const auto count = [this](const QString& sql) { return db::Scalar(window->database(), sql).toInt(); };
   const auto tickAll = [&] {
     // O'Brien-7 (the job selected in the tree) whole, BHA 2 of A-100 on view, BHA 4 of A-200
@@ -280,21 +280,21 @@ INSERT INTO tbljobpipetally (JOBID, pipecnt) VALUES ('O''Brien-7', 1))sql"));
   };
 
   // No: nothing is deleted and the marks go.
-  window->SSCommand3->click();
-  EXPECT_EQ(window->Label1_1->text(), "Select the JOB you want deleted and then click the delete button again");
+  window->findChild<QPushButton*>("SSCommand3")->click();
+  EXPECT_EQ(window->findChild<QLabel*>("Label1(1)")->text(), "Select the JOB you want deleted and then click the delete button again");
   ASSERT_TRUE(window->tree().checkBoxes());
   tickAll();
   platform::Dialogs::script({"No"});
   platform::Dialogs::clearHistory();
-  window->SSCommand3->click();
+  window->findChild<QPushButton*>("SSCommand3")->click();
   EXPECT_EQ(messages(), QStringList{"You are about to delete 1 JOB and 1 BHA. Press YES to proceed."});
   EXPECT_FALSE(window->tree().checkBoxes());
   EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), 7);
 
-  window->SSCommand3->click();
+  window->findChild<QPushButton*>("SSCommand3")->click();
   tickAll();
   platform::Dialogs::script({"Yes"});
-  window->SSCommand3->click();
+  window->findChild<QPushButton*>("SSCommand3")->click();
   for (const QString& table : jobs::JobKeyedTables())
     EXPECT_EQ(db::Scalar(window->database(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'O''Brien-7'")
                                                  .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))))
@@ -308,7 +308,7 @@ INSERT INTO tbljobpipetally (JOBID, pipecnt) VALUES ('O''Brien-7', 1))sql"));
   EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), 6);
   EXPECT_EQ(findTag(view, "Job,O'Brien-7"), nullptr);
   EXPECT_FALSE(window->tree().checkBoxes());
-  EXPECT_TRUE(window->Label1_1->text().isEmpty());
+  EXPECT_TRUE(window->findChild<QLabel*>("Label1(1)")->text().isEmpty());
   EXPECT_NE(session().context.CurrentJobID, "O'Brien-7");
   // The job of the deleted BHA is shown again.
   EXPECT_EQ(HighlightedNode(), findTag(view, "Job,A-100"));
@@ -364,7 +364,7 @@ TEST_F(StartWindowBehaviourTest, DamagedOrForeignDatabaseIsNamedAndLeftUnchanged
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(dbPath)) << messages()[0].toStdString();
     EXPECT_EQ(ReadAll(dbPath), bytes);
-    EXPECT_EQ(window->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(window->tree().view()->topLevelItemCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(folders.program() + "/Tempdb.mdb"));
   }
 }
@@ -381,10 +381,10 @@ TEST_F(StartWindowBehaviourTest, ActivationReadsTheReportSettingsAndTheLanguage)
   EXPECT_EQ(session().ShowCostFlag, -1);
   EXPECT_EQ(session().LanguageName, "ENGLISH");
   EXPECT_EQ(session().LanguageFont, "Arial");
-  EXPECT_EQ(window->Combo1->currentText(), "ENGLISH");
-  EXPECT_EQ(window->Combo1->count(), 1);
+  EXPECT_EQ(window->findChild<QComboBox*>("Combo1")->currentText(), "ENGLISH");
+  EXPECT_EQ(window->findChild<QComboBox*>("Combo1")->count(), 1);
   // The count label is never translated.
-  EXPECT_EQ(window->Label1_1->property("Tag").toString(), "-99");
+  EXPECT_EQ(window->findChild<QLabel*>("Label1(1)")->property("Tag").toString(), "-99");
 
   window->Combo1_Click("ENGLISH");
   EXPECT_EQ(setting("LANGUAGE"), "ENGLISH");
@@ -399,7 +399,7 @@ TEST_F(StartWindowBehaviourTest, DoubleClickOnADayAsksForTheDailyReportOfItsLayo
     window->Form_Activate();
     QList<QVariantList> calls;
     window->runReport = [&calls](int target, int number, QString& time) { calls << QVariantList{target, number, time}; };
-    QTreeWidgetItem* day = findTag(window->TreeView1, "Daily,2026-03-06");
+    QTreeWidgetItem* day = findTag(window->tree().view(), "Daily,2026-03-06");
     ASSERT_NE(day, nullptr);
     window->tree().NodeClick(day);
     platform::Dialogs::script({});
@@ -417,8 +417,8 @@ TEST_F(StartWindowBehaviourTest, LogosShowOnlyWhileTheDirectionalCompanysLogoExi
   QDir().mkpath(folders.program() + "/logos");
   ASSERT_TRUE(QFile::copy(installed, folders.program() + "/logos/qzxi.bmp"));
   load();
-  EXPECT_TRUE(window->IMGLOGO->pixmap().isNull());
-  EXPECT_TRUE(window->Image1->pixmap().isNull());
+  EXPECT_TRUE(window->findChild<QLabel*>("IMGLOGO")->pixmap().isNull());
+  EXPECT_TRUE(window->findChild<QLabel*>("Image1")->pixmap().isNull());
 
   const QString wide = folders.root() + "/company logo.png";
   QImage picture(300, 100, QImage::Format_RGB32);
@@ -426,17 +426,17 @@ TEST_F(StartWindowBehaviourTest, LogosShowOnlyWhileTheDirectionalCompanysLogoExi
   ASSERT_TRUE(picture.save(wide));
   WriteINI(kSettingsFile, "Torvish", "Logoname", wide);
   load();
-  EXPECT_FALSE(window->IMGLOGO->pixmap().isNull());
-  EXPECT_FALSE(window->Image1->pixmap().isNull());
+  EXPECT_FALSE(window->findChild<QLabel*>("IMGLOGO")->pixmap().isNull());
+  EXPECT_FALSE(window->findChild<QLabel*>("Image1")->pixmap().isNull());
   // Fitted into its box with the picture's proportions.
-  EXPECT_NEAR(window->IMGLOGO->width() / double(window->IMGLOGO->height()), 3.0, 0.1);
+  EXPECT_NEAR(window->findChild<QLabel*>("IMGLOGO")->width() / double(window->findChild<QLabel*>("IMGLOGO")->height()), 3.0, 0.1);
 }
 
 TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {
   makeDatabase();
   load();
   platform::Dialogs::clearHistory();
-  window->mnuEditLookups->trigger();
+  window->findChild<QAction*>("mnuEditLookups")->trigger();
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_EQ(platform::Dialogs::history()[0].title, "No lookups database installed");
   EXPECT_EQ(platform::Dialogs::history()[0].text,
@@ -453,13 +453,13 @@ TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {
       w->close();
     }
   });
-  window->mnuEditLookups->trigger();
+  window->findChild<QAction*>("mnuEditLookups")->trigger();
   EXPECT_EQ(opened, "frmLookupManager/LookUp Manager");
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 
   session().context.CurrentJobID.clear();
   platform::Dialogs::clearHistory();
-  window->mnuTally->trigger();
+  window->findChild<QAction*>("mnuTally")->trigger();
   EXPECT_EQ(messages(), QStringList{"Select the job number for the Pipe Tally, First"});
 
   // "Send Current JOB# to Internet" opens the upload window over the start window.
@@ -471,7 +471,7 @@ TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {
       w->close();
     }
   });
-  window->SCS->trigger();
+  window->findChild<QAction*>("SCS")->trigger();
   EXPECT_EQ(opened, "FrmFTP/Send Job File to Internet");
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 
@@ -498,7 +498,7 @@ TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {
     });
     if (auto* menu = list->findChild<QAction*>("mnuShippingTicket")) menu->trigger();
   });
-  window->SSCommand2->click();
+  window->findChild<QPushButton*>("SSCommand2")->click();
   EXPECT_EQ(session().InventoryOwner, "~MastInvent~");
   EXPECT_EQ(assetWindows, (QStringList{"Form12/Master Assets List", "Form17/Shipping Ticket"}));
   EXPECT_FALSE(startEnabled);
@@ -511,9 +511,9 @@ TEST_F(StartWindowBehaviourTest, FileMenuRunsTheExchangeCommands) {
   load();
   session().context.CurrentJobID.clear();
   platform::Dialogs::clearHistory();
-  window->SCJ->trigger();
-  window->SSCommand4->click();
-  window->RESHD->trigger();
+  window->findChild<QAction*>("SCJ")->trigger();
+  window->findChild<QPushButton*>("SSCommand4")->click();
+  window->findChild<QAction*>("RESHD")->trigger();
   ASSERT_EQ(messages().size(), 3);
   EXPECT_EQ(messages()[0], " No Job has been selected");
   EXPECT_EQ(messages()[1], " No Job has been selected");
@@ -549,11 +549,11 @@ TEST_F(StartWindowBehaviourTest, ScreenshotOnAFixtureDatabase) {
   window->Form_Activate();
   window->show();
   QApplication::processEvents();
-  window->tree().NodeClick(findTag(window->TreeView1, "Job,A-100"));
-  QTreeWidgetItem* job = findTag(window->TreeView1, "Job,A-100");
+  window->tree().NodeClick(findTag(window->tree().view(), "Job,A-100"));
+  QTreeWidgetItem* job = findTag(window->tree().view(), "Job,A-100");
   job->child(1)->setExpanded(true);
   job->child(2)->setExpanded(true);
-  window->tree().NodeClick(findTag(window->TreeView1, "Daily,2026-03-06"));
+  window->tree().NodeClick(findTag(window->tree().view(), "Daily,2026-03-06"));
   QApplication::processEvents();
   const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
   QDir().mkpath(folder);
@@ -573,7 +573,7 @@ TEST_F(StartWindowBehaviourTest, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpe
   EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
 
   load();
-  window->ByBy->trigger();
+  window->findChild<QAction*>("ByBy")->trigger();
   EXPECT_FALSE(session().JobOpening);
   EXPECT_EQ(ShortDateFormat(), "MM/dd/yy");
 }

@@ -40,7 +40,7 @@ TEST_F(JobWindowTest, StartWindowOpensTheJobAndComesBackWithTheJobSelected) {
   setting("JOBID", "A-100");
   jobs::StartWindow& start = load();
   start.show();
-  start.SSCommand1_0->click();
+  start.findChild<QPushButton*>("SSCommand1(0)")->click();
   JobWindow* w = editor::CurrentJobWindow();
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
   EXPECT_TRUE(w->isVisible());
