@@ -20,15 +20,15 @@ CasingWindow::CasingWindow(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(760, 320);
   auto* layout = new QVBoxLayout(this);
-  SSGrid2 = new grid::DataGrid(this);
-  SSGrid2->setObjectName(QStringLiteral("SSGrid2"));
-  SSGrid2->setCaption(QStringLiteral("Casing Profile for Job"));
-  SSGrid2->setHeaderLines(2);
-  SSGrid2->setAllowAddNew(true);
-  SSGrid2->setAllowDelete(true);
-  layout->addWidget(SSGrid2);
-  SSDropDown1 = new grid::DropDown(this);
-  SSDropDown1->setObjectName(QStringLiteral("SSDropDown1"));
+  casingGrid = new grid::DataGrid(this);
+  casingGrid->setObjectName(QStringLiteral("SSGrid2"));
+  casingGrid->setCaption(QStringLiteral("Casing Profile for Job"));
+  casingGrid->setHeaderLines(2);
+  casingGrid->setAllowAddNew(true);
+  casingGrid->setAllowDelete(true);
+  layout->addWidget(casingGrid);
+  casingSizes = new grid::DropDown(this);
+  casingSizes->setObjectName(QStringLiteral("SSDropDown1"));
 
   // Load: the hydraulics context of the current job and BHA, the job's casing rows and the
   // catalogue in the job's units.
@@ -48,17 +48,17 @@ CasingWindow::CasingWindow(QWidget* parent) : QDialog(parent) {
     rows_.setRecordSource(CasingRowsSql(), {jobId_});
     if (!rows_.refresh())
       platform::MsgBox(rows_.lastError(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
-    if (!SSDropDown1->setRows(s.context.JobDatabasePath, CasingCatalogueSql(units)))
-      platform::MsgBox(SSDropDown1->dataSource()->lastError(), platform::Buttons::OK, platform::Icon::Critical,
+    if (!casingSizes->setRows(s.context.JobDatabasePath, CasingCatalogueSql(units)))
+      platform::MsgBox(casingSizes->dataSource()->lastError(), platform::Buttons::OK, platform::Icon::Critical,
                        windowTitle(), 1, this);
   }
-  SSGrid2->setDataSource(&rows_);
-  SSGrid2->setColumns(CasingGridFields());
+  casingGrid->setDataSource(&rows_);
+  casingGrid->setColumns(CasingGridFields());
   setUpColumns();
 
-  SSGrid2->events.onAddNew = [this] { SSGrid2->setCell(QStringLiteral("JOB ID"), jobId_); };
-  SSGrid2->events.lostFocus = [this] { SSGrid2_LostFocus(); };
-  connect(SSDropDown1, &grid::DropDown::closedUp, this, [this](bool chosen) {
+  casingGrid->events.onAddNew = [this] { casingGrid->setCell(QStringLiteral("JOB ID"), jobId_); };
+  casingGrid->events.lostFocus = [this] { SSGrid2_LostFocus(); };
+  connect(casingSizes, &grid::DropDown::closedUp, this, [this](bool chosen) {
     if (chosen) SSDropDown1_CloseUp();
   });
 }
@@ -88,21 +88,21 @@ void SetUpCasingColumns(grid::DataGrid& grid, grid::DropDown& dropDown, const un
   }
 }
 
-void CasingWindow::setUpColumns() { SetUpCasingColumns(*SSGrid2, *SSDropDown1, session().UnitSets[1]); }
+void CasingWindow::setUpColumns() { SetUpCasingColumns(*casingGrid, *casingSizes, session().UnitSets[1]); }
 
 void CasingWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (!SSGrid2 || SSGrid2->columnCount() == 0) return;
-  const int each = (grid::PixelsToTwips(SSGrid2->width(), this) - 200) / SSGrid2->columnCount();
-  for (int i = 0; i < SSGrid2->columnCount(); ++i) SSGrid2->column(i)->setWidthTwips(each);
+  if (!casingGrid || casingGrid->columnCount() == 0) return;
+  const int each = (grid::PixelsToTwips(casingGrid->width(), this) - 200) / casingGrid->columnCount();
+  for (int i = 0; i < casingGrid->columnCount(); ++i) casingGrid->column(i)->setWidthTwips(each);
 }
 
 void CasingWindow::SSDropDown1_CloseUp() {
-  SSGrid2->setCell(QStringLiteral("Size"), SSDropDown1->value(QStringLiteral("Size")));
-  SSGrid2->setCell(QStringLiteral("Weight"), SSDropDown1->value(QStringLiteral("WEIGHT2")));
-  SSGrid2->setCell(QStringLiteral("OD"), SSDropDown1->value(QStringLiteral("OD2")));
-  SSGrid2->setCell(QStringLiteral("ID"), SSDropDown1->value(QStringLiteral("ID2")));
-  SSGrid2->setCol(5);
+  casingGrid->setCell(QStringLiteral("Size"), casingSizes->value(QStringLiteral("Size")));
+  casingGrid->setCell(QStringLiteral("Weight"), casingSizes->value(QStringLiteral("WEIGHT2")));
+  casingGrid->setCell(QStringLiteral("OD"), casingSizes->value(QStringLiteral("OD2")));
+  casingGrid->setCell(QStringLiteral("ID"), casingSizes->value(QStringLiteral("ID2")));
+  casingGrid->setCol(5);
 }
 
 void CasingWindow::SSGrid2_LostFocus() {
@@ -118,8 +118,8 @@ void CasingWindow::SSGrid2_LostFocus() {
 
 void CasingWindow::done(int result) {
   // What was typed last is saved, and the table follows the saved rows.
-  if (SSGrid2->isEditing() && !SSGrid2->commitCell()) return;
-  if (SSGrid2->hasPendingRow() && !SSGrid2->commitRow()) return;
+  if (casingGrid->isEditing() && !casingGrid->commitCell()) return;
+  if (casingGrid->hasPendingRow() && !casingGrid->commitRow()) return;
   if (rows_.database().isOpen()) SSGrid2_LostFocus();
   QDialog::done(result);
 }

@@ -31,8 +31,8 @@ class CasingWindow : public QDialog {
   // A catalogue row was chosen in the Size drop-down.
   void SSDropDown1_CloseUp();
 
-  grid::DataGrid* SSGrid2 = nullptr;
-  grid::DropDown* SSDropDown1 = nullptr;
+  grid::DataGrid* casingGrid = nullptr;
+  grid::DropDown* casingSizes = nullptr;
   data::DataSource* Data1() { return &rows_; }
 
  public slots:

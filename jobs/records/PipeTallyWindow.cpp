@@ -49,34 +49,34 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
     InstallKeyFilter(e, KeyFilterKind::Numeric);
     SelectAllOnFocus(e);
     e->installEventFilter(this);
-    Text1[h.index] = e;
+    headerBoxes[h.index] = e;
     top->addWidget(e, 1, column++);
   }
-  SSCommand1 = new QPushButton(QStringLiteral("Tally Report"), this);
-  SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
-  SSCommand1->setToolTip(QStringLiteral("Prints a Tally-book ready report that can be cut and pasted."));
-  top->addWidget(SSCommand1, 1, column);
+  reportButton = new QPushButton(QStringLiteral("Tally Report"), this);
+  reportButton->setObjectName(QStringLiteral("SSCommand1"));
+  reportButton->setToolTip(QStringLiteral("Prints a Tally-book ready report that can be cut and pasted."));
+  top->addWidget(reportButton, 1, column);
   layout->addLayout(top);
-  Label1 = new QLabel(QStringLiteral("Start a tally by putting in the heading data. Then put in a starting joint "
+  hintLabel = new QLabel(QStringLiteral("Start a tally by putting in the heading data. Then put in a starting joint "
                                      "number. From then on all you need to do is put data in the MD column."),
                       this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setWordWrap(true);
-  layout->addWidget(Label1);
-  TDBGrid1 = new grid::DataGrid(this);
-  TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-  TDBGrid1->setCaption(QStringLiteral("Pipe Tally"));
-  TDBGrid1->setHeaderLines(2);
-  TDBGrid1->setAllowAddNew(true);
-  TDBGrid1->setAllowDelete(true);
-  layout->addWidget(TDBGrid1, 1);
+  hintLabel->setObjectName(QStringLiteral("Label1"));
+  hintLabel->setWordWrap(true);
+  layout->addWidget(hintLabel);
+  jointGrid = new grid::DataGrid(this);
+  jointGrid->setObjectName(QStringLiteral("TDBGrid1"));
+  jointGrid->setCaption(QStringLiteral("Pipe Tally"));
+  jointGrid->setHeaderLines(2);
+  jointGrid->setAllowAddNew(true);
+  jointGrid->setAllowDelete(true);
+  layout->addWidget(jointGrid, 1);
 
   // Load: the header (added the first time), the joints, the grid.
   TranslateForm(this);
   CentreOnScreen(this);
   try {
     tally_.open(db::Open(session().context.JobDatabasePath), session().context.CurrentJobID);
-    for (QLineEdit* e : Text1) {
+    for (QLineEdit* e : headerBoxes) {
       const QVariant v = tally_.headerValue(e->property("field").toString());
       e->setText(v.isNull() ? QString() : NumberText(Val(v)));
     }
@@ -84,14 +84,14 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
   }
 
-  TDBGrid1->setDataSource(&tally_.table());
-  TDBGrid1->setColumns({QStringLiteral("pipecnt"), QStringLiteral("pipeflag"), QStringLiteral("MD"),
+  jointGrid->setDataSource(&tally_.table());
+  jointGrid->setColumns({QStringLiteral("pipecnt"), QStringLiteral("pipeflag"), QStringLiteral("MD"),
                         QStringLiteral("Total Pipe Length"), QStringLiteral("BHA Depth"),
                         QStringLiteral("Kelly Down Depth"), QStringLiteral("Sensor Depth")});
   const char* captions[PipeTally::kColumns] = {"Joint #", "Used?", "Length", "Total Pipe\nLength", "BHA Depth",
                                                "Kelly Down\nDepth", "Sensor Depth"};
   for (int i = 0; i < PipeTally::kColumns; ++i) {
-    grid::Column* c = TDBGrid1->column(i);
+    grid::Column* c = jointGrid->column(i);
     c->setCaption(QString::fromLatin1(captions[i]));
     c->setWidthTwips(1500);
     if (i >= PipeTally::Length) {
@@ -100,21 +100,21 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
     }
     if (i >= PipeTally::TotalLength) c->setLocked(true);
   }
-  TDBGrid1->column(PipeTally::Used)->setStyle(grid::ColumnStyle::CheckBox);
-  TDBGrid1->events.keyPress = [](int& key) { NumericKeyPress(key); };
-  TDBGrid1->events.afterColUpdate = [this](int column) {
-    if (column == PipeTally::Joint && TDBGrid1->row() == 0) tally_.Renumber(TDBGrid1->cell(PipeTally::Joint));
+  jointGrid->column(PipeTally::Used)->setStyle(grid::ColumnStyle::CheckBox);
+  jointGrid->events.keyPress = [](int& key) { NumericKeyPress(key); };
+  jointGrid->events.afterColUpdate = [this](int column) {
+    if (column == PipeTally::Joint && jointGrid->row() == 0) tally_.Renumber(jointGrid->cell(PipeTally::Joint));
   };
-  TDBGrid1->events.onAddNew = [this] {
-    TDBGrid1->setCell(PipeTally::Joint, tally_.NextJoint());
-    TDBGrid1->setCell(PipeTally::Used, -1);
-    TDBGrid1->setCol(PipeTally::Length);
+  jointGrid->events.onAddNew = [this] {
+    jointGrid->setCell(PipeTally::Joint, tally_.NextJoint());
+    jointGrid->setCell(PipeTally::Used, -1);
+    jointGrid->setCol(PipeTally::Length);
   };
-  TDBGrid1->events.rowColChange = [this](int, int) {
-    const int c = TDBGrid1->col();
+  jointGrid->events.rowColChange = [this](int, int) {
+    const int c = jointGrid->col();
     if (c == PipeTally::Used || c == PipeTally::Length) tally_.ComputeTally();
   };
-  connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+  connect(reportButton, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
 }
 
 PipeTallyWindow::~PipeTallyWindow() = default;
@@ -122,13 +122,13 @@ PipeTallyWindow::~PipeTallyWindow() = default;
 bool PipeTallyWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut)
     for (int i = 0; i < 4; ++i)
-      if (watched == Text1[i]) headerLostFocus(i);
+      if (watched == headerBoxes[i]) headerLostFocus(i);
   return QDialog::eventFilter(watched, event);
 }
 
 void PipeTallyWindow::headerLostFocus(int index) {
   try {
-    tally_.setHeaderValue(Text1[index]->property("field").toString(), Text1[index]->text());
+    tally_.setHeaderValue(headerBoxes[index]->property("field").toString(), headerBoxes[index]->text());
     tally_.ComputeTally();
   } catch (const db::DbError& e) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
@@ -136,8 +136,8 @@ void PipeTallyWindow::headerLostFocus(int index) {
 }
 
 bool PipeTallyWindow::commitGrid() {
-  if (TDBGrid1->isEditing() && !TDBGrid1->commitCell()) return false;
-  if (TDBGrid1->hasPendingRow() && !TDBGrid1->commitRow()) return false;
+  if (jointGrid->isEditing() && !jointGrid->commitCell()) return false;
+  if (jointGrid->hasPendingRow() && !jointGrid->commitRow()) return false;
   return true;
 }
 

@@ -30,10 +30,10 @@ class PipeTallyWindow : public QDialog {
   void SSCommand1_Click();
   PipeTally& tally() { return tally_; }
 
-  QLineEdit* Text1[4] = {};  // 0 BHA Length, 1 Bit to Sensor, 2 Kelly Height, 3 Start Depth
-  grid::DataGrid* TDBGrid1 = nullptr;
-  QLabel* Label1 = nullptr;
-  QPushButton* SSCommand1 = nullptr;
+  QLineEdit* headerBoxes[4] = {};  // 0 BHA Length, 1 Bit to Sensor, 2 Kelly Height, 3 Start Depth
+  grid::DataGrid* jointGrid = nullptr;
+  QLabel* hintLabel = nullptr;
+  QPushButton* reportButton = nullptr;
 
  public slots:
   void done(int result) override;

@@ -32,10 +32,10 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
   auto* options = new QHBoxLayout;
   const char* optionCaptions[2] = {"DLS ", "NTS"};
   for (int i = 0; i < 2; ++i) {
-    Option1[i] = new QRadioButton(QString::fromLatin1(optionCaptions[i]), this);
-    Option1[i]->setObjectName(ControlArrayName(QStringLiteral("Option1"), i));
-    options->addWidget(Option1[i]);
-    connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    systemOptions[i] = new QRadioButton(QString::fromLatin1(optionCaptions[i]), this);
+    systemOptions[i]->setObjectName(ControlArrayName(QStringLiteral("Option1"), i));
+    options->addWidget(systemOptions[i]);
+    connect(systemOptions[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
   }
   options->addStretch();
   layout->addLayout(options);
@@ -50,15 +50,15 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
       g->addWidget(new QLabel(QString::fromUtf8(label), f), 0, column, Qt::AlignCenter);
       QWidget* box;
       if (index < 0) {
-        Text1_2 = new QLineEdit(f);
-        Text1_2->setObjectName(QStringLiteral("Text1(2)"));
-        box = Text1_2;
+        rangeBox = new QLineEdit(f);
+        rangeBox->setObjectName(QStringLiteral("Text1(2)"));
+        box = rangeBox;
       } else {
         auto* c = new QComboBox(f);
         c->setObjectName(ControlArrayName(QStringLiteral("Combo1"), index));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
-        Combo1[index] = c;
+        fieldLists[index] = c;
         box = c;
       }
       box->setMinimumWidth(62);
@@ -66,18 +66,18 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
     }
     return f;
   };
-  Frame1 = frame(QStringLiteral("Frame1"), QStringLiteral("DLS System"),
+  dlsGroup = frame(QStringLiteral("Frame1"), QStringLiteral("DLS System"),
                  {{11, "Surface LE"}, {1, "LSD"}, {2, "SEC"}, {3, "TWP"}, {-1, "RNG"}, {4, "MER"}, {10, "ESC"}});
-  Frame2 = frame(QStringLiteral("Frame2"), QStringLiteral("NTS System"),
+  ntsGroup = frame(QStringLiteral("Frame2"), QStringLiteral("NTS System"),
                  {{13, "Surface LE"}, {0, "\u00bc Unit"}, {5, "Unit"}, {6, "BLK"}, {7, "PQ"}, {8, "LQ"}, {9, "Map"}, {12, "ESC"}});
-  layout->addWidget(Frame1);
-  layout->addWidget(Frame2);
-  Label4 = new QLabel(this);
-  Label4->setObjectName(QStringLiteral("Label4"));
-  QFont big = Label4->font();
+  layout->addWidget(dlsGroup);
+  layout->addWidget(ntsGroup);
+  uwiLabel = new QLabel(this);
+  uwiLabel->setObjectName(QStringLiteral("Label4"));
+  QFont big = uwiLabel->font();
   big.setBold(true);
-  Label4->setFont(big);
-  layout->addWidget(Label4);
+  uwiLabel->setFont(big);
+  layout->addWidget(uwiLabel);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -99,45 +99,45 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
   const QString country = record_.value(QStringLiteral("Country")).toString();
   binder_ = new grid::FieldBinder(&record_, this);
   for (int i = 0; i < 14; ++i) {
-    Combo1[i]->addItems(SurfaceValueList(i, country));
-    binder_->bind(Combo1[i], SurfaceField(i));
-    connect(Combo1[i], &QComboBox::activated, this, [this, i] {
-      binder_->store(Combo1[i]);
-      if (i == 10) Combo1[12]->setEditText(Combo1[10]->currentText());  // one field, two boxes
-      if (i == 12) Combo1[10]->setEditText(Combo1[12]->currentText());
+    fieldLists[i]->addItems(SurfaceValueList(i, country));
+    binder_->bind(fieldLists[i], SurfaceField(i));
+    connect(fieldLists[i], &QComboBox::activated, this, [this, i] {
+      binder_->store(fieldLists[i]);
+      if (i == 10) fieldLists[12]->setEditText(fieldLists[10]->currentText());  // one field, two boxes
+      if (i == 12) fieldLists[10]->setEditText(fieldLists[12]->currentText());
       rebuildUWI();
     });
   }
-  binder_->bind(Text1_2, QStringLiteral("Range"));
+  binder_->bind(rangeBox, QStringLiteral("Range"));
   binder_->load();
   adjustSize();
   CentreOnScreen(this);
   const int type = static_cast<int>(Val(GetFieldValue(record_.value(QStringLiteral("CA_TYPE")), FieldType::Integer)));
   const int index = SystemOfType(type) == SurveySystem::DLS ? 0 : 1;
-  Option1[index]->setChecked(true);
+  systemOptions[index]->setChecked(true);
   Option1_Click(index);
 }
 
 SurfaceLocationWindow::~SurfaceLocationWindow() = default;
 
-int SurfaceLocationWindow::system() const { return Option1[1]->isChecked() ? 2 : 1; }
+int SurfaceLocationWindow::system() const { return systemOptions[1]->isChecked() ? 2 : 1; }
 
 QString SurfaceLocationWindow::buildUWI(int system) const {
   return BuildUWI(system, [this, system](const QString& field) -> QString {
-    if (field == QStringLiteral("Range")) return Text1_2->text();
-    if (field == QStringLiteral("CA_ESC")) return Combo1[system == 2 ? 12 : 10]->currentText();
+    if (field == QStringLiteral("Range")) return rangeBox->text();
+    if (field == QStringLiteral("CA_ESC")) return fieldLists[system == 2 ? 12 : 10]->currentText();
     for (int i = 0; i < 14; ++i)
-      if (SurfaceField(i) == field) return Combo1[i]->currentText();
+      if (SurfaceField(i) == field) return fieldLists[i]->currentText();
     return QString();
   });
 }
 
-void SurfaceLocationWindow::rebuildUWI() { Label4->setText(buildUWI(system())); }
+void SurfaceLocationWindow::rebuildUWI() { uwiLabel->setText(buildUWI(system())); }
 
 bool SurfaceLocationWindow::saveRecord() {
   if (!record_.hasCurrent()) return true;
-  for (QComboBox* c : Combo1) binder_->store(c);
-  binder_->store(Text1_2);
+  for (QComboBox* c : fieldLists) binder_->store(c);
+  binder_->store(rangeBox);
   if (record_.editMode() == data::EditMode::None || record_.update()) return true;
   platform::MsgBox(record_.lastError(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
   return false;
@@ -149,8 +149,8 @@ void SurfaceLocationWindow::Option1_Click(int index) {
     record_.setValue(QStringLiteral("CA_TYPE"), dls ? 1 : 2);
     saveRecord();
   }
-  Frame1->setVisible(dls);
-  Frame2->setVisible(!dls);
+  dlsGroup->setVisible(dls);
+  ntsGroup->setVisible(!dls);
   rebuildUWI();
 }
 

@@ -30,12 +30,12 @@ class SurfaceLocationWindow : public QDialog {
   void Option1_Click(int index);
   void OKButton_Click();
 
-  QRadioButton* Option1[2] = {};
-  QComboBox* Combo1[14] = {};
-  QLineEdit* Text1_2 = nullptr;
-  QGroupBox* Frame1 = nullptr;
-  QGroupBox* Frame2 = nullptr;
-  QLabel* Label4 = nullptr;
+  QRadioButton* systemOptions[2] = {};
+  QComboBox* fieldLists[14] = {};
+  QLineEdit* rangeBox = nullptr;
+  QGroupBox* dlsGroup = nullptr;
+  QGroupBox* ntsGroup = nullptr;
+  QLabel* uwiLabel = nullptr;
   QPushButton* OKButton = nullptr;
   data::DataSource* Data1() { return &record_; }
 

@@ -115,14 +115,14 @@ TEST_F(CasingTallyTest, CasingWindowCopiesACatalogueRow) {
   EXPECT_EQ(session().HydraulicsSlot, 1);
   EXPECT_EQ(session().HydraulicsJobID, QStringLiteral("A-1"));
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Casing Profile for: - Job ID = A-1"));
-  f.SSGrid2->setRow(f.SSGrid2->recordCount());  // the add row
-  f.SSGrid2->setCol(1);
-  ASSERT_TRUE(f.SSGrid2->setCell(QStringLiteral("Size"), QStringLiteral("9 5/8")));
-  f.SSGrid2->events.onAddNew();
-  f.SSDropDown1->dataSource()->moveFirst();
+  f.casingGrid->setRow(f.casingGrid->recordCount());  // the add row
+  f.casingGrid->setCol(1);
+  ASSERT_TRUE(f.casingGrid->setCell(QStringLiteral("Size"), QStringLiteral("9 5/8")));
+  f.casingGrid->events.onAddNew();
+  f.casingSizes->dataSource()->moveFirst();
   f.SSDropDown1_CloseUp();
-  EXPECT_EQ(f.SSGrid2->col(), 5);
-  f.SSGrid2->setCell(QStringLiteral("Set Depth"), 2500);
+  EXPECT_EQ(f.casingGrid->col(), 5);
+  f.casingGrid->setCell(QStringLiteral("Set Depth"), 2500);
   f.grab().save(shot(QStringLiteral("casing")));
   f.accept();
   const auto rows = jdb.rows(QStringLiteral("SELECT [JOB ID], Size, Weight, ID, OD FROM tblJobCasing"));
@@ -159,27 +159,27 @@ TEST_F(CasingTallyTest, SurfaceLocationWindow) {
   SurfaceLocationWindow f;
   f.show();
   QApplication::processEvents();
-  EXPECT_TRUE(f.Option1[1]->isChecked());
-  EXPECT_FALSE(f.Frame1->isVisible());
-  EXPECT_EQ(f.Combo1[3]->count(), 126);
-  const QString before = f.Label4->text();
+  EXPECT_TRUE(f.systemOptions[1]->isChecked());
+  EXPECT_FALSE(f.dlsGroup->isVisible());
+  EXPECT_EQ(f.fieldLists[3]->count(), 126);
+  const QString before = f.uwiLabel->text();
   EXPECT_EQ(before, QStringLiteral("All NTS fields should be filled in to generate a UWI"));
   // Picking values rebuilds the UWI.
   const std::pair<int, const char*> picks[] = {{5, "5"}, {6, "C"}, {7, "94"}, {8, "B"}, {9, "7"}, {12, "0"}};
   for (auto [index, text] : picks) {
-    QComboBox* c = f.Combo1[index];
+    QComboBox* c = f.fieldLists[index];
     c->setCurrentIndex(c->findText(QString::fromLatin1(text)));
     emit c->activated(c->currentIndex());
   }
-  EXPECT_EQ(f.Label4->text(), QStringLiteral("UWI: 200A005C094B0700"));
+  EXPECT_EQ(f.uwiLabel->text(), QStringLiteral("UWI: 200A005C094B0700"));
   f.grab().save(shot(QStringLiteral("surface")));
 
   // Typing the range does not rebuild it; the DLS option stores its system.
-  f.Option1[0]->click();
+  f.systemOptions[0]->click();
   EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT CA_TYPE FROM tblJOB WHERE [Job ID] = 'A-1'")).toInt(), 1);
-  EXPECT_TRUE(f.Frame1->isVisible());
-  f.Text1_2->setText(QStringLiteral("5"));
-  EXPECT_EQ(f.Label4->text(), QStringLiteral("All DLS fields should be filled in to generate a UWI"));
+  EXPECT_TRUE(f.dlsGroup->isVisible());
+  f.rangeBox->setText(QStringLiteral("5"));
+  EXPECT_EQ(f.uwiLabel->text(), QStringLiteral("All DLS fields should be filled in to generate a UWI"));
   f.OKButton_Click();
   EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT CA_MAP || '/' || Range FROM tblJOB WHERE [Job ID] = 'A-1'")).toString(),
             QStringLiteral("7/5"));
@@ -230,21 +230,21 @@ TEST_F(CasingTallyTest, TallyWindow) {
   f.show();
   QApplication::processEvents();
   // Letters never reach the header boxes; leaving a box recomputes from the stored header.
-  f.Text1[3]->setFocus();
-  QTest::keyClicks(f.Text1[3], QStringLiteral("1x000"));
-  EXPECT_EQ(f.Text1[3]->text(), QStringLiteral("1000"));
-  f.TDBGrid1->setFocus();
+  f.headerBoxes[3]->setFocus();
+  QTest::keyClicks(f.headerBoxes[3], QStringLiteral("1x000"));
+  EXPECT_EQ(f.headerBoxes[3]->text(), QStringLiteral("1000"));
+  f.jointGrid->setFocus();
   QApplication::processEvents();
   EXPECT_DOUBLE_EQ(f.tally().readHeader().startDepth, 1000.0);
   EXPECT_DOUBLE_EQ(f.tally().table().valueAt(0, PipeTally::BHADepth).toDouble(), 1031.5);
 
   // A new row after joint 57 starts as 58, used, in the Length column.
-  f.TDBGrid1->setRow(f.TDBGrid1->recordCount());
-  f.TDBGrid1->events.onAddNew();
-  EXPECT_EQ(f.TDBGrid1->cell(PipeTally::Joint).toInt(), 58);
-  EXPECT_TRUE(IsUsed(f.TDBGrid1->cell(PipeTally::Used)));
-  EXPECT_EQ(f.TDBGrid1->col(), PipeTally::Length);
-  f.TDBGrid1->setCell(PipeTally::Length, 30.0);
+  f.jointGrid->setRow(f.jointGrid->recordCount());
+  f.jointGrid->events.onAddNew();
+  EXPECT_EQ(f.jointGrid->cell(PipeTally::Joint).toInt(), 58);
+  EXPECT_TRUE(IsUsed(f.jointGrid->cell(PipeTally::Used)));
+  EXPECT_EQ(f.jointGrid->col(), PipeTally::Length);
+  f.jointGrid->setCell(PipeTally::Length, 30.0);
   f.grab().save(shot(QStringLiteral("tally")));
   f.accept();
   EXPECT_EQ(jdb.rows(QStringLiteral("SELECT pipecnt FROM tbljobpipetally WHERE JOBID = 'A-1'")).size(), 2);
