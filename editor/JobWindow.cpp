@@ -884,6 +884,7 @@ void JobWindow::installBhaPages() {
   areas.container = [this](const QString& name) { return container(name); };
   areas.source = [this](JobSource source) { return data_->source(source); };
   areas.bhaStatus = bhaStatus_;
+  areas.bhaDaysGrid = bhaDaysGrid_;
   bhaPages_ = new bha::BhaPages(areas);
   hooks.updateBha = [this] { bhaPages_->updateBha(); };
   hooks.bhaInfoShown = [this] { bhaPages_->bhaInfoShown(); };

@@ -24,9 +24,9 @@ void Place(QWidget* area, QWidget* page) {
 }  // namespace
 
 BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(areas) {
-  QWidget* daysView = areas_.window->findChild<QWidget*>(QStringLiteral("SSDBGrid4(10)"));
   info_ = new BhaInfoPage(areas_.window);
-  info_->useSources(areas_.source(editor::JobSource::BhaList), areas_.source(editor::JobSource::BhaDays), daysView);
+  info_->useSources(areas_.source(editor::JobSource::BhaList), areas_.source(editor::JobSource::BhaDays),
+                    areas_.bhaDaysGrid);
   info_->embed(areas_.container(QStringLiteral("BhaListArea")),
                {areas_.container(QStringLiteral("BhaSummaryPage")), areas_.container(QStringLiteral("BitDataPage")),
                 areas_.container(QStringLiteral("MotorDataPage")), areas_.container(QStringLiteral("CommentsCasingPage"))});

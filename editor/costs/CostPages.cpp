@@ -56,17 +56,17 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   auto* day = new QWidget;
   day->setObjectName(QStringLiteral("DayCosts"));
   auto* d = new QVBoxLayout(day);
-  grid7_ = new grid::DataGrid(day);
-  grid7_->setObjectName(ControlArrayName(QStringLiteral("SSDBGrid4"), 7));
-  d->addWidget(grid7_, 1);
+  dayGrid_ = new grid::DataGrid(day);
+  dayGrid_->setObjectName(ControlArrayName(QStringLiteral("SSDBGrid4"), 7));
+  d->addWidget(dayGrid_, 1);
   auto* dayBar = new QHBoxLayout;
   auto* copy = new QPushButton(QStringLiteral("Copy Previous Day's Costs"), day);
   copy->setObjectName(QStringLiteral("Command4"));
   auto* print = new QPushButton(QStringLiteral("Print Day's Costs"), day);
   print->setObjectName(QStringLiteral("Command17"));
   QLabel* label22 = label(ControlArrayName(QStringLiteral("Label1"), 22), QStringLiteral("TOTAL DAY COST"), day);
-  label21_ = label(ControlArrayName(QStringLiteral("Label1"), 21), QString(), day);
-  label21_->setMinimumWidth(120);
+  dayTotalLabel_ = label(ControlArrayName(QStringLiteral("Label1"), 21), QString(), day);
+  dayTotalLabel_->setMinimumWidth(120);
   // The hours table: GET HOURS fills it, and its hours are dragged onto a cost line.
   auto* hours = new QGridLayout;
   const char* kinds[] = {"Circulating Hours", "Below Rotary Hours", "Drilling Hours"};
@@ -85,7 +85,7 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
       l->setMinimumWidth(90);
       l->setToolTip(QStringLiteral("Drag the hours onto a cost line"));
       l->installEventFilter(this);
-      label11_[sc * 3 + k] = l;
+      hourLabels_[sc * 3 + k] = l;
       hours->addWidget(l, sc + 1, k + 1);
     }
   }
@@ -99,7 +99,7 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   dayBar->addWidget(print);
   dayBar->addStretch(1);
   dayBar->addWidget(label22);
-  dayBar->addWidget(label21_);
+  dayBar->addWidget(dayTotalLabel_);
   d->addLayout(dayBar);
   dayArea->layout()->addWidget(day);
 
@@ -113,26 +113,26 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
                          job);
   label9->setWordWrap(true);
   j->addWidget(label9);
-  grid9_ = new grid::DataGrid(job);
-  grid9_->setObjectName(ControlArrayName(QStringLiteral("SSDBGrid4"), 9));
-  grid0_ = new grid::DataGrid(job);
-  grid0_->setObjectName(ControlArrayName(QStringLiteral("SSDBGrid4"), 0));
-  grid0_->hide();
-  j->addWidget(grid9_, 1);
-  j->addWidget(grid0_, 1);
+  jobGrid_ = new grid::DataGrid(job);
+  jobGrid_->setObjectName(ControlArrayName(QStringLiteral("SSDBGrid4"), 9));
+  crossTabGrid_ = new grid::DataGrid(job);
+  crossTabGrid_->setObjectName(ControlArrayName(QStringLiteral("SSDBGrid4"), 0));
+  crossTabGrid_->hide();
+  j->addWidget(jobGrid_, 1);
+  j->addWidget(crossTabGrid_, 1);
   auto* jobBar = new QHBoxLayout;
-  ssCommand6_ = new QPushButton(kCrossSummary, job);
-  ssCommand6_->setObjectName(QStringLiteral("ssCommand6"));
+  crossTabButton_ = new QPushButton(kCrossSummary, job);
+  crossTabButton_->setObjectName(QStringLiteral("ssCommand6"));
   auto* printJob = new QPushButton(QStringLiteral("Print Report"), job);
   printJob->setObjectName(ControlArrayName(QStringLiteral("Command2"), 0));
   QLabel* label10 = label(ControlArrayName(QStringLiteral("Label1"), 10), QStringLiteral("TOTAL COST"), job);
-  label14_ = label(ControlArrayName(QStringLiteral("Label1"), 14), QString(), job);
-  label14_->setMinimumWidth(120);
-  jobBar->addWidget(ssCommand6_);
+  jobTotalLabel_ = label(ControlArrayName(QStringLiteral("Label1"), 14), QString(), job);
+  jobTotalLabel_->setMinimumWidth(120);
+  jobBar->addWidget(crossTabButton_);
   jobBar->addWidget(printJob);
   jobBar->addStretch(1);
   jobBar->addWidget(label10);
-  jobBar->addWidget(label14_);
+  jobBar->addWidget(jobTotalLabel_);
   j->addLayout(jobBar);
   jobArea->layout()->addWidget(job);
 
@@ -142,7 +142,7 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   connect(ssCommand5_, &QPushButton::clicked, this, [this] { getHours(); });
   connect(copy, &QPushButton::clicked, this, [this] { copyPreviousDay(); });
   connect(print, &QPushButton::clicked, this, [this] { printDayCosts(); });
-  connect(ssCommand6_, &QPushButton::clicked, this, [this] { toggleCrossTab(); });
+  connect(crossTabButton_, &QPushButton::clicked, this, [this] { toggleCrossTab(); });
   connect(printJob, &QPushButton::clicked, this, [this] {
     const QString path = platform::GetSaveFileName(QStringLiteral("Print Report"),
                                                    AppPathFile(QStringLiteral("jobcosts.pdf")),
@@ -157,114 +157,114 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
     if (showDayCosts) showDayCosts();
   });
   OnClick(label10, [this] { jobTotal(); });
-  OnClick(label14_, [this] { jobTotal(); });
+  OnClick(jobTotalLabel_, [this] { jobTotal(); });
   OnClick(label22, [this] { dayTotal(); });
-  OnClick(label21_, [this] { dayTotal(); });
+  OnClick(dayTotalLabel_, [this] { dayTotal(); });
 }
 
 void CostPages::setUpDayGrid() {
-  grid7_->setDataSource(data_.source(JobSource::DayCosts));
-  grid7_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("GROUP"), QStringLiteral("ITEM IDENTIFIER"),
+  dayGrid_->setDataSource(data_.source(JobSource::DayCosts));
+  dayGrid_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("GROUP"), QStringLiteral("ITEM IDENTIFIER"),
                       QStringLiteral("IDENTIFIER DESCRIPTION"), QStringLiteral("CHARGE METHOD"), QStringLiteral("UNITS"),
                       QStringLiteral("CHARGE TO APPLY"), QStringLiteral("MAXIMUM CHARGE"), QStringLiteral("Minimum Charge"),
                       QStringLiteral("PRICE"), QStringLiteral("Date"), QStringLiteral("Memo")});
   const char* captions[] = {"JOB ID", "GROUP", "ITEM IDENTIFIER", "IDENTIFIER DESCRIPTION", "CHARGE METHOD", "QTY. Units",
                             "Price/Unit", "MAXIMUM CHARGE", "MINIMUM", "PRICE", "Date", "Memo"};
-  for (int i = 0; i < 12; ++i) grid7_->column(i)->setCaption(QString::fromLatin1(captions[i]));
-  for (int i : {6, 7, 8, 9}) grid7_->column(i)->setNumberFormat(QStringLiteral("Currency"));
+  for (int i = 0; i < 12; ++i) dayGrid_->column(i)->setCaption(QString::fromLatin1(captions[i]));
+  for (int i : {6, 7, 8, 9}) dayGrid_->column(i)->setNumberFormat(QStringLiteral("Currency"));
   for (const char* wide : {"ITEM IDENTIFIER", "IDENTIFIER DESCRIPTION", "CHARGE METHOD", "MAXIMUM CHARGE", "Memo"})
-    grid7_->column(QString::fromLatin1(wide))->setWidthTwips(1900);
-  grid7_->setHeaderLines(2);
-  grid7_->column(0)->setVisible(false);
-  grid7_->column(10)->setVisible(false);
-  grid7_->column(9)->setLocked(true);
-  grid7_->addGroup(QStringLiteral("GROUP DESCRIPTION"), {0, 1, 2, 3});
-  grid7_->addGroup(QStringLiteral("CHARGE STRATEGY"), {4, 5, 6});
-  grid7_->addGroup(QStringLiteral("PRICE STRUCTURE"), {7, 8, 9});
-  grid7_->addGroup(QStringLiteral("DATE"), {10});
-  grid7_->addGroup(QStringLiteral("NOTES"), {11});
+    dayGrid_->column(QString::fromLatin1(wide))->setWidthTwips(1900);
+  dayGrid_->setHeaderLines(2);
+  dayGrid_->column(0)->setVisible(false);
+  dayGrid_->column(10)->setVisible(false);
+  dayGrid_->column(9)->setLocked(true);
+  dayGrid_->addGroup(QStringLiteral("GROUP DESCRIPTION"), {0, 1, 2, 3});
+  dayGrid_->addGroup(QStringLiteral("CHARGE STRATEGY"), {4, 5, 6});
+  dayGrid_->addGroup(QStringLiteral("PRICE STRUCTURE"), {7, 8, 9});
+  dayGrid_->addGroup(QStringLiteral("DATE"), {10});
+  dayGrid_->addGroup(QStringLiteral("NOTES"), {11});
   for (const char* name : {"GROUP", "ITEM IDENTIFIER"}) {
-    grid7_->column(QString::fromLatin1(name))->setForeColor(QColor(255, 255, 255));
-    grid7_->column(QString::fromLatin1(name))->setBackColor(QColor(255, 0, 0));
+    dayGrid_->column(QString::fromLatin1(name))->setForeColor(QColor(255, 255, 255));
+    dayGrid_->column(QString::fromLatin1(name))->setBackColor(QColor(255, 0, 0));
   }
-  grid7_->setCaption(QStringLiteral("Daily Cost Itemization"));
-  grid7_->setFontSize(11);
-  grid7_->setAllowAddNew(true);
-  grid7_->setAllowDelete(true);
+  dayGrid_->setCaption(QStringLiteral("Daily Cost Itemization"));
+  dayGrid_->setFontSize(11);
+  dayGrid_->setAllowAddNew(true);
+  dayGrid_->setAllowDelete(true);
   groups_ = new grid::DropDown(data_.source(JobSource::CostGroups), this);
   groups_->setDataField(QStringLiteral("COST GROUP"));
   methods_ = new grid::DropDown(data_.source(JobSource::ChargeMethods), this);
   methods_->setDataField(QStringLiteral("Charge Method"));
-  grid7_->column(1)->setDropDown(groups_);
-  grid7_->column(4)->setDropDown(methods_);
-  grid::LoadLayout(*grid7_, AppPathFile(kCostLayoutFile));
-  grid7_->events.dblClick = [this](int column) {
-    const grid::Column* c = grid7_->column(column);
+  dayGrid_->column(1)->setDropDown(groups_);
+  dayGrid_->column(4)->setDropDown(methods_);
+  grid::LoadLayout(*dayGrid_, AppPathFile(kCostLayoutFile));
+  dayGrid_->events.dblClick = [this](int column) {
+    const grid::Column* c = dayGrid_->column(column);
     if (!c) return;
     if (c->field().compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0) editCostGroups();
     if (c->field().compare(QLatin1String("Memo"), Qt::CaseInsensitive) == 0) editNote();
   };
 
-  grid7_->events.beforeColUpdate = [this](int, const QVariant&, bool&) {
+  dayGrid_->events.beforeColUpdate = [this](int, const QVariant&, bool&) {
     // A new line is stamped when it begins (below); the source still stands on a stored line.
-    if (grid7_->isAddRow()) return;
+    if (dayGrid_->isAddRow()) return;
     const Session& s = session();
     StampDayLine(*data_.source(JobSource::DayCosts), s.context.CurrentJobID, s.context.CurrentReportDate);
   };
-  grid7_->events.onAddNew = [this] {
+  dayGrid_->events.onAddNew = [this] {
     const Session& s = session();
     StampDayLine(*data_.source(JobSource::DayCosts), s.context.CurrentJobID, s.context.CurrentReportDate);
   };
-  grid7_->events.afterColUpdate = [this](int column) { afterDayColumn(column); };
-  grid7_->events.rowColChange = [this](int, int) {
-    const grid::Column* c = grid7_->column(grid7_->col());
+  dayGrid_->events.afterColUpdate = [this](int column) { afterDayColumn(column); };
+  dayGrid_->events.rowColChange = [this](int, int) {
+    const grid::Column* c = dayGrid_->column(dayGrid_->col());
     const bool group = c && c->field().compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0;
-    grid7_->setCaption(group ? QStringLiteral("DOUBLE CLICK to Modify Cost Categories")
+    dayGrid_->setCaption(group ? QStringLiteral("DOUBLE CLICK to Modify Cost Categories")
                              : QStringLiteral("Daily Cost Itemization"));
   };
-  grid7_->events.lostFocus = [this] {
-    grid7_->commitRow();
+  dayGrid_->events.lostFocus = [this] {
+    dayGrid_->commitRow();
     data_.source(JobSource::JobCosts)->requery();
   };
-  grid7_->events.layoutChanged = [this](grid::LayoutChange change) {
-    if (change != grid::LayoutChange::RowHeight) saveLayout(grid7_);
+  dayGrid_->events.layoutChanged = [this](grid::LayoutChange change) {
+    if (change != grid::LayoutChange::RowHeight) saveLayout(dayGrid_);
   };
 }
 
 void CostPages::setUpJobGrid() {
-  grid9_->setDataSource(data_.source(JobSource::JobCosts));
-  grid9_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("Date"), QStringLiteral("ITEM IDENTIFIER"), QStringLiteral("GROUP"),
+  jobGrid_->setDataSource(data_.source(JobSource::JobCosts));
+  jobGrid_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("Date"), QStringLiteral("ITEM IDENTIFIER"), QStringLiteral("GROUP"),
                       QStringLiteral("IDENTIFIER DESCRIPTION"), QStringLiteral("CHARGE METHOD"), QStringLiteral("UNITS"),
                       QStringLiteral("CHARGE TO APPLY"), QStringLiteral("MAXIMUM CHARGE"), QStringLiteral("Minimum Charge"),
                       QStringLiteral("PRICE"), QStringLiteral("Auto Update"), QStringLiteral("Memo")});
-  grid9_->column(1)->setNumberFormat(QStringLiteral("DD-MMM-YYYY"));
-  grid9_->column(11)->setCaption(QStringLiteral("Don't Update"));
-  grid9_->column(4)->setWidthTwips(1900);
-  grid9_->setHeaderLines(2);
-  for (int i : {7, 8, 9, 10}) grid9_->column(i)->setNumberFormat(QStringLiteral("Currency"));
-  grid9_->column(10)->setLocked(true);
-  grid9_->addGroup(QStringLiteral("GROUP DESCRIPTION"), {0, 1, 2, 3, 4});
-  grid9_->addGroup(QStringLiteral("CHARGE STRATEGY"), {5, 6, 7});
-  grid9_->addGroup(QStringLiteral("PRICE STRUCTURE"), {8, 9, 10});
-  grid9_->addGroup(QStringLiteral("NOTES"), {11, 12});
-  grid9_->setCaption(QStringLiteral("JOB COSTING SETUP SHEET"));
-  grid9_->setFontSize(10);
-  grid::LoadLayout(*grid9_, AppPathFile(kCostLayoutFile));
-  grid9_->events.afterColUpdate = [this](int column) { afterJobColumn(column); };
-  grid9_->events.layoutChanged = [this](grid::LayoutChange change) {
-    if (change != grid::LayoutChange::RowHeight && !crossTabShown()) saveLayout(grid9_);
+  jobGrid_->column(1)->setNumberFormat(QStringLiteral("DD-MMM-YYYY"));
+  jobGrid_->column(11)->setCaption(QStringLiteral("Don't Update"));
+  jobGrid_->column(4)->setWidthTwips(1900);
+  jobGrid_->setHeaderLines(2);
+  for (int i : {7, 8, 9, 10}) jobGrid_->column(i)->setNumberFormat(QStringLiteral("Currency"));
+  jobGrid_->column(10)->setLocked(true);
+  jobGrid_->addGroup(QStringLiteral("GROUP DESCRIPTION"), {0, 1, 2, 3, 4});
+  jobGrid_->addGroup(QStringLiteral("CHARGE STRATEGY"), {5, 6, 7});
+  jobGrid_->addGroup(QStringLiteral("PRICE STRUCTURE"), {8, 9, 10});
+  jobGrid_->addGroup(QStringLiteral("NOTES"), {11, 12});
+  jobGrid_->setCaption(QStringLiteral("JOB COSTING SETUP SHEET"));
+  jobGrid_->setFontSize(10);
+  grid::LoadLayout(*jobGrid_, AppPathFile(kCostLayoutFile));
+  jobGrid_->events.afterColUpdate = [this](int column) { afterJobColumn(column); };
+  jobGrid_->events.layoutChanged = [this](grid::LayoutChange change) {
+    if (change != grid::LayoutChange::RowHeight && !crossTabShown()) saveLayout(jobGrid_);
   };
-  grid0_->setDataSource(data_.source(JobSource::CostCrossTab));
-  grid0_->setAllowUpdate(false);
+  crossTabGrid_->setDataSource(data_.source(JobSource::CostCrossTab));
+  crossTabGrid_->setAllowUpdate(false);
 }
 
 bool CostPages::eventFilter(QObject* watched, QEvent* event) {
   // An hours label is dragged with the mouse button held down on it and dropped by letting go
   // of the button over a line of the day's costs (the label keeps the mouse till then).
   for (int i = 0; i < 9; ++i) {
-    if (watched != label11_[i]) continue;
+    if (watched != hourLabels_[i]) continue;
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      if (HoursDragOf(i, label11_[i]->text(), QDate()).quantity <= 0) return true;  // no hours to drag
+      if (HoursDragOf(i, hourLabels_[i]->text(), QDate()).quantity <= 0) return true;  // no hours to drag
       dragged_ = i;
       QApplication::setOverrideCursor(Qt::DragCopyCursor);
       return true;
@@ -272,9 +272,9 @@ bool CostPages::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && dragged_ == i) {
       dragged_ = -1;
       QApplication::restoreOverrideCursor();
-      QWidget* target = grid7_->view()->viewport();
-      const QPoint at = target->mapFromGlobal(label11_[i]->mapToGlobal(static_cast<QMouseEvent*>(event)->position().toPoint()));
-      const QModelIndex line = grid7_->isVisible() && target->rect().contains(at) ? grid7_->view()->indexAt(at) : QModelIndex();
+      QWidget* target = dayGrid_->view()->viewport();
+      const QPoint at = target->mapFromGlobal(hourLabels_[i]->mapToGlobal(static_cast<QMouseEvent*>(event)->position().toPoint()));
+      const QModelIndex line = dayGrid_->isVisible() && target->rect().contains(at) ? dayGrid_->view()->indexAt(at) : QModelIndex();
       if (line.isValid()) dropHours(i, line.row());
       return true;
     }
@@ -289,7 +289,7 @@ void CostPages::getHours() {
     label10_[0]->setText(t.jobCaption);
     label10_[1]->setText(t.bhaCaption);
     label10_[2]->setText(t.dayCaption);
-    for (int i = 0; i < 9; ++i) label11_[i]->setText(t.values[size_t(i)]);
+    for (int i = 0; i < 9; ++i) hourLabels_[i]->setText(t.values[size_t(i)]);
     if (hoursDone) hoursDone(t.summaries);
   } catch (const db::DbError& e) {
     platform::MsgBox(QStringLiteral("The hours could not be calculated:\n") + e.message(), platform::Buttons::OK,
@@ -299,11 +299,11 @@ void CostPages::getHours() {
 
 bool CostPages::dropHours(int label, int row) {
   if (label < 0 || label > 8) return false;
-  const HoursDrag hours = HoursDragOf(label, label11_[label]->text(), session().context.CurrentReportDate);
-  if (hours.quantity <= 0 || !grid7_->setRow(row)) return false;
+  const HoursDrag hours = HoursDragOf(label, hourLabels_[label]->text(), session().context.CurrentReportDate);
+  if (hours.quantity <= 0 || !dayGrid_->setRow(row)) return false;
   data::DataSource* line = data_.source(JobSource::DayCosts);
-  if (grid7_->isAddRow()) StampDayLine(*line, session().context.CurrentJobID, session().context.CurrentReportDate);
-  if (!DropHours(*line, hours) || !grid7_->commitRow()) {
+  if (dayGrid_->isAddRow()) StampDayLine(*line, session().context.CurrentJobID, session().context.CurrentReportDate);
+  if (!DropHours(*line, hours) || !dayGrid_->commitRow()) {
     platform::MsgBox(line->lastError());
     return false;
   }
@@ -312,11 +312,11 @@ bool CostPages::dropHours(int label, int row) {
 }
 
 void CostPages::editCostGroups() {
-  auto editor = assets::CreateLookupEditor(grid7_->window());
+  auto editor = assets::CreateLookupEditor(dayGrid_->window());
   editor->setFormCaption(QStringLiteral("Updating Lookup Table for Cost Groups"));
   editor->setGridCaption(QStringLiteral("Cost Groups"));
   editor->setSQLStatement(QStringLiteral("Select * from tbkcostgroup ORDER BY [COST GROUP]"));
-  editor->setLookupCaller(grid7_->window(), assets::CallerKind::JobWindow);
+  editor->setLookupCaller(dayGrid_->window(), assets::CallerKind::JobWindow);
   assets::ShowLookupEditor(*editor);
   data_.source(JobSource::CostGroups)->refresh();
 }
@@ -332,7 +332,7 @@ bool CostPages::editNote() {
   const QString note = platform::InputBox(QStringLiteral("Type in any specific commentary regarding current charge"),
                                           QStringLiteral("Memo"), line->value(QStringLiteral("Memo")).toString(), &cancelled);
   if (cancelled) return false;
-  if (!line->setValue(QStringLiteral("Memo"), note) || !grid7_->commitRow()) {
+  if (!line->setValue(QStringLiteral("Memo"), note) || !dayGrid_->commitRow()) {
     platform::MsgBox(line->lastError());
     return false;
   }
@@ -343,7 +343,7 @@ void CostPages::saveLayout(grid::DataGrid* grid) { grid::SaveLayout(*grid, AppPa
 
 void CostPages::afterDayColumn(int column) {
   data::DataSource* line = data_.source(JobSource::DayCosts);
-  const grid::Column* c = grid7_->column(column);
+  const grid::Column* c = dayGrid_->column(column);
   if (!c) return;
   const QString field = c->field();
   if (field.compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0 &&
@@ -355,19 +355,19 @@ void CostPages::afterDayColumn(int column) {
     platform::MsgBox(line->lastError());
     return;
   }
-  if (!grid7_->commitRow()) return;
+  if (!dayGrid_->commitRow()) return;
   dayTotal();
 }
 
 void CostPages::afterJobColumn(int column) {
   data::DataSource* line = data_.source(JobSource::JobCosts);
-  const grid::Column* c = grid9_->column(column);
+  const grid::Column* c = jobGrid_->column(column);
   if (!c || !isPricingField(c->field())) return;
   if (!PriceLine(*line)) {
     platform::MsgBox(line->lastError());
     return;
   }
-  grid9_->commitRow();
+  jobGrid_->commitRow();
   jobTotal();
 }
 
@@ -384,19 +384,19 @@ void CostPages::UPDATEJOBCOSTS() {
 
 double CostPages::dayTotal() {
   const double total = SumColumn(*data_.source(JobSource::DayCosts), QStringLiteral("PRICE"));
-  label21_->setText(currency(total));
+  dayTotalLabel_->setText(currency(total));
   return total;
 }
 
 double CostPages::jobTotal() {
   const double total = SumColumn(*data_.source(JobSource::JobCosts), QStringLiteral("PRICE"));
-  label14_->setText(currency(total));
+  jobTotalLabel_->setText(currency(total));
   return total;
 }
 
 int CostPages::copyPreviousDay() {
   const Session& s = session();
-  grid7_->commitRow();
+  dayGrid_->commitRow();
   const int copied = CopyPreviousCosts(data_.database(), s.context.CurrentJobID, s.context.CurrentReportDate);
   if (copied > 0) {
     data_.source(JobSource::DayCosts)->refresh();
@@ -406,34 +406,34 @@ int CostPages::copyPreviousDay() {
   return copied;
 }
 
-bool CostPages::crossTabShown() const { return ssCommand6_->text() == kViewDetails; }
+bool CostPages::crossTabShown() const { return crossTabButton_->text() == kViewDetails; }
 
 void CostPages::toggleCrossTab() {
   if (crossTabShown()) {
-    grid0_->hide();
-    grid9_->show();
+    crossTabGrid_->hide();
+    jobGrid_->show();
     UPDATEJOBCOSTS();
-    ssCommand6_->setText(kCrossSummary);
+    crossTabButton_->setText(kCrossSummary);
     return;
   }
-  grid9_->hide();
-  grid0_->show();
-  ssCommand6_->setText(kViewDetails);
+  jobGrid_->hide();
+  crossTabGrid_->show();
+  crossTabButton_->setText(kViewDetails);
   const QString job = session().context.CurrentJobID;
   FillPivotSource(*data_.source(JobSource::CostCrossTab), BuildCostPivot(data_.database(), job));
-  grid0_->rebuildColumns();
-  for (grid::Column* c : grid0_->columns()) {
+  crossTabGrid_->rebuildColumns();
+  for (grid::Column* c : crossTabGrid_->columns()) {
     c->setWidthTwips(1200);
     c->setAlignment(Qt::AlignCenter);
     c->setCaptionAlignment(Qt::AlignCenter);
     if (c->index() > 0) c->setNumberFormat(QStringLiteral("Currency"));
   }
-  if (grid0_->columnCount() > 0) {
-    grid0_->column(0)->setNumberFormat(QStringLiteral("dd-MMM-yyyy"));
-    grid0_->column(0)->setWidthTwips(1700);
+  if (crossTabGrid_->columnCount() > 0) {
+    crossTabGrid_->column(0)->setNumberFormat(QStringLiteral("dd-MMM-yyyy"));
+    crossTabGrid_->column(0)->setWidthTwips(1700);
   }
-  grid0_->setCaption(QStringLiteral("Cost Summary Sheet for Job ") + job);
-  grid0_->setHeaderLines(3);
+  crossTabGrid_->setCaption(QStringLiteral("Cost Summary Sheet for Job ") + job);
+  crossTabGrid_->setHeaderLines(3);
 }
 
 bool CostPages::printJobCosts(const QString& pdfPath, QString* error) {
@@ -442,7 +442,7 @@ bool CostPages::printJobCosts(const QString& pdfPath, QString* error) {
   options.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
   options.landscape = true;
   options.pageFooter = QStringLiteral("Page %1");
-  return grid::PrintGridToPdf(crossTabShown() ? *grid0_ : *grid9_, pdfPath, options, error);
+  return grid::PrintGridToPdf(crossTabShown() ? *crossTabGrid_ : *jobGrid_, pdfPath, options, error);
 }
 
 void CostPages::printDayCosts() {

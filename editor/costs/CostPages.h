@@ -56,7 +56,7 @@ class CostPages : public QObject {
   // "GET HOURS": the circulating, below-rotary and drilling hours of the job, the BHA and the
   // calendar day into the hour labels Label11(0..8), their rows captioned (Label10(3..5)).
   void getHours();
-  QLabel* hoursLabel(int index) const { return (index >= 0 && index < 9) ? label11_[index] : nullptr; }
+  QLabel* hoursLabel(int index) const { return (index >= 0 && index < 9) ? hourLabels_[index] : nullptr; }
   QLabel* hoursCaption(int row) const { return (row >= 0 && row < 3) ? label10_[row] : nullptr; }
   QPushButton* hoursButton() const { return ssCommand5_; }
   // The drop of hour label `label` on row `row` of the day grid: the line's quantity, charge
@@ -69,12 +69,12 @@ class CostPages : public QObject {
   // no line to hold it.
   bool editNote();
 
-  grid::DataGrid* dayGrid() const { return grid7_; }
-  grid::DataGrid* jobGrid() const { return grid9_; }
-  grid::DataGrid* crossGrid() const { return grid0_; }
-  QLabel* dayTotalLabel() const { return label21_; }
-  QLabel* jobTotalLabel() const { return label14_; }
-  QPushButton* crossButton() const { return ssCommand6_; }
+  grid::DataGrid* dayGrid() const { return dayGrid_; }
+  grid::DataGrid* jobGrid() const { return jobGrid_; }
+  grid::DataGrid* crossGrid() const { return crossTabGrid_; }
+  QLabel* dayTotalLabel() const { return dayTotalLabel_; }
+  QLabel* jobTotalLabel() const { return jobTotalLabel_; }
+  QPushButton* crossButton() const { return crossTabButton_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,18 +87,18 @@ class CostPages : public QObject {
   void saveLayout(grid::DataGrid* grid);
 
   JobData& data_;
-  grid::DataGrid* grid7_ = nullptr;
-  grid::DataGrid* grid9_ = nullptr;
-  grid::DataGrid* grid0_ = nullptr;
+  grid::DataGrid* dayGrid_ = nullptr;
+  grid::DataGrid* jobGrid_ = nullptr;
+  grid::DataGrid* crossTabGrid_ = nullptr;
   grid::DropDown* groups_ = nullptr;
   grid::DropDown* methods_ = nullptr;
-  QLabel* label21_ = nullptr;
-  QLabel* label11_[9] = {};
+  QLabel* dayTotalLabel_ = nullptr;
+  QLabel* hourLabels_[9] = {};
   QLabel* label10_[3] = {};  // the row captions of the hours: job, BHA, day
   QPushButton* ssCommand5_ = nullptr;
   int dragged_ = -1;  // the hour label being dragged (the mouse button is held on it)
-  QLabel* label14_ = nullptr;
-  QPushButton* ssCommand6_ = nullptr;
+  QLabel* jobTotalLabel_ = nullptr;
+  QPushButton* crossTabButton_ = nullptr;
 };
 
 }  // namespace kelvane::editor

@@ -105,13 +105,13 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
   auto* comments = new QWidget;
   comments->setObjectName(QStringLiteral("DayComments"));
   auto* c = new QVBoxLayout(comments);
-  text3_ = new QPlainTextEdit(comments);
-  text3_->setObjectName(QStringLiteral("Text3"));
-  binder_->bind(text3_, QStringLiteral("General Comment"));
+  comment_ = new QPlainTextEdit(comments);
+  comment_->setObjectName(QStringLiteral("Text3"));
+  binder_->bind(comment_, QStringLiteral("General Comment"));
   spell_ = new QPushButton(QStringLiteral("SPELL CHECK"), comments);
   spell_->setObjectName(QStringLiteral("Command10"));
   spell_->setToolTip(QStringLiteral("Uses MS Word's dictionary if it is available."));
-  c->addWidget(text3_, 1);
+  c->addWidget(comment_, 1);
   c->addWidget(spell_, 0, Qt::AlignLeft);
   commentsArea->layout()->addWidget(comments);
 
@@ -122,7 +122,7 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
   connect(calendar_, &DayCalendar::menuRequested, this, [this](const QPoint& at) {
     if (popup_) popup_->popup(at);
   });
-  text3_->installEventFilter(this);
+  comment_->installEventFilter(this);
 }
 
 bool DayPage::eventFilter(QObject* watched, QEvent* event) {
@@ -136,8 +136,8 @@ bool DayPage::eventFilter(QObject* watched, QEvent* event) {
       if (edit == watched) platform::MsgBox(kNoDaysMessage);
   }
   // Leaving the comment saves the day record.
-  if (watched == text3_ && event->type() == QEvent::FocusOut && text3_->document()->isModified()) {
-    binder_->store(text3_);
+  if (watched == comment_ && event->type() == QEvent::FocusOut && comment_->document()->isModified()) {
+    binder_->store(comment_);
     updateRecord();
   }
   return QObject::eventFilter(watched, event);
@@ -251,7 +251,7 @@ void DayPage::copyPrevious() {
 bool DayPage::updateRecord() {
   data::DataSource* record = data_.source(JobSource::DayRecord);
   for (auto& [index, edit] : fields_) binder_->store(edit);
-  binder_->store(text3_);
+  binder_->store(comment_);
   if (record->editMode() == data::EditMode::None) return true;
   if (!record->update()) {
     platform::MsgBox(record->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
@@ -262,11 +262,11 @@ bool DayPage::updateRecord() {
 
 void DayPage::spellCheckComment() {
   bool changed = false;
-  const QString corrected = SPELLCHECK(text3_->toPlainText(), &changed);
+  const QString corrected = SPELLCHECK(comment_->toPlainText(), &changed);
   if (!changed) return;
-  text3_->setPlainText(corrected);
-  text3_->document()->setModified(true);
-  binder_->store(text3_);
+  comment_->setPlainText(corrected);
+  comment_->document()->setModified(true);
+  binder_->store(comment_);
   updateRecord();
 }
 

@@ -58,7 +58,7 @@ class DayPage : public QObject {
 
   DayCalendar* calendar() const { return calendar_; }
   QLineEdit* field(int index) const;  // Vtext3(index), 0..11, 44, 45
-  QPlainTextEdit* comment() const { return text3_; }
+  QPlainTextEdit* comment() const { return comment_; }
   QPushButton* updateButton() const { return update_; }
   QPushButton* copyButton() const { return copy_; }
 
@@ -73,7 +73,7 @@ class DayPage : public QObject {
   DayCalendar* calendar_ = nullptr;
   QMenu* popup_ = nullptr;
   std::map<int, QLineEdit*> fields_;
-  QPlainTextEdit* text3_ = nullptr;
+  QPlainTextEdit* comment_ = nullptr;
   QPushButton* update_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* spell_ = nullptr;

@@ -54,23 +54,23 @@ ReportTabPage::ReportTabPage(QWidget* parent) : QWidget(parent) {
     optionLayout->addWidget(w);
   left->addWidget(options);
 
-  frame2_ = new QGroupBox(this);
-  frame2_->setObjectName(QStringLiteral("Frame2"));
-  auto* slideLayout = new QHBoxLayout(frame2_);
-  help_ = new QPushButton(QStringLiteral("?"), frame2_);
+  slideOptions_ = new QGroupBox(this);
+  slideOptions_->setObjectName(QStringLiteral("Frame2"));
+  auto* slideLayout = new QHBoxLayout(slideOptions_);
+  help_ = new QPushButton(QStringLiteral("?"), slideOptions_);
   help_->setObjectName(QStringLiteral("Command14"));
-  straightLine_ = new QCheckBox(QStringLiteral("Straightline Rotary"), frame2_);
+  straightLine_ = new QCheckBox(QStringLiteral("Straightline Rotary"), slideOptions_);
   straightLine_->setObjectName(QStringLiteral("Check1"));
   slideLayout->addWidget(help_);
   slideLayout->addWidget(straightLine_);
-  left->addWidget(frame2_);
+  left->addWidget(slideOptions_);
   surveyImport_ = new QPushButton(QStringLiteral("Import or Link Surveys"), this);
   surveyImport_->setObjectName(QStringLiteral("SSCommand3(8)"));
   surveyImport_->setToolTip(QStringLiteral(
       "Import Surveys from a Torvish.say file  or Link to a .SVY file for interpolation of Slide and Rotate depths "
       "for current BHA."));
   left->addWidget(surveyImport_);
-  frame2_->hide();
+  slideOptions_->hide();
   surveyImport_->hide();
   layout->addLayout(left);
 
@@ -162,15 +162,15 @@ void ReportTabPage::lstReportsClick() {
   index_ = index;
   const int mode = ReportListItems()[index].mode();
   if (IsEnhancedSlideSheet(index)) {
-    frame2_->show();
+    slideOptions_->show();
     surveyImport_->show();
     if (!session().Surveys.Curves[0].present())
       platform::MsgBox(kNoSurveysMessage, platform::Buttons::OK, platform::Icon::Information);
   } else if (index == 9 || index == 10) {
-    frame2_->hide();
+    slideOptions_->hide();
     surveyImport_->show();
   } else {
-    frame2_->hide();
+    slideOptions_->hide();
     surveyImport_->hide();
   }
   if (index == 19 && !askPersonnel()) return;

@@ -54,7 +54,7 @@ class ReportTabPage : public QWidget {
 
   QListWidget* list() const { return list_; }
   reports::ReportViewer* viewer() const { return viewer_; }
-  QGroupBox* slideOptions() const { return frame2_; }
+  QGroupBox* slideOptions() const { return slideOptions_; }
   QPushButton* surveyImport() const { return surveyImport_; }
   int reportsRun() const { return runs_; }
 
@@ -69,7 +69,7 @@ class ReportTabPage : public QWidget {
   QRadioButton* fax_ = nullptr;
   QRadioButton* presentation_ = nullptr;
   QPushButton* postWell_ = nullptr;
-  QGroupBox* frame2_ = nullptr;
+  QGroupBox* slideOptions_ = nullptr;
   QPushButton* help_ = nullptr;
   QCheckBox* straightLine_ = nullptr;
   QPushButton* surveyImport_ = nullptr;
