@@ -46,27 +46,27 @@ LookupManagerWindow::LookupManagerWindow(QWidget* parent)
   auto* label = new QLabel(QStringLiteral("Select Lookup from List Below"), this);
   label->setObjectName(QStringLiteral("Label1"));
   pick->addWidget(label);
-  Combo1 = new QComboBox(this);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo1->setMinimumWidth(grid::TwipsToPixels(3200, this));
-  pick->addWidget(Combo1);
+  tableList = new QComboBox(this);
+  tableList->setObjectName(QStringLiteral("Combo1"));
+  tableList->setMinimumWidth(grid::TwipsToPixels(3200, this));
+  pick->addWidget(tableList);
   pick->addStretch(1);
   top->addLayout(pick);
 
-  Text1 = new QPlainTextEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setReadOnly(true);  // the comment box accepts no keys
-  Text1->setFixedHeight(grid::TwipsToPixels(1100, this));
-  top->addWidget(Text1, 1);
+  noteBox = new QPlainTextEdit(this);
+  noteBox->setObjectName(QStringLiteral("Text1"));
+  noteBox->setReadOnly(true);  // the comment box accepts no keys
+  noteBox->setFixedHeight(grid::TwipsToPixels(1100, this));
+  top->addWidget(noteBox, 1);
 
   auto* buttons = new QVBoxLayout;
-  Command1 = new QPushButton(QStringLiteral("Transfer Lookup Table"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setToolTip(QStringLiteral("Transfers current lookup table to the primary database."));
-  Command2 = new QPushButton(QStringLiteral("Transfer ALL Lookup Tables"), this);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  Command2->setToolTip(QStringLiteral("Transfers ALL lookup tables to the primary database."));
-  for (QPushButton* b : {Command1, Command2}) {
+  transferButton = new QPushButton(QStringLiteral("Transfer Lookup Table"), this);
+  transferButton->setObjectName(QStringLiteral("Command1"));
+  transferButton->setToolTip(QStringLiteral("Transfers current lookup table to the primary database."));
+  transferAllButton = new QPushButton(QStringLiteral("Transfer ALL Lookup Tables"), this);
+  transferAllButton->setObjectName(QStringLiteral("Command2"));
+  transferAllButton->setToolTip(QStringLiteral("Transfers ALL lookup tables to the primary database."));
+  for (QPushButton* b : {transferButton, transferAllButton}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);
   }
@@ -80,9 +80,9 @@ LookupManagerWindow::LookupManagerWindow(QWidget* parent)
   grid_->setCaptionVisible(false);
   outer->addWidget(grid_, 1);
 
-  connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) { chooseTable(index); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(tableList, &QComboBox::currentIndexChanged, this, [this](int index) { chooseTable(index); });
+  connect(transferButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(transferAllButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
   grid_->events.layoutChanged = [this](grid::LayoutChange change) {
     if (change == grid::LayoutChange::ColumnResized) rememberWidths();
   };
@@ -100,10 +100,10 @@ void LookupManagerWindow::load(const QString& lookupsPath) {
   // Opening failures leave the list empty; the window still opens.
   manager_.open(lookupsPath.isEmpty() ? LookupsDatabasePath() : lookupsPath, session().context.JobDatabasePath);
   if (manager_.hasLookups()) source_->setDatabase(manager_.lookups());
-  const QSignalBlocker quiet(Combo1);
-  Combo1->clear();
-  Combo1->addItems(manager_.lookupTables());
-  Combo1->setCurrentIndex(-1);
+  const QSignalBlocker quiet(tableList);
+  tableList->clear();
+  tableList->addItems(manager_.lookupTables());
+  tableList->setCurrentIndex(-1);
 }
 
 void LookupManagerWindow::showEvent(QShowEvent* event) {
@@ -112,8 +112,8 @@ void LookupManagerWindow::showEvent(QShowEvent* event) {
   // over the window must not take the user's table away.
   if (activated_ || event->spontaneous()) return;
   activated_ = true;
-  if (Combo1->count() > 1) Combo1->setCurrentIndex(1);
-  else if (Combo1->count() == 1) Combo1->setCurrentIndex(0);
+  if (tableList->count() > 1) tableList->setCurrentIndex(1);
+  else if (tableList->count() == 1) tableList->setCurrentIndex(0);
 }
 
 bool LookupManagerWindow::commitGrid() {
@@ -124,23 +124,23 @@ bool LookupManagerWindow::commitGrid() {
 }
 
 void LookupManagerWindow::chooseTable(int index) {
-  const QString table = index >= 0 ? Combo1->itemText(index) : QString();
+  const QString table = index >= 0 ? tableList->itemText(index) : QString();
   if (table == table_ && !table.isEmpty()) return;
   if (!commitGrid()) {
     // The row the user is typing stays; so does the table it belongs to.
-    const QSignalBlocker quiet(Combo1);
-    Combo1->setCurrentIndex(Combo1->findText(table_));
+    const QSignalBlocker quiet(tableList);
+    tableList->setCurrentIndex(tableList->findText(table_));
     return;
   }
   table_ = table;
   const std::optional<TableEditorRow> row = manager_.editorRow(table);
   // A table that TABLEEDITOR does not describe is shown, not edited.
   canEdit_ = row && row->canEdit;
-  Text1->setPlainText(row ? row->comments : QString());
-  QPalette p = Text1->palette();
+  noteBox->setPlainText(row ? row->comments : QString());
+  QPalette p = noteBox->palette();
   p.setColor(QPalette::Base, canEdit_ ? QColor(Qt::yellow) : QColor(Qt::red));
   p.setColor(QPalette::Text, canEdit_ ? QColor(Qt::black) : QColor(Qt::white));
-  Text1->setPalette(p);
+  noteBox->setPalette(p);
   grid_->setAllowAddNew(canEdit_);
   grid_->setAllowUpdate(canEdit_);
   grid_->setAllowDelete(canEdit_);

@@ -34,10 +34,10 @@ class LookupManagerWindow : public QDialog {
 
   LookupManager& manager() { return manager_; }
   grid::DataGrid* grid() const { return grid_; }
-  QComboBox* Combo1 = nullptr;
-  QPlainTextEdit* Text1 = nullptr;
-  QPushButton* Command1 = nullptr;  // "Transfer Lookup Table"
-  QPushButton* Command2 = nullptr;  // "Transfer ALL Lookup Tables"
+  QComboBox* tableList = nullptr;
+  QPlainTextEdit* noteBox = nullptr;
+  QPushButton* transferButton = nullptr;  // "Transfer Lookup Table"
+  QPushButton* transferAllButton = nullptr;  // "Transfer ALL Lookup Tables"
 
   // Choosing a table in the list, as the list runs it.
   void chooseTable(int index);

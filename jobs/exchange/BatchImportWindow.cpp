@@ -41,52 +41,52 @@ BatchImportWindow::~BatchImportWindow() = default;
 void BatchImportWindow::buildControls() {
   auto* layout = new QVBoxLayout(this);
   auto* folderRow = new QHBoxLayout;
-  Label2 = new QLabel(QStringLiteral("Batch Import Directory"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setFrameShape(QFrame::Panel);
-  Label1->setFrameShadow(QFrame::Sunken);
-  for (QLabel* l : {Label1, Label2}) {
+  folderCaption = new QLabel(QStringLiteral("Batch Import Directory"), this);
+  folderCaption->setObjectName(QStringLiteral("Label2"));
+  folderLabel = new QLabel(this);
+  folderLabel->setObjectName(QStringLiteral("Label1"));
+  folderLabel->setFrameShape(QFrame::Panel);
+  folderLabel->setFrameShadow(QFrame::Sunken);
+  for (QLabel* l : {folderLabel, folderCaption}) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
   }
-  folderRow->addWidget(Label2);
-  folderRow->addWidget(Label1, 1);
+  folderRow->addWidget(folderCaption);
+  folderRow->addWidget(folderLabel, 1);
   layout->addLayout(folderRow);
 
   auto* options = new QHBoxLayout;
-  Frame1 = new QGroupBox(this);
-  Frame1->setObjectName(QStringLiteral("Frame1"));
-  auto* after = new QVBoxLayout(Frame1);
+  afterImportGroup = new QGroupBox(this);
+  afterImportGroup->setObjectName(QStringLiteral("Frame1"));
+  auto* after = new QVBoxLayout(afterImportGroup);
   const char* afterCaptions[] = {"Delete after Import", "Copy to Dated Subdirectory", "Do Nothing"};
   for (int i = 0; i < 3; ++i) {
-    Option1[i] = new QRadioButton(QString::fromLatin1(afterCaptions[i]), Frame1);
-    Option1[i]->setObjectName(arrayName("Option1", i));
-    after->addWidget(Option1[i]);
+    afterImportOptions[i] = new QRadioButton(QString::fromLatin1(afterCaptions[i]), afterImportGroup);
+    afterImportOptions[i]->setObjectName(arrayName("Option1", i));
+    after->addWidget(afterImportOptions[i]);
   }
-  Option1[2]->setChecked(true);
-  options->addWidget(Frame1);
+  afterImportOptions[2]->setChecked(true);
+  options->addWidget(afterImportGroup);
 
   auto* boxes = new QVBoxLayout;
   const char* reportCaptions[] = {"Generate Daily Reports", "Generate Detail BHA Reports", "Generate Graphic BHA Report",
                                   "Generate Invoice Summaries"};
   for (int i = 0; i < 4; ++i) {
-    Check1[i] = new QCheckBox(QString::fromLatin1(reportCaptions[i]), this);
-    Check1[i]->setObjectName(arrayName("Check1", i));
-    boxes->addWidget(Check1[i]);
+    reportChecks[i] = new QCheckBox(QString::fromLatin1(reportCaptions[i]), this);
+    reportChecks[i]->setObjectName(arrayName("Check1", i));
+    boxes->addWidget(reportChecks[i]);
   }
-  Check1[0]->setChecked(true);
-  Check1[2]->setChecked(true);
+  reportChecks[0]->setChecked(true);
+  reportChecks[2]->setChecked(true);
   options->addLayout(boxes);
 
   auto* right = new QVBoxLayout;
-  Command1 = new QPushButton(QStringLiteral("Process List"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  List1 = new QListWidget(this);
-  List1->setObjectName(QStringLiteral("List1"));
-  right->addWidget(Command1);
-  right->addWidget(List1, 1);
+  processButton = new QPushButton(QStringLiteral("Process List"), this);
+  processButton->setObjectName(QStringLiteral("Command1"));
+  progressList = new QListWidget(this);
+  progressList->setObjectName(QStringLiteral("List1"));
+  right->addWidget(processButton);
+  right->addWidget(progressList, 1);
   options->addLayout(right, 1);
   layout->addLayout(options);
 
@@ -103,18 +103,18 @@ void BatchImportWindow::buildControls() {
   }
   list_->setMemoryTable(fields);
 
-  TDBGrid1 = new grid::DataGrid(this);
-  TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-  TDBGrid1->setDataSource(list_);
-  TDBGrid1->rebuildColumns();
-  TDBGrid1->setAllowAddNew(false);
-  TDBGrid1->setAllowDelete(false);
-  TDBGrid1->column(kProcess)->setStyle(grid::ColumnStyle::CheckBox);
-  for (int i = kFileName; i < kColumnCount; ++i) TDBGrid1->column(i)->setLocked(true);
-  layout->addWidget(TDBGrid1, 1);
+  fileGrid = new grid::DataGrid(this);
+  fileGrid->setObjectName(QStringLiteral("TDBGrid1"));
+  fileGrid->setDataSource(list_);
+  fileGrid->rebuildColumns();
+  fileGrid->setAllowAddNew(false);
+  fileGrid->setAllowDelete(false);
+  fileGrid->column(kProcess)->setStyle(grid::ColumnStyle::CheckBox);
+  for (int i = kFileName; i < kColumnCount; ++i) fileGrid->column(i)->setLocked(true);
+  layout->addWidget(fileGrid, 1);
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  TDBGrid1->events.rowColChange = [this](int, int) { TDBGrid1_RowColChange(); };
+  connect(processButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  fileGrid->events.rowColChange = [this](int, int) { TDBGrid1_RowColChange(); };
   resize(760, 520);
 }
 
@@ -126,7 +126,7 @@ void BatchImportWindow::Form_Load() {
 
 void BatchImportWindow::InitDatascreen() {
   folder_ = BatchFolder();
-  Label1->setText(folder_);
+  folderLabel->setText(folder_);
   rows_ = ListBatchFolder(folder_);
   list_->resizeMemoryTable(0);
   list_->resizeMemoryTable(rows_.size());
@@ -141,7 +141,7 @@ void BatchImportWindow::InitDatascreen() {
     list_->setMemoryValue(r, kRepTime, row.repTime);
   }
   list_->moveFirst();
-  List1->clear();
+  progressList->clear();
 }
 
 QList<BatchRow> BatchImportWindow::listedRows() const {
@@ -160,37 +160,37 @@ void BatchImportWindow::Getnewdirectory() {
 }
 
 void BatchImportWindow::Command1_Click() {
-  TDBGrid1->commitRow();
+  fileGrid->commitRow();
   QList<BatchRow> rows = listedRows();
   if (rows.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ReportChoice reports;
-  reports.daily = Check1[0]->isChecked();
-  reports.detailedBha = Check1[1]->isChecked();
-  reports.graphicBha = Check1[2]->isChecked();
-  reports.invoice = Check1[3]->isChecked();
+  reports.daily = reportChecks[0]->isChecked();
+  reports.detailedBha = reportChecks[1]->isChecked();
+  reports.graphicBha = reportChecks[2]->isChecked();
+  reports.invoice = reportChecks[3]->isChecked();
   batch_.ProcessList(folder_, rows, reports, chosenAfterImport());
   InitDatascreen();
   QApplication::restoreOverrideCursor();
 }
 
 void BatchImportWindow::TDBGrid1_RowColChange() {
-  const int row = TDBGrid1->row();
+  const int row = fileGrid->row();
   if (row < 0 || row >= rows_.size()) return;
   const QStringList lines = JobInformation(QDir(folder_).filePath(rows_[row].fileName));
   if (lines.isEmpty()) return;
-  List1->clear();
-  List1->addItems(lines);
+  progressList->clear();
+  progressList->addItems(lines);
 }
 
 AfterImport BatchImportWindow::chosenAfterImport() const {
-  if (Option1[0]->isChecked()) return AfterImport::DeleteFiles;
-  if (Option1[1]->isChecked()) return AfterImport::CopyToDatedFolder;
+  if (afterImportOptions[0]->isChecked()) return AfterImport::DeleteFiles;
+  if (afterImportOptions[1]->isChecked()) return AfterImport::CopyToDatedFolder;
   return AfterImport::Nothing;
 }
 
 bool BatchImportWindow::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == Label1 || watched == Label2) && event->type() == QEvent::MouseButtonRelease) {
+  if ((watched == folderLabel || watched == folderCaption) && event->type() == QEvent::MouseButtonRelease) {
     Getnewdirectory();
     return true;
   }

@@ -44,14 +44,14 @@ class BatchImportWindow : public QDialog {
   QString batchFolder() const { return folder_; }
 
   // ---- controls
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QGroupBox* Frame1 = nullptr;
-  QRadioButton* Option1[3] = {};
-  QCheckBox* Check1[4] = {};
-  QPushButton* Command1 = nullptr;
-  grid::DataGrid* TDBGrid1 = nullptr;
-  QListWidget* List1 = nullptr;
+  QLabel* folderLabel = nullptr;
+  QLabel* folderCaption = nullptr;
+  QGroupBox* afterImportGroup = nullptr;
+  QRadioButton* afterImportOptions[3] = {};
+  QCheckBox* reportChecks[4] = {};
+  QPushButton* processButton = nullptr;
+  grid::DataGrid* fileGrid = nullptr;
+  QListWidget* progressList = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

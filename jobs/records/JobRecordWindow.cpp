@@ -91,7 +91,7 @@ void JobRecordWindow::buildControls() {
     e->setProperty("field", field);
     e->installEventFilter(this);
     SelectAllOnFocus(e);
-    Text1[index] = e;
+    boxes[index] = e;
     return e;
   };
 
@@ -100,16 +100,16 @@ void JobRecordWindow::buildControls() {
   QLineEdit* number = box(0, QStringLiteral("Job ID"));
   number->setToolTip(QStringLiteral("New Job Numbers must be unique"));
   setNumberColours(kRed, Qt::white);
-  SSPanel2 = new QLabel(this);
-  SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
-  SSPanel2->setFrameShape(QFrame::Panel);
-  SSPanel2->setFrameShadow(QFrame::Sunken);
-  SSPanel2->setAlignment(Qt::AlignCenter);
-  SSPanel2->setAutoFillBackground(true);
-  SSPanel2->setMinimumWidth(170);
+  numberPanel = new QLabel(this);
+  numberPanel->setObjectName(QStringLiteral("SSPanel2"));
+  numberPanel->setFrameShape(QFrame::Panel);
+  numberPanel->setFrameShadow(QFrame::Sunken);
+  numberPanel->setAlignment(Qt::AlignCenter);
+  numberPanel->setAutoFillBackground(true);
+  numberPanel->setMinimumWidth(170);
   auto* numberRow = new QHBoxLayout;
   numberRow->addWidget(number, 1);
-  numberRow->addWidget(SSPanel2);
+  numberRow->addWidget(numberPanel);
   numberRow->addWidget(new QLabel(QStringLiteral("Version"), this));
   QLineEdit* version = box(11, QStringLiteral("CP_Version"));
   version->setToolTip(QStringLiteral("Version of software that generated this file."));
@@ -120,22 +120,22 @@ void JobRecordWindow::buildControls() {
   grid->addLayout(numberRow, row++, 1, 1, 2);
 
   grid->addWidget(label(QStringLiteral("Company:")), row, 0);
-  TDBCombo1 = new QComboBox(this);
-  TDBCombo1->setObjectName(QStringLiteral("TDBCombo1"));
-  TDBCombo1->setEditable(true);
-  TDBCombo1->setInsertPolicy(QComboBox::NoInsert);
-  TDBCombo1->setToolTip(QStringLiteral("Use drop down to select existing companies."));
-  TDBCombo1->lineEdit()->installEventFilter(this);
-  grid->addWidget(TDBCombo1, row++, 1, 1, 2);
+  companyList = new QComboBox(this);
+  companyList->setObjectName(QStringLiteral("TDBCombo1"));
+  companyList->setEditable(true);
+  companyList->setInsertPolicy(QComboBox::NoInsert);
+  companyList->setToolTip(QStringLiteral("Use drop down to select existing companies."));
+  companyList->lineEdit()->installEventFilter(this);
+  grid->addWidget(companyList, row++, 1, 1, 2);
 
   for (const BoxSpec& b : kBoxes) {
     grid->addWidget(label(QString::fromLatin1(b.caption)), row, 0);
     QLineEdit* e = box(b.index, QString::fromLatin1(b.field));
     if (b.index == 9) {
-      Command1 = new QPushButton(QStringLiteral("BROWSE"), this);
-      Command1->setObjectName(QStringLiteral("Command1"));
+      browseButton = new QPushButton(QStringLiteral("BROWSE"), this);
+      browseButton->setObjectName(QStringLiteral("Command1"));
       grid->addWidget(e, row, 1);
-      grid->addWidget(Command1, row++, 2);
+      grid->addWidget(browseButton, row++, 2);
     } else {
       grid->addWidget(e, row++, 1, 1, 2);
     }
@@ -157,13 +157,13 @@ void JobRecordWindow::buildControls() {
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(i == 0 ? QStringLiteral("Addr1") : QStringLiteral("Addr2"));
     text->setFixedHeight(90);
-    (i == 0 ? Addr1 : Addr2) = text;
-    Command3[i] = new QPushButton(QString::fromLatin1(buttons[i]), this);
-    Command3[i]->setObjectName(ControlArrayName(QStringLiteral("Command3"), i));
-    Command3[i]->setToolTip(QString::fromLatin1(tips[i]));
+    (i == 0 ? oilAddress : directionalAddress) = text;
+    editAddressButtons[i] = new QPushButton(QString::fromLatin1(buttons[i]), this);
+    editAddressButtons[i]->setObjectName(ControlArrayName(QStringLiteral("Command3"), i));
+    editAddressButtons[i]->setToolTip(QString::fromLatin1(tips[i]));
     addresses->addWidget(caption, 0, i);
     addresses->addWidget(text, 1, i);
-    addresses->addWidget(Command3[i], 2, i);
+    addresses->addWidget(editAddressButtons[i], 2, i);
   }
   grid->addLayout(addresses, row++, 0, 1, 3);
 
@@ -171,29 +171,29 @@ void JobRecordWindow::buildControls() {
   buttonsRow->addStretch();
   const char* captions[2] = {"&SAVE", "&CANCEL"};
   for (int i = 0; i < 2; ++i) {
-    SSCommand1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
-    SSCommand1[i]->setObjectName(ControlArrayName(QStringLiteral("SSCommand1"), i));
-    SSCommand1[i]->setAutoDefault(false);
-    buttonsRow->addWidget(SSCommand1[i]);
+    saveCancelButtons[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+    saveCancelButtons[i]->setObjectName(ControlArrayName(QStringLiteral("SSCommand1"), i));
+    saveCancelButtons[i]->setAutoDefault(false);
+    buttonsRow->addWidget(saveCancelButtons[i]);
   }
   grid->addLayout(buttonsRow, row++, 0, 1, 3);
   grid->setColumnMinimumWidth(1, 360);
 
   connect(number, &QLineEdit::textChanged, this, [this] { Text1_0_Change(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(browseButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
   for (int i = 0; i < 2; ++i) {
-    connect(Command3[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-    connect(SSCommand1[i], &QPushButton::clicked, this, [this, i] { SSCommand1_Click(i); });
+    connect(editAddressButtons[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+    connect(saveCancelButtons[i], &QPushButton::clicked, this, [this, i] { SSCommand1_Click(i); });
   }
 }
 
 void JobRecordWindow::fillCompanies() {
-  TDBCombo1->clear();
+  companyList->clear();
   if (!db_.isOpen()) return;
   try {
     QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT DISTINCT [Company] FROM [tblJOB] ORDER BY [Company]"));
     while (q.next())
-      if (!q.value(0).isNull()) TDBCombo1->addItem(q.value(0).toString());
+      if (!q.value(0).isNull()) companyList->addItem(q.value(0).toString());
   } catch (const db::DbError& e) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
   }
@@ -211,22 +211,22 @@ void JobRecordWindow::setJob(const QString& jobId) {
 }
 
 void JobRecordWindow::showRecord() {
-  for (QLineEdit* e : Text1) {
+  for (QLineEdit* e : boxes) {
     if (!e) continue;
     const QSignalBlocker block(e);
     e->setText(record_.text(e->property("field").toString()));
   }
-  TDBCombo1->setEditText(record_.text(QStringLiteral("Company")));
-  Addr1->setPlainText(record_.text(QStringLiteral("OILADDR")));
-  Addr2->setPlainText(record_.text(QStringLiteral("DDAddr")));
+  companyList->setEditText(record_.text(QStringLiteral("Company")));
+  oilAddress->setPlainText(record_.text(QStringLiteral("OILADDR")));
+  directionalAddress->setPlainText(record_.text(QStringLiteral("DDAddr")));
 }
 
 void JobRecordWindow::collect() {
-  for (QLineEdit* e : Text1)
+  for (QLineEdit* e : boxes)
     if (e) record_.setValue(e->property("field").toString(), e->text());
-  record_.setValue(QStringLiteral("Company"), TDBCombo1->currentText());
-  record_.setValue(QStringLiteral("OILADDR"), Addr1->toPlainText());
-  record_.setValue(QStringLiteral("DDAddr"), Addr2->toPlainText());
+  record_.setValue(QStringLiteral("Company"), companyList->currentText());
+  record_.setValue(QStringLiteral("OILADDR"), oilAddress->toPlainText());
+  record_.setValue(QStringLiteral("DDAddr"), directionalAddress->toPlainText());
 }
 
 void JobRecordWindow::showEvent(QShowEvent* event) {
@@ -243,11 +243,11 @@ void JobRecordWindow::Form_Activate() {
                      QStringLiteral("Nothing to Edit"), 1, this);
     return;
   }
-  Text1[11]->setText(RevisionText());
+  boxes[11]->setText(RevisionText());
 }
 
 void JobRecordWindow::setNumberColours(const QColor& background, const QColor& text) {
-  for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(SSPanel2)}) {
+  for (QWidget* w : {static_cast<QWidget*>(boxes[0]), static_cast<QWidget*>(numberPanel)}) {
     if (!w) continue;
     QPalette p = w->palette();
     p.setColor(QPalette::Base, background);
@@ -262,7 +262,7 @@ void JobRecordWindow::Text1_0_Change() {
   if (!db_.isOpen()) return;
   JobNumberState state;
   try {
-    state = TestJobNumber(db_, Text1[0]->text(), ADDMODE, session().context.CurrentJobID);
+    state = TestJobNumber(db_, boxes[0]->text(), ADDMODE, session().context.CurrentJobID);
   } catch (const db::DbError&) {
     return;  // the test only informs
   }
@@ -270,25 +270,25 @@ void JobRecordWindow::Text1_0_Change() {
     case JobNumberState::Untested:
       return;
     case JobNumberState::Cleared:
-      SSPanel2->clear();
+      numberPanel->clear();
       return;
     case JobNumberState::Legal:
-      SSPanel2->setText(JobNumberCaption(state));
+      numberPanel->setText(JobNumberCaption(state));
       setNumberColours(kGreen, Qt::black);
       return;
     case JobNumberState::NotLegal:
-      SSPanel2->setText(JobNumberCaption(state));
+      numberPanel->setText(JobNumberCaption(state));
       setNumberColours(kRed, Qt::white);
       return;
   }
 }
 
-void JobRecordWindow::Text1_0_LostFocus() { Text1[11]->setText(RevisionText()); }
+void JobRecordWindow::Text1_0_LostFocus() { boxes[11]->setText(RevisionText()); }
 
 void JobRecordWindow::TDBCombo1_LostFocus() {
   if (!db_.isOpen()) return;
   try {
-    Addr1->setPlainText(FormatCompanyAddress(db_, TDBCombo1->currentText()));
+    oilAddress->setPlainText(FormatCompanyAddress(db_, companyList->currentText()));
   } catch (const db::DbError& e) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
   }
@@ -304,8 +304,8 @@ bool JobRecordWindow::eventFilter(QObject* watched, QEvent* event) {
     const QString typed = key->text();
     if (typed.contains(u'\'') || typed.contains(u'"')) return true;  // quotes are never stored
   } else if (event->type() == QEvent::FocusOut) {
-    if (watched == Text1[0]) Text1_0_LostFocus();
-    else if (watched == TDBCombo1->lineEdit()) TDBCombo1_LostFocus();
+    if (watched == boxes[0]) Text1_0_LostFocus();
+    else if (watched == companyList->lineEdit()) TDBCombo1_LostFocus();
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -321,7 +321,7 @@ void JobRecordWindow::Command1_Click() {
   r.filterIndex = 0;
   r.owner = this;
   if (!ShowOpenDialog(r)) return;  // cancelling ends silently
-  Text1[9]->setText(r.fileName);
+  boxes[9]->setText(r.fileName);
   record_.setValue(QStringLiteral("TorvishFile"), r.fileName);
   const QString jobId = record_.originalJobId();
   if (!record_.isLoaded() || jobId.isEmpty()) {
@@ -338,7 +338,7 @@ void JobRecordWindow::Command3_Click(int index) {
   if (!db_.isOpen()) return;
   session().AddressPickMode = true;
   const QString name = index == 0
-                           ? TDBCombo1->currentText()
+                           ? companyList->currentText()
                            : ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company"));
   try {
     qint64 id = FindOrAddAddress(db_, name);
@@ -346,9 +346,9 @@ void JobRecordWindow::Command3_Click(int index) {
     const QVariantMap row = AddressRow(db_, id);
     if (!row.isEmpty()) {
       if (index == 0) {
-        Addr1->setPlainText(AddressText(row));
+        oilAddress->setPlainText(AddressText(row));
       } else {
-        Addr2->setPlainText(AddressText(row));
+        directionalAddress->setPlainText(AddressText(row));
         WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company"),
                  row.value(QStringLiteral("Name")).toString());
       }
@@ -425,7 +425,7 @@ bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>
   editor.ADDMODE = add;
   editor.showAddressBook = showAddressBook;
   editor.setJob(jobId);
-  editor.SSPanel2->setVisible(add);
+  editor.numberPanel->setVisible(add);
   editor.exec();
   if (editor.Cancelled()) return false;
   if (add) {

@@ -51,14 +51,14 @@ class JobRecordWindow : public QDialog {
   void SSCommand1_Click(int index);
 
   // ---- controls ------------------------------------------------------------------------
-  QLineEdit* Text1[13] = {};  // 0, 2 .. 9, 11, 12 exist
-  QComboBox* TDBCombo1 = nullptr;
-  QPlainTextEdit* Addr1 = nullptr;
-  QPlainTextEdit* Addr2 = nullptr;
-  QLabel* SSPanel2 = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command3[2] = {};
-  QPushButton* SSCommand1[2] = {};
+  QLineEdit* boxes[13] = {};  // 0, 2 .. 9, 11, 12 exist
+  QComboBox* companyList = nullptr;
+  QPlainTextEdit* oilAddress = nullptr;
+  QPlainTextEdit* directionalAddress = nullptr;
+  QLabel* numberPanel = nullptr;
+  QPushButton* browseButton = nullptr;
+  QPushButton* editAddressButtons[2] = {};
+  QPushButton* saveCancelButtons[2] = {};
 
  public slots:
   void reject() override;

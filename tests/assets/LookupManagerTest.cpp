@@ -72,15 +72,15 @@ TEST_F(ManagerFixture, ListsTheLookupTablesAndOpensOnTheSecond) {
   w.load(lookups.path());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("LookUp Manager"));
   QStringList listed;
-  for (int i = 0; i < w.Combo1->count(); ++i) listed << w.Combo1->itemText(i);
+  for (int i = 0; i < w.tableList->count(); ++i) listed << w.tableList->itemText(i);
   EXPECT_EQ(listed, (QStringList{"TBKCOLOURS", "tbkcostgroup", "tbkactivitycode"}));
   w.show();
   QApplication::processEvents();
-  EXPECT_EQ(w.Combo1->currentIndex(), 1);
+  EXPECT_EQ(w.tableList->currentIndex(), 1);
   EXPECT_EQ(w.currentTable(), QStringLiteral("tbkcostgroup"));
   EXPECT_TRUE(w.canEdit());
-  EXPECT_EQ(w.Text1->toPlainText(), QStringLiteral("Cost groups"));
-  EXPECT_EQ(w.Text1->palette().color(QPalette::Base), QColor(Qt::yellow));
+  EXPECT_EQ(w.noteBox->toPlainText(), QStringLiteral("Cost groups"));
+  EXPECT_EQ(w.noteBox->palette().color(QPalette::Base), QColor(Qt::yellow));
 }
 
 TEST_F(ManagerFixture, ALockedTableIsShownNotEditedAndSkippedByTransferAll) {
@@ -89,13 +89,13 @@ TEST_F(ManagerFixture, ALockedTableIsShownNotEditedAndSkippedByTransferAll) {
   w.load(lookups.path());
   w.show();
   QApplication::processEvents();
-  w.Combo1->setCurrentIndex(0);
+  w.tableList->setCurrentIndex(0);
   EXPECT_EQ(w.currentTable(), QStringLiteral("TBKCOLOURS"));
   EXPECT_FALSE(w.canEdit());
   EXPECT_FALSE(w.grid()->allowUpdate());
   EXPECT_FALSE(w.grid()->allowAddNew());
-  EXPECT_EQ(w.Text1->palette().color(QPalette::Base), QColor(Qt::red));
-  EXPECT_EQ(w.Text1->palette().color(QPalette::Text), QColor(Qt::white));
+  EXPECT_EQ(w.noteBox->palette().color(QPalette::Base), QColor(Qt::red));
+  EXPECT_EQ(w.noteBox->palette().color(QPalette::Text), QColor(Qt::white));
 
   // "Transfer ALL": the editable tables only (a null CANEDIT counts as false).
   w.Command2_Click();
@@ -189,7 +189,7 @@ TEST_F(ManagerFixture, ColumnWidthsAreRememberedAndCheckBoxesShown) {
     w.load(lookups.path());
     w.show();
     QApplication::processEvents();
-    w.Combo1->setCurrentIndex(2);
+    w.tableList->setCurrentIndex(2);
     ASSERT_EQ(w.currentTable(), QStringLiteral("tbkactivitycode"));
     for (int c = 0; c < w.grid()->columnCount(); ++c)
       EXPECT_EQ(w.grid()->column(c)->style() == grid::ColumnStyle::CheckBox, c >= 2 && c <= 9) << c;
@@ -197,7 +197,7 @@ TEST_F(ManagerFixture, ColumnWidthsAreRememberedAndCheckBoxesShown) {
     EXPECT_TRUE(w.grid()->column(0)->keyFilter().isSet());
     EXPECT_FALSE(w.grid()->column(1)->keyFilter().isSet());
 
-    w.Combo1->setCurrentIndex(0);
+    w.tableList->setCurrentIndex(0);
     w.grid()->view()->horizontalHeader()->resizeSection(2, 300);
     QApplication::processEvents();
     EXPECT_GT(db::Scalar(lookups.db(), QStringLiteral("SELECT Columnwidth2 FROM TABLEEDITOR WHERE TABLENAME = 'TBKCOLOURS'")).toDouble(), 0);
@@ -209,7 +209,7 @@ TEST_F(ManagerFixture, ColumnWidthsAreRememberedAndCheckBoxesShown) {
   again.load(lookups.path());
   again.show();
   QApplication::processEvents();
-  again.Combo1->setCurrentIndex(0);
+  again.tableList->setCurrentIndex(0);
   QApplication::processEvents();
   EXPECT_NEAR(again.grid()->columnWidthPixels(2), 300, 2);
 }
@@ -259,9 +259,9 @@ TEST_F(ManagerFixture, ATableWhoseNameHasBlanksIsShown) {
   w.load(lookups.path());
   w.show();
   QApplication::processEvents();
-  w.Combo1->setCurrentIndex(w.Combo1->findText(QStringLiteral("tbk bit types")));
+  w.tableList->setCurrentIndex(w.tableList->findText(QStringLiteral("tbk bit types")));
   QApplication::processEvents();
   EXPECT_EQ(w.currentTable(), QStringLiteral("tbk bit types"));
   EXPECT_TRUE(Dialogs::history().isEmpty()) << Dialogs::history().value(0).text.toStdString();
-  EXPECT_EQ(w.Text1->toPlainText(), QStringLiteral("Bits"));
+  EXPECT_EQ(w.noteBox->toPlainText(), QStringLiteral("Bits"));
 }

@@ -211,25 +211,25 @@ TEST_F(BatchImportTest, WindowListsAndProcesses) {
   window.batch().runReport = [](qint16, qint16, QString&) { return true; };
   window.batch().showCombinedReport = [] {};
   EXPECT_EQ(window.windowTitle(), "Batch Importing");
-  EXPECT_EQ(window.Label1->text(), batch_);
-  EXPECT_TRUE(window.Option1[2]->isChecked());
-  EXPECT_TRUE(window.Check1[0]->isChecked());
-  EXPECT_FALSE(window.Check1[1]->isChecked());
-  EXPECT_TRUE(window.Check1[2]->isChecked());
-  ASSERT_EQ(window.TDBGrid1->recordCount(), 1);
-  EXPECT_EQ(window.TDBGrid1->cellTextAt(0, 2), "WIN");
-  window.TDBGrid1->setRow(0);
+  EXPECT_EQ(window.folderLabel->text(), batch_);
+  EXPECT_TRUE(window.afterImportOptions[2]->isChecked());
+  EXPECT_TRUE(window.reportChecks[0]->isChecked());
+  EXPECT_FALSE(window.reportChecks[1]->isChecked());
+  EXPECT_TRUE(window.reportChecks[2]->isChecked());
+  ASSERT_EQ(window.fileGrid->recordCount(), 1);
+  EXPECT_EQ(window.fileGrid->cellTextAt(0, 2), "WIN");
+  window.fileGrid->setRow(0);
   window.TDBGrid1_RowColChange();
-  EXPECT_EQ(window.List1->count(), 4);
+  EXPECT_EQ(window.progressList->count(), 4);
   window.show();
   QApplication::processEvents();
   const QString shot = qEnvironmentVariable("KELVANE_SCREENSHOTS");
   if (!shot.isEmpty()) window.grab().save(shot + "/BatchImportWindow.png");
 
-  window.Option1[0]->setChecked(true);
+  window.afterImportOptions[0]->setChecked(true);
   window.Command1_Click();
   EXPECT_EQ(Count(jobDb(), "tblJOB", "WIN"), 1);
-  EXPECT_EQ(window.TDBGrid1->recordCount(), 0) << "deleted after import";
+  EXPECT_EQ(window.fileGrid->recordCount(), 0) << "deleted after import";
 }
 
 }  // namespace

@@ -150,20 +150,20 @@ TEST_F(JobRecordTest, WindowEditsAndSaves) {
   f.setJob(QStringLiteral("A-100"));
   f.show();
   QApplication::processEvents();
-  EXPECT_EQ(f.Text1[7]->text(), QStringLiteral("Canada"));
-  EXPECT_EQ(f.TDBCombo1->count(), 2);
+  EXPECT_EQ(f.boxes[7]->text(), QStringLiteral("Canada"));
+  EXPECT_EQ(f.companyList->count(), 2);
 
   // Quotes never reach a box; Enter moves on.
-  f.Text1[3]->setFocus();
-  f.Text1[3]->clear();
-  QTest::keyClicks(f.Text1[3], QStringLiteral("Bob's \"Pad\""));
-  EXPECT_EQ(f.Text1[3]->text(), QStringLiteral("Bobs Pad"));
+  f.boxes[3]->setFocus();
+  f.boxes[3]->clear();
+  QTest::keyClicks(f.boxes[3], QStringLiteral("Bob's \"Pad\""));
+  EXPECT_EQ(f.boxes[3]->text(), QStringLiteral("Bobs Pad"));
 
-  f.Text1[0]->setText(QStringLiteral("B-200"));
-  EXPECT_EQ(f.SSPanel2->text(), QStringLiteral("NOT LEGAL JOB NUMBER"));
-  f.Text1[0]->setText(QStringLiteral("A-777"));
-  EXPECT_EQ(f.SSPanel2->text(), QStringLiteral("LEGAL JOB NUMBER"));
-  EXPECT_EQ(f.Text1[0]->palette().color(QPalette::Base), QColor(0, 255, 0));
+  f.boxes[0]->setText(QStringLiteral("B-200"));
+  EXPECT_EQ(f.numberPanel->text(), QStringLiteral("NOT LEGAL JOB NUMBER"));
+  f.boxes[0]->setText(QStringLiteral("A-777"));
+  EXPECT_EQ(f.numberPanel->text(), QStringLiteral("LEGAL JOB NUMBER"));
+  EXPECT_EQ(f.boxes[0]->palette().color(QPalette::Base), QColor(0, 255, 0));
   f.grab().save(QDir::tempPath() + QStringLiteral("/kelvane-form19.png"));
 
   f.SSCommand1_Click(0);
@@ -183,12 +183,12 @@ TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
   f.show();
   f.SSCommand1_Click(0);
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.TDBCombo1->currentText(), kOperatorPlaceholder);
+  EXPECT_EQ(f.companyList->currentText(), kOperatorPlaceholder);
   ASSERT_FALSE(Dialogs::history().isEmpty());
   EXPECT_EQ(Dialogs::history().last().text, IncompleteJobMessage());
 
-  f.TDBCombo1->setEditText(QStringLiteral("Borel Oil"));
-  f.Text1[0]->setText(QStringLiteral("B-200"));
+  f.companyList->setEditText(QStringLiteral("Borel Oil"));
+  f.boxes[0]->setText(QStringLiteral("B-200"));
   f.SSCommand1_Click(0);  // the number of another job: told, and the window stays
   EXPECT_TRUE(f.isVisible());
   // Said in words: no constraint name, no statement.
@@ -223,14 +223,14 @@ TEST_F(JobRecordTest, AddressButtonsAddAndPick) {
   session().context.CurrentJobID = QStringLiteral("A-100");
   JobRecordWindow f;
   f.setJob(QStringLiteral("A-100"));
-  f.TDBCombo1->setEditText(QStringLiteral("Zed Energy"));
+  f.companyList->setEditText(QStringLiteral("Zed Energy"));
   f.Command3_Click(0);
-  EXPECT_TRUE(f.Addr1->toPlainText().startsWith(QStringLiteral("Zed Energy\n")));
+  EXPECT_TRUE(f.oilAddress->toPlainText().startsWith(QStringLiteral("Zed Energy\n")));
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbkShipping WHERE Name = 'Zed Energy'")).toInt(), 1);
 
   f.showAddressBook = [](qint64) { return qint64(2); };  // the user moved to Borel Oil
   f.Command3_Click(1);
-  EXPECT_TRUE(f.Addr2->toPlainText().startsWith(QStringLiteral("Borel Oil\n")));
+  EXPECT_TRUE(f.directionalAddress->toPlainText().startsWith(QStringLiteral("Borel Oil\n")));
   EXPECT_EQ(ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company")),
             QStringLiteral("Borel Oil"));
   EXPECT_FALSE(session().AddressPickMode);
@@ -242,8 +242,8 @@ TEST_F(JobRecordTest, AddJobThroughTheOpener) {
     QTimer::singleShot(0, [save] {
       auto* editor = qobject_cast<JobRecordWindow*>(QApplication::activeModalWidget());
       ASSERT_NE(editor, nullptr);
-      editor->Text1[0]->setText(QStringLiteral("N-1"));
-      editor->TDBCombo1->setEditText(QStringLiteral("Acme Drilling"));
+      editor->boxes[0]->setText(QStringLiteral("N-1"));
+      editor->companyList->setEditText(QStringLiteral("Acme Drilling"));
       editor->SSCommand1_Click(save ? 0 : 1);
     });
   };
@@ -276,7 +276,7 @@ TEST_F(JobRecordTest, TabGoesFromTheJobNumberToTheCompanyAndDown) {
   f.show();
   QApplication::setActiveWindow(&f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  f.Text1[0]->setFocus();
+  f.boxes[0]->setFocus();
   QApplication::processEvents();
   const auto typeThenTab = [](const QString& text, Qt::Key key = Qt::Key_Tab) {
     QTest::keyClicks(QApplication::focusWidget(), text);
@@ -284,13 +284,13 @@ TEST_F(JobRecordTest, TabGoesFromTheJobNumberToTheCompanyAndDown) {
     QApplication::processEvents();
   };
   typeThenTab(QStringLiteral("J-900"));
-  EXPECT_EQ(QApplication::focusWidget(), f.TDBCombo1) << "the version took the focus";
+  EXPECT_EQ(QApplication::focusWidget(), f.companyList) << "the version took the focus";
   typeThenTab(QStringLiteral("Borel Oil"));
   typeThenTab(QStringLiteral("Smith 2H"), Qt::Key_Return);
   typeThenTab(QStringLiteral("Section 9"));
-  EXPECT_EQ(f.Text1[0]->text(), QStringLiteral("J-900"));
-  EXPECT_EQ(f.TDBCombo1->currentText(), QStringLiteral("Borel Oil"));
-  EXPECT_EQ(f.Text1[2]->text(), QStringLiteral("Smith 2H"));
-  EXPECT_EQ(f.Text1[3]->text(), QStringLiteral("Section 9"));
-  EXPECT_EQ(f.Text1[11]->text(), QString::number(KELVANE_VERSION_PATCH));
+  EXPECT_EQ(f.boxes[0]->text(), QStringLiteral("J-900"));
+  EXPECT_EQ(f.companyList->currentText(), QStringLiteral("Borel Oil"));
+  EXPECT_EQ(f.boxes[2]->text(), QStringLiteral("Smith 2H"));
+  EXPECT_EQ(f.boxes[3]->text(), QStringLiteral("Section 9"));
+  EXPECT_EQ(f.boxes[11]->text(), QString::number(KELVANE_VERSION_PATCH));
 }

@@ -234,8 +234,8 @@ TEST_F(StartWindowBehaviourTest, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
   QTimer::singleShot(0, [] {
     auto* editor = qobject_cast<jobs::JobRecordWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(editor, nullptr);
-    editor->Text1[0]->setText(QStringLiteral("N-1"));
-    editor->TDBCombo1->setEditText(QStringLiteral("Acme Drilling"));
+    editor->boxes[0]->setText(QStringLiteral("N-1"));
+    editor->companyList->setEditText(QStringLiteral("Acme Drilling"));
     editor->SSCommand1_Click(0);
   });
   QTest::mouseClick(window->findChild<QPushButton*>("Command1(1)"), Qt::LeftButton);
