@@ -21,15 +21,15 @@ class BhaNumberDialog : public QDialog {
   bool Cancelled() const { return cancelled_; }
   void setCancelled(bool cancelled) { cancelled_ = cancelled; }
 
-  QLabel* Label1 = nullptr;
-  QLineEdit* Text1 = nullptr;
-  QPushButton* OKButton = nullptr;
-  QPushButton* CancelButton = nullptr;
-
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Object names "Label1", "Text1", "OKButton", "CancelButton".
+  QLabel* promptLabel_ = nullptr;
+  QLineEdit* numberBox_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
   qint16 bha_ = 0;
   bool cancelled_ = false;
 };

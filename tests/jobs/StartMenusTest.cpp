@@ -130,12 +130,12 @@ TEST(BHADialog, NumberIsTheRoundedLeadingNumberAndCancelCopiesNothing) {
 
   BhaNumberDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Input BHA number");
-  dialog.Text1->setText("6");
-  dialog.Text1->setModified(true);
-  dialog.OKButton->click();
+  dialog.findChild<QLineEdit*>("Text1")->setText("6");
+  dialog.findChild<QLineEdit*>("Text1")->setModified(true);
+  dialog.findChild<QPushButton*>("OKButton")->click();
   EXPECT_FALSE(dialog.Cancelled());
   EXPECT_EQ(dialog.BHA(), 6);
-  dialog.CancelButton->click();
+  dialog.findChild<QPushButton*>("CancelButton")->click();
   EXPECT_TRUE(dialog.Cancelled());
 }
 
