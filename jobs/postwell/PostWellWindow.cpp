@@ -55,30 +55,30 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(kTitle);
   showCombinedReport = [] { ShowCombinedReport(); };
   auto* layout = new QVBoxLayout(this);
-  Label1 = new QLabel(QStringLiteral("Post Well Reports"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  QFont heading = Label1->font();
+  titleLabel = new QLabel(QStringLiteral("Post Well Reports"), this);
+  titleLabel->setObjectName(QStringLiteral("Label1"));
+  QFont heading = titleLabel->font();
   heading.setPointSize(14);
   heading.setBold(true);
-  Label1->setFont(heading);
-  Label1->setAlignment(Qt::AlignCenter);
-  layout->addWidget(Label1);
+  titleLabel->setFont(heading);
+  titleLabel->setAlignment(Qt::AlignCenter);
+  layout->addWidget(titleLabel);
 
-  sstab1 = new QTabWidget(this);
-  sstab1->setObjectName(QStringLiteral("sstab1"));
-  layout->addWidget(sstab1, 1);
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setVisible(false);
-  layout->addWidget(ProgressBar1);
+  tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("sstab1"));
+  layout->addWidget(tabs, 1);
+  progressBar = new QProgressBar(this);
+  progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+  progressBar->setVisible(false);
+  layout->addWidget(progressBar);
 
   // Page 0: the quick post-well pack.
   auto* quick = new QWidget;
   auto* q = new QGridLayout(quick);
   for (int i = 0; i < kQuickBoxCount; ++i) {
-    SSCheck2[i] = Named(new QCheckBox(QuickBoxCaption(i), quick), "SSCheck2", i);
-    q->addWidget(SSCheck2[i], i % 6, i / 6);
-    connect(SSCheck2[i], &QCheckBox::toggled, this, [this, i](bool on) {
+    quickChecks[i] = Named(new QCheckBox(QuickBoxCaption(i), quick), "SSCheck2", i);
+    q->addWidget(quickChecks[i], i % 6, i / 6);
+    connect(quickChecks[i], &QCheckBox::toggled, this, [this, i](bool on) {
       if (i == ShowCosts) {
         session().ShowCostFlag = on ? -1 : 0;
         WriteINI(kSettingsFile, kSection, QStringLiteral("CostFlag"), on ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -93,31 +93,31 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
   auto* bhaBox = new QWidget(quick);
   auto* bhaLayout = new QVBoxLayout(bhaBox);
   for (int i = 0; i < 2; ++i) {
-    Option2[i] = Named(new QRadioButton(QLatin1String(dailyLayouts[i]), dayBox), "Option2", i);
-    dayLayout->addWidget(Option2[i]);
-    Option1[i] = Named(new QRadioButton(QLatin1String(bhaLayouts[i]), bhaBox), "Option1", i);
-    bhaLayout->addWidget(Option1[i]);
-    connect(Option2[i], &QRadioButton::clicked, this, [i] {
+    dailyLayoutOptions[i] = Named(new QRadioButton(QLatin1String(dailyLayouts[i]), dayBox), "Option2", i);
+    dayLayout->addWidget(dailyLayoutOptions[i]);
+    bhaLayoutOptions[i] = Named(new QRadioButton(QLatin1String(bhaLayouts[i]), bhaBox), "Option1", i);
+    bhaLayout->addWidget(bhaLayoutOptions[i]);
+    connect(dailyLayoutOptions[i], &QRadioButton::clicked, this, [i] {
       WriteINI(kSettingsFile, kSection, QStringLiteral("NEWDAYFLAG"), QString::number(i));
     });
-    connect(Option1[i], &QRadioButton::clicked, this, [i] {
+    connect(bhaLayoutOptions[i], &QRadioButton::clicked, this, [i] {
       WriteINI(kSettingsFile, kSection, QStringLiteral("NEWBHAFLAG"), QString::number(i));
     });
   }
   q->addWidget(dayBox, 6, 0);
   q->addWidget(bhaBox, 6, 1);
-  Label3 = new QLabel(QStringLiteral("Report Count: 0"), quick);
-  Label3->setObjectName(QStringLiteral("Label3"));
+  countLabel = new QLabel(QStringLiteral("Report Count: 0"), quick);
+  countLabel->setObjectName(QStringLiteral("Label3"));
   q->setRowStretch(7, 1);
-  q->addWidget(Label3, 8, 0);
-  SSCommand1 = new QPushButton(QStringLiteral("ALL REPORTS"), quick);
-  SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
-  Command2[2] = Named(new QPushButton(QStringLiteral("&Preview Report"), quick), "Command2", 2);
+  q->addWidget(countLabel, 8, 0);
+  allReportsButton = new QPushButton(QStringLiteral("ALL REPORTS"), quick);
+  allReportsButton->setObjectName(QStringLiteral("SSCommand1"));
+  generateButtons[2] = Named(new QPushButton(QStringLiteral("&Preview Report"), quick), "Command2", 2);
   auto* quickButtons = new QHBoxLayout;
-  quickButtons->addWidget(SSCommand1);
-  quickButtons->addWidget(Command2[2]);
+  quickButtons->addWidget(allReportsButton);
+  quickButtons->addWidget(generateButtons[2]);
   q->addLayout(quickButtons, 8, 1);
-  sstab1->addTab(quick, QStringLiteral("Quick Postwell"));
+  tabs->addTab(quick, QStringLiteral("Quick Postwell"));
 
   // Pages 1 and 2: the days and the BHAs, current, all or those selected in the grid.
   const QString selectTip = QStringLiteral("Select the desired dates from the Spreadsheet below.");
@@ -135,34 +135,34 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
       row->addWidget(options[i]);
     }
     options[2]->setToolTip(selectTip);
-    Command2[button] = Named(new QPushButton(QStringLiteral("&Generate Report"), page), "Command2", button);
-    row->addWidget(Command2[button]);
+    generateButtons[button] = Named(new QPushButton(QStringLiteral("&Generate Report"), page), "Command2", button);
+    row->addWidget(generateButtons[button]);
     v->addLayout(row);
     data1_[index] = std::make_unique<data::DataSource>(Name("Data1", index));
-    SSDBGrid1[index] = Named(new grid::DataGrid(page), "SSDBGrid1", index);
-    SSDBGrid1[index]->setCaption(gridCaption);
-    SSDBGrid1[index]->setAllowAddNew(false);
-    SSDBGrid1[index]->setAllowUpdate(false);
-    SSDBGrid1[index]->setAllowDelete(false);
-    SSDBGrid1[index]->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SSDBGrid1[index]->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    SSDBGrid1[index]->setVisible(false);
-    v->addWidget(SSDBGrid1[index], 100);
+    listGrids[index] = Named(new grid::DataGrid(page), "SSDBGrid1", index);
+    listGrids[index]->setCaption(gridCaption);
+    listGrids[index]->setAllowAddNew(false);
+    listGrids[index]->setAllowUpdate(false);
+    listGrids[index]->setAllowDelete(false);
+    listGrids[index]->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listGrids[index]->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listGrids[index]->setVisible(false);
+    v->addWidget(listGrids[index], 100);
     v->addStretch(1);  // keeps the choices at the top while the grid is hidden
     for (int i = 0; i < 3; ++i)
       connect(options[i], &QRadioButton::toggled, this, [this, index, i](bool on) {
         if (!on) return;
-        SSDBGrid1[index]->setVisible(i == 2);
-        ProgressBar1->setValue(0);
+        listGrids[index]->setVisible(i == 2);
+        progressBar->setValue(0);
       });
     return page;
   };
-  sstab1->addTab(listPage(0, QStringLiteral("DAILY REPORTS"), "SSOption1", SSOption1,
+  tabs->addTab(listPage(0, QStringLiteral("DAILY REPORTS"), "SSOption1", dailyScopeOptions,
                           {QStringLiteral("Current Date"), QStringLiteral("All Dates"),
                            QStringLiteral("Selected Dates Only")},
                           1, QStringLiteral("Daily Reports for Current Job")),
                  QStringLiteral("Daily Reports"));
-  sstab1->addTab(listPage(1, QStringLiteral("BHA REPORTS"), "SSOption2", SSOption2,
+  tabs->addTab(listPage(1, QStringLiteral("BHA REPORTS"), "SSOption2", bhaScopeOptions,
                           {QStringLiteral("Current BHA"), QStringLiteral("All BHAs"),
                            QStringLiteral("Selected BHAS Only")},
                           3, QString()),
@@ -173,23 +173,23 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
   auto* s = new QVBoxLayout(summaries);
   const char* summaryCaptions[] = {"BHA SUMMARY REPORT", "TOOL UTILIZATION REPORT", "COST BREAKDOWN REPORT"};
   for (int i = 0; i < 3; ++i) {
-    SSCheck1[i] = Named(new QCheckBox(QLatin1String(summaryCaptions[i]), summaries), "SSCheck1", i);
-    s->addWidget(SSCheck1[i]);
-    connect(SSCheck1[i], &QCheckBox::toggled, this, [this] { refreshSummaryButton(); });
+    summaryChecks[i] = Named(new QCheckBox(QLatin1String(summaryCaptions[i]), summaries), "SSCheck1", i);
+    s->addWidget(summaryChecks[i]);
+    connect(summaryChecks[i], &QCheckBox::toggled, this, [this] { refreshSummaryButton(); });
   }
-  Command2[4] = Named(new QPushButton(QStringLiteral("&Generate Report"), summaries), "Command2", 4);
-  s->addWidget(Command2[4]);
+  generateButtons[4] = Named(new QPushButton(QStringLiteral("&Generate Report"), summaries), "Command2", 4);
+  s->addWidget(generateButtons[4]);
   s->addStretch(1);
-  sstab1->addTab(summaries, QStringLiteral("Summary Reports"));
+  tabs->addTab(summaries, QStringLiteral("Summary Reports"));
   refreshSummaryButton();
 
-  for (int b : {1, 2, 3, 4}) connect(Command2[b], &QPushButton::clicked, this, [this, b] { Command2_Click(b); });
-  connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+  for (int b : {1, 2, 3, 4}) connect(generateButtons[b], &QPushButton::clicked, this, [this, b] { Command2_Click(b); });
+  connect(allReportsButton, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
   resize(720, 560);
 }
 
 PostWellWindow::~PostWellWindow() {
-  for (grid::DataGrid* g : SSDBGrid1)
+  for (grid::DataGrid* g : listGrids)
     if (g) g->setDataSource(nullptr);
 }
 
@@ -201,16 +201,16 @@ void PostWellWindow::showEvent(QShowEvent* event) {
 void PostWellWindow::Form_Load() {
   const SessionContext& c = session().context;
   const bool costs = Val(ReadINI(kSettingsFile, kSection, QStringLiteral("CostFlag"))) != 0;
-  SSCheck2[ShowCosts]->setChecked(costs);
+  quickChecks[ShowCosts]->setChecked(costs);
   session().ShowCostFlag = costs ? -1 : 0;
-  SSOption1[0]->setText(QStringLiteral("Current Date:") + FormatShortDate(c.CurrentReportDate));
-  SSOption2[0]->setText(QStringLiteral("Current BHA#:") + Str(int(c.CurrentBHANumber)));
-  SSOption1[0]->setChecked(true);
-  SSOption2[0]->setChecked(true);
+  dailyScopeOptions[0]->setText(QStringLiteral("Current Date:") + FormatShortDate(c.CurrentReportDate));
+  bhaScopeOptions[0]->setText(QStringLiteral("Current BHA#:") + Str(int(c.CurrentBHANumber)));
+  dailyScopeOptions[0]->setChecked(true);
+  bhaScopeOptions[0]->setChecked(true);
   const int newBha = Val(ReadINI(kSettingsFile, kSection, QStringLiteral("NEWBHAFLAG"))) != 0 ? 1 : 0;
   const int newDay = Val(ReadINI(kSettingsFile, kSection, QStringLiteral("NEWDAYFLAG"))) != 0 ? 1 : 0;
-  Option1[newBha]->setChecked(true);
-  Option2[newDay]->setChecked(true);
+  bhaLayoutOptions[newBha]->setChecked(true);
+  dailyLayoutOptions[newDay]->setChecked(true);
 
   // The days in date order and the BHAs in number order, in the grids as in the batches.
   try {
@@ -229,8 +229,8 @@ void PostWellWindow::Form_Load() {
     }
     data1_[i]->setRecordSource(sources[i], {c.CurrentJobID});
     if (!data1_[i]->refresh()) MsgBox(data1_[i]->lastError(), Buttons::OK, Icon::Exclamation, kTitle);
-    SSDBGrid1[i]->setDataSource(data1_[i].get());
-    SSDBGrid1[i]->rebuildColumns();
+    listGrids[i]->setDataSource(data1_[i].get());
+    listGrids[i]->rebuildColumns();
   }
   TranslateForm(this);
   CentreOnScreen(this);
@@ -239,33 +239,33 @@ void PostWellWindow::Form_Load() {
 
 QuickChoice PostWellWindow::quickChoice() const {
   QuickChoice choice;
-  for (int i = 0; i < kQuickBoxCount; ++i) choice.boxes[i] = SSCheck2[i]->isChecked();
-  choice.newDailyLayout = Option2[1]->isChecked();
-  choice.newBhaLayout = Option1[1]->isChecked();
+  for (int i = 0; i < kQuickBoxCount; ++i) choice.boxes[i] = quickChecks[i]->isChecked();
+  choice.newDailyLayout = dailyLayoutOptions[1]->isChecked();
+  choice.newBhaLayout = bhaLayoutOptions[1]->isChecked();
   return choice;
 }
 
 SummaryChoice PostWellWindow::summaryChoice() const {
-  return {SSCheck1[0]->isChecked(), SSCheck1[1]->isChecked(), SSCheck1[2]->isChecked()};
+  return {summaryChecks[0]->isChecked(), summaryChecks[1]->isChecked(), summaryChecks[2]->isChecked()};
 }
 
 void PostWellWindow::refreshCount() {
   count_ = int(PlanQuick(quickChoice(), lists_).size());
-  Label3->setText(QStringLiteral("Report Count: ") + QString::number(count_));
-  ProgressBar1->setMaximum(std::max(1, count_));
+  countLabel->setText(QStringLiteral("Report Count: ") + QString::number(count_));
+  progressBar->setMaximum(std::max(1, count_));
 }
 
 void PostWellWindow::refreshSummaryButton() {
   const SummaryChoice c = summaryChoice();
   const bool any = c.bhaSummary || c.toolUtilization || c.costBreakdown;
-  Command2[4]->setEnabled(any);
-  Command2[4]->setToolTip(any ? QString() : QStringLiteral("Tick the summary reports to produce first."));
+  generateButtons[4]->setEnabled(any);
+  generateButtons[4]->setToolTip(any ? QString() : QStringLiteral("Tick the summary reports to produce first."));
 }
 
 QVector<int> PostWellWindow::selectedRows(int grid) const {
   QSet<int> rows;
-  for (const QModelIndex& i : SSDBGrid1[grid]->view()->selectionModel()->selectedIndexes())
-    if (i.row() < SSDBGrid1[grid]->recordCount()) rows.insert(i.row());
+  for (const QModelIndex& i : listGrids[grid]->view()->selectionModel()->selectedIndexes())
+    if (i.row() < listGrids[grid]->recordCount()) rows.insert(i.row());
   QVector<int> out(rows.begin(), rows.end());
   std::sort(out.begin(), out.end());
   return out;
@@ -276,10 +276,10 @@ void PostWellWindow::Command2_Click(int index) {
   QVector<PlannedReport> plan;
   switch (index) {
     case 1: {
-      const Scope scope = SSOption1[1]->isChecked() ? Scope::All : SSOption1[2]->isChecked() ? Scope::Selected : Scope::Current;
+      const Scope scope = dailyScopeOptions[1]->isChecked() ? Scope::All : dailyScopeOptions[2]->isChecked() ? Scope::Selected : Scope::Current;
       QVector<QDate> days;
       for (int r : selectedRows(0))
-        days << QDate::fromString(SSDBGrid1[0]->cellAt(r, 0).toString().left(10), Qt::ISODate);
+        days << QDate::fromString(listGrids[0]->cellAt(r, 0).toString().left(10), Qt::ISODate);
       if (scope == Scope::Selected && days.isEmpty()) {
         MsgBox(QStringLiteral("No DATES have been selected"), Buttons::OK, Icon::Exclamation, kTitle);
         return;
@@ -291,9 +291,9 @@ void PostWellWindow::Command2_Click(int index) {
       plan = PlanQuick(quickChoice(), lists_);
       break;
     case 3: {
-      const Scope scope = SSOption2[1]->isChecked() ? Scope::All : SSOption2[2]->isChecked() ? Scope::Selected : Scope::Current;
+      const Scope scope = bhaScopeOptions[1]->isChecked() ? Scope::All : bhaScopeOptions[2]->isChecked() ? Scope::Selected : Scope::Current;
       QVector<int> bhas;
-      for (int r : selectedRows(1)) bhas << SSDBGrid1[1]->cellAt(r, 0).toInt();
+      for (int r : selectedRows(1)) bhas << listGrids[1]->cellAt(r, 0).toInt();
       if (scope == Scope::Selected && bhas.isEmpty()) {
         MsgBox(QStringLiteral("No BHAS have been selected"), Buttons::OK, Icon::Exclamation, kTitle);
         return;
@@ -311,7 +311,7 @@ void PostWellWindow::Command2_Click(int index) {
 }
 
 void PostWellWindow::SSCommand1_Click() {
-  for (QCheckBox* box : SSCheck2) box->setChecked(true);
+  for (QCheckBox* box : quickChecks) box->setChecked(true);
   repaint();
   Command2_Click(2);
 }
@@ -321,17 +321,17 @@ void PostWellWindow::runBatch(const QVector<PlannedReport>& plan) {
     MsgBox(QStringLiteral("There are no reports to produce for this job."), Buttons::OK, Icon::Information, kTitle);
     return;
   }
-  ProgressBar1->setMaximum(int(plan.size()));
-  ProgressBar1->setValue(0);
-  ProgressBar1->setVisible(true);
+  progressBar->setMaximum(int(plan.size()));
+  progressBar->setValue(0);
+  progressBar->setVisible(true);
   PostWellBatch batch;
-  batch.advance = [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); };
+  batch.advance = [this] { progressBar->setValue(progressBar->value() + 1); };
   lastResult = batch.Run(plan, reportTime);
   if (!lastResult.failures.isEmpty())
     MsgBox(FailureMessage(lastResult.failures), Buttons::OK, Icon::Exclamation, kTitle);
   if (lastResult.pageCount > 0 && showCombinedReport) showCombinedReport();
   ChartsReport().reset();
-  ProgressBar1->setVisible(false);
+  progressBar->setVisible(false);
 }
 
 }  // namespace kelvane::postwell

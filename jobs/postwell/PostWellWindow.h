@@ -50,20 +50,20 @@ class PostWellWindow : public QDialog {
   SummaryChoice summaryChoice() const;
   int reportCount() const { return count_; }
 
-  // ---- controls (object names as the system names them)
-  QTabWidget* sstab1 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label3 = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  std::array<QCheckBox*, kQuickBoxCount> SSCheck2{};
-  std::array<QCheckBox*, 3> SSCheck1{};
-  std::array<QRadioButton*, 2> Option1{};  // BHA detail layout
-  std::array<QRadioButton*, 2> Option2{};  // daily layout
-  std::array<QRadioButton*, 3> SSOption1{};
-  std::array<QRadioButton*, 3> SSOption2{};
-  std::array<QPushButton*, 5> Command2{};  // 1 daily, 2 quick, 3 BHA, 4 summaries
-  QPushButton* SSCommand1 = nullptr;
-  std::array<grid::DataGrid*, 2> SSDBGrid1{};
+  // ---- controls (each keeps the object name the system gives it)
+  QTabWidget* tabs = nullptr;
+  QLabel* titleLabel = nullptr;
+  QLabel* countLabel = nullptr;
+  QProgressBar* progressBar = nullptr;
+  std::array<QCheckBox*, kQuickBoxCount> quickChecks{};
+  std::array<QCheckBox*, 3> summaryChecks{};
+  std::array<QRadioButton*, 2> bhaLayoutOptions{};  // BHA detail layout
+  std::array<QRadioButton*, 2> dailyLayoutOptions{};  // daily layout
+  std::array<QRadioButton*, 3> dailyScopeOptions{};
+  std::array<QRadioButton*, 3> bhaScopeOptions{};
+  std::array<QPushButton*, 5> generateButtons{};  // 1 daily, 2 quick, 3 BHA, 4 summaries
+  QPushButton* allReportsButton = nullptr;
+  std::array<grid::DataGrid*, 2> listGrids{};
 
  protected:
   void showEvent(QShowEvent* event) override;

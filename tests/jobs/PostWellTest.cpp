@@ -162,40 +162,40 @@ TEST_F(PostWell, TheWindowCountsWhatItProducesAndOffersOnlyWhatWorks) {
   WriteINI(kSettingsFile, "DATABASE", "NEWDAYFLAG", "1");
   PostWellWindow window;
   window.Form_Load();
-  EXPECT_TRUE(window.Option2[1]->isChecked());
-  EXPECT_TRUE(window.Option1[0]->isChecked());
-  EXPECT_EQ(window.Label3->text(), "Report Count: 0");
-  window.SSCheck2[AllDailyReports]->setChecked(true);
-  EXPECT_EQ(window.Label3->text(), "Report Count: 3");
-  window.SSCheck2[RotarySteerableReports]->setChecked(true);
-  window.SSCheck2[BhaGraphicOnlyReports]->setChecked(true);
+  EXPECT_TRUE(window.dailyLayoutOptions[1]->isChecked());
+  EXPECT_TRUE(window.bhaLayoutOptions[0]->isChecked());
+  EXPECT_EQ(window.countLabel->text(), "Report Count: 0");
+  window.quickChecks[AllDailyReports]->setChecked(true);
+  EXPECT_EQ(window.countLabel->text(), "Report Count: 3");
+  window.quickChecks[RotarySteerableReports]->setChecked(true);
+  window.quickChecks[BhaGraphicOnlyReports]->setChecked(true);
   EXPECT_EQ(window.reportCount(), 9);
-  window.SSCheck2[AllDailyReports]->setChecked(false);
-  EXPECT_EQ(window.Label3->text(), "Report Count: 6");
+  window.quickChecks[AllDailyReports]->setChecked(false);
+  EXPECT_EQ(window.countLabel->text(), "Report Count: 6");
   // "Show Costs" chooses, it does not count.
-  window.SSCheck2[ShowCosts]->setChecked(true);
+  window.quickChecks[ShowCosts]->setChecked(true);
   EXPECT_EQ(window.reportCount(), 6);
   EXPECT_EQ(ReadINI(kSettingsFile, "DATABASE", "CostFlag"), "-1");
   EXPECT_EQ(session().ShowCostFlag, -1);
 
   // The summary page produces what is ticked, and says why it cannot while nothing is.
-  EXPECT_FALSE(window.Command2[4]->isEnabled());
-  EXPECT_FALSE(window.Command2[4]->toolTip().isEmpty());
-  window.SSCheck1[2]->setChecked(true);
-  EXPECT_TRUE(window.Command2[4]->isEnabled());
+  EXPECT_FALSE(window.generateButtons[4]->isEnabled());
+  EXPECT_FALSE(window.generateButtons[4]->toolTip().isEmpty());
+  window.summaryChecks[2]->setChecked(true);
+  EXPECT_TRUE(window.generateButtons[4]->isEnabled());
   EXPECT_EQ(Modes(PlanSummaries(window.summaryChoice())), (QVector<qint16>{rptCostDetail}));
 
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
     window.show();
     for (int page = 0; page < 4; ++page) {
-      window.sstab1->setCurrentIndex(page);
+      window.tabs->setCurrentIndex(page);
       window.grab().save(QString("/tmp/form9-%1.png").arg(page));
     }
     window.hide();
   }
 
   // Selected dates with none selected: said, and nothing runs.
-  window.SSOption1[2]->setChecked(true);
+  window.dailyScopeOptions[2]->setChecked(true);
   bool shown = false;
   window.showCombinedReport = [&] { shown = true; };
   window.Command2_Click(1);
