@@ -146,7 +146,7 @@ Spreadsheets::~Spreadsheets() {
   for (grid::DataGrid* g : grids_) g->setDataSource(nullptr);
 }
 
-data::DataSource* Spreadsheets::source(int index) const { return data1_[index].get(); }
+data::DataSource* Spreadsheets::source(Sheet sheet) const { return data1_[static_cast<int>(sheet)].get(); }
 grid::DropDown* Spreadsheets::dropDown(int index) const { return lists_[index].get(); }
 
 void Spreadsheets::setDatabase(const QSqlDatabase& db) {

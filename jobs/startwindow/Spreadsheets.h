@@ -31,6 +31,10 @@ namespace kelvane::jobs {
 // The scope options "View all JOBS", "View Current JOB", "View JOBS by COMPANY".
 enum class SheetScope { All = 0, CurrentJob = 1, Company = 2 };
 
+// The three spreadsheets, by their grid's index ("TDBGrid1(0)" ...): the jobs (or BHAs), the
+// days, the job's tool inventory.
+enum class Sheet { Jobs = 0, Days = 1, Inventory = 2 };
+
 struct SheetSource {
   QString sql;
   QVariantList params;
@@ -121,7 +125,7 @@ class Spreadsheets {
   void CopyInventoryRow();
 
   bool bhaView() const { return bhaView_; }
-  data::DataSource* source(int index) const;
+  data::DataSource* source(Sheet sheet) const;
   grid::DropDown* dropDown(int index) const;
   const QString& inventoryCaption() const { return inventoryCaption_; }
 

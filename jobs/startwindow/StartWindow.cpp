@@ -798,7 +798,7 @@ void StartWindow::connectTreeMenu() {
   };
   menu.showInventory = [this] {
     LayoutGrids(2);
-    sheets_->source(2)->requery();
+    sheets_->source(Sheet::Inventory)->requery();
   };
   menu.returnToInventory = [this] {
     viewer_->hide();
