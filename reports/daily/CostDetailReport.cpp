@@ -6,8 +6,6 @@
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "reports/common/HeaderValues.h"
-#include "reports/daily/Layout.h"
 #include "reports/daily/ReportDayRows.h"
 
 namespace kelvane::daily {

@@ -1,9 +1,7 @@
 #include "reports/daily/CostReportBase.h"
 
 #include "core/session/Session.h"
-#include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
-#include "reports/daily/Layout.h"
 #include "reports/daily/ReportDayRows.h"
 
 namespace kelvane::daily {

@@ -3,7 +3,6 @@
 #include "core/format/Format.h"
 #include "core/session/Session.h"
 #include "jobs/activity/ReportDay.h"
-#include "reports/daily/Layout.h"
 
 namespace kelvane::daily {
 
