@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "assets/AssetReports.h"
 #include "assets/MasterInventory.h"
 #include "assets/RigInventory.h"
 #include "assets/ShippingTicketWindow.h"
 #include "assets/TableEditor.h"
+#include "assets/reports/AssetReports.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"

@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "assets/AddressBookWindow.h"
-#include "assets/AssetReports.h"
+#include "assets/reports/AssetReports.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"

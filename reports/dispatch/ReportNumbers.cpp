@@ -2,20 +2,23 @@
 
 #include <functional>
 
-#include "reports/bha/PreBhaReport.h"
-#include "reports/bha/InvoiceEstimateReport.h"
 #include "reports/bha/BhaProposalReport.h"
-#include "reports/bha/JobBhaSummaryReport.h"
 #include "reports/bha/DetailedBhaReport.h"
-#include "reports/bha/GraphicBhaReport.h"
 #include "reports/bha/DetailedBhaReportLayout2.h"
+#include "reports/bha/GraphicBhaReport.h"
+#include "reports/bha/InvoiceEstimateReport.h"
+#include "reports/bha/JobBhaSummaryReport.h"
 #include "reports/bha/MotorReports.h"
+#include "reports/bha/PreBhaReport.h"
 #include "reports/charts/JobChartsReport.h"
 #include "reports/daily/CostDetailReport.h"
-#include "reports/daily/DailyReportLayout2.h"
 #include "reports/daily/DailyReport.h"
+#include "reports/daily/DailyReportLayout2.h"
 #include "reports/engine/Report.h"
-#include "reports/lists/ListReports.h"
+#include "reports/lists/PersonnelReport.h"
+#include "reports/lists/PipeTallyReport.h"
+#include "reports/lists/ToolUtilizationReport.h"
+#include "reports/lists/ToolsOnLocationReport.h"
 #include "reports/slide/SlideReports.h"
 
 namespace kelvane::dispatch {
@@ -38,15 +41,15 @@ const std::vector<Entry>& Table() {
       {3, "rptSlideJob", "SlideReport", [] { return std::make_shared<slide::SlideReport>(); }},
       {4, "rptDetailedBHA", "ActiveReport6_1", [] { return std::make_shared<bha::DetailedBhaReport>(); }},
       {5, "rptGraphicBHA", "ActiveReport7", [] { return std::make_shared<bha::GraphicBhaReport>(); }},
-      {7, "rptToolsOnLocation", "ActiveReport4", [] { return std::make_shared<lists::ActiveReport4>(); }},
-      {8, "rptToolUtilization", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
+      {7, "rptToolsOnLocation", "ActiveReport4", [] { return std::make_shared<lists::ToolsOnLocationReport>(); }},
+      {8, "rptToolUtilization", "ActiveReport9", [] { return std::make_shared<lists::ToolUtilizationReport>(); }},
       {11, "rptCostDetail", "ActiveReport3", [] { return std::make_shared<daily::CostDetailReport>(); }},
       {13, "rptPreBHA", "ActiveReport10", [] { return std::make_shared<bha::PreBhaReport>(); }},
       {14, "rptJobCharts", "ARCUSTOM1", [] { return std::make_shared<charts::JobChartsReport>(); }},
       {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::InvoiceEstimateReport>(); }},
-      {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
-      {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ActiveReport9>(); }},
-      {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::ActiveReport14>(); }},
+      {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ToolUtilizationReport>(); }},
+      {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ToolUtilizationReport>(); }},
+      {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::PipeTallyReport>(); }},
       {19, "rptBHAProposal", "ActiveReport15", [] { return std::make_shared<bha::BhaProposalReport>(); }},
       {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::DetailedBhaReportLayout2>(); }},
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::DailyReportLayout2>(); }},

@@ -18,10 +18,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "assets/AssetReports.h"
 #include "assets/MasterAssetListWindow.h"
 #include "assets/MasterInventory.h"
 #include "assets/ShippingTicketWindow.h"
+#include "assets/reports/AssetReports.h"
 #include "core/db/Database.h"
 #include "reports/common/CustomPreview.h"
 #include "reports/engine/PageRenderer.h"

@@ -1,10 +1,11 @@
-#include "assets/AssetReports.h"
+#include "assets/reports/AssetReports.h"
 
+#include "assets/reports/LoadOutListReport.h"
+#include "assets/reports/ShippingTicketReport.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/translate/TranslateReport.h"
 #include "reports/common/CustomPreview.h"
-#include "reports/daily/AssetLists.h"
 #include "reports/engine/ReportViewer.h"
 
 namespace kelvane::assets {
@@ -32,7 +33,7 @@ bool run(reports::Report& report, const Query& source, QString* error) {
 }  // namespace
 
 std::shared_ptr<reports::Report> RunLoadoutReport(const QString& owner, const QString& job, QString* error) {
-  auto report = std::make_shared<daily::ActiveReport11>();
+  auto report = std::make_shared<LoadOutListReport>();
   TranslateReport(*report);
   if (!run(*report, LoadoutSource(owner, job), error)) return nullptr;
   return report;
@@ -40,7 +41,7 @@ std::shared_ptr<reports::Report> RunLoadoutReport(const QString& owner, const QS
 
 std::shared_ptr<reports::Report> RunShippingTicketReport(const QString& ticketJob, const QString& number,
                                                          PartyKind sender, PartyKind receiver, QString* error) {
-  auto report = std::make_shared<daily::ActiveReport12>();
+  auto report = std::make_shared<ShippingTicketReport>();
   TranslateReport(*report);
   // The party captions are set after the translation, as the window sets them.
   report->setPartyCaptions(ReportPartyCaptions(sender), ReportPartyCaptions(receiver));

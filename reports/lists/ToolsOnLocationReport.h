@@ -1,0 +1,16 @@
+#pragma once
+// The tools on location (report 7), portrait.
+//
+// The job's tools on site, grouped by tool group, with a count per group.
+
+#include "reports/common/CommonReport.h"
+
+namespace kelvane::lists {
+
+class ToolsOnLocationReport : public reports::CommonReport {
+ public:
+  ToolsOnLocationReport();
+  void ReportStart() override;
+};
+
+}  // namespace kelvane::lists
