@@ -8,8 +8,9 @@
 #include "reports/bha/GraphicBhaReport.h"
 #include "reports/bha/InvoiceEstimateReport.h"
 #include "reports/bha/JobBhaSummaryReport.h"
-#include "reports/bha/MotorReports.h"
+#include "reports/bha/MudMotorReport.h"
 #include "reports/bha/PreBhaReport.h"
+#include "reports/bha/RotarySteerableReport.h"
 #include "reports/charts/JobChartsReport.h"
 #include "reports/daily/CostDetailReport.h"
 #include "reports/daily/DailyReport.h"
@@ -48,12 +49,13 @@ const std::vector<Entry>& Table() {
       {14, "rptJobCharts", "ARCUSTOM1", [] { return std::make_shared<charts::JobChartsReport>(); }},
       {15, "rptInvoiceSummary", "ActiveReport13", [] { return std::make_shared<bha::InvoiceEstimateReport>(); }},
       {16, "rptToolUtilizationGroup", "ActiveReport9", [] { return std::make_shared<lists::ToolUtilizationReport>(); }},
-      {17, "rptToolUtilizationSerial", "ActiveReport9", [] { return std::make_shared<lists::ToolUtilizationReport>(); }},
+      {17, "rptToolUtilizationSerial", "ActiveReport9",
+       [] { return std::make_shared<lists::ToolUtilizationReport>(); }},
       {18, "rptPipeTally", "ActiveReport14", [] { return std::make_shared<lists::PipeTallyReport>(); }},
       {19, "rptBHAProposal", "ActiveReport15", [] { return std::make_shared<bha::BhaProposalReport>(); }},
       {20, "rptDetailedBHA2", "CorvalisBHA", [] { return std::make_shared<bha::DetailedBhaReportLayout2>(); }},
       {21, "rptDaily2", "CorvalisDaily", [] { return std::make_shared<daily::DailyReportLayout2>(); }},
-      {22, "rptMotor", "PDMMotorReport", [] { return std::make_shared<bha::PDMMotorReport>(); }},
+      {22, "rptMotor", "PDMMotorReport", [] { return std::make_shared<bha::MudMotorReport>(); }},
       {23, "rptRotarySteerable", "RotarySteerableReport",
        [] { return std::make_shared<bha::RotarySteerableReport>(); }},
       {24, "rptSlideBHASurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},

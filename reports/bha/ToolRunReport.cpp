@@ -1,4 +1,4 @@
-#include "reports/bha/MotorReports.h"
+#include "reports/bha/ToolRunReport.h"
 
 #include <QSqlQuery>
 
