@@ -20,7 +20,8 @@
 #include "reports/lists/PipeTallyReport.h"
 #include "reports/lists/ToolUtilizationReport.h"
 #include "reports/lists/ToolsOnLocationReport.h"
-#include "reports/slide/SlideReports.h"
+#include "reports/slide/SlideReport.h"
+#include "reports/slide/SlideReportWithSurveys.h"
 
 namespace kelvane::dispatch {
 
@@ -58,8 +59,10 @@ const std::vector<Entry>& Table() {
       {22, "rptMotor", "PDMMotorReport", [] { return std::make_shared<bha::MudMotorReport>(); }},
       {23, "rptRotarySteerable", "RotarySteerableReport",
        [] { return std::make_shared<bha::RotarySteerableReport>(); }},
-      {24, "rptSlideBHASurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
-      {25, "rptSlideJobSurveys", "SlideReport_Enhanced", [] { return std::make_shared<slide::SlideReport_Enhanced>(); }},
+      {24, "rptSlideBHASurveys", "SlideReport_Enhanced",
+       [] { return std::make_shared<slide::SlideReportWithSurveys>(); }},
+      {25, "rptSlideJobSurveys", "SlideReport_Enhanced",
+       [] { return std::make_shared<slide::SlideReportWithSurveys>(); }},
       {26, "rptPersonnel", "PersonnelReport", [] { return std::make_shared<lists::PersonnelReport>(); }},
   };
   return table;

@@ -17,7 +17,7 @@
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
-#include "reports/slide/SlideReports.h"
+#include "reports/slide/SlideReportWithSurveys.h"
 #include "tests/reports/ReportRun.h"
 
 using namespace kelvane;

@@ -1,4 +1,4 @@
-#include "reports/slide/SlideReports.h"
+#include "reports/slide/SlideSheet.h"
 
 #include <QSqlQuery>
 
@@ -32,7 +32,6 @@ constexpr int kHeadingTop = 340;
 constexpr int kHeadingHeight = 400;
 
 const QColor kLightYellow(0xFF, 0xFF, 0xC0);  // &HC0FFFF
-const QColor kGrey(0xC0, 0xC0, 0xC0);
 
 struct Column {
   const char* heading;
@@ -352,91 +351,6 @@ void SlideSheet::formatReportFooter() {
     label("txtPercentRotary").text = Ratio(r, t, 100) + QStringLiteral(" - ") + Ratio(hr, hr + hs, 100);
     label("txtPercentSlide").text = Ratio(sl, t, 100) + QStringLiteral(" - ") + Ratio(hs, hr + hs, 100);
   }
-}
-
-// ---- the plain sheet ------------------------------------------------------------------------
-
-SlideReport::SlideReport() : SlideSheet(QStringLiteral("SlideReport"), false) {}
-
-void SlideReport::ReportStart() {
-  startSheet();
-  startLook();
-}
-
-QString SlideReport::pageJobId() const { return fieldText(QStringLiteral("tblJOB.Job ID")); }
-
-// ---- the sheet with surveys -----------------------------------------------------------------
-
-SlideReport_Enhanced::SlideReport_Enhanced() : SlideSheet(QStringLiteral("SlideReport_Enhanced"), true) {}
-
-void SlideReport_Enhanced::ReportStart() {
-  Session& s = session();
-  const SessionContext& c = s.context;
-  // One course length for the whole sheet, from the job's units: the stations' DLS is worked
-  // out in the same unit as the log's.
-  const bool dlsPer100 = s.UnitSets[1].UnitFactor(Quantity::LENGTH) == 1.0;
-  s.Surveys.DLSPer100 = dlsPer100;
-  const survey::SurveyCurve& curve0 = s.Surveys.Curves[0];
-  if (curve0.present()) s.Surveys.CalcSurveyCurve(0, 0, curve0.CurveLastStation);
-
-  startSheet();
-  startLook();
-
-  const bool oneBha = s.SurveyScopeBHA != 0;
-  const DataControl given = dataControl;
-  try {
-    const QSqlDatabase db = daily::JobDatabase();
-    SlideTable table = ReadSlideRows(db, c.CurrentJobID, oneBha ? std::optional<int>(c.CurrentBHANumber)
-                                                                  : std::nullopt);
-    if (table.rows.empty()) {
-      // The sheet still prints: its header, headings and totals over the dispatcher's rows.
-      if (oneBha)
-        platform::MsgBox(QStringLiteral("There are no Slide records available for this BHA"), platform::Buttons::OK,
-                         platform::Icon::Information);
-      else
-        platform::MsgBox(QStringLiteral("There is no slide or drilling data for this JOB"), platform::Buttons::OK,
-                         platform::Icon::Exclamation);
-      return;
-    }
-    const Stations stations = curve0.present() ? Stations(curve0, curve0.CurveLastStation) : Stations();
-    QStringList messages;
-    InterpolateSurveys(table, stations, messages, s.StraightLineRotary);
-    for (const QString& m : messages) platform::MsgBox(m);
-    WriteSlideReportTable(db, table);
-
-    // The sheet's own job: the job window keeps HydraulicsJobID equal to it, but the casing
-    // window may have left another job's id there.
-    const QString name = QStringLiteral("JOB ") + c.CurrentJobID;
-    const QString error = survey::WriteSurveyTextFile(
-        AppPathFile(kBhaSurveyFile), SheetCurve(table, curve0.CurveVSDirection, dlsPer100), name);
-    if (!error.isEmpty())
-      platform::MsgBox(kBhaSurveyFile + QStringLiteral(" could not be written: ") + error, platform::Buttons::OK,
-                       platform::Icon::Exclamation);
-
-    dataControl.recordSource = kSlideSurveySource;
-    dataControl.parameters.clear();
-    requery();
-  } catch (const std::runtime_error& e) {
-    // The sheet still prints, over the dispatcher's rows, without the surveys worked in.
-    platform::MsgBox(QStringLiteral("The surveys could not be worked into the slide sheet: ") +
-                         QString::fromStdString(e.what()),
-                     platform::Buttons::OK, platform::Icon::Exclamation);
-    if (dataControl.recordSource != given.recordSource) {
-      dataControl = given;
-      requery();
-    }
-  }
-}
-
-QString SlideReport_Enhanced::pageJobId() const {
-  const QVariant v = rowSet().value(currentRow(), 0);
-  return v.isValid() ? v.toString() : QString();
-}
-
-QColor SlideReport_Enhanced::rowColor(bool toggle) const {
-  const QString code = fieldText(QStringLiteral("Code"));
-  if (code == kSurveyAndConn || code == kMwdSurvey || code == kWirelineSurvey) return kGrey;
-  return SlideSheet::rowColor(toggle);
 }
 
 }  // namespace kelvane::slide
