@@ -36,48 +36,48 @@ DullDialog::DullDialog(const QString& currentCode, const QString& bitType, QWidg
     connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) choose(i);
     });
-    SSCheck1 << option;
+    codeOptions << option;
   }
   auto* red = new QLabel(QStringLiteral("Red Options are ONLY Options for PDC and BI-CENTER Bits"), this);
   red->setObjectName(QStringLiteral("Label3"));
   layout->addWidget(red);
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1(0)"));
-  Label1->setToolTip(QStringLiteral("This box displays the selected Dull Characteristics information."));
-  Label1->setFrameShape(QFrame::Box);
-  layout->addWidget(Label1);
-  Frame1 = new QFrame(this);
-  Frame1->setObjectName(QStringLiteral("Frame1(1)"));
-  auto* cones = new QVBoxLayout(Frame1);
-  cones->addWidget(new QLabel(QStringLiteral("Enter the Cone Numbers"), Frame1));
-  VText1 = new components::VText(Frame1);
-  VText1->setObjectName(QStringLiteral("VText1(1)"));
-  VText1->setRequired(true);
-  cones->addWidget(VText1);
-  Frame1->hide();
-  layout->addWidget(Frame1);
-  Command1 = new QPushButton(QStringLiteral("&Done"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  layout->addWidget(Command1);
-  connect(Command1, &QPushButton::clicked, this, [this] { done(); });
+  codeLabel = new QLabel(this);
+  codeLabel->setObjectName(QStringLiteral("Label1(0)"));
+  codeLabel->setToolTip(QStringLiteral("This box displays the selected Dull Characteristics information."));
+  codeLabel->setFrameShape(QFrame::Box);
+  layout->addWidget(codeLabel);
+  conePanel = new QFrame(this);
+  conePanel->setObjectName(QStringLiteral("Frame1(1)"));
+  auto* cones = new QVBoxLayout(conePanel);
+  cones->addWidget(new QLabel(QStringLiteral("Enter the Cone Numbers"), conePanel));
+  coneBox = new components::VText(conePanel);
+  coneBox->setObjectName(QStringLiteral("VText1(1)"));
+  coneBox->setRequired(true);
+  cones->addWidget(coneBox);
+  conePanel->hide();
+  layout->addWidget(conePanel);
+  doneButton = new QPushButton(QStringLiteral("&Done"), this);
+  doneButton->setObjectName(QStringLiteral("Command1"));
+  layout->addWidget(doneButton);
+  connect(doneButton, &QPushButton::clicked, this, [this] { done(); });
 
   const int current = DullCharacteristicIndex(currentCode);
-  if (current >= 0) SSCheck1[current]->setChecked(true);
+  if (current >= 0) codeOptions[current]->setChecked(true);
   TranslateForm(this);
   CentreOnScreen(this);
 }
 
 void DullDialog::choose(int index) {
-  if (index < 0 || index >= SSCheck1.size()) return;
-  if (!SSCheck1[index]->isChecked()) SSCheck1[index]->setChecked(true);
-  const QString text = SSCheck1[index]->text();
-  Label1->setText(DullCode(text));
-  Frame1->setVisible(AsksForCones(text));
+  if (index < 0 || index >= codeOptions.size()) return;
+  if (!codeOptions[index]->isChecked()) codeOptions[index]->setChecked(true);
+  const QString text = codeOptions[index]->text();
+  codeLabel->setText(DullCode(text));
+  conePanel->setVisible(AsksForCones(text));
 }
 
 void DullDialog::done() {
-  code_ = Label1->text();
-  location_ = ConeLocation(VText1->Text());
+  code_ = codeLabel->text();
+  location_ = ConeLocation(coneBox->Text());
   accept();
 }
 

@@ -31,11 +31,11 @@ class DullDialog : public QDialog {
   QString code() const { return code_; }
   QString location() const { return location_; }
 
-  QVector<QRadioButton*> SSCheck1;
-  QLabel* Label1 = nullptr;  // the chosen code
-  QFrame* Frame1 = nullptr;  // the cone numbers
-  components::VText* VText1 = nullptr;
-  QPushButton* Command1 = nullptr;
+  QVector<QRadioButton*> codeOptions;
+  QLabel* codeLabel = nullptr;  // the chosen code
+  QFrame* conePanel = nullptr;  // the cone numbers
+  components::VText* coneBox = nullptr;
+  QPushButton* doneButton = nullptr;
 
   void choose(int index);
   void done();

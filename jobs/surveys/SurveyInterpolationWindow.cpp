@@ -56,61 +56,61 @@ SurveyInterpolationWindow::SurveyInterpolationWindow(QWidget* parent) : QDialog(
   auto* frame3 = new QGroupBox(QStringLiteral("Survey Source"), this);
   frame3->setObjectName(QStringLiteral("Frame3"));
   auto* sourceLayout = new QVBoxLayout(frame3);
-  Option1_1 = new QRadioButton(QStringLiteral("Link to .SVY file"), frame3);
-  Option1_1->setObjectName(QStringLiteral("Option1(1)"));
-  Option1_0 = new QRadioButton(QStringLiteral("Import .SAY file"), frame3);
-  Option1_0->setObjectName(QStringLiteral("Option1(0)"));
+  linkOption = new QRadioButton(QStringLiteral("Link to .SVY file"), frame3);
+  linkOption->setObjectName(QStringLiteral("Option1(1)"));
+  importOption = new QRadioButton(QStringLiteral("Import .SAY file"), frame3);
+  importOption->setObjectName(QStringLiteral("Option1(0)"));
   auto* help = new QPushButton(QStringLiteral("?"), frame3);
   help->setObjectName(QStringLiteral("Command1"));
   help->setFixedWidth(28);
-  sourceLayout->addWidget(Option1_1);
-  sourceLayout->addWidget(Option1_0);
+  sourceLayout->addWidget(linkOption);
+  sourceLayout->addWidget(importOption);
   sourceLayout->addWidget(help, 0, Qt::AlignLeft);
   top->addWidget(frame3);
 
-  Frame2 = new QGroupBox(QStringLiteral("Torvish Filename Linker"), this);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  auto* linker = new QGridLayout(Frame2);
-  linker->addWidget(new QLabel(QStringLiteral("CURVE #"), Frame2), 0, 0);
-  Combo1 = new QComboBox(Frame2);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo1->setMinimumWidth(220);
-  linker->addWidget(Combo1, 0, 1);
-  linker->addWidget(new QLabel(QStringLiteral("Torvish Filename"), Frame2), 1, 0);
-  Label2 = new QLabel(Frame2);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setFrameShape(QFrame::Panel);
-  Label2->setFrameShadow(QFrame::Sunken);
-  Label2->setMinimumWidth(320);
-  linker->addWidget(Label2, 1, 1);
-  Browse_ = new QPushButton(QStringLiteral("BROWSE"), Frame2);
+  linkPanel = new QGroupBox(QStringLiteral("Torvish Filename Linker"), this);
+  linkPanel->setObjectName(QStringLiteral("Frame2"));
+  auto* linker = new QGridLayout(linkPanel);
+  linker->addWidget(new QLabel(QStringLiteral("CURVE #"), linkPanel), 0, 0);
+  curveList = new QComboBox(linkPanel);
+  curveList->setObjectName(QStringLiteral("Combo1"));
+  curveList->setMinimumWidth(220);
+  linker->addWidget(curveList, 0, 1);
+  linker->addWidget(new QLabel(QStringLiteral("Torvish Filename"), linkPanel), 1, 0);
+  linkedFileLabel = new QLabel(linkPanel);
+  linkedFileLabel->setObjectName(QStringLiteral("Label2"));
+  linkedFileLabel->setFrameShape(QFrame::Panel);
+  linkedFileLabel->setFrameShadow(QFrame::Sunken);
+  linkedFileLabel->setMinimumWidth(320);
+  linker->addWidget(linkedFileLabel, 1, 1);
+  Browse_ = new QPushButton(QStringLiteral("BROWSE"), linkPanel);
   Browse_->setObjectName(QStringLiteral("SSCommand1(2)"));
   linker->addWidget(Browse_, 1, 2);
-  top->addWidget(Frame2, 1);
+  top->addWidget(linkPanel, 1);
 
-  Frame1 = new QGroupBox(QStringLiteral("Import Panel for .SAY files"), this);
-  Frame1->setObjectName(QStringLiteral("Frame1"));
-  auto* importer = new QGridLayout(Frame1);
-  Import_ = new QPushButton(QStringLiteral("IMPORT"), Frame1);
+  importPanel = new QGroupBox(QStringLiteral("Import Panel for .SAY files"), this);
+  importPanel->setObjectName(QStringLiteral("Frame1"));
+  auto* importer = new QGridLayout(importPanel);
+  Import_ = new QPushButton(QStringLiteral("IMPORT"), importPanel);
   Import_->setObjectName(QStringLiteral("SSCommand1(0)"));
   Import_->setFixedWidth(100);
   importer->addWidget(Import_, 0, 0, 3, 1, Qt::AlignTop);
   for (int i = 0; i < 3; ++i) {
-    Label1[i] = new QLabel(Frame1);
-    Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-    Label1[i]->setMinimumWidth(320);
-    Label1[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    importer->addWidget(Label1[i], i, 1);
+    importLabels[i] = new QLabel(importPanel);
+    importLabels[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+    importLabels[i]->setMinimumWidth(320);
+    importLabels[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    importer->addWidget(importLabels[i], i, 1);
   }
   importer->setColumnStretch(1, 1);
-  top->addWidget(Frame1, 1);
+  top->addWidget(importPanel, 1);
 
   auto* right = new QVBoxLayout;
-  Check1 = new QCheckBox(QStringLiteral("Apply to Whole Job"), this);
-  Check1->setObjectName(QStringLiteral("Check1"));
+  wholeJobCheck = new QCheckBox(QStringLiteral("Apply to Whole Job"), this);
+  wholeJobCheck->setObjectName(QStringLiteral("Check1"));
   Done = new QPushButton(QStringLiteral("&Done"), this);
   Done->setObjectName(QStringLiteral("SSCommand1(1)"));
-  right->addWidget(Check1);
+  right->addWidget(wholeJobCheck);
   right->addStretch();
   right->addWidget(Done);
   top->addLayout(right);
@@ -149,11 +149,11 @@ SurveyInterpolationWindow::SurveyInterpolationWindow(QWidget* parent) : QDialog(
   activityGrid->setCaption(QStringLiteral("Daily Activity for BHA # ") + QString::number(s.context.CurrentBHANumber));
   layout->addWidget(activityGrid, 1);
 
-  connect(Check1, &QCheckBox::clicked, this, [this](bool on) { jobFlag_ = on ? 1 : 0; });
-  connect(Option1_0, &QRadioButton::clicked, this, [this] { ChooseSource(true); });
-  connect(Option1_1, &QRadioButton::clicked, this, [this] { ChooseSource(false); });
+  connect(wholeJobCheck, &QCheckBox::clicked, this, [this](bool on) { jobFlag_ = on ? 1 : 0; });
+  connect(importOption, &QRadioButton::clicked, this, [this] { ChooseSource(true); });
+  connect(linkOption, &QRadioButton::clicked, this, [this] { ChooseSource(false); });
   connect(help, &QPushButton::clicked, this, [this] { ShowSlideHelp(this); });
-  connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { CurveChosen(); });
+  connect(curveList, qOverload<int>(&QComboBox::activated), this, [this] { CurveChosen(); });
   connect(Browse_, &QPushButton::clicked, this, [this] { Browse(); });
   connect(Import_, &QPushButton::clicked, this, [this] { Import(); });
   connect(Done, &QPushButton::clicked, this, &QDialog::accept);
@@ -164,11 +164,11 @@ SurveyInterpolationWindow::SurveyInterpolationWindow(QWidget* parent) : QDialog(
   } catch (const db::DbError& e) {
     MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
   }
-  Label2->setText(rules_.linkedFile());
+  linkedFileLabel->setText(rules_.linkedFile());
   const bool importing = rules_.importsTextFile();
-  (importing ? Option1_0 : Option1_1)->setChecked(true);
-  Frame1->setVisible(importing);
-  Frame2->setVisible(!importing);
+  (importing ? importOption : linkOption)->setChecked(true);
+  importPanel->setVisible(importing);
+  linkPanel->setVisible(!importing);
   if (!importing) {
     const QString warning = rules_.LoadLinkedSurveyFile();
     if (!warning.isEmpty()) MsgBox(warning, Buttons::OK, Icon::Exclamation);
@@ -177,7 +177,7 @@ SurveyInterpolationWindow::SurveyInterpolationWindow(QWidget* parent) : QDialog(
     fillStationGrid(0);
   }
   activity_->refresh();
-  Label1[0]->setText(QStringLiteral("File: ") + lastSurveyFile());
+  importLabels[0]->setText(QStringLiteral("File: ") + lastSurveyFile());
 
   TranslateForm(this);
   resize(1000, 640);
@@ -190,25 +190,25 @@ void SurveyInterpolationWindow::ChooseSource(bool importTextFile) {
   } catch (const db::DbError& e) {
     MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
   }
-  Frame1->setVisible(importTextFile);
-  Frame2->setVisible(!importTextFile);
+  importPanel->setVisible(importTextFile);
+  linkPanel->setVisible(!importTextFile);
 }
 
 void SurveyInterpolationWindow::fillCurveList() {
   filling_ = true;
-  Combo1->clear();
-  Combo1->addItems(rules_.CurveEntries());
+  curveList->clear();
+  curveList->addItems(rules_.CurveEntries());
   filling_ = false;
-  if (Combo1->count() == 0) return;
-  Combo1->setCurrentIndex(rules_.EntryOfStoredCurve());
+  if (curveList->count() == 0) return;
+  curveList->setCurrentIndex(rules_.EntryOfStoredCurve());
   CurveChosen();
 }
 
 void SurveyInterpolationWindow::CurveChosen() {
-  if (filling_ || Combo1->currentIndex() < 0) return;
+  if (filling_ || curveList->currentIndex() < 0) return;
   int curve = 0;
   try {
-    curve = rules_.ChooseCurveEntry(Combo1->currentText());
+    curve = rules_.ChooseCurveEntry(curveList->currentText());
   } catch (const db::DbError& e) {
     MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
     return;
@@ -251,7 +251,7 @@ void SurveyInterpolationWindow::Browse() {
   const QString path = platform::GetOpenFileName(QStringLiteral("Torvish Survey File to Link"), folder,
                                                  QStringLiteral("Torvish Survey File|*.svy"), this);
   if (!path.isEmpty()) {
-    Label2->setText(path);
+    linkedFileLabel->setText(path);
     QString why;
     try {
       why = rules_.LinkSurveyFile(path);
@@ -285,9 +285,9 @@ void SurveyInterpolationWindow::Import() {
 
 void SurveyInterpolationWindow::showImportLabels() {
   const survey::SurveyCurve& c = session().Surveys.Curves[0];
-  Label1[0]->setText(QStringLiteral("File: ") + lastSurveyFile());
-  Label1[1]->setText(QStringLiteral("Wellpath: ") + c.CurveName);
-  Label1[2]->setText(QStringLiteral("Type survey: ") + c.CurveSurveyType);
+  importLabels[0]->setText(QStringLiteral("File: ") + lastSurveyFile());
+  importLabels[1]->setText(QStringLiteral("Wellpath: ") + c.CurveName);
+  importLabels[2]->setText(QStringLiteral("Type survey: ") + c.CurveSurveyType);
 }
 
 qint16 ShowSurveyInterpolation(QWidget* parent) {

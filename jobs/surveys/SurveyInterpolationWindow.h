@@ -39,14 +39,14 @@ class SurveyInterpolationWindow : public QDialog {
   void ChooseSource(bool importTextFile);
   void CurveChosen();
 
-  QCheckBox* Check1 = nullptr;
-  QRadioButton* Option1_0 = nullptr;  // "Import .SAY file"
-  QRadioButton* Option1_1 = nullptr;  // "Link to .SVY file"
-  QGroupBox* Frame1 = nullptr;        // import panel
-  QGroupBox* Frame2 = nullptr;        // linker
-  QComboBox* Combo1 = nullptr;
-  QLabel* Label2 = nullptr;           // linked file
-  QLabel* Label1[3] = {};             // file, well path, survey type
+  QCheckBox* wholeJobCheck = nullptr;
+  QRadioButton* importOption = nullptr;  // "Import .SAY file"
+  QRadioButton* linkOption = nullptr;    // "Link to .SVY file"
+  QGroupBox* importPanel = nullptr;
+  QGroupBox* linkPanel = nullptr;
+  QComboBox* curveList = nullptr;
+  QLabel* linkedFileLabel = nullptr;
+  QLabel* importLabels[3] = {};          // file, well path, survey type
   QPushButton* Import_ = nullptr;     // SSCommand1(0)
   QPushButton* Done = nullptr;        // SSCommand1(1)
   QPushButton* Browse_ = nullptr;     // SSCommand1(2)

@@ -23,42 +23,42 @@ UploadWindow::UploadWindow(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
 
   auto* job = new QHBoxLayout;
-  Label2_1 = new QLabel(QStringLiteral("JOB NUMBER:"), this);
-  Label2_1->setObjectName(QStringLiteral("Label2(1)"));
-  Label4_1 = new QLabel(session().context.CurrentJobID, this);
-  Label4_1->setObjectName(QStringLiteral("Label4(1)"));
-  Label4_1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  QFont bold = Label4_1->font();
+  jobCaption = new QLabel(QStringLiteral("JOB NUMBER:"), this);
+  jobCaption->setObjectName(QStringLiteral("Label2(1)"));
+  jobLabel = new QLabel(session().context.CurrentJobID, this);
+  jobLabel->setObjectName(QStringLiteral("Label4(1)"));
+  jobLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QFont bold = jobLabel->font();
   bold.setBold(true);
-  Label4_1->setFont(bold);
-  job->addWidget(Label2_1);
-  job->addWidget(Label4_1, 1);
+  jobLabel->setFont(bold);
+  job->addWidget(jobCaption);
+  job->addWidget(jobLabel, 1);
   layout->addLayout(job);
 
-  Label1 = new QProgressBar(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setTextVisible(false);
-  Label1->setFixedHeight(14);
-  Label1->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid gray; background: white; }"
+  progressBar = new QProgressBar(this);
+  progressBar->setObjectName(QStringLiteral("Label1"));
+  progressBar->setTextVisible(false);
+  progressBar->setFixedHeight(14);
+  progressBar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid gray; background: white; }"
                                        "QProgressBar::chunk { background: red; }"));
-  Label7 = new QLabel(this);
-  Label7->setObjectName(QStringLiteral("Label7"));
-  Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  layout->addWidget(Label1);
-  layout->addWidget(Label7);
+  bytesLabel = new QLabel(this);
+  bytesLabel->setObjectName(QStringLiteral("Label7"));
+  bytesLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(progressBar);
+  layout->addWidget(bytesLabel);
   // Hidden until an upload starts.
-  Label1->setVisible(false);
-  Label7->setVisible(false);
+  progressBar->setVisible(false);
+  bytesLabel->setVisible(false);
 
   auto* buttons = new QHBoxLayout;
-  Command4 = new QPushButton(QStringLiteral("Send Job to Internet"), this);
-  Command4->setObjectName(QStringLiteral("Command4"));
+  sendButton = new QPushButton(QStringLiteral("Send Job to Internet"), this);
+  sendButton->setObjectName(QStringLiteral("Command4"));
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setEnabled(false);
   butClose = new QPushButton(QStringLiteral("OK"), this);
   butClose->setObjectName(QStringLiteral("butClose"));
-  buttons->addWidget(Command4);
+  buttons->addWidget(sendButton);
   buttons->addStretch();
   buttons->addWidget(cmdCancel);
   buttons->addWidget(butClose);
@@ -66,13 +66,13 @@ UploadWindow::UploadWindow(QWidget* parent) : QDialog(parent) {
   setMinimumWidth(420);
 
   upload_.ShowServerReply = [this](const QString& reply) { ShowExtendedError(reply, this); };
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(sendButton, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { upload_.Cancel(); });
   connect(butClose, &QPushButton::clicked, this, [this] { close(); });
   connect(&upload_, &JobUpload::Progress, this, &UploadWindow::showProgress);
   connect(&upload_, &JobUpload::Busy, this, [this](bool busy) {
     // While the transfer runs only Cancel is offered; the window itself stays responsive.
-    Command4->setEnabled(!busy);
+    sendButton->setEnabled(!busy);
     butClose->setEnabled(!busy);
     cmdCancel->setEnabled(busy);
     if (busy) QApplication::restoreOverrideCursor();
@@ -85,17 +85,17 @@ UploadWindow::UploadWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void UploadWindow::showProgress(qint64 sent, qint64 total) {
-  Label1->setVisible(true);
-  Label7->setVisible(true);
+  progressBar->setVisible(true);
+  bytesLabel->setVisible(true);
   // The bar counts kilobytes so that a large file stays within the bar's range.
-  Label1->setRange(0, static_cast<int>(std::max<qint64>(1, total / 1024)));
-  Label1->setValue(static_cast<int>(sent / 1024));
-  Label7->setText(QLocale::c().toString(sent) + QStringLiteral(" bytes sent"));
+  progressBar->setRange(0, static_cast<int>(std::max<qint64>(1, total / 1024)));
+  progressBar->setValue(static_cast<int>(sent / 1024));
+  bytesLabel->setText(QLocale::c().toString(sent) + QStringLiteral(" bytes sent"));
 }
 
 void UploadWindow::Command4_Click() {
   if (upload_.busy()) return;
-  Label1->setValue(0);
+  progressBar->setValue(0);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   outcome_ = upload_.Send();
   QApplication::restoreOverrideCursor();

@@ -20,13 +20,13 @@ class UploadWindow : public QDialog {
  public:
   explicit UploadWindow(QWidget* parent = nullptr);
 
-  QLabel* Label2_1 = nullptr;   // "JOB NUMBER:"
-  QLabel* Label4_1 = nullptr;   // the job id
-  QPushButton* Command4 = nullptr;
+  QLabel* jobCaption = nullptr;   // "JOB NUMBER:"
+  QLabel* jobLabel = nullptr;     // the job id
+  QPushButton* sendButton = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* butClose = nullptr;
-  QProgressBar* Label1 = nullptr;  // the red bar
-  QLabel* Label7 = nullptr;        // bytes sent
+  QProgressBar* progressBar = nullptr;  // the red bar
+  QLabel* bytesLabel = nullptr;         // bytes sent
 
   JobUpload& upload() { return upload_; }
   // The outcome of the last upload (Cancelled before any).

@@ -267,31 +267,31 @@ TEST_F(SurveyInterpolationTest, WindowImportsAndShowsTheRows) {
 
   SurveyInterpolationWindow window;
   window.show();
-  EXPECT_TRUE(window.Option1_0->isChecked());
-  EXPECT_TRUE(window.Frame1->isVisible());
+  EXPECT_TRUE(window.importOption->isChecked());
+  EXPECT_TRUE(window.importPanel->isVisible());
   EXPECT_TRUE(window.Import_->isVisible());
-  EXPECT_FALSE(window.Frame2->isVisible());
+  EXPECT_FALSE(window.linkPanel->isVisible());
   EXPECT_EQ(window.activityGrid->caption(), "Daily Activity for BHA # 1");
   window.Import_->click();
   ASSERT_TRUE(platform::Dialogs::history().size() == 1) << platform::Dialogs::history().last().text.toStdString();
   EXPECT_EQ(window.stationGrid->recordCount(), 5);
   EXPECT_TRUE(window.activityGrid->isVisible());
-  EXPECT_EQ(window.Label1[1]->text(), "Wellpath: JOB J1");
-  EXPECT_EQ(window.Label1[2]->text(), "Type survey: SURVEY");
-  EXPECT_EQ(window.Label1[0]->text(), "File: " + picked);
+  EXPECT_EQ(window.importLabels[1]->text(), "Wellpath: JOB J1");
+  EXPECT_EQ(window.importLabels[2]->text(), "Type survey: SURVEY");
+  EXPECT_EQ(window.importLabels[0]->text(), "File: " + picked);
   ExpectSurvey(1, "06:00", {1050, 5, 90, 10});
   ExpectSurvey(1, "07:00", {1100, 10, 90, 10});
 
-  window.Check1->click();
+  window.wholeJobCheck->click();
   EXPECT_EQ(window.JobFlag(), 1);
   const QString folder = QFileInfo(test::BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
   QDir().mkpath(folder);
   EXPECT_TRUE(window.grab().save(folder + "/Form11.png"));
 
   // The other source: the linker with the curves of the linked file, the stored one chosen.
-  window.Option1_1->click();
-  EXPECT_TRUE(window.Frame2->isVisible());
-  EXPECT_FALSE(window.Frame1->isVisible());
+  window.linkOption->click();
+  EXPECT_TRUE(window.linkPanel->isVisible());
+  EXPECT_FALSE(window.importPanel->isVisible());
   EXPECT_EQ(db::Scalar(jobDb(), "SELECT TypeImport FROM tblJOB WHERE [Job ID] = 'J1'").toInt(), 0);
 }
 
@@ -309,12 +309,12 @@ TEST_F(SurveyInterpolationTest, WindowListsTheLinkedFilesCurves) {
 
   SurveyInterpolationWindow window;
   QStringList entries;
-  for (int i = 0; i < window.Combo1->count(); ++i) entries << window.Combo1->itemText(i);
+  for (int i = 0; i < window.curveList->count(); ++i) entries << window.curveList->itemText(i);
   // Curves beyond 20 are never offered.
   EXPECT_EQ(entries, (QStringList{"Curve 0, Path 0", "Curve 1, Path 1", "Curve 12, Path 12"}));
-  EXPECT_EQ(window.Combo1->currentText(), "Curve 12, Path 12");
+  EXPECT_EQ(window.curveList->currentText(), "Curve 12, Path 12");
   EXPECT_EQ(session().SelectedSurveyCurve, 12);
-  EXPECT_EQ(window.Label2->text(), svy);
+  EXPECT_EQ(window.linkedFileLabel->text(), svy);
   EXPECT_EQ(window.stationGrid->recordCount(), 2);
 }
 

@@ -427,21 +427,21 @@ TEST_F(Upload, WindowShowsProgressAndCancels) {
   WriteAccountFile("Acme Directional", *server);
 
   UploadWindow window;
-  EXPECT_EQ(window.Label4_1->text(), "J-17");
-  EXPECT_TRUE(window.Label1->isHidden());
+  EXPECT_EQ(window.jobLabel->text(), "J-17");
+  EXPECT_TRUE(window.progressBar->isHidden());
   bool busySeen = false;
   QObject::connect(&window.upload(), &JobUpload::Progress, [&] {
-    busySeen = busySeen || (!window.Command4->isEnabled() && !window.butClose->isEnabled() && window.cmdCancel->isEnabled());
+    busySeen = busySeen || (!window.sendButton->isEnabled() && !window.butClose->isEnabled() && window.cmdCancel->isEnabled());
   });
   window.show();
-  window.Command4->click();
+  window.sendButton->click();
   EXPECT_EQ(window.outcome(), UploadOutcome::Sent) << Messages().join("\n").toStdString();
   EXPECT_TRUE(busySeen);
-  EXPECT_TRUE(window.Command4->isEnabled());
+  EXPECT_TRUE(window.sendButton->isEnabled());
   EXPECT_FALSE(window.cmdCancel->isEnabled());
   const qint64 size = QFileInfo(home_ + "/incoming/J-17.zip").size();
-  EXPECT_EQ(window.Label7->text(), QLocale::c().toString(size) + " bytes sent");
-  EXPECT_EQ(window.Label1->value(), window.Label1->maximum());
+  EXPECT_EQ(window.bytesLabel->text(), QLocale::c().toString(size) + " bytes sent");
+  EXPECT_EQ(window.progressBar->value(), window.progressBar->maximum());
   const QString folder = QFileInfo(test::BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
   QDir().mkpath(folder);
   EXPECT_TRUE(window.grab().save(folder + "/FrmFTP.png"));
@@ -454,7 +454,7 @@ TEST_F(Upload, WindowShowsProgressAndCancels) {
   QObject::connect(&window.upload(), &JobUpload::Progress, [&](qint64 sent) {
     if (sent > 0 && window.cmdCancel->isEnabled()) window.cmdCancel->click();
   });
-  window.Command4->click();
+  window.sendButton->click();
   EXPECT_EQ(window.outcome(), UploadOutcome::Cancelled);
   EXPECT_TRUE(Messages().contains("The upload was cancelled: the job file was not sent."));
   EXPECT_FALSE(Messages().contains("File transfered!"));

@@ -79,14 +79,14 @@ TEST_F(BhaInfoPageTest, JetsTFAGradesDullCodesAndTheCascadeDelete) {
 
   // The dull dialog on a PDC bit: cone codes unavailable, "LC" with cone 13 gives location C13.
   DullDialog dialog("", "PDC");
-  EXPECT_FALSE(dialog.SSCheck1[DullCharacteristicIndex("CC")]->isEnabled());
-  EXPECT_TRUE(dialog.SSCheck1[DullCharacteristicIndex("BT")]->isEnabled());
+  EXPECT_FALSE(dialog.codeOptions[DullCharacteristicIndex("CC")]->isEnabled());
+  EXPECT_TRUE(dialog.codeOptions[DullCharacteristicIndex("BT")]->isEnabled());
   DullDialog rock("BT", "Mill Tooth");
-  EXPECT_TRUE(rock.SSCheck1[DullCharacteristicIndex("BT")]->isChecked());
+  EXPECT_TRUE(rock.codeOptions[DullCharacteristicIndex("BT")]->isChecked());
   rock.choose(DullCharacteristicIndex("LC"));
-  EXPECT_EQ(rock.Label1->text(), "LC");
-  EXPECT_FALSE(rock.Frame1->isHidden());
-  rock.VText1->setText("13");
+  EXPECT_EQ(rock.codeLabel->text(), "LC");
+  EXPECT_FALSE(rock.conePanel->isHidden());
+  rock.coneBox->setText("13");
   rock.done();
   EXPECT_EQ(rock.code(), "LC");
   EXPECT_EQ(rock.location(), "C13");
