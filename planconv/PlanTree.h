@@ -19,14 +19,14 @@ namespace kelvane::planconv {
 // north/south, east/west.
 using StationRow = std::array<double, 6>;
 
-// The captions of the "Elevation Data" labels.
+// The captions of the "Elevation Data" labels, in the order the window shows them.
 struct ElevationData {
-  QString Elevation;    // Label1(0)
-  QString Description;  // Label1(1)
-  QString DatumName;    // Label1(2)
-  QString Northing;     // Label1(3)
-  QString Easting;      // Label1(4)
-  QString WaterDepth;   // Label1(5)
+  QString Elevation;
+  QString Description;
+  QString DatumName;
+  QString Northing;
+  QString Easting;
+  QString WaterDepth;
 };
 
 // What a click on a node changes in the window.

@@ -13,8 +13,8 @@ class PlanTreeBrowser;
 
 // What an export shows in the window while it runs.
 struct ExportView {
-  std::function<void(const QString&)> setFilePath;   // Text1(0)
-  std::function<void(const QString&)> setSelection;  // Text1(3)
+  std::function<void(const QString&)> setFilePath;   // the file written
+  std::function<void(const QString&)> setSelection;  // the site exported
 };
 
 // The survey program in its folder: Torvish.exe, found without regard to case, or a

@@ -1,8 +1,7 @@
 #pragma once
 // The program-wide state of the main program: the current selection that the windows and
 // reports hand to each other, and the other values they share. One object, owned by the
-// core; windows read and write it here instead of through scattered globals. Later
-// subsystems add their members to Session as they arrive.
+// core; windows read and write it here instead of through scattered globals.
 
 #include <QDate>
 #include <QMap>

@@ -23,7 +23,8 @@ inline const QString kDefaultLanguageFont = QStringLiteral("Arial");
 inline constexpr const char* kTagProperty = "Tag";
 inline const QString kKeepCaptionTag = QStringLiteral("-99");
 
-// The name of member `index` of a control array of the system's windows: "Frame1(20)".
+// The object name of element `index` of a numbered group of controls, as translation rows and
+// saved names spell it: "Frame1(20)".
 QString ControlArrayName(const QString& name, int index);
 
 // The rows of table Words for one language.

@@ -54,7 +54,8 @@ class CostPages : public QObject {
   void printDayCosts();
 
   // "GET HOURS": the circulating, below-rotary and drilling hours of the job, the BHA and the
-  // calendar day into the hour labels Label11(0..8), their rows captioned (Label10(3..5)).
+  // calendar day into the hour labels (object names Label11(0..8), which the hours are dragged
+  // from), their rows captioned (Label10(3..5)).
   void getHours();
   QLabel* hoursLabel(int index) const { return (index >= 0 && index < 9) ? hourLabels_[index] : nullptr; }
   QLabel* hoursCaption(int row) const { return (row >= 0 && row < 3) ? label10_[row] : nullptr; }

@@ -143,7 +143,7 @@ class Spreadsheets {
   grid::DataGrid* grids_[3];
   Session& session_;
   QSqlDatabase db_;
-  std::unique_ptr<data::DataSource> data1_[3];  // Data1(5), Data1(6), Data1(7)
+  std::unique_ptr<data::DataSource> data1_[3];  // jobs, days, inventory
   std::unique_ptr<grid::DropDown> lists_[5];     // TDBDropDown1 .. 5
   bool bhaView_ = false;
   QString inventoryJob_;

@@ -1,5 +1,5 @@
 // The report dispatcher, the custom preview window and the common report behaviour, with
-// test reports standing in for the report classes of later families.
+// test reports standing in for the report classes.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The data grid the windows are built on (in place of the bought SSDBGrid and TDBGrid):
+// The data grid the windows are built on:
 // a caption bar over a table bound to a data source (or to an in-memory table), with
 // columns found by index, key, field or caption; drop-downs in cells; key filters; a
 // trailing add row; frozen leading columns and column groups under a two-level header;

@@ -45,7 +45,7 @@ class Brindle {
   quint32 PartFillColor = 0xFFFFFF;
   ConvertOperation operation = ConvertOperation::Or;
 
-  // The source picture (Picture1) and the converted one (Picture2).
+  // The source picture and the converted one.
   const QImage& source() const { return source_; }
   const QImage& converted() const { return converted_; }
 
@@ -57,7 +57,7 @@ class Brindle {
   // --- conversion and fills
   void setSliders(int red, int green, int blue);
   void setOperation(ConvertOperation op);
-  // Command3_Click: the converted picture made again from the source.
+  // The converted picture made again from the source ("Copy Fast").
   void convert();
   // A fill of the converted picture with PartFillColor; the enlarged view passes its own
   // point through ZoomedToPicture first.
