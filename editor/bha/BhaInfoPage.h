@@ -101,8 +101,8 @@ class BhaInfoPage : public QWidget {
   QString path_, job_;
   int bha_ = 0;
   std::unique_ptr<data::DataSource> ownRows_, ownDays_;
-  data::DataSource* rows_ = nullptr;     // the BHA list (Data2(5) in the job window)
-  data::DataSource* dayRows_ = nullptr;  // the days of the current BHA (Data2(50))
+  data::DataSource* rows_ = nullptr;     // the BHA list (JobSource::BhaList)
+  data::DataSource* dayRows_ = nullptr;  // the days of the current BHA (JobSource::BhaDays)
   QVector<QMetaObject::Connection> rowConnections_;
   QVector<QPair<QPointer<QWidget>, QString>> bindings_;
   QPointer<QWidget> listPanel_;

@@ -76,7 +76,7 @@ class BhaItemsPage : public QWidget {
   QString path_, job_;
   int bha_ = 0;
   std::unique_ptr<data::DataSource> ownItems_;
-  data::DataSource* items_ = nullptr;  // Data2(27) in the job window
+  data::DataSource* items_ = nullptr;  // JobSource::BhaItems in the job window
   grid::DataGrid* grid_ = nullptr;
   BhaPicture* picture_ = nullptr;
   QLabel* bhaLabel_ = nullptr;          // Label8(0)

@@ -1,8 +1,8 @@
 #pragma once
 // The cost pages of the job window: the day's cost lines ("Costs" of the DAILY tab, grid
-// SSDBGrid4(7) on Data2(49)), the job's lines and their cross-table ("JOB COSTING", grids
-// SSDBGrid4(9) on Data2(43) and SSDBGrid4(0) on Data2(12)), the totals, the copy of the
-// previous day's lines and the printing. The rules are in CostRules.
+// SSDBGrid4(7) on JobSource::DayCosts), the job's lines and their cross-table ("JOB COSTING",
+// grids SSDBGrid4(9) on JobSource::JobCosts and SSDBGrid4(0) on JobSource::CostCrossTab), the
+// totals, the copy of the previous day's lines and the printing. The rules are in CostRules.
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,8 @@
 #pragma once
 // The "Date/Info" and "Comments" pages of the DAILY tab: the calendar of report days, the
 // day record's fields, the day commands and the pop-up menu of the calendar. It works on
-// the job's named day sources (Data2(29) the current day's record, Data2(38) the days) and
+// the job's named day sources (JobSource::DayRecord the current day's record,
+// JobSource::Days the days) and
 // settles the session's CurrentReportDate; `dayChanged` tells the window that the day
 // changed (the label, the costs and the activity pages follow it).
 

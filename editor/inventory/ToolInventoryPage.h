@@ -70,7 +70,7 @@ class ToolInventoryPage : public QWidget {
 
   QString path_, job_;
   std::unique_ptr<data::DataSource> ownTools_;
-  data::DataSource* tools_ = nullptr;  // Data2(7) in the job window
+  data::DataSource* tools_ = nullptr;  // JobSource::Inventory in the job window
   grid::DataGrid* grid_ = nullptr;
   QRadioButton* allTools_ = nullptr;     // SSOption1(0)
   QRadioButton* onSite_ = nullptr;       // SSOption1(2)

@@ -28,7 +28,7 @@ class UnitsPage : public QWidget {
   explicit UnitsPage(QWidget* parent = nullptr);
   ~UnitsPage() override;
 
-  // The job's unit rows (Data2(45)); without one the page keeps its own.
+  // The job's unit rows (JobSource::JobUnits); without one the page keeps its own.
   void setUnitSource(data::DataSource* source);
   data::DataSource* unitRows() const { return units_; }
   // Shows the current job's rows (running UPDATEUNITS without overwriting first) and the
