@@ -49,7 +49,7 @@
 #include "jobs/postwell/PostWellWindow.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
-#include "reports/common/LogoWindows.h"
+#include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 #include "ui/grid/DataGrid.h"
 #include "jobs/records/CasingWindow.h"
@@ -861,7 +861,7 @@ void JobWindow::openPostWell() {
 
 void JobWindow::setLogo() {
   runModalChild([this] {
-    Form7 logos(this);
+    LogoWindow logos(this);
     logos.exec();
   });
   LoadLogo(logoImage_, session().LogoFileName);

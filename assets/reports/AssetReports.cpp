@@ -5,7 +5,7 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/translate/TranslateReport.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/engine/ReportViewer.h"
 
 namespace kelvane::assets {
@@ -51,10 +51,10 @@ std::shared_ptr<reports::Report> RunShippingTicketReport(const QString& ticketJo
 
 void ShowInCustomPreview(const std::shared_ptr<reports::Report>& report, const QString& caller) {
   session().PreviewCaller = caller;
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   preview->showReportPages(*report);
   preview->exec();
-  frmCustomPreview::Release();
+  CustomPreviewWindow::Release();
 }
 
 }  // namespace kelvane::assets

@@ -20,7 +20,7 @@
 #include "editor/costs/CostRules.h"
 #include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/daily/DayCostSheetReport.h"
 #include "reports/engine/ReportViewer.h"
 #include "ui/grid/DataGrid.h"
@@ -454,10 +454,10 @@ void CostPages::printDayCosts() {
   report.dataControl.parameters = source.parameters;
   report.Run();
   s.PreviewCaller = QStringLiteral("Form1");
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   preview->showReportPages(report);
   if (!platform::Dialogs::headless()) preview->exec();
-  frmCustomPreview::Release();
+  CustomPreviewWindow::Release();
 }
 
 }  // namespace kelvane::editor

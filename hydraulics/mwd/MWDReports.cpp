@@ -12,7 +12,7 @@
 #include "core/translate/TranslateReport.h"
 #include "hydraulics/mwd/MWDRun.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
 #include "reports/daily/DailyReportLayout2.h"
@@ -760,11 +760,11 @@ void ShowMWDReport(QWidget* parent, int button, const QVariantMap& run) {
     return;
   }
   session().PreviewCaller = QStringLiteral("frmMWDRun");
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   if (parent) preview->setParent(parent, preview->windowFlags());
   preview->showReportPages(*report);
   preview->exec();
-  frmCustomPreview::Release();
+  CustomPreviewWindow::Release();
 }
 
 }  // namespace kelvane::mwd

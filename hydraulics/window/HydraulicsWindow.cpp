@@ -37,7 +37,7 @@
 #include "jobs/records/Casing.h"
 #include "jobs/records/CasingWindow.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/engine/ReportViewer.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
@@ -1022,10 +1022,10 @@ bool HydraulicsWindow::print() {
   report.BindToCurrentBHA();
   report.Run();
   session_.PreviewCaller = QStringLiteral("HYDRAULICS");
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   preview->showReportPages(report);
   preview->exec();
-  frmCustomPreview::Release();
+  CustomPreviewWindow::Release();
   setEnabled(true);
   return true;
 }

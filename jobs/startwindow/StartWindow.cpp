@@ -50,7 +50,7 @@
 #include "jobs/startwindow/BhaNumberDialog.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
-#include "reports/common/LogoWindows.h"
+#include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/ReportViewer.h"
@@ -630,13 +630,13 @@ void StartWindow::RunPictureEditor(BrindlePage page) {
 }
 
 void StartWindow::SetLogo() {
-  Form7 logos(this);
+  LogoWindow logos(this);
   logos.exec();
 }
 
 void StartWindow::IMGLOGO_DblClick() {
   {
-    Form7 logos(this);
+    LogoWindow logos(this);
     logos.exec();
   }
   loadLogo(companyLogo_, {kLogoBox, kLogoBox}, session().LogoFileName);

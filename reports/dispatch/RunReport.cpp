@@ -13,7 +13,7 @@
 #include "core/translate/TranslateReport.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/daily/DailyReportLayout2.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/engine/Report.h"
@@ -187,12 +187,12 @@ std::shared_ptr<Report>& ChartsReport() {
 }
 
 void ShowCombinedReport() {
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   ReportViewer* viewer = preview->arvPreview();
   if (ChartsReport()) viewer->pages().insertDocument(0, ChartsReport()->pages());
   viewer->pages().commit();
   preview->exec();
-  frmCustomPreview::Release();
+  CustomPreviewWindow::Release();
 }
 
 void SetToolUtilizationSelection(const QString& toolGroup, const QString& serialNumber) {
@@ -405,10 +405,10 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
         }
         report->tocEnabled = mode == rptCostDetail;
         report->Run();
-        frmCustomPreview* preview = frmCustomPreview::Instance();
+        CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
         preview->showReportPages(*report);
         preview->exec();
-        frmCustomPreview::Release();
+        CustomPreviewWindow::Release();
         break;
       }
       case rptToCombined: {

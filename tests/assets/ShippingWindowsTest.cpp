@@ -23,7 +23,7 @@
 #include "assets/ShippingTicketWindow.h"
 #include "assets/reports/AssetReports.h"
 #include "core/db/Database.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
 #include "tests/assets/AssetsFixture.h"
@@ -215,8 +215,8 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
   Dialogs::clearHistory();
   Dialogs::script({}, {pdf});
   QTimer::singleShot(0, [] {
-    frmCustomPreview::Instance()->miFEPDF();
-    frmCustomPreview::Instance()->miFClose();
+    CustomPreviewWindow::Instance()->miFEPDF();
+    CustomPreviewWindow::Instance()->miFClose();
   });
   w.PrintTicket();
   EXPECT_EQ(stored("SELECT [Shipped to Name] || '|' || [Sender's name:] FROM tblReturned"), "Tulsa Yard|Pat O'Hara");

@@ -12,7 +12,7 @@
 #include "editor/bha/BhaInfoPage.h"
 #include "hydraulics/window/PumpInfoDialog.h"
 #include "hydraulics/window/HydraulicsWindow.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "tests/hydraulics/JobFixture.h"
 
 namespace kelvane::hydraulics {
@@ -51,9 +51,9 @@ TEST_F(BitTabTest, HydraulicsPrintedToPdfFromTheBitTab) {
     if (!w) return;
     title = w->windowTitle();
     QTimer::singleShot(0, [] {
-      if (!frmCustomPreview::HasInstance()) return;
-      frmCustomPreview::Instance()->miFEPDF();
-      frmCustomPreview::Instance()->miFClose();
+      if (!CustomPreviewWindow::HasInstance()) return;
+      CustomPreviewWindow::Instance()->miFEPDF();
+      CustomPreviewWindow::Instance()->miFClose();
     });
     printed = w->print();
     w->gotoBHAs();

@@ -20,7 +20,7 @@
 #include "hydraulics/Jets.h"
 #include "hydraulics/MudProps.h"
 #include "hydraulics/window/HydraulicsWindow.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/engine/ReportViewer.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "ui/grid/DataGrid.h"
@@ -292,7 +292,7 @@ TEST_F(HydraulicsWindowTest, ModelPowerLaw1OnlyWhenNoneIsStoredAndKeptAcrossTheP
     platform::Dialogs::script({}, {pdf});
     QString caller;
     QTimer::singleShot(0, [&] {
-      frmCustomPreview* preview = frmCustomPreview::Instance();
+      CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
       caller = session().PreviewCaller;
       pages = preview->arvPreview()->pages().count();
       preview->miFEPDF();
@@ -438,9 +438,9 @@ TEST_F(HydraulicsWindowTest, OpenedAsTheMenusOpenItPrintsToPdfAndGoesBack) {
     auto* w = qobject_cast<HydraulicsWindow*>(QApplication::activeModalWidget());
     if (!w) return;
     QTimer::singleShot(0, [] {
-      if (frmCustomPreview::HasInstance()) {
-        frmCustomPreview::Instance()->miFEPDF();
-        frmCustomPreview::Instance()->miFClose();
+      if (CustomPreviewWindow::HasInstance()) {
+        CustomPreviewWindow::Instance()->miFEPDF();
+        CustomPreviewWindow::Instance()->miFClose();
       }
     });
     printed = w->print();

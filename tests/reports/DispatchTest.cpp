@@ -17,7 +17,7 @@
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CommonReport.h"
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/RdfFile.h"
@@ -56,7 +56,7 @@ class JobFixture : public ::testing::Test {
     for (int mode = 0; mode <= 26; ++mode) SetReportFactory(mode, nullptr);
     ChartsReport().reset();
     db::Close(path_);
-    frmCustomPreview::Release();
+    CustomPreviewWindow::Release();
     ResetSession();
     SetPrinterOrientation(Orientation::Portrait);
   }
@@ -108,7 +108,7 @@ TEST_F(JobFixture, ANumberWithoutItsReportSaysSo) {
     EXPECT_FALSE(RunReport(rptToViewer, missing, time));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0], QString("Report number %1 (%2) is not available yet.").arg(missing).arg(dispatch::ReportName(missing)));
-    EXPECT_FALSE(frmCustomPreview::HasInstance());
+    EXPECT_FALSE(CustomPreviewWindow::HasInstance());
   }
   EXPECT_FALSE(RunReport(rptToViewer, 6, time));
   EXPECT_EQ(messages().last(), "Report number 6 is unknown.");
@@ -150,7 +150,7 @@ TEST_F(JobFixture, ViewerTargetFillsTheActiveWindowsViewer) {
     ASSERT_EQ(viewer->pages().count(), 1) << name.toStdString();
     EXPECT_TRUE(viewer->pages().page(0)->texts().contains("Hello"));
     EXPECT_EQ(viewer->zoom(), name == "Form1" ? ReportViewer::kFitWidth : 150);
-    EXPECT_FALSE(frmCustomPreview::HasInstance());
+    EXPECT_FALSE(CustomPreviewWindow::HasInstance());
   }
 }
 
@@ -162,21 +162,21 @@ TEST_F(JobFixture, OtherWindowsGetTheCustomPreviewModally) {
   QApplication::setActiveWindow(&pipeTally);
   int shown = -1;
   QTimer::singleShot(0, [&] {
-    frmCustomPreview* preview = frmCustomPreview::Instance();
+    CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
     shown = preview->arvPreview()->pages().count();
     preview->miFClose();
   });
   QString time;
   ASSERT_TRUE(RunReport(rptToViewer, rptPipeTally, time));
   EXPECT_EQ(shown, 1);
-  EXPECT_FALSE(frmCustomPreview::HasInstance()) << "released after it closed";
+  EXPECT_FALSE(CustomPreviewWindow::HasInstance()) << "released after it closed";
 
   // The contents pane follows the report's contents-tree option: on for the cost detail only.
   SetReportFactory(rptCostDetail, [] { return std::make_shared<TestReport>("Costs"); });
   for (int mode : {rptCostDetail, rptPipeTally}) {
     bool contents = mode != rptCostDetail, checked = contents;
     QTimer::singleShot(0, [&] {
-      frmCustomPreview* preview = frmCustomPreview::Instance();
+      CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
       contents = preview->arvPreview()->isContentsTreeVisible();
       checked = preview->contentsTreeAction()->isChecked();
       preview->miFClose();
@@ -204,9 +204,9 @@ TEST_F(JobFixture, AReportThatFailsIsShownAsAnErrorNotAnEmptyPreview) {
   SetReportFactory(rptPersonnel, [] { return std::make_shared<Failing>(); });
   bool previewShown = false;
   QTimer::singleShot(0, [&] {
-    if (frmCustomPreview::HasInstance()) {
+    if (CustomPreviewWindow::HasInstance()) {
       previewShown = true;
-      frmCustomPreview::Instance()->miFClose();
+      CustomPreviewWindow::Instance()->miFClose();
     }
   });
   QString time;
@@ -297,7 +297,7 @@ std::shared_ptr<TestReport> RunTest(const QString& title, int pages = 1) {
 
 TEST_F(JobFixture, PreviewOpensSavesAndRefusesDamagedFiles) {
   const QString folder = folders_.root();
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   ReportViewer* viewer = preview->arvPreview();
   viewer->pages().append(RunTest("Shown", 2)->pages().pages());
   viewer->pages().commit();
@@ -338,7 +338,7 @@ TEST_F(JobFixture, PreviewOpensSavesAndRefusesDamagedFiles) {
 }
 
 TEST_F(JobFixture, PreviewSaveAsWithNothingWritesNothing) {
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   Dialogs::script({}, {folders_.root() + "/empty.rdf"});
   preview->miFSaveAs();
   EXPECT_FALSE(QFileInfo::exists(folders_.root() + "/empty.rdf"));
@@ -346,7 +346,7 @@ TEST_F(JobFixture, PreviewSaveAsWithNothingWritesNothing) {
 }
 
 TEST_F(JobFixture, PreviewExportsPdfRefusesDriveAAndReportsFailures) {
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   preview->arvPreview()->setReportSource(RunTest("Pdf"));
   Dialogs::script({}, {"a:\\report.pdf"});
   preview->miFEPDF();
@@ -364,7 +364,7 @@ TEST_F(JobFixture, PreviewExportsPdfRefusesDriveAAndReportsFailures) {
 }
 
 TEST_F(JobFixture, PreviewViewMenuAndUnloadRules) {
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   EXPECT_TRUE(preview->toolbarAction()->isChecked());
   EXPECT_FALSE(preview->contentsTreeAction()->isChecked());
   preview->miVToolbar();
@@ -380,26 +380,26 @@ TEST_F(JobFixture, PreviewViewMenuAndUnloadRules) {
   preview->arvPreview()->setReportSource(RunTest("Job"));
   preview->show();
   preview->miFClose();
-  EXPECT_TRUE(frmCustomPreview::HasInstance());
+  EXPECT_TRUE(CustomPreviewWindow::HasInstance());
   EXPECT_FALSE(preview->isVisible());
   EXPECT_EQ(preview->arvPreview()->reportSource(), nullptr);
   EXPECT_EQ(session().PreviewCaller, "");
 
   // Opened by the hydraulics window: it comes back enabled and the preview is released.
   bool hydraulicsEnabled = false;
-  frmCustomPreview::SetCallerReturn("HYDRAULICS", [&] { hydraulicsEnabled = true; });
+  CustomPreviewWindow::SetCallerReturn("HYDRAULICS", [&] { hydraulicsEnabled = true; });
   session().PreviewCaller = "HYDRAULICS";
   preview->arvPreview()->setReportSource(RunTest("Hyd"));
   preview->show();
   preview->miFClose();
   EXPECT_TRUE(hydraulicsEnabled);
-  EXPECT_FALSE(frmCustomPreview::HasInstance());
+  EXPECT_FALSE(CustomPreviewWindow::HasInstance());
   EXPECT_EQ(session().PreviewCaller, "");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  frmCustomPreview::SetCallerReturn("HYDRAULICS", nullptr);
+  CustomPreviewWindow::SetCallerReturn("HYDRAULICS", nullptr);
 
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
-    frmCustomPreview* shot = frmCustomPreview::Instance();
+    CustomPreviewWindow* shot = CustomPreviewWindow::Instance();
     shot->arvPreview()->setReportSource(RunTest("Screenshot", 3));
     shot->resize(900, 700);
     shot->grab().save("/tmp/preview.png");
@@ -470,9 +470,9 @@ TEST_F(JobFixture, CommonBehaviourWidensFramesAndColours) {
   EXPECT_TRUE(filled) << "FAXFLAG 1: the background &HFF0000 (blue) shows";
 }
 
-TEST(CustomPreviewWindow, OpensWithItsWholeToolbarAndAPageFittedToItsWidth) {
+TEST(CustomPreviewWindowTest, OpensWithItsWholeToolbarAndAPageFittedToItsWidth) {
   // As a window system that does not maximise (a bare X server) or a restored window shows it.
-  frmCustomPreview* preview = frmCustomPreview::Instance();
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
   preview->setWindowState(Qt::WindowNoState);
   preview->show();
   QApplication::processEvents();
@@ -482,5 +482,5 @@ TEST(CustomPreviewWindow, OpensWithItsWholeToolbarAndAPageFittedToItsWidth) {
   EXPECT_GT(preview->width(), 7950 / 15);
   EXPECT_GT(preview->height(), 5340 / 15);
   EXPECT_EQ(preview->arvPreview()->zoom(), ReportViewer::kFitWidth);
-  frmCustomPreview::Release();
+  CustomPreviewWindow::Release();
 }

@@ -14,7 +14,8 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
-#include "reports/common/LogoWindows.h"
+#include "reports/common/LogoSelectorWindow.h"
+#include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 #include "reports/engine/Controls.h"
 #include "tests/reports/ReportFixtures.h"
@@ -95,8 +96,8 @@ struct SelectorFixture {
 TEST(LogoSelector, ShowsSixteenThumbnailsAndScrollsByFour) {
   SelectorFixture f;
   platform::Dialogs::script({});
-  Form7 window;
-  Form10 selector(&window);
+  LogoWindow window;
+  LogoSelectorWindow selector(&window);
   selector.setFolder(f.pictures);
   ASSERT_EQ(selector.files().size(), 21);  // 20 bitmaps and the JPG, not the text file
   EXPECT_EQ(selector.scrollBar()->minimum(), 1);
@@ -121,8 +122,8 @@ TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
   session().context.JobDatabasePath = db.path();
   session().context.CurrentJobID = "J'1";
   platform::Dialogs::script({});
-  Form7 window;
-  Form10 selector(&window);
+  LogoWindow window;
+  LogoSelectorWindow selector(&window);
   selector.setFolder(f.pictures);
   EXPECT_FALSE(selector.editorButton()->isEnabled());
 
@@ -155,7 +156,7 @@ TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
   EXPECT_EQ(db::Scalar(db::Open(db.path()), "SELECT Unusedstr1 FROM tblJOB").toString(), session().LogoPath);
 
   // And one for the directional company into the settings file; OK hands it back.
-  Form10 again(&window);
+  LogoSelectorWindow again(&window);
   again.setFolder(f.pictures);
   window.selectDirectional(true);
   again.clickFile("pic07.bmp");
@@ -180,8 +181,8 @@ TEST(LogoSelector, OpensOnTheLogosFolderScrolledToIt) {
   platform::Dialogs::script({});
   const QString wasCurrent = QDir::currentPath();
   QDir::setCurrent("/");  // as a program started from the desktop
-  Form7 window;
-  Form10 selector(&window);
+  LogoWindow window;
+  LogoSelectorWindow selector(&window);
   selector.show();
   EXPECT_EQ(QDir::cleanPath(selector.folder()), QDir::cleanPath(logos));
   EXPECT_EQ(selector.files(), QStringList{"company.bmp"});

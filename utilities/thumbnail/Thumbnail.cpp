@@ -2,8 +2,8 @@
 
 namespace kelvane::thumbnail {
 
-std::unique_ptr<Form10> CreateThumbnailWindow() {
-  auto window = std::make_unique<Form10>(nullptr);
+std::unique_ptr<LogoSelectorWindow> CreateThumbnailWindow() {
+  auto window = std::make_unique<LogoSelectorWindow>(nullptr);
   // The program's only window: not modal to anything.
   window->setModal(false);
   return window;

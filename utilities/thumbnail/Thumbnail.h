@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "reports/common/LogoWindows.h"
+#include "reports/common/LogoSelectorWindow.h"
 
 namespace kelvane::thumbnail {
 
 // The selector window as the program shows it, without a logo window to write into.
-std::unique_ptr<Form10> CreateThumbnailWindow();
+std::unique_ptr<LogoSelectorWindow> CreateThumbnailWindow();
 
 }  // namespace kelvane::thumbnail

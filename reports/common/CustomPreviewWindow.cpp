@@ -1,4 +1,4 @@
-#include "reports/common/CustomPreview.h"
+#include "reports/common/CustomPreviewWindow.h"
 
 #include <algorithm>
 
@@ -27,8 +27,8 @@ using reports::ReportViewer;
 
 namespace {
 
-QPointer<frmCustomPreview>& TheInstance() {
-  static QPointer<frmCustomPreview> instance;
+QPointer<CustomPreviewWindow>& TheInstance() {
+  static QPointer<CustomPreviewWindow> instance;
   return instance;
 }
 
@@ -43,7 +43,7 @@ constexpr int kDesignHeight = 5340 / 15;
 
 }  // namespace
 
-frmCustomPreview::frmCustomPreview(QWidget* parent) : QDialog(parent) {
+CustomPreviewWindow::CustomPreviewWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmCustomPreview"));
   setWindowTitle(QStringLiteral("Custom Preview Window"));
   resize(kDesignWidth, kDesignHeight);
@@ -55,26 +55,26 @@ frmCustomPreview::frmCustomPreview(QWidget* parent) : QDialog(parent) {
   layout->setMenuBar(menus);
   QMenu* file = menus->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  auto add = [this](QMenu* menu, const QString& name, const QString& text, void (frmCustomPreview::*slot)(),
+  auto add = [this](QMenu* menu, const QString& name, const QString& text, void (CustomPreviewWindow::*slot)(),
                     const QKeySequence& key = QKeySequence()) {
     QAction* action = menu->addAction(text, this, slot);
     action->setObjectName(name);
     if (!key.isEmpty()) action->setShortcut(key);
     return action;
   };
-  add(file, QStringLiteral("miFOpen"), QStringLiteral("&Open..."), &frmCustomPreview::miFOpen, QKeySequence(QStringLiteral("Ctrl+O")));
-  add(file, QStringLiteral("miFsave"), QStringLiteral("&Save..."), &frmCustomPreview::miFsave);
-  add(file, QStringLiteral("miFSaveAs"), QStringLiteral("Save &As..."), &frmCustomPreview::miFSaveAs, QKeySequence(QStringLiteral("Ctrl+A")));
-  add(file, QStringLiteral("miFEPDF"), QStringLiteral("E&XPORT to PDF File"), &frmCustomPreview::miFEPDF);
+  add(file, QStringLiteral("miFOpen"), QStringLiteral("&Open..."), &CustomPreviewWindow::miFOpen, QKeySequence(QStringLiteral("Ctrl+O")));
+  add(file, QStringLiteral("miFsave"), QStringLiteral("&Save..."), &CustomPreviewWindow::miFsave);
+  add(file, QStringLiteral("miFSaveAs"), QStringLiteral("Save &As..."), &CustomPreviewWindow::miFSaveAs, QKeySequence(QStringLiteral("Ctrl+A")));
+  add(file, QStringLiteral("miFEPDF"), QStringLiteral("E&XPORT to PDF File"), &CustomPreviewWindow::miFEPDF);
   file->addSeparator();
-  add(file, QStringLiteral("miFPrint"), QStringLiteral("&Print..."), &frmCustomPreview::miFPrint, QKeySequence(QStringLiteral("Ctrl+P")));
-  add(file, QStringLiteral("miFPrinterSetup"), QStringLiteral("Printer Set&up"), &frmCustomPreview::miFPrinterSetup);
+  add(file, QStringLiteral("miFPrint"), QStringLiteral("&Print..."), &CustomPreviewWindow::miFPrint, QKeySequence(QStringLiteral("Ctrl+P")));
+  add(file, QStringLiteral("miFPrinterSetup"), QStringLiteral("Printer Set&up"), &CustomPreviewWindow::miFPrinterSetup);
   file->addSeparator();
-  add(file, QStringLiteral("miFClose"), QStringLiteral("&Close"), &frmCustomPreview::miFClose);
+  add(file, QStringLiteral("miFClose"), QStringLiteral("&Close"), &CustomPreviewWindow::miFClose);
   QMenu* view = menus->addMenu(QStringLiteral("&View"));
   view->setObjectName(QStringLiteral("mnuView"));
   // The handlers invert the check marks themselves, as the menu commands do.
-  auto toggle = [this, view](const QString& name, const QString& text, void (frmCustomPreview::*slot)()) {
+  auto toggle = [this, view](const QString& name, const QString& text, void (CustomPreviewWindow::*slot)()) {
     QAction* action = view->addAction(text);
     action->setObjectName(name);
     action->setCheckable(true);
@@ -84,8 +84,8 @@ frmCustomPreview::frmCustomPreview(QWidget* parent) : QDialog(parent) {
     });
     return action;
   };
-  toolbar_ = toggle(QStringLiteral("miVToolbar"), QStringLiteral("&Toolbar"), &frmCustomPreview::miVToolbar);
-  contents_ = toggle(QStringLiteral("miVContentsTree"), QStringLiteral("&Contents Tree"), &frmCustomPreview::miVContentsTree);
+  toolbar_ = toggle(QStringLiteral("miVToolbar"), QStringLiteral("&Toolbar"), &CustomPreviewWindow::miVToolbar);
+  contents_ = toggle(QStringLiteral("miVContentsTree"), QStringLiteral("&Contents Tree"), &CustomPreviewWindow::miVContentsTree);
   toolbar_->setChecked(true);
   contents_->setChecked(false);
 
@@ -108,47 +108,47 @@ frmCustomPreview::frmCustomPreview(QWidget* parent) : QDialog(parent) {
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-frmCustomPreview::~frmCustomPreview() = default;
+CustomPreviewWindow::~CustomPreviewWindow() = default;
 
-frmCustomPreview* frmCustomPreview::Instance() {
-  if (!TheInstance()) TheInstance() = new frmCustomPreview();
+CustomPreviewWindow* CustomPreviewWindow::Instance() {
+  if (!TheInstance()) TheInstance() = new CustomPreviewWindow();
   return TheInstance();
 }
 
-bool frmCustomPreview::HasInstance() { return !TheInstance().isNull(); }
+bool CustomPreviewWindow::HasInstance() { return !TheInstance().isNull(); }
 
-void frmCustomPreview::Release() {
+void CustomPreviewWindow::Release() {
   if (TheInstance()) delete TheInstance().data();
   TheInstance().clear();
 }
 
-void frmCustomPreview::SetCallerReturn(const QString& caller, std::function<void()> action) {
+void CustomPreviewWindow::SetCallerReturn(const QString& caller, std::function<void()> action) {
   CallerReturns().insert(caller, std::move(action));
 }
 
-void frmCustomPreview::changeEvent(QEvent* event) {
+void CustomPreviewWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) viewer_->setZoom(ReportViewer::kFitWidth);
   QDialog::changeEvent(event);
 }
 
-void frmCustomPreview::miVToolbar() {
+void CustomPreviewWindow::miVToolbar() {
   toolbar_->setChecked(!toolbar_->isChecked());
   viewer_->setToolbarVisible(toolbar_->isChecked());
 }
 
-void frmCustomPreview::showReportPages(const reports::Report& report) {
+void CustomPreviewWindow::showReportPages(const reports::Report& report) {
   viewer_->pages().insertDocument(0, report.pages());
   viewer_->pages().commit();
   contents_->setChecked(report.tocEnabled);
   viewer_->setContentsTreeVisible(report.tocEnabled);
 }
 
-void frmCustomPreview::miVContentsTree() {
+void CustomPreviewWindow::miVContentsTree() {
   contents_->setChecked(!contents_->isChecked());
   viewer_->setContentsTreeVisible(contents_->isChecked());
 }
 
-void frmCustomPreview::miFOpen() {
+void CustomPreviewWindow::miFOpen() {
   FileDialogRequest request;
   request.filter = QStringLiteral("Report Document File (*.RDF)| *.RDF");
   request.filterIndex = 1;
@@ -170,7 +170,7 @@ void frmCustomPreview::miFOpen() {
   viewer_->pages().commit();
 }
 
-bool frmCustomPreview::savePages(const QString& path, bool sourceFirst) {
+bool CustomPreviewWindow::savePages(const QString& path, bool sourceFirst) {
   const auto& source = viewer_->reportSource();
   QVector<reports::PagePtr> pages;
   if (sourceFirst && source)
@@ -188,7 +188,7 @@ bool frmCustomPreview::savePages(const QString& path, bool sourceFirst) {
   return true;
 }
 
-QString frmCustomPreview::askSavePath(const QString& filter, const QString& extension) {
+QString CustomPreviewWindow::askSavePath(const QString& filter, const QString& extension) {
   FileDialogRequest request;
   request.filter = filter;
   request.filterIndex = 1;
@@ -199,17 +199,17 @@ QString frmCustomPreview::askSavePath(const QString& filter, const QString& exte
   return ShowSaveDialog(request) ? request.fileName : QString();
 }
 
-void frmCustomPreview::miFsave() {
+void CustomPreviewWindow::miFsave() {
   const QString path = askSavePath(QStringLiteral("Report Document File (*.rdf)|*.rdf"), QStringLiteral(".rdf"));
   if (!path.isEmpty()) savePages(path, true);
 }
 
-void frmCustomPreview::miFSaveAs() {
+void CustomPreviewWindow::miFSaveAs() {
   const QString path = askSavePath(QStringLiteral("Report Document File (*.rdf)| *.rdf"), QStringLiteral(".RDF"));
   if (!path.isEmpty()) savePages(path, false);
 }
 
-void frmCustomPreview::miFEPDF() {
+void CustomPreviewWindow::miFEPDF() {
   const QString path = askSavePath(QStringLiteral("Portable Document Format (*.pdf)| *.pdf"), QStringLiteral(".PDF"));
   if (path.isEmpty()) return;
   if (path.toUpper().startsWith(QLatin1String("A:"))) {
@@ -230,18 +230,18 @@ void frmCustomPreview::miFEPDF() {
   if (!reports::ExportPdf(pages, path, &error)) MsgBox(error, Buttons::OK, Icon::None, QString(), 1, this);
 }
 
-void frmCustomPreview::miFPrint() { viewer_->printWithDialog(); }
+void CustomPreviewWindow::miFPrint() { viewer_->printWithDialog(); }
 
-void frmCustomPreview::miFPrinterSetup() { viewer_->printerSetup(); }
+void CustomPreviewWindow::miFPrinterSetup() { viewer_->printerSetup(); }
 
-void frmCustomPreview::miFClose() { close(); }
+void CustomPreviewWindow::miFClose() { close(); }
 
-void frmCustomPreview::closeEvent(QCloseEvent* event) {
+void CustomPreviewWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   unload();
 }
 
-void frmCustomPreview::unload() {
+void CustomPreviewWindow::unload() {
   if (unloading_) return;
   unloading_ = true;
   Session& s = session();

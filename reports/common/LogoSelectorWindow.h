@@ -1,7 +1,6 @@
 #pragma once
-// The logo window (`Form7`, "SELECT YOUR BITMAP LOGOS") in which the user sees both logos and
-// chooses which one to replace, and the logo selector (`Form10`, "Logo Selector") that
-// browses a folder of pictures as sixteen thumbnails and hands the chosen one back.
+// The logo selector (object name "Form10", "Logo Selector") that browses a folder of pictures
+// as sixteen thumbnails and hands the chosen one back to the logo window.
 
 #include <QDialog>
 #include <QString>
@@ -19,45 +18,15 @@ class QFrame;
 
 namespace kelvane {
 
-class Form7 : public QDialog {
-  Q_OBJECT
- public:
-  explicit Form7(QWidget* parent = nullptr);
+class LogoWindow;
 
-  QLabel* directionalImage() const { return image1_; }
-  QLabel* oilCompanyImage() const { return image2_; }
-  bool directionalSelected() const;
-  void selectDirectional(bool directional);
-
-  // "&Load New Logo": the logo selector, modally.
-  void loadNewLogo();
-  // "&OK": LogoFileName becomes the directional logo of the settings file; the window hides.
-  void ok();
-
-  // Writes the job's oil company logo into its record; false (after showing why) on failure.
-  bool saveOilCompanyLogo(const QString& path);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void sizeImages();
-  QLabel* image1_;
-  QLabel* image2_;
-  QLabel* heading1_;
-  QLabel* heading2_;
-  QFrame* guide_;
-  QRadioButton* directional_;
-  QRadioButton* oilCompany_;
-};
-
-class Form10 : public QDialog {
+class LogoSelectorWindow : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kThumbnails = 16;
 
   // The selector writes its choice into the logo window that opened it.
-  explicit Form10(Form7* logoWindow, QWidget* parent = nullptr);
+  explicit LogoSelectorWindow(LogoWindow* logoWindow, QWidget* parent = nullptr);
 
   // The folder shown (the folder tree's choice).
   void setFolder(const QString& folder);
@@ -93,7 +62,7 @@ class Form10 : public QDialog {
 
  private:
   QRect thumbnailArea() const;
-  Form7* logoWindow_;
+  LogoWindow* logoWindow_;
   QString folder_;
   QStringList files_;
   QTreeView* tree_;

@@ -1,9 +1,10 @@
 #pragma once
-// `frmCustomPreview`, "Custom Preview Window": the one window in which reports are shown when
-// they do not go into the viewer of the start window or the job window. Its opener fills the
-// viewer `arvPreview` (pages inserted and committed, or a report source), names itself in
-// PreviewCaller, shows the window modally and releases it afterwards. The window saves what
-// it shows as a report document file, exports it as PDF, or prints it.
+// The custom preview window (object name "frmCustomPreview"), "Custom Preview Window": the
+// one window in which reports are shown when they do not go into the viewer of the start
+// window or the job window. Its opener fills the viewer `arvPreview` (pages inserted and
+// committed, or a report source), names itself in PreviewCaller, shows the window modally and
+// releases it afterwards. The window saves what it shows as a report document file, exports
+// it as PDF, or prints it.
 
 #include <QDialog>
 #include <QString>
@@ -18,14 +19,14 @@ class ReportViewer;
 
 namespace kelvane {
 
-class frmCustomPreview : public QDialog {
+class CustomPreviewWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit frmCustomPreview(QWidget* parent = nullptr);
-  ~frmCustomPreview() override;
+  explicit CustomPreviewWindow(QWidget* parent = nullptr);
+  ~CustomPreviewWindow() override;
 
   // The program-wide instance, made on first use; Release() destroys it.
-  static frmCustomPreview* Instance();
+  static CustomPreviewWindow* Instance();
   static bool HasInstance();
   static void Release();
 

@@ -1,28 +1,24 @@
-#include "reports/common/LogoWindows.h"
+#include "reports/common/LogoSelectorWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
 
-#include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "core/translate/Translation.h"
 #include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
-#include "platform/Process.h"
+#include "reports/common/LogoPictureBoxes.h"
+#include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 
 namespace kelvane {
@@ -32,132 +28,6 @@ using platform::Icon;
 using platform::MsgBox;
 
 namespace {
-
-void CentreOnScreen(QWidget* window) {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    window->move(area.left() + (area.width() - window->width()) / 2, area.top() + (area.height() - window->height()) / 2);
-  }
-}
-
-QLabel* ImageBox(QWidget* parent, const QString& name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setScaledContents(true);
-  label->setAlignment(Qt::AlignCenter);
-  return label;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------
-// Form7
-
-Form7::Form7(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form7"));
-  setWindowTitle(QStringLiteral("SELECT YOUR BITMAP LOGOS"));
-  setModal(true);
-  setFixedSize(470, 330);
-
-  heading1_ = new QLabel(QStringLiteral("Directional Company Logo"), this);
-  heading1_->setObjectName(QStringLiteral("Label1"));
-  heading1_->setGeometry(20, 10, 200, 20);
-  heading1_->setAlignment(Qt::AlignCenter);
-  heading2_ = new QLabel(QStringLiteral("Oil Company Logo"), this);
-  heading2_->setObjectName(QStringLiteral("Label2"));
-  heading2_->setGeometry(250, 10, 200, 20);
-  heading2_->setAlignment(Qt::AlignCenter);
-  guide_ = new QFrame(this);
-  guide_->setObjectName(QStringLiteral("Line1"));
-  guide_->setFrameShape(QFrame::HLine);
-  guide_->setGeometry(20, 190, 430, 2);
-  image1_ = ImageBox(this, QStringLiteral("Image1"));
-  image2_ = ImageBox(this, QStringLiteral("Image2"));
-  image1_->installEventFilter(this);
-  image2_->installEventFilter(this);
-
-  auto* frame = new QGroupBox(QStringLiteral("LOGO BITMAP TO LOAD"), this);
-  frame->setObjectName(QStringLiteral("Frame1"));
-  frame->setGeometry(20, 200, 430, 60);
-  directional_ = new QRadioButton(QStringLiteral("Directional Company"), frame);
-  directional_->setObjectName(QStringLiteral("Option1"));
-  directional_->setToolTip(QStringLiteral("This logo is displayed on screen and all your reports."));
-  directional_->setGeometry(15, 25, 190, 24);
-  directional_->setChecked(true);
-  oilCompany_ = new QRadioButton(QStringLiteral("Oil Company"), frame);
-  oilCompany_->setObjectName(QStringLiteral("Option2"));
-  oilCompany_->setToolTip(QStringLiteral("This Logo will be displayed on some reports if selected."));
-  oilCompany_->setGeometry(230, 25, 190, 24);
-
-  auto* load = new QPushButton(QStringLiteral("&Load New Logo"), this);
-  load->setObjectName(QStringLiteral("Command1"));
-  load->setGeometry(20, 280, 150, 30);
-  connect(load, &QPushButton::clicked, this, &Form7::loadNewLogo);
-  auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
-  okButton->setObjectName(QStringLiteral("Command2"));
-  okButton->setGeometry(330, 280, 120, 30);
-  connect(okButton, &QPushButton::clicked, this, &Form7::ok);
-
-  TranslateForm(this);
-  CentreOnScreen(this);
-  sizeImages();
-  // Either picture may be missing: the box then stays empty.
-  LoadLogo(image1_, DirectionalLogoPath());
-  LoadLogo(image2_, session().LogoPath);
-}
-
-void Form7::sizeImages() {
-  const int top = heading1_->geometry().bottom() + 5;
-  const int height = guide_->geometry().top() - 5 - top;
-  image1_->setGeometry(heading1_->x(), top, heading1_->width(), height);
-  image2_->setGeometry(heading2_->x(), top, heading2_->width(), height);
-}
-
-bool Form7::directionalSelected() const { return directional_->isChecked(); }
-
-void Form7::selectDirectional(bool directional) {
-  (directional ? directional_ : oilCompany_)->setChecked(true);
-}
-
-bool Form7::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == image1_ || watched == image2_) {
-    if (event->type() == QEvent::MouseButtonPress) selectDirectional(watched == image1_);
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      selectDirectional(watched == image1_);
-      loadNewLogo();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-void Form7::loadNewLogo() {
-  Form10 selector(this, this);
-  selector.exec();
-}
-
-void Form7::ok() {
-  session().LogoFileName = DirectionalLogoPath();
-  hide();
-  accept();
-}
-
-bool Form7::saveOilCompanyLogo(const QString& path) {
-  try {
-    QSqlDatabase db = db::Open(session().context.JobDatabasePath);
-    db::Exec(db, QStringLiteral("UPDATE tblJOB SET [Unusedstr1] = ? WHERE [Job ID] = ?"),
-             {path, session().context.CurrentJobID});
-    return true;
-  } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::None, QString(), 1, this);
-    return false;
-  }
-}
-
-// ---------------------------------------------------------------------------------------
-// Form10
-
-namespace {
 constexpr int kAreaLeft = 230;
 constexpr int kAreaTop = 10;
 constexpr int kBoxWidth = 90;
@@ -165,7 +35,7 @@ constexpr int kBoxHeight = 70;
 constexpr int kBoxGap = 6;
 }  // namespace
 
-Form10::Form10(Form7* logoWindow, QWidget* parent) : QDialog(parent), logoWindow_(logoWindow) {
+LogoSelectorWindow::LogoSelectorWindow(LogoWindow* logoWindow, QWidget* parent) : QDialog(parent), logoWindow_(logoWindow) {
   setObjectName(QStringLiteral("Form10"));
   setWindowTitle(QStringLiteral("Logo Selector"));
   setModal(true);
@@ -195,7 +65,7 @@ Form10::Form10(Form7* logoWindow, QWidget* parent) : QDialog(parent), logoWindow
     box->setGeometry(kAreaLeft + (i % 4) * (kBoxWidth + kBoxGap), kAreaTop + (i / 4) * (kBoxHeight + kBoxGap), kBoxWidth,
                      kBoxHeight);
     boxes_.push_back(box);
-    QLabel* thumb = ImageBox(this, QStringLiteral("Image1(%1)").arg(i));
+    QLabel* thumb = logo::ImageBox(this, QStringLiteral("Image1(%1)").arg(i));
     thumb->hide();
     thumb->installEventFilter(this);
     thumb->setMouseTracking(true);
@@ -217,7 +87,7 @@ Form10::Form10(Form7* logoWindow, QWidget* parent) : QDialog(parent), logoWindow
   previewBox_->setObjectName(QStringLiteral("Shape2"));
   previewBox_->setFrameShape(QFrame::NoFrame);
   previewBox_->setGeometry(area.adjusted(30, 20, -30, -20));
-  preview_ = ImageBox(this, QStringLiteral("Image2"));
+  preview_ = logo::ImageBox(this, QStringLiteral("Image2"));
   preview_->hide();
   preview_->installEventFilter(this);
 
@@ -231,17 +101,17 @@ Form10::Form10(Form7* logoWindow, QWidget* parent) : QDialog(parent), logoWindow
   ok_ = new QPushButton(QStringLiteral("&OK"), this);
   ok_->setObjectName(QStringLiteral("Command1"));
   ok_->setGeometry(kAreaLeft, 400, 120, 30);
-  connect(ok_, &QPushButton::clicked, this, &Form10::ok);
+  connect(ok_, &QPushButton::clicked, this, &LogoSelectorWindow::ok);
   view_ = new QPushButton(QStringLiteral("&View Unscaled"), this);
   view_->setObjectName(QStringLiteral("Command2"));
   view_->setGeometry(kAreaLeft + 135, 400, 130, 30);
-  connect(view_, &QPushButton::clicked, this, &Form10::toggleScaled);
+  connect(view_, &QPushButton::clicked, this, &LogoSelectorWindow::toggleScaled);
   editor_ = new QPushButton(QStringLiteral("&Editor"), this);
   editor_->setObjectName(QStringLiteral("Command3"));
   editor_->setToolTip(QStringLiteral("Will only edit .BMP style graphics."));
   editor_->setGeometry(kAreaLeft + 280, 400, 120, 30);
   editor_->setEnabled(false);
-  connect(editor_, &QPushButton::clicked, this, &Form10::editor);
+  connect(editor_, &QPushButton::clicked, this, &LogoSelectorWindow::editor);
 
   // The folder tree is read in the background: once the folders down to the shown one are in,
   // it is opened and scrolled there again (the first attempt finds them not yet listed).
@@ -254,11 +124,11 @@ Form10::Form10(Form7* logoWindow, QWidget* parent) : QDialog(parent), logoWindow
   });
 
   TranslateForm(this);
-  CentreOnScreen(this);
+  logo::CentreOnScreen(this);
   setFolder(StartFolder());
 }
 
-QString Form10::StartFolder() {
+QString LogoSelectorWindow::StartFolder() {
   // The logos the reports use, in the program folder; never the working folder the program
   // happened to be started in (often "/").
   const QString logos = platform::ResolveNoCase(platform::ProgramFolder(), QStringLiteral("logos"));
@@ -266,13 +136,13 @@ QString Form10::StartFolder() {
   return platform::ProgramFolder();
 }
 
-QRect Form10::thumbnailArea() const {
+QRect LogoSelectorWindow::thumbnailArea() const {
   return boxes_.front()->geometry().united(boxes_.back()->geometry());
 }
 
-QString Form10::pathLabel() const { return path_->text(); }
+QString LogoSelectorWindow::pathLabel() const { return path_->text(); }
 
-void Form10::setFolder(const QString& folder) {
+void LogoSelectorWindow::setFolder(const QString& folder) {
   folder_ = folder;
   preview_->hide();
   const QStringList patterns = QStringLiteral("*.Gif ;*.bmp;*.wmf;*.emf;*.jpg").split(QLatin1Char(';'));
@@ -301,7 +171,7 @@ void Form10::setFolder(const QString& folder) {
   }
 }
 
-void Form10::showthums() {
+void LogoSelectorWindow::showthums() {
   const int v = scroll_->value();
   if (v <= 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -323,13 +193,13 @@ void Form10::showthums() {
   QApplication::restoreOverrideCursor();
 }
 
-void Form10::hoverThumbnail(int i) {
+void LogoSelectorWindow::hoverThumbnail(int i) {
   if (i < 0 || i >= kThumbnails) return;
   path_->setText(paths_[i]);
   editor_->setEnabled(!path_->text().isEmpty());
 }
 
-void Form10::clickThumbnail(int i) {
+void LogoSelectorWindow::clickThumbnail(int i) {
   if (i < 0 || i >= kThumbnails || paths_[i].isEmpty()) return;
   current_ = i;
   hoverThumbnail(i);
@@ -343,7 +213,7 @@ void Form10::clickThumbnail(int i) {
   view_->setEnabled(true);
 }
 
-void Form10::clickPreview() {
+void LogoSelectorWindow::clickPreview() {
   scroll_->setEnabled(true);
   view_->setEnabled(false);
   // Back to the thumbnails the preview covered.
@@ -351,7 +221,7 @@ void Form10::clickPreview() {
   showthums();
 }
 
-void Form10::clickFile(const QString& name) {
+void LogoSelectorWindow::clickFile(const QString& name) {
   for (QLabel* thumb : thumbs_) thumb->hide();
   preview_->hide();
   view_->setText(QStringLiteral("&View Unscaled"));
@@ -365,7 +235,7 @@ void Form10::clickFile(const QString& name) {
   preview_->raise();
 }
 
-void Form10::toggleScaled() {
+void LogoSelectorWindow::toggleScaled() {
   const QString path = path_->text();
   const QRect box = previewBox_->geometry();
   if (view_->text() == QStringLiteral("&View Unscaled")) {
@@ -386,7 +256,7 @@ void Form10::toggleScaled() {
   }
 }
 
-void Form10::editor() {
+void LogoSelectorWindow::editor() {
   const QString path = path_->text();
   if (path.isEmpty()) return;
   if (path.contains(QLatin1Char(' ')))
@@ -414,7 +284,7 @@ void Form10::editor() {
   }
 }
 
-void Form10::ok() {
+void LogoSelectorWindow::ok() {
   const QString path = path_->text();
   if (!path.isEmpty() && logoWindow_) {
     if (logoWindow_->directionalSelected()) {
@@ -429,7 +299,7 @@ void Form10::ok() {
   accept();
 }
 
-bool Form10::eventFilter(QObject* watched, QEvent* event) {
+bool LogoSelectorWindow::eventFilter(QObject* watched, QEvent* event) {
   const int i = thumbs_.indexOf(static_cast<QLabel*>(watched));
   if (i >= 0) {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) hoverThumbnail(i);
