@@ -10,6 +10,7 @@
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
+#include "core/kept/KeptCaches.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
 #include "jobs/activity/ReportDay.h"
@@ -121,8 +122,9 @@ std::optional<CopiedColumns> ColumnsOfSelect(const QSqlDatabase& db, const QStri
 // Drops `table` and creates it again with the rows of `select`. The columns are those of the
 // select; text columns compare without regard to case, like every text column of the job
 // database.
+// `insert`, when given, receives the statement that filled the table (to fill it again).
 void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QString& select,
-                      const QVariantList& values = {}) {
+                      const QVariantList& values = {}, QString* insert = nullptr) {
   const QString target = db::TempTable(table);
   Drop(db, table);
   std::optional<CopiedColumns> columns = ColumnsOfSelect(db, select);
@@ -142,7 +144,9 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
     definitions << d;
   }
   db::RunOnce(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, definitions.join(QStringLiteral(", "))));
-  db::RunOnce(db, QStringLiteral("INSERT INTO %1 %2").arg(target, select), values);
+  const QString fill = QStringLiteral("INSERT INTO %1 %2").arg(target, select);
+  db::RunOnce(db, fill, values);
+  if (insert) *insert = fill;
 }
 
 // The views of the job database over the day summary: qdaysum0 and the two cross-tabulations
@@ -767,6 +771,51 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
     keptBuilds().insert(connection, {shape.kind, jobId, variant, shape.bhas, after, otherAfter, mark});
 }
 
+// The report-day tables of the last report-day build of a connection, kept for the next
+// report day: a pack prints a report for every day of the job, and each day's tables differ
+// from the last day's in their rows alone. They are emptied and filled again by the statements
+// that filled them (kept prepared), rather than dropped and made anew, as long as they and the
+// file's tables they copy stand as they were made.
+struct DayTablesShape {
+  qint64 fileSchema = 0;      // the job database's schema version (its tables' columns)
+  QStringList definitions;    // each table as the connection stores its definition
+  bool operator==(const DayTablesShape&) const = default;
+};
+
+struct KeptDayTables {
+  std::optional<DayTablesShape> shape;
+  QStringList inserts;  // the statement that fills each table, in the order of kDayTablesFilled
+};
+
+// The report-day tables in the order they are filled: each after those it reads.
+const QStringList kDayTablesFilled = {"QJOB", "QBHAINFO", "QDAYITEMS2", "QDAYITEMS", "QJOINJOBDAYITEMs"};
+
+QHash<QString, KeptDayTables>& keptDayTables() {
+  static QHash<QString, KeptDayTables> kept;  // per connection
+  static const bool forgettable = (kept::OnForget([] { kept.clear(); }), true);
+  Q_UNUSED(forgettable);
+  return kept;
+}
+
+// The shape of the report-day tables as they stand; none when one of them is missing.
+std::optional<DayTablesShape> ShapeOfDayTables(const QSqlDatabase& db) {
+  DayTablesShape shape;
+  {
+    db::CachedStatement version(db, QStringLiteral("PRAGMA main.schema_version"));
+    if (!version->step()) return std::nullopt;
+    shape.fileSchema = version->integer(0);
+  }
+  db::CachedStatement q(db, QStringLiteral("SELECT sql FROM temp.sqlite_master WHERE type = 'table' AND name = ? "
+                                           "COLLATE NOCASE"));
+  for (const QString& table : kDayTablesFilled) {
+    q->bind(1, table);
+    if (!q->step() || q->isNull(0)) return std::nullopt;
+    shape.definitions << q->text(0);
+    q->reset();
+  }
+  return shape;
+}
+
 }  // namespace
 
 const QStringList& DispatcherSummaryTables() {
@@ -821,27 +870,64 @@ void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int 
 }
 
 void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QDate& day, const QString& reportTime) {
+  const activity::SqlCondition inDay =
+      activity::ReportDayCondition(activity::MakeReportDayWindow(day, reportTime), "[tbljobdateitems]");
+  QVariantList dayValues{jobId};
+  dayValues += inDay.values;
+  // The values each table's statement takes, in the order of kDayTablesFilled.
+  const QList<QVariantList> values = {{jobId}, {jobId, activity::DateValue(day)}, dayValues, {jobId}, {}};
+
+  const QString connection = db.connectionName();
+  if (const auto kept = keptDayTables().constFind(connection); kept != keptDayTables().cend()) {
+    const KeptDayTables last = *kept;
+    keptDayTables().remove(connection);
+    bool refilled = false;
+    try {
+      refilled = RunBuild(
+          db, ReportDayTables(),
+          [&] {
+            // Read inside the transaction: nothing can change the file's tables meanwhile.
+            if (!last.shape || ShapeOfDayTables(db) != last.shape) return false;
+            for (int i = 0; i < last.inserts.size(); ++i) {
+              // With a condition SQLite deletes row by row, so that the connection's record of
+              // written rows (ChangeStamp) counts every row as a build from scratch does.
+              db::Run(db, QStringLiteral("DELETE FROM %1 WHERE 1").arg(db::TempTable(kDayTablesFilled[i])));
+              db::Run(db, last.inserts[i], values[i]);
+            }
+            return true;
+          },
+          false);
+    } catch (const db::DbError&) {
+      // The build from scratch below says what is wrong, if anything still is.
+    }
+    if (refilled) {
+      keptDayTables().insert(connection, last);
+      return;
+    }
+  }
+
+  KeptDayTables made;
+  made.inserts.resize(kDayTablesFilled.size());
   RunBuild(db, ReportDayTables(), [&] {
-    CreateFromSelect(db, "QJOB", "SELECT * FROM [tblJOB] WHERE [Job ID] = ?", {jobId});
-    CreateFromSelect(db, "QBHAINFO", "SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?",
-                     {jobId, activity::DateValue(day)});
-    const activity::SqlCondition inDay =
-        activity::ReportDayCondition(activity::MakeReportDayWindow(day, reportTime), "[tbljobdateitems]");
-    QVariantList values{jobId};
-    values += inDay.values;
+    CreateFromSelect(db, "QJOB", "SELECT * FROM [tblJOB] WHERE [Job ID] = ?", values[0], &made.inserts[0]);
+    CreateFromSelect(db, "QBHAINFO", "SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?", values[1],
+                     &made.inserts[1]);
     CreateFromSelect(db, "QDAYITEMS2",
                      "SELECT * FROM [tbljobdateitems] WHERE [tbljobdateitems].[JOB ID] = ? AND " + inDay.sql +
                          " ORDER BY [tbljobdateitems].[DATE], " + StoredTimeSql("[tbljobdateitems].[START TIME]"),
-                     values);
+                     values[2], &made.inserts[2]);
     CreateFromSelect(db, "QDAYITEMS", "SELECT * FROM [QDAYITEMS2] WHERE [QDAYITEMS2].[JOB ID] = ? ORDER BY rowid",
-                     {jobId});
+                     values[3], &made.inserts[3]);
     const QString list = JoinedSelectList({{"QJOB", TableColumns(db, "QJOB")},
                                            {"QBHAINFO", TableColumns(db, "QBHAINFO")},
                                            {"QDAYITEMS", TableColumns(db, "QDAYITEMS")}});
     CreateFromSelect(db, "QJOINJOBDAYITEMs",
                      "SELECT " + list + " FROM [QJOB], [QBHAINFO], [QDAYITEMS] ORDER BY [QDAYITEMS].[DATE], " +
-                         StoredTimeSql("[QDAYITEMS].[START TIME]"));
+                         StoredTimeSql("[QDAYITEMS].[START TIME]"),
+                     values[4], &made.inserts[4]);
+    made.shape = ShapeOfDayTables(db);
   });
+  if (made.shape) keptDayTables().insert(connection, made);
 }
 
 void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include "core/db/ChangeStamp.h"
+#include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "reports/summary/SummaryTables.h"
@@ -222,6 +223,57 @@ TEST_F(SummaryTables, ReportDayTables) {
   BuildReportDayTables(job_.db(), kJob, QDate(2024, 2, 28), "____");
   EXPECT_EQ(table("SELECT Comment FROM QDAYITEMS"), (QStringList{"a", "b", "c", "d"}));
   EXPECT_EQ(table("SELECT COUNT(*) FROM QJOINJOBDAYITEMs"), QStringList{"0"});
+}
+
+// A report of another day (a pack prints one for every day) fills the tables kept from the last
+// day again: each step's tables, their columns and every value with its type, are those a build
+// from scratch gives, whatever changed in between.
+TEST_F(SummaryTables, ReportDayTablesOfTheNextDayAreThoseOfABuildFromScratch) {
+  auto snapshot = [this] {
+    QStringList out;
+    for (const QString& t : ReportDayTables()) {
+      out << t << db::Scalar(job_.db(), "SELECT sql FROM temp.sqlite_master WHERE name = ? COLLATE NOCASE", {t}).toString();
+      for (const QVariantList& row : job_.rows("SELECT * FROM " + t + " ORDER BY rowid")) {
+        QStringList cells;
+        for (const QVariant& v : row) cells << QString::fromLatin1(v.typeName()) + ':' + v.toString();
+        out << cells.join('|');
+      }
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    const char* before;  // run before the build
+    const char* job;
+    QDate day;
+    const char* reportTime;
+    int dayItems;
+  } kSteps[] = {
+      {"the first day", "", "O'Brien #1", QDate(2024, 3, 1), "0600", 4},
+      {"the day before", "", "O'Brien #1", QDate(2024, 2, 29), "0600", 4},
+      {"a day without a day record, report time unset", "", "O'Brien #1", QDate(2024, 2, 28), "____", 4},
+      {"another job", "", "Other", QDate(2024, 3, 1), "2400", 0},
+      {"a row added to the day", "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, Comment) "
+       "VALUES ('O''Brien #1', '2024-02-29', '08:00', '09:00', 'Drilling', 'added')",
+       "O'Brien #1", QDate(2024, 3, 1), "0600", 5},
+      {"a column added to the activity rows", "ALTER TABLE tbljobdateitems ADD COLUMN Extra TEXT", "O'Brien #1",
+       QDate(2024, 2, 29), "0600", 4},
+      {"a table of the build dropped", "DROP TABLE temp.QDAYITEMS", "O'Brien #1", QDate(2024, 3, 1), "0600", 5},
+      {"a job column renamed", "ALTER TABLE tblJOB RENAME COLUMN Comment TO Remark", "O'Brien #1", QDate(2024, 3, 1),
+       "0600", 5},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    if (*step.before) job_.exec(step.before);
+    BuildReportDayTables(job_.db(), step.job, step.day, step.reportTime);
+    const QStringList next = snapshot();
+    EXPECT_EQ(table("SELECT COUNT(*) FROM QDAYITEMS"), QStringList{QString::number(step.dayItems)});
+    kept::ForgetAll();
+    BuildReportDayTables(job_.db(), step.job, step.day, step.reportTime);
+    EXPECT_EQ(next, snapshot());
+  }
+  EXPECT_TRUE(job_.columns("QJOINJOBDAYITEMs").contains("Extra"));
+  EXPECT_TRUE(job_.columns("QJOINJOBDAYITEMs").contains("QJOB_Remark") || job_.columns("QJOINJOBDAYITEMs").contains("Remark"));
 }
 
 TEST_F(SummaryTables, ACodeListedTwiceIsCountedOnce) {
