@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -54,13 +55,15 @@ FlowRange FindFlowRange(const std::vector<QSqlRecord>& rows) {
 }
 
 QString DayCountText(const QSqlDatabase& db, const QString& jobId, const QDate& day) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [JOB ID] = ? ORDER BY [Date]"), {jobId});
+  // Every report of a pack reads all the job's days again: kept prepared, read straight.
+  db::CachedStatement q(db, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [JOB ID] = ? ORDER BY [Date]"));
+  db::BindAsDriver(*q, {jobId});  // a text, bound as the driver binds it
   const QString wanted = activity::DateValue(day).toString();
   int count = 0;
   int position = 0;
-  while (q.next()) {
+  while (q->step()) {
     ++count;
-    if (position == 0 && q.value(0).toString().left(10) == wanted) position = count;
+    if (position == 0 && q->text(0).left(10) == wanted) position = count;
   }
   if (count == 0) return QString();
   if (position == 0) position = count + 1;
