@@ -172,7 +172,9 @@ const TableSpec kTables[] = {
 };
 
 // The fields that older databases may lack, in the order the upgrade adds them.
+// clang-format off
 #define U(t, f, ty, sz) UpgradeField{QStringLiteral(t), QStringLiteral(f), FT::ty, sz}
+// clang-format on
 const QList<UpgradeField>& upgradeList() {
   static const QList<UpgradeField> list = {
       U("TBLJOB", "Contractno", Text, 0), U("TBLJOB", "Customerno", Text, 0),
