@@ -13,11 +13,11 @@
 
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
-#include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/FieldBinder.h"
 #include "ui/grid/GridTypes.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Texture.h"
 
 namespace kelvane::assets {
 
@@ -31,9 +31,15 @@ struct AddressField {
 
 // In screen order.
 const AddressField kFields[] = {
-    {"AddrID", "ID", false},         {"Name:", "Name", true},          {"Address1:", "Address1", true},
-    {"Address2:", "Address2", true}, {"City:", "City", false},         {"State/Province:", "State", false},
-    {"Postal Code:", "Zip_Code", false}, {"Country", "Country", false}, {"Phone", "Phone", false},
+    {"AddrID", "ID", false},
+    {"Name:", "Name", true},
+    {"Address1:", "Address1", true},
+    {"Address2:", "Address2", true},
+    {"City:", "City", false},
+    {"State/Province:", "State", false},
+    {"Postal Code:", "Zip_Code", false},
+    {"Country", "Country", false},
+    {"Phone", "Phone", false},
     {"Contact Name:", "Contactname", true},
 };
 
@@ -142,8 +148,7 @@ bool AddressBookWindow::load() {
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
   showCurrent();
-  if (!ok)
-    platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+  if (!ok) platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
   return ok;
 }
 

@@ -49,8 +49,9 @@ QStringList LookupManager::lookupTables() const {
 std::optional<TableEditorRow> LookupManager::editorRow(const QString& table) const {
   if (!hasLookups() || !db::TableExists(lookups_, schema::kTableEditorTable)) return std::nullopt;
   try {
-    QSqlQuery q = db::Exec(lookups_, QStringLiteral("SELECT * FROM [TABLEEDITOR] WHERE [TABLENAME] = ? COLLATE NOCASE "
-                                                    "ORDER BY [rowid] LIMIT 1"),
+    QSqlQuery q = db::Exec(lookups_,
+                           QStringLiteral("SELECT * FROM [TABLEEDITOR] WHERE [TABLENAME] = ? COLLATE NOCASE "
+                                          "ORDER BY [rowid] LIMIT 1"),
                            {table});
     if (!q.next()) return std::nullopt;
     const QSqlRecord r = q.record();
@@ -99,8 +100,8 @@ bool LookupManager::CopyLookupTable(const QString& table, QString* error) {
     const QStringList jobColumns = db::ColumnNames(job_, table);
     for (const QString& c : columns)
       if (!jobColumns.contains(c, Qt::CaseInsensitive))
-        return fail(QStringLiteral("The table %1 of the job database has no column %2; it was left as it was.")
-                        .arg(table, c));
+        return fail(
+            QStringLiteral("The table %1 of the job database has no column %2; it was left as it was.").arg(table, c));
     QStringList quoted;
     for (const QString& c : columns) quoted << db::QuoteIdentifier(c);
     const QString list = quoted.join(QStringLiteral(", "));
@@ -135,7 +136,8 @@ int LookupManager::TransferAll(QStringList* failures) {
   if (!hasLookups() || !db::TableExists(lookups_, schema::kTableEditorTable)) return 0;
   QStringList tables;
   try {
-    QSqlQuery q = db::Exec(lookups_, QStringLiteral("SELECT [TABLENAME], [CANEDIT] FROM [TABLEEDITOR] ORDER BY [rowid]"));
+    QSqlQuery q =
+        db::Exec(lookups_, QStringLiteral("SELECT [TABLENAME], [CANEDIT] FROM [TABLEEDITOR] ORDER BY [rowid]"));
     while (q.next())
       if (!q.value(1).isNull() && q.value(1).toDouble() != 0) tables << q.value(0).toString();
   } catch (const db::DbError& e) {

@@ -19,7 +19,7 @@ QString LookupsDatabasePath();
 // One row of TABLEEDITOR.
 struct TableEditorRow {
   QString table;
-  bool canEdit = false;    // a null CANEDIT counts as false
+  bool canEdit = false;  // a null CANEDIT counts as false
   QString comments;
   QVector<int> widthsTwips;  // Columnwidth0, 1, ...: 0 for the grid's own width
 };

@@ -1,5 +1,4 @@
 #include "assets/LookupManagerWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +14,7 @@
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::assets {
 

@@ -36,7 +36,7 @@ class LookupManagerWindow : public QDialog {
   grid::DataGrid* grid() const { return grid_; }
   QComboBox* tableList = nullptr;
   QPlainTextEdit* noteBox = nullptr;
-  QPushButton* transferButton = nullptr;  // "Transfer Lookup Table"
+  QPushButton* transferButton = nullptr;     // "Transfer Lookup Table"
   QPushButton* transferAllButton = nullptr;  // "Transfer ALL Lookup Tables"
 
   // Choosing a table in the list, as the list runs it.

@@ -46,10 +46,27 @@ bool isManufacturer(const QString& caption) {
 // The grid's columns in this window's order: the rig inventory's columns (with their
 // captions) without the fishing neck, the location after the stabiliser blade.
 QList<InventoryColumn> masterColumns() {
-  static const char* const order[] = {"Tool Group", "Tool Type", "Serial Number", "Description", "Manufacturer",
-                                      "JOBID", "IDFrac", "ODFrac", "Length", "Top Connection", "Pin TOP",
-                                      "Bottom Connection", "Pin Bottom", "Stab Center Point", "Stab ODFrace",
-                                      "ON SITE", "JOB NO", "Weight", "EI", "Material", "Size Category"};
+  static const char* const order[] = {"Tool Group",
+                                      "Tool Type",
+                                      "Serial Number",
+                                      "Description",
+                                      "Manufacturer",
+                                      "JOBID",
+                                      "IDFrac",
+                                      "ODFrac",
+                                      "Length",
+                                      "Top Connection",
+                                      "Pin TOP",
+                                      "Bottom Connection",
+                                      "Pin Bottom",
+                                      "Stab Center Point",
+                                      "Stab ODFrace",
+                                      "ON SITE",
+                                      "JOB NO",
+                                      "Weight",
+                                      "EI",
+                                      "Material",
+                                      "Size Category"};
   QList<InventoryColumn> columns;
   for (const char* field : order)
     for (const InventoryColumn& c : RigInventoryColumns())
@@ -59,7 +76,8 @@ QList<InventoryColumn> masterColumns() {
 
 }  // namespace
 
-MasterAssetListWindow::MasterAssetListWindow(QWidget* parent) : QDialog(parent), source_(std::make_unique<data::DataSource>()) {
+MasterAssetListWindow::MasterAssetListWindow(QWidget* parent)
+    : QDialog(parent), source_(std::make_unique<data::DataSource>()) {
   setObjectName(QStringLiteral("Form12"));
   setWindowTitle(QStringLiteral("Master Assets List"));
   buildControls();
@@ -157,7 +175,8 @@ void MasterAssetListWindow::buildControls() {
   connect(ticketMenu_, &QAction::triggered, this, [this] { ShippingTicket(); });
   connect(refresh_, &QPushButton::clicked, this, [this] {
     if (!source_->requery())
-      platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+      platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1,
+                       this);
   });
 }
 
@@ -192,8 +211,7 @@ void MasterAssetListWindow::buildGrid() {
       grid_->setCaption(title_ + QStringLiteral("  - DOUBLE CLICK to alter Manufacturers lookup table"));
     else if (isConnection(caption))
       grid_->setCaption(title_ + QStringLiteral("  - DOUBLE CLICK to alter Connections lookup table"));
-    else if (field != QLatin1String("Tool Group") && field != QLatin1String("Tool Type"))
-      grid_->setCaption(title_);
+    else if (field != QLatin1String("Tool Group") && field != QLatin1String("Tool Type")) grid_->setCaption(title_);
   };
   grid_->events.dblClick = [this](int column) { SSDBGrid4_DblClick(column); };
   grid_->events.keyPress = [this](int& key) { connectionTypeAhead(key); };
@@ -240,8 +258,8 @@ void MasterAssetListWindow::load() {
 
   s.context.CurrentJobID = ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("JOBID"));
   try {
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [Job ID] FROM [tblJOB] WHERE [Job ID] <> ? ORDER BY [Job ID]"),
-                           {owner_});
+    QSqlQuery q =
+        db::Exec(db, QStringLiteral("SELECT [Job ID] FROM [tblJOB] WHERE [Job ID] <> ? ORDER BY [Job ID]"), {owner_});
     while (q.next()) jobs_->addItem(q.value(0).toString());
     jobs_->setCurrentIndex(-1);
     jobs_->setEditText(s.context.CurrentJobID != owner_ ? s.context.CurrentJobID : QString());
@@ -321,9 +339,7 @@ void MasterAssetListWindow::showMasterView() {
 
 void MasterAssetListWindow::SSCommand1_Click(int index) {
   switch (index) {
-    case 0:
-      TransferClick();
-      break;
+    case 0: TransferClick(); break;
     case 1:
       if (jobView_) {
         showMasterView();
@@ -344,14 +360,9 @@ void MasterAssetListWindow::SSCommand1_Click(int index) {
       groups_->setEnabled(false);
       showJobView();
       break;
-    case 2:
-      BringHomeClick();
-      break;
-    case 3:
-      ShippingTicket();
-      break;
-    default:
-      break;
+    case 2: BringHomeClick(); break;
+    case 3: ShippingTicket(); break;
+    default: break;
   }
 }
 

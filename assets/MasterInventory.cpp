@@ -1,9 +1,9 @@
 #include "assets/MasterInventory.h"
 
-#include "core/db/Database.h"
-
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include "core/db/Database.h"
 
 namespace kelvane::assets {
 
@@ -22,11 +22,11 @@ QString InventoryCreatedMessage(const QString& owner) {
 
 const QStringList& SizeCategories() {
   static const QStringList sizes = {
-      QStringLiteral("All"),        QStringLiteral("2 inch"),     QStringLiteral("2 3/8 inch"),
-      QStringLiteral("3 1/2 inch"), QStringLiteral("4 inch"),     QStringLiteral("4 3/4 inch"),
-      QStringLiteral("5 inch"),     QStringLiteral("6 inch"),     QStringLiteral("6 1/2 inch"),
-      QStringLiteral("7 1/2 inch"), QStringLiteral("8  inch"),    QStringLiteral("8 1/2 inch"),
-      QStringLiteral("9 1/2"),      QStringLiteral("12 inch"),    QStringLiteral("Other")};
+      QStringLiteral("All"),        QStringLiteral("2 inch"),  QStringLiteral("2 3/8 inch"),
+      QStringLiteral("3 1/2 inch"), QStringLiteral("4 inch"),  QStringLiteral("4 3/4 inch"),
+      QStringLiteral("5 inch"),     QStringLiteral("6 inch"),  QStringLiteral("6 1/2 inch"),
+      QStringLiteral("7 1/2 inch"), QStringLiteral("8  inch"), QStringLiteral("8 1/2 inch"),
+      QStringLiteral("9 1/2"),      QStringLiteral("12 inch"), QStringLiteral("Other")};
   return sizes;
 }
 
@@ -50,14 +50,12 @@ InventoryFilter BuildInventoryFilter(const QString& owner, const QString& size, 
     f.query.sql += QStringLiteral(" AND [TOOL GROUP] = ?");
     f.query.params << group;
   }
-  if (allSizes && allGroups)
-    f.status = kAllToolsStatus;
-  else if (allGroups)
-    f.status = QStringLiteral("All ") + size + QStringLiteral(" tools in inventory.");
-  else if (allSizes)
-    f.status = PluralGroupText(group) + QStringLiteral(" in inventory");
+  if (allSizes && allGroups) f.status = kAllToolsStatus;
+  else if (allGroups) f.status = QStringLiteral("All ") + size + QStringLiteral(" tools in inventory.");
+  else if (allSizes) f.status = PluralGroupText(group) + QStringLiteral(" in inventory");
   else
-    f.status = QStringLiteral("All ") + size + QLatin1Char(' ') + PluralGroupText(group) + QStringLiteral(" in inventory");
+    f.status =
+        QStringLiteral("All ") + size + QLatin1Char(' ') + PluralGroupText(group) + QStringLiteral(" in inventory");
   return f;
 }
 
@@ -92,17 +90,16 @@ TransferResult TransferTools(const QSqlDatabase& db, const QString& owner, const
     if (c.compare(QLatin1String("JOBID"), Qt::CaseInsensitive) == 0 ||
         c.compare(QLatin1String("JOB NO"), Qt::CaseInsensitive) == 0)
       values << QStringLiteral("?");
-    else if (c.compare(QLatin1String("ON SITE"), Qt::CaseInsensitive) == 0)
-      values << QStringLiteral("-1");
-    else
-      values << db::QuoteIdentifier(c);
+    else if (c.compare(QLatin1String("ON SITE"), Qt::CaseInsensitive) == 0) values << QStringLiteral("-1");
+    else values << db::QuoteIdentifier(c);
   }
   // The bound values of the select list come in column order: JOBID before JOB NO.
   const int jobIdAt = names.indexOf(QStringLiteral("[JOBID]"));
   const int jobNoAt = names.indexOf(QStringLiteral("[JOB NO]"));
   const QVariantList firstTwo = jobIdAt < jobNoAt ? QVariantList{job, owner} : QVariantList{owner, job};
-  const QString copy = QStringLiteral("INSERT INTO [TBLJOBINVENTORY] (%1) SELECT %2 FROM [TBLJOBINVENTORY] "
-                                      "WHERE rowid = ? AND [JOBID] = ?")
+  const QString copy = QStringLiteral(
+                           "INSERT INTO [TBLJOBINVENTORY] (%1) SELECT %2 FROM [TBLJOBINVENTORY] "
+                           "WHERE rowid = ? AND [JOBID] = ?")
                            .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
 
   // Prepared once: a transfer of hundreds of tools runs the same four statements per tool.
@@ -111,7 +108,8 @@ TransferResult TransferTools(const QSqlDatabase& db, const QString& owner, const
       tool.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [TBLJOBINVENTORY] AS j WHERE j.[JOBID] = ? AND "
                                   "j.[Tool Group] = m.[Tool Group] AND j.[Serial Number] = m.[Serial Number]) "
                                   "FROM [TBLJOBINVENTORY] AS m WHERE m.rowid = ? AND m.[JOBID] = ?")) &&
-      assign.prepare(QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [JOB NO] = ? WHERE rowid = ?")) && insert.prepare(copy);
+      assign.prepare(QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [JOB NO] = ? WHERE rowid = ?")) &&
+      insert.prepare(copy);
   if (!prepared) {
     for (QSqlQuery* q : {&tool, &assign})
       if (q->lastError().isValid()) db::ThrowStatementError(*q, q->lastQuery());
@@ -153,17 +151,19 @@ TransferResult TransferTools(const QSqlDatabase& db, const QString& owner, const
 }
 
 int BringHome(const QSqlDatabase& db, const QString& owner, const QString& job) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [ON SITE] = -1 WHERE [JOBID] = ? AND [JOB NO] = ?"),
-                         {owner, job.trimmed()});
+  QSqlQuery q =
+      db::Exec(db, QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [ON SITE] = -1 WHERE [JOBID] = ? AND [JOB NO] = ?"),
+               {owner, job.trimmed()});
   return q.numRowsAffected();
 }
 
 Query LoadoutSource(const QString& owner, const QString& job) {
-  return {QStringLiteral("SELECT tbljob.*, tbljobinventory.* FROM [TBLJOB] AS tbljob, [TBLJOBINVENTORY] AS tbljobinventory "
-                         "WHERE tbljob.[job id] = ? AND tbljobinventory.[job no] = ? AND tbljobinventory.[JOBID] = ? "
-                         "AND tbljobinventory.[ON SITE] <> 0 "
-                         "ORDER BY tbljobinventory.[TOOL GROUP], tbljobinventory.[TOOL TYPE]"),
-          {job, job, owner}};
+  return {
+      QStringLiteral("SELECT tbljob.*, tbljobinventory.* FROM [TBLJOB] AS tbljob, [TBLJOBINVENTORY] AS tbljobinventory "
+                     "WHERE tbljob.[job id] = ? AND tbljobinventory.[job no] = ? AND tbljobinventory.[JOBID] = ? "
+                     "AND tbljobinventory.[ON SITE] <> 0 "
+                     "ORDER BY tbljobinventory.[TOOL GROUP], tbljobinventory.[TOOL TYPE]"),
+      {job, job, owner}};
 }
 
 QString LikePrefix(const QString& text) {

@@ -11,12 +11,27 @@ const QList<InventoryColumn>& RigInventoryColumns() {
     auto add = [&l](const char* field, const char* caption = nullptr) {
       l << InventoryColumn{QString::fromUtf8(field), QString::fromUtf8(caption ? caption : field)};
     };
-    add("Tool Group"); add("Tool Type"); add("Serial Number"); add("Description"); add("Manufacturer"); add("JOBID");
-    add("IDFrac", "ID [Fract. OK]"); add("ODFrac", "OD [Fract. OK]"); add("Length"); add("Fishing Neck");
-    add("Top Connection"); add("Pin TOP"); add("Bottom Connection"); add("Pin Bottom");
-    add("ON SITE"); add("JOB NO");
-    add("Stab Center Point"); add("Stab ODFrace", "Stab. BLADE  OD");
-    add("Weight"); add("EI"); add("Material");
+    add("Tool Group");
+    add("Tool Type");
+    add("Serial Number");
+    add("Description");
+    add("Manufacturer");
+    add("JOBID");
+    add("IDFrac", "ID [Fract. OK]");
+    add("ODFrac", "OD [Fract. OK]");
+    add("Length");
+    add("Fishing Neck");
+    add("Top Connection");
+    add("Pin TOP");
+    add("Bottom Connection");
+    add("Pin Bottom");
+    add("ON SITE");
+    add("JOB NO");
+    add("Stab Center Point");
+    add("Stab ODFrace", "Stab. BLADE  OD");
+    add("Weight");
+    add("EI");
+    add("Material");
     add("Size Category");
     return l;
   }();
@@ -33,13 +48,14 @@ PipeKind PipeKindOf(const QString& toolGroup) {
 ToolTypeRows ToolTypeRowsFor(const QString& toolGroup) {
   switch (PipeKindOf(toolGroup)) {
     case PipeKind::DrillPipe:
-      return {QStringLiteral("Select * From TbkDrillpipe ORDER BY [SIZE],[ACTUAL WEIGHT2]"), {}, QStringLiteral("SIZE")};
+      return {
+          QStringLiteral("Select * From TbkDrillpipe ORDER BY [SIZE],[ACTUAL WEIGHT2]"), {}, QStringLiteral("SIZE")};
     case PipeKind::HWDP:
       return {QStringLiteral("Select * From TbkHWDP ORDER BY [SIZE],[ACTUAL WEIGHT2]"), {}, QStringLiteral("SIZE")};
-    case PipeKind::None:
-      break;
+    case PipeKind::None: break;
   }
-  return {QStringLiteral("Select [TYPE] from tbktbltoolgroups where ([Tool Group] = ?)"), {toolGroup},
+  return {QStringLiteral("Select [TYPE] from tbktbltoolgroups where ([Tool Group] = ?)"),
+          {toolGroup},
           QStringLiteral("TYPE")};
 }
 
@@ -63,8 +79,8 @@ void SetupDropdown(const QString& toolGroup, grid::DropDown& list) {
   if (kind == PipeKind::None) return;
   // The catalogue's own size columns and its columns in the job's units, by name.
   list.hideAllColumns();
-  for (const char* f : {"Size", "Grade", "Nominal Weight", "Nominal Weight2", "Actual Weight2", "TJ OD2", "Pipe ID2",
-                        "Min OD2"})
+  for (const char* f :
+       {"Size", "Grade", "Nominal Weight", "Nominal Weight2", "Actual Weight2", "TJ OD2", "Pipe ID2", "Min OD2"})
     if (grid::Column* c = list.column(QString::fromLatin1(f))) c->setVisible(true);
   const units::UnitSet& units = session().UnitSets[1];
   const QString weight = units.UnitLabel(units::Quantity::WEIGHT);

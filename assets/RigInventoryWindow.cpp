@@ -1,16 +1,16 @@
 #include "assets/RigInventoryWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QVBoxLayout>
 
 #include "assets/TableEditor.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
-#include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DropDown.h"
 #include "ui/grid/RecordNavigator.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Placement.h"
+#include "ui/window/Texture.h"
 
 namespace kelvane::assets {
 namespace {
@@ -28,7 +28,8 @@ bool isManufacturer(const QString& caption) {
 
 }  // namespace
 
-RigInventoryWindow::RigInventoryWindow(QWidget* parent) : QDialog(parent), source_(std::make_unique<data::DataSource>()) {
+RigInventoryWindow::RigInventoryWindow(QWidget* parent)
+    : QDialog(parent), source_(std::make_unique<data::DataSource>()) {
   setObjectName(QStringLiteral("Form15"));
   setWindowTitle(QStringLiteral("Adding an Item to the Rig Inventory"));
   auto* layout = new QVBoxLayout(this);
@@ -104,15 +105,17 @@ void RigInventoryWindow::load() {
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
     return;
   }
-  source_->setRecordSource(
-      QStringLiteral("Select * from tblJOBINVENTORY where [TOOL GROUP] = ? AND [JOBID] = ?"), {group_, job_});
+  source_->setRecordSource(QStringLiteral("Select * from tblJOBINVENTORY where [TOOL GROUP] = ? AND [JOBID] = ?"),
+                           {group_, job_});
   if (!source_->refresh())
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
   lists_.attach(*grid_, session().context.JobDatabasePath,
                 [this](const QString& group, grid::DropDown& list) { SetupDropdown(group, list); });
 }
 
-void RigInventoryWindow::SetupDropdown(const QString& toolGroup, grid::DropDown& list) { assets::SetupDropdown(toolGroup, list); }
+void RigInventoryWindow::SetupDropdown(const QString& toolGroup, grid::DropDown& list) {
+  assets::SetupDropdown(toolGroup, list);
+}
 
 void RigInventoryWindow::rememberCell(int column) {
   Session& s = session();

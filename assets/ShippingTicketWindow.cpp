@@ -135,7 +135,8 @@ QWidget* ShippingTicketWindow::buildSide(Side side, QWidget* parent) {
   const QStringList fields = PartyFields(side);
   const QStringList captions = PartyLineCaptions(PartyKind::Jobs);
   for (int i = 0; i < 5; ++i) {
-    auto* label = new QLabel(i < 4 ? captions[i] : (sender ? QStringLiteral("Sender:") : QStringLiteral("Contact:")), box);
+    auto* label =
+        new QLabel(i < 4 ? captions[i] : (sender ? QStringLiteral("Sender:") : QStringLiteral("Contact:")), box);
     label->setObjectName((sender ? QStringLiteral("lblFrom") : QStringLiteral("lblTo")) + QString::number(i + 1));
     auto* line = new QLineEdit(box);
     line->setObjectName((sender ? QStringLiteral("txtFrom") : QStringLiteral("txtTo")) + QString::number(i + 1));
@@ -151,12 +152,10 @@ QWidget* ShippingTicketWindow::buildSide(Side side, QWidget* parent) {
   connect(c.addresses, &QRadioButton::toggled, this, [this, side](bool on) {
     if (on) setPartyKind(side, PartyKind::Addresses);
   });
-  connect(c.jobPicker, &QComboBox::activated, this, [this, side, picker = c.jobPicker] {
-    pickJob(side, picker->currentText());
-  });
-  connect(c.addressPicker, &QComboBox::activated, this, [this, side, picker = c.addressPicker] {
-    pickAddress(side, picker->currentData().toLongLong());
-  });
+  connect(c.jobPicker, &QComboBox::activated, this,
+          [this, side, picker = c.jobPicker] { pickJob(side, picker->currentText()); });
+  connect(c.addressPicker, &QComboBox::activated, this,
+          [this, side, picker = c.addressPicker] { pickAddress(side, picker->currentData().toLongLong()); });
   return box;
 }
 
@@ -182,7 +181,8 @@ void ShippingTicketWindow::buildControls() {
   head->addStretch();
   auto* newTicket = new QPushButton(QStringLiteral("&New Ticket"), this);
   newTicket->setObjectName(QStringLiteral("cmdNewTicket"));
-  newTicket->setToolTip(QStringLiteral("After Selecting this option use the date tool at left to select a new shipping date."));
+  newTicket->setToolTip(
+      QStringLiteral("After Selecting this option use the date tool at left to select a new shipping date."));
   auto* print = new QPushButton(QStringLiteral("&Print Ticket"), this);
   print->setObjectName(QStringLiteral("cmdPrint"));
   auto* addAddress = new QPushButton(QStringLiteral("Address..."), this);
@@ -276,8 +276,7 @@ void ShippingTicketWindow::buildControls() {
     const QString text = comments_->toPlainText();
     if (text.size() > kCommentLength) comments_->setPlainText(text.left(kCommentLength));
   });
-  for (QWidget* w : std::initializer_list<QWidget*>{number_, date_})
-    w->installEventFilter(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{number_, date_}) w->installEventFilter(this);
 
   connect(newTicket, &QPushButton::clicked, this, [this] { ADDASHIPPINGTICKET(); });
   connect(print, &QPushButton::clicked, this, [this] { PrintTicket(); });
@@ -289,7 +288,8 @@ void ShippingTicketWindow::buildControls() {
   connect(tickets_.get(), &data::DataSource::rowsReset, this, [this] { showTicket(); });
   for (grid::DataGrid* g : {onSite_, toSend_}) {
     g->events.layoutChanged = [g](grid::LayoutChange) {
-      grid::SaveLayout(*g, AppPathFile(g->objectName() == QLatin1String("SSDBGrid4_0") ? kToolGridFile : kSentGridFile));
+      grid::SaveLayout(*g,
+                       AppPathFile(g->objectName() == QLatin1String("SSDBGrid4_0") ? kToolGridFile : kSentGridFile));
     };
   }
 }
@@ -359,7 +359,8 @@ void ShippingTicketWindow::fillPickers() {
 
 void ShippingTicketWindow::fillAddressPickers() {
   try {
-    QSqlQuery q = db::Exec(tickets_->database(), QStringLiteral("SELECT [ID], [Name] FROM [tbkShipping] ORDER BY [Name]"));
+    QSqlQuery q =
+        db::Exec(tickets_->database(), QStringLiteral("SELECT [ID], [Name] FROM [tbkShipping] ORDER BY [Name]"));
     QList<QPair<QString, qint64>> rows;
     while (q.next()) rows << qMakePair(q.value(1).toString(), q.value(0).toLongLong());
     for (Side side : {Side::Sender, Side::Receiver}) {
@@ -390,8 +391,8 @@ void ShippingTicketWindow::showTicket() {
   lines_->setRecordSource(q.sql, q.params);
   if (!lines_->refresh())
     platform::MsgBox(lines_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
-  navCaption_->setText(has ? QStringLiteral("Ticket %1 of %2").arg(tickets_->position() + 1).arg(tickets_->recordCount())
-                           : QString());
+  navCaption_->setText(
+      has ? QStringLiteral("Ticket %1 of %2").arg(tickets_->position() + 1).arg(tickets_->recordCount()) : QString());
   showing_ = false;
 }
 
@@ -414,7 +415,8 @@ void ShippingTicketWindow::RefreshToolsOnSite() {
   const Query q = ToolsOnSiteSource(ticketJob_, transferJob_, opener_ == Opener::JobWindow);
   onSiteRows_->setRecordSource(q.sql, q.params);
   if (!onSiteRows_->refresh())
-    platform::MsgBox(onSiteRows_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    platform::MsgBox(onSiteRows_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1,
+                     this);
 }
 
 void ShippingTicketWindow::ADDASHIPPINGTICKET() {
@@ -611,8 +613,8 @@ bool ShippingTicketWindow::eventFilter(QObject* watched, QEvent* event) {
   };
   QComboBox* picker = pickerOf(sender_);
   if (!picker) picker = pickerOf(receiver_);
-  const bool anyAddresses = partyKind(Side::Sender) == PartyKind::Addresses ||
-                            partyKind(Side::Receiver) == PartyKind::Addresses;
+  const bool anyAddresses =
+      partyKind(Side::Sender) == PartyKind::Addresses || partyKind(Side::Receiver) == PartyKind::Addresses;
   if (picker) {
     const bool isAddress = picker == sender_.addressPicker || picker == receiver_.addressPicker;
     switch (event->type()) {
@@ -630,8 +632,7 @@ bool ShippingTicketWindow::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (event->type() == QEvent::FocusIn) {
     if (auto* line = qobject_cast<QLineEdit*>(watched)) line->selectAll();
@@ -643,7 +644,8 @@ namespace {
 
 // Both openers: the hand-over set, the opener disabled while the tickets are shown modally
 // over it (the window is no child of the opener, which would disable it as well).
-void ShowTickets(ShippingTicketWindow::Opener opener, QWidget* owner, const QString& inventoryOwner, const ShippingHandOver& handOver) {
+void ShowTickets(ShippingTicketWindow::Opener opener, QWidget* owner, const QString& inventoryOwner,
+                 const ShippingHandOver& handOver) {
   session().InventoryOwner = inventoryOwner;
   shippingHandOver() = handOver;
   if (owner) owner->setEnabled(false);

@@ -59,8 +59,9 @@ QStringList JobPartyLines(const QSqlDatabase& db, const QString& jobId) {
 }
 
 QStringList AddressPartyLines(const QSqlDatabase& db, qint64 addressId) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [Address1], [City], [State], [Country] FROM [tbkShipping] WHERE [ID] = ?"),
-                         {addressId});
+  QSqlQuery q =
+      db::Exec(db, QStringLiteral("SELECT [Address1], [City], [State], [Country] FROM [tbkShipping] WHERE [ID] = ?"),
+               {addressId});
   if (!q.next()) return {QString(), QString(), QString(), QString()};
   return {lineOf(q, 0), lineOf(q, 1), lineOf(q, 2), lineOf(q, 3)};
 }
@@ -68,13 +69,15 @@ QStringList AddressPartyLines(const QSqlDatabase& db, qint64 addressId) {
 QStringList PartyLineCaptions(PartyKind kind) {
   if (kind == PartyKind::Addresses)
     return {QStringLiteral("Address1:"), QStringLiteral("City:"), QStringLiteral("State:"), QStringLiteral("Country:")};
-  return {QStringLiteral("Company:"), QStringLiteral("Lease\\Well:"), QStringLiteral("Location:"), QStringLiteral("Rig:")};
+  return {QStringLiteral("Company:"), QStringLiteral("Lease\\Well:"), QStringLiteral("Location:"),
+          QStringLiteral("Rig:")};
 }
 
 QStringList ReportPartyCaptions(PartyKind kind) {
   if (kind == PartyKind::Addresses)
     return {QStringLiteral("Address:"), QStringLiteral("City:"), QStringLiteral("State:"), QStringLiteral("Country:")};
-  return {QStringLiteral("Company:"), QStringLiteral("Lease/Well:"), QStringLiteral("Location:"), QStringLiteral("Rig:")};
+  return {QStringLiteral("Company:"), QStringLiteral("Lease/Well:"), QStringLiteral("Location:"),
+          QStringLiteral("Rig:")};
 }
 
 QString CreateTicket(const QSqlDatabase& db, const QString& ticketJob, const QDate& date, const QString& senderJob,
@@ -102,8 +105,8 @@ QString CreateTicket(const QSqlDatabase& db, const QString& ticketJob, const QDa
     marks << QStringLiteral("?");
   }
   db::Exec(db,
-           QStringLiteral("INSERT INTO [tblReturned] (%1) VALUES (%2)").arg(quoted.join(QLatin1Char(',')),
-                                                                             marks.join(QLatin1Char(','))),
+           QStringLiteral("INSERT INTO [tblReturned] (%1) VALUES (%2)")
+               .arg(quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
            values);
   transaction.commit();
   return number;
@@ -111,11 +114,12 @@ QString CreateTicket(const QSqlDatabase& db, const QString& ticketJob, const QDa
 
 bool WriteRecords(const QSqlDatabase& db, const QString& ticketJob, bool onSite, const QString& serial,
                   const QString& group) {
-  QSqlQuery q = db::Exec(db,
-                         QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [ON SITE] = ? WHERE rowid = (SELECT rowid FROM "
-                                        "[TBLJOBINVENTORY] WHERE [JOBID] = ? AND [Serial Number] = ? AND [TOOL GROUP] = ? "
-                                        "ORDER BY rowid LIMIT 1)"),
-                         {onSite ? -1 : 0, ticketJob, serial, group});
+  QSqlQuery q =
+      db::Exec(db,
+               QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [ON SITE] = ? WHERE rowid = (SELECT rowid FROM "
+                              "[TBLJOBINVENTORY] WHERE [JOBID] = ? AND [Serial Number] = ? AND [TOOL GROUP] = ? "
+                              "ORDER BY rowid LIMIT 1)"),
+               {onSite ? -1 : 0, ticketJob, serial, group});
   return q.numRowsAffected() > 0;
 }
 
@@ -146,11 +150,12 @@ MoveResult MoveOffTicket(const QSqlDatabase& db, const QString& ticketJob, const
   db::Transaction transaction(db);
   for (const ToolKey& t : tools) {
     if (!WriteRecords(db, ticketJob, true, t.serial, t.group)) result.notFound << t;
-    QSqlQuery q = db::Exec(db,
-                           QStringLiteral("DELETE FROM [tblserreturnjob] WHERE rowid = (SELECT rowid FROM [tblserreturnjob] "
-                                          "WHERE [JOB  ID] = ? AND [RETURN #] = ? AND [SERIAL #] = ? AND [TOOL GROUP] = ? "
-                                          "ORDER BY rowid LIMIT 1)"),
-                           {ticketJob, number, t.serial, t.group});
+    QSqlQuery q =
+        db::Exec(db,
+                 QStringLiteral("DELETE FROM [tblserreturnjob] WHERE rowid = (SELECT rowid FROM [tblserreturnjob] "
+                                "WHERE [JOB  ID] = ? AND [RETURN #] = ? AND [SERIAL #] = ? AND [TOOL GROUP] = ? "
+                                "ORDER BY rowid LIMIT 1)"),
+                 {ticketJob, number, t.serial, t.group});
     result.moved += q.numRowsAffected() > 0 ? 1 : 0;
   }
   transaction.commit();
@@ -205,16 +210,17 @@ Query TicketLinesSource(const QString& ticketJob, const QString& number) {
 }
 
 Query TicketReportSource(const QString& ticketJob, const QString& number) {
-  return {QStringLiteral(
-              "SELECT tblreturned.*, tbljobinventory.*, TBLSERRETURNJOB.* FROM [tblReturned] AS tblreturned "
-              "LEFT JOIN [tblserreturnjob] AS TBLSERRETURNJOB ON tblreturned.[JOB ID] = TBLSERRETURNJOB.[JOB  ID] "
-              "AND tblreturned.[RETURN #] = TBLSERRETURNJOB.[RETURN #] "
-              "LEFT JOIN [TBLJOBINVENTORY] AS tbljobinventory ON TBLSERRETURNJOB.[TOOL GROUP] = tbljobinventory.[TOOL GROUP] "
-              "AND TBLSERRETURNJOB.[SERIAL #] = tbljobinventory.[Serial Number] "
-              "AND TBLSERRETURNJOB.[JOB  ID] = tbljobinventory.[JOBID] "
-              "WHERE tblreturned.[JOB ID] = ? AND tblreturned.[RETURN #] = ? "
-              "ORDER BY TBLSERRETURNJOB.rowid"),
-          {ticketJob, number}};
+  return {
+      QStringLiteral(
+          "SELECT tblreturned.*, tbljobinventory.*, TBLSERRETURNJOB.* FROM [tblReturned] AS tblreturned "
+          "LEFT JOIN [tblserreturnjob] AS TBLSERRETURNJOB ON tblreturned.[JOB ID] = TBLSERRETURNJOB.[JOB  ID] "
+          "AND tblreturned.[RETURN #] = TBLSERRETURNJOB.[RETURN #] "
+          "LEFT JOIN [TBLJOBINVENTORY] AS tbljobinventory ON TBLSERRETURNJOB.[TOOL GROUP] = tbljobinventory.[TOOL GROUP] "
+          "AND TBLSERRETURNJOB.[SERIAL #] = tbljobinventory.[Serial Number] "
+          "AND TBLSERRETURNJOB.[JOB  ID] = tbljobinventory.[JOBID] "
+          "WHERE tblreturned.[JOB ID] = ? AND tblreturned.[RETURN #] = ? "
+          "ORDER BY TBLSERRETURNJOB.rowid"),
+      {ticketJob, number}};
 }
 
 }  // namespace kelvane::assets

@@ -1,5 +1,4 @@
 #include "assets/TableEditor.h"
-#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -10,9 +9,10 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
-#include "ui/window/Texture.h"
 #include "platform/Dialogs.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Placement.h"
+#include "ui/window/Texture.h"
 
 namespace kelvane::assets {
 namespace {
@@ -45,16 +45,14 @@ ReturnAction ActionOnClose(EditorKind editor, CallerKind caller) {
   using R = ReturnAction;
   switch (caller) {
     case CallerKind::AssetList:
-    case CallerKind::JobWindow:
-      return R::EnableCaller;
+    case CallerKind::JobWindow: return R::EnableCaller;
     case CallerKind::RigInventory:
       return editor == EditorKind::Manufacturers || editor == EditorKind::Connections ? R::EnableCaller
-                                                                                         : R::EnableJobWindow;
+                                                                                      : R::EnableJobWindow;
     case CallerKind::StartWindow:
       // The start window never disables itself for these editors.
       return editor == EditorKind::Manufacturers || editor == EditorKind::Generic ? R::Nothing : R::EnableJobWindow;
-    case CallerKind::Other:
-      return editor == EditorKind::Manufacturers ? R::Nothing : R::EnableJobWindow;
+    case CallerKind::Other: return editor == EditorKind::Manufacturers ? R::Nothing : R::EnableJobWindow;
   }
   return R::Nothing;
 }
@@ -112,9 +110,7 @@ TableEditor::TableEditor(EditorKind kind, QWidget* parent)
   };
 
   if (kind_ == EditorKind::DrillPipe)
-    afterSave_ = [](const QSqlDatabase& db) {
-      schema::UpdateDrillPipeMetrics(db, CurrentJobCatalogueFactors());
-    };
+    afterSave_ = [](const QSqlDatabase& db) { schema::UpdateDrillPipeMetrics(db, CurrentJobCatalogueFactors()); };
   if (kind_ == EditorKind::HWDP)
     afterSave_ = [](const QSqlDatabase& db) { schema::UpdateHWDPMetrics(db, CurrentJobCatalogueFactors()); };
 }
@@ -170,8 +166,7 @@ void TableEditor::load() {
       gridCaption_ = windowTitle();
       sql_ = QStringLiteral("qtbkHWDP");
       break;
-    case EditorKind::Generic:
-      return;  // its properties come after the load
+    case EditorKind::Generic: return;  // its properties come after the load
   }
   query();
 }
@@ -209,7 +204,8 @@ void TableEditor::setUpColumns() {
     const int f = source_->fieldIndex(c->field());
     if (f >= 0 && source_->fields()[f].isNumeric()) c->setKeyFilter(grid::KeyFilter::Numeric());
     view->resizeColumnToContents(c->index());
-    c->setWidthTwips(qBound(kMinColumnTwips, grid::PixelsToTwips(view->columnWidth(c->index()) + 12, this), kMaxColumnTwips));
+    c->setWidthTwips(
+        qBound(kMinColumnTwips, grid::PixelsToTwips(view->columnWidth(c->index()) + 12, this), kMaxColumnTwips));
   }
 }
 
@@ -233,7 +229,7 @@ bool TableEditor::savePendingRow() {
   if (ok) return true;
   const QString reason = saveError_.isEmpty() ? grid_->lastError() : saveError_;
   platform::MsgBox(reason + QStringLiteral("\n\nThe window stays open: correct the row, or press Esc to drop the "
-                                          "change, then close the window again."),
+                                           "change, then close the window again."),
                    platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
   return false;
 }
@@ -253,8 +249,7 @@ bool TableEditor::finish() {
 
 void TableEditor::returnToCaller() {
   switch (ActionOnClose(kind_, callerKind_)) {
-    case ReturnAction::Nothing:
-      break;
+    case ReturnAction::Nothing: break;
     case ReturnAction::EnableCaller:
       if (caller_) caller_->setEnabled(true);
       break;

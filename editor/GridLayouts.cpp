@@ -31,7 +31,9 @@ bool LoadGridLayoutFile(grid::DataGrid& grid, const QString& name) {
   return QFileInfo(path).isFile() && grid::LoadLayout(grid, path);
 }
 
-bool SaveGridLayoutFile(const grid::DataGrid& grid, const QString& name) { return grid::SaveLayout(grid, AppPathFile(name)); }
+bool SaveGridLayoutFile(const grid::DataGrid& grid, const QString& name) {
+  return grid::SaveLayout(grid, AppPathFile(name));
+}
 
 void LoadActivityLayout(grid::DataGrid& grid) {
   LoadGridLayoutFile(grid, kActivityDesignLayoutFile);

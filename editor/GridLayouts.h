@@ -12,11 +12,11 @@ class DataGrid;
 
 namespace kelvane::editor {
 
-inline const QString kBhaItemsLayoutFile = QStringLiteral("testgrid.grd");      // BHA items
-inline const QString kActivityDesignLayoutFile = QStringLiteral("grid5.grd");   // activity log, read at load
-inline const QString kActivityLayoutFile = QStringLiteral("GROUPMWDCP.grd");    // activity log, working copy
+inline const QString kBhaItemsLayoutFile = QStringLiteral("testgrid.grd");           // BHA items
+inline const QString kActivityDesignLayoutFile = QStringLiteral("grid5.grd");        // activity log, read at load
+inline const QString kActivityLayoutFile = QStringLiteral("GROUPMWDCP.grd");         // activity log, working copy
 inline const QString kActivityMasterLayoutFile = QStringLiteral("GROUPMWDCP1.grd");  // its pristine copy
-inline const QString kToolListLayoutFile = QStringLiteral("grid3.grd");         // tool inventory
+inline const QString kToolListLayoutFile = QStringLiteral("grid3.grd");              // tool inventory
 
 // Loads the program folder's layout file `name` into the grid; false (design layout kept)
 // when there is none or it cannot be used.

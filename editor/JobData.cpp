@@ -154,9 +154,11 @@ bool JobData::bindJobCosts(const QString& jobId) {
 }
 
 void JobData::bindLookups() {
-  source(JobSource::BitMakers)->setRecordSource(QStringLiteral("SELECT [MFG] FROM [TBKGROUPMFGLOOKUP] WHERE [TOOL GROUP] = ? ORDER BY [MFG]"),
-                              {QStringLiteral("Bits")});
-  source(JobSource::ToolGroups)->setRecordSource(QStringLiteral("SELECT DISTINCT [TOOL GROUP] FROM [tbktbltoolgroups]"));
+  source(JobSource::BitMakers)
+      ->setRecordSource(QStringLiteral("SELECT [MFG] FROM [TBKGROUPMFGLOOKUP] WHERE [TOOL GROUP] = ? ORDER BY [MFG]"),
+                        {QStringLiteral("Bits")});
+  source(JobSource::ToolGroups)
+      ->setRecordSource(QStringLiteral("SELECT DISTINCT [TOOL GROUP] FROM [tbktbltoolgroups]"));
   source(JobSource::ToolGroups)->setReadOnly(true);
   source(JobSource::ActivityCodes)->setRecordSource(QStringLiteral("SELECT * FROM [tbkactivitycode] ORDER BY [ID]"));
   for (JobSource s : {JobSource::BitMakers, JobSource::ToolGroups, JobSource::ActivityCodes, JobSource::CostGroups,

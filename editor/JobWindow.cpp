@@ -20,46 +20,46 @@
 
 #include "assets/TableEditor.h"
 #include "core/db/Database.h"
+#include "core/format/Number.h"
 #include "core/schema/Metrics.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
+#include "core/survey/SurveyJob.h"
 #include "core/translate/Translation.h"
-#include "core/format/Number.h"
 #include "core/units/Units.h"
-#include "editor/JobWindowRules.h"
 #include "editor/GridLayouts.h"
+#include "editor/JobWindowRules.h"
 #include "editor/bha/BhaInfoPage.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/bha/BhaPages.h"
 #include "editor/bha/StringFigures.h"
-#include "editor/inventory/ToolInventoryPage.h"
 #include "editor/costs/CostPages.h"
+#include "editor/daylog/ActivityLogPage.h"
+#include "editor/daylog/ActivityRules.h"
+#include "editor/daylog/SummaryPanel.h"
 #include "editor/days/DayCalendar.h"
 #include "editor/days/DayPage.h"
 #include "editor/days/ReportDays.h"
-#include "editor/daylog/ActivityLogPage.h"
-#include "editor/daylog/ActivityRules.h"
-#include "hydraulics/mwd/MwdRunSheet.h"
-#include "hydraulics/mwd/MudDataSheet.h"
-#include "editor/daylog/SummaryPanel.h"
+#include "editor/inventory/ToolInventoryPage.h"
 #include "editor/jobinfo/JobRecordPage.h"
 #include "editor/jobinfo/UnitsPage.h"
 #include "editor/reporttab/ReportTabPage.h"
-#include "jobs/postwell/PostWellWindow.h"
+#include "hydraulics/mwd/MudDataSheet.h"
+#include "hydraulics/mwd/MwdRunSheet.h"
 #include "jobs/exchange/TransferFile.h"
+#include "jobs/postwell/PostWellWindow.h"
+#include "jobs/records/CasingWindow.h"
+#include "jobs/records/SurfaceLocationWindow.h"
+#include "jobs/surveys/SurveyInterpolationWindow.h"
+#include "jobs/upload/UploadWindow.h"
 #include "platform/Dialogs.h"
 #include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
+#include "ui/companions/CompanionWindows.h"
 #include "ui/grid/DataGrid.h"
-#include "jobs/records/CasingWindow.h"
-#include "jobs/records/SurfaceLocationWindow.h"
 #include "ui/startup/AboutWindow.h"
 #include "ui/translate/TranslateForm.h"
-#include "core/survey/SurveyJob.h"
-#include "jobs/surveys/SurveyInterpolationWindow.h"
-#include "jobs/upload/UploadWindow.h"
-#include "ui/companions/CompanionWindows.h"
 #include "ui/window/ClickAction.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
@@ -128,11 +128,15 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   buildStatus();
   dayPage_ = new DayPage(*data_, container(QStringLiteral("DateInfoArea")), container(QStringLiteral("CommentsArea")),
                          calendarMenu_, this);
-  costs_ = new CostPages(*data_, container(QStringLiteral("CostsArea")), container(QStringLiteral("JobCostingArea")), this);
+  costs_ =
+      new CostPages(*data_, container(QStringLiteral("CostsArea")), container(QStringLiteral("JobCostingArea")), this);
   connectCommands();
   installBhaPages();
   placeDailyLogPages();
-  endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
+  endProgram = [] {
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  };
   resize(1100, 760);
 }
 
@@ -522,9 +526,8 @@ void JobWindow::connectCommands() {
   connect(newJobAction_, &QAction::triggered, this, [this] { SelectOrAddJob(); });
   connect(updateJobButton_, &QPushButton::clicked, this, [this] { UpdateJobInfo(); });
   connect(saveJobFileAction_, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
-  connect(sendJobAction_, &QAction::triggered, this, [this] {
-    runModalChild([this] { upload::ShowUploadWindow(this); });
-  });
+  connect(sendJobAction_, &QAction::triggered, this,
+          [this] { runModalChild([this] { upload::ShowUploadWindow(this); }); });
   connect(loadJobFileAction_, &QAction::triggered, this, [this] { exchange::GetJobFile(this); });
   connect(backupAction_, &QAction::triggered, this, [this] { backup(); });
   connect(restoreAction_, &QAction::triggered, this, [this] { restore(); });
@@ -799,7 +802,8 @@ void JobWindow::SSTab1_Click(int tabControl, int page) {
       if (page == 1) run(hooks.bitDataShown);
       break;
     case DailyTabs:
-      if (page == 2 && (reportTimeEdit_->text().trimmed().isEmpty() || reportTimeEdit_->text() == QLatin1String("____")))
+      if (page == 2 &&
+          (reportTimeEdit_->text().trimmed().isEmpty() || reportTimeEdit_->text() == QLatin1String("____")))
         reportTimeEdit_->setText(QStringLiteral("2400"));
       if (page == 3) costs_->UPDATEDAYCOSTS();
       break;
@@ -932,8 +936,8 @@ void JobWindow::writeDayStatus() {
   const Session& s = session();
   const QDate day = s.context.CurrentReportDate;
   dayStatus_->setText(day.isValid() ? QStringLiteral("Date: ") + day.toString(QStringLiteral("dd-MMM-yyyy")) +
-                                         QStringLiteral(" of ") + Str(s.JobDayCount)
-                                   : QString());
+                                          QStringLiteral(" of ") + Str(s.JobDayCount)
+                                    : QString());
 }
 
 void JobWindow::daysOfBhaClicked() {

@@ -179,7 +179,7 @@ class JobWindow : public QMainWindow {
   QTreeWidget* emptyTree_ = nullptr;     // stays empty
   QPushButton* selectJobButton_ = nullptr;
   QPushButton* updateJobButton_ = nullptr;
-  QLabel* logoImage_ = nullptr;          // logo
+  QLabel* logoImage_ = nullptr;            // logo
   grid::DataGrid* bhaDaysGrid_ = nullptr;  // days the BHA ran
 
   // ---- menus

@@ -78,7 +78,8 @@ bool ReadRepairFlag() { return ReadININumber(kSettingsFile, kDatabaseSection, QS
 
 bool ToggleRepairFlag(bool checkedNow) {
   const bool on = !checkedNow;
-  WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("RepairDBFlag"), on ? QStringLiteral("-1") : QStringLiteral("0"));
+  WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("RepairDBFlag"),
+           on ? QStringLiteral("-1") : QStringLiteral("0"));
   return on;
 }
 

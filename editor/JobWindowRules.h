@@ -26,8 +26,6 @@ QDate CalendarEarliestDate();
 // "Job ID: X WAS NOT LOCATED IN THE LOCAL DATABASE.\rPlease select an existing job number?"
 QString JobNotFoundMessage(const QString& jobId);
 
-
-
 // Loads the current job for the window: an empty CurrentJobID becomes "1"; the seeds of the lookup tables
 // and the job's units; the job's row. False with the not-located message (and the units
 // notice when one is pending) when the job is not in the database; JobLoadFailed is then set.

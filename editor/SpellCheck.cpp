@@ -20,7 +20,8 @@ SpellChecker::SpellChecker(const QString& folder, const QString& language) {
   dic_ = folder + QLatin1Char('/') + language + QStringLiteral(".dic");
   if (!QFileInfo(aff).isFile() || !QFileInfo(dic_).isFile()) return;
   hunspell_ = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic_).constData());
-  utf8_ = QString::fromStdString(hunspell_->get_dict_encoding()).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+  utf8_ =
+      QString::fromStdString(hunspell_->get_dict_encoding()).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
 }
 
 SpellChecker::~SpellChecker() = default;
@@ -67,7 +68,8 @@ std::optional<QString> CorrectSpelling(const SpellChecker& checker, const QStrin
     if (!answer) return std::nullopt;
     if (*answer != m.word) changes.push_back({m, *answer});
   }
-  for (auto it = changes.rbegin(); it != changes.rend(); ++it) result.replace(it->first.start, it->first.length, it->second);
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+    result.replace(it->first.start, it->first.length, it->second);
   while (result.endsWith(QLatin1Char('\n')) || result.endsWith(QLatin1Char('\r'))) result.chop(1);
   return result;
 }

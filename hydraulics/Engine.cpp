@@ -87,21 +87,19 @@ double HydraulicsEngine::CalcPipeLoss(double flow, double mudWeight, double pv, 
       const double re = PipeReynoldsPowerLaw(mudWeight, v, diameter, n, k);
       if (re <= CriticalReynoldsByN(n)) {
         if (n == 0 || diameter <= 0) return 0;
-        return length * k * std::pow(v, n) * std::pow((3 + 1 / n) / 0.0416, n) /
-               (144000 * std::pow(diameter, 1 + n));
+        return length * k * std::pow(v, n) * std::pow((3 + 1 / n) / 0.0416, n) / (144000 * std::pow(diameter, 1 + n));
       }
       f = DodgeMetznerFriction(re, n);
       break;
     }
-    default:
-      return 0;
+    default: return 0;
   }
   if (diameter <= 0) return 0;
   return length * f * mudWeight * v * v / (25.8 * diameter);
 }
 
-double HydraulicsEngine::CalcAnnularLoss(double flow, double mudWeight, double pv, double length,
-                                         double holeDiameter, double pipeOD, double yp) {
+double HydraulicsEngine::CalcAnnularLoss(double flow, double mudWeight, double pv, double length, double holeDiameter,
+                                         double pipeOD, double yp) {
   AnnularSection& row = currentAnnularRow();
   const double va = AnnularVelocityFtMin(flow, holeDiameter, pipeOD);
   row.AnnularVelocity = va * factor(Quantity::LENGTH);
@@ -148,8 +146,7 @@ double HydraulicsEngine::CalcAnnularLoss(double flow, double mudWeight, double p
       if (n == 0) return 0;
       return length * k * std::pow(v, n) * std::pow((2 + 1 / n) / 0.0208, n) / (144000 * std::pow(gap, 1 + n));
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -157,8 +154,9 @@ double HydraulicsEngine::CalcCriticalVelocity(double flow, double mudWeight, dou
                                               double pipeOD, double yp) {
   if (mudWeight <= 0) {
     platform::Beep();
-    platform::MsgBox(QStringLiteral("Your mud weight as been set from 0 to the weight of water.  You should adjust "
-                                    "the weight to the proper mud weight."));
+    platform::MsgBox(
+        QStringLiteral("Your mud weight as been set from 0 to the weight of water.  You should adjust "
+                       "the weight to the proper mud weight."));
     case_.Mud.MudWeight = 8.34 * factor(Quantity::DENSITY);
     return 0;
   }
@@ -251,10 +249,8 @@ bool HydraulicsEngine::CalcHydraulics(double flow, double mudWeight, double pv, 
         if (items.HydItemAnnularLoss[j] == 0) return false;
       }
     } else {
-      if (d < 1.2 && length < 10)
-        items.HydItemInnerLoss[j] = OrificeLoss(flow, mudWeight, d);
-      else
-        items.HydItemInnerLoss[j] = CalcPipeLoss(flow, mudWeight, pv, length, d, yp);
+      if (d < 1.2 && length < 10) items.HydItemInnerLoss[j] = OrificeLoss(flow, mudWeight, d);
+      else items.HydItemInnerLoss[j] = CalcPipeLoss(flow, mudWeight, pv, length, d, yp);
       items.HydItemAnnularLoss[j] = CalcItemAnnularLoss(j, flow, mudWeight, pv, yp);
       if (items.HydItemAnnularLoss[j] == 0) return false;
     }
@@ -293,7 +289,8 @@ double HydraulicsEngine::CalcItemAnnularLoss(int j, double flow, double mudWeigh
   HydraulicsItemTable& items = state_.Items;
   HoleSections& sections = state_.Sections;
   const int deepest = sections.DeepestCasingRow;
-  double remaining = j == items.HydItemCount && state_.TopItemLength > 0 ? state_.TopItemLength : items.HydItemLength[j];
+  double remaining =
+      j == items.HydItemCount && state_.TopItemLength > 0 ? state_.TopItemLength : items.HydItemLength[j];
   double bottom = input_.Depth / factor(Quantity::LENGTH) - state_.LengthBelowItem;
   const double itemOD = FractionToNumber(items.HydItemOD[j]);
   double sum = 0;
@@ -346,13 +343,11 @@ double HydraulicsEngine::CalcItemAnnularLoss(int j, double flow, double mudWeigh
         const double loss = CalcAnnularLoss(flow, mudWeight, pv, pieceLength, diameter, itemOD, yp);
         if (loss == 0) return 0;
         QString name;
-        if (i == 0 || diameter == sections.SectionDiameter[0])
-          name = QStringLiteral("Open Hole");
-        else
-          name = case_.CasingTable[static_cast<std::size_t>(deepest - i + 1)].Size;
+        if (i == 0 || diameter == sections.SectionDiameter[0]) name = QStringLiteral("Open Hole");
+        else name = case_.CasingTable[static_cast<std::size_t>(deepest - i + 1)].Size;
         row.PressureLoss = loss * factor(Quantity::PRESSURE);
-        row.Description = name + QLatin1Char(' ') + Format(diameter, QStringLiteral("#.000")) +
-                          QStringLiteral("-> ") + items.HydItemDescription[j];
+        row.Description = name + QLatin1Char(' ') + Format(diameter, QStringLiteral("#.000")) + QStringLiteral("-> ") +
+                          items.HydItemDescription[j];
         ++state_.AnnularSectionCount;
         sum += loss;
       }

@@ -20,8 +20,8 @@ class HydraulicsEngine {
  public:
   // bhaTFA gives the TFA of the current BHA (sq in) when the bit drop is not to use the case's
   // own TFA; without one the case's TFA serves.
-  HydraulicsEngine(HydraulicsInput& input, HydraulicsCase& hcase, HydraulicsState& state,
-                   const units::UnitSet& units, std::function<double()> bhaTFA = {});
+  HydraulicsEngine(HydraulicsInput& input, HydraulicsCase& hcase, HydraulicsState& state, const units::UnitSet& units,
+                   std::function<double()> bhaTFA = {});
 
   // The engine on the session's slot 1 (the slot every hydraulics routine uses), with the
   // BHA's TFA read from the job database (GetBHATFA).
@@ -38,12 +38,11 @@ class HydraulicsEngine {
   // rate to 100.
   double CalcPipeLoss(double flow, double mudWeight, double pv, double length, double diameter, double yp);
   // Around one piece; writes AnnularVelocity and Turbulent of the current annular row.
-  double CalcAnnularLoss(double flow, double mudWeight, double pv, double length, double holeDiameter,
-                         double pipeOD, double yp);
+  double CalcAnnularLoss(double flow, double mudWeight, double pv, double length, double holeDiameter, double pipeOD,
+                         double yp);
   // Critical annular velocity of the Power Law-1 model, ft/min; 0 with a message when it
   // cannot be computed (a mud weight of 0 is reset to water in the case).
-  double CalcCriticalVelocity(double flow, double mudWeight, double pv, double holeDiameter, double pipeOD,
-                              double yp);
+  double CalcCriticalVelocity(double flow, double mudWeight, double pv, double holeDiameter, double pipeOD, double yp);
   double CalcSurfaceLoss(int surfaceCase, double flow, double pv, double mudWeight);
   // Across the bit for the flow through it; 0 without a TFA.
   double CalcBitDrop(double bitFlow, double mudWeight);

@@ -14,9 +14,8 @@ struct HedstromRow {
   double hedstrom;
   double critical;
 };
-constexpr HedstromRow kHedstromTable[8] = {{2200, 2200},     {10000, 3400},     {20000, 4050},
-                                           {100000, 6900},   {300000, 10000},   {1000000, 16000},
-                                           {2600000, 20000}, {10000000, 36000}};
+constexpr HedstromRow kHedstromTable[8] = {{2200, 2200},    {10000, 3400},    {20000, 4050},    {100000, 6900},
+                                           {300000, 10000}, {1000000, 16000}, {2600000, 20000}, {10000000, 36000}};
 
 // The search both friction correlations share: f climbs by the step while the residual is
 // positive, falls back and halves the step otherwise; at most 301 residuals are computed.
@@ -82,7 +81,8 @@ double AnnularReynolds(double mudWeight, double velocity, double holeDiameter, d
 
 double PipeReynoldsPowerLaw(double mudWeight, double velocity, double diameter, double n, double k) {
   if (k == 0 || n == 0) return 0;
-  return kPipeReynoldsPowerLaw * mudWeight * std::pow(velocity, 2 - n) / k * std::pow(0.0416 * diameter / (3 + 1 / n), n);
+  return kPipeReynoldsPowerLaw * mudWeight * std::pow(velocity, 2 - n) / k *
+         std::pow(0.0416 * diameter / (3 + 1 / n), n);
 }
 
 double AnnularReynoldsPowerLaw(double mudWeight, double velocity, double holeDiameter, double pipeOD, double n,
@@ -154,9 +154,10 @@ double OrificeLoss(double flow, double mudWeight, double diameter) {
 
 double CalcTFAForDrop(double flow, double mudWeight, double allowedDrop) {
   if (allowedDrop <= 0) {
-    platform::MsgBox(QStringLiteral("The overall system pressure is equal to or greater than the specified maximum "
-                                    "pressure for the given set of conditions.  Either reduce your desired flow rate "
-                                    "or increase the desired system pressure."));
+    platform::MsgBox(
+        QStringLiteral("The overall system pressure is equal to or greater than the specified maximum "
+                       "pressure for the given set of conditions.  Either reduce your desired flow rate "
+                       "or increase the desired system pressure."));
     return 0;
   }
   return std::sqrt(mudWeight * flow * flow / (kNozzleDischarge * allowedDrop));

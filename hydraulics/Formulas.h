@@ -18,9 +18,9 @@ inline constexpr double kNozzleDischarge = 10858;
 inline constexpr double kPipeReynoldsPowerLaw = 89000;
 inline constexpr double kMillimetresPerInch = 25.4;
 
-double PipeVelocity(double flow, double innerDiameter);                         // ft/s
-double AnnularVelocityFtSec(double flow, double pipeOD, double holeDiameter);   // ft/s
-double AnnularVelocityFtMin(double flow, double holeDiameter, double pipeOD);   // ft/min
+double PipeVelocity(double flow, double innerDiameter);                        // ft/s
+double AnnularVelocityFtSec(double flow, double pipeOD, double holeDiameter);  // ft/s
+double AnnularVelocityFtMin(double flow, double holeDiameter, double pipeOD);  // ft/min
 
 // Flow-behaviour index n from the 600 and 300 rpm readings that PV and YP imply; K goes to
 // the out argument.
@@ -60,8 +60,8 @@ double CalcTFAForDrop(double flow, double mudWeight, double allowedDrop);
 double CalcHHP(double flow, double pressure);
 
 // Derived bit and hole values; bitFlow is the flow through the bit.
-double NozzleVelocity(double bitFlow, double tfa);                          // ft/s, 0 without TFA
-double ImpactForce(double mudWeight, double bitFlow, double tfa);           // lbf, 0 without TFA
+double NozzleVelocity(double bitFlow, double tfa);                            // ft/s, 0 without TFA
+double ImpactForce(double mudWeight, double bitFlow, double tfa);             // lbf, 0 without TFA
 double HydraulicHorsepowerPerSquareInch(double bitHHP, double holeDiameter);  // 0 without hole
 // The same in watts per square millimetre of hole (hole diameter in inches).
 double WattsPerSquareMillimetre(double bitWatts, double holeDiameter);

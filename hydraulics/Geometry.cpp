@@ -143,13 +143,11 @@ void LoadBHAItems(int bhaNumber, int slot, bool warn) {
       const QString id = GetFieldValue(q, QStringLiteral("IDFrac")).toString();
       const QString length = GetFieldValue(q, QStringLiteral("Length")).toString();
       items.HydItemDescription[n] = GetFieldValue(q, QStringLiteral("Description")).toString();
-      items.HydItemID[n] =
-          NumberText(static_cast<float>(FractionToNumber(id) / units.UnitFactor(Quantity::ID)));
-      items.HydItemOD[n] =
-          NumberText(static_cast<float>(FractionToNumber(od) / units.UnitFactor(Quantity::OD)));
+      items.HydItemID[n] = NumberText(static_cast<float>(FractionToNumber(id) / units.UnitFactor(Quantity::ID)));
+      items.HydItemOD[n] = NumberText(static_cast<float>(FractionToNumber(od) / units.UnitFactor(Quantity::OD)));
       items.HydItemLength[n] = static_cast<float>(FractionToNumber(length) / units.UnitFactor(Quantity::LENGTH));
-      items.HydItemWeight[n] = static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Dry Weight"))) /
-                                                  units.UnitFactor(Quantity::WEIGHT));
+      items.HydItemWeight[n] =
+          static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Dry Weight"))) / units.UnitFactor(Quantity::WEIGHT));
       items.HydItemType[n] = ToolTypeOfCostGroup(GetFieldValue(q, QStringLiteral("Cost Group")).toString());
       if (FractionToNumber(od) == 0 && FractionToNumber(length) == 0) ++lacking;
     }

@@ -32,7 +32,8 @@ bool PickJetsForTFA(double tfa, int count, BitRecord& bit) {
   const auto& t = NozzleSizeTable();
   const double d = std::sqrt(tfa / count * 1024 / 0.7854);  // the equal-jet diameter, 32nds
   const int k = NozzleIndexForSize(std::floor(d) + 1);
-  for (int i = 0; i < count; ++i) bit.Jets[static_cast<std::size_t>(i)] = static_cast<float>(t[static_cast<std::size_t>(k)]);
+  for (int i = 0; i < count; ++i)
+    bit.Jets[static_cast<std::size_t>(i)] = static_cast<float>(t[static_cast<std::size_t>(k)]);
   double excess = JetsArea(bit, count) - tfa;
   for (int j = 0; j < count && excess > 0; ++j) {
     const double own = NozzleArea(bit.Jets[static_cast<std::size_t>(j)]);

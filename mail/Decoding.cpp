@@ -179,7 +179,8 @@ QString UniqueAttachmentPath(const QString& folder, const QString& name, QString
   const QString stem = dot > 0 ? file.left(dot) : file;
   const QString suffix = dot > 0 ? file.mid(dot) : QString();
   QString chosen = file;
-  for (int n = 2; existing.contains(chosen.toLower()); ++n) chosen = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
+  for (int n = 2; existing.contains(chosen.toLower()); ++n)
+    chosen = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
   if (taken) taken->append(chosen.toLower());
   return dir + QLatin1Char('/') + chosen;
 }
@@ -218,8 +219,7 @@ int UudecodeFile(const QString& input, const QString& output, QString* written) 
     for (const QByteArray& w : words)
       if (!w.isEmpty()) nonEmpty.append(w);
     if (nonEmpty.size() < 3) return kBadFileName;
-    target = AttachmentPath(QFileInfo(input).absolutePath(),
-                            QString::fromLatin1(nonEmpty.mid(2).join(' ').trimmed()));
+    target = AttachmentPath(QFileInfo(input).absolutePath(), QString::fromLatin1(nonEmpty.mid(2).join(' ').trimmed()));
     if (target.isEmpty()) return kBadFileName;
   }
 

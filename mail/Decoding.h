@@ -86,12 +86,12 @@ constexpr int kPathAccess = 75;
 inline constexpr char kTooDeepNote[] = "[A part of this message was nested too deeply and was not saved.]";
 
 struct MimeSplit {
-  int result = 0;           // 0, or one of the failure numbers above
-  QString error;            // the failure's description
-  QByteArray body;          // text of the message's plain text parts, lines ending in CR LF
-                            // (also on failure: the text read)
-  QStringList savedNames;   // names of the files written, in the order they were written (also
-                            // on failure: the files saved before it stay and are named)
+  int result = 0;          // 0, or one of the failure numbers above
+  QString error;           // the failure's description
+  QByteArray body;         // text of the message's plain text parts, lines ending in CR LF
+                           // (also on failure: the text read)
+  QStringList savedNames;  // names of the files written, in the order they were written (also
+                           // on failure: the files saved before it stay and are named)
 };
 
 // Walks the MIME message in the text file `input`: the text parts without a file name

@@ -87,7 +87,8 @@ size_t pop3Write(char* data, size_t size, size_t count, void* user) {
   }
   if (self->sink_) self->sink_->append(piece);
   if (self->stream_)
-    QMetaObject::invokeMethod(self, [self, piece] { emit self->RawData(piece); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, piece] { emit self->RawData(piece); }, Qt::QueuedConnection);
   return size * count;
 }
 
@@ -183,14 +184,16 @@ void Pop3Client::GetHeaders() {
 QString MessageTooLargeText(qint64 index, qint64 size, qint64 limit, bool atLeast) {
   const QString setting = QStringLiteral("(\"Largest Message KB\" in Pellory.ini)");
   if (atLeast)
-    return QStringLiteral("Message %1 is larger than the %2 bytes Pellory retrieves %3: more than %4 bytes had arrived "
-                          "when it was stopped. It stays on the server.")
+    return QStringLiteral(
+               "Message %1 is larger than the %2 bytes Pellory retrieves %3: more than %4 bytes had arrived "
+               "when it was stopped. It stays on the server.")
         .arg(index)
         .arg(limit)
         .arg(setting)
         .arg(size);
-  return QStringLiteral("Message %1 is %2 bytes, larger than the %3 bytes Pellory retrieves %4. It was not read and "
-                        "stays on the server.")
+  return QStringLiteral(
+             "Message %1 is %2 bytes, larger than the %3 bytes Pellory retrieves %4. It was not read and "
+             "stays on the server.")
       .arg(index)
       .arg(size)
       .arg(limit)
@@ -273,7 +276,8 @@ int smtpProgress(void* user, long long, long long, long long ultotal, long long 
   const double percent = 100.0 * static_cast<double>(ulnow) / static_cast<double>(ultotal);
   if (percent != self->lastPercent_) {
     self->lastPercent_ = percent;
-    QMetaObject::invokeMethod(self, [self, percent] { emit self->Blockssent(percent); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, percent] { emit self->Blockssent(percent); }, Qt::QueuedConnection);
   }
   return 0;
 }
@@ -304,8 +308,7 @@ void SmtpClient::SendMail() {
 
   Upload upload;
   try {
-    const QByteArray boundary =
-        "=_Pellory_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    const QByteArray boundary = "=_Pellory_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     upload.data = ComposeMessage(message_, to, boundary, MessageDate(QDateTime::currentDateTime()));
   } catch (const std::exception& e) {
     emit SMTPError(0, QString::fromStdString(e.what()));
@@ -353,8 +356,8 @@ void SmtpClient::SendMail() {
   emit Busy(false);
   long reply = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-  const QString error = reply >= 400 && !lastReply.isEmpty() ? QString::fromUtf8(lastReply)
-                                                              : errorText(code, errorBuffer);
+  const QString error =
+      reply >= 400 && !lastReply.isEmpty() ? QString::fromUtf8(lastReply) : errorText(code, errorBuffer);
   curl_slist_free_all(rcpt);
   curl_easy_cleanup(curl);
   if (code != CURLE_OK) {

@@ -80,8 +80,8 @@ void SendMailForm::RemoveRecipient(int row) {
 }
 
 bool SendMailForm::AttachFile() {
-  const QString path = platform::GetOpenFileName(QStringLiteral("Attach File"), QStringLiteral("*.*"),
-                                                 QStringLiteral("All Files|*.*"));
+  const QString path =
+      platform::GetOpenFileName(QStringLiteral("Attach File"), QStringLiteral("*.*"), QStringLiteral("All Files|*.*"));
   if (path.isEmpty()) return false;
   ++attachmentCounter_;
   attachments_.append({path, attachmentCounter_});
@@ -132,8 +132,9 @@ SendMailForm::Focus SendMailForm::Send() {
   smtp_.AllowPlain = PlainConnectionsAllowed();
   // The mailbox account logs in to the outgoing server too, as most providers ask.
   smtp_.UserName = GetSetting(QStringLiteral("Username"));
-  smtp_.setPassword(smtp_.UserName.isEmpty() ? QString() : LoadMailboxPassword(
-      GetSetting(QStringLiteral("Remember Password")).trimmed().toInt() != 0));
+  smtp_.setPassword(smtp_.UserName.isEmpty()
+                        ? QString()
+                        : LoadMailboxPassword(GetSetting(QStringLiteral("Remember Password")).trimmed().toInt() != 0));
   if (myName.isEmpty()) {
     MsgBox(QStringLiteral("Your name has not been specified"), Buttons::OK, Icon::Information, kTitle);
     return Focus::MyName;
@@ -232,7 +233,8 @@ void ReceiveMailForm::Load() {
   SetDeleteMessages(GetSetting(QStringLiteral("Delete")).trimmed().toInt() != 0);
   bool ok = false;
   const qint64 kilobytes = GetSetting(QStringLiteral("Largest Message KB")).trimmed().toLongLong(&ok);
-  pop3_.MaxMessageBytes = ok && kilobytes > 0 && kilobytes < (qint64(1) << 40) ? kilobytes * 1024 : kDefaultMaxMessageBytes;
+  pop3_.MaxMessageBytes =
+      ok && kilobytes > 0 && kilobytes < (qint64(1) << 40) ? kilobytes * 1024 : kDefaultMaxMessageBytes;
 }
 
 void ReceiveMailForm::Unload() {
@@ -331,10 +333,8 @@ bool ReceiveMailForm::OnRawData(const QByteArray& piece) {
 QString ReceivedFilesFolder() { return platform::ProgramFolder() + QStringLiteral("/ReceivedMail"); }
 
 void ReceiveMailForm::ShowMessage(const MailMessage& message) {
-  if (IsMimeMessage(message.MessageText))
-    showMime(message);
-  else
-    showUuencoded(message);
+  if (IsMimeMessage(message.MessageText)) showMime(message);
+  else showUuencoded(message);
 }
 
 void ReceiveMailForm::showMime(const MailMessage& message) {

@@ -38,8 +38,9 @@ ReceiveWindow::ReceiveWindow(QWidget* parent) : QDialog(parent) {
   Check3d1->setToolTip(
       QStringLiteral("Determines if the user views the entire E-mail including the encoded attachments."));
   chkRemember = new QCheckBox(QStringLiteral("Remember password"), this);
-  chkRemember->setToolTip(QStringLiteral("Keeps the password for the next time in your settings file when the "
-                                         "desktop has no secret store."));
+  chkRemember->setToolTip(
+      QStringLiteral("Keeps the password for the next time in your settings file when the "
+                     "desktop has no secret store."));
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btnCancel->setToolTip(QStringLiteral("Stops what waits for the mail server."));
   row->addWidget(btnconnect);

@@ -1,8 +1,9 @@
 #include "mail/SecretStore.h"
 
+#include <qt6keychain/keychain.h>
+
 #include <QEventLoop>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
 
 namespace kelvane::mail {
 

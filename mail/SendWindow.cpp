@@ -117,7 +117,8 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   // Load: the address book, then the sender settings.
   try {
     const QString location = AddressBookLocation();
-    book_ = std::make_unique<AddressBook>(location, location.compare(AppPathFile(QStringLiteral("INTAddrs.MDB")), Qt::CaseInsensitive) == 0);
+    book_ = std::make_unique<AddressBook>(
+        location, location.compare(AppPathFile(QStringLiteral("INTAddrs.MDB")), Qt::CaseInsensitive) == 0);
     records_ = book_->All();
     SSDBCombo1->addItems(book_->Groups());
     SSDBCombo1->setCurrentIndex(-1);
@@ -151,8 +152,7 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   connect(lbRecipients, &QListWidget::itemClicked, this, [this] { btnRemove->setEnabled(true); });
   connect(btnRemove, &QPushButton::clicked, this, [this] { form.RemoveRecipient(lbRecipients->currentRow()); });
   connect(btnAttach, &QPushButton::clicked, this, [this] { form.AttachFile(); });
-  connect(jobData, &QCheckBox::toggled, this,
-          [this](bool on) { form.SetJobFile(SendMailForm::JobFile::JobData, on); });
+  connect(jobData, &QCheckBox::toggled, this, [this](bool on) { form.SetJobFile(SendMailForm::JobFile::JobData, on); });
   connect(htmlSummary, &QCheckBox::toggled, this,
           [this](bool on) { form.SetJobFile(SendMailForm::JobFile::HtmlSummary, on); });
   connect(BtnSend, &QPushButton::clicked, this, &SendWindow::send);
@@ -189,7 +189,8 @@ void SendWindow::storeRecord() {
     e.id = book_->Save(e);
     records_[row_] = e;
   } catch (const db::DbError& err) {
-    platform::MsgBox(err.message(), platform::Buttons::OK, platform::Icon::Exclamation, QStringLiteral("Kelvane E-mail"));
+    platform::MsgBox(err.message(), platform::Buttons::OK, platform::Icon::Exclamation,
+                     QStringLiteral("Kelvane E-mail"));
   }
 }
 

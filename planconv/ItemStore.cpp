@@ -36,7 +36,9 @@ std::vector<ItemRecord> ReadAllRecords(QSqlQuery q) {
   return out;
 }
 
-QString KindWord(ItemKind kind) { return kind == ItemKind::Group ? QStringLiteral("group") : QStringLiteral("product"); }
+QString KindWord(ItemKind kind) {
+  return kind == ItemKind::Group ? QStringLiteral("group") : QStringLiteral("product");
+}
 
 // The search text as a LIKE pattern in which every character stands for itself.
 QString ContainsPattern(const QString& text) {
@@ -63,7 +65,8 @@ void ItemStore::CreateIfMissing(const QString& path) {
 QSqlDatabase ItemStore::open(bool forWriting) const {
   QSqlDatabase db = db::Open(path_);
   if (!db::TableExists(db, kItemTable))
-    throw db::DbError(QStringLiteral("The item store %1 holds no item table: it is not Tessik's item store.").arg(path_));
+    throw db::DbError(
+        QStringLiteral("The item store %1 holds no item table: it is not Tessik's item store.").arg(path_));
   if (forWriting && db::IsReadOnly(db))
     throw db::DbError(
         QStringLiteral("The item store %1 is read-only: groups and products cannot be changed.").arg(path_));
@@ -79,8 +82,7 @@ void ItemStore::checkText(const QString& desc) const {
 ItemRecord ItemStore::require(const QSqlDatabase& db, ItemKind kind, qint32 id) const {
   QSqlQuery q = db::Exec(db, QStringLiteral("SELECT %1 FROM [tblItems] WHERE [PkID] = ? AND [Type] = ?").arg(kColumns),
                          {id, static_cast<int>(kind)});
-  if (!q.next())
-    throw db::DbError(QStringLiteral("The %1 %2 is not in the item store.").arg(KindWord(kind)).arg(id));
+  if (!q.next()) throw db::DbError(QStringLiteral("The %1 %2 is not in the item store.").arg(KindWord(kind)).arg(id));
   return ReadRecord(q);
 }
 
@@ -94,8 +96,9 @@ qint32 ItemStore::Insert(ItemKind kind, const QString& desc, qint32 groupId) {
   QSqlDatabase db = open(true);
   db::Transaction t(db);
   checkGroup(db, groupId);
-  QSqlQuery q = db::Exec(db, QStringLiteral("INSERT INTO [tblItems] ([Desc], [GroupID], [Type], [Active]) VALUES (?, ?, ?, ?)"),
-                         {desc, groupId, static_cast<int>(kind), -1});
+  QSqlQuery q =
+      db::Exec(db, QStringLiteral("INSERT INTO [tblItems] ([Desc], [GroupID], [Type], [Active]) VALUES (?, ?, ?, ?)"),
+               {desc, groupId, static_cast<int>(kind), -1});
   const qint32 id = q.lastInsertId().toInt();
   t.commit();
   return id;
@@ -109,12 +112,12 @@ void ItemStore::Move(ItemKind kind, qint32 id, qint32 groupId) {
   checkGroup(db, groupId);
   if (kind == ItemKind::Group && groupId != 0) {
     // The destination must not lie in the moved group's own branch.
-    const QVariant inside = db::Scalar(
-        db,
-        QStringLiteral("WITH RECURSIVE branch(id) AS (SELECT ? UNION SELECT i.[PkID] FROM [tblItems] i "
-                       "JOIN branch b ON i.[GroupID] = b.id WHERE i.[Type] = 0) "
-                       "SELECT 1 FROM branch WHERE id = ?"),
-        {id, groupId});
+    const QVariant inside =
+        db::Scalar(db,
+                   QStringLiteral("WITH RECURSIVE branch(id) AS (SELECT ? UNION SELECT i.[PkID] FROM [tblItems] i "
+                                  "JOIN branch b ON i.[GroupID] = b.id WHERE i.[Type] = 0) "
+                                  "SELECT 1 FROM branch WHERE id = ?"),
+                   {id, groupId});
     if (inside.isValid()) throw db::DbError(QStringLiteral("A group cannot be moved into its own branch."));
   }
   db::Exec(db, QStringLiteral("UPDATE [tblItems] SET [GroupID] = ? WHERE [PkID] = ?"), {groupId, id});
@@ -155,22 +158,24 @@ std::optional<ItemRecord> ItemStore::Item(ItemKind kind, qint32 id) const {
 }
 
 std::vector<ItemRecord> ItemStore::Children(qint32 groupId) const {
-  return ReadAllRecords(db::Exec(
-      open(false), QStringLiteral("SELECT %1 FROM [tblItems] WHERE [GroupID] = ? ORDER BY [Type], [PkID]").arg(kColumns),
-      {groupId}));
+  return ReadAllRecords(
+      db::Exec(open(false),
+               QStringLiteral("SELECT %1 FROM [tblItems] WHERE [GroupID] = ? ORDER BY [Type], [PkID]").arg(kColumns),
+               {groupId}));
 }
 
 std::vector<ItemRecord> ItemStore::Search(ItemKind kind, const QString& text) const {
-  return ReadAllRecords(db::Exec(open(false),
-                                 QStringLiteral("SELECT %1 FROM [tblItems] WHERE [Type] = ? AND [Desc] LIKE ? ESCAPE '\\' "
-                                                "ORDER BY [PkID]")
-                                     .arg(kColumns),
-                                 {static_cast<int>(kind), ContainsPattern(text)}));
+  return ReadAllRecords(
+      db::Exec(open(false),
+               QStringLiteral("SELECT %1 FROM [tblItems] WHERE [Type] = ? AND [Desc] LIKE ? ESCAPE '\\' "
+                              "ORDER BY [PkID]")
+                   .arg(kColumns),
+               {static_cast<int>(kind), ContainsPattern(text)}));
 }
 
 std::vector<ItemRecord> ItemStore::Groups() const {
-  return ReadAllRecords(
-      db::Exec(open(false), QStringLiteral("SELECT %1 FROM [tblItems] WHERE [Type] = 0 ORDER BY [PkID]").arg(kColumns)));
+  return ReadAllRecords(db::Exec(
+      open(false), QStringLiteral("SELECT %1 FROM [tblItems] WHERE [Type] = 0 ORDER BY [PkID]").arg(kColumns)));
 }
 
 }  // namespace kelvane::planconv

@@ -193,8 +193,8 @@ void NodeActionEngine::remove() {
   if (Dialog.Text0.isEmpty()) return message(QStringLiteral("No Source node selected."), title, Focus::FirstEntry);
   TreeNode* node = PickedNode();
   const QString caption = QStringLiteral("Delete Node: ") + (node ? node->text(0) : Dialog.Text0);
-  if (platform::MsgBox(QStringLiteral("Are you sure?"), platform::Buttons::YesNo, platform::Icon::Question, caption, 2) !=
-      platform::Answer::Yes)
+  if (platform::MsgBox(QStringLiteral("Are you sure?"), platform::Buttons::YesNo, platform::Icon::Question, caption,
+                       2) != platform::Answer::Yes)
     return;
   if (!ops_.DeleteItem(node))
     return message(QStringLiteral("Unable to delete the selected node."), title, Focus::FirstEntry);

@@ -182,8 +182,8 @@ void PlanConversionWindow::build() {
   grid_->setAllowUpdate(false);
   grid_->setAllowDelete(false);
   grid_->setCaptionVisible(false);
-  const QStringList captions{QStringLiteral("MD"), QStringLiteral("INC"), QStringLiteral("AZM"),
-                             QStringLiteral("TVD"), QStringLiteral("NS"), QStringLiteral("EW")};
+  const QStringList captions{QStringLiteral("MD"),  QStringLiteral("INC"), QStringLiteral("AZM"),
+                             QStringLiteral("TVD"), QStringLiteral("NS"),  QStringLiteral("EW")};
   for (int i = 0; i < grid_->columnCount(); ++i) {
     grid::Column* column = grid_->column(i);
     column->setAlignment(Qt::AlignCenter);

@@ -34,8 +34,8 @@ QStringList OdbcDataSourceNames() {
     SQLCHAR description[512];
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT descriptionLength = 0;
-    const SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLength, description,
-                                        sizeof description, &descriptionLength);
+    const SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLength, description, sizeof description,
+                                        &descriptionLength);
     if (!SQL_SUCCEEDED(rc)) break;
     names << OdbcText(name, nameLength);
     direction = SQL_FETCH_NEXT;
@@ -58,21 +58,26 @@ PlanRecords::PlanRecords(QSqlRecord columns, std::vector<QSqlRecord> rows)
     : open_(true), columns_(std::move(columns)), rows_(std::move(rows)) {}
 
 const QSqlRecord& PlanRecords::current() const {
-  if (bof() || eof()) throw PlanError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+  if (bof() || eof())
+    throw PlanError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
   return rows_[pos_];
 }
 
 QVariant PlanRecords::value(const QString& column) const {
   const QSqlRecord& row = current();
   const int i = row.indexOf(column);
-  if (i < 0) throw PlanError(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (") + column + QLatin1Char(')'));
+  if (i < 0)
+    throw PlanError(
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (") +
+        column + QLatin1Char(')'));
   return row.value(i);
 }
 
 QVariant PlanRecords::value(int column) const {
   const QSqlRecord& row = current();
   if (column < 0 || column >= row.count())
-    throw PlanError(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    throw PlanError(
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
   return row.value(column);
 }
 
@@ -126,11 +131,13 @@ bool cDB::InitDB(const QStringList& known, QString* failure) {
     return false;
   };
   dsn_ = ReadCompassConnection();
-  if (!known.contains(dsn_)) return fail(QStringLiteral("The data source \"") + dsn_ + QStringLiteral("\" is not in the list."));
+  if (!known.contains(dsn_))
+    return fail(QStringLiteral("The data source \"") + dsn_ + QStringLiteral("\" is not in the list."));
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
     return fail(QStringLiteral("The ODBC driver of Qt (QODBC) is not installed."));
-  QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
-                                                            : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
+  QSqlDatabase db = QSqlDatabase::contains(connectionName_)
+                        ? QSqlDatabase::database(connectionName_, false)
+                        : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
   // The name alone: the driver connects with DSN=name and no user or password.
   db.setDatabaseName(dsn_);
   if (!db.open(QString(), QString())) return fail(db.lastError().text());

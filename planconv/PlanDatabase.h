@@ -48,8 +48,12 @@ class PlanRecords {
   int position() const { return pos_; }
   void moveFirst() { pos_ = 0; }
   void moveLast() { pos_ = count() - 1; }
-  void moveNext() { if (pos_ < count()) ++pos_; }
-  void movePrevious() { if (pos_ >= 0) --pos_; }
+  void moveNext() {
+    if (pos_ < count()) ++pos_;
+  }
+  void movePrevious() {
+    if (pos_ >= 0) --pos_;
+  }
   void setPosition(int row) { pos_ = row; }
 
   // The current row's value; a failure (no current row, no such column) with the message

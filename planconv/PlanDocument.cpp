@@ -14,18 +14,14 @@ struct StatementRange {
   int first, last, fileFirst;
 };
 constexpr StatementRange kStatementRanges[] = {
-    {4, 52, 5},       // 16-bit, floats, grid and plot settings, the four font names
-    {56, 73, 57},     // 73 fills the same setting as 62
-    {105, 105, 85},   // five floats
-    {106, 106, 84},   // three 16-bit values
-    {107, 107, 173},  // five 16-bit values
-    {109, 111, 109},
-    {112, 124, 126},  // the plot settings at the head of the tail
-    {138, 138, 112},  // the ten pairs of 16-bit values
-    {139, 139, 113},
-    {140, 153, 140},
-    {155, 155, 155},
-    {166, 211, 166},
+    {4, 52, 5},                        // 16-bit, floats, grid and plot settings, the four font names
+    {56, 73, 57},                      // 73 fills the same setting as 62
+    {105, 105, 85},                    // five floats
+    {106, 106, 84},                    // three 16-bit values
+    {107, 107, 173},                   // five 16-bit values
+    {109, 111, 109}, {112, 124, 126},  // the plot settings at the head of the tail
+    {138, 138, 112},                   // the ten pairs of 16-bit values
+    {139, 139, 113}, {140, 153, 140}, {155, 155, 155}, {166, 211, 166},
 };
 
 // The curve slots an empty document resets (one more than the file carries).
@@ -130,15 +126,66 @@ void PlanDocument::SurveyDocumentDefaults() {
     int statement;
     double value;
   } numbers[] = {
-      {1, 8}, {2, 1}, {4, 0}, {5, -1}, {6, 100.0}, {7, 100.0}, {8, 1}, {9, 0}, {10, 0},
-      {36, 5}, {37, 5}, {38, 5}, {39, 2}, {40, 0xFFFF00}, {41, 0xFFFFFF}, {48, 0xFFFFFF}, {42, -1},
-      {43, 4.0}, {44, 6.25}, {45, 6.25}, {46, 4.0}, {47, -1},
-      {56, 4}, {57, 4}, {58, 1}, {59, 3}, {60, True}, {61, True}, {62, -1}, {73, -1}, {65, 50}, {66, 0},
-      {67, -1}, {68, -1}, {69, True}, {70, 0},
-      {109, 0}, {110, 4}, {111, 4}, {120, -1}, {121, -1},
-      {140, 0.1}, {144, 0.1}, {141, 0.05}, {142, 0.05}, {143, 0.05}, {145, 200.0}, {146, 200.0},
-      {152, static_cast<float>(0.66)}, {153, static_cast<float>(0.33)}, {155, 0},
-      {167, 0}, {168, 0}, {169, 10.0}, {170, 0xFFFF}, {174, 0}, {175, 0}, {177, 0}, {179, 1}, {183, 0},
+      {1, 8},
+      {2, 1},
+      {4, 0},
+      {5, -1},
+      {6, 100.0},
+      {7, 100.0},
+      {8, 1},
+      {9, 0},
+      {10, 0},
+      {36, 5},
+      {37, 5},
+      {38, 5},
+      {39, 2},
+      {40, 0xFFFF00},
+      {41, 0xFFFFFF},
+      {48, 0xFFFFFF},
+      {42, -1},
+      {43, 4.0},
+      {44, 6.25},
+      {45, 6.25},
+      {46, 4.0},
+      {47, -1},
+      {56, 4},
+      {57, 4},
+      {58, 1},
+      {59, 3},
+      {60, True},
+      {61, True},
+      {62, -1},
+      {73, -1},
+      {65, 50},
+      {66, 0},
+      {67, -1},
+      {68, -1},
+      {69, True},
+      {70, 0},
+      {109, 0},
+      {110, 4},
+      {111, 4},
+      {120, -1},
+      {121, -1},
+      {140, 0.1},
+      {144, 0.1},
+      {141, 0.05},
+      {142, 0.05},
+      {143, 0.05},
+      {145, 200.0},
+      {146, 200.0},
+      {152, static_cast<float>(0.66)},
+      {153, static_cast<float>(0.33)},
+      {155, 0},
+      {167, 0},
+      {168, 0},
+      {169, 10.0},
+      {170, 0xFFFF},
+      {174, 0},
+      {175, 0},
+      {177, 0},
+      {179, 1},
+      {183, 0},
   };
   for (const auto& n : numbers) setStatement(n.statement, n.value);
   for (int i = 0; i < 4; ++i) setStatementText(49 + i, QStringLiteral("Arial"));
@@ -164,7 +211,8 @@ bool PlanDocument::Read(const QString& path) {
 
 bool PlanDocument::Write(const QString& path) {
   Set.SurveyHeaderLines.clear();
-  for (int i = 0; i < HeaderCount; ++i) Set.SurveyHeaderLines << (i < kHeaderTextCount ? SurveyHeaderText[i] : QString());
+  for (int i = 0; i < HeaderCount; ++i)
+    Set.SurveyHeaderLines << (i < kHeaderTextCount ? SurveyHeaderText[i] : QString());
   return survey::Read_Survey_File(Set, path, false, survey::SurveyFileCopy::Converter);
 }
 

@@ -65,8 +65,9 @@ void PlanTreeBrowser::FillCompanies() {
     }
   } catch (const PlanError& e) {
     platform::MsgBox(e.description());
-    platform::MsgBox(QStringLiteral("There was a problem identifying the Selected DSN, please fix it or Select another"),
-                     platform::Buttons::OK, platform::Icon::Information);
+    platform::MsgBox(
+        QStringLiteral("There was a problem identifying the Selected DSN, please fix it or Select another"),
+        platform::Buttons::OK, platform::Icon::Information);
   }
 }
 
@@ -81,7 +82,8 @@ QString PlanTreeBrowser::PlaceholderKey(TreeNode* node, TreeNode* parent, const 
 void PlanTreeBrowser::AddPlaceholder(TreeNode* node, const QString& kind) {
   QString key = PlaceholderKey(node, node->parent(), kind);
   // Keys must stay unique; a placeholder whose key is taken gets one that is not.
-  for (int n = 2; tree_.find(key); ++n) key = PlaceholderKey(node, node->parent(), kind) + QLatin1Char('~') + QString::number(n);
+  for (int n = 2; tree_.find(key); ++n)
+    key = PlaceholderKey(node, node->parent(), kind) + QLatin1Char('~') + QString::number(n);
   tree_.NodeAdd(node, key, QStringLiteral("Dummy"));
 }
 
@@ -133,13 +135,13 @@ void PlanTreeBrowser::LoadSites(TreeNode* node) {
 }
 
 void PlanTreeBrowser::LoadWellheads(TreeNode* node) {
-  LoadLevel(node, {QStringLiteral("SELECT * FROM WELLHEAD WHERE SITEID = ? ORDER BY WELLNAME"), QStringLiteral("WELLID"),
-                   QStringLiteral("WELLNAME"), QStringLiteral("W"), 12, true, kBlue});
+  LoadLevel(node, {QStringLiteral("SELECT * FROM WELLHEAD WHERE SITEID = ? ORDER BY WELLNAME"),
+                   QStringLiteral("WELLID"), QStringLiteral("WELLNAME"), QStringLiteral("W"), 12, true, kBlue});
 }
 
 void PlanTreeBrowser::LoadSidetracks(TreeNode* node) {
-  LoadLevel(node, {QStringLiteral("SELECT * FROM STRACK WHERE WELLID = ? ORDER BY STRACKNM"), QStringLiteral("STRACKID"),
-                   QStringLiteral("STRACKNM"), QStringLiteral("T"), 19, false, QColor()});
+  LoadLevel(node, {QStringLiteral("SELECT * FROM STRACK WHERE WELLID = ? ORDER BY STRACKNM"),
+                   QStringLiteral("STRACKID"), QStringLiteral("STRACKNM"), QStringLiteral("T"), 19, false, QColor()});
 }
 
 void PlanTreeBrowser::LoadDefinitiveSurveys(TreeNode* node) {
@@ -198,8 +200,8 @@ bool PlanTreeBrowser::Getothersurvdata(ElevationData& out) {
   const PlanSelection& p = c_.Pntr;
   const PlanRecords well = db.CreateRS(QStringLiteral("Select * from wellhead where WELLID = ?"), {p.SlotPntr});
   if (well.empty()) return false;
-  const PlanRecords site = db.CreateRS(QStringLiteral("Select * from Site where SiteID = ? AND FieldID = ?"),
-                                       {p.SitePntr, p.FieldPntr});
+  const PlanRecords site =
+      db.CreateRS(QStringLiteral("Select * from Site where SiteID = ? AND FieldID = ?"), {p.SitePntr, p.FieldPntr});
   if (site.empty()) return false;
   const PlanRecords track = db.CreateRS(QStringLiteral("Select * from STRACK where STRACKID = ? AND WELLID = ?"),
                                         {p.Sidetrackpntr, p.SlotPntr});

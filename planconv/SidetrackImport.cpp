@@ -35,8 +35,8 @@ void ReadSidetrackHeader(PlanConverter& c, int curve) {
   path.Easting = well.number(QStringLiteral("Mapeast"));
   path.Northing = well.number(QStringLiteral("MapNorth"));
 
-  const PlanRecords site = db.CreateRS(QStringLiteral("Select * from Site where SITEID = ? AND FieldID = ?"),
-                                       {p.SitePntr, p.FieldPntr});
+  const PlanRecords site =
+      db.CreateRS(QStringLiteral("Select * from Site where SITEID = ? AND FieldID = ?"), {p.SitePntr, p.FieldPntr});
   if (site.empty()) return;
   c.SiteHeader.Texts[3] = site.text(QStringLiteral("Blocknm"));
   c.SiteHeader.Convergence = site.number(QStringLiteral("Converge")) / DegToRad;
@@ -45,12 +45,13 @@ void ReadSidetrackHeader(PlanConverter& c, int curve) {
                                         {p.Sidetrackpntr, p.SlotPntr});
   if (track.empty()) return;
   const qint32 datumId = track.id(QStringLiteral("Datumid"));
-  path.Curvename = well.text(QStringLiteral("wellname")) + QStringLiteral(" - ") + track.text(QStringLiteral("STRACKNM"));
+  path.Curvename =
+      well.text(QStringLiteral("wellname")) + QStringLiteral(" - ") + track.text(QStringLiteral("STRACKNM"));
   k.CurveName = path.Curvename;
   c.SiteHeader.Texts[4] = track.text(QStringLiteral("RIGNAME"));
 
-  const PlanRecords datum = db.CreateRS(QStringLiteral("Select * from Datum where DATUMID = ? AND SITEID = ?"),
-                                        {datumId, p.SitePntr});
+  const PlanRecords datum =
+      db.CreateRS(QStringLiteral("Select * from Datum where DATUMID = ? AND SITEID = ?"), {datumId, p.SitePntr});
   if (datum.empty()) return;
   path.RKB = datum.number(QStringLiteral("DHEIGHT"));
   c.Document.CurveMapNorthing[curve] = path.Northing;
@@ -75,9 +76,7 @@ void ImportTargets(PlanConverter& c) {
         t.TargetEW = dE;
         t.TargetNS = dN;
         break;
-      case 1:
-        OffsetFromReference(false, 0, 0, dE, dN, c.SiteHeader.Convergence, t.TargetEW, t.TargetNS);
-        break;
+      case 1: OffsetFromReference(false, 0, 0, dE, dN, c.SiteHeader.Convergence, t.TargetEW, t.TargetNS); break;
       default: break;
     }
     const double forward = static_cast<float>(rs.number(QStringLiteral("TarForw")));
@@ -145,8 +144,9 @@ void ImportSidetrack(PlanConverter& c, const QString& kind, qint16& slot, qint32
   ReadSidetrackHeader(c, curve);
   const cDB& db = c.db();
   survey::SurveyCurve& k = c.Document.curve(curve);
-  const PlanRecords plan = db.CreateRS(
-      QStringLiteral("Select * from PLANHDR where STRACKID = ? AND WELLID = ? AND ISDEFPLN = 1"), {p.Sidetrackpntr, p.SlotPntr});
+  const PlanRecords plan =
+      db.CreateRS(QStringLiteral("Select * from PLANHDR where STRACKID = ? AND WELLID = ? AND ISDEFPLN = 1"),
+                  {p.Sidetrackpntr, p.SlotPntr});
   k.CurveSurveyType = cDB::RecordCount(plan) >= 1 ? QStringLiteral("PROPOSAL") : QStringLiteral("SURVEY");
 
   PlanRecords rs = db.CreateRS(QStringLiteral("Select * from DEFSVY where STRACKID = ? AND WELLID = ? Order by Cline"),

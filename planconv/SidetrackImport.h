@@ -13,8 +13,8 @@ namespace kelvane::planconv {
 // kind is "Definitive"; slot is the caller's NextCurve (lowered by one when the sidetrack
 // is the proposal, which goes into curve 1). A failure (a query, a missing column, a curve
 // beyond the document) raises PlanError.
-void ImportSidetrack(PlanConverter& c, const QString& kind, qint16& slot, qint32 field, qint32 site,
-                     qint32 well, qint32 sidetrack, qint32 id1 = 0, qint32 id2 = 0);
+void ImportSidetrack(PlanConverter& c, const QString& kind, qint16& slot, qint32 field, qint32 site, qint32 well,
+                     qint32 sidetrack, qint32 id1 = 0, qint32 id2 = 0);
 
 // The header data of the current sidetrack into `curve`: each lookup stops quietly at the
 // first empty result, leaving the later outputs as they were.

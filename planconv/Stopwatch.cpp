@@ -25,6 +25,8 @@ double cBenchmark::ElapsedSeconds(qint64 ticks, qint64 frequency) {
   return std::round(static_cast<double>(ticks) / static_cast<double>(frequency) * 1e7) / 1e7;
 }
 
-QString FormatElapsed(double seconds) { return Format(seconds, QStringLiteral("#,##0.00000")) + QStringLiteral("     "); }
+QString FormatElapsed(double seconds) {
+  return Format(seconds, QStringLiteral("#,##0.00000")) + QStringLiteral("     ");
+}
 
 }  // namespace kelvane::planconv

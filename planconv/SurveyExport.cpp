@@ -141,7 +141,8 @@ bool SurveyExporter::ExportCheckedDefinitives(QString name, const ExportView& vi
   WriteINI(kSettingsFile, kSection, kLastFileKey, path);
   if (view.setFilePath) view.setFilePath(path);
 
-  const QString answer = platform::InputBox(QStringLiteral("Torvish File name:"), QStringLiteral("Torvish File to create"), name);
+  const QString answer =
+      platform::InputBox(QStringLiteral("Torvish File name:"), QStringLiteral("Torvish File to create"), name);
   if (answer.isEmpty()) return false;
   name = DOSlegalize(answer);
   path = Join(folder, name);
@@ -162,8 +163,9 @@ bool SurveyExporter::ExportCheckedDefinitives(QString name, const ExportView& vi
   survey::SurveyCurve& proposal = doc.curve(1);
   const int n = proposal.CurveLastStation;
   if (n <= 0)
-    throw PlanError(QStringLiteral("Curve 1 holds no stations: tick the proposal's definitive survey and mark it "
-                                   "with \"Set as Torvish Proposal Curve\". Nothing was written."));
+    throw PlanError(
+        QStringLiteral("Curve 1 holds no stations: tick the proposal's definitive survey and mark it "
+                       "with \"Set as Torvish Proposal Curve\". Nothing was written."));
   const double direction = QuadrantAngle(proposal.StationEast[n], proposal.StationNorth[n]) / DegToRad;
   const float elevation = proposal.CurveElevation;
   for (int k = 1; k < kFileCurves; ++k) {
@@ -189,7 +191,8 @@ bool SurveyExporter::WriteAndRun(const QString& folder, const QString& path) {
   if (program.isEmpty()) {
     platform::MsgBox(QStringLiteral("The survey file ") + QDir::toNativeSeparators(path) +
                          QStringLiteral(" has been written, but the survey program Torvish.exe was not found in ") +
-                         folder + QStringLiteral(" (") + kSettingsFile + QStringLiteral(", section Torvish, key Torvishdirectory)."),
+                         folder + QStringLiteral(" (") + kSettingsFile +
+                         QStringLiteral(", section Torvish, key Torvishdirectory)."),
                      platform::Buttons::OK, platform::Icon::Exclamation);
     return true;
   }

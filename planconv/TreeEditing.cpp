@@ -58,8 +58,16 @@ void PlanConversionWindow::buildTreeEditing() {
   // ---- the "&Treeview" menu
   mnuPopTree_ = menuBar()->addMenu(QStringLiteral("&Treeview"));
   mnuPopTree_->setObjectName(QStringLiteral("mnuPopTree"));
-  const char* const captions[10] = {"&Home", "&Page Up", "&Up", "&Down", "P&age Down", "&End", "-",
-                                    "All&ow Drag'n'Drop", "Allow &Label Edit", "&Hot Tracking Cursor"};
+  const char* const captions[10] = {"&Home",
+                                    "&Page Up",
+                                    "&Up",
+                                    "&Down",
+                                    "P&age Down",
+                                    "&End",
+                                    "-",
+                                    "All&ow Drag'n'Drop",
+                                    "Allow &Label Edit",
+                                    "&Hot Tracking Cursor"};
   for (int i = 0; i < 10; ++i) {
     if (i == 6) {
       mnuTree_[i] = mnuPopTree_->addSeparator();
@@ -142,9 +150,9 @@ void PlanConversionWindow::buildTreeEditing() {
 
   fraDetail_ = new QGroupBox(QStringLiteral("Selected Node Details:"), panels);
   fraDetail_->setGeometry(0, 415, 160, 110);
-  const char* const details[] = {"Back Colour: ", "Is Bold: ",  "Is Checked: ", "Has Children: ", "Expanded: ",
-                                 "Fore Colour: ", "Index: ",    "Key: ",        "Parent: ",       "Root Node:",
-                                 "Selected: ",    "Sorted: ",   "Is Visible: "};
+  const char* const details[] = {
+      "Back Colour: ", "Is Bold: ", "Is Checked: ", "Has Children: ", "Expanded: ", "Fore Colour: ", "Index: ",
+      "Key: ",         "Parent: ",  "Root Node:",   "Selected: ",     "Sorted: ",   "Is Visible: "};
   for (int i = 0; i < 13; ++i) {
     auto* caption = new QLabel(QString::fromLatin1(details[i]), fraDetail_);
     caption->setGeometry(4 + (i % 2) * 78, 16 + (i / 2) * 13, 76, 13);
@@ -163,9 +171,9 @@ void PlanConversionWindow::buildTreeEditing() {
   mnuPopNode_ = new QMenu(QStringLiteral("PopNode"), this);
   const char* const nodeItems[10] = {"&New", "&Move", "-", "C&ut", "&Copy", "&Paste", "-", "&Delete", "&Rename", "-"};
   for (int i = 0; i < 10; ++i) {
-    mnuNode_[i] = nodeItems[i][0] == '-' ? mnuPopNode_->addSeparator()
-                                         : mnuPopNode_->addAction(QString::fromLatin1(nodeItems[i]), this,
-                                                                  [this, i] { NodeMenu(i); });
+    mnuNode_[i] = nodeItems[i][0] == '-'
+                      ? mnuPopNode_->addSeparator()
+                      : mnuPopNode_->addAction(QString::fromLatin1(nodeItems[i]), this, [this, i] { NodeMenu(i); });
   }
   mnuNode_[5]->setEnabled(false);
 
@@ -327,8 +335,8 @@ void PlanConversionWindow::FindButton(int index) {
     return;
   }
   busy.reset();
-  const QString text = index != 0 && started ? QStringLiteral("No further records found.")
-                                             : QStringLiteral("No record found.");
+  const QString text =
+      index != 0 && started ? QStringLiteral("No further records found.") : QStringLiteral("No record found.");
   platform::MsgBox(text, platform::Buttons::OK, platform::Icon::Information, QStringLiteral("Find Record"), 1, this);
   txtFind_->setFocus();
 }

@@ -80,9 +80,7 @@ QIcon TreeImage(int image) {
       p.drawLine(3, 5, 6, 2);
       p.drawLine(13, 5, 10, 2);
       break;
-    default:
-      p.setBrush(QColor(200, 200, 200));
-      p.drawRect(3, 3, 10, 10);
+    default: p.setBrush(QColor(200, 200, 200)); p.drawRect(3, 3, 10, 10);
   }
   p.end();
   return *cache.insert(image, QIcon(pm));
@@ -473,8 +471,7 @@ void cTreeView::endDrag() {
 bool cTreeView::eventFilter(QObject* watched, QEvent* event) {
   if (!tree_ || watched != tree_->viewport()) return QObject::eventFilter(watched, event);
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
-    return false;
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint pos = mouse->position().toPoint();
 

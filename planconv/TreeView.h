@@ -8,16 +8,15 @@
 // tree may hold many nodes of one text.
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
-#include <QVector>
-#include <QHash>
-
 #include <QTreeWidget>
+#include <QVector>
 
 namespace kelvane::planconv {
 
@@ -59,8 +58,8 @@ class cTreeView : public QObject {
   // Adds a node as the last child of `parent` (a root node for null). The key must be new
   // in the tree; a key already present raises no node and gives null. A colour that is not
   // valid leaves the default.
-  TreeNode* NodeAdd(TreeNode* parent, const QString& key, const QString& text, int image = 0,
-                    bool bold = false, const QColor& foreColor = QColor(), bool checked = false);
+  TreeNode* NodeAdd(TreeNode* parent, const QString& key, const QString& text, int image = 0, bool bold = false,
+                    const QColor& foreColor = QColor(), bool checked = false);
   // Adds a node placed relative to `relative` (null: among the roots). Null when the key is
   // already present.
   TreeNode* NodeAdd(TreeNode* relative, Relation relation, const QString& key, const QString& text,

@@ -92,8 +92,8 @@ bool clickNumbered(const QString& name, int n) {
     if (!view) view = named->findChild<QTableView*>();
     if (!view || !view->isEnabled() || n < 1 || n > view->model()->rowCount()) return false;
     QHeaderView* selectors = view->verticalHeader();
-    clickAt(selectors->viewport(),
-            QPoint(selectors->width() / 2, selectors->sectionViewportPosition(n - 1) + selectors->sectionSize(n - 1) / 2));
+    clickAt(selectors->viewport(), QPoint(selectors->width() / 2, selectors->sectionViewportPosition(n - 1) +
+                                                                      selectors->sectionSize(n - 1) / 2));
     return true;
   }
   return false;

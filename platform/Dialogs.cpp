@@ -7,9 +7,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace kelvane::platform {
 namespace {
@@ -53,9 +53,9 @@ void record(const DialogRecord& r) {
   if (s.logFile.isEmpty()) return;
   QFile f(s.logFile);
   if (f.open(QIODevice::Append | QIODevice::Text)) {
-    const QString line = QStringList{r.kind, escapeField(r.title), escapeField(r.text),
-                                     r.buttons, escapeField(r.answer)}
-                             .join(QLatin1Char('\t'));
+    const QString line =
+        QStringList{r.kind, escapeField(r.title), escapeField(r.text), r.buttons, escapeField(r.answer)}.join(
+            QLatin1Char('\t'));
     f.write(line.toUtf8() + '\n');
   }
 }
@@ -78,8 +78,8 @@ QVector<Answer> buttonAnswers(Buttons b) {
 }
 
 Answer answerFromName(const QString& name) {
-  static const QList<Answer> all{Answer::OK,    Answer::Cancel, Answer::Abort, Answer::Retry,
-                                 Answer::Ignore, Answer::Yes,   Answer::No};
+  static const QList<Answer> all{Answer::OK,     Answer::Cancel, Answer::Abort, Answer::Retry,
+                                 Answer::Ignore, Answer::Yes,    Answer::No};
   for (Answer a : all)
     if (AnswerName(a).compare(name.trimmed(), Qt::CaseInsensitive) == 0) return a;
   return Answer::None;
@@ -124,7 +124,9 @@ QWidget* parentOr(QWidget* parent) {
 // the owner's screen.
 class CentreOverOwner : public QObject {
  public:
-  CentreOverOwner(QWidget* dialog, QWidget* owner) : QObject(dialog), owner_(owner) { dialog->installEventFilter(this); }
+  CentreOverOwner(QWidget* dialog, QWidget* owner) : QObject(dialog), owner_(owner) {
+    dialog->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -176,8 +178,8 @@ QString AnswerName(Answer answer) {
   return QString();
 }
 
-Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
-              int defaultButton, QWidget* parent) {
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
+              QWidget* parent) {
   const QVector<Answer> choices = buttonAnswers(buttons);
   const int defIndex = (defaultButton >= 1 && defaultButton <= choices.size()) ? defaultButton - 1 : 0;
   const QString caption = defaultTitle(title);
@@ -216,8 +218,8 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
   return answer;
 }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                 bool* cancelled, QWidget* parent) {
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled,
+                 QWidget* parent) {
   const QString caption = defaultTitle(title);
   QString result;
   bool wasCancelled = false;
@@ -245,8 +247,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     wasCancelled = !ok;
   }
   if (cancelled) *cancelled = wasCancelled;
-  record({QStringLiteral("InputBox"), caption, prompt, QString(),
-          wasCancelled ? QStringLiteral("Cancel") : result});
+  record({QStringLiteral("InputBox"), caption, prompt, QString(), wasCancelled ? QStringLiteral("Cancel") : result});
   return result;
 }
 
@@ -266,8 +267,7 @@ std::optional<QColor> GetColor(const QColor& initial, const QString& title, QWid
     if (c.isValid()) result = c;
     else result.reset();
   }
-  record({QStringLiteral("Color"), caption, QString(), QString(),
-          result ? result->name() : QStringLiteral("Cancel")});
+  record({QStringLiteral("Color"), caption, QString(), QString(), result ? result->name() : QStringLiteral("Cancel")});
   return result;
 }
 
@@ -295,8 +295,8 @@ QString ToQtFilter(const QString& filter) {
 }
 
 namespace {
-QString fileDialog(const QString& kind, const QString& title, const QString& folder,
-                   const QString& filter, QWidget* parent) {
+QString fileDialog(const QString& kind, const QString& title, const QString& folder, const QString& filter,
+                   QWidget* parent) {
   QString result;
   if (Dialogs::headless()) {
     result = nextFileAnswer();
@@ -319,21 +319,18 @@ QString fileDialog(const QString& kind, const QString& title, const QString& fol
     }
     dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
     dlg.setOption(QFileDialog::HideNameFilterDetails, false);
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-      result = dlg.selectedFiles().constFirst();
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) result = dlg.selectedFiles().constFirst();
   }
   record({kind, title, filter, QString(), result});
   return result;
 }
 }  // namespace
 
-QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter,
-                        QWidget* parent) {
+QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent) {
   return fileDialog(QStringLiteral("OpenFile"), title, folder, filter, parent);
 }
 
-QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const QString& filter,
-                        QWidget* parent) {
+QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const QString& filter, QWidget* parent) {
   return fileDialog(QStringLiteral("SaveFile"), title, pathOrFolder, filter, parent);
 }
 
@@ -349,8 +346,7 @@ void Dialogs::resetFromEnvironment() {
   state();
 }
 
-void Dialogs::script(const QStringList& answers, const QStringList& fileAnswers,
-                     const QString& logFile) {
+void Dialogs::script(const QStringList& answers, const QStringList& fileAnswers, const QString& logFile) {
   HeadlessState& s = state();
   s.headless = true;
   s.answers = answers;

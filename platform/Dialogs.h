@@ -28,7 +28,7 @@ QString AnswerName(Answer answer);
 
 // One dialog shown (or answered headlessly): what a test or the log sees.
 struct DialogRecord {
-  QString kind;     // "MsgBox", "InputBox", "OpenFile", "SaveFile", "Folder", "Color"
+  QString kind;  // "MsgBox", "InputBox", "OpenFile", "SaveFile", "Folder", "Color"
   QString title;
   QString text;     // message, prompt or filter
   QString buttons;  // for message boxes
@@ -40,14 +40,12 @@ Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Ic
               const QString& title = QString(), int defaultButton = 1, QWidget* parent = nullptr);
 
 // Returns the typed text; `cancelled` (when given) tells a cancel from an empty answer.
-QString InputBox(const QString& prompt, const QString& title = QString(),
-                 const QString& defaultText = QString(), bool* cancelled = nullptr,
-                 QWidget* parent = nullptr);
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
+                 bool* cancelled = nullptr, QWidget* parent = nullptr);
 
 // filter in the Windows form "Description|*.ext;*.EXT|..." or the Qt form; matched without
 // regard to case. An empty result means the user cancelled.
-QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter,
-                        QWidget* parent = nullptr);
+QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent = nullptr);
 QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const QString& filter,
                         QWidget* parent = nullptr);
 QString GetFolderName(const QString& title, const QString& folder, QWidget* parent = nullptr);
@@ -55,8 +53,7 @@ QString GetFolderName(const QString& title, const QString& folder, QWidget* pare
 // The colour dialog, opened on `initial`. Empty when the user cancelled. Headless, the next
 // answer is the colour ("#ff0000", "red"); "Cancel" cancels; with none left the dialog is
 // confirmed on its initial colour.
-std::optional<QColor> GetColor(const QColor& initial, const QString& title = QString(),
-                               QWidget* parent = nullptr);
+std::optional<QColor> GetColor(const QColor& initial, const QString& title = QString(), QWidget* parent = nullptr);
 
 // The short warning sound of a refused key or entry. Headless, nothing sounds and the beep
 // is recorded (kind "Beep").

@@ -1,13 +1,14 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kelvane::platform {
 namespace {
@@ -40,7 +41,8 @@ bool ReplaceFile(const QString& from, const QString& to, QString* why) {
   if (stopHook() && !stopHook()(from, to)) return fail(why, QStringLiteral("%1 could not be replaced.").arg(to));
   // rename(2) replaces the target in one step (QFile::rename refuses an existing target).
   if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-    return fail(why, QStringLiteral("%1 could not be replaced: %2").arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+    return fail(why,
+                QStringLiteral("%1 could not be replaced: %2").arg(to, QString::fromLocal8Bit(std::strerror(errno))));
   flush(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
   return true;
 }

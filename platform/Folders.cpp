@@ -48,9 +48,7 @@ QString InstalledResourceFolder() {
   return QDir::cleanPath(ProgramBinFolder() + QStringLiteral("/../share/kelvane"));
 }
 
-QString SiblingProgram(const QString& name) {
-  return QDir::cleanPath(ProgramBinFolder() + QLatin1Char('/') + name);
-}
+QString SiblingProgram(const QString& name) { return QDir::cleanPath(ProgramBinFolder() + QLatin1Char('/') + name); }
 
 QString NormalizeSeparators(QString path) {
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -67,8 +65,7 @@ bool CopyTree(const QString& from, const QString& to, QString* error) {
     if (error) *error = QStringLiteral("Folder %1 cannot be created.").arg(to);
     return false;
   }
-  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     const QString target = to + QLatin1Char('/') + src.relativeFilePath(path);
@@ -105,8 +102,9 @@ bool EnsureFolders(QString* error) {
   const QFileInfo existing(program);
   // A program folder made empty (by hand, or by an installer that only made the folder) is a
   // first start too; one that holds anything is the user's and is never filled again.
-  const bool empty = existing.isDir() &&
-                     QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+  const bool empty =
+      existing.isDir() &&
+      QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
   if (existing.exists() && !empty) return true;
   if (QFileInfo(resources).isDir()) {
     // Build the copy beside the target and move it into place, so that a start that is

@@ -1,13 +1,14 @@
 #include "platform/Process.h"
 
+#include <sys/types.h>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <csignal>
 #include <cerrno>
-#include <sys/types.h>
+#include <csignal>
 
 namespace kelvane::platform {
 namespace {

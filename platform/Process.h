@@ -17,8 +17,14 @@ namespace kelvane::platform {
 
 // The window styles of the Windows-era program start. A child started by us sees the
 // style in KELVANE_WINDOW_STYLE; our own programs honour "maximised".
-enum class WindowStyle { Hidden = 0, NormalFocus = 1, MinimizedFocus = 2, MaximizedFocus = 3,
-                         NormalNoFocus = 4, MinimizedNoFocus = 6 };
+enum class WindowStyle {
+  Hidden = 0,
+  NormalFocus = 1,
+  MinimizedFocus = 2,
+  MaximizedFocus = 3,
+  NormalNoFocus = 4,
+  MinimizedNoFocus = 6
+};
 
 class ProcessError : public std::runtime_error {
  public:
@@ -34,8 +40,8 @@ class ChildProcess : public QObject {
   ~ChildProcess() override;
 
   // Throws ProcessError when the program cannot be started.
-  void start(const QString& program, const QStringList& arguments = {},
-             WindowStyle style = WindowStyle::NormalFocus, const QString& workingFolder = {});
+  void start(const QString& program, const QStringList& arguments = {}, WindowStyle style = WindowStyle::NormalFocus,
+             const QString& workingFolder = {});
   qint64 processId() const;
   bool running() const;
   // Returns when the child has ended; the caller's events are served meanwhile.

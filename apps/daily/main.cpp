@@ -1,3 +1,5 @@
+#include "ui/startup/Main.h"
+
 #include <QApplication>
 
 #include "core/db/Database.h"
@@ -5,7 +7,6 @@
 #include "core/schema/Schema.h"
 #include "core/startup/Startup.h"
 #include "core/units/Units.h"
-#include "ui/startup/Main.h"
 #include "editor/OpenJob.h"
 #include "jobs/startwindow/StartWindow.h"
 

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   int shown = -1;
-  const kelvane::jet::ConversionReport report = kelvane::jet::ConvertJetFile(
-      in, out, kelvane::jet::ConversionKind::JobDatabase, [&](qint64 done, qint64 total) {
+  const kelvane::jet::ConversionReport report =
+      kelvane::jet::ConvertJetFile(in, out, kelvane::jet::ConversionKind::JobDatabase, [&](qint64 done, qint64 total) {
         const int percent = total > 0 ? int(done * 100 / total) : 100;
         if (percent / 10 != shown / 10) {
           shown = percent;
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(report.error));
     return 1;
   }
-  std::printf("%s converted into %s (%lld rows).\n", qPrintable(in), qPrintable(out), static_cast<long long>(report.rows));
+  std::printf("%s converted into %s (%lld rows).\n", qPrintable(in), qPrintable(out),
+              static_cast<long long>(report.rows));
   const QString unreadable = kelvane::jet::UnreadableValuesMessage(in, report);
   if (!unreadable.isEmpty()) std::printf("%s\n", qPrintable(unreadable));
   return 0;

@@ -23,9 +23,9 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
     const char* caption;
     const char* name;
     const char* field;
-  } rows[] = {{"Job Number:", "txtJobId", "tbljob.Job ID"},     {"COMPANY:", "txtCompany", "Company"},
-              {"LOCATION:", "txtLocation", "TBLJOB.Location"},  {"RIG NAME:", "txtRig", "Rig Name"},
-              {"STATE:", "txtState", "State/Province"},         {"COUNTY:", "txtCounty", "County/Parish"},
+  } rows[] = {{"Job Number:", "txtJobId", "tbljob.Job ID"},    {"COMPANY:", "txtCompany", "Company"},
+              {"LOCATION:", "txtLocation", "TBLJOB.Location"}, {"RIG NAME:", "txtRig", "Rig Name"},
+              {"STATE:", "txtState", "State/Province"},        {"COUNTY:", "txtCounty", "County/Parish"},
               {"Well Name:", "txtWell", "UNUSEDSTR2"}};
   int y = 500;
   for (const auto& r : rows) {
@@ -54,8 +54,8 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
     Widenlabel(get<Label>(QStringLiteral("TWN")));
   };
 
-  Section& gh = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"),
-                         560, 300);
+  Section& gh =
+      addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"), 560, 300);
   Field* band = Value(gh, QStringLiteral("txtToolGroup"), QStringLiteral("Tool Group"), 0, 40, kListWidth);
   band->font.size = 9;
   band->font.bold = true;
@@ -74,8 +74,8 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
               {"Bot Conn", "txtBottom", "Bottom Connection", 6800, 1300, nullptr},
               {"Wt.", "txtWeight", "Weight", 8100, 900, "0.00"}};
   for (const auto& c : cols) {
-    Label* h = Heading(gh, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 320,
-                       c.w);
+    Label* h =
+        Heading(gh, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 320, c.w);
     if (c.format) h->alignment = Qt::AlignRight;
   }
   Heading(gh, QStringLiteral("hdChecked"), QStringLiteral("Checked"), 9100, 320, 1700);
@@ -95,7 +95,8 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   Section& gf = *section(QStringLiteral("GroupFooter1"));
   Caption(gf, QStringLiteral("capCount"), QStringLiteral("Count:"), 0, 60, 900);
   Total(gf, QStringLiteral("txtCount"), QStringLiteral("Serial Number"), 900, 60, 600, SummaryType::SubTotal,
-        SummaryFunc::Count, QStringLiteral("#,##0"))->alignment = Qt::AlignLeft;
+        SummaryFunc::Count, QStringLiteral("#,##0"))
+      ->alignment = Qt::AlignLeft;
   Caption(gf, QStringLiteral("capGroupWeight"), QStringLiteral("Total Tool Weight:"), 5500, 60, 2600)->alignment =
       Qt::AlignRight;
   Total(gf, QStringLiteral("txtGroupWeight"), QStringLiteral("Weight"), 8100, 60, 900, SummaryType::SubTotal,
@@ -115,8 +116,8 @@ void LoadOutListReport::ReportStart() {
   get<Label>(QStringLiteral("TWN")).text = legal.heading;
   get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
   ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 0);
-  for (const char* h : {"hdtxtSerial", "hdtxtDescription", "hdtxtOD", "hdtxtID", "hdtxtTop", "hdtxtBottom", "hdtxtWeight",
-                        "hdChecked"})
+  for (const char* h :
+       {"hdtxtSerial", "hdtxtDescription", "hdtxtOD", "hdtxtID", "hdtxtTop", "hdtxtBottom", "hdtxtWeight", "hdChecked"})
     ApplySchemeColors(get<Label>(QString::fromLatin1(h)), 0);
   for (const char* c : {"capCount", "capGroupWeight"}) ApplySchemeColors(get<Label>(QString::fromLatin1(c)), 1);
   for (const char* c : {"capTotalCount", "capTotalWeight"}) ApplySchemeColors(get<Label>(QString::fromLatin1(c)), 2);

@@ -96,8 +96,8 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow + 40);
   for (const auto& c : cols) {
-    Label* h = Heading(ph, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 40,
-                       c.w);
+    Label* h =
+        Heading(ph, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 40, c.w);
     if (c.format) h->alignment = Qt::AlignRight;
     Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
           c.format ? QString::fromLatin1(c.format) : QString());
@@ -120,8 +120,8 @@ void ShippingTicketReport::ReportStart() {
   dataControl.databaseName = session().context.JobDatabasePath;
   StartOrientation(Orientation::Portrait, false);
   ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 0);
-  for (const char* h : {"hdtxtSerial", "hdtxtDescription", "hdtxtLength", "hdtxtOD", "hdtxtID", "hdtxtTop", "hdtxtBottom",
-                        "hdtxtWeight"})
+  for (const char* h : {"hdtxtSerial", "hdtxtDescription", "hdtxtLength", "hdtxtOD", "hdtxtID", "hdtxtTop",
+                        "hdtxtBottom", "hdtxtWeight"})
     ApplySchemeColors(get<Label>(QString::fromLatin1(h)), 0);
   ApplySchemeColors(get<Label>(QStringLiteral("lblComment")), 1);
   for (const char* c : {"capTotalCount", "capTotalWeight"}) ApplySchemeColors(get<Label>(QString::fromLatin1(c)), 2);

@@ -32,8 +32,8 @@ using namespace kelvane;
 
 const QString kJob = QStringLiteral("Bench 1");
 
-const char* const kCodes[] = {"Drilling", "Sliding", "Sliding", "Drilling", "Circulating",
-                              "MWD Survey", "Reaming", "POOH", "GIH", "Standby"};
+const char* const kCodes[] = {"Drilling",   "Sliding", "Sliding", "Drilling", "Circulating",
+                              "MWD Survey", "Reaming", "POOH",    "GIH",      "Standby"};
 
 // A job database with `rows` half-hour activity rows spread over `bhas` BHAs.
 class BenchJob {
@@ -49,9 +49,10 @@ class BenchJob {
     for (int b = 1; b <= bhas; ++b)
       db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)", {kJob, b});
     QSqlQuery q(db);
-    q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
-              "[End Depth], [BHA#], WOB, RPM, [Surface Torque], FLOWRATE, Inc, Azimuth) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+        "[End Depth], [BHA#], WOB, RPM, [Surface Torque], FLOWRATE, Inc, Azimuth) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QDate first(2023, 1, 1);
     const int perBha = (rows + bhas - 1) / bhas;
     for (int i = 0; i < rows; ++i) {
@@ -166,7 +167,8 @@ void BM_Stats_ComputeActivityStats100k_Writing(benchmark::State& state) {
 void BM_Stats_ComputeActivityStats100k_Unchanged(benchmark::State& state) {
   const BenchJob& job = StatsJob();
   activity::JobActivityStats(job.db(), kJob);
-  Timed(state, job, [] {}, [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
+  Timed(
+      state, job, [] {}, [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
 }
 
 void Dispatcher(const BenchJob& job) { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); }
@@ -176,21 +178,25 @@ void Inventory(const BenchJob& job) { summary::BuildSummaryTables(job.db(), kJob
 template <class Build>
 void FirstBuild(benchmark::State& state, Build build) {
   const BenchJob& job = YearJob();
-  Timed(state, job, [] {}, [&] { build(job); }, true);
+  Timed(
+      state, job, [] {}, [&] { build(job); }, true);
 }
 // A report after one row was written since the last report.
 template <class Build, class Change>
 void AfterChange(benchmark::State& state, Build build, Change change) {
   const BenchJob& job = YearJob();
   build(job);
-  Timed(state, job, [&] { change(job); }, [&] { build(job); });
+  Timed(
+      state, job, [&] { change(job); }, [&] { build(job); });
 }
 
 void BM_Summary_PlainReadYear(benchmark::State& state) { PlainRead(state, YearJob()); }
 void BM_Summary_DispatcherFirstBuildYear_Cold(benchmark::State& state) { FirstBuild(state, Dispatcher); }
 void BM_Summary_InventoryFirstBuildYear_Cold(benchmark::State& state) { FirstBuild(state, Inventory); }
 void BM_Summary_DispatcherAfterInsertYear_Warm(benchmark::State& state) { AfterChange(state, Dispatcher, AddOneRow); }
-void BM_Summary_DispatcherAfterDeleteYear_Warm(benchmark::State& state) { AfterChange(state, Dispatcher, DeleteOneRow); }
+void BM_Summary_DispatcherAfterDeleteYear_Warm(benchmark::State& state) {
+  AfterChange(state, Dispatcher, DeleteOneRow);
+}
 void BM_Summary_DispatcherAfterUpdateYear_Warm(benchmark::State& state) { AfterChange(state, Dispatcher, TouchOneRow); }
 void BM_Summary_InventoryAfterInsertYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, AddOneRow); }
 void BM_Summary_InventoryAfterDeleteYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, DeleteOneRow); }
@@ -201,7 +207,8 @@ void BM_Summary_DispatcherUnchangedYear_Warm(benchmark::State& state) {
 }
 void BM_Summary_ReportDayBuildYear_Warm(benchmark::State& state) {
   const BenchJob& job = YearJob();
-  Timed(state, job, [] {}, [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); });
+  Timed(
+      state, job, [] {}, [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); });
 }
 void BM_Summary_ReportDayBuildYear_Cold(benchmark::State& state) {
   const BenchJob& job = YearJob();
@@ -227,6 +234,4 @@ BENCHMARK(BM_Summary_ReportDayBuildYear_Cold)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv); }

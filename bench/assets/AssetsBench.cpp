@@ -12,8 +12,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include "bench/support/BenchSupport.h"
 #include "assets/MasterInventory.h"
+#include "bench/support/BenchSupport.h"
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
@@ -34,8 +34,9 @@ class BenchInventory {
     QSqlDatabase db = db::Open(path_);
     db::Transaction t(db);
     QSqlQuery q(db);
-    q.prepare("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [Size Category], "
-              "[ON SITE], Weight, Description) VALUES (?, ?, ?, ?, ?, -1, ?, ?)");
+    q.prepare(
+        "INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [Size Category], "
+        "[ON SITE], Weight, Description) VALUES (?, ?, ?, ?, ?, -1, ?, ?)");
     const QStringList& sizes = assets::SizeCategories();
     for (int i = 0; i < kTools; ++i) {
       q.addBindValue(assets::kMasterInventory);
@@ -54,7 +55,8 @@ class BenchInventory {
   // The rowids of `count` tools spread over the list.
   QList<qint64> selection(int count) const {
     QList<qint64> ids;
-    QSqlQuery q = db::Exec(db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID = ? ORDER BY rowid", {assets::kMasterInventory});
+    QSqlQuery q =
+        db::Exec(db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID = ? ORDER BY rowid", {assets::kMasterInventory});
     int i = 0;
     while (q.next())
       if (i++ % (kTools / count) == 0 && ids.size() < count) ids << q.value(0).toLongLong();
@@ -125,8 +127,9 @@ void BM_BareInsert200Tools(benchmark::State& state) {
   QStringList columns;
   for (const QString& c : db::ColumnNames(db, "TBLJOBINVENTORY"))
     if (c != "JOBID" && c != "JOB NO" && c != "ON SITE") columns << db::QuoteIdentifier(c);
-  const QString insert = QStringLiteral("INSERT INTO TBLJOBINVENTORY (JOBID, [JOB NO], [ON SITE], %1) "
-                                        "SELECT 'BENCH-JOB', '~MastInvent~', -1, %1 FROM TBLJOBINVENTORY WHERE rowid = ?")
+  const QString insert = QStringLiteral(
+                             "INSERT INTO TBLJOBINVENTORY (JOBID, [JOB NO], [ON SITE], %1) "
+                             "SELECT 'BENCH-JOB', '~MastInvent~', -1, %1 FROM TBLJOBINVENTORY WHERE rowid = ?")
                              .arg(columns.join(','));
   for (auto _ : state) {
     db::Transaction t(db);
@@ -149,6 +152,4 @@ BENCHMARK(BM_BareInsert200Tools)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv); }

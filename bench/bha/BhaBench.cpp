@@ -67,8 +67,9 @@ struct Job {
     for (int i = 1; i <= 60; ++i) {
       const bool pipe = i == 60 || i > 50;
       db::Exec(db,
-               QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [ODFrac], "
-                              "[IDFrac], [PerFT], [Length], [Description]) VALUES ('J1', 2, ?, ?, '6 1/2', '2 13/16', ?, 30, ?)"),
+               QStringLiteral(
+                   "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [ODFrac], "
+                   "[IDFrac], [PerFT], [Length], [Description]) VALUES ('J1', 2, ?, ?, '6 1/2', '2 13/16', ?, 30, ?)"),
                {i, pipe ? QStringLiteral("Drill Pipe") : QStringLiteral("Collar"), pipe ? QVariant(19.5) : QVariant(),
                 QStringLiteral("5 19.5")});
     }
@@ -77,8 +78,9 @@ struct Job {
                QStringLiteral("INSERT INTO tbkDrillPipe ([Size], [Grade], [Actual Weight2], [Pipe ID2], [Min OD2]) "
                               "VALUES (?, 'G', 19.5, 4.276, 6.5)"),
                {QStringLiteral("5 %1").arg(19.5 + i)});
-    db::Exec(db, QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [END TIME], [Code], [End Depth], [BHA#]) "
-                                "VALUES ('J1', '2026-01-05', '1200', 'Drilling', 10000, 2)"));
+    db::Exec(db,
+             QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [END TIME], [Code], [End Depth], [BHA#]) "
+                            "VALUES ('J1', '2026-01-05', '1200', 'Drilling', 10000, 2)"));
     t.commit();
   }
 };
@@ -133,7 +135,8 @@ BENCHMARK(BM_FillDrillPipe60)->Unit(benchmark::kMillisecond);
 void BM_ItemsBareQuery60(benchmark::State& st) {
   Job& job = TheJob();
   for (auto _ : st) {
-    QSqlQuery q = db::Exec(job.db, QStringLiteral("SELECT * FROM tblBHAitems WHERE [Job no ID] = 'J1' AND [BHA #] = 2"));
+    QSqlQuery q =
+        db::Exec(job.db, QStringLiteral("SELECT * FROM tblBHAitems WHERE [Job no ID] = 'J1' AND [BHA #] = 2"));
     int n = 0;
     while (q.next()) n += q.value(0).isValid();
     benchmark::DoNotOptimize(n);
@@ -143,6 +146,4 @@ BENCHMARK(BM_ItemsBareQuery60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QApplication>(argc, argv); }

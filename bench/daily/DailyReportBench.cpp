@@ -12,11 +12,13 @@
 // is at most 1.5), pages.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
@@ -26,8 +28,6 @@
 #include "jobs/activity/ActivityQueries.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Report.h"
-#include <sqlite3.h>
-#include <cstdio>
 
 using namespace kelvane;
 
@@ -48,18 +48,23 @@ void Fill(const QSqlDatabase& db, int days) {
            "'Delaware Basin', '0600', 6.5, 12, 95)",
            {kJob});
   QSqlQuery bha(db), item(db), day(db), row(db), cost(db);
-  bha.prepare("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3) "
-              "VALUES (?, ?, 'Steerable', 3, 12, 12, 12)");
-  item.prepare("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], Description, ODFrac, IDFrac, "
-               "Length, [Serial Number]) VALUES (?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, ?)");
-  day.prepare("INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD2, Mwd1, [General Comment]) "
-              "VALUES (?, ?, 'Ann Reyes', 'Tom Hale', 'Li Chen', 'Drilling ahead in the lateral')");
-  row.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-              "[Delta Depth], [Delta Time], [BHA#], WOB, RPM, FLOWRATE, [Analine Pt], Inc, Azimuth, [Mud Wt], "
-              "[Mud Type], Viscosity, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '18', 60, 500, 2900, ?, ?, 10.2, "
-              "'WBM', 45, 'on bottom')");
-  cost.prepare("INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, "
-               "[CHARGE TO APPLY], PRICE, [Date]) VALUES (?, ?, 'Day rate', 'DAY', 1, 1250, 1250, ?)");
+  bha.prepare(
+      "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3) "
+      "VALUES (?, ?, 'Steerable', 3, 12, 12, 12)");
+  item.prepare(
+      "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], Description, ODFrac, IDFrac, "
+      "Length, [Serial Number]) VALUES (?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, ?)");
+  day.prepare(
+      "INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD2, Mwd1, [General Comment]) "
+      "VALUES (?, ?, 'Ann Reyes', 'Tom Hale', 'Li Chen', 'Drilling ahead in the lateral')");
+  row.prepare(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+      "[Delta Depth], [Delta Time], [BHA#], WOB, RPM, FLOWRATE, [Analine Pt], Inc, Azimuth, [Mud Wt], "
+      "[Mud Type], Viscosity, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '18', 60, 500, 2900, ?, ?, 10.2, "
+      "'WBM', 45, 'on bottom')");
+  cost.prepare(
+      "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, "
+      "[CHARGE TO APPLY], PRICE, [Date]) VALUES (?, ?, 'Day rate', 'DAY', 1, 1250, 1250, ?)");
   const int bhas = (days + kDaysPerBha - 1) / kDaysPerBha;
   const char* groups[] = {"Bits", "Motors", "MWD", "DC", "Jars"};
   for (int b = 1; b <= bhas; ++b) {
@@ -72,7 +77,9 @@ void Fill(const QSqlDatabase& db, int days) {
     }
   }
   const int minutes = 1440 / kRowsPerDay;
-  const auto time = [](int m) { return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0')); };
+  const auto time = [](int m) {
+    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0'));
+  };
   const char* codes[] = {"Drilling", "Sliding", "Drilling", "Circulating", "MWD Survey"};
   double depth = 1000;
   for (int d = 0; d < days; ++d) {
@@ -139,10 +146,18 @@ double DayReport(const QString& path, qint16 mode, int* pages) {
     units::LoadJobUnits(0);
     const QSqlDatabase db = db::Open(path);
     if (qEnvironmentVariableIsSet("TRACE_SQL"))
-      sqlite3_trace_v2(db::NativeHandle(db), SQLITE_TRACE_PROFILE, [](unsigned, void*, void* p, void* x) {
-        const double ms = *static_cast<sqlite3_int64*>(x) / 1e6;
-        if (ms > 0.5) { char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p)); fprintf(stderr, "%8.2f ms %.300s\n", ms, e); sqlite3_free(e); }
-        return 0; }, nullptr);
+      sqlite3_trace_v2(
+          db::NativeHandle(db), SQLITE_TRACE_PROFILE,
+          [](unsigned, void*, void* p, void* x) {
+            const double ms = *static_cast<sqlite3_int64*>(x) / 1e6;
+            if (ms > 0.5) {
+              char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+              fprintf(stderr, "%8.2f ms %.300s\n", ms, e);
+              sqlite3_free(e);
+            }
+            return 0;
+          },
+          nullptr);
     activity::queryDay(db, s, activity::EmptyNotice::Silent);
     ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("Charts"));
     QString time = s.context.ReportTime;

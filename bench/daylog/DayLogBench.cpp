@@ -36,9 +36,10 @@ class BenchJob {
     for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
     db::Exec(db_, "INSERT INTO tblJOB ([Job ID], [REPORT TIME]) VALUES (?, '0600')", {kJob});
     QSqlQuery q(db_);
-    q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, Comment, [Start Depth], "
-              "[End Depth], [BHA#], [MWD#], WOB, RPM, [Surface Torque], FLOWRATE, SPM, [Analine Pt], CP_SPPOFF, "
-              "[Mud Wt], [Mud Type]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, Comment, [Start Depth], "
+        "[End Depth], [BHA#], [MWD#], WOB, RPM, [Surface Torque], FLOWRATE, SPM, [Analine Pt], CP_SPPOFF, "
+        "[Mud Wt], [Mud Type]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const char* const codes[] = {"Drilling", "Sliding", "Circulating", "MWD Survey", "Reaming"};
     // The first 200 rows share one day (7-minute slots); the rest fill the year, 55 a day.
     for (int i = 0; i < rows; ++i) {
@@ -46,12 +47,29 @@ class BenchJob {
       const int slot = busy ? i : (i - 200) % 55;
       const int minutes = busy ? slot * 7 : slot * 26;
       const int step = busy ? 7 : 26;
-      const auto time = [](int m) { return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0')); };
+      const auto time = [](int m) {
+        return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0'));
+      };
       const QDate day = busy ? kBusyDay : kFirst.addDays(1 + (i - 200) / 55);
-      const QVariantList values{kJob, day.toString(Qt::ISODate), time(minutes), time(minutes + step),
-                                QString::fromLatin1(codes[i % 5]), QStringLiteral("row %1").arg(i), i * 1.5,
-                                i * 1.5 + 1.5, 1 + i / 400, 1 + i / 800, QString::number(10 + i % 20), 60 + i % 40,
-                                8000 + i % 500, 450 + i % 50, 120, 2400, 2200, 9.6, QStringLiteral("WBM")};
+      const QVariantList values{kJob,
+                                day.toString(Qt::ISODate),
+                                time(minutes),
+                                time(minutes + step),
+                                QString::fromLatin1(codes[i % 5]),
+                                QStringLiteral("row %1").arg(i),
+                                i * 1.5,
+                                i * 1.5 + 1.5,
+                                1 + i / 400,
+                                1 + i / 800,
+                                QString::number(10 + i % 20),
+                                60 + i % 40,
+                                8000 + i % 500,
+                                450 + i % 50,
+                                120,
+                                2400,
+                                2200,
+                                9.6,
+                                QStringLiteral("WBM")};
       for (const QVariant& v : values) q.addBindValue(v);
       q.exec();
     }
@@ -120,6 +138,4 @@ BENCHMARK(BM_Summaries_Calculate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QApplication>(argc, argv); }

@@ -7,13 +7,13 @@
 //   bench_editor --benchmark_filter=SwitchDay
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 #include <cstdio>
 
 #include "bench/support/BenchSupport.h"
@@ -42,10 +42,12 @@ class YearInstall {
     QSqlQuery bha(db), day(db), item(db), cost(db);
     bha.prepare("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [General Description]) VALUES (?, ?, ?)");
     day.prepare("INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES (?, ?, 'Driller')");
-    item.prepare("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code) "
-                 "VALUES (?, ?, ?, ?, ?, 'Drill')");
-    cost.prepare("INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], "
-                 "PRICE, [Date]) VALUES (?, ?, 'Item', 'DAY', 1, 100, 100, ?)");
+    item.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code) "
+        "VALUES (?, ?, ?, ?, ?, 'Drill')");
+    cost.prepare(
+        "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], "
+        "PRICE, [Date]) VALUES (?, ?, 'Item', 'DAY', 1, 100, 100, ?)");
     for (int b = 1; b <= 60; ++b) {
       bha.addBindValue(kJob);
       bha.addBindValue(b);
@@ -210,14 +212,15 @@ int OpenTwice() {
   start.show();
   QApplication::processEvents();
   if (qEnvironmentVariableIsSet("TRACE_SQL"))
-    sqlite3_trace_v2(db::NativeHandle(db::Open(ReadINI(kSettingsFile, "DATABASE", "LOCATION"))), SQLITE_TRACE_STMT,
-                     [](unsigned, void*, void* p, void*) {
-                       char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-                       fprintf(stderr, "SQL %s\n", e);
-                       sqlite3_free(e);
-                       return 0;
-                     },
-                     nullptr);
+    sqlite3_trace_v2(
+        db::NativeHandle(db::Open(ReadINI(kSettingsFile, "DATABASE", "LOCATION"))), SQLITE_TRACE_STMT,
+        [](unsigned, void*, void* p, void*) {
+          char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+          fprintf(stderr, "SQL %s\n", e);
+          sqlite3_free(e);
+          return 0;
+        },
+        nullptr);
   double times[2];
   for (double& t : times) {
     t = bench::Seconds([&] {
@@ -285,7 +288,6 @@ BENCHMARK(BM_OpenJob_FirstInFreshProcess)
     ->UseManualTime()
     ->Iterations(3)
     ->ComputeStatistics("min", bench::MinOf);
-
 
 }  // namespace
 

@@ -15,17 +15,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
@@ -65,16 +64,21 @@ void Blank(const QString& path) {
 // A job of `days` days from 1 January 2023 with `perDay` activity rows a day, `bhas` BHAs of
 // 15 items, a day record, a cost and a mud check a day, its units, surveys and inventory.
 void AddJob(const QSqlDatabase& db, const QString& id, int days, int perDay, int bhas) {
-  db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], [REPORT TIME]) VALUES (?, ?, ?, ?, '0600')",
+  db::Exec(db,
+           "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], [REPORT TIME]) VALUES (?, ?, ?, ?, '0600')",
            {id, "Northfield Energy", "Reeves County", "Patterson 512"});
   QSqlQuery bha(db), item(db), day(db), row(db), cost(db), survey(db);
-  bha.prepare("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1) VALUES (?, ?, 'Steerable', 3, 12)");
-  item.prepare("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, ODFrac, IDFrac, Length) "
-               "VALUES (?, ?, ?, 'Collar', '6 1/2', '2 13/16', 30.5)");
-  day.prepare("INSERT INTO tbljobdate ([Job ID], [Date], DD1, [General Comment]) VALUES (?, ?, 'Ann', 'drilling ahead')");
-  row.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-              "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth, Comment) VALUES (?, ?, ?, ?, 'Drilling', ?, ?, ?, '15', 60, 500, "
-              "?, ?, 'on bottom')");
+  bha.prepare(
+      "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1) VALUES (?, ?, 'Steerable', 3, 12)");
+  item.prepare(
+      "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, ODFrac, IDFrac, Length) "
+      "VALUES (?, ?, ?, 'Collar', '6 1/2', '2 13/16', 30.5)");
+  day.prepare(
+      "INSERT INTO tbljobdate ([Job ID], [Date], DD1, [General Comment]) VALUES (?, ?, 'Ann', 'drilling ahead')");
+  row.prepare(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+      "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth, Comment) VALUES (?, ?, ?, ?, 'Drilling', ?, ?, ?, '15', 60, 500, "
+      "?, ?, 'on bottom')");
   cost.prepare("INSERT INTO TblJobCost ([JOB ID], [GROUP], PRICE, Date) VALUES (?, 'MWD', 1250, ?)");
   survey.prepare("INSERT INTO tbljobsurveys (Jobid, curveno, MD, Inc, Azimuth) VALUES (?, 0, ?, ?, ?)");
   for (int b = 1; b <= bhas; ++b) {
@@ -89,8 +93,8 @@ void AddJob(const QSqlDatabase& db, const QString& id, int days, int perDay, int
     for (int k = 0; k < perDay; ++k, ++i) {
       const auto time = [&](int m) { return QTime(0, 0).addSecs(m * 60).toString("hh:mm"); };
       const int minutes = 1440 / perDay;
-      for (const QVariant& v : QVariantList{id, date, time(k * minutes), time((k + 1) * minutes), i * 1.5, i * 1.5 + 1.5,
-                                            1 + i * bhas / (days * perDay), i % 90, i % 360})
+      for (const QVariant& v : QVariantList{id, date, time(k * minutes), time((k + 1) * minutes), i * 1.5,
+                                            i * 1.5 + 1.5, 1 + i * bhas / (days * perDay), i % 90, i % 360})
         row.addBindValue(v);
       row.exec();
     }

@@ -27,7 +27,8 @@ using namespace kelvane;
 
 constexpr int kRows = 20000;
 const QString kJob = QStringLiteral("Bench 1");
-const QString kSelect = QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? ORDER BY [DATE], [START TIME]");
+const QString kSelect =
+    QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? ORDER BY [DATE], [START TIME]");
 
 class BenchJob {
  public:
@@ -36,18 +37,37 @@ class BenchJob {
     db::Transaction t(db_);
     for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
     QSqlQuery q(db_);
-    q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, Comment, [Start Depth], "
-              "[End Depth], [BHA#], [MWD#], WOB, RPM, [Surface Torque], FLOWRATE, SPM, Inc, Azimuth, DLS, "
-              "[Mud Wt], Viscosity, [Mud Type]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, Comment, [Start Depth], "
+        "[End Depth], [BHA#], [MWD#], WOB, RPM, [Surface Torque], FLOWRATE, SPM, Inc, Azimuth, DLS, "
+        "[Mud Wt], Viscosity, [Mud Type]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const char* const codes[] = {"Drilling", "Sliding", "Circulating", "MWD Survey", "Reaming"};
     const QDate first(2023, 1, 1);
     for (int i = 0; i < kRows; ++i) {
       const int slot = i % 48;
-      const auto time = [](int s) { return QStringLiteral("%1:%2").arg(s / 2, 2, 10, QChar('0')).arg(s % 2 ? "30" : "00"); };
-      const QVariantList values{kJob, first.addDays(i / 48).toString(Qt::ISODate), time(slot), time(slot + 1),
-                                QString::fromLatin1(codes[i % 5]), QStringLiteral("Drilling ahead, row %1").arg(i),
-                                i * 1.5, i * 1.5 + 1.5, 1 + i / 400, 1 + i / 800, 10 + i % 20, 60 + i % 40, 8000 + i % 500,
-                                450 + i % 50, 120, (i % 900) / 10.0, (i % 3600) / 10.0, (i % 50) / 10.0, 9.6, 45,
+      const auto time = [](int s) {
+        return QStringLiteral("%1:%2").arg(s / 2, 2, 10, QChar('0')).arg(s % 2 ? "30" : "00");
+      };
+      const QVariantList values{kJob,
+                                first.addDays(i / 48).toString(Qt::ISODate),
+                                time(slot),
+                                time(slot + 1),
+                                QString::fromLatin1(codes[i % 5]),
+                                QStringLiteral("Drilling ahead, row %1").arg(i),
+                                i * 1.5,
+                                i * 1.5 + 1.5,
+                                1 + i / 400,
+                                1 + i / 800,
+                                10 + i % 20,
+                                60 + i % 40,
+                                8000 + i % 500,
+                                450 + i % 50,
+                                120,
+                                (i % 900) / 10.0,
+                                (i % 3600) / 10.0,
+                                (i % 50) / 10.0,
+                                9.6,
+                                45,
                                 QStringLiteral("WBM")};
       for (const QVariant& v : values) q.addBindValue(v);
       q.exec();

@@ -31,8 +31,8 @@ struct Well {
       const char* id;
       float length;
       qint16 type;
-    } items[] = {{"8.5", "", 1, kHydBit},         {"6.75", "", 30, kHydMotor},     {"6.75", "3.25", 30, kHydMWD},
-                 {"6.5", "2.8125", 270, kHydPipe}, {"6.5", "2.75", 32, kHydJar},    {"5", "3", 450, kHydPipe},
+    } items[] = {{"8.5", "", 1, kHydBit},          {"6.75", "", 30, kHydMotor},  {"6.75", "3.25", 30, kHydMWD},
+                 {"6.5", "2.8125", 270, kHydPipe}, {"6.5", "2.75", 32, kHydJar}, {"5", "3", 450, kHydPipe},
                  {"5", "4.276", 9187, kHydPipe}};
     HydraulicsItemTable& t = state.Items;
     t.reserveItems(7);

@@ -42,11 +42,13 @@ class BenchJob {
                               "[Set Depth]) VALUES ('B1',?,?,?,40,0,?)"),
                {QString::number(20 - i), 20.0 - i, 19.0 - i, 1000.0 + i * 950});
     // A bit, 38 collars and tools, drill pipe to the surface.
-    const char* item = "INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],"
-                       "[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('B1',1,?,?,?,?,?,?,?)";
+    const char* item =
+        "INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],"
+        "[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('B1',1,?,?,?,?,?,?,?)";
     db::Exec(db, QString::fromUtf8(item), {1, "Bits", "Bit", "8 1/2", "", 1, 120});
     for (int k = 2; k <= 39; ++k)
-      db::Exec(db, QString::fromUtf8(item), {k, "DC", QStringLiteral("Collar %1").arg(k), "6 1/2", "2 13/16", 30, 2700});
+      db::Exec(db, QString::fromUtf8(item),
+               {k, "DC", QStringLiteral("Collar %1").arg(k), "6 1/2", "2 13/16", 30, 2700});
     db::Exec(db, QString::fromUtf8(item), {40, "Drill Pipe", "Drill pipe", "5", "4.276", 8000, 150000});
     db::Exec(db, QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],"
                                 "[HOLEDIAM],[Mud Weight],[PV],[YP],[SURFACETYPE],[Model]) "

@@ -37,7 +37,8 @@ const QString& jetDatabase() {
     const schema::Table& t = schema::GetTable("tbljobdateitems");
     test::JetWriterTable items{t.name, {}, {}};
     for (const schema::Column& c : t.columns)
-      items.columns << test::JetWriterColumn{c.name, test::JetColumnType(int(c.type)), c.size > 0 ? c.size : schema::kDefaultTextSize};
+      items.columns << test::JetWriterColumn{c.name, test::JetColumnType(int(c.type)),
+                                             c.size > 0 ? c.size : schema::kDefaultTextSize};
     for (int r = 0; r < kRows; ++r) {
       QVariantList row;
       for (int i = 0; i < t.columns.size(); ++i) {
@@ -45,9 +46,12 @@ const QString& jetDatabase() {
         switch (c.type) {
           case schema::FieldType::Date: row << QDate(2014, 3, 1).addDays(r / 24); break;
           case schema::FieldType::Text:
-            row << (i == 0 ? QStringLiteral("J-BENCH") : QStringLiteral("%1").arg(r % 1000).left(c.size > 0 ? c.size : 50));
+            row << (i == 0 ? QStringLiteral("J-BENCH")
+                           : QStringLiteral("%1").arg(r % 1000).left(c.size > 0 ? c.size : 50));
             break;
-          case schema::FieldType::Memo: row << (r % 10 == 0 ? QStringLiteral("Drilled ahead, slid to hold angle") : QVariant()); break;
+          case schema::FieldType::Memo:
+            row << (r % 10 == 0 ? QStringLiteral("Drilled ahead, slid to hold angle") : QVariant());
+            break;
           default: row << r * 0.5 + i;
         }
       }
@@ -97,6 +101,4 @@ BENCHMARK(BM_ConvertIntoSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv); }

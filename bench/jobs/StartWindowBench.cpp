@@ -18,8 +18,8 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "jobs/deletion/JobDeletion.h"
-#include "jobs/startwindow/StartWindow.h"
 #include "jobs/startwindow/JobTree.h"
+#include "jobs/startwindow/StartWindow.h"
 
 namespace {
 

@@ -32,9 +32,10 @@ class BenchJob {
     db::Transaction t(db_);
     for (const QString& sql : schema::JobDatabaseDdl()) db::Exec(db_, sql);
     QSqlQuery runs(db_);
-    runs.prepare("INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Battery Serial No1], "
-                 "[Battery Serial No2], [Gamma Serial No], [UBHO Serial No], Sensor_Serial_No, ElectronicsSerNo, "
-                 "[Delta Depth], [Delta Time Hrs], CircHrs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    runs.prepare(
+        "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Battery Serial No1], "
+        "[Battery Serial No2], [Gamma Serial No], [UBHO Serial No], Sensor_Serial_No, ElectronicsSerNo, "
+        "[Delta Depth], [Delta Time Hrs], CircHrs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int r = 1; r <= kRuns; ++r) {
       for (const QVariant& v : QVariantList{kJob, 1 + r / 4, r, QString("PL-%1").arg(r % 7), QString("B-%1").arg(r),
                                             QString("B-%1").arg(r + 1000), QString("GM-%1").arg(r % 5), "0",
@@ -43,16 +44,19 @@ class BenchJob {
       runs.exec();
     }
     QSqlQuery q(db_);
-    q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
-              "[End Depth], [BHA#], [MWD#], FLOWRATE, [Mud Wt]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+        "[End Depth], [BHA#], [MWD#], FLOWRATE, [Mud Wt]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QDate first(2023, 1, 1);
-    const auto time = [](int s) { return QStringLiteral("%1:%2").arg(s / 2, 2, 10, QChar('0')).arg(s % 2 ? "30" : "00"); };
+    const auto time = [](int s) {
+      return QStringLiteral("%1:%2").arg(s / 2, 2, 10, QChar('0')).arg(s % 2 ? "30" : "00");
+    };
     for (int i = 0; i < kRows; ++i) {
       const int slot = i % 48;
       const int run = 1 + i * kRuns / kRows;
-      for (const QVariant& v : QVariantList{kJob, first.addDays(i / 48).toString(Qt::ISODate), time(slot), time(slot + 1),
-                                            QString::fromLatin1(kCodes[i % 10]), i * 1.5, i * 1.5 + 1.5, 1 + run / 4, run,
-                                            500, 9.5})
+      for (const QVariant& v :
+           QVariantList{kJob, first.addDays(i / 48).toString(Qt::ISODate), time(slot), time(slot + 1),
+                        QString::fromLatin1(kCodes[i % 10]), i * 1.5, i * 1.5 + 1.5, 1 + run / 4, run, 500, 9.5})
         q.addBindValue(v);
       q.exec();
     }
@@ -103,7 +107,8 @@ void BM_Usage_Build(benchmark::State& state) {
 void BM_Usage_GetHoursOneRun(benchmark::State& state) {
   for (auto _ : state) {
     db::Transaction t(Job().db());
-    if (const auto h = mwd::GatherRunHours(Job().db(), kJob, kRuns / 2)) mwd::StoreRunHours(Job().db(), kJob, kRuns / 2, *h);
+    if (const auto h = mwd::GatherRunHours(Job().db(), kJob, kRuns / 2))
+      mwd::StoreRunHours(Job().db(), kJob, kRuns / 2, *h);
     t.commit();
   }
 }
@@ -114,6 +119,4 @@ BENCHMARK(BM_Usage_GetHoursOneRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv); }

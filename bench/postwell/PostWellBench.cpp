@@ -45,17 +45,19 @@ class YearJob {
     db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field, "
                                 "[REPORT TIME]) VALUES ('Y-1', 'Northfield Energy', 'Reeves County', 'Patterson 512', "
                                 "'Hartley 14-2H', 'Delaware Basin', '2400')"));
-    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},         {"Motors", "Steerable", "6 3/4 PDM"},
+    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},          {"Motors", "Steerable", "6 3/4 PDM"},
                               {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
                               {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
     for (int bha = 1; bha <= kBhas; ++bha) {
-      db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [General Description]) "
-                                  "VALUES ('Y-1', ?, 'Steerable', 'Steerable assembly')"),
+      db::Exec(db,
+               QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [General Description]) "
+                              "VALUES ('Y-1', ?, 'Steerable', 'Steerable assembly')"),
                {bha});
       for (int no = 1; no <= 6; ++no)
-        db::Exec(db, QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
-                                    "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
-                                    "('Y-1', ?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
+        db::Exec(db,
+                 QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
+                                "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
+                                "('Y-1', ?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
                  {bha, no, QString::fromLatin1(tools[no - 1][0]), QString::fromLatin1(tools[no - 1][1]),
                   QString::fromLatin1(tools[no - 1][2]), QStringLiteral("SN-%1-%2").arg(bha).arg(no)});
     }
@@ -64,8 +66,9 @@ class YearJob {
       const QString day = QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate);
       const int bha = 1 + d * kBhas / kDays;
       const double top = 1000 + d * 40.0;
-      db::Exec(db, QStringLiteral("INSERT INTO tbljobdate ([Job ID], Date, [General Comment]) VALUES ('Y-1', ?, "
-                                  "'Drilling ahead')"),
+      db::Exec(db,
+               QStringLiteral("INSERT INTO tbljobdate ([Job ID], Date, [General Comment]) VALUES ('Y-1', ?, "
+                              "'Drilling ahead')"),
                {day});
       const struct {
         const char* start;
@@ -76,9 +79,10 @@ class YearJob {
                   {"08:00", "10:00", "Sliding", top + 30, top + 40},
                   {"10:00", "11:00", "Circulating", top + 40, top + 40}};
       for (const auto& r : rows)
-        db::Exec(db, QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
-                                    "[Start Depth], [End Depth], [BHA#], FLOWRATE, RPM, [Mud Wt]) VALUES ('Y-1', ?, ?, "
-                                    "?, ?, ?, ?, ?, 400, 60, 12)"),
+        db::Exec(db,
+                 QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
+                                "[Start Depth], [End Depth], [BHA#], FLOWRATE, RPM, [Mud Wt]) VALUES ('Y-1', ?, ?, "
+                                "?, ?, ?, ?, ?, 400, 60, 12)"),
                  {day, QString::fromLatin1(r.start), QString::fromLatin1(r.end), QString::fromLatin1(r.code), r.from,
                   r.to, bha});
     }
@@ -128,10 +132,13 @@ int ReadPart(const QSqlDatabase& db, const PlannedReport& part) {
   switch (part.rows) {
     case PlannedReport::Rows::ReportDay: {
       const QString day = part.day.toString(Qt::ISODate), before = part.day.addDays(-1).toString(Qt::ISODate);
-      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM tbljobdate WHERE [Job ID] = ? AND [Date] = ?"), {job, day});
-      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] IN (?, ?)"),
-                             {job, before, day});
-      rows += bench::ReadAll(db, QStringLiteral("SELECT * FROM TblJobCost WHERE [JOB ID] = ? AND [Date] <= ?"), {job, day});
+      rows +=
+          bench::ReadAll(db, QStringLiteral("SELECT * FROM tbljobdate WHERE [Job ID] = ? AND [Date] = ?"), {job, day});
+      rows +=
+          bench::ReadAll(db, QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] IN (?, ?)"),
+                         {job, before, day});
+      rows +=
+          bench::ReadAll(db, QStringLiteral("SELECT * FROM TblJobCost WHERE [JOB ID] = ? AND [Date] <= ?"), {job, day});
       break;
     }
     case PlannedReport::Rows::Bha:
@@ -143,8 +150,9 @@ int ReadPart(const QSqlDatabase& db, const PlannedReport& part) {
                              {job, part.bha});
       break;
     default:
-      for (const char* sql : {"SELECT * FROM tblBHAINFO WHERE [Job no ID] = ?", "SELECT * FROM tblBHAitems WHERE [Job no ID] = ?",
-                              "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?", "SELECT * FROM TblJobCost WHERE [JOB ID] = ?"})
+      for (const char* sql :
+           {"SELECT * FROM tblBHAINFO WHERE [Job no ID] = ?", "SELECT * FROM tblBHAitems WHERE [Job no ID] = ?",
+            "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?", "SELECT * FROM TblJobCost WHERE [JOB ID] = ?"})
         rows += bench::ReadAll(db, QString::fromLatin1(sql), {job});
       break;
   }
@@ -210,6 +218,4 @@ BENCHMARK(BM_PostWellPackYear_Cold)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QApplication>(argc, argv); }

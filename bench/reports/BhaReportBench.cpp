@@ -16,11 +16,11 @@
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "jobs/activity/ActivityQueries.h"
+#include "reports/bha/BhaDrawing.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
 #include "reports/summary/SummaryTables.h"
-#include "reports/bha/BhaDrawing.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;
@@ -34,30 +34,35 @@ class BenchJob {
     path_ = bench::MakeProgramFolders(dir_.path(), true);
     QSqlDatabase db = db::Open(path_);
     db::Transaction t(db);
-    db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
-                                "VALUES ('B-1', 'Northfield Energy', 'Reeves County', 'Patterson 512', 'Hartley 14-2H', "
-                                "'Delaware Basin')"));
-    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},         {"Motors", "Steerable", "6 3/4 PDM"},
+    db::Exec(db,
+             QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
+                            "VALUES ('B-1', 'Northfield Energy', 'Reeves County', 'Patterson 512', 'Hartley 14-2H', "
+                            "'Delaware Basin')"));
+    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},          {"Motors", "Steerable", "6 3/4 PDM"},
                               {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
                               {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
     for (int bha = 1; bha <= 60; ++bha) {
-      db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3, "
-                                  "CP_BHAOBJECTIVE, BHA_Performance) VALUES ('B-1', ?, 'Steerable', 3, 12, 12, 12, "
-                                  "'Drill ahead', 'On plan')"),
+      db::Exec(db,
+               QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3, "
+                              "CP_BHAOBJECTIVE, BHA_Performance) VALUES ('B-1', ?, 'Steerable', 3, 12, 12, 12, "
+                              "'Drill ahead', 'On plan')"),
                {bha});
       for (int no = 1; no <= 40; ++no) {
         const auto& tool = tools[no <= 6 ? no - 1 : 4];
-        db::Exec(db, QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
-                                    "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
-                                    "('B-1', ?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
+        db::Exec(db,
+                 QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
+                                "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
+                                "('B-1', ?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
                  {bha, no, QString::fromLatin1(tool[0]), QString::fromLatin1(tool[1]), QString::fromLatin1(tool[2]),
                   QStringLiteral("SN-%1-%2").arg(bha).arg(no)});
       }
       const QString day = QDate(2026, 1, 1).addDays(bha).toString(Qt::ISODate);
-      for (const auto& [start, end, code] : {std::tuple{"00:00", "08:00", "Drilling"}, std::tuple{"08:00", "10:00", "Sliding"}})
-        db::Exec(db, QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
-                                    "[Start Depth], [End Depth], [Delta Depth], [Delta Time], [BHA#], FLOWRATE, RPM, "
-                                    "[Mud Wt]) VALUES ('B-1', ?, ?, ?, ?, ?, ?, 100, 2, ?, 400, 60, 12)"),
+      for (const auto& [start, end, code] :
+           {std::tuple{"00:00", "08:00", "Drilling"}, std::tuple{"08:00", "10:00", "Sliding"}})
+        db::Exec(db,
+                 QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
+                                "[Start Depth], [End Depth], [Delta Depth], [Delta Time], [BHA#], FLOWRATE, RPM, "
+                                "[Mud Wt]) VALUES ('B-1', ?, ?, ?, ?, ?, ?, 100, 2, ?, 400, 60, 12)"),
                  {day, QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(code), bha * 1000,
                   bha * 1000 + 100, bha});
     }
@@ -122,14 +127,26 @@ void Ratio(benchmark::State& state, int mode, bool cold) {
 }
 
 void BM_DetailedBha40Items_Warm(benchmark::State& state) { Ratio(state, rptDetailedBHA, false); }
-BENCHMARK(BM_DetailedBha40Items_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DetailedBha40Items_Warm)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
 void BM_DetailedBha40Items_Cold(benchmark::State& state) { Ratio(state, rptDetailedBHA, true); }
-BENCHMARK(BM_DetailedBha40Items_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DetailedBha40Items_Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
 
 void BM_JobBhaSummary60Bhas_Warm(benchmark::State& state) { Ratio(state, rptBHASummary, false); }
-BENCHMARK(BM_JobBhaSummary60Bhas_Warm)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_JobBhaSummary60Bhas_Warm)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
 void BM_JobBhaSummary60Bhas_Cold(benchmark::State& state) { Ratio(state, rptBHASummary, true); }
-BENCHMARK(BM_JobBhaSummary60Bhas_Cold)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_JobBhaSummary60Bhas_Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
 
 // Where the detailed report's time goes: the dispatcher's summary tables, the end codes, the
 // report run (header reads, rows, drawing) and the PDF export (seconds per run); cold:1 starts
@@ -178,6 +195,4 @@ BENCHMARK(BM_JobBhaSummaryParts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kPages = 100;
 constexpr int kRowsPerPage = 20;
-constexpr int kColumns = 20;   // 20 × 20 = 400 cells a page
+constexpr int kColumns = 20;  // 20 × 20 = 400 cells a page
 constexpr int kRowHeight = 660;
 constexpr int kColumnWidth = 468;
 
@@ -37,7 +37,9 @@ QImage Logo() {
   return logo;
 }
 
-QString Cell(int row, int column) { return QStringLiteral("%1.%2").arg(row * 7 + column, 5).arg(column, 2, 10, QLatin1Char('0')); }
+QString Cell(int row, int column) {
+  return QStringLiteral("%1.%2").arg(row * 7 + column, 5).arg(column, 2, 10, QLatin1Char('0'));
+}
 
 class TableReport : public Report {
  public:
@@ -169,6 +171,4 @@ BENCHMARK(BM_RatioToFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -29,10 +29,12 @@ const QString kJob = QStringLiteral("Bench 1");
 
 void addActivity(const QSqlDatabase& db, int rows, int bhas) {
   db::Transaction tx(db);
-  for (int b = 1; b <= bhas; ++b) db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)", {kJob, b});
+  for (int b = 1; b <= bhas; ++b)
+    db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)", {kJob, b});
   QSqlQuery q(db);
-  q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-            "[BHA#], Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  q.prepare(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+      "[BHA#], Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
   const QDate first(2023, 1, 1);
   for (int i = 0; i < rows; ++i) {
     const int slot = i % 48;

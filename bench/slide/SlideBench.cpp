@@ -53,7 +53,8 @@ struct Job {
     for (int i = 0; i < kRows; ++i) {
       const double start = kTop + i * kRowLength;
       const int minute = (i % kRowsPerDay) * 14;
-      const QString from = QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QChar('0')).arg(minute % 60, 2, 10, QChar('0'));
+      const QString from =
+          QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QChar('0')).arg(minute % 60, 2, 10, QChar('0'));
       const int to = minute + 14;
       const QString end = QStringLiteral("%1:%2").arg(to / 60, 2, 10, QChar('0')).arg(to % 60, 2, 10, QChar('0'));
       db::Exec(db,

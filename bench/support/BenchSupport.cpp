@@ -4,12 +4,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
-
 #include <algorithm>
 
 #include "core/db/Database.h"
 #include "core/kept/KeptCaches.h"
-
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"

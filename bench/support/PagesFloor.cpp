@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <stdexcept>
 
 #include "reports/engine/Fonts.h"
@@ -22,40 +21,37 @@ void DirectPdf(const QVector<PagePtr>& pages, const QString& path) {
   QSaveFile file(path);
   file.open(QIODevice::WriteOnly);
   {
-  QPdfWriter writer(&file);
-  writer.setResolution(kTwipsPerInch);
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter;
-  for (int n = 0; n < pages.size(); ++n) {
-    const Page& page = *pages[n];
-    writer.setPageSize(QPageSize(QSizeF(page.width() / 1440.0, page.height() / 1440.0), QPageSize::Inch));
-    if (n == 0)
-      painter.begin(&writer);
-    else
-      writer.newPage();
-    for (const DisplayItem& item : page.items()) {
-      switch (item.kind) {
-        case ItemKind::Text:
-          painter.setFont(TwipFont(item.font));
-          painter.setPen(item.color);
-          painter.drawText(item.rect, (item.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip, item.text);
-          break;
-        case ItemKind::Line:
-          painter.setPen(QPen(item.color, item.penWidth));
-          painter.drawLine(item.p1, item.p2);
-          break;
-        case ItemKind::Image:
-          painter.drawImage(item.rect, item.image);
-          break;
-        default:
-          painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
-          painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
-          painter.drawRect(item.rect);
-          break;
+    QPdfWriter writer(&file);
+    writer.setResolution(kTwipsPerInch);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    for (int n = 0; n < pages.size(); ++n) {
+      const Page& page = *pages[n];
+      writer.setPageSize(QPageSize(QSizeF(page.width() / 1440.0, page.height() / 1440.0), QPageSize::Inch));
+      if (n == 0) painter.begin(&writer);
+      else writer.newPage();
+      for (const DisplayItem& item : page.items()) {
+        switch (item.kind) {
+          case ItemKind::Text:
+            painter.setFont(TwipFont(item.font));
+            painter.setPen(item.color);
+            painter.drawText(item.rect, (item.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip,
+                             item.text);
+            break;
+          case ItemKind::Line:
+            painter.setPen(QPen(item.color, item.penWidth));
+            painter.drawLine(item.p1, item.p2);
+            break;
+          case ItemKind::Image: painter.drawImage(item.rect, item.image); break;
+          default:
+            painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
+            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(item.rect);
+            break;
+        }
       }
     }
-  }
-  painter.end();
+    painter.end();
   }
   file.commit();
 }

@@ -38,8 +38,7 @@ void BM_CalcSurveyCurve_30x501(benchmark::State& state) {
     benchmark::DoNotOptimize(set.Curves[29].StationTVD[500]);
   }
   state.counters["per curve (us)"] = benchmark::Counter(
-      30, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-      benchmark::Counter::kIs1000);
+      30, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_CalcSurveyCurve_30x501)->Unit(benchmark::kMillisecond);
 
@@ -85,9 +84,7 @@ BENCHMARK(BM_SurveyFile_Read)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv); }
 namespace {
 void BM_SurveyFile_Write(benchmark::State& state) {
   QTemporaryDir dir;

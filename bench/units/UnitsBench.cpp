@@ -48,8 +48,9 @@ class BenchJob {
       }
       QStringList quoted, marks;
       for (const QString& c : columns) quoted << db::QuoteIdentifier(c), marks << "?";
-      db::Exec(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(db::QuoteIdentifier(table.table), quoted.join(','), marks.join(',')),
+      db::Exec(db_,
+               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(db::QuoteIdentifier(table.table), quoted.join(','), marks.join(',')),
                values);
     };
     for (const ConvertedTable& table : ConvertedTables()) {
@@ -127,8 +128,9 @@ void PlainUpdate(const BenchJob& job) {
         values << factor;
       }
     values << kJob;
-    db::Exec(job.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
+    db::Exec(job.db(),
+             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                 .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
              values);
   }
   t.commit();

@@ -109,11 +109,11 @@ class DsSocket : public QObject {
   qint16 bufferSize_ = 4096;
   bool sendReadyNotify_ = false;
 
-  bool established_ = false;    // the connect event was raised for this connection
-  bool closingHere_ = false;    // Close() is under way: the close is ours, not the peer's
-  int pendingError_ = 0;        // error seen on an established connection, for its Close event
+  bool established_ = false;  // the connect event was raised for this connection
+  bool closingHere_ = false;  // Close() is under way: the close is ours, not the peer's
+  int pendingError_ = 0;      // error seen on an established connection, for its Close event
   QString pendingErrorText_;
-  QByteArray received_;         // data not yet delivered
+  QByteArray received_;  // data not yet delivered
 };
 
 // The number callers see for a socket error, and its text.

@@ -10,7 +10,6 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-
 QString trimLeadingBlanks(const QString& text) {
   qsizetype from = 0;
   while (from < text.size() && text.at(from) == QLatin1Char(' ')) ++from;

@@ -74,8 +74,7 @@ class Tornet::Wait {
 };
 
 Tornet::Tornet(QObject* parent)
-    : QObject(parent),
-      logFileName_(platform::StateFolder() + QStringLiteral("/TornetLog.txt")) {
+    : QObject(parent), logFileName_(platform::StateFolder() + QStringLiteral("/TornetLog.txt")) {
   ownControl_ = new DsSocket(this);
   ownControl_->setBufferSize(4096);
   ownControl_->setEOLChar(10);
@@ -122,14 +121,18 @@ void Tornet::onConnect() {
 void Tornet::onException(qint16& ErrorCode, QString& ErrorDesc) {
   const int number = ErrorCode;
   emit wsException(ErrorCode, ErrorDesc);
-  Wait::report(wait_, [number](Wait& w) { if (w.error == 0) w.error = number; });
+  Wait::report(wait_, [number](Wait& w) {
+    if (w.error == 0) w.error = number;
+  });
 }
 
 void Tornet::onClose(qint16& ErrorCode, QString& ErrorDesc) {
   connected_ = false;
   const int number = ErrorCode != 0 ? ErrorCode : kNotConnected;
   emit wsClose(ErrorCode, ErrorDesc);
-  Wait::report(wait_, [number](Wait& w) { if (w.error == 0) w.error = number; });
+  Wait::report(wait_, [number](Wait& w) {
+    if (w.error == 0) w.error = number;
+  });
 }
 
 void Tornet::onSendReady() {
@@ -234,8 +237,7 @@ void Tornet::WriteLogFile(const QString& Data) {
   QDir().mkpath(QFileInfo(logFileName_).absolutePath());
   QFile file(logFileName_);
   // What goes over a socket can hold a password: the log is for its owner alone.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     return;
   }
   file.write(entry.toUtf8());

@@ -1,8 +1,5 @@
 #include "components/vtext/VText.h"
 
-#include "components/TextBlanks.h"
-#include "core/format/Number.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,6 +12,9 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
+
+#include "components/TextBlanks.h"
+#include "core/format/Number.h"
 
 namespace kelvane::components {
 namespace {
@@ -35,18 +35,22 @@ bool inKeySet(int key, const QString& set) {
   return key == kBackspace || (key > 0 && key <= 0xFFFF && set.contains(QChar(key)));
 }
 
-
 // A number held in the variant, or a text that reads strictly as one.
 std::optional<double> numberOf(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::Long: case QMetaType::ULong:
-      return value.toDouble();
-    case QMetaType::QString: case QMetaType::QByteArray:
-      return StrictNumber(value.toString());
-    default:
-      return std::nullopt;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong: return value.toDouble();
+    case QMetaType::QString:
+    case QMetaType::QByteArray: return StrictNumber(value.toString());
+    default: return std::nullopt;
   }
 }
 
@@ -105,8 +109,8 @@ class VTextEdit : public QLineEdit {
       return;
     }
     const QString typed = event->text();
-    const bool isCharacter = !typed.isEmpty() && typed.at(0).isPrint() &&
-                             !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    const bool isCharacter =
+        !typed.isEmpty() && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     if (!isCharacter) {
       QLineEdit::keyPressEvent(event);
       return;
@@ -193,8 +197,7 @@ VText::~VText() = default;
 QLineEdit* VText::textBox() const { return text1_; }
 
 QSize VText::sizeHint() const {
-  return {kDefaultWidthTwips * logicalDpiX() / kTwipsPerInch,
-          kDefaultHeightTwips * logicalDpiY() / kTwipsPerInch};
+  return {kDefaultWidthTwips * logicalDpiX() / kTwipsPerInch, kDefaultHeightTwips * logicalDpiY() / kTwipsPerInch};
 }
 
 void VText::resizeEvent(QResizeEvent* event) {
@@ -320,12 +323,11 @@ void VText::CheckRequired() {
 }
 
 QString VText::ConditionalMessage(const QString& MasterName, const QString& ChildName) {
-  return QStringLiteral("The [") + MasterName + QStringLiteral("] field contains data, ") +
-         QStringLiteral(" the [") + ChildName + QStringLiteral("] field must also contain valid data");
+  return QStringLiteral("The [") + MasterName + QStringLiteral("] field contains data, ") + QStringLiteral(" the [") +
+         ChildName + QStringLiteral("] field must also contain valid data");
 }
 
-void VText::ConditionalValidate(const QString& MasterName, const QString& ChildName,
-                                const QVariant& ChildValue) {
+void VText::ConditionalValidate(const QString& MasterName, const QString& ChildName, const QVariant& ChildValue) {
   QString message = ConditionalMessage(MasterName, ChildName);
   if (TrimBlanks(ChildValue.toString()).isEmpty()) emit ConditionalError(message);
 }

@@ -113,8 +113,7 @@ class VText : public QWidget {
 
   // Raises ConditionalError when childValue holds nothing but blanks, with the message
   // naming both fields.
-  void ConditionalValidate(const QString& MasterName, const QString& ChildName,
-                           const QVariant& ChildValue);
+  void ConditionalValidate(const QString& MasterName, const QString& ChildName, const QVariant& ChildValue);
 
   // The message ConditionalValidate raises.
   static QString ConditionalMessage(const QString& MasterName, const QString& ChildName);
@@ -170,7 +169,7 @@ class VText : public QWidget {
   qint16 maxLength_ = 0;
   bool required_ = false;
   bool checkConditional_ = false;  // kept and saved for the host; the box itself does not use it
-  bool loading_ = false;  // restoring saved settings announces nothing
+  bool loading_ = false;           // restoring saved settings announces nothing
 };
 
 }  // namespace kelvane::components

@@ -47,9 +47,9 @@ class Cursor {
   // Each move first saves a pending edit; when that save fails the cursor stays.
   bool moveFirst();
   bool moveLast();
-  bool moveNext();      // may reach EOF
-  bool movePrevious();  // may reach BOF
-  bool moveTo(int row); // -1 .. recordCount()
+  bool moveNext();       // may reach EOF
+  bool movePrevious();   // may reach BOF
+  bool moveTo(int row);  // -1 .. recordCount()
 
   // Positions on the first (last, next after / previous before the current row) row that
   // matches; stays and returns false when none does.
@@ -84,11 +84,11 @@ class Cursor {
   bool isDirty() const;
 
   EditMode editMode() const { return mode_; }
-  bool addNew();   // saves a pending edit first
+  bool addNew();  // saves a pending edit first
   bool edit();
-  bool update();   // saves the buffer; stays in edit mode when it fails
+  bool update();  // saves the buffer; stays in edit mode when it fails
   void cancelUpdate();
-  bool remove();   // deletes the current row; the cursor then stands on the next row
+  bool remove();  // deletes the current row; the cursor then stands on the next row
 
   std::unique_ptr<Cursor> clone() const;
 
@@ -100,7 +100,11 @@ class Cursor {
   virtual void onEditModeChanged() {}
   virtual void onBufferChanged(int field) { Q_UNUSED(field); }
   // Called before the buffer is written; false vetoes the save (message in *why).
-  virtual bool onBeforeSave(bool adding, QString* why) { Q_UNUSED(adding); Q_UNUSED(why); return true; }
+  virtual bool onBeforeSave(bool adding, QString* why) {
+    Q_UNUSED(adding);
+    Q_UNUSED(why);
+    return true;
+  }
   virtual void onAfterSave(bool added) { Q_UNUSED(added); }
   bool fail(const QString& message);
   void setPosition(int row);

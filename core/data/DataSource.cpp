@@ -107,8 +107,7 @@ QVariant DataSource::valueAt(int row, int field) const {
 }
 
 bool DataSource::isEditingRow(int row) const {
-  return (editMode() == EditMode::Edit && row == position()) ||
-         (editMode() == EditMode::Add && row == recordCount());
+  return (editMode() == EditMode::Edit && row == position()) || (editMode() == EditMode::Add && row == recordCount());
 }
 
 bool DataSource::canWrite() const { return !readOnly_ && (recordSet()->isMemory() || recordSet()->updatable()); }

@@ -40,8 +40,9 @@ bool readNumber(const QString& text, double* out) {
 }  // namespace
 
 QDate ReadDateText(const QString& text) {
-  static const char* const forms[] = {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss",
-                                      "dd-MMM-yyyy", "d-MMM-yyyy", "dd-MMM-yy", "MMM d yyyy", "MMM dd yyyy"};
+  static const char* const forms[] = {"yyyy-MM-dd",          "yyyy/MM/dd",  "yyyy-MM-ddTHH:mm:ss",
+                                      "yyyy-MM-dd HH:mm:ss", "dd-MMM-yyyy", "d-MMM-yyyy",
+                                      "dd-MMM-yy",           "MMM d yyyy",  "MMM dd yyyy"};
   const QString t = text.trimmed();
   for (const char* f : forms) {
     QDate d = QDate::fromString(t, QLatin1String(f));
@@ -95,8 +96,7 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
         d = value.toBool() ? -1 : 0;
       } else if (isString) {
         if (!readNumber(text, &d))
-          return fail(QStringLiteral("\"%1\" is not a number; %2 holds numbers only.")
-                          .arg(text.left(40), field.name));
+          return fail(QStringLiteral("\"%1\" is not a number; %2 holds numbers only.").arg(text.left(40), field.name));
       } else {
         bool ok = false;
         d = value.toDouble(&ok);
@@ -136,13 +136,12 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
       if (value.typeId() == QMetaType::QDate) d = value.toDate();
       else if (value.typeId() == QMetaType::QDateTime) d = value.toDateTime().date();
       else d = ReadDateText(value.toString());
-      if (!d.isValid()) return fail(QStringLiteral("\"%1\" is not a date for %2.").arg(value.toString().left(40), field.name));
+      if (!d.isValid())
+        return fail(QStringLiteral("\"%1\" is not a date for %2.").arg(value.toString().left(40), field.name));
       *stored = d.toString(Qt::ISODate);
       return true;
     }
-    case FieldKind::Binary:
-      *stored = value;
-      return true;
+    case FieldKind::Binary: *stored = value; return true;
   }
   *stored = value;
   return true;
@@ -154,11 +153,15 @@ bool SameValue(const QVariant& a, const QVariant& b) {
   if (an || bn) return an == bn;
   const auto isNumber = [](const QVariant& v) {
     switch (v.typeId()) {
-      case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-      case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::Long:
-        return true;
-      default:
-        return false;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Double:
+      case QMetaType::Float:
+      case QMetaType::Short:
+      case QMetaType::Long: return true;
+      default: return false;
     }
   };
   if (isNumber(a) && isNumber(b)) return a.toDouble() == b.toDouble();

@@ -15,8 +15,8 @@ struct Field {
   QString name;          // as the record source returns it
   QString declaredType;  // the column's declared type in its table, when known
   FieldKind kind = FieldKind::Other;
-  int size = 0;          // declared text size (TEXT(50) gives 50); 0 when unlimited
-  bool writable = false; // belongs to the table that the data source writes to
+  int size = 0;           // declared text size (TEXT(50) gives 50); 0 when unlimited
+  bool writable = false;  // belongs to the table that the data source writes to
   bool primaryKey = false;
 
   bool isText() const { return kind == FieldKind::Text; }

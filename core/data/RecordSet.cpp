@@ -18,11 +18,15 @@ const QString kRowIdColumn = QStringLiteral("__kelvane_rowid");
 FieldKind kindOfMetaType(int typeId) {
   switch (typeId) {
     case QMetaType::QString: return FieldKind::Text;
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-      return FieldKind::Integer;
-    case QMetaType::Double: case QMetaType::Float: return FieldKind::Real;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return FieldKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return FieldKind::Real;
     case QMetaType::Bool: return FieldKind::Boolean;
-    case QMetaType::QDate: case QMetaType::QDateTime: return FieldKind::Date;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return FieldKind::Date;
     case QMetaType::QByteArray: return FieldKind::Binary;
     default: return FieldKind::Other;
   }
@@ -39,9 +43,10 @@ int declaredSize(const QString& type) {
 // plain name in SQL finds, a TEMP table of the connection (a report's work table) first.
 bool lookupObject(const QSqlDatabase& db, const QString& name, QString* type, QString* realName, QString* sql) {
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT type, name, sql FROM (SELECT 0 AS o, type, name, sql FROM temp.sqlite_master "
-                           "UNION ALL SELECT 1, type, name, sql FROM main.sqlite_master) WHERE name = ? COLLATE NOCASE "
-                           "AND type IN ('table','view') ORDER BY o LIMIT 1"));
+  q.prepare(
+      QStringLiteral("SELECT type, name, sql FROM (SELECT 0 AS o, type, name, sql FROM temp.sqlite_master "
+                     "UNION ALL SELECT 1, type, name, sql FROM main.sqlite_master) WHERE name = ? COLLATE NOCASE "
+                     "AND type IN ('table','view') ORDER BY o LIMIT 1"));
   q.addBindValue(name);
   if (!q.exec() || !q.next()) return false;
   *type = q.value(0).toString();
@@ -266,9 +271,7 @@ QVariantList RecordSet::keyOf(const Row& row) const {
 
 QString RecordSet::keyCondition(const QVariantList& key, QVariantList* binds) const {
   switch (keyKind_) {
-    case KeyKind::RowId:
-      *binds << key[0];
-      return QStringLiteral("rowid = ?");
+    case KeyKind::RowId: *binds << key[0]; return QStringLiteral("rowid = ?");
     case KeyKind::PrimaryKey: {
       QStringList parts;
       for (int i = 0; i < keyFields_.size(); ++i) {
@@ -288,8 +291,7 @@ QString RecordSet::keyCondition(const QVariantList& key, QVariantList* binds) co
       return QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
           .arg(db::QuoteIdentifier(table_), parts.join(QStringLiteral(" AND ")));
     }
-    default:
-      return QString();
+    default: return QString();
   }
 }
 
@@ -334,8 +336,9 @@ bool RecordSet::updateRow(int r, const Row& values) {
   QVariantList newKey;
   try {
     db::Transaction tx(db_);
-    QSqlQuery q = db::Exec(db_, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(db::QuoteIdentifier(table_), sets.join(QStringLiteral(", ")), cond),
+    QSqlQuery q = db::Exec(db_,
+                           QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(db::QuoteIdentifier(table_), sets.join(QStringLiteral(", ")), cond),
                            binds);
     if (q.numRowsAffected() == 0)
       return fail(QStringLiteral("The row cannot be saved: it is no longer in %1 (another program may have "
@@ -380,10 +383,11 @@ int RecordSet::insertRow(const Row& values) {
   QVariant rowid;
   try {
     db::Transaction tx(db_);
-    const QString sql = cols.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::QuoteIdentifier(table_))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(db::QuoteIdentifier(table_), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql =
+        cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::QuoteIdentifier(table_))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(db::QuoteIdentifier(table_), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery q = db::Exec(db_, sql, binds);
     rowid = q.lastInsertId();
     tx.commit();
@@ -409,12 +413,14 @@ bool RecordSet::removeRow(int r) {
     const QString cond = keyCondition(keys_[r], &binds);
     try {
       db::Transaction tx(db_);
-      QSqlQuery q = db::Exec(db_, QStringLiteral("DELETE FROM %1 WHERE %2").arg(db::QuoteIdentifier(table_), cond), binds);
+      QSqlQuery q =
+          db::Exec(db_, QStringLiteral("DELETE FROM %1 WHERE %2").arg(db::QuoteIdentifier(table_), cond), binds);
       // A row matched by its values that is not found any more was changed by someone else:
       // deleting "it" would be a guess.
       if (q.numRowsAffected() == 0 && keyKind_ == KeyKind::AllValues)
-        return fail(QStringLiteral("The row cannot be deleted: another program has changed it. Refresh the "
-                                   "list and try again."));
+        return fail(
+            QStringLiteral("The row cannot be deleted: another program has changed it. Refresh the "
+                           "list and try again."));
       tx.commit();
     } catch (const db::DbError& e) {
       return fail(QStringLiteral("The row cannot be deleted: %1").arg(e.message().section(QLatin1Char('\n'), 0, 0)));

@@ -107,8 +107,8 @@ class RecordSet : public QObject {
   QVector<Row> rows_;
   QVector<QVariantList> keys_;
   KeyKind keyKind_ = KeyKind::None;
-  QString table_;               // the table writes go to
-  QVector<int> keyFields_;      // field indexes of the primary key (KeyKind::PrimaryKey)
+  QString table_;           // the table writes go to
+  QVector<int> keyFields_;  // field indexes of the primary key (KeyKind::PrimaryKey)
   qint64 nextMemoryKey_ = 1;
   QString error_;
   QVector<Cursor*> cursors_;

@@ -8,7 +8,7 @@ namespace {
 
 struct Token {
   enum Kind { Word, Quoted, String, Number, Punct } kind;
-  QString text;   // unquoted text for Quoted
+  QString text;  // unquoted text for Quoted
   int begin = 0;
   int end = 0;
   int depth = 0;  // parenthesis depth at the token
@@ -21,7 +21,10 @@ QVector<Token> tokenize(const QString& s) {
   const int n = s.size();
   while (i < n) {
     const QChar c = s[i];
-    if (c.isSpace()) { ++i; continue; }
+    if (c.isSpace()) {
+      ++i;
+      continue;
+    }
     if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
       while (i < n && s[i] != QLatin1Char('\n')) ++i;
       continue;
@@ -77,9 +80,9 @@ bool isWord(const Token& t, const char* word) {
 }
 
 bool isClauseWord(const Token& t) {
-  static const char* const words[] = {"WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT",
-                                      "JOIN", "INNER", "LEFT", "RIGHT", "CROSS", "NATURAL", "FULL", "OUTER",
-                                      "WINDOW", "ON", "USING"};
+  static const char* const words[] = {"WHERE",     "ORDER", "GROUP",  "HAVING", "LIMIT", "UNION", "EXCEPT",
+                                      "INTERSECT", "JOIN",  "INNER",  "LEFT",   "RIGHT", "CROSS", "NATURAL",
+                                      "FULL",      "OUTER", "WINDOW", "ON",     "USING"};
   for (const char* w : words)
     if (isWord(t, w)) return true;
   return false;

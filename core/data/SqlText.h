@@ -6,11 +6,11 @@
 namespace kelvane::data {
 
 struct SelectShape {
-  bool isSelect = false;    // a SELECT statement at all
-  bool singleTable = false; // SELECT ... FROM one table or view, no join, grouping, union or DISTINCT
-  QString table;            // that table or view, unquoted
-  QString qualifier;        // how the statement names it (alias or the name as written)
-  int insertAt = -1;        // offset just after the SELECT keyword (where extra columns may go)
+  bool isSelect = false;     // a SELECT statement at all
+  bool singleTable = false;  // SELECT ... FROM one table or view, no join, grouping, union or DISTINCT
+  QString table;             // that table or view, unquoted
+  QString qualifier;         // how the statement names it (alias or the name as written)
+  int insertAt = -1;         // offset just after the SELECT keyword (where extra columns may go)
 };
 
 SelectShape AnalyseSelect(const QString& sql);

@@ -1,13 +1,13 @@
 #include "core/db/ChangeStamp.h"
 
+#include <sqlite3.h>
+
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-
-#include <sqlite3.h>
 
 #include "core/db/Database.h"
 
@@ -45,16 +45,16 @@ struct RowLog {
 };
 
 struct TableWrites {
-  quint64 count = 0;             // row writes and schema changes
+  quint64 count = 0;            // row writes and schema changes
   std::unique_ptr<RowLog> log;  // which rows, for tables a caller watches
 };
 
 // What one connection has written since the count began on it.
 struct Counts {
-  quint64 epoch = 0;                                     // which count this is (a new one per connection)
+  quint64 epoch = 0;                                    // which count this is (a new one per connection)
   std::unordered_map<std::string, TableWrites> tables;  // per table
-  quint64 rows = 0;                                      // every row write counted here
-  quint64 altered = 0;                                   // ALTER TABLE of any table
+  quint64 rows = 0;                                     // every row write counted here
+  quint64 altered = 0;                                  // ALTER TABLE of any table
   // The table written last (rows come in runs of one table).
   const char* lastName = nullptr;
   std::string lastLower;
@@ -112,15 +112,12 @@ int Authorize(void* arg, int action, const char* a, const char* b, const char*, 
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_TEMP_VIEW:
-      c->schemaChanged(a);
-      break;
+    case SQLITE_DROP_TEMP_VIEW: c->schemaChanged(a); break;
     case SQLITE_ALTER_TABLE:
       ++c->altered;
       c->schemaChanged(b);
       break;
-    default:
-      break;
+    default: break;
   }
   return SQLITE_OK;
 }

@@ -12,7 +12,6 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
-
 #include <optional>
 
 namespace kelvane::db {

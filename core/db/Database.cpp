@@ -1,25 +1,23 @@
 #include "core/db/Database.h"
 
-#include <chrono>
-#include <cstdint>
-#include <cstring>
-#include <thread>
-
-#include <QDebug>
-
-#include <QRegularExpression>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
 #include <QtEndian>
-#include <sqlite3.h>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
 
 #include "core/db/Statement.h"
 
@@ -107,9 +105,8 @@ void SetBusyTimeout(const QSqlDatabase& db, int milliseconds) {
 }
 
 QString ConnectionName(const QString& path) {
-  return kConnectionPrefix + QStringLiteral("%1:%2")
-      .arg(reinterpret_cast<quintptr>(QThread::currentThread()))
-      .arg(canonical(path));
+  return kConnectionPrefix +
+         QStringLiteral("%1:%2").arg(reinterpret_cast<quintptr>(QThread::currentThread())).arg(canonical(path));
 }
 
 bool IsSharedConnection(const QString& connectionName) { return connectionName.startsWith(kConnectionPrefix); }
@@ -165,8 +162,9 @@ QSqlDatabase Open(const QString& path) {
   }
   if (!err.isEmpty()) {
     discard(db, name);
-    throw DbError(IsBusyError(err) ? QStringLiteral("%1\n\n%2").arg(DescribeSqlError(err), path)
-                       : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
+    throw DbError(IsBusyError(err)
+                      ? QStringLiteral("%1\n\n%2").arg(DescribeSqlError(err), path)
+                      : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
   }
   // Files of ours share well between programs in WAL mode. A file made before the mark
   // existed is not changed by merely opening it; MarkAsOurs converts it once it is known.
@@ -185,7 +183,8 @@ QSqlDatabase Open(const QString& path) {
 void MarkAsOurs(const QSqlDatabase& db) {
   if (Scalar(db, QStringLiteral("PRAGMA application_id")).toInt() != kApplicationId)
     Exec(db, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-  if (Scalar(db, QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+  if (Scalar(db, QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) !=
+      0)
     Scalar(db, QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 
@@ -276,7 +275,8 @@ QString DescribeSqlError(const QString& driverText) {
   QString text = driverText.trimmed();
   // The Qt driver appends "Unable to fetch row" or "Unable to execute statement" after the
   // engine's own words; only the engine's words say what happened.
-  for (const char* tail : {"Unable to fetch row", "Unable to execute statement", "Unable to execute multiple statements"})
+  for (const char* tail :
+       {"Unable to fetch row", "Unable to execute statement", "Unable to execute multiple statements"})
     if (text.endsWith(QLatin1String(tail))) text = text.left(text.size() - qsizetype(strlen(tail))).trimmed();
   static const QRegularExpression unique(QStringLiteral("UNIQUE constraint failed: ([^,(]+)"));
   static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (.+)$"));

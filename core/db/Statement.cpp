@@ -50,9 +50,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : handle_(Nativ
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-void Statement::fail() const {
-  throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle_))), sql_);
-}
+void Statement::fail() const { throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle_))), sql_); }
 
 void Statement::bind(int index, double value) {
   if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) fail();
@@ -80,13 +78,9 @@ void Statement::bind(int index, const QVariant& value) {
       case QMetaType::Short:
       case QMetaType::UShort:
       case QMetaType::Long:
-      case QMetaType::ULong:
-        rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
-        break;
+      case QMetaType::ULong: rc = sqlite3_bind_int64(stmt_, index, value.toLongLong()); break;
       case QMetaType::Double:
-      case QMetaType::Float:
-        rc = sqlite3_bind_double(stmt_, index, value.toDouble());
-        break;
+      case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
       case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
@@ -208,10 +202,8 @@ bool BindAsDriver(Statement& statement, const QVariantList& values) {
       case QMetaType::Int:
       case QMetaType::LongLong:
       case QMetaType::Double:
-      case QMetaType::QString:
-        break;
-      default:
-        return false;
+      case QMetaType::QString: break;
+      default: return false;
     }
   }
   for (int i = 0; i < values.size(); ++i) {
@@ -287,8 +279,7 @@ CachedStatement::~CachedStatement() {
   const auto k = kept().find(connection_);
   // A connection closed or opened anew meanwhile, or a full cache: the statement is
   // finalized (after the lock, with the member).
-  if (k == kept().end() || k->second.handle != statement_->handle_ ||
-      k->second.count >= kCachedStatementsPerConnection)
+  if (k == kept().end() || k->second.handle != statement_->handle_ || k->second.count >= kCachedStatementsPerConnection)
     return;
   k->second.idle[statement_->sql_].push_back(std::move(statement_));
   ++k->second.count;
@@ -308,18 +299,14 @@ void DropCachedStatements(const QString& connectionName) {
 
 QVariant Statement::value(int column) const {
   switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER:
-      return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
-    case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(stmt_, column));
-    case SQLITE_TEXT:
-      return QVariant(storedText(column));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_TEXT: return QVariant(storedText(column));
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
       return QVariant(QByteArray(bytes, sqlite3_column_bytes(stmt_, column)));
     }
-    default:
-      return QVariant();
+    default: return QVariant();
   }
 }
 
@@ -359,8 +346,8 @@ void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, Sq
   known.bind(1, QVariant(QString::fromLatin1(name)));
   known.bind(2, qint64(argCount));
   if (known.step()) return;
-  if (sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function,
-                                 nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function, nullptr,
+                                 nullptr, nullptr) != SQLITE_OK)
     throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle))));
 }
 

@@ -47,8 +47,7 @@ float GetDeltaTime(const QString& startTime, const QString& endTime) {
   return float(clockHours(endTime) - clockHours(startTime));
 }
 
-QVariant CalcROP(const QString& startDepth, const QString& endDepth, const QString& startTime,
-                 const QString& endTime) {
+QVariant CalcROP(const QString& startDepth, const QString& endDepth, const QString& startTime, const QString& endTime) {
   if (startDepth.isEmpty() || endDepth.isEmpty() || startTime.isEmpty() || endTime.isEmpty()) return QVariant(0);
   const float hours = GetDeltaTime(startTime, endTime);
   if (hours == 0) return QVariant(0);
@@ -74,8 +73,7 @@ float CalcPressDiff(const QString& offBottom, const QString& onBottom) {
 }
 
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText,
-                       const ItemWeightFactors& factors) {
+                       const QString& weightPerLength, const QString& lengthText, const ItemWeightFactors& factors) {
   const double lengthFactor = factors.length == 0 ? 1.0 : double(factors.length);
   const double odFactor = factors.od == 0 ? 1.0 : double(factors.od);
   const double idFactor = factors.id == 0 ? 1.0 : double(factors.id);
@@ -100,8 +98,8 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
   // A steel tube: sizes to inches, length to feet, 490 lb/ft3 of steel.
   const double outer = od / odFactor / 12.0;
   const double inner = id / idFactor / 12.0;
-  const double weight = (outer * outer - inner * inner) * length / lengthFactor / 4.0 * 3.14159265358979 * 490.0 *
-                        weightFactor;
+  const double weight =
+      (outer * outer - inner * inner) * length / lengthFactor / 4.0 * 3.14159265358979 * 490.0 * weightFactor;
   return Format(weight, QStringLiteral("#"));
 }
 

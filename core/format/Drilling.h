@@ -22,8 +22,7 @@ float GetDeltaTime(const QString& startTime, const QString& endTime);
 
 // Rate of penetration in depth units per hour: a float, or the integer 0 when any text is
 // empty or the hours are 0.
-QVariant CalcROP(const QString& startDepth, const QString& endDepth, const QString& startTime,
-                 const QString& endTime);
+QVariant CalcROP(const QString& startDepth, const QString& endDepth, const QString& startTime, const QString& endTime);
 
 // Start depth + the whole part (toward minus infinity) of rate x hours; the start depth
 // alone when any text is empty. A rate that is not a number counts as 0.
@@ -51,8 +50,7 @@ struct ItemWeightFactors {
 // as the catalogue's job-unit columns give it) weigh length x weight per length; everything else is a steel tube of the OD and ID. An OD or ID that FractionToNumber
 // cannot read sets the session's BadDiameterFlag and counts as -1.
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText,
-                       const ItemWeightFactors& factors);
+                       const QString& weightPerLength, const QString& lengthText, const ItemWeightFactors& factors);
 
 // The same with the factors of the current job's unit set (session UnitSets entry 1).
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,

@@ -1,12 +1,13 @@
 #include "core/format/FieldValue.h"
 
-#include "core/format/Format.h"
+#include <sqlite3.h>
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QSqlDriver>
-#include <sqlite3.h>
+#include <QSqlRecord>
+
+#include "core/format/Format.h"
 
 namespace kelvane {
 namespace {
@@ -46,11 +47,12 @@ QVariant fieldValue(const QSqlField& field, const QSqlDriver* driver) {
 
 bool IsNumericFieldType(FieldType type) {
   switch (type) {
-    case FieldType::Integer: case FieldType::Long: case FieldType::Currency:
-    case FieldType::Single: case FieldType::Double:
-      return true;
-    default:
-      return false;
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Currency:
+    case FieldType::Single:
+    case FieldType::Double: return true;
+    default: return false;
   }
 }
 
@@ -110,15 +112,23 @@ FieldType FieldTypeFromDeclared(const QString& declaredType) {
 
 FieldType FieldTypeOf(const QSqlField& field) {
   switch (field.metaType().id()) {
-    case QMetaType::Short: case QMetaType::UShort: return FieldType::Integer;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong:
-      return FieldType::Long;
+    case QMetaType::Short:
+    case QMetaType::UShort: return FieldType::Integer;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: return FieldType::Long;
     case QMetaType::Float: return FieldType::Single;
     case QMetaType::Double: return FieldType::Double;
     case QMetaType::Bool: return FieldType::Boolean;
-    case QMetaType::UChar: case QMetaType::SChar: case QMetaType::Char: return FieldType::Byte;
-    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime: return FieldType::Date;
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Char: return FieldType::Byte;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: return FieldType::Date;
     case QMetaType::QString: return FieldType::Text;
     case QMetaType::QByteArray: return FieldType::Binary;
     default: return FieldType::Unknown;

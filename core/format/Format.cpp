@@ -1,7 +1,7 @@
 #include "core/format/Format.h"
 
-#include <QLocale>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 #include <vector>
@@ -227,8 +227,8 @@ bool classifyDatePicture(const QString& picture) {
   static const QRegularExpression digits(QStringLiteral("[0#]"));
   static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|\\\\."));
   static const QStringList names{QStringLiteral("general date"), QStringLiteral("long date"),
-                                 QStringLiteral("medium date"), QStringLiteral("short date"),
-                                 QStringLiteral("long time"), QStringLiteral("medium time"),
+                                 QStringLiteral("medium date"),  QStringLiteral("short date"),
+                                 QStringLiteral("long time"),    QStringLiteral("medium time"),
                                  QStringLiteral("short time")};
   if (names.contains(picture.toLower())) return true;
   QString bare = picture;
@@ -340,7 +340,8 @@ std::vector<DateToken> dateTokens(const QString& picture) {
             if (left >= 4) take(4);
             else take(2);
             break;
-          case 'q': case 'c': take(1); break;
+          case 'q':
+          case 'c': take(1); break;
           case 't':
             if (left >= 5) {
               take(5);
@@ -471,8 +472,8 @@ QString formatDateTime(const QDate& date, const QTime& timeIn, const QString& pi
 }  // namespace
 
 QDateTime DateTimeFromText(QStringView text) {
-  static const QRegularExpression re(QStringLiteral(
-      "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\s*$"));
+  static const QRegularExpression re(
+      QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\s*$"));
   const QRegularExpressionMatch m = re.match(text);
   if (!m.hasMatch()) return QDateTime();
   const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -518,13 +519,18 @@ QString Format(const QVariant& value, const QString& picture) {
       if (picture.isEmpty()) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
       return Format(value.toBool() ? -1 : 0, picture);
     case QMetaType::Float: return Format(value.toFloat(), picture);
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
-    case QMetaType::SChar: case QMetaType::UChar:
-      return Format(value.toInt(), picture);
-    case QMetaType::LongLong: case QMetaType::Long: case QMetaType::UInt:
-      return Format(value.toLongLong(), picture);
-    case QMetaType::Double: case QMetaType::ULongLong: case QMetaType::ULong:
-      return Format(value.toDouble(), picture);
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return Format(value.toInt(), picture);
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::UInt: return Format(value.toLongLong(), picture);
+    case QMetaType::Double:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: return Format(value.toDouble(), picture);
     case QMetaType::QString: {
       const QString text = value.toString();
       if (picture.isEmpty()) return text;

@@ -116,11 +116,19 @@ double Val(const QVariant& value) {
     case QMetaType::Bool: return value.toBool() ? -1.0 : 0.0;
     case QMetaType::QString: return Val(value.toString());
     case QMetaType::QByteArray: return Val(QString::fromUtf8(value.toByteArray()));
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar:
-      return value.toDouble();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return value.toDouble();
     default: return 0.0;
   }
 }
@@ -179,9 +187,7 @@ bool IsNumeric(QStringView text) { return StrictNumber(text).has_value(); }
 QString Str(double value) { return basicText(value, 15, true); }
 QString Str(float value) { return basicText(double(value), 7, true); }
 QString Str(int value) { return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value); }
-QString Str(qint64 value) {
-  return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
-}
+QString Str(qint64 value) { return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value); }
 
 QString NumberText(double value) { return withLeadingZero(basicText(value, 15, false)); }
 QString NumberText(float value) { return withLeadingZero(basicText(double(value), 7, false)); }

@@ -1,9 +1,10 @@
 #include "core/jet/JetConvert.h"
 
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <sqlite3.h>
 
 #include "core/db/Database.h"
 #include "core/jet/JetDatabase.h"
@@ -41,8 +42,7 @@ QString declaredType(const JetColumn& c, bool jet3) {
       column.type = FieldType::Text;
       column.size = 38;
       break;
-    default:
-      return db::QuoteIdentifier(c.name) + QStringLiteral(" BLOB");
+    default: return db::QuoteIdentifier(c.name) + QStringLiteral(" BLOB");
   }
   return schema::ColumnDefinition(column);
 }
@@ -59,16 +59,10 @@ QVariant stored(const QVariant& v) {
 
 void bind(sqlite3_stmt* st, int i, const QVariant& v) {
   switch (v.typeId()) {
-    case QMetaType::UnknownType:
-      sqlite3_bind_null(st, i);
-      return;
+    case QMetaType::UnknownType: sqlite3_bind_null(st, i); return;
     case QMetaType::Int:
-    case QMetaType::LongLong:
-      sqlite3_bind_int64(st, i, v.toLongLong());
-      return;
-    case QMetaType::Double:
-      sqlite3_bind_double(st, i, v.toDouble());
-      return;
+    case QMetaType::LongLong: sqlite3_bind_int64(st, i, v.toLongLong()); return;
+    case QMetaType::Double: sqlite3_bind_double(st, i, v.toDouble()); return;
     case QMetaType::QByteArray: {
       const QByteArray b = v.toByteArray();
       sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -89,7 +83,8 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& table) { return db:
 QString keyOf(const JetTable& t, const schema::Table* known, const JetRow& row, qint64 position) {
   QStringList key;
   QStringList columns;
-  if (known) columns = known->uniqueKey.isEmpty() && !known->jobKey.isEmpty() ? QStringList{known->jobKey} : known->uniqueKey;
+  if (known)
+    columns = known->uniqueKey.isEmpty() && !known->jobKey.isEmpty() ? QStringList{known->jobKey} : known->uniqueKey;
   for (const QString& c : columns) {
     const int at = t.indexOf(c);
     if (at >= 0) key << t.columns[at].name + QLatin1Char('=') + stored(row.values[at]).toString();
@@ -115,8 +110,9 @@ void fill(const QSqlDatabase& db, const JetDatabase& jet, ConversionKind kind, c
     // A table named like one of this system's stored queries cannot take that name: it is
     // listed, not merged into the query.
     if (schema::FindView(table.name)) {
-      report.unreadable << ConversionProblem{table.name, QStringLiteral("all %1 rows").arg(table.rowCount),
-                                             QStringLiteral("the whole table (a stored query of this system has its name)")};
+      report.unreadable << ConversionProblem{
+          table.name, QStringLiteral("all %1 rows").arg(table.rowCount),
+          QStringLiteral("the whole table (a stored query of this system has its name)")};
       continue;
     }
     const schema::Table* known = schema::FindTable(table.name);
@@ -156,7 +152,8 @@ void fill(const QSqlDatabase& db, const JetDatabase& jet, ConversionKind kind, c
                                .toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-      throw db::DbError(QStringLiteral("The table %1 cannot be written: %2").arg(name, QString::fromUtf8(sqlite3_errmsg(handle))));
+      throw db::DbError(
+          QStringLiteral("The table %1 cannot be written: %2").arg(name, QString::fromUtf8(sqlite3_errmsg(handle))));
     struct Finalize {
       sqlite3_stmt* s;
       ~Finalize() { sqlite3_finalize(s); }
@@ -176,7 +173,8 @@ void fill(const QSqlDatabase& db, const JetDatabase& jet, ConversionKind kind, c
         report.unreadable << ConversionProblem{name, keyOf(table, known, row, position),
                                                QStringLiteral("the whole row (another row has the same key)")};
       } else {
-        throw db::DbError(QStringLiteral("The table %1 cannot be written: %2").arg(name, QString::fromUtf8(sqlite3_errmsg(handle))));
+        throw db::DbError(
+            QStringLiteral("The table %1 cannot be written: %2").arg(name, QString::fromUtf8(sqlite3_errmsg(handle))));
       }
       if (progress && ((report.rows & 0xff) == 0) && !progress(report.rows, total)) throw Cancelled{};
       return true;
@@ -225,6 +223,8 @@ QString UnreadableValuesMessage(const QString& jetPath, const ConversionReport& 
   return text;
 }
 
-QString ConvertedDatabaseName(const QString& jetPath) { return schema::FreeNameBeside(jetPath, QStringLiteral("converted")); }
+QString ConvertedDatabaseName(const QString& jetPath) {
+  return schema::FreeNameBeside(jetPath, QStringLiteral("converted"));
+}
 
 }  // namespace kelvane::jet

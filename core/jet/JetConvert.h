@@ -32,7 +32,7 @@ struct ConversionReport {
   bool cancelled = false;  // the user stopped it; no file was left
   QString error;           // why nothing was written (a message for the user)
   QList<ConversionProblem> unreadable;
-  qint64 rows = 0;         // rows copied
+  qint64 rows = 0;  // rows copied
 };
 
 // Called now and then with the rows copied and the rows in all; false cancels.

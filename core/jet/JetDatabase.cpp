@@ -43,7 +43,7 @@ quint32 le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) 
 
 struct Header {
   bool jet = false;
-  int version = 0;   // 3 or 4
+  int version = 0;  // 3 or 4
   int pageSize = 0;
   bool encrypted = false;
   bool password = false;
@@ -86,9 +86,10 @@ QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 QString decodeText(const unsigned char* p, int len, bool jet3) {
   QString s;
   if (jet3) {
-    static const char16_t cp1252[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                        0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+    static const char16_t cp1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                        0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     s.reserve(len);
     for (int i = 0; i < len; ++i) s.append(QChar(p[i] >= 0x80 && p[i] < 0xa0 ? cp1252[p[i] - 0x80] : char16_t(p[i])));
     return s;
@@ -165,13 +166,15 @@ QString CheckJetFile(const QString& path) {
     return QStringLiteral("%1 is encrypted and cannot be read. Decrypt it with Access first, then try again.")
         .arg(fileName(path));
   if (h.password)
-    return QStringLiteral("%1 is protected by a password and cannot be read. Remove the password with Access first, "
-                          "then try again.")
+    return QStringLiteral(
+               "%1 is protected by a password and cannot be read. Remove the password with Access first, "
+               "then try again.")
         .arg(fileName(path));
   // Jet writes whole pages; the catalogue is on page 2.
   if (size % h.pageSize != 0 || size < 3 * h.pageSize)
-    return QStringLiteral("%1 is damaged: the file ends part-way through its pages (it may have been cut short while "
-                          "being copied).")
+    return QStringLiteral(
+               "%1 is damaged: the file ends part-way through its pages (it may have been cut short while "
+               "being copied).")
         .arg(fileName(path));
   return QString();
 }
@@ -210,7 +213,8 @@ JetDatabase::JetDatabase(const QString& path) : path_(path), handle_(std::make_u
   const QString problem = CheckJetFile(path);
   if (!problem.isEmpty()) throw JetError(problem);
   handle_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-  if (!handle_->mdb) throw JetError(QStringLiteral("%1 could not be opened as a Jet (Access) database.").arg(fileName(path)));
+  if (!handle_->mdb)
+    throw JetError(QStringLiteral("%1 could not be opened as a Jet (Access) database.").arg(fileName(path)));
   MdbHandle* mdb = handle_->mdb;
   // Memos on long-value pages come back whole (libmdb cuts text at its bind size).
   mdb_set_bind_size(mdb, 4 * 1024 * 1024);
@@ -327,47 +331,28 @@ qint64 JetDatabase::readRows(const JetTable& t, const std::function<bool(const J
         v = len ? 0 : -1;
       } else if (len > 0) {
         switch (col->col_type) {
-          case MDB_BYTE:
-            v = static_cast<qint64>(mdb->pg_buf[start]);
-            break;
-          case MDB_INT:
-            v = static_cast<qint64>(raw<qint16>(mdb, start));
-            break;
-          case MDB_LONGINT:
-            v = static_cast<qint64>(raw<qint32>(mdb, start));
-            break;
-          case MDB_MONEY:
-            v = static_cast<double>(raw<qint64>(mdb, start)) / 10000.0;
-            break;
-          case MDB_FLOAT:
-            v = singleToDouble(raw<float>(mdb, start));
-            break;
-          case MDB_DOUBLE:
-            v = raw<double>(mdb, start);
-            break;
+          case MDB_BYTE: v = static_cast<qint64>(mdb->pg_buf[start]); break;
+          case MDB_INT: v = static_cast<qint64>(raw<qint16>(mdb, start)); break;
+          case MDB_LONGINT: v = static_cast<qint64>(raw<qint32>(mdb, start)); break;
+          case MDB_MONEY: v = static_cast<double>(raw<qint64>(mdb, start)) / 10000.0; break;
+          case MDB_FLOAT: v = singleToDouble(raw<float>(mdb, start)); break;
+          case MDB_DOUBLE: v = raw<double>(mdb, start); break;
           case MDB_DATETIME: {
             bool ok = false;
             const QDateTime dt = JetDateToDateTime(raw<double>(mdb, start), &ok);
-            if (ok)
-              v = dt;
-            else
-              r.unreadable << c;
+            if (ok) v = dt;
+            else r.unreadable << c;
             break;
           }
-          case MDB_TEXT:
-            v = decodeText(mdb->pg_buf + start, len, jet3);
-            break;
+          case MDB_TEXT: v = decodeText(mdb->pg_buf + start, len, jet3); break;
           case MDB_NUMERIC:
           case MDB_REPID: {
-            char* text = col->col_type == MDB_NUMERIC
-                             ? mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec)
-                             : mdb_col_to_string(mdb, mdb->pg_buf, start, col->col_type, len);
+            char* text = col->col_type == MDB_NUMERIC ? mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec)
+                                                      : mdb_col_to_string(mdb, mdb->pg_buf, start, col->col_type, len);
             const QString s = QString::fromUtf8(text ? text : "");
             g_free(text);
-            if (col->col_type == MDB_NUMERIC)
-              v = s.toDouble();
-            else
-              v = s;
+            if (col->col_type == MDB_NUMERIC) v = s.toDouble();
+            else v = s;
             break;
           }
           case MDB_MEMO: {
@@ -383,15 +368,11 @@ qint64 JetDatabase::readRows(const JetTable& t, const std::function<bool(const J
             }
             const QString text = longMemo(mdb, col);
             // A memo that says it holds text yet gives none lost its long-value pages.
-            if (text.isEmpty() && stored > 0)
-              r.unreadable << c;
-            else
-              v = text;
+            if (text.isEmpty() && stored > 0) r.unreadable << c;
+            else v = text;
             break;
           }
-          case MDB_BINARY:
-            v = QByteArray(reinterpret_cast<const char*>(mdb->pg_buf + start), len);
-            break;
+          case MDB_BINARY: v = QByteArray(reinterpret_cast<const char*>(mdb->pg_buf + start), len); break;
           case MDB_OLE: {
             size_t size = 0;
             void* data = mdb_ole_read_full(mdb, col, &size);
@@ -403,8 +384,7 @@ qint64 JetDatabase::readRows(const JetTable& t, const std::function<bool(const J
             }
             break;
           }
-          default:
-            r.unreadable << c;
+          default: r.unreadable << c;
         }
       }
       r.values.append(v);

@@ -51,15 +51,15 @@ enum class JetType : int {
 
 struct JetColumn {
   QString name;
-  int type = 0;   // a JetType value (other numbers for types of later versions)
-  int size = 0;   // bytes as stored (Text: Jet 4 stores two bytes per character)
+  int type = 0;  // a JetType value (other numbers for types of later versions)
+  int size = 0;  // bytes as stored (Text: Jet 4 stores two bytes per character)
 };
 
 struct JetTable {
   QString name;
-  QList<JetColumn> columns;  // in table order
-  qint64 rowCount = 0;       // as the table definition counts them
-  int entry = -1;            // its position in the file's catalogue
+  QList<JetColumn> columns;                  // in table order
+  qint64 rowCount = 0;                       // as the table definition counts them
+  int entry = -1;                            // its position in the file's catalogue
   int indexOf(const QString& column) const;  // without regard to case; -1 when absent
 };
 
@@ -71,8 +71,8 @@ bool IsJetFile(const QString& path);
 QString CheckJetFile(const QString& path);
 
 struct JetRow {
-  QVariantList values;       // one per column of the table, in table order
-  QList<int> unreadable;     // positions of the values that could not be read (left null)
+  QVariantList values;    // one per column of the table, in table order
+  QList<int> unreadable;  // positions of the values that could not be read (left null)
 };
 
 class JetDatabase {

@@ -1,10 +1,11 @@
 #include "core/schema/Compact.h"
 
+#include <sqlite3.h>
+
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <sqlite3.h>
 
 #include "core/db/Database.h"
 
@@ -35,7 +36,8 @@ bool fail(QString* why, const QString& reason) {
 
 struct WaitCursor {
   WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~WaitCursor() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
@@ -45,7 +47,9 @@ struct WaitCursor {
 // Stops the statements of a connection after a number of engine steps (tests).
 struct Interruption {
   explicit Interruption(sqlite3* handle) : handle_(handle) {
-    if (handle_ && interruptAfter() > 0) sqlite3_progress_handler(handle_, interruptAfter(), [](void*) { return 1; }, nullptr);
+    if (handle_ && interruptAfter() > 0)
+      sqlite3_progress_handler(
+          handle_, interruptAfter(), [](void*) { return 1; }, nullptr);
   }
   ~Interruption() {
     if (handle_) sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
@@ -80,10 +84,10 @@ bool CompactDB(const QString& path, QString* why) {
     return fail(why, QStringLiteral("The database %1 cannot be changed (its folder is read-only).").arg(path));
   try {
     const QString before = integrity(db);
-    if (!before.isEmpty())
-      return fail(why, QStringLiteral("The database %1 is damaged: %2").arg(path, before));
+    if (!before.isEmpty()) return fail(why, QStringLiteral("The database %1 is damaged: %2").arg(path, before));
   } catch (const db::DbError& e) {
-    return fail(why, QStringLiteral("The database %1 cannot be checked: %2").arg(path, e.message().section(QLatin1Char('\n'), 0, 0)));
+    return fail(why, QStringLiteral("The database %1 cannot be checked: %2")
+                         .arg(path, e.message().section(QLatin1Char('\n'), 0, 0)));
   }
   // VACUUM takes the write lock like any save (waiting for another program's save to end),
   // rewrites the file in one transaction and leaves it as it was when it fails.
@@ -105,7 +109,8 @@ bool CompactDB(const QString& path, QString* why) {
     // The file shrinks when the log is folded back in (at once unless another program reads).
     db::Scalar(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
   } catch (const db::DbError& e) {
-    return fail(why, QStringLiteral("The database %1 cannot be checked: %2").arg(path, e.message().section(QLatin1Char('\n'), 0, 0)));
+    return fail(why, QStringLiteral("The database %1 cannot be checked: %2")
+                         .arg(path, e.message().section(QLatin1Char('\n'), 0, 0)));
   }
   return true;
 }

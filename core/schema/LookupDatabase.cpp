@@ -20,8 +20,9 @@ struct EditorRow {
 };
 
 const EditorRow kEditorRows[] = {
-    {"tbkactivitycode", true, "Activity codes offered in the daily activity log. The ticked columns say how each "
-                              "activity counts in the drilling statistics."},
+    {"tbkactivitycode", true,
+     "Activity codes offered in the daily activity log. The ticked columns say how each "
+     "activity counts in the drilling statistics."},
     {"tbkcostgroup", true, "Cost groups of the day and job cost sheets."},
     {"TBKCHARGEBY", true, "Charge methods of the cost sheets."},
     {"tbkjobtype", true, "Job types offered in the job record."},
@@ -34,18 +35,22 @@ const EditorRow kEditorRows[] = {
     {"tbkBHATYPE", true, "BHA types offered in the BHA list."},
     {"tbkconn", true, "Tool connections and their equivalent connections."},
     {"TBKGROUPMFGLOOKUP", true, "Manufacturers of each tool group."},
-    {"TBKTBLTOOLGROUPS", false, "Tool groups and types with the pictures of the BHA drawing. Read by the "
-                                "programs: not edited here."},
+    {"TBKTBLTOOLGROUPS", false,
+     "Tool groups and types with the pictures of the BHA drawing. Read by the "
+     "programs: not edited here."},
     {"tbkcategorysizes", true, "Nominal size categories of the tool inventory (ticked: metric)."},
-    {"TBKMEASUREMENTUNITS", false, "Unit systems and conversion factors. Read by the unit conversions: not edited "
-                                   "here."},
-    {"tbkShipping", false, "Shipping address book. Each installation keeps its own addresses: not transferred "
-                           "with the other tables."},
+    {"TBKMEASUREMENTUNITS", false,
+     "Unit systems and conversion factors. Read by the unit conversions: not edited "
+     "here."},
+    {"tbkShipping", false,
+     "Shipping address book. Each installation keeps its own addresses: not transferred "
+     "with the other tables."},
     {"tbkCasing", true, "Casing sizes and weights."},
     {"tbkCollars", true, "Drill collar sizes and weights."},
     {"tbkDrillPipe", true, "Drill-pipe catalogue (the metric columns are recomputed from the oilfield values)."},
-    {"tbkHWDP", true, "Heavy-weight drill-pipe catalogue (the metric columns are recomputed from the oilfield "
-                    "values)."},
+    {"tbkHWDP", true,
+     "Heavy-weight drill-pipe catalogue (the metric columns are recomputed from the oilfield "
+     "values)."},
 };
 
 Table tableEditor() {
@@ -109,7 +114,8 @@ void CreateLookupsSchema(const QSqlDatabase& db) { CreateSchemaFromDdl(db, Looku
 void InsertLookupsStandardRows(const QSqlDatabase& db) {
   db::Transaction tx(db);
   InsertStandardRows(db);
-  const QString insert = QStringLiteral("INSERT INTO [TABLEEDITOR] ([TABLENAME], [CANEDIT], [COMMENTS]) VALUES (?, ?, ?)");
+  const QString insert =
+      QStringLiteral("INSERT INTO [TABLEEDITOR] ([TABLENAME], [CANEDIT], [COMMENTS]) VALUES (?, ?, ?)");
   for (const EditorRow& r : kEditorRows)
     if (FindTable(QString::fromUtf8(r.table)))
       db::Exec(db, insert, {QString::fromUtf8(r.table), r.canEdit ? -1 : 0, QString::fromUtf8(r.comments)});

@@ -25,8 +25,8 @@ void updateRows(const QSqlDatabase& db, const QString& table, const QStringList&
   QSqlQuery rows = db::Exec(db, QStringLiteral("SELECT rowid, %1 FROM %2%3")
                                     .arg(src.join(QLatin1Char(',')), db::QuoteIdentifier(table),
                                          order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order));
-  const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                             .arg(db::QuoteIdentifier(table), sets.join(QLatin1Char(',')));
+  const QString update =
+      QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(db::QuoteIdentifier(table), sets.join(QLatin1Char(',')));
   while (rows.next()) {
     Values in;
     for (int i = 0; i < sources.size(); ++i) in << rows.value(i + 1);
@@ -37,7 +37,9 @@ void updateRows(const QSqlDatabase& db, const QString& table, const QStringList&
   tx.commit();
 }
 
-bool isEmpty(const QVariant& v) { return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()); }
+bool isEmpty(const QVariant& v) {
+  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
 
 // A stored number as the catalogues hold them: numbers, or size texts such as "6 1/2".
 std::optional<double> stored(const QVariant& v) {
@@ -69,10 +71,10 @@ bool anyRows(const QSqlDatabase& db, const QString& table) {
 void updatePipe(const QSqlDatabase& db, const QString& table, const CatalogueFactors& f, bool minOdNullSafe) {
   const QString fmt = QStringLiteral("#.0");
   updateRows(db, table,
-             {QStringLiteral("TJ OD"), QStringLiteral("Min OD"), QStringLiteral("Pipe ID"), QStringLiteral("Actual Weight"),
-              QStringLiteral("Nominal Weight")},
-             {QStringLiteral("TJ OD2"), QStringLiteral("Min OD2"), QStringLiteral("Pipe ID2"), QStringLiteral("Actual Weight2"),
-              QStringLiteral("Nominal Weight2")},
+             {QStringLiteral("TJ OD"), QStringLiteral("Min OD"), QStringLiteral("Pipe ID"),
+              QStringLiteral("Actual Weight"), QStringLiteral("Nominal Weight")},
+             {QStringLiteral("TJ OD2"), QStringLiteral("Min OD2"), QStringLiteral("Pipe ID2"),
+              QStringLiteral("Actual Weight2"), QStringLiteral("Nominal Weight2")},
              [&](const Values& v) {
                const std::optional<double> minOd = minOdNullSafe ? std::optional<double>(nullSafe(v[1])) : stored(v[1]);
                return Values{formatted(times(f.od, stored(v[0])), fmt), formatted(times(f.od, minOd), fmt),
@@ -89,7 +91,8 @@ void AddMetricColumn(const QSqlDatabase& db, const QString& table, const QString
     if (!db::TableExists(db, table)) return;
     if (db::ColumnNames(db, table).contains(column, Qt::CaseInsensitive)) return;
     db::Transaction tx(db);
-    db::Exec(db, AddColumnSql(table, Column{column, type, type == FieldType::Text ? (size ? size : kDefaultTextSize) : 0}));
+    db::Exec(db,
+             AddColumnSql(table, Column{column, type, type == FieldType::Text ? (size ? size : kDefaultTextSize) : 0}));
     tx.commit();
     added = true;
   } catch (const db::DbError&) {
@@ -111,31 +114,38 @@ bool AddMetricColumns(const QSqlDatabase& db) {
 }
 
 void FillMetricColumns(const QSqlDatabase& db, const QStringList& tables) {
-  auto wanted = [&tables](const QString& table) { return tables.isEmpty() || tables.contains(table, Qt::CaseInsensitive); };
+  auto wanted = [&tables](const QString& table) {
+    return tables.isEmpty() || tables.contains(table, Qt::CaseInsensitive);
+  };
   if (wanted(QStringLiteral("tbkCasing")))
-  updateRows(db, QStringLiteral("tbkCasing"),
-             {QStringLiteral("Size"), QStringLiteral("Weight"), QStringLiteral("ID"), QStringLiteral("OD")},
-             {QStringLiteral("Size2"), QStringLiteral("Weight2"), QStringLiteral("ID2"), QStringLiteral("OD2")},
-             [](const Values& v) { return Values{fraction(v[0]), nullSafe(v[1]), nullSafe(v[2]), nullSafe(v[3])}; });
+    updateRows(db, QStringLiteral("tbkCasing"),
+               {QStringLiteral("Size"), QStringLiteral("Weight"), QStringLiteral("ID"), QStringLiteral("OD")},
+               {QStringLiteral("Size2"), QStringLiteral("Weight2"), QStringLiteral("ID2"), QStringLiteral("OD2")},
+               [](const Values& v) {
+                 return Values{fraction(v[0]), nullSafe(v[1]), nullSafe(v[2]), nullSafe(v[3])};
+               });
   if (wanted(QStringLiteral("tbkCollars"))) try {
-    updateRows(db, QStringLiteral("tbkCollars"),
-               {QStringLiteral("Collar_OD"), QStringLiteral("Collar_ID"), QStringLiteral("Weight"), QStringLiteral("Wall Size")},
-               {QStringLiteral("Collar_OD2"), QStringLiteral("Collar_ID2"), QStringLiteral("Weight2"),
-                QStringLiteral("Wall Size2")},
-               [](const Values& v) { return Values{fraction(v[0]), fraction(v[1]), v[2], v[3]}; });
-  } catch (const db::DbError&) {
-    // A damaged collar catalogue does not keep the pipe catalogues from being filled.
-  }
+      updateRows(db, QStringLiteral("tbkCollars"),
+                 {QStringLiteral("Collar_OD"), QStringLiteral("Collar_ID"), QStringLiteral("Weight"),
+                  QStringLiteral("Wall Size")},
+                 {QStringLiteral("Collar_OD2"), QStringLiteral("Collar_ID2"), QStringLiteral("Weight2"),
+                  QStringLiteral("Wall Size2")},
+                 [](const Values& v) {
+                   return Values{fraction(v[0]), fraction(v[1]), v[2], v[3]};
+                 });
+    } catch (const db::DbError&) {
+      // A damaged collar catalogue does not keep the pipe catalogues from being filled.
+    }
   for (const QString& table : {QStringLiteral("tbkDrillPipe"), QStringLiteral("tbkHWDP")})
     if (wanted(table))
-    updateRows(db, table,
-               {QStringLiteral("Nominal Weight"), QStringLiteral("Actual Weight"), QStringLiteral("TJ OD"),
-                QStringLiteral("Pipe ID"), QStringLiteral("Min OD"), QStringLiteral("Drift")},
-               {QStringLiteral("Nominal Weight2"), QStringLiteral("Actual Weight2"), QStringLiteral("TJ OD2"),
-                QStringLiteral("Pipe ID2"), QStringLiteral("Min OD2"), QStringLiteral("Drift2")},
-               [](const Values& v) {
-                 return Values{v[0], v[1], fraction(v[2]), fraction(v[3]), fraction(v[4]), fraction(v[5])};
-               });
+      updateRows(db, table,
+                 {QStringLiteral("Nominal Weight"), QStringLiteral("Actual Weight"), QStringLiteral("TJ OD"),
+                  QStringLiteral("Pipe ID"), QStringLiteral("Min OD"), QStringLiteral("Drift")},
+                 {QStringLiteral("Nominal Weight2"), QStringLiteral("Actual Weight2"), QStringLiteral("TJ OD2"),
+                  QStringLiteral("Pipe ID2"), QStringLiteral("Min OD2"), QStringLiteral("Drift2")},
+                 [](const Values& v) {
+                   return Values{v[0], v[1], fraction(v[2]), fraction(v[3]), fraction(v[4]), fraction(v[5])};
+                 });
 }
 
 void UpdateCasingMetrics(const QSqlDatabase& db, CatalogueFactors& f) {
@@ -143,31 +153,32 @@ void UpdateCasingMetrics(const QSqlDatabase& db, CatalogueFactors& f) {
   if (f.weight == 0) f.weight = f.impact != 1 ? 0.4535924f : 1.0f;
   if (!anyRows(db, QStringLiteral("tbkCasing"))) return;
   if (f.length == 0) f.length = 1;
-  updateRows(db, QStringLiteral("tbkCasing"),
-             {QStringLiteral("Size"), QStringLiteral("Size2"), QStringLiteral("Weight"), QStringLiteral("ID"),
-              QStringLiteral("OD")},
-             {QStringLiteral("Size2"), QStringLiteral("Weight2"), QStringLiteral("ID2"), QStringLiteral("OD2")},
-             [&f](const Values& v) {
-               const QString size = v[0].toString();
-               const bool keep = size.compare(QLatin1String("Riser"), Qt::CaseInsensitive) == 0 ||
-                                 size.compare(QLatin1String("Open"), Qt::CaseInsensitive) == 0;
-               const QVariant size2 =
-                   keep ? v[1] : formatted(double(f.od) * FractionToNumber(size), QStringLiteral("#.0"));
-               return Values{size2, times(perLength(f), stored(v[2])), times(f.id, stored(v[3])),
-                             times(f.od, stored(v[4]))};
-             });
+  updateRows(
+      db, QStringLiteral("tbkCasing"),
+      {QStringLiteral("Size"), QStringLiteral("Size2"), QStringLiteral("Weight"), QStringLiteral("ID"),
+       QStringLiteral("OD")},
+      {QStringLiteral("Size2"), QStringLiteral("Weight2"), QStringLiteral("ID2"), QStringLiteral("OD2")},
+      [&f](const Values& v) {
+        const QString size = v[0].toString();
+        const bool keep = size.compare(QLatin1String("Riser"), Qt::CaseInsensitive) == 0 ||
+                          size.compare(QLatin1String("Open"), Qt::CaseInsensitive) == 0;
+        const QVariant size2 = keep ? v[1] : formatted(double(f.od) * FractionToNumber(size), QStringLiteral("#.0"));
+        return Values{size2, times(perLength(f), stored(v[2])), times(f.id, stored(v[3])), times(f.od, stored(v[4]))};
+      });
 }
 
 void UpdateCollarMetrics(const QSqlDatabase& db, const CatalogueFactors& f) {
   const QString fmt = f.od != 1 ? QStringLiteral("#.0") : QStringLiteral("#.0000");
-  updateRows(db, QStringLiteral("tbkCollars"),
-             {QStringLiteral("Collar_OD"), QStringLiteral("Wall Size"), QStringLiteral("Collar_ID"), QStringLiteral("Weight")},
-             {QStringLiteral("Collar_OD2"), QStringLiteral("Wall Size2"), QStringLiteral("Collar_ID2"), QStringLiteral("Weight2")},
-             [&](const Values& v) {
-               return Values{formatted(times(f.od, stored(v[0])), fmt), formatted(times(f.od, stored(v[1])), fmt),
-                             formatted(times(f.id, stored(v[2])), fmt), times(perLength(f), stored(v[3]))};
-             },
-             QStringLiteral("[Collar_OD], [Collar_ID]"));
+  updateRows(
+      db, QStringLiteral("tbkCollars"),
+      {QStringLiteral("Collar_OD"), QStringLiteral("Wall Size"), QStringLiteral("Collar_ID"), QStringLiteral("Weight")},
+      {QStringLiteral("Collar_OD2"), QStringLiteral("Wall Size2"), QStringLiteral("Collar_ID2"),
+       QStringLiteral("Weight2")},
+      [&](const Values& v) {
+        return Values{formatted(times(f.od, stored(v[0])), fmt), formatted(times(f.od, stored(v[1])), fmt),
+                      formatted(times(f.id, stored(v[2])), fmt), times(perLength(f), stored(v[3]))};
+      },
+      QStringLiteral("[Collar_OD], [Collar_ID]"));
 }
 
 void UpdateDrillPipeMetrics(const QSqlDatabase& db, const CatalogueFactors& f) {

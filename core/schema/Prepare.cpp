@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
-#include <memory>
 #include <functional>
+#include <memory>
 
 #include "core/db/Database.h"
 #include "core/schema/Metrics.h"
@@ -61,8 +61,9 @@ bool isTextType(const QString& declared) {
 bool StoreFieldAsText(const QSqlDatabase& db, const QString& tableName, const QString& fieldName) {
   QString table, createSql;
   {
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                              "COLLATE NOCASE"),
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                          "COLLATE NOCASE"),
                            {tableName});
     if (!q.next()) return false;
     table = q.value(0).toString();
@@ -94,8 +95,9 @@ bool StoreFieldAsText(const QSqlDatabase& db, const QString& tableName, const QS
                             ColumnDefinition(*registry) + createSql.mid(m.capturedEnd());
   QStringList indexSql;
   {
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                                              "AND sql IS NOT NULL"),
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                          "AND sql IS NOT NULL"),
                            {table});
     while (q.next()) indexSql << q.value(0).toString();
   }
@@ -111,7 +113,9 @@ bool StoreFieldAsText(const QSqlDatabase& db, const QString& tableName, const QS
   db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(aside, quotedTable));
   db::Exec(db, QStringLiteral("DROP TABLE %1").arg(quotedTable));
   db::Exec(db, newCreate);
-  db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3").arg(quotedTable, selected.join(QStringLiteral(", ")), aside));
+  db::Exec(
+      db,
+      QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3").arg(quotedTable, selected.join(QStringLiteral(", ")), aside));
   db::Exec(db, QStringLiteral("DROP TABLE %1").arg(aside));
   for (const QString& sql : indexSql) db::Exec(db, sql);
   t.commit();
@@ -144,9 +148,9 @@ bool RemoveLeftReportTables(const QSqlDatabase& db) {
     if (stored.isEmpty()) continue;
     bool standIn = false;
     for (const ViewBaseTable& t : ViewBaseTables()) standIn = standIn || t.name.compare(name, Qt::CaseInsensitive) == 0;
-    if (!standIn)
-      dropped << stored;
-    else if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1)").arg(db::QuoteIdentifier(stored))).toBool())
+    if (!standIn) dropped << stored;
+    else if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1)").arg(db::QuoteIdentifier(stored)))
+                 .toBool())
       emptied << stored;
   }
   if (dropped.isEmpty() && emptied.isEmpty()) return false;
@@ -172,8 +176,9 @@ QString knownTable(const QString& table) {
 }
 
 bool hasRow(const QSqlDatabase& db, const QString& table, const QString& field, const QString& value) {
-  return db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ? COLLATE NOCASE)")
-                            .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(field)),
+  return db::Scalar(db,
+                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ? COLLATE NOCASE)")
+                        .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(field)),
                     {value})
       .toBool();
 }
@@ -190,8 +195,9 @@ void insertByPosition(const QSqlDatabase& db, const QString& table, const QList<
       binds << value;
     }
     db::Transaction tx(db);
-    db::Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(db::QuoteIdentifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    db::Exec(db,
+             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(db::QuoteIdentifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
              binds);
     tx.commit();
   } catch (const db::DbError& e) {
@@ -212,7 +218,8 @@ bool toolRowsNeeded(const QSqlDatabase& db) {
   bool holeOpener = false;
   QString oldOtherType;
   bool oldOtherSeen = false;
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [Filename1], [Tool Group], [Type] FROM [TBKTBLTOOLGROUPS] ORDER BY rowid"));
+  QSqlQuery q =
+      db::Exec(db, QStringLiteral("SELECT [Filename1], [Tool Group], [Type] FROM [TBKTBLTOOLGROUPS] ORDER BY rowid"));
   while (q.next()) {
     const QString file = q.value(0).toString().toLower();
     files.insert(file);
@@ -231,11 +238,13 @@ bool toolRowsNeeded(const QSqlDatabase& db) {
 // A tool group's pictures: both written again when either is missing in the picture folder.
 void ensureGroupPictures(const ToolGroupRow& row, QStringList* changes) {
   const QString stuff = PictureFolder();
-  if (!QFileInfo::exists(stuff + QLatin1Char('/') + row.upright) || !QFileInfo::exists(stuff + QLatin1Char('/') + row.turned)) {
+  if (!QFileInfo::exists(stuff + QLatin1Char('/') + row.upright) ||
+      !QFileInfo::exists(stuff + QLatin1Char('/') + row.turned)) {
     const QImage upright = ToolPicture(row.resource);
     const QImage turned = ToolPicture(row.resource + QStringLiteral("90"));
     for (const QString& folder : {StandardPictureFolder(), stuff}) {
-      if (SaveBmp(upright, folder + QLatin1Char('/') + row.upright)) note(changes, QStringLiteral("wrote ") + row.upright);
+      if (SaveBmp(upright, folder + QLatin1Char('/') + row.upright))
+        note(changes, QStringLiteral("wrote ") + row.upright);
       if (SaveBmp(turned, folder + QLatin1Char('/') + row.turned)) note(changes, QStringLiteral("wrote ") + row.turned);
     }
   }
@@ -263,8 +272,9 @@ void ensureToolGroups(const QSqlDatabase& db, bool writeRows, QStringList* chang
   if (!haveHoleOpener) {
     step([&] {
       db::Savepoint sp(db);
-      db::Exec(db, QStringLiteral("INSERT INTO [TBKTBLTOOLGROUPS] ([Tool Group], [Type], [Filename1], [Filename1-90]) "
-                                  "VALUES (?, ?, ?, ?)"),
+      db::Exec(db,
+               QStringLiteral("INSERT INTO [TBKTBLTOOLGROUPS] ([Tool Group], [Type], [Filename1], [Filename1-90]) "
+                              "VALUES (?, ?, ?, ?)"),
                {holeOpener.group, holeOpener.type, holeOpener.upright, holeOpener.turned});
       sp.release();
       note(changes, QStringLiteral("added tool group Hole Opener/Standard"));
@@ -272,7 +282,8 @@ void ensureToolGroups(const QSqlDatabase& db, bool writeRows, QStringList* chang
     for (const QString& folder : {StandardPictureFolder(), PictureFolder()}) {
       if (SaveBmp(ToolPicture(holeOpener.resource), folder + QLatin1Char('/') + holeOpener.upright))
         note(changes, QStringLiteral("wrote %1").arg(holeOpener.upright));
-      if (SaveBmp(ToolPicture(holeOpener.resource + QStringLiteral("90")), folder + QLatin1Char('/') + holeOpener.turned))
+      if (SaveBmp(ToolPicture(holeOpener.resource + QStringLiteral("90")),
+                  folder + QLatin1Char('/') + holeOpener.turned))
         note(changes, QStringLiteral("wrote %1").arg(holeOpener.turned));
     }
   } else {
@@ -310,8 +321,9 @@ bool IsFieldNowText(const QString& table, const QString& field) {
 }
 
 QString StoredAsTextSql(const QString& column) {
-  return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') AND %1 = CAST(%1 AS INTEGER) "
-                        "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE %1 END")
+  return QStringLiteral(
+             "CASE WHEN typeof(%1) IN ('integer', 'real') AND %1 = CAST(%1 AS INTEGER) "
+             "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE %1 END")
       .arg(column);
 }
 
@@ -368,13 +380,15 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
       });
     for (const ViewBaseTable* t : newBaseTables)
       part(QStringLiteral("created table ") + t->name, [&] { db::Exec(db, t->sql); });
-    for (const View* v : newViews) part(QStringLiteral("created view ") + v->name, [&] { db::Exec(db, CreateViewSql(*v)); });
+    for (const View* v : newViews)
+      part(QStringLiteral("created view ") + v->name, [&] { db::Exec(db, CreateViewSql(*v)); });
     for (const UpgradeField& f : newFields)
       part(QStringLiteral("added field %1.%2").arg(f.table, f.field), [&] {
         db::Exec(db, AddColumnSql(f.table, ColumnOf(f)));
         if (!f.startsAs.isEmpty() && columns[f.table.toUpper()].contains(f.startsAs, Qt::CaseInsensitive))
           db::Exec(db, QStringLiteral("UPDATE %1 SET %2 = %3")
-                           .arg(db::QuoteIdentifier(f.table), db::QuoteIdentifier(f.field), db::QuoteIdentifier(f.startsAs)));
+                           .arg(db::QuoteIdentifier(f.table), db::QuoteIdentifier(f.field),
+                                db::QuoteIdentifier(f.startsAs)));
       });
     tx.commit();
     if (changes) *changes << done;
@@ -385,7 +399,8 @@ void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
   if (StoreActivityTimes(db)) note(changes, QStringLiteral("wrote the activity times as hh:mm"));
   for (const auto& f : kFieldsNowText)
     if (StoreFieldAsText(db, QString::fromLatin1(f.table), QString::fromLatin1(f.field)))
-      note(changes, QStringLiteral("stored %1.%2 as text").arg(QString::fromLatin1(f.table), QString::fromLatin1(f.field)));
+      note(changes,
+           QStringLiteral("stored %1.%2 as text").arg(QString::fromLatin1(f.table), QString::fromLatin1(f.field)));
 }
 
 QStringList EnsureToolPictures(const QString& resource, const QString& file) {
@@ -407,8 +422,9 @@ void EnsureToolGroup(const QSqlDatabase& db, const ToolGroupRow& row, QStringLis
   bool changed = false;
   if (row.group == QLatin1String("Other") && row.type == QLatin1String("Double Box")) {
     // The old single "Other" picture gives way to the four typed ones.
-    QSqlQuery old = db::Exec(db, QStringLiteral("SELECT rowid, [Type] FROM [TBKTBLTOOLGROUPS] "
-                                                "WHERE [FILENAME1] = 'Other.bmp' COLLATE NOCASE ORDER BY rowid LIMIT 1"));
+    QSqlQuery old =
+        db::Exec(db, QStringLiteral("SELECT rowid, [Type] FROM [TBKTBLTOOLGROUPS] "
+                                    "WHERE [FILENAME1] = 'Other.bmp' COLLATE NOCASE ORDER BY rowid LIMIT 1"));
     if (old.next() && old.value(1).toString().compare(QLatin1String("Double Box"), Qt::CaseInsensitive) == 0) {
       db::Exec(db, QStringLiteral("UPDATE [TBKTBLTOOLGROUPS] SET [Type] = 'BB Long' WHERE rowid = ?"), {old.value(0)});
       note(changes, QStringLiteral("retyped tool group Other.bmp to BB Long"));
@@ -416,8 +432,9 @@ void EnsureToolGroup(const QSqlDatabase& db, const ToolGroupRow& row, QStringLis
     }
   }
   if (!hasRow(db, QStringLiteral("TBKTBLTOOLGROUPS"), QStringLiteral("FILENAME1"), row.upright)) {
-    db::Exec(db, QStringLiteral("INSERT INTO [TBKTBLTOOLGROUPS] ([Tool Group], [Type], [Filename1], [Filename1-90]) "
-                                "VALUES (?, ?, ?, ?)"),
+    db::Exec(db,
+             QStringLiteral("INSERT INTO [TBKTBLTOOLGROUPS] ([Tool Group], [Type], [Filename1], [Filename1-90]) "
+                            "VALUES (?, ?, ?, ?)"),
              {row.group, row.type, row.upright, row.turned});
     note(changes, QStringLiteral("added tool group %1/%2").arg(row.group, row.type));
     changed = true;
@@ -478,8 +495,9 @@ PrepareReport PrepareDatabase(const QString& path) {
       for (const QString& field : {QStringLiteral("Job ID"), QStringLiteral("Company")})
         if (!have.contains(field, Qt::CaseInsensitive)) lacking << field;
       if (!lacking.isEmpty()) {
-        report.problem = QStringLiteral("%1 is not a job database of this system: its job table has no field %2. It was "
-                                        "left unchanged.")
+        report.problem = QStringLiteral(
+                             "%1 is not a job database of this system: its job table has no field %2. It was "
+                             "left unchanged.")
                              .arg(path, lacking.join(QStringLiteral(" and no field ")));
         return report;
       }
@@ -492,8 +510,9 @@ PrepareReport PrepareDatabase(const QString& path) {
   const bool readOnly = db::IsReadOnly(db);
   if (readOnly) {
     report.problem = ours ? QStringLiteral("The database %1 is read-only: it was not brought up to date.").arg(path)
-                          : QStringLiteral("%1 is not marked as a job database of this system and is read-only: it was "
-                                           "left unchanged.")
+                          : QStringLiteral(
+                                "%1 is not marked as a job database of this system and is read-only: it was "
+                                "left unchanged.")
                                 .arg(path);
     if (ours) ensureToolGroups(db, false, &report.changes);
     return report;
@@ -503,20 +522,23 @@ PrepareReport PrepareDatabase(const QString& path) {
     // changed only when the user agrees, and only after a copy of it has been kept.
     const QString copy = BeforeUpgradeCopyName(path);
     const QString question =
-        QStringLiteral("%1 is not marked as a job database of this system. It has a job table, so it can be brought up "
-                       "to date and used as the job database; a copy of it as it is now is kept first as %2.\n\n"
-                       "Bring it up to date now?")
+        QStringLiteral(
+            "%1 is not marked as a job database of this system. It has a job table, so it can be brought up "
+            "to date and used as the job database; a copy of it as it is now is kept first as %2.\n\n"
+            "Bring it up to date now?")
             .arg(path, copy);
     if (platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Job database"),
                          1) != platform::Answer::Yes) {
       report.declined = true;
-      report.problem = QStringLiteral("%1 is not marked as a job database of this system: it was left unchanged.").arg(path);
+      report.problem =
+          QStringLiteral("%1 is not marked as a job database of this system: it was left unchanged.").arg(path);
       return report;
     }
     try {
       copyAside(db, path, copy);
     } catch (const db::DbError& e) {
-      report.problem = QStringLiteral("%1 was left unchanged: no copy of it could be kept (%2).").arg(path, e.message());
+      report.problem =
+          QStringLiteral("%1 was left unchanged: no copy of it could be kept (%2).").arg(path, e.message());
       return report;
     }
     report.changes << QStringLiteral("kept a copy as ") + copy;
@@ -531,7 +553,8 @@ PrepareReport PrepareDatabase(const QString& path) {
     step([&] { UpgradeSchema(db, &report.changes); });
     ensureToolGroups(db, true, &report.changes);
   } catch (const Busy&) {
-    report.problem = QStringLiteral("The database %1 is in use by another program: it was not brought up to date.").arg(path);
+    report.problem =
+        QStringLiteral("The database %1 is in use by another program: it was not brought up to date.").arg(path);
   }
   return report;
 }
@@ -585,8 +608,8 @@ void SeedLookupTables(const QSqlDatabase& db) {
   alone([&] { AddLookupValue(db, QStringLiteral("Rotary Steerable"), QStringLiteral("TBKBHATYPE"), 0); });
   for (const char* code : {"Connection", "Other - Out of Hole", "Other - Circulating", "Other - No Circ"})
     alone([&] { AddLookupValue(db, QString::fromLatin1(code), QStringLiteral("TBKACTIVITYCODE"), 1); });
-  for (const char* type : {"RTD", "Sensor Module", "Elec. Module", "Gamma Module", "Pulser or EM", "Power Supply", "UBHO",
-                           "Battery", "Resistivity", "Porosity", "Pressure"})
+  for (const char* type : {"RTD", "Sensor Module", "Elec. Module", "Gamma Module", "Pulser or EM", "Power Supply",
+                           "UBHO", "Battery", "Resistivity", "Porosity", "Pressure"})
     alone([&] {
       AddLookupPair(db, QStringLiteral("iMWD"), QString::fromLatin1(type), QStringLiteral("tbktbltoolgroups"), 0, 1);
     });

@@ -28,16 +28,16 @@ namespace kelvane::schema {
 // Field types, numbered as the Windows-era database engine numbered them (the upgrade list
 // and the catalogue columns use these numbers).
 enum class FieldType : int {
-  YesNo = 1,     // stored -1 / 0, tested as non-zero
+  YesNo = 1,  // stored -1 / 0, tested as non-zero
   Byte = 2,
-  Integer = 3,   // 16-bit
-  Long = 4,      // 32-bit
+  Integer = 3,  // 16-bit
+  Long = 4,     // 32-bit
   Currency = 5,
-  Single = 6,    // 32-bit float
-  Double = 7,    // 64-bit float
-  Date = 8,      // ISO text yyyy-MM-dd
-  Text = 10,     // with a size in characters
-  Memo = 12,     // long text
+  Single = 6,  // 32-bit float
+  Double = 7,  // 64-bit float
+  Date = 8,    // ISO text yyyy-MM-dd
+  Text = 10,   // with a size in characters
+  Memo = 12,   // long text
 };
 
 // Text size given to a Text field whose size is 0 ("the engine's default").

@@ -32,14 +32,16 @@ namespace {
 bool StoreTimesOf(const QSqlDatabase& db, const QString& rows, const QVariantList& values) {
   if (!db::TableExists(db, QStringLiteral("tbljobdateitems"))) return false;
   const QVariant pending = db::Scalar(
-      db, QStringLiteral("SELECT COUNT(*) FROM [tbljobdateitems] WHERE %1([START TIME] GLOB %2 OR [END TIME] GLOB %2)")
-              .arg(rows, kFourDigits),
+      db,
+      QStringLiteral("SELECT COUNT(*) FROM [tbljobdateitems] WHERE %1([START TIME] GLOB %2 OR [END TIME] GLOB %2)")
+          .arg(rows, kFourDigits),
       values);
   if (pending.toInt() == 0) return false;
   db::Transaction transaction(db);
   for (const QString& column : {QStringLiteral("[START TIME]"), QStringLiteral("[END TIME]")})
-    db::Exec(db, QStringLiteral("UPDATE [tbljobdateitems] SET %1 = %2 WHERE %3%1 GLOB %4")
-                     .arg(column, StoredTimeSql(column), rows, kFourDigits),
+    db::Exec(db,
+             QStringLiteral("UPDATE [tbljobdateitems] SET %1 = %2 WHERE %3%1 GLOB %4")
+                 .arg(column, StoredTimeSql(column), rows, kFourDigits),
              values);
   transaction.commit();
   return true;

@@ -30,43 +30,69 @@ double round1(double v, double step) { return std::round(v / step) * step; }
 void insertLookups(const QSqlDatabase& db) {
   // Activity codes, in the order the daily log offers them. The statistics and reports
   // classify rows by these names.
-  const char* activities[] = {
-      "Drilling", "Sliding", "Drill BOP", "Drilling Cement", "Jetting", "Reaming", "Backreaming",
-      "Circulating", "Change Mud", "Survey", "MWD Survey", "Connection", "Rig-Service Inhole",
-      "Rig-Service Outhole", "GIH", "TIH", "POOH", "Short Trip", "Wireline", "Wireline Survey", "Fishing",
-      "Pipe Stuck", "Standby", "Test BOPS", "N/U BOPS", "N/D BOPS", "P/U BOPS", "L/D DP", "P/U DP",
-      "Cut & Slip Line", "MWDRun", "Other - Circulating", "Other - Out of Hole", "Other - No Circ"};
+  const char* activities[] = {"Drilling",
+                              "Sliding",
+                              "Drill BOP",
+                              "Drilling Cement",
+                              "Jetting",
+                              "Reaming",
+                              "Backreaming",
+                              "Circulating",
+                              "Change Mud",
+                              "Survey",
+                              "MWD Survey",
+                              "Connection",
+                              "Rig-Service Inhole",
+                              "Rig-Service Outhole",
+                              "GIH",
+                              "TIH",
+                              "POOH",
+                              "Short Trip",
+                              "Wireline",
+                              "Wireline Survey",
+                              "Fishing",
+                              "Pipe Stuck",
+                              "Standby",
+                              "Test BOPS",
+                              "N/U BOPS",
+                              "N/D BOPS",
+                              "P/U BOPS",
+                              "L/D DP",
+                              "P/U DP",
+                              "Cut & Slip Line",
+                              "MWDRun",
+                              "Other - Circulating",
+                              "Other - Out of Hole",
+                              "Other - No Circ"};
   int id = 1;
   for (const char* a : activities)
     InsertRow(db, QStringLiteral("tbkactivitycode"), {QStringLiteral("ID"), QStringLiteral("Activity Code")},
               {id++, QString::fromUtf8(a)});
 
   insertList(db, QStringLiteral("tbkcostgroup"),
-             {"DAY RATE", "Personnel", "Motors", "MWD", "Bits", "Rentals", "Transportation", "Lost in Hole",
-              "Repairs", "Miscellaneous"});
-  insertList(db, QStringLiteral("TBKCHARGEBY"),
-             {"DAY", "MINIMUM+", "EACH", "HOUR", "FOOTAGE", "CIRCULATING HOURS", "BELOW ROTARY HOURS",
-              "DRILLING HOURS"});
+             {"DAY RATE", "Personnel", "Motors", "MWD", "Bits", "Rentals", "Transportation", "Lost in Hole", "Repairs",
+              "Miscellaneous"});
+  insertList(
+      db, QStringLiteral("TBKCHARGEBY"),
+      {"DAY", "MINIMUM+", "EACH", "HOUR", "FOOTAGE", "CIRCULATING HOURS", "BELOW ROTARY HOURS", "DRILLING HOURS"});
   insertList(db, QStringLiteral("tbkjobtype"),
              {"Directional", "Horizontal", "Re-Entry", "Vertical", "Sidetrack", "MWD Only", "Gyro"});
   insertList(db, QStringLiteral("tbkJOBActive"), {"Active", "Completed", "Pending", "Suspended", "Cancelled"});
   insertList(db, QStringLiteral("TBKBITTYPE"), {"PDC", "ROCK", "Diamond", "Bi-Center", "Impregnated", "Core"});
   insertList(db, QStringLiteral("tbktblreasonpooh"),
              {"BHA - Change BHA", "CM - Condition Mud", "CP - Core Point", "DMF - Downhole Motor Failure",
-              "DST - Drill Stem Test", "DTF - Downhole Tool Failure", "FM - Formation Change",
-              "HP - Hole Problems", "HR - Hours on Bit", "LOG - Run Logs", "PP - Pump Pressure",
-              "PR - Penetration Rate", "RIG - Rig Repair", "TD - Total Depth", "TQ - Torque",
-              "TW - Twist Off", "WC - Weather Conditions"});
+              "DST - Drill Stem Test", "DTF - Downhole Tool Failure", "FM - Formation Change", "HP - Hole Problems",
+              "HR - Hours on Bit", "LOG - Run Logs", "PP - Pump Pressure", "PR - Penetration Rate", "RIG - Rig Repair",
+              "TD - Total Depth", "TQ - Torque", "TW - Twist Off", "WC - Weather Conditions"});
   insertList(db, QStringLiteral("TBKBITBEARING"), {"Sealed Roller", "Sealed Journal", "Open Roller", "Fixed Cutter"});
-  const char* locations[][2] = {{"N", "Nose Row"}, {"M", "Middle Row"}, {"H", "Heel Row"},
-                                {"A", "All Rows"}, {"C", "Cone"},      {"S", "Shoulder"},
-                                {"G", "Gauge"},    {"T", "Taper"}};
+  const char* locations[][2] = {{"N", "Nose Row"}, {"M", "Middle Row"}, {"H", "Heel Row"}, {"A", "All Rows"},
+                                {"C", "Cone"},     {"S", "Shoulder"},   {"G", "Gauge"},    {"T", "Taper"}};
   for (const auto& l : locations)
-    InsertRow(db, QStringLiteral("TBKBITLOCATION"), {QStringLiteral("LOCATION CODE"), QStringLiteral("LOCATION DESCRIPTION")},
-              texts({l[0], l[1]}));
-  const char* seals[][3] = {{"E", "Seals Effective", "Sealed"},     {"F", "Seals Failed", "Sealed"},
-                            {"N", "Not Able to Grade", "Sealed"},    {"X", "Fixed Cutter Bit", "Fixed Cutter"},
-                            {"0", "No Life Used", "Open"},           {"4", "Half Life Used", "Open"},
+    InsertRow(db, QStringLiteral("TBKBITLOCATION"),
+              {QStringLiteral("LOCATION CODE"), QStringLiteral("LOCATION DESCRIPTION")}, texts({l[0], l[1]}));
+  const char* seals[][3] = {{"E", "Seals Effective", "Sealed"},   {"F", "Seals Failed", "Sealed"},
+                            {"N", "Not Able to Grade", "Sealed"}, {"X", "Fixed Cutter Bit", "Fixed Cutter"},
+                            {"0", "No Life Used", "Open"},        {"4", "Half Life Used", "Open"},
                             {"8", "All Life Used", "Open"}};
   for (const auto& s : seals)
     InsertRow(db, QStringLiteral("TBKBITBEARINGSEALS"),
@@ -77,18 +103,19 @@ void insertLookups(const QSqlDatabase& db) {
               "Fishing"});
   // API rotary-shouldered connections with their common equivalents.
   const char* connections[][2] = {
-      {"NC26", "2 3/8 IF"},  {"NC31", "2 7/8 IF"},   {"NC38", "3 1/2 IF"},  {"NC40", "4 FH"},
-      {"NC46", "4 IF"},      {"NC50", "4 1/2 IF"},   {"2 3/8 REG", ""},     {"2 7/8 REG", ""},
-      {"3 1/2 REG", ""},     {"4 1/2 REG", ""},      {"6 5/8 REG", ""},     {"7 5/8 REG", ""},
-      {"8 5/8 REG", ""},     {"5 1/2 FH", ""},       {"6 5/8 FH", ""},      {"4 1/2 XH", "NC46"},
-      {"3 1/2 IF", "NC38"},  {"4 IF", "NC46"},       {"4 1/2 IF", "NC50"},  {"5 1/2 IF", ""}};
+      {"NC26", "2 3/8 IF"}, {"NC31", "2 7/8 IF"}, {"NC38", "3 1/2 IF"}, {"NC40", "4 FH"},     {"NC46", "4 IF"},
+      {"NC50", "4 1/2 IF"}, {"2 3/8 REG", ""},    {"2 7/8 REG", ""},    {"3 1/2 REG", ""},    {"4 1/2 REG", ""},
+      {"6 5/8 REG", ""},    {"7 5/8 REG", ""},    {"8 5/8 REG", ""},    {"5 1/2 FH", ""},     {"6 5/8 FH", ""},
+      {"4 1/2 XH", "NC46"}, {"3 1/2 IF", "NC38"}, {"4 IF", "NC46"},     {"4 1/2 IF", "NC50"}, {"5 1/2 IF", ""}};
   for (const auto& c : connections)
     InsertRow(db, QStringLiteral("tbkconn"), {QStringLiteral("Connection"), QStringLiteral("Equivalent Connection")},
               texts({c[0], c[1]}));
   // ftormeters is a yes/no flag: -1 for a size in inches (oilfield), 0 for one in millimetres.
-  const struct { const char* size; int inches; } sizes[] = {
-      {"3 1/8", -1}, {"4 3/4", -1}, {"6 1/2", -1}, {"6 3/4", -1}, {"8", -1}, {"9 1/2", -1},
-      {"79", 0},     {"121", 0},    {"165", 0},    {"171", 0},    {"203", 0}, {"241", 0}};
+  const struct {
+    const char* size;
+    int inches;
+  } sizes[] = {{"3 1/8", -1}, {"4 3/4", -1}, {"6 1/2", -1}, {"6 3/4", -1}, {"8", -1},  {"9 1/2", -1},
+               {"79", 0},     {"121", 0},    {"165", 0},    {"171", 0},    {"203", 0}, {"241", 0}};
   for (const auto& s : sizes)
     InsertRow(db, QStringLiteral("tbkcategorysizes"), {QStringLiteral("nominal size"), QStringLiteral("ftormeters")},
               {QString::fromLatin1(s.size), s.inches});
@@ -100,8 +127,8 @@ void insertUnits(const QSqlDatabase& db) {
   int id = 1;
   for (const UnitSystemRow& r : StandardUnitRows())
     InsertRow(db, QStringLiteral("TBKMEASUREMENTUNITS"),
-              {QStringLiteral("ID"), QStringLiteral("Measurement"), QStringLiteral("Unit"), QStringLiteral("Conversion"),
-               QStringLiteral("Unit Description"), QStringLiteral("System")},
+              {QStringLiteral("ID"), QStringLiteral("Measurement"), QStringLiteral("Unit"),
+               QStringLiteral("Conversion"), QStringLiteral("Unit Description"), QStringLiteral("System")},
               {id++, r.measurement, r.unit, r.conversion, r.description, r.system});
 }
 
@@ -113,41 +140,42 @@ void insertCatalogues(const QSqlDatabase& db) {
     double od, weight, id, drift;
   };
   const Casing casing[] = {
-      {"4 1/2", 4.5, 11.6, 4.000, 3.875},     {"4 1/2", 4.5, 13.5, 3.920, 3.795},
-      {"5 1/2", 5.5, 17.0, 4.892, 4.767},     {"5 1/2", 5.5, 20.0, 4.778, 4.653},
-      {"5 1/2", 5.5, 23.0, 4.670, 4.545},     {"7", 7.0, 23.0, 6.366, 6.241},
-      {"7", 7.0, 26.0, 6.276, 6.151},         {"7", 7.0, 29.0, 6.184, 6.059},
-      {"7", 7.0, 32.0, 6.094, 5.969},         {"7 5/8", 7.625, 29.7, 6.875, 6.750},
-      {"7 5/8", 7.625, 33.7, 6.765, 6.640},   {"9 5/8", 9.625, 36.0, 8.921, 8.765},
-      {"9 5/8", 9.625, 40.0, 8.835, 8.679},   {"9 5/8", 9.625, 43.5, 8.755, 8.599},
-      {"9 5/8", 9.625, 47.0, 8.681, 8.525},   {"9 5/8", 9.625, 53.5, 8.535, 8.379},
-      {"10 3/4", 10.75, 40.5, 10.050, 9.894}, {"10 3/4", 10.75, 45.5, 9.950, 9.794},
-      {"10 3/4", 10.75, 51.0, 9.850, 9.694},  {"13 3/8", 13.375, 54.5, 12.615, 12.459},
+      {"4 1/2", 4.5, 11.6, 4.000, 3.875},       {"4 1/2", 4.5, 13.5, 3.920, 3.795},
+      {"5 1/2", 5.5, 17.0, 4.892, 4.767},       {"5 1/2", 5.5, 20.0, 4.778, 4.653},
+      {"5 1/2", 5.5, 23.0, 4.670, 4.545},       {"7", 7.0, 23.0, 6.366, 6.241},
+      {"7", 7.0, 26.0, 6.276, 6.151},           {"7", 7.0, 29.0, 6.184, 6.059},
+      {"7", 7.0, 32.0, 6.094, 5.969},           {"7 5/8", 7.625, 29.7, 6.875, 6.750},
+      {"7 5/8", 7.625, 33.7, 6.765, 6.640},     {"9 5/8", 9.625, 36.0, 8.921, 8.765},
+      {"9 5/8", 9.625, 40.0, 8.835, 8.679},     {"9 5/8", 9.625, 43.5, 8.755, 8.599},
+      {"9 5/8", 9.625, 47.0, 8.681, 8.525},     {"9 5/8", 9.625, 53.5, 8.535, 8.379},
+      {"10 3/4", 10.75, 40.5, 10.050, 9.894},   {"10 3/4", 10.75, 45.5, 9.950, 9.794},
+      {"10 3/4", 10.75, 51.0, 9.850, 9.694},    {"13 3/8", 13.375, 54.5, 12.615, 12.459},
       {"13 3/8", 13.375, 61.0, 12.515, 12.359}, {"13 3/8", 13.375, 68.0, 12.415, 12.259},
       {"13 3/8", 13.375, 72.0, 12.347, 12.191}, {"16", 16.0, 65.0, 15.250, 15.062},
-      {"16", 16.0, 75.0, 15.124, 14.936},     {"16", 16.0, 84.0, 15.010, 14.822},
-      {"20", 20.0, 94.0, 19.124, 18.936},     {"20", 20.0, 133.0, 18.730, 18.542},
+      {"16", 16.0, 75.0, 15.124, 14.936},       {"16", 16.0, 84.0, 15.010, 14.822},
+      {"20", 20.0, 94.0, 19.124, 18.936},       {"20", 20.0, 133.0, 18.730, 18.542},
   };
-  const QStringList casingCols = {QStringLiteral("Size"),  QStringLiteral("Weight"),  QStringLiteral("ID"),
-                                  QStringLiteral("OD"),    QStringLiteral("ID1"),     QStringLiteral("Size2"),
-                                  QStringLiteral("Weight2"), QStringLiteral("ID2"),   QStringLiteral("OD2")};
+  const QStringList casingCols = {QStringLiteral("Size"),    QStringLiteral("Weight"), QStringLiteral("ID"),
+                                  QStringLiteral("OD"),      QStringLiteral("ID1"),    QStringLiteral("Size2"),
+                                  QStringLiteral("Weight2"), QStringLiteral("ID2"),    QStringLiteral("OD2")};
   for (const Casing& c : casing)
     InsertRow(db, QStringLiteral("tbkCasing"), casingCols,
               {QString::fromLatin1(c.size), c.weight, c.id, c.od, c.drift, c.od, c.weight, c.id, c.od});
   // The marine riser and open hole, which the hydraulics casing profile offers.
-  InsertRow(db, QStringLiteral("tbkCasing"), casingCols, {QStringLiteral("Riser"), 0, 19.5, 21.0, 19.5, 0, 0, 19.5, 21.0});
+  InsertRow(db, QStringLiteral("tbkCasing"), casingCols,
+            {QStringLiteral("Riser"), 0, 19.5, 21.0, 19.5, 0, 0, 19.5, 21.0});
   InsertRow(db, QStringLiteral("tbkCasing"), casingCols, {QStringLiteral("Open"), 0, 0, 0, 0, 0, 0, 0, 0});
 
   // Drill collars: steel weight per foot = 2.67 x (OD^2 - ID^2).
-  const double collars[][2] = {{3.125, 1.25},  {4.75, 2.25},   {6.25, 2.8125}, {6.5, 2.8125}, {6.75, 2.8125},
-                               {7.0, 2.8125},  {8.0, 2.8125},  {8.0, 3.0},     {9.5, 3.0},    {11.0, 3.0}};
+  const double collars[][2] = {{3.125, 1.25}, {4.75, 2.25},  {6.25, 2.8125}, {6.5, 2.8125}, {6.75, 2.8125},
+                               {7.0, 2.8125}, {8.0, 2.8125}, {8.0, 3.0},     {9.5, 3.0},    {11.0, 3.0}};
   for (const auto& c : collars) {
     const double weight = round1(2.67 * (c[0] * c[0] - c[1] * c[1]), 0.1);
     const double wall = (c[0] - c[1]) / 2;
     InsertRow(db, QStringLiteral("tbkCollars"),
-              {QStringLiteral("Collar_OD"), QStringLiteral("Collar_ID"), QStringLiteral("Wall Size"), QStringLiteral("Weight"),
-               QStringLiteral("Collar_ID2"), QStringLiteral("Collar_OD2"), QStringLiteral("Weight2"),
-               QStringLiteral("Wall Size2")},
+              {QStringLiteral("Collar_OD"), QStringLiteral("Collar_ID"), QStringLiteral("Wall Size"),
+               QStringLiteral("Weight"), QStringLiteral("Collar_ID2"), QStringLiteral("Collar_OD2"),
+               QStringLiteral("Weight2"), QStringLiteral("Wall Size2")},
               {c[0], c[1], wall, weight, c[1], c[0], weight, wall});
   }
 
@@ -190,19 +218,20 @@ void insertToolGroups(const QSqlDatabase& db) {
   for (const ToolGroupRow& r : StandardToolGroups()) {
     // A bit under a steerable motor is drawn with its second picture, set off by the bend.
     const bool bit = r.group == QLatin1String("Bits");
-    InsertRow(db, QStringLiteral("TBKTBLTOOLGROUPS"),
-              {QStringLiteral("Tool Group"), QStringLiteral("Type"), QStringLiteral("Filename1"),
-               QStringLiteral("Filename2"), QStringLiteral("X1offset"), QStringLiteral("X2offset"),
-               QStringLiteral("Filename1-90"), QStringLiteral("Filename2-90"), QStringLiteral("y1offset-90"),
-               QStringLiteral("y2offset-90")},
-              {r.group, r.type, r.upright, bit ? r.upright : QString(), 0, bit ? 120 : 0, r.turned,
-               bit ? r.turned : QString(), 0, bit ? 120 : 0});
+    InsertRow(
+        db, QStringLiteral("TBKTBLTOOLGROUPS"),
+        {QStringLiteral("Tool Group"), QStringLiteral("Type"), QStringLiteral("Filename1"), QStringLiteral("Filename2"),
+         QStringLiteral("X1offset"), QStringLiteral("X2offset"), QStringLiteral("Filename1-90"),
+         QStringLiteral("Filename2-90"), QStringLiteral("y1offset-90"), QStringLiteral("y2offset-90")},
+        {r.group, r.type, r.upright, bit ? r.upright : QString(), 0, bit ? 120 : 0, r.turned,
+         bit ? r.turned : QString(), 0, bit ? 120 : 0});
   }
-  const char* makers[][2] = {{"Motors", "Kelvane Downhole"}, {"MWD", "Kelvane MWD"}, {"Bits", "Generic PDC"},
-                             {"Jars", "Generic Jar"}};
+  const char* makers[][2] = {
+      {"Motors", "Kelvane Downhole"}, {"MWD", "Kelvane MWD"}, {"Bits", "Generic PDC"}, {"Jars", "Generic Jar"}};
   int id = 1;
   for (const auto& m : makers)
-    InsertRow(db, QStringLiteral("TBKGROUPMFGLOOKUP"), {QStringLiteral("MFG ID"), QStringLiteral("TOOL GROUP"), QStringLiteral("MFG")},
+    InsertRow(db, QStringLiteral("TBKGROUPMFGLOOKUP"),
+              {QStringLiteral("MFG ID"), QStringLiteral("TOOL GROUP"), QStringLiteral("MFG")},
               {id++, QString::fromLatin1(m[0]), QString::fromLatin1(m[1])});
   // The MWD module types the job window makes sure of.
   for (const char* type : {"RTD", "Sensor Module", "Elec. Module", "Gamma Module", "Pulser or EM", "Power Supply",
@@ -252,36 +281,37 @@ const QList<UnitSystemRow>& UnitSeedRows() {
 const QList<UnitSystemRow>& StandardUnitRows() {
   // "ENGLISH" is the oilfield system every job falls back to, "SII" the metric one; a job's
   // currency follows its country.
-  static const QList<UnitSystemRow> rows = UnitSeedRows() + unitRows({
-      {"Length", "Feet", "1", "Ft", "ENGLISH"},
-      {"Length", "Meters", ".3048", "m", "SII"},
-      {"OD", "Inches", "1", "In.", "ENGLISH"},
-      {"OD", "Millimeters", "25.4", "mm", "SII"},
-      {"ID", "Inches", "1", "In.", "ENGLISH"},
-      {"ID", "Millimeters", "25.4", "mm", "SII"},
-      {"Flowrate", "Gallons/Min", "1", "GPM", "ENGLISH"},
-      {"Flowrate", "Cubic Meters/Min", ".003785411", "m\u00B3/Min", "SII"},
-      {"Density", "Pounds/Gallon", "1", "Lbs/gal", "ENGLISH"},
-      {"Density", "Kilograms/Cubic Meter", "119.8264273", "Kg/m\u00B3", "SII"},
-      {"Pressure", "PSI", "1", "PSI", "ENGLISH"},
-      {"Pressure", "Kilopascals", "6.894757293", "kPa", "SII"},
-      {"Jets", "32nds of an Inch", "1", "32 nds", "ENGLISH"},
-      {"Jets", "Millimeters", ".79375", "mm", "SII"},
-      {"TFA", "Square Inches", "1", "Sq In.", "ENGLISH"},
-      {"TFA", "Square Millimeters", "645.16", "Sq mm", "SII"},
-      {"HHP", "Horsepower", "1", "HP", "ENGLISH"},
-      {"HHP", "Kilowatts", ".745699872", "kW", "SII"},
-      {"Impact", "Pounds", "1", "Lbs", "ENGLISH"},
-      {"Impact", "Deca-Newtons", ".444822162", "daN", "SII"},
-      {"Viscosity", "Centipoise", "1", "cP", "ENGLISH"},
-      {"Viscosity", "Millipascal Seconds", "1", "mPa.s", "SII"},
-      {"YieldPt", "Pounds/100 Sq Ft", "1", "lbs/100ft\u00B2", "ENGLISH"},
-      {"YieldPt", "Pascals", ".478802589", "Pa", "SII"},
-      {"Torque", "Foot-Pounds", "1", "Ft-lb", "ENGLISH"},
-      {"Torque", "Newton-Meters", "1.355817948", "N.m", "SII"},
-      {"Mass", "Pounds", "1", "Lbs", "ENGLISH"},
-      {"Mass", "Kilograms", ".45359237", "Kg", "SII"},
-  });
+  static const QList<UnitSystemRow> rows =
+      UnitSeedRows() + unitRows({
+                           {"Length", "Feet", "1", "Ft", "ENGLISH"},
+                           {"Length", "Meters", ".3048", "m", "SII"},
+                           {"OD", "Inches", "1", "In.", "ENGLISH"},
+                           {"OD", "Millimeters", "25.4", "mm", "SII"},
+                           {"ID", "Inches", "1", "In.", "ENGLISH"},
+                           {"ID", "Millimeters", "25.4", "mm", "SII"},
+                           {"Flowrate", "Gallons/Min", "1", "GPM", "ENGLISH"},
+                           {"Flowrate", "Cubic Meters/Min", ".003785411", "m\u00B3/Min", "SII"},
+                           {"Density", "Pounds/Gallon", "1", "Lbs/gal", "ENGLISH"},
+                           {"Density", "Kilograms/Cubic Meter", "119.8264273", "Kg/m\u00B3", "SII"},
+                           {"Pressure", "PSI", "1", "PSI", "ENGLISH"},
+                           {"Pressure", "Kilopascals", "6.894757293", "kPa", "SII"},
+                           {"Jets", "32nds of an Inch", "1", "32 nds", "ENGLISH"},
+                           {"Jets", "Millimeters", ".79375", "mm", "SII"},
+                           {"TFA", "Square Inches", "1", "Sq In.", "ENGLISH"},
+                           {"TFA", "Square Millimeters", "645.16", "Sq mm", "SII"},
+                           {"HHP", "Horsepower", "1", "HP", "ENGLISH"},
+                           {"HHP", "Kilowatts", ".745699872", "kW", "SII"},
+                           {"Impact", "Pounds", "1", "Lbs", "ENGLISH"},
+                           {"Impact", "Deca-Newtons", ".444822162", "daN", "SII"},
+                           {"Viscosity", "Centipoise", "1", "cP", "ENGLISH"},
+                           {"Viscosity", "Millipascal Seconds", "1", "mPa.s", "SII"},
+                           {"YieldPt", "Pounds/100 Sq Ft", "1", "lbs/100ft\u00B2", "ENGLISH"},
+                           {"YieldPt", "Pascals", ".478802589", "Pa", "SII"},
+                           {"Torque", "Foot-Pounds", "1", "Ft-lb", "ENGLISH"},
+                           {"Torque", "Newton-Meters", "1.355817948", "N.m", "SII"},
+                           {"Mass", "Pounds", "1", "Lbs", "ENGLISH"},
+                           {"Mass", "Kilograms", ".45359237", "Kg", "SII"},
+                       });
   return rows;
 }
 

@@ -54,7 +54,6 @@ const QList<UnitSystemRow>& UnitSeedRows();
 const QList<UnitSystemRow>& StandardUnitRows();
 
 // Adds one row, the columns named (checked against the registry) and the values bound.
-void InsertRow(const QSqlDatabase& db, const QString& table, const QStringList& columns,
-               const QVariantList& values);
+void InsertRow(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values);
 
 }  // namespace kelvane::schema

@@ -35,9 +35,7 @@ const QList<ToolGroupRow>& PreparedToolGroups() {
   return rows;
 }
 
-ToolGroupRow StandardHoleOpener() {
-  return row("HOLEOPENER", "HOb.bmp", "HO90b.bmp", "Hole Opener", "Standard");
-}
+ToolGroupRow StandardHoleOpener() { return row("HOLEOPENER", "HOb.bmp", "HO90b.bmp", "Hole Opener", "Standard"); }
 
 const QList<ToolGroupRow>& StandardToolGroups() {
   static const QList<ToolGroupRow> rows = [] {

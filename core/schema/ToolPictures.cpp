@@ -10,14 +10,35 @@
 namespace kelvane::schema {
 namespace {
 
-enum class Kind { Plain, Collar, SpiralCollar, FlexCollar, Stab, NearBitStab, Reamer, Motor, SteerMotor, Mwd, Ubho,
-                  Jar, Sub, Crossover, Shock, Steerable, HoleOpener, PdcBit, RockBit, Pipe, HeavyPipe };
+enum class Kind {
+  Plain,
+  Collar,
+  SpiralCollar,
+  FlexCollar,
+  Stab,
+  NearBitStab,
+  Reamer,
+  Motor,
+  SteerMotor,
+  Mwd,
+  Ubho,
+  Jar,
+  Sub,
+  Crossover,
+  Shock,
+  Steerable,
+  HoleOpener,
+  PdcBit,
+  RockBit,
+  Pipe,
+  HeavyPipe
+};
 
 struct PictureStyle {
   Kind kind;
-  int width;   // of the picture; the body's diameter follows it
+  int width;  // of the picture; the body's diameter follows it
   int height;
-  char top;    // 'p' pin, 'b' box, 0 none (a bit's face)
+  char top;  // 'p' pin, 'b' box, 0 none (a bit's face)
   char bottom;
   QColor body;
 };
@@ -136,7 +157,8 @@ QImage draw(const PictureStyle& s) {
       section(p, QRectF(cx - tube / 2, top + joint, tube, bottom - top - 2 * joint), s.body);
       section(p, QRectF(cx - bodyW / 2, top, bodyW, joint), s.body);
       section(p, QRectF(cx - bodyW / 2, bottom - joint, bodyW, joint), s.body);
-      if (s.kind == Kind::HeavyPipe) section(p, QRectF(cx - bodyW * 0.45, (top + bottom) / 2 - joint / 2, bodyW * 0.9, joint), s.body);
+      if (s.kind == Kind::HeavyPipe)
+        section(p, QRectF(cx - bodyW * 0.45, (top + bottom) / 2 - joint / 2, bodyW * 0.9, joint), s.body);
       break;
     }
     case Kind::PdcBit:
@@ -161,8 +183,10 @@ QImage draw(const PictureStyle& s) {
         }
       } else {
         p.setBrush(QColor(200, 170, 60));
-        p.drawEllipse(QPointF(head.left() + head.width() * 0.28, head.center().y() + 4), head.width() * 0.18, head.height() * 0.3);
-        p.drawEllipse(QPointF(head.left() + head.width() * 0.72, head.center().y() + 4), head.width() * 0.18, head.height() * 0.3);
+        p.drawEllipse(QPointF(head.left() + head.width() * 0.28, head.center().y() + 4), head.width() * 0.18,
+                      head.height() * 0.3);
+        p.drawEllipse(QPointF(head.left() + head.width() * 0.72, head.center().y() + 4), head.width() * 0.18,
+                      head.height() * 0.3);
         p.drawEllipse(QPointF(head.center().x(), head.center().y() + 8), head.width() * 0.16, head.height() * 0.28);
       }
       break;
@@ -207,9 +231,7 @@ QImage draw(const PictureStyle& s) {
       section(p, QRectF(body.left(), b, bodyW, bottom - b), s.body);
       break;
     }
-    default:
-      section(p, body, s.body);
-      break;
+    default: section(p, body, s.body); break;
   }
 
   // Features on the body.
@@ -243,7 +265,8 @@ QImage draw(const PictureStyle& s) {
       p.save();
       p.setClipRect(body);
       p.setPen(QPen(s.body.darker(200), 3));
-      for (double y = top - bodyW; y < bottom; y += 18) p.drawLine(QPointF(body.left(), y + bodyW), QPointF(body.right(), y));
+      for (double y = top - bodyW; y < bottom; y += 18)
+        p.drawLine(QPointF(body.left(), y + bodyW), QPointF(body.right(), y));
       p.restore();
       break;
     case Kind::Mwd: {
@@ -268,8 +291,7 @@ QImage draw(const PictureStyle& s) {
       break;
     case Kind::Steerable:
       p.setBrush(QColor(220, 220, 220));
-      for (int i = 0; i < 2; ++i)
-        p.drawRect(QRectF(i == 0 ? 1 : s.width - 7, top + h * 0.78, 6, h * 0.1));
+      for (int i = 0; i < 2; ++i) p.drawRect(QRectF(i == 0 ? 1 : s.width - 7, top + h * 0.78, 6, h * 0.1));
       p.setBrush(QColor(230, 230, 90));
       p.drawRect(QRectF(cx - bodyW * 0.12, top + h * 0.15, bodyW * 0.24, h * 0.35));
       break;
@@ -279,7 +301,8 @@ QImage draw(const PictureStyle& s) {
       for (int side = -1; side <= 1; side += 2) {
         QPolygonF arm;
         arm << QPointF(cx + side * bodyW / 2, armTop) << QPointF(cx + side * (s.width / 2.0 - 1), armTop + h * 0.12)
-            << QPointF(cx + side * (s.width / 2.0 - 1), armBottom - h * 0.05) << QPointF(cx + side * bodyW / 2, armBottom);
+            << QPointF(cx + side * (s.width / 2.0 - 1), armBottom - h * 0.05)
+            << QPointF(cx + side * bodyW / 2, armBottom);
         p.drawPolygon(arm);
         p.setBrush(QColor(200, 170, 60));
         p.drawEllipse(QPointF(cx + side * (s.width / 2.0 - 7), (armTop + armBottom) / 2 + 4), 4, 4);
@@ -287,8 +310,7 @@ QImage draw(const PictureStyle& s) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 
   // The ends.

@@ -48,7 +48,7 @@ struct HydraulicsCase {
 // The inputs of one calculation (tblbhahydinputs), in job units.
 struct HydraulicsInput {
   double FlowRate = 0;
-  double MaxPressure = 0;       // the surface pressure to reach when solving flow or TFA
+  double MaxPressure = 0;  // the surface pressure to reach when solving flow or TFA
   double MotorDrop = 0;
   double MWDDrop = 0;
   double MotorLossPercent = 0;  // share of the flow that does not pass the bit
@@ -146,8 +146,8 @@ struct BitOptimisation {
   std::array<double, kOptimisationPoints> HHP{};
   std::array<double, kOptimisationPoints> ImpactFlow{};
   std::array<double, kOptimisationPoints> Impact{};
-  int FlowMarker = 0;           // job units, whole number
-  qint16 FlowMarkerShown = 0;   // -1 once a chart carries the marker
+  int FlowMarker = 0;          // job units, whole number
+  qint16 FlowMarkerShown = 0;  // -1 once a chart carries the marker
 };
 
 // Everything the engine reads and writes besides the inputs and the case.

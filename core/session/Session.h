@@ -5,9 +5,9 @@
 
 #include <QDate>
 #include <QMap>
-#include <array>
 #include <QString>
 #include <QVariantList>
+#include <array>
 
 #include "core/session/BHASummary.h"
 #include "core/session/DayItem.h"
@@ -20,12 +20,12 @@
 namespace kelvane {
 
 struct SessionContext {
-  QString JobDatabasePath;       // full path of the job database
-  QString CurrentJobID;          // `Job ID` of the current job
-  qint16 CurrentBHANumber = 0;   // `BHA #` of the current BHA
-  QDate CurrentReportDate;       // the current report day
-  QString ReportTime;            // when a report day ends: "hhmm" or "hh:mm"
-  qint16 CurrentMWDRun = 0;      // `MWDRun#` of the current MWD run
+  QString JobDatabasePath;      // full path of the job database
+  QString CurrentJobID;         // `Job ID` of the current job
+  qint16 CurrentBHANumber = 0;  // `BHA #` of the current BHA
+  QDate CurrentReportDate;      // the current report day
+  QString ReportTime;           // when a report day ends: "hhmm" or "hh:mm"
+  qint16 CurrentMWDRun = 0;     // `MWDRun#` of the current MWD run
 };
 
 struct Session {

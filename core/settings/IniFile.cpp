@@ -1,21 +1,22 @@
 #include "core/settings/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace kelvane {
 namespace {
 
 struct Line {
-  QByteArray raw;    // as in the file, without the line ending
-  QString section;   // for section lines
-  QString key;       // for key lines
+  QByteArray raw;   // as in the file, without the line ending
+  QString section;  // for section lines
+  QString key;      // for key lines
   bool isSection = false;
   bool isKey = false;
 };
@@ -60,9 +61,8 @@ QVector<Line> parse(const QByteArray& content, QByteArray* eol) {
 QString valueOf(const Line& line) {
   const QString text = decode(line.raw);
   QString value = text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed();
-  if (value.size() >= 2 &&
-      ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
-       (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
+  if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                            (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
     value = value.mid(1, value.size() - 2);
   }
   return value.left(IniFile::kMaxValueLength);
@@ -106,8 +106,8 @@ class FileLock {
  public:
   explicit FileLock(const QString& iniPath) {
     const QFileInfo info(iniPath);
-    const QString lockPath = info.absolutePath() + QStringLiteral("/.") +
-                             info.fileName().toLower() + QStringLiteral(".lock");
+    const QString lockPath =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName().toLower() + QStringLiteral(".lock");
     fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
       ::close(fd_);

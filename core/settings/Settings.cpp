@@ -20,8 +20,7 @@ QString AppPathFile(const QString& name) {
 }
 
 QString IniFilePath(const QString& file) {
-  if (file.contains(QLatin1Char('\\')) || file.contains(QLatin1Char('/')))
-    return platform::NormalizeSeparators(file);
+  if (file.contains(QLatin1Char('\\')) || file.contains(QLatin1Char('/'))) return platform::NormalizeSeparators(file);
   const QString name = file.isEmpty() ? QStringLiteral("WIN.INI") : file;
   return platform::ResolveNoCase(platform::SettingsFolder(), name);
 }

@@ -6,7 +6,6 @@
 
 #include "platform/Process.h"
 
-
 namespace kelvane {
 
 inline const QString kSettingsFile = QStringLiteral("Torvish.ini");

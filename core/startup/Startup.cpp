@@ -11,10 +11,7 @@
 namespace kelvane {
 
 QString VersionText() {
-  return QStringLiteral("%1.%2.%3")
-      .arg(KELVANE_VERSION_MAJOR)
-      .arg(KELVANE_VERSION_MINOR)
-      .arg(KELVANE_VERSION_PATCH);
+  return QStringLiteral("%1.%2.%3").arg(KELVANE_VERSION_MAJOR).arg(KELVANE_VERSION_MINOR).arg(KELVANE_VERSION_PATCH);
 }
 
 bool LocateDatabase() {

@@ -12,8 +12,7 @@ constexpr double kTwoPi = 6.28318530717958;
 constexpr double kCosClamp = 0.99999999999;
 
 bool KeepsStoredPositions(const SurveyCurve& curve) {
-  return curve.CurveSurveyType == QLatin1String("INTERPOLATED") ||
-         curve.CurveSurveyType == QLatin1String("CLUSTER");
+  return curve.CurveSurveyType == QLatin1String("INTERPOLATED") || curve.CurveSurveyType == QLatin1String("CLUSTER");
 }
 
 // Exact quarter directions are moved off the axes: the survey program divides by their sines.
@@ -48,9 +47,7 @@ Vec3 Cross(const Vec3& t, const Vec3& w) {
   return {t.n * w.v - t.v * w.n, t.v * w.e - t.e * w.v, t.e * w.n - t.n * w.e};
 }
 
-Vec3 PositionOf(const SurveyCurve& c, int s) {
-  return {c.StationEast[s], c.StationNorth[s], c.StationTVD[s]};
-}
+Vec3 PositionOf(const SurveyCurve& c, int s) { return {c.StationEast[s], c.StationNorth[s], c.StationTVD[s]}; }
 
 // The unit tangent of a direction, as (east, north, TVD).
 Vec3 TangentComponent(double inc, double azm) {
@@ -99,8 +96,7 @@ double CalcAzimuth(double& east, double& north) {
   return kTwoPi - a;
 }
 
-double CalcDogleg(double inc1, double inc2, double azm1, double azm2, double courseLength,
-                  bool dlsPer100) {
+double CalcDogleg(double inc1, double inc2, double azm1, double azm2, double courseLength, bool dlsPer100) {
   if (courseLength == 0) return 0;
   // The half-angle form of cos DL = sin I1 sin I2 cos ΔA + cos I1 cos I2: the same angle, but
   // exactly 0 for a straight course, where the cosine form rounds to a small dogleg.
@@ -111,8 +107,7 @@ double CalcDogleg(double inc1, double inc2, double azm1, double azm2, double cou
   return dogleg * GetCourseLength(dlsPer100) / (courseLength * DegToRad);
 }
 
-CalcOutcome CalcSurveyCurve(SurveyCurve& curve, int firstStation, int lastStation,
-                            const SurveyReference& reference) {
+CalcOutcome CalcSurveyCurve(SurveyCurve& curve, int firstStation, int lastStation, const SurveyReference& reference) {
   curve.CurveVSDirection = NudgeDirection(curve.CurveVSDirection);
   firstStation = std::max(firstStation, 0);
   lastStation = std::min(lastStation, curve.capacity() - 1);
@@ -152,10 +147,8 @@ CalcOutcome CalcSurveyCurve(SurveyCurve& curve, int firstStation, int lastStatio
       const double rf = std::fabs(dl) < 1e-5 ? 1 : (2 / dl) * std::tan(dl / 2);
       const double k = rf * dMD / 2;
       curve.StationTVD[s] = curve.StationTVD[s - 1] + k * (prev.cosI + cur.cosI);
-      curve.StationNorth[s] =
-          curve.StationNorth[s - 1] + k * (prev.sinI * prev.cosA + cur.sinI * cur.cosA);
-      curve.StationEast[s] =
-          curve.StationEast[s - 1] + k * (prev.sinI * prev.sinA + cur.sinI * cur.sinA);
+      curve.StationNorth[s] = curve.StationNorth[s - 1] + k * (prev.sinI * prev.cosA + cur.sinI * cur.cosA);
+      curve.StationEast[s] = curve.StationEast[s - 1] + k * (prev.sinI * prev.sinA + cur.sinI * cur.sinA);
     } else if (positions) {
       // The tie-on; an exact 0 is moved off the origin so that a direction from it exists.
       double* tieOn = curve.CurveTieOn;
@@ -224,9 +217,8 @@ void CalcStationValues(SurveyCurve& curve, int c, const SurveyReference& referen
   curve.StationToolFace[c - 1] = toolFace;
 }
 
-int ProjectAhead(SurveyCurve& work, bool dlsPer100, bool mode, double inclination,
-                 double azimuth, double dls, double toolFace, double courseLength, double& outInc,
-                 double& outAzm) {
+int ProjectAhead(SurveyCurve& work, bool dlsPer100, bool mode, double inclination, double azimuth, double dls,
+                 double toolFace, double courseLength, double& outInc, double& outAzm) {
   const double perCourse = GetCourseLength(dlsPer100);
   if (!mode) {
     outInc = dls * courseLength / perCourse;
@@ -275,8 +267,8 @@ int ProjectAhead(SurveyCurve& work, bool dlsPer100, bool mode, double inclinatio
   return 2;
 }
 
-SurveyAtMD GetSurveyAtMD(const SurveyCurve& curve, SurveyCurve& workArea, bool dlsPer100,
-                         double md, double& inc, double& azm, double& dls) {
+SurveyAtMD GetSurveyAtMD(const SurveyCurve& curve, SurveyCurve& workArea, bool dlsPer100, double md, double& inc,
+                         double& azm, double& dls) {
   const int last = std::min<int>(curve.CurveLastStation, curve.capacity() - 1);
   if (last < 0) return SurveyAtMD::Beyond;
   if (md < curve.StationMD[0]) return SurveyAtMD::Above;
@@ -285,8 +277,8 @@ SurveyAtMD GetSurveyAtMD(const SurveyCurve& curve, SurveyCurve& workArea, bool d
     if (curve.StationMD[k] <= md && md <= curve.StationMD[k + 1]) {
       const double diff = md - curve.StationMD[k];
       if (diff > 0) {
-        ProjectAhead(workArea, dlsPer100, true, curve.StationInc[k], curve.StationAzm[k],
-                     curve.StationDLS[k + 1], curve.StationToolFace[k], diff, inc, azm);
+        ProjectAhead(workArea, dlsPer100, true, curve.StationInc[k], curve.StationAzm[k], curve.StationDLS[k + 1],
+                     curve.StationToolFace[k], diff, inc, azm);
       } else {
         inc = curve.StationInc[k];
         azm = curve.StationAzm[k];

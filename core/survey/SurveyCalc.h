@@ -31,8 +31,7 @@ double CalcAzimuth(double& east, double& north);
 
 // Dogleg severity between two stations in degrees per course length; courseLength is the
 // measured-depth difference. A straight course gives exactly 0.
-double CalcDogleg(double inc1, double inc2, double azm1, double azm2, double courseLength,
-                  bool dlsPer100);
+double CalcDogleg(double inc1, double inc2, double azm1, double azm2, double courseLength, bool dlsPer100);
 
 // How a CalcSurveyCurve pass ended.
 struct CalcOutcome {
@@ -51,8 +50,7 @@ struct CalcOutcome {
 
 // Positions (unless the curve is "INTERPOLATED" or "CLUSTER"), closure, vertical section,
 // build, walk, dogleg severity and tool face of stations firstStation..lastStation, in place.
-CalcOutcome CalcSurveyCurve(SurveyCurve& curve, int firstStation, int lastStation,
-                            const SurveyReference& reference);
+CalcOutcome CalcSurveyCurve(SurveyCurve& curve, int firstStation, int lastStation, const SurveyReference& reference);
 
 // Closure, vertical section, build, walk, dogleg severity and tool face of one station.
 void CalcStationValues(SurveyCurve& curve, int station, const SurveyReference& reference);
@@ -62,13 +60,12 @@ void CalcStationValues(SurveyCurve& curve, int station, const SurveyReference& r
 // whose station 1 lies below station 0 (station 2 then holds the projected station); result 2, or −1 when courseLength ≤ 0 (outInc/outAzm then get what station 2
 // already held). Mode false: outInc gets the inclination change of a pure build over
 // courseLength, outAzm is left alone; result 0.
-int ProjectAhead(SurveyCurve& workArea, bool dlsPer100, bool mode, double inclination,
-                 double azimuth, double dls, double toolFace, double courseLength, double& outInc,
-                 double& outAzm);
+int ProjectAhead(SurveyCurve& workArea, bool dlsPer100, bool mode, double inclination, double azimuth, double dls,
+                 double toolFace, double courseLength, double& outInc, double& outAzm);
 
 // Inclination, azimuth and dogleg severity of the curve at a measured depth, by re-drawing the
 // arc of the interval that holds it (in workArea, never in the curve itself).
-SurveyAtMD GetSurveyAtMD(const SurveyCurve& curve, SurveyCurve& workArea, bool dlsPer100,
-                         double md, double& inc, double& azm, double& dls);
+SurveyAtMD GetSurveyAtMD(const SurveyCurve& curve, SurveyCurve& workArea, bool dlsPer100, double md, double& inc,
+                         double& azm, double& dls);
 
 }  // namespace kelvane::survey

@@ -37,10 +37,10 @@ void SurveyCurveSet::CalcStationValues(int station, int curve) {
   survey::CalcStationValues(c, station, ReferenceOf(*this, c));
 }
 
-int SurveyCurveSet::ProjectAhead(bool mode, double inclination, double azimuth, double dls,
-                                 double toolFace, double courseLength, double& outInc, double& outAzm) {
-  const int result = survey::ProjectAhead(work_, DLSPer100, mode, inclination, azimuth, dls, toolFace,
-                                          courseLength, outInc, outAzm);
+int SurveyCurveSet::ProjectAhead(bool mode, double inclination, double azimuth, double dls, double toolFace,
+                                 double courseLength, double& outInc, double& outAzm) {
+  const int result =
+      survey::ProjectAhead(work_, DLSPer100, mode, inclination, azimuth, dls, toolFace, courseLength, outInc, outAzm);
   if (result == -1) platform::Beep();
   return result;
 }

@@ -44,18 +44,18 @@ struct SurveyCurve {
   bool present() const { return CurveLastStation > 0; }
 
   std::vector<double> StationMD;
-  std::vector<double> StationInc;   // degrees
-  std::vector<double> StationAzm;   // degrees, 0 to 360
+  std::vector<double> StationInc;  // degrees
+  std::vector<double> StationAzm;  // degrees, 0 to 360
   std::vector<double> StationTVD;
   std::vector<double> StationNorth;
   std::vector<double> StationEast;
   std::vector<double> StationVS;
   std::vector<double> StationClosureDist;
   std::vector<double> StationClosureDir;
-  std::vector<double> StationDLS;        // of the interval that ends at the station
+  std::vector<double> StationDLS;  // of the interval that ends at the station
   std::vector<double> StationBuildRate;
   std::vector<double> StationWalkRate;
-  std::vector<double> StationToolFace;   // of the interval that begins at the station
+  std::vector<double> StationToolFace;  // of the interval that begins at the station
   std::vector<QString> StationComment;
 
   qint16 CurveLastStation = 0;
@@ -139,7 +139,7 @@ inline SurveyCurve MakeProjectionWorkArea() {
 enum class SurveyAtMD : int {
   Beyond = 0,  // below the last station (or beyond the 501st interval)
   Found = -1,
-  Above = 2,   // above the first station; the out arguments are left alone
+  Above = 2,  // above the first station; the out arguments are left alone
 };
 
 // The survey document: the curves (30 in the main program; the capacities are parameters
@@ -149,16 +149,14 @@ class SurveyCurveSet {
  public:
   explicit SurveyCurveSet(int curveCount = kCurveCount, int stationCount = kStationCount,
                           int targetCount = kTargetCount)
-      : Curves(curveCount, SurveyCurve(stationCount)),
-        SurveyTargets(targetCount),
-        work_(MakeProjectionWorkArea()) {}
+      : Curves(curveCount, SurveyCurve(stationCount)), SurveyTargets(targetCount), work_(MakeProjectionWorkArea()) {}
 
   std::vector<SurveyCurve> Curves;
   std::vector<SurveyTarget> SurveyTargets;
   QStringList SurveyHeaderLines;  // at most 20
   SurveyDocumentSettings DocumentSettings;
-  qint16 CalculationMethod = 0;   // 1, minimum curvature, is the only method computed
-  bool DLSPer100 = false;         // lengths in feet
+  qint16 CalculationMethod = 0;  // 1, minimum curvature, is the only method computed
+  bool DLSPer100 = false;        // lengths in feet
   // Closure and vertical section are measured from each curve's own origin when set, else
   // from the common origin.
   bool UseCurveOrigin = false;
@@ -180,8 +178,8 @@ class SurveyCurveSet {
   void CalcStationValues(int station, int curve);
   // Works in the set's own projection work area, never in a user's curve; a length of 0 or
   // less beeps.
-  int ProjectAhead(bool mode, double inclination, double azimuth, double dls, double toolFace,
-                   double courseLength, double& outInc, double& outAzm);
+  int ProjectAhead(bool mode, double inclination, double azimuth, double dls, double toolFace, double courseLength,
+                   double& outInc, double& outAzm);
   SurveyAtMD GetSurveyAtMD(int curve, double md, double& inc, double& azm, double& dls);
 
   // Where projections are worked out: station 2 holds the last projected station.

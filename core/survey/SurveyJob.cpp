@@ -66,9 +66,7 @@ bool IsSingleColumn(const QString& column) {
   return c && c->type == schema::FieldType::Single;
 }
 double Stored(double v, bool single) { return single ? static_cast<double>(static_cast<float>(v)) : v; }
-QString StoredText(double v, bool single) {
-  return single ? NumberText(static_cast<float>(v)) : NumberText(v);
-}
+QString StoredText(double v, bool single) { return single ? NumberText(static_cast<float>(v)) : NumberText(v); }
 
 }  // namespace
 
@@ -89,16 +87,18 @@ void SaveSurveysToJob(const SurveyCurveSet& set, const QString& databasePath, co
   db::Transaction tx(db);
   for (const char* table : {"tbljobsurvinfo", "tbljobtargets", "tbljobsurveys"}) {
     const schema::Table& t = schema::GetTable(QLatin1String(table));
-    db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(t.jobKey)),
-             {jobId});
+    db::Exec(
+        db,
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(t.jobKey)),
+        {jobId});
   }
 
-  RowInserter header(db, QStringLiteral("tbljobsurvinfo"),
-                     {QStringLiteral("Jobid"), QStringLiteral("curveno"), QStringLiteral("Wellpath_name"),
-                      QStringLiteral("JobNo"), QStringLiteral("FEET/METERS"), QStringLiteral("tie_in_TVD"),
-                      QStringLiteral("tie_in_ew"), QStringLiteral("tie_in_ns"), QStringLiteral("Northing"),
-                      QStringLiteral("Easting"), QStringLiteral("Surveytype"), QStringLiteral("AutocadColor"),
-                      QStringLiteral("VSP"), QStringLiteral("Elevation")});
+  RowInserter header(
+      db, QStringLiteral("tbljobsurvinfo"),
+      {QStringLiteral("Jobid"), QStringLiteral("curveno"), QStringLiteral("Wellpath_name"), QStringLiteral("JobNo"),
+       QStringLiteral("FEET/METERS"), QStringLiteral("tie_in_TVD"), QStringLiteral("tie_in_ew"),
+       QStringLiteral("tie_in_ns"), QStringLiteral("Northing"), QStringLiteral("Easting"), QStringLiteral("Surveytype"),
+       QStringLiteral("AutocadColor"), QStringLiteral("VSP"), QStringLiteral("Elevation")});
   RowInserter station(db, QStringLiteral("tbljobsurveys"),
                       {QStringLiteral("Jobid"), QStringLiteral("curveno"), QStringLiteral("MD"), QStringLiteral("INC"),
                        QStringLiteral("AZimuth"), QStringLiteral("Type"), QStringLiteral("COmment")});
@@ -107,21 +107,22 @@ void SaveSurveysToJob(const SurveyCurveSet& set, const QString& databasePath, co
     const SurveyCurve& curve = set.Curves[c];
     if (!curve.present()) continue;
     header.insert({jobId, c, curve.CurveName, jobId, set.DLSPer100 ? -1 : 0, curve.CurveTieOn[kTieOnTVD],
-                   curve.CurveTieOn[kTieOnEast], curve.CurveTieOn[kTieOnNorth], curve.CurveNorthing,
-                   curve.CurveEasting, curve.CurveSurveyType, curve.CurveColor, curve.CurveVSDirection,
+                   curve.CurveTieOn[kTieOnEast], curve.CurveTieOn[kTieOnNorth], curve.CurveNorthing, curve.CurveEasting,
+                   curve.CurveSurveyType, curve.CurveColor, curve.CurveVSDirection,
                    static_cast<double>(curve.CurveElevation)});
     const int last = std::min<int>(curve.CurveLastStation, curve.capacity() - 1);
     for (int s = 0; s <= last; ++s)
-      station.insert({jobId, c, curve.StationMD[s], curve.StationInc[s], curve.StationAzm[s], 0, curve.StationComment[s]});
+      station.insert(
+          {jobId, c, curve.StationMD[s], curve.StationInc[s], curve.StationAzm[s], 0, curve.StationComment[s]});
   }
 
   // The target's index takes the table's second field.
   const schema::Table& targets = schema::GetTable(QStringLiteral("tbljobtargets"));
-  RowInserter target(db, targets.name,
-                     {targets.at(0).name, targets.at(1).name, QStringLiteral("TVD"), QStringLiteral("EW"),
-                      QStringLiteral("NS"), QStringLiteral("circle_diameter"), QStringLiteral("Side_a"),
-                      QStringLiteral("Side_b"), QStringLiteral("Shape"), QStringLiteral("TargetType"),
-                      QStringLiteral("inc"), QStringLiteral("azm"), QStringLiteral("Name")});
+  RowInserter target(
+      db, targets.name,
+      {targets.at(0).name, targets.at(1).name, QStringLiteral("TVD"), QStringLiteral("EW"), QStringLiteral("NS"),
+       QStringLiteral("circle_diameter"), QStringLiteral("Side_a"), QStringLiteral("Side_b"), QStringLiteral("Shape"),
+       QStringLiteral("TargetType"), QStringLiteral("inc"), QStringLiteral("azm"), QStringLiteral("Name")});
   const int count = std::min(kTargetCount, set.targetCount());
   for (int i = 0; i < count; ++i) {
     const SurveyTarget& t = set.SurveyTargets[i];
@@ -141,8 +142,8 @@ void SaveSurveysToJob(const QString& jobId) {
 void LoadBitToSensor(const QString& databasePath, const QString& jobId, QMap<int, double>& bhaBitToSensor) {
   try {
     QSqlDatabase db = db::Open(databasePath);
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? ORDER BY [BHA #]"),
-                           {jobId});
+    QSqlQuery q =
+        db::Exec(db, QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? ORDER BY [BHA #]"), {jobId});
     while (q.next()) {
       const int bha = static_cast<int>(Val(GetFieldValue(q, QStringLiteral("BHA #"))));
       bhaBitToSensor[bha] = Val(GetFieldValue(q, QStringLiteral("Bit to Sensor")));
@@ -246,8 +247,7 @@ int WriteActivitySurveys(SurveyCurveSet& set, int curve, const QString& database
     const QString degree(QChar(176));
     r.comment = r.code + QLatin1Char('@') + StoredText(r.survMD, singleMD) +
                 (set.DLSPer100 ? QStringLiteral("'") : QStringLiteral("m")) + QStringLiteral(" Inc ") +
-                StoredText(r.inc, singleInc) + degree + QStringLiteral(" Azm ") + StoredText(r.azm, singleAzm) +
-                degree;
+                StoredText(r.inc, singleInc) + degree + QStringLiteral(" Azm ") + StoredText(r.azm, singleAzm) + degree;
   }
 
   db::Transaction tx(db);
@@ -260,8 +260,7 @@ int WriteActivitySurveys(SurveyCurveSet& set, int curve, const QString& database
   };
   QSqlQuery* queries[3] = {&drilling, &survey, &depthOnly};
   for (int i = 0; i < 3; ++i)
-    if (!queries[i]->prepare(sqls[i]))
-      db::ThrowStatementError(*queries[i], sqls[i]);
+    if (!queries[i]->prepare(sqls[i])) db::ThrowStatementError(*queries[i], sqls[i]);
   for (const ActivityRow& r : rows) {
     if (!r.changed) continue;
     QSqlQuery* q;
@@ -304,7 +303,8 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
   set.CalcSurveyCurve(0, 0, work.CurveLastStation);
 
   LoadBitToSensor(databasePath, jobId, bhaBitToSensor);
-  if (WriteActivitySurveys(set, b, databasePath, jobId, bhaNumber, bhaBitToSensor, SurveyRowRule::SlideSheet) > 0) return;
+  if (WriteActivitySurveys(set, b, databasePath, jobId, bhaNumber, bhaBitToSensor, SurveyRowRule::SlideSheet) > 0)
+    return;
   if (bhaNumber == 0) {
     platform::MsgBox(QStringLiteral("There are no Slide records for this JOB"), platform::Buttons::OK,
                      platform::Icon::Exclamation);

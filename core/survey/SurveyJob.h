@@ -52,8 +52,8 @@ int WriteActivitySurveys(SurveyCurveSet& set, int curve, const QString& database
 // the survey belonging to each drilling and survey row of the activity log of one BHA (0: the
 // whole job) into the row, in one transaction. Tells the user when there are no rows. Throws
 // db::DbError when the rows cannot be read or written; they are then left as they were.
-void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const QString& jobId,
-                        int bhaNumber, int selectedCurve, QMap<int, double>& bhaBitToSensor);
+void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const QString& jobId, int bhaNumber,
+                        int selectedCurve, QMap<int, double>& bhaBitToSensor);
 void UpdateSlideSurveys(int bhaNumber);
 
 // The name stored for a target without one, built from its type and size ("CIRCLE,Diameter:

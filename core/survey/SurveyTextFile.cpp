@@ -1,10 +1,9 @@
 #include "core/survey/SurveyTextFile.h"
 
-#include <cmath>
-
 #include <QFile>
-#include <algorithm>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
 
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -81,10 +80,13 @@ QString WriteSurveyTextFile(const QString& path, const SurveyCurve& curve, const
   for (int i = 0; i < 4; ++i) text += QStringLiteral(" 0 ") + crlf;
   text += QStringLiteral(" %1 ").arg(std::max(last, 0)) + crlf;
   for (int j = 0; j <= last; ++j) {
-    const QStringList values = {Number(curve.StationMD[j]),    Number(curve.StationInc[j]),
+    const QStringList values = {Number(curve.StationMD[j]),
+                                Number(curve.StationInc[j]),
                                 Format(curve.StationAzm[j], QStringLiteral("0.0000")),
-                                Number(curve.StationNorth[j]), Number(curve.StationEast[j]),
-                                Number(curve.StationTVD[j]),   Number(curve.StationVS[j]),
+                                Number(curve.StationNorth[j]),
+                                Number(curve.StationEast[j]),
+                                Number(curve.StationTVD[j]),
+                                Number(curve.StationVS[j]),
                                 Number(curve.StationDLS[j])};
     text += values.join(u' ') + crlf;
   }

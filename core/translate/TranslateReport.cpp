@@ -24,7 +24,8 @@ void TranslateReport(reports::Report& report) {
         if (!font.isEmpty()) control->font.family = font;
         if (russian && control->font.size >= 8) control->font.size = 8;
       }
-      const bool shape = control->kind() == reports::ControlKind::Shape || control->name().startsWith(QLatin1String("Shape"));
+      const bool shape =
+          control->kind() == reports::ControlKind::Shape || control->name().startsWith(QLatin1String("Shape"));
       if (shape) control->backStyle = BackStyle::Transparent;
       else if (control->hasBackStyle() && knownStyle) control->backStyle = style;
       if (control->hasCaption()) {

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <optional>
 
-
 namespace kelvane {
 
 inline const QString kTranslationDatabase = QStringLiteral("Wortlan/translations.mdb");

@@ -1,12 +1,13 @@
 #include "core/units/Conversion.h"
 
-#include <QGuiApplication>
+#include <sqlite3.h>
+
 #include <QCursor>
+#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -101,8 +102,7 @@ ReadValue readText(const QString& text, Reading reading) {
 
 bool isTextColumn(const schema::Table& table, const QString& field) {
   const schema::Column* column = table.find(field);
-  if (!column)
-    throw db::DbError(QStringLiteral("The table %1 has no field %2.").arg(table.name, field));
+  if (!column) throw db::DbError(QStringLiteral("The table %1 has no field %2.").arg(table.name, field));
   return column->type == schema::FieldType::Text || column->type == schema::FieldType::Memo;
 }
 
@@ -213,8 +213,9 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
       values << multiplier(plan, *f);
       expression = c + QStringLiteral(" * ?%1").arg(values.size() + 1);
     }
-    assignments << QStringLiteral("%1 = CASE typeof(%1) WHEN 'integer' THEN %2 WHEN 'real' THEN %2 "
-                                  "WHEN 'text' THEN %3(?1, %4, rowid, %1) ELSE %1 END")
+    assignments << QStringLiteral(
+                       "%1 = CASE typeof(%1) WHEN 'integer' THEN %2 WHEN 'real' THEN %2 "
+                       "WHEN 'text' THEN %3(?1, %4, rowid, %1) ELSE %1 END")
                        .arg(c, expression, QLatin1String(kTextCellFunction))
                        .arg(i);
   }
@@ -234,9 +235,10 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
     // The user reads which table and fields, in words; the statement stays in the log.
     QStringList names;
     for (const ConvertedField* f : fields) names << QString::fromLatin1(f->field);
-    throw db::DbError(QStringLiteral("the values of %1 (%2) could not be written. %3")
-                          .arg(reg.name, names.join(QStringLiteral(", ")), e.message().section(QLatin1Char('\n'), 0, 0)),
-                      e.statement());
+    throw db::DbError(
+        QStringLiteral("the values of %1 (%2) could not be written. %3")
+            .arg(reg.name, names.join(QStringLiteral(", ")), e.message().section(QLatin1Char('\n'), 0, 0)),
+        e.statement());
   }
 
   // The cells left as they were, field by field, each with the row named by its key fields.
@@ -244,9 +246,9 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
   QStringList quotedKeys;
   for (const QString& k : keys) quotedKeys << db::QuoteIdentifier(k);
   const auto describeRow = [&](qint64 rowid) {
-    QSqlQuery k = db::Exec(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                   .arg(quotedKeys.join(QStringLiteral(", ")), quotedTable),
-                           {rowid});
+    QSqlQuery k = db::Exec(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quotedKeys.join(QStringLiteral(", ")), quotedTable),
+        {rowid});
     QStringList parts;
     if (k.next())
       for (int i = 0; i < keys.size(); ++i) parts << keys[i] + QLatin1Char(' ') + k.value(i).toString();
@@ -339,12 +341,9 @@ Ratios ComputeRatios(const UnitSet& oldUnits, const UnitSet& newUnits) {
     if (q == Quantity::STRING_WEIGHT && from == 0) from = 1;
     if (q == Quantity::DLS && from == 0)
       from = oldUnits.UnitFactor(Quantity::LENGTH) != 1.0 ? kDLSPer30MetresFallback : 1.0;
-    if (to < 0 || from < 0)
-      r.byQuantity[static_cast<int>(q)] = kNoRatio;
-    else if (to == 0 || from == 0 || q == Quantity::TEMPERATURE)
-      r.byQuantity[static_cast<int>(q)] = 1.0;
-    else
-      r.byQuantity[static_cast<int>(q)] = to / from;
+    if (to < 0 || from < 0) r.byQuantity[static_cast<int>(q)] = kNoRatio;
+    else if (to == 0 || from == 0 || q == Quantity::TEMPERATURE) r.byQuantity[static_cast<int>(q)] = 1.0;
+    else r.byQuantity[static_cast<int>(q)] = to / from;
   }
   return r;
 }

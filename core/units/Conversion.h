@@ -49,8 +49,8 @@ struct ConvertedField {
   const char* table;
   const char* field;
   Measure measure;
-  Reading wholeSet;      // ConvertJobUnits
-  Reading oneQuantity;   // ConvertJobQuantity
+  Reading wholeSet;     // ConvertJobUnits
+  Reading oneQuantity;  // ConvertJobQuantity
 };
 
 // Every converted field, table by table in the order in which the tables are converted.
@@ -83,9 +83,9 @@ Ratios ComputeRatios(const UnitSet& oldUnits, const UnitSet& newUnits);
 // A stored value left as it was because it could not be read as a number.
 struct SkippedValue {
   QString table;
-  QString row;    // which row, by its key fields ("BHA # 3, Item No 2")
+  QString row;  // which row, by its key fields ("BHA # 3, Item No 2")
   QString field;
-  QString text;   // the stored text
+  QString text;  // the stored text
 };
 
 struct ConversionResult {

@@ -46,9 +46,9 @@ inline constexpr std::array<Quantity, kQuantityCount> kAllQuantities = {
 // The upper-case name by which the unit tables (`Measurement`) name the quantity.
 inline QString QuantityName(Quantity q) {
   static const char* const names[kQuantityCount] = {
-      "CURRENCY", "STRING WEIGHT", "TEMPERATURE", "DLS",    "WEIGHT",    "LENGTH",  "OD",
-      "ID",       "FLOWRATE",      "DENSITY",     "PRESSURE", "JETS",    "TFA",     "HHP",
-      "IMPACT",   "VISCOSITY",     "YIELDPT",     "TORQUE", "MASS"};
+      "CURRENCY", "STRING WEIGHT", "TEMPERATURE", "DLS",      "WEIGHT", "LENGTH", "OD",
+      "ID",       "FLOWRATE",      "DENSITY",     "PRESSURE", "JETS",   "TFA",    "HHP",
+      "IMPACT",   "VISCOSITY",     "YIELDPT",     "TORQUE",   "MASS"};
   return QString::fromLatin1(names[static_cast<int>(q)]);
 }
 
@@ -83,8 +83,9 @@ inline constexpr float kPoundToKilogram = 0.4535924f;
 // A label that was never set shows these: a caption never reads "()".
 inline QString OilfieldUnitLabel(Quantity q) {
   static const std::array<const char*, kQuantityCount> labels = {
-      "$",     "US Tons",   "F\u00B0", "Deg/100Ft", "lbf", "Ft",  "In.", "In.",           "GPM",   "Lbs/gal",
-      "PSI",   "32 nds",    "Sq In.",  "HP",        "Lbs", "cP",  "lbs/100ft\u00B2", "Ft-lb", "Lbs"};
+      "$",   "US Tons", "F\u00B0",         "Deg/100Ft", "lbf",    "Ft",     "In.",
+      "In.", "GPM",     "Lbs/gal",         "PSI",       "32 nds", "Sq In.", "HP",
+      "Lbs", "cP",      "lbs/100ft\u00B2", "Ft-lb",     "Lbs"};
   return QString::fromUtf8(labels[static_cast<int>(q)]);
 }
 
@@ -127,12 +128,9 @@ struct UnitSet {
     if (q == Quantity::TEMPERATURE) return 1.0;
     if (raw > 0) return (q == Quantity::JETS && raw > 1) ? static_cast<double>(1.0f / static_cast<float>(raw)) : raw;
     switch (q) {
-      case Quantity::WEIGHT:
-        return UnitFactor(Quantity::IMPACT) != 1.0 ? static_cast<double>(kPoundToKilogram) : 1.0;
-      case Quantity::DLS:
-        return UnitFactor(Quantity::LENGTH) != 1.0 ? kDLSPer30MetresFallback : 1.0;
-      default:
-        return 1.0;
+      case Quantity::WEIGHT: return UnitFactor(Quantity::IMPACT) != 1.0 ? static_cast<double>(kPoundToKilogram) : 1.0;
+      case Quantity::DLS: return UnitFactor(Quantity::LENGTH) != 1.0 ? kDLSPer30MetresFallback : 1.0;
+      default: return 1.0;
     }
   }
 

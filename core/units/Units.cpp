@@ -23,25 +23,25 @@ struct QuantityDefaults {
 
 // By quantity, in quantity order.
 constexpr QuantityDefaults kDefaults[kQuantityCount] = {
-    {"US Dollar", nullptr},          // CURRENCY
-    {nullptr, "StringWeight"},       // STRING WEIGHT
-    {nullptr, "Temperature"},        // TEMPERATURE
-    {nullptr, "DLS"},                // DLS
-    {"Lbs", "Weight"},               // WEIGHT
-    {"Ft", "Length"},                // LENGTH
-    {"In.", "OD"},                   // OD
-    {"In.", "ID"},                   // ID
-    {"GPM", "Flowrate"},             // FLOWRATE
-    {"Lbs/gal", "Density"},          // DENSITY
-    {"PSI", "Pressure"},             // PRESSURE
-    {"32 nds", "Jets"},              // JETS
-    {"Sq In.", "TFA"},               // TFA
-    {"HP", "HHP"},                   // HHP
-    {"Lbs", "Impact"},               // IMPACT
-    {" ", "Viscosity"},              // VISCOSITY
-    {" ", "YieldPt"},                // YIELDPT
-    {"Ft-lb", "Torque"},             // TORQUE
-    {"Lbs", "MASS"},                 // MASS
+    {"US Dollar", nullptr},     // CURRENCY
+    {nullptr, "StringWeight"},  // STRING WEIGHT
+    {nullptr, "Temperature"},   // TEMPERATURE
+    {nullptr, "DLS"},           // DLS
+    {"Lbs", "Weight"},          // WEIGHT
+    {"Ft", "Length"},           // LENGTH
+    {"In.", "OD"},              // OD
+    {"In.", "ID"},              // ID
+    {"GPM", "Flowrate"},        // FLOWRATE
+    {"Lbs/gal", "Density"},     // DENSITY
+    {"PSI", "Pressure"},        // PRESSURE
+    {"32 nds", "Jets"},         // JETS
+    {"Sq In.", "TFA"},          // TFA
+    {"HP", "HHP"},              // HHP
+    {"Lbs", "Impact"},          // IMPACT
+    {" ", "Viscosity"},         // VISCOSITY
+    {" ", "YieldPt"},           // YIELDPT
+    {"Ft-lb", "Torque"},        // TORQUE
+    {"Lbs", "MASS"},            // MASS
 };
 
 const QuantityDefaults& defaultsOf(Quantity q) { return kDefaults[static_cast<int>(q)]; }
@@ -55,9 +55,7 @@ void CopyUnitSet(int toEntry, int fromEntry) {
   sets[toEntry] = sets[fromEntry];
 }
 
-double ConvertTemperature(double value, bool toCelsius) {
-  return toCelsius ? (value - 32) * 5 / 9 : 1.8 * value + 32;
-}
+double ConvertTemperature(double value, bool toCelsius) { return toCelsius ? (value - 32) * 5 / 9 : 1.8 * value + 32; }
 
 QString UnitLabel(Quantity q) { return session().UnitSets[1].UnitLabel(q); }
 
@@ -91,10 +89,8 @@ void LoadJobUnitRows(const QVector<JobUnitRow>& rows) {
     const auto q = QuantityFromName(row.Measurement);
     if (!q) continue;
     std::optional<double> conversion;
-    if (row.Conversion.typeId() == QMetaType::QString)
-      conversion = StrictNumber(row.Conversion.toString());
-    else if (!row.Conversion.isNull() && row.Conversion.canConvert<double>())
-      conversion = row.Conversion.toDouble();
+    if (row.Conversion.typeId() == QMetaType::QString) conversion = StrictNumber(row.Conversion.toString());
+    else if (!row.Conversion.isNull() && row.Conversion.canConvert<double>()) conversion = row.Conversion.toDouble();
     float factor = conversion ? static_cast<float>(*conversion) : 0.0f;
     // Temperature keeps its Celsius marker: a later change to Fahrenheit must see it.
     if (!conversion || (factor == 0 && *q != Quantity::TEMPERATURE)) factor = 1;
@@ -183,10 +179,10 @@ CountryGroup CountryGroupOf(const QString& country) {
   static const QStringList unitedStates = {"US", "U.S.", "UNITED STATES", "USA", "U.S.A.", "U.S. OF A", "US OF A", ""};
   static const QStringList canada = {"CANADA", "CAN"};
   static const QStringList british = {"ENGLAND", "GREAT BRITAN", "GB", "G.B.", "SCOTLAND"};
-  static const QStringList euro = {"ITALY",   "KOSOVO",   "LATVIA",  "LUXEMBOURG", "MALTA",   "MONACO",
-                                   "MONTENEGRO", "NETHERLANDS", "HOLLAND", "PORTUGAL", "SAN MARINO", "SLOVENIA",
-                                   "SPAIN",   "ANDORRA",  "AUSTRIA", "BELGIUM",    "CYPRUS",  "ESTONIA",
-                                   "FINLAND", "FRANCE",   "GERMANY", "GREECE",     "IRELAND"};
+  static const QStringList euro = {"ITALY",      "KOSOVO",      "LATVIA",  "LUXEMBOURG", "MALTA",      "MONACO",
+                                   "MONTENEGRO", "NETHERLANDS", "HOLLAND", "PORTUGAL",   "SAN MARINO", "SLOVENIA",
+                                   "SPAIN",      "ANDORRA",     "AUSTRIA", "BELGIUM",    "CYPRUS",     "ESTONIA",
+                                   "FINLAND",    "FRANCE",      "GERMANY", "GREECE",     "IRELAND"};
   const QString c = country.trimmed().toUpper();
   if (unitedStates.contains(c)) return CountryGroup::UnitedStates;
   if (canada.contains(c)) return CountryGroup::Canada;
@@ -248,10 +244,10 @@ bool AddMeasurementUnits(const QSqlDatabase& db, const QString& measurement, con
     const schema::Table& t = schema::GetTable(table);
     const QString field = t.at(fieldIndex).name;
     const QString quotedTable = db::QuoteIdentifier(t.name);
-    const QVariant existing =
-        db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? COLLATE NOCASE")
-                           .arg(quotedTable, db::QuoteIdentifier(field)),
-                   {measurement});
+    const QVariant existing = db::Scalar(db,
+                                         QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? COLLATE NOCASE")
+                                             .arg(quotedTable, db::QuoteIdentifier(field)),
+                                         {measurement});
     if (existing.toInt() > 0 || seeds.isEmpty()) return false;
 
     // The seed values go into the second to sixth fields; the first is the row's number.
@@ -259,19 +255,22 @@ bool AddMeasurementUnits(const QSqlDatabase& db, const QString& measurement, con
     for (int i = 0; i < 6; ++i) columns << db::QuoteIdentifier(t.at(i).name);
     const bool numbered = t.at(0).type == schema::FieldType::Long || t.at(0).type == schema::FieldType::Integer;
     db::Transaction transaction(db);
-    qint64 next = numbered ? db::Scalar(db, QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
-                                                .arg(columns[0], quotedTable))
-                                 .toLongLong()
-                           : 0;
+    qint64 next =
+        numbered
+            ? db::Scalar(db, QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(columns[0], quotedTable))
+                  .toLongLong()
+            : 0;
     for (const MeasurementUnitRow& seed : seeds) {
       const QVariantList values{seed.Measurement, seed.Unit, seed.Conversion, seed.UnitDescription, seed.System};
       if (numbered)
-        db::Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
-                         .arg(quotedTable, columns.join(QStringLiteral(", "))),
+        db::Exec(db,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                     .arg(quotedTable, columns.join(QStringLiteral(", "))),
                  QVariantList{next++} + values);
       else
-        db::Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?)")
-                         .arg(quotedTable, columns.mid(1).join(QStringLiteral(", "))),
+        db::Exec(db,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?)")
+                     .arg(quotedTable, columns.mid(1).join(QStringLiteral(", "))),
                  values);
     }
     transaction.commit();
@@ -309,8 +308,7 @@ bool AddJobUnitSet(const QSqlDatabase& db, const QString& jobId, const QString& 
   return !rows.isEmpty();
 }
 
-bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId,
-                     const QString& country) {
+bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId, const QString& country) {
   try {
     const QVariant existing = db::Scalar(db,
                                          QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [Measurement] = ? "
@@ -321,8 +319,8 @@ bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const Q
     const CountryGroup group = CountryGroupOf(country);
     if (measurement.toUpper() == QLatin1String("WEIGHT") && group != CountryGroup::UnitedStates &&
         group != CountryGroup::Canada)
-      kilograms = platform::MsgBox(KilogramsQuestion(), platform::Buttons::YesNo, platform::Icon::Question,
-                                   QString(), 2) == platform::Answer::Yes;
+      kilograms = platform::MsgBox(KilogramsQuestion(), platform::Buttons::YesNo, platform::Icon::Question, QString(),
+                                   2) == platform::Answer::Yes;
     const MeasurementUnitRow row = *CountryUnitDefault(measurement, country, kilograms);
     db::Exec(db,
              QStringLiteral("INSERT INTO [tbljobunits] ([JOB ID], [Measurement], [Unit], [Conversion], [Unit Label]) "

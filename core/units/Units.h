@@ -140,7 +140,6 @@ QString KilogramsQuestion();
 // Adds the job's default row for one measurement when the job has none (db: the job
 // database). Weight outside the United States and Canada asks the user whether the
 // job's weights are in kilograms. True when a row was added; errors add nothing.
-bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId,
-                     const QString& country);
+bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId, const QString& country);
 
 }  // namespace kelvane::units

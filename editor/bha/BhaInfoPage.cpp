@@ -22,10 +22,10 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/BitRules.h"
 #include "editor/bha/DullDialog.h"
-#include "hydraulics/window/PumpInfoDialog.h"
-#include "hydraulics/window/MotorDataDialog.h"
-#include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "hydraulics/window/HydraulicsWindow.h"
+#include "hydraulics/window/MotorDataDialog.h"
+#include "hydraulics/window/PumpInfoDialog.h"
+#include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "jobs/records/CasingWindow.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
@@ -267,14 +267,17 @@ QWidget* BhaInfoPage::buildSummary() {
   controls_.insert(data->objectName(), data);
   form->addRow(data);
   form->addRow(QStringLiteral("BHA Type"), boundCombo(page, QStringLiteral("SSDBCombo3(2)"), QStringLiteral("BHA TYPE"),
-                                                     QStringLiteral("SELECT [BHA Type] FROM tbkBHATYPE ORDER BY 1")));
+                                                      QStringLiteral("SELECT [BHA Type] FROM tbkBHATYPE ORDER BY 1")));
   form->addRow(QStringLiteral("General Description"),
                boundLine(page, QStringLiteral("GeneralDescription"), QStringLiteral("General Description")));
   const VField offsets[] = {
-      {"Bit to Sensor", "Bit to Sensor", 20, Keys::Numeric},   {"Bit to Gamma", "Bit to Gamma", 21, Keys::Numeric},
+      {"Bit to Sensor", "Bit to Sensor", 20, Keys::Numeric},
+      {"Bit to Gamma", "Bit to Gamma", 21, Keys::Numeric},
       {"Bit to Resistivity", "Bit to Resistivity", 22, Keys::Numeric},
-      {"Bit to Porosity", "Bit to Porosity", 23, Keys::Numeric}, {"Bit to DNSC", "othernum3", 26, Keys::Numeric},
-      {"Bit to Gyro", "Bit_to_Gyro", 27, Keys::Numeric},       {"Mag to Gravity Switch", "QV_MagtoGravity", 43, Keys::None},
+      {"Bit to Porosity", "Bit to Porosity", 23, Keys::Numeric},
+      {"Bit to DNSC", "othernum3", 26, Keys::Numeric},
+      {"Bit to Gyro", "Bit_to_Gyro", 27, Keys::Numeric},
+      {"Mag to Gravity Switch", "QV_MagtoGravity", 43, Keys::None},
   };
   auto* quotes = new QuoteFilter(this);
   for (const VField& f : offsets) {
@@ -357,12 +360,16 @@ QWidget* BhaInfoPage::buildBit() {
       boundCombo(page, QStringLiteral("SSDBCombo2(3)"), QStringLiteral("Reason Pulled"),
                  QStringLiteral("SELECT [Reason Pulled] FROM tbktblreasonpooh ORDER BY 1")),
       1);
-  add(QStringLiteral("Observed Condition of Bit"), boundLine(page, QStringLiteral("Text5"), QStringLiteral("BitComment")));
+  add(QStringLiteral("Observed Condition of Bit"),
+      boundLine(page, QStringLiteral("Text5"), QStringLiteral("BitComment")));
   ++row;
 
   // The bit item's own data, read-only, and the jets.
-  const char* bitLabels[][2] = {{"Label6(0)", "Serial Number"}, {"Label6(1)", "Description"}, {"Label6(3)", "O.D."},
-                                {"Label6(4)", "Length"},       {"Label6(5)", "Top Connection"}};
+  const char* bitLabels[][2] = {{"Label6(0)", "Serial Number"},
+                                {"Label6(1)", "Description"},
+                                {"Label6(3)", "O.D."},
+                                {"Label6(4)", "Length"},
+                                {"Label6(5)", "Top Connection"}};
   int column = 0;
   for (const auto& l : bitLabels) {
     auto* label = new QLabel(page);
@@ -373,10 +380,11 @@ QWidget* BhaInfoPage::buildBit() {
     column = 1 - column;
   }
   if (column == 1) ++row;
-  grid->addWidget(new QLabel(QStringLiteral("Yellow data is input under the BIT information in BHA ITEMS. It is displayed "
-                                            "here for convenience."),
-                             page),
-                  row++, 0, 1, 4);
+  grid->addWidget(
+      new QLabel(QStringLiteral("Yellow data is input under the BIT information in BHA ITEMS. It is displayed "
+                                "here for convenience."),
+                 page),
+      row++, 0, 1, 4);
   auto* jetsCaption = new QLabel(page);
   jetsCaption->setObjectName(QStringLiteral("Label3(12)"));
   controls_.insert(jetsCaption->objectName(), jetsCaption);
@@ -429,16 +437,26 @@ QWidget* BhaInfoPage::buildMotor() {
   auto* page = new QWidget(tabs_);
   auto* grid = new QGridLayout(page);
   const VField fields[] = {
-      {"Description", "Motor Description", 19, Keys::None}, {"Motor MFG.", "Motor MFG", 18, Keys::None},
-      {"Model", "Motor Model", 17, Keys::None},             {"Bend", "Motor Bend", 16, Keys::Fraction},
-      {"Bit to Bend", "Bit to Bend", 15, Keys::Numeric},    {"Pad O.D.", "Motor Pad OD", 14, Keys::Fraction},
-      {"Lobe", "Motor Stator", 13, Keys::None},             {"Stages", "Motor_Stages", 40, Keys::None},
-      {"Avg  Differential", "Otherstr1", 12, Keys::Fraction}, {"NB Stabilizer", "Othernum1", 24, Keys::Numeric},
-      {"Revolutons\\Gallon", "Othernum2", 25, Keys::None},  {"Rotor Jet", "Othernum4", 28, Keys::Numeric},
-      {"Stall Pressure", "Stall_Pressure", 39, Keys::None}, {"Off Bottom Diff", "OffBottom", 38, Keys::None},
-      {"Prop BUR", "BURProp", 41, Keys::None},              {"Real BUR", "BURACTUAL", 42, Keys::None},
-      {"Start Depth", "Prop_Startdepth", 29, Keys::None},   {"End Depth", "Othernum5", 30, Keys::None},
-      {"Start Inc", "INC IN", 31, Keys::None},              {"End Inc", "INC OUT", 32, Keys::None},
+      {"Description", "Motor Description", 19, Keys::None},
+      {"Motor MFG.", "Motor MFG", 18, Keys::None},
+      {"Model", "Motor Model", 17, Keys::None},
+      {"Bend", "Motor Bend", 16, Keys::Fraction},
+      {"Bit to Bend", "Bit to Bend", 15, Keys::Numeric},
+      {"Pad O.D.", "Motor Pad OD", 14, Keys::Fraction},
+      {"Lobe", "Motor Stator", 13, Keys::None},
+      {"Stages", "Motor_Stages", 40, Keys::None},
+      {"Avg  Differential", "Otherstr1", 12, Keys::Fraction},
+      {"NB Stabilizer", "Othernum1", 24, Keys::Numeric},
+      {"Revolutons\\Gallon", "Othernum2", 25, Keys::None},
+      {"Rotor Jet", "Othernum4", 28, Keys::Numeric},
+      {"Stall Pressure", "Stall_Pressure", 39, Keys::None},
+      {"Off Bottom Diff", "OffBottom", 38, Keys::None},
+      {"Prop BUR", "BURProp", 41, Keys::None},
+      {"Real BUR", "BURACTUAL", 42, Keys::None},
+      {"Start Depth", "Prop_Startdepth", 29, Keys::None},
+      {"End Depth", "Othernum5", 30, Keys::None},
+      {"Start Inc", "INC IN", 31, Keys::None},
+      {"End Inc", "INC OUT", 32, Keys::None},
       {"Hours Drilling", "Prop_HoursDrilling", 33, Keys::None},
   };
   auto* quotes = new QuoteFilter(this);
@@ -452,7 +470,10 @@ QWidget* BhaInfoPage::buildMotor() {
       connect(edit, &QLineEdit::editingFinished, this, [this] { updateRop(); });
     QLabel* caption = Caption(QString::fromLatin1(f.caption), page);
     // The captions that carry the job's units (see updateBitInfo).
-    const char* unitCaption = f.element == 14 ? "Label3(11)" : f.element == 15 ? "Label3(30)" : f.element == 25 ? "Label3(42)" : nullptr;
+    const char* unitCaption = f.element == 14   ? "Label3(11)"
+                              : f.element == 15 ? "Label3(30)"
+                              : f.element == 25 ? "Label3(42)"
+                                                : nullptr;
     if (unitCaption) {
       caption->setObjectName(QString::fromLatin1(unitCaption));
       controls_.insert(caption->objectName(), caption);
@@ -604,11 +625,12 @@ void BhaInfoPage::updateBitInfo() {
   QStringList bit(5);
   if (!path_.isEmpty() && rows_->hasCurrent()) {
     try {
-      QSqlQuery q = db::Exec(database(),
-                             QStringLiteral("SELECT [Serial Number], [Description], [ODFRAC], [Length], [TOP CONNECTION] "
-                                            "FROM tblBHAitems WHERE [Job no ID] = ? AND [Cost Group] = 'Bits' AND "
-                                            "[BHA #] = ? ORDER BY [Item No]"),
-                             {job_, bha_});
+      QSqlQuery q =
+          db::Exec(database(),
+                   QStringLiteral("SELECT [Serial Number], [Description], [ODFRAC], [Length], [TOP CONNECTION] "
+                                  "FROM tblBHAitems WHERE [Job no ID] = ? AND [Cost Group] = 'Bits' AND "
+                                  "[BHA #] = ? ORDER BY [Item No]"),
+                   {job_, bha_});
       if (q.next())
         for (int i = 0; i < 5; ++i) bit[i] = q.value(i).isNull() ? QString() : Format(q.value(i));
     } catch (const db::DbError&) {
@@ -705,9 +727,8 @@ void BhaInfoPage::deleteCurrentBHA() {
   for (const QModelIndex& i : list_->view()->selectionModel()->selectedRows())
     if (i.row() < rows_->recordCount()) numbers << int(Val(list_->cellAt(i.row(), 1)));
   if (numbers.isEmpty()) numbers << bha_;
-  const platform::Answer answer =
-      platform::MsgBox(DeleteBHAWarning(int(numbers.size())), platform::Buttons::YesNo, platform::Icon::Exclamation,
-                       QStringLiteral("Warning..."), 2, this);
+  const platform::Answer answer = platform::MsgBox(DeleteBHAWarning(int(numbers.size())), platform::Buttons::YesNo,
+                                                   platform::Icon::Exclamation, QStringLiteral("Warning..."), 2, this);
   if (answer != platform::Answer::Yes) return;
   list_->cancelRow();
   try {
@@ -741,7 +762,8 @@ bool BhaInfoPage::setGrade(int index, const QString& text) {
   const int grade = DullGrade(text, &valid);
   const QString field = index == 13 ? QStringLiteral("Inner") : QStringLiteral("Outer");
   if (rows_->editMode() == data::EditMode::None) rows_->edit();
-  rows_->setValue(field, valid && !text.trimmed().isEmpty() ? QVariant(QString::number(grade)) : QVariant(QStringLiteral("0")));
+  rows_->setValue(
+      field, valid && !text.trimmed().isEmpty() ? QVariant(QString::number(grade)) : QVariant(QStringLiteral("0")));
   saveRow();
   if (!valid)
     if (QWidget* w = control(QStringLiteral("TDBNumber1(%1)").arg(index))) w->setFocus();

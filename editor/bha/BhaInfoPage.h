@@ -10,8 +10,8 @@
 #include <QMap>
 #include <QPair>
 #include <QPointer>
-#include <QVector>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -51,10 +51,10 @@ class BhaInfoPage : public QWidget {
 
   // What the user does, for callers and tests.
   bool addBHA(int number, const QString& description = QString());
-  void deleteCurrentBHA();   // asks first
+  void deleteCurrentBHA();  // asks first
   void setJetCount(const QString& text);
   void setDullCode(int target, const QString& code, const QString& location = QString());
-  void openDullDialog(int target);  // 13: Dull Char, 14: Other Dull Char
+  void openDullDialog(int target);                // 13: Dull Char, 14: Other Dull Char
   bool setGrade(int index, const QString& text);  // 13 Inner, 14 Outer; false when refused
 
   grid::DataGrid* bhaList() const { return list_; }

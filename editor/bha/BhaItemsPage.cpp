@@ -20,9 +20,9 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/ItemLookups.h"
 #include "editor/bha/ToolDropDowns.h"
+#include "hydraulics/window/HydraulicsWindow.h"
 #include "hydraulics/window/MotorDataDialog.h"
 #include "hydraulics/window/RotarySteerableDataDialog.h"
-#include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/startwindow/BhaNumberDialog.h"
 #include "platform/Dialogs.h"
 #include "ui/companions/CompanionWindows.h"
@@ -42,18 +42,45 @@ struct ItemColumn {
   const char* caption;
 };
 constexpr ItemColumn kColumns[] = {
-    {"Job no ID", "Job no ID"},         {"BHA #", "BHA #"},
-    {"Item No", "Item No"},             {"Cost Group", "Tool Group"},
-    {"Tool Type", "Tool Type"},         {"Serial Number", "Serial Number"},
-    {"Description", "Description"},     {"ODFrac", "O.D."},
-    {"IDFrac", "I.D."},                 {"Length", "Length"},
-    {"Top Connection", "Top Connection"}, {"Bottom Connection", "Bottom Connection"},
-    {"Stab ODFrace", "Stab O.D."},      {"Fishing Neck", "Fishing Neck"},
-    {"Dry Weight", "Dry Weight"},       {"PerFT", "PerFT"},
-    {"WetWt", "WetWt"},                 {"MFG", "MFG."},
+    {"Job no ID", "Job no ID"},
+    {"BHA #", "BHA #"},
+    {"Item No", "Item No"},
+    {"Cost Group", "Tool Group"},
+    {"Tool Type", "Tool Type"},
+    {"Serial Number", "Serial Number"},
+    {"Description", "Description"},
+    {"ODFrac", "O.D."},
+    {"IDFrac", "I.D."},
+    {"Length", "Length"},
+    {"Top Connection", "Top Connection"},
+    {"Bottom Connection", "Bottom Connection"},
+    {"Stab ODFrace", "Stab O.D."},
+    {"Fishing Neck", "Fishing Neck"},
+    {"Dry Weight", "Dry Weight"},
+    {"PerFT", "PerFT"},
+    {"WetWt", "WetWt"},
+    {"MFG", "MFG."},
 };
-enum Col { kJob = 0, kBHA, kItemNo, kGroup, kType, kSerial, kDescription, kOD, kID, kLength, kTop, kBottom, kStab,
-           kNeck, kDryWeight, kPerFT, kWetWt, kMFG };
+enum Col {
+  kJob = 0,
+  kBHA,
+  kItemNo,
+  kGroup,
+  kType,
+  kSerial,
+  kDescription,
+  kOD,
+  kID,
+  kLength,
+  kTop,
+  kBottom,
+  kStab,
+  kNeck,
+  kDryWeight,
+  kPerFT,
+  kWetWt,
+  kMFG
+};
 
 const QColor kOnSite(192, 255, 255);  // "onsitecolor"
 
@@ -213,7 +240,8 @@ void BhaItemsPage::buildGrid() {
       DeleteItemRows(database(), job_, bha_, ids);
     } catch (const db::DbError& e) {
       deleted = false;
-      showError((rows.size() == 1 ? QStringLiteral("The item was not deleted: ") : QStringLiteral("The items were not deleted: ")) +
+      showError((rows.size() == 1 ? QStringLiteral("The item was not deleted: ")
+                                  : QStringLiteral("The items were not deleted: ")) +
                 e.message());
     }
     reload();
@@ -260,7 +288,8 @@ void BhaItemsPage::buildGrid() {
       s.LookupGroup.clear();
       editor = assets::CreateConnectionsEditor(window());
     } else if ((column == kType || column == kSerial) && kind != assets::PipeKind::None) {
-      editor = kind == assets::PipeKind::HWDP ? assets::CreateHwdpEditor(window()) : assets::CreateDrillPipeEditor(window());
+      editor =
+          kind == assets::PipeKind::HWDP ? assets::CreateHwdpEditor(window()) : assets::CreateDrillPipeEditor(window());
     } else if (column == kSerial) {
       assets::ADDTOINVENTORY(window(), group);
       return;
@@ -468,8 +497,8 @@ void BhaItemsPage::stepBHA(int direction) {
   if (grid_->hasPendingRow()) grid_->commitRow();
   QVector<int> numbers;
   try {
-    QSqlQuery q = db::Exec(database(), QStringLiteral("SELECT [BHA #] FROM tblBHAINFO WHERE [Job no ID] = ? ORDER BY [BHA #]"),
-                           {job_});
+    QSqlQuery q = db::Exec(
+        database(), QStringLiteral("SELECT [BHA #] FROM tblBHAINFO WHERE [Job no ID] = ? ORDER BY [BHA #]"), {job_});
     while (q.next()) numbers << q.value(0).toInt();
   } catch (const db::DbError&) {
   }
@@ -511,9 +540,9 @@ void BhaItemsPage::pickPipeSize(const QString& size, const QString& grade) {
 }
 
 void BhaItemsPage::recomputeWeight() {
-  const QString weight = CalcItemWeight(grid_->cell(kGroup).toString(), grid_->cell(kID).toString(),
-                                        grid_->cell(kOD).toString(), grid_->cell(kPerFT).toString(),
-                                        grid_->cell(kLength).toString());
+  const QString weight =
+      CalcItemWeight(grid_->cell(kGroup).toString(), grid_->cell(kID).toString(), grid_->cell(kOD).toString(),
+                     grid_->cell(kPerFT).toString(), grid_->cell(kLength).toString());
   if (weight == QLatin1String("-1")) return;
   grid_->setCell(kDryWeight, Val(Format(Val(weight), QStringLiteral("#.0"))));
 }

@@ -84,7 +84,7 @@ class BhaItemsPage : public QWidget {
   QLabel* summary_ = nullptr;           // the weight panel
   QToolButton* spinUp_ = nullptr;
   QToolButton* spinDown_ = nullptr;
-  QPushButton* copyButton_ = nullptr;   // SSCommand1(0)
+  QPushButton* copyButton_ = nullptr;  // SSCommand1(0)
   ToolDropDowns lists_;
   std::unique_ptr<grid::DropDown> serials_;
   FillResult fill_;

@@ -27,9 +27,10 @@ BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(
   info_ = new BhaInfoPage(areas_.window);
   info_->useSources(areas_.source(editor::JobSource::BhaList), areas_.source(editor::JobSource::BhaDays),
                     areas_.bhaDaysGrid);
-  info_->embed(areas_.container(QStringLiteral("BhaListArea")),
-               {areas_.container(QStringLiteral("BhaSummaryPage")), areas_.container(QStringLiteral("BitDataPage")),
-                areas_.container(QStringLiteral("MotorDataPage")), areas_.container(QStringLiteral("CommentsCasingPage"))});
+  info_->embed(
+      areas_.container(QStringLiteral("BhaListArea")),
+      {areas_.container(QStringLiteral("BhaSummaryPage")), areas_.container(QStringLiteral("BitDataPage")),
+       areas_.container(QStringLiteral("MotorDataPage")), areas_.container(QStringLiteral("CommentsCasingPage"))});
   items_ = new BhaItemsPage;
   items_->useSource(areas_.source(editor::JobSource::BhaItems));
   Place(areas_.container(QStringLiteral("BhaItemsPage")), items_);
@@ -41,7 +42,8 @@ BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(
   connect(info_, &BhaInfoPage::bhaChanged, this, [this](int bha) {
     if (following_) return;
     following_ = true;
-    if (items_ && items_->bha() != bha) items_->setContext(session().context.JobDatabasePath, session().context.CurrentJobID, bha);
+    if (items_ && items_->bha() != bha)
+      items_->setContext(session().context.JobDatabasePath, session().context.CurrentJobID, bha);
     writeStatus();
     following_ = false;
   });

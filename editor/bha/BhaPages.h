@@ -28,10 +28,10 @@ class BhaItemsPage;
 
 struct JobWindowAreas {
   QWidget* window = nullptr;
-  std::function<QWidget*(const QString& name)> container;     // the window's areas by name
+  std::function<QWidget*(const QString& name)> container;      // the window's areas by name
   std::function<data::DataSource*(editor::JobSource)> source;  // the job window's data sources
-  QLabel* bhaStatus = nullptr;                                // the BHA status panel
-  QWidget* bhaDaysGrid = nullptr;                             // the days the BHA ran ("SSDBGrid4(10)")
+  QLabel* bhaStatus = nullptr;                                 // the BHA status panel
+  QWidget* bhaDaysGrid = nullptr;                              // the days the BHA ran ("SSDBGrid4(10)")
 };
 
 class BhaPages : public QObject {

@@ -29,7 +29,7 @@ class BhaPicture : public QWidget {
     QString file;  // the picture's path under the program folder
     QImage image;
     int shift = 0;
-    QRect rect;    // where it is drawn, in widget pixels
+    QRect rect;  // where it is drawn, in widget pixels
   };
   const QVector<Part>& parts() const { return parts_; }
   double divisor() const { return divisor_; }

@@ -32,8 +32,9 @@ void Renumber(const QSqlDatabase& db, const QVector<QPair<qint64, int>>& rowsToN
 
 // The items' row ids in item order.
 QVector<QPair<qint64, int>> ItemRows(const QSqlDatabase& db, const QString& jobId, int bha) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT rowid, [Item No] FROM tblBHAitems") + kItemKey +
-                                 QStringLiteral(" ORDER BY [Item No], rowid"),
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("SELECT rowid, [Item No] FROM tblBHAitems") + kItemKey +
+                             QStringLiteral(" ORDER BY [Item No], rowid"),
                          {jobId, bha});
   QVector<QPair<qint64, int>> rows;
   while (q.next()) rows.append({q.value(0).toLongLong(), q.value(1).toInt()});
@@ -45,7 +46,8 @@ QVector<QPair<qint64, int>> ItemRows(const QSqlDatabase& db, const QString& jobI
 QString NewBHANumberProblem(const QSqlDatabase& db, const QString& jobId, int number) {
   if (number <= 0) return QStringLiteral("A BHA number must be 1 or more.");
   if (number >= kFirstSummaryBHA)
-    return QStringLiteral("BHA numbers 199 and above are kept for the day and job summaries. Choose a number below 199.");
+    return QStringLiteral(
+        "BHA numbers 199 and above are kept for the day and job summaries. Choose a number below 199.");
   if (BHAExists(db, jobId, number))
     return QStringLiteral("BHA # %1 already exists in job %2. Choose another BHA number.").arg(number).arg(jobId);
   return {};
@@ -88,8 +90,10 @@ BHACopyOutcome CopyBHAWithinJob(const QSqlDatabase& db, const QString& jobId, in
   try {
     out.refusal = NewBHANumberProblem(db, jobId, target);
     if (!out.refusal.isEmpty()) return out;
-    QSqlQuery header = db::Exec(db, QStringLiteral("SELECT [General Description], [Performance Expanation], [BHA Type] "
-                                                   "FROM tblBHAINFO") + kItemKey,
+    QSqlQuery header = db::Exec(db,
+                                QStringLiteral("SELECT [General Description], [Performance Expanation], [BHA Type] "
+                                               "FROM tblBHAINFO") +
+                                    kItemKey,
                                 {jobId, source});
     if (!header.next()) {
       out.refusal = QStringLiteral("BHA # %1 no longer exists. Nothing was copied.").arg(source);
@@ -109,9 +113,9 @@ BHACopyOutcome CopyBHAWithinJob(const QSqlDatabase& db, const QString& jobId, in
     }
     const QString insert = QStringLiteral("INSERT INTO tblBHAitems (%1) VALUES (%2)")
                                .arg(quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    QSqlQuery items = db::Exec(db, QStringLiteral("SELECT * FROM tblBHAitems") + kItemKey +
-                                       QStringLiteral(" ORDER BY [Item No], rowid"),
-                               {jobId, source});
+    QSqlQuery items = db::Exec(
+        db, QStringLiteral("SELECT * FROM tblBHAitems") + kItemKey + QStringLiteral(" ORDER BY [Item No], rowid"),
+        {jobId, source});
     while (items.next()) {
       QVariantList values{jobId, target};
       for (int i = 2; i < items.record().count(); ++i) values << items.value(i);
@@ -182,8 +186,9 @@ void DeleteItems(const QSqlDatabase& db, const QString& jobId, int bha, const QV
   db::Transaction t(db);
   QVector<qint64> rows;
   for (int n : itemNumbers) {
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT rowid FROM tblBHAitems") + kItemKey + QStringLiteral(" AND [Item No] = ?"),
-                           {jobId, bha, n});
+    QSqlQuery q =
+        db::Exec(db, QStringLiteral("SELECT rowid FROM tblBHAitems") + kItemKey + QStringLiteral(" AND [Item No] = ?"),
+                 {jobId, bha, n});
     while (q.next()) rows << q.value(0).toLongLong();
   }
   DeleteItemRows(db, jobId, bha, rows);
@@ -193,7 +198,8 @@ void DeleteItems(const QSqlDatabase& db, const QString& jobId, int bha, const QV
 void DeleteItemRows(const QSqlDatabase& db, const QString& jobId, int bha, const QVector<qint64>& rowIds) {
   db::Transaction t(db);
   for (qint64 id : rowIds)
-    db::Exec(db, QStringLiteral("DELETE FROM tblBHAitems") + kItemKey + QStringLiteral(" AND rowid = ?"), {jobId, bha, id});
+    db::Exec(db, QStringLiteral("DELETE FROM tblBHAitems") + kItemKey + QStringLiteral(" AND rowid = ?"),
+             {jobId, bha, id});
   RenumberItems(db, jobId, bha);
   t.commit();
 }

@@ -62,7 +62,8 @@ bool StoreJetCount(const QSqlDatabase& db, const QString& jobId, int bha, double
   return true;
 }
 
-void StoreJet(const QSqlDatabase& db, const QString& jobId, int bha, int jet, double size, const units::UnitSet& units) {
+void StoreJet(const QSqlDatabase& db, const QString& jobId, int bha, int jet, double size,
+              const units::UnitSet& units) {
   if (jet < 1 || jet > kMaxJets) return;
   db::Transaction t(db);
   db::Exec(db, QStringLiteral("UPDATE tblBHAINFO SET [Jet%1] = ?").arg(jet) + kKey, {size, jobId, bha});

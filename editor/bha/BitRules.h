@@ -19,9 +19,9 @@ bool JetCountAllowed(double count);
 
 // The jets of a BHA as the bit tab shows them.
 struct BitJetsView {
-  int count = 0;                       // clamped to 0..10
-  std::array<double, kMaxJets> jets{}; // 32nds of an inch
-  double tfaSquareInches = 0;          // from the jets, or the stored TFA without a count
+  int count = 0;                        // clamped to 0..10
+  std::array<double, kMaxJets> jets{};  // 32nds of an inch
+  double tfaSquareInches = 0;           // from the jets, or the stored TFA without a count
 };
 
 // Reads the BHA's jets (by field name) and TFA; nothing when the BHA has no row.

@@ -18,7 +18,8 @@ DullDialog::DullDialog(const QString& currentCode, const QString& bitType, QWidg
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Dull Characteristics Selection Form"));
   auto* layout = new QVBoxLayout(this);
-  auto* note = new QLabel(QStringLiteral("Select a single code which is the predominant characteristic of the dulled bit."), this);
+  auto* note = new QLabel(
+      QStringLiteral("Select a single code which is the predominant characteristic of the dulled bit."), this);
   note->setObjectName(QStringLiteral("Label2"));
   layout->addWidget(note);
   auto* options = new QGridLayout;

@@ -3,10 +3,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "assets/RigInventory.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
-#include "assets/RigInventory.h"
 
 namespace kelvane::bha {
 namespace {
@@ -56,16 +56,11 @@ FieldValues InventoryItemFields(const QSqlDatabase& db, const QString& jobId, co
                                         "[Serial Number] = ? ORDER BY rowid LIMIT 1"),
                          {jobId, toolGroup, serial});
   if (!q.next()) return {};
-  return {{QStringLiteral("Description"), q.value(0)},
-          {QStringLiteral("ODFrac"), q.value(1)},
-          {QStringLiteral("IDFrac"), q.value(2)},
-          {QStringLiteral("Length"), q.value(3)},
-          {QStringLiteral("Top Connection"), q.value(4)},
-          {QStringLiteral("Bottom Connection"), q.value(5)},
-          {QStringLiteral("Dry Weight"), q.value(6)},
-          {QStringLiteral("Stab ODFrace"), q.value(7)},
-          {QStringLiteral("Fishing Neck"), q.value(8)},
-          {QStringLiteral("MFG"), q.value(9)}};
+  return {{QStringLiteral("Description"), q.value(0)},    {QStringLiteral("ODFrac"), q.value(1)},
+          {QStringLiteral("IDFrac"), q.value(2)},         {QStringLiteral("Length"), q.value(3)},
+          {QStringLiteral("Top Connection"), q.value(4)}, {QStringLiteral("Bottom Connection"), q.value(5)},
+          {QStringLiteral("Dry Weight"), q.value(6)},     {QStringLiteral("Stab ODFrace"), q.value(7)},
+          {QStringLiteral("Fishing Neck"), q.value(8)},   {QStringLiteral("MFG"), q.value(9)}};
 }
 
 // A catalogue without a column (an older one without `Thread`) leaves that cell alone.
@@ -79,40 +74,43 @@ FieldValues PipeItemFields(const QString& toolGroup, const QVariantMap& row, con
   const QString kind = PipeKind(toolGroup);
   const QString id = Text(Of(row, "Pipe ID2"));
   const QString perLength = Text(Of(row, "Actual WEIGHT2"));
-  return Present({{QStringLiteral("IDFrac"), id},
-          {QStringLiteral("ODFrac"), Text(Of(row, "MIN OD2"))},
-          {QStringLiteral("PerFT"), Of(row, "Actual WEIGHT2")},
-          {QStringLiteral("Dry Weight"), Val(CalcItemWeight(QStringLiteral("Drill Pipe"), QStringLiteral("0"),
-                                                            QStringLiteral("0"), perLength, length))},
-          {QStringLiteral("Top Connection"), Of(row, "Thread")},
-          {QStringLiteral("Bottom Connection"), Of(row, "Thread")},
-          {QStringLiteral("Description"), Of(row, "SIZE")},
-          {QStringLiteral("Serial Number"), kind + QLatin1Char('-') + id + QLatin1Char('-') + Text(Of(row, "Grade"))},
-          {QStringLiteral("Tool Type"), kind},
-          {QStringLiteral("MFG"), QStringLiteral("Rig")}});
+  return Present(
+      {{QStringLiteral("IDFrac"), id},
+       {QStringLiteral("ODFrac"), Text(Of(row, "MIN OD2"))},
+       {QStringLiteral("PerFT"), Of(row, "Actual WEIGHT2")},
+       {QStringLiteral("Dry Weight"),
+        Val(CalcItemWeight(QStringLiteral("Drill Pipe"), QStringLiteral("0"), QStringLiteral("0"), perLength, length))},
+       {QStringLiteral("Top Connection"), Of(row, "Thread")},
+       {QStringLiteral("Bottom Connection"), Of(row, "Thread")},
+       {QStringLiteral("Description"), Of(row, "SIZE")},
+       {QStringLiteral("Serial Number"), kind + QLatin1Char('-') + id + QLatin1Char('-') + Text(Of(row, "Grade"))},
+       {QStringLiteral("Tool Type"), kind},
+       {QStringLiteral("MFG"), QStringLiteral("Rig")}});
 }
 
 FieldValues PipeInventoryFields(const QString& toolGroup, const QVariantMap& row) {
   if (!IsPipeGroup(toolGroup)) return {};
   const QString kind = PipeKind(toolGroup);
   const QString id = Text(Of(row, "Pipe ID2"));
-  return Present({{QStringLiteral("IDFrac"), id},
-          {QStringLiteral("ODFrac"), Text(Of(row, "MIN OD2"))},
-          {QStringLiteral("Fishing Neck"), 0},
-          {QStringLiteral("Description"), Of(row, "SIZE")},
-          {QStringLiteral("Material"), QStringLiteral("Grade ") + Text(Of(row, "Grade"))},
-          {QStringLiteral("Weight"), Of(row, "Actual Weight2")},
-          {QStringLiteral("Manufacturer"), QStringLiteral("N/A")},
-          {QStringLiteral("Serial Number"), kind + QLatin1Char('-') + id + QLatin1Char('-') + Text(Of(row, "Grade"))},
-          {QStringLiteral("Length"), 0},
-          {QStringLiteral("Top Connection"), QString()},
-          {QStringLiteral("Bottom Connection"), QString()},
-          {QStringLiteral("Tool Type"), kind}});
+  return Present(
+      {{QStringLiteral("IDFrac"), id},
+       {QStringLiteral("ODFrac"), Text(Of(row, "MIN OD2"))},
+       {QStringLiteral("Fishing Neck"), 0},
+       {QStringLiteral("Description"), Of(row, "SIZE")},
+       {QStringLiteral("Material"), QStringLiteral("Grade ") + Text(Of(row, "Grade"))},
+       {QStringLiteral("Weight"), Of(row, "Actual Weight2")},
+       {QStringLiteral("Manufacturer"), QStringLiteral("N/A")},
+       {QStringLiteral("Serial Number"), kind + QLatin1Char('-') + id + QLatin1Char('-') + Text(Of(row, "Grade"))},
+       {QStringLiteral("Length"), 0},
+       {QStringLiteral("Top Connection"), QString()},
+       {QStringLiteral("Bottom Connection"), QString()},
+       {QStringLiteral("Tool Type"), kind}});
 }
 
 QVariantMap PipeCatalogueRow(const QSqlDatabase& db, const QString& toolGroup, const QString& size,
                              const QString& grade) {
-  const QString table = assets::PipeKindOf(toolGroup) == assets::PipeKind::HWDP ? QStringLiteral("TbkHWDP") : QStringLiteral("TbkDrillpipe");
+  const QString table = assets::PipeKindOf(toolGroup) == assets::PipeKind::HWDP ? QStringLiteral("TbkHWDP")
+                                                                                : QStringLiteral("TbkDrillpipe");
   QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE [SIZE] = ?");
   QVariantList values{size};
   if (!grade.isEmpty()) {

@@ -51,11 +51,12 @@ struct ItemRow {
 };
 
 QVector<ItemRow> ReadItems(const QSqlDatabase& db, const QString& jobId, int bha) {
-  QSqlQuery q = db::Exec(db,
-                         QStringLiteral("SELECT rowid, [Cost Group], [IDFrac], [ODFrac], [PerFT], [Length], [Dry Weight], "
-                                        "[Description] FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = ? "
-                                        "ORDER BY [Item No], rowid"),
-                         {jobId, bha});
+  QSqlQuery q =
+      db::Exec(db,
+               QStringLiteral("SELECT rowid, [Cost Group], [IDFrac], [ODFrac], [PerFT], [Length], [Dry Weight], "
+                              "[Description] FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = ? "
+                              "ORDER BY [Item No], rowid"),
+               {jobId, bha});
   QVector<ItemRow> rows;
   while (q.next()) {
     ItemRow r;
@@ -80,17 +81,15 @@ double ItemWeight(const ItemRow& r, double length) {
 
 const QStringList& DrillingCodes() {
   static const QStringList codes = [] {
-    QStringList list{QStringLiteral("DRILLING"), QStringLiteral("DRILL BOP"), QStringLiteral("BOP DRILL"),
-                     QStringLiteral("DRILLING CEMENT"), QStringLiteral("SLIDING"), QStringLiteral("JETTING"),
-                     QStringLiteral("REAMING"), QStringLiteral("BACKREAMING")};
+    QStringList list{QStringLiteral("DRILLING"),        QStringLiteral("DRILL BOP"),  QStringLiteral("BOP DRILL"),
+                     QStringLiteral("DRILLING CEMENT"), QStringLiteral("SLIDING"),    QStringLiteral("JETTING"),
+                     QStringLiteral("REAMING"),         QStringLiteral("BACKREAMING")};
     return list;
   }();
   return codes;
 }
 
-bool IsDrillingCode(const QString& code) {
-  return DrillingCodes().contains(code.trimmed(), Qt::CaseInsensitive);
-}
+bool IsDrillingCode(const QString& code) { return DrillingCodes().contains(code.trimmed(), Qt::CaseInsensitive); }
 
 std::optional<DrillingState> LastDrillingRowOfBHA(const QSqlDatabase& db, const QString& jobId, int bha) {
   return LastRow(db, QStringLiteral("[Job ID] = ? AND [BHA#] = ?"), {jobId, bha});
@@ -190,11 +189,11 @@ NeutralPoint FindNeutralPoint(const QVector<StringItem>& items, double wob, doub
   return np;
 }
 
-QString NeutralPointText(const NeutralPoint& np, int bha, double wob, double inclination,
-                         const units::UnitSet& units) {
+QString NeutralPointText(const NeutralPoint& np, int bha, double wob, double inclination, const units::UnitSet& units) {
   if (!np.found)
-    return QStringLiteral("No nuetral point was calculated. Check your WOB, last drilling/sliding inc and your BHA "
-                          "weights. ") +
+    return QStringLiteral(
+               "No nuetral point was calculated. Check your WOB, last drilling/sliding inc and your BHA "
+               "weights. ") +
            (inclination > 70 && inclination < 110 ? QStringLiteral("High inclination")
                                                   : QStringLiteral("Possibly incomplete data."));
   const QString length = units.UnitName(Quantity::LENGTH);

@@ -79,8 +79,7 @@ NeutralPoint FindNeutralPoint(const QVector<StringItem>& items, double wob, doub
                               double stringLength);
 
 // The status text of a neutral point (or of none), as the DAILY ITEMS status bar shows it.
-QString NeutralPointText(const NeutralPoint& np, int bha, double wob, double inclination,
-                         const units::UnitSet& units);
+QString NeutralPointText(const NeutralPoint& np, int bha, double wob, double inclination, const units::UnitSet& units);
 
 // The neutral point of the day: the last drilling row dated `day` gives the BHA, depth, WOB,
 // mud and inclination; that BHA's items and length are walked. Empty text with

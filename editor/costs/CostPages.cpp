@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMouseEvent>
-#include <QTableView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "assets/TableEditor.h"
@@ -51,7 +51,8 @@ bool isPricingField(const QString& field) {
 
 }  // namespace
 
-CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject* parent) : QObject(parent), data_(data) {
+CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject* parent)
+    : QObject(parent), data_(data) {
   // The day's costs.
   auto* day = new QWidget;
   day->setObjectName(QStringLiteral("DayCosts"));
@@ -72,7 +73,8 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   const char* kinds[] = {"Circulating Hours", "Below Rotary Hours", "Drilling Hours"};
   const char* scopes[] = {"Job", "BHA", "Day"};
   for (int k = 0; k < 3; ++k)
-    hours->addWidget(label(ControlArrayName(QStringLiteral("Label10"), k), QString::fromLatin1(kinds[k]), day), 0, k + 1);
+    hours->addWidget(label(ControlArrayName(QStringLiteral("Label10"), k), QString::fromLatin1(kinds[k]), day), 0,
+                     k + 1);
   for (int sc = 0; sc < 3; ++sc) {
     label10_[sc] = label(ControlArrayName(QStringLiteral("Label10"), sc + 3), QString::fromLatin1(scopes[sc]), day);
     label10_[sc]->setMinimumWidth(150);
@@ -107,10 +109,11 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   auto* job = new QWidget;
   job->setObjectName(QStringLiteral("JobCosts"));
   auto* j = new QVBoxLayout(job);
-  QLabel* label9 = label(QStringLiteral("Label9"),
-                         QStringLiteral("ENTRY OF DAILY ITEM CHARGES IS DONE UNDER THE COSTING IN DAILY. CLICK HERE TO GET "
-                                        "THERE."),
-                         job);
+  QLabel* label9 =
+      label(QStringLiteral("Label9"),
+            QStringLiteral("ENTRY OF DAILY ITEM CHARGES IS DONE UNDER THE COSTING IN DAILY. CLICK HERE TO GET "
+                           "THERE."),
+            job);
   label9->setWordWrap(true);
   j->addWidget(label9);
   jobGrid_ = new grid::DataGrid(job);
@@ -144,9 +147,9 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   connect(print, &QPushButton::clicked, this, [this] { printDayCosts(); });
   connect(crossTabButton_, &QPushButton::clicked, this, [this] { toggleCrossTab(); });
   connect(printJob, &QPushButton::clicked, this, [this] {
-    const QString path = platform::GetSaveFileName(QStringLiteral("Print Report"),
-                                                   AppPathFile(QStringLiteral("jobcosts.pdf")),
-                                                   QStringLiteral("PDF files (*.pdf)|*.pdf"));
+    const QString path =
+        platform::GetSaveFileName(QStringLiteral("Print Report"), AppPathFile(QStringLiteral("jobcosts.pdf")),
+                                  QStringLiteral("PDF files (*.pdf)|*.pdf"));
     if (path.isEmpty()) return;
     QString why;
     if (!printJobCosts(path, &why))
@@ -165,11 +168,22 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
 void CostPages::setUpDayGrid() {
   dayGrid_->setDataSource(data_.source(JobSource::DayCosts));
   dayGrid_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("GROUP"), QStringLiteral("ITEM IDENTIFIER"),
-                      QStringLiteral("IDENTIFIER DESCRIPTION"), QStringLiteral("CHARGE METHOD"), QStringLiteral("UNITS"),
-                      QStringLiteral("CHARGE TO APPLY"), QStringLiteral("MAXIMUM CHARGE"), QStringLiteral("Minimum Charge"),
-                      QStringLiteral("PRICE"), QStringLiteral("Date"), QStringLiteral("Memo")});
-  const char* captions[] = {"JOB ID", "GROUP", "ITEM IDENTIFIER", "IDENTIFIER DESCRIPTION", "CHARGE METHOD", "QTY. Units",
-                            "Price/Unit", "MAXIMUM CHARGE", "MINIMUM", "PRICE", "Date", "Memo"};
+                        QStringLiteral("IDENTIFIER DESCRIPTION"), QStringLiteral("CHARGE METHOD"),
+                        QStringLiteral("UNITS"), QStringLiteral("CHARGE TO APPLY"), QStringLiteral("MAXIMUM CHARGE"),
+                        QStringLiteral("Minimum Charge"), QStringLiteral("PRICE"), QStringLiteral("Date"),
+                        QStringLiteral("Memo")});
+  const char* captions[] = {"JOB ID",
+                            "GROUP",
+                            "ITEM IDENTIFIER",
+                            "IDENTIFIER DESCRIPTION",
+                            "CHARGE METHOD",
+                            "QTY. Units",
+                            "Price/Unit",
+                            "MAXIMUM CHARGE",
+                            "MINIMUM",
+                            "PRICE",
+                            "Date",
+                            "Memo"};
   for (int i = 0; i < 12; ++i) dayGrid_->column(i)->setCaption(QString::fromLatin1(captions[i]));
   for (int i : {6, 7, 8, 9}) dayGrid_->column(i)->setNumberFormat(QStringLiteral("Currency"));
   for (const char* wide : {"ITEM IDENTIFIER", "IDENTIFIER DESCRIPTION", "CHARGE METHOD", "MAXIMUM CHARGE", "Memo"})
@@ -220,7 +234,7 @@ void CostPages::setUpDayGrid() {
     const grid::Column* c = dayGrid_->column(dayGrid_->col());
     const bool group = c && c->field().compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0;
     dayGrid_->setCaption(group ? QStringLiteral("DOUBLE CLICK to Modify Cost Categories")
-                             : QStringLiteral("Daily Cost Itemization"));
+                               : QStringLiteral("Daily Cost Itemization"));
   };
   dayGrid_->events.lostFocus = [this] {
     dayGrid_->commitRow();
@@ -233,10 +247,11 @@ void CostPages::setUpDayGrid() {
 
 void CostPages::setUpJobGrid() {
   jobGrid_->setDataSource(data_.source(JobSource::JobCosts));
-  jobGrid_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("Date"), QStringLiteral("ITEM IDENTIFIER"), QStringLiteral("GROUP"),
-                      QStringLiteral("IDENTIFIER DESCRIPTION"), QStringLiteral("CHARGE METHOD"), QStringLiteral("UNITS"),
-                      QStringLiteral("CHARGE TO APPLY"), QStringLiteral("MAXIMUM CHARGE"), QStringLiteral("Minimum Charge"),
-                      QStringLiteral("PRICE"), QStringLiteral("Auto Update"), QStringLiteral("Memo")});
+  jobGrid_->setColumns({QStringLiteral("JOB ID"), QStringLiteral("Date"), QStringLiteral("ITEM IDENTIFIER"),
+                        QStringLiteral("GROUP"), QStringLiteral("IDENTIFIER DESCRIPTION"),
+                        QStringLiteral("CHARGE METHOD"), QStringLiteral("UNITS"), QStringLiteral("CHARGE TO APPLY"),
+                        QStringLiteral("MAXIMUM CHARGE"), QStringLiteral("Minimum Charge"), QStringLiteral("PRICE"),
+                        QStringLiteral("Auto Update"), QStringLiteral("Memo")});
   jobGrid_->column(1)->setNumberFormat(QStringLiteral("DD-MMM-YYYY"));
   jobGrid_->column(11)->setCaption(QStringLiteral("Don't Update"));
   jobGrid_->column(4)->setWidthTwips(1900);
@@ -273,8 +288,10 @@ bool CostPages::eventFilter(QObject* watched, QEvent* event) {
       dragged_ = -1;
       QApplication::restoreOverrideCursor();
       QWidget* target = dayGrid_->view()->viewport();
-      const QPoint at = target->mapFromGlobal(hourLabels_[i]->mapToGlobal(static_cast<QMouseEvent*>(event)->position().toPoint()));
-      const QModelIndex line = dayGrid_->isVisible() && target->rect().contains(at) ? dayGrid_->view()->indexAt(at) : QModelIndex();
+      const QPoint at =
+          target->mapFromGlobal(hourLabels_[i]->mapToGlobal(static_cast<QMouseEvent*>(event)->position().toPoint()));
+      const QModelIndex line =
+          dayGrid_->isVisible() && target->rect().contains(at) ? dayGrid_->view()->indexAt(at) : QModelIndex();
       if (line.isValid()) dropHours(i, line.row());
       return true;
     }
@@ -324,13 +341,14 @@ void CostPages::editCostGroups() {
 bool CostPages::editNote() {
   data::DataSource* line = data_.source(JobSource::DayCosts);
   if (!line->hasCurrent()) {
-    platform::MsgBox(QStringLiteral("You should click on a record to initialize it in the database"), platform::Buttons::OK,
-                     platform::Icon::Information);
+    platform::MsgBox(QStringLiteral("You should click on a record to initialize it in the database"),
+                     platform::Buttons::OK, platform::Icon::Information);
     return false;
   }
   bool cancelled = false;
-  const QString note = platform::InputBox(QStringLiteral("Type in any specific commentary regarding current charge"),
-                                          QStringLiteral("Memo"), line->value(QStringLiteral("Memo")).toString(), &cancelled);
+  const QString note =
+      platform::InputBox(QStringLiteral("Type in any specific commentary regarding current charge"),
+                         QStringLiteral("Memo"), line->value(QStringLiteral("Memo")).toString(), &cancelled);
   if (cancelled) return false;
   if (!line->setValue(QStringLiteral("Memo"), note) || !dayGrid_->commitRow()) {
     platform::MsgBox(line->lastError());
@@ -349,8 +367,7 @@ void CostPages::afterDayColumn(int column) {
   if (field.compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0 &&
       line->value(QStringLiteral("GROUP")).toString() == QLatin1String("DAY RATE"))
     ApplyDayRate(*line, session().context.CurrentReportDate);
-  else if (!isPricingField(field))
-    return;
+  else if (!isPricingField(field)) return;
   if (!PriceLine(*line)) {
     platform::MsgBox(line->lastError());
     return;

@@ -42,7 +42,9 @@ HoursDrag HoursDragOf(int label, const QString& caption, const QDate& day) {
   static const char* methods[] = {"CIRCULATING HOURS", "BELOW ROTARY HOURS", "DRILLING HOURS"};
   HoursDrag drag;
   drag.method = QString::fromLatin1(methods[((label % 3) + 3) % 3]);
-  drag.description = label < 3 ? QStringLiteral(" FOR JOB") : label < 6 ? QStringLiteral(" FOR BHA") : day.toString(QStringLiteral("yyyy/MM/dd"));
+  drag.description = label < 3   ? QStringLiteral(" FOR JOB")
+                     : label < 6 ? QStringLiteral(" FOR BHA")
+                                 : day.toString(QStringLiteral("yyyy/MM/dd"));
   drag.quantity = Val(caption);
   return drag;
 }
@@ -81,12 +83,14 @@ int CopyPreviousCosts(const QSqlDatabase& db, const QString& jobId, const QDate&
     QStringList quoted, values;
     for (const QString& c : columns) {
       quoted << db::QuoteIdentifier(c);
-      values << (c.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0 ? QStringLiteral("?") : db::QuoteIdentifier(c));
+      values << (c.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0 ? QStringLiteral("?")
+                                                                            : db::QuoteIdentifier(c));
     }
     db::Transaction t(db);
     // Lines are matched by their date as stored, whatever form an older program wrote it in.
     QVariantList fromTexts;
-    QSqlQuery dates = db::Exec(db, QStringLiteral("SELECT DISTINCT [Date] FROM [TblJobCost] WHERE [JOB ID] = ?"), {jobId});
+    QSqlQuery dates =
+        db::Exec(db, QStringLiteral("SELECT DISTINCT [Date] FROM [TblJobCost] WHERE [JOB ID] = ?"), {jobId});
     while (dates.next())
       if (data::ReadDateText(dates.value(0).toString()) == from) fromTexts << dates.value(0);
     int copied = 0;
@@ -112,7 +116,8 @@ CostPivot BuildCostPivot(const QSqlDatabase& db, const QString& jobId) {
   QMap<QDate, QMap<QString, double>> byDay;
   QMap<QDate, double> dayTotal;
   QStringList groups;
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [Date], [GROUP], [PRICE] FROM [TblJobCost] WHERE [JOB ID] = ?"), {jobId});
+  QSqlQuery q =
+      db::Exec(db, QStringLiteral("SELECT [Date], [GROUP], [PRICE] FROM [TblJobCost] WHERE [JOB ID] = ?"), {jobId});
   while (q.next()) {
     const QDate d = data::ReadDateText(q.value(0).toString());
     const QString group = q.value(1).toString();
@@ -125,7 +130,8 @@ CostPivot BuildCostPivot(const QSqlDatabase& db, const QString& jobId) {
     byDay[d][key] += price;
     dayTotal[d] += price;
   }
-  std::sort(groups.begin(), groups.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  std::sort(groups.begin(), groups.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   pivot.columns << groups;
   QVariantList totals;
   totals << QVariant() << 0.0;

@@ -55,8 +55,8 @@ int CopyPreviousCosts(const QSqlDatabase& db, const QString& jobId, const QDate&
 // The cross-table of a job's costs: per day its total COST and the sum per cost group,
 // then a totals row (first column empty) when there are days.
 struct CostPivot {
-  QStringList columns;           // "date", "COST", then the groups in order
-  QVector<QVariantList> rows;    // one per day, then the totals row
+  QStringList columns;         // "date", "COST", then the groups in order
+  QVector<QVariantList> rows;  // one per day, then the totals row
 };
 CostPivot BuildCostPivot(const QSqlDatabase& db, const QString& jobId);
 // Puts a pivot into an in-memory source (the cross-tab grid's).

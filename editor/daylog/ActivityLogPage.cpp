@@ -11,11 +11,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/data/Field.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
-#include "core/data/Field.h"
 #include "core/session/Session.h"
 #include "core/settings/ShortDate.h"
 #include "core/units/Units.h"
@@ -67,10 +67,17 @@ constexpr UnitColumn kUnitColumns[] = {
 
 // The columns of the day records the date combo lists, with their headings.
 constexpr const char* kDayListColumns[][2] = {
-    {"Date", "Date"},           {"DD1", "Lead Directional"},   {"DD2", "2nd Directional"},
-    {"Company Rep", "Company Rep"}, {"Mud Company", "Mud Company"}, {"Mwd1", "MWD Engineer 1"},
-    {"MWD2", "MWD Engineer 2"}, {"Inc Inc", "Inc In"},         {"Inc Out", "Inc Out"},
-    {"Azimuth In", "Azimuth In"}, {"Azimuth Out", "Azimuth Out"},
+    {"Date", "Date"},
+    {"DD1", "Lead Directional"},
+    {"DD2", "2nd Directional"},
+    {"Company Rep", "Company Rep"},
+    {"Mud Company", "Mud Company"},
+    {"Mwd1", "MWD Engineer 1"},
+    {"MWD2", "MWD Engineer 2"},
+    {"Inc Inc", "Inc In"},
+    {"Inc Out", "Inc Out"},
+    {"Azimuth In", "Azimuth In"},
+    {"Azimuth Out", "Azimuth Out"},
 };
 
 QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
@@ -213,7 +220,8 @@ void ActivityLogPage::applyUnitColumns() {
       if (grid::Column* c = column(name)) c->setNumberFormat(picture);
   };
   for (const UnitColumn& c : kUnitColumns)
-    if (grid::Column* col = column(c.column)) col->setCaption(units::UnitCaption(QString::fromLatin1(c.title), c.quantity));
+    if (grid::Column* col = column(c.column))
+      col->setCaption(units::UnitCaption(QString::fromLatin1(c.title), c.quantity));
   const bool feet = session().UnitSets[1].UnitFactor(units::Quantity::LENGTH) == 1.0;
   format({"Start Depth", "End Depth"}, feet ? QStringLiteral("#") : QStringLiteral("0.0"));
   format({"WOB", "Slack off Wt", "Pick up Wt", "RAB Wt"}, QStringLiteral("0.0"));
@@ -288,11 +296,8 @@ void ActivityLogPage::buildGrid() {
         c->setUpperCase(true);
         break;
       }
-      case CellKeys::Time:
-        c->setEditMask(QStringLiteral("##:##"));
-        break;
-      default:
-        break;
+      case CellKeys::Time: c->setEditMask(QStringLiteral("##:##")); break;
+      default: break;
     }
   }
   grid_->column(kColJobId)->setVisible(false);
@@ -313,7 +318,9 @@ void ActivityLogPage::buildGrid() {
   grid_->column(kColCode)->setDropDown(codeList_);
 
   grid_->events.rowColChange = [this](int r, int c) { onRowColChange(r, c); };
-  grid_->events.beforeColUpdate = [this](int c, const QVariant& old, bool& cancel) { onBeforeColUpdate(c, old, cancel); };
+  grid_->events.beforeColUpdate = [this](int c, const QVariant& old, bool& cancel) {
+    onBeforeColUpdate(c, old, cancel);
+  };
   grid_->events.keyPress = [this](int& k) { onKeyPress(k); };
   grid_->events.keyDown = [this](int& k, Qt::KeyboardModifiers m) { onKeyDown(k, m); };
   grid_->events.buttonClick = [this](int c) {
@@ -400,7 +407,8 @@ void ActivityLogPage::onRowColChange(int previousRow, int previousColumn) {
   }
 
   if (c == kColBha || L == kColCode || L == kColComment) {
-    grid_->column(kColStartDepth)->setStyle(grid_->isAddRow() ? grid::ColumnStyle::Edit : grid::ColumnStyle::EditButton);
+    grid_->column(kColStartDepth)
+        ->setStyle(grid_->isAddRow() ? grid::ColumnStyle::Edit : grid::ColumnStyle::EditButton);
     if (grid_->isAddRow()) applyDefaults(L);
   }
 }
@@ -507,8 +515,8 @@ void ActivityLogPage::splitCurrentRow() {
   const data::Bookmark mark = grid_->bookmark();
   const qint64 rowId = mark.key.value(0).toLongLong();
   const Session& s = session();
-  const SplitResult r = SplitActivityRow(database(), s.context.CurrentJobID, s.context.CurrentReportDate, rowId,
-                                         reportTime());
+  const SplitResult r =
+      SplitActivityRow(database(), s.context.CurrentJobID, s.context.CurrentReportDate, rowId, reportTime());
   if (!r.ok) {
     platform::MsgBox(QStringLiteral("The row could not be split:\n") + r.error, platform::Buttons::OK,
                      platform::Icon::Exclamation);

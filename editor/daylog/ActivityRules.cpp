@@ -1,7 +1,6 @@
 #include "editor/daylog/ActivityRules.h"
 
 #include <QSet>
-
 #include <cmath>
 
 #include "core/format/Drilling.h"
@@ -89,12 +88,15 @@ const QVector<ActivityColumnSpec>& ActivityColumns() {
       {QStringLiteral("PICK UP WT"), QStringLiteral("PICK UP WT"), QStringLiteral("Pick up wt"), {}, K::Numeric},
       {QStringLiteral("RAB WT"), QStringLiteral("RAB WT"), {}, {}, K::Numeric},
       {QStringLiteral("SLACK OFF WT"), QStringLiteral("SLACK OFF WT"), QStringLiteral("Slack off Wt"), {}, K::Numeric},
-      {QStringLiteral("Survey MD"), QStringLiteral("CP_SURVMD"), QStringLiteral("CP_SurvMD"), QStringLiteral("0.00"), K::Numeric},
+      {QStringLiteral("Survey MD"), QStringLiteral("CP_SURVMD"), QStringLiteral("CP_SurvMD"), QStringLiteral("0.00"),
+       K::Numeric},
       {QStringLiteral("Inc"), QStringLiteral("Inc"), {}, QStringLiteral("0.00"), K::Numeric},
       {QStringLiteral("Azimuth"), QStringLiteral("Azimuth"), {}, QStringLiteral("0.00"), K::Numeric},
       {QStringLiteral("DLS"), QStringLiteral("DLS"), {}, QStringLiteral("0.00"), K::Numeric},
-      {QStringLiteral("Motor DLS"), QStringLiteral("CP_DLSMot"), QStringLiteral("CP_DLSMOT"), QStringLiteral("0.00"), K::Numeric},
-      {QStringLiteral("Slide Out DLS"), QStringLiteral("CP_DLSOut"), QStringLiteral("CP_DLSOut"), QStringLiteral("0.00"), K::Numeric},
+      {QStringLiteral("Motor DLS"), QStringLiteral("CP_DLSMot"), QStringLiteral("CP_DLSMOT"), QStringLiteral("0.00"),
+       K::Numeric},
+      {QStringLiteral("Slide Out DLS"), QStringLiteral("CP_DLSOut"), QStringLiteral("CP_DLSOut"),
+       QStringLiteral("0.00"), K::Numeric},
       {QStringLiteral("Formation"), QStringLiteral("CP_Formation"), {}, {}, K::Any},
       {QStringLiteral("Mud Type"), QStringLiteral("Mud Type"), {}, {}, K::Any},
       {QStringLiteral("Mud Wt"), QStringLiteral("Mud Wt"), {}, {}, K::Numeric},
@@ -108,8 +110,16 @@ const QVector<ActivityColumnSpec>& ActivityColumns() {
       {QStringLiteral("Oil%"), QStringLiteral("OilPercent"), {}, {}, K::Any},
       {QStringLiteral("PH"), QStringLiteral("PH"), {}, {}, K::Any},
       {QStringLiteral("GAS"), QStringLiteral("GAS"), {}, {}, K::Any},
-      {QStringLiteral("Flow Temp."), QStringLiteral("Flow Temperature"), QStringLiteral("Flow Temperature"), {}, K::Any},
-      {QStringLiteral("Bottom Hole Temp."), QStringLiteral("Bottom Hole Temperature"), QStringLiteral("Bottom Hole Temperature"), {}, K::Any},
+      {QStringLiteral("Flow Temp."),
+       QStringLiteral("Flow Temperature"),
+       QStringLiteral("Flow Temperature"),
+       {},
+       K::Any},
+      {QStringLiteral("Bottom Hole Temp."),
+       QStringLiteral("Bottom Hole Temperature"),
+       QStringLiteral("Bottom Hole Temperature"),
+       {},
+       K::Any},
       {QStringLiteral("Mud Additive Comment"), QStringLiteral("Mud Additive Comment"), {}, {}, K::Any},
       {QStringLiteral("Delta Time"), QStringLiteral("Delta Time"), {}, {}, K::Any},
       {QStringLiteral("Delta Depth"), QStringLiteral("Delta Depth"), {}, {}, K::Any},
@@ -125,8 +135,10 @@ int ActivityColumnOf(const QString& fieldOrName) {
         cols[i].heading.compare(fieldOrName, Qt::CaseInsensitive) == 0)
       return i;
   // The name the day-item record gives Solids, Chlorides and Oil% differs from the heading.
-  if (fieldOrName.compare(QLatin1String("Chlorides"), Qt::CaseInsensitive) == 0) return ActivityColumnOf(QStringLiteral("Clorides"));
-  if (fieldOrName.compare(QLatin1String("Oil%"), Qt::CaseInsensitive) == 0) return ActivityColumnOf(QStringLiteral("OilPercent"));
+  if (fieldOrName.compare(QLatin1String("Chlorides"), Qt::CaseInsensitive) == 0)
+    return ActivityColumnOf(QStringLiteral("Clorides"));
+  if (fieldOrName.compare(QLatin1String("Oil%"), Qt::CaseInsensitive) == 0)
+    return ActivityColumnOf(QStringLiteral("OilPercent"));
   return -1;
 }
 
@@ -142,8 +154,8 @@ bool IsSplitDrillingCode(const QString& code) {
 }
 
 QString ActivityCodeForKey(int keyAscii) {
-  static const char* const codes[] = {"Drilling",   "Sliding",    "Circulating", "Survey & Conn.", "Reaming",
-                                      "Change Mud", "Change BHA", "POOH",        "TIH"};
+  static const char* const codes[] = {"Drilling",   "Sliding", "Circulating", "Survey & Conn.", "Reaming", "Change Mud",
+                                      "Change BHA", "POOH",    "TIH"};
   if (keyAscii >= '1' && keyAscii <= '9') return QString::fromLatin1(codes[keyAscii - '1']);
   return QString();
 }
@@ -301,7 +313,8 @@ NewRowOutcome ApplyNewRowDefaults(RowCells& cells, const std::vector<LogRow>& jo
   const int mwd = int(Val(prev.value(QStringLiteral("MWD#")))) + (prevCode == QLatin1String("MWDRun") ? 1 : 0);
   cells.writeIfEmpty(kColBha, bha);
   cells.writeIfEmpty(kColMwd, mwd);
-  if (!ctx.firstLine && Hhmm(prevEnd) < 2400) cells.writeIfEmpty(kColFromTime, NormalizeTime(prevEnd).isEmpty() ? prevEnd : NormalizeTime(prevEnd));
+  if (!ctx.firstLine && Hhmm(prevEnd) < 2400)
+    cells.writeIfEmpty(kColFromTime, NormalizeTime(prevEnd).isEmpty() ? prevEnd : NormalizeTime(prevEnd));
 
   if (ctx.previousColumn != kColCode) return out;
 
@@ -337,9 +350,9 @@ NewRowOutcome ApplyNewRowDefaults(RowCells& cells, const std::vector<LogRow>& jo
   } else if (code == QLatin1String("Drilling") || code == QLatin1String("Drilling Cement")) {
     if (const LogRow* d = earlier(QStringLiteral("Drilling")))
       for (const char* f : {"WOB", "FLOWRATE", "RPM"}) takeFrom(*d, f);
-    selected.Comment = DrillingComment(num(selected.value(QStringLiteral("WOB"))), ctx.flowRateLabel,
-                                       num(selected.value(QStringLiteral("FLOWRATE"))),
-                                       num(selected.value(QStringLiteral("RPM"))));
+    selected.Comment =
+        DrillingComment(num(selected.value(QStringLiteral("WOB"))), ctx.flowRateLabel,
+                        num(selected.value(QStringLiteral("FLOWRATE"))), num(selected.value(QStringLiteral("RPM"))));
     takeFrom(prev, "TFO", QStringLiteral("0"));
     cells.writeIfEmpty(kColStartDepth, prevEndDepth);
   } else if (code == QLatin1String("Sliding")) {
@@ -364,13 +377,38 @@ NewRowOutcome ApplyNewRowDefaults(RowCells& cells, const std::vector<LogRow>& jo
     out.focusColumn = kColComment;
   }
 
-  static const char* const copied[] = {
-      "RPM",       "TFO",        "FLOWRATE",     "SPM",          "WOB",         "Surface Torque",
-      "Mud Type",  "Mud Wt",     "Plastic Viscosity", "Yield Point", "Solid",    "Viscosity",
-      "PH",        "GAS",        "Sand",         "Clorides",     "Flow Temperature", "Bottom Hole Temperature",
-      "Analine Pt", "Mud Additive Comment", "Fluid Loss", "OilPercent", "SLACK OFF WT", "PICK UP WT",
-      "RAB WT",    "CP_DeltaMax", "CP_DeltaPress", "CP_DLSMot",  "CP_DLSOut",   "CP_Formation",
-      "CP_SPPOFF", "CP_SURVMD"};
+  static const char* const copied[] = {"RPM",
+                                       "TFO",
+                                       "FLOWRATE",
+                                       "SPM",
+                                       "WOB",
+                                       "Surface Torque",
+                                       "Mud Type",
+                                       "Mud Wt",
+                                       "Plastic Viscosity",
+                                       "Yield Point",
+                                       "Solid",
+                                       "Viscosity",
+                                       "PH",
+                                       "GAS",
+                                       "Sand",
+                                       "Clorides",
+                                       "Flow Temperature",
+                                       "Bottom Hole Temperature",
+                                       "Analine Pt",
+                                       "Mud Additive Comment",
+                                       "Fluid Loss",
+                                       "OilPercent",
+                                       "SLACK OFF WT",
+                                       "PICK UP WT",
+                                       "RAB WT",
+                                       "CP_DeltaMax",
+                                       "CP_DeltaPress",
+                                       "CP_DLSMot",
+                                       "CP_DLSOut",
+                                       "CP_Formation",
+                                       "CP_SPPOFF",
+                                       "CP_SURVMD"};
   for (const char* f : copied) {
     const QString field = QString::fromLatin1(f);
     if (empty.contains(field.toLower()) && !IsSingleField(field)) continue;
@@ -388,15 +426,15 @@ SplitPlan PlanSplit(const LogRow& current, const std::optional<LogRow>& previous
   // the row's times and depths.
   plan.intervalStart = previous ? Text(previous->value(QStringLiteral("End Time"))) : from;
   if (plan.intervalStart.isEmpty()) plan.intervalStart = from;
-  plan.intervalStart = NormalizeTime(plan.intervalStart).isEmpty() ? plan.intervalStart : NormalizeTime(plan.intervalStart);
+  plan.intervalStart =
+      NormalizeTime(plan.intervalStart).isEmpty() ? plan.intervalStart : NormalizeTime(plan.intervalStart);
   plan.mid = Averagetime(end, plan.intervalStart, reportTime);
   plan.currentStartTime = plan.mid;
 
   const QString startDepth = Text(current.value(QStringLiteral("Start Depth")));
   QString rop = Text(current.value(QStringLiteral("ROP")));
   // A row whose rate was never computed is split at the rate its depths and times give.
-  if (rop.isEmpty())
-    rop = CalcROP(startDepth, Text(current.value(QStringLiteral("End Depth"))), from, end).toString();
+  if (rop.isEmpty()) rop = CalcROP(startDepth, Text(current.value(QStringLiteral("End Depth"))), from, end).toString();
   const bool split = IsSplitDrillingCode(Text(current.value(QStringLiteral("Code"))));
   const float splitDepth = split ? CalcEndDepth(startDepth, rop, plan.intervalStart, plan.mid) : 0.0f;
   if (split) plan.currentStartDepth = splitDepth;

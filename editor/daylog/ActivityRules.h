@@ -91,7 +91,8 @@ inline const QString kTimeDigitsMessage = QStringLiteral("Time should be specifi
 inline const QString kHoursMessage = QStringLiteral("The hours input for the time is out of bounds (00-24)");
 inline const QString kTimeBoundsMessage = QStringLiteral("The specified time is out of bounds (00:00 - 24:00)");
 inline const QString kMinutesMessage = QStringLiteral("The minutes input for the time is out of bounds (00-59)");
-inline const QString kEndBeforeStartMessage = QStringLiteral("Your end time is less than your start time, please adjust");
+inline const QString kEndBeforeStartMessage =
+    QStringLiteral("Your end time is less than your start time, please adjust");
 
 // A time as stored, "hh:mm", from four digits with or without the colon; empty when the
 // text is not four digits.
@@ -148,10 +149,10 @@ class RowCells {
 struct NewRowContext {
   QString jobId;
   QDate reportDate;
-  int previousColumn = -1;      // the column just left
-  bool gridHasOtherRows = false; // the day shows rows besides the new one
-  bool firstLine = true;         // the new row is the grid's first line
-  QString flowRateLabel;         // the FLOWRATE unit label of the job
+  int previousColumn = -1;        // the column just left
+  bool gridHasOtherRows = false;  // the day shows rows besides the new one
+  bool firstLine = true;          // the new row is the grid's first line
+  QString flowRateLabel;          // the FLOWRATE unit label of the job
 };
 
 struct NewRowOutcome {
@@ -190,15 +191,16 @@ SplitPlan PlanSplit(const LogRow& current, const std::optional<LogRow>& previous
 
 // ---- the hand-over to the mud-check editor
 
-inline const QString kNoMatchMessage = QStringLiteral("No Matching Record found, enter the data directly on the spreadsheet");
+inline const QString kNoMatchMessage =
+    QStringLiteral("No Matching Record found, enter the data directly on the spreadsheet");
 inline const QString kNullRecordMessage = QStringLiteral("THIS RECORD IS NULL");
 inline const QString kFirstItemMessage = QStringLiteral("Use the spreadsheet to enter data for the first item");
 
 struct MudHandOver {
   bool ok = false;
-  QString message;      // why not (empty when the job has no rows: nothing is said)
-  int rowIndex = -1;    // the chosen row in jobRows
-  DayItem item;         // from the row before it
+  QString message;    // why not (empty when the job has no rows: nothing is said)
+  int rowIndex = -1;  // the chosen row in jobRows
+  DayItem item;       // from the row before it
 };
 
 MudHandOver PrepareMudHandOver(const std::vector<LogRow>& jobRows, const QDate& reportDate, const QString& fromTime);

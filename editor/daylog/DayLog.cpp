@@ -127,8 +127,9 @@ SplitResult SplitActivityRow(const QSqlDatabase& db, const QString& jobId, const
       const QVariant v = it.value();
       inserted << (v.typeId() == QMetaType::Float ? QVariant(double(v.toFloat())) : v);
     }
-    QSqlQuery ins = db::Exec(db, QStringLiteral("INSERT INTO [tbljobdateitems] (%1) VALUES (%2)")
-                                     .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+    QSqlQuery ins = db::Exec(db,
+                             QStringLiteral("INSERT INTO [tbljobdateitems] (%1) VALUES (%2)")
+                                 .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                              inserted);
     result.insertedRowId = ins.lastInsertId().toLongLong();
     t.commit();
@@ -174,9 +175,8 @@ Summaries RunSummaries(const QSqlDatabase& db, Session& s, const QString& report
   out.bha = Into(s.BHASummaries[SummaryEntry::ForBha(s.context.CurrentBHANumber)], [&](int* rows) {
     return activity::BhaActivityStats(db, job, s.context.CurrentBHANumber, rows, StatsVariant::JobWindow);
   });
-  out.job = Into(s.BHASummaries[SummaryEntry::WholeJob()], [&](int* rows) {
-    return activity::JobActivityStats(db, job, rows, StatsVariant::JobWindow);
-  });
+  out.job = Into(s.BHASummaries[SummaryEntry::WholeJob()],
+                 [&](int* rows) { return activity::JobActivityStats(db, job, rows, StatsVariant::JobWindow); });
   return out;
 }
 
@@ -193,9 +193,8 @@ HoursTable GetHours(const QSqlDatabase& db, Session& s, const QString& reportTim
   t.summaries.day = Into(dayEntry, [&](int* rows) {
     return activity::ReportDayActivityStats(db, job, day, activity::kDefaultReportTime, rows, StatsVariant::JobWindow);
   });
-  t.summaries.bha = Into(bhaEntry, [&](int* rows) {
-    return activity::BhaActivityStats(db, job, bha, rows, StatsVariant::JobWindow);
-  });
+  t.summaries.bha = Into(
+      bhaEntry, [&](int* rows) { return activity::BhaActivityStats(db, job, bha, rows, StatsVariant::JobWindow); });
   t.summaries.job = Into(jobEntry, [&](int* rows) {
     return activity::JobActivityStatsToDate(db, job, day, rows, StatsVariant::JobWindow);
   });

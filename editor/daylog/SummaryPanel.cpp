@@ -56,8 +56,8 @@ void SummaryPanel::calculate() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Session& s = session();
   try {
-    const Summaries result = RunSummaries(db::Open(s.context.JobDatabasePath), s,
-                                          reportTimeText ? reportTimeText() : QString());
+    const Summaries result =
+        RunSummaries(db::Open(s.context.JobDatabasePath), s, reportTimeText ? reportTimeText() : QString());
     show(result);
     if (passDone) passDone(result);
   } catch (const db::DbError& e) {

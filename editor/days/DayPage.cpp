@@ -32,13 +32,20 @@ struct DayField {
 
 // The day record's fields and their captions on the page.
 const DayField kFields[] = {
-    {0, "DD1", "Lead Directional"},        {1, "DD2", "Second Directional"},
-    {2, "Directional Company", "Directional Co."}, {3, "Mud Company", "Mud Company"},
-    {4, "Company Rep", "Company  Man"},    {5, "Mwd1", "MWD Engineer1"},
-    {6, "MWD2", "MWD Engineer2"},          {44, "DD_Trainee", "DD Trainee"},
-    {45, "MWD_Trainee", "MWD Trainee"},    {11, "Tool Pusher", "Geologist"},
-    {7, "Inc Inc", "Inclination In"},      {8, "Inc Out", "Inclination Out"},
-    {9, "Azimuth In", "Azimuth In"},       {10, "Azimuth Out", "Azimuth Out"},
+    {0, "DD1", "Lead Directional"},
+    {1, "DD2", "Second Directional"},
+    {2, "Directional Company", "Directional Co."},
+    {3, "Mud Company", "Mud Company"},
+    {4, "Company Rep", "Company  Man"},
+    {5, "Mwd1", "MWD Engineer1"},
+    {6, "MWD2", "MWD Engineer2"},
+    {44, "DD_Trainee", "DD Trainee"},
+    {45, "MWD_Trainee", "MWD Trainee"},
+    {11, "Tool Pusher", "Geologist"},
+    {7, "Inc Inc", "Inclination In"},
+    {8, "Inc Out", "Inclination Out"},
+    {9, "Azimuth In", "Azimuth In"},
+    {10, "Azimuth Out", "Azimuth Out"},
 };
 
 ReportDays daysOf(JobData& data) { return ReportDays(data.database(), session().context.CurrentJobID); }

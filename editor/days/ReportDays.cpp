@@ -52,7 +52,8 @@ bool ReportDays::addDay(const QDate& day) const {
              Buttons::YesNo, Icon::Question, QStringLiteral("ADD A NEW DAY")) != Answer::Yes)
     return false;
   try {
-    db::Exec(db_, QStringLiteral("INSERT INTO [tbljobdate] ([Job ID], [Date]) VALUES (?, ?)"), {jobId_, StoredDate(day)});
+    db::Exec(db_, QStringLiteral("INSERT INTO [tbljobdate] ([Job ID], [Date]) VALUES (?, ?)"),
+             {jobId_, StoredDate(day)});
   } catch (const db::DbError& e) {
     MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
     return false;
@@ -108,11 +109,12 @@ std::optional<QVariantMap> ReportDays::previousDayValues(const QDate& day) const
     MsgBox(QStringLiteral("NOTHING TO COPY"));
     return std::nullopt;
   }
-  QSqlQuery q = db::Exec(db_,
-                         QStringLiteral("SELECT [DD1], [DD2], [Directional Company], [Mud Company], [Company Rep], [Mwd1], "
-                                        "[MWD2], [Inc Out], [Azimuth Out], [Tool Pusher] FROM [tbljobdate] "
-                                        "WHERE [Job ID] = ? AND [Date] = ?"),
-                         {jobId_, StoredDate(all[at - 1])});
+  QSqlQuery q =
+      db::Exec(db_,
+               QStringLiteral("SELECT [DD1], [DD2], [Directional Company], [Mud Company], [Company Rep], [Mwd1], "
+                              "[MWD2], [Inc Out], [Azimuth Out], [Tool Pusher] FROM [tbljobdate] "
+                              "WHERE [Job ID] = ? AND [Date] = ?"),
+               {jobId_, StoredDate(all[at - 1])});
   if (!q.next()) return std::nullopt;
   QVariantMap v;
   const char* same[] = {"DD1", "DD2", "Directional Company", "Mud Company", "Company Rep", "Mwd1", "MWD2"};

@@ -30,19 +30,29 @@ struct ToolColumn {
   const char* caption;
 };
 constexpr ToolColumn kColumns[] = {
-    {"Tool Group", "Tool Group"},       {"Tool Type", "Tool Type"},
-    {"Serial Number", "Serial Number"}, {"Description", "Description"},
-    {"Manufacturer", "Manufacturer"},   {"JOBID", "JOBID"},
-    {"IDFrac", "ID [Fract. OK]"},       {"ODFrac", "OD [Fract. OK]"},
-    {"Length", "Length"},               {"Fishing Neck", "Fishing Neck"},
-    {"Top Connection", "Top Connection"}, {"Pin TOP", "P\\B"},
-    {"Bottom Connection", "Bottom Connection"}, {"Pin Bottom", "P\\B"},
-    {"ON SITE", "ON SITE"},             {"JOB NO", "JOB NO"},
-    {"Stab Center Point", "Stab Center Point"}, {"Stab ODFrace", "Stab. BLADE  OD"},
-    {"Weight", "Weight"},               {"Material", "Material"},
+    {"Tool Group", "Tool Group"},
+    {"Tool Type", "Tool Type"},
+    {"Serial Number", "Serial Number"},
+    {"Description", "Description"},
+    {"Manufacturer", "Manufacturer"},
+    {"JOBID", "JOBID"},
+    {"IDFrac", "ID [Fract. OK]"},
+    {"ODFrac", "OD [Fract. OK]"},
+    {"Length", "Length"},
+    {"Fishing Neck", "Fishing Neck"},
+    {"Top Connection", "Top Connection"},
+    {"Pin TOP", "P\\B"},
+    {"Bottom Connection", "Bottom Connection"},
+    {"Pin Bottom", "P\\B"},
+    {"ON SITE", "ON SITE"},
+    {"JOB NO", "JOB NO"},
+    {"Stab Center Point", "Stab Center Point"},
+    {"Stab ODFrace", "Stab. BLADE  OD"},
+    {"Weight", "Weight"},
+    {"Material", "Material"},
     {"Size Category", "Size Category"},
 };
-const QColor kOnSite(192, 255, 255);   // "onsitecolor"
+const QColor kOnSite(192, 255, 255);  // "onsitecolor"
 const QColor kAllTools(255, 255, 255);
 const QColor kOnSiteView(224, 255, 224);
 
@@ -181,7 +191,8 @@ void ToolInventoryPage::buildGrid() {
     const int col = grid_->col();
     QString caption = QStringLiteral("Tool Inventory");
     if (col == 4) caption = QStringLiteral("Tool Inventory - DOUBLE CLICK to add modify manufacturers");
-    else if (col == 10 || col == 12) caption = QStringLiteral("Tool Inventory-DOUBLE CLICK to modify connections lookup table");
+    else if (col == 10 || col == 12)
+      caption = QStringLiteral("Tool Inventory-DOUBLE CLICK to modify connections lookup table");
     grid_->setCaption(caption);
   };
   grid_->events.dblClick = [this](int column) {
@@ -252,9 +263,7 @@ void ToolInventoryPage::setContext(const QString& databasePath, const QString& j
 
 bool ToolInventoryPage::onSiteOnly() const { return onSite_->isChecked(); }
 
-QString ToolInventoryPage::chosenGroup() const {
-  return oneGroup_->isChecked() ? groups_->currentText() : QString();
-}
+QString ToolInventoryPage::chosenGroup() const { return oneGroup_->isChecked() ? groups_->currentText() : QString(); }
 
 void ToolInventoryPage::setOnSiteOnly(bool onSite) { (onSite ? onSite_ : allTools_)->setChecked(true); }
 

@@ -72,11 +72,11 @@ class ToolInventoryPage : public QWidget {
   std::unique_ptr<data::DataSource> ownTools_;
   data::DataSource* tools_ = nullptr;  // JobSource::Inventory in the job window
   grid::DataGrid* grid_ = nullptr;
-  QRadioButton* allTools_ = nullptr;     // SSOption1(0)
-  QRadioButton* onSite_ = nullptr;       // SSOption1(2)
-  QRadioButton* everyGroup_ = nullptr;   // SSOption2(0)
-  QRadioButton* oneGroup_ = nullptr;     // SSOption2(1)
-  QComboBox* groups_ = nullptr;          // SSDBCombo1
+  QRadioButton* allTools_ = nullptr;    // SSOption1(0)
+  QRadioButton* onSite_ = nullptr;      // SSOption1(2)
+  QRadioButton* everyGroup_ = nullptr;  // SSOption2(0)
+  QRadioButton* oneGroup_ = nullptr;    // SSOption2(1)
+  QComboBox* groups_ = nullptr;         // SSDBCombo1
   bha::ToolDropDowns lists_;
 };
 

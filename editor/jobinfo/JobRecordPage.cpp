@@ -36,16 +36,26 @@ struct JobField {
 
 // The job record's text fields (vtext1) in the order they are laid out.
 constexpr JobField kJobFields[] = {
-    {0, "Company", "Company", 0},          {1, "RKB", "RKB", 1},
-    {2, "Location", "Location", 0},        {3, "Rig Name", "Rig", 0},
-    {4, "State/Province", "State\\Province", 4}, {5, "County/Parish", "County\\Parish", 5},
-    {6, "Country", "Country", 6},          {11, "Field", "Field", 0},
-    {12, "Township", "Township", 14},      {13, "Range", "Range", 15},
-    {14, "SECTION", "Section", 16},        {15, "UNUSEDSTR2", "Well Name", 0},
-    {17, "API JOB #", "API Job No.", 0},   {18, "Contractno", "Contract No.", 0},
-    {19, "WorkOrder", "Work Order", 0},    {7, "UNUSEDSTR3", "Optionstr1", 7},
-    {8, "UNUSEDSTR4", "OptionStr2", 19},   {9, "UNUSED STR5", "JobOption3", 20},
-    {10, "UNUSED1", "JobOption#1", 21},    {16, "UNUSED2", "JobOption#2", 22},
+    {0, "Company", "Company", 0},
+    {1, "RKB", "RKB", 1},
+    {2, "Location", "Location", 0},
+    {3, "Rig Name", "Rig", 0},
+    {4, "State/Province", "State\\Province", 4},
+    {5, "County/Parish", "County\\Parish", 5},
+    {6, "Country", "Country", 6},
+    {11, "Field", "Field", 0},
+    {12, "Township", "Township", 14},
+    {13, "Range", "Range", 15},
+    {14, "SECTION", "Section", 16},
+    {15, "UNUSEDSTR2", "Well Name", 0},
+    {17, "API JOB #", "API Job No.", 0},
+    {18, "Contractno", "Contract No.", 0},
+    {19, "WorkOrder", "Work Order", 0},
+    {7, "UNUSEDSTR3", "Optionstr1", 7},
+    {8, "UNUSEDSTR4", "OptionStr2", 19},
+    {9, "UNUSED STR5", "JobOption3", 20},
+    {10, "UNUSED1", "JobOption#1", 21},
+    {16, "UNUSED2", "JobOption#2", 22},
 };
 
 constexpr int kFieldSpacing = 6;
@@ -171,7 +181,8 @@ void JobRecordPage::load() {
     job_->refresh();
   }
   const QSqlDatabase db = db::Open(s.context.JobDatabasePath);
-  for (auto [combo, table] : {std::pair{status_, QStringLiteral("tbkJOBActive")}, std::pair{type_, QStringLiteral("tbkjobtype")}}) {
+  for (auto [combo, table] :
+       {std::pair{status_, QStringLiteral("tbkJOBActive")}, std::pair{type_, QStringLiteral("tbkjobtype")}}) {
     combo->clear();
     try {
       if (db::TableExists(db, table)) {

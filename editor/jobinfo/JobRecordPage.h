@@ -40,7 +40,7 @@ class JobRecordPage : public QWidget {
   QPlainTextEdit* comment() const { return comment_; }
   QString jobNumberText() const;
 
-  std::function<void()> spellCheck;    // the job comment's spell check
+  std::function<void()> spellCheck;  // the job comment's spell check
   std::function<void()> openCasing;
   std::function<void()> openSurfaceLocation;
 

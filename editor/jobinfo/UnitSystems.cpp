@@ -29,8 +29,9 @@ UpdateUnitsResult updateUnits(const QSqlDatabase& db, const QString& jobId, cons
                                                "[MEASUREMENT] = 'JETS' AND [UNIT DESCRIPTION] = 'mm'"));
   if (jets.next() && Val(jets.value(0)) != kMillimetreJets) {
     jets.finish();
-    db::Exec(db, QStringLiteral("UPDATE [TBKMEASUREMENTUNITS] SET [CONVERSION] = ? WHERE [MEASUREMENT] = 'JETS' "
-                                "AND [UNIT DESCRIPTION] = 'mm'"),
+    db::Exec(db,
+             QStringLiteral("UPDATE [TBKMEASUREMENTUNITS] SET [CONVERSION] = ? WHERE [MEASUREMENT] = 'JETS' "
+                            "AND [UNIT DESCRIPTION] = 'mm'"),
              {QStringLiteral("0.79375")});
   }
   const int englishCount = SystemUnits(db, kEnglishSystem).size();
@@ -114,8 +115,7 @@ QVector<SystemUnit> SystemUnits(const QSqlDatabase& db, const QString& system) {
                                         "FROM [TBKMEASUREMENTUNITS] WHERE [SYSTEM] = ?"),
                          {system});
   QVector<SystemUnit> units;
-  while (q.next())
-    units.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3)});
+  while (q.next()) units.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3)});
   return units;
 }
 
@@ -231,11 +231,13 @@ QString JobNumberProblem(const QSqlDatabase& db, const QString& jobId) {
   static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
   for (const QChar c : jobId)
     if (forbidden.contains(c) || c.unicode() < 32)
-      return QStringLiteral("The job number names the job's files and cannot hold any of these characters: "
-                            "/ \\ : * ? \" < > | (nor line breaks or tabs).");
+      return QStringLiteral(
+          "The job number names the job's files and cannot hold any of these characters: "
+          "/ \\ : * ? \" < > | (nor line breaks or tabs).");
   if (id == QLatin1String(".") || id == QLatin1String("..") || jobId != id || id.endsWith(QLatin1Char('.')))
-    return QStringLiteral("The job number names the job's files: it cannot begin or end with a blank or end with a "
-                          "full stop.");
+    return QStringLiteral(
+        "The job number names the job's files: it cannot begin or end with a blank or end with a "
+        "full stop.");
   bool exists = false;
   try {
     exists = db::Scalar(db, QStringLiteral("SELECT count(*) FROM [tblJOB] WHERE [Job ID] = ?"), {id}).toInt() > 0;

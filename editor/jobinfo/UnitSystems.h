@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
 #include <functional>
 
 namespace kelvane::jobinfo {

@@ -98,7 +98,9 @@ UnitsPage::UnitsPage(QWidget* parent) : QWidget(parent) {
     PrepareUnitEdit(Text(grid_->cell(0)), Text(grid_->cell(4)), grid_->cell(3));
   };
   connect(unitList_, &grid::DropDown::closedUp, this, [this](bool chosen) {
-    if (chosen) pickUnit(Text(unitList_->value(QStringLiteral("Unit Description"))), unitList_->value(QStringLiteral("Conversion")));
+    if (chosen)
+      pickUnit(Text(unitList_->value(QStringLiteral("Unit Description"))),
+               unitList_->value(QStringLiteral("Conversion")));
   });
 }
 

@@ -65,9 +65,7 @@ void WriteFaxFlag(int option) {
 }
 
 QDate PersonnelDefaultFrom(const QDate& today) { return QDate(today.year(), today.month(), 1); }
-QDate PersonnelDefaultTo(const QDate& today) {
-  return QDate(today.year(), today.month(), today.daysInMonth());
-}
+QDate PersonnelDefaultTo(const QDate& today) { return QDate(today.year(), today.month(), today.daysInMonth()); }
 
 int BuildPersonnelTable(const QSqlDatabase& db, PersonnelScope scope, const QString& jobId, const QDate& from,
                         const QDate& to) {
@@ -107,13 +105,13 @@ int BuildPersonnelTable(const QSqlDatabase& db, PersonnelScope scope, const QStr
       anyDay = true;
       for (int i = 0; i < 6; ++i) {
         const QString name = days.value(i).isNull() ? QString() : days.value(i).toString();
-        if (!name.isEmpty())
-          rows << QVariantList{days.value(7), days.value(6), name, QString::fromLatin1(people[i])};
+        if (!name.isEmpty()) rows << QVariantList{days.value(7), days.value(6), name, QString::fromLatin1(people[i])};
       }
     }
     days.finish();
     for (const QVariantList& r : rows)
-      db::Exec(db, QStringLiteral("INSERT INTO %1 ([Date], [Job ID], [Name], [Position]) VALUES (?, ?, ?, ?)").arg(table),
+      db::Exec(db,
+               QStringLiteral("INSERT INTO %1 ([Date], [Job ID], [Name], [Position]) VALUES (?, ?, ?, ?)").arg(table),
                r);
     added = rows.size();
     t.commit();

@@ -92,8 +92,9 @@ ReportTabPage::ReportTabPage(QWidget* parent) : QWidget(parent) {
   connect(help_, &QPushButton::clicked, this, [this] { ShowSlideHelp(window()); });
   connect(postWell_, &QPushButton::clicked, this, [this] {
     if (openPostWell) openPostWell();
-    else platform::MsgBox(QStringLiteral("Post-well reporting is not available yet."), platform::Buttons::OK,
-                          platform::Icon::Information);
+    else
+      platform::MsgBox(QStringLiteral("Post-well reporting is not available yet."), platform::Buttons::OK,
+                       platform::Icon::Information);
   });
   connect(surveyImport_, &QPushButton::clicked, this, [this] {
     if (importSurveys) importSurveys();

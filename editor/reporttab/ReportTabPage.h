@@ -44,10 +44,10 @@ class ReportTabPage : public QWidget {
   void setColouring(int option);  // 0 FAX Ready, 1 Presentation
 
   // What the page needs of the job window.
-  std::function<void()> recomputeSummaries;   // the summaries of the day, BHA and job
-  std::function<QString()> reportTimeText;    // the report time field of the day page
-  std::function<void()> openPostWell;         // the post-well reporting window, when built
-  std::function<void()> importSurveys;        // the survey import of the activity log
+  std::function<void()> recomputeSummaries;  // the summaries of the day, BHA and job
+  std::function<QString()> reportTimeText;   // the report time field of the day page
+  std::function<void()> openPostWell;        // the post-well reporting window, when built
+  std::function<void()> importSurveys;       // the survey import of the activity log
   // The personnel dialog's answer; a test or a headless run may answer it (scope and dates
   // set, then true for OK). Without it the dialog is shown modally.
   std::function<bool(PersonnelReportDialog&)> answerPersonnel;

@@ -109,10 +109,10 @@ class MWDReport : public CommonReport {
     const struct {
       const char* name;
       const char* caption;
-    } items[] = {{"txtJob", "JOB NO.:"},          {"txtCompany", "COMPANY:"},   {"txtLocation", "LOCATION:"},
-                 {"txtRig", "RIG NAME:"},         {"txtState", "STATE:"},       {"txtCounty", "COUNTY:"},
-                 {"txtField", "FIELD:"},          {"txtTownship", "TOWNSHIP:"}, {"txtRange", "Range/Section"},
-                 {"txtWell", "WELL NAME:"},       {"txtApi", "API JOB #"},      {"txtWorkOrder", "WORK ORDER#"}};
+    } items[] = {{"txtJob", "JOB NO.:"},    {"txtCompany", "COMPANY:"},   {"txtLocation", "LOCATION:"},
+                 {"txtRig", "RIG NAME:"},   {"txtState", "STATE:"},       {"txtCounty", "COUNTY:"},
+                 {"txtField", "FIELD:"},    {"txtTownship", "TOWNSHIP:"}, {"txtRange", "Range/Section"},
+                 {"txtWell", "WELL NAME:"}, {"txtApi", "API JOB #"},      {"txtWorkOrder", "WORK ORDER#"}};
     int i = 0;
     for (const auto& it : items) {
       const int col = i % 3, row = i / 3;
@@ -126,8 +126,8 @@ class MWDReport : public CommonReport {
   }
 
   void fillJobHeader() {
-    const QVariantMap job = ReadRow(JobDb(), QStringLiteral("SELECT * FROM [TBLJOB] WHERE [Job ID] = ?"),
-                                    {session().context.CurrentJobID});
+    const QVariantMap job =
+        ReadRow(JobDb(), QStringLiteral("SELECT * FROM [TBLJOB] WHERE [Job ID] = ?"), {session().context.CurrentJobID});
     set(QStringLiteral("txtJob"), T(job, "Job ID"));
     set(QStringLiteral("txtCompany"), T(job, "Company"));
     set(QStringLiteral("txtLocation"), T(job, "Location"));
@@ -190,14 +190,14 @@ class MWDRunReport : public MWDReport {
     const struct {
       const char* name;
       const char* caption;
-    } totals[] = {{"txtStartDepth", "Start Depth"},    {"txtEndDepth", "End Depth"},
-                  {"txtRotHours", "Rotary Hours"},     {"txtSlideHours", "Slide Hours"},
-                  {"txtCircHours", "Circ Hours"},      {"txtBelowHours", "Below Rot Hrs."},
-                  {"txtReamHours", "Ream Hours"},      {"txtTotalDrilled", "Total Drilled:"},
+    } totals[] = {{"txtStartDepth", "Start Depth"},      {"txtEndDepth", "End Depth"},
+                  {"txtRotHours", "Rotary Hours"},       {"txtSlideHours", "Slide Hours"},
+                  {"txtCircHours", "Circ Hours"},        {"txtBelowHours", "Below Rot Hrs."},
+                  {"txtReamHours", "Ream Hours"},        {"txtTotalDrilled", "Total Drilled:"},
                   {"txtRotFootage", " Rotate Footage:"}, {"txtSlideFootage", "Slide Footage:"},
-                  {"txtAvgRop", "Avg. Total  ROP:"},   {"txtRotRop", "Avg. Rot ROP:"},
-                  {"txtSlideRop", " Avg. Slide ROP:"}, {"txtRotFtgPct", "Rotary Ftg%:"},
-                  {"txtSlideFtgPct", "Slide Ftg%:"},   {"txtRotHrsPct", "Rotary Hrs%:"},
+                  {"txtAvgRop", "Avg. Total  ROP:"},     {"txtRotRop", "Avg. Rot ROP:"},
+                  {"txtSlideRop", " Avg. Slide ROP:"},   {"txtRotFtgPct", "Rotary Ftg%:"},
+                  {"txtSlideFtgPct", "Slide Ftg%:"},     {"txtRotHrsPct", "Rotary Hrs%:"},
                   {"txtSlideHrsPct", "Slide Hrs%:"}};
     int i = 0;
     for (const auto& t : totals) {
@@ -210,19 +210,18 @@ class MWDRunReport : public MWDReport {
     // Pumps, bit and survey side by side.
     const int blockTop = y;
     Heading(rh, QStringLiteral("hdPumps"), QStringLiteral("PUMPS"), 0, y, 3500);
-    Text(rh, QStringLiteral("lblPump1"), QStringLiteral("#1"), 1200, y + kRow + 40, 1100, true)->alignment = Qt::AlignRight;
-    Text(rh, QStringLiteral("lblPump2"), QStringLiteral("#2"), 2300, y + kRow + 40, 1100, true)->alignment = Qt::AlignRight;
-    const char* pumpRows[][2] = {{"Liner", "Liner"},
-                                 {"Stroke", "Stroke"},
-                                 {"Effic", "Effic."},
-                                 {"Gal", "Gal/Stk"},
-                                 {"Bbl", "BBL/Stk"}};
+    Text(rh, QStringLiteral("lblPump1"), QStringLiteral("#1"), 1200, y + kRow + 40, 1100, true)->alignment =
+        Qt::AlignRight;
+    Text(rh, QStringLiteral("lblPump2"), QStringLiteral("#2"), 2300, y + kRow + 40, 1100, true)->alignment =
+        Qt::AlignRight;
+    const char* pumpRows[][2] = {
+        {"Liner", "Liner"}, {"Stroke", "Stroke"}, {"Effic", "Effic."}, {"Gal", "Gal/Stk"}, {"Bbl", "BBL/Stk"}};
     int py = y + 2 * kRow + 40;
     for (const auto& p : pumpRows) {
       Text(rh, QStringLiteral("cap") + QString::fromLatin1(p[0]), QString::fromLatin1(p[1]), 0, py, 1200, true);
       for (int pump = 1; pump <= 2; ++pump)
-        Text(rh, QStringLiteral("txt%1%2").arg(QString::fromLatin1(p[0])).arg(pump), QString(), 1200 + (pump - 1) * 1100,
-             py, 1100)
+        Text(rh, QStringLiteral("txt%1%2").arg(QString::fromLatin1(p[0])).arg(pump), QString(),
+             1200 + (pump - 1) * 1100, py, 1100)
             ->alignment = Qt::AlignRight;
       py += kRow;
     }
@@ -247,11 +246,20 @@ class MWDRunReport : public MWDReport {
     // Mud record.
     Heading(rh, QStringLiteral("hdMud"), QStringLiteral("Mud Record"), 0, y, kWidth);
     y += kRow + 40;
-    const char* mud[][2] = {{"txtMudType", ""},       {"txtMudWt", "Weight:"},  {"txtVisc", "Visc:"},
-                            {"txtPv", "PV:"},         {"txtYp", "YP:"},         {"txtWl", "WL:"},
-                            {"txtPh", "PH:"},         {"txtChlorides", "Chlorides:"}, {"txtSand", "SAND:"},
-                            {"txtSolid", "SOLID:"},   {"txtGas", "GAS:"},       {"txtBht", "BHT\u00b0:"},
-                            {"txtFlowT", "Flow T\u00b0:"}, {"txtOil", "Oil %:"}};
+    const char* mud[][2] = {{"txtMudType", ""},
+                            {"txtMudWt", "Weight:"},
+                            {"txtVisc", "Visc:"},
+                            {"txtPv", "PV:"},
+                            {"txtYp", "YP:"},
+                            {"txtWl", "WL:"},
+                            {"txtPh", "PH:"},
+                            {"txtChlorides", "Chlorides:"},
+                            {"txtSand", "SAND:"},
+                            {"txtSolid", "SOLID:"},
+                            {"txtGas", "GAS:"},
+                            {"txtBht", "BHT\u00b0:"},
+                            {"txtFlowT", "Flow T\u00b0:"},
+                            {"txtOil", "Oil %:"}};
     i = 0;
     for (const auto& m : mud) {
       pair(rh, QString::fromLatin1(m[0]), QString::fromUtf8(m[1]), (i % 5) * 2160, y + (i / 5) * kRow, 900, 1200);
@@ -262,9 +270,9 @@ class MWDRunReport : public MWDReport {
     // MWD items, batteries and failure data.
     const int lowerTop = y;
     Heading(rh, QStringLiteral("hdItems"), QStringLiteral("MWD Items"), 0, y, 3500);
-    const char* items[][2] = {{"txtPulser", "Pulser:"},     {"txtElect", "Elect.:"},  {"txtGamma", "Gamma:"},
+    const char* items[][2] = {{"txtPulser", "Pulser:"},     {"txtElect", "Elect.:"},      {"txtGamma", "Gamma:"},
                               {"txtUbho", "UBHO:"},         {"txtPorosity", "Porosity:"}, {"txtResist", "Resist:"},
-                              {"txtPressure", "Pressure:"}, {"txtSensor", "Sensor:"}, {"txtRtd", "RTD:"},
+                              {"txtPressure", "Pressure:"}, {"txtSensor", "Sensor:"},     {"txtRtd", "RTD:"},
                               {"txtBat1", "Bat 1"},         {"txtBat2", "Bat2:"}};
     int iy = y + kRow + 40;
     for (const auto& it : items) {
@@ -284,8 +292,11 @@ class MWDRunReport : public MWDReport {
       }
     }
     Heading(rh, QStringLiteral("hdFailure"), QStringLiteral("Failure Data"), 7200, y, 3600);
-    const char* fail[][2] = {{"txtFailed", "Failure?"}, {"txtItem", "Item:"},    {"txtType", "Type:"},
-                             {"txtLost", "Lost Hrs:"},  {"txtWhere", "Where?:"}};
+    const char* fail[][2] = {{"txtFailed", "Failure?"},
+                             {"txtItem", "Item:"},
+                             {"txtType", "Type:"},
+                             {"txtLost", "Lost Hrs:"},
+                             {"txtWhere", "Where?:"}};
     int fy = y + kRow + 40;
     for (const auto& f : fail) {
       pair(rh, QString::fromLatin1(f[0]), QString::fromLatin1(f[1]), 7200, fy, 900, 2700);
@@ -313,9 +324,9 @@ class MWDRunReport : public MWDReport {
     y = std::max(lowerTop + 12 * kRow + 80, oy + kRow + 80);
 
     // Comments and (failure report) the failure notes.
-    Heading(rh, QStringLiteral("hdComment"), failure ? QStringLiteral("General Comments from site of failure")
-                                                     : QStringLiteral(" GENERAL COMMENT"),
-            0, y, kWidth);
+    Heading(rh, QStringLiteral("hdComment"),
+            failure ? QStringLiteral("General Comments from site of failure") : QStringLiteral(" GENERAL COMMENT"), 0,
+            y, kWidth);
     y += kRow + 40;
     Label* comment = Text(rh, QStringLiteral("txtComment"), QString(), 0, y, kWidth);
     comment->wordWrap = true;
@@ -344,9 +355,9 @@ class MWDRunReport : public MWDReport {
         const char* caption;
         int x, w;
         bool right;
-      } cols[] = {{"Date", 0, 800, false},         {"Activity Code", 800, 1500, false}, {"Start Time", 2300, 700, false},
-                  {"End Time", 3000, 700, false},  {"Hours", 3700, 700, true},         {"Start Depth", 4400, 900, true},
-                  {"End Depth", 5300, 900, true},  {"Delta Depth", 6200, 900, true},   {"Comment", 7200, 3600, false}};
+      } cols[] = {{"Date", 0, 800, false},        {"Activity Code", 800, 1500, false}, {"Start Time", 2300, 700, false},
+                  {"End Time", 3000, 700, false}, {"Hours", 3700, 700, true},          {"Start Depth", 4400, 900, true},
+                  {"End Depth", 5300, 900, true}, {"Delta Depth", 6200, 900, true},    {"Comment", 7200, 3600, false}};
       Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
       int c = 0;
       for (const auto& col : cols) {
@@ -376,9 +387,10 @@ class MWDRunReport : public MWDReport {
     const QString job = s.context.CurrentJobID;
     const int runNo = s.context.CurrentMWDRun;
     // The BHA the run row names.
-    const int bha = run_.isEmpty() ? s.context.CurrentBHANumber : static_cast<int>(Val(run_.value(QStringLiteral("bha#"))));
-    set(QStringLiteral("txtBhaMwd"), NumberText(static_cast<double>(bha)) + QLatin1Char('/') +
-                                         NumberText(static_cast<double>(runNo)));
+    const int bha =
+        run_.isEmpty() ? s.context.CurrentBHANumber : static_cast<int>(Val(run_.value(QStringLiteral("bha#"))));
+    set(QStringLiteral("txtBhaMwd"),
+        NumberText(static_cast<double>(bha)) + QLatin1Char('/') + NumberText(static_cast<double>(runNo)));
     ApplySchemeColors(get<Label>(QStringLiteral("hdTotals")), 0);
     for (const char* h : {"hdPumps", "hdBit", "hdMud", "hdItems", "hdComment", "hdSurvey", "hdFailure", "hdMisc",
                           "hdPoppet", "hdBattery1", "hdBattery2"})
@@ -397,8 +409,9 @@ class MWDRunReport : public MWDReport {
 
     // The people of the day of the last row.
     if (!rows.empty()) {
-      const QVariantMap day = ReadRow(db, QStringLiteral("SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?"),
-                                      {job, rows.back().date.toString(Qt::ISODate)});
+      const QVariantMap day =
+          ReadRow(db, QStringLiteral("SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?"),
+                  {job, rows.back().date.toString(Qt::ISODate)});
       set(QStringLiteral("txtRep"), T(day, "Company Rep"));
       set(QStringLiteral("txtMwd1"), T(day, "MWD1"));
       set(QStringLiteral("txtMwd2"), T(day, "MWD2"));
@@ -408,17 +421,25 @@ class MWDRunReport : public MWDReport {
       set(QStringLiteral("txtIncOut"), N(last, "Inc"));
       set(QStringLiteral("txtAzmOut"), N(last, "Azimuth"));
       set(QStringLiteral("txtMudType"), T(last, "Mud Type"));
-      const char* mud[][2] = {{"txtMudWt", "Mud Wt"},    {"txtVisc", "Viscosity"},   {"txtPv", "Plastic VisCosity"},
-                              {"txtYp", "Yield Point"},  {"txtWl", "Fluid Loss"},    {"txtPh", "PH"},
-                              {"txtChlorides", "Clorides"}, {"txtSand", "Sand"},      {"txtSolid", "SOLID"},
-                              {"txtGas", "GAS"},         {"txtBht", "Bottom Hole Temperature"},
-                              {"txtFlowT", "Flow Temperature"}, {"txtOil", "OilPercent"}};
+      const char* mud[][2] = {{"txtMudWt", "Mud Wt"},
+                              {"txtVisc", "Viscosity"},
+                              {"txtPv", "Plastic VisCosity"},
+                              {"txtYp", "Yield Point"},
+                              {"txtWl", "Fluid Loss"},
+                              {"txtPh", "PH"},
+                              {"txtChlorides", "Clorides"},
+                              {"txtSand", "Sand"},
+                              {"txtSolid", "SOLID"},
+                              {"txtGas", "GAS"},
+                              {"txtBht", "Bottom Hole Temperature"},
+                              {"txtFlowT", "Flow Temperature"},
+                              {"txtOil", "OilPercent"}};
       for (const auto& m : mud) set(QString::fromLatin1(m[0]), N(last, m[1]));
     }
 
     // The bit of the run's BHA.
-    const QVariantMap bit = ReadRow(db, QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
-                                    {job, bha});
+    const QVariantMap bit =
+        ReadRow(db, QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"), {job, bha});
     if (!bit.isEmpty()) {
       set(QStringLiteral("txtBitNo"), T(bit, "RUNNO"));
       set(QStringLiteral("txtBitType"), T(bit, "TYPE BIT"));
@@ -440,7 +461,8 @@ class MWDRunReport : public MWDReport {
 
   void fillTotals(const RunStatistics& st) {
     const bool none = !st.hasDepthRange();
-    set(QStringLiteral("txtStartDepth"), none ? QStringLiteral("N/A") : Format(st.MinStartDepth, QStringLiteral("0.00")));
+    set(QStringLiteral("txtStartDepth"),
+        none ? QStringLiteral("N/A") : Format(st.MinStartDepth, QStringLiteral("0.00")));
     set(QStringLiteral("txtEndDepth"), none ? QStringLiteral("N/A") : Format(st.MaxEndDepth, QStringLiteral("0.00")));
     const QString f2 = QStringLiteral("0.00");
     set(QStringLiteral("txtRotHours"), Format(st.RotaryHours, f2));
@@ -467,7 +489,8 @@ class MWDRunReport : public MWDReport {
       const QString n = QString::number(pump);
       const QString liner = T(job_, pump == 1 ? "Liner1" : "Liner2");
       const QString stroke = T(job_, pump == 1 ? "Stroke1" : "Stroke2");
-      const double effic = daily::PumpEfficiency(Val(job_.value(pump == 1 ? QStringLiteral("effic1") : QStringLiteral("effic2"))));
+      const double effic =
+          daily::PumpEfficiency(Val(job_.value(pump == 1 ? QStringLiteral("effic1") : QStringLiteral("effic2"))));
       const double gallons = daily::GallonsPerStroke(effic, Val(liner), Val(stroke));
       set(QStringLiteral("txtLiner") + n, liner);
       set(QStringLiteral("txtStroke") + n, stroke);
@@ -480,12 +503,11 @@ class MWDRunReport : public MWDReport {
   void fillRun() {
     const Session& s = session();
     const units::UnitSet& u = s.UnitSets[1];
-    const char* serials[][2] = {{"txtPulser", "Pulser Serial No"},   {"txtElect", "ElectronicsSerNo"},
-                                {"txtGamma", "Gamma Serial No"},     {"txtUbho", "UBHO Serial No"},
-                                {"txtPorosity", "PosositySerNumber"}, {"txtResist", "ResistivitySerno"},
-                                {"txtPressure", "PressureSerNumber"}, {"txtSensor", "Sensor_Serial_No"},
-                                {"txtRtd", "Remote Terminal"},       {"txtBat1", "Battery Serial No1"},
-                                {"txtBat2", "Battery Serial No2"}};
+    const char* serials[][2] = {
+        {"txtPulser", "Pulser Serial No"},    {"txtElect", "ElectronicsSerNo"},     {"txtGamma", "Gamma Serial No"},
+        {"txtUbho", "UBHO Serial No"},        {"txtPorosity", "PosositySerNumber"}, {"txtResist", "ResistivitySerno"},
+        {"txtPressure", "PressureSerNumber"}, {"txtSensor", "Sensor_Serial_No"},    {"txtRtd", "Remote Terminal"},
+        {"txtBat1", "Battery Serial No1"},    {"txtBat2", "Battery Serial No2"}};
     for (const auto& sn : serials) set(QString::fromLatin1(sn[0]), T(run_, sn[1]));
     for (int b = 1; b <= 2; ++b) {
       const QByteArray n = QByteArray::number(b);
@@ -521,15 +543,16 @@ class MWDRunReport : public MWDReport {
   void formatDetail() {
     const QString start = fieldText(QStringLiteral("START TIME")), end = fieldText(QStringLiteral("END TIME"));
     const double from = fieldNumber(QStringLiteral("Start Depth")), to = fieldNumber(QStringLiteral("End Depth"));
-    const QStringList texts = {Format(data::ReadDateText(fieldText(QStringLiteral("DATE"))), QStringLiteral("dd-MMM-yy")),
-                               fieldText(QStringLiteral("Code")),
-                               start,
-                               end,
-                               Format(GetDeltaTime(start, end), QStringLiteral("#,##0.00")),
-                               NumberText(from),
-                               NumberText(to),
-                               NumberText(to - from),
-                               fieldText(QStringLiteral("Comment"))};
+    const QStringList texts = {
+        Format(data::ReadDateText(fieldText(QStringLiteral("DATE"))), QStringLiteral("dd-MMM-yy")),
+        fieldText(QStringLiteral("Code")),
+        start,
+        end,
+        Format(GetDeltaTime(start, end), QStringLiteral("#,##0.00")),
+        NumberText(from),
+        NumberText(to),
+        NumberText(to - from),
+        fieldText(QStringLiteral("Comment"))};
     const QColor back = (toggle_++ % 2 == 0) ? QColor(Qt::white) : kLightYellow;
     for (int c = 0; c < texts.size(); ++c) {
       Label& l = get<Label>(QStringLiteral("txtCol%1").arg(c));
@@ -558,8 +581,9 @@ Field* Bound(Section& s, const QString& name, const QString& field, int x, int y
 }
 
 Field* SumField(Section& s, const QString& name, const QString& field, int x, int y, int w, const QString& group,
-           SummaryFunc func = SummaryFunc::Sum) {
-  Field* f = Bound(s, name, field, x, y, w, func == SummaryFunc::Count ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
+                SummaryFunc func = SummaryFunc::Sum) {
+  Field* f =
+      Bound(s, name, field, x, y, w, func == SummaryFunc::Count ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
   f->font.bold = true;
   f->summaryType = SummaryType::SubTotal;
   f->summaryFunc = func;
@@ -598,10 +622,11 @@ class UsageReport : public MWDReport {
     Label* s1 = Text(f1, QStringLiteral("lblGroupSummary"), QString(), 0, 40, 1400, true);
     int c = 0;
     for (const auto& col : cols) {
-      Text(g2, QStringLiteral("hdCol%1").arg(c), QString::fromLatin1(col.caption), col.x, kRow + 40, 1800, true)->alignment =
-          Qt::AlignRight;
+      Text(g2, QStringLiteral("hdCol%1").arg(c), QString::fromLatin1(col.caption), col.x, kRow + 40, 1800, true)
+          ->alignment = Qt::AlignRight;
       const QString field = QString::fromLatin1(col.field);
-      Bound(d, QStringLiteral("txtCol%1").arg(c), field, col.x, 0, 1800, c == 0 ? QString() : QStringLiteral("#,##0.00"))
+      Bound(d, QStringLiteral("txtCol%1").arg(c), field, col.x, 0, 1800,
+            c == 0 ? QString() : QStringLiteral("#,##0.00"))
           ->alignment = Qt::AlignRight;
       const SummaryFunc func = c == 0 ? SummaryFunc::Count : SummaryFunc::Sum;
       SumField(f2, QStringLiteral("sumSerial%1").arg(c), field, col.x, 20, 1800, QStringLiteral("GroupHeader2"), func);
@@ -623,10 +648,12 @@ class UsageReport : public MWDReport {
     g2.onFormat = [this] {
       get<Label>(QStringLiteral("lblSerial")).text =
           fieldText(QStringLiteral("ToolGroup")) + QStringLiteral(" - ") + fieldText(QStringLiteral("SerialNo"));
-      get<Label>(QStringLiteral("lblSerialSummary")).text = QStringLiteral("<< Summary for ") + fieldText(QStringLiteral("SerialNo"));
+      get<Label>(QStringLiteral("lblSerialSummary")).text =
+          QStringLiteral("<< Summary for ") + fieldText(QStringLiteral("SerialNo"));
     };
     f2.onAfterPrint = [this] {
-      if (!eof()) addTocEntry(fieldText(QStringLiteral("ToolGroup")) + QLatin1Char('\\') + fieldText(QStringLiteral("SerialNo")));
+      if (!eof())
+        addTocEntry(fieldText(QStringLiteral("ToolGroup")) + QLatin1Char('\\') + fieldText(QStringLiteral("SerialNo")));
     };
     addPageFooter(QString());
   }
@@ -654,15 +681,14 @@ class ToolListReport : public MWDReport {
       const char* field;
       int x, w;
     };
-    const std::vector<Col> cols = inventory ? std::vector<Col>{{"Amp Hrs or ID", "IDFrac", 0, 1200},
-                                                               {"Serial Number", "Serial Number", 1200, 1600},
-                                                               {"Comment", "Description", 2800, 3700},
-                                                               {"GRP", "Tool Group", 6500, 900},
-                                                               {"Tool Type", "Tool Type", 7400, 2200},
-                                                               {"OD", "ODFrac", 9600, 1200}}
-                                            : std::vector<Col>{{"Amp Hrs", "IDFrac", 0, 1200},
-                                                               {"Serial Number", "Serial Number", 1200, 1600},
-                                                               {"Comment", "Description", 2800, 8000}};
+    const std::vector<Col> cols =
+        inventory
+            ? std::vector<Col>{{"Amp Hrs or ID", "IDFrac", 0, 1200},   {"Serial Number", "Serial Number", 1200, 1600},
+                               {"Comment", "Description", 2800, 3700}, {"GRP", "Tool Group", 6500, 900},
+                               {"Tool Type", "Tool Type", 7400, 2200}, {"OD", "ODFrac", 9600, 1200}}
+            : std::vector<Col>{{"Amp Hrs", "IDFrac", 0, 1200},
+                               {"Serial Number", "Serial Number", 1200, 1600},
+                               {"Comment", "Description", 2800, 8000}};
     if (inventory) {
       Section& g = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Type"),
                             kRow + 80, 0);
@@ -731,7 +757,8 @@ std::unique_ptr<CommonReport> CreateMWDReport(int button, const QVariantMap& run
       source = UsageSource();
       break;
     case 9:
-      report = std::make_unique<ToolListReport>(QStringLiteral("VestanInventory"), QStringLiteral("MWD Inventory Report"), true);
+      report = std::make_unique<ToolListReport>(QStringLiteral("VestanInventory"),
+                                                QStringLiteral("MWD Inventory Report"), true);
       source = InventorySource(job);
       break;
     case 10:
@@ -739,8 +766,7 @@ std::unique_ptr<CommonReport> CreateMWDReport(int button, const QVariantMap& run
                                                 QStringLiteral("MWD Battery and Usage Report"), false);
       source = BatterySource(job);
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   report->dataControl.connect = QStringLiteral("Access");
   report->dataControl.databaseName = session().context.JobDatabasePath;

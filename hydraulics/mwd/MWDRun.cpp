@@ -135,11 +135,8 @@ float CalcRunStatistics(const std::vector<MWDActivityRow>& rows, RunStatistics& 
         circHrs += hours;
         belowHrs += hours;
         break;
-      case ActivityClass::OutOfHole:
-        break;
-      case ActivityClass::Other:
-        belowHrs += hours;
-        break;
+      case ActivityClass::OutOfHole: break;
+      case ActivityClass::Other: belowHrs += hours; break;
     }
   }
   stats.RotaryFootage = static_cast<float>(rotFt);
@@ -180,16 +177,16 @@ std::optional<RunHours> GatherRunHours(const QSqlDatabase& db, const QString& jo
 
 bool StoreRunHours(const QSqlDatabase& db, const QString& jobId, int run, const RunHours& h) {
   auto dateValue = [](const QDate& d) { return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(); };
-  QSqlQuery q = db::Exec(
-      db,
-      QStringLiteral("UPDATE [tblBHAMWDRuns] SET [DateIn] = ?, [TimeIn] = ?, [DateOut] = ?, [TimeOut] = ?, "
-                     "[DepthIn] = ?, [DepthOut] = ?, [Delta Depth] = ?, [Delta Time Hrs] = ?, [CircHrs] = ?, "
-                     "[BHA#] = ?, [TotalDrilled] = ?, [BelowRotary] = ? WHERE ") +
-          kRunKey,
-      {dateValue(h.dateIn), h.timeIn, dateValue(h.dateOut), h.timeOut, SingleToDouble(h.depthIn),
-       SingleToDouble(h.depthOut), SingleToDouble(h.totalDrilled),
-       h.totalHours ? QVariant(SingleToDouble(*h.totalHours)) : QVariant(), SingleToDouble(h.circHours), h.bha,
-       SingleToDouble(h.stats.TotalFootage), SingleToDouble(h.stats.BelowRotaryHours), jobId, run});
+  QSqlQuery q =
+      db::Exec(db,
+               QStringLiteral("UPDATE [tblBHAMWDRuns] SET [DateIn] = ?, [TimeIn] = ?, [DateOut] = ?, [TimeOut] = ?, "
+                              "[DepthIn] = ?, [DepthOut] = ?, [Delta Depth] = ?, [Delta Time Hrs] = ?, [CircHrs] = ?, "
+                              "[BHA#] = ?, [TotalDrilled] = ?, [BelowRotary] = ? WHERE ") +
+                   kRunKey,
+               {dateValue(h.dateIn), h.timeIn, dateValue(h.dateOut), h.timeOut, SingleToDouble(h.depthIn),
+                SingleToDouble(h.depthOut), SingleToDouble(h.totalDrilled),
+                h.totalHours ? QVariant(SingleToDouble(*h.totalHours)) : QVariant(), SingleToDouble(h.circHours), h.bha,
+                SingleToDouble(h.stats.TotalFootage), SingleToDouble(h.stats.BelowRotaryHours), jobId, run});
   return q.numRowsAffected() > 0;
 }
 
@@ -241,11 +238,13 @@ float JetsTFA(const std::vector<float>& jets, double jetsFactor) {
   return static_cast<float>(sum);
 }
 
-bool WriteBatteryAmpHours(const QSqlDatabase& db, const QString& jobId, const QString& serial, const QString& ampHours) {
-  const QVariant rowId = db::Scalar(db,
-                                    QStringLiteral("SELECT rowid FROM [TBLJOBINVENTORY] WHERE [JOBID] = ? AND "
-                                                   "[Serial Number] = ? AND [Tool Type] = 'Battery' ORDER BY rowid LIMIT 1"),
-                                    {jobId, serial});
+bool WriteBatteryAmpHours(const QSqlDatabase& db, const QString& jobId, const QString& serial,
+                          const QString& ampHours) {
+  const QVariant rowId =
+      db::Scalar(db,
+                 QStringLiteral("SELECT rowid FROM [TBLJOBINVENTORY] WHERE [JOBID] = ? AND "
+                                "[Serial Number] = ? AND [Tool Type] = 'Battery' ORDER BY rowid LIMIT 1"),
+                 {jobId, serial});
   if (!rowId.isValid()) return false;
   db::Exec(db, QStringLiteral("UPDATE [TBLJOBINVENTORY] SET [IDFrac] = ? WHERE rowid = ?"),
            {ampHours.isEmpty() ? QVariant() : QVariant(ampHours), rowId});
@@ -253,35 +252,76 @@ bool WriteBatteryAmpHours(const QSqlDatabase& db, const QString& jobId, const QS
 }
 
 const QStringList& RunCopyFields() {
-  static const QStringList fields = {
-      QStringLiteral("Lost Time (Hours)"), QStringLiteral("FLOWRATE"), QStringLiteral("Mud Wt"),
-      QStringLiteral("Mud Type"), QStringLiteral("Plastic Viscosity"), QStringLiteral("Sand"), QStringLiteral("Solid"),
-      QStringLiteral("Mud Additive Comment"), QStringLiteral("Bottom Hole Temperature"),
-      QStringLiteral("BITPressureDrop"), QStringLiteral("MWDPressureDrop"), QStringLiteral("MainOrifce"),
-      QStringLiteral("PoppetTip"), QStringLiteral("PulseSize"), QStringLiteral("Type Bit"),
-      QStringLiteral("TypeEmitter"), QStringLiteral("TypeSensor"), QStringLiteral("Manufacturer"),
-      QStringLiteral("Motor Description"), QStringLiteral("Motor Model"), QStringLiteral("Remote Terminal"),
-      QStringLiteral("ElectronicsSerNo"), QStringLiteral("Gamma Serial No"), QStringLiteral("Pulser Serial No"),
-      QStringLiteral("Power Supply Serial No"), QStringLiteral("UBHO Serial No"), QStringLiteral("Sensor_Serial_No"),
-      QStringLiteral("ResistivitySerno"), QStringLiteral("PosositySerNumber"), QStringLiteral("PressureSerNumber"),
-      QStringLiteral("Battery Serial No1"), QStringLiteral("Battery Serial No2"), QStringLiteral("Battery1 AmpHrs"),
-      QStringLiteral("Battery2 AmpHrs"), QStringLiteral("Battery1 Load Volts"), QStringLiteral("Battery2 Load Volts"),
-      QStringLiteral("Battery1 Unload Volts"), QStringLiteral("Battery2 Unload Volts"), QStringLiteral("Failure Mode"),
-      QStringLiteral("ItemFailed"), QStringLiteral("Location Failed"), QStringLiteral("HowitFailed"),
-      QStringLiteral("SolutionsTried"), QStringLiteral("OperatorComments"), QStringLiteral("ShipEvalutation"),
-      QStringLiteral("RepairAction"), QStringLiteral("Comment"), QStringLiteral("Program Mode"),
-      QStringLiteral("Failure"), QStringLiteral("NUMJETS"), QStringLiteral("JET1"), QStringLiteral("JET2"),
-      QStringLiteral("JET3"), QStringLiteral("JET4"), QStringLiteral("JET5"), QStringLiteral("JET6"),
-      QStringLiteral("JET7"), QStringLiteral("JET8"), QStringLiteral("JET9"), QStringLiteral("JET10"),
-      QStringLiteral("TFA")};
+  static const QStringList fields = {QStringLiteral("Lost Time (Hours)"),
+                                     QStringLiteral("FLOWRATE"),
+                                     QStringLiteral("Mud Wt"),
+                                     QStringLiteral("Mud Type"),
+                                     QStringLiteral("Plastic Viscosity"),
+                                     QStringLiteral("Sand"),
+                                     QStringLiteral("Solid"),
+                                     QStringLiteral("Mud Additive Comment"),
+                                     QStringLiteral("Bottom Hole Temperature"),
+                                     QStringLiteral("BITPressureDrop"),
+                                     QStringLiteral("MWDPressureDrop"),
+                                     QStringLiteral("MainOrifce"),
+                                     QStringLiteral("PoppetTip"),
+                                     QStringLiteral("PulseSize"),
+                                     QStringLiteral("Type Bit"),
+                                     QStringLiteral("TypeEmitter"),
+                                     QStringLiteral("TypeSensor"),
+                                     QStringLiteral("Manufacturer"),
+                                     QStringLiteral("Motor Description"),
+                                     QStringLiteral("Motor Model"),
+                                     QStringLiteral("Remote Terminal"),
+                                     QStringLiteral("ElectronicsSerNo"),
+                                     QStringLiteral("Gamma Serial No"),
+                                     QStringLiteral("Pulser Serial No"),
+                                     QStringLiteral("Power Supply Serial No"),
+                                     QStringLiteral("UBHO Serial No"),
+                                     QStringLiteral("Sensor_Serial_No"),
+                                     QStringLiteral("ResistivitySerno"),
+                                     QStringLiteral("PosositySerNumber"),
+                                     QStringLiteral("PressureSerNumber"),
+                                     QStringLiteral("Battery Serial No1"),
+                                     QStringLiteral("Battery Serial No2"),
+                                     QStringLiteral("Battery1 AmpHrs"),
+                                     QStringLiteral("Battery2 AmpHrs"),
+                                     QStringLiteral("Battery1 Load Volts"),
+                                     QStringLiteral("Battery2 Load Volts"),
+                                     QStringLiteral("Battery1 Unload Volts"),
+                                     QStringLiteral("Battery2 Unload Volts"),
+                                     QStringLiteral("Failure Mode"),
+                                     QStringLiteral("ItemFailed"),
+                                     QStringLiteral("Location Failed"),
+                                     QStringLiteral("HowitFailed"),
+                                     QStringLiteral("SolutionsTried"),
+                                     QStringLiteral("OperatorComments"),
+                                     QStringLiteral("ShipEvalutation"),
+                                     QStringLiteral("RepairAction"),
+                                     QStringLiteral("Comment"),
+                                     QStringLiteral("Program Mode"),
+                                     QStringLiteral("Failure"),
+                                     QStringLiteral("NUMJETS"),
+                                     QStringLiteral("JET1"),
+                                     QStringLiteral("JET2"),
+                                     QStringLiteral("JET3"),
+                                     QStringLiteral("JET4"),
+                                     QStringLiteral("JET5"),
+                                     QStringLiteral("JET6"),
+                                     QStringLiteral("JET7"),
+                                     QStringLiteral("JET8"),
+                                     QStringLiteral("JET9"),
+                                     QStringLiteral("JET10"),
+                                     QStringLiteral("TFA")};
   return fields;
 }
 
 QVariantMap CopyRun(const QSqlDatabase& db, const QString& jobId, int run) {
   QStringList cols;
   for (const QString& f : RunCopyFields()) cols << db::QuoteIdentifier(f);
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" FROM [tblBHAMWDRuns] WHERE ") + kRunKey,
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM [tblBHAMWDRuns] WHERE ") + kRunKey,
                          {jobId, run});
   QVariantMap copied;
   if (!q.next()) return copied;
@@ -299,19 +339,24 @@ bool PasteRun(const QSqlDatabase& db, const QString& jobId, int run, const QVari
   }
   if (sets.isEmpty()) return false;
   values << jobId << run;
-  QSqlQuery q = db::Exec(db, QStringLiteral("UPDATE [tblBHAMWDRuns] SET ") + sets.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" WHERE ") + kRunKey,
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("UPDATE [tblBHAMWDRuns] SET ") + sets.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE ") + kRunKey,
                          values);
   return q.numRowsAffected() > 0;
 }
 
 const std::vector<UsageTool>& UsageTools() {
-  static const std::vector<UsageTool> tools = {
-      {"Pulser/Transmitter", "Pulser Serial No"}, {"Battery", "Battery Serial No1"},
-      {"Battery", "Battery Serial No2"},          {"Gamma Module", "Gamma Serial No"},
-      {"UBHO", "UBHO Serial No"},                 {"Directional Sensor", "Sensor_Serial_No"},
-      {"Resistivity Module", "ResistivitySerno"}, {"Porosity Module", "PosositySerNumber"},
-      {"Pressure Module", "PressureSerNumber"},   {"Electronics Module", "ElectronicsSerNo"}};
+  static const std::vector<UsageTool> tools = {{"Pulser/Transmitter", "Pulser Serial No"},
+                                               {"Battery", "Battery Serial No1"},
+                                               {"Battery", "Battery Serial No2"},
+                                               {"Gamma Module", "Gamma Serial No"},
+                                               {"UBHO", "UBHO Serial No"},
+                                               {"Directional Sensor", "Sensor_Serial_No"},
+                                               {"Resistivity Module", "ResistivitySerno"},
+                                               {"Porosity Module", "PosositySerNumber"},
+                                               {"Pressure Module", "PressureSerNumber"},
+                                               {"Electronics Module", "ElectronicsSerNo"}};
   return tools;
 }
 
@@ -332,8 +377,9 @@ void BuildMWDUsage(const QSqlDatabase& db, const QString& jobId) {
   QStringList cols = {QStringLiteral("[MWDRun#]"), QStringLiteral("[Delta Depth]"), QStringLiteral("[Delta Time Hrs]"),
                       QStringLiteral("[CircHrs]")};
   for (const UsageTool& t : UsageTools()) cols << db::QuoteIdentifier(QString::fromLatin1(t.serialField));
-  QSqlQuery runs = db::Exec(db, QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                                    QStringLiteral(" FROM [tblBHAMWDRuns] WHERE [Job no ID] = ? ORDER BY [MWDRun#]"),
+  QSqlQuery runs = db::Exec(db,
+                            QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
+                                QStringLiteral(" FROM [tblBHAMWDRuns] WHERE [Job no ID] = ? ORDER BY [MWDRun#]"),
                             {jobId});
   QSqlQuery insert(db);
   if (!insert.prepare(QStringLiteral("INSERT INTO %1 ([JobNumber], [MWDRun#], [ToolGroup], [SerialNo], "
@@ -369,9 +415,10 @@ RecordSource UsageSource() {
 }
 
 RecordSource InventorySource(const QString& jobId) {
-  return {QStringLiteral("SELECT * FROM [tblJobInventory] WHERE [JOBID] = ? AND ([TOOL GROUP] = 'MWD' OR "
-                         "[TOOL GROUP] = 'iMWD') AND [ON SITE] <> 0 ORDER BY [TOOL GROUP], [TOOL TYPE], [SERIAL NUMBER]"),
-          {jobId}};
+  return {
+      QStringLiteral("SELECT * FROM [tblJobInventory] WHERE [JOBID] = ? AND ([TOOL GROUP] = 'MWD' OR "
+                     "[TOOL GROUP] = 'iMWD') AND [ON SITE] <> 0 ORDER BY [TOOL GROUP], [TOOL TYPE], [SERIAL NUMBER]"),
+      {jobId}};
 }
 
 RecordSource BatterySource(const QString& jobId) {

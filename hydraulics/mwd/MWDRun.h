@@ -82,7 +82,7 @@ struct RunHours {
   QDate dateIn, dateOut;
   QString timeIn, timeOut;
   float depthIn = 0, depthOut = 0;
-  float totalDrilled = 0;  // depth out − depth in
+  float totalDrilled = 0;           // depth out − depth in
   std::optional<float> totalHours;  // none when a date or time is missing
   float circHours = 0;
   int bha = 0;  // the BHA of the last row

@@ -16,8 +16,8 @@
 #include "platform/Dialogs.h"
 #include "ui/grid/FieldBinder.h"
 #include "ui/translate/TranslateForm.h"
-#include "ui/window/Placement.h"
 #include "ui/window/KeyFilters.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::mwd {
 
@@ -69,7 +69,8 @@ const std::vector<MudGroup>& Groups() {
         {"GAS", "GAS", false},
         {"Water Loss", "Fluid Loss", false},
         {"% OIL", "OilPercent", false}}},
-      {"Motor Properties", {{"DLS Drilled by Motor", "CP_DLSMot", false}, {"DLS Drillout after Slide", "CP_DLSOut", false}}},
+      {"Motor Properties",
+       {{"DLS Drilled by Motor", "CP_DLSMot", false}, {"DLS Drillout after Slide", "CP_DLSOut", false}}},
       {"Survey Data",
        {{"Survey MD", "CP_SurvMD", false},
         {"Azimuth @ End Depth", "Azimuth", false},
@@ -92,20 +93,49 @@ QString CalcPressDiff(const QString& offBottom, const QString& onBottom) {
 }
 
 const QStringList& MudCopyFields() {
-  static const QStringList fields = {
-      "Code",          "Start Depth",      "WOB",          "RPM",          "TFO",
-      "Surface Torque", "Mud Type",        "SAND",         "Bottom Hole TEmperature", "Analine Pt",
-      "Flow Temperature", "Yield Point",   "SOLID",        "Fluid Loss",   "OilPercent",
-      "Plastic Viscosity", "Mud Additive Comment", "Clorides", "BHA#",      "MUD WT",
-      "DLS",           "AZIMUTH",          "INC",          "SLACK OFF WT", "PICK UP WT",
-      "RAB WT",        "Viscosity",        "GAS",          "FLOWRATE",     "SPM",
-      "PH",            "CP_SPPOFF",        "CP_SURVMD",    "CP_DLSMot",    "CP_DLSout",
-      "CP_Formation",  "CP_DeltaMax",      "CP_DeltaPress"};
+  static const QStringList fields = {"Code",
+                                     "Start Depth",
+                                     "WOB",
+                                     "RPM",
+                                     "TFO",
+                                     "Surface Torque",
+                                     "Mud Type",
+                                     "SAND",
+                                     "Bottom Hole TEmperature",
+                                     "Analine Pt",
+                                     "Flow Temperature",
+                                     "Yield Point",
+                                     "SOLID",
+                                     "Fluid Loss",
+                                     "OilPercent",
+                                     "Plastic Viscosity",
+                                     "Mud Additive Comment",
+                                     "Clorides",
+                                     "BHA#",
+                                     "MUD WT",
+                                     "DLS",
+                                     "AZIMUTH",
+                                     "INC",
+                                     "SLACK OFF WT",
+                                     "PICK UP WT",
+                                     "RAB WT",
+                                     "Viscosity",
+                                     "GAS",
+                                     "FLOWRATE",
+                                     "SPM",
+                                     "PH",
+                                     "CP_SPPOFF",
+                                     "CP_SURVMD",
+                                     "CP_DLSMot",
+                                     "CP_DLSout",
+                                     "CP_Formation",
+                                     "CP_DeltaMax",
+                                     "CP_DeltaPress"};
   return fields;
 }
 
 MudDataSheet::MudDataSheet(data::DataSource* activity, const QString& fromTime, const QString& endTime,
-                                       const QVariantMap& previous, QWidget* parent)
+                           const QVariantMap& previous, QWidget* parent)
     : QDialog(parent),
       activity_(activity),
       fromTime_(fromTime),
@@ -171,7 +201,8 @@ void MudDataSheet::build() {
   for (const char* spp : {"Analine Pt", "CP_SPPOff"})
     connect(box(QString::fromLatin1(spp)), &QLineEdit::textEdited, this, [this] {
       box(QStringLiteral("CP_DeltaPress"))
-          ->setText(CalcPressDiff(BoxText(box(QStringLiteral("CP_SPPOff"))), BoxText(box(QStringLiteral("Analine Pt")))));
+          ->setText(
+              CalcPressDiff(BoxText(box(QStringLiteral("CP_SPPOff"))), BoxText(box(QStringLiteral("Analine Pt")))));
     });
 
   auto* buttons = new QHBoxLayout;
@@ -259,10 +290,10 @@ void MudDataSheet::Update() {
   values.insert(QStringLiteral("JOB ID"), s.context.CurrentJobID);
   values.insert(QStringLiteral("DATE"), s.context.CurrentReportDate);
   for (const MudGroup& group : Groups())
-    for (const MudField& f : group.fields) values.insert(QString::fromLatin1(f.field), BoxText(box(QString::fromLatin1(f.field))));
-  values.insert(QStringLiteral("ROP"),
-                CalcROP(BoxText(box(QStringLiteral("Start Depth"))), BoxText(box(QStringLiteral("End Depth"))), fromTime_,
-                        endTime_));
+    for (const MudField& f : group.fields)
+      values.insert(QString::fromLatin1(f.field), BoxText(box(QString::fromLatin1(f.field))));
+  values.insert(QStringLiteral("ROP"), CalcROP(BoxText(box(QStringLiteral("Start Depth"))),
+                                               BoxText(box(QStringLiteral("End Depth"))), fromTime_, endTime_));
   for (auto it = values.begin(); it != values.end(); ++it) {
     if (target->fieldIndex(it.key()) < 0) continue;
     if (!target->setValue(it.key(), it.value())) {
@@ -282,8 +313,8 @@ void MudDataSheet::Update() {
 
 void MudDataSheet::OK() {
   storeFocused();
-  if (changed_ && MsgBox(QStringLiteral("Do you want to update your changes to the activity grid?"), platform::Buttons::YesNo,
-                         platform::Icon::Question) == platform::Answer::Yes) {
+  if (changed_ && MsgBox(QStringLiteral("Do you want to update your changes to the activity grid?"),
+                         platform::Buttons::YesNo, platform::Icon::Question) == platform::Answer::Yes) {
     Update();
     return;
   }

@@ -35,8 +35,8 @@ class MudDataSheet : public QDialog {
   // `activity`: the job window's activity rows, standing on the row being edited (null: the
   // sheet saves the row itself). `fromTime`, `endTime`: the row's times as the grid shows
   // them; `previous`: the values of the row before it, by field name.
-  MudDataSheet(data::DataSource* activity, const QString& fromTime, const QString& endTime,
-                     const QVariantMap& previous, QWidget* parent = nullptr);
+  MudDataSheet(data::DataSource* activity, const QString& fromTime, const QString& endTime, const QVariantMap& previous,
+               QWidget* parent = nullptr);
   ~MudDataSheet() override;
 
   void Update();

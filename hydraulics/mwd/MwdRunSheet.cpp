@@ -132,7 +132,8 @@ void MwdRunSheet::build() {
   timeOut->setPlaceholderText(QStringLiteral("__:__"));
   addRow(QStringLiteral("Date/Time In"), dateIn, timeIn);
   addRow(QStringLiteral("Date/Time Out"), dateOut, timeOut);
-  addRow(QStringLiteral("Depth In/Out"), box(QStringLiteral("DepthIn"), {}, true), box(QStringLiteral("DepthOut"), {}, true));
+  addRow(QStringLiteral("Depth In/Out"), box(QStringLiteral("DepthIn"), {}, true),
+         box(QStringLiteral("DepthOut"), {}, true));
   addRow(QStringLiteral("Total Drilled"), box(QStringLiteral("Delta Depth"), {}, true));
   QLineEdit* hours = box(QStringLiteral("Delta Time Hrs"), QStringLiteral("0.00"), true);
   hours->setToolTip(QStringLiteral("Total calculated Trip hours"));
@@ -176,9 +177,9 @@ void MwdRunSheet::build() {
   auto* misc = new QGroupBox(QStringLiteral("MISCELLANEOUS"), this);
   auto* mg = new QGridLayout(misc);
   mg->addWidget(Caption(QStringLiteral("Program Mode"), misc), 0, 0);
-  mg->addWidget(list(QStringLiteral("Program Mode"), {QStringLiteral("Survey"), QStringLiteral("Steering"),
-                                                      QStringLiteral("Survey w/Gamma"), QStringLiteral("Steering w/Gamma"),
-                                                      QStringLiteral("LWD")}),
+  mg->addWidget(list(QStringLiteral("Program Mode"),
+                     {QStringLiteral("Survey"), QStringLiteral("Steering"), QStringLiteral("Survey w/Gamma"),
+                      QStringLiteral("Steering w/Gamma"), QStringLiteral("LWD")}),
                 0, 1);
   mg->addWidget(Caption(QStringLiteral("Transmitter Type"), misc), 1, 0);
   mg->addWidget(list(QStringLiteral("TypeEmitter"), {QStringLiteral("Mechanical"), QStringLiteral("EM")}), 1, 1);
@@ -225,8 +226,9 @@ void MwdRunSheet::build() {
   fg->addWidget(Caption(QStringLiteral("Lost Time"), failure), 0, 3);
   fg->addWidget(box(QStringLiteral("Lost Time (Hours)"), {}, false, true), 0, 4);
   fg->addWidget(Caption(QStringLiteral("Where Failed"), failure), 1, 1);
-  fg->addWidget(list(QStringLiteral("Location Failed"), {"On Surface", "Shallow Test", "Going in Hole", "On Bottom", "N/A"}),
-                1, 2);
+  fg->addWidget(
+      list(QStringLiteral("Location Failed"), {"On Surface", "Shallow Test", "Going in Hole", "On Bottom", "N/A"}), 1,
+      2);
   fg->addWidget(Caption(QStringLiteral("Type Failure"), failure), 1, 3);
   fg->addWidget(list(QStringLiteral("Failure Mode"), {"Decoding Problems", "No Pulses - Flatlined", "Erratic Pulses",
                                                       "Bad Data Transmitted", "Other", "N/A"}),
@@ -259,8 +261,10 @@ void MwdRunSheet::build() {
     const char* text;
     const char* name;
     void (MwdRunSheet::*slot)();
-  } navs[] = {{"|<", "navFirst", &MwdRunSheet::moveFirst},    {"<", "navPrevious", &MwdRunSheet::movePrevious},
-              {">", "navNext", &MwdRunSheet::moveNext},       {">|", "navLast", &MwdRunSheet::moveLast},
+  } navs[] = {{"|<", "navFirst", &MwdRunSheet::moveFirst},
+              {"<", "navPrevious", &MwdRunSheet::movePrevious},
+              {">", "navNext", &MwdRunSheet::moveNext},
+              {">|", "navLast", &MwdRunSheet::moveLast},
               {"Delete", "navDelete", &MwdRunSheet::deleteRun}};
   for (const auto& n : navs) {
     auto* b = new QPushButton(QString::fromLatin1(n.text), this);
@@ -404,7 +408,8 @@ bool MwdRunSheet::UpdateMWDDataset() {
 void MwdRunSheet::showPoppet(float orificeId, float poppetOd) {
   const Session& s = session();
   const units::UnitSet& u = s.UnitSets[1];
-  const PulserValues v = mwd::CalculatePoppet(orificeId, poppetOd, s.PoppetFlowRate, s.PoppetMudWeight, s.PoppetDepth, u);
+  const PulserValues v =
+      mwd::CalculatePoppet(orificeId, poppetOd, s.PoppetFlowRate, s.PoppetMudWeight, s.PoppetDepth, u);
   poppetFrame_->setTitle(QStringLiteral("P-Drop @") + NumberText(s.PoppetDepth) + QLatin1Char(' ') +
                          u.UnitLabel(Quantity::LENGTH) + QStringLiteral(",Wt:") + NumberText(s.PoppetMudWeight) +
                          QLatin1Char(' ') + u.UnitLabel(Quantity::DENSITY) + QStringLiteral(",Flow:") +
@@ -415,7 +420,8 @@ void MwdRunSheet::showPoppet(float orificeId, float poppetOd) {
   const QString pulse = Format(v.pulseSize, QStringLiteral("#"));
   if (data1_->value(QStringLiteral("MWDPressureDrop")).toString() != drop)
     data1_->setValue(QStringLiteral("MWDPressureDrop"), drop);
-  if (data1_->value(QStringLiteral("PulseSize")).toString() != pulse) data1_->setValue(QStringLiteral("PulseSize"), pulse);
+  if (data1_->value(QStringLiteral("PulseSize")).toString() != pulse)
+    data1_->setValue(QStringLiteral("PulseSize"), pulse);
   binder_->load();
 }
 

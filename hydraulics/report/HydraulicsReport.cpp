@@ -54,7 +54,7 @@ Field* AddField(Section& s, const QString& name, const QString& dataField, int l
 }
 
 // Heading row + one value row per summary column.
-const char* const kSummaryNames[10] = {"Flowrate", "Pressure", "Depth", "MudWt", "BitDrop",
+const char* const kSummaryNames[10] = {"Flowrate", "Pressure", "Depth",  "MudWt",  "BitDrop",
                                        "ECD",      "HHP",      "Impact", "Nozzle", "HSI"};
 
 constexpr int kSummaryTop = 3000;
@@ -98,9 +98,9 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
   const struct {
     const char* caption;
     const char* field;
-  } job[] = {{"JOB NO.:", "Job ID"},        {"COMPANY:", "Company"},        {"LOCATION:", "TBLJOB.Location"},
-             {"RIG NAME:", "Rig Name"},     {"STATE:", "State/Province"},   {"COUNTY:", "County/Parish"},
-             {"FIELD:", "Field"},           {"BHA #", "BHA #"},             {"Well Name:", "UNUSEDSTR2"}};
+  } job[] = {{"JOB NO.:", "Job ID"},    {"COMPANY:", "Company"},      {"LOCATION:", "TBLJOB.Location"},
+             {"RIG NAME:", "Rig Name"}, {"STATE:", "State/Province"}, {"COUNTY:", "County/Parish"},
+             {"FIELD:", "Field"},       {"BHA #", "BHA #"},           {"Well Name:", "UNUSEDSTR2"}};
   for (int i = 0; i < 9; ++i) {
     const int col = i % 2, r = i / 2;
     AddLabel(rh, QStringLiteral("lblJob%1").arg(i), QString::fromUtf8(job[i].caption), col * 4200, 450 + r * 240, 1100,
@@ -118,27 +118,34 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
     const char* caption;
     const char* field;
     int width;
-  } bitFields[] = {{"IADC #", "IADC Code", 900},     {"Type Bit", "Type Bit", 1300},   {"Manufacturer", "MANUFACTURER", 1500},
-                   {"Bit Coding", "", 1500}, {"IR", "Inner", 450},       {"OR", "Outer", 450},
-                   {"DL", "Dull Char", 450},          {"Loc", "TBLBHAINFO.Location", 450}, {"BS", "Bearing/Seals", 450},
-                   {"G", "Gage", 450},                {"ODL", "Other Dull  Char", 450}, {"Reason POOH:", "Reason Pulled", 1800}};
+  } bitFields[] = {{"IADC #", "IADC Code", 900},
+                   {"Type Bit", "Type Bit", 1300},
+                   {"Manufacturer", "MANUFACTURER", 1500},
+                   {"Bit Coding", "", 1500},
+                   {"IR", "Inner", 450},
+                   {"OR", "Outer", 450},
+                   {"DL", "Dull Char", 450},
+                   {"Loc", "TBLBHAINFO.Location", 450},
+                   {"BS", "Bearing/Seals", 450},
+                   {"G", "Gage", 450},
+                   {"ODL", "Other Dull  Char", 450},
+                   {"Reason POOH:", "Reason Pulled", 1800}};
   int x = 0;
   for (int i = 0; i < 12; ++i) {
-    AddLabel(rh, QStringLiteral("lblBit%1").arg(i), QString::fromUtf8(bitFields[i].caption), x, 2000, bitFields[i].width,
-             240, true);
-    AddField(rh, QStringLiteral("fldBit%1").arg(i), QString::fromUtf8(bitFields[i].field), x, 2240,
-             bitFields[i].width, 240);
+    AddLabel(rh, QStringLiteral("lblBit%1").arg(i), QString::fromUtf8(bitFields[i].caption), x, 2000,
+             bitFields[i].width, 240, true);
+    AddField(rh, QStringLiteral("fldBit%1").arg(i), QString::fromUtf8(bitFields[i].field), x, 2240, bitFields[i].width,
+             240);
     x += bitFields[i].width;
   }
   AddLabel(rh, QStringLiteral("lblJets"), QStringLiteral("JETS"), 0, 2550, 1300, 240, true);
   for (int k = 1; k <= 10; ++k)
-    AddField(rh, QStringLiteral("txtJET%1").arg(k), QString(), 1300 + (k - 1) * 550, 2550, 550, 240,
-             Qt::AlignHCenter);
+    AddField(rh, QStringLiteral("txtJET%1").arg(k), QString(), 1300 + (k - 1) * 550, 2550, 550, 240, Qt::AlignHCenter);
   AddLabel(rh, QStringLiteral("lblTFA"), QStringLiteral("TFA"), 6900, 2550, 1400, 240, true);
   AddField(rh, QStringLiteral("txtTFA"), QString(), 8300, 2550, 1800, 240);
 
-  Label* summary = AddLabel(rh, QStringLiteral("lblComment"), QStringLiteral("Hydraulic Summary"), 0, kSummaryTop, w,
-                            240, true);
+  Label* summary =
+      AddLabel(rh, QStringLiteral("lblComment"), QStringLiteral("Hydraulic Summary"), 0, kSummaryTop, w, 240, true);
   summary->backStyle = reports::BackStyle::Opaque;
   for (int i = 0; i < 10; ++i) {
     AddLabel(rh, QStringLiteral("lblSum%1").arg(QString::fromUtf8(kSummaryNames[i])), QString(), i * 1080,
@@ -147,8 +154,8 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
              kSummaryTop + 900, 1080, 240, Qt::AlignHCenter);
   }
 
-  Label* opt = AddLabel(rh, QStringLiteral("Label106"), QStringLiteral("Bit Optimization"), 0, kOptTop, 5400, 240,
-                        true);
+  Label* opt =
+      AddLabel(rh, QStringLiteral("Label106"), QStringLiteral("Bit Optimization"), 0, kOptTop, 5400, 240, true);
   opt->backStyle = reports::BackStyle::Opaque;
   rh.add<reports::Image>(QStringLiteral("imgOptimize"), 0, kOptTop + 260, 4800, 1700)->lineWeight = 15;
   AddLabel(rh, QStringLiteral("lblMaxHHPCaption"), QStringLiteral("MAXIMUM HYDRAULIC HORSEPOWER"), 0, kOptTop + 2000,
@@ -158,8 +165,8 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
            true);
   AddLabel(rh, QStringLiteral("lblMaxImpact"), QString(), 0, kOptTop + 2660, 5400, 240);
 
-  const char* const values[] = {"Hole Size:", "PV:", "YP:", "Bouyancy Factor:", "% Motor Loss", "Total Weight:",
-                                "Wt Below Jars:"};
+  const char* const values[] = {
+      "Hole Size:", "PV:", "YP:", "Bouyancy Factor:", "% Motor Loss", "Total Weight:", "Wt Below Jars:"};
   const char* const valueNames[] = {"HoleSize", "PV", "YP", "Bouyancy", "MotorLoss", "TotalWeight", "WtBelowJars"};
   for (int i = 0; i < 7; ++i) {
     AddLabel(rh, QStringLiteral("lbl%1").arg(QString::fromUtf8(valueNames[i])), QString::fromUtf8(values[i]), 5000,
@@ -178,8 +185,8 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
              620, true, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
   rh.add<reports::SubReport>(QStringLiteral("subAnnular"), 0, kAnnularTop + 900, kTableWidth, 20)->canShrink = true;
 
-  Label* cas = AddLabel(rh, QStringLiteral("Label107"), QStringLiteral("Casing Profile"), 0, kCasingTop, kTableWidth,
-                        240, true);
+  Label* cas =
+      AddLabel(rh, QStringLiteral("Label107"), QStringLiteral("Casing Profile"), 0, kCasingTop, kTableWidth, 240, true);
   cas->backStyle = reports::BackStyle::Opaque;
   const char* const casingHeads[6] = {"Size", "Lb/ft", "O.D.", "I.D.", "Top", "Set Depth"};
   for (int i = 0; i < 6; ++i)
@@ -194,8 +201,8 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
   AddLabel(ph, QStringLiteral("lblCalcType"), QString(), 900, 260, 3000, 240);
   AddLabel(ph, QStringLiteral("lblSurfCaption"), QStringLiteral("Surface Pressure:"), 4800, 260, 1800, 240, true);
   AddLabel(ph, QStringLiteral("lblSurfPress"), QString(), 6600, 260, kTableWidth - 6600, 240);
-  const char* const detailHeads[9] = {"#", "Description", "O.D.", "I.D.", "Length", "Pipe Drop", "Ann. Drop", "Total",
-                                      "BF Wt"};
+  const char* const detailHeads[9] = {"#",         "Description", "O.D.",  "I.D.", "Length",
+                                      "Pipe Drop", "Ann. Drop",   "Total", "BF Wt"};
   const int detLeft[9] = {0, 350, 2540, 3400, 4260, 5120, 5980, 6840, 7700};
   const int detWidth[9] = {350, 2190, 860, 860, 860, 860, 860, 860, kTableWidth - 7700};
   for (int i = 0; i < 9; ++i)
@@ -238,7 +245,8 @@ void HydraulicsReport::ReportStart() {
   const HydraulicsState& st = s.Hydraulics;
 
   ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
-  for (const char* n : {"lblSummary", "Label106", "Label107", "lblBit"}) ApplySchemeColors(get<Label>(QString::fromUtf8(n)), 1);
+  for (const char* n : {"lblSummary", "Label106", "Label107", "lblBit"})
+    ApplySchemeColors(get<Label>(QString::fromUtf8(n)), 1);
   ApplySchemeColors(get<Label>(QStringLiteral("lblComment")), 2);
   ApplySchemeColors(get<Label>(QStringLiteral("lblDetail")), 3);
 
@@ -248,11 +256,13 @@ void HydraulicsReport::ReportStart() {
   const QString lengthName = Name(Quantity::LENGTH);
   const QString annHeads[6] = {
       ThreeLines(QStringLiteral("Annular"), QStringLiteral("Section"), QString()),
-      ThreeLines(QStringLiteral("From"), QStringLiteral("Depth"), QStringLiteral("(") + lengthName + QStringLiteral(")")),
+      ThreeLines(QStringLiteral("From"), QStringLiteral("Depth"),
+                 QStringLiteral("(") + lengthName + QStringLiteral(")")),
       ThreeLines(QStringLiteral("Depth"), QStringLiteral("To"), QStringLiteral("(") + lengthName + QStringLiteral(")")),
       ThreeLines(QStringLiteral("Section"), QStringLiteral("Drop"),
                  QStringLiteral("(") + Name(Quantity::PRESSURE) + QStringLiteral(")")),
-      ThreeLines(QStringLiteral("Ann."), QStringLiteral("Vel."), QStringLiteral("(") + lengthName + QStringLiteral("/Min)")),
+      ThreeLines(QStringLiteral("Ann."), QStringLiteral("Vel."),
+                 QStringLiteral("(") + lengthName + QStringLiteral("/Min)")),
       ThreeLines(QStringLiteral("Flow"), QStringLiteral("Type"), QString())};
   for (int i = 0; i < 6; ++i) get<Label>(QStringLiteral("lblAnn%1").arg(i)).text = annHeads[i];
 
@@ -281,19 +291,21 @@ void HydraulicsReport::ReportStart() {
   const double tfa = GetBHATFA();
   const QString nozzle = tfa <= 0 ? QStringLiteral("nojets")
                                   : Format(NozzleVelocity(bitFlow, tfa) * UF(Quantity::LENGTH), QStringLiteral("#.00"));
-  const QString sumValues[10] = {Format(in.FlowRate, QStringLiteral("0")),
-                                 Format(st.SystemPressure * UF(Quantity::PRESSURE), QStringLiteral("0")),
-                                 Format(in.Depth, QStringLiteral("0")),
-                                 Format(hc.Mud.MudWeight, QStringLiteral("#.00")),
-                                 Format(st.BitPressureDrop * UF(Quantity::PRESSURE), QStringLiteral("0")),
-                                 Format(st.SummaryECD, QStringLiteral("#.00")),
-                                 Format(st.SummaryBHHP, QStringLiteral("0")),
-                                 Format(ToJobUnits(st.SummaryImpactForce, Units(), Quantity::IMPACT), QStringLiteral("0")),
-                                 nozzle,
-                                 Format(st.SummaryHSI, QStringLiteral("#.00"))};
+  const QString sumValues[10] = {
+      Format(in.FlowRate, QStringLiteral("0")),
+      Format(st.SystemPressure * UF(Quantity::PRESSURE), QStringLiteral("0")),
+      Format(in.Depth, QStringLiteral("0")),
+      Format(hc.Mud.MudWeight, QStringLiteral("#.00")),
+      Format(st.BitPressureDrop * UF(Quantity::PRESSURE), QStringLiteral("0")),
+      Format(st.SummaryECD, QStringLiteral("#.00")),
+      Format(st.SummaryBHHP, QStringLiteral("0")),
+      Format(ToJobUnits(st.SummaryImpactForce, Units(), Quantity::IMPACT), QStringLiteral("0")),
+      nozzle,
+      Format(st.SummaryHSI, QStringLiteral("#.00"))};
   for (int i = 0; i < 10; ++i)
     get<Field>(QStringLiteral("txtSum%1").arg(QString::fromUtf8(kSummaryNames[i]))).text = sumValues[i];
-  get<Label>(QStringLiteral("lblSurfPress")).text = Format(st.SurfaceLoss * UF(Quantity::PRESSURE), QStringLiteral("0"));
+  get<Label>(QStringLiteral("lblSurfPress")).text =
+      Format(st.SurfaceLoss * UF(Quantity::PRESSURE), QStringLiteral("0"));
   get<Label>(QStringLiteral("lblCalcType")).text = ReportModelName(st.RheologyModel);
 
   // Weights.
@@ -340,9 +352,12 @@ void HydraulicsReport::ReportStart() {
     int column;
     const char* title;
     Quantity q;
-  } detailHeads[] = {{2, "O.D.", Quantity::OD},           {3, "I.D.", Quantity::ID},
-                     {4, "Length", Quantity::LENGTH},      {5, "Pipe Drop", Quantity::PRESSURE},
-                     {6, "Ann. Drop", Quantity::PRESSURE}, {7, "Total Drop", Quantity::PRESSURE},
+  } detailHeads[] = {{2, "O.D.", Quantity::OD},
+                     {3, "I.D.", Quantity::ID},
+                     {4, "Length", Quantity::LENGTH},
+                     {5, "Pipe Drop", Quantity::PRESSURE},
+                     {6, "Ann. Drop", Quantity::PRESSURE},
+                     {7, "Total Drop", Quantity::PRESSURE},
                      {8, "B.F. Wt ", Quantity::WEIGHT}};
   for (const auto& h : detailHeads)
     get<Label>(QStringLiteral("lblDet%1").arg(h.column)).text = QString::fromUtf8(h.title) + CR + Lbl(h.q);
@@ -479,12 +494,15 @@ CasingSubreport::CasingSubreport() : CommonReport(QStringLiteral("CasingSubrepor
     const bool metricOD = UF(Quantity::OD) != 1.0;
     const bool metricID = UF(Quantity::ID) != 1.0;
     d.get<Field>(QStringLiteral("txtCas0")).text =
-        metricOD ? c.Size + QStringLiteral("-") + Format(FractionToNumber(c.Size) * UF(Quantity::OD), QStringLiteral("#.0"))
-                 : c.Size;
+        metricOD
+            ? c.Size + QStringLiteral("-") + Format(FractionToNumber(c.Size) * UF(Quantity::OD), QStringLiteral("#.0"))
+            : c.Size;
     d.get<Field>(QStringLiteral("txtCas1")).text =
         Format(c.Weight * UF(Quantity::WEIGHT) / UF(Quantity::LENGTH), QStringLiteral("#.00"));
-    d.get<Field>(QStringLiteral("txtCas2")).text = Format(c.OD, metricOD ? QStringLiteral("#.0") : QStringLiteral(" #.00"));
-    d.get<Field>(QStringLiteral("txtCas3")).text = Format(c.ID, metricID ? QStringLiteral(" #.0") : QStringLiteral(" #.00"));
+    d.get<Field>(QStringLiteral("txtCas2")).text =
+        Format(c.OD, metricOD ? QStringLiteral("#.0") : QStringLiteral(" #.00"));
+    d.get<Field>(QStringLiteral("txtCas3")).text =
+        Format(c.ID, metricID ? QStringLiteral(" #.0") : QStringLiteral(" #.00"));
     d.get<Field>(QStringLiteral("txtCas4")).text = Format(c.TopDepth, QStringLiteral(" #.00"));
     d.get<Field>(QStringLiteral("txtCas5")).text = Format(c.SetDepth, QStringLiteral(" #.00"));
   };
@@ -496,8 +514,8 @@ void CasingSubreport::ReportStart() {
   // The report's own copy in job units: the engine's casing table stays in oilfield units.
   try {
     const Session& s = session();
-    if (!jobs::FillCasingTable(db::Open(s.context.JobDatabasePath), s.context.CurrentJobID,
-                               s.context.CurrentBHANumber, casing_))
+    if (!jobs::FillCasingTable(db::Open(s.context.JobDatabasePath), s.context.CurrentJobID, s.context.CurrentBHANumber,
+                               casing_))
       platform::MsgBox(QStringLiteral(" Report allows only 10 casing points"));
   } catch (const db::DbError& e) {
     for (CasingPoint& p : casing_) p.Size.clear();

@@ -27,12 +27,12 @@ const QVector<SheetField>& PumpInfoFields() {
   using T = SheetTable;
   using I = SheetInput;
   static const QVector<SheetField> fields = {
-      F("PUMP1", "Pump Name", "NAME1", T::Job, I::Text),     F("PUMP1", "Pump Model", "MODEL1", T::Job, I::Text),
-      F("PUMP1", "Type", "TYPE1", T::Job, I::Text),          F("PUMP1", "Stroke", "STROKE1", T::Job, I::Numeric),
-      F("PUMP1", "Diameter", "LINER1", T::Job, I::Numeric),  F("PUMP1", "Efficency %", "EFFIC1", T::Job, I::Numeric),
-      F("PUMP2", "Pump Name", "NAME2", T::Job, I::Text),     F("PUMP2", "Pump Model", "MODEL2", T::Job, I::Text),
-      F("PUMP2", "Type", "TYPE2", T::Job, I::Text),          F("PUMP2", "Stroke", "STROKE2", T::Job, I::Numeric),
-      F("PUMP2", "Diameter", "LINER2", T::Job, I::Numeric),  F("PUMP2", "Efficency %", "EFFIC2", T::Job, I::Numeric),
+      F("PUMP1", "Pump Name", "NAME1", T::Job, I::Text),    F("PUMP1", "Pump Model", "MODEL1", T::Job, I::Text),
+      F("PUMP1", "Type", "TYPE1", T::Job, I::Text),         F("PUMP1", "Stroke", "STROKE1", T::Job, I::Numeric),
+      F("PUMP1", "Diameter", "LINER1", T::Job, I::Numeric), F("PUMP1", "Efficency %", "EFFIC1", T::Job, I::Numeric),
+      F("PUMP2", "Pump Name", "NAME2", T::Job, I::Text),    F("PUMP2", "Pump Model", "MODEL2", T::Job, I::Text),
+      F("PUMP2", "Type", "TYPE2", T::Job, I::Text),         F("PUMP2", "Stroke", "STROKE2", T::Job, I::Numeric),
+      F("PUMP2", "Diameter", "LINER2", T::Job, I::Numeric), F("PUMP2", "Efficency %", "EFFIC2", T::Job, I::Numeric),
   };
   return fields;
 }
@@ -40,10 +40,12 @@ const QVector<SheetField>& PumpInfoFields() {
 const QVector<SheetField>& MotorDataFields() {
   using T = SheetTable;
   using I = SheetInput;
-  const QStringList elastomers{"DynaDrill-NBR-1A",      "DynaDrill-NBR-HR",      "R&M_UF_100D",
-                               "R&M_UF_114",            "R&M_UF_145",            "R&M_UF_167",
-                               "R&M_UF_180",            "NOVMonoflo_BunaN(RR)",  "NOVMonoflo_BunAn(OB)",
-                               "PVFluids_Xnitrile(HR)", "PVFluids_Athena(HSN)", "PVFluids_Apollo(StdNitrile)"};
+  const QStringList elastomers{"DynaDrill-NBR-1A",     "DynaDrill-NBR-HR",
+                               "R&M_UF_100D",          "R&M_UF_114",
+                               "R&M_UF_145",           "R&M_UF_167",
+                               "R&M_UF_180",           "NOVMonoflo_BunaN(RR)",
+                               "NOVMonoflo_BunAn(OB)", "PVFluids_Xnitrile(HR)",
+                               "PVFluids_Athena(HSN)", "PVFluids_Apollo(StdNitrile)"};
   const QStringList stabType{"Integral", "Sleeve"};
   const QStringList blade{"Straight Blade", "Spiral"};
   static const QVector<SheetField> fields = {
@@ -65,8 +67,10 @@ const QVector<SheetField>& MotorDataFields() {
       F("flags", "Inspected?", "CP_Inspected", T::BHA, I::Check),
       F("comments", "Reason Pulled (Hit [Tab] key to exit after entering comment)", "MoreReason", T::BHA, I::Memo),
       F("comments", "BHA Objective (Hit [Tab] key to exit after entering comment)", "CP_BHAOBJECTIVE", T::BHA, I::Memo),
-      F("comments", "BHA Performance  (Hit [Tab] key to exit after entering comment)", "BHA_Performance", T::BHA, I::Memo),
-      F("comments", "Additional Comment (Hit [Tab] key to exit after entering comment)", "MoreComment", T::BHA, I::Memo),
+      F("comments", "BHA Performance  (Hit [Tab] key to exit after entering comment)", "BHA_Performance", T::BHA,
+        I::Memo),
+      F("comments", "Additional Comment (Hit [Tab] key to exit after entering comment)", "MoreComment", T::BHA,
+        I::Memo),
       F("stabilisers", "Bot. Stabilizer Type", "CP_BottomStabType", T::BHA, I::List, stabType),
       F("stabilisers", "Bot. Stab Blade Type", "CP_BotBladeType", T::BHA, I::List, blade),
       F("stabilisers", "Bot. Stab Length", "CP_StabBladeLength", T::BHA, I::Numeric),
@@ -166,7 +170,8 @@ bool DataSheet::Read() {
     bool used = false;
     for (const SheetField& f : fields_) used = used || f.table == t;
     if (!used) continue;
-    QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT * FROM ") + db::QuoteIdentifier(tableName(t)) + keySql(t), keyValues(t));
+    QSqlQuery q =
+        db::Exec(db_, QStringLiteral("SELECT * FROM ") + db::QuoteIdentifier(tableName(t)) + keySql(t), keyValues(t));
     const bool row = q.next();
     if (t == SheetTable::Inputs) hasInputs_ = row;
     else main = row;
@@ -174,10 +179,8 @@ bool DataSheet::Read() {
     for (int i = 0; i < fields_.size(); ++i) {
       if (fields_[i].table != t) continue;
       const QVariant v = GetFieldValue(q, fields_[i].field);
-      if (fields_[i].input == SheetInput::Check)
-        loaded_[i] = Val(v) == 1 ? QStringLiteral("1") : QStringLiteral("0");
-      else
-        loaded_[i] = v.isNull() ? QString() : v.toString();
+      if (fields_[i].input == SheetInput::Check) loaded_[i] = Val(v) == 1 ? QStringLiteral("1") : QStringLiteral("0");
+      else loaded_[i] = v.isNull() ? QString() : v.toString();
     }
   }
   return main;
@@ -211,16 +214,16 @@ void DataSheet::Save(const QStringList& values) {
       sets << db::QuoteIdentifier(f.field) + QStringLiteral(" = ?");
       if (f.input == SheetInput::Numeric || f.input == SheetInput::Check)
         params << (values[i].trimmed().isEmpty() ? QVariant() : QVariant(Val(values[i])));
-      else
-        params << values[i];
+      else params << values[i];
     }
     if (sets.isEmpty()) continue;
     if (table == SheetTable::Inputs && !hasInputs_) {
       db::Exec(db_, QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID], [BHA #]) VALUES (?, ?)"), {job_, bha_});
       addedInputs = true;
     }
-    db::Exec(db_, QStringLiteral("UPDATE ") + db::QuoteIdentifier(tableName(table)) + QStringLiteral(" SET ") +
-                      sets.join(QStringLiteral(", ")) + keySql(table),
+    db::Exec(db_,
+             QStringLiteral("UPDATE ") + db::QuoteIdentifier(tableName(table)) + QStringLiteral(" SET ") +
+                 sets.join(QStringLiteral(", ")) + keySql(table),
              params + keyValues(table));
   }
   t.commit();

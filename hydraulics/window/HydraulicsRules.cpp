@@ -30,7 +30,8 @@ std::optional<InputProblem> CheckCalculateInputs(const HydraulicsInput& in, cons
     return InputProblem{QStringLiteral("Your Flowrate needs to be input"), field::Flow};
   if (solveMode == kSolveFlow && in.MaxPressure <= 0)
     return InputProblem{QStringLiteral("Your SURFACE PRESSURE needs to be input"), field::Pressure};
-  if (solveMode == kSolveForTFA && tfa <= 0) return InputProblem{QStringLiteral("Your TFA needs to be input"), field::TFA};
+  if (solveMode == kSolveForTFA && tfa <= 0)
+    return InputProblem{QStringLiteral("Your TFA needs to be input"), field::TFA};
   return std::nullopt;
 }
 
@@ -262,14 +263,16 @@ bool HydraulicsRecords::EnsureCasingRow(const units::UnitSet& u) {
   if (label == QLatin1String("IN") || label == QLatin1String("IN.") || u.UnitFactor(Quantity::OD) == 1.0)
     size = QStringLiteral("20");
   else
-    size = Format(20 * u.UnitFactor(Quantity::OD), label == QLatin1String("MM") ? QStringLiteral("#.0") : QStringLiteral("#.00"));
-  db::Exec(db_, QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID], [Size], [Weight]) VALUES (?, ?, 0)"), {job_, size});
+    size = Format(20 * u.UnitFactor(Quantity::OD),
+                  label == QLatin1String("MM") ? QStringLiteral("#.0") : QStringLiteral("#.00"));
+  db::Exec(db_, QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID], [Size], [Weight]) VALUES (?, ?, 0)"),
+           {job_, size});
   return true;
 }
 
 bool HydraulicsRecords::EnsureInputsRow() {
-  QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT COUNT(*) FROM [tblbhahydinputs] WHERE [JOB ID] = ? AND [BHA #] = ?"),
-                         {job_, bha_});
+  QSqlQuery q = db::Exec(
+      db_, QStringLiteral("SELECT COUNT(*) FROM [tblbhahydinputs] WHERE [JOB ID] = ? AND [BHA #] = ?"), {job_, bha_});
   if (q.next() && q.value(0).toInt() > 0) return false;
   db::Exec(db_, QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID], [BHA #]) VALUES (?, ?)"), {job_, bha_});
   return true;
@@ -305,7 +308,8 @@ void HydraulicsRecords::SaveInputs(const HydraulicsInput& in, const MudRecord& m
 }
 
 bool HydraulicsRecords::ReadJets(BitRecord& bit, const units::UnitSet& u) const {
-  QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"), {job_, bha_});
+  QSqlQuery q =
+      db::Exec(db_, QStringLiteral("SELECT * FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"), {job_, bha_});
   if (!q.next()) return false;
   BHARowTFA(q, bit, u);
   // The stored TFA, whatever the jets give: it is the TFA of a bit without a jet count.
@@ -329,8 +333,9 @@ void HydraulicsRecords::SaveJets(const BitRecord& bit, const units::UnitSet& u, 
   sets << QStringLiteral("[TFA] = ?");
   values << SquareInchesToStoredTFA(tfa, u) << job_ << bha_;
   db::Transaction t(db_);
-  db::Exec(db_, QStringLiteral("UPDATE [tblBHAINFO] SET ") + sets.join(QStringLiteral(", ")) +
-                    QStringLiteral(" WHERE [Job no ID] = ? AND [BHA #] = ?"),
+  db::Exec(db_,
+           QStringLiteral("UPDATE [tblBHAINFO] SET ") + sets.join(QStringLiteral(", ")) +
+               QStringLiteral(" WHERE [Job no ID] = ? AND [BHA #] = ?"),
            values);
   t.commit();
 }

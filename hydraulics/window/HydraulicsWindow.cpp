@@ -159,7 +159,8 @@ void HydraulicsWindow::buildTables(QWidget* page) {
   auto* frame = new QGroupBox(QStringLiteral("Choose Mud Type"), page);
   frame->setObjectName(QStringLiteral("fraMudType"));
   auto* v = new QVBoxLayout(frame);
-  const QStringList options{QStringLiteral("Gel - Water"), QStringLiteral("Invert Oil Based"), QStringLiteral("Oil-Based")};
+  const QStringList options{QStringLiteral("Gel - Water"), QStringLiteral("Invert Oil Based"),
+                            QStringLiteral("Oil-Based")};
   for (int i = 0; i < 3; ++i) {
     optMud[static_cast<std::size_t>(i)] = new QRadioButton(options[i], frame);
     optMud[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("optMud%1").arg(i));
@@ -200,7 +201,8 @@ void HydraulicsWindow::buildGeneral(QWidget* page) {
   auto* controls = new QGroupBox(QStringLiteral("Controls"), page);
   controls->setObjectName(QStringLiteral("fraControls"));
   auto* c = new QVBoxLayout(controls);
-  const QStringList modes{QStringLiteral("SOLVE FLOW"), QStringLiteral("SOLVE PRESSURE"), QStringLiteral("SOLVE FOR TFA")};
+  const QStringList modes{QStringLiteral("SOLVE FLOW"), QStringLiteral("SOLVE PRESSURE"),
+                          QStringLiteral("SOLVE FOR TFA")};
   for (int i = 0; i < 3; ++i) {
     optSolve[static_cast<std::size_t>(i)] = new QRadioButton(modes[i], controls);
     optSolve[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("optSolve%1").arg(i));
@@ -458,8 +460,7 @@ void HydraulicsWindow::load() {
   if (items.HydItemCount >= 1 && items.HydItemType[1] == kHydBit) {
     if (in.HoleDiameter > 0)
       items.HydItemOD[1] = NumberText(static_cast<float>(ToOilfield(in.HoleDiameter, u, Quantity::OD)));
-    else
-      in.HoleDiameter = ToJobUnits(FractionToNumber(items.HydItemOD[1]), u, Quantity::OD);
+    else in.HoleDiameter = ToJobUnits(FractionToNumber(items.HydItemOD[1]), u, Quantity::OD);
   }
   ApplyDepthRule(items, in.Depth, u);
   model_ = ModelTextAtOpening(model_);
@@ -519,7 +520,8 @@ void HydraulicsWindow::load() {
     grdBHA->column(i)->setCaption(captions[i]);
     grdBHA->column(i)->setToolTip(help[i]);
   }
-  fraJets->setTitle(UF(Quantity::JETS) != 1.0 ? QStringLiteral("JETS in millimeters") : QStringLiteral("JETS in 1/32nds"));
+  fraJets->setTitle(UF(Quantity::JETS) != 1.0 ? QStringLiteral("JETS in millimeters")
+                                              : QStringLiteral("JETS in 1/32nds"));
   optMud[0]->setChecked(true);
   chooseMudTable(0);
   grid::LoadLayout(*grdSummary, AppPathFile(kSummaryLayout));
@@ -562,8 +564,8 @@ void HydraulicsWindow::showTFA(const QString& format, bool withBlank, bool unitN
   BitRecord bit = session_.HydraulicsCases[1].Bit;
   const double tfa = TFAOfBitRecord(bit);
   const QString unit = unitName ? Units().UnitName(Quantity::TFA) : Units().UnitLabel(Quantity::TFA);
-  inputs_[field::TFA]->setText(Format(TFAInJobUnit(tfa, Units()), format) + (withBlank ? QStringLiteral(" ") : QString()) +
-                               unit);
+  inputs_[field::TFA]->setText(Format(TFAInJobUnit(tfa, Units()), format) +
+                               (withBlank ? QStringLiteral(" ") : QString()) + unit);
 }
 
 void HydraulicsWindow::showJetControls() {
@@ -575,9 +577,9 @@ void HydraulicsWindow::showJetControls() {
     jetBars[static_cast<std::size_t>(i)]->setValue(position);
     // The label shows the stored size as it is; the bar stands at its table size.
     const double shown = jet > 0 ? jet : NozzleSizeTable()[static_cast<std::size_t>(position)];
-    jetLabels[static_cast<std::size_t>(i)]->setText(
-        UF(Quantity::JETS) != 1.0 ? Format(shown * UF(Quantity::JETS), QStringLiteral("0.0"))
-                                  : Format(shown, QStringLiteral("#")));
+    jetLabels[static_cast<std::size_t>(i)]->setText(UF(Quantity::JETS) != 1.0
+                                                        ? Format(shown * UF(Quantity::JETS), QStringLiteral("0.0"))
+                                                        : Format(shown, QStringLiteral("#")));
     const bool visible = i < bit.NumJets;
     jetBars[static_cast<std::size_t>(i)]->setVisible(visible);
     jetLabels[static_cast<std::size_t>(i)]->setVisible(visible);
@@ -786,8 +788,8 @@ bool HydraulicsWindow::Calculate() {
   fillAnnularGrid();
   fillBHAGrid();
   showTFA(UF(Quantity::TFA) != 1.0 ? QStringLiteral("0.00") : QStringLiteral("0.000"), true, true);
-  inputs_[field::Pressure]->setText(Format(ToJobUnits(s.Hydraulics.SystemPressure, Units(), Quantity::PRESSURE),
-                                           QStringLiteral("#.0")));
+  inputs_[field::Pressure]->setText(
+      Format(ToJobUnits(s.Hydraulics.SystemPressure, Units(), Quantity::PRESSURE), QStringLiteral("#.0")));
   if (s.Hydraulics.Optimisation.FlowMarkerShown) {
     s.Hydraulics.Optimisation.FlowMarker = static_cast<int>(std::lround(in.FlowRate));
     drawChart();
@@ -902,8 +904,7 @@ void HydraulicsWindow::editBHACell(int row, int column, const QString& text) {
         bhaRows_->setMemoryValue(row, 7, w.dryCell.isEmpty() ? text : w.dryCell);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   } catch (const db::DbError& e) {
     showError(e.message());
@@ -920,8 +921,7 @@ void HydraulicsWindow::reloadCasingTable() {
     if (SSGrid2->hasPendingRow()) SSGrid2->commitRow();
     const bool fits = jobs::FillCasingTable(records_->database(), records_->jobId(), records_->bha(), table);
     CasingTableToOilfield(table, Units());
-    if (!fits)
-      platform::MsgBox(jobs::kTooManyCasingPoints, Buttons::OK, Icon::None, windowTitle(), 1, this);
+    if (!fits) platform::MsgBox(jobs::kTooManyCasingPoints, Buttons::OK, Icon::None, windowTitle(), 1, this);
   } catch (const db::DbError& e) {
     showError(e.message());
   }

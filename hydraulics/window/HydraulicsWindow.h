@@ -102,8 +102,7 @@ class HydraulicsWindow : public QDialog {
   void buildCasing(QWidget* page);
   void buildAnnular(QWidget* page);
   void buildBottom(QWidget* area);
-  QLineEdit* addInput(QWidget* page, QGridLayout* grid, int row, int col, const QString& name,
-                      const QString& caption);
+  QLineEdit* addInput(QWidget* page, QGridLayout* grid, int row, int col, const QString& name, const QString& caption);
 
   void load();
   void showInputs();

@@ -32,8 +32,7 @@ ActivityQueryResult Run(Session& s, const SummaryEntry& entry, EmptyNotice notic
 
 }  // namespace
 
-BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows,
-                            StatsVariant variant) {
+BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows, StatsVariant variant) {
   return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"), {jobId, bha}, {}, rows, variant);
 }
 
@@ -43,18 +42,17 @@ BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* r
 
 BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, const QDate& day, int* rows,
                                   StatsVariant variant) {
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] <= ?"), {jobId, DateValue(day)},
-                              JobOrder(), rows, variant);
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] <= ?"), {jobId, DateValue(day)}, JobOrder(),
+                              rows, variant);
 }
 
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
                                   const QString& reportTime, int* rows, StatsVariant variant) {
-  const SqlCondition inDay = ReportDayCondition(MakeReportDayWindow(day, reportTime),
-                                                QStringLiteral("[tbljobdateitems]"));
+  const SqlCondition inDay =
+      ReportDayCondition(MakeReportDayWindow(day, reportTime), QStringLiteral("[tbljobdateitems]"));
   QVariantList values{jobId};
   values += inDay.values;
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND ") + inDay.sql, values, JobOrder(), rows,
-                              variant);
+  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND ") + inDay.sql, values, JobOrder(), rows, variant);
 }
 
 QString RepairReportTime(const QSqlDatabase& db, const QString& jobId) {
@@ -62,8 +60,7 @@ QString RepairReportTime(const QSqlDatabase& db, const QString& jobId) {
   if (!q.next()) return kDefaultReportTime;
   const QString stored = q.value(0).toString();
   if (!IsUnsetReportTime(stored)) return stored;
-  db::Exec(db, QStringLiteral("UPDATE [tblJOB] SET [REPORT TIME] = ? WHERE [Job ID] = ?"),
-           {kDefaultReportTime, jobId});
+  db::Exec(db, QStringLiteral("UPDATE [tblJOB] SET [REPORT TIME] = ? WHERE [Job ID] = ?"), {kDefaultReportTime, jobId});
   return kDefaultReportTime;
 }
 
@@ -89,8 +86,8 @@ ActivityQueryResult queryDay(const QSqlDatabase& db, Session& s, EmptyNotice not
   });
 }
 
-ActivityQueryResult queryDay(const QSqlDatabase& db, const QString& reportTime, Session& s,
-                             EmptyNotice notice, StatsVariant variant) {
+ActivityQueryResult queryDay(const QSqlDatabase& db, const QString& reportTime, Session& s, EmptyNotice notice,
+                             StatsVariant variant) {
   const QString job = s.context.CurrentJobID;
   const QDate day = s.context.CurrentReportDate;
   return Run(s, SummaryEntry::ReportDay(), notice,

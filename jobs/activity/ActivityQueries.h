@@ -36,8 +36,8 @@ BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bh
 BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows = nullptr,
                             StatsVariant variant = StatsVariant::Reference);
 // The rows of the job up to and including `day` (the job window's hours "thru" a day).
-BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, const QDate& day,
-                                  int* rows = nullptr, StatsVariant variant = StatsVariant::Reference);
+BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, const QDate& day, int* rows = nullptr,
+                                  StatsVariant variant = StatsVariant::Reference);
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
                                   const QString& reportTime, int* rows = nullptr,
                                   StatsVariant variant = StatsVariant::Reference);
@@ -49,17 +49,15 @@ QString RepairReportTime(const QSqlDatabase& db, const QString& jobId);
 // The rows of the current BHA into the BHA's entry. A BHA without rows gets the preset
 // summary (so it never shows another run's figures) and, with EmptyNotice::Show, the
 // "No Daily Activity" box.
-ActivityQueryResult QUERYBHA(const QSqlDatabase& db, Session& s = session(),
-                             EmptyNotice notice = EmptyNotice::Show, StatsVariant variant = StatsVariant::Reference);
+ActivityQueryResult QUERYBHA(const QSqlDatabase& db, Session& s = session(), EmptyNotice notice = EmptyNotice::Show,
+                             StatsVariant variant = StatsVariant::Reference);
 
 // The rows of the current job into the whole-job entry.
-ActivityQueryResult QUERYjobs(const QSqlDatabase& db, Session& s = session(),
-                              EmptyNotice notice = EmptyNotice::Show);
+ActivityQueryResult QUERYjobs(const QSqlDatabase& db, Session& s = session(), EmptyNotice notice = EmptyNotice::Show);
 
 // The rows of the report day CurrentReportDate into the report-day entry. Reads (and repairs)
 // the job's report time and keeps it in ReportTime.
-ActivityQueryResult queryDay(const QSqlDatabase& db, Session& s = session(),
-                             EmptyNotice notice = EmptyNotice::Show);
+ActivityQueryResult queryDay(const QSqlDatabase& db, Session& s = session(), EmptyNotice notice = EmptyNotice::Show);
 
 // The report-day selection with a report time that the caller already holds (the batch
 // import takes it from its file list): the job record and ReportTime are left alone.

@@ -1,12 +1,13 @@
 #include "jobs/activity/ActivityStats.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sqlite3.h>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -59,15 +60,15 @@ using DerivedValues = std::array<double, 4>;
 // The rows whose derived values are written, by rowid, while an UPDATE asks for them.
 struct ChangedRows {
   std::vector<std::pair<qint64, DerivedValues>> rows;  // in rowid order
-  size_t at = 0;                                         // where the last look-up ended
+  size_t at = 0;                                       // where the last look-up ended
 
   const DerivedValues* find(qint64 rowId) {
     // The UPDATE asks in rowid order: look on from the last answer, and search only when
     // it asks for an earlier row (a second pass).
     if (at > 0 && rows[at - 1].first >= rowId)
-      at = size_t(std::lower_bound(rows.begin(), rows.end(), rowId,
-                                   [](const auto& row, qint64 id) { return row.first < id; }) -
-                  rows.begin());
+      at = size_t(
+          std::lower_bound(rows.begin(), rows.end(), rowId, [](const auto& row, qint64 id) { return row.first < id; }) -
+          rows.begin());
     while (at < rows.size() && rows[at].first < rowId) ++at;
     return at < rows.size() && rows[at].first == rowId ? &rows[at].second : nullptr;
   }
@@ -124,9 +125,7 @@ ActivityClass ClassifyActivity(const QString& code, StatsVariant variant) {
   return ActivityClass::Other;
 }
 
-bool IsDrilling(ActivityClass c) {
-  return c == ActivityClass::RotaryDrilling || c == ActivityClass::SlideDrilling;
-}
+bool IsDrilling(ActivityClass c) { return c == ActivityClass::RotaryDrilling || c == ActivityClass::SlideDrilling; }
 
 BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant) {
   BHASummary s;
@@ -140,8 +139,8 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
 
   // Totals are summed in double and kept as floats at the end, so that a long job does not
   // lose hours to single-precision rounding.
-  double elapsed = 0, belowRotary = 0, slideHours = 0, rotaryHours = 0, reamingHours = 0,
-         circulatingHours = 0, drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
+  double elapsed = 0, belowRotary = 0, slideHours = 0, rotaryHours = 0, reamingHours = 0, circulatingHours = 0,
+         drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
 
   // The hours of each pair of times, worked out once: a log repeats the same few times.
   QHash<std::pair<QString, QString>, float> hoursBetween;
@@ -252,8 +251,8 @@ QStringList ActivitySummaryLines(const BHASummary& s) {
   return lines;
 }
 
-std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where,
-                                          const QVariantList& values, const QString& orderBy) {
+std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                                          const QString& orderBy) {
   QString sql = QStringLiteral(
       "SELECT rowid, [BHA#], [Code], [START TIME], [END TIME], [START Depth], [End Depth], "
       "[Surface Torque], [WOB], [RPM], [Analine Pt], [CP_SPPOFF], [Delta Depth], [Delta Time], [ROP], "
@@ -313,8 +312,7 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
     const DerivedValues values{Stored(r.deltaDepth), Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
     if (r.storedDerived != values) changed.rows.emplace_back(r.rowId, values);
   }
-  std::sort(changed.rows.begin(), changed.rows.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(changed.rows.begin(), changed.rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (changed.rows.empty()) {
     transaction.commit();
     return;
@@ -334,8 +332,7 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
   for (size_t first = 0; first < list.size();) {
     size_t last = first;
     // Differences taken unsigned: the rowids are in order, so no overflow whatever they are.
-    while (last + 1 < list.size() && quint64(list[last + 1].first) - quint64(list[last].first) <= kStretchGap)
-      ++last;
+    while (last + 1 < list.size() && quint64(list[last + 1].first) - quint64(list[last].first) <= kStretchGap) ++last;
     q.bind(2, list[first].first);
     q.bind(3, list[last].first);
     q.run();
@@ -344,9 +341,8 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
   transaction.commit();
 }
 
-BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where,
-                                const QVariantList& values, const QString& orderBy,
-                                int* rowCount, StatsVariant variant) {
+BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                                const QString& orderBy, int* rowCount, StatsVariant variant) {
   // Read and write back in one transaction: the rows cannot change in between, and a
   // failure leaves every row as it was.
   db::Transaction transaction(db);

@@ -67,8 +67,8 @@ QStringList ActivitySummaryLines(const BHASummary& s);
 
 // The rows of tbljobdateitems that `where` selects (with its bound values), in `orderBy`
 // (empty: the table's own order). Throws db::DbError.
-std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where,
-                                          const QVariantList& values, const QString& orderBy = {});
+std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                                          const QString& orderBy = {});
 
 // Writes the derived values of the rows taken back into tbljobdateitems, all or none.
 // Throws db::DbError (the database is then unchanged).
@@ -77,8 +77,8 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
 // Reads the selected rows, computes their statistics and writes the derived values back;
 // `rowCount` (when given) receives the number of rows selected. Throws db::DbError, in which
 // case no row has changed.
-BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where,
-                                const QVariantList& values, const QString& orderBy = {},
-                                int* rowCount = nullptr, StatsVariant variant = StatsVariant::Reference);
+BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                                const QString& orderBy = {}, int* rowCount = nullptr,
+                                StatsVariant variant = StatsVariant::Reference);
 
 }  // namespace kelvane::activity

@@ -29,8 +29,7 @@ bool IsValidReportTime(const QString& text) {
 }
 
 QString ReportTimeForComparison(const QString& reportTime) {
-  if (IsUnsetReportTime(reportTime) || !IsValidReportTime(reportTime))
-    return StoredTime(kDefaultReportTime);
+  if (IsUnsetReportTime(reportTime) || !IsValidReportTime(reportTime)) return StoredTime(kDefaultReportTime);
   return StoredTime(reportTime);
 }
 

@@ -46,8 +46,7 @@ ReportDayWindow MakeReportDayWindow(const QDate& day, const QString& reportTime)
 // Whether one activity row belongs to the report day; the rule that ReportDayCondition
 // states in SQL. Times compare as texts in the stored form; a null time (a missing value, not
 // an empty text) compares with nothing.
-bool InReportDay(const ReportDayWindow& window, const QDate& rowDate, const QString& startTime,
-                 const QString& endTime);
+bool InReportDay(const ReportDayWindow& window, const QDate& rowDate, const QString& startTime, const QString& endTime);
 
 struct SqlCondition {
   QString sql;          // a parenthesised condition with "?" placeholders

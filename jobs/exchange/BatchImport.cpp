@@ -10,8 +10,8 @@
 #include "core/settings/Settings.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "jobs/exchange/TransferFile.h"
-#include "platform/Files.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Report.h"
 
@@ -29,10 +29,8 @@ QString inFolder(const QString& folder, const QString& file) { return QDir(folde
 
 // Every step of a file's history copy; a failing one is said and the next one still runs.
 void reportCopyError(const QFile& file, const QString& path) {
-  if (file.error() == QFileDevice::PermissionsError)
-    MsgBox(file.errorString() + QStringLiteral("- in moving ") + path);
-  else
-    MsgBox(file.errorString());
+  if (file.error() == QFileDevice::PermissionsError) MsgBox(file.errorString() + QStringLiteral("- in moving ") + path);
+  else MsgBox(file.errorString());
 }
 
 void makeWritable(const QString& path) {
@@ -157,7 +155,9 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
       if (reports.graphicBha) left << QStringLiteral("graphic BHA report");
       if (reports.detailedBha) left << QStringLiteral("detail BHA report");
       if (reports.daily) left << QStringLiteral("daily report");
-      if (!left.isEmpty()) skipped << row.jobNumber + QStringLiteral(" (") + row.fileName + QStringLiteral("): ") + left.join(QStringLiteral(", "));
+      if (!left.isEmpty())
+        skipped << row.jobNumber + QStringLiteral(" (") + row.fileName + QStringLiteral("): ") +
+                       left.join(QStringLiteral(", "));
       if (reports.invoice) run(rptInvoiceSummary, reportTime);
       continue;
     }

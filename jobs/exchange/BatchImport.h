@@ -16,13 +16,13 @@ namespace kelvane::exchange {
 
 // One accepted file of the batch folder (a row of the batch list).
 struct BatchRow {
-  bool process = true;   // "Process?"
-  QString fileName;      // "File Name", without folder
-  QString jobNumber;     // "Job Number"
-  QDate minDate;         // "Min Date"
-  QDate maxDate;         // "Max Date"
-  qint16 lastBha = 0;    // "Last BHA"
-  QString repTime;       // "Rep Time"
+  bool process = true;  // "Process?"
+  QString fileName;     // "File Name", without folder
+  QString jobNumber;    // "Job Number"
+  QDate minDate;        // "Min Date"
+  QDate maxDate;        // "Max Date"
+  qint16 lastBha = 0;   // "Last BHA"
+  QString repTime;      // "Rep Time"
   // Set by the processing: the file's job was loaded (it is then safe to delete the file).
   bool loaded = false;
 };
@@ -30,10 +30,10 @@ struct BatchRow {
 enum class AfterImport { DeleteFiles = 0, CopyToDatedFolder = 1, Nothing = 2 };
 
 struct ReportChoice {
-  bool daily = true;        // "Generate Daily Reports"
-  bool detailedBha = false; // "Generate Detail BHA Reports"
-  bool graphicBha = true;   // "Generate Graphic BHA Report"
-  bool invoice = false;     // "Generate Invoice Summaries"
+  bool daily = true;         // "Generate Daily Reports"
+  bool detailedBha = false;  // "Generate Detail BHA Reports"
+  bool graphicBha = true;    // "Generate Graphic BHA Report"
+  bool invoice = false;      // "Generate Invoice Summaries"
 };
 
 // Said after the reports, followed by one line per job: "JOB (file): daily report, ...".

@@ -1,5 +1,4 @@
 #include "jobs/exchange/BatchImportWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +15,10 @@
 
 #include "core/data/DataSource.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::exchange {
 namespace {
@@ -69,8 +69,8 @@ void BatchImportWindow::buildControls() {
   options->addWidget(afterImportGroup);
 
   auto* boxes = new QVBoxLayout;
-  const char* reportCaptions[] = {"Generate Daily Reports", "Generate Detail BHA Reports", "Generate Graphic BHA Report",
-                                  "Generate Invoice Summaries"};
+  const char* reportCaptions[] = {"Generate Daily Reports", "Generate Detail BHA Reports",
+                                  "Generate Graphic BHA Report", "Generate Invoice Summaries"};
   for (int i = 0; i < 4; ++i) {
     reportChecks[i] = new QCheckBox(QString::fromLatin1(reportCaptions[i]), this);
     reportChecks[i]->setObjectName(arrayName("Check1", i));
@@ -135,8 +135,10 @@ void BatchImportWindow::InitDatascreen() {
     list_->setMemoryValue(r, kProcess, row.process ? -1 : 0);
     list_->setMemoryValue(r, kFileName, row.fileName);
     list_->setMemoryValue(r, kJobNumber, row.jobNumber);
-    list_->setMemoryValue(r, kMinDate, row.minDate.isValid() ? QVariant(row.minDate.toString(Qt::ISODate)) : QVariant());
-    list_->setMemoryValue(r, kMaxDate, row.maxDate.isValid() ? QVariant(row.maxDate.toString(Qt::ISODate)) : QVariant());
+    list_->setMemoryValue(r, kMinDate,
+                          row.minDate.isValid() ? QVariant(row.minDate.toString(Qt::ISODate)) : QVariant());
+    list_->setMemoryValue(r, kMaxDate,
+                          row.maxDate.isValid() ? QVariant(row.maxDate.toString(Qt::ISODate)) : QVariant());
     list_->setMemoryValue(r, kLastBha, row.lastBha);
     list_->setMemoryValue(r, kRepTime, row.repTime);
   }

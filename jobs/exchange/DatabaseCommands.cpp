@@ -63,7 +63,7 @@ bool BackupJobDatabase(bool keepPrevious, QWidget* parent, Session& s, bool ask)
   const QString backup = AppPathFile(kBackupFile);
   if (keepPrevious && QFileInfo::exists(backup)) {
     if (ask && MsgBox(QStringLiteral("You are about to overwrite your current Backup file, do you wish to proceed?"),
-               Buttons::YesNo, Icon::Exclamation, QString(), 2, parent) != Answer::Yes)
+                      Buttons::YesNo, Icon::Exclamation, QString(), 2, parent) != Answer::Yes)
       return false;
     db::Close(backup);
     QString why;
@@ -98,14 +98,18 @@ QString RestoreReport(const QString& backup, const QList<QPair<QString, qint64>>
     return QStringLiteral("Nothing was restored: the job database already holds every row of %1.").arg(backup);
   QString text = QStringLiteral("Restored from %1:").arg(backup);
   for (const auto& [what, rows] : added)
-    text += QStringLiteral("\n%1: %2 %3").arg(what).arg(rows).arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+    text += QStringLiteral("\n%1: %2 %3")
+                .arg(what)
+                .arg(rows)
+                .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
   return text;
 }
 
 QStringList MissingCriticalTables(const QStringList& tablesPresent) {
   QStringList missing;
   for (const schema::Table& t : schema::Tables()) {
-    if (t.name.startsWith(QLatin1String("MSYS"), Qt::CaseInsensitive) || t.name.startsWith(QLatin1Char('Q'), Qt::CaseInsensitive))
+    if (t.name.startsWith(QLatin1String("MSYS"), Qt::CaseInsensitive) ||
+        t.name.startsWith(QLatin1Char('Q'), Qt::CaseInsensitive))
       continue;
     if (!tablesPresent.contains(t.name, Qt::CaseInsensitive)) missing << t.name;
   }
@@ -134,8 +138,8 @@ bool acceptDatabase(const QString& chosen, QWidget* parent, Session& s) {
   QString question = QStringLiteral("SELECTED DATABASE IS MISSING CRITICAL TABLES:");
   for (const QString& name : missing) question += QLatin1Char('\n') + name;
   question += QStringLiteral("\n\n. Do you want to continue?");
-  if (!missing.isEmpty() &&
-      MsgBox(question, Buttons::YesNo, Icon::Information, QStringLiteral("Database Integity"), 2, parent) != Answer::Yes)
+  if (!missing.isEmpty() && MsgBox(question, Buttons::YesNo, Icon::Information, QStringLiteral("Database Integity"), 2,
+                                   parent) != Answer::Yes)
     return false;
   WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), chosen);
   s.context.JobDatabasePath = chosen;
@@ -147,7 +151,7 @@ bool acceptDatabase(const QString& chosen, QWidget* parent, Session& s) {
 bool AssignDefaultDatabase(QWidget* parent, Session& s) {
   bool accepted = false;
   QString chosen = platform::GetOpenFileName(QStringLiteral("Assign Default Database"), programFolder(),
-                                                   QStringLiteral("Databases (*.MDB)|*.MDB"), parent);
+                                             QStringLiteral("Databases (*.MDB)|*.MDB"), parent);
   if (!chosen.isEmpty()) {
     if (isMasterTemplate(chosen)) {
       MsgBox(programFolder() + QLatin1Char('/') + schema::kMasterBlankDatabase +
@@ -182,7 +186,8 @@ bool UpdateLookupTables(const QString& fixesPath, Session& s) {
     AttachedDatabase fixes(db, fixesPath);
     QStringList names;
     {
-      QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(kAttachedAlias));
+      QSqlQuery q =
+          db::Exec(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(kAttachedAlias));
       while (q.next())
         if (q.value(0).toString().toUpper().startsWith(QLatin1String("TBK"))) names << q.value(0).toString();
     }

@@ -58,9 +58,9 @@ struct SharedTable {
   bool inMain = false;
   bool inAttached = false;
   QStringList columns;
-  QString quoted;        // QuotedList(columns)
-  QString copied;        // CopiedList(table, columns)
-  QString copiedFromS;   // CopiedList(table, columns, "s.")
+  QString quoted;       // QuotedList(columns)
+  QString copied;       // CopiedList(table, columns)
+  QString copiedFromS;  // CopiedList(table, columns, "s.")
 };
 SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table);
 // "[a], [b]" with an optional prefix before each name.

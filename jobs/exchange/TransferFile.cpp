@@ -1,5 +1,7 @@
 #include "jobs/exchange/TransferFile.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -10,18 +12,17 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <optional>
-#include <sqlite3.h>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/jet/JetConvert.h"
 #include "core/jet/JetDatabase.h"
-#include "jobs/deletion/JobDeletion.h"
-#include "jobs/exchange/DatabaseLinks.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/schema/StoredTime.h"
 #include "core/settings/Settings.h"
+#include "jobs/deletion/JobDeletion.h"
+#include "jobs/exchange/DatabaseLinks.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 
@@ -60,9 +61,9 @@ QString columnDefinition(const QSqlDatabase& db, const QString& table, const QSt
       named.autoNumber = false;
       return schema::ColumnDefinition(named);
     }
-  const QString type = db::Scalar(db, QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"),
-                                  {table, column})
-                           .toString();
+  const QString type =
+      db::Scalar(db, QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"), {table, column})
+          .toString();
   return db::QuoteIdentifier(column) + (type.isEmpty() ? QString() : QLatin1Char(' ') + type);
 }
 
@@ -88,7 +89,8 @@ void removeDatabaseFile(const QString& path) {
 TransferResult writeFile(const QString& source, const QString& target, const QString* jobId) {
   TransferResult result;
   if (SameFile(source, target))
-    return refuse(result, QStringLiteral("%1 is the job database itself: choose another name for the copy.").arg(target));
+    return refuse(result,
+                  QStringLiteral("%1 is the job database itself: choose another name for the copy.").arg(target));
   QSqlDatabase db;
   try {
     db = db::Open(source);
@@ -118,9 +120,10 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
           QStringList definitions;
           for (const QString& c : columns) definitions << columnDefinition(db, table.name, c);
           const QString name = db::QuoteIdentifier(table.name);
-          db::Exec(db, QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kAlias, name, definitions.join(QStringLiteral(", "))));
-          QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2")
-                            .arg(kAlias, name, QuotedList(columns));
+          db::Exec(db,
+                   QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kAlias, name, definitions.join(QStringLiteral(", "))));
+          QString sql =
+              QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2").arg(kAlias, name, QuotedList(columns));
           QVariantList values;
           if (jobId) {
             sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table.name)));
@@ -188,22 +191,25 @@ JobHoldings holdings(const QSqlDatabase& db, const QString& schemaName, const QS
       h.rows << -1;
       continue;
     }
-    h.rows << db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3 = ? COLLATE NOCASE")
-                                 .arg(schemaName, db::QuoteIdentifier(table.name),
-                                      db::QuoteIdentifier(schema::JobKey(table.name))),
+    h.rows << db::Scalar(db,
+                         QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3 = ? COLLATE NOCASE")
+                             .arg(schemaName, db::QuoteIdentifier(table.name),
+                                  db::QuoteIdentifier(schema::JobKey(table.name))),
                          {id})
                   .toLongLong();
   }
   if (HasTable(db, schemaName, QStringLiteral("tbljobdate")))
-    h.lastDay = db::Scalar(db, QStringLiteral("SELECT max(substr([Date], 1, 10)) FROM %1.[tbljobdate] "
-                                              "WHERE [Job ID] = ? COLLATE NOCASE")
-                                   .arg(schemaName),
+    h.lastDay = db::Scalar(db,
+                           QStringLiteral("SELECT max(substr([Date], 1, 10)) FROM %1.[tbljobdate] "
+                                          "WHERE [Job ID] = ? COLLATE NOCASE")
+                               .arg(schemaName),
                            {id})
                     .toString();
   if (HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) {
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT substr([DATE], 1, 10), [START TIME] FROM %1.[tbljobdateitems] "
-                                              "WHERE [JOB ID] = ? COLLATE NOCASE")
-                                   .arg(schemaName),
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT substr([DATE], 1, 10), [START TIME] FROM %1.[tbljobdateitems] "
+                                          "WHERE [JOB ID] = ? COLLATE NOCASE")
+                               .arg(schemaName),
                            {id});
     while (q.next()) {
       const QString at = q.value(0).toString() + QLatin1Char(' ') + schema::StoredTime(q.value(1).toString().trimmed());
@@ -228,7 +234,9 @@ qint64 differingRows(const QSqlDatabase& db, const QString& table, const QString
   const QString key = db::QuoteIdentifier(schema::JobKey(table));
   const QString incoming = QStringLiteral("temp.[kelvane_incoming]");
   db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(incoming));
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.%3 LIMIT 0").arg(incoming, QuotedList(compared), name));
+  db::Exec(
+      db,
+      QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.%3 LIMIT 0").arg(incoming, QuotedList(compared), name));
   struct Drop {
     const QSqlDatabase& db;
     QString table;
@@ -239,20 +247,23 @@ qint64 differingRows(const QSqlDatabase& db, const QString& table, const QString
       }
     }
   } drop{db, incoming};
-  db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3.%4 WHERE %5 = ? COLLATE NOCASE")
-                   .arg(incoming, CopiedList(table, compared), kAlias, name, key),
+  db::Exec(db,
+           QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3.%4 WHERE %5 = ? COLLATE NOCASE")
+               .arg(incoming, CopiedList(table, compared), kAlias, name, key),
            {id});
   QStringList quoted;
   for (const QString& c : compared) quoted << QStringLiteral("quote(%1)").arg(db::QuoteIdentifier(c));
   const QString row = quoted.join(QStringLiteral(" || char(31) || "));
   // Numbered within equal rows, so a row stored twice needs two equal rows in the file.
-  return db::Scalar(db, QStringLiteral("WITH s AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
-                                       "(SELECT %1 AS r FROM main.%2 WHERE %3 = ? COLLATE NOCASE)), "
-                                       "f AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
-                                       "(SELECT %1 AS r FROM %4)) "
-                                       "SELECT count(*) FROM s WHERE NOT EXISTS (SELECT 1 FROM f WHERE f.r = s.r AND f.n = s.n)")
-                            .arg(row, name, key, incoming),
-                    {id})
+  return db::Scalar(
+             db,
+             QStringLiteral("WITH s AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
+                            "(SELECT %1 AS r FROM main.%2 WHERE %3 = ? COLLATE NOCASE)), "
+                            "f AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
+                            "(SELECT %1 AS r FROM %4)) "
+                            "SELECT count(*) FROM s WHERE NOT EXISTS (SELECT 1 FROM f WHERE f.r = s.r AND f.n = s.n)")
+                 .arg(row, name, key, incoming),
+             {id})
       .toLongLong();
 }
 
@@ -269,7 +280,8 @@ QStringList wouldBeLost(const QSqlDatabase& db, const QString& id) {
     const TravellingTable& table = TransferTables()[i];
     const qint64 differing = differingRows(db, table.name, id);
     if (differing == 0) continue;
-    QString line = QStringLiteral("%1: %2 rows stored, %3 in the file").arg(table.caption).arg(stored.rows[i]).arg(file.rows[i]);
+    QString line =
+        QStringLiteral("%1: %2 rows stored, %3 in the file").arg(table.caption).arg(stored.rows[i]).arg(file.rows[i]);
     line += differing == 1 ? QStringLiteral("; 1 stored row differs from the file's")
                            : QStringLiteral("; %1 stored rows differ from the file's").arg(differing);
     lines << line;
@@ -292,22 +304,24 @@ QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QSt
     question = head + QStringLiteral("The job version you are uploading has ") + QStringLiteral(" ") +
                QString::number(std::llabs(bhas)) + QStringLiteral(" fewer BHAs and ") + QStringLiteral(" ") +
                QString::number(std::llabs(days)) +
-               QStringLiteral(" fewer Days than then version that is already in the current database.  Click the YES "
-                              "button") +
+               QStringLiteral(
+                   " fewer Days than then version that is already in the current database.  Click the YES "
+                   "button") +
                QStringLiteral(" if you want to overwrite the current data. Otherwise, this operation will be aborted.");
   else
-    question = head + QStringLiteral("The job version you are uploading differs from the data that the current "
-                                     "database holds.  Click the YES button if you want to overwrite the current data. "
-                                     "Otherwise, this operation will be aborted.");
-  return question + QStringLiteral("\n\nThe current data that would be replaced or lost:\n") + lost.join(QLatin1Char('\n'));
+    question = head + QStringLiteral(
+                          "The job version you are uploading differs from the data that the current "
+                          "database holds.  Click the YES button if you want to overwrite the current data. "
+                          "Otherwise, this operation will be aborted.");
+  return question + QStringLiteral("\n\nThe current data that would be replaced or lost:\n") +
+         lost.join(QLatin1Char('\n'));
 }
 
 // Loads the job of a transfer file (s given) or appends a whole backup (s null). `shown` is
 // the file as the user knows it (the Jet file a converted copy was made from).
 TransferResult loadDatabaseFile(const QString& source, const QString& shown, const QString& target, Session* s) {
   TransferResult result;
-  if (SameFile(shown, target))
-    return refuse(result, QStringLiteral("%1 is the job database itself.").arg(shown));
+  if (SameFile(shown, target)) return refuse(result, QStringLiteral("%1 is the job database itself.").arg(shown));
   const QString problem = db::CheckDatabaseFile(source);
   if (!problem.isEmpty()) return refuse(result, problem);
   QSqlDatabase db;
@@ -328,8 +342,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // A file of another program that merely has a tblJOB table holds no job of ours.
       for (const QString& table : coreTables())
         if (!HasTable(db, kAlias, table))
-          return refuse(result, QStringLiteral("%1 is not a job file: it has no %2 table. Nothing was loaded.")
-                                    .arg(shown, table));
+          return refuse(
+              result,
+              QStringLiteral("%1 is not a job file: it has no %2 table. Nothing was loaded.").arg(shown, table));
       const QString jobColumn = ColumnsOf(db, kAlias, QStringLiteral("tblJOB")).value(0);
       if (!jobColumn.startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
         return refuse(result, QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
@@ -340,7 +355,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // A file of several jobs (a backup) would merge them all; only one job travels.
       if (jobs > 1)
         return refuse(result, QFileInfo(shown).fileName() + QStringLiteral(" is not a Kelvane2 transfer file"));
-      id = db::Scalar(db, QStringLiteral("SELECT %1 FROM %2.[tblJOB] LIMIT 1").arg(db::QuoteIdentifier(jobColumn), kAlias))
+      id = db::Scalar(db,
+                      QStringLiteral("SELECT %1 FROM %2.[tblJOB] LIMIT 1").arg(db::QuoteIdentifier(jobColumn), kAlias))
                .toString();
       result.jobId = id;
 
@@ -353,9 +369,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
                             count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
         const qint64 days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -
                             count(db, QStringLiteral("main"), QStringLiteral("tbljobdate"), &id);
-        if ((bhas < 0 || days < 0 || !lost.isEmpty()) &&
-            MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo, Icon::None, QString(), 2) !=
-                platform::Answer::Yes) {
+        if ((bhas < 0 || days < 0 || !lost.isEmpty()) && MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo,
+                                                                Icon::None, QString(), 2) != platform::Answer::Yes) {
           s->context.CurrentJobID = id;
           result.declined = true;
           return result;
@@ -372,8 +387,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       for (const TravellingTable& table : TransferTables()) {
         const SharedTable shared = SharedTableOf(db, table.name);
         if (!shared.inAttached) {
-          result.failures << failureLine(db, table.copyLabel,
-                                         db::DbError(QStringLiteral("The table %1 is missing from the file.").arg(table.name)));
+          result.failures << failureLine(
+              db, table.copyLabel,
+              db::DbError(QStringLiteral("The table %1 is missing from the file.").arg(table.name)));
           continue;
         }
         if (!shared.inMain) throw db::DbError(QStringLiteral("The job database has no table %1.").arg(table.name));
@@ -384,9 +400,10 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
         if (stored) db::Run(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
         try {
           if (shared.columns.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
-          db::Run(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
-                           .arg(name, shared.quoted, shared.copied, kAlias, key),
-                   {id});
+          db::Run(db,
+                  QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
+                      .arg(name, shared.quoted, shared.copied, kAlias, key),
+                  {id});
         } catch (const db::DbError& e) {
           if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
           throw db::DbError(table.copyLabel + QLatin1Char(' ') + firstLine(e));
@@ -399,8 +416,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // Backups are written by this system alone: another program's file that happens to have
       // a job table would add rows nobody can vouch for.
       if (db::Scalar(db, QStringLiteral("PRAGMA %1.application_id").arg(kAlias)).toInt() != db::kApplicationId)
-        return refuse(result, QStringLiteral("%1 is not a backup of a job database of this system. Nothing was restored.")
-                                  .arg(source));
+        return refuse(
+            result,
+            QStringLiteral("%1 is not a backup of a job database of this system. Nothing was restored.").arg(source));
       db::Transaction t(db);
       for (const TravellingTable& table : TransferTables()) {
         db::Savepoint step(db);
@@ -412,13 +430,15 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
           const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
           QStringList match;
           for (const QString& c : RestoreKey(table.name))
-            if (columns.contains(c, Qt::CaseInsensitive)) match << QStringLiteral("m.%1 IS s.%1").arg(db::QuoteIdentifier(c));
+            if (columns.contains(c, Qt::CaseInsensitive))
+              match << QStringLiteral("m.%1 IS s.%1").arg(db::QuoteIdentifier(c));
           if (match.isEmpty()) match << QStringLiteral("m.%1 IS s.%1").arg(key);
           QString sql = QStringLiteral(
                             "INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s WHERE NOT EXISTS "
                             "(SELECT 1 FROM main.%1 AS m WHERE %5)")
                             .arg(name, shared.quoted, shared.copiedFromS, kAlias, match.join(QStringLiteral(" AND ")));
-          if (table.onlyListedJobs) sql += QStringLiteral(" AND s.%1 IN (SELECT [Job ID] FROM %2.[tblJOB])").arg(key, kAlias);
+          if (table.onlyListedJobs)
+            sql += QStringLiteral(" AND s.%1 IN (SELECT [Job ID] FROM %2.[tblJOB])").arg(key, kAlias);
           const qint64 added = db::Run(db, sql);
           if (added > 0) result.added << qMakePair(table.caption, added);
           step.release();
@@ -429,8 +449,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       t.commit();
     }
   } catch (const db::DbError& e) {
-    return refuse(result, QStringLiteral("%1 could not be loaded; the job database was left as it was.\n%2")
-                              .arg(shown, e.message()));
+    return refuse(
+        result,
+        QStringLiteral("%1 could not be loaded; the job database was left as it was.\n%2").arg(shown, e.message()));
   }
   result.done = true;
   if (s) s->context.CurrentJobID = result.jobId;
@@ -506,13 +527,16 @@ QStringList RestoreKey(const QString& table) {
 
 const QList<TravellingTable>& TransferTables() {
   static const QList<TravellingTable> tables = {
-      {QStringLiteral("tblJOB"), false, QStringLiteral("Error Loading Job Data:"), QStringLiteral("No Data in Job Data :"), QStringLiteral("Job Data")},
+      {QStringLiteral("tblJOB"), false, QStringLiteral("Error Loading Job Data:"),
+       QStringLiteral("No Data in Job Data :"), QStringLiteral("Job Data")},
       {QStringLiteral("tbljobdate"), false, QStringLiteral("Error Loading Daily Info:"),
        QStringLiteral("No Data in Daily Info :"), QStringLiteral("Daily Info")},
       {QStringLiteral("tbljobdateitems"), false, QStringLiteral("Error Loading Daily Items:"),
        QStringLiteral("No Data in Daily Items :"), QStringLiteral("Daily Items")},
-      {QStringLiteral("tblBHAINFO"), true, QStringLiteral("Error Loading BHA INFO:"), QStringLiteral("No Data in BHA INFO :"), QStringLiteral("BHA INFO")},
-      {QStringLiteral("tblBHAitems"), true, QStringLiteral("Error Loading BHAITEMS:"), QStringLiteral("No Data in BHAITEMS :"), QStringLiteral("BHAITEMS")},
+      {QStringLiteral("tblBHAINFO"), true, QStringLiteral("Error Loading BHA INFO:"),
+       QStringLiteral("No Data in BHA INFO :"), QStringLiteral("BHA INFO")},
+      {QStringLiteral("tblBHAitems"), true, QStringLiteral("Error Loading BHAITEMS:"),
+       QStringLiteral("No Data in BHAITEMS :"), QStringLiteral("BHAITEMS")},
       {QStringLiteral("TblJobCost"), false, QStringLiteral("Error Loading Daily COST:"),
        QStringLiteral("No Data in Daily COST :"), QStringLiteral("Daily COST")},
       {QStringLiteral("tbljobunits"), false, QStringLiteral("Error Loading Job Units:"),
@@ -529,7 +553,8 @@ const QList<TravellingTable>& TransferTables() {
        QStringLiteral("No Data in Job Casing for :"), QStringLiteral("Job Casing")},
       {QStringLiteral("tbljobsurvinfo"), true, QStringLiteral("Error Loading Survey Information:"),
        QStringLiteral("No Data in Survey Information:"), QStringLiteral("Survey Information")},
-      {QStringLiteral("tbljobsurveys"), true, QStringLiteral("Error Loading Surveys:"), QStringLiteral("No Data in Surveys:"), QStringLiteral("Surveys")},
+      {QStringLiteral("tbljobsurveys"), true, QStringLiteral("Error Loading Surveys:"),
+       QStringLiteral("No Data in Surveys:"), QStringLiteral("Surveys")},
       {QStringLiteral("tblBHAMWDRuns"), false, QStringLiteral("Error Loading MWDRuns:"),
        QStringLiteral("Error Loading MWDRuns:"), QStringLiteral("MWD Runs")},
   };
@@ -574,17 +599,15 @@ QString TransferFileName(const QString& chosen) {
 
 bool SaveJobFile(QWidget* parent, Session& s) {
   QString folder = savePathFolder();
-  if (folder.isEmpty())
-    folder = AppPathFile(QString());
-  else if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-    folder += QLatin1Char('/');
+  if (folder.isEmpty()) folder = AppPathFile(QString());
+  else if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
   if (s.context.CurrentJobID.isEmpty()) {
     MsgBox(QStringLiteral(" No Job has been selected"));
     return false;
   }
-  const QString chosen = platform::GetSaveFileName(QStringLiteral("Save Current Job Data"),
-                                                   folder + s.context.CurrentJobID + QStringLiteral(".mdb"), kJobFilter,
-                                                   parent);
+  const QString chosen =
+      platform::GetSaveFileName(QStringLiteral("Save Current Job Data"),
+                                folder + s.context.CurrentJobID + QStringLiteral(".mdb"), kJobFilter, parent);
   if (chosen.isEmpty()) return false;
   const QString name = TransferFileName(chosen);
   const TransferResult result = CopyJobData(s.context.JobDatabasePath, name, true, s);

@@ -24,11 +24,11 @@ namespace kelvane::exchange {
 // One of the tables that travel, in the order in which they are written and loaded, with the
 // lines the failure message gives it.
 struct TravellingTable {
-  QString name;        // as the schema registry spells it
-  bool onlyListedJobs; // loaded only with the rows whose job is in the source's tblJOB
-  QString copyLabel;   // CopyJobData
-  QString wholeLabel;  // TransferDatabase
-  QString caption;     // what the table holds, in questions to the user
+  QString name;         // as the schema registry spells it
+  bool onlyListedJobs;  // loaded only with the rows whose job is in the source's tblJOB
+  QString copyLabel;    // CopyJobData
+  QString wholeLabel;   // TransferDatabase
+  QString caption;      // what the table holds, in questions to the user
 };
 const QList<TravellingTable>& TransferTables();
 
@@ -36,12 +36,12 @@ const QList<TravellingTable>& TransferTables();
 QString FailureMessageHead();
 
 struct TransferResult {
-  bool done = false;       // the file was written, or the rows were loaded
-  bool declined = false;   // the overwrite question was answered No
-  QString jobId;           // loading: the job of the file
-  QStringList failures;    // one line per table that failed (the others were copied)
+  bool done = false;                    // the file was written, or the rows were loaded
+  bool declined = false;                // the overwrite question was answered No
+  QString jobId;                        // loading: the job of the file
+  QStringList failures;                 // one line per table that failed (the others were copied)
   QList<QPair<QString, qint64>> added;  // appending a backup: rows added, by what the table holds
-  QString error;           // why nothing was done (already shown to the user)
+  QString error;                        // why nothing was done (already shown to the user)
 };
 
 // Writes the current job (create) from the database at `source` into a new transfer file at
@@ -78,12 +78,12 @@ bool GetJobFile(QWidget* parent = nullptr, Session& s = session());
 
 // The job of a transfer file as the batch import lists it; read without changing the file.
 struct TransferFileInfo {
-  int jobRows = 0;          // rows of its tblJOB
-  QString jobId;            // `Job ID` of the first row
-  QString reportTime;       // its `REPORT TIME`, "2400" when empty
+  int jobRows = 0;     // rows of its tblJOB
+  QString jobId;       // `Job ID` of the first row
+  QString reportTime;  // its `REPORT TIME`, "2400" when empty
   QString company, location, rigName;
-  QDate minDate, maxDate;   // of its tbljobdate (invalid when it has no day)
-  qint16 lastBha = 0;       // highest BHA# among the activity rows of the last day
+  QDate minDate, maxDate;  // of its tbljobdate (invalid when it has no day)
+  qint16 lastBha = 0;      // highest BHA# among the activity rows of the last day
 };
 // Throws db::DbError with a message for the user when the file cannot be read as a transfer file.
 TransferFileInfo ReadTransferFile(const QString& path);

@@ -59,27 +59,31 @@ JobLists ReadJobLists(const QSqlDatabase& db, const QString& jobId) {
 }
 
 QString QuickBoxCaption(int box) {
-  static const char* const captions[kQuickBoxCount] = {
-      "All Daily Reports",       "All BHA Summary Reports", "Postwell BHA Summary", "Cost Summary Report",
-      "Tool Utilization Report", "All BHA Slide Reports",   "Job Slide Report",     "BHA Graphic Only Reports",
-      "Show Costs",              "Charts",                  "Motor Reports",        "Rotary Steerable Reports"};
+  static const char* const captions[kQuickBoxCount] = {"All Daily Reports",
+                                                       "All BHA Summary Reports",
+                                                       "Postwell BHA Summary",
+                                                       "Cost Summary Report",
+                                                       "Tool Utilization Report",
+                                                       "All BHA Slide Reports",
+                                                       "Job Slide Report",
+                                                       "BHA Graphic Only Reports",
+                                                       "Show Costs",
+                                                       "Charts",
+                                                       "Motor Reports",
+                                                       "Rotary Steerable Reports"};
   return box >= 0 && box < kQuickBoxCount ? QString::fromLatin1(captions[box]) : QString();
 }
 
 int QuickBoxCount(int box, const JobLists& lists) {
   switch (box) {
-    case AllDailyReports:
-      return lists.days.size();
+    case AllDailyReports: return lists.days.size();
     case AllBhaSummaryReports:
     case AllBhaSlideReports:
     case BhaGraphicOnlyReports:
     case MotorReports:
-    case RotarySteerableReports:
-      return lists.bhas.size();
-    case ShowCosts:
-      return 0;
-    default:
-      return box >= 0 && box < kQuickBoxCount ? 1 : 0;
+    case RotarySteerableReports: return lists.bhas.size();
+    case ShowCosts: return 0;
+    default: return box >= 0 && box < kQuickBoxCount ? 1 : 0;
   }
 }
 
@@ -108,12 +112,8 @@ QVector<PlannedReport> PlanDaily(Scope scope, const QDate& current, const QVecto
                                  const JobLists& lists) {
   QVector<QDate> days;
   switch (scope) {
-    case Scope::Current:
-      days = {current};
-      break;
-    case Scope::All:
-      days = lists.days;
-      break;
+    case Scope::Current: days = {current}; break;
+    case Scope::All: days = lists.days; break;
     case Scope::Selected:
       days = selected;
       std::sort(days.begin(), days.end());
@@ -127,12 +127,8 @@ QVector<PlannedReport> PlanDaily(Scope scope, const QDate& current, const QVecto
 QVector<PlannedReport> PlanBha(Scope scope, int current, const QVector<int>& selected, const JobLists& lists) {
   QVector<int> bhas;
   switch (scope) {
-    case Scope::Current:
-      bhas = {current};
-      break;
-    case Scope::All:
-      bhas = lists.bhas;
-      break;
+    case Scope::Current: bhas = {current}; break;
+    case Scope::All: bhas = lists.bhas; break;
     case Scope::Selected:
       bhas = selected;
       std::sort(bhas.begin(), bhas.end());
@@ -193,17 +189,10 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
     if (p.rows == Rows::Bha) c.CurrentBHANumber = qint16(p.bha);
     activity::ActivityQueryResult rows;
     switch (p.rows) {
-      case Rows::ReportDay:
-        rows = activity::queryDay(db, dayTime, s_, activity::EmptyNotice::Silent);
-        break;
-      case Rows::Bha:
-        rows = activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent);
-        break;
-      case Rows::WholeJob:
-        rows = activity::QUERYjobs(db, s_, activity::EmptyNotice::Silent);
-        break;
-      case Rows::None:
-        break;
+      case Rows::ReportDay: rows = activity::queryDay(db, dayTime, s_, activity::EmptyNotice::Silent); break;
+      case Rows::Bha: rows = activity::QUERYBHA(db, s_, activity::EmptyNotice::Silent); break;
+      case Rows::WholeJob: rows = activity::QUERYjobs(db, s_, activity::EmptyNotice::Silent); break;
+      case Rows::None: break;
     }
     const int before = ChartsReport()->pages().count();
     QString why;

@@ -68,10 +68,10 @@ struct PlannedReport {
   enum class Rows { None, ReportDay, Bha, WholeJob };
   qint16 mode = 0;
   Rows rows = Rows::None;
-  QDate day;                // for a day report
-  int bha = 0;              // for a BHA report
-  bool reportTime = true;   // false: the report gets an empty report time text
-  QString title;            // how the report is named in the list of failures
+  QDate day;               // for a day report
+  int bha = 0;             // for a BHA report
+  bool reportTime = true;  // false: the report gets an empty report time text
+  QString title;           // how the report is named in the list of failures
 };
 
 // The reports in the order they stand in the combined document. Every count of the window

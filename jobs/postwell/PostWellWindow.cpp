@@ -97,12 +97,10 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
     dayLayout->addWidget(dailyLayoutOptions[i]);
     bhaLayoutOptions[i] = Named(new QRadioButton(QLatin1String(bhaLayouts[i]), bhaBox), "Option1", i);
     bhaLayout->addWidget(bhaLayoutOptions[i]);
-    connect(dailyLayoutOptions[i], &QRadioButton::clicked, this, [i] {
-      WriteINI(kSettingsFile, kSection, QStringLiteral("NEWDAYFLAG"), QString::number(i));
-    });
-    connect(bhaLayoutOptions[i], &QRadioButton::clicked, this, [i] {
-      WriteINI(kSettingsFile, kSection, QStringLiteral("NEWBHAFLAG"), QString::number(i));
-    });
+    connect(dailyLayoutOptions[i], &QRadioButton::clicked, this,
+            [i] { WriteINI(kSettingsFile, kSection, QStringLiteral("NEWDAYFLAG"), QString::number(i)); });
+    connect(bhaLayoutOptions[i], &QRadioButton::clicked, this,
+            [i] { WriteINI(kSettingsFile, kSection, QStringLiteral("NEWBHAFLAG"), QString::number(i)); });
   }
   q->addWidget(dayBox, 6, 0);
   q->addWidget(bhaBox, 6, 1);
@@ -121,9 +119,8 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
 
   // Pages 1 and 2: the days and the BHAs, current, all or those selected in the grid.
   const QString selectTip = QStringLiteral("Select the desired dates from the Spreadsheet below.");
-  auto listPage = [&](int index, const QString& title, const char* optionName,
-                      std::array<QRadioButton*, 3>& options, const QStringList& captions, int button,
-                      const QString& gridCaption) {
+  auto listPage = [&](int index, const QString& title, const char* optionName, std::array<QRadioButton*, 3>& options,
+                      const QStringList& captions, int button, const QString& gridCaption) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* label = new QLabel(title, page);
@@ -157,16 +154,16 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
       });
     return page;
   };
-  tabs->addTab(listPage(0, QStringLiteral("DAILY REPORTS"), "SSOption1", dailyScopeOptions,
-                          {QStringLiteral("Current Date"), QStringLiteral("All Dates"),
-                           QStringLiteral("Selected Dates Only")},
-                          1, QStringLiteral("Daily Reports for Current Job")),
-                 QStringLiteral("Daily Reports"));
-  tabs->addTab(listPage(1, QStringLiteral("BHA REPORTS"), "SSOption2", bhaScopeOptions,
-                          {QStringLiteral("Current BHA"), QStringLiteral("All BHAs"),
-                           QStringLiteral("Selected BHAS Only")},
-                          3, QString()),
-                 QStringLiteral("Bha Reports"));
+  tabs->addTab(
+      listPage(0, QStringLiteral("DAILY REPORTS"), "SSOption1", dailyScopeOptions,
+               {QStringLiteral("Current Date"), QStringLiteral("All Dates"), QStringLiteral("Selected Dates Only")}, 1,
+               QStringLiteral("Daily Reports for Current Job")),
+      QStringLiteral("Daily Reports"));
+  tabs->addTab(
+      listPage(1, QStringLiteral("BHA REPORTS"), "SSOption2", bhaScopeOptions,
+               {QStringLiteral("Current BHA"), QStringLiteral("All BHAs"), QStringLiteral("Selected BHAS Only")}, 3,
+               QString()),
+      QStringLiteral("Bha Reports"));
 
   // Page 3: the job's summary reports.
   auto* summaries = new QWidget;
@@ -276,7 +273,9 @@ void PostWellWindow::Command2_Click(int index) {
   QVector<PlannedReport> plan;
   switch (index) {
     case 1: {
-      const Scope scope = dailyScopeOptions[1]->isChecked() ? Scope::All : dailyScopeOptions[2]->isChecked() ? Scope::Selected : Scope::Current;
+      const Scope scope = dailyScopeOptions[1]->isChecked()   ? Scope::All
+                          : dailyScopeOptions[2]->isChecked() ? Scope::Selected
+                                                              : Scope::Current;
       QVector<QDate> days;
       for (int r : selectedRows(0))
         days << QDate::fromString(listGrids[0]->cellAt(r, 0).toString().left(10), Qt::ISODate);
@@ -287,11 +286,11 @@ void PostWellWindow::Command2_Click(int index) {
       plan = PlanDaily(scope, c.CurrentReportDate, days, lists_);
       break;
     }
-    case 2:
-      plan = PlanQuick(quickChoice(), lists_);
-      break;
+    case 2: plan = PlanQuick(quickChoice(), lists_); break;
     case 3: {
-      const Scope scope = bhaScopeOptions[1]->isChecked() ? Scope::All : bhaScopeOptions[2]->isChecked() ? Scope::Selected : Scope::Current;
+      const Scope scope = bhaScopeOptions[1]->isChecked()   ? Scope::All
+                          : bhaScopeOptions[2]->isChecked() ? Scope::Selected
+                                                            : Scope::Current;
       QVector<int> bhas;
       for (int r : selectedRows(1)) bhas << listGrids[1]->cellAt(r, 0).toInt();
       if (scope == Scope::Selected && bhas.isEmpty()) {
@@ -301,11 +300,8 @@ void PostWellWindow::Command2_Click(int index) {
       plan = PlanBha(scope, c.CurrentBHANumber, bhas, lists_);
       break;
     }
-    case 4:
-      plan = PlanSummaries(summaryChoice());
-      break;
-    default:
-      return;
+    case 4: plan = PlanSummaries(summaryChoice()); break;
+    default: return;
   }
   runBatch(plan);
 }

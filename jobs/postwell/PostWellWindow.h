@@ -57,7 +57,7 @@ class PostWellWindow : public QDialog {
   QProgressBar* progressBar = nullptr;
   std::array<QCheckBox*, kQuickBoxCount> quickChecks{};
   std::array<QCheckBox*, 3> summaryChecks{};
-  std::array<QRadioButton*, 2> bhaLayoutOptions{};  // BHA detail layout
+  std::array<QRadioButton*, 2> bhaLayoutOptions{};    // BHA detail layout
   std::array<QRadioButton*, 2> dailyLayoutOptions{};  // daily layout
   std::array<QRadioButton*, 3> dailyScopeOptions{};
   std::array<QRadioButton*, 3> bhaScopeOptions{};

@@ -20,8 +20,9 @@ QString CasingCatalogueSql(const units::UnitSet& units) {
 }
 
 const QStringList& CasingGridFields() {
-  static const QStringList fields{QStringLiteral("JOB ID"),    QStringLiteral("Size"),      QStringLiteral("Weight"),
-                                  QStringLiteral("ID"),        QStringLiteral("OD"),        QStringLiteral("Top Depth"),
+  static const QStringList fields{QStringLiteral("JOB ID"),    QStringLiteral("Size"),
+                                  QStringLiteral("Weight"),    QStringLiteral("ID"),
+                                  QStringLiteral("OD"),        QStringLiteral("Top Depth"),
                                   QStringLiteral("Set Depth"), QStringLiteral("Run_AFTER_BHA_no")};
   return fields;
 }
@@ -57,8 +58,10 @@ QString GridField(const QString& field) {
 
 QString CasingFormat(const QString& field, const units::UnitSet& units) {
   const QString f = GridField(field);
-  if (f == QStringLiteral("ID")) return units.UnitFactor(Quantity::ID) != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#.000");
-  if (f == QStringLiteral("OD")) return units.UnitFactor(Quantity::OD) != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#.000");
+  if (f == QStringLiteral("ID"))
+    return units.UnitFactor(Quantity::ID) != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#.000");
+  if (f == QStringLiteral("OD"))
+    return units.UnitFactor(Quantity::OD) != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#.000");
   if (f == QStringLiteral("WEIGHT")) return QStringLiteral("#.00");
   return QString();
 }
@@ -69,7 +72,8 @@ QString CasingCaption(const QString& field, const units::UnitSet& units) {
   if (f == QStringLiteral("SIZE")) return QStringLiteral("Nominal\nSize");
   if (f == QStringLiteral("ID")) return QStringLiteral("ID\n") + units.UnitLabel(Quantity::ID);
   if (f == QStringLiteral("OD")) return QStringLiteral("OD\n") + units.UnitLabel(Quantity::OD);
-  if (f == QStringLiteral("WEIGHT")) return QStringLiteral("Weight\n") + units.UnitLabel(Quantity::WEIGHT) + u'/' + length;
+  if (f == QStringLiteral("WEIGHT"))
+    return QStringLiteral("Weight\n") + units.UnitLabel(Quantity::WEIGHT) + u'/' + length;
   if (f == QStringLiteral("TOP DEPTH")) return QStringLiteral("Top Depth\n") + length;
   if (f == QStringLiteral("SET DEPTH")) return QStringLiteral("End Depth\n") + length;
   if (f == QStringLiteral("RUN_AFTER_BHA_NO")) return QStringLiteral("Run After BHA#");
@@ -99,12 +103,14 @@ QStringList SurfaceValueList(int index, const QString& country) {
     case 0: return Letters('A', 'D');
     case 1: return Numbers(1, 16);
     case 2: return Numbers(1, 36, QStringLiteral(" "));
-    case 3: return country.compare(QStringLiteral("Canada"), Qt::CaseInsensitive) == 0 ? Numbers(1, 126) : QStringList();
+    case 3:
+      return country.compare(QStringLiteral("Canada"), Qt::CaseInsensitive) == 0 ? Numbers(1, 126) : QStringList();
     case 4: return Numbers(1, 7, QStringLiteral("W"));
     case 5: return Numbers(1, 100);
     case 6: return Letters('A', 'L');
-    case 7: return {QStringLiteral("82"), QStringLiteral("83"), QStringLiteral("92"), QStringLiteral("93"),
-                    QStringLiteral("94"), QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104")};
+    case 7:
+      return {QStringLiteral("82"), QStringLiteral("83"),  QStringLiteral("92"),  QStringLiteral("93"),
+              QStringLiteral("94"), QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104")};
     case 8: return Letters('A', 'P');
     case 9: return Numbers(1, 16);
     case 10:
@@ -116,8 +122,8 @@ QStringList SurfaceValueList(int index, const QString& country) {
 }
 
 QString SurfaceField(int index) {
-  static const char* const fields[14] = {"CA_QTR", "CA_LSD",     "Section", "Township", "CA_MER", "CA_Unit", "CA_BLK",
-                                         "CA_PQ",  "CA_LQ",      "CA_MAP",  "CA_ESC",   "CA_Surface", "CA_ESC", "CA_LE"};
+  static const char* const fields[14] = {"CA_QTR", "CA_LSD", "Section", "Township", "CA_MER",     "CA_Unit", "CA_BLK",
+                                         "CA_PQ",  "CA_LQ",  "CA_MAP",  "CA_ESC",   "CA_Surface", "CA_ESC",  "CA_LE"};
   return index >= 0 && index < 14 ? QString::fromLatin1(fields[index]) : QString();
 }
 

@@ -1,16 +1,16 @@
 #include "jobs/records/CasingWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::jobs {
 

@@ -34,8 +34,7 @@ const QStringList& JobRecordFields() {
 
 // ---- the job-number test ----------------------------------------------------------------
 
-JobNumberState TestJobNumber(const QSqlDatabase& db, const QString& typed, bool addMode,
-                             const QString& currentJobId) {
+JobNumberState TestJobNumber(const QSqlDatabase& db, const QString& typed, bool addMode, const QString& currentJobId) {
   if (!addMode && typed == currentJobId) return JobNumberState::Untested;
   if (!db::Scalar(db, QStringLiteral("SELECT 1 FROM [tblJOB] LIMIT 1")).isValid()) return JobNumberState::Cleared;
   return JobExists(db, typed.trimmed()) ? JobNumberState::NotLegal : JobNumberState::Legal;
@@ -43,12 +42,9 @@ JobNumberState TestJobNumber(const QSqlDatabase& db, const QString& typed, bool 
 
 QString JobNumberCaption(JobNumberState state) {
   switch (state) {
-    case JobNumberState::Legal:
-      return QStringLiteral("LEGAL JOB NUMBER");
-    case JobNumberState::NotLegal:
-      return QStringLiteral("NOT LEGAL JOB NUMBER");
-    default:
-      return QString();
+    case JobNumberState::Legal: return QStringLiteral("LEGAL JOB NUMBER");
+    case JobNumberState::NotLegal: return QStringLiteral("NOT LEGAL JOB NUMBER");
+    default: return QString();
   }
 }
 
@@ -65,8 +61,8 @@ QVariantMap FirstRow(QSqlQuery& q) {
 }  // namespace
 
 QString FormatCompanyAddress(const QSqlDatabase& db, const QString& companyName) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM [tbkShipping] WHERE [Name] = ? ORDER BY [ID]"),
-                         {companyName});
+  QSqlQuery q =
+      db::Exec(db, QStringLiteral("SELECT * FROM [tbkShipping] WHERE [Name] = ? ORDER BY [ID]"), {companyName});
   const QVariantMap row = FirstRow(q);
   return row.isEmpty() ? QString() : AddressText(row);
 }
@@ -176,7 +172,8 @@ void DeleteJobRow(const QSqlDatabase& db, const QString& jobId) {
 
 void AddFirstBHA(const QSqlDatabase& db, const QString& jobId) {
   db::Transaction t(db);
-  db::Exec(db, QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID], [BHA #], [General Description]) VALUES (?, 1, ?)"),
+  db::Exec(db,
+           QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID], [BHA #], [General Description]) VALUES (?, 1, ?)"),
            {jobId, QStringLiteral("BHA # 1")});
   db::Exec(db,
            QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "

@@ -33,8 +33,7 @@ enum class JobNumberState {
 };
 // In edit mode a text equal to currentJobId is not tested; otherwise the trimmed text is
 // sought among the job numbers (without regard to case, as the key compares them).
-JobNumberState TestJobNumber(const QSqlDatabase& db, const QString& typed, bool addMode,
-                             const QString& currentJobId);
+JobNumberState TestJobNumber(const QSqlDatabase& db, const QString& typed, bool addMode, const QString& currentJobId);
 // "LEGAL JOB NUMBER", "NOT LEGAL JOB NUMBER", or empty.
 QString JobNumberCaption(JobNumberState state);
 
@@ -100,7 +99,6 @@ void AddFirstBHA(const QSqlDatabase& db, const QString& jobId);
 
 // Reads a survey data file and stores its curves, stations and targets as the job's
 // surveys. False (with the reason in *error) when the file cannot be read or stored.
-bool AssociateSurveyFile(const QString& path, const QString& databasePath, const QString& jobId,
-                         QString* error);
+bool AssociateSurveyFile(const QString& path, const QString& databasePath, const QString& jobId, QString* error);
 
 }  // namespace kelvane::jobs

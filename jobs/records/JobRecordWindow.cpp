@@ -1,5 +1,4 @@
 #include "jobs/records/JobRecordWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,10 +17,11 @@
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
 #include "core/units/Units.h"
+#include "platform/Dialogs.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/FileDialogs.h"
 #include "ui/window/KeyFilters.h"
-#include "platform/Dialogs.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::jobs {
 
@@ -34,10 +34,14 @@ struct BoxSpec {
 };
 // Top to bottom, as the window shows them (the job number and the version share a row).
 const BoxSpec kBoxes[] = {
-    {2, "Lease\\Well:", "UNUSEDSTR2"},        {3, "Location:", "Location"},
-    {12, "Rig Name:", "Rig Name"},            {4, "Rig Type:", "CP_TypeRig"},
-    {5, "State/Province:", "State/Province"}, {6, "County/Parish:", "County/Parish"},
-    {7, "Country:", "Country"},               {8, "Field:", "Field"},
+    {2, "Lease\\Well:", "UNUSEDSTR2"},
+    {3, "Location:", "Location"},
+    {12, "Rig Name:", "Rig Name"},
+    {4, "Rig Type:", "CP_TypeRig"},
+    {5, "State/Province:", "State/Province"},
+    {6, "County/Parish:", "County/Parish"},
+    {7, "Country:", "Country"},
+    {8, "Field:", "Field"},
     {9, "Torvish Survey File:", "TorvishFile"},
 };
 
@@ -267,11 +271,8 @@ void JobRecordWindow::Text1_0_Change() {
     return;  // the test only informs
   }
   switch (state) {
-    case JobNumberState::Untested:
-      return;
-    case JobNumberState::Cleared:
-      numberPanel->clear();
-      return;
+    case JobNumberState::Untested: return;
+    case JobNumberState::Cleared: numberPanel->clear(); return;
     case JobNumberState::Legal:
       numberPanel->setText(JobNumberCaption(state));
       setNumberColours(kGreen, Qt::black);
@@ -376,8 +377,9 @@ void JobRecordWindow::SSCommand1_Click(int index) {
   } catch (const db::DbError& e) {
     // Most often the number of another job: the user corrects it or cancels.
     const QString text = e.uniqueConstraint().endsWith(QLatin1String(".Job ID"), Qt::CaseInsensitive)
-                             ? QStringLiteral("The job number %1 is already taken by another job. Enter another "
-                                              "number, or cancel.")
+                             ? QStringLiteral(
+                                   "The job number %1 is already taken by another job. Enter another "
+                                   "number, or cancel.")
                                    .arg(record_.text(QStringLiteral("Job ID")))
                              : QStringLiteral("The job could not be saved: ") + e.message();
     platform::MsgBox(text, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);

@@ -37,15 +37,17 @@ void PipeTally::open(const QSqlDatabase& db, const QString& jobId) {
 QVariant PipeTally::headerValue(const QString& field) const {
   const schema::Column* column = schema::GetTable(QStringLiteral("tbljobdata")).find(field);
   if (!column) return QVariant();
-  return db::Scalar(db_, QStringLiteral("SELECT %1 FROM [tbljobdata] WHERE [JOBID] = ?").arg(db::QuoteIdentifier(column->name)),
-                    {jobId_});
+  return db::Scalar(
+      db_, QStringLiteral("SELECT %1 FROM [tbljobdata] WHERE [JOBID] = ?").arg(db::QuoteIdentifier(column->name)),
+      {jobId_});
 }
 
 void PipeTally::setHeaderValue(const QString& field, const QString& text) {
   const schema::Column* column = schema::GetTable(QStringLiteral("tbljobdata")).find(field);
   if (!column) return;
   const QVariant value = text.trimmed().isEmpty() ? QVariant() : QVariant(Val(text));
-  db::Exec(db_, QStringLiteral("UPDATE [tbljobdata] SET %1 = ? WHERE [JOBID] = ?").arg(db::QuoteIdentifier(column->name)),
+  db::Exec(db_,
+           QStringLiteral("UPDATE [tbljobdata] SET %1 = ? WHERE [JOBID] = ?").arg(db::QuoteIdentifier(column->name)),
            {value, jobId_});
 }
 
@@ -76,8 +78,9 @@ void PipeTally::setComputed(int row, int column, double value) {
 void PipeTally::LoadTally() {
   table_.cancelUpdate();
   table_.resizeMemoryTable(0);
-  QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT [pipecnt], [pipeflag], [MD] FROM [tbljobpipetally] "
-                                             "WHERE [JOBID] = ? ORDER BY [pipecnt]"),
+  QSqlQuery q = db::Exec(db_,
+                         QStringLiteral("SELECT [pipecnt], [pipeflag], [MD] FROM [tbljobpipetally] "
+                                        "WHERE [JOBID] = ? ORDER BY [pipecnt]"),
                          {jobId_});
   QVector<QVariantList> rows;
   while (q.next()) rows << QVariantList{q.value(0), q.value(1), q.value(2)};
@@ -128,8 +131,10 @@ void PipeTally::WRitetoDB() {
     db::Savepoint row(db_);
     try {
       const QVariant used = cell(r, Used);
-      db::Exec(db_, QStringLiteral("INSERT INTO [tbljobpipetally] ([JOBID], [pipecnt], [pipeflag], [MD]) VALUES (?, ?, ?, ?)"),
-               {jobId_, cell(r, Joint), used.isNull() ? QVariant() : QVariant(IsUsed(used) ? -1 : 0), cell(r, Length)});
+      db::Exec(
+          db_,
+          QStringLiteral("INSERT INTO [tbljobpipetally] ([JOBID], [pipecnt], [pipeflag], [MD]) VALUES (?, ?, ?, ?)"),
+          {jobId_, cell(r, Joint), used.isNull() ? QVariant() : QVariant(IsUsed(used) ? -1 : 0), cell(r, Length)});
       row.release();
     } catch (const db::DbError&) {
       // A row the table refuses is passed over; the others are stored.

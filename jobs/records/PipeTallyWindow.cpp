@@ -1,5 +1,4 @@
 #include "jobs/records/PipeTallyWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -12,11 +11,12 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
+#include "platform/Dialogs.h"
+#include "reports/dispatch/RunReport.h"
+#include "ui/grid/DataGrid.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/KeyFilters.h"
-#include "platform/Dialogs.h"
-#include "ui/grid/DataGrid.h"
-#include "reports/dispatch/RunReport.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::jobs {
 
@@ -58,8 +58,8 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
   top->addWidget(reportButton, 1, column);
   layout->addLayout(top);
   hintLabel = new QLabel(QStringLiteral("Start a tally by putting in the heading data. Then put in a starting joint "
-                                     "number. From then on all you need to do is put data in the MD column."),
-                      this);
+                                        "number. From then on all you need to do is put data in the MD column."),
+                         this);
   hintLabel->setObjectName(QStringLiteral("Label1"));
   hintLabel->setWordWrap(true);
   layout->addWidget(hintLabel);
@@ -86,10 +86,10 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
 
   jointGrid->setDataSource(&tally_.table());
   jointGrid->setColumns({QStringLiteral("pipecnt"), QStringLiteral("pipeflag"), QStringLiteral("MD"),
-                        QStringLiteral("Total Pipe Length"), QStringLiteral("BHA Depth"),
-                        QStringLiteral("Kelly Down Depth"), QStringLiteral("Sensor Depth")});
-  const char* captions[PipeTally::kColumns] = {"Joint #", "Used?", "Length", "Total Pipe\nLength", "BHA Depth",
-                                               "Kelly Down\nDepth", "Sensor Depth"};
+                         QStringLiteral("Total Pipe Length"), QStringLiteral("BHA Depth"),
+                         QStringLiteral("Kelly Down Depth"), QStringLiteral("Sensor Depth")});
+  const char* captions[PipeTally::kColumns] = {
+      "Joint #", "Used?", "Length", "Total Pipe\nLength", "BHA Depth", "Kelly Down\nDepth", "Sensor Depth"};
   for (int i = 0; i < PipeTally::kColumns; ++i) {
     grid::Column* c = jointGrid->column(i);
     c->setCaption(QString::fromLatin1(captions[i]));

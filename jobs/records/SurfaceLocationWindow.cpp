@@ -1,5 +1,4 @@
 #include "jobs/records/SurfaceLocationWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,10 +16,11 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/FieldBinder.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::jobs {
 
@@ -67,9 +67,10 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
     return f;
   };
   dlsGroup = frame(QStringLiteral("Frame1"), QStringLiteral("DLS System"),
-                 {{11, "Surface LE"}, {1, "LSD"}, {2, "SEC"}, {3, "TWP"}, {-1, "RNG"}, {4, "MER"}, {10, "ESC"}});
-  ntsGroup = frame(QStringLiteral("Frame2"), QStringLiteral("NTS System"),
-                 {{13, "Surface LE"}, {0, "\u00bc Unit"}, {5, "Unit"}, {6, "BLK"}, {7, "PQ"}, {8, "LQ"}, {9, "Map"}, {12, "ESC"}});
+                   {{11, "Surface LE"}, {1, "LSD"}, {2, "SEC"}, {3, "TWP"}, {-1, "RNG"}, {4, "MER"}, {10, "ESC"}});
+  ntsGroup = frame(
+      QStringLiteral("Frame2"), QStringLiteral("NTS System"),
+      {{13, "Surface LE"}, {0, "\u00bc Unit"}, {5, "Unit"}, {6, "BLK"}, {7, "PQ"}, {8, "LQ"}, {9, "Map"}, {12, "ESC"}});
   layout->addWidget(dlsGroup);
   layout->addWidget(ntsGroup);
   uwiLabel = new QLabel(this);

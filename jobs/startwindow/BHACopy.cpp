@@ -64,14 +64,14 @@ BHACopyResult CopyBHA(const QSqlDatabase& db, const QString& sourceJob, int sour
 
     QSqlQuery source = db::Exec(db, QStringLiteral("Select * from tblBHAINFO") + keyOf, {sourceJob, sourceBHA});
     if (!source.next())
-      return refuse(QStringLiteral("BHA # %1 of job %2 no longer exists. Nothing was copied.")
-                        .arg(sourceBHA)
-                        .arg(sourceJob));
+      return refuse(
+          QStringLiteral("BHA # %1 of job %2 no longer exists. Nothing was copied.").arg(sourceBHA).arg(sourceJob));
 
     db::Transaction t(db);
     db::Exec(db, InsertStatement(bhaTable, bhaColumns), RowValues(source, {targetJob, newNumber}));
-    QSqlQuery items = db::Exec(db, QStringLiteral("Select * from tblBHAITEMS") + keyOf + QStringLiteral(" ORDER by [Item no]"),
-                               {sourceJob, sourceBHA});
+    QSqlQuery items =
+        db::Exec(db, QStringLiteral("Select * from tblBHAITEMS") + keyOf + QStringLiteral(" ORDER by [Item no]"),
+                 {sourceJob, sourceBHA});
     const QString insertItem = InsertStatement(itemTable, itemColumns);
     while (items.next())
       if (TryExec(db, insertItem, RowValues(items, {targetJob, newNumber}))) ++result.items;

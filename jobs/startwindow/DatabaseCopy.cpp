@@ -1,10 +1,11 @@
 #include "jobs/startwindow/DatabaseCopy.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QVariant>
-#include <sqlite3.h>
 
 #include "platform/Files.h"
 

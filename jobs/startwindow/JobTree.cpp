@@ -12,9 +12,9 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "ui/window/JobTree.h"
 #include "jobs/startwindow/TreeImages.h"
 #include "platform/Dialogs.h"
+#include "ui/window/JobTree.h"
 
 namespace kelvane::jobs {
 namespace {
@@ -76,13 +76,14 @@ void JobTree::FILLTREE() {
   clear();
   if (!db_.isOpen()) return;
   try {
-    QSqlQuery rows = db::Exec(db_, QStringLiteral("SELECT [Company], %1 FROM [tblJOB] ORDER BY %1, [Job ID]").arg(kCompanyKey));
+    QSqlQuery rows =
+        db::Exec(db_, QStringLiteral("SELECT [Company], %1 FROM [tblJOB] ORDER BY %1, [Job ID]").arg(kCompanyKey));
     if (!rows.next()) {
       platform::Beep();
       return;
     }
-    QTreeWidgetItem* top = addNode(nullptr, QStringLiteral("COMPANIES"), QStringLiteral("Heading"), QString(),
-                                   kBlue, true);
+    QTreeWidgetItem* top =
+        addNode(nullptr, QStringLiteral("COMPANIES"), QStringLiteral("Heading"), QString(), kBlue, true);
     bool first = true;
     QString previous;
     do {
@@ -124,10 +125,11 @@ void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   QSqlQuery jobs;
   try {
-    jobs = db::Exec(db_,
-                    QStringLiteral("SELECT [Job ID], [UNUSEDSTR2] FROM [tblJOB] WHERE %1 = upper(trim(?)) ORDER BY [Job ID]")
-                        .arg(kCompanyKey),
-                    {company});
+    jobs = db::Exec(
+        db_,
+        QStringLiteral("SELECT [Job ID], [UNUSEDSTR2] FROM [tblJOB] WHERE %1 = upper(trim(?)) ORDER BY [Job ID]")
+            .arg(kCompanyKey),
+        {company});
   } catch (const db::DbError&) {
     return;
   }
@@ -140,8 +142,7 @@ void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
     QTreeWidgetItem* bhas =
         addNode(job, QStringLiteral("Bottom Hole Assemblies"), kHeader, QStringLiteral("down"), kBlue, true);
     makeBHAS(id, bhas);
-    QTreeWidgetItem* days =
-        addNode(job, QStringLiteral("Daily Reports"), kHeader, QStringLiteral("down"), kBlue, true);
+    QTreeWidgetItem* days = addNode(job, QStringLiteral("Daily Reports"), kHeader, QStringLiteral("down"), kBlue, true);
     makedailys(id, days);
   }
 }
@@ -166,11 +167,12 @@ void JobTree::makeBHAS(const QString& jobId, QTreeWidgetItem* parent) {
 void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   try {
-    QSqlQuery q = db::Exec(db_, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]"), {jobId});
+    QSqlQuery q =
+        db::Exec(db_, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]"), {jobId});
     while (q.next()) {
       const QVariant stored = q.value(0);
-      const QDate day = stored.typeId() == QMetaType::QDate ? stored.toDate()
-                                                             : DateTimeFromText(stored.toString()).date();
+      const QDate day =
+          stored.typeId() == QMetaType::QDate ? stored.toDate() : DateTimeFromText(stored.toString()).date();
       const QString text = day.isValid() ? Format(day, QStringLiteral("DD-MMM-YYYY")) : stored.toString();
       const QString tagValue = day.isValid() ? NodeDateText(day) : stored.toString();
       addNode(parent, text, QStringLiteral("Daily,") + tagValue, QStringLiteral("Calender"), kBlack, false);
@@ -237,8 +239,7 @@ TreeRequest JobTree::DblClick() {
 
 void JobTree::SelectJobNode(const QString& jobId) {
   QVector<QTreeWidgetItem*> jobs;
-  for (QTreeWidgetItemIterator it(view_); *it; ++it)
-  {
+  for (QTreeWidgetItemIterator it(view_); *it; ++it) {
     QString id;
     if (GetNodeKind(*it, &id) == QLatin1String("Job") && id.compare(jobId, Qt::CaseInsensitive) == 0) jobs << *it;
   }

@@ -14,8 +14,8 @@
 // company's jobs are selected by the same rule, so no job falls between two spellings. Every
 // value reaches SQL bound, so ids holding quotes work like any other.
 
-#include <QSqlDatabase>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 

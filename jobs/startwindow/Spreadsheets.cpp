@@ -7,10 +7,10 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "jobs/deletion/JobDeletion.h"
-#include "ui/window/KeyFilters.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
+#include "ui/window/KeyFilters.h"
 
 namespace kelvane::jobs {
 namespace {
@@ -20,8 +20,15 @@ const QColor kLookupCaption(0, 0, 255);  // &HFF0000
 const QColor kPlainCaption(255, 0, 0);   // &HFF
 
 // Inventory columns with a lookup.
-enum InventoryColumn { ColGroup = 2, ColType = 3, ColSerial = 4, ColMfg = 6, ColTopConn = 11, ColBottomConn = 13,
-                       ColSize = 27 };
+enum InventoryColumn {
+  ColGroup = 2,
+  ColType = 3,
+  ColSerial = 4,
+  ColMfg = 6,
+  ColTopConn = 11,
+  ColBottomConn = 13,
+  ColSize = 27
+};
 
 }  // namespace
 
@@ -40,17 +47,21 @@ SheetSource JobViewSource(SheetScope scope, const QString& currentJob, const QSt
 
 SheetSource DayViewSource(SheetScope scope, const QString& currentJob, const QString& databasePath) {
   if (scope == SheetScope::CurrentJob)
-    return {QStringLiteral("SELECT * FROM TBLJOBDATE WHERE [JOB ID]=? ORDER BY [JOB ID],[DATE]"), {currentJob},
+    return {QStringLiteral("SELECT * FROM TBLJOBDATE WHERE [JOB ID]=? ORDER BY [JOB ID],[DATE]"),
+            {currentJob},
             QStringLiteral("List of all Job->Dates in :") + currentJob};
-  return {QStringLiteral("Select * FROM TBLJOBDATE ORDER BY [JOB ID],[DATE]"), {},
+  return {QStringLiteral("Select * FROM TBLJOBDATE ORDER BY [JOB ID],[DATE]"),
+          {},
           QStringLiteral("List of all Job->Dates in :") + databasePath};
 }
 
 SheetSource BHAViewSource(SheetScope scope, const QString& currentJob, const QString& databasePath) {
   if (scope == SheetScope::CurrentJob)
-    return {QStringLiteral("Select * from TBLBHAINFO where [job no id] = ? ORDER BY [BHA #]"), {currentJob},
+    return {QStringLiteral("Select * from TBLBHAINFO where [job no id] = ? ORDER BY [BHA #]"),
+            {currentJob},
             QStringLiteral("List of all BHAS for Job: ") + currentJob};
-  return {QStringLiteral("SELECT * FROM TBLBHAINFO ORDER BY [job no id],[BHA #]"), {},
+  return {QStringLiteral("SELECT * FROM TBLBHAINFO ORDER BY [job no id],[BHA #]"),
+          {},
           QStringLiteral("List of all BHAS in ") + databasePath};
 }
 
@@ -68,18 +79,55 @@ SheetSource JobSortSource(const QSqlDatabase& db, const QString& heading) {
 }
 
 const QStringList& DayColumns() {
-  static const QStringList columns = {
-      "Job ID", "Date", "DD1", "DD2", "Company Rep", "Mud Company", "Current Mud Data", "General Comment", "Mwd1",
-      "MWD2", "Tool Pusher", "Directional Company", "Inc Inc", "Azimuth In", "Inc Out", "Azimuth Out", "Daily Cost"};
+  static const QStringList columns = {"Job ID",
+                                      "Date",
+                                      "DD1",
+                                      "DD2",
+                                      "Company Rep",
+                                      "Mud Company",
+                                      "Current Mud Data",
+                                      "General Comment",
+                                      "Mwd1",
+                                      "MWD2",
+                                      "Tool Pusher",
+                                      "Directional Company",
+                                      "Inc Inc",
+                                      "Azimuth In",
+                                      "Inc Out",
+                                      "Azimuth Out",
+                                      "Daily Cost"};
   return columns;
 }
 
 const QStringList& InventoryColumns() {
-  static const QStringList columns = {
-      "JOBID", "JOB NO", "Tool Group", "Tool Type", "Serial Number", "ON SITE", "Manufacturer", "Description",
-      "ODFrac", "IDFrac", "Length", "Top Connection", "Pin TOP", "Bottom Connection", "Pin Bottom", "Weight",
-      "Fishing Neck", "Stab ODFrace", "Comment", "OD", "ID", "Stab OD", "Stab Center Point", "Stabilzer Type",
-      "Maximum Torque", "EI", "Material", "Size Category"};
+  static const QStringList columns = {"JOBID",
+                                      "JOB NO",
+                                      "Tool Group",
+                                      "Tool Type",
+                                      "Serial Number",
+                                      "ON SITE",
+                                      "Manufacturer",
+                                      "Description",
+                                      "ODFrac",
+                                      "IDFrac",
+                                      "Length",
+                                      "Top Connection",
+                                      "Pin TOP",
+                                      "Bottom Connection",
+                                      "Pin Bottom",
+                                      "Weight",
+                                      "Fishing Neck",
+                                      "Stab ODFrace",
+                                      "Comment",
+                                      "OD",
+                                      "ID",
+                                      "Stab OD",
+                                      "Stab Center Point",
+                                      "Stabilzer Type",
+                                      "Maximum Torque",
+                                      "EI",
+                                      "Material",
+                                      "Size Category"};
   return columns;
 }
 
@@ -260,9 +308,9 @@ void Spreadsheets::connectJobGrids() {
       deleteSelectedBHAs();
       return;
     }
-    const platform::Answer a = platform::MsgBox(
-        QStringLiteral("You are about to delete %1 JOB").arg(jobs->selectedRowCount()), platform::Buttons::YesNo,
-        platform::Icon::Exclamation, QString(), 2);
+    const platform::Answer a =
+        platform::MsgBox(QStringLiteral("You are about to delete %1 JOB").arg(jobs->selectedRowCount()),
+                         platform::Buttons::YesNo, platform::Icon::Exclamation, QString(), 2);
     if (a == platform::Answer::Yes) deleteSelectedJobs();
   };
   jobs->events.afterUpdate = [this] {

@@ -144,7 +144,7 @@ class Spreadsheets {
   Session& session_;
   QSqlDatabase db_;
   std::unique_ptr<data::DataSource> data1_[3];  // jobs, days, inventory
-  std::unique_ptr<grid::DropDown> lists_[5];     // TDBDropDown1 .. 5
+  std::unique_ptr<grid::DropDown> lists_[5];    // TDBDropDown1 .. 5
   bool bhaView_ = false;
   QString inventoryJob_;
   QString inventoryCaption_;

@@ -1,14 +1,5 @@
 #include "jobs/startwindow/StartWindow.h"
 
-#include "jobs/deletion/JobDeletion.h"
-#include "hydraulics/window/HydraulicsWindow.h"
-
-#include "jobs/records/JobRecordWindow.h"
-#include "jobs/records/PipeTallyWindow.h"
-#include "assets/AddressBookWindow.h"
-#include "assets/MasterAssetListWindow.h"
-#include "assets/LookupManagerWindow.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,31 +22,38 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "assets/AddressBookWindow.h"
+#include "assets/LookupManagerWindow.h"
+#include "assets/MasterAssetListWindow.h"
+#include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/schema/Compact.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
 #include "core/units/Units.h"
-#include "ui/window/Colors.h"
-#include "ui/window/JobTree.h"
-#include "ui/window/Texture.h"
-#include "assets/TableEditor.h"
+#include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/activity/ActivityQueries.h"
-#include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/BatchImportWindow.h"
+#include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/TransferFile.h"
+#include "jobs/records/JobRecordWindow.h"
+#include "jobs/records/PipeTallyWindow.h"
 #include "jobs/startwindow/BhaNumberDialog.h"
+#include "jobs/upload/UploadWindow.h"
 #include "platform/Dialogs.h"
-#include "ui/grid/DataGrid.h"
 #include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/ReportViewer.h"
 #include "reports/summary/SummaryTables.h"
-#include "jobs/upload/UploadWindow.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/translate/TranslateForm.h"
+#include "ui/window/Colors.h"
+#include "ui/window/JobTree.h"
+#include "ui/window/Texture.h"
 
 namespace kelvane::jobs {
 namespace {
@@ -102,7 +100,10 @@ StartWindow::StartWindow(QWidget* parent, bool load) : QMainWindow(parent) {
   connectTreeMenu();
   connectSpreadsheets();
 
-  endProgram = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection); };
+  endProgram = [] {
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+  };
   showTreeMenu = [this](const QString& category) { popupTreeMenu(category); };
   runReport = [](int target, int reportNumber, QString& reportTime) {
     RunReport(static_cast<qint16>(target), static_cast<qint16>(reportNumber), reportTime);
@@ -165,7 +166,8 @@ void StartWindow::buildControls() {
   jobButtons_[0]->setToolTip(QStringLiteral("Add or Edit a job"));
   jobButtons_[1]->setToolTip(QStringLiteral("Add or Edit a job"));
   button(saveJobButton_, QStringLiteral("SSCommand4"), QStringLiteral("Save this &Job"), {216, 8, 116, 28});
-  saveJobButton_->setToolTip(QStringLiteral(" Saves currently selected job to Drive A: (by default) or to other location."));
+  saveJobButton_->setToolTip(
+      QStringLiteral(" Saves currently selected job to Drive A: (by default) or to other location."));
   button(goToJobButton_, arrayName("SSCommand1", 0), QStringLiteral("&Go to Selected Job"), {8, 40, 204, 28});
   button(markDeleteButton_, QStringLiteral("SSCommand3"), QStringLiteral(" &Mark && DELETE"), {216, 40, 116, 28});
   markDeleteButton_->setToolTip(QStringLiteral("Mark & Delete Jobs OR BHAs"));
@@ -213,7 +215,8 @@ void StartWindow::buildControls() {
   }
   scopeOptions_[0]->setChecked(true);
 
-  utilizationGroup_ = named(new QGroupBox(QStringLiteral("Utilization Reports"), commandPanel_), QStringLiteral("SSFrame4"));
+  utilizationGroup_ =
+      named(new QGroupBox(QStringLiteral("Utilization Reports"), commandPanel_), QStringLiteral("SSFrame4"));
   utilizationGroup_->setGeometry(kTabWidth + 6, 6, 300, 170);
   const QString reports[4] = {QStringLiteral("Currently Selected Tool"), QStringLiteral("Currently Selected Group"),
                               QStringLiteral("All Tools"), QStringLiteral("Return to Inventory View")};
@@ -222,9 +225,10 @@ void StartWindow::buildControls() {
     utilizationButtons_[i]->setGeometry(10, 22 + 28 * i, 180, 26);
   }
   utilizationButtons_[3]->hide();
-  inventoryHintLabel_ = named(new QLabel(QStringLiteral("CTRL- A will ADD a copy of the SELECTED record to the Tool List - Modify as needed"),
-                            utilizationGroup_),
-                 QStringLiteral("Label3"));
+  inventoryHintLabel_ = named(
+      new QLabel(QStringLiteral("CTRL- A will ADD a copy of the SELECTED record to the Tool List - Modify as needed"),
+                 utilizationGroup_),
+      QStringLiteral("Label3"));
   inventoryHintLabel_->setWordWrap(true);
   inventoryHintLabel_->setGeometry(196, 20, 100, 120);
   utilizationGroup_->hide();
@@ -242,7 +246,8 @@ void StartWindow::buildControls() {
   reportTimeEdit_ = named(new QLineEdit(reportTimeFrame_), arrayName("TDBMask1", 0));
   reportTimeEdit_->setInputMask(QStringLiteral("####"));
   reportTimeLabel_ = named(new QLabel(QStringLiteral("Report Time"), reportTimeFrame_), arrayName("Label1", 11));
-  reportTimeLabel_->setToolTip(QStringLiteral("Military Time for beginning to end of report period.  Starts with previous day."));
+  reportTimeLabel_->setToolTip(
+      QStringLiteral("Military Time for beginning to end of report period.  Starts with previous day."));
   reportTimeFrame_->hide();
 
   treeMenuPopup_ = named(new QMenu(QStringLiteral("Band1"), this), QStringLiteral("ActiveBar21"));
@@ -287,7 +292,8 @@ void StartWindow::buildMenus() {
 
   QMenu* data = menuBar()->addMenu(QStringLiteral("Edit &Data"));
   jobSheetAction_ = action(data, QStringLiteral("mnuJobView"), QStringLiteral("Spreadsheet Edit of Job Data"));
-  daySheetAction_ = action(data, QStringLiteral("mnuDateView"), QStringLiteral("Spreadsheet Edit of  Date Information"));
+  daySheetAction_ =
+      action(data, QStringLiteral("mnuDateView"), QStringLiteral("Spreadsheet Edit of  Date Information"));
   bhaSheetAction_ = action(data, QStringLiteral("mnuBHAInfo"), QStringLiteral("Spreadsheet Edit of BHA Information"));
   data->addSeparator();
   editLookupsAction_ = action(data, QStringLiteral("mnuEditLookups"), QStringLiteral("Edit Lookup Tables"));
@@ -344,11 +350,13 @@ void StartWindow::connectCommands() {
     if (exchange::AssignDefaultDatabase(this)) Form_Load();
     databaseLabel_->setText(QStringLiteral("DB: ") + session().context.JobDatabasePath);
   });
-  connect(updateLookupsAction_, &QAction::triggered, this, [] { exchange::UpdateLookupTables(AppPathFile(exchange::kFixesFile)); });
+  connect(updateLookupsAction_, &QAction::triggered, this,
+          [] { exchange::UpdateLookupTables(AppPathFile(exchange::kFixesFile)); });
   connect(localizationAction_, &QAction::triggered, this, [] { StartWortlan(); });
   connect(setLogoAction_, &QAction::triggered, this, [this] { SetLogo(); });
   connect(repairAtStartAction_, &QAction::triggered, this, [](bool checked) { WriteRepairAtStart(checked); });
-  for (auto [item, page] : {std::pair{bhaGraphicsAction_, BrindlePage::BHAGraphics}, std::pair{reportGraphicsAction_, BrindlePage::ReportGraphics}}) {
+  for (auto [item, page] : {std::pair{bhaGraphicsAction_, BrindlePage::BHAGraphics},
+                            std::pair{reportGraphicsAction_, BrindlePage::ReportGraphics}}) {
     connect(item, &QAction::triggered, this, [this, page] {
       QApplication::processEvents();
       RunPictureEditor(page);
@@ -375,7 +383,8 @@ void StartWindow::connectCommands() {
   });
   for (int i = 0; i < 2; ++i) connect(modeActions_[i], &QAction::triggered, this, [this, i] { ApplyMode(i); });
   connect(inventoryButton_, &QPushButton::clicked, this, [this] { inventoryManagement(); });
-  connect(languageList_, &QComboBox::activated, this, [this](int index) { Combo1_Click(languageList_->itemText(index)); });
+  connect(languageList_, &QComboBox::activated, this,
+          [this](int index) { Combo1_Click(languageList_->itemText(index)); });
 
   connect(treeTabs_->tabBar(), &QTabBar::tabBarClicked, this, [this] {
     if (viewer_->isHidden()) {
@@ -524,7 +533,7 @@ void StartWindow::Form_Resize() {
   const int height = canvas_->height();
   commandPanel_->move(5, 5);
   treeTabs_->setGeometry(commandPanel_->x(), commandPanel_->y() + commandPanel_->height(), kTabWidth,
-                      std::max(0, height - commandPanel_->height() - commandPanel_->y() - 10));
+                         std::max(0, height - commandPanel_->height() - commandPanel_->y() - 10));
   AlignViewer(true);
   centreLogo();
   ownLogo_->move(width - ownLogo_->width() - 10, height - ownLogo_->height() - 10);
@@ -532,7 +541,7 @@ void StartWindow::Form_Resize() {
 
 void StartWindow::centreLogo() {
   companyLogo_->move((canvas_->width() + commandPanel_->width()) / 2 - companyLogo_->width() / 2,
-                canvas_->height() / 2 - companyLogo_->height() / 2);
+                     canvas_->height() / 2 - companyLogo_->height() / 2);
 }
 
 // A logo fitted into its design box. Neither logo is shown while the directional company's
@@ -684,8 +693,9 @@ bool StartWindow::GoToSelectedJob() {
   }
   if (s.context.CurrentJobID == kMasterInventoryOwner) {
     if (!inventoryButton_->isEnabled()) {
-      platform::MsgBox(QStringLiteral("The Master inventory is only used in Office Mode.  Field users can manage their "
-                                      "rig inventory independently for each job."));
+      platform::MsgBox(
+          QStringLiteral("The Master inventory is only used in Office Mode.  Field users can manage their "
+                         "rig inventory independently for each job."));
       return stop();
     }
     inventoryManagement();
@@ -806,7 +816,8 @@ void StartWindow::connectTreeMenu() {
     utilizationButtons_[3]->hide();
     update();
   };
-  for (int i = 0; i < 4; ++i) connect(utilizationButtons_[i], &QPushButton::clicked, this, [this, i] { menu_->UtilizationClick(i); });
+  for (int i = 0; i < 4; ++i)
+    connect(utilizationButtons_[i], &QPushButton::clicked, this, [this, i] { menu_->UtilizationClick(i); });
 }
 
 void StartWindow::connectSpreadsheets() {

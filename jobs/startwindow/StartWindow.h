@@ -12,11 +12,11 @@
 #include <functional>
 #include <memory>
 
-#include "ui/companions/CompanionWindows.h"
 #include "jobs/startwindow/JobTree.h"
-#include "jobs/startwindow/StartWindowRules.h"
 #include "jobs/startwindow/Spreadsheets.h"
+#include "jobs/startwindow/StartWindowRules.h"
 #include "jobs/startwindow/TreeMenu.h"
+#include "ui/companions/CompanionWindows.h"
 
 class QAction;
 class QComboBox;

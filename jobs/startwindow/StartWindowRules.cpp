@@ -74,8 +74,9 @@ JobDatabaseState CheckJobDatabase(const QSqlDatabase& db, const QString& path) {
   }
   if (!marked) {
     state.usable = false;
-    state.notice = QStringLiteral("%1 is not a job database of this system (or was not brought up to date): it was left "
-                                  "unchanged and is not used. Choose the job database with \"Assign Default Database\".")
+    state.notice = QStringLiteral(
+                       "%1 is not a job database of this system (or was not brought up to date): it was left "
+                       "unchanged and is not used. Choose the job database with \"Assign Default Database\".")
                        .arg(path);
   } else if (db::IsReadOnly(db)) {
     state.notice = QStringLiteral("The job database %1 is read-only: changes cannot be saved.").arg(path);
@@ -100,7 +101,9 @@ void WriteDateStyle(bool american) {
   write(QStringLiteral("DateStyleFlag"), american ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
-void WriteRepairAtStart(bool on) { write(QStringLiteral("RepairDBFlag"), on ? QStringLiteral("-1") : QStringLiteral("0")); }
+void WriteRepairAtStart(bool on) {
+  write(QStringLiteral("RepairDBFlag"), on ? QStringLiteral("-1") : QStringLiteral("0"));
+}
 
 bool LookupsDatabaseInstalled() { return QFileInfo(AppPathFile(kLookupsDatabase)).isFile(); }
 

@@ -100,9 +100,9 @@ QPixmap job() {
 
 QIcon TreeImage(const QString& name) {
   static const QHash<QString, QIcon> images{
-      {QStringLiteral("Comp"), QIcon(company())}, {QStringLiteral("down"), QIcon(down())},
+      {QStringLiteral("Comp"), QIcon(company())},      {QStringLiteral("down"), QIcon(down())},
       {QStringLiteral("Calender"), QIcon(calendar())}, {QStringLiteral("BHA"), QIcon(bha())},
-      {QStringLiteral("Job"), QIcon(job())},       {QStringLiteral("lt"), QIcon(left())},
+      {QStringLiteral("Job"), QIcon(job())},           {QStringLiteral("lt"), QIcon(left())},
   };
   return images.value(name);
 }

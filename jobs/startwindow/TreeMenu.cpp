@@ -82,8 +82,7 @@ QAction* TreeMenu::item(const QString& key) const {
 }
 
 void TreeMenu::ShowTreeMenuItems(const QString& category) {
-  for (QAction* act : band_->actions())
-    act->setVisible(act->property("category").toString().left(3) == category);
+  for (QAction* act : band_->actions()) act->setVisible(act->property("category").toString().left(3) == category);
 }
 
 void TreeMenu::enablePaste(const QStringList& keys, bool on) {

@@ -36,10 +36,10 @@ struct TreeMenuItem {
         description(std::move(description)) {}
   QString caption;
   QString key;
-  QString category;         // "JOB" or "BHA"
-  int report = -1;          // the report number, -1 for the items that produce none
+  QString category;  // "JOB" or "BHA"
+  int report = -1;   // the report number, -1 for the items that produce none
   TreeQuery query = TreeQuery::None;
-  QString description;      // where the item's description differs from its caption
+  QString description;  // where the item's description differs from its caption
 };
 
 // The items in the band's order.

@@ -140,9 +140,9 @@ int SurveyInterpolation::InterpolateBhaSurveys() {
   s_.BHABitToSensor = bitToSensor;
   const int curve = CurveInUse();
   if (s_.Surveys.hasCurve(curve)) s_.Surveys.CalcSurveyCurve(0, curve, s_.Surveys.Curves[curve].CurveLastStation);
-  const int rows = survey::WriteActivitySurveys(s_.Surveys, curve, s_.context.JobDatabasePath, s_.context.CurrentJobID,
-                                                s_.context.CurrentBHANumber, bitToSensor,
-                                                survey::SurveyRowRule::KeepNearSurvey);
+  const int rows =
+      survey::WriteActivitySurveys(s_.Surveys, curve, s_.context.JobDatabasePath, s_.context.CurrentJobID,
+                                   s_.context.CurrentBHANumber, bitToSensor, survey::SurveyRowRule::KeepNearSurvey);
   if (rows == 0)
     MsgBox(QStringLiteral("There are no Slide records available for this BHA"), Buttons::OK, Icon::Information);
   return rows;

@@ -136,7 +136,8 @@ SurveyInterpolationWindow::SurveyInterpolationWindow(QWidget* parent) : QDialog(
   activity_->setReadOnly(true);
   activity_->setDatabasePath(s.context.JobDatabasePath);
   activity_->setRecordSource(
-      QStringLiteral("SELECT * FROM [tbljobdateitems] WHERE ([JOB ID] = ?) AND ([BHA#] = ?) ORDER BY [Date], [Start Time]"),
+      QStringLiteral(
+          "SELECT * FROM [tbljobdateitems] WHERE ([JOB ID] = ?) AND ([BHA#] = ?) ORDER BY [Date], [Start Time]"),
       {s.context.CurrentJobID, s.context.CurrentBHANumber});
   activityGrid = readOnlyGrid(this, activity_, QStringLiteral("SSDBGrid1(1)"));
   activityGrid->setColumns({QStringLiteral("BHA#"), QStringLiteral("Code"), QStringLiteral("Start Depth"),
@@ -224,8 +225,8 @@ void SurveyInterpolationWindow::fillStationGrid(int curve) {
   const int rows = c.CurveLastStation > 0 ? last + 1 : 0;
   stations_->resizeMemoryTable(rows);
   for (int i = 0; i < rows; ++i) {
-    const double values[8] = {c.StationMD[i],   c.StationInc[i],  c.StationAzm[i], c.StationTVD[i],
-                              c.StationEast[i], c.StationNorth[i], c.StationVS[i], c.StationDLS[i]};
+    const double values[8] = {c.StationMD[i],   c.StationInc[i],   c.StationAzm[i], c.StationTVD[i],
+                              c.StationEast[i], c.StationNorth[i], c.StationVS[i],  c.StationDLS[i]};
     for (int f = 0; f < 8; ++f) stations_->setMemoryValue(i, f, values[f]);
   }
   stationGrid->view()->viewport()->update();

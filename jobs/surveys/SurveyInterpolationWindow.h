@@ -34,8 +34,8 @@ class SurveyInterpolationWindow : public QDialog {
   void setJobFlag(qint16 flag) { jobFlag_ = flag; }
 
   // The commands, as their buttons run them.
-  void Browse();   // "BROWSE": link a survey data file
-  void Import();   // "IMPORT": read a survey text file into curve 0
+  void Browse();  // "BROWSE": link a survey data file
+  void Import();  // "IMPORT": read a survey text file into curve 0
   void ChooseSource(bool importTextFile);
   void CurveChosen();
 
@@ -46,10 +46,10 @@ class SurveyInterpolationWindow : public QDialog {
   QGroupBox* linkPanel = nullptr;
   QComboBox* curveList = nullptr;
   QLabel* linkedFileLabel = nullptr;
-  QLabel* importLabels[3] = {};          // file, well path, survey type
-  QPushButton* Import_ = nullptr;     // SSCommand1(0)
-  QPushButton* Done = nullptr;        // SSCommand1(1)
-  QPushButton* Browse_ = nullptr;     // SSCommand1(2)
+  QLabel* importLabels[3] = {};            // file, well path, survey type
+  QPushButton* Import_ = nullptr;          // SSCommand1(0)
+  QPushButton* Done = nullptr;             // SSCommand1(1)
+  QPushButton* Browse_ = nullptr;          // SSCommand1(2)
   grid::DataGrid* stationGrid = nullptr;   // SSDBGrid1(0)
   grid::DataGrid* activityGrid = nullptr;  // SSDBGrid1(1)
 

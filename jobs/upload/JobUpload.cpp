@@ -95,18 +95,21 @@ bool IsConnectCode(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_FTP_WEIRD_SERVER_REPLY:
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return true;
-    default:
-      return false;
+    case CURLE_UNSUPPORTED_PROTOCOL: return true;
+    default: return false;
   }
 }
 
 // The commands of the login: a failure while one of them was the last sent is a failure to
 // connect.
 bool IsLoginCommand(const QString& command) {
-  static const QStringList login = {QString(), QStringLiteral("USER"), QStringLiteral("PASS"), QStringLiteral("ACCT"),
-                                    QStringLiteral("AUTH"), QStringLiteral("PBSZ"), QStringLiteral("PROT"),
+  static const QStringList login = {QString(),
+                                    QStringLiteral("USER"),
+                                    QStringLiteral("PASS"),
+                                    QStringLiteral("ACCT"),
+                                    QStringLiteral("AUTH"),
+                                    QStringLiteral("PBSZ"),
+                                    QStringLiteral("PROT"),
                                     QStringLiteral("PWD")};
   return login.contains(command);
 }
@@ -161,7 +164,8 @@ int uploadProgress(void* user, long long, long long, long long, long long ulnow)
   if (self->cancel_.load()) return 1;
   if (ulnow != self->lastSent_.exchange(ulnow)) {
     const qint64 sent = ulnow, total = self->total_;
-    QMetaObject::invokeMethod(self, [self, sent, total] { emit self->Progress(sent, total); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, sent, total] { emit self->Progress(sent, total); }, Qt::QueuedConnection);
   }
   return 0;
 }
@@ -171,8 +175,8 @@ JobUpload::JobUpload(QObject* parent) : QObject(parent) { globalInit(); }
 QString JobUpload::SendingCompany(const QString& databasePath, const QString& jobId) {
   QString company;
   try {
-    QSqlQuery q = db::Exec(db::Open(databasePath), QStringLiteral("SELECT [DDCompany] FROM [tblJOB] WHERE [Job ID] = ?"),
-                           {jobId});
+    QSqlQuery q = db::Exec(db::Open(databasePath),
+                           QStringLiteral("SELECT [DDCompany] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId});
     if (q.next()) company = q.value(0).toString().trimmed();
   } catch (const db::DbError&) {
     // The settings' company stands in.
@@ -249,13 +253,15 @@ TransferResult JobUpload::Put(const UploadAccount& account, const QString& local
       result.sent = total;
       return result;
     }
-    result.error = QStringLiteral("The server did not confirm the whole file (%1 of %2 bytes).").arg(uploaded).arg(total);
+    result.error =
+        QStringLiteral("The server did not confirm the whole file (%1 of %2 bytes).").arg(uploaded).arg(total);
     return result;
   }
   result.error = *errorBuffer ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
   if (code == CURLE_ABORTED_BY_CALLBACK && cancel_) result.outcome = UploadOutcome::Cancelled;
   else if (IsConnectCode(code) || IsLoginCommand(talk.command)) result.outcome = UploadOutcome::ConnectFailed;
-  else if (talk.command == QLatin1String("CWD") || (talk.command == QLatin1String("STOR") && code == CURLE_UPLOAD_FAILED))
+  else if (talk.command == QLatin1String("CWD") ||
+           (talk.command == QLatin1String("STOR") && code == CURLE_UPLOAD_FAILED))
     result.outcome = UploadOutcome::Refused;
   else result.outcome = UploadOutcome::Failed;
   return result;
@@ -266,8 +272,8 @@ void JobUpload::showFailure(const TransferResult& r) {
     case UploadOutcome::ConnectFailed:
       MsgBox(QStringLiteral("InternetConnect error code: %1 Message: %2").arg(r.code).arg(r.error), Buttons::OK,
              Icon::None, kErrorTitle);
-      MsgBox(QStringLiteral("Please check your connection to the internet, this program failed to connect"), Buttons::OK,
-             Icon::Information);
+      MsgBox(QStringLiteral("Please check your connection to the internet, this program failed to connect"),
+             Buttons::OK, Icon::Information);
       return;
     case UploadOutcome::Refused: {
       const QString text = r.reply.isEmpty() ? r.error : r.reply;
@@ -312,7 +318,8 @@ UploadOutcome JobUpload::Send(Session& s) {
   if (account->plain) {
     // Said once per server: the user knows from then on.
     const QString server = account->server.toLower();
-    QStringList warned = ReadINI(kSettingsFile, kUploadSection, kPlainWarnedKey).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList warned =
+        ReadINI(kSettingsFile, kUploadSection, kPlainWarnedKey).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (!warned.contains(server)) {
       MsgBox(QStringLiteral("The upload account of %1 uses plain FTP: the job file, the user name and the password "
                             "travel to %2 unencrypted.")
@@ -326,8 +333,8 @@ UploadOutcome JobUpload::Send(Session& s) {
   // A fresh folder for every attempt: what an earlier attempt left can never be sent.
   QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kelvane-upload-XXXXXX"));
   if (!work.isValid()) {
-    MsgBox(QStringLiteral("No temporary folder could be made for the job file: %1").arg(work.errorString()), Buttons::OK,
-           Icon::Exclamation, kTitle);
+    MsgBox(QStringLiteral("No temporary folder could be made for the job file: %1").arg(work.errorString()),
+           Buttons::OK, Icon::Exclamation, kTitle);
     return UploadOutcome::NotWritten;
   }
   const QString mdb = work.filePath(jobId + QStringLiteral(".mdb"));

@@ -41,11 +41,11 @@ enum class UploadOutcome {
 // The result of one FTP transfer.
 struct TransferResult {
   UploadOutcome outcome = UploadOutcome::Failed;
-  int code = 0;         // libcurl's code
-  QString error;        // libcurl's words
-  QString reply;        // the server's last reply line(s)
-  QString command;      // the last command sent (its first word only)
-  qint64 sent = 0;      // bytes the server confirmed
+  int code = 0;     // libcurl's code
+  QString error;    // libcurl's words
+  QString reply;    // the server's last reply line(s)
+  QString command;  // the last command sent (its first word only)
+  qint64 sent = 0;  // bytes the server confirmed
 };
 
 class JobUpload : public QObject {

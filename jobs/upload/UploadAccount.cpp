@@ -69,11 +69,12 @@ std::optional<UploadAccount> fromFile(const QString& company, QString& error) {
   const QString path = AccountFilePath();
   const QFileInfo info(path);
   if (!info.exists()) return std::nullopt;
-  const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                    QFileDevice::WriteOther;
+  const QFile::Permissions others =
+      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
   if (QFile::permissions(path) & others) {
-    error = QStringLiteral("The upload account file %1 holds passwords and may be read by other users: it is not "
-                           "used until it is readable by its owner only (chmod 600).")
+    error = QStringLiteral(
+                "The upload account file %1 holds passwords and may be read by other users: it is not "
+                "used until it is readable by its owner only (chmod 600).")
                 .arg(path);
     return std::nullopt;
   }
@@ -97,8 +98,7 @@ QString AccountFilePath() {
 std::optional<UploadAccount> ReadUploadAccount(const QString& company, QString& error) {
   error.clear();
   const QString dsn = ReadINI(kSettingsFile, kUploadSection, kAccountSourceKey).trimmed();
-  std::optional<UploadAccount> account = dsn.isEmpty() ? fromFile(company, error)
-                                                        : fromDataSource(dsn, company, error);
+  std::optional<UploadAccount> account = dsn.isEmpty() ? fromFile(company, error) : fromDataSource(dsn, company, error);
   if (!error.isEmpty()) return std::nullopt;
   if (!account || account->server.isEmpty()) {
     error = noAccount(company);

@@ -12,18 +12,18 @@ namespace kelvane::upload {
 
 // Settings of the upload, section "Upload" of Torvish.ini.
 inline const QString kUploadSection = QStringLiteral("Upload");
-inline const QString kAccountSourceKey = QStringLiteral("AccountSource");    // ODBC data source name
-inline const QString kAccountFileKey = QStringLiteral("AccountFile");        // local account file
-inline const QString kCertificateFileKey = QStringLiteral("CertificateFile"); // CA file the server is checked against
-inline const QString kCompanyKey = QStringLiteral("Company");                // sender when the job names none
-inline const QString kPlainWarnedKey = QStringLiteral("PlainFTPWarned");     // servers warned about plain FTP
+inline const QString kAccountSourceKey = QStringLiteral("AccountSource");      // ODBC data source name
+inline const QString kAccountFileKey = QStringLiteral("AccountFile");          // local account file
+inline const QString kCertificateFileKey = QStringLiteral("CertificateFile");  // CA file the server is checked against
+inline const QString kCompanyKey = QStringLiteral("Company");                  // sender when the job names none
+inline const QString kPlainWarnedKey = QStringLiteral("PlainFTPWarned");       // servers warned about plain FTP
 // The local account file's name in the settings folder when the settings name none.
 inline const QString kDefaultAccountFile = QStringLiteral("UploadAccounts.ini");
 
 struct UploadAccount {
   QString company;
-  QString server;    // "host" or "host:port"
-  QString folder;    // remote folder; one starting with "/" is taken from the server's root
+  QString server;  // "host" or "host:port"
+  QString folder;  // remote folder; one starting with "/" is taken from the server's root
   QString user;
   QString password;
   bool plain = false;  // plain FTP instead of FTP over TLS, only when the account says so

@@ -39,8 +39,9 @@ UploadWindow::UploadWindow(QWidget* parent) : QDialog(parent) {
   progressBar->setObjectName(QStringLiteral("Label1"));
   progressBar->setTextVisible(false);
   progressBar->setFixedHeight(14);
-  progressBar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid gray; background: white; }"
-                                       "QProgressBar::chunk { background: red; }"));
+  progressBar->setStyleSheet(
+      QStringLiteral("QProgressBar { border: 1px solid gray; background: white; }"
+                     "QProgressBar::chunk { background: red; }"));
   bytesLabel = new QLabel(this);
   bytesLabel->setObjectName(QStringLiteral("Label7"));
   bytesLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -20,8 +20,8 @@ class UploadWindow : public QDialog {
  public:
   explicit UploadWindow(QWidget* parent = nullptr);
 
-  QLabel* jobCaption = nullptr;   // "JOB NUMBER:"
-  QLabel* jobLabel = nullptr;     // the job id
+  QLabel* jobCaption = nullptr;  // "JOB NUMBER:"
+  QLabel* jobLabel = nullptr;    // the job id
   QPushButton* sendButton = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* butClose = nullptr;

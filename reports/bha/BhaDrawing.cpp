@@ -89,7 +89,8 @@ QImage ToolPictureFile(const QString& file) {
   const QFileInfo info(path);
   if (!info.isFile()) return QImage();
   Cached& entry = cache[path];
-  if (entry.size != info.size() || entry.modified != info.lastModified()) entry = {info.lastModified(), info.size(), QImage(path)};
+  if (entry.size != info.size() || entry.modified != info.lastModified())
+    entry = {info.lastModified(), info.size(), QImage(path)};
   return entry.image;
 }
 
@@ -351,10 +352,8 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
     canvas.foreColor = Qt::black;
     canvas.penWidth = 15;
     canvas.fillColor = QColor();
-    if (!picture.image.isNull())
-      canvas.drawImage(QRect(x, top, w, h), picture.image);
-    else
-      canvas.drawRect(QRect(x, top, w, h));
+    if (!picture.image.isNull()) canvas.drawImage(QRect(x, top, w, h), picture.image);
+    else canvas.drawRect(QRect(x, top, w, h));
 
     QStringList lines;
     if (args.variant == DrawingVariant::Graphic) {
@@ -380,10 +379,8 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
       if (!neck.isEmpty()) lines << neck;
       const QString stab = item.stabOdFrace.trimmed();
       if (!stab.isEmpty() && FractionToNumber(stab) != 0) {
-        if (args.variant == DrawingVariant::DetailedBHA)
-          lines << QStringLiteral("STAB OD=") + item.stabOdFrace;
-        else
-          lines << QStringLiteral("STAB OD=") + SizeText(stab, sizePicture) + QLatin1Char(' ') + odLabel;
+        if (args.variant == DrawingVariant::DetailedBHA) lines << QStringLiteral("STAB OD=") + item.stabOdFrace;
+        else lines << QStringLiteral("STAB OD=") + SizeText(stab, sizePicture) + QLatin1Char(' ') + odLabel;
       }
     }
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -467,8 +464,7 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
     if (args.variant == DrawingVariant::DetailedBhaLayout2) {
       if (const int y4 = layoutLineY("Line4"); y4 >= 0)
         canvas.drawLine(ps.leftMargin, y4, report.paperWidth() - ps.leftMargin, y4);
-      if (const int y5 = layoutLineY("Line5"); y5 >= 0)
-        canvas.drawLine(ps.leftMargin, y5, int(W) - ps.leftMargin, y5);
+      if (const int y5 = layoutLineY("Line5"); y5 >= 0) canvas.drawLine(ps.leftMargin, y5, int(W) - ps.leftMargin, y5);
     }
   } else if (args.typeOfPlot == 2 && topLine >= 0) {
     canvas.drawLine(ps.leftMargin, topLine, int(W) - ps.rightMargin, topLine);

@@ -6,9 +6,9 @@
 // neighbouring tools agree.
 
 #include <QHash>
+#include <QImage>
 #include <QRect>
 #include <QSize>
-#include <QImage>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -132,7 +132,7 @@ enum class DrawingVariant {
 };
 
 struct DrawingArgs {
-  double wper = 0.5;  // centre line, as a fraction of the page width
+  double wper = 0.5;   // centre line, as a fraction of the page width
   double bper = 0.93;  // the usable fraction of the page height
   double tper = 0.73;  // the fraction of the usable height the stack may fill at natural size
   int typeOfPlot = 2;  // 1 or 2: the ruling lines added

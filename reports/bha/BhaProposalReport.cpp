@@ -76,11 +76,14 @@ BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveRepo
             {"Avg  ROP:", "TOTALROP"}});
   Caption(h, QStringLiteral("Label42"), QStringLiteral("Incl."), 5865, kRows + 5 * kRunRow, 1350)->backStyle =
       BackStyle::Opaque;
-  Caption(h, QStringLiteral("Label44"), QStringLiteral("IN"), 7215, kRows + 4 * kRunRow, 700)->alignment = Qt::AlignHCenter;
-  Caption(h, QStringLiteral("Label45"), QStringLiteral("OUT"), 7915, kRows + 4 * kRunRow, 700)->alignment = Qt::AlignHCenter;
+  Caption(h, QStringLiteral("Label44"), QStringLiteral("IN"), 7215, kRows + 4 * kRunRow, 700)->alignment =
+      Qt::AlignHCenter;
+  Caption(h, QStringLiteral("Label45"), QStringLiteral("OUT"), 7915, kRows + 4 * kRunRow, 700)->alignment =
+      Qt::AlignHCenter;
   Value(h, QStringLiteral("txtIncIn"), QStringLiteral("Inc In"), 7215, kRows + 5 * kRunRow, 700, QStringLiteral("0.0"))
       ->alignment = Qt::AlignHCenter;
-  Value(h, QStringLiteral("txtIncOut"), QStringLiteral("Inc Out"), 7915, kRows + 5 * kRunRow, 700, QStringLiteral("0.0"))
+  Value(h, QStringLiteral("txtIncOut"), QStringLiteral("Inc Out"), 7915, kRows + 5 * kRunRow, 700,
+        QStringLiteral("0.0"))
       ->alignment = Qt::AlignHCenter;
 
   AddComments(h, kCommentTop, kW);
@@ -106,7 +109,8 @@ BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveRepo
   };
   // The rows print at size 6 whatever their number.
   d.onFormat = [this] {
-    FormatToolRow({"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21", "Field44d"}, "Field8");
+    FormatToolRow({"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21", "Field44d"},
+                  "Field8");
     for (const char* name : {"Field5", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Label19", "Label21", "Field44d"})
       get<TextControl>(QLatin1String(name)).font.size = 6;
   };
@@ -121,7 +125,8 @@ void BhaProposalReport::ReportStart() {
   ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
   for (const char* name : {"lblSummary", "Label42"}) ApplySchemeColors(*control(QLatin1String(name)), 1);
   for (const char* name : {"lblBit", "lblMotor"}) ApplySchemeColors(*control(QLatin1String(name)), 2);
-  for (const char* name : {"lblComment", "lblDetail", "lblDetailp"}) ApplySchemeColors(*control(QLatin1String(name)), 3);
+  for (const char* name : {"lblComment", "lblDetail", "lblDetailp"})
+    ApplySchemeColors(*control(QLatin1String(name)), 3);
   ApplySchemeBackground(get<Label>(QStringLiteral("Label73")));
   FillLegalLocationWithin(*this, kW);
 }
@@ -140,10 +145,10 @@ void BhaProposalReport::ReportHeader_Format() {
     if (info.next()) {
       auto field = [&](const char* name) { return Val(GetFieldValue(info, QLatin1String(name))); };
       const double start = field("Prop_Startdepth"), end = field("Othernum5"), hours = field("Prop_HoursDrilling");
-      get<Label>(QStringLiteral("TOTALROP")).text =
-          hours > 0 ? Format((end - start) / hours, QStringLiteral("#.0")) + u.UnitLabel(Quantity::LENGTH) +
-                          QStringLiteral("/hr")
-                    : QStringLiteral(" --- ");
+      get<Label>(QStringLiteral("TOTALROP")).text = hours > 0
+                                                        ? Format((end - start) / hours, QStringLiteral("#.0")) +
+                                                              u.UnitLabel(Quantity::LENGTH) + QStringLiteral("/hr")
+                                                        : QStringLiteral(" --- ");
       jets = int(field("NumJets"));
     }
   } catch (const db::DbError&) {

@@ -1,7 +1,5 @@
 #include "reports/bha/BhaRunValues.h"
 
-#include "reports/summary/SummaryTables.h"
-
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -15,6 +13,7 @@
 #include "jobs/activity/ReportDay.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/engine/Report.h"
+#include "reports/summary/SummaryTables.h"
 
 namespace kelvane::bha {
 
@@ -25,17 +24,17 @@ namespace {
 // The header reads run at every report: through statements kept on the connection. The summary
 // tables are this connection's TEMP tables (none before the first build).
 bool TableExists(const QSqlDatabase& db, const QString& table) {
-  return db::FirstRecord(db,
-                         QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                         {table})
+  return db::FirstRecord(
+             db, QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+             {table})
       .has_value();
 }
 
 }  // namespace
 
 double MotorLossFraction(const QSqlDatabase& db, const QString& jobId, int bha) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT [OTHERDROP] FROM [TBLBHAHYDINPUTS] WHERE [BHA #] = ? AND [JOB ID] = ?"),
-                         {bha, jobId});
+  QSqlQuery q = db::Exec(
+      db, QStringLiteral("SELECT [OTHERDROP] FROM [TBLBHAHYDINPUTS] WHERE [BHA #] = ? AND [JOB ID] = ?"), {bha, jobId});
   return q.next() ? Val(GetFieldValue(q, 0)) * 0.01 : 0.0;
 }
 
@@ -60,12 +59,23 @@ void FillFromRecord(reports::Report& report, const std::optional<QSqlRecord>& re
 
 void FillMudAndSensors(reports::Report& report, const std::optional<QSqlRecord>& lastRow) {
   FillFromRecord(report, lastRow,
-                 {{"lblTypeMud", "Mud Type"},         {"lblYP", "Yield Point"},          {"LblSOLID", "SOLID"},
-                  {"lblPV", "Plastic VisCosity"},     {"lblclorides", "Clorides"},       {"lblSAND", "Sand"},
-                  {"LBLWL", "Fluid Loss"},            {"lblOP", "OilPercent"},           {"lblPH", "PH"},
-                  {"LBLGAS", "GAS"},                  {"LblVis", "Viscosity"},           {"lblSensor", "Bit to Sensor"},
-                  {"lblGamma", "Bit to Gamma"},       {"lblSonic", "Bit to Porosity"},   {"lblRestiv", "Bit to Resistivity"},
-                  {"lblDNSC", "Othernum3"},           {"Label148", "Bit_to_Gyro"}});
+                 {{"lblTypeMud", "Mud Type"},
+                  {"lblYP", "Yield Point"},
+                  {"LblSOLID", "SOLID"},
+                  {"lblPV", "Plastic VisCosity"},
+                  {"lblclorides", "Clorides"},
+                  {"lblSAND", "Sand"},
+                  {"LBLWL", "Fluid Loss"},
+                  {"lblOP", "OilPercent"},
+                  {"lblPH", "PH"},
+                  {"LBLGAS", "GAS"},
+                  {"LblVis", "Viscosity"},
+                  {"lblSensor", "Bit to Sensor"},
+                  {"lblGamma", "Bit to Gamma"},
+                  {"lblSonic", "Bit to Porosity"},
+                  {"lblRestiv", "Bit to Resistivity"},
+                  {"lblDNSC", "Othernum3"},
+                  {"Label148", "Bit_to_Gyro"}});
 }
 
 void TakeReportDate(const std::optional<QSqlRecord>& lastRow) {
@@ -166,8 +176,8 @@ void FillRunStatistics(reports::Report& report, const BHASummary& summary) {
   };
   set("StartDepth", t.startDepth);
   set("EndDepth", t.endDepth);
-  set("Circhours", t.circulatingHours + QStringLiteral(" / ") +
-                       Format(summary.NonDrillingCirculationHours, QStringLiteral("0.00")));
+  set("Circhours",
+      t.circulatingHours + QStringLiteral(" / ") + Format(summary.NonDrillingCirculationHours, QStringLiteral("0.00")));
   set("drillhours", t.rotaryHours);
   set("BelowRotary", t.belowRotaryHours);
   set("Slidehours", t.slideHours);
@@ -184,10 +194,11 @@ void FillRunStatistics(reports::Report& report, const BHASummary& summary) {
 }
 
 std::optional<QString> FirstSerialOf(const QSqlDatabase& db, const QString& jobId, int bha, const QString& costGroup) {
-  QSqlQuery q = db::Exec(db,
-                         QStringLiteral("SELECT [Serial Number] FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? "
-                                        "AND [Cost Group] = ? ORDER BY [Item No], rowid"),
-                         {jobId, bha, costGroup});
+  QSqlQuery q =
+      db::Exec(db,
+               QStringLiteral("SELECT [Serial Number] FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? "
+                              "AND [Cost Group] = ? ORDER BY [Item No], rowid"),
+               {jobId, bha, costGroup});
   if (!q.next()) return std::nullopt;
   return GetFieldValue(q, 0).toString();
 }
@@ -209,10 +220,11 @@ std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString
     if (!any.next()) return std::nullopt;
     // The activities during which the tool circulates in the hole.
     QSqlQuery q = db::Exec(
-        db, QStringLiteral("SELECT SUM(i.[Delta Time]) FROM [tbljobdateitems] i JOIN [BCNT] b ON b.[bha #] = i.[BHA#] "
-                           "WHERE i.[Code] IN ('Drilling', 'Sliding', 'Reaming', 'Circulating', 'RIG-SERVICE INHOLE', "
-                           "'Drill BOP', 'Change Mud', 'Survey', 'Backreaming', 'Jetting', 'MWD Survey', "
-                           "'Drilling Cement') AND i.[JOB ID] = ?"),
+        db,
+        QStringLiteral("SELECT SUM(i.[Delta Time]) FROM [tbljobdateitems] i JOIN [BCNT] b ON b.[bha #] = i.[BHA#] "
+                       "WHERE i.[Code] IN ('Drilling', 'Sliding', 'Reaming', 'Circulating', 'RIG-SERVICE INHOLE', "
+                       "'Drill BOP', 'Change Mud', 'Survey', 'Backreaming', 'Jetting', 'MWD Survey', "
+                       "'Drilling Cement') AND i.[JOB ID] = ?"),
         {jobId});
     if (!q.next()) return std::nullopt;
     return Val(GetFieldValue(q, 0));
@@ -224,10 +236,11 @@ std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString
 DrillingRanges ReadDrillingRanges(const QSqlDatabase& db, const QString& jobId, int bha, double revsPerVolume,
                                   const QString& numberPicture, const QString& motorPicture) {
   DrillingRanges r{QStringLiteral("N/A"), QStringLiteral("N/A"), QStringLiteral("N/A")};
-  QSqlQuery rotary = db::Exec(db,
-                              QStringLiteral("SELECT MAX([Surface Torque]), MIN([Surface Torque]), MAX([RPM]), MIN([RPM]) "
-                                             "FROM [tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] = ? AND [Code] = 'Drilling'"),
-                              {jobId, bha});
+  QSqlQuery rotary =
+      db::Exec(db,
+               QStringLiteral("SELECT MAX([Surface Torque]), MIN([Surface Torque]), MAX([RPM]), MIN([RPM]) "
+                              "FROM [tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] = ? AND [Code] = 'Drilling'"),
+               {jobId, bha});
   if (rotary.next()) {
     r.rpm = RangeText(rotary.value(3), rotary.value(2), QStringLiteral(" - "), numberPicture, numberPicture);
     r.torque = RangeText(rotary.value(1), rotary.value(0), QStringLiteral(" - "), numberPicture, numberPicture);
@@ -239,12 +252,9 @@ DrillingRanges ReadDrillingRanges(const QSqlDatabase& db, const QString& jobId, 
   if (sliding.next()) {
     const QVariant high = sliding.value(0);
     const QVariant low = sliding.value(1);
-    if (revsPerVolume == 0)
-      r.motorRpm = QStringLiteral("No Rev/Gal Input");
-    else if (low.isNull() && high.isNull())
-      r.motorRpm = QStringLiteral(" - ");
-    else if (Val(high) == Val(low))
-      r.motorRpm = Format(revsPerVolume * Val(low), motorPicture);
+    if (revsPerVolume == 0) r.motorRpm = QStringLiteral("No Rev/Gal Input");
+    else if (low.isNull() && high.isNull()) r.motorRpm = QStringLiteral(" - ");
+    else if (Val(high) == Val(low)) r.motorRpm = Format(revsPerVolume * Val(low), motorPicture);
     else
       r.motorRpm = Format(revsPerVolume * Val(low), motorPicture) + QStringLiteral(" - ") +
                    Format(revsPerVolume * Val(high), motorPicture);

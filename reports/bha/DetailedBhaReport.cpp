@@ -52,7 +52,8 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   h.get<Label>(QStringLiteral("TWN")).font.size = 7;
   // A long value wraps in its box rather than run into its neighbour.
   WrapTexts(h);
-  for (const auto& [caption, name, top] : {std::tuple{"Lead DD:", "lblleaddd", 1260}, std::tuple{"Co. Man:", "lblcompanyman", 1530}}) {
+  for (const auto& [caption, name, top] :
+       {std::tuple{"Lead DD:", "lblleaddd", 1260}, std::tuple{"Co. Man:", "lblcompanyman", 1530}}) {
     Label* c = Caption(h, QStringLiteral("cap") + QLatin1String(name), QLatin1String(caption), 5900, top, 1050);
     c->font.size = 8;
     c->height = 270;
@@ -121,10 +122,12 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, r, 1300);
   Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, r, 1480);
   PairRows(h, 60, r + kRunRow, 900, 1880, {{"Type Bit", "Field35", "Type Bit"}});
-  Caption(h, QStringLiteral("Label89"), QStringLiteral("IADC#"), 60, r + 2 * kRunRow, 900)->backStyle = BackStyle::Opaque;
+  Caption(h, QStringLiteral("Label89"), QStringLiteral("IADC#"), 60, r + 2 * kRunRow, 900)->backStyle =
+      BackStyle::Opaque;
   Value(h, QStringLiteral("Field36"), QStringLiteral("IADC Code"), 960, r + 2 * kRunRow, 1880);
   PairRows(h, 60, r + 3 * kRunRow, 900, 1880, {{"TFA", "txtTFA"}});
-  Caption(h, QStringLiteral("Label73"), QStringLiteral("JETS"), 60, r + 4 * kRunRow, 500)->backStyle = BackStyle::Opaque;
+  Caption(h, QStringLiteral("Label73"), QStringLiteral("JETS"), 60, r + 4 * kRunRow, 500)->backStyle =
+      BackStyle::Opaque;
   for (int k = 1; k <= 10; ++k)
     CodeValue(h, QStringLiteral("txtJet%1").arg(k), 600 + ((k - 1) % 5) * 450, r + (k <= 5 ? 4 : 5) * kRunRow, 430)
         ->alignment = Qt::AlignHCenter;
@@ -160,18 +163,23 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   PairRows(h, 5850, r + 3 * kRunRow, 650, 850,
            {{"Solids", "LblSOLID"}, {"T °", "lblflwtemp"}, {"WL", "LBLWL"}, {"PH", "lblPH"}, {"Vis", "LblVis"}});
   PairRows(h, 7400, r + kRunRow, 550, kW - 7950,
-           {{"YP", "lblYP"}, {"PV", "lblPV"}, {"Chlor", "lblclorides"}, {"SAND", "lblSAND"}, {"Oil %", "lblOP"},
+           {{"YP", "lblYP"},
+            {"PV", "lblPV"},
+            {"Chlor", "lblclorides"},
+            {"SAND", "lblSAND"},
+            {"Oil %", "lblOP"},
             {"GAS", "LBLGAS"}});
 
   // MWD sensor offsets and the pumps.
   Heading(h, QStringLiteral("Label135"), QStringLiteral("Sensor Offsets"), 0, kSensorTop, 3600);
-  PairRows(h, 60, kSensorTop + 260, 700, 1000, {{"Sensor", "lblSensor"}, {"Gamma", "lblGamma"}, {"Restiv", "lblRestiv"}});
+  PairRows(h, 60, kSensorTop + 260, 700, 1000,
+           {{"Sensor", "lblSensor"}, {"Gamma", "lblGamma"}, {"Restiv", "lblRestiv"}});
   PairRows(h, 1800, kSensorTop + 260, 700, 1050, {{"Sonic", "lblSonic"}, {"DNSC", "lblDNSC"}, {"GYRO", "Label148"}});
   Heading(h, QStringLiteral("Label111"), QStringLiteral("PUMPS"), 3700, kSensorTop, kW - 3700);
   const struct {
     const char* caption;
     int left, width;
-  } pumpColumns[] = {{"Name", 4330, 900},  {"Model", 5230, 850}, {"Type", 6080, 800},
+  } pumpColumns[] = {{"Name", 4330, 900},  {"Model", 5230, 850},  {"Type", 6080, 800},
                      {"Liner", 6880, 520}, {"Stroke", 7400, 560}, {"Efficency", 7960, kW - 7960}};
   const char* const pumpBoxes[] = {"name", "model", "type", "liner", "stroke", "eff"};
   int column = 0;
@@ -219,8 +227,10 @@ void DetailedBhaReport::ReportStart() {
   for (const char* name : {"lblSummary", "Label42", "Label43", "Label47", "Label111", "Label135"})
     ApplySchemeColors(*control(QLatin1String(name)), 1);
   for (const char* name : {"lblBit", "lblMotor", "lblMud"}) ApplySchemeColors(*control(QLatin1String(name)), 2);
-  for (const char* name : {"lblComment", "lblDetail", "lblDetailp"}) ApplySchemeColors(*control(QLatin1String(name)), 3);
-  for (const char* name : {"Shape2", "Label73", "Label80", "Label89"}) ApplySchemeBackground(*control(QLatin1String(name)));
+  for (const char* name : {"lblComment", "lblDetail", "lblDetailp"})
+    ApplySchemeColors(*control(QLatin1String(name)), 3);
+  for (const char* name : {"Shape2", "Label73", "Label80", "Label89"})
+    ApplySchemeBackground(*control(QLatin1String(name)));
 
   // The boxes end where the layout ends: the column to the right belongs to the drawing.
   FillLegalLocationWithin(*this, kW);
@@ -268,7 +278,8 @@ void DetailedBhaReport::ReportHeader_Format() {
   if (last) {
     FillMudAndSensors(*this, last);
     TakeReportDate(last);
-    label("LBLWT").text = Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u'\r' + u.UnitLabel(Quantity::DENSITY);
+    label("LBLWT").text =
+        Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u'\r' + u.UnitLabel(Quantity::DENSITY);
     label("lblflwtemp").text = FormatFilledField(*last, QStringLiteral("Flow Temperature"), QStringLiteral("0.0"));
   }
 
@@ -294,7 +305,9 @@ void DetailedBhaReport::ReportHeader_Format() {
         auto field = [&](const char* name) {
           return GetFieldValue(*job, QStringLiteral("%1%2").arg(QLatin1String(name)).arg(pump), db);
         };
-        auto box = [&](const char* name) -> Label& { return get<Label>(QStringLiteral("p%1%2").arg(pump).arg(QLatin1String(name))); };
+        auto box = [&](const char* name) -> Label& {
+          return get<Label>(QStringLiteral("p%1%2").arg(pump).arg(QLatin1String(name)));
+        };
         box("name").text = field("name").toString();
         box("type").text = field("Type").toString();
         box("model").text = field("Model").toString();

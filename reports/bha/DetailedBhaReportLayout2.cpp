@@ -120,20 +120,30 @@ DetailedBhaReportLayout2::DetailedBhaReportLayout2() : BhaRunReport(QStringLiter
   PairRows(h, 2650, lower + 260, 600, 1850, {{"Type", "lblTypeMud"}});
   // The first column's values are the wider ones (a metric mud weight with its unit).
   PairRows(h, 2650, lower + 260 + kRunRow, 600, 1020,
-           {{"WT", "lblweight"}, {"Vis", "LblVis"}, {"WL", "LBLWL"}, {"SOL", "LblSOLID"}, {"Oil %", "lblOP"},
+           {{"WT", "lblweight"},
+            {"Vis", "LblVis"},
+            {"WL", "LBLWL"},
+            {"SOL", "LblSOLID"},
+            {"Oil %", "lblOP"},
             {"Chlor", "lblclorides"}});
   PairRows(h, 4270, lower + 260 + kRunRow, 440, 420,
-           {{"GAS", "LBLGAS"}, {"PV", "lblPV"}, {"PH", "lblPH"}, {"SAND", "lblSAND"}, {"FT°", "lblflwtemp"},
+           {{"GAS", "LBLGAS"},
+            {"PV", "lblPV"},
+            {"PH", "lblPH"},
+            {"SAND", "lblSAND"},
+            {"FT°", "lblflwtemp"},
             {"YP", "lblYP"}});
   AddBitRecord(h, 5175, lower, kW - 5175);
 
   // MWD spacing and the last casing, then the survey in and out.
   Heading(h, QStringLiteral("Label135"), QStringLiteral("MWD Spacing"), 0, kSpacingTop, 4300);
-  PairRows(h, 40, kSpacingTop + 260, 700, 1350, {{"Gamma", "lblGamma"}, {"Restiv", "lblRestiv"}, {"Sensor", "lblSensor"}});
+  PairRows(h, 40, kSpacingTop + 260, 700, 1350,
+           {{"Gamma", "lblGamma"}, {"Restiv", "lblRestiv"}, {"Sensor", "lblSensor"}});
   PairRows(h, 2150, kSpacingTop + 260, 700, 1400, {{"GYRO", "Label148"}, {"DNSC", "lblDNSC"}, {"Sonic", "lblSonic"}});
   Heading(h, QStringLiteral("Label140"), QStringLiteral("Last Casing"), 4400, kSpacingTop, kW - 4400);
   PairRows(h, 4440, kSpacingTop + 260, 1000, kW - 5480,
-           {{" O.D.:", "txtCASINGOD", "CASINGOD"}, {"Shoe @:", "txtSHOEDEPTH", "SHOEDEPTH"},
+           {{" O.D.:", "txtCASINGOD", "CASINGOD"},
+            {"Shoe @:", "txtSHOEDEPTH", "SHOEDEPTH"},
             {"Hanger @:", "txtHANGERDEPTH", "HANGERDEPTH"}});
   PairRows(h, 40, kInOutTop, 850, 1250, {{"INC IN", "INCIN"}});
   PairRows(h, 2200, kInOutTop, 850, 1250, {{"INC OUT", "INCOUT"}});
@@ -178,17 +188,20 @@ void DetailedBhaReportLayout2::ReportStart() {
   ApplySchemeColors(get<Label>(QStringLiteral("Label135")), 1);
   for (const char* name : {"Label47", "Label39", "lblBit", "lblMotor", "lblMud", "Label140"})
     ApplySchemeColors(*control(QLatin1String(name)), 2);
-  for (const char* name : {"lblDetail", "lblDetailp", "lblComment"}) ApplySchemeColors(*control(QLatin1String(name)), 3);
+  for (const char* name : {"lblDetail", "lblDetailp", "lblComment"})
+    ApplySchemeColors(*control(QLatin1String(name)), 3);
   for (const char* name : {"Label73", "Label89"}) ApplySchemeBackground(*control(QLatin1String(name)));
 
   // The unit of each measured column.
   for (const QString& suffix : {QString(), QStringLiteral("p")}) {
     get<Label>(QStringLiteral("Label15") + suffix).text = units::UnitCaption(QStringLiteral("I.D."), Quantity::ID);
     get<Label>(QStringLiteral("Label16") + suffix).text = units::UnitCaption(QStringLiteral("O.D."), Quantity::OD);
-    get<Label>(QStringLiteral("Label17") + suffix).text = units::UnitCaption(QStringLiteral("Length"), Quantity::LENGTH);
+    get<Label>(QStringLiteral("Label17") + suffix).text =
+        units::UnitCaption(QStringLiteral("Length"), Quantity::LENGTH);
     get<Label>(QStringLiteral("Label18") + suffix).text = units::UnitCaption(QStringLiteral("Sum"), Quantity::LENGTH);
   }
-  get<Field>(QStringLiteral("Field28")).outputFormat = u.UnitFactor(Quantity::OD) != 1.0 ? QStringLiteral("0.0") : QString();
+  get<Field>(QStringLiteral("Field28")).outputFormat =
+      u.UnitFactor(Quantity::OD) != 1.0 ? QStringLiteral("0.0") : QString();
 
   FillLegalLocationWithin(*this, kW);
 }
@@ -211,8 +224,8 @@ void DetailedBhaReportLayout2::ReportHeader_Format() {
   if (!summary) return;
   auto sum = [&](const char* field) { return RecordValue(summary, QLatin1String(field)); };
   const double bitFlow = Val(sum("MAXFLOW")) * (1 - MotorLossFraction);
-  label("FLOW").text = RangeText(sum("MINFLOW"), sum("MAXFLOW"), QStringLiteral(" - "), QStringLiteral("0"),
-                                 QStringLiteral("0.0"));
+  label("FLOW").text =
+      RangeText(sum("MINFLOW"), sum("MAXFLOW"), QStringLiteral(" - "), QStringLiteral("0"), QStringLiteral("0.0"));
   label("PU").text = RangeText(sum("MINPU"), sum("MAXPU"), QStringLiteral("-"));
   label("RAB").text = RangeText(sum("MINRAB"), sum("MAXRAB"), QStringLiteral("-"));
   label("SO").text = RangeText(sum("MINSLACK"), sum("MAXSLACK"), QStringLiteral(" - "));
@@ -225,11 +238,12 @@ void DetailedBhaReportLayout2::ReportHeader_Format() {
   std::optional<QSqlRecord> last;
   double revsPerVolume = 0;
   try {
-    QSqlQuery revs = db::Exec(db, QStringLiteral("SELECT [othernum2] FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
-                              {c.CurrentJobID, int(c.CurrentBHANumber)});
+    QSqlQuery revs =
+        db::Exec(db, QStringLiteral("SELECT [othernum2] FROM [tblBHAINFO] WHERE [Job no ID] = ? AND [BHA #] = ?"),
+                 {c.CurrentJobID, int(c.CurrentBHANumber)});
     if (revs.next()) revsPerVolume = Val(GetFieldValue(revs, 0));
-    const DrillingRanges ranges = ReadDrillingRanges(db, c.CurrentJobID, c.CurrentBHANumber, revsPerVolume,
-                                                     QString(), QStringLiteral("#"));
+    const DrillingRanges ranges =
+        ReadDrillingRanges(db, c.CurrentJobID, c.CurrentBHANumber, revsPerVolume, QString(), QStringLiteral("#"));
     label("RPM").text = ranges.rpm;
     label("TORQ").text = ranges.torque;
     label("MOTORRPM").text = ranges.motorRpm;
@@ -250,7 +264,8 @@ void DetailedBhaReportLayout2::ReportHeader_Format() {
                     {"LBLPOOH", "REASON PULLED"}});
     MudWeight = float(Val(row(QStringLiteral("Mud Wt"))));
     label("lblweight").text = Format(MudWeight, QStringLiteral("#.00")) + u' ' + u.UnitLabel(Quantity::DENSITY);
-    const QString temperature = FormatFilledField(*last, QStringLiteral("Bottom Hole Temperature"), QStringLiteral("#"));
+    const QString temperature =
+        FormatFilledField(*last, QStringLiteral("Bottom Hole Temperature"), QStringLiteral("#"));
     label("lblflwtemp").text = temperature.isEmpty() ? temperature : temperature + u.UnitLabel(Quantity::TEMPERATURE);
     label("lblJets").text = GetJetsText([&](const QString& field) { return row(field); });
     TakeReportDate(last);
@@ -292,6 +307,8 @@ void DetailedBhaReportLayout2::Detail_BeforePrint() {
   get<Field>(QStringLiteral("Field8")).font.size = 7;
 }
 
-void DetailedBhaReportLayout2::ReportEnd() { MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::DetailedBhaLayout2)); }
+void DetailedBhaReportLayout2::ReportEnd() {
+  MAKEGRAPHIC(*this, RunDrawingArgs(*this, DrawingVariant::DetailedBhaLayout2));
+}
 
 }  // namespace kelvane::bha

@@ -13,10 +13,11 @@ GraphicBhaReport::GraphicBhaReport() : CommonReport(QStringLiteral("ActiveReport
   pageSettings.topMargin = pageSettings.bottomMargin = 720;
 
   Section& header = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 3240);
-  AddWellHeader(header, {90, 90, 2790, 7920, 4410, 6930, 7830, 6930, 8550, 1800, 8640, 9630,
-                         QStringLiteral("Label92"), QStringLiteral("WELL NAME:"), QStringLiteral("BHA TYPE")});
+  AddWellHeader(header, {90, 90, 2790, 7920, 4410, 6930, 7830, 6930, 8550, 1800, 8640, 9630, QStringLiteral("Label92"),
+                         QStringLiteral("WELL NAME:"), QStringLiteral("BHA TYPE")});
   header.addLine(QStringLiteral("TOPLINE"), 90, 2430, 10080, 2430);
-  Field* purpose = header.addField(QStringLiteral("Field41"), QStringLiteral("Performance Expanation"), 90, 2610, 4860, 540);
+  Field* purpose =
+      header.addField(QStringLiteral("Field41"), QStringLiteral("Performance Expanation"), 90, 2610, 4860, 540);
   purpose->backStyle = BackStyle::Opaque;
   header.onFormat = [this] { ReportHeader_Format(); };
 
@@ -45,8 +46,6 @@ void GraphicBhaReport::ReportHeader_Format() {
 
 void GraphicBhaReport::PageHeader_Format() { SetPageFrame(); }
 
-void GraphicBhaReport::ReportEnd() {
-  MAKEGRAPHIC(*this, {0.5, 0.93, 0.73, 2, DrawingVariant::Graphic});
-}
+void GraphicBhaReport::ReportEnd() { MAKEGRAPHIC(*this, {0.5, 0.93, 0.73, 2, DrawingVariant::Graphic}); }
 
 }  // namespace kelvane::bha

@@ -37,15 +37,13 @@ const QString kTurnedItems = QStringLiteral(
 std::optional<qint64> BhaKey(const QVariant& value) {
   switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
     case QMetaType::LongLong:
-    case QMetaType::Int:
-      return value.toLongLong();
+    case QMetaType::Int: return value.toLongLong();
     case QMetaType::Double: {
       const double d = value.toDouble();
       if (d == std::floor(d) && std::abs(d) < 9e15) return qint64(d);
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -134,7 +132,8 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, Hor
       p.secondShift = int(Val(item.secondShift));
       // A pipe picture of its own that the installation lacks gives way to its group's.
       if (!Load(p, file, pictures) && (file == turned || !Load(p, turned, pictures)))
-        failures << QStringLiteral("-Item ") + Str(int(parts.size() + 1)) + QStringLiteral(" Filename ") + AppPathFile(turned);
+        failures << QStringLiteral("-Item ") + Str(int(parts.size() + 1)) + QStringLiteral(" Filename ") +
+                        AppPathFile(turned);
       if (parts.size() == 1 && Is(group, "Motors") && item.toolType.startsWith(QLatin1String("Steer"))) {
         Part& bit = parts[0];
         const bool bitFailed = bit.image.isNull();
@@ -175,10 +174,8 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, Hor
     x += w;
     boxes << box;
     canvas.penWidth = 15;
-    if (p.image.isNull())
-      canvas.drawRect(box);
-    else
-      canvas.drawImage(box, p.image);
+    if (p.image.isNull()) canvas.drawRect(box);
+    else canvas.drawImage(box, p.image);
   }
 
   // Captions: the bit's above and to its left, then below and above in turn. Each caption

@@ -27,7 +27,7 @@ class HorizontalDrawings {
   ToolPictures pictures;
 
   struct Item {
-    QString file, secondFile;  // Filename1-90 and Filename2-90 of the item's tool group
+    QString file, secondFile;     // Filename1-90 and Filename2-90 of the item's tool group
     QVariant shift, secondShift;  // y1offset-90 and y2offset-90
     QString toolType, costGroup, description;
     QVariant od, length;

@@ -59,8 +59,8 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
   const struct {
     const char* caption;
     const char* name;
-  } middle[] = {{"COMPANY:", "lblcompany"},   {"WELL NAME:", "lblWellname"}, {"API NUMBER:", "Label222"},
-                {"FIELD:", "txtField"},       {"LOCATION:", "lbllocation"},  {"RIG:", "lblrig"},
+  } middle[] = {{"COMPANY:", "lblcompany"},    {"WELL NAME:", "lblWellname"},    {"API NUMBER:", "Label222"},
+                {"FIELD:", "txtField"},        {"LOCATION:", "lbllocation"},     {"RIG:", "lblrig"},
                 {"Customer No.", "lblCustno"}, {"Contract No.", "lblcontractno"}},
     right[] = {{"WORKORDER:", "lblwo"}, {"JOB NO.:", "lblJobno"}, {"AFE:", "lblafe"}, {"DATE:", "lbldate"}};
   int y = 0;
@@ -106,10 +106,11 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
     heading->backStyle = BackStyle::Opaque;
     heading->backColor = QColor(0xE0, 0xE0, 0xE0);
     heading->height = 300;
-    TextControl* box = *c.field ? static_cast<TextControl*>(Value(d, QStringLiteral("txt") + QLatin1String(c.name),
-                                                                  QLatin1String(c.field), c.left, 20, c.width,
-                                                                  QLatin1String(c.picture)))
-                                : CodeValue(d, QStringLiteral("txt") + QLatin1String(c.name), c.left, 20, c.width);
+    TextControl* box =
+        *c.field
+            ? static_cast<TextControl*>(Value(d, QStringLiteral("txt") + QLatin1String(c.name), QLatin1String(c.field),
+                                              c.left, 20, c.width, QLatin1String(c.picture)))
+            : CodeValue(d, QStringLiteral("txt") + QLatin1String(c.name), c.left, 20, c.width);
     box->alignment = c.align;
     box->wordWrap = true;
   }
@@ -139,8 +140,8 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
                           60, form, 7300);
   notice->font.size = 9;
   notice->height = 240;
-  Caption(pf, QStringLiteral("Label41"),
-          QStringLiteral("NOTE: TRUCKING,REPAIRS AND ANY THIRD PARTY CHARGES TO FOLLOW"), 60, form + 260, 7300, false);
+  Caption(pf, QStringLiteral("Label41"), QStringLiteral("NOTE: TRUCKING,REPAIRS AND ANY THIRD PARTY CHARGES TO FOLLOW"),
+          60, form + 260, 7300, false);
   for (int k = 1; k <= 8; ++k) {
     const int x = 7450 + ((k - 1) / 4) * 1675;
     const int rowY = form + ((k - 1) % 4) * kRunRow;
@@ -163,8 +164,9 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
   Shape* stamp = pf.add<Shape>(QStringLiteral("Shape4"), half, boxes, kW - half - 60, 2320);
   stamp->lineWeight = 15;
   stamp->lineStyle = Qt::DashLine;
-  Label* stampCaption = Caption(pf, QStringLiteral("Label44"), QStringLiteral("If stamped, please place stamp in this area"),
-                                half + 60, boxes + 1060, kW - half - 120, false);
+  Label* stampCaption =
+      Caption(pf, QStringLiteral("Label44"), QStringLiteral("If stamped, please place stamp in this area"), half + 60,
+              boxes + 1060, kW - half - 120, false);
   stampCaption->alignment = Qt::AlignHCenter;
   pf.canGrow = false;
   pf.onFormat = [this] { PageFooter_Format(); };
@@ -190,13 +192,13 @@ void InvoiceEstimateReport::ReportStart() {
     QSqlQuery job = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {c.CurrentJobID});
     if (job.next()) {
       auto text = [&](const char* field) { return GetFieldValue(job, QLatin1String(field)).toString(); };
-      job_ = {text("FIELD"),    text("UNUSEDSTR2"), text("DDaddr"),   text("OilAddr"),   text("API JOB #"),
-              text("WORKORDER"), text("SECTION"),   text("RIG NAME"), text("LOCATION"), text("COMPANY"),
-              text("CONTRACTNO"), job_.dates};
+      job_ = {text("FIELD"),     text("UNUSEDSTR2"), text("DDaddr"),     text("OilAddr"),
+              text("API JOB #"), text("WORKORDER"),  text("SECTION"),    text("RIG NAME"),
+              text("LOCATION"),  text("COMPANY"),    text("CONTRACTNO"), job_.dates};
     }
     rows_ = SummaryRows(db, c.CurrentJobID);
-    QSqlQuery days = db::Exec(db, QStringLiteral("SELECT MIN([Date]), MAX([Date]) FROM [tbljobdate] WHERE [Job ID] = ?"),
-                              {c.CurrentJobID});
+    QSqlQuery days = db::Exec(
+        db, QStringLiteral("SELECT MIN([Date]), MAX([Date]) FROM [tbljobdate] WHERE [Job ID] = ?"), {c.CurrentJobID});
     if (days.next())
       job_.dates = Format(days.value(0), QStringLiteral("MMM dd yyyy")) + QStringLiteral(" to ") +
                    Format(days.value(1), QStringLiteral("MMM dd yyyy"));
@@ -204,7 +206,8 @@ void InvoiceEstimateReport::ReportStart() {
   }
 }
 
-QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(const QSqlDatabase& db, const QString& jobId) {
+QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(const QSqlDatabase& db,
+                                                                              const QString& jobId) {
   QVector<SummaryRow> rows;
   QSqlQuery q = db::Exec(db, kCostLines, {jobId});
   while (q.next()) {
@@ -243,8 +246,7 @@ void InvoiceEstimateReport::PageStart() {
   // The first page carries the form; the others the totals and the page text alone.
   Section* footer = pageFooter();
   footer->height = pageNumber() == 1 ? kFirstFooter : kOtherFooter;
-  for (const auto& control : footer->controls())
-    control->visible = pageNumber() == 1 || control->top < kOtherFooter;
+  for (const auto& control : footer->controls()) control->visible = pageNumber() == 1 || control->top < kOtherFooter;
 }
 
 void InvoiceEstimateReport::PageHeader_Format() {
@@ -268,8 +270,8 @@ void InvoiceEstimateReport::PageHeader_Format() {
 void InvoiceEstimateReport::PageFooter_Format() {
   const int page = pageNumber();
   get<Label>(QStringLiteral("Pagenumbr")).text = QStringLiteral("Invoice Estimate Summary for JOB#: ") +
-                                                  session().context.CurrentJobID + QStringLiteral(" - Page ") + Str(page) +
-                                                  QStringLiteral(" of ");
+                                                 session().context.CurrentJobID + QStringLiteral(" - Page ") +
+                                                 Str(page) + QStringLiteral(" of ");
   const qint64 cents = page <= pageCents_.size() ? pageCents_[page - 1] : 0;
   get<Label>(QStringLiteral("txtPageTotal")).text = Money(cents);
   get<Label>(QStringLiteral("txtSubTotal")).text = Money(runningCents_);
@@ -283,7 +285,8 @@ void InvoiceEstimateReport::ReportEnd() {
     for (auto& item : first.items()) {
       if (!item.name.startsWith(QLatin1String("TXTPAGE"), Qt::CaseInsensitive)) continue;
       const int k = item.name.mid(7).toInt();
-      if (k >= 1 && k <= pageCents_.size() && k <= pageCount()) item.text = Money(pageCents_[k - 1], QStringLiteral("$#,###.00"));
+      if (k >= 1 && k <= pageCents_.size() && k <= pageCount())
+        item.text = Money(pageCents_[k - 1], QStringLiteral("$#,###.00"));
     }
   }
   RestoreOrientation();

@@ -26,11 +26,11 @@ constexpr int kStripHeight = 1900;
 constexpr int kTextTop = 3285;
 
 struct Column {
-  const char* group;      // group heading at y 0 (empty: the previous group goes on)
+  const char* group;  // group heading at y 0 (empty: the previous group goes on)
   const char* groupName;
-  const char* heading;    // sub-heading at y 270
+  const char* heading;  // sub-heading at y 270
   const char* name;
-  const char* field;      // bound value at y 540, or a code label when empty
+  const char* field;  // bound value at y 540, or a code label when empty
   const char* picture;
   int left, width;
 };
@@ -74,11 +74,12 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
   const struct {
     const char* caption;
     const char* name;
-  } left[] = {{"JOB NO.:", "jobid"},      {"COMPANY:", "Company"}, {"LOCATION:", "Location"}, {"RIG NAME:", "Rigname"},
-              {"STATE:", "State"},        {"COUNTY:", "County"},   {"WELL NAME:", "Wellname"}};
+  } left[] = {{"JOB NO.:", "jobid"}, {"COMPANY:", "Company"}, {"LOCATION:", "Location"}, {"RIG NAME:", "Rigname"},
+              {"STATE:", "State"},   {"COUNTY:", "County"},   {"WELL NAME:", "Wellname"}};
   int y = 135;
   for (const auto& row : left) {
-    Caption(rh, QStringLiteral("cap") + QLatin1String(row.name), QLatin1String(row.caption), 2475, y, 1440)->font.size = 9;
+    Caption(rh, QStringLiteral("cap") + QLatin1String(row.name), QLatin1String(row.caption), 2475, y, 1440)->font.size =
+        9;
     Label* value = CodeValue(rh, QLatin1String(row.name), 3915, y, 3500);
     value->font.size = 9;
     value->height = 270;
@@ -91,7 +92,8 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
   CodeValue(rh, QStringLiteral("LblLegalLoc"), 8700, 690, 4100)->font.size = 9;
   // The values that may be long (a company's full name, a location with its footages) wrap;
   // the rows below them move down.
-  for (const char* name : {"Company", "Location", "Wellname", "Field"}) rh.get<Label>(QLatin1String(name)).growWithText();
+  for (const char* name : {"Company", "Location", "Wellname", "Field"})
+    rh.get<Label>(QLatin1String(name)).growWithText();
   rh.onFormat = [this] { ReportHeader_Format(); };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 645);
@@ -135,7 +137,8 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
   d.addLine(QStringLiteral("Line2"), 0, 3105, kW, 3105);
   Heading(d, QStringLiteral("Label52"), QStringLiteral("BHA Objective"), 510, kTextTop, 4155);
   Heading(d, QStringLiteral("Label53"), QStringLiteral("BHA Performance"), 4860, kTextTop, 8985);
-  for (const auto& [name, x, w] : {std::tuple{"lbl_BHAObjective", 510, 4155}, std::tuple{"lbl_Performance", 4860, 8985}}) {
+  for (const auto& [name, x, w] :
+       {std::tuple{"lbl_BHAObjective", 510, 4155}, std::tuple{"lbl_Performance", 4860, 8985}}) {
     Label* text = CodeValue(d, QLatin1String(name), x, kTextTop + 270, w);
     text->font.size = 8;
     text->height = 2010;
@@ -153,8 +156,8 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
   count->special = SpecialField::PageCount;
   pf.onFormat = [this] {
     get<Label>(QStringLiteral("PageLabel")).text = QStringLiteral("BHA SUMMARY FOR JOB #: ") +
-                                                    session().context.CurrentJobID + QStringLiteral(" - Page: ") +
-                                                    QString::number(pageNumber()) + QStringLiteral(" of ");
+                                                   session().context.CurrentJobID + QStringLiteral(" - Page: ") +
+                                                   QString::number(pageNumber()) + QStringLiteral(" of ");
   };
 
   Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1095);
@@ -196,8 +199,9 @@ void JobBhaSummaryReport::Detail_Format() {
   const double rotary = Val(value("TROTARYtime"));
   const double slide = Val(value("TSLIDETime"));
   label("totaltime").text = Format(rotary + slide, QStringLiteral("#.00"));
-  label("txtCalcAVG").text = rotary + slide > 0 ? Format(Val(value("TDDepth")) / (rotary + slide), QStringLiteral("0.00"))
-                                                : QStringLiteral("N/A");
+  label("txtCalcAVG").text = rotary + slide > 0
+                                 ? Format(Val(value("TDDepth")) / (rotary + slide), QStringLiteral("0.00"))
+                                 : QStringLiteral("N/A");
   label("lbl_BHAObjective").text = QString();
   label("lbl_Performance").text = QString();
   try {

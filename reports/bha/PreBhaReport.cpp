@@ -54,9 +54,11 @@ PreBhaReport::PreBhaReport() : CommonReport(QStringLiteral("ActiveReport10")) {
   AddWellHeader(header, {180, 45, 2610, 10710, 4500, 7665, 9015, 7665, 9000, 1260, 11790, 12960,
                          QStringLiteral("Label24"), QStringLiteral("Well Name:"), QStringLiteral("BHA TYPE:")});
   header.addLine(QStringLiteral("Line1"), 2970, 2340, 13680, 2340);
-  Label* purposeLabel = header.addLabel(QStringLiteral("Label186"), QStringLiteral(" PURPOSE OF BHA:"), 90, 2430, 1725, 270);
+  Label* purposeLabel =
+      header.addLabel(QStringLiteral("Label186"), QStringLiteral(" PURPOSE OF BHA:"), 90, 2430, 1725, 270);
   purposeLabel->font.bold = true;
-  Field* purpose = header.addField(QStringLiteral("Field42"), QStringLiteral("Performance Expanation"), 1815, 2430, 8000, 270);
+  Field* purpose =
+      header.addField(QStringLiteral("Field42"), QStringLiteral("Performance Expanation"), 1815, 2430, 8000, 270);
   purpose->wordWrap = false;
 
   Section& detail = addSection(SectionKind::Detail, QStringLiteral("Detail"), 270);
@@ -150,11 +152,12 @@ void PreBhaReport::Detail_BeforePrint() {
   if (id.text.isEmpty()) id.text = QStringLiteral("0.00");
   Field& fishingNeck = get<Field>(QStringLiteral("Field41"));
   if (fishingNeck.text.isEmpty()) fishingNeck.text = QStringLiteral("N/A");
-  for (const char* name : {"Field5", "Field8", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Field41", "Label19",
-                           "Label21", "Label109"})
+  for (const char* name :
+       {"Field5", "Field8", "Field10", "Field9", "txtIDFrac", "txtODFrac", "Field41", "Label19", "Label21", "Label109"})
     get<TextControl>(QLatin1String(name)).font.size = 6;
   const int rowHeight = get<Field>(QStringLiteral("Field9")).height;
-  for (const char* name : {"Label19", "Label21", "Label109", "Field41"}) get<TextControl>(QLatin1String(name)).height = rowHeight;
+  for (const char* name : {"Label19", "Label21", "Label109", "Field41"})
+    get<TextControl>(QLatin1String(name)).height = rowHeight;
 }
 
 void PreBhaReport::PageFooter_Format() { Widenfield(get<Field>(QStringLiteral("Field19"))); }

@@ -1,11 +1,11 @@
 #include "reports/bha/RunLayout.h"
 
+#include <algorithm>
+
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "reports/bha/WellHeader.h"
-
-#include <algorithm>
 
 namespace kelvane::bha {
 
@@ -18,8 +18,7 @@ int PairRows(Section& s, int x, int y, int captionWidth, int valueWidth, std::in
     if (*p.field)
       Value(s, name, QString::fromLatin1(p.field), x + captionWidth, y, valueWidth)->outputFormat =
           QString::fromLatin1(p.picture);
-    else
-      CodeValue(s, name, x + captionWidth, y, valueWidth);
+    else CodeValue(s, name, x + captionWidth, y, valueWidth);
     y += kRunRow;
   }
   return y;
@@ -35,8 +34,6 @@ void WellRow(Section& s, int top, int rowHeight, const char* caption, const char
   value->font.size = 8;
   value->height = rowHeight;
 }
-
-
 
 void JobWellRows(Section& s, int top, int rowHeight, int width, const WellColumns& c) {
   WellRow(s, top, rowHeight, "JOB NO.:", "Label22", "Field1", "Job ID", c.left, c.leftCaption, c.jobValue, 0);
@@ -97,8 +94,8 @@ void AddBitRecord(Section& s, int x, int top, int width) {
 
 void AddComments(Section& s, int top, int width) {
   Heading(s, QStringLiteral("lblComment"), QStringLiteral("Comments"), 0, top, width);
-  Field* comment = Value(s, QStringLiteral("txtComment"), QStringLiteral("Performance Expanation"), 60, top + 260,
-                         width - 120);
+  Field* comment =
+      Value(s, QStringLiteral("txtComment"), QStringLiteral("Performance Expanation"), 60, top + 260, width - 120);
   comment->font.size = 8;
   comment->height = 2 * kRunRow + 40;
   comment->canGrow = true;
@@ -135,7 +132,8 @@ void AddToolHeadings(Section& s, int top, int headingHeight, std::initializer_li
 
 void AddToolList(Report& report, int top, int headingHeight, std::initializer_list<ToolColumn> columns, int width) {
   const int height = top + headingHeight + 30;
-  Section& opening = report.addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QString(), height, 0);
+  Section& opening =
+      report.addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QString(), height, 0);
   opening.keepTogether = true;
   AddToolHeadings(opening, top, headingHeight, columns, width, QString());
   Section* pageHeader = report.pageHeader();

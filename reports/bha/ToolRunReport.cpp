@@ -152,10 +152,22 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
   const struct {
     const char* caption;
     const char* name;
-  } mud[2][8] = {{{"Type:", "lblTypeMud"}, {"WT:", "LBLWT"}, {"Vis:", "LblVis"}, {"WL:", "LBLWL"}, {"PV:", "lblPV"},
-                  {"Flow T °:", "lblflwtemp"}, {"", ""}, {"", ""}},
-                 {{"SAND:", "lblSAND"}, {"Chlor:", "lblclorides"}, {"GAS:", "LBLGAS"}, {"SOL:", "LblSOLID"},
-                  {"Oil %:", "lblOP"}, {"YP:", "lblYP"}, {"PH:", "lblPH"}, {"Bottom Hole T °:", "lblBHTemp"}}};
+  } mud[2][8] = {{{"Type:", "lblTypeMud"},
+                  {"WT:", "LBLWT"},
+                  {"Vis:", "LblVis"},
+                  {"WL:", "LBLWL"},
+                  {"PV:", "lblPV"},
+                  {"Flow T °:", "lblflwtemp"},
+                  {"", ""},
+                  {"", ""}},
+                 {{"SAND:", "lblSAND"},
+                  {"Chlor:", "lblclorides"},
+                  {"GAS:", "LBLGAS"},
+                  {"SOL:", "LblSOLID"},
+                  {"Oil %:", "lblOP"},
+                  {"YP:", "lblYP"},
+                  {"PH:", "lblPH"},
+                  {"Bottom Hole T °:", "lblBHTemp"}}};
   for (int row = 0; row < 2; ++row) {
     int x = 40;
     for (const auto& m : mud[row]) {
@@ -187,8 +199,8 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
     text->canGrow = true;
     y += kTextBlock;
   }
-  Caption(h, QStringLiteral("Label70"), QStringLiteral("(Expands to next page if necessary)"), 5400, y - kTextBlock + 20,
-          kW - 5440, false)
+  Caption(h, QStringLiteral("Label70"), QStringLiteral("(Expands to next page if necessary)"), 5400,
+          y - kTextBlock + 20, kW - 5440, false)
       ->alignment = Qt::AlignRight;
   WrapTexts(h);
   h.onFormat = [this] { ReportHeader_Format(); };
@@ -196,8 +208,9 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
   addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 0).onFormat = [this] { SetPageFrame(); };
   addSection(SectionKind::Detail, QStringLiteral("Detail"), 0);
   addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 270);
-  AddRunFooter(*this, kW, motor ? QStringLiteral("Kelvane II Mud Motor Report")
-                                : QStringLiteral("Kelvane II Rotary Steerable Report"));
+  AddRunFooter(
+      *this, kW,
+      motor ? QStringLiteral("Kelvane II Mud Motor Report") : QStringLiteral("Kelvane II Rotary Steerable Report"));
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
 }
 
@@ -309,8 +322,9 @@ void ToolRunReport::ReportHeader_Format() {
   if (last) {
     FillMudAndSensors(*this, last);
     const QString temperature = motor ? QStringLiteral("0.0") : QStringLiteral("#.0");
-    label("LBLWT").text = motor ? Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u.UnitLabel(Quantity::DENSITY)
-                                : Format(row(QStringLiteral("Mud Wt")));
+    label("LBLWT").text =
+        motor ? Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u.UnitLabel(Quantity::DENSITY)
+              : Format(row(QStringLiteral("Mud Wt")));
     label("lblBHTemp").text = FormatFilledField(*last, QStringLiteral("Bottom Hole Temperature"), temperature);
     label("lblflwtemp").text = FormatFilledField(*last, QStringLiteral("Flow Temperature"), temperature);
     label("lblJets").text = GetJetsText([&](const QString& field) { return row(field); });
@@ -318,8 +332,8 @@ void ToolRunReport::ReportHeader_Format() {
   }
 
   // The rotary steerable report takes the BHA's stored flow area.
-  const double tfa = motor ? hydraulics::GetBHATFA()
-                           : hydraulics::StoredTFAToSquareInches(Val(fieldValue(QStringLiteral("TFA"))), u);
+  const double tfa =
+      motor ? hydraulics::GetBHATFA() : hydraulics::StoredTFAToSquareInches(Val(fieldValue(QStringLiteral("TFA"))), u);
   label("txtTFA").text =
       Format(tfa * u.UnitFactor(Quantity::TFA), QStringLiteral("#.00")) + u' ' + u.UnitLabel(Quantity::TFA);
   label("bitdrop").text = BitDropText(Val(row(QStringLiteral("Mud Wt"))), bitFlow, tfa, false);

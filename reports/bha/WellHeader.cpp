@@ -41,7 +41,8 @@ Field* AddGrowingValue(Section& s, const QString& name, const QString& dataField
 void AddWellHeader(Section& s, const WellHeaderLayout& l) {
   s.add<Image>(QStringLiteral("Image2"), l.logoLeft, l.logoTop, l.logoWidth, 2250);
 
-  Label* title = s.addLabel(QStringLiteral("lblWell"), QStringLiteral("Well Information"), kLabelLeft, 0, l.titleWidth, 450);
+  Label* title =
+      s.addLabel(QStringLiteral("lblWell"), QStringLiteral("Well Information"), kLabelLeft, 0, l.titleWidth, 450);
   title->font.size = 14;
   title->font.bold = true;
   title->alignment = Qt::AlignHCenter;
@@ -72,8 +73,8 @@ void AddWellHeader(Section& s, const WellHeaderLayout& l) {
 
   // The values keep a gap after the widest caption of their column.
   Label* legal = AddCaption(s, QStringLiteral("Label185"), QStringLiteral("Legal Desc."), l.secondLabelLeft, 720, 0);
-  const int valueLeft =
-      std::max(l.secondFieldLeft, l.secondLabelLeft + int(std::ceil(metrics::TextWidth(legal->font, legal->text))) + 90);
+  const int valueLeft = std::max(l.secondFieldLeft,
+                                 l.secondLabelLeft + int(std::ceil(metrics::TextWidth(legal->font, legal->text))) + 90);
   const int labelWidth = valueLeft - l.secondLabelLeft;
   legal->width = labelWidth;
   AddCaption(s, QStringLiteral("Label9"), QStringLiteral("FIELD:"), l.secondLabelLeft, 450, labelWidth);
@@ -82,7 +83,8 @@ void AddWellHeader(Section& s, const WellHeaderLayout& l) {
   s.addLabel(QStringLiteral("TWN"), QString(), valueLeft, 720, 2000, kRow)->wordWrap = false;
   s.addLabel(QStringLiteral("LblLegalLoc"), QString(), valueLeft, 990, 2000, kRow)->wordWrap = false;
 
-  AddCaption(s, QStringLiteral("Label91"), l.bhaTypeCaption, l.typeLabelLeft, l.typeTop, l.typeFieldLeft - l.typeLabelLeft);
+  AddCaption(s, QStringLiteral("Label91"), l.bhaTypeCaption, l.typeLabelLeft, l.typeTop,
+             l.typeFieldLeft - l.typeLabelLeft);
   AddValue(s, QStringLiteral("Field38"), QStringLiteral("BHA TYPE"), l.typeFieldLeft, l.typeTop, 2000);
 
   Label* bhaLabel = AddCaption(s, QStringLiteral("Label90"), QStringLiteral("BHA #"), l.bhaLabelLeft, 45,

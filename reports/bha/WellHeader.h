@@ -13,13 +13,13 @@ class Section;
 namespace kelvane::bha {
 
 struct WellHeaderLayout {
-  int logoLeft, logoTop, logoWidth;        // Image2, 2250 high
-  int titleWidth;                          // lblWell, from 2970 at 0, 450 high
-  int fieldLeft;                           // the first column's fields (labels at 2970)
-  int secondLabelLeft, secondFieldLeft;    // FIELD, Legal Desc. and the legal location
+  int logoLeft, logoTop, logoWidth;           // Image2, 2250 high
+  int titleWidth;                             // lblWell, from 2970 at 0, 450 high
+  int fieldLeft;                              // the first column's fields (labels at 2970)
+  int secondLabelLeft, secondFieldLeft;       // FIELD, Legal Desc. and the legal location
   int typeLabelLeft, typeFieldLeft, typeTop;  // BHA TYPE
-  int bhaLabelLeft, bhaFieldLeft;          // BHA #, at 45
-  QString wellNameLabel, wellNameCaption;  // the well name's label and caption
+  int bhaLabelLeft, bhaFieldLeft;             // BHA #, at 45
+  QString wellNameLabel, wellNameCaption;     // the well name's label and caption
   QString bhaTypeCaption;
 };
 

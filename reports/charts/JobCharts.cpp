@@ -38,8 +38,8 @@ ChartData Chart(ChartType type, const QString& title, const QString& yTitle, con
   return c;
 }
 
-void AddSeries(ChartData& c, const QString& name, const QVector<std::optional<double>>& values,
-               const QString& format, bool labels = true, const QColor& color = QColor()) {
+void AddSeries(ChartData& c, const QString& name, const QVector<std::optional<double>>& values, const QString& format,
+               bool labels = true, const QColor& color = QColor()) {
   reports::ChartSeries s;
   s.name = name;
   s.values = values;
@@ -64,8 +64,8 @@ LengthUnit JobLengthUnit(const QSqlDatabase& db, const QString& jobId) {
     return unit;
   }
   // "label,factor,name" in section BHA, as a new job would get it.
-  const QStringList parts =
-      ReadINI(kSettingsFile, QStringLiteral("BHA"), units::SettingsKey(units::Quantity::LENGTH)).split(QLatin1Char(','));
+  const QStringList parts = ReadINI(kSettingsFile, QStringLiteral("BHA"), units::SettingsKey(units::Quantity::LENGTH))
+                                .split(QLatin1Char(','));
   unit.label = parts.value(0).isEmpty() ? units::DefaultUnitName(units::Quantity::LENGTH) : parts.value(0);
   const float factor = float(Val(parts.value(1)));
   unit.factor = factor > 0 ? double(factor) : 1.0;
@@ -102,14 +102,14 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
   activity::WriteDerivedValues(db, rows);
 
   // The BHAs the job has, by their own numbers (a job with BHAs 1, 2 and 4 charts those three).
-  QSqlQuery bhas = db::Exec(db, QStringLiteral("SELECT [BHA #] FROM tblbhainfo WHERE [job no id] = ? ORDER BY [BHA #]"),
-                            {jobId});
+  QSqlQuery bhas =
+      db::Exec(db, QStringLiteral("SELECT [BHA #] FROM tblbhainfo WHERE [job no id] = ? ORDER BY [BHA #]"), {jobId});
   std::set<int> charted;
   while (bhas.next()) {
     const int number = bhas.value(0).toInt();
     if (!charted.insert(number).second) continue;
-    std::vector<ActivityRow> own = activity::ReadActivityRows(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"),
-                                                              {jobId, number});
+    std::vector<ActivityRow> own =
+        activity::ReadActivityRows(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"), {jobId, number});
     BhaChartRow row;
     row.bha = number;
     row.label = QStringLiteral("BHA# ") + Str(number);
@@ -122,18 +122,20 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
   }
 
   // Hours per activity code over the rows as now stored.
-  QSqlQuery codes = db::Exec(db,
-                             QStringLiteral("SELECT [CODE], SUM([DELTA TIME]) AS TOTAL_HOURS FROM tbljobdateitems WHERE "
-                                            "[JOB ID] = ? GROUP BY [CODE] HAVING SUM([DELTA TIME]) > 0 ORDER BY "
-                                            "SUM([DELTA TIME]), [CODE]"),
-                             {jobId});
+  QSqlQuery codes =
+      db::Exec(db,
+               QStringLiteral("SELECT [CODE], SUM([DELTA TIME]) AS TOTAL_HOURS FROM tbljobdateitems WHERE "
+                              "[JOB ID] = ? GROUP BY [CODE] HAVING SUM([DELTA TIME]) > 0 ORDER BY "
+                              "SUM([DELTA TIME]), [CODE]"),
+               {jobId});
   while (codes.next()) t.activity.push_back({codes.value(0).toString(), codes.value(1).toDouble()});
 
   // The calendar days with activity, their deepest end depth and their drilling.
-  QSqlQuery days = db::Exec(db,
-                            QStringLiteral("SELECT [DATE], MAX([End Depth]) FROM tbljobdateitems WHERE [JOB ID] = ? AND "
-                                           "[DATE] IS NOT NULL GROUP BY [DATE] ORDER BY [DATE]"),
-                            {jobId});
+  QSqlQuery days =
+      db::Exec(db,
+               QStringLiteral("SELECT [DATE], MAX([End Depth]) FROM tbljobdateitems WHERE [JOB ID] = ? AND "
+                              "[DATE] IS NOT NULL GROUP BY [DATE] ORDER BY [DATE]"),
+               {jobId});
   QVector<double> depths;
   while (days.next()) {
     DayChartRow row;
@@ -175,7 +177,8 @@ QVector<ChartData> JobChartData(const JobChartTables& t) {
   }
   const QString fmt = QStringLiteral("#");
 
-  ChartData c1 = Chart(ChartType::Bar2D, metric ? QStringLiteral("Meters Drilled with BHA") : QStringLiteral("Footage Drilled with BHA"),
+  ChartData c1 = Chart(ChartType::Bar2D,
+                       metric ? QStringLiteral("Meters Drilled with BHA") : QStringLiteral("Footage Drilled with BHA"),
                        metric ? QStringLiteral("Meters") : QStringLiteral("Footage"), bhaLabels);
   AddSeries(c1, QStringLiteral("Rotary Drilling"), rotary, fmt);
   AddSeries(c1, QStringLiteral("Sliding"), slide, fmt);
@@ -230,7 +233,8 @@ QVector<ChartData> JobChartData(const JobChartTables& t) {
   charts << c6;
 
   const double fr = t.rotaryFootage, fs = t.slideFootage, hr = t.rotaryHours, hs = t.slideHours;
-  ChartData c7 = Chart(ChartType::Bar2D, metric ? QStringLiteral("Meters Drilled Totals") : QStringLiteral("Footage Drilled Totals"),
+  ChartData c7 = Chart(ChartType::Bar2D,
+                       metric ? QStringLiteral("Meters Drilled Totals") : QStringLiteral("Footage Drilled Totals"),
                        metric ? QStringLiteral("Meters") : QStringLiteral("Footage"),
                        {QStringLiteral("Total"), QStringLiteral("Slide"), QStringLiteral("Rotary")});
   AddSeries(c7, metric ? QStringLiteral("Meters") : QStringLiteral("Footage"), {fr + fs, fs, fr}, QStringLiteral("0"));
@@ -238,8 +242,9 @@ QVector<ChartData> JobChartData(const JobChartTables& t) {
   charts << c7;
 
   const double feet = fr + fs;
-  ChartData c8 = Chart(ChartType::Bar2D, metric ? QStringLiteral("Meterage Percent") : QStringLiteral("Footage Percent"),
-                       QStringLiteral("Percent"), {QStringLiteral("Slide"), QStringLiteral("Rotary")});
+  ChartData c8 =
+      Chart(ChartType::Bar2D, metric ? QStringLiteral("Meterage Percent") : QStringLiteral("Footage Percent"),
+            QStringLiteral("Percent"), {QStringLiteral("Slide"), QStringLiteral("Rotary")});
   AddSeries(c8, QStringLiteral("Percent"), {Ratio(fs, feet) * 100, Ratio(fr, feet) * 100}, QStringLiteral("0.00"));
   c8.showLegend = false;
   charts << c8;
@@ -259,7 +264,8 @@ QVector<ChartData> JobChartData(const JobChartTables& t) {
 
   ChartData c10 = Chart(ChartType::Bar2D, QStringLiteral("Time Percent"), QString(),
                         {QStringLiteral("Slide"), QStringLiteral("Rotary")});
-  AddSeries(c10, QStringLiteral("Percent"), {Ratio(hs, hr + hs) * 100, Ratio(hr, hr + hs) * 100}, QStringLiteral("0.00"));
+  AddSeries(c10, QStringLiteral("Percent"), {Ratio(hs, hr + hs) * 100, Ratio(hr, hr + hs) * 100},
+            QStringLiteral("0.00"));
   c10.showLegend = false;
   charts << c10;
   return charts;

@@ -35,9 +35,9 @@ struct BhaChartRow {
 
 struct DayChartRow {
   QDate date;
-  QString label;       // the row's number with its leading blank, "-", the date as text
-  double depth = 0;    // deepest end depth of the day, gaps filled (not negated)
-  BHASummary stats;    // the rows of the calendar day
+  QString label;     // the row's number with its leading blank, "-", the date as text
+  double depth = 0;  // deepest end depth of the day, gaps filled (not negated)
+  BHASummary stats;  // the rows of the calendar day
 };
 
 struct CodeHours {
@@ -47,8 +47,8 @@ struct CodeHours {
 
 struct JobChartTables {
   LengthUnit length;
-  QVector<BhaChartRow> bhas;  // in BHA number order
-  QVector<DayChartRow> days;  // in date order
+  QVector<BhaChartRow> bhas;    // in BHA number order
+  QVector<DayChartRow> days;    // in date order
   QVector<CodeHours> activity;  // codes with hours, fewest hours first
   double rotaryFootage = 0;     // summed over the BHAs charted
   double slideFootage = 0;

@@ -62,7 +62,8 @@ JobChartsReport::JobChartsReport() : CommonReport(QStringLiteral("ARCUSTOM1")) {
               {"Legal Desc.", "Label185", "LblLegalLoc", kRightCaption, 4}};
   for (const auto& r : rows) {
     Caption(rh, QLatin1String(r.label), QLatin1String(r.caption), r.x, r.row * kRow, kCaptionWidth);
-    Value(rh, QLatin1String(r.value), r.x + kCaptionWidth, r.row * kRow, kRightCaption - kLeftCaption - kCaptionWidth - 100);
+    Value(rh, QLatin1String(r.value), r.x + kCaptionWidth, r.row * kRow,
+          kRightCaption - kLeftCaption - kCaptionWidth - 100);
   }
   // The legal location's heading stands above its value.
   Label* twn = Value(rh, QStringLiteral("TWN"), kRightCaption + kCaptionWidth, 3 * kRow, 4000);

@@ -1,7 +1,5 @@
 #include "reports/common/CustomPreviewWindow.h"
 
-#include <algorithm>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -9,14 +7,15 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/session/Session.h"
-#include "ui/window/FileDialogs.h"
 #include "platform/Dialogs.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/RdfFile.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportViewer.h"
+#include "ui/window/FileDialogs.h"
 
 namespace kelvane {
 
@@ -62,12 +61,15 @@ CustomPreviewWindow::CustomPreviewWindow(QWidget* parent) : QDialog(parent) {
     if (!key.isEmpty()) action->setShortcut(key);
     return action;
   };
-  add(file, QStringLiteral("miFOpen"), QStringLiteral("&Open..."), &CustomPreviewWindow::miFOpen, QKeySequence(QStringLiteral("Ctrl+O")));
+  add(file, QStringLiteral("miFOpen"), QStringLiteral("&Open..."), &CustomPreviewWindow::miFOpen,
+      QKeySequence(QStringLiteral("Ctrl+O")));
   add(file, QStringLiteral("miFsave"), QStringLiteral("&Save..."), &CustomPreviewWindow::miFsave);
-  add(file, QStringLiteral("miFSaveAs"), QStringLiteral("Save &As..."), &CustomPreviewWindow::miFSaveAs, QKeySequence(QStringLiteral("Ctrl+A")));
+  add(file, QStringLiteral("miFSaveAs"), QStringLiteral("Save &As..."), &CustomPreviewWindow::miFSaveAs,
+      QKeySequence(QStringLiteral("Ctrl+A")));
   add(file, QStringLiteral("miFEPDF"), QStringLiteral("E&XPORT to PDF File"), &CustomPreviewWindow::miFEPDF);
   file->addSeparator();
-  add(file, QStringLiteral("miFPrint"), QStringLiteral("&Print..."), &CustomPreviewWindow::miFPrint, QKeySequence(QStringLiteral("Ctrl+P")));
+  add(file, QStringLiteral("miFPrint"), QStringLiteral("&Print..."), &CustomPreviewWindow::miFPrint,
+      QKeySequence(QStringLiteral("Ctrl+P")));
   add(file, QStringLiteral("miFPrinterSetup"), QStringLiteral("Printer Set&up"), &CustomPreviewWindow::miFPrinterSetup);
   file->addSeparator();
   add(file, QStringLiteral("miFClose"), QStringLiteral("&Close"), &CustomPreviewWindow::miFClose);
@@ -85,7 +87,8 @@ CustomPreviewWindow::CustomPreviewWindow(QWidget* parent) : QDialog(parent) {
     return action;
   };
   toolbar_ = toggle(QStringLiteral("miVToolbar"), QStringLiteral("&Toolbar"), &CustomPreviewWindow::miVToolbar);
-  contents_ = toggle(QStringLiteral("miVContentsTree"), QStringLiteral("&Contents Tree"), &CustomPreviewWindow::miVContentsTree);
+  contents_ = toggle(QStringLiteral("miVContentsTree"), QStringLiteral("&Contents Tree"),
+                     &CustomPreviewWindow::miVContentsTree);
   toolbar_->setChecked(true);
   contents_->setChecked(false);
 
@@ -173,12 +176,9 @@ void CustomPreviewWindow::miFOpen() {
 bool CustomPreviewWindow::savePages(const QString& path, bool sourceFirst) {
   const auto& source = viewer_->reportSource();
   QVector<reports::PagePtr> pages;
-  if (sourceFirst && source)
-    pages = source->pages().pages();
-  else if (!viewer_->pages().isEmpty())
-    pages = viewer_->pages().pages();
-  else if (source && !source->pages().isEmpty())
-    pages = source->pages().pages();
+  if (sourceFirst && source) pages = source->pages().pages();
+  else if (!viewer_->pages().isEmpty()) pages = viewer_->pages().pages();
+  else if (source && !source->pages().isEmpty()) pages = source->pages().pages();
   if (pages.isEmpty()) return false;
   QString error;
   if (!reports::SaveRdf(pages, path, &error)) {
@@ -220,8 +220,7 @@ void CustomPreviewWindow::miFEPDF() {
     return;
   }
   QVector<reports::PagePtr> pages;
-  if (!viewer_->pages().isEmpty())
-    pages = viewer_->pages().pages();
+  if (!viewer_->pages().isEmpty()) pages = viewer_->pages().pages();
   else if (viewer_->reportSource() && !viewer_->reportSource()->pages().isEmpty())
     pages = viewer_->reportSource()->pages().pages();
   if (pages.isEmpty()) return;
@@ -246,8 +245,8 @@ void CustomPreviewWindow::unload() {
   unloading_ = true;
   Session& s = session();
   const QString caller = s.PreviewCaller;
-  const bool returns = caller == QLatin1String("FORM17") || caller == QLatin1String("FORM12") ||
-                       caller == QLatin1String("HYDRAULICS");
+  const bool returns =
+      caller == QLatin1String("FORM17") || caller == QLatin1String("FORM12") || caller == QLatin1String("HYDRAULICS");
   if (returns) {
     if (caller == QLatin1String("HYDRAULICS")) viewer_->setReportSource(nullptr);
     if (const auto action = CallerReturns().value(caller)) action();

@@ -68,10 +68,10 @@ QString LegalLocationText(const FieldReader& job) {
     const QString pq = Text(job, QStringLiteral("CA_PQ")).trimmed();
     const QString map = Text(job, QStringLiteral("CA_MAP")).trimmed();
     return Text(job, QStringLiteral("CA_LE")) + sep + Text(job, QStringLiteral("CA_QTR")) + sep +
-           Padded(Text(job, QStringLiteral("CA_Unit")), 3) + sep + Text(job, QStringLiteral("CA_BLK")).trimmed() +
-           sep + (pq.size() == 2 ? QStringLiteral("0") : QString()) + pq +
-           Text(job, QStringLiteral("CA_LQ")).trimmed() + (map.size() == 1 ? QStringLiteral("0") : QString()) + map +
-           QStringLiteral(" - 0") + Text(job, QStringLiteral("CA_ESC")).trimmed();
+           Padded(Text(job, QStringLiteral("CA_Unit")), 3) + sep + Text(job, QStringLiteral("CA_BLK")).trimmed() + sep +
+           (pq.size() == 2 ? QStringLiteral("0") : QString()) + pq + Text(job, QStringLiteral("CA_LQ")).trimmed() +
+           (map.size() == 1 ? QStringLiteral("0") : QString()) + map + QStringLiteral(" - 0") +
+           Text(job, QStringLiteral("CA_ESC")).trimmed();
   }
   return QString();
 }
@@ -110,7 +110,7 @@ void FillJobHeader(reports::Report& report) {
     const struct {
       const char* box;
       const char* field;
-    } values[] = {{"Company", "COMPANY"},      {"Location", "Location"},      {"Rigname", "Rig Name"},
+    } values[] = {{"Company", "COMPANY"},      {"Location", "Location"},    {"Rigname", "Rig Name"},
                   {"State", "State/Province"}, {"County", "County/Parish"}, {"Field", "Field"},
                   {"Wellname", "Unusedstr2"},  {"Comment", "Comment"}};
     for (const auto& v : values) set(v.box, field(QLatin1String(v.field)).toString());

@@ -14,12 +14,12 @@
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "reports/common/LogoPictureBoxes.h"
 #include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
+#include "ui/translate/TranslateForm.h"
 
 namespace kelvane {
 
@@ -35,7 +35,8 @@ constexpr int kBoxHeight = 70;
 constexpr int kBoxGap = 6;
 }  // namespace
 
-LogoSelectorWindow::LogoSelectorWindow(LogoWindow* logoWindow, QWidget* parent) : QDialog(parent), logoWindow_(logoWindow) {
+LogoSelectorWindow::LogoSelectorWindow(LogoWindow* logoWindow, QWidget* parent)
+    : QDialog(parent), logoWindow_(logoWindow) {
   setObjectName(QStringLiteral("Form10"));
   setWindowTitle(QStringLiteral("Logo Selector"));
   setModal(true);
@@ -62,8 +63,8 @@ LogoSelectorWindow::LogoSelectorWindow(LogoWindow* logoWindow, QWidget* parent) 
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("Shape1(%1)").arg(i));
     box->setFrameShape(QFrame::Box);
-    box->setGeometry(kAreaLeft + (i % 4) * (kBoxWidth + kBoxGap), kAreaTop + (i / 4) * (kBoxHeight + kBoxGap), kBoxWidth,
-                     kBoxHeight);
+    box->setGeometry(kAreaLeft + (i % 4) * (kBoxWidth + kBoxGap), kAreaTop + (i / 4) * (kBoxHeight + kBoxGap),
+                     kBoxWidth, kBoxHeight);
     boxes_.push_back(box);
     QLabel* thumb = logo::ImageBox(this, QStringLiteral("Image1(%1)").arg(i));
     thumb->hide();
@@ -136,9 +137,7 @@ QString LogoSelectorWindow::StartFolder() {
   return platform::ProgramFolder();
 }
 
-QRect LogoSelectorWindow::thumbnailArea() const {
-  return boxes_.front()->geometry().united(boxes_.back()->geometry());
-}
+QRect LogoSelectorWindow::thumbnailArea() const { return boxes_.front()->geometry().united(boxes_.back()->geometry()); }
 
 QString LogoSelectorWindow::pathLabel() const { return path_->text(); }
 
@@ -274,8 +273,8 @@ void LogoSelectorWindow::editor() {
     bool loaded = PlaceLogo(preview_, path);
     if (current_ >= 0 && paths_[current_] == path) loaded = PlaceLogo(thumbs_[current_], path) && loaded;
     if (!loaded)
-      MsgBox(QStringLiteral("The picture %1 could not be loaded again.").arg(path), Buttons::OK, Icon::None, QString(), 1,
-             this);
+      MsgBox(QStringLiteral("The picture %1 could not be loaded again.").arg(path), Buttons::OK, Icon::None, QString(),
+             1, this);
   } else {
     MsgBox(QStringLiteral("There is no standard Windows editor for the '.") + extension +
                QStringLiteral("' graphic format. Corel, Photoshop, Paintshop and many other commercial products "

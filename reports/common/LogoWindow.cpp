@@ -8,11 +8,11 @@
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
-#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "reports/common/LogoPictureBoxes.h"
 #include "reports/common/LogoSelectorWindow.h"
 #include "reports/common/Logos.h"
+#include "ui/translate/TranslateForm.h"
 
 namespace kelvane {
 
@@ -82,9 +82,7 @@ void LogoWindow::sizeImages() {
 
 bool LogoWindow::directionalSelected() const { return directional_->isChecked(); }
 
-void LogoWindow::selectDirectional(bool directional) {
-  (directional ? directional_ : oilCompany_)->setChecked(true);
-}
+void LogoWindow::selectDirectional(bool directional) { (directional ? directional_ : oilCompany_)->setChecked(true); }
 
 bool LogoWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == image1_ || watched == image2_) {

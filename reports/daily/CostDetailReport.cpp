@@ -34,12 +34,14 @@ CostDetailReport::CostDetailReport() : CostReportBase(QStringLiteral("ActiveRepo
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 360);
   Band(ph, QStringLiteral("Label49"), QStringLiteral("COST BREAKDOWN"), 40);
 
-  Section& g1 = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("GROUP"), 320, 340);
+  Section& g1 =
+      addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("GROUP"), 320, 340);
   Field* group = g1.addField(QStringLiteral("txtGROUP"), QStringLiteral("GROUP"), 0, 60, 4000, 240);
   group->font.size = 9;
   group->font.bold = true;
   group->backStyle = BackStyle::Opaque;
-  Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("GROUP"), 500, 0);
+  Section& g2 =
+      addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("GROUP"), 500, 0);
   AddColumnCaptions(g2);
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 2 * kRow + 40);
@@ -72,7 +74,8 @@ CostDetailReport::CostDetailReport() : CostReportBase(QStringLiteral("ActiveRepo
     SetPageFrame();
     const QString job = recordCount() > 0 ? fieldText(QStringLiteral("Tbljob.Job ID")) : session().context.CurrentJobID;
     get<Label>(QStringLiteral("PAGENUMBR")).text = QStringLiteral("Cost Summary for JOB#: ") + job +
-                                                   QStringLiteral(" - Page ") + Str(pageNumber()) + QStringLiteral(" of ");
+                                                   QStringLiteral(" - Page ") + Str(pageNumber()) +
+                                                   QStringLiteral(" of ");
   };
 
   Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1800);

@@ -29,9 +29,9 @@ int AddJobHeader(Section& s) {
     const char* cap;
     const char* name;
     const char* field;
-  } rows[] = {{"JOB NO.:", "txtJobId", "Tbljob.JOB ID"},  {"COMPANY:", "txtCompany", "Company"},
-              {"LOCATION:", "txtLocation", "Location"},   {"RIG NAME:", "txtRig", "Rig Name"},
-              {"STATE:", "txtState", "State/Province"},   {"COUNTY:", "txtCounty", "County/Parish"}};
+  } rows[] = {{"JOB NO.:", "txtJobId", "Tbljob.JOB ID"}, {"COMPANY:", "txtCompany", "Company"},
+              {"LOCATION:", "txtLocation", "Location"},  {"RIG NAME:", "txtRig", "Rig Name"},
+              {"STATE:", "txtState", "State/Province"},  {"COUNTY:", "txtCounty", "County/Parish"}};
   int y = 60;
   for (const auto& r : rows) {
     Caption(s, QStringLiteral("cap") + QString::fromLatin1(r.name), QString::fromLatin1(r.cap), 2500, y, 1050);
@@ -73,8 +73,8 @@ const struct Column {
 
 void AddColumnCaptions(Section& s) {
   for (const Column& c : kColumns) {
-    Label* l = Caption(s, QStringLiteral("cap") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 40,
-                       c.w);
+    Label* l =
+        Caption(s, QStringLiteral("cap") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 40, c.w);
     l->alignment = c.money ? Qt::AlignRight : Qt::AlignLeft;
   }
   Caption(s, QStringLiteral("capUnits"), QStringLiteral("Units"), 5100, 40 + kRow, 1100);

@@ -40,9 +40,9 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
     const char* cap;
     const char* name;
     const char* field;
-  } middle[] = {{"JOB NO.:", "txtJobId", "QJOB_JOb ID"},     {"COMPANY:", "txtCompany", "Company"},
-                {"LOCATION:", "txtLocation", "Location"},    {"RIG NAME:", "txtRig", "Rig Name"},
-                {"STATE:", "txtState", "State/Province"},    {"COUNTY:", "txtCounty", "County/Parish"},
+  } middle[] = {{"JOB NO.:", "txtJobId", "QJOB_JOb ID"},  {"COMPANY:", "txtCompany", "Company"},
+                {"LOCATION:", "txtLocation", "Location"}, {"RIG NAME:", "txtRig", "Rig Name"},
+                {"STATE:", "txtState", "State/Province"}, {"COUNTY:", "txtCounty", "County/Parish"},
                 {"WELL NAME:", "Field40", "UNUSEDSTR2"}};
   int y = 60;
   for (const auto& m : middle) {
@@ -95,8 +95,8 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
     const int x = (i % 2) * 2000;
     const int row = blockTop + 240 + (i / 2) * kRow;
     // Room for a depth of five figures and two decimals.
-    Caption(t, QStringLiteral("cap") + QString::fromLatin1(summary[i].name), QString::fromLatin1(summary[i].cap), x + 40,
-            row, 1250, false);
+    Caption(t, QStringLiteral("cap") + QString::fromLatin1(summary[i].name), QString::fromLatin1(summary[i].cap),
+            x + 40, row, 1250, false);
     CodeValue(t, QString::fromLatin1(summary[i].name), x + 1290, row, 670)->alignment = Qt::AlignRight;
   }
 
@@ -106,8 +106,8 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
   const struct {
     const char* cap;
     const char* name;
-  } params[] = {{"WOB", "WOB"},   {"Pick UP", "PICKUP"}, {"Slack Off", "SLACKOFF"}, {"SPM", "SPM"},
-                {"RAB", "RAB"},   {"SPP", "SPP"},        {"FlowRate", "FLOWRATE"}};
+  } params[] = {{"WOB", "WOB"}, {"Pick UP", "PICKUP"}, {"Slack Off", "SLACKOFF"}, {"SPM", "SPM"},
+                {"RAB", "RAB"}, {"SPP", "SPP"},        {"FlowRate", "FLOWRATE"}};
   for (int i = 0; i < 7; ++i) {
     const int x = px + (i % 4) * 1800;
     const int row = blockTop + 240 + (i / 4) * kRow;
@@ -121,10 +121,10 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
   const struct {
     const char* cap;
     const char* name;
-  } mud[] = {{"Type", "lblTypeMud"}, {"PV", "lblPV"},     {"SOLID", "LblSOLID"},  {nullptr, nullptr},
-             {"Weight", "LBLWT"},    {"GAS", "LBLGAS"},   {"YP", "lblYP"},        {"BHT°", "lblBHTEMP"},
-             {"Viscosity", "LblVis"}, {"SAND", "lblSAND"}, {"PH", "lblPH"},        {"Flow T°", "lblflwtemp"},
-             {"Chlorides", "lblclorides"}, {"WL", "LBLWL"}, {"Oil %", "lblOP"},   {nullptr, nullptr}};
+  } mud[] = {{"Type", "lblTypeMud"},       {"PV", "lblPV"},     {"SOLID", "LblSOLID"}, {nullptr, nullptr},
+             {"Weight", "LBLWT"},          {"GAS", "LBLGAS"},   {"YP", "lblYP"},       {"BHT°", "lblBHTEMP"},
+             {"Viscosity", "LblVis"},      {"SAND", "lblSAND"}, {"PH", "lblPH"},       {"Flow T°", "lblflwtemp"},
+             {"Chlorides", "lblclorides"}, {"WL", "LBLWL"},     {"Oil %", "lblOP"},    {nullptr, nullptr}};
   for (int i = 0; i < 16; ++i) {
     if (!mud[i].cap) continue;
     const int x = px + (i % 4) * 1800;
@@ -206,9 +206,9 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
     const char* cap;
     int x;
     int w;
-  } columns[] = {{"Date", 0, 850},           {"Start Time", 850, 750}, {"End Time", 1600, 750},
-                 {"Hours", 2350, 650},       {"Start Depth", 3000, 900}, {"End Depth", 3900, 900},
-                 {"Activity Code", 4800, 1500}, {"Comment", 6300, 4000}};
+  } columns[] = {
+      {"Date", 0, 850},           {"Start Time", 850, 750}, {"End Time", 1600, 750},       {"Hours", 2350, 650},
+      {"Start Depth", 3000, 900}, {"End Depth", 3900, 900}, {"Activity Code", 4800, 1500}, {"Comment", 6300, 4000}};
   int n = 0;
   for (const auto& c : columns) {
     Label* l = ph.addLabel(n == 7 ? QStringLiteral("Label17") : QStringLiteral("lblColumn%1").arg(n),
@@ -228,10 +228,14 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
     const char* field;
     int x;
     int w;
-  } cells[] = {{"txtDate", "QDAYITEMS_Date", 0, 850},         {"txtStart", "Start Time", 850, 750},
-               {"txtEnd", "End Time", 1600, 750},             {"txtHours", "Delta Time", 2350, 650},
-               {"txtStartDepth", "Start Depth", 3000, 900},   {"txtEndDepth", "End Depth", 3900, 900},
-               {"txtCode", "Code", 4800, 1500},               {"txtComment", "QDAYITEMS_Comment", 6300, 4000}};
+  } cells[] = {{"txtDate", "QDAYITEMS_Date", 0, 850},
+               {"txtStart", "Start Time", 850, 750},
+               {"txtEnd", "End Time", 1600, 750},
+               {"txtHours", "Delta Time", 2350, 650},
+               {"txtStartDepth", "Start Depth", 3000, 900},
+               {"txtEndDepth", "End Depth", 3900, 900},
+               {"txtCode", "Code", 4800, 1500},
+               {"txtComment", "QDAYITEMS_Comment", 6300, 4000}};
   n = 0;
   for (const auto& c : cells) {
     Field* f = d.addField(QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 0, c.w, 200);
@@ -247,7 +251,8 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
   // ---- page footer ------------------------------------------------------------------
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
   pf.addLine(QStringLiteral("lineFooter"), 0, 20, 11520, 20);
-  Label* name = pf.addLabel(QStringLiteral("lblFooterName"), QStringLiteral("Torvish II Daily Report"), 0, 60, 3000, 220);
+  Label* name =
+      pf.addLabel(QStringLiteral("lblFooterName"), QStringLiteral("Torvish II Daily Report"), 0, 60, 3000, 220);
   name->font.size = 7;
   name->font.italic = true;
   Label* page = pf.addLabel(QStringLiteral("Pagenumbr"), QString(), 4000, 60, 6800, 220);
@@ -326,8 +331,8 @@ void DailyReport::formatPageHeader() {
   SetPageFrame();
   Widenlabel(get<Label>(QStringLiteral("Label17")));
   get<Label>(QStringLiteral("Pagenumbr")).text = QStringLiteral("Daily Report for JOB#: ") +
-                                                  session().context.CurrentJobID + QStringLiteral(" - Page ") +
-                                                  Str(pageNumber()) + QStringLiteral(" of ");
+                                                 session().context.CurrentJobID + QStringLiteral(" - Page ") +
+                                                 Str(pageNumber()) + QStringLiteral(" of ");
 }
 
 void DailyReport::formatDetail() {

@@ -85,7 +85,9 @@ QList<int> SummaryBhas(const QSqlDatabase& db) {
   }
   for (int bha : used) {
     QSqlQuery first = db::Exec(
-        db, QStringLiteral("SELECT [Serial Number] FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? ORDER BY [Item No] LIMIT 1"),
+        db,
+        QStringLiteral(
+            "SELECT [Serial Number] FROM [tblBHAitems] WHERE [Job no ID] = ? AND [BHA #] = ? ORDER BY [Item No] LIMIT 1"),
         {c.CurrentJobID, bha});
     if (!first.next()) continue;
     QSqlQuery runs = db::Exec(db,
@@ -112,8 +114,10 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
               {"LOCATION:", "txtLocation", "Location"}, {"RIG NAME:", "txtRig", "Rig Name"},
               {"STATE:", "txtState", "State/Province"}, {"COUNTY:", "txtCounty", "County/Parish"},
               {"WELL NAME:", "Field40", "UNUSEDSTR2"},  {"Geologist :", "txtGeologist", "Tool Pusher"}},
-    right[] = {{"API JOB #", "OPTION1", "API JOB #"},  {"WORK ORDER#", "OPTION2", "WorkOrder"},
-               {"Company Man", "Field43", "Company Rep"}, {"Lead Dir Hand", "Field44", "DD1"},
+    right[] = {{"API JOB #", "OPTION1", "API JOB #"},
+               {"WORK ORDER#", "OPTION2", "WorkOrder"},
+               {"Company Man", "Field43", "Company Rep"},
+               {"Lead Dir Hand", "Field44", "DD1"},
                {"2nd  Dir Hand", "txtDD2", "DD2"}};
   int y = 60;
   for (const auto& r : left) {
@@ -145,14 +149,22 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
   // Daily totals, with casing (or the day's cost lines) and the costs under them.
   const int top = 2120;
   int bottom = Box(t, QStringLiteral("DAILY TOTALS"), QStringLiteral("Label49"), 0, top, 2700, 1500,
-                   {{"Start Depth", "StartDepth"},       {"End Depth", "EndDepth"},
-                    {"Below Rot Hrs.", "BelowRotary"},   {"Total Drilled:", "TotalDrilled"},
-                    {"Avg. Total  ROP:", "TOTALROP"},    {"Slide Footage:", "TotalSlide"},
-                    {"Slide Hours", "Slidehours"},       {"Avg. Slide ROP:", "SLIDEROP"},
-                    {"Rotate Footage:", "TotalRotary"},  {"Rotary Hours", "drillhours"},
-                    {"Avg. Rot ROP:", "ROTARYROP"},      {"Circ Hours", "Circhours"},
-                    {"Ream Hours", "LblReamhrs"},        {"Rotary Hrs%:", "PercentRotaryHrs"},
-                    {"Slide Hrs%:", "PercentSlidehrs"},  {"Rotary Ftg%", "PercentRotary"},
+                   {{"Start Depth", "StartDepth"},
+                    {"End Depth", "EndDepth"},
+                    {"Below Rot Hrs.", "BelowRotary"},
+                    {"Total Drilled:", "TotalDrilled"},
+                    {"Avg. Total  ROP:", "TOTALROP"},
+                    {"Slide Footage:", "TotalSlide"},
+                    {"Slide Hours", "Slidehours"},
+                    {"Avg. Slide ROP:", "SLIDEROP"},
+                    {"Rotate Footage:", "TotalRotary"},
+                    {"Rotary Hours", "drillhours"},
+                    {"Avg. Rot ROP:", "ROTARYROP"},
+                    {"Circ Hours", "Circhours"},
+                    {"Ream Hours", "LblReamhrs"},
+                    {"Rotary Hrs%:", "PercentRotaryHrs"},
+                    {"Slide Hrs%:", "PercentSlidehrs"},
+                    {"Rotary Ftg%", "PercentRotary"},
                     {"Slide Ftg%", "PercentSlide"}});
   Heading(t, QStringLiteral("Label123"), QStringLiteral("Casing"), 0, bottom + 60, 2700);
   const int caseTop = bottom + 300;
@@ -174,10 +186,11 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
   const struct {
     const char* cap;
     const char* name;
-  } heads[] = {{"BHA #", "capAsmBha"},       {"Motor SN / R.S. SN", "capAsmMotor"}, {"Slide Ftg", "capAsmSlide"},
-               {"Slide Hrs", "capAsmSlideHrs"}, {"Rotate Ftg", "capAsmRotate"},    {"Rotate Hrs", "capAsmRotateHrs"},
-               {"Circ Hrs", "capAsmCirc"},    {"D & C Hrs", "capAsmDC"},            {"BHA Ftg", "capAsmBhaFtg"},
-               {"Avg ROP", "Label147"}};
+  } heads[] = {{"BHA #", "capAsmBha"},         {"Motor SN / R.S. SN", "capAsmMotor"},
+               {"Slide Ftg", "capAsmSlide"},   {"Slide Hrs", "capAsmSlideHrs"},
+               {"Rotate Ftg", "capAsmRotate"}, {"Rotate Hrs", "capAsmRotateHrs"},
+               {"Circ Hrs", "capAsmCirc"},     {"D & C Hrs", "capAsmDC"},
+               {"BHA Ftg", "capAsmBhaFtg"},    {"Avg ROP", "Label147"}};
   for (size_t i = 0; i < std::size(heads); ++i) {
     const AssemblyColumn& column = AssemblyColumns()[i];
     Caption(t, QString::fromLatin1(heads[i].name), QString::fromLatin1(heads[i].cap), ax + column.x, top + 240,
@@ -189,27 +202,54 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
   // Four boxes side by side.
   const int boxTop = top + 240 + 4 * kRow + 80;
   Box(t, QStringLiteral("Drilling Parameters"), QStringLiteral("Label105"), ax, boxTop, 2110, 850,
-      {{"WOB:", "WOB"}, {"Rot Wt:", "RAB"}, {"Pick UP:", "PICKUP"}, {"Slack Off:", "SLACKOFF"}, {"SPP:", "SPP"},
-       {"Flow:", "FLOWRATE"}, {"SPM:", "SPM"}, {"Rot. RPM", "RPM"}, {"Mot RPM:", "RPMMotor"}, {"Incl. In:", "txtIncIn"},
-       {"Azm. In:", "txtAzmIn"}, {"Incl. Out:", "txtIncOut"}, {"Azm. Out:", "txtAzmOut"}});
+      {{"WOB:", "WOB"},
+       {"Rot Wt:", "RAB"},
+       {"Pick UP:", "PICKUP"},
+       {"Slack Off:", "SLACKOFF"},
+       {"SPP:", "SPP"},
+       {"Flow:", "FLOWRATE"},
+       {"SPM:", "SPM"},
+       {"Rot. RPM", "RPM"},
+       {"Mot RPM:", "RPMMotor"},
+       {"Incl. In:", "txtIncIn"},
+       {"Azm. In:", "txtAzmIn"},
+       {"Incl. Out:", "txtIncOut"},
+       {"Azm. Out:", "txtAzmOut"}});
   Box(t, QStringLiteral("Mud Record"), QStringLiteral("lblMud"), ax + 2170, boxTop, 2110, 850,
-      {{"Type:", "lblTypeMud"}, {"Weight:", "LBLWT"}, {"Visc:", "LblVis"}, {"Chlorides:", "lblclorides"},
-       {"YP:", "lblYP"}, {"PV:", "lblPV"}, {"PH:", "lblPH"}, {"GAS:", "LBLGAS"}, {"SAND:", "lblSAND"},
-       {"WL:", "LBLWL"}, {"SOLID:", "LblSOLID"}, {"BHT°:", "lblBHTEMP"}, {"Flow T°:", "lblflwtemp"},
+      {{"Type:", "lblTypeMud"},
+       {"Weight:", "LBLWT"},
+       {"Visc:", "LblVis"},
+       {"Chlorides:", "lblclorides"},
+       {"YP:", "lblYP"},
+       {"PV:", "lblPV"},
+       {"PH:", "lblPH"},
+       {"GAS:", "LBLGAS"},
+       {"SAND:", "lblSAND"},
+       {"WL:", "LBLWL"},
+       {"SOLID:", "LblSOLID"},
+       {"BHT°:", "lblBHTEMP"},
+       {"Flow T°:", "lblflwtemp"},
        {"Oil %:", "lblOP"}});
-  const int bitRows =
-      Box(t, QStringLiteral("Bit Record"), QStringLiteral("Label128"), ax + 4340, boxTop, 2110, 650,
-          {{"Bit No:", "LBLBITNO"}, {"Model", "lblBitModel"}, {"SN.:", "lblSN"}, {"Mfg.", "LblMFG"},
-           {"Type", "LBLBitType"}, {"IADC", "LBLIADC"}, {"Jets", "LBLJETS"}, {"TFA:", "lblTFA"},
-           {"Hole ID:", "LBLHOLESIZE"}, {"Bit Hrs:", "lblBITHRS"}, {"Bit Ftg:", "lblDepthin"}});
+  const int bitRows = Box(t, QStringLiteral("Bit Record"), QStringLiteral("Label128"), ax + 4340, boxTop, 2110, 650,
+                          {{"Bit No:", "LBLBITNO"},
+                           {"Model", "lblBitModel"},
+                           {"SN.:", "lblSN"},
+                           {"Mfg.", "LblMFG"},
+                           {"Type", "LBLBitType"},
+                           {"IADC", "LBLIADC"},
+                           {"Jets", "LBLJETS"},
+                           {"TFA:", "lblTFA"},
+                           {"Hole ID:", "LBLHOLESIZE"},
+                           {"Bit Hrs:", "lblBITHRS"},
+                           {"Bit Ftg:", "lblDepthin"}});
   {
     // A long bit description (beside "Model") wraps onto a second line of its own; the rows
     // under it in the box move down one, the boxes beside it stay as they are.
     Label& model = t.get<Label>(QStringLiteral("lblBitModel"));
     model.wordWrap = true;
     model.height = 2 * kRow;
-    for (const char* name : {"lblSN", "LblMFG", "LBLBitType", "LBLIADC", "LBLJETS", "lblTFA", "LBLHOLESIZE",
-                             "lblBITHRS", "lblDepthin"})
+    for (const char* name :
+         {"lblSN", "LblMFG", "LBLBitType", "LBLIADC", "LBLJETS", "lblTFA", "LBLHOLESIZE", "lblBITHRS", "lblDepthin"})
       for (const QString& n : {QStringLiteral("cap") + QLatin1String(name), QString::fromLatin1(name)})
         t.get<Label>(n).top += kRow;
   }
@@ -286,7 +326,8 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
     for (const char* name : {"Field43", "Field44", "txtDD2"}) Widenfield(*control(QString::fromLatin1(name)));
     const SessionContext& c = session().context;
     get<Label>(QStringLiteral("Pagenumbr")).text = QStringLiteral("Daily Report for JOB#: ") + c.CurrentJobID +
-                                                    QStringLiteral(" - Page ") + Str(pageNumber()) + QStringLiteral(" of");
+                                                   QStringLiteral(" - Page ") + Str(pageNumber()) +
+                                                   QStringLiteral(" of");
     get<Label>(QStringLiteral("Label18")).text =
         QStringLiteral("Torvish II Daily Report for ") + Format(c.CurrentReportDate, QStringLiteral("Long Date"));
   };
@@ -326,10 +367,14 @@ void DailyReportLayout2::ReportStart() {
     const char* name;
     const char* feet;
     const char* metres;
-  } captions[] = {{"capAsmSlide", "Slide Ftg", "Slide (m)"},       {"capAsmRotate", "Rotate Ftg", "Rotate (m)"},
-                  {"capAsmBhaFtg", "BHA Ftg", "BHA (m)"},          {"caplblDepthin", "Bit Ftg", "Bit mtg"},
-                  {"capTotalSlide", "Slide Footage:", "Slide Meters:"}, {"capTotalRotary", "Rotate Footage:", "Rotate Meters:"},
-                  {"capPercentRotary", "Rotary Ftg%", "Rotary mtg%"}, {"capPercentSlide", "Slide Ftg%", "Slide mtg%"}};
+  } captions[] = {{"capAsmSlide", "Slide Ftg", "Slide (m)"},
+                  {"capAsmRotate", "Rotate Ftg", "Rotate (m)"},
+                  {"capAsmBhaFtg", "BHA Ftg", "BHA (m)"},
+                  {"caplblDepthin", "Bit Ftg", "Bit mtg"},
+                  {"capTotalSlide", "Slide Footage:", "Slide Meters:"},
+                  {"capTotalRotary", "Rotate Footage:", "Rotate Meters:"},
+                  {"capPercentRotary", "Rotary Ftg%", "Rotary mtg%"},
+                  {"capPercentSlide", "Slide Ftg%", "Slide mtg%"}};
   for (const auto& cap : captions)
     get<Label>(QString::fromLatin1(cap.name)).text = QString::fromLatin1(metric ? cap.metres : cap.feet);
   get<Label>(QStringLiteral("Label160")).text =
@@ -493,7 +538,8 @@ void DailyReportLayout2::formatTitle() {
   for (const auto& [code, name] : {std::pair{"Drilling", "RPM"}, std::pair{"Sliding", "RPMMotor"}}) {
     QSqlQuery q = db::Exec(db, kDayRowsRpm.arg(inDay.sql),
                            QVariantList{c.CurrentJobID} + inDay.values + QVariantList{QString::fromLatin1(code)});
-    label(name).text = q.next() ? Format(q.value(3)) + QStringLiteral(" - ") + Format(q.value(2)) : QStringLiteral("N/A");
+    label(name).text =
+        q.next() ? Format(q.value(3)) + QStringLiteral(" - ") + Format(q.value(2)) : QStringLiteral("N/A");
   }
   if (!rows.empty()) s.context.CurrentBHANumber = qint16(FindBhaInHole(rows));
 
@@ -509,7 +555,8 @@ void DailyReportLayout2::formatTitle() {
 
   for (const char* name : {"rptcnt", "OPTION1", "OPTION2", "Field40", "Field15"})
     Widenfield(*control(QString::fromLatin1(name)));
-  for (const char* name : {"Label1", "Label122", "Label48", "Label127"}) Widenlabel(*control(QString::fromLatin1(name)));
+  for (const char* name : {"Label1", "Label122", "Label48", "Label127"})
+    Widenlabel(*control(QString::fromLatin1(name)));
   WidenSUBREPORT(get<SubReport>(QStringLiteral("ASSEMBLYREPORT")));
   WidenSUBREPORT(get<SubReport>(QStringLiteral("BHAREPORT")));
 }

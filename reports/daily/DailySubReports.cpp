@@ -8,9 +8,9 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "jobs/activity/ActivityStats.h"
 #include "jobs/activity/ReportDay.h"
 #include "platform/Dialogs.h"
-#include "jobs/activity/ActivityStats.h"
 #include "reports/daily/ReportDayRows.h"
 
 namespace kelvane::daily {
@@ -47,9 +47,9 @@ int CasingReportDaily::LoadCasingTable(bool warn) {
   Session& s = session();
   auto& table = s.HydraulicsCases[1].CasingTable;
   for (CasingPoint& point : table) point.Size.clear();
-  QSqlQuery q = db::Exec(JobDatabase(),
-                         QStringLiteral("SELECT * FROM [tblJobCasing] WHERE [JOB ID] = ? ORDER BY [Set Depth]"),
-                         {s.context.CurrentJobID});
+  QSqlQuery q =
+      db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJobCasing] WHERE [JOB ID] = ? ORDER BY [Set Depth]"),
+               {s.context.CurrentJobID});
   int entry = 0;
   while (q.next()) {
     const int runAfter = int(Val(GetFieldValue(q, QStringLiteral("Run_AFTER_BHA_no"))));
@@ -102,8 +102,8 @@ void DailyCostReport::Initialize() { dataControl.databaseName = session().contex
 
 void DailyCostReport::ReportStart() {
   const SessionContext& c = session().context;
-  dataControl.recordSource = QStringLiteral(
-      "SELECT * FROM [TblJobCost] WHERE [JOB ID] = ? AND [DATE] = ? ORDER BY [DATE], [Group]");
+  dataControl.recordSource =
+      QStringLiteral("SELECT * FROM [TblJobCost] WHERE [JOB ID] = ? AND [DATE] = ? ORDER BY [DATE], [Group]");
   dataControl.parameters = {c.CurrentJobID, activity::DateValue(c.CurrentReportDate)};
   requery();
 }
@@ -195,9 +195,10 @@ void SUBASSEMBLYREPORT::BuildDayTables(const QSqlDatabase& db) {
            values);
   const int used = db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM [BCNT]")).toInt();
   db::Exec(db,
-           QStringLiteral("CREATE TABLE temp.[BHAMOTORLIST] AS SELECT b.[BHA#] AS [BHA#], i.[Serial Number] AS [Serial Number] "
-                          "FROM [BCNT] b JOIN [tblBHAitems] i ON b.[BHA#] = i.[BHA #] WHERE i.[Job no ID] = ? AND "
-                          "i.[Cost Group] = 'Motors' ORDER BY b.[BHA#], i.[Item No]"),
+           QStringLiteral(
+               "CREATE TABLE temp.[BHAMOTORLIST] AS SELECT b.[BHA#] AS [BHA#], i.[Serial Number] AS [Serial Number] "
+               "FROM [BCNT] b JOIN [tblBHAitems] i ON b.[BHA#] = i.[BHA #] WHERE i.[Job no ID] = ? AND "
+               "i.[Cost Group] = 'Motors' ORDER BY b.[BHA#], i.[Item No]"),
            {c.CurrentJobID});
 
   // Each BHA's whole-run totals, its number once from each side of the join.

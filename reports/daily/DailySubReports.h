@@ -3,9 +3,9 @@
 // in the hole, the day's cost lines, the tool list of the BHA in the hole and the totals of
 // each BHA used on the report day.
 
-#include <array>
 #include <QSqlDatabase>
 #include <QString>
+#include <array>
 
 #include "reports/common/CommonReport.h"
 

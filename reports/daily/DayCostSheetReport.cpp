@@ -17,7 +17,8 @@ DayCostSheetReport::DayCostSheetReport() : CostReportBase(QStringLiteral("Active
     SetPageFrame();
     formatHeaderBlock();
     get<Label>(QStringLiteral("Label52")).text =
-        QStringLiteral("Field Estimate for ") + Format(session().context.CurrentReportDate, QStringLiteral("Long Date"));
+        QStringLiteral("Field Estimate for ") +
+        Format(session().context.CurrentReportDate, QStringLiteral("Long Date"));
   };
   Section& gh = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QString(), 500, 0);
   AddColumnCaptions(gh);

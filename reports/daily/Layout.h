@@ -55,7 +55,8 @@ inline reports::Label* Heading(reports::Section& s, const QString& name, const Q
 // they end the section, whose height is set to hold them.
 inline void AddGeneralComment(reports::Section& s, int top) {
   Heading(s, QStringLiteral("Label48"), QStringLiteral("GENERAL COMMENT"), 0, top, 11000);
-  reports::Field* comment = Value(s, QStringLiteral("Field15"), QStringLiteral("General Comment"), 40, top + 240, 11000);
+  reports::Field* comment =
+      Value(s, QStringLiteral("Field15"), QStringLiteral("General Comment"), 40, top + 240, 11000);
   comment->canGrow = true;
   comment->height = 2 * kLayoutRow;
   s.height = top + 240 + 2 * kLayoutRow + 120;

@@ -1,8 +1,8 @@
 #include "reports/dispatch/RunReport.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QHash>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -54,10 +54,8 @@ QString* failureSink = nullptr;
 QPointer<QWidget> askingWindow;
 
 void ShowError(const QString& text) {
-  if (failureSink)
-    *failureSink = text;
-  else
-    MsgBox(text, Buttons::OK, Icon::Exclamation, kTitle);
+  if (failureSink) *failureSink = text;
+  else MsgBox(text, Buttons::OK, Icon::Exclamation, kTitle);
 }
 
 // The BHA number as the system writes it into its texts: a blank before a number that is not
@@ -136,10 +134,8 @@ bool SummaryFor(int mode) {
     case rptDetailedBHA2:
     case rptDaily2:
     case rptMotor:
-    case rptRotarySteerable:
-      return true;
-    default:
-      return false;
+    case rptRotarySteerable: return true;
+    default: return false;
   }
 }
 
@@ -200,10 +196,8 @@ void SetToolUtilizationSelection(const QString& toolGroup, const QString& serial
 }
 
 void SetReportFactory(int mode, ReportFactory factory) {
-  if (factory)
-    Factories().insert(mode, std::move(factory));
-  else
-    Factories().remove(mode);
+  if (factory) Factories().insert(mode, std::move(factory));
+  else Factories().remove(mode);
 }
 
 bool ReportAvailable(int mode) { return Factories().contains(mode) || dispatch::IsListedReportAvailable(mode); }
@@ -219,23 +213,17 @@ ReportRecordSource RecordSourceFor(int mode) {
   const QVariant bha = int(c.CurrentBHANumber);
   switch (mode) {
     case rptDaily:
-    case rptDaily2:
-      return {true, QStringLiteral("QJOINJOBDAYITEMs"), {}};
-    case rptBHASummary:
-      return {true, QStringLiteral("QBHASUMMARY"), {}};
-    case rptSlideBHA:
-      return {true, SlideSql(true), {bha, job}};
-    case rptSlideJob:
-      return {true, SlideSql(false), {job}};
+    case rptDaily2: return {true, QStringLiteral("QJOINJOBDAYITEMs"), {}};
+    case rptBHASummary: return {true, QStringLiteral("QBHASUMMARY"), {}};
+    case rptSlideBHA: return {true, SlideSql(true), {bha, job}};
+    case rptSlideJob: return {true, SlideSql(false), {job}};
     case rptDetailedBHA:
     case rptDetailedBHA2:
     case rptMotor:
-    case rptRotarySteerable:
-      return {true, kDetailedBha, {job, bha}};
+    case rptRotarySteerable: return {true, kDetailedBha, {job, bha}};
     case rptGraphicBHA:
     case rptPreBHA:
-    case rptBHAProposal:
-      return {true, kBhaItems, {job, bha}};
+    case rptBHAProposal: return {true, kBhaItems, {job, bha}};
     case rptToolsOnLocation:
       // Yes/no fields hold -1 for yes: "on site" is any value but 0.
       return {true,
@@ -251,7 +239,8 @@ ReportRecordSource RecordSourceFor(int mode) {
                   kToolUtilizationOrder,
               {}};
     case rptToolUtilizationGroup:
-      return {true, kToolUtilizationHead + QStringLiteral("tblbhaitems.`cost group` = ? ") + kToolUtilizationOrder,
+      return {true,
+              kToolUtilizationHead + QStringLiteral("tblbhaitems.`cost group` = ? ") + kToolUtilizationOrder,
               {Selection().toolGroup}};
     case rptToolUtilizationSerial:
       return {true,
@@ -265,18 +254,13 @@ ReportRecordSource RecordSourceFor(int mode) {
                              "tbljobcost.`Job ID` AND (tblJOB.`Job ID` = ?) order by tbljobcost.`group`,"
                              "tbljobcost.`Date`,tbljobcost.`item identifier`"),
               {job}};
-    case rptInvoiceSummary:
-      return {false, QString(), {}};
+    case rptInvoiceSummary: return {false, QString(), {}};
     case rptPipeTally:
       return {true, QStringLiteral("Select * from tbljobpipetally where jobid = ? order by pipecnt "), {job}};
-    case rptSlideBHASurveys:
-      return {true, SurveySlideSql(true), {job, bha}};
-    case rptSlideJobSurveys:
-      return {true, SurveySlideSql(false), {job}};
-    case rptPersonnel:
-      return {true, QString(), {}};
-    default:
-      return {true, QString(), {}};
+    case rptSlideBHASurveys: return {true, SurveySlideSql(true), {job, bha}};
+    case rptSlideJobSurveys: return {true, SurveySlideSql(false), {job}};
+    case rptPersonnel: return {true, QString(), {}};
+    default: return {true, QString(), {}};
   }
 }
 
@@ -347,28 +331,22 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     }
     report->initialize();
     if (mode != rptPersonnel) TranslateReport(*report);
-    if (SummaryFor(mode) && !summaryFirst)
-      summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber);
-    if (DayFor(mode))
-      summary::BuildReportDayTables(db, job, s.context.CurrentReportDate, s.context.ReportTime);
+    if (SummaryFor(mode) && !summaryFirst) summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber);
+    if (DayFor(mode)) summary::BuildReportDayTables(db, job, s.context.CurrentReportDate, s.context.ReportTime);
 
     switch (mode) {
-      case rptSlideBHA:
-        s.CurrentReportTitle = QStringLiteral("Slide Report for BHA # ") + BhaText();
-        break;
+      case rptSlideBHA: s.CurrentReportTitle = QStringLiteral("Slide Report for BHA # ") + BhaText(); break;
       case rptSlideJob:
       case rptSlideJobSurveys:
         s.CurrentReportTitle = QStringLiteral("Slide Report for all BHA's in Job: ") + job;
         break;
       case rptSlideBHASurveys:
-        s.CurrentReportTitle = QStringLiteral("Slide Report for BHA #  ") + BhaText() + QStringLiteral(" with Surveys included");
+        s.CurrentReportTitle =
+            QStringLiteral("Slide Report for BHA #  ") + BhaText() + QStringLiteral(" with Surveys included");
         break;
       case rptDaily:
-      case rptDaily2:
-        s.CurrentReportTitle = ReportDayTitle(s.context.CurrentReportDate, reportTime);
-        break;
-      default:
-        break;
+      case rptDaily2: s.CurrentReportTitle = ReportDayTitle(s.context.CurrentReportDate, reportTime); break;
+      default: break;
     }
     if (mode == rptSlideBHASurveys || mode == rptSlideJobSurveys) {
       s.SurveyScopeBHA = mode == rptSlideBHASurveys ? 1 : 0;

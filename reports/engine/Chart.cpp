@@ -80,7 +80,8 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
   // Title across the top.
   if (!chart.title.isEmpty()) {
     const int th = int(metrics::LineHeight(chart.titleFont));
-    out.push_back(TextItem(chart.title, chart.titleFont, QRect(area.left(), area.top(), area.width(), th), Qt::AlignHCenter));
+    out.push_back(
+        TextItem(chart.title, chart.titleFont, QRect(area.left(), area.top(), area.width(), th), Qt::AlignHCenter));
     area.setTop(area.top() + th + pad);
   }
 
@@ -97,7 +98,8 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     for (int i = 0; i < seriesCount; ++i) {
       const QColor color = chart.series[i].color.isValid() ? chart.series[i].color : DefaultSeriesColor(i);
       out.push_back(DisplayItem::Box(QRect(lx, ly, swatch, swatch), color, Qt::black, 8));
-      out.push_back(TextItem(chart.series[i].name, small, QRect(lx + swatch + pad, ly, widest + pad, lh), Qt::AlignLeft));
+      out.push_back(
+          TextItem(chart.series[i].name, small, QRect(lx + swatch + pad, ly, widest + pad, lh), Qt::AlignLeft));
       ly += lh + pad / 2;
     }
     area.setRight(lx - pad * 2);
@@ -106,13 +108,14 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
   // Axis title over the value axis, row labels and the other axis title along the bottom.
   if (!chart.yAxisTitle.isEmpty()) {
     const int ah = int(metrics::LineHeight(chart.axisTitleFont));
-    out.push_back(TextItem(chart.yAxisTitle, chart.axisTitleFont, QRect(area.left(), area.top(), area.width(), ah), Qt::AlignLeft));
+    out.push_back(TextItem(chart.yAxisTitle, chart.axisTitleFont, QRect(area.left(), area.top(), area.width(), ah),
+                           Qt::AlignLeft));
     area.setTop(area.top() + ah + pad / 2);
   }
   if (!chart.xAxisTitle.isEmpty()) {
     const int ah = int(metrics::LineHeight(chart.axisTitleFont));
-    out.push_back(TextItem(chart.xAxisTitle, chart.axisTitleFont, QRect(area.left(), area.bottom() - ah + 1, area.width(), ah),
-                           Qt::AlignHCenter));
+    out.push_back(TextItem(chart.xAxisTitle, chart.axisTitleFont,
+                           QRect(area.left(), area.bottom() - ah + 1, area.width(), ah), Qt::AlignHCenter));
     area.setBottom(area.bottom() - ah - pad / 2);
   }
   const int rows = std::max<int>(chart.rowLabels.size(), [&] {

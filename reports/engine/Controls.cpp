@@ -62,8 +62,7 @@ bool Image::loadPicture(const QString& path, QString* error) {
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
-  if (image.isNull())
-    return fail(QStringLiteral("The file %1 is not a picture: %2").arg(path, reader.errorString()));
+  if (image.isNull()) return fail(QStringLiteral("The file %1 is not a picture: %2").arg(path, reader.errorString()));
   picture = std::move(image);
   return true;
 }

@@ -13,8 +13,8 @@ namespace {
 
 // A record source that is just a name (letters, digits, blanks, '_', '#'), not a statement.
 bool IsTableName(const QString& source) {
-  static const QRegularExpression statement(
-      QStringLiteral("^\\s*(select|with|values|pragma)\\b"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression statement(QStringLiteral("^\\s*(select|with|values|pragma)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
   if (statement.match(source).hasMatch()) return false;
   static const QRegularExpression name(QStringLiteral("^\\s*\\[?[A-Za-z_][A-Za-z0-9_ #$\\-]*\\]?\\s*$"));
   return name.match(source).hasMatch();
@@ -60,8 +60,7 @@ RowSet RowSet::Open(const DataControl& control) {
     if (set.read(db, sql, control.parameters)) return set;
     QSqlQuery query = db::Exec(db, sql, control.parameters);
     const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-      set.columns_.push_back({record.fieldName(i), record.field(i).tableName()});
+    for (int i = 0; i < record.count(); ++i) set.columns_.push_back({record.fieldName(i), record.field(i).tableName()});
     while (query.next()) {
       QVariantList row;
       row.reserve(record.count());

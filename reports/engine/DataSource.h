@@ -23,8 +23,8 @@ class ReportError : public std::runtime_error {
 // The report's data control (`RPTDATACONTROL`): set by the creator or at report start.
 struct DataControl {
   QString connect = QStringLiteral("Access");
-  QString databaseName;  // the database file
-  QString recordSource;  // SQL text, a table name, or empty for none
+  QString databaseName;     // the database file
+  QString recordSource;     // SQL text, a table name, or empty for none
   QVariantList parameters;  // bound in order to the `?` of the SQL text
 };
 

@@ -117,9 +117,7 @@ class Page {
     width_ = width;
     height_ = height;
   }
-  Orientation orientation() const {
-    return width_ > height_ ? Orientation::Landscape : Orientation::Portrait;
-  }
+  Orientation orientation() const { return width_ > height_ ? Orientation::Landscape : Orientation::Portrait; }
   // The paper less the report's margins; invalid for a page no report laid out.
   QRect printArea() const { return printArea_; }
   void setPrintArea(const QRect& area) { printArea_ = area; }

@@ -13,8 +13,7 @@ namespace kelvane::reports {
 QString RenderFamily(const QString& family) {
   const QString key = family.trimmed().toLower();
   if (key == QLatin1String("arial") || key.isEmpty()) return QStringLiteral("Liberation Sans");
-  if (key == QLatin1String("tahoma") || key == QLatin1String("ms sans serif"))
-    return QStringLiteral("DejaVu Sans");
+  if (key == QLatin1String("tahoma") || key == QLatin1String("ms sans serif")) return QStringLiteral("DejaVu Sans");
   if (key == QLatin1String("times new roman")) return QStringLiteral("Liberation Serif");
   if (key == QLatin1String("courier new")) return QStringLiteral("Liberation Mono");
   return family;
@@ -167,9 +166,7 @@ double LineHeight(const FontSpec& font) { return FontFor(font).lineHeight; }
 
 double Ascent(const FontSpec& font) { return FontFor(font).ascent; }
 
-double TextHeight(const FontSpec& font, const QString& text) {
-  return LineHeight(font) * Paragraphs(text).size();
-}
+double TextHeight(const FontSpec& font, const QString& text) { return LineHeight(font) * Paragraphs(text).size(); }
 
 QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap) {
   // Without wrapping only the line breaks count: nothing is measured.

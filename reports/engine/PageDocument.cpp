@@ -18,9 +18,7 @@ QVector<const DisplayItem*> Page::findText(const QString& text) const {
   return out;
 }
 
-void PageDocument::insert(int index, const PagePtr& page) {
-  insert(index, QVector<PagePtr>{page});
-}
+void PageDocument::insert(int index, const PagePtr& page) { insert(index, QVector<PagePtr>{page}); }
 
 void PageDocument::insert(int index, const QVector<PagePtr>& pages) {
   index = std::clamp(index, 0, static_cast<int>(pages_.size()));

@@ -25,9 +25,7 @@ QPen PenFor(const DisplayItem& item) {
   return pen;
 }
 
-QBrush BrushFor(const DisplayItem& item) {
-  return item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush);
-}
+QBrush BrushFor(const DisplayItem& item) { return item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush); }
 
 QPageLayout LayoutFor(const Page& page) {
   const double w = page.width() / double(kTwipsPerInch);
@@ -35,8 +33,7 @@ QPageLayout LayoutFor(const Page& page) {
   const bool landscape = page.orientation() == Orientation::Landscape;
   const QSizeF portrait = landscape ? QSizeF(h, w) : QSizeF(w, h);
   return QPageLayout(QPageSize(portrait, QPageSize::Inch, QString(), QPageSize::ExactMatch),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0));
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
 }  // namespace
@@ -61,9 +58,8 @@ void RenderPage(QPainter& painter, const Page& page) {
         }
         painter.setPen(item.color);
         const int h = item.align & Qt::AlignHorizontal_Mask;
-        painter.drawText(QRectF(item.rect), (h ? h : Qt::AlignLeft) | Qt::AlignTop |
-                                                Qt::TextSingleLine | Qt::TextDontClip,
-                         item.text);
+        painter.drawText(QRectF(item.rect),
+                         (h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
         break;
       }
       case ItemKind::Line:
@@ -147,8 +143,7 @@ bool ExportPdf(const QVector<PagePtr>& pages, const QString& path, QString* erro
     file.cancelWriting();
     return fail(QStringLiteral("The PDF file %1 could not be written. %2").arg(path, why));
   }
-  if (!file.commit())
-    return fail(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));
+  if (!file.commit()) return fail(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));
   return true;
 }
 

@@ -24,7 +24,8 @@ constexpr qint64 kMinMarkBytes = 8;
 QDataStream::Version StreamVersion() { return QDataStream::Qt_6_4; }
 
 void WriteFont(QDataStream& out, const FontSpec& font) {
-  const quint8 flags = (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0) | (font.strikeout ? 8 : 0);
+  const quint8 flags =
+      (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0) | (font.strikeout ? 8 : 0);
   out << font.family << font.size << flags;
 }
 
@@ -59,8 +60,9 @@ QByteArray Body(const QVector<PagePtr>& pages) {
       for (const QPoint& p : item.points) out << qint32(p.x()) << qint32(p.y());
       out << item.text;
       WriteFont(out, item.font);
-      out << quint32(item.color.rgba()) << quint8(item.fill.isValid()) << quint32(item.fill.isValid() ? item.fill.rgba() : 0)
-          << qint32(item.penWidth) << quint8(item.penStyle) << qint32(item.align);
+      out << quint32(item.color.rgba()) << quint8(item.fill.isValid())
+          << quint32(item.fill.isValid() ? item.fill.rgba() : 0) << qint32(item.penWidth) << quint8(item.penStyle)
+          << qint32(item.align);
       out << qint32(item.kind == ItemKind::Image && !item.image.isNull() ? index.value(item.image.cacheKey()) : -1);
       out << item.name;
     }
@@ -222,7 +224,8 @@ std::optional<QVector<PagePtr>> ParseRdf(const QByteArray& bytes, QString* error
   quint64 length = 0;
   in >> version >> length;
   if (version != kVersion)
-    return refuse(QStringLiteral("It was written in a report document version (%1) this program cannot read.").arg(version));
+    return refuse(
+        QStringLiteral("It was written in a report document version (%1) this program cannot read.").arg(version));
   if (length != quint64(bytes.size() - kHeaderSize))
     return refuse(QStringLiteral("The report document is incomplete or damaged."));
   const QByteArray body = bytes.mid(kHeaderSize);

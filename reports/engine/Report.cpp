@@ -36,13 +36,10 @@ bool SameKey(const QVariant& a, const QVariant& b) {
 
 int ItemAnchor(const DisplayItem& item) {
   switch (item.kind) {
-    case ItemKind::Line:
-      return std::min(item.p1.y(), item.p2.y());
+    case ItemKind::Line: return std::min(item.p1.y(), item.p2.y());
     case ItemKind::Polyline:
-    case ItemKind::Polygon:
-      return item.points.boundingRect().top();
-    default:
-      return item.rect.top();
+    case ItemKind::Polygon: return item.points.boundingRect().top();
+    default: return item.rect.top();
   }
 }
 
@@ -146,16 +143,11 @@ struct Accumulator {
   }
   QVariant value(SummaryFunc func) const {
     switch (func) {
-      case SummaryFunc::Sum:
-        return sum;
-      case SummaryFunc::Count:
-        return count;
-      case SummaryFunc::Min:
-        return std::isfinite(min) ? QVariant(min) : QVariant();
-      case SummaryFunc::Max:
-        return std::isfinite(max) ? QVariant(max) : QVariant();
-      case SummaryFunc::Avg:
-        return count ? QVariant(sum / double(count)) : QVariant();
+      case SummaryFunc::Sum: return sum;
+      case SummaryFunc::Count: return count;
+      case SummaryFunc::Min: return std::isfinite(min) ? QVariant(min) : QVariant();
+      case SummaryFunc::Max: return std::isfinite(max) ? QVariant(max) : QVariant();
+      case SummaryFunc::Avg: return count ? QVariant(sum / double(count)) : QVariant();
     }
     return QVariant();
   }
@@ -192,8 +184,8 @@ struct Flow {
 struct Measured {
   Control* control;
   int top;
-  int height;  // as measured
-  int growth;  // measured less designed
+  int height;       // as measured
+  int growth;       // measured less designed
   int left, right;  // the columns it spans
 };
 
@@ -232,9 +224,8 @@ std::vector<int> RowShifts(const std::vector<Measured>& measured) {
   QVector<Row*> order;
   for (Row& r : rows) order << &r;
   // Top down; a row of no height before the row that starts where it is.
-  std::sort(order.begin(), order.end(), [](const Row* a, const Row* b) {
-    return a->top != b->top ? a->top < b->top : a->bottom < b->bottom;
-  });
+  std::sort(order.begin(), order.end(),
+            [](const Row* a, const Row* b) { return a->top != b->top ? a->top < b->top : a->bottom < b->bottom; });
   for (qsizetype b = 0; b < order.size(); ++b) {
     Row& below = *order[b];
     bool any = false;
@@ -358,10 +349,8 @@ void ReportRun::openSource() {
 
 bool ReportRun::haveRow(int index) {
   switch (mode_) {
-    case Mode::Bound:
-      return index < r_.rows_.rowCount();
-    case Mode::Single:
-      return index == 0;
+    case Mode::Bound: return index < r_.rows_.rowCount();
+    case Mode::Single: return index == 0;
     case Mode::Unbound:
       while (!fetchEnded_ && r_.rows_.rowCount() <= index) {
         const int added = r_.rows_.addRow();
@@ -440,10 +429,8 @@ void ReportRun::accumulateRow() {
   for (auto& slot : slots_) {
     if (slot.field->summaryType == SummaryType::PageTotal) continue;
     const bool countOnly = slot.field->summaryFunc == SummaryFunc::Count;
-    if (slot.field->dataField.isEmpty())
-      slot.acc.add(countOnly ? QVariant(1) : QVariant(), countOnly);
-    else
-      slot.acc.add(r_.fieldValue(slot.field->dataField), countOnly);
+    if (slot.field->dataField.isEmpty()) slot.acc.add(countOnly ? QVariant(1) : QVariant(), countOnly);
+    else slot.acc.add(r_.fieldValue(slot.field->dataField), countOnly);
   }
 }
 
@@ -451,10 +438,8 @@ void ReportRun::accumulatePage() {
   for (auto& slot : slots_) {
     if (slot.field->summaryType != SummaryType::PageTotal) continue;
     const bool countOnly = slot.field->summaryFunc == SummaryFunc::Count;
-    if (slot.field->dataField.isEmpty())
-      slot.page.add(countOnly ? QVariant(1) : QVariant(), countOnly);
-    else
-      slot.page.add(r_.fieldValue(slot.field->dataField), countOnly);
+    if (slot.field->dataField.isEmpty()) slot.page.add(countOnly ? QVariant(1) : QVariant(), countOnly);
+    else slot.page.add(r_.fieldValue(slot.field->dataField), countOnly);
   }
 }
 
@@ -463,20 +448,15 @@ void ReportRun::bindFields(Section& section) {
     auto* field = dynamic_cast<Field*>(control.get());
     if (!field) continue;
     switch (field->special) {
-      case SpecialField::PageNumber:
-        field->setValue(pageNumber());
-        continue;
+      case SpecialField::PageNumber: field->setValue(pageNumber()); continue;
       case SpecialField::PageCount:
         // Known after the run; until then the pages so far.
         field->setValue(paged_ ? r_.document_->count() : 0);
         continue;
-      case SpecialField::None:
-        break;
+      case SpecialField::None: break;
     }
-    if (field->summaryType != SummaryType::None)
-      field->setValue(summaryValue(*field));
-    else if (!field->dataField.isEmpty())
-      field->setValue(r_.fieldValue(field->dataField));
+    if (field->summaryType != SummaryType::None) field->setValue(summaryValue(*field));
+    else if (!field->dataField.isEmpty()) field->setValue(r_.fieldValue(field->dataField));
   }
 }
 
@@ -597,7 +577,8 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
     if (auto* line = dynamic_cast<Line*>(control)) {
       const QPoint a(line->x1, line->y1 + dy), b(line->x2, line->y2 + dy);
       inst.positions.push_back({line, QRect(a, b).normalized()});
-      inst.items.push_back(DisplayItem::Line(a, b, line->lineColor, line->lineWeight, line->lineStyle).named(line->name()));
+      inst.items.push_back(
+          DisplayItem::Line(a, b, line->lineColor, line->lineWeight, line->lineStyle).named(line->name()));
       continue;
     }
     int height = measured[i].height;
@@ -607,8 +588,7 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
   return inst;
 }
 
-void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst,
-                              QHash<const Control*, Flow>& flows) {
+void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst, QHash<const Control*, Flow>& flows) {
   auto back = [&](const QColor& color) {
     inst.items.push_back(DisplayItem::Box(box, color, QColor(), 0).named(control.name()));
   };
@@ -665,9 +645,7 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
         DisplayItem item = DisplayItem::Picture(box, image.picture).named(control.name());
         const QSize natural = NaturalSize(image.picture);
         switch (image.sizeMode) {
-          case SizeMode::Stretch:
-            item.rect = box;
-            break;
+          case SizeMode::Stretch: item.rect = box; break;
           case SizeMode::Zoom: {
             const QSize fit = natural.scaled(box.size(), Qt::KeepAspectRatio);
             item.rect = QRect(box.left() + (box.width() - fit.width()) / 2,
@@ -755,8 +733,7 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
   const bool band = section.kind() == SectionKind::PageHeader || section.kind() == SectionKind::PageFooter;
   if (band) {
     beforePrint();
-    if (section.kind() == SectionKind::PageFooter)
-      y_ = r_.paperHeight() - r_.pageSettings.bottomMargin - inst.height;
+    if (section.kind() == SectionKind::PageFooter) y_ = r_.paperHeight() - r_.pageSettings.bottomMargin - inst.height;
     emitPart(section, inst, 0, std::max(inst.height, 1), y_);
     y_ += inst.height;
     return;
@@ -775,10 +752,8 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
     const int end = firstBreakAfter(0);
     const int available = bodyBottom() - y_;
     if (end > available) {
-      if (section.keepTogether && end <= bodyHeight())
-        newPage();
-      else if (cleanCut(inst, 0, available) <= 0)
-        newPage();
+      if (section.keepTogether && end <= bodyHeight()) newPage();
+      else if (cleanCut(inst, 0, available) <= 0) newPage();
     }
   }
 
@@ -826,7 +801,8 @@ void ReportRun::emitPart(Section& section, const Instance& inst, int from, int t
     page_->add(std::move(item));
   }
   for (const auto& [control, rect] : inst.positions)
-    if ((rect.top() >= from && rect.top() < to) || (last && rect.top() >= to)) r_.positions_.insert(control, rect.translated(dx, dy));
+    if ((rect.top() >= from && rect.top() < to) || (last && rect.top() >= to))
+      r_.positions_.insert(control, rect.translated(dx, dy));
   for (const auto& ref : inst.late)
     if (placedIndex.contains(ref.item)) late_.push_back({page_, placedIndex.value(ref.item), ref.field});
 }
@@ -861,9 +837,9 @@ void ReportRun::endPage() {
   // Sections may have changed the margins while the page was laid out.
   page_->setPrintArea(marginRect());
   if (r_.pageBorder.enabled)
-    page_->add(DisplayItem::Box(marginRect().adjusted(-r_.pageBorder.gap, -r_.pageBorder.gap, r_.pageBorder.gap,
-                                                      r_.pageBorder.gap),
-                                QColor(), r_.pageBorder.color, r_.pageBorder.width, r_.pageBorder.style)
+    page_->add(DisplayItem::Box(
+                   marginRect().adjusted(-r_.pageBorder.gap, -r_.pageBorder.gap, r_.pageBorder.gap, r_.pageBorder.gap),
+                   QColor(), r_.pageBorder.color, r_.pageBorder.width, r_.pageBorder.style)
                    .named(QStringLiteral("PageBorder")));
   // Page totals shown before the page's rows were known.
   for (auto& late : late_) {
@@ -978,12 +954,12 @@ Section& Report::addSection(SectionKind kind, const QString& name, int height) {
   };
   auto section = std::make_unique<Section>(kind, name, height);
   Section* raw = section.get();
-  auto pos = std::find_if(sections_.begin(), sections_.end(),
-                          [&](const auto& s) { return rank(s->kind()) > rank(kind); });
+  auto pos =
+      std::find_if(sections_.begin(), sections_.end(), [&](const auto& s) { return rank(s->kind()) > rank(kind); });
   if (kind == SectionKind::GroupFooter) {
     // Footers stand in the reverse order of their headers: a new (inner) one comes first.
-    pos = std::find_if(sections_.begin(), sections_.end(),
-                       [&](const auto& s) { return rank(s->kind()) >= rank(kind); });
+    pos =
+        std::find_if(sections_.begin(), sections_.end(), [&](const auto& s) { return rank(s->kind()) >= rank(kind); });
   }
   sections_.insert(pos, std::move(section));
   Section::noteChange();
@@ -1125,9 +1101,7 @@ Page* Report::currentPage() const {
 
 PagePtr Report::newDrawingPage() const { return std::make_shared<Page>(paperWidth(), paperHeight()); }
 
-QRect Report::controlPagePosition(const QString& name) const {
-  return positions_.value(control(name));
-}
+QRect Report::controlPagePosition(const QString& name) const { return positions_.value(control(name)); }
 
 void Report::addTocEntry(const QString& path) {
   Page* page = currentPage();
@@ -1135,8 +1109,6 @@ void Report::addTocEntry(const QString& path) {
   page->toc().push_back({path.split(QLatin1Char('\\')), run_ ? run_->tocY() : 0});
 }
 
-QVariant Report::summaryValue(const Field& field) const {
-  return run_ ? run_->summaryValue(field) : field.value;
-}
+QVariant Report::summaryValue(const Field& field) const { return run_ ? run_->summaryValue(field) : field.value; }
 
 }  // namespace kelvane::reports

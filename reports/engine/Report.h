@@ -102,8 +102,8 @@ class Report {
   Section& addSection(SectionKind kind, const QString& name, int height);
   // A group: header and footer, keyed on a field (empty: printed once around all details).
   // Groups added first are the outer ones.
-  Section& addGroup(const QString& headerName, const QString& footerName, const QString& groupField,
-                    int headerHeight, int footerHeight);
+  Section& addGroup(const QString& headerName, const QString& footerName, const QString& groupField, int headerHeight,
+                    int footerHeight);
 
   Section* section(const QString& name) const;
   Section* sectionOf(SectionKind kind) const;  // the first of that kind
@@ -137,7 +137,7 @@ class Report {
   // The current row's value of a field; an invalid QVariant for a null, an unknown field or
   // no current row.
   QVariant fieldValue(const QString& field) const;
-  QString fieldText(const QString& field) const;  // empty for null
+  QString fieldText(const QString& field) const;   // empty for null
   double fieldNumber(const QString& field) const;  // 0 for null or text that is no number
   bool hasField(const QString& field) const;
   // Sets a value of the current row (in FetchData: of the row being fetched).

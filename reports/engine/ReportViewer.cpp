@@ -85,8 +85,7 @@ class PagesView : public QWidget {
   QVector<int> tops_;
 };
 
-ReportViewer::ReportViewer(QWidget* parent)
-    : QWidget(parent), document_(std::make_shared<PageDocument>()) {
+ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), document_(std::make_shared<PageDocument>()) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -278,9 +277,7 @@ QPrinter& ReportViewer::printer() {
   return *printer_;
 }
 
-bool ReportViewer::print(QPrinter& target, QString* error) {
-  return PrintPages(shownPages().pages(), target, error);
-}
+bool ReportViewer::print(QPrinter& target, QString* error) { return PrintPages(shownPages().pages(), target, error); }
 
 void ReportViewer::printWithDialog() {
   if (shownPages().isEmpty()) return;

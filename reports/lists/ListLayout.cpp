@@ -26,9 +26,9 @@ int AddJobBlock(Section& s, const char* countyField, const char* wellCaption) {
     const char* cap;
     const char* name;
     const char* field;
-  } rows[] = {{"JOB NO.:", "txtJobId", "Job ID"},         {"COMPANY:", "txtCompany", "Company"},
-              {"LOCATION:", "txtLocation", "Location"},   {"RIG NAME:", "txtRig", "Rig Name"},
-              {"STATE:", "txtState", "State/Province"},   {"COUNTY:", "txtCounty", countyField},
+  } rows[] = {{"JOB NO.:", "txtJobId", "Job ID"},       {"COMPANY:", "txtCompany", "Company"},
+              {"LOCATION:", "txtLocation", "Location"}, {"RIG NAME:", "txtRig", "Rig Name"},
+              {"STATE:", "txtState", "State/Province"}, {"COUNTY:", "txtCounty", countyField},
               {wellCaption, "txtWell", "UNUSEDSTR2"}};
   int y = 60;
   for (const auto& r : rows) {
@@ -42,7 +42,8 @@ int AddJobBlock(Section& s, const char* countyField, const char* wellCaption) {
 // A summary field of a group footer: count or sum of `field` over the group.
 Field* GroupSum(Section& s, const QString& name, const QString& field, const QString& group, int x, int y, int w,
                 SummaryFunc func) {
-  Field* f = Value(s, name, field, x, y, w, func == SummaryFunc::Count ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
+  Field* f =
+      Value(s, name, field, x, y, w, func == SummaryFunc::Count ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
   f->summaryType = SummaryType::SubTotal;
   f->summaryFunc = func;
   f->summaryGroup = group;

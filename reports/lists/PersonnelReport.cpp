@@ -37,7 +37,8 @@ PersonnelReport::PersonnelReport() : CommonReport(QStringLiteral("PersonnelRepor
   g2.onFormat = [this] { firstDate_ = fieldValue(QStringLiteral("Date")); };
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
-  Value(d, QStringLiteral("txtDate"), QStringLiteral("Date"), 600, 0, 1400)->outputFormat = QStringLiteral("dd-mmm-yyyy");
+  Value(d, QStringLiteral("txtDate"), QStringLiteral("Date"), 600, 0, 1400)->outputFormat =
+      QStringLiteral("dd-mmm-yyyy");
   Value(d, QStringLiteral("txtPosition"), QStringLiteral("Position"), 2000, 0, 4000);
 
   // Rows come ordered by name, job and date: the group's first row holds its first day, its

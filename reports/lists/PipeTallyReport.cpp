@@ -37,10 +37,17 @@ PipeTallyReport::PipeTallyReport() : CommonReport(QStringLiteral("ActiveReport14
     const char* heading;
     const char* name;
     int w;
-  } columns[] = {{"#", "txtJoint", 600},     {"OK?", "txtOK", 600},       {"Pipe", "txtPipe", 900},
-                 {"+ BHA", "txtPlusBHA", 1100}, {"+ Kelly", "txtPlusKelly", 1100}, {"-Sensor", "txtSensorDepth", 1100},
-                 {"Inc", "txtInc", 800},     {"Azm", "txtAzm", 800},      {"TFO", "txtTFO", 800},
-                 {"WOB", "txtWOB", 800},     {"Comment", "txtComment", 2200}};
+  } columns[] = {{"#", "txtJoint", 600},
+                 {"OK?", "txtOK", 600},
+                 {"Pipe", "txtPipe", 900},
+                 {"+ BHA", "txtPlusBHA", 1100},
+                 {"+ Kelly", "txtPlusKelly", 1100},
+                 {"-Sensor", "txtSensorDepth", 1100},
+                 {"Inc", "txtInc", 800},
+                 {"Azm", "txtAzm", 800},
+                 {"TFO", "txtTFO", 800},
+                 {"WOB", "txtWOB", 800},
+                 {"Comment", "txtComment", 2200}};
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow + 20);
   x = 0;
   int n = 0;
@@ -111,8 +118,8 @@ void PipeTallyReport::formatDetail() {
     label("txtComment").text = Str(int(joint.toLongLong())) + QStringLiteral(" Layed out");
     color = kLightRed;
   }
-  for (const char* name :
-       {"txtJoint", "txtPipe", "txtPlusBHA", "txtPlusKelly", "txtSensorDepth", "txtInc", "txtAzm", "txtComment", "txtOK"}) {
+  for (const char* name : {"txtJoint", "txtPipe", "txtPlusBHA", "txtPlusKelly", "txtSensorDepth", "txtInc", "txtAzm",
+                           "txtComment", "txtOK"}) {
     label(name).backColor = color;
     label(name).backStyle = BackStyle::Opaque;
   }

@@ -28,7 +28,8 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
   };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 380);
-  Band(ph, QStringLiteral("lblTitle"), QStringLiteral("Tool Utilization Report"), 40, 300)->alignment = Qt::AlignHCenter;
+  Band(ph, QStringLiteral("lblTitle"), QStringLiteral("Tool Utilization Report"), 40, 300)->alignment =
+      Qt::AlignHCenter;
   ph.onFormat = [this] {
     Widenlabel(get<Label>(QStringLiteral("lblTitle")));
     get<Label>(QStringLiteral("PageNumbr")).text = QStringLiteral("TOOL UTILIZATION REPORT for JOB #: ") +
@@ -44,8 +45,8 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
                 {"Circ. Hours", "tcirctime"},    {"Below Rotary", "HOURSBELOWROT"}, {"Amount Drilled", "TDDepth"}};
   const int x0 = 1500, w = 1200;
 
-  Section& g1 = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Cost Group"),
-                         320, 560);
+  Section& g1 =
+      addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Cost Group"), 320, 560);
   // A heading is never left alone at the foot of a page: it goes with its first tool and row.
   g1.keepWithNext = true;
   Label* costGroup =
@@ -53,15 +54,15 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
   costGroup->font.size = 10;
   g1.onFormat = [this] {
     get<Label>(QStringLiteral("lblCostGroup")).text = fieldText(QStringLiteral("Cost Group"));
-    get<Label>(QStringLiteral("lblGroupSummary")).text = QStringLiteral("<< Summary for ") +
-                                                          fieldText(QStringLiteral("Cost Group"));
+    get<Label>(QStringLiteral("lblGroupSummary")).text =
+        QStringLiteral("<< Summary for ") + fieldText(QStringLiteral("Cost Group"));
   };
   g1.onAfterPrint = [this] {
     if (!bof() && !eof()) addTocEntry(fieldText(QStringLiteral("COST GROUP")));
   };
 
-  Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("Serial Number"),
-                         520, 300);
+  Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"),
+                         QStringLiteral("Serial Number"), 520, 300);
   g2.keepWithNext = true;
   Label* serial =
       Caption(g2, QStringLiteral("lblSerial"), QStringLiteral("Serial Numbers go here"), 200, 40, kListWidth - 200);
@@ -73,8 +74,8 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
   g2.onFormat = [this] {
     get<Label>(QStringLiteral("lblSerial")).text =
         fieldText(QStringLiteral("Serial Number")) + QStringLiteral(" - ") + fieldText(QStringLiteral("Description"));
-    get<Label>(QStringLiteral("lblSerialSummary")).text = QStringLiteral("<< Summary for ") +
-                                                           fieldText(QStringLiteral("Serial Number"));
+    get<Label>(QStringLiteral("lblSerialSummary")).text =
+        QStringLiteral("<< Summary for ") + fieldText(QStringLiteral("Serial Number"));
   };
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);

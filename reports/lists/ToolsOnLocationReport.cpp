@@ -31,8 +31,8 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
 
   // Columns: serial, description, manufacturer, OD and ID, length, top and bottom connection.
   const int xSerial = 0, xDesc = 1400, xMfg = 4300, xOD = 5700, xID = 6500, xLength = 7300, xTop = 8300;
-  Section& gh = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"),
-                         820, 320);
+  Section& gh =
+      addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"), 820, 320);
   // A tool group's heading is never left alone at the foot of a page.
   gh.keepWithNext = true;
   Field* group = gh.addField(QStringLiteral("txtToolGroup"), QStringLiteral("Tool Group"), 0, 60, kListWidth, 260);
@@ -74,11 +74,13 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
   Value(d, QStringLiteral("txtSerial"), QStringLiteral("Serial Number"), xSerial, 0, xDesc - xSerial);
   // A long description wraps and its row grows.
-  Value(d, QStringLiteral("txtDescription"), QStringLiteral("Description"), xDesc, 0, xMfg - xDesc - 60)->growWithText();
+  Value(d, QStringLiteral("txtDescription"), QStringLiteral("Description"), xDesc, 0, xMfg - xDesc - 60)
+      ->growWithText();
   Value(d, QStringLiteral("txtMfg"), QStringLiteral("Manufacturer"), xMfg, 0, xOD - xMfg)->wordWrap = false;
   Value(d, QStringLiteral("txtOD"), QStringLiteral("ODFrac"), xOD, 0, xID - xOD)->alignment = Qt::AlignHCenter;
   Value(d, QStringLiteral("txtID"), QStringLiteral("IDFrac"), xID, 0, xLength - xID)->alignment = Qt::AlignHCenter;
-  Value(d, QStringLiteral("txtLength"), QStringLiteral("Length"), xLength, 0, xTop - xLength, QStringLiteral("#,##0.00"));
+  Value(d, QStringLiteral("txtLength"), QStringLiteral("Length"), xLength, 0, xTop - xLength,
+        QStringLiteral("#,##0.00"));
   Value(d, QStringLiteral("txtTop"), QStringLiteral("Top Connection"), xTop, 0, (kListWidth - xTop) / 2)->alignment =
       Qt::AlignHCenter;
   Value(d, QStringLiteral("txtBottom"), QStringLiteral("Bottom Connection"), xTop + (kListWidth - xTop) / 2, 0,

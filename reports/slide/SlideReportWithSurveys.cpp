@@ -37,8 +37,8 @@ void SlideReportWithSurveys::ReportStart() {
   const DataControl given = dataControl;
   try {
     const QSqlDatabase db = daily::JobDatabase();
-    SlideTable table = ReadSlideRows(db, c.CurrentJobID, oneBha ? std::optional<int>(c.CurrentBHANumber)
-                                                                  : std::nullopt);
+    SlideTable table =
+        ReadSlideRows(db, c.CurrentJobID, oneBha ? std::optional<int>(c.CurrentBHANumber) : std::nullopt);
     if (table.rows.empty()) {
       // The sheet still prints: its header, headings and totals over the dispatcher's rows.
       if (oneBha)
@@ -58,8 +58,8 @@ void SlideReportWithSurveys::ReportStart() {
     // The sheet's own job: the job window keeps HydraulicsJobID equal to it, but the casing
     // window may have left another job's id there.
     const QString name = QStringLiteral("JOB ") + c.CurrentJobID;
-    const QString error = survey::WriteSurveyTextFile(
-        AppPathFile(kBhaSurveyFile), SheetCurve(table, curve0.CurveVSDirection, dlsPer100), name);
+    const QString error = survey::WriteSurveyTextFile(AppPathFile(kBhaSurveyFile),
+                                                      SheetCurve(table, curve0.CurveVSDirection, dlsPer100), name);
     if (!error.isEmpty())
       platform::MsgBox(kBhaSurveyFile + QStringLiteral(" could not be written: ") + error, platform::Buttons::OK,
                        platform::Icon::Exclamation);
@@ -69,9 +69,9 @@ void SlideReportWithSurveys::ReportStart() {
     requery();
   } catch (const std::runtime_error& e) {
     // The sheet still prints, over the dispatcher's rows, without the surveys worked in.
-    platform::MsgBox(QStringLiteral("The surveys could not be worked into the slide sheet: ") +
-                         QString::fromStdString(e.what()),
-                     platform::Buttons::OK, platform::Icon::Exclamation);
+    platform::MsgBox(
+        QStringLiteral("The surveys could not be worked into the slide sheet: ") + QString::fromStdString(e.what()),
+        platform::Buttons::OK, platform::Icon::Exclamation);
     if (dataControl.recordSource != given.recordSource) {
       dataControl = given;
       requery();

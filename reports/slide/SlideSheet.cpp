@@ -111,8 +111,8 @@ SlideSheet::SlideSheet(const QString& name, bool enhanced) : CommonReport(name),
   const struct {
     const char* cap;
     const char* name;
-  } job[] = {{"JOB NO.:", "txtJobId"},   {"COMPANY:", "txtCompany"}, {"LOCATION:", "txtLocation"},
-             {"RIG NAME:", "txtRig"},    {"STATE:", "txtState"},     {"COUNTY:", "txtCounty"},
+  } job[] = {{"JOB NO.:", "txtJobId"}, {"COMPANY:", "txtCompany"}, {"LOCATION:", "txtLocation"},
+             {"RIG NAME:", "txtRig"},  {"STATE:", "txtState"},     {"COUNTY:", "txtCounty"},
              {"WELL NAME:", "txtWell"}};
   int y = 60;
   for (const auto& j : job) {
@@ -166,8 +166,8 @@ SlideSheet::SlideSheet(const QString& name, bool enhanced) : CommonReport(name),
   // ---- detail ------------------------------------------------------------------------------
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
   int x = 0;
-  auto addColumn = [&](const QString& heading, const QString& headingName, const QString& name,
-                       const QString& field, int width, const QString& format) {
+  auto addColumn = [&](const QString& heading, const QString& headingName, const QString& name, const QString& field,
+                       int width, const QString& format) {
     Label* h = ph.addLabel(headingName, heading, x, kHeadingTop, width, kHeadingHeight);
     h->font.size = 7;
     h->font.bold = true;
@@ -204,8 +204,8 @@ SlideSheet::SlideSheet(const QString& name, bool enhanced) : CommonReport(name),
   // ---- page footer -------------------------------------------------------------------------
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
   pf.addLine(QStringLiteral("lineFooter"), 0, 20, 15120, 20);
-  Caption(pf, QStringLiteral("lblFooterName"), QStringLiteral("Torvish II BHA SLIDE REPORT"), 0, 60, 3000)->font.italic =
-      true;
+  Caption(pf, QStringLiteral("lblFooterName"), QStringLiteral("Torvish II BHA SLIDE REPORT"), 0, 60, 3000)
+      ->font.italic = true;
   Label* page = CodeValue(pf, QStringLiteral("PageNumbr"), 4000, 60, 10000);
   page->alignment = Qt::AlignRight;
   Field* count = pf.addField(QStringLiteral("Totnum"), QString(), 14020, 60, 600, kRow);
@@ -223,14 +223,10 @@ SlideSheet::SlideSheet(const QString& name, bool enhanced) : CommonReport(name),
     const char* name;
     int x;
     int row;
-  } cells[] = {{"Total Drilled:", "txtTotalDrilled", 100, 0},
-               {"Total Rotary Drilled:", "txtTotalRotary", 100, 1},
-               {"Total Drilled Sliding:", "txtTotalSlide", 100, 2},
-               {"Avg. Total  ROP:", "txtTotalROP", 4300, 0},
-               {"Avg. Rotary ROP:", "txtRotaryROP", 4300, 1},
-               {"Avg. Slide ROP:", "txtSlideROP", 4300, 2},
-               {"Percent Rotary:", "txtPercentRotary", 8200, 1},
-               {"Percent Slide:", "txtPercentSlide", 8200, 2}};
+  } cells[] = {{"Total Drilled:", "txtTotalDrilled", 100, 0},       {"Total Rotary Drilled:", "txtTotalRotary", 100, 1},
+               {"Total Drilled Sliding:", "txtTotalSlide", 100, 2}, {"Avg. Total  ROP:", "txtTotalROP", 4300, 0},
+               {"Avg. Rotary ROP:", "txtRotaryROP", 4300, 1},       {"Avg. Slide ROP:", "txtSlideROP", 4300, 2},
+               {"Percent Rotary:", "txtPercentRotary", 8200, 1},    {"Percent Slide:", "txtPercentSlide", 8200, 2}};
   for (const auto& c : cells) {
     const int top = 220 + c.row * (kRow + 20);
     Caption(rf, QStringLiteral("cap") + Text(c.name), Text(c.cap), c.x, top, 1800);
@@ -272,9 +268,7 @@ void SlideSheet::startSheet() {
   QSqlQuery m = db::Exec(db, QStringLiteral("SELECT * FROM [tblbhainfo] WHERE [job NO id] = ? AND [BHA #] = ?"),
                          {c.CurrentJobID, int(c.CurrentBHANumber)});
   const bool found = m.next();
-  auto motor = [&](const char* field) {
-    return found ? GetFieldValue(m, QString::fromLatin1(field)) : QVariant();
-  };
+  auto motor = [&](const char* field) { return found ? GetFieldValue(m, QString::fromLatin1(field)) : QVariant(); };
   const QString od = s.UnitSets[1].UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.00") : QStringLiteral("#.0");
   label("txtMotorDesc").text = motor("Motor Description").toString();
   label("txtPadOD").text = Format(motor("Motor Pad OD"), od);
@@ -326,8 +320,8 @@ void SlideSheet::formatDetail() {
 void SlideSheet::formatReportFooter() {
   const Session& s = session();
   const bool wholeJob = s.CurrentReportTitle.left(26) == QLatin1String("Slide Report for all BHA's");
-  const BHASummary e = s.BHASummaries.at(wholeJob ? SummaryEntry::WholeJob()
-                                                  : SummaryEntry::ForBha(s.context.CurrentBHANumber));
+  const BHASummary e =
+      s.BHASummaries.at(wholeJob ? SummaryEntry::WholeJob() : SummaryEntry::ForBha(s.context.CurrentBHANumber));
   const double r = e.RotaryDepthDrilled, sl = e.SlideDepthDrilled, t = e.TotalDepthDrilled;
   const double hr = e.RotaryHours, hs = e.SlideHours;
   const QString unit = u' ' + s.UnitSets[1].UnitLabel(Quantity::LENGTH);

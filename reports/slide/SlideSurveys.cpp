@@ -19,15 +19,25 @@ namespace {
 
 using C = SlideTable::Col;
 
-const char* const kColumnNames[SlideTable::kColumnCount] = {
-    "JOB ID", "DATE", "Code", "Start Depth", "End Depth", "Delta Depth", "CP_SURVMD", "Inc", "Azimuth", "DLS",
-    "BR", "WR", "TFA", "TFO", "Viscosity", "Clorides", "CP_DLSMot", "CP_DLSOut", "WOB", "RPM", "Analine Pt",
-    "CP_Formation", "CP_SPPOFF", "SPM", "ROP", "Surface Torque", "FLOWRATE", "BHA#"};
+const char* const kColumnNames[SlideTable::kColumnCount] = {"JOB ID",     "DATE",
+                                                            "Code",       "Start Depth",
+                                                            "End Depth",  "Delta Depth",
+                                                            "CP_SURVMD",  "Inc",
+                                                            "Azimuth",    "DLS",
+                                                            "BR",         "WR",
+                                                            "TFA",        "TFO",
+                                                            "Viscosity",  "Clorides",
+                                                            "CP_DLSMot",  "CP_DLSOut",
+                                                            "WOB",        "RPM",
+                                                            "Analine Pt", "CP_Formation",
+                                                            "CP_SPPOFF",  "SPM",
+                                                            "ROP",        "Surface Torque",
+                                                            "FLOWRATE",   "BHA#"};
 
 // The values a split row hands on to its remainder row, read null-safe: an empty text column
 // as "", an empty number as 0.
-constexpr C kCarried[] = {C::WOB, C::RPM, C::AnalinePt, C::Formation, C::SPPOff, C::SPM,
-                          C::TFO, C::ROP, C::SurfaceTorque, C::Flowrate, C::BHA};
+constexpr C kCarried[] = {C::WOB, C::RPM, C::AnalinePt,     C::Formation, C::SPPOff, C::SPM,
+                          C::TFO, C::ROP, C::SurfaceTorque, C::Flowrate,  C::BHA};
 
 bool IsTextColumn(C c) { return c == C::WOB || c == C::Formation; }
 
@@ -137,10 +147,8 @@ void SplitAtStations(SlideTable& t, const Stations& st, QStringList& messages) {
     const double end = t.number(t.rows[r], C::EndDepth);
     std::vector<int> inside;
     for (int j = 0; j < st.count(); ++j) {
-      if (st.md(j) > start + tol && st.md(j) <= end + tol)
-        inside.push_back(j);
-      else if (!inside.empty())
-        break;
+      if (st.md(j) > start + tol && st.md(j) <= end + tol) inside.push_back(j);
+      else if (!inside.empty()) break;
     }
     if (inside.empty()) continue;
 
@@ -240,8 +248,7 @@ void WeightedInterpolation(SlideTable& t, const Stations& st, double rotaryShare
         double footage = 0;  // of this row's mode, from this row to the closing survey row
         for (size_t v = w; v < waiting.size(); ++v) {
           const SlideRow& o = t.rows[waiting[v]];
-          if ((t.code(o) == kSliding) == sliding)
-            footage += t.number(o, C::EndDepth) - t.number(o, C::StartDepth);
+          if ((t.code(o) == kSliding) == sliding) footage += t.number(o, C::EndDepth) - t.number(o, C::StartDepth);
         }
         const double length = end - t.number(r, C::StartDepth);
         const double share = footage != 0 ? length * (sliding ? slidingShare : rotaryShare) / footage : 0.0;

@@ -69,9 +69,35 @@ class SlideTable {
  public:
   // The columns the sheet works with, found by name in the log's columns.
   enum Col {
-    JobId, Date, Code, StartDepth, EndDepth, DeltaDepth, SurvMD, Inc, Azimuth, DLS, BR, WR, TFA, TFO,
-    Viscosity, Marker, DLSMot, DLSOut, WOB, RPM, AnalinePt, Formation, SPPOff, SPM, ROP, SurfaceTorque,
-    Flowrate, BHA, kColumnCount
+    JobId,
+    Date,
+    Code,
+    StartDepth,
+    EndDepth,
+    DeltaDepth,
+    SurvMD,
+    Inc,
+    Azimuth,
+    DLS,
+    BR,
+    WR,
+    TFA,
+    TFO,
+    Viscosity,
+    Marker,
+    DLSMot,
+    DLSOut,
+    WOB,
+    RPM,
+    AnalinePt,
+    Formation,
+    SPPOff,
+    SPM,
+    ROP,
+    SurfaceTorque,
+    Flowrate,
+    BHA,
+    kColumnCount
   };
 
   // Throws db::DbError when one of the columns above is missing.

@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
-
 #include <optional>
 
 #include "core/db/ChangeStamp.h"
@@ -73,9 +72,7 @@ QString Ratio(const QString& num, const QString& den) {
 }
 
 // A column that may hold a number as text (WOB), compared as a number.
-QString AsNumber(const QString& column) {
-  return QStringLiteral("CAST(NULLIF(TRIM(%1), '') AS REAL)").arg(column);
-}
+QString AsNumber(const QString& column) { return QStringLiteral("CAST(NULLIF(TRIM(%1), '') AS REAL)").arg(column); }
 
 // The condition on the activity code of qdaysum0, compared without regard to case.
 QString CodeIn(const QStringList& codes) {
@@ -90,8 +87,8 @@ const QString kDaySummary = QStringLiteral("QDAYSUMMARY");
 // summary is a TEMP view.
 void Drop(const QSqlDatabase& db, const QString& table) {
   const bool view = table.compare(kDaySummary, Qt::CaseInsensitive) == 0;
-  db::RunOnce(db, QStringLiteral("DROP %1 IF EXISTS %2").arg(view ? QStringLiteral("VIEW") : QStringLiteral("TABLE"),
-                                                              db::TempTable(table)));
+  db::RunOnce(db, QStringLiteral("DROP %1 IF EXISTS %2")
+                      .arg(view ? QStringLiteral("VIEW") : QStringLiteral("TABLE"), db::TempTable(table)));
 }
 
 // The columns of `select` and their declared types, as CREATE TABLE ... AS SELECT gives them:
@@ -161,8 +158,9 @@ void TwinDayViews(const QSqlDatabase& db) {
   static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+"),
                                        QRegularExpression::CaseInsensitiveOption);
   for (const QString& name : kDayViews) {
-    const QString select = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'view' AND name = ? "
-                                          "COLLATE NOCASE");
+    const QString select = QStringLiteral(
+        "SELECT name, sql FROM %1.sqlite_master WHERE type = 'view' AND name = ? "
+        "COLLATE NOCASE");
     QSqlQuery file = db::Exec(db, select.arg(QStringLiteral("main")), {name});
     const QString stored = file.next() ? file.value(1).toString() : QString();
     QSqlQuery twin = db::Exec(db, select.arg(QStringLiteral("temp")), {name});
@@ -212,13 +210,13 @@ bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bo
 
 // The job fields that the dispatcher's QDAYSUMMARY carries.
 const QStringList kDispatcherJobFields = {
-    "Job ID", "Company", "Location", "API JOB #", "Rig Name", "State/Province", "County/Parish",
-    "Country", "RKB", "Field", "Township", "Range", "SECTION", "REPORT TIME", "LINER1", "LINER2",
-    "STROKE1", "STROKE2", "MODEL1", "MODEL2", "TYPE1", "TYPE2", "NAME1", "NAME2", "EFFIC1", "EFFIC2",
-    "UNUSEDSTR1", "UNUSEDSTR2", "UNUSEDSTR3", "UNUSEDSTR4", "UNUSED STR5", "UNUSED1", "UNUSED2",
-    "WorkOrder", "Contractno", "Customerno", "Logoname", "TorvishFile", "DDCompany", "DDAddr",
-    "OilAddr", "SURVCURVE", "TypeImport", "CP_Version", "CP_TypeRig", "CA_QTR", "CA_Unit", "CA_BLK",
-    "CA_PQ", "CA_LQ", "CA_MAP", "CA_Surface", "CA_LE", "CA_LSD", "CA_MER", "CA_ESC"};
+    "Job ID",  "Company",   "Location",   "API JOB #",  "Rig Name",   "State/Province", "County/Parish", "Country",
+    "RKB",     "Field",     "Township",   "Range",      "SECTION",    "REPORT TIME",    "LINER1",        "LINER2",
+    "STROKE1", "STROKE2",   "MODEL1",     "MODEL2",     "TYPE1",      "TYPE2",          "NAME1",         "NAME2",
+    "EFFIC1",  "EFFIC2",    "UNUSEDSTR1", "UNUSEDSTR2", "UNUSEDSTR3", "UNUSEDSTR4",     "UNUSED STR5",   "UNUSED1",
+    "UNUSED2", "WorkOrder", "Contractno", "Customerno", "Logoname",   "TorvishFile",    "DDCompany",     "DDAddr",
+    "OilAddr", "SURVCURVE", "TypeImport", "CP_Version", "CP_TypeRig", "CA_QTR",         "CA_Unit",       "CA_BLK",
+    "CA_PQ",   "CA_LQ",     "CA_MAP",     "CA_Surface", "CA_LE",      "CA_LSD",         "CA_MER",        "CA_ESC"};
 
 // The order of the day summary's rows: by these keys, then in the order the rows were entered.
 // The dispatcher's is the log's order (day and start time); the inventory's is by BHA, as its
@@ -302,16 +300,18 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const DaySumm
     QStringList marks;
     values << jobId;
     for (int b : *bhas) marks << QStringLiteral("?"), values << b;
-    rows = QStringLiteral("(SELECT rowid AS [r] FROM [tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] IN (%1)) s "
-                          "CROSS JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = s.[r]")
+    rows = QStringLiteral(
+               "(SELECT rowid AS [r] FROM [tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] IN (%1)) s "
+               "CROSS JOIN [tbljobdateitems] ON [tbljobdateitems].rowid = s.[r]")
                .arg(marks.join(QStringLiteral(", ")));
   }
   values << jobId;
-  db::Exec(db,
-           QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [tbljobdateitems].rowid, %3 FROM %4 %5 "
-                          "ORDER BY %3, [tbljobdateitems].rowid")
-               .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), rows, day.joins + day.job),
-           values);
+  db::Exec(
+      db,
+      QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [tbljobdateitems].rowid, %3 FROM %4 %5 "
+                     "ORDER BY %3, [tbljobdateitems].rowid")
+          .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), rows, day.joins + day.job),
+      values);
   Drop(db, kDaySummary);
   QList<SelectItem> all = day.columns;
   all << SelectItem{QStringLiteral("o.[seq]"), QStringLiteral("rowid")};
@@ -338,8 +338,8 @@ bool ViewsAsDefined(const QSqlDatabase& db, const QStringList& names) {
   for (const QString& name : names) {
     const schema::View* view = schema::FindView(name);
     if (!view) return false;
-    const QVariant stored =
-        db::Scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"), {name});
+    const QVariant stored = db::Scalar(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"), {name});
     if (stored.toString() != schema::CreateViewSql(*view)) return false;
   }
   return true;
@@ -366,9 +366,10 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummary
                 timeSql = schema::FindView(sumTime)->sql;
   if (!codedSql.startsWith(all) || !depthSql.contains(from) || !timeSql.contains(from)) return std::nullopt;
   QStringList columns, names{QStringLiteral("Code")};
-  for (const char* c : {"tbljob_job id", "BHA#", "BHA #", "DATE", "tSTARTTIME", "tENDTIME", "Delta Depth",
-                        "Delta Time", "START DEPTH", "END DEPTH", "SURFACE TORQUE", "WOB", "RPM", "SLACK OFF WT",
-                        "PICK UP WT", "RAB WT", "Analine Pt", "FLOWRATE", "Inc", "Azimuth"}) {
+  for (const char* c :
+       {"tbljob_job id", "BHA#",        "BHA #",      "DATE",           "tSTARTTIME", "tENDTIME", "Delta Depth",
+        "Delta Time",    "START DEPTH", "END DEPTH",  "SURFACE TORQUE", "WOB",        "RPM",      "SLACK OFF WT",
+        "PICK UP WT",    "RAB WT",      "Analine Pt", "FLOWRATE",       "Inc",        "Azimuth"}) {
     columns << QStringLiteral("q.%1 AS %1").arg(Q(QString::fromLatin1(c)));
     names << QString::fromLatin1(c);
   }
@@ -384,7 +385,8 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummary
   const qsizetype open = codedRows.indexOf(join), close = codedRows.indexOf(as, open);
   if (open < 0 || close < 0) return std::nullopt;
   const QString spellings = codedRows.mid(open + join.size(), close - open - join.size());
-  codedRows.replace(open, close + 3 - open, QStringLiteral(" LEFT JOIN ") + db::TempTable(kDayCodes) + QStringLiteral(" a"));
+  codedRows.replace(open, close + 3 - open,
+                    QStringLiteral(" LEFT JOIN ") + db::TempTable(kDayCodes) + QStringLiteral(" a"));
   const QString copy = db::TempTable(kDayRows);
   const QString into = QStringLiteral("FROM ") + copy;
   return NarrowCopy{QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
@@ -397,8 +399,10 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummary
 // The table of activity code spellings the narrow copy's statement reads.
 void MakeCodeSpellings(const QSqlDatabase& db, const NarrowCopy& narrow) {
   Drop(db, kDayCodes);
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([Activity Code] TEXT COLLATE NOCASE PRIMARY KEY)").arg(db::TempTable(kDayCodes)));
-  db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT [Activity Code] FROM (%2)").arg(db::TempTable(kDayCodes), narrow.spellings));
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([Activity Code] TEXT COLLATE NOCASE PRIMARY KEY)")
+                   .arg(db::TempTable(kDayCodes)));
+  db::Exec(db, QStringLiteral("INSERT INTO %1 SELECT [Activity Code] FROM (%2)")
+                   .arg(db::TempTable(kDayCodes), narrow.spellings));
 }
 
 DayRows CopyDayRows(const QSqlDatabase& db, const DaySummarySql& day) {
@@ -410,7 +414,8 @@ DayRows CopyDayRows(const QSqlDatabase& db, const DaySummarySql& day) {
   MakeCodeSpellings(db, *narrow);
   CreateFromSelect(db, kDayRows, narrow->select + QStringLiteral(" ORDER BY q.rowid"));
   // Each BHA's first row and its last, in the order QSURVIN and QSURVOUT take them.
-  db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], [rid])").arg(Q(kDayRows)));
+  db::Exec(
+      db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], [rid])").arg(Q(kDayRows)));
   db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_out] ON %1 ([BHA#], [tENDTIME], [tSTARTTIME], [rid])")
                    .arg(Q(kDayRows)));
   return narrow->day;
@@ -428,15 +433,26 @@ void BuildQtd(const QSqlDatabase& db, const DayRows& day, QtdColumns columns, co
       "SUM([Delta Time]) AS [TDtime]",
       Ratio("SUM([Delta Depth])", "SUM([Delta Time])") + " AS [AVGROP]",
   };
-  if (wide) items << "MIN([SURFACE TORQUE]) AS [MINTORQ]" << "MAX([SURFACE TORQUE]) AS [MAXTORQ]";
-  items << "MIN(" + AsNumber("[WOB]") + ") AS [MINWOB]" << "MAX(" + AsNumber("[WOB]") + ") AS [MAXWOB]"
-        << "MIN([RPM]) AS [MINRPM]" << "MAX([RPM]) AS [MAXRPM]"
-        << "MIN([SLACK OFF WT]) AS [MINSLACK]" << "MAX([SLACK OFF WT]) AS [MAXSLACK]"
-        << "MIN([PICK UP WT]) AS [MINPU]" << "MAX([PICK UP WT]) AS [MAXPU]"
-        << "MIN([RAB WT]) AS [MINRAB]" << "MAX([RAB WT]) AS [MAXRAB]";
-  if (wide) items << "MIN([Analine Pt]) AS [MINSPP]" << "MAX([Analine Pt]) AS [MAXSPP]";
-  items << "MIN([FLOWRATE]) AS [MINFLOW]" << "MAX([FLOWRATE]) AS [MAXFLOW]"
-        << "MIN([START DEPTH]) AS [MINdepth]" << "MAX([END DEPTH]) AS [MAXdepth]";
+  if (wide)
+    items << "MIN([SURFACE TORQUE]) AS [MINTORQ]"
+          << "MAX([SURFACE TORQUE]) AS [MAXTORQ]";
+  items << "MIN(" + AsNumber("[WOB]") + ") AS [MINWOB]"
+        << "MAX(" + AsNumber("[WOB]") + ") AS [MAXWOB]"
+        << "MIN([RPM]) AS [MINRPM]"
+        << "MAX([RPM]) AS [MAXRPM]"
+        << "MIN([SLACK OFF WT]) AS [MINSLACK]"
+        << "MAX([SLACK OFF WT]) AS [MAXSLACK]"
+        << "MIN([PICK UP WT]) AS [MINPU]"
+        << "MAX([PICK UP WT]) AS [MAXPU]"
+        << "MIN([RAB WT]) AS [MINRAB]"
+        << "MAX([RAB WT]) AS [MAXRAB]";
+  if (wide)
+    items << "MIN([Analine Pt]) AS [MINSPP]"
+          << "MAX([Analine Pt]) AS [MAXSPP]";
+  items << "MIN([FLOWRATE]) AS [MINFLOW]"
+        << "MAX([FLOWRATE]) AS [MAXFLOW]"
+        << "MIN([START DEPTH]) AS [MINdepth]"
+        << "MAX([END DEPTH]) AS [MAXdepth]";
   QString sql = "SELECT " + items.join(", ") + " FROM " + day.coded;
   if (!codes.isEmpty()) sql += " WHERE " + CodeIn(codes);
   sql += " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]";
@@ -449,8 +465,9 @@ void BuildQsr(const QSqlDatabase& db, const DayRows& day) {
                    "SELECT d.[BHA#] AS [BHA], d.[Drilling] AS [tROTARYdEPTH], d.[Sliding] AS [TsLIDEdepth], "
                    "t.[Drilling] AS [TROTARYtime], t.[Sliding] AS [TSLIDETime], " +
                        Ratio("d.[Drilling]", "t.[Drilling]") + " AS [ROTARYROP], " +
-                       Ratio("d.[Sliding]", "t.[Sliding]") +
-                       " AS [SLIDEROP] FROM " + day.depth + " d JOIN " + day.time + " t ON d.[BHA#] = t.[BHA#] "
+                       Ratio("d.[Sliding]", "t.[Sliding]") + " AS [SLIDEROP] FROM " + day.depth + " d JOIN " +
+                       day.time +
+                       " t ON d.[BHA#] = t.[BHA#] "
                        "ORDER BY d.[BHA#]");
 }
 
@@ -461,7 +478,8 @@ void BuildGeneralAndSurveys(const QSqlDatabase& db, const DayRows& day) {
   CreateFromSelect(db, "QGENSUMMARY",
                    "SELECT MIN([tSTARTTIME]) AS [STARTTIME], [tblJOB_Job ID] AS [tblJOB_Job ID], "
                    "MAX([tENDTIME]) AS [ENDTIME], [BHA#] AS [BHA#], SUM([Delta Time]) AS [HOURSBELOWROT] "
-                   "FROM " + day.rows + " GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
+                   "FROM " +
+                       day.rows + " GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
   // One row per BHA: its own row at its start (or end) time, the first (last) in the log's
   // order when two rows share it. On the indexed copy each BHA's row is looked up in the
   // index; numbering every row of a BHA to keep its first cost some 20 ms for a year's rows.
@@ -529,9 +547,9 @@ struct KeptBuild {
   QString job;
   std::optional<int> variant;      // the BHA of a build for report modes 4 and 17 (see BuildReportSummaryTables)
   std::optional<QList<int>> bhas;  // the BHAs built, when not all
-  QByteArray stamp;       // of the sources and the built tables, taken after the build
-  QByteArray otherStamp;  // the same without the activity rows
-  QByteArray itemsMark;   // where the record of activity rows written stood then
+  QByteArray stamp;                // of the sources and the built tables, taken after the build
+  QByteArray otherStamp;           // the same without the activity rows
+  QByteArray itemsMark;            // where the record of activity rows written stood then
 };
 
 QHash<QString, KeptBuild>& keptBuilds() {
@@ -593,9 +611,10 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
   QStringList marks;
   QVariantList named;
   for (qint64 rid : rows) marks << QStringLiteral("?"), named << rid;
-  if (db::Scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 o WHERE o.[rid] NOT IN (%2) AND NOT EXISTS "
-                                    "(SELECT 1 FROM [tbljobdateitems] i WHERE i.rowid = o.[rid]))")
-                         .arg(order, marks.join(QStringLiteral(", "))),
+  if (db::Scalar(db,
+                 QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 o WHERE o.[rid] NOT IN (%2) AND NOT EXISTS "
+                                "(SELECT 1 FROM [tbljobdateitems] i WHERE i.rowid = o.[rid]))")
+                     .arg(order, marks.join(QStringLiteral(", "))),
                  named)
           .toBool())
     return false;
@@ -607,23 +626,26 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
   // build sorts by the keys, as SQLite compares them, then by the activity row's id).
   QString before = QStringLiteral("o.[rid] < ?");
   for (int i = keyCount - 1; i >= 0; --i)
-    before = QStringLiteral("((o.[k%1] IS NULL AND ? IS NOT NULL) OR o.[k%1] < ? OR (o.[k%1] IS ? AND %2))").arg(i).arg(before);
+    before = QStringLiteral("((o.[k%1] IS NULL AND ? IS NOT NULL) OR o.[k%1] < ? OR (o.[k%1] IS ? AND %2))")
+                 .arg(i)
+                 .arg(before);
   const QString placeSql = QStringLiteral("SELECT count(*) + 1 FROM %1 o WHERE %2").arg(order, before);
   const QString nowSql = QStringLiteral("SELECT %1 FROM [tbljobdateitems] %2%3 AND [tbljobdateitems].rowid = ?")
                              .arg(shape.order.keys.join(QStringLiteral(", ")), sql.joins, sql.job);
 
   struct Change {
     qint64 rid;
-    std::optional<qint64> seq;           // its place in the order now, if it has one
-    std::optional<QVariantList> keys;    // its keys when it is one of the job's rows
+    std::optional<qint64> seq;         // its place in the order now, if it has one
+    std::optional<QVariantList> keys;  // its keys when it is one of the job's rows
     bool samePlace = false;
   };
   QList<Change> changes;
   for (qint64 rid : rows) {
     Change c{rid, {}, {}};
-    QSqlQuery was = db::Exec(db, QStringLiteral("SELECT [seq], %1 FROM %2 WHERE [rid] = ?")
-                                     .arg(keyColumns.join(QStringLiteral(", ")), order),
-                             {rid});
+    QSqlQuery was = db::Exec(
+        db,
+        QStringLiteral("SELECT [seq], %1 FROM %2 WHERE [rid] = ?").arg(keyColumns.join(QStringLiteral(", ")), order),
+        {rid});
     QVariantList oldKeys;
     if (was.next()) {
       c.seq = was.value(0).toLongLong();
@@ -680,8 +702,9 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
     QVariantList insert{place, c.rid};
     insert += *c.keys;
     const QStringList placeholders(keyCount + 2, QStringLiteral("?"));
-    db::Exec(db, QStringLiteral("INSERT INTO %1 ([seq], [rid], %2) VALUES (%3)")
-                     .arg(order, keyColumns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+    db::Exec(db,
+             QStringLiteral("INSERT INTO %1 ([seq], [rid], %2) VALUES (%3)")
+                 .arg(order, keyColumns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
              insert);
     if (narrow) WriteNarrowRow(db, *narrow, place);
   }
@@ -689,8 +712,9 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
   if (narrow)
     for (const Change& c : changes)
       if (c.samePlace)
-        WriteNarrowRow(db, *narrow,
-                       db::Scalar(db, QStringLiteral("SELECT [seq] FROM %1 WHERE [rid] = ?").arg(order), {c.rid}).toLongLong());
+        WriteNarrowRow(
+            db, *narrow,
+            db::Scalar(db, QStringLiteral("SELECT [seq] FROM %1 WHERE [rid] = ?").arg(order), {c.rid}).toLongLong());
   return true;
 }
 
@@ -777,8 +801,8 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
 // that filled them (kept prepared), rather than dropped and made anew, as long as they and the
 // file's tables they copy stand as they were made.
 struct DayTablesShape {
-  qint64 fileSchema = 0;      // the job database's schema version (its tables' columns)
-  QStringList definitions;    // each table as the connection stores its definition
+  qint64 fileSchema = 0;    // the job database's schema version (its tables' columns)
+  QStringList definitions;  // each table as the connection stores its definition
   bool operator==(const DayTablesShape&) const = default;
 };
 
@@ -819,8 +843,8 @@ std::optional<DayTablesShape> ShapeOfDayTables(const QSqlDatabase& db) {
 }  // namespace
 
 const QStringList& DispatcherSummaryTables() {
-  static const QStringList t = {"BHAS", "QSR", "QSURVIN", "QSURVOUT", "QDAYSUMMARY",
-                                "QGENSUMMARY", "QTD", "QTCirc", "tQBHASUMMARY", "QBHASUMMARY"};
+  static const QStringList t = {"BHAS",        "QSR", "QSURVIN", "QSURVOUT",     "QDAYSUMMARY",
+                                "QGENSUMMARY", "QTD", "QTCirc",  "tQBHASUMMARY", "QBHASUMMARY"};
   return t;
 }
 
@@ -830,14 +854,15 @@ const QStringList& ReportDayTables() {
 }
 
 const QStringList& InventorySummaryTables() {
-  static const QStringList t = {"BHAS", "QSR", "QSURVIN", "QSURVOUT", "QDAYSUMMARY", "QGENSUMMARY",
-                                "QTD", "QBHASUMMARY", "QDAILYSUMMARY", "QDAILYCOST", "QTOTALDAYSUMMARY"};
+  static const QStringList t = {"BHAS", "QSR",         "QSURVIN",       "QSURVOUT",   "QDAYSUMMARY",     "QGENSUMMARY",
+                                "QTD",  "QBHASUMMARY", "QDAILYSUMMARY", "QDAILYCOST", "QTOTALDAYSUMMARY"};
   return t;
 }
 
 void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha,
                               const std::optional<QList<int>>& bhas) {
-  const BuildShape shape{BuildKind::Dispatcher, DispatcherSummaryTables(), kDispatcherJobFields, DispatcherOrder(), bhas};
+  const BuildShape shape{BuildKind::Dispatcher, DispatcherSummaryTables(), kDispatcherJobFields, DispatcherOrder(),
+                         bhas};
   // Modes 4 and 17 build differently only when their BHA has none of the counted rows: a kept
   // build of the other reports in which it has some is the build they would make (a pack's
   // detailed report of each BHA shares one build).
@@ -859,7 +884,8 @@ void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int 
     BuildGeneralAndSurveys(db, day);
     CreateFromSelect(db, "QTCirc",
                      "SELECT [tbljob_job id] AS [tbljob_job id], [BHA#] AS [BHA#], SUM([Delta Time]) AS [TCirctime] "
-                     "FROM " + day.coded + " WHERE " +
+                     "FROM " +
+                         day.coded + " WHERE " +
                          CodeIn({"Drilling", "Sliding", "Reaming", "Circulating", "MWD Survey", "Drilling Cement"}) +
                          " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]");
     BuildBhaSummary(db, "tQBHASUMMARY");
@@ -942,14 +968,17 @@ void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
         db, "QDAILYSUMMARY",
         "SELECT [tbljob_job id] AS [tbljob_job id], [DATE] AS [date], SUM([Delta Depth]) AS [Total Depth], "
         "SUM([Delta Time]) AS [Total Time], MIN([BHA#]) AS [MIN BHA#], MAX([BHA#]) AS [MAX BHA#], "
-        "MIN(" + AsNumber("[WOB]") + ") AS [MIN WOB], MAX(" + AsNumber("[WOB]") + ") AS [MAX WOB], "
-        "MIN([RPM]) AS [MIN RPM], MAX([RPM]) AS [MAX RPM], "
-        "MIN([SLACK OFF WT]) AS [MIN SLwt], MAX([SLACK OFF WT]) AS [MAX SLwt], MIN([PICK UP WT]) AS [MIN PU], "
-        "MAX([PICK UP WT]) AS [MAX PU], MIN([RAB WT]) AS [MIN RAB], MAX([RAB WT]) AS [MAX RAB], "
-        "MIN([FLOWRATE]) AS [MIN FLOW], MAX([FLOWRATE]) AS [MAX FLOW], MIN([START DEPTH]) AS [MIN Depth], "
-        "MAX([END DEPTH]) AS [Max Depth], MIN([Inc]) AS [Min Inc], MAX([Inc]) AS [Max Inc], "
-        "MIN([Azimuth]) AS [Min Azimuth], MAX([Azimuth]) AS [Max Azimuth] FROM " + day.coded + " WHERE " +
-            CodeIn({"Drilling", "Sliding"}) + " GROUP BY [DATE], [tbljob_job id] ORDER BY [DATE], [tbljob_job id]");
+        "MIN(" +
+            AsNumber("[WOB]") + ") AS [MIN WOB], MAX(" + AsNumber("[WOB]") +
+            ") AS [MAX WOB], "
+            "MIN([RPM]) AS [MIN RPM], MAX([RPM]) AS [MAX RPM], "
+            "MIN([SLACK OFF WT]) AS [MIN SLwt], MAX([SLACK OFF WT]) AS [MAX SLwt], MIN([PICK UP WT]) AS [MIN PU], "
+            "MAX([PICK UP WT]) AS [MAX PU], MIN([RAB WT]) AS [MIN RAB], MAX([RAB WT]) AS [MAX RAB], "
+            "MIN([FLOWRATE]) AS [MIN FLOW], MAX([FLOWRATE]) AS [MAX FLOW], MIN([START DEPTH]) AS [MIN Depth], "
+            "MAX([END DEPTH]) AS [Max Depth], MIN([Inc]) AS [Min Inc], MAX([Inc]) AS [Max Inc], "
+            "MIN([Azimuth]) AS [Min Azimuth], MAX([Azimuth]) AS [Max Azimuth] FROM " +
+            day.coded + " WHERE " + CodeIn({"Drilling", "Sliding"}) +
+            " GROUP BY [DATE], [tbljob_job id] ORDER BY [DATE], [tbljob_job id]");
     CreateFromSelect(db, "QDAILYCOST",
                      "SELECT [JOB ID] AS [JOB ID], [Date] AS [Date], SUM([PRICE]) AS [DAILY COST] FROM [TblJobCost] "
                      "WHERE [JOB ID] = ? GROUP BY [JOB ID], [Date] ORDER BY [Date]",
@@ -966,8 +995,8 @@ bool BuildSummaryTables() {
     BuildSummaryTables(db::Open(c.JobDatabasePath), c.CurrentJobID);
     return true;
   } catch (const db::DbError& e) {
-    platform::MsgBox(QStringLiteral("The summary tables could not be built:\n") + e.message(),
-                     platform::Buttons::OK, platform::Icon::Critical);
+    platform::MsgBox(QStringLiteral("The summary tables could not be built:\n") + e.message(), platform::Buttons::OK,
+                     platform::Icon::Critical);
     return false;
   }
 }
@@ -976,11 +1005,13 @@ std::optional<QSqlRecord> LastDayRow(const QSqlDatabase& db, int bha) {
   if (!db::TableExists(db, kDaySummary)) return std::nullopt;
   // The row is found in the narrow copy when the last build made one: through the view, every
   // row of the job would be joined to its BHA and job to find it.
-  QString sql = QStringLiteral("SELECT * FROM %1 WHERE [BHA#] = ? ORDER BY [date] DESC, [tSTARTTIME] DESC, "
-                               "[rowid] DESC LIMIT 1")
+  QString sql = QStringLiteral(
+                    "SELECT * FROM %1 WHERE [BHA#] = ? ORDER BY [date] DESC, [tSTARTTIME] DESC, "
+                    "[rowid] DESC LIMIT 1")
                     .arg(Q(kDaySummary));
   QVariant key = bha;
-  if (db::Scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), {kDayRows})
+  if (db::Scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"),
+                 {kDayRows})
           .toInt() > 0) {
     key = db::Scalar(db,
                      QStringLiteral("SELECT [rid] FROM %1 WHERE [BHA#] = ? ORDER BY [DATE] DESC, [tSTARTTIME] DESC, "

@@ -22,7 +22,6 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace kelvane::summary {
@@ -44,8 +43,7 @@ void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int 
 
 // The dispatcher's report-day build (the daily reports): QJOB, QBHAINFO (the day record),
 // QDAYITEMS2, QDAYITEMS and QJOINJOBDAYITEMs for report day `day` ending at `reportTime`.
-void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QDate& day,
-                          const QString& reportTime);
+void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QDate& day, const QString& reportTime);
 
 // The summary tables of the start window's inventory view, with QDAILYSUMMARY, QDAILYCOST
 // and QTOTALDAYSUMMARY.

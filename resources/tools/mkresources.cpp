@@ -11,13 +11,13 @@
 #include <cstdio>
 
 #include "core/db/Database.h"
-#include "core/translate/Translation.h"
 #include "core/schema/LookupDatabase.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
 #include "core/schema/ToolPictures.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "core/translate/Translation.h"
 #include "core/units/Units.h"
 #include "hydraulics/MudProps.h"
 
@@ -80,8 +80,9 @@ bool drawTextures(const QString& share) {
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x) {
         const int d = random.bounded(2 * t.spread + 1) - t.spread;
-        img.setPixelColor(x, y, QColor(qBound(0, t.base.red() + d, 255), qBound(0, t.base.green() + d, 255),
-                                       qBound(0, t.base.blue() + d, 255)));
+        img.setPixelColor(x, y,
+                          QColor(qBound(0, t.base.red() + d, 255), qBound(0, t.base.green() + d, 255),
+                                 qBound(0, t.base.blue() + d, 255)));
       }
     // Soften the speckles so that the tile reads as a surface, not as noise.
     QImage soft = img;
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     for (const kelvane::schema::ToolGroupRow& row : kelvane::schema::StandardToolGroups()) {
       const QString base = share + QLatin1Char('/') + folder + QLatin1Char('/');
       if (!kelvane::schema::SaveBmp(kelvane::schema::ToolPicture(row.resource), base + row.upright) ||
-          !kelvane::schema::SaveBmp(kelvane::schema::ToolPicture(row.resource + QStringLiteral("90")), base + row.turned)) {
+          !kelvane::schema::SaveBmp(kelvane::schema::ToolPicture(row.resource + QStringLiteral("90")),
+                                    base + row.turned)) {
         std::fprintf(stderr, "cannot write the picture of %s\n", qPrintable(row.resource));
         return 1;
       }

@@ -52,9 +52,9 @@ TEST(AddressText, Layout) {
       {"Suite 4", {"Borel Oil", "12 Main St", "Suite 4", "Tulsa, OK      T2P 1J9", "USA      Phone: 555-0100"}},
   };
   for (const Case& c : cases) {
-    const QVariantMap row{{"Name", "Borel Oil"},   {"Address1", "12 Main St"}, {"Address2", c.address2},
-                          {"City", "Tulsa"},       {"State", "OK"},            {"Zip_Code", "T2P 1J9"},
-                          {"Country", "USA"},      {"Phone", "555-0100"}};
+    const QVariantMap row{
+        {"Name", "Borel Oil"}, {"Address1", "12 Main St"}, {"Address2", c.address2}, {"City", "Tulsa"},
+        {"State", "OK"},       {"Zip_Code", "T2P 1J9"},    {"Country", "USA"},       {"Phone", "555-0100"}};
     EXPECT_EQ(AddressText(row).split(QLatin1Char('\n')), c.lines) << c.address2;
   }
   // A null second line counts as blank; field names compare without regard to case.
@@ -101,7 +101,8 @@ TEST_F(AddressFixture, EmptyBookHasNoMoreRecords) {
 }
 
 TEST_F(AddressFixture, PickModeHandsBackTheEditedAddress) {
-  const qint64 borel = db::Scalar(fx.db(), QStringLiteral("SELECT ID FROM tbkShipping WHERE Name = 'Borel Oil'")).toLongLong();
+  const qint64 borel =
+      db::Scalar(fx.db(), QStringLiteral("SELECT ID FROM tbkShipping WHERE Name = 'Borel Oil'")).toLongLong();
   session().AddressPickMode = true;
   qint64 picked = 0;
   QTimer::singleShot(0, [this] {
@@ -150,17 +151,20 @@ TEST_F(AddressFixture, EditingModeAddsAnAddressTheTicketSeesAtOnce) {
   EditAddresses(&ticket, [&] {
     ++requeried;
     // The ticket re-reads its lists after the address was saved.
-    EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("SELECT COUNT(*) FROM tbkShipping WHERE Name = 'Echo Rentals'")).toInt(), 1);
+    EXPECT_EQ(
+        db::Scalar(fx.db(), QStringLiteral("SELECT COUNT(*) FROM tbkShipping WHERE Name = 'Echo Rentals'")).toInt(), 1);
   });
   EXPECT_TRUE(ticketDisabledMeanwhile);
   EXPECT_TRUE(ticket.isEnabled());
   EXPECT_EQ(requeried, 1);
-  EXPECT_EQ(stored(QStringLiteral("SELECT City FROM tbkShipping WHERE Name = 'Echo Rentals'")), QStringLiteral("Midland"));
+  EXPECT_EQ(stored(QStringLiteral("SELECT City FROM tbkShipping WHERE Name = 'Echo Rentals'")),
+            QStringLiteral("Midland"));
 }
 
 TEST_F(AddressFixture, RefusedAddressKeepsTheWindowOpen) {
-  fx.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tbkShipping "
-                         "BEGIN SELECT RAISE(ABORT, 'address refused'); END"));
+  fx.exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tbkShipping "
+                     "BEGIN SELECT RAISE(ABORT, 'address refused'); END"));
   AddressBookWindow w;
   ASSERT_TRUE(w.load());
   w.show();
@@ -174,5 +178,6 @@ TEST_F(AddressFixture, RefusedAddressKeepsTheWindowOpen) {
   fx.exec(QStringLiteral("DROP TRIGGER refuse"));
   w.OK_Click();
   EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(stored(QStringLiteral("SELECT Phone FROM tbkShipping WHERE Name = 'Delta Tools'")), QStringLiteral("555-0123"));
+  EXPECT_EQ(stored(QStringLiteral("SELECT Phone FROM tbkShipping WHERE Name = 'Delta Tools'")),
+            QStringLiteral("555-0123"));
 }

@@ -16,8 +16,8 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "ui/grid/DataGrid.h"
 #include "tests/grid/Fixture.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::assets;
@@ -118,7 +118,9 @@ TEST_F(ManagerFixture, TransferReplacesEveryRow) {
   QString error;
   ASSERT_TRUE(m.CopyLookupTable(QStringLiteral("tbkcostgroup"), &error)) << error.toStdString();
   EXPECT_EQ(count(job, QStringLiteral("tbkcostgroup")), 12);
-  EXPECT_EQ(db::Scalar(job.db(), QStringLiteral("SELECT COUNT(*) FROM tbkcostgroup WHERE [COST GROUP] LIKE 'Master %'")).toInt(), 12);
+  EXPECT_EQ(db::Scalar(job.db(), QStringLiteral("SELECT COUNT(*) FROM tbkcostgroup WHERE [COST GROUP] LIKE 'Master %'"))
+                .toInt(),
+            12);
 }
 
 TEST_F(ManagerFixture, TransferAllIsOneTransaction) {
@@ -127,8 +129,9 @@ TEST_F(ManagerFixture, TransferAllIsOneTransaction) {
   lookups.exec(QStringLiteral("INSERT INTO TBKCOLOURS VALUES ('Blue', 2, 'light')"));
   costGroups(lookups, 5, QStringLiteral("Master "));
   costGroups(job, 3, QStringLiteral("Job "));
-  job.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TBKCOLOURS WHEN NEW.Colour = 'Blue' "
-                          "BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
+  job.exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TBKCOLOURS WHEN NEW.Colour = 'Blue' "
+                     "BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
   LookupManager m;
   m.open(lookups.path(), job.path());
   QStringList failures;
@@ -136,7 +139,9 @@ TEST_F(ManagerFixture, TransferAllIsOneTransaction) {
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures[0].contains(QStringLiteral("row refused"))) << failures[0].toStdString();
   EXPECT_EQ(count(job, QStringLiteral("tbkcostgroup")), 3);
-  EXPECT_EQ(db::Scalar(job.db(), QStringLiteral("SELECT COUNT(*) FROM tbkcostgroup WHERE [COST GROUP] LIKE 'Job %'")).toInt(), 3);
+  EXPECT_EQ(
+      db::Scalar(job.db(), QStringLiteral("SELECT COUNT(*) FROM tbkcostgroup WHERE [COST GROUP] LIKE 'Job %'")).toInt(),
+      3);
   EXPECT_EQ(count(job, QStringLiteral("TBKCOLOURS")), 1);
 
   // Without the refusal both tables arrive.
@@ -152,8 +157,9 @@ TEST_F(ManagerFixture, AFailedTransferLeavesTheJobDatabaseAsItWas) {
   costGroups(lookups, 12, QStringLiteral("Master "));
   costGroups(job, 30, QStringLiteral("Job "));
   // The job database refuses the eleventh row, after the old rows were deleted.
-  job.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tbkcostgroup WHEN NEW.[COST GROUP] = 'Master 10' "
-                          "BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
+  job.exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tbkcostgroup WHEN NEW.[COST GROUP] = 'Master 10' "
+                     "BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
   LookupManager m;
   m.open(lookups.path(), job.path());
   QString error;
@@ -200,7 +206,10 @@ TEST_F(ManagerFixture, ColumnWidthsAreRememberedAndCheckBoxesShown) {
     w.tableList->setCurrentIndex(0);
     w.grid()->view()->horizontalHeader()->resizeSection(2, 300);
     QApplication::processEvents();
-    EXPECT_GT(db::Scalar(lookups.db(), QStringLiteral("SELECT Columnwidth2 FROM TABLEEDITOR WHERE TABLENAME = 'TBKCOLOURS'")).toDouble(), 0);
+    EXPECT_GT(
+        db::Scalar(lookups.db(), QStringLiteral("SELECT Columnwidth2 FROM TABLEEDITOR WHERE TABLENAME = 'TBKCOLOURS'"))
+            .toDouble(),
+        0);
 
     const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
     if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/lookup-manager.png"));
@@ -254,7 +263,9 @@ TEST(LookupDatabase, TheInstalledDatabaseTransfersIntoABlankJobDatabase) {
 TEST_F(ManagerFixture, ATableWhoseNameHasBlanksIsShown) {
   db::Exec(lookups.db(), QStringLiteral("CREATE TABLE [tbk bit types] (Type TEXT)"));
   db::Exec(lookups.db(), QStringLiteral("INSERT INTO [tbk bit types] VALUES ('PDC')"));
-  db::Exec(lookups.db(), QStringLiteral("INSERT INTO TABLEEDITOR (TABLENAME, CANEDIT, COMMENTS) VALUES ('tbk bit types', -1, 'Bits')"));
+  db::Exec(
+      lookups.db(),
+      QStringLiteral("INSERT INTO TABLEEDITOR (TABLENAME, CANEDIT, COMMENTS) VALUES ('tbk bit types', -1, 'Bits')"));
   LookupManagerWindow w;
   w.load(lookups.path());
   w.show();

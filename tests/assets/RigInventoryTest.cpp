@@ -15,8 +15,8 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "ui/grid/DropDown.h"
 #include "tests/assets/AssetsFixture.h"
+#include "ui/grid/DropDown.h"
 
 using namespace kelvane;
 using namespace kelvane::assets;
@@ -77,7 +77,8 @@ TEST_F(InventoryFixture, ListsTheJobsToolsOfTheGroupAndAddsToTheJob) {
   ASSERT_TRUE(w.grid()->setCell(QStringLiteral("Serial Number"), QStringLiteral("M-9")));
   ASSERT_TRUE(w.grid()->commitRow()) << w.grid()->lastError().toStdString();
   EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("SELECT JOBID || '/' || [Tool Group] FROM TBLJOBINVENTORY "
-                                               "WHERE [Serial Number] = 'M-9'")).toString(),
+                                               "WHERE [Serial Number] = 'M-9'"))
+                .toString(),
             QStringLiteral("J1/MWD"));
 
   const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
@@ -121,7 +122,7 @@ TEST_F(InventoryFixture, KeyFilters) {
     const char* column;
     int key;
     bool kept;
-  } cases[] = {{"Length", 'a', false}, {"Weight", 'x', false}, {"Length", '7', true},
+  } cases[] = {{"Length", 'a', false}, {"Weight", 'x', false},      {"Length", '7', true},
                {"ODFrac", '/', true},  {"Stab ODFrace", '/', true}, {"ODFrac", 'q', false}};
   for (const Case& c : cases) {
     const grid::KeyFilter& f = w.grid()->column(QString::fromLatin1(c.column))->keyFilter();

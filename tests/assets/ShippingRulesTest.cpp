@@ -37,7 +37,8 @@ struct ShippingRules : kelvane::test::JobDatabaseTest {
     fx.exec(QString::fromUtf8(kInventory));
   }
   qint64 rowId(const QString& job, const QString& serial) const {
-    return db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID = ? AND [Serial Number] = ?", {job, serial})
+    return db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID = ? AND [Serial Number] = ?",
+                      {job, serial})
         .toLongLong();
   }
   QStringList serials(const Query& q) const {
@@ -49,8 +50,9 @@ struct ShippingRules : kelvane::test::JobDatabaseTest {
   }
   // "JOB NO|ON SITE" of a tool's row in an inventory; "-" when it has none.
   QString where(const QString& owner, const QString& serial) const {
-    QSqlQuery r = db::Exec(fx.db(), "SELECT [JOB NO], [ON SITE] FROM TBLJOBINVENTORY WHERE JOBID = ? AND [Serial Number] = ?",
-                           {owner, serial});
+    QSqlQuery r =
+        db::Exec(fx.db(), "SELECT [JOB NO], [ON SITE] FROM TBLJOBINVENTORY WHERE JOBID = ? AND [Serial Number] = ?",
+                 {owner, serial});
     if (!r.next()) return "-";
     return r.value(0).toString() + "|" + QString::number(r.value(1).toInt());
   }
@@ -88,11 +90,12 @@ TEST_F(ShippingRules, FiltersListTheirRowsUnderTheirStatusTexts) {
 }
 
 TEST_F(ShippingRules, ConnectionTypeAheadTakesTheTypedTextAsItStands) {
-  fx.exec("INSERT INTO tbkconn (Connection) VALUES ('4 1/2 IF');\n"
-          "INSERT INTO tbkconn (Connection) VALUES ('4 1/2 REG');\n"
-          "INSERT INTO tbkconn (Connection) VALUES ('4_1 odd');\n"
-          "INSERT INTO tbkconn (Connection) VALUES ('O''Brien 50%');\n"
-          "INSERT INTO tbkconn (Connection) VALUES ('O''Brien 500')");
+  fx.exec(
+      "INSERT INTO tbkconn (Connection) VALUES ('4 1/2 IF');\n"
+      "INSERT INTO tbkconn (Connection) VALUES ('4 1/2 REG');\n"
+      "INSERT INTO tbkconn (Connection) VALUES ('4_1 odd');\n"
+      "INSERT INTO tbkconn (Connection) VALUES ('O''Brien 50%');\n"
+      "INSERT INTO tbkconn (Connection) VALUES ('O''Brien 500')");
   auto list = [this](const QString& typed) {
     const Query q = ConnectionTypeAhead(typed);
     QStringList out;
@@ -109,9 +112,9 @@ TEST_F(ShippingRules, ConnectionTypeAheadTakesTheTypedTextAsItStands) {
 TEST_F(ShippingRules, TransferCopiesTheToolsAndCountsThoseTheJobHasAlready) {
   // The job has M-2 already (an earlier transfer).
   ASSERT_EQ(TransferTools(fx.db(), kMasterInventory, "J-1", {rowId(kMasterInventory, "M-2")}).copied, 1);
-  const TransferResult r = TransferTools(fx.db(), kMasterInventory, "J-1",
-                                         {rowId(kMasterInventory, "M-1"), rowId(kMasterInventory, "M-2"),
-                                          rowId(kMasterInventory, "O'Neil-3")});
+  const TransferResult r = TransferTools(
+      fx.db(), kMasterInventory, "J-1",
+      {rowId(kMasterInventory, "M-1"), rowId(kMasterInventory, "M-2"), rowId(kMasterInventory, "O'Neil-3")});
   EXPECT_EQ(r.copied, 2);
   EXPECT_EQ(r.alreadyRegistered, 1);
   EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(";").toStdString();
@@ -125,7 +128,8 @@ TEST_F(ShippingRules, TransferCopiesTheToolsAndCountsThoseTheJobHasAlready) {
   EXPECT_EQ(stored("SELECT Weight || Description || [Size Category] FROM TBLJOBINVENTORY WHERE JOBID='J-1' AND "
                    "[Serial Number]='M-1'"),
             "1200.0Motor one5 inch");
-  EXPECT_EQ(TransferQuestion("J-1"), "This will transfer the selected items to job # 'J-1.'   Do you want to continue?");
+  EXPECT_EQ(TransferQuestion("J-1"),
+            "This will transfer the selected items to job # 'J-1.'   Do you want to continue?");
 }
 
 TEST_F(ShippingRules, ATransferRowThatFailsIsLeftAsItWas) {
@@ -136,8 +140,9 @@ TEST_F(ShippingRules, ATransferRowThatFailsIsLeftAsItWas) {
   EXPECT_EQ(r.errors.size(), 1);
   EXPECT_EQ(where("J-2", "X-9"), "|-1");
   // A copy the database refuses undoes its master row's assignment as well.
-  fx.exec("CREATE TRIGGER refuse BEFORE INSERT ON TBLJOBINVENTORY WHEN NEW.[Serial Number] = 'M-2' "
-          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  fx.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON TBLJOBINVENTORY WHEN NEW.[Serial Number] = 'M-2' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const TransferResult refused = TransferTools(fx.db(), kMasterInventory, "J-1", {rowId(kMasterInventory, "M-2")});
   EXPECT_EQ(refused.copied, 0);
   ASSERT_EQ(refused.errors.size(), 1);
@@ -181,11 +186,13 @@ TEST_F(ShippingRules, TicketNumbersCountOnFromTheHighestNumber) {
 TEST_F(ShippingRules, ANewTicketCarriesItsPartiesAndTheNumberIsUnique) {
   EXPECT_EQ(CreateTicket(fx.db(), "J-1", QDate(2026, 3, 4), "J-1", kMasterInventory), "00001");
   EXPECT_EQ(CreateTicket(fx.db(), "J-1", QDate(2026, 3, 5), "J-1", kMasterInventory), "00002");
-  EXPECT_EQ(stored("SELECT [Date Returned] || '|' || ShippedFromName || '|' || ShippedFromAddress1 || '|' || ShippedFromCity "
-                   "|| '|' || ShippedFromState || '|' || ShippedFromCountry || '|' || [Shipped to Name] FROM tblReturned "
-                   "WHERE [RETURN #] = '00001'"),
-            "2026-03-04|J-1|Acme Oil|Lease 4-12|Midland|Rig 7|~MastInvent~");
-  EXPECT_THROW(db::Exec(fx.db(), "INSERT INTO tblReturned ([Job ID], [RETURN #]) VALUES ('J-1', '00002')"), db::DbError);
+  EXPECT_EQ(
+      stored("SELECT [Date Returned] || '|' || ShippedFromName || '|' || ShippedFromAddress1 || '|' || ShippedFromCity "
+             "|| '|' || ShippedFromState || '|' || ShippedFromCountry || '|' || [Shipped to Name] FROM tblReturned "
+             "WHERE [RETURN #] = '00001'"),
+      "2026-03-04|J-1|Acme Oil|Lease 4-12|Midland|Rig 7|~MastInvent~");
+  EXPECT_THROW(db::Exec(fx.db(), "INSERT INTO tblReturned ([Job ID], [RETURN #]) VALUES ('J-1', '00002')"),
+               db::DbError);
   fx.exec("UPDATE tblReturned SET [RETURN #] = '99999' WHERE [RETURN #] = '00002'");
   EXPECT_EQ(CreateTicket(fx.db(), "J-1", QDate(2026, 3, 6), "J-1", "J-2"), "");
   EXPECT_EQ(stored("SELECT count(*) FROM tblReturned"), "2");
@@ -217,7 +224,8 @@ TEST_F(ShippingRules, TwoProgramsMakingTicketsAtOnceGetDistinctNumbers) {
 }
 
 TEST_F(ShippingRules, PartiesHaveTheirFourLines) {
-  fx.exec("INSERT INTO tbkShipping (Name, Address1, City, State, Country) VALUES ('Yard', '1 Pipe Rd', 'Tulsa', 'OK', 'USA')");
+  fx.exec(
+      "INSERT INTO tbkShipping (Name, Address1, City, State, Country) VALUES ('Yard', '1 Pipe Rd', 'Tulsa', 'OK', 'USA')");
   const qint64 id = db::Scalar(fx.db(), "SELECT ID FROM tbkShipping WHERE Name = 'Yard'").toLongLong();
   EXPECT_EQ(AddressPartyLines(fx.db(), id), (QStringList{"1 Pipe Rd", "Tulsa", "OK", "USA"}));
   EXPECT_EQ(JobPartyLines(fx.db(), "J-1"), (QStringList{"Acme Oil", "Lease 4-12", "Midland", "Rig 7"}));
@@ -240,8 +248,9 @@ TEST_F(ShippingRules, ATicketLineIsWrittenOnlyForAToolOfTheInventory) {
   EXPECT_EQ(where(kMasterInventory, "O'Neil-3"), "|0");
   EXPECT_TRUE(ToolsNotFoundMessage(r.notFound, kMasterInventory, true).contains("MWD GONE-1"));
   // A failing line leaves every tool of the move as it was.
-  fx.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblserreturnjob WHEN NEW.[SERIAL #] = 'M-2' "
-          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  fx.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON tblserreturnjob WHEN NEW.[SERIAL #] = 'M-2' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_THROW(MoveOntoTicket(fx.db(), kMasterInventory, n, QDate(2026, 2, 3), {{"MWD", "50%_A"}, {"Motor", "M-2"}}),
                db::DbError);
   EXPECT_EQ(where(kMasterInventory, "50%_A"), "|-1");

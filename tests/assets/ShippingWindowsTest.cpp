@@ -162,11 +162,13 @@ TEST_F(WindowsFixture, TransferAsksCountsAndTheJobViewBringsHome) {
 }
 
 TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
-  TransferTools(fx.db(), kMasterInventory, "J-1",
-                {db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='M-100'")
-                     .toLongLong(),
-                 db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='O''Neil-3'")
-                     .toLongLong()});
+  TransferTools(
+      fx.db(), kMasterInventory, "J-1",
+      {db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='M-100'")
+           .toLongLong(),
+       db::Scalar(fx.db(),
+                  "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='O''Neil-3'")
+           .toLongLong()});
   shippingHandOver() = {kMasterInventory, "J-1"};
   ShippingTicketWindow w(ShippingTicketWindow::Opener::AssetList);
   ASSERT_TRUE(w.load());
@@ -229,11 +231,13 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
 }
 
 TEST_F(WindowsFixture, ReportsPrintTheirRowsAndTotals) {
-  TransferTools(fx.db(), kMasterInventory, "J-1",
-                {db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='M-100'")
-                     .toLongLong(),
-                 db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='O''Neil-3'")
-                     .toLongLong()});
+  TransferTools(
+      fx.db(), kMasterInventory, "J-1",
+      {db::Scalar(fx.db(), "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='M-100'")
+           .toLongLong(),
+       db::Scalar(fx.db(),
+                  "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='O''Neil-3'")
+           .toLongLong()});
   QString error;
   const auto loadout = RunLoadoutReport(kMasterInventory, "J-1", &error);
   ASSERT_TRUE(loadout) << error.toStdString();

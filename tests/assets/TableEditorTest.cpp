@@ -14,8 +14,8 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "ui/grid/DataGrid.h"
 #include "tests/assets/AssetsFixture.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::assets;
@@ -73,7 +73,8 @@ TEST_F(EditorFixture, ManufacturersOfOneGroup) {
   EXPECT_EQ(editor->windowTitle(), QStringLiteral("Motor"));
   grid::DataGrid& g = *editor->grid();
   EXPECT_EQ(g.caption(), QStringLiteral("Manufacturers of Motor"));
-  EXPECT_EQ(columnTexts(g, g.columnIndex(QStringLiteral("MFG"))), (QStringList{QStringLiteral("Acme"), QStringLiteral("Dyna")}));
+  EXPECT_EQ(columnTexts(g, g.columnIndex(QStringLiteral("MFG"))),
+            (QStringList{QStringLiteral("Acme"), QStringLiteral("Dyna")}));
   EXPECT_EQ(g.column(QStringLiteral("Manufacturer")), g.column(QStringLiteral("MFG")));
 
   type(g, g.recordCount(), g.columnIndex(QStringLiteral("MFG")), QStringLiteral("O'Hara \"Mud\" Motors"));
@@ -221,8 +222,9 @@ TEST_F(EditorFixture, DrillPipeCatalogueRefreshesItsJobUnitColumnsOnClose) {
   while (row < g.recordCount() && g.cellTextAt(row, size) != QStringLiteral("5")) ++row;
   type(g, row, g.columnIndex(QStringLiteral("Nominal Weight")), QStringLiteral("20"));
   pipe->accept();
-  EXPECT_NEAR(db::Scalar(fx.db(), QStringLiteral("SELECT [Nominal Weight2] FROM tbkDrillPipe WHERE Size = '5'")).toDouble(),
-              20 * 1.488164, 1e-3);
+  EXPECT_NEAR(
+      db::Scalar(fx.db(), QStringLiteral("SELECT [Nominal Weight2] FROM tbkDrillPipe WHERE Size = '5'")).toDouble(),
+      20 * 1.488164, 1e-3);
   EXPECT_EQ(stored(QStringLiteral("SELECT [TJ OD2] FROM tbkDrillPipe WHERE Size = '5'")), QStringLiteral("168.3"));
 
   auto hwdp = CreateHwdpEditor();
@@ -233,8 +235,9 @@ TEST_F(EditorFixture, DrillPipeCatalogueRefreshesItsJobUnitColumnsOnClose) {
 }
 
 TEST_F(EditorFixture, AFailedSaveOnCloseKeepsTheWindowAndTheRow) {
-  fx.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tbkconn WHEN NEW.Connection = 'BAD' "
-                         "BEGIN SELECT RAISE(ABORT, 'connection BAD is not allowed'); END"));
+  fx.exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tbkconn WHEN NEW.Connection = 'BAD' "
+                     "BEGIN SELECT RAISE(ABORT, 'connection BAD is not allowed'); END"));
   QWidget jobWindow;
   jobWindow.setObjectName(QStringLiteral("Form1"));
   auto conn = CreateConnectionsEditor();

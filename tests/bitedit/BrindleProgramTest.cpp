@@ -1,6 +1,8 @@
 // The bitmap editor's window driven as a user would, and both programs started headless
 // with a screenshot of their window.
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -10,16 +12,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
-#include <gtest/gtest.h>
 
 #include "core/settings/Settings.h"
-#include "ui/window/Colors.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
+#include "ui/window/Colors.h"
 #include "utilities/bitedit/BrindleWindow.h"
 #include "utilities/thumbnail/Thumbnail.h"
 

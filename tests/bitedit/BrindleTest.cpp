@@ -1,17 +1,18 @@
 // The bitmap editor's commands on a program folder of its own: hand-over, the part library,
 // leaving, the heading colours and the outside editor.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "ui/window/Colors.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
+#include "ui/window/Colors.h"
 #include "utilities/bitedit/Brindle.h"
 
 using namespace kelvane;
@@ -71,11 +72,10 @@ TEST_F(BrindleTest, StartPageFromPropertypage) {
   const struct {
     const char* value;
     BrindlePage page;
-  } cases[] = {{"1", BrindlePage::ReportGraphics}, {" 1", BrindlePage::ReportGraphics},
-               {"0.6", BrindlePage::ReportGraphics}, {"0", BrindlePage::BHAGraphics},
-               {"", BrindlePage::BHAGraphics},       {"2", BrindlePage::BHAGraphics},
-               {"-1", BrindlePage::BHAGraphics},     {"abc", BrindlePage::BHAGraphics},
-               {"0.5", BrindlePage::BHAGraphics}};
+  } cases[] = {
+      {"1", BrindlePage::ReportGraphics}, {" 1", BrindlePage::ReportGraphics}, {"0.6", BrindlePage::ReportGraphics},
+      {"0", BrindlePage::BHAGraphics},    {"", BrindlePage::BHAGraphics},      {"2", BrindlePage::BHAGraphics},
+      {"-1", BrindlePage::BHAGraphics},   {"abc", BrindlePage::BHAGraphics},   {"0.5", BrindlePage::BHAGraphics}};
   for (const auto& c : cases) {
     WriteINI(kSettingsFile, "Database", "Propertypage", c.value);
     EXPECT_EQ(StartPage(), c.page) << c.value;

@@ -1,8 +1,9 @@
 // The tinting of part pictures, the surface fills and the enlarged view's mapping.
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "ui/window/Colors.h"
 #include "utilities/bitedit/PartPicture.h"

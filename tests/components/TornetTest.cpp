@@ -1,4 +1,10 @@
 // The socket client against real TCP servers on 127.0.0.1, each on a free port.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,18 +14,11 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-
-#include "tests/components/QtPrinting.h"
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <vector>
 
 #include "components/socket/Tornet.h"
+#include "tests/components/QtPrinting.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -118,7 +117,10 @@ struct Events {
   QStringList order;
 
   explicit Events(Tornet& t) {
-    QObject::connect(&t, &Tornet::wsConnect, [this] { ++connects; order << QStringLiteral("connect"); });
+    QObject::connect(&t, &Tornet::wsConnect, [this] {
+      ++connects;
+      order << QStringLiteral("connect");
+    });
     QObject::connect(&t, &Tornet::wsClose, [this](qint16& code, QString&) {
       ++closes;
       order << QStringLiteral("close %1").arg(code);
@@ -234,8 +236,8 @@ TEST(TornetTest, LineModeDeliversWholeLinesAcrossSplitPackets) {
   server.send("mple ready\r\n250-one\r");
   server.send("\n250 two\r\n");
   EXPECT_TRUE(QTest::qWaitFor([&] { return ev.received.size() == 3; }, 5000));
-  EXPECT_EQ(ev.received, QStringList({QStringLiteral("220 mail.example ready\r\n"),
-                                      QStringLiteral("250-one\r\n"), QStringLiteral("250 two\r\n")}));
+  EXPECT_EQ(ev.received, QStringList({QStringLiteral("220 mail.example ready\r\n"), QStringLiteral("250-one\r\n"),
+                                      QStringLiteral("250 two\r\n")}));
 
   // Another end-of-line character, and then the stream as it comes.
   ev.received.clear();

@@ -1,9 +1,8 @@
 // The text helpers of the socket client.
 #include <gtest/gtest.h>
 
-#include "tests/components/QtPrinting.h"
-
 #include "components/socket/Tornet.h"
+#include "tests/components/QtPrinting.h"
 
 namespace {
 
@@ -16,11 +15,26 @@ TEST(TornetTextTest, IsDotAddress) {
     const char* address;
     bool dotted;
   } cases[] = {
-      {"10.0.0.1", true},     {"  10.0.0.1  ", true}, {"255.255.255.255", true}, {"0.0.0.0", true},
-      {"1.2.3.4.5", true},    {"1.2.3.0.5", true},   {"10.0.0.256", false},     {"10.0.0", false},
-      {"010.0.0.1", false},   {"mail.example", false}, {"", false},             {"1..2.3", false},
-      {"1.2.3.", false},      {"-1.2.3.4", false},    {"+1.2.3.4", false},       {"1.2.3.4.50", false},
-      {"1.2.3.1e2", false},   {"1. 2.3.4", false},    {"1.2.3.4 .5", false},     {"\t1.2.3.4", false},
+      {"10.0.0.1", true},
+      {"  10.0.0.1  ", true},
+      {"255.255.255.255", true},
+      {"0.0.0.0", true},
+      {"1.2.3.4.5", true},
+      {"1.2.3.0.5", true},
+      {"10.0.0.256", false},
+      {"10.0.0", false},
+      {"010.0.0.1", false},
+      {"mail.example", false},
+      {"", false},
+      {"1..2.3", false},
+      {"1.2.3.", false},
+      {"-1.2.3.4", false},
+      {"+1.2.3.4", false},
+      {"1.2.3.4.50", false},
+      {"1.2.3.1e2", false},
+      {"1. 2.3.4", false},
+      {"1.2.3.4 .5", false},
+      {"\t1.2.3.4", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Tornet::IsDotAddress(text(c.address)), c.dotted) << c.address;

@@ -1,16 +1,16 @@
 // The validated text box, driven offscreen as a host would drive it.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <gtest/gtest.h>
-
-#include "tests/components/QtPrinting.h"
 
 #include "components/vtext/VText.h"
+#include "tests/components/QtPrinting.h"
 
 using kelvane::components::VText;
 
@@ -217,9 +217,9 @@ TEST(VTextTest, NumericPropertiesRefuseWhatIsNoNumber) {
     qint16 stored;
   };
   const Case cases[] = {
-      {QStringLiteral("2.5"), 0, 2},  {QStringLiteral("3.5"), 0, 4}, {2.4, 0, 2},
-      {QStringLiteral(" 7 "), 0, 7},  {QStringLiteral("abc"), 380, 9}, {QString(), 380, 9},
-      {QVariant(), 380, 9},           {QStringLiteral("70000"), 380, 9},
+      {QStringLiteral("2.5"), 0, 2}, {QStringLiteral("3.5"), 0, 4},     {2.4, 0, 2},
+      {QStringLiteral(" 7 "), 0, 7}, {QStringLiteral("abc"), 380, 9},   {QString(), 380, 9},
+      {QVariant(), 380, 9},          {QStringLiteral("70000"), 380, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.toString().toStdString());
@@ -247,8 +247,7 @@ TEST(VTextTest, ChangesAreAnnouncedAndTheHostMayRefuseAText) {
   box.setFontname(QStringLiteral("Tahoma"));
   box.setSelStart(0);
   QTest::keyClick(box.textBox(), 'q');
-  EXPECT_EQ(announced, QStringList({QStringLiteral("UpperCase"), QStringLiteral("MinLength"),
-                                    QStringLiteral("Text")}));
+  EXPECT_EQ(announced, QStringList({QStringLiteral("UpperCase"), QStringLiteral("MinLength"), QStringLiteral("Text")}));
 
   bool allow = false;
   QObject::connect(&box, &VText::canPropertyChange, [&](const QString&, bool& ok) { ok = allow; });
@@ -289,9 +288,8 @@ TEST(VTextTest, PropertiesRoundTripWithDefaultsLeftOut) {
   box.setText(QStringLiteral("hello"));
   box.textBox()->setSelection(1, 3);
   const VText::PropertyList saved = box.saveProperties();
-  EXPECT_EQ(namesOf(saved),
-            QStringList({"Digits", "CheckRange", "LowValue", "HighValue", "MaxLength", "Required",
-                         "CheckConditional", "Text", "SelText", "Fontsize"}));
+  EXPECT_EQ(namesOf(saved), QStringList({"Digits", "CheckRange", "LowValue", "HighValue", "MaxLength", "Required",
+                                         "CheckConditional", "Text", "SelText", "Fontsize"}));
 
   VText back;
   QStringList announced;

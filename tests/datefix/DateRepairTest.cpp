@@ -77,8 +77,7 @@ TEST_F(DateRepair, StoredDatesOfEveryFormTheSystemWrote) {
       {QStringLiteral("tomorrow"), QStringLiteral("MM/dd/yy"), std::nullopt},
       {37758, QStringLiteral("MM/dd/yy"), std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(StoredDate(c.value, c.picture), c.stored) << c.value.toString().toStdString();
+  for (const Case& c : cases) EXPECT_EQ(StoredDate(c.value, c.picture), c.stored) << c.value.toString().toStdString();
 }
 
 TEST_F(DateRepair, EveryDateOfBothTablesIsRewrittenOnce) {
@@ -107,9 +106,9 @@ TEST_F(DateRepair, EveryDateOfBothTablesIsRewrittenOnce) {
 
 TEST_F(DateRepair, ARefusedRowLeavesBothTablesAsTheyWere) {
   // Two rows of one job fall on the same day once written alike.
-  const QSqlDatabase d = create(QStringLiteral(
-      "INSERT INTO [tbljobdateitems] VALUES ('J1', '05/17/03', '06:00');"
-      "INSERT INTO [tbljobdate] VALUES ('J1', '05/17/03', 'a'), ('J1', '2003-05-17', 'b')"));
+  const QSqlDatabase d =
+      create(QStringLiteral("INSERT INTO [tbljobdateitems] VALUES ('J1', '05/17/03', '06:00');"
+                            "INSERT INTO [tbljobdate] VALUES ('J1', '05/17/03', 'a'), ('J1', '2003-05-17', 'b')"));
   EXPECT_THROW(RepairDates(d, QStringLiteral("MM/dd/yy")), db::DbError);
   EXPECT_EQ(dates(QStringLiteral("tbljobdateitems")), QStringList{"05/17/03"});
   EXPECT_EQ(dates(QStringLiteral("tbljobdate")), (QStringList{"05/17/03", "2003-05-17"}));

@@ -23,12 +23,12 @@ TEST(FractionToNumber, SizesAsUsersTypeThem) {
     bool beeps;
   };
   const Case cases[] = {
-      {"8 1/2", 8.5f, false},   {"8-1/2", 8.5f, false},  {" 8 1/2", 8.5f, false},  {"8 1\\2", 8.5f, false},
-      {"8.5", 8.5f, false},     {"8 .5", 8.5f, false},   {"-8.5", 8.5f, false},    {"12", 12.f, false},
-      {" 12", 12.f, false},     {"", 0.f, false},        {"abc", 0.f, false},      {"1e5", 100000.f, false},
-      {"8.5 1/2", -1.f, false}, {"8 1/0", 0.f, false},   {"1/2", -1.f, true},      {" 1/2", -1.f, true},
-      {"8/2 1", -1.f, true},    {"8 ", 8.f, false},      {"6 5/8", 6.625f, false}, {"13 3/8", 13.375f, false},
-      {"1,234.5", 1.f, false},  {"&H00FF", 0.f, false},  {"8.5/2", -1.f, false},  {"9 7/8 ", 9.875f, false},
+      {"8 1/2", 8.5f, false},   {"8-1/2", 8.5f, false}, {" 8 1/2", 8.5f, false},  {"8 1\\2", 8.5f, false},
+      {"8.5", 8.5f, false},     {"8 .5", 8.5f, false},  {"-8.5", 8.5f, false},    {"12", 12.f, false},
+      {" 12", 12.f, false},     {"", 0.f, false},       {"abc", 0.f, false},      {"1e5", 100000.f, false},
+      {"8.5 1/2", -1.f, false}, {"8 1/0", 0.f, false},  {"1/2", -1.f, true},      {" 1/2", -1.f, true},
+      {"8/2 1", -1.f, true},    {"8 ", 8.f, false},     {"6 5/8", 6.625f, false}, {"13 3/8", 13.375f, false},
+      {"1,234.5", 1.f, false},  {"&H00FF", 0.f, false}, {"8.5/2", -1.f, false},   {"9 7/8 ", 9.875f, false},
   };
   for (const Case& c : cases) {
     platform::Dialogs::clearHistory();
@@ -45,9 +45,17 @@ TEST(GetDeltaTime, HoursBetweenClockTimes) {
     float hours;
   };
   const Case cases[] = {
-      {"0630", "1815", 11.75f}, {"23:00", "24:00", 1.f}, {"2300", "2400", 1.f}, {"2300", "0100", -22.f},
-      {"0800", "0930", 1.5f},   {"", "0130", 1.5f},      {"0000", "", 0.f},     {"ab", "0100", 1.f},
-      {"930", "1000", 10.f - 93.5f}, {"0000", "2401", 24.f + 1.f / 60.f},    {"0015", "0020", 5.f / 60.f},
+      {"0630", "1815", 11.75f},
+      {"23:00", "24:00", 1.f},
+      {"2300", "2400", 1.f},
+      {"2300", "0100", -22.f},
+      {"0800", "0930", 1.5f},
+      {"", "0130", 1.5f},
+      {"0000", "", 0.f},
+      {"ab", "0100", 1.f},
+      {"930", "1000", 10.f - 93.5f},
+      {"0000", "2401", 24.f + 1.f / 60.f},
+      {"0015", "0020", 5.f / 60.f},
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(GetDeltaTime(QString::fromUtf8(c.start), QString::fromUtf8(c.end)), c.hours)
@@ -87,16 +95,11 @@ TEST(CalcItemWeight, SteelTubesAndPipeWeights) {
   };
   const Case cases[] = {
       // A bit without an ID is taken as a tube of half its OD.
-      {"Bits", "0", "8 1/2", "", "1", "145"},
-      {"Bits", "4 1/4", "8 1/2", "", "1", "145"},
-      {"Motors", "0", "0", "", "30", "-1"},
-      {"MWD", "", "", "", "30", "-1"},
-      {"Drill Pipe", "", "", "19.5", "30", "585"},
-      {"HWDP", "3", "5", "49.3 lb", "31", "1528"},
-      {"Drill Pipe", "3", "5", "", "31", "1326"},
-      {"Collar", "2 13/16", "6 1/2", "", "31", "2845"},
-      {"Collar", "2 13/16", "6 1/2", "", "", ""},
-      {"Collar", "2 13/16", "6 1/2", "", "thirty", ""},
+      {"Bits", "0", "8 1/2", "", "1", "145"},      {"Bits", "4 1/4", "8 1/2", "", "1", "145"},
+      {"Motors", "0", "0", "", "30", "-1"},        {"MWD", "", "", "", "30", "-1"},
+      {"Drill Pipe", "", "", "19.5", "30", "585"}, {"HWDP", "3", "5", "49.3 lb", "31", "1528"},
+      {"Drill Pipe", "3", "5", "", "31", "1326"},  {"Collar", "2 13/16", "6 1/2", "", "31", "2845"},
+      {"Collar", "2 13/16", "6 1/2", "", "", ""},  {"Collar", "2 13/16", "6 1/2", "", "thirty", ""},
       {"Collar", "3", "3", "", "31", ""},
   };
   for (const Case& c : cases)
@@ -157,10 +160,18 @@ TEST(GetDelimitedField, FieldsCountedFromOne) {
     const char* expected;  // nullptr: the empty value
   };
   const Case cases[] = {
-      {"Ft,0.3048,Feet", 2, "0.3048"}, {"Ft,0.3048,Feet", 1, "Ft"}, {"Ft,0.3048,Feet", 3, "Feet"},
-      {"Ft,0.3048,Feet", 4, nullptr},  {"a,b,", 2, "b"},          {"a,b,", 3, nullptr},
-      {"a,,b", 2, ""},                 {",a", 1, ""},             {"a", 1, "a"},
-      {"", 1, nullptr},                {"a,b", 0, nullptr},       {"a,b", -3, nullptr},
+      {"Ft,0.3048,Feet", 2, "0.3048"},
+      {"Ft,0.3048,Feet", 1, "Ft"},
+      {"Ft,0.3048,Feet", 3, "Feet"},
+      {"Ft,0.3048,Feet", 4, nullptr},
+      {"a,b,", 2, "b"},
+      {"a,b,", 3, nullptr},
+      {"a,,b", 2, ""},
+      {",a", 1, ""},
+      {"a", 1, "a"},
+      {"", 1, nullptr},
+      {"a,b", 0, nullptr},
+      {"a,b", -3, nullptr},
   };
   for (const Case& c : cases) {
     const QVariant v = GetDelimitedField(QString::fromUtf8(c.text), c.n, QLatin1Char(','));

@@ -47,14 +47,18 @@ class FieldValueTest : public ::testing::Test {
 
 TEST(FieldTypes, FromDeclaredTypes) {
   const std::pair<const char*, FieldType> cases[] = {
-      {"INTEGER", FieldType::Long},         {"int", FieldType::Long},          {"SMALLINT", FieldType::Integer},
-      {"LONG", FieldType::Long},            {"CURRENCY", FieldType::Currency}, {"NUMERIC(10,2)", FieldType::Currency},
-      {"SINGLE", FieldType::Single},        {"REAL", FieldType::Single},       {"DOUBLE", FieldType::Double},
-      {"FLOAT", FieldType::Single},         {"BOOLEAN", FieldType::Boolean},   {"YESNO", FieldType::Boolean},
-      {"BYTE", FieldType::Byte},            {"DATE", FieldType::Date},         {"DATETIME", FieldType::Date},
-      {"TEXT", FieldType::Text},            {"VARCHAR(50)", FieldType::Text},  {"TEXT COLLATE NOCASE", FieldType::Text},
-      {"MEMO", FieldType::Memo},            {"BLOB", FieldType::Binary},       {"", FieldType::Unknown},
-      {"UNSIGNED BIG INT", FieldType::Long}, {"whatever", FieldType::Text},
+      {"INTEGER", FieldType::Long},      {"int", FieldType::Long},
+      {"SMALLINT", FieldType::Integer},  {"LONG", FieldType::Long},
+      {"CURRENCY", FieldType::Currency}, {"NUMERIC(10,2)", FieldType::Currency},
+      {"SINGLE", FieldType::Single},     {"REAL", FieldType::Single},
+      {"DOUBLE", FieldType::Double},     {"FLOAT", FieldType::Single},
+      {"BOOLEAN", FieldType::Boolean},   {"YESNO", FieldType::Boolean},
+      {"BYTE", FieldType::Byte},         {"DATE", FieldType::Date},
+      {"DATETIME", FieldType::Date},     {"TEXT", FieldType::Text},
+      {"VARCHAR(50)", FieldType::Text},  {"TEXT COLLATE NOCASE", FieldType::Text},
+      {"MEMO", FieldType::Memo},         {"BLOB", FieldType::Binary},
+      {"", FieldType::Unknown},          {"UNSIGNED BIG INT", FieldType::Long},
+      {"whatever", FieldType::Text},
   };
   for (const auto& [declared, type] : cases) EXPECT_EQ(FieldTypeFromDeclared(declared), type) << declared;
   for (FieldType t : {FieldType::Integer, FieldType::Long, FieldType::Currency, FieldType::Single, FieldType::Double})

@@ -14,7 +14,7 @@ namespace {
 
 using grid::DataGrid;
 
-const QStringList kFields = {QStringLiteral("Date"), QStringLiteral("GROUP"), QStringLiteral("ITEM IDENTIFIER"),
+const QStringList kFields = {QStringLiteral("Date"),  QStringLiteral("GROUP"), QStringLiteral("ITEM IDENTIFIER"),
                              QStringLiteral("UNITS"), QStringLiteral("PRICE"), QStringLiteral("Memo")};
 
 void design(DataGrid& g) {
@@ -47,7 +47,9 @@ QString state(const DataGrid& g) {
   for (int i = 0; i < g.groupCount(); ++i) {
     QStringList columns;
     for (int c : g.groupColumns(i)) columns << QString::number(c);
-    parts << QStringLiteral("group %1 %2 %3").arg(g.groupCaption(i), columns.join(QLatin1Char(','))).arg(g.groupWidthTwips(i));
+    parts << QStringLiteral("group %1 %2 %3")
+                 .arg(g.groupCaption(i), columns.join(QLatin1Char(',')))
+                 .arg(g.groupWidthTwips(i));
   }
   parts << QStringLiteral("header %1 row %2").arg(g.headerLines()).arg(g.rowHeightTwips());
   return parts.join(QLatin1Char('\n'));

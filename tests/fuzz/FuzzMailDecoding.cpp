@@ -109,7 +109,8 @@ void MakeSeeds(const QString& dir) {
   m.Subject = QStringLiteral("Day 5");
   m.MessageText = QStringLiteral("Depth = 1200 m\nSee attachments.");
   const QList<mail::Recipient> to{{QStringLiteral("Office"), QStringLiteral("office@example.com")}};
-  QByteArray plain = mail::ComposeMessage(m, to, "=_b1", mail::MessageDate(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC)));
+  QByteArray plain =
+      mail::ComposeMessage(m, to, "=_b1", mail::MessageDate(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC)));
   m.Attachments.Add(files + QStringLiteral("/TROVIX.ZIP"));
   m.Attachments.Add(files + QStringLiteral("/DAYSUM.HTM"));
   QByteArray attached = mail::ComposeMessage(m, to, "=_b2", "Mon, 1 Jan 2024 10:00:00 +0000");
@@ -119,20 +120,21 @@ void MakeSeeds(const QString& dir) {
   // A forwarded message inside a multipart one.
   WriteSeed(dir, QStringLiteral("mime-forwarded.eml"),
             "\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nSee below\r\n"
-            "--b\r\nContent-Type: message/rfc822\r\n\r\n" + attached + "--b--\r\n");
+            "--b\r\nContent-Type: message/rfc822\r\n\r\n" +
+                attached + "--b--\r\n");
   // Uuencoded blocks as older mailers write them (odd first byte).
-  WriteSeed(dir, QStringLiteral("uu-blocks.txt"),
-            "\x01""Date: Tue, 2 Jan 2024\r\n\r\nHere is the pack.\r\n\r\nbegin 600 cat.txt\r\n#0V%T\r\n`\r\nend\r\n"
-            "begin 644 ../escape.bin\r\nM  $\" P0%!@<(\"0H+# T.#Q 1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL\r\n`\r\nend\r\n");
+  WriteSeed(
+      dir, QStringLiteral("uu-blocks.txt"),
+      "\x01"
+      "Date: Tue, 2 Jan 2024\r\n\r\nHere is the pack.\r\n\r\nbegin 600 cat.txt\r\n#0V%T\r\n`\r\nend\r\n"
+      "begin 644 ../escape.bin\r\nM  $\" P0%!@<(\"0H+# T.#Q 1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL\r\n`\r\nend\r\n");
 }
 
 void FuzzOne(const QByteArray& data) {
   if (data.isEmpty()) return;
   const QByteArray message = data.mid(1);
-  if ((static_cast<unsigned char>(data.at(0)) & 1) == 0)
-    splitMime(message);
-  else
-    decodeBlocks(message);
+  if ((static_cast<unsigned char>(data.at(0)) & 1) == 0) splitMime(message);
+  else decodeBlocks(message);
 }
 
 }  // namespace kelvane::fuzz

@@ -5,8 +5,8 @@
 // of a file, given its header here (magic, version, length and a checksum that matches), so
 // the fuzzer reaches the body's reader past the checksum.
 
-#include <QCryptographicHash>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QImage>
 

@@ -54,7 +54,8 @@ void FuzzOne(const QByteArray& data) {
     WriteFileBytes(path, data);
     static const SurveyCurveSet before = sampleSet();
     SurveyCurveSet set = before;
-    if (!survey::Read_Survey_File(set, path, true, copy)) FUZZ_CHECK(set == before, "a refused file changed the survey document");
+    if (!survey::Read_Survey_File(set, path, true, copy))
+      FUZZ_CHECK(set == before, "a refused file changed the survey document");
     FUZZ_CHECK(set.curveCount() == 3 && set.stationCount() == 12 && set.targetCount() == 2,
                "the document's capacities are its own");
     for (const survey::SurveyCurve& c : set.Curves)

@@ -37,7 +37,8 @@ void MakeSeeds(const QString& dir) {
   int n = 0;
   for (int stations : {0, 3, 12}) {
     const QString path = QStringLiteral("%1/BHASurv-%2.say").arg(dir).arg(++n);
-    const QString error = survey::WriteSurveyTextFile(path, sampleCurve(stations), QStringLiteral("BHA %1 drilled").arg(n));
+    const QString error =
+        survey::WriteSurveyTextFile(path, sampleCurve(stations), QStringLiteral("BHA %1 drilled").arg(n));
     FUZZ_CHECK(error.isEmpty(), error);
   }
 }
@@ -48,7 +49,8 @@ void FuzzOne(const QByteArray& data) {
   SurveyCurve curve = sampleCurve(5);
   const QString error = survey::ReadSurveyTextFile(path, curve);
   if (!error.isEmpty())
-    FUZZ_CHECK(curve.CurveLastStation == 5, QStringLiteral("a failed read moved the last station to %1").arg(curve.CurveLastStation));
+    FUZZ_CHECK(curve.CurveLastStation == 5,
+               QStringLiteral("a failed read moved the last station to %1").arg(curve.CurveLastStation));
   else
     FUZZ_CHECK(curve.CurveLastStation >= 0 && curve.CurveLastStation < curve.capacity(),
                QStringLiteral("last station %1 of %2").arg(curve.CurveLastStation).arg(curve.capacity()));

@@ -34,14 +34,15 @@ QByteArray ReadFileBytes(const QString& path);
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 [[noreturn]] inline void Fail(const char* file, int line, const char* what, const QString& detail) {
-  std::fprintf(stderr, "\nFUZZ INVARIANT BROKEN at %s:%d: %s\n%s\n", file, line, what, detail.toLocal8Bit().constData());
+  std::fprintf(stderr, "\nFUZZ INVARIANT BROKEN at %s:%d: %s\n%s\n", file, line, what,
+               detail.toLocal8Bit().constData());
   std::fflush(stderr);
   std::abort();
 }
 
 }  // namespace kelvane::fuzz
 
-#define FUZZ_CHECK(condition, detail)                                                        \
-  do {                                                                                       \
+#define FUZZ_CHECK(condition, detail)                                                         \
+  do {                                                                                        \
     if (!(condition)) ::kelvane::fuzz::Fail(__FILE__, __LINE__, #condition, QString(detail)); \
   } while (0)

@@ -23,21 +23,34 @@ QString jobDatabase() { return Scratch() + QStringLiteral("/program/qzxmast.mdb"
 QString pristine() { return Scratch() + QStringLiteral("/pristine.mdb"); }
 
 void addJob(const QSqlDatabase& db, const QString& id, int bhas, int days) {
-  db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], [REPORT TIME]) VALUES (?, ?, ?, ?, ?)"),
-           {id, QStringLiteral("Acme"), QStringLiteral("North Field"), QStringLiteral("Rig 7"), QStringLiteral("0600")});
+  db::Exec(
+      db,
+      QStringLiteral(
+          "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], [REPORT TIME]) VALUES (?, ?, ?, ?, ?)"),
+      {id, QStringLiteral("Acme"), QStringLiteral("North Field"), QStringLiteral("Rig 7"), QStringLiteral("0600")});
   for (int b = 1; b <= bhas; ++b) {
     db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)"), {id, b});
-    db::Exec(db, QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description) VALUES (?, ?, 1, 'Bit')"),
+    db::Exec(db,
+             QStringLiteral(
+                 "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description) VALUES (?, ?, 1, 'Bit')"),
              {id, b});
   }
   for (int d = 0; d < days; ++d) {
     const QString day = QDate(2014, 3, 1).addDays(d).toString(Qt::ISODate);
     db::Exec(db, QStringLiteral("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES (?, ?)"), {id, day});
-    db::Exec(db, QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#], [End Depth]) VALUES (?, ?, '06:00', 1, ?)"),
-             {id, day, 1000 + 100 * d});
+    db::Exec(
+        db,
+        QStringLiteral(
+            "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#], [End Depth]) VALUES (?, ?, '06:00', 1, ?)"),
+        {id, day, 1000 + 100 * d});
   }
-  db::Exec(db, QStringLiteral("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit) VALUES (?, 'LENGTH', 'Feet')"), {id});
-  db::Exec(db, QStringLiteral("INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)"), {id});
+  db::Exec(db, QStringLiteral("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit) VALUES (?, 'LENGTH', 'Feet')"),
+           {id});
+  db::Exec(
+      db,
+      QStringLiteral(
+          "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)"),
+      {id});
 }
 
 // The job database's travelling rows, as one checksum.
@@ -79,7 +92,8 @@ void MakeSeeds(const QString& dir) {
   ResetSession();
   for (const QString& id : {QStringLiteral("J-1"), QStringLiteral("KEEP")}) {
     session().context.CurrentJobID = id;
-    const exchange::TransferResult r = exchange::CopyJobData(jobDatabase(), dir + QLatin1Char('/') + id + QStringLiteral(".mdb"), true);
+    const exchange::TransferResult r =
+        exchange::CopyJobData(jobDatabase(), dir + QLatin1Char('/') + id + QStringLiteral(".mdb"), true);
     FUZZ_CHECK(r.done, r.error);
     db::Close(dir + QLatin1Char('/') + id + QStringLiteral(".mdb"));
   }
@@ -101,7 +115,8 @@ void FuzzOne(const QByteArray& data) {
   const QSqlDatabase db = db::Open(jobDatabase());
   FUZZ_CHECK(db::Scalar(db, QStringLiteral("SELECT count(*) FROM tblJOB WHERE [Job ID] = ?"), {r.jobId}).toInt() == 1,
              QStringLiteral("the loaded job %1 is not stored once").arg(r.jobId));
-  FUZZ_CHECK(db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok"), "the job database is damaged");
+  FUZZ_CHECK(db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok"),
+             "the job database is damaged");
   restore();
 }
 

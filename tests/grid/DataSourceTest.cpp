@@ -53,7 +53,8 @@ TEST(SqlText, FindsTheTableWritesGoTo) {
       {"Select * from tbkconn order by [connection]", true, "tbkconn", "tbkconn"},
       {"SELECT * From tblBHAINFO WHERE tblBHAINFO.`Job No ID` = ? ORDER BY `BHA #`", true, "tblBHAINFO", "tblBHAINFO"},
       {"select j.* from [tbl JOB] j where j.x = 'FROM a, b'", true, "tbl JOB", "j"},
-      {"Select TBKGROUPMFGLOOKUP.MFG From TBKGROUPMFGLOOKUP Where (TBKGROUPMFGLOOKUP.[TOOL GROUP] = ?) Order By MFG", true, "TBKGROUPMFGLOOKUP", "TBKGROUPMFGLOOKUP"},
+      {"Select TBKGROUPMFGLOOKUP.MFG From TBKGROUPMFGLOOKUP Where (TBKGROUPMFGLOOKUP.[TOOL GROUP] = ?) Order By MFG",
+       true, "TBKGROUPMFGLOOKUP", "TBKGROUPMFGLOOKUP"},
       {"Select DISTINCT [TOOL GROUP] from tbktbltoolgroups", false, "", ""},
       {"select * from a, b", false, "a", "a"},
       {"select * from a inner join b on a.x = b.x", false, "a", "a"},
@@ -97,7 +98,8 @@ TEST(DataSource, MovesReadsAndFindsWithoutRegardToCase) {
   EXPECT_EQ(ds.value(1).toString(), QStringLiteral("NC50"));  // stays where it was
 
   // Re-pointed at run time, with a bound parameter.
-  ds.setRecordSource(QStringLiteral("select * from tblJOB where [company] = ? order by [job id]"), {QStringLiteral("acme")});
+  ds.setRecordSource(QStringLiteral("select * from tblJOB where [company] = ? order by [job id]"),
+                     {QStringLiteral("acme")});
   ASSERT_TRUE(ds.refresh());
   EXPECT_EQ(rowsOf(ds, QStringLiteral("job id")), QStringLiteral("J1|J2"));
   EXPECT_EQ(ds.fields()[ds.fieldIndex(QStringLiteral("Active"))].kind, FieldKind::Boolean);
@@ -124,9 +126,10 @@ TEST(DataSource, EditAddDeleteReachTheTable) {
   EXPECT_EQ(ds.editMode(), EditMode::Edit);
   ASSERT_TRUE(ds.update()) << ds.lastError().toStdString();
   EXPECT_EQ(ds.editMode(), EditMode::None);
-  EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("select [Equivalent Connection] from tbkconn where connection = '3 1/2 IF'"))
-                .toString(),
-            quoted);
+  EXPECT_EQ(
+      db::Scalar(fx.db(), QStringLiteral("select [Equivalent Connection] from tbkconn where connection = '3 1/2 IF'"))
+          .toString(),
+      quoted);
 
   ASSERT_TRUE(ds.addNew());
   EXPECT_EQ(ds.editMode(), EditMode::Add);
@@ -209,7 +212,8 @@ TEST(DataSource, WritesThroughASingleTableView) {
   ds.moveLast();
   ds.setValue(QStringLiteral("Nominal Weight"), 50.0);
   ASSERT_TRUE(ds.update()) << ds.lastError().toStdString();
-  EXPECT_DOUBLE_EQ(db::Scalar(fx.db(), QStringLiteral("select [nominal weight] from TBKHWDP where size='5'")).toDouble(), 50.0);
+  EXPECT_DOUBLE_EQ(
+      db::Scalar(fx.db(), QStringLiteral("select [nominal weight] from TBKHWDP where size='5'")).toDouble(), 50.0);
   // and again: the row is found by its new values
   ds.setValue(QStringLiteral("TJ OD"), 6.625);
   ASSERT_TRUE(ds.update()) << ds.lastError().toStdString();
@@ -234,7 +238,8 @@ TEST(DataSource, RefusedWritesLeaveTheRowAndTheTable) {
   EXPECT_FALSE(ds.moveFirst());  // cannot leave the row with an unsaved change
   ds.cancelUpdate();
   EXPECT_EQ(ds.value(1).toString(), QStringLiteral("MWD"));
-  EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("select count(*) from tbkcostgroup where [cost group]='MWD'")).toInt(), 1);
+  EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("select count(*) from tbkcostgroup where [cost group]='MWD'")).toInt(),
+            1);
 
   // Text in a numeric field never reaches the table; nor does an impossible date.
   DataSource jobs;

@@ -4,19 +4,19 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QScreen>
 
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "platform/Dialogs.h"
-#include "ui/grid/DataGrid.h"
-#include "ui/grid/DropDown.h"
 #include "tests/grid/Fixture.h"
 #include "tests/support/SecondProgram.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
 
 using namespace kelvane;
 using namespace kelvane::grid;
@@ -161,7 +161,8 @@ TEST_F(GridFixture, BeforeUpdateVetoKeepsTheRowAndCanStampKeys) {
   typeInto(grid, QStringLiteral("Motors"));
   EXPECT_TRUE(grid.setRow(0));
   EXPECT_EQ(inserted, 1);
-  EXPECT_EQ(stored(QStringLiteral("select jobid from tbljobinventory where [serial number]='NEW-1'")), QStringLiteral("J1"));
+  EXPECT_EQ(stored(QStringLiteral("select jobid from tbljobinventory where [serial number]='NEW-1'")),
+            QStringLiteral("J1"));
   EXPECT_EQ(grid.recordCount(), 4);
 }
 
@@ -197,7 +198,8 @@ TEST_F(GridFixture, AddRowDefaultsNeverOverwriteWhatTheUserTyped) {
 TEST_F(GridFixture, DropDownFollowsTheRowAndIsReadOnClose) {
   DropDown makers;
   makers.setRequery([&](DropDown& list, DataGrid& g) {
-    list.setRows(fx.path(), QStringLiteral("select MFG, [MFG ID] from TBKGROUPMFGLOOKUP where [TOOL GROUP] = ? order by MFG"),
+    list.setRows(fx.path(),
+                 QStringLiteral("select MFG, [MFG ID] from TBKGROUPMFGLOOKUP where [TOOL GROUP] = ? order by MFG"),
                  {g.cell(QStringLiteral("TOOL GROUP"))});
   });
   grid.column(QStringLiteral("MFG"))->setDropDown(&makers);
@@ -234,8 +236,9 @@ TEST_F(GridFixture, DropDownFollowsTheRowAndIsReadOnClose) {
 }
 
 TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
-  grid.column(QStringLiteral("Length"))->setKeyFilter(KeyFilter::Keeping(
-      [](int k) { return (k >= '0' && k <= '9') || k == '.' || k == '-'; }, QStringLiteral("NUMERICS ONLY, PLEASE!")));
+  grid.column(QStringLiteral("Length"))
+      ->setKeyFilter(KeyFilter::Keeping([](int k) { return (k >= '0' && k <= '9') || k == '.' || k == '-'; },
+                                        QStringLiteral("NUMERICS ONLY, PLEASE!")));
   grid.setRow(0);
   grid.setCol(4);
   grid.view()->setFocus();
@@ -245,7 +248,7 @@ TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
   QLineEdit* e = editorOf(grid);
   ASSERT_NE(e, nullptr);
   QTest::keyClicks(e, QStringLiteral("2a.5"));
-  QTest::keyClick(e, Qt::Key_Left);   // navigation passes
+  QTest::keyClick(e, Qt::Key_Left);       // navigation passes
   QTest::keyClick(e, Qt::Key_Backspace);  // editing passes
   EXPECT_EQ(e->text(), QStringLiteral("425"));
   QTest::keyClick(e, Qt::Key_End);
@@ -268,7 +271,8 @@ TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
   EXPECT_EQ(grid.cellAt(0, 6).toString(), QStringLiteral("ABC"));
   EXPECT_EQ(grid.row(), 1);  // moved on: the last column wraps to the next row, which saved the row
   EXPECT_EQ(grid.col(), 0);
-  EXPECT_EQ(stored(QStringLiteral("select comment from tbljobinventory where [serial number]='J-1'")), QStringLiteral("ABC"));
+  EXPECT_EQ(stored(QStringLiteral("select comment from tbljobinventory where [serial number]='J-1'")),
+            QStringLiteral("ABC"));
 }
 
 TEST_F(GridFixture, PastedTextInANumericCellIsADataErrorThatCanBeSuppressed) {
@@ -293,8 +297,9 @@ TEST_F(GridFixture, PastedTextInANumericCellIsADataErrorThatCanBeSuppressed) {
 }
 
 TEST_F(GridFixture, ConstraintFailureKeepsTheRowWithAClearMessage) {
-  fx.exec(QStringLiteral("CREATE TRIGGER no_zero BEFORE UPDATE ON tbljobinventory WHEN NEW.[Length] = 0 "
-                         "BEGIN SELECT RAISE(ABORT, 'Length must not be zero'); END"));
+  fx.exec(
+      QStringLiteral("CREATE TRIGGER no_zero BEFORE UPDATE ON tbljobinventory WHEN NEW.[Length] = 0 "
+                     "BEGIN SELECT RAISE(ABORT, 'Length must not be zero'); END"));
   grid.setRow(0);
   grid.setCol(4);
   typeInto(grid, QStringLiteral("0"));
@@ -344,7 +349,8 @@ TEST_F(GridFixture, CheckBoxColumnsStoreYesAndNo) {
   grid.toggleCheck(0, onSite->index());
   EXPECT_EQ(grid.cell(onSite->index()).toInt(), -1);
   ASSERT_TRUE(grid.commitRow());
-  EXPECT_EQ(stored(QStringLiteral("select [on site] from tbljobinventory where [serial number]='J-1'")), QStringLiteral("-1"));
+  EXPECT_EQ(stored(QStringLiteral("select [on site] from tbljobinventory where [serial number]='J-1'")),
+            QStringLiteral("-1"));
 }
 
 TEST_F(GridFixture, DeletesAskThroughTheEventAndCountSelectedRows) {
@@ -520,8 +526,7 @@ TEST_F(GridFixture, DropDownHasAButtonInTheCellAndAListWideEnoughForItsEntries) 
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_NE(popup, nullptr);
   // Wide enough for the longest maker, and within the screen.
-  const int longest = QFontMetrics(popup->font()).horizontalAdvance(
-      QStringLiteral("Tensor Directional Services"));
+  const int longest = QFontMetrics(popup->font()).horizontalAdvance(QStringLiteral("Tensor Directional Services"));
   EXPECT_GT(popup->width(), longest);
   const QRect screen = grid.screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(popup->geometry())) << popup->geometry().x() << "," << popup->width();

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
-#include <QHeaderView>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -15,11 +15,11 @@
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "platform/Dialogs.h"
+#include "tests/grid/Fixture.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FieldBinder.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/grid/GridPrinter.h"
-#include "tests/grid/Fixture.h"
 
 using namespace kelvane;
 using namespace kelvane::grid;
@@ -64,7 +64,8 @@ TEST_F(LayoutFixture, ALayoutComesBackByFieldName) {
   // Another grid over the same fields in another order takes the layout by field name.
   data::DataSource other;
   other.setDatabasePath(fx.path());
-  other.setRecordSource(QStringLiteral("select [PRICE], [QTY], [NOTES], [Job ID], [GROUP], [ITEM IDENTIFIER], [Billable] from TblJobCost"));
+  other.setRecordSource(QStringLiteral(
+      "select [PRICE], [QTY], [NOTES], [Job ID], [GROUP], [ITEM IDENTIFIER], [Billable] from TblJobCost"));
   ASSERT_TRUE(other.refresh());
   DataGrid again;
   again.setDataSource(&other);
@@ -108,7 +109,9 @@ TEST_F(LayoutFixture, DamagedLayoutsLeaveTheDesignedLayout) {
       {"blank", QByteArray("  \n")},
       {"truncated", good.left(good.size() / 2)},
       {"garbage", QByteArray("\x00\x01\x02 not a layout", 18)},
-      {"wrong json", QByteArray("{\"format\":\"kelvane-grid-layout\",\"version\":1,\"columns\":[{\"field\":\"QTY\",\"width\":\"wide\",\"visible\":true}]}")},
+      {"wrong json",
+       QByteArray(
+           "{\"format\":\"kelvane-grid-layout\",\"version\":1,\"columns\":[{\"field\":\"QTY\",\"width\":\"wide\",\"visible\":true}]}")},
       {"not ours", QByteArray("[1,2,3]")},
   };
   DataGrid designed;
@@ -147,7 +150,8 @@ TEST_F(LayoutFixture, LayoutEventsComeFromTheUserOnly) {
 
 TEST_F(LayoutFixture, PrintsToPdfWithHeadingAndPageNumbers) {
   for (int i = 0; i < 120; ++i)
-    fx.exec(QStringLiteral("INSERT INTO TblJobCost VALUES ('J1', 'Misc', 'Item %1', %1, 10, 'O''Brien \"x\"', 0)").arg(i));
+    fx.exec(
+        QStringLiteral("INSERT INTO TblJobCost VALUES ('J1', 'Misc', 'Item %1', %1, 10, 'O''Brien \"x\"', 0)").arg(i));
   ASSERT_TRUE(ds.refresh());
   DataGrid grid;
   grid.setDataSource(&ds);
@@ -208,6 +212,7 @@ TEST_F(LayoutFixture, BoundWidgetsFollowTheRowAndWriteTheBuffer) {
   EXPECT_EQ(price->text(), QStringLiteral("1250.50"));  // refused, the row's value again
   billable->click();
   ASSERT_TRUE(ds.update());
-  EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("select notes || '/' || billable from TblJobCost where qty = 2")).toString(),
-            QStringLiteral("night rate/0"));
+  EXPECT_EQ(
+      db::Scalar(fx.db(), QStringLiteral("select notes || '/' || billable from TblJobCost where qty = 2")).toString(),
+      QStringLiteral("night rate/0"));
 }

@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "editor/bha/BhaInfoPage.h"
-#include "hydraulics/window/PumpInfoDialog.h"
 #include "hydraulics/window/HydraulicsWindow.h"
+#include "hydraulics/window/PumpInfoDialog.h"
 #include "reports/common/CustomPreviewWindow.h"
 #include "tests/hydraulics/JobFixture.h"
 
@@ -23,14 +23,17 @@ class BitTabTest : public test::HydraulicsJobTest {
   void SetUp() override {
     HydraulicsJobTest::SetUp();
     sql(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company],[NAME1]) VALUES ('J1','Acme Oil','Triplex A')"));
-    sql(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3]) "
+    sql(
+        QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3]) "
                        "VALUES ('J1',1,3,12,12,12)"));
-    const char* item = "INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],"
-                       "[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,?,?,?,?,?,?,?)";
+    const char* item =
+        "INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],"
+        "[ODFrac],[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,?,?,?,?,?,?,?)";
     sql(QString::fromUtf8(item), {1, "Bits", "PDC bit", "8 1/2", "", 1, 120});
     sql(QString::fromUtf8(item), {2, "DC", "Drill collar", "6 1/2", "2 13/16", 90, 8900});
     sql(QString::fromUtf8(item), {3, "Drill Pipe", "Drill pipe", "5", "4.276", 9909, 190000});
-    sql(QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],[HOLEDIAM],"
+    sql(
+        QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],[HOLEDIAM],"
                        "[Mud Weight],[PV],[YP],[SURFACETYPE],[Model]) "
                        "VALUES ('J1',1,400,3000,10000,8.5,10,20,10,'3','Bingham Plastic')"));
     session().Hydraulics.SolveMode = kSolvePressure;

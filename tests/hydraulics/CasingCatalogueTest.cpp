@@ -25,13 +25,17 @@ class CasingCatalogueTest : public test::HydraulicsJobTest {
     HydraulicsJobTest::SetUp();
     session().context.CurrentBHANumber = 1;
     sql(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company]) VALUES ('J1','Acme Oil')"));
-    sql(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3]) "
+    sql(
+        QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3]) "
                        "VALUES ('J1',1,3,12,12,12)"));
-    sql(QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],[ODFrac],"
+    sql(
+        QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],[ODFrac],"
                        "[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,1,'Bits','PDC bit','8 1/2','',1,120)"));
-    sql(QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
+    sql(
+        QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
                        "VALUES ('J1','13 3/8',13.375,12.415,68,0,2000)"));
-    sql(QStringLiteral("INSERT INTO [tbkCasing] ([Size],[Weight],[ID],[OD],[ID1],[Size2],[Weight2],[ID2],[OD2]) "
+    sql(
+        QStringLiteral("INSERT INTO [tbkCasing] ([Size],[Weight],[ID],[OD],[ID1],[Size2],[Weight2],[ID2],[OD2]) "
                        "VALUES ('13 3/8',68,12.415,13.375,12.415,'13.4',68,12.415,13.375)"));
   }
 };

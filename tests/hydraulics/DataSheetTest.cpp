@@ -6,8 +6,8 @@
 #include <QLabel>
 
 #include "core/db/Database.h"
-#include "hydraulics/window/PumpInfoDialog.h"
 #include "hydraulics/window/MotorDataDialog.h"
+#include "hydraulics/window/PumpInfoDialog.h"
 #include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "tests/hydraulics/JobFixture.h"
 
@@ -28,10 +28,13 @@ class DataSheetTest : public test::HydraulicsJobTest {
       u.SetUnitLabel(q, QStringLiteral("In."));
     }
     sql(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[NAME1],[EFFIC1]) VALUES ('J1','Triplex A',0.95)"));
-    sql(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[Motor_Failure],[MoreReason]) "
+    sql(
+        QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[Motor_Failure],[MoreReason]) "
                        "VALUES ('J1',1,0,'first'),('J1',2,1,'TD')"));
   }
-  QVariant scalar(const QString& statement, const QVariantList& values = {}) { return db::Scalar(db_, statement, values); }
+  QVariant scalar(const QString& statement, const QVariantList& values = {}) {
+    return db::Scalar(db_, statement, values);
+  }
   // KELVANE_SAVE_WINDOW=PREFIX saves the dialog as PREFIX + its object name + ".png".
   static void screenshot(QWidget& w) {
     if (!qEnvironmentVariableIsSet("KELVANE_SAVE_WINDOW")) return;

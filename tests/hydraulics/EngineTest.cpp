@@ -71,7 +71,7 @@ TEST_F(HydraulicsEngineTest, BinghamBHAInCasedHoleMatchesHandCalculation) {
   EXPECT_NEAR(state.SurfaceLoss, 31.857, 0.01);
   EXPECT_NEAR(state.Items.HydItemInnerLoss[1], 0, 0);
   EXPECT_NEAR(state.Items.HydItemAnnularLoss[1], 0, 0);
-  EXPECT_NEAR(state.Items.HydItemInnerLoss[2], 32.636, 0.01);   // turbulent (Colebrook)
+  EXPECT_NEAR(state.Items.HydItemInnerLoss[2], 32.636, 0.01);  // turbulent (Colebrook)
   EXPECT_NEAR(state.Items.HydItemInnerLoss[3], 483.760, 0.05);
   EXPECT_NEAR(state.Items.HydItemAnnularLoss[2], 4.701, 0.001);  // laminar Bingham
   EXPECT_NEAR(state.Items.HydItemAnnularLoss[3], 97.845 + 86.129, 0.01);
@@ -104,8 +104,8 @@ TEST_F(HydraulicsEngineTest, SummaryValuesOfTheBit) {
   hcase.Bit.NumJets = 3;
   hcase.Bit.Jets = {12, 12, 12};
   FillSummaryValues(e, 3 * 144 / 1024.0 * 0.7853975);
-  EXPECT_NEAR(state.SummaryBHHP, 1342.22 * 400 / 1714, 0.01);             // 313.24 hp
-  EXPECT_NEAR(state.SummaryHSI, 313.237 / (0.785 * 72.25), 0.001);        // 5.523
+  EXPECT_NEAR(state.SummaryBHHP, 1342.22 * 400 / 1714, 0.01);       // 313.24 hp
+  EXPECT_NEAR(state.SummaryHSI, 313.237 / (0.785 * 72.25), 0.001);  // 5.523
   EXPECT_NEAR(state.SummaryECD, 188.675 * 1000 / (52 * 10000.0) + 10, 1e-4);
   EXPECT_NEAR(state.SummaryNozzleVelocity, 400 * 0.32 / 0.331340, 0.01);  // 386.31 ft/s
   // The impact force takes the jets' area with 0.785: 3 x 0.785 x 144 / 1024 = 0.331172.
@@ -126,8 +126,8 @@ TEST_F(HydraulicsEngineTest, JobUnitsAreConvertedInAndOut) {
   hcase.Mud.MudWeight = 10 * 119.8264;
   HydraulicsEngine e(input, hcase, state, metric, [] { return 3 * 144 / 1024.0 * 0.7853975; });
   ASSERT_TRUE(e.CalcHydraulics());
-  EXPECT_NEAR(state.SystemPressure, 2079.15, 0.2);  // psi, whatever the job's units
-  EXPECT_NEAR(state.Items.HydItemInnerLoss[2], 32.636 * 6.894757, 0.1);  // shown in kPa
+  EXPECT_NEAR(state.SystemPressure, 2079.15, 0.2);                              // psi, whatever the job's units
+  EXPECT_NEAR(state.Items.HydItemInnerLoss[2], 32.636 * 6.894757, 0.1);         // shown in kPa
   EXPECT_NEAR(state.AnnularSections[0].AnnularVelocity, 326.8 * 0.3048, 0.01);  // m/min
 }
 
@@ -146,13 +146,15 @@ TEST_F(HydraulicsEngineTest, MotorLossTakesItsShareOffTheBitFlow) {
 }
 
 TEST_F(HydraulicsEngineTest, ShortNarrowBoreIsAnOrificeLongOneAPipe) {
-  setItems({{"Bit", "8.5", "", 1, kHydBit}, {"Float sub", "6.5", "1", 5, kHydOther},
+  setItems({{"Bit", "8.5", "", 1, kHydBit},
+            {"Float sub", "6.5", "1", 5, kHydOther},
             {"Drill pipe", "5", "4.276", 9994, kHydPipe}});
   HydraulicsEngine e = engine();
   ASSERT_TRUE(e.CalcHydraulics());
   EXPECT_NEAR(state.Items.HydItemInnerLoss[2], OrificeLoss(400, 10, 1), 1e-9);
 
-  setItems({{"Bit", "8.5", "", 1, kHydBit}, {"Long narrow", "6.5", "1", 30, kHydOther},
+  setItems({{"Bit", "8.5", "", 1, kHydBit},
+            {"Long narrow", "6.5", "1", 30, kHydOther},
             {"Drill pipe", "5", "4.276", 9969, kHydPipe}});
   ASSERT_TRUE(e.CalcHydraulics());
   EXPECT_NEAR(state.Items.HydItemInnerLoss[2], e.CalcPipeLoss(400, 10, 20, 30, 1, 10), 1e-9);
@@ -198,11 +200,12 @@ TEST_F(HydraulicsEngineTest, RefusedGeometry) {
   EXPECT_FALSE(e.CalcHydraulics());
   EXPECT_EQ(platform::Dialogs::history().back().text, QStringLiteral("No bhaitems are entered"));
 
-  setItems({{"Bit", "8.5", "", 1, kHydBit}, {"Stabiliser", "8.5", "2.8125", 6, kHydOther},
+  setItems({{"Bit", "8.5", "", 1, kHydBit},
+            {"Stabiliser", "8.5", "2.8125", 6, kHydOther},
             {"Drill pipe", "5", "4.276", 9993, kHydPipe}});
   EXPECT_FALSE(e.CalcHydraulics());
-  EXPECT_TRUE(platform::Dialogs::history().back().text.startsWith(
-      QStringLiteral("Your specified OD for item #Stabiliser is greater than the hole diameter for the geometry at 8.50")));
+  EXPECT_TRUE(platform::Dialogs::history().back().text.startsWith(QStringLiteral(
+      "Your specified OD for item #Stabiliser is greater than the hole diameter for the geometry at 8.50")));
 
   // No hole diameter and no usable OD of item 1.
   input.HoleDiameter = 0;

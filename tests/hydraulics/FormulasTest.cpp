@@ -27,8 +27,7 @@ TEST(HydraulicsFormulas, HandCheckedValues) {
       {"pipe velocity", PipeVelocity(400, 2.8125), 20.6568, 1e-3},
       {"annular velocity ft/min", AnnularVelocityFtMin(400, 8.5, 6.5), 326.8, 1e-9},
       {"annular velocity ft/s", AnnularVelocityFtSec(400, 6.5, 8.5), 5.446623, 1e-6},
-      {"same velocity both ways", AnnularVelocityFtSec(400, 6.5, 8.5) * 60, AnnularVelocityFtMin(400, 8.5, 6.5),
-       0.01},
+      {"same velocity both ways", AnnularVelocityFtSec(400, 6.5, 8.5) * 60, AnnularVelocityFtMin(400, 8.5, 6.5), 0.01},
       // theta600 = 50, theta300 = 30
       {"power-law n", n, 0.736565, 1e-5},
       {"power-law K", k, 154.797, 1e-2},

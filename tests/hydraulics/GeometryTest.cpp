@@ -75,8 +75,7 @@ TEST(HoleSections, TenCasingStringsFit) {
   in.Depth = 10000;
   in.HoleDiameter = 4;
   HydraulicsCase c;
-  for (int r = 0; r < kCasingPoints; ++r)
-    c.CasingTable[r] = Casing("c", 20.0f - r, r * 500.0f, 1000.0f + r * 500.0f);
+  for (int r = 0; r < kCasingPoints; ++r) c.CasingTable[r] = Casing("c", 20.0f - r, r * 500.0f, 1000.0f + r * 500.0f);
   HoleSections s;
   ASSERT_TRUE(BuildHoleSections(in, c, u, s));
   EXPECT_EQ(s.DeepestCasingRow, 9);
@@ -136,14 +135,14 @@ TEST_F(BHALoadingTest, ItemsInOilfieldUnitsWithTheirToolTypes) {
   const char* insert =
       "INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],[ODFrac],[IDFrac],"
       "[Length],[Dry Weight]) VALUES ('J1',2,?,?,?,?,?,?,?)";
-  sql(QString::fromUtf8(insert), {2, QStringLiteral("Motors"), QStringLiteral("Mud motor"),
-                                  QStringLiteral("171.45"), QStringLiteral(""), 9.144, 1000});
-  sql(QString::fromUtf8(insert), {1, QStringLiteral("Bits"), QStringLiteral("PDC bit"),
-                                  QStringLiteral("215.9"), QStringLiteral(""), 0.3048, 50});
-  sql(QString::fromUtf8(insert), {3, QStringLiteral("Drill Pipe"), QStringLiteral("DP"),
-                                  QStringLiteral("127"), QStringLiteral("108.6104"), 3048, 20000});
-  sql(QString::fromUtf8(insert), {4, QStringLiteral("Subs"), QStringLiteral("No size"), QStringLiteral(""),
-                                  QStringLiteral(""), 0, 0});
+  sql(QString::fromUtf8(insert), {2, QStringLiteral("Motors"), QStringLiteral("Mud motor"), QStringLiteral("171.45"),
+                                  QStringLiteral(""), 9.144, 1000});
+  sql(QString::fromUtf8(insert),
+      {1, QStringLiteral("Bits"), QStringLiteral("PDC bit"), QStringLiteral("215.9"), QStringLiteral(""), 0.3048, 50});
+  sql(QString::fromUtf8(insert), {3, QStringLiteral("Drill Pipe"), QStringLiteral("DP"), QStringLiteral("127"),
+                                  QStringLiteral("108.6104"), 3048, 20000});
+  sql(QString::fromUtf8(insert),
+      {4, QStringLiteral("Subs"), QStringLiteral("No size"), QStringLiteral(""), QStringLiteral(""), 0, 0});
   // A job in millimetres, metres and kilograms.
   units::UnitSet& u = session().UnitSets[1];
   u.SetFactor(Quantity::OD, 25.4f);

@@ -38,23 +38,26 @@ class HydraulicsReportTest : public test::HydraulicsJobTest {
       u.SetUnitName(q, units::QuantityName(q).toLower());
       u.SetUnitLabel(q, units::QuantityName(q).toLower());
     }
-    exec(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company],[Location],[Country],[Township],[SECTION],[Range],"
-                        "[UNUSEDSTR2]) VALUES ('J1','Acme Oil','Pad 4','USA','12N','7','3W','Well 4-7')"));
-    exec(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3],[Location]) "
-                        "VALUES ('J1',1,3,12,12,12,'C')"));
+    exec(
+        QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company],[Location],[Country],[Township],[SECTION],[Range],"
+                       "[UNUSEDSTR2]) VALUES ('J1','Acme Oil','Pad 4','USA','12N','7','3W','Well 4-7')"));
+    exec(
+        QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3],[Location]) "
+                       "VALUES ('J1',1,3,12,12,12,'C')"));
     const char* item =
         "INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],[ODFrac],[IDFrac],"
         "[Length],[Dry Weight]) VALUES ('J1',1,?,?,?,?,?,?,?)";
-    exec(QString::fromUtf8(item), {1, QStringLiteral("Bits"), QStringLiteral("PDC bit"), QStringLiteral("8 1/2"),
-                                   QString(), 1, 120});
+    exec(QString::fromUtf8(item),
+         {1, QStringLiteral("Bits"), QStringLiteral("PDC bit"), QStringLiteral("8 1/2"), QString(), 1, 120});
     exec(QString::fromUtf8(item), {2, QStringLiteral("DC"), QStringLiteral("Drill collar"), QStringLiteral("6 1/2"),
                                    QStringLiteral("2 13/16"), 90, 8900});
     exec(QString::fromUtf8(item), {3, QStringLiteral("Jars"), QStringLiteral("Jar"), QStringLiteral("6 1/2"),
                                    QStringLiteral("2 3/4"), 32, 3000});
     exec(QString::fromUtf8(item), {4, QStringLiteral("Drill Pipe"), QStringLiteral("Drill pipe"), QStringLiteral("5"),
                                    QStringLiteral("4.276"), 9877, 190000});
-    exec(QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
-                        "VALUES ('J1','9 5/8',9.625,8.835,40,0,5000)"));
+    exec(
+        QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
+                       "VALUES ('J1','9 5/8',9.625,8.835,40,0,5000)"));
 
     HydraulicsInput& in = s.HydraulicsInputs[1];
     in = {400, 3000, 0, 0, 0, 3, 10000, 8.5};
@@ -118,8 +121,8 @@ TEST_F(HydraulicsReportTest, PrintsSummaryGeometryCasingAndItems) {
   EXPECT_TRUE(texts.contains(QStringLiteral("Acme Oil")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Bingham Plastic")));
   EXPECT_TRUE(texts.contains(QStringLiteral("12N-7-3W")));
-  EXPECT_TRUE(texts.contains(QStringLiteral("400")));         // flow rate
-  EXPECT_TRUE(texts.contains(QStringLiteral(".33 tfa")));     // TFA of three 12s
+  EXPECT_TRUE(texts.contains(QStringLiteral("400")));      // flow rate
+  EXPECT_TRUE(texts.contains(QStringLiteral(".33 tfa")));  // TFA of three 12s
   // One row per item, the bit with its drop; annular rows; the casing string.
   EXPECT_TRUE(texts.contains(QStringLiteral("PDC bit")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Drill pipe")));
@@ -179,8 +182,9 @@ namespace kelvane::hydraulics {
 namespace {
 
 TEST_F(HydraulicsReportTest, CanadianJobEndsWithItsLegalLocationAndTheBhaDrawing) {
-  exec(QStringLiteral("UPDATE tblJOB SET Country = 'Canada', CA_TYPE = 0, CA_Surface = '1', CA_LSD = '4', "
-                      "[SECTION] = '7', Township = '52', Range = '3', CA_MER = 'W5', CA_ESC = '0'"));
+  exec(
+      QStringLiteral("UPDATE tblJOB SET Country = 'Canada', CA_TYPE = 0, CA_Surface = '1', CA_LSD = '4', "
+                     "[SECTION] = '7', Township = '52', Range = '3', CA_MER = 'W5', CA_ESC = '0'"));
   // Every item drawable, each with a picture of its own group.
   QDir().mkpath(folders_->program() + QStringLiteral("/Bhastuff"));
   for (const char* group : {"Bits", "DC", "Jars", "Drill Pipe"}) {
@@ -329,9 +333,9 @@ TEST_F(HydraulicsReportTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisat
   EXPECT_TRUE(texts.contains(Format(daN, QStringLiteral("0"))));
   EXPECT_FALSE(texts.contains(Format(s.Hydraulics.SummaryImpactForce / 0.444822162, QStringLiteral("0"))));
   const QString all = texts.join(QLatin1Char('|'));
-  EXPECT_TRUE(all.contains(QStringLiteral("MAX. IMPACT :") +
-                           Format(ToJobUnits(s.Hydraulics.Optimisation.MaxImpact, s.UnitSets[1], Quantity::IMPACT),
-                                  QStringLiteral("#."))));
+  EXPECT_TRUE(all.contains(
+      QStringLiteral("MAX. IMPACT :") +
+      Format(ToJobUnits(s.Hydraulics.Optimisation.MaxImpact, s.UnitSets[1], Quantity::IMPACT), QStringLiteral("#."))));
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ TEST(HydraulicsSummary, MaximaTexts) {
   u.SetUnitLabel(Quantity::IMPACT, QStringLiteral("Lbf"));
   const BitOptimisation o = Sample();
   EXPECT_EQ(MaxHHPText(o, u, MaximaPlace::Window), QStringLiteral("MAX. HHP :412.(HP) @0.42(In^2) TFA @ 512(GPM)"));
-  EXPECT_EQ(MaxHHPText(o, u, MaximaPlace::Report),
-            QStringLiteral("MAX. HHP :412.(HP) @0.417(Sq.In.) TFA @ 512(GPM)"));
+  EXPECT_EQ(MaxHHPText(o, u, MaximaPlace::Report), QStringLiteral("MAX. HHP :412.(HP) @0.417(Sq.In.) TFA @ 512(GPM)"));
   EXPECT_EQ(MaxImpactText(o, u, MaximaPlace::Window),
             QStringLiteral("MAX. IMPACT :1281.(Lbf) @0.60(In^2) TFA @601(GPM)"));
   EXPECT_EQ(MaxImpactText(o, u, MaximaPlace::Report),

@@ -158,8 +158,9 @@ TEST_F(WholeBHATest, MetricJobShowsWhatItsOilfieldTwinShows) {
   EXPECT_NEAR(daN, field.SummaryImpactForce * 0.444822162, 0.05);
   BitOptimisation opt;
   opt.MaxImpact = field.SummaryImpactForce;
-  EXPECT_TRUE(MaxImpactText(opt, metric, MaximaPlace::Window)
-                  .startsWith(QStringLiteral("MAX. IMPACT :") + Format(daN, QStringLiteral("#.")) + QStringLiteral("(daN)")))
+  EXPECT_TRUE(
+      MaxImpactText(opt, metric, MaximaPlace::Window)
+          .startsWith(QStringLiteral("MAX. IMPACT :") + Format(daN, QStringLiteral("#.")) + QStringLiteral("(daN)")))
       << MaxImpactText(opt, metric, MaximaPlace::Window).toStdString();
 }
 
@@ -215,7 +216,8 @@ TEST_F(WholeBHATest, SolveForTFAPicksJetsAndFindsTheirFlow) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(hcase.Bit.Jets[i], expected.Jets[i]);
   EXPECT_NEAR(hcase.Bit.TFA, JetsTFA(expected.Jets.data(), 3), 1e-6);
   EXPECT_NEAR(state.SystemPressure, 2500, 0.1);
-  EXPECT_NEAR(state.BitPressureDrop, 10 * input.FlowRate * input.FlowRate / (10858 * hcase.Bit.TFA * hcase.Bit.TFA), 0.01);
+  EXPECT_NEAR(state.BitPressureDrop, 10 * input.FlowRate * input.FlowRate / (10858 * hcase.Bit.TFA * hcase.Bit.TFA),
+              0.01);
 }
 
 TEST_F(WholeBHATest, SolveForTFAStopsWhenNothingIsLeftForTheBit) {

@@ -41,9 +41,9 @@ class HydraulicsWindowTest : public test::HydraulicsJobTest {
     Session& s = session();
     s.context.CurrentBHANumber = 1;
     units::UnitSet& u = s.UnitSets[1];
-    const char* labels[][2] = {{"LENGTH", "Ft"}, {"OD", "In."},   {"ID", "In."},      {"FLOWRATE", "GPM"},
-                               {"DENSITY", "Lbs/gal"}, {"PRESSURE", "PSI"}, {"WEIGHT", "lbf"}, {"TFA", "Sq In."},
-                               {"HHP", "HP"}, {"IMPACT", "Lbs"}, {"VISCOSITY", "cP"}, {"JETS", "32 nds"},
+    const char* labels[][2] = {{"LENGTH", "Ft"},       {"OD", "In."},       {"ID", "In."},       {"FLOWRATE", "GPM"},
+                               {"DENSITY", "Lbs/gal"}, {"PRESSURE", "PSI"}, {"WEIGHT", "lbf"},   {"TFA", "Sq In."},
+                               {"HHP", "HP"},          {"IMPACT", "Lbs"},   {"VISCOSITY", "cP"}, {"JETS", "32 nds"},
                                {"MASS", "Lbs"}};
     for (const auto& l : labels) {
       const Quantity q = *units::QuantityFromName(QString::fromLatin1(l[0]));
@@ -51,14 +51,17 @@ class HydraulicsWindowTest : public test::HydraulicsJobTest {
       u.SetUnitLabel(q, QString::fromLatin1(l[1]));
     }
     sql(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company]) VALUES ('J1','Acme Oil')"));
-    sql(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3],[Jet4]) "
+    sql(
+        QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3],[Jet4]) "
                        "VALUES ('J1',1,3,12,12,12,17)"));
     addItem(1, "Bits", "PDC bit", "8 1/2", "", 1, 120);
     addItem(2, "DC", "Drill collar", "6 1/2", "2 13/16", 90, 8900);
     addItem(3, "Drill Pipe", "Drill pipe", "5", "4.276", 9909, 190000);
-    sql(QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
+    sql(
+        QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
                        "VALUES ('J1','9 5/8',9.625,8.835,40,0,5000)"));
-    sql(QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],[HOLEDIAM],"
+    sql(
+        QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],[HOLEDIAM],"
                        "[Mud Weight],[PV],[YP],[MOTORDROP],[MWDDROP],[OTHERDROP],[SURFACETYPE],[Model]) "
                        "VALUES ('J1',1,400,3000,10000,8.5,10,20,10,0,0,0,'3','Bingham Plastic')"));
     s.Hydraulics.SolveMode = kSolvePressure;
@@ -70,7 +73,9 @@ class HydraulicsWindowTest : public test::HydraulicsJobTest {
         {bha, no, QString::fromLatin1(group), QString::fromLatin1(description), QString::fromLatin1(od),
          QString::fromLatin1(id), length, weight});
   }
-  QVariant scalar(const QString& statement, const QVariantList& values = {}) { return db::Scalar(db_, statement, values); }
+  QVariant scalar(const QString& statement, const QVariantList& values = {}) {
+    return db::Scalar(db_, statement, values);
+  }
   static QMap<QString, QString> summary(const HydraulicsWindow& w) {
     QMap<QString, QString> rows;
     grid::DataGrid* g = w.summaryGrid();
@@ -115,15 +120,19 @@ TEST_F(HydraulicsWindowTest, BHAGridColumnsColoursAndFormats) {
   HydraulicsWindow w;
   grid::DataGrid* g = w.bhaGrid();
   ASSERT_EQ(g->columnCount(), 9);
-  const QStringList captions{"Description\nType", "O.D.\nIn.", "I.D.\nIn.", "Length\nFt", "Inner Drop\nPSI",
-                             "Annular Drop\nPSI", "Total Drop\nPSI", "Dry Weight\nlbf", "Wet Weight\nlbf"};
+  const QStringList captions{"Description\nType", "O.D.\nIn.",       "I.D.\nIn.",
+                             "Length\nFt",        "Inner Drop\nPSI", "Annular Drop\nPSI",
+                             "Total Drop\nPSI",   "Dry Weight\nlbf", "Wet Weight\nlbf"};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(g->column(i)->caption(), captions[i]);
-    const QColor expected = i == 0 ? QColor(Qt::black) : BHAGridColumnEditable(i) ? QColor(0, 0, 255) : QColor(255, 0, 0);
+    const QColor expected = i == 0                     ? QColor(Qt::black)
+                            : BHAGridColumnEditable(i) ? QColor(0, 0, 255)
+                                                       : QColor(255, 0, 0);
     EXPECT_EQ(g->column(i)->foreColor(), expected) << i;
     EXPECT_EQ(g->column(i)->locked(), !BHAGridColumnEditable(i)) << i;
   }
-  EXPECT_EQ(g->column(7)->toolTip(), QStringLiteral("For Collars, Drill Pipe and HWDP enter lbf/Ft else enter Dead Weight"));
+  EXPECT_EQ(g->column(7)->toolTip(),
+            QStringLiteral("For Collars, Drill Pipe and HWDP enter lbf/Ft else enter Dead Weight"));
   ASSERT_EQ(g->recordCount(), 3);
   // The bit: its drop as the inner drop; collars: inch formats, the drill pipe its length to the surface.
   EXPECT_EQ(g->cellTextAt(0, 1), QStringLiteral("8.50"));
@@ -182,7 +191,8 @@ TEST_F(HydraulicsWindowTest, InputChecksInTheirOrder) {
   };
   for (const Case& c : cases) {
     // Each window saves what was typed when it closes: every case starts from the good inputs.
-    sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [PRESSURE] = 3000, [Depth] = 10000, "
+    sql(
+        QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [PRESSURE] = 3000, [Depth] = 10000, "
                        "[Mud Weight] = 10, [PV] = 20, [YP] = 10"));
     session().Hydraulics.SolveMode = kSolvePressure;
     HydraulicsWindow w;
@@ -226,7 +236,8 @@ TEST_F(HydraulicsWindowTest, AFlowSearchThatFailsKeepsTheEnteredFlowRate) {
     EXPECT_FALSE(w.Calculate());
     EXPECT_DOUBLE_EQ(session().HydraulicsInputs[1].FlowRate, 1514.2);
     ASSERT_FALSE(platform::Dialogs::history().isEmpty());
-    EXPECT_TRUE(platform::Dialogs::history().last().text.startsWith(QStringLiteral("Your specified OD for item #Drill collar")));
+    EXPECT_TRUE(platform::Dialogs::history().last().text.startsWith(
+        QStringLiteral("Your specified OD for item #Drill collar")));
     w.close();
   }
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT [Flowrate] FROM [tblbhahydinputs]")).toDouble(), 1514.2);
@@ -311,7 +322,8 @@ TEST_F(HydraulicsWindowTest, ModelPowerLaw1OnlyWhenNoneIsStoredAndKeptAcrossTheP
     EXPECT_FALSE(w.chart().isNull());
     w.close();
   }
-  EXPECT_EQ(scalar(QStringLiteral("SELECT [Model] FROM [tblbhahydinputs]")).toString(), QStringLiteral("Bingham Plastic"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT [Model] FROM [tblbhahydinputs]")).toString(),
+            QStringLiteral("Bingham Plastic"));
   HydraulicsWindow again;
   EXPECT_EQ(again.modelList()->currentText(), QStringLiteral("Bingham Plastic"));
 }
@@ -329,11 +341,16 @@ TEST_F(HydraulicsWindowTest, MetricJobShowsItsOilfieldTwinInItsUnits) {
     Quantity q;
     float f;
     const char* label;
-  } metric[] = {{Quantity::LENGTH, 0.3048f, "m"},          {Quantity::OD, 25.4f, "mm"},
-                {Quantity::ID, 25.4f, "mm"},               {Quantity::FLOWRATE, 3.785412f, "L/min"},
-                {Quantity::DENSITY, 119.8264273f, "kg/m3"}, {Quantity::PRESSURE, 6.894757293f, "kPa"},
-                {Quantity::HHP, 0.745699872f, "kW"},       {Quantity::IMPACT, 0.444822162f, "daN"},
-                {Quantity::WEIGHT, 0.45359237f, "Kg"},     {Quantity::MASS, 0.45359237f, "Kg"},
+  } metric[] = {{Quantity::LENGTH, 0.3048f, "m"},
+                {Quantity::OD, 25.4f, "mm"},
+                {Quantity::ID, 25.4f, "mm"},
+                {Quantity::FLOWRATE, 3.785412f, "L/min"},
+                {Quantity::DENSITY, 119.8264273f, "kg/m3"},
+                {Quantity::PRESSURE, 6.894757293f, "kPa"},
+                {Quantity::HHP, 0.745699872f, "kW"},
+                {Quantity::IMPACT, 0.444822162f, "daN"},
+                {Quantity::WEIGHT, 0.45359237f, "Kg"},
+                {Quantity::MASS, 0.45359237f, "Kg"},
                 {Quantity::TFA, 645.16f, "Sq mm"}};
   for (const auto& m : metric) {
     u.SetFactor(m.q, m.f);
@@ -366,7 +383,8 @@ TEST_F(HydraulicsWindowTest, MetricJobShowsItsOilfieldTwinInItsUnits) {
 }
 
 TEST_F(HydraulicsWindowTest, CasingRunAfterABHAIsInTheHoleOfTheBHAsAfterIt) {
-  sql(QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth],"
+  sql(
+      QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth],"
                      "[Run_AFTER_BHA_no]) VALUES ('J1','7',7,6.276,26,4800,9000,3)"));
   sql(QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets]) VALUES ('J1',3,0),('J1',4,0)"));
   for (int bha : {3, 4}) {
@@ -402,7 +420,9 @@ TEST_F(HydraulicsWindowTest, ANewBHAGetsItsRowsAndAskForTheDepth) {
   sql(QStringLiteral("DELETE FROM [tblJobCasing]"));
   HydraulicsWindow w;
   EXPECT_EQ(w.statusText(), QStringLiteral("Your HOLE DEPTH needs to be input"));
-  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [tblbhahydinputs] WHERE [JOB ID] = 'J1' AND [BHA #] = 1")).toInt(), 1);
+  EXPECT_EQ(
+      scalar(QStringLiteral("SELECT COUNT(*) FROM [tblbhahydinputs] WHERE [JOB ID] = 'J1' AND [BHA #] = 1")).toInt(),
+      1);
   EXPECT_EQ(scalar(QStringLiteral("SELECT [Size] FROM [tblJobCasing]")).toString(), QStringLiteral("20"));
   // The inputs typed are saved when the window closes.
   w.enterField(field::Depth, QStringLiteral("10000"));
@@ -414,7 +434,8 @@ TEST_F(HydraulicsWindowTest, ASaveThatFailsIsShownAndTheWindowStaysOpen) {
   HydraulicsWindow w;
   w.show();
   w.enterField(field::Depth, QStringLiteral("9000"));
-  sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [tblbhahydinputs] BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+  sql(QStringLiteral(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON [tblbhahydinputs] BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   platform::Dialogs::clearHistory();
   EXPECT_FALSE(w.gotoBHAs());
   EXPECT_TRUE(w.isVisible());
@@ -470,7 +491,8 @@ TEST_F(HydraulicsWindowTest, ABHAWithoutItemsIsRefused) {
   sql(QStringLiteral("DELETE FROM [tblBHAitems]"));
   EXPECT_FALSE(ShowHydraulicsWindow(nullptr, QStringLiteral("J1"), 1));
   ASSERT_FALSE(platform::Dialogs::history().isEmpty());
-  EXPECT_EQ(platform::Dialogs::history().first().text, QStringLiteral("You don't have a BHA from which to calculate Hydraulics"));
+  EXPECT_EQ(platform::Dialogs::history().first().text,
+            QStringLiteral("You don't have a BHA from which to calculate Hydraulics"));
   EXPECT_EQ(platform::Dialogs::history().first().title, QStringLiteral("Reminder..."));
 }
 

@@ -36,10 +36,14 @@ class JetConvert : public ::testing::TestWithParam<JetVersion> {
     JetWriterTable job = JetTableOf("tblJOB", {{{"Job ID", "J-1"}, {"Company", "Acme"}}});
     job.columns << JetWriterColumn{"Legacy Note", JetColumnType::Memo};
     job.rows[0] << QStringLiteral("from 1998");
-    JetWriterTable days = JetTableOf("tbljobdate", {{{"Job ID", "J-1"}, {"Date", QDate(1895, 2, 1)}},
-                                                    {{"Job ID", "J-1"}, {"Date", std::nan("")}}}, 2);
-    JetWriterTable own{"Rig Notes", {{"Rig", JetColumnType::Text, 20}, {"Checked", JetColumnType::Boolean},
-                                     {"When", JetColumnType::DateTime}, {"Rate", JetColumnType::Currency}},
+    JetWriterTable days =
+        JetTableOf("tbljobdate",
+                   {{{"Job ID", "J-1"}, {"Date", QDate(1895, 2, 1)}}, {{"Job ID", "J-1"}, {"Date", std::nan("")}}}, 2);
+    JetWriterTable own{"Rig Notes",
+                       {{"Rig", JetColumnType::Text, 20},
+                        {"Checked", JetColumnType::Boolean},
+                        {"When", JetColumnType::DateTime},
+                        {"Rate", JetColumnType::Currency}},
                        {{QStringLiteral("Rig 7"), -1, QDateTime(QDate(2001, 5, 6), QTime(14, 30)), 12.3456}}};
     JetWriterTable clash{"SUMTIME1", {{"BHA#", JetColumnType::Long}}, {{1}}};
     const QString path = dir.filePath("qzxmast.mdb");
@@ -56,11 +60,11 @@ TEST_P(JetConvert, EveryTableIsTakenAndNothingIsDroppedSilently) {
   const QString target = jet::ConvertedDatabaseName(jet);
   EXPECT_EQ(target, dir.filePath("qzxmast.converted.mdb"));
   QList<qint64> progress;
-  const jet::ConversionReport report = jet::ConvertJetFile(jet, target, jet::ConversionKind::JobDatabase,
-                                                           [&](qint64 done, qint64) {
-                                                             progress << done;
-                                                             return true;
-                                                           });
+  const jet::ConversionReport report =
+      jet::ConvertJetFile(jet, target, jet::ConversionKind::JobDatabase, [&](qint64 done, qint64) {
+        progress << done;
+        return true;
+      });
   ASSERT_TRUE(report.done) << report.error.toStdString();
   EXPECT_EQ(Checksum(jet), before);
   EXPECT_EQ(progress.last(), 5);
@@ -107,8 +111,8 @@ TEST_P(JetConvert, ProgressMovesThroughALargeTable) {
   const QString jet = dir.filePath("big.mdb");
   WriteJetFile(jet, GetParam(), {items});
   QList<qint64> seen;
-  const jet::ConversionReport report =
-      jet::ConvertJetFile(jet, dir.filePath("big.converted.mdb"), jet::ConversionKind::TransferFile, [&](qint64 done, qint64 total) {
+  const jet::ConversionReport report = jet::ConvertJetFile(
+      jet, dir.filePath("big.converted.mdb"), jet::ConversionKind::TransferFile, [&](qint64 done, qint64 total) {
         EXPECT_EQ(total, 3000);
         seen << done;
         return true;
@@ -138,8 +142,10 @@ TEST_P(JetConvert, CancelOrFailureLeavesNoFile) {
 // Two tables whose names differ only in letter case: each is read by its own catalogue
 // entry, and the conversion refuses the file (one name here) instead of doubling rows.
 TEST_P(JetConvert, TablesWhoseNamesDifferOnlyInCaseAreReadApartAndRefused) {
-  JetWriterTable lower{"Rig Notes", {{"Note", JetColumnType::Text, 20}}, {{QStringLiteral("a1")}, {QStringLiteral("a2")}}};
-  JetWriterTable upper{"RIG NOTES", {{"Note", JetColumnType::Text, 20}},
+  JetWriterTable lower{
+      "Rig Notes", {{"Note", JetColumnType::Text, 20}}, {{QStringLiteral("a1")}, {QStringLiteral("a2")}}};
+  JetWriterTable upper{"RIG NOTES",
+                       {{"Note", JetColumnType::Text, 20}},
                        {{QStringLiteral("b1")}, {QStringLiteral("b2")}, {QStringLiteral("b3")}}};
   JetWriterTable job = JetTableOf("tblJOB", {{{"Job ID", "J-1"}}});
   const QString path = dir.filePath("twice.mdb");
@@ -155,7 +161,8 @@ TEST_P(JetConvert, TablesWhoseNamesDifferOnlyInCaseAreReadApartAndRefused) {
         seen << t.name + ":" + r.values.value(0).toString();
         return true;
       });
-    EXPECT_EQ(seen, (QStringList{"tblJOB:J-1", "Rig Notes:a1", "Rig Notes:a2", "RIG NOTES:b1", "RIG NOTES:b2", "RIG NOTES:b3"}));
+    EXPECT_EQ(seen, (QStringList{"tblJOB:J-1", "Rig Notes:a1", "Rig Notes:a2", "RIG NOTES:b1", "RIG NOTES:b2",
+                                 "RIG NOTES:b3"}));
     EXPECT_EQ(db.namesDifferingOnlyInCase(), QStringList{"Rig Notes, RIG NOTES"});
     EXPECT_EQ(db.findTable("RIG NOTES")->name, "RIG NOTES");
     EXPECT_EQ(db.findTable("rig notes"), nullptr) << "no guess between the two";

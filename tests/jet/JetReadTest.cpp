@@ -45,11 +45,19 @@ JetWriterTable everyType(bool jet3) {
                     {QStringLiteral("Flag"), JetColumnType::Byte}},
                    {}};
   const QString foreign = jet3 ? QStringLiteral("Café € – “Ölfeld”") : QStringLiteral("Ωμέγα 測試 Ölfeld");
-  t.rows << QVariantList{QStringLiteral("J-100"), -1, 3, 123456, 0.1, 1234.5, 99.9999, QDate(2014, 3, 7),
+  t.rows << QVariantList{QStringLiteral("J-100"),      -1, 3, 123456, 0.1, 1234.5, 99.9999, QDate(2014, 3, 7),
                          QStringLiteral("first memo"), 7};
   t.rows << QVariantList{foreign, 0, -2, -5, 2.5, -0.125, -12.5, utc(1850, 6, 1, 6, 30), foreign, 0};
-  t.rows << QVariantList{QStringLiteral("J-102"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                         QVariant(), QVariant(), QVariant()};
+  t.rows << QVariantList{QStringLiteral("J-102"),
+                         QVariant(),
+                         QVariant(),
+                         QVariant(),
+                         QVariant(),
+                         QVariant(),
+                         QVariant(),
+                         QVariant(),
+                         QVariant(),
+                         QVariant()};
   return t;
 }
 
@@ -61,19 +69,23 @@ class JetReadTest : public ::testing::TestWithParam<JetVersion> {
 };
 
 TEST_P(JetReadTest, MdbtoolsProgramsReadTheWrittenFile) {
-  JetWriterTable other{QStringLiteral("tblOther"), {{QStringLiteral("Name"), JetColumnType::Text, 10}}, {{QStringLiteral("x")}}};
+  JetWriterTable other{
+      QStringLiteral("tblOther"), {{QStringLiteral("Name"), JetColumnType::Text, 10}}, {{QStringLiteral("x")}}};
   WriteJetFile(file(), GetParam(), {everyType(jet3()), other});
 
-  EXPECT_EQ(run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file()}).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-            (QStringList{QStringLiteral("tblMixed"), QStringLiteral("tblOther")}));
-  EXPECT_EQ(run(QStringLiteral("mdb-ver"), {file()}).trimmed(), jet3() ? QStringLiteral("JET3") : QStringLiteral("JET4"));
+  EXPECT_EQ(
+      run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file()}).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+      (QStringList{QStringLiteral("tblMixed"), QStringLiteral("tblOther")}));
+  EXPECT_EQ(run(QStringLiteral("mdb-ver"), {file()}).trimmed(),
+            jet3() ? QStringLiteral("JET3") : QStringLiteral("JET4"));
   const QString schema = run(QStringLiteral("mdb-schema"), {file()});
   EXPECT_TRUE(schema.contains(QStringLiteral("[BHA #]"))) << schema.toStdString();
   EXPECT_TRUE(schema.contains(QStringLiteral("[Notes]"))) << schema.toStdString();
 
-  const QStringList lines = run(QStringLiteral("mdb-export"), {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"),
-                                                              file(), QStringLiteral("tblMixed")})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList lines =
+      run(QStringLiteral("mdb-export"),
+          {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), file(), QStringLiteral("tblMixed")})
+          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"J-100\",1,3,123456,")));
   EXPECT_TRUE(lines[1].contains(QStringLiteral("2014-03-07 00:00:00"))) << lines[1].toStdString();
@@ -96,10 +108,11 @@ TEST_P(JetReadTest, OurReaderGivesTheValuesAsStored) {
   EXPECT_EQ(t.columns[7].type, int(jet::JetType::DateTime));
 
   QList<jet::JetRow> rows;
-  EXPECT_EQ(db.readRows(QStringLiteral("TBLMIXED"), [&](const jet::JetRow& r) {
-              rows << r;
-              return true;
-            }),
+  EXPECT_EQ(db.readRows(QStringLiteral("TBLMIXED"),
+                        [&](const jet::JetRow& r) {
+                          rows << r;
+                          return true;
+                        }),
             3);
   ASSERT_EQ(rows.size(), 3);
   const QVariantList& a = rows[0].values;
@@ -137,7 +150,8 @@ TEST_P(JetReadTest, WideLongAndManyRows) {
                                     i % 3 == 0 ? JetColumnType::Double : JetColumnType::Text, 40};
   for (int r = 0; r < 300; ++r) {
     QVariantList row;
-    for (int i = 0; i < 140; ++i) row << (i % 3 == 0 ? QVariant(r * 1000.0 + i) : QVariant(QStringLiteral("r%1c%2").arg(r).arg(i)));
+    for (int i = 0; i < 140; ++i)
+      row << (i % 3 == 0 ? QVariant(r * 1000.0 + i) : QVariant(QStringLiteral("r%1c%2").arg(r).arg(i)));
     wide.rows << row;
   }
   WriteJetFile(file(), GetParam(), {wide});
@@ -153,19 +167,20 @@ TEST_P(JetReadTest, WideLongAndManyRows) {
     return true;
   });
   EXPECT_EQ(n, 300);
-  const QStringList exported =
-      run(QStringLiteral("mdb-export"), {file(), QStringLiteral("tblWide")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList exported = run(QStringLiteral("mdb-export"), {file(), QStringLiteral("tblWide")})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(exported.size(), 301);
   EXPECT_TRUE(exported[300].endsWith(QStringLiteral("\"r299c139\""))) << exported[300].toStdString();
 }
 
 // A memo too long for its row lives on a long-value page; it comes back whole.
 TEST_P(JetReadTest, LongMemosReadWhole) {
-  const QString longText = (jet3() ? QStringLiteral("Slid 30 ft, rotated 60 ft; ") : QStringLiteral("Ωμέγα slide 30 ft; "))
-                               .repeated(60);
-  JetWriterTable t{QStringLiteral("tblJOBDATE"),
-                   {{QStringLiteral("Job ID"), JetColumnType::Text, 25}, {QStringLiteral("General Comment"), JetColumnType::Memo}},
-                   {{QStringLiteral("J-1"), longText}, {QStringLiteral("J-2"), QStringLiteral("short")}}};
+  const QString longText =
+      (jet3() ? QStringLiteral("Slid 30 ft, rotated 60 ft; ") : QStringLiteral("Ωμέγα slide 30 ft; ")).repeated(60);
+  JetWriterTable t{
+      QStringLiteral("tblJOBDATE"),
+      {{QStringLiteral("Job ID"), JetColumnType::Text, 25}, {QStringLiteral("General Comment"), JetColumnType::Memo}},
+      {{QStringLiteral("J-1"), longText}, {QStringLiteral("J-2"), QStringLiteral("short")}}};
   WriteJetFile(file(), GetParam(), {t});
   JetDatabase db(file());
   QStringList memos;
@@ -197,7 +212,10 @@ TEST_P(JetReadTest, BadFilesAreRefusedWithAClearMessage) {
   };
   const QList<Case> cases = {
       {"cut inside a page", whole.left(whole.size() - 100), {}, "ends part-way"},
-      {"not a Jet file", QByteArray("SQLite format 3").leftJustified(page * 4, '\0'), {}, "is not a Jet (Access) database"},
+      {"not a Jet file",
+       QByteArray("SQLite format 3").leftJustified(page * 4, '\0'),
+       {},
+       "is not a Jet (Access) database"},
   };
   for (const Case& c : cases) {
     const QString path = file(QString::fromLatin1(c.name) + QStringLiteral(".mdb"));
@@ -232,7 +250,8 @@ TEST_P(JetReadTest, BadFilesAreRefusedWithAClearMessage) {
   encrypted.encryptionKey = 0x12345678;
   JetFileOptions password;
   password.password = "secret";
-  for (const auto& [options, expected] : {std::pair{encrypted, "is encrypted"}, std::pair{password, "protected by a password"}}) {
+  for (const auto& [options, expected] :
+       {std::pair{encrypted, "is encrypted"}, std::pair{password, "protected by a password"}}) {
     const QString path = file(QStringLiteral("protected.mdb"));
     WriteJetFile(path, GetParam(), {big}, options);
     EXPECT_TRUE(jet::CheckJetFile(path).contains(QLatin1String(expected))) << jet::CheckJetFile(path).toStdString();
@@ -241,9 +260,10 @@ TEST_P(JetReadTest, BadFilesAreRefusedWithAClearMessage) {
 }
 
 TEST_P(JetReadTest, AValueThatCannotBeReadIsReportedNotReplaced) {
-  JetWriterTable t{QStringLiteral("tblJOBDATE"),
-                   {{QStringLiteral("Job ID"), JetColumnType::Text, 25}, {QStringLiteral("Date"), JetColumnType::DateTime}},
-                   {{QStringLiteral("J-1"), std::nan("")}, {QStringLiteral("J-1"), QDate(1899, 12, 30)}}};
+  JetWriterTable t{
+      QStringLiteral("tblJOBDATE"),
+      {{QStringLiteral("Job ID"), JetColumnType::Text, 25}, {QStringLiteral("Date"), JetColumnType::DateTime}},
+      {{QStringLiteral("J-1"), std::nan("")}, {QStringLiteral("J-1"), QDate(1899, 12, 30)}}};
   WriteJetFile(file(), GetParam(), {t});
   JetDatabase db(file());
   QList<jet::JetRow> rows;

@@ -38,9 +38,10 @@ class ActivityQueries : public ::testing::Test {
   }
 
   QVariantList derived(const QString& date, const QString& start) const {
-    return job_.rows(QStringLiteral("SELECT [Delta Depth], [Delta Time], ROP, CP_DeltaPress FROM tbljobdateitems "
-                                    "WHERE [JOB ID] = ? AND DATE = ? AND [START TIME] = ?"),
-                     {kJob, date, start})
+    return job_
+        .rows(QStringLiteral("SELECT [Delta Depth], [Delta Time], ROP, CP_DeltaPress FROM tbljobdateitems "
+                             "WHERE [JOB ID] = ? AND DATE = ? AND [START TIME] = ?"),
+              {kJob, date, start})
         .value(0);
   }
 
@@ -143,9 +144,9 @@ TEST_F(ActivityQueries, UnsetReportTimesAreStoredBackAs2400) {
 }
 
 TEST_F(ActivityQueries, AFailedWriteLeavesEveryRowAsItWas) {
-  job_.exec(QStringLiteral(
-      "CREATE TRIGGER refuse BEFORE UPDATE OF ROP ON tbljobdateitems WHEN NEW.[Code] = 'POOH' "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  job_.exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF ROP ON tbljobdateitems WHEN NEW.[Code] = 'POOH' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   s_.BHASummaries.wholeJob().SlideHours = 5;
   const ActivityQueryResult r = QUERYjobs(job_.db(), s_);
   EXPECT_FALSE(r.ok);
@@ -159,8 +160,8 @@ TEST_F(ActivityQueries, AFailedWriteLeavesEveryRowAsItWas) {
 // The SQL condition selects exactly the rows that the rule in memory takes.
 TEST(ReportDayCondition, AgreesWithTheRuleInMemory) {
   test::JobDatabase job;
-  const QStringList times = {"00:00", "0000", "05:00", "0600", "06:00", "06:01", "07:00",
-                             "2300", "23:59", "24:00", "", "ab", "930"};
+  const QStringList times = {"00:00", "0000",  "05:00", "0600", "06:00", "06:01", "07:00",
+                             "2300",  "23:59", "24:00", "",     "ab",    "930"};
   const QDate day(2025, 1, 1);
   int n = 0;
   for (const QDate date : {day.addDays(-2), day.addDays(-1), day, day.addDays(1)})
@@ -192,8 +193,8 @@ TEST(ReadActivityRows, NumbersInEveryStoredForm) {
     const char* stored;  // SQL literal
     float value;
   } cases[] = {
-      {"NULL", 0},       {"7", 7},         {"2.25", 2.25f}, {"'12'", 12},    {"' 12.5 ft'", 12.5f},
-      {"X'3132'", 12},   {"''", 0},        {"'abc'", 0},    {"'-3e2'", -300}, {"'1 2'", 12},
+      {"NULL", 0},     {"7", 7},  {"2.25", 2.25f}, {"'12'", 12},     {"' 12.5 ft'", 12.5f},
+      {"X'3132'", 12}, {"''", 0}, {"'abc'", 0},    {"'-3e2'", -300}, {"'1 2'", 12},
   };
   test::JobDatabase job;
   for (const auto& c : cases)
@@ -215,8 +216,9 @@ TEST(ActivityQueriesLarge, AJobOfTwentyThousandRows) {
   {
     db::Transaction t(job.db());
     QSqlQuery q(job.db());
-    q.prepare("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
-              "[End Depth], [BHA#]) VALUES ('Big', ?, ?, ?, ?, ?, ?, ?)");
+    q.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+        "[End Depth], [BHA#]) VALUES ('Big', ?, ?, ?, ?, ?, ?, ?)");
     const QDate first(2023, 1, 1);
     for (int i = 0; i < 20000; ++i) {
       const int slot = i % 48;  // half-hour rows, 48 a day

@@ -7,8 +7,8 @@
 namespace kelvane::activity {
 namespace {
 
-ActivityRow Row(int bha, const char* code, const char* start, const char* end, float startDepth,
-                float endDepth, float torque = 0, float wob = 0, float rpm = 0) {
+ActivityRow Row(int bha, const char* code, const char* start, const char* end, float startDepth, float endDepth,
+                float torque = 0, float wob = 0, float rpm = 0) {
   ActivityRow r;
   r.bha = bha;
   r.code = code;
@@ -27,24 +27,40 @@ TEST(ClassifyActivity, EveryCodeOfTheTableInAnyCase) {
     const char* code;
     ActivityClass cls;
   } cases[] = {
-      {"DRILLING", ActivityClass::RotaryDrilling},    {"Drilling", ActivityClass::RotaryDrilling},
-      {"Drill BOP", ActivityClass::RotaryDrilling},   {"drilling cement", ActivityClass::RotaryDrilling},
-      {"Sliding", ActivityClass::SlideDrilling},      {"Jetting", ActivityClass::SlideDrilling},
-      {"Reaming", ActivityClass::Reaming},            {"BackReaming", ActivityClass::Reaming},
-      {"Change Mud", ActivityClass::Circulating},     {"Rig-Service Inhole", ActivityClass::Circulating},
-      {"Survey", ActivityClass::Circulating},         {"MWD Survey", ActivityClass::Circulating},
-      {"Circulating", ActivityClass::Circulating},    {"Other - Circulating", ActivityClass::Circulating},
-      {"Standby", ActivityClass::OutOfHole},          {"Test BOPs", ActivityClass::OutOfHole},
-      {"L/D DP", ActivityClass::OutOfHole},           {"P/U DP", ActivityClass::OutOfHole},
-      {"N/U BOPs", ActivityClass::OutOfHole},         {"N/D BOPs", ActivityClass::OutOfHole},
-      {"Cut & Slip Line", ActivityClass::OutOfHole},  {"Rig-Service Outhole", ActivityClass::OutOfHole},
+      {"DRILLING", ActivityClass::RotaryDrilling},
+      {"Drilling", ActivityClass::RotaryDrilling},
+      {"Drill BOP", ActivityClass::RotaryDrilling},
+      {"drilling cement", ActivityClass::RotaryDrilling},
+      {"Sliding", ActivityClass::SlideDrilling},
+      {"Jetting", ActivityClass::SlideDrilling},
+      {"Reaming", ActivityClass::Reaming},
+      {"BackReaming", ActivityClass::Reaming},
+      {"Change Mud", ActivityClass::Circulating},
+      {"Rig-Service Inhole", ActivityClass::Circulating},
+      {"Survey", ActivityClass::Circulating},
+      {"MWD Survey", ActivityClass::Circulating},
+      {"Circulating", ActivityClass::Circulating},
+      {"Other - Circulating", ActivityClass::Circulating},
+      {"Standby", ActivityClass::OutOfHole},
+      {"Test BOPs", ActivityClass::OutOfHole},
+      {"L/D DP", ActivityClass::OutOfHole},
+      {"P/U DP", ActivityClass::OutOfHole},
+      {"N/U BOPs", ActivityClass::OutOfHole},
+      {"N/D BOPs", ActivityClass::OutOfHole},
+      {"Cut & Slip Line", ActivityClass::OutOfHole},
+      {"Rig-Service Outhole", ActivityClass::OutOfHole},
       {"Other - Out of Hole", ActivityClass::OutOfHole},
-      {"GIH", ActivityClass::Other},                  {"POOH", ActivityClass::Other},
-      {"Wireline Survey", ActivityClass::Other},      {"Survey & Conn.", ActivityClass::Other},
-      {"", ActivityClass::Other},                     {"Drilling ", ActivityClass::Other},
+      {"GIH", ActivityClass::Other},
+      {"POOH", ActivityClass::Other},
+      {"Wireline Survey", ActivityClass::Other},
+      {"Survey & Conn.", ActivityClass::Other},
+      {"", ActivityClass::Other},
+      {"Drilling ", ActivityClass::Other},
       // Letters outside ASCII whose upper case is an ASCII letter, and ones whose is not.
-      {"Dr\u0131lling", ActivityClass::RotaryDrilling}, {"\u017Fliding", ActivityClass::SlideDrilling},
-      {"Dr\u00EDlling", ActivityClass::Other},        {"\uFF24rilling", ActivityClass::Other},
+      {"Dr\u0131lling", ActivityClass::RotaryDrilling},
+      {"\u017Fliding", ActivityClass::SlideDrilling},
+      {"Dr\u00EDlling", ActivityClass::Other},
+      {"\uFF24rilling", ActivityClass::Other},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyActivity(c.code), c.cls) << c.code;
 }
@@ -251,9 +267,9 @@ TEST(ComputeActivityStats, RowsSharingTimesGetTheHoursOfTheirOwnPair) {
     const char* end;
     float hours;
   } cases[] = {
-      {"06:00", "07:00", 1},    {"06:00", "08:30", 2.5f}, {"05:00", "07:00", 2},   {"06:00", "07:00", 1},
-      {"0600", "07:00", 1},     {"07:00", "06:00", -1},   {"06:00", "06:00", 0},   {"", "06:00", 6},
-      {"06:00", "", -6},        {"06:00", "0700", 1},     {"0700", "06:00", -1},   {"06:00", "08:30", 2.5f},
+      {"06:00", "07:00", 1}, {"06:00", "08:30", 2.5f}, {"05:00", "07:00", 2}, {"06:00", "07:00", 1},
+      {"0600", "07:00", 1},  {"07:00", "06:00", -1},   {"06:00", "06:00", 0}, {"", "06:00", 6},
+      {"06:00", "", -6},     {"06:00", "0700", 1},     {"0700", "06:00", -1}, {"06:00", "08:30", 2.5f},
   };
   std::vector<ActivityRow> rows;
   for (const auto& c : cases) rows.push_back(Row(1, "Drilling", c.start, c.end, 0, 10));

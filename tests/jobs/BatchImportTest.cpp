@@ -4,23 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QThread>
 
 #include "core/settings/Settings.h"
 #include "jobs/exchange/BatchImport.h"
 #include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/TransferFile.h"
-#include "ui/grid/DataGrid.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/jobs/ExchangeFixture.h"
 #include "tests/support/SecondProgram.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::exchange;

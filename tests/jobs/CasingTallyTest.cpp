@@ -15,14 +15,14 @@
 #include "core/session/Session.h"
 #include "jobs/records/Casing.h"
 #include "jobs/records/CasingWindow.h"
-#include "jobs/records/SurfaceLocationWindow.h"
-#include "jobs/records/PipeTallyWindow.h"
 #include "jobs/records/PipeTally.h"
+#include "jobs/records/PipeTallyWindow.h"
+#include "jobs/records/SurfaceLocationWindow.h"
 #include "platform/Dialogs.h"
-#include "ui/grid/DataGrid.h"
-#include "ui/grid/DropDown.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/support/TestSupport.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/DropDown.h"
 
 using namespace kelvane;
 using namespace kelvane::jobs;
@@ -38,8 +38,9 @@ struct CasingTallyTest : ::testing::Test {
     ResetSession();
     Dialogs::script({});
     Dialogs::clearHistory();
-    jdb.exec(QStringLiteral("INSERT INTO tblJOB ([Job ID], Country, CA_TYPE, CA_LE, CA_QTR) VALUES ('A-1', 'CANADA', 2, '200', 'A');\n"
-                            "INSERT INTO tblJOB ([Job ID], Country) VALUES ('U-1', 'USA')"));
+    jdb.exec(QStringLiteral(
+        "INSERT INTO tblJOB ([Job ID], Country, CA_TYPE, CA_LE, CA_QTR) VALUES ('A-1', 'CANADA', 2, '200', 'A');\n"
+        "INSERT INTO tblJOB ([Job ID], Country) VALUES ('U-1', 'USA')"));
     session().context.JobDatabasePath = jdb.path();
     session().context.CurrentJobID = QStringLiteral("A-1");
     session().UnitSets[1].SetUnitLabel(units::Quantity::LENGTH, QStringLiteral("ft"));
@@ -51,7 +52,9 @@ struct CasingTallyTest : ::testing::Test {
                             "Run_AFTER_BHA_no) VALUES ('A-1', ?, 9.625, 8.835, 40, 0, ?, ?)"),
              {size, setDepth, runAfter});
   }
-  static QString shot(const QString& name) { return QDir::tempPath() + QStringLiteral("/kelvane-") + name + QStringLiteral(".png"); }
+  static QString shot(const QString& name) {
+    return QDir::tempPath() + QStringLiteral("/kelvane-") + name + QStringLiteral(".png");
+  }
 };
 
 QVariant Null() { return QVariant(); }
@@ -67,7 +70,7 @@ TEST_F(CasingTallyTest, CasingTableTakesTheStringsInTheHole) {
   addCasing(3000, 2, QStringLiteral("7"));
   addCasing(500, Null(), QStringLiteral("20"));  // no BHA: in the hole for every BHA
   addCasing(1500, 1, QStringLiteral("13 3/8"));
-  addCasing(4000, 3, QStringLiteral("5"));       // run after the current BHA: stops the filling
+  addCasing(4000, 3, QStringLiteral("5"));  // run after the current BHA: stops the filling
   addCasing(5000, 1, QStringLiteral("4 1/2"));
   EXPECT_TRUE(FillCasingTable(jdb.db(), QStringLiteral("A-1"), 3, table));
   EXPECT_EQ(table[0].Size, QStringLiteral("20"));
@@ -107,7 +110,8 @@ TEST_F(CasingTallyTest, CasingColumnsInTheJobsUnits) {
 }
 
 TEST_F(CasingTallyTest, CasingWindowCopiesACatalogueRow) {
-  jdb.exec(QStringLiteral("INSERT INTO tbkCasing (Size, Weight, ID, OD, ID1, Weight2, ID2, OD2) VALUES ('9 5/8', 40, 8.835, 9.625, 8.835, 40, 8.835, 9.625)"));
+  jdb.exec(QStringLiteral(
+      "INSERT INTO tbkCasing (Size, Weight, ID, OD, ID1, Weight2, ID2, OD2) VALUES ('9 5/8', 40, 8.835, 9.625, 8.835, 40, 8.835, 9.625)"));
   session().context.CurrentBHANumber = 2;
   CasingWindow f;
   f.show();
@@ -181,7 +185,8 @@ TEST_F(CasingTallyTest, SurfaceLocationWindow) {
   f.rangeBox->setText(QStringLiteral("5"));
   EXPECT_EQ(f.uwiLabel->text(), QStringLiteral("All DLS fields should be filled in to generate a UWI"));
   f.OKButton_Click();
-  EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT CA_MAP || '/' || Range FROM tblJOB WHERE [Job ID] = 'A-1'")).toString(),
+  EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT CA_MAP || '/' || Range FROM tblJOB WHERE [Job ID] = 'A-1'"))
+                .toString(),
             QStringLiteral("7/5"));
 }
 
@@ -219,9 +224,15 @@ TEST_F(CasingTallyTest, RunningDepths) {
   EXPECT_EQ(t.table().valueAt(2, PipeTally::Joint).toInt(), 103);
   EXPECT_EQ(t.NextJoint().toInt(), 104);
   t.WRitetoDB();
-  EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT group_concat(pipecnt) FROM (SELECT pipecnt FROM tbljobpipetally WHERE JOBID = 'A-1' ORDER BY pipecnt)")).toString(),
-            QStringLiteral("1,102,103"));
-  EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT COUNT(*) FROM tbljobpipetally WHERE JOBID = 'B-9'")).toInt(), 1);
+  EXPECT_EQ(
+      db::Scalar(
+          jdb.db(),
+          QStringLiteral(
+              "SELECT group_concat(pipecnt) FROM (SELECT pipecnt FROM tbljobpipetally WHERE JOBID = 'A-1' ORDER BY pipecnt)"))
+          .toString(),
+      QStringLiteral("1,102,103"));
+  EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT COUNT(*) FROM tbljobpipetally WHERE JOBID = 'B-9'")).toInt(),
+            1);
 }
 
 TEST_F(CasingTallyTest, TallyWindow) {

@@ -1,13 +1,14 @@
 // Users copy and mail the job database file alone: whenever daily is idle, and after it has
 // ended, qzxmast.mdb by itself holds every change the program committed.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "tests/jobs/StartWindowFixture.h"
 

@@ -1,11 +1,12 @@
 // The main program started headless, as a user would start it, up to its start window.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <cstdio>
-#include <gtest/gtest.h>
 
 #include "core/settings/Settings.h"
 #include "tests/jobs/StartWindowFixture.h"

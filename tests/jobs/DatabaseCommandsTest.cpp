@@ -31,8 +31,8 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeOverwritingAndKeepsThePreviousOne) 
   // The first backup asks nothing and keeps no previous copy.
   EXPECT_TRUE(BackupJobDatabase(true));
   ASSERT_EQ(Dialogs::history().size(), 1);
-  EXPECT_TRUE(Dialogs::history()[0].text.startsWith("All of your critical data has been backed up to a file named \n\n'" +
-                                                     backup + "'"));
+  EXPECT_TRUE(Dialogs::history()[0].text.startsWith(
+      "All of your critical data has been backed up to a file named \n\n'" + backup + "'"));
   EXPECT_FALSE(QFileInfo::exists(previous));
   {
     QSqlDatabase b = open(backup);
@@ -126,7 +126,8 @@ TEST_F(DatabaseCommandsTest, RestoreBringsBackMissingJobsAndNeverDoublesRows) {
   for (const TravellingTable& t : TransferTables())
     db::Exec(jobDb(), QStringLiteral("DELETE FROM %1 WHERE %2 = 'LOST'")
                           .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))));
-  db::Exec(jobDb(), "UPDATE tbljobdateitems SET [START TIME] = '07:00' WHERE [JOB ID] = 'KEEP' AND [START TIME] = '06:00'");
+  db::Exec(jobDb(),
+           "UPDATE tbljobdateitems SET [START TIME] = '07:00' WHERE [JOB ID] = 'KEEP' AND [START TIME] = '06:00'");
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -151,7 +152,8 @@ TEST_F(DatabaseCommandsTest, RestoreBringsBackADeletedBHAAndDayOfAJobThatKeepsOt
   const QString job = "O'Neil #1";
   AddJob(jobDb(), job, 3, 4);
   AddJob(jobDb(), "OTHER", 2, 2);
-  db::Exec(jobDb(), "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description) VALUES (?, 2, 2, 'Motor')", {job});
+  db::Exec(jobDb(), "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description) VALUES (?, 2, 2, 'Motor')",
+           {job});
   ASSERT_TRUE(BackupJobDatabase(true));
   const auto counts = [this] {
     QList<qint64> n;
@@ -172,8 +174,9 @@ TEST_F(DatabaseCommandsTest, RestoreBringsBackADeletedBHAAndDayOfAJobThatKeepsOt
     Dialogs::clearHistory();
     ASSERT_TRUE(RestoreJobDatabase());
     EXPECT_EQ(counts(), full);
-    EXPECT_EQ(db::Scalar(jobDb(), "SELECT group_concat(Description, '+') FROM (SELECT Description FROM tblBHAitems "
-                                  "WHERE [Job no ID] = ? AND [BHA #] = 2 ORDER BY [Item No])",
+    EXPECT_EQ(db::Scalar(jobDb(),
+                         "SELECT group_concat(Description, '+') FROM (SELECT Description FROM tblBHAitems "
+                         "WHERE [Job no ID] = ? AND [BHA #] = 2 ORDER BY [Item No])",
                          {job})
                   .toString(),
               "Bit+Motor");
@@ -182,8 +185,8 @@ TEST_F(DatabaseCommandsTest, RestoreBringsBackADeletedBHAAndDayOfAJobThatKeepsOt
               Count(jobDb(), "tbljobdateitems", "OTHER"));
     ASSERT_EQ(Texts().size(), 1);
     if (round == 0) {
-      EXPECT_EQ(Texts()[0], RestoreReport(AppPathFile(kBackupFile), {{"Daily Info", 1}, {"Daily Items", 2},
-                                                                    {"BHA INFO", 1}, {"BHAITEMS", 2}}));
+      EXPECT_EQ(Texts()[0], RestoreReport(AppPathFile(kBackupFile),
+                                          {{"Daily Info", 1}, {"Daily Items", 2}, {"BHA INFO", 1}, {"BHAITEMS", 2}}));
     } else {
       EXPECT_TRUE(Texts()[0].startsWith("Nothing was restored")) << Texts()[0].toStdString();
     }
@@ -275,7 +278,10 @@ TEST_F(DatabaseCommandsTest, ChoiceOfTheJobDatabase) {
       {QString(), {}, false, {}},
       {master, {}, false, "MASTERBLANKkelvane3d.mdb can not be used as a database because it is a master template."},
       {wrongType, {}, false, " WRONG FILE TYPE "},
-      {partial, {"No"}, false, "SELECTED DATABASE IS MISSING CRITICAL TABLES:\ntblJobCasing\ntbkCasing\n\n. Do you want to continue?"},
+      {partial,
+       {"No"},
+       false,
+       "SELECTED DATABASE IS MISSING CRITICAL TABLES:\ntblJobCasing\ntbkCasing\n\n. Do you want to continue?"},
       {lower, {}, true, {}},
       {jobDb_, {}, true, {}},
       {partial, {"Yes"}, true, "SELECTED DATABASE IS MISSING CRITICAL TABLES:"},

@@ -2,9 +2,10 @@
 // a row-by-row UPDATE with the values bound as doubles, on every row of the selection however
 // its rows lie among other jobs' rows, and no write to a row whose values stay the same.
 
+#include <gtest/gtest.h>
+
 #include <QHash>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 #include "core/format/Number.h"
 #include "jobs/activity/ActivityStats.h"
@@ -18,8 +19,8 @@ namespace {
 const struct {
   const char* job;
   int count;
-} kLayout[] = {{"A", 5}, {"B", 40}, {"A", 1}, {"B", 31}, {"A", 1}, {"B", 32}, {"A", 1},
-               {"B", 33}, {"A", 2}, {"B", 1}, {"A", 3}, {"B", 2}};
+} kLayout[] = {{"A", 5}, {"B", 40}, {"A", 1}, {"B", 31}, {"A", 1}, {"B", 32},
+               {"A", 1}, {"B", 33}, {"A", 2}, {"B", 1},  {"A", 3}, {"B", 2}};
 
 // Times and depths whose derived values are fractions of an hour, negative, zero, whole or
 // whole beyond single precision's integers.
@@ -31,11 +32,11 @@ const struct {
   const char* sppOn;
   const char* sppOff;
 } kRowValues[] = {
-    {"06:00", "06:06", 1000.3, 1007.7, "2500.5", "2100.25"},  // 0.1 h
-    {"0600", "0730", 1007.7, 1050, "NULL", "NULL"},           // whole numbers
-    {"10:00", "09:00", 1050, 1049.9, "2600", "NULL"},         // end before start
-    {"00:00", "00:00", 1049.9, 1049.9, "NULL", "1900.75"},    // no time: ROP 0
-    {"12:00", "12:20", 1049.9, 1061.37, "2750.125", "2700"},  // a third of an hour
+    {"06:00", "06:06", 1000.3, 1007.7, "2500.5", "2100.25"},    // 0.1 h
+    {"0600", "0730", 1007.7, 1050, "NULL", "NULL"},             // whole numbers
+    {"10:00", "09:00", 1050, 1049.9, "2600", "NULL"},           // end before start
+    {"00:00", "00:00", 1049.9, 1049.9, "NULL", "1900.75"},      // no time: ROP 0
+    {"12:00", "12:20", 1049.9, 1061.37, "2750.125", "2700"},    // a third of an hour
     {"06:00", "07:00", -8388607.5, 8388607.5, "NULL", "NULL"},  // about 2^24
     {"06:00", "07:00", 0, 1e20, "NULL", "NULL"},                // whole, but shorter as text
 };
@@ -55,8 +56,8 @@ void FillJob(const test::JobDatabase& job) {
                    .arg(QLatin1String(v.sppOn), QLatin1String(v.sppOff)),
                {QString::fromLatin1(run.job), QStringLiteral("2024-05-%1").arg(1 + n / 10, 2, 10, QChar('0')),
                 QString::fromLatin1(v.start), QString::fromLatin1(v.end),
-                n % 3 ? QStringLiteral("Drilling") : QStringLiteral("Sliding"), v.startDepth,
-                v.endDepth, n % 11 == 1 ? -1 : 1 + n / 20});
+                n % 3 ? QStringLiteral("Drilling") : QStringLiteral("Sliding"), v.startDepth, v.endDepth,
+                n % 11 == 1 ? -1 : 1 + n / 20});
     }
   t.commit();
 }
@@ -67,8 +68,9 @@ void WriteRowByRow(const test::JobDatabase& job, const QString& jobId) {
   ComputeActivityStats(rows);
   db::Transaction t(job.db());
   QSqlQuery q(job.db());
-  ASSERT_TRUE(q.prepare("UPDATE tbljobdateitems SET [Delta Depth] = ?, [Delta Time] = ?, ROP = ?, "
-                        "CP_DeltaPress = ? WHERE rowid = ?"));
+  ASSERT_TRUE(
+      q.prepare("UPDATE tbljobdateitems SET [Delta Depth] = ?, [Delta Time] = ?, ROP = ?, "
+                "CP_DeltaPress = ? WHERE rowid = ?"));
   for (const ActivityRow& r : rows) {
     if (!r.taken) continue;
     for (float v : {r.deltaDepth, r.deltaTime, r.rop, r.deltaPress}) q.addBindValue(SingleToDouble(v));
@@ -80,17 +82,19 @@ void WriteRowByRow(const test::JobDatabase& job, const QString& jobId) {
 
 // Every row, every column, with the storage types of the derived values.
 QList<QVariantList> Snapshot(const test::JobDatabase& job) {
-  return job.rows(QStringLiteral("SELECT rowid, *, typeof([Delta Depth]), typeof([Delta Time]), typeof(ROP), "
-                                 "typeof(CP_DeltaPress) FROM tbljobdateitems ORDER BY rowid"));
+  return job.rows(
+      QStringLiteral("SELECT rowid, *, typeof([Delta Depth]), typeof([Delta Time]), typeof(ROP), "
+                     "typeof(CP_DeltaPress) FROM tbljobdateitems ORDER BY rowid"));
 }
 
 // The rowids an UPDATE of the table touched since the log was emptied.
 class WriteLog {
  public:
   explicit WriteLog(const test::JobDatabase& job) : job_(job) {
-    job_.exec(QStringLiteral("CREATE TEMP TABLE written (id INTEGER);\n"
-                             "CREATE TEMP TRIGGER log_write AFTER UPDATE ON tbljobdateitems "
-                             "BEGIN INSERT INTO written VALUES (NEW.rowid); END"));
+    job_.exec(
+        QStringLiteral("CREATE TEMP TABLE written (id INTEGER);\n"
+                       "CREATE TEMP TRIGGER log_write AFTER UPDATE ON tbljobdateitems "
+                       "BEGIN INSERT INTO written VALUES (NEW.rowid); END"));
   }
   QList<qint64> take() const {
     QList<qint64> ids;
@@ -124,8 +128,8 @@ TEST(DerivedValuesWrite, SameStoredValuesAndTypesAsARowByRowUpdate) {
     int filled = 0;
     for (const QVariantList& r : result) {
       const bool taken = r[1].toString() == "A" && r[11].toInt() >= 0;
-      EXPECT_EQ(r.mid(r.size() - 4), taken ? QVariantList({"real", "real", "real", "real"})
-                                           : QVariantList({"null", "null", "null", "null"}))
+      EXPECT_EQ(r.mid(r.size() - 4),
+                taken ? QVariantList({"real", "real", "real", "real"}) : QVariantList({"null", "null", "null", "null"}))
           << "rowid " << r[0].toLongLong() << " trigger " << withTrigger;
       filled += taken;
     }

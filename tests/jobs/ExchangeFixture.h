@@ -2,13 +2,14 @@
 // A program folder with a job database made from the blank template, and helpers to put
 // jobs into it and count what a job holds.
 
+#include <gtest/gtest.h>
+
 #include <QDate>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
@@ -81,8 +82,9 @@ class ExchangeFixture : public ::testing::Test {
   }
 
   static qint64 Count(const QSqlDatabase& db, const QString& table, const QString& id) {
-    return db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                              .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))),
+    return db::Scalar(db,
+                      QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                          .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))),
                       {id})
         .toLongLong();
   }

@@ -35,12 +35,16 @@ QVariant sample(const schema::Column& c, int row, int column, bool jet3) {
     case FT::Single:
     case FT::Double: return row * 10 + column + 0.5;
     case FT::Date: return row == 0 ? QDate(1899, 12, 25).addDays(column) : QDate(2014, 3, 1).addDays(row * 40 + column);
-    case FT::Memo: return QStringLiteral("%1 – line one\r\nline two of row %2").arg(jet3 ? "Café" : "Ωμέγα 測試").arg(row);
+    case FT::Memo:
+      return QStringLiteral("%1 – line one\r\nline two of row %2").arg(jet3 ? "Café" : "Ωμέγα 測試").arg(row);
     case FT::Text: {
       const int size = c.size > 0 ? c.size : schema::kDefaultTextSize;
-      if (c.name.contains(QLatin1String("TIME"), Qt::CaseInsensitive)) return QStringLiteral("%1:00").arg(6 + row, 2, 10, QLatin1Char('0'));
-      const QString text = size >= 24 ? QStringLiteral("%1 r%2c%3").arg(jet3 ? "Ölfeld é" : "Ölfeld Ω", QString::number(row), QString::number(column))
-                                      : QStringLiteral("r%1c%2").arg(row).arg(column);
+      if (c.name.contains(QLatin1String("TIME"), Qt::CaseInsensitive))
+        return QStringLiteral("%1:00").arg(6 + row, 2, 10, QLatin1Char('0'));
+      const QString text = size >= 24
+                               ? QStringLiteral("%1 r%2c%3")
+                                     .arg(jet3 ? "Ölfeld é" : "Ölfeld Ω", QString::number(row), QString::number(column))
+                               : QStringLiteral("r%1c%2").arg(row).arg(column);
       return text.left(size);
     }
   }
@@ -106,8 +110,9 @@ TEST_P(JetExchange, ATransferFileLoadsTheJobWithEveryTablesRowsAndValues) {
   const QSqlDatabase db = jobDb();
   for (const JetWriterTable& t : tables) {
     const QString key = schema::JobKey(t.name);
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid")
-                                   .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(key)),
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid")
+                               .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(key)),
                            {kJob});
     int r = 0;
     while (q.next()) {
@@ -121,8 +126,9 @@ TEST_P(JetExchange, ATransferFileLoadsTheJobWithEveryTablesRowsAndValues) {
 }
 
 TEST_P(JetExchange, AFileWithOnlySomeTablesLoadsThemAndNamesTheOthers) {
-  const QString file = jetFile(QStringLiteral("J-JET.mdb"), jobTables(jet3(), {"tblJOB", "tbljobdate", "tbljobdateitems",
-                                                                                "tblBHAINFO", "tblBHAitems"}));
+  const QString file =
+      jetFile(QStringLiteral("J-JET.mdb"),
+              jobTables(jet3(), {"tblJOB", "tbljobdate", "tbljobdateitems", "tblBHAINFO", "tblBHAitems"}));
   const TransferResult result = CopyJobData(file, jobDb_, false);
   EXPECT_TRUE(result.done);
   EXPECT_EQ(Count(jobDb(), "tbljobdate", kJob), 2);
@@ -155,7 +161,8 @@ TEST_P(JetExchange, BadFilesGiveTheirMessageAndChangeNothing) {
     const QByteArray before = Checksum(c.file);
     const TransferResult result = CopyJobData(c.file, jobDb_, false);
     EXPECT_FALSE(result.done) << c.file.toStdString();
-    EXPECT_TRUE(Shown(QString::fromLatin1(c.message))) << c.file.toStdString() << ": " << Texts().join('\n').toStdString();
+    EXPECT_TRUE(Shown(QString::fromLatin1(c.message)))
+        << c.file.toStdString() << ": " << Texts().join('\n').toStdString();
     EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 0);
     EXPECT_EQ(CountAll(jobDb(), "tbljobdateitems"), 0);
     EXPECT_EQ(Checksum(c.file), before);
@@ -220,7 +227,8 @@ TEST_F(ExchangeFixture, DailyStartedOnAJetJobDatabaseShowsItsJobs) {
   WriteINI(kSettingsFile, "DATABASE", "LOCATION", jetDb);
 
   const QString log = folders_.root() + "/messages.log";
-  const QString shot = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots/daily-jet-startwindow.png";
+  const QString shot =
+      QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots/daily-jet-startwindow.png";
   QDir().mkpath(QFileInfo(shot).absolutePath());
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -23,7 +23,8 @@ inline JetWriterTable JetTableOf(const QString& name, const QList<JetRowValues>&
   const int n = columns < 0 ? int(t.columns.size()) : columns;
   for (int i = 0; i < n; ++i) {
     const schema::Column& c = t.columns[i];
-    table.columns << JetWriterColumn{c.name, JetColumnType(int(c.type)), c.size > 0 ? c.size : schema::kDefaultTextSize};
+    table.columns << JetWriterColumn{c.name, JetColumnType(int(c.type)),
+                                     c.size > 0 ? c.size : schema::kDefaultTextSize};
   }
   for (const JetRowValues& values : rows) {
     QVariantList row;

@@ -2,18 +2,18 @@
 // A job database for one test, made from the schema registry's DDL; rows come from SQL text
 // in the tests.
 
+#include <gtest/gtest.h>
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <gtest/gtest.h>
+#include <ostream>
 
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
-
-#include <ostream>
 
 // Readable failures for Qt values.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -25,8 +25,9 @@ class JobDeletionTest : public ExchangeFixture {
       if (table.compare(QLatin1String("tblJOB"), Qt::CaseInsensitive) == 0 ||
           table.compare(QLatin1String("tbljobdata"), Qt::CaseInsensitive) == 0)
         continue;  // one row per job: made by AddJob, or below
-      db::Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                       .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))),
+      db::Exec(db,
+               QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                   .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))),
                {id});
     }
     db::Exec(db, "INSERT INTO tbljobdata (JOBID, KELLYHEIGHT) VALUES (?, 30)", {id});
@@ -143,9 +144,10 @@ TEST_F(JobDeletionTest, ABHAGoesWithItsItemsHydraulicsAndRunsOnly) {
   const int otherItems = db::Scalar(db, "SELECT count(*) FROM tblBHAitems WHERE [Job no ID] = ?", {kOther}).toInt();
   EXPECT_EQ(jobs::DeleteBHA(db, kJob, 2), 5);
   for (const jobs::BHATable& t : jobs::BHAKeyedTables())
-    EXPECT_EQ(db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = 2")
-                                 .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name)),
-                                      db::QuoteIdentifier(t.bhaColumn)),
+    EXPECT_EQ(db::Scalar(db,
+                         QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = 2")
+                             .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name)),
+                                  db::QuoteIdentifier(t.bhaColumn)),
                          {kJob})
                   .toInt(),
               0)

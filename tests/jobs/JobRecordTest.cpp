@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,11 +15,11 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
-#include "jobs/records/JobRecordWindow.h"
+#include "core/settings/Settings.h"
 #include "jobs/records/JobRecord.h"
+#include "jobs/records/JobRecordWindow.h"
 #include "platform/Dialogs.h"
 #include "tests/jobs/JobDatabaseFixture.h"
-#include "core/settings/Settings.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
@@ -65,9 +65,9 @@ TEST_F(JobRecordTest, JobNumberTest) {
       {"A-100", false, "A-100", JobNumberState::Untested},  // the job's own number in edit mode
       {"a-100", false, "A-100", JobNumberState::NotLegal},  // the key compares without case
       {"B-200", false, "A-100", JobNumberState::NotLegal},
-      {" B-200 ", true, "", JobNumberState::NotLegal},      // trimmed
+      {" B-200 ", true, "", JobNumberState::NotLegal},  // trimmed
       {"C-300", true, "", JobNumberState::Legal},
-      {"A-100", true, "A-100", JobNumberState::NotLegal},   // add mode always tests
+      {"A-100", true, "A-100", JobNumberState::NotLegal},  // add mode always tests
   };
   for (const Case& c : cases)
     EXPECT_EQ(TestJobNumber(jdb.db(), QString::fromLatin1(c.typed), c.addMode, QString::fromLatin1(c.current)),
@@ -134,13 +134,15 @@ TEST_F(JobRecordTest, ProvisionalNumbersAndFirstBHA) {
   EXPECT_EQ(AddProvisionalJob(jdb.db()), QStringLiteral("Unique Job # Here0"));
   EXPECT_EQ(AddProvisionalJob(jdb.db()), QStringLiteral("Unique Job # Here1"));
   AddFirstBHA(jdb.db(), QStringLiteral("J-1"));
-  const auto bha = jdb.rows(QStringLiteral("SELECT [BHA #], [General Description] FROM tblBHAINFO WHERE [Job no ID] = 'J-1'"));
+  const auto bha =
+      jdb.rows(QStringLiteral("SELECT [BHA #], [General Description] FROM tblBHAINFO WHERE [Job no ID] = 'J-1'"));
   ASSERT_EQ(bha.size(), 1);
   EXPECT_EQ(bha[0][1].toString(), QStringLiteral("BHA # 1"));
   const auto items = jdb.rows(QStringLiteral(
       "SELECT [Item No], [Cost Group], [Tool Type], [Serial Number] FROM tblBHAitems WHERE [Job no ID] = 'J-1'"));
   ASSERT_EQ(items.size(), 1);
-  EXPECT_EQ(items[0], (QVariantList{1, QStringLiteral("Bits"), QStringLiteral("ROCK"), QStringLiteral("Unique Identifier")}));
+  EXPECT_EQ(items[0],
+            (QVariantList{1, QStringLiteral("Bits"), QStringLiteral("ROCK"), QStringLiteral("Unique Identifier")}));
 }
 
 TEST_F(JobRecordTest, WindowEditsAndSaves) {
@@ -193,7 +195,8 @@ TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
   EXPECT_TRUE(f.isVisible());
   // Said in words: no constraint name, no statement.
   const QString told = Dialogs::history().last().text;
-  EXPECT_EQ(told, QStringLiteral("The job number B-200 is already taken by another job. Enter another number, or cancel."));
+  EXPECT_EQ(told,
+            QStringLiteral("The job number B-200 is already taken by another job. Enter another number, or cancel."));
   EXPECT_FALSE(told.contains(QStringLiteral("UNIQUE"))) << told.toStdString();
   EXPECT_FALSE(told.contains(QStringLiteral("UPDATE"))) << told.toStdString();
 }

@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QFont>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "jobs/startwindow/JobTree.h"
 #include "tests/jobs/StartWindowFixture.h"

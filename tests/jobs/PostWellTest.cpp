@@ -11,8 +11,8 @@
 #include <QTabWidget>
 
 #include "core/settings/Settings.h"
-#include "jobs/postwell/PostWellWindow.h"
 #include "jobs/postwell/PostWell.h"
+#include "jobs/postwell/PostWellWindow.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Report.h"
 #include "tests/reports/ChartJobFixture.h"
@@ -53,9 +53,17 @@ TEST_F(PostWell, PlansGoByDateAndBhaNumberAndCountWhatTheyProduce) {
   const struct {
     int box;
     int count;
-  } counts[] = {{AllDailyReports, 3}, {AllBhaSummaryReports, 3}, {PostwellBhaSummary, 1}, {CostSummaryReport, 1},
-                {ToolUtilizationReport, 1}, {AllBhaSlideReports, 3}, {JobSlideReport, 1},
-                {BhaGraphicOnlyReports, 3}, {ShowCosts, 0}, {Charts, 1}, {MotorReports, 3},
+  } counts[] = {{AllDailyReports, 3},
+                {AllBhaSummaryReports, 3},
+                {PostwellBhaSummary, 1},
+                {CostSummaryReport, 1},
+                {ToolUtilizationReport, 1},
+                {AllBhaSlideReports, 3},
+                {JobSlideReport, 1},
+                {BhaGraphicOnlyReports, 3},
+                {ShowCosts, 0},
+                {Charts, 1},
+                {MotorReports, 3},
                 {RotarySteerableReports, 3}};
   for (const auto& c : counts) {
     QuickChoice one;
@@ -72,7 +80,8 @@ TEST_F(PostWell, PlansGoByDateAndBhaNumberAndCountWhatTheyProduce) {
   ASSERT_EQ(plan.size(), 23);
   // The document's order: graphics, job slide, BHA slides, tools, costs, BHA summary, BHA
   // details, dailies (new layout), rotary steerable, motors, charts.
-  EXPECT_EQ(Modes(plan), (QVector<qint16>{5, 5, 5, 3, 2, 2, 2, 8, 11, 1, 4, 4, 4, 21, 21, 21, 23, 23, 23, 22, 22, 22, 14}));
+  EXPECT_EQ(Modes(plan),
+            (QVector<qint16>{5, 5, 5, 3, 2, 2, 2, 8, 11, 1, 4, 4, 4, 21, 21, 21, 23, 23, 23, 22, 22, 22, 14}));
   EXPECT_EQ(plan[0].bha, 1);
   EXPECT_EQ(plan[2].bha, 4);
   EXPECT_EQ(plan[13].day, QDate(2026, 11, 1));
@@ -122,8 +131,9 @@ TEST_F(PostWell, ABatchCollectsInOrderAndListsEveryFailureOnce) {
     }
     // Each report one page naming itself, put ahead of the pages collected, as target 4 does.
     auto page = std::make_shared<reports::Page>();
-    page->add(reports::DisplayItem::Text({0, 0, 100, 100}, QString("%1/%2/%3").arg(mode).arg(c.CurrentBHANumber)
-                                                              .arg(c.CurrentReportDate.day()), {}, Qt::black, 0));
+    page->add(reports::DisplayItem::Text(
+        {0, 0, 100, 100}, QString("%1/%2/%3").arg(mode).arg(c.CurrentBHANumber).arg(c.CurrentReportDate.day()), {},
+        Qt::black, 0));
     ChartsReport()->pages().insert(0, page);
     return true;
   };

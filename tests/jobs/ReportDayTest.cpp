@@ -25,13 +25,12 @@ TEST(ReportTimeForComparison, UnsetAndUnreadableTimesEndTheDayAtMidnight) {
     const char* reportTime;
     const char* compared;
   } cases[] = {
-      {"0600", "06:00"}, {"06:00", "06:00"}, {"0000", "00:00"}, {"2400", "24:00"},
-      {"24:00", "24:00"}, {"2359", "23:59"}, {"____", "24:00"}, {"__:__", "24:00"},
-      {"", "24:00"},     {"  ", "24:00"},    {"ab", "24:00"},   {"930", "24:00"},
-      {"2401", "24:00"}, {"2500", "24:00"},  {"0660", "24:00"}, {"06__", "24:00"},
+      {"0600", "06:00"},  {"06:00", "06:00"}, {"0000", "00:00"}, {"2400", "24:00"},
+      {"24:00", "24:00"}, {"2359", "23:59"},  {"____", "24:00"}, {"__:__", "24:00"},
+      {"", "24:00"},      {"  ", "24:00"},    {"ab", "24:00"},   {"930", "24:00"},
+      {"2401", "24:00"},  {"2500", "24:00"},  {"0660", "24:00"}, {"06__", "24:00"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ReportTimeForComparison(c.reportTime), c.compared) << c.reportTime;
+  for (const auto& c : cases) EXPECT_EQ(ReportTimeForComparison(c.reportTime), c.compared) << c.reportTime;
   EXPECT_EQ(ReportTimeForComparison(QString()), "24:00");
 }
 
@@ -54,12 +53,12 @@ const DayCase kDayCases[] = {
     {"0600", 0, "05:00", "07:00", false},   // straddles it on the day itself: no day
     {"0600", 0, "05:00", "06:00", true},    // ends exactly at the report time
     {"0600", 0, "0500", "0600", true},
-    {"0600", 0, "06:00", "08:00", false},   // belongs to the next report day
+    {"0600", 0, "06:00", "08:00", false},  // belongs to the next report day
     {"0600", -1, "23:00", "24:00", true},
-    {"0600", -1, "22:00", "02:00", true},   // crosses midnight: taken by its start
+    {"0600", -1, "22:00", "02:00", true},  // crosses midnight: taken by its start
     {"0600", -2, "23:00", "24:00", false},
     {"0600", 1, "00:00", "01:00", false},
-    {"06:00", -1, "0600", "0800", true},     // the report time written with the colon
+    {"06:00", -1, "0600", "0800", true},  // the report time written with the colon
     {"06:00", 0, "05:00", "06:00", true},
     // Report time 2400: the calendar day D.
     {"2400", 0, "00:00", "01:00", true},
@@ -71,14 +70,14 @@ const DayCase kDayCases[] = {
     {"0000", -1, "00:00", "01:00", true},
     {"0000", -1, "23:00", "24:00", true},
     {"0000", 0, "00:00", "01:00", false},
-    {"0000", 0, "23:00", "00:00", true},     // the odd row that ends at 00:00 of D
+    {"0000", 0, "23:00", "00:00", true},  // the odd row that ends at 00:00 of D
     // Unset report times are 2400.
     {"____", 0, "23:00", "24:00", true},
     {"____", -1, "23:00", "24:00", false},
     {"", 0, "10:00", "12:00", true},
     {"", -1, "10:00", "12:00", false},
     // Rows with times that are not times compare as the texts they are.
-    {"0600", 0, "", "", true},               // an empty end lies before every time
+    {"0600", 0, "", "", true},  // an empty end lies before every time
     {"0600", -1, "", "", false},
 };
 
@@ -87,8 +86,8 @@ TEST(ReportDay, RowsOfTheDayAsATable) {
     for (const DayCase& c : kDayCases) {
       const ReportDayWindow w = MakeReportDayWindow(day, c.reportTime);
       EXPECT_EQ(InReportDay(w, day.addDays(c.dayOffset), c.start, c.end), c.inDay)
-          << day.toString(Qt::ISODate).toStdString() << " report time '" << c.reportTime << "' row "
-          << c.dayOffset << " " << c.start << "-" << c.end;
+          << day.toString(Qt::ISODate).toStdString() << " report time '" << c.reportTime << "' row " << c.dayOffset
+          << " " << c.start << "-" << c.end;
     }
   }
 }
@@ -101,9 +100,10 @@ TEST(ReportDay, PreviousDayAcrossMonthAndYearEnds) {
 
 TEST(StoreActivityTimes, TheUpgradeWritesOlderTimesInTheStoredForm) {
   test::JobDatabase job;
-  job.exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME]) VALUES "
-           "('J', '2024-01-01', '0600', '0730'), ('J', '2024-01-01', '07:30', '2400'), "
-           "('J', '2024-01-02', '930', 'ab'), ('J', '2024-01-02', '', NULL)");
+  job.exec(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME]) VALUES "
+      "('J', '2024-01-01', '0600', '0730'), ('J', '2024-01-01', '07:30', '2400'), "
+      "('J', '2024-01-02', '930', 'ab'), ('J', '2024-01-02', '', NULL)");
   QStringList changes;
   schema::UpgradeSchema(job.db(), &changes);
   EXPECT_TRUE(changes.contains("wrote the activity times as hh:mm"));

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -5,7 +7,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 #include "core/data/DataSource.h"
 #include "jobs/activity/ActivityQueries.h"
@@ -13,10 +14,10 @@
 #include "jobs/startwindow/BhaNumberDialog.h"
 #include "jobs/startwindow/Spreadsheets.h"
 #include "jobs/startwindow/TreeMenu.h"
-#include "ui/grid/DataGrid.h"
 #include "reports/engine/ReportViewer.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/jobs/StartWindowFixture.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::jobs;
@@ -59,19 +60,24 @@ TEST_F(CopyTest, BHAIsCopiedWithItsItemsUnderTheNewNumber) {
   const BHACopyResult r = CopyBHA(job.db(), "A", 2, "O'B", 7);
   EXPECT_TRUE(r.copied);
   EXPECT_EQ(r.items, 2);
-  EXPECT_EQ(job.rows("SELECT [General Description], TFA, [Motor MFG] FROM tblBHAINFO WHERE [Job no ID]='O''B' AND [BHA #]=7"),
-            (QList<QVariantList>{{"Motor run", 0.75, "Hunt"}}));
+  EXPECT_EQ(
+      job.rows("SELECT [General Description], TFA, [Motor MFG] FROM tblBHAINFO WHERE [Job no ID]='O''B' AND [BHA #]=7"),
+      (QList<QVariantList>{{"Motor run", 0.75, "Hunt"}}));
   EXPECT_EQ(job.rows("SELECT [Item No], [Tool Type], [Serial Number] FROM tblBHAitems WHERE [Job no ID]='O''B' AND "
                      "[BHA #]=7 ORDER BY [Item No]"),
             (QList<QVariantList>{{1, "BIT", "B-1"}, {2, "MOTOR", "M-1"}}));
   // The source stays as it was.
-  EXPECT_EQ(job.rows("SELECT count(*) FROM tblBHAitems WHERE [Job no ID]='A' AND [BHA #]=2"), (QList<QVariantList>{{2}}));
+  EXPECT_EQ(job.rows("SELECT count(*) FROM tblBHAitems WHERE [Job no ID]='A' AND [BHA #]=2"),
+            (QList<QVariantList>{{2}}));
   EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(CopyTest, NothingIsCopiedForNoNumberATakenNumberOrAMissingSource) {
   const auto count = [this] {
-    return job.rows("SELECT (SELECT count(*) FROM tblBHAINFO) + (SELECT count(*) FROM tblBHAitems)").first().first().toInt();
+    return job.rows("SELECT (SELECT count(*) FROM tblBHAINFO) + (SELECT count(*) FROM tblBHAitems)")
+        .first()
+        .first()
+        .toInt();
   };
   const int before = count();
   for (int number : {0, -3}) {
@@ -228,7 +234,8 @@ TEST_F(TreeMenuTest, CopyAndPasteOfBHAsAndToolLists) {
   EXPECT_FALSE(menu->item("mnuPasteBHA")->isEnabled());
   EXPECT_FALSE(menu->BHACopyPending());
   EXPECT_EQ(refills, 1);
-  EXPECT_EQ(job.rows("SELECT count(*) FROM tblBHAitems WHERE [Job no ID]='O''B' AND [BHA #]=9"), (QList<QVariantList>{{2}}));
+  EXPECT_EQ(job.rows("SELECT count(*) FROM tblBHAitems WHERE [Job no ID]='O''B' AND [BHA #]=9"),
+            (QList<QVariantList>{{2}}));
 
   // A tool-list copy in between makes the BHA paste take the BHA of the tool list's job.
   session().context.CurrentJobID = "A";
@@ -240,7 +247,8 @@ TEST_F(TreeMenuTest, CopyAndPasteOfBHAsAndToolLists) {
   session().context.CurrentJobID = "A";
   menu->askBHANumber = [] { return 11; };
   menu->ItemClick("mnuPasteBHA");
-  EXPECT_EQ(job.rows("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID]='A' AND [BHA #]=11"), (QList<QVariantList>{{0}}));
+  EXPECT_EQ(job.rows("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID]='A' AND [BHA #]=11"),
+            (QList<QVariantList>{{0}}));
   EXPECT_EQ(messages().size(), 1);  // BHA 2 of O'B does not exist
   menu->ItemClick("mnuPasteTools");
   EXPECT_FALSE(menu->item("mnuPasteTools")->isEnabled());
@@ -329,7 +337,6 @@ TEST_F(SpreadsheetWindowTest, JobDayBHAAndInventoryViews) {
   EXPECT_FALSE(w.findChild<QPushButton*>("Command2(3)")->isVisibleTo(&w));
 }
 
-
 // Deleting a job in the jobs spreadsheet takes every row of the job, after the question.
 TEST_F(SpreadsheetWindowTest, DeletingAJobRowDeletesTheWholeJob) {
   makeDatabase(kCopyFixture);
@@ -342,8 +349,9 @@ TEST_F(SpreadsheetWindowTest, DeletingAJobRowDeletesTheWholeJob) {
     QList<qint64> n;
     QSqlDatabase db = db::Open(session().context.JobDatabasePath);
     for (const char* t : {"tblJOB", "tblBHAINFO", "tblBHAitems", "TBLJOBINVENTORY"})
-      n << db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                              .arg(QString::fromLatin1(t), db::QuoteIdentifier(schema::JobKey(QString::fromLatin1(t)))),
+      n << db::Scalar(db,
+                      QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                          .arg(QString::fromLatin1(t), db::QuoteIdentifier(schema::JobKey(QString::fromLatin1(t)))),
                       {id})
                .toLongLong();
     return n;

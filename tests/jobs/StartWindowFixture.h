@@ -3,6 +3,8 @@
 // database made from the schema registry and rows from SQL text, and the installed
 // translation database.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "core/db/Database.h"
@@ -18,10 +19,10 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
-#include "ui/window/JobTree.h"
 #include "jobs/startwindow/StartWindow.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
+#include "ui/window/JobTree.h"
 
 namespace kelvane::test {
 

@@ -1,21 +1,21 @@
-#include <QProcess>
-#include <QSqlQuery>
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
-#include <cstdio>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <gtest/gtest.h>
-
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
 
 #include "core/schema/LookupDatabase.h"
 #include "core/settings/ShortDate.h"
@@ -24,9 +24,9 @@
 #include "jobs/records/JobRecordWindow.h"
 #include "jobs/startwindow/DatabaseCopy.h"
 #include "jobs/startwindow/Spreadsheets.h"
-#include "ui/grid/DataGrid.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/ForeignDatabase.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -51,9 +51,9 @@ class StartWindowBehaviourTest : public StartWindowTest {
 TEST_F(StartWindowBehaviourTest, DatabaseLocationRulesAndTheirMessages) {
   makeDatabase();
   struct Case {
-    QString location;     // LOCATION before the load
-    QString message;      // the one message expected, or empty
-    QString written;      // LOCATION after the load
+    QString location;  // LOCATION before the load
+    QString message;   // the one message expected, or empty
+    QString written;   // LOCATION after the load
   };
   const QString missing = folders.root() + "/elsewhere/jobs.mdb";
   const Case cases[] = {
@@ -71,8 +71,7 @@ TEST_F(StartWindowBehaviourTest, DatabaseLocationRulesAndTheirMessages) {
     EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.location.toStdString();
     EXPECT_EQ(setting("LOCATION"), c.written);
     EXPECT_EQ(session().context.JobDatabasePath, dbPath);
-    EXPECT_EQ(window->windowTitle(),
-              "Kelvane II - Daily Report & BHA (Version " + VersionText() + ") | " + dbPath);
+    EXPECT_EQ(window->windowTitle(), "Kelvane II - Daily Report & BHA (Version " + VersionText() + ") | " + dbPath);
     EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(), dbPath);
   }
 }
@@ -192,7 +191,8 @@ TEST_F(StartWindowBehaviourTest, ModeEnablesInventoryManagementInOfficeModeOnly)
     EXPECT_EQ(window->findChild<QAction*>("m(0)")->isChecked(), !c.office);
     if (!c.office) {
       EXPECT_FALSE(window->findChild<QLabel*>("Label5")->isHidden());
-      EXPECT_EQ(window->findChild<QLabel*>("Label5")->geometry(), window->findChild<QPushButton*>("SSCommand2")->geometry());
+      EXPECT_EQ(window->findChild<QLabel*>("Label5")->geometry(),
+                window->findChild<QPushButton*>("SSCommand2")->geometry());
     }
   }
   window->findChild<QAction*>("m(1)")->trigger();
@@ -272,15 +272,16 @@ INSERT INTO tbljobpipetally (JOBID, pipecnt) VALUES ('O''Brien-7', 1))sql"));
     QTreeWidgetItem* a200 = findTag(view, "Job,A-200");
     a200->child(1)->setExpanded(true);  // its job node stays collapsed
     findTag(view, "Job,O'Brien-7")->setCheckState(0, Qt::Checked);
-    for (QTreeWidgetItem* bha : {a100->child(1)->child(1), a200->child(1)->child(0),
-                                 findTag(view, "Job,O'Brien-7")->child(1)->child(0)})
+    for (QTreeWidgetItem* bha :
+         {a100->child(1)->child(1), a200->child(1)->child(0), findTag(view, "Job,O'Brien-7")->child(1)->child(0)})
       bha->setCheckState(0, Qt::Checked);
     ASSERT_EQ(NodeTag(a100->child(1)->child(1)), "BHA,2");
   };
 
   // No: nothing is deleted and the marks go.
   window->findChild<QPushButton*>("SSCommand3")->click();
-  EXPECT_EQ(window->findChild<QLabel*>("Label1(1)")->text(), "Select the JOB you want deleted and then click the delete button again");
+  EXPECT_EQ(window->findChild<QLabel*>("Label1(1)")->text(),
+            "Select the JOB you want deleted and then click the delete button again");
   ASSERT_TRUE(window->tree().checkBoxes());
   tickAll();
   platform::Dialogs::script({"No"});
@@ -295,15 +296,17 @@ INSERT INTO tbljobpipetally (JOBID, pipecnt) VALUES ('O''Brien-7', 1))sql"));
   platform::Dialogs::script({"Yes"});
   window->findChild<QPushButton*>("SSCommand3")->click();
   for (const QString& table : jobs::JobKeyedTables())
-    EXPECT_EQ(db::Scalar(window->database(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'O''Brien-7'")
-                                                 .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))))
-                  .toInt(),
-              0)
+    EXPECT_EQ(
+        db::Scalar(window->database(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'O''Brien-7'")
+                                           .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))))
+            .toInt(),
+        0)
         << table.toStdString();
   EXPECT_EQ(count("SELECT group_concat([BHA #]) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'"), 1);
   EXPECT_EQ(count("SELECT count(*) FROM tblBHAitems WHERE [Job no ID] = 'A-100'"), 1);
   EXPECT_EQ(count("SELECT count(*) FROM tblbhahydinputs"), 0);
-  EXPECT_EQ(count("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-200'"), 1) << "a tick out of view deletes nothing";
+  EXPECT_EQ(count("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-200'"), 1)
+      << "a tick out of view deletes nothing";
   EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), 6);
   EXPECT_EQ(findTag(view, "Job,O'Brien-7"), nullptr);
   EXPECT_FALSE(window->tree().checkBoxes());
@@ -397,7 +400,9 @@ TEST_F(StartWindowBehaviourTest, DoubleClickOnADayAsksForTheDailyReportOfItsLayo
     load();
     window->Form_Activate();
     QList<QVariantList> calls;
-    window->runReport = [&calls](int target, int number, QString& time) { calls << QVariantList{target, number, time}; };
+    window->runReport = [&calls](int target, int number, QString& time) {
+      calls << QVariantList{target, number, time};
+    };
     QTreeWidgetItem* day = findTag(window->tree().view(), "Daily,2026-03-06");
     ASSERT_NE(day, nullptr);
     window->tree().NodeClick(day);
@@ -428,7 +433,8 @@ TEST_F(StartWindowBehaviourTest, LogosShowOnlyWhileTheDirectionalCompanysLogoExi
   EXPECT_FALSE(window->findChild<QLabel*>("IMGLOGO")->pixmap().isNull());
   EXPECT_FALSE(window->findChild<QLabel*>("Image1")->pixmap().isNull());
   // Fitted into its box with the picture's proportions.
-  EXPECT_NEAR(window->findChild<QLabel*>("IMGLOGO")->width() / double(window->findChild<QLabel*>("IMGLOGO")->height()), 3.0, 0.1);
+  EXPECT_NEAR(window->findChild<QLabel*>("IMGLOGO")->width() / double(window->findChild<QLabel*>("IMGLOGO")->height()),
+              3.0, 0.1);
 }
 
 TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <cmath>
 
 #include "core/db/ChangeStamp.h"
 #include "core/kept/KeptCaches.h"
@@ -71,7 +70,8 @@ class SummaryTables : public ::testing::Test {
       QStringList cells;
       for (const QVariant& v : row) {
         if (v.isNull()) cells << "-";
-        else if (v.typeId() == QMetaType::Double) cells << QString::number(std::round(v.toDouble() * 1e4) / 1e4, 'g', 12);
+        else if (v.typeId() == QMetaType::Double)
+          cells << QString::number(std::round(v.toDouble() * 1e4) / 1e4, 'g', 12);
         else cells << v.toString();
       }
       out << cells.join('|');
@@ -110,11 +110,13 @@ TEST_F(SummaryTables, DaySummaryJoinsRowsToTheirBhaAndJob) {
 TEST_F(SummaryTables, DispatcherBhaSummary) {
   BuildReportSummaryTables(job_.db(), kJob, 1, 1);
   EXPECT_EQ(job_.columns("QBHASUMMARY"),
-            (QStringList{"TsLIDEdepth", "tROTARYdEPTH", "TSLIDETime", "TROTARYtime", "ROTARYROP", "SLIDEROP",
-                         "STARTTIME", "ENDTIME", "HOURSBELOWROT", "Inc in", "Azm In", "Inc Out", "Azm Out",
-                         "tbljob_job id", "BHA#", "TDDepth", "TDtime", "AVGROP", "MINTORQ", "MAXTORQ", "MINWOB",
-                         "MAXWOB", "MINRPM", "MAXRPM", "MINSLACK", "MAXSLACK", "MINPU", "MAXPU", "MINRAB", "MAXRAB",
-                         "MINSPP", "MAXSPP", "MINFLOW", "MAXFLOW", "MINdepth", "MAXdepth", "TCirctime"}));
+            (QStringList{"TsLIDEdepth", "tROTARYdEPTH",  "TSLIDETime",    "TROTARYtime", "ROTARYROP", "SLIDEROP",
+                         "STARTTIME",   "ENDTIME",       "HOURSBELOWROT", "Inc in",      "Azm In",    "Inc Out",
+                         "Azm Out",     "tbljob_job id", "BHA#",          "TDDepth",     "TDtime",    "AVGROP",
+                         "MINTORQ",     "MAXTORQ",       "MINWOB",        "MAXWOB",      "MINRPM",    "MAXRPM",
+                         "MINSLACK",    "MAXSLACK",      "MINPU",         "MAXPU",       "MINRAB",    "MAXRAB",
+                         "MINSPP",      "MAXSPP",        "MINFLOW",       "MAXFLOW",     "MINdepth",  "MAXdepth",
+                         "TCirctime"}));
   // BHA 1: drilling 100 ft in 2 h, sliding 30 ft in 1 h, circulating 1 h, POOH 2 h.
   // BHA 2: drilling 200/4, sliding 60/6, reaming 6 h, MWD survey 1 h, a circulating row of
   //        no time that is its last row (in and out taken from its own rows only).
@@ -131,8 +133,7 @@ TEST_F(SummaryTables, DispatcherBhaSummary) {
             }));
   EXPECT_EQ(table("SELECT [BHA#], HOURSBELOWROT FROM QGENSUMMARY ORDER BY 1"),
             (QStringList{"1|6", "2|19", "3|1", "5|0"}));
-  EXPECT_EQ(table("SELECT [BHA #], [Inc Out] FROM QSURVOUT ORDER BY 1"),
-            (QStringList{"1|3", "2|6", "3|0", "5|6"}));
+  EXPECT_EQ(table("SELECT [BHA #], [Inc Out] FROM QSURVOUT ORDER BY 1"), (QStringList{"1|3", "2|6", "3|0", "5|6"}));
   EXPECT_EQ(table("SELECT [BHA#], TCirctime FROM QTCirc ORDER BY 1"), (QStringList{"1|4", "2|17", "5|0"}));
 }
 
@@ -147,14 +148,16 @@ TEST_F(SummaryTables, ABuildOfSomeBhasHoldsTheirRowsOfTheWholeJobsBuild) {
                  (only.isEmpty() ? QString() : " WHERE [" + bhaColumn + "] IN (" + only + ")") + " ORDER BY rowid");
   };
   const QList<std::pair<QString, QString>> tables = {
-      {"QDAYSUMMARY", "BHA#"}, {"BHAS", "BHA#"}, {"QTD", "BHA#"}, {"QSR", "BHA"}, {"QGENSUMMARY", "BHA#"},
-      {"QSURVIN", "BHA #"}, {"QSURVOUT", "BHA #"}, {"QTCirc", "BHA#"}, {"QBHASUMMARY", "BHA#"}};
+      {"QDAYSUMMARY", "BHA#"}, {"BHAS", "BHA#"},        {"QTD", "BHA#"},
+      {"QSR", "BHA"},          {"QGENSUMMARY", "BHA#"}, {"QSURVIN", "BHA #"},
+      {"QSURVOUT", "BHA #"},   {"QTCirc", "BHA#"},      {"QBHASUMMARY", "BHA#"}};
   for (const QList<int>& bhas : {QList<int>{2}, QList<int>{1, 5}, QList<int>{}}) {
     QStringList numbers;
     for (int b : bhas) numbers << QString::number(b);
     BuildReportSummaryTables(job_.db(), kJob, 21, 1);
     QStringList whole;
-    for (const auto& [t, column] : tables) whole << t << rowsOf(t, column, numbers.isEmpty() ? "-1" : numbers.join(','));
+    for (const auto& [t, column] : tables)
+      whole << t << rowsOf(t, column, numbers.isEmpty() ? "-1" : numbers.join(','));
     BuildReportSummaryTables(job_.db(), kJob, 21, 1, bhas);
     QStringList some;
     for (const auto& [t, column] : tables) some << t << rowsOf(t, column, QString());
@@ -166,9 +169,9 @@ TEST_F(SummaryTables, DetailedBhaReportOfABhaWithoutCountedRowsTakesAllItsRows) 
   BuildReportSummaryTables(job_.db(), kJob, 4, 3);
   // QTD over all rows, without torque and stand-pipe columns.
   EXPECT_FALSE(job_.columns("QTD").contains("MINTORQ"));
-  EXPECT_EQ(table("SELECT [BHA#], TDDepth, TDtime, AVGROP, MINdepth, MAXdepth FROM QTD ORDER BY 2, 1"),
-            (QStringList{"1|-1000|6|-166.6667|1000|1130", "3|0|1|0|0|0", "5|0|0|-|1400|1400",
-                         "2|1390|19|73.1579|0|1390"}));
+  EXPECT_EQ(
+      table("SELECT [BHA#], TDDepth, TDtime, AVGROP, MINdepth, MAXdepth FROM QTD ORDER BY 2, 1"),
+      (QStringList{"1|-1000|6|-166.6667|1000|1130", "3|0|1|0|0|0", "5|0|0|-|1400|1400", "2|1390|19|73.1579|0|1390"}));
   EXPECT_EQ(table("SELECT [BHA#] FROM tQBHASUMMARY ORDER BY 1"), (QStringList{"1", "2", "3", "5"}));
   EXPECT_EQ(table("SELECT [BHA#] FROM QBHASUMMARY ORDER BY 1"), (QStringList{"1", "2", "5"}));
 
@@ -188,14 +191,15 @@ TEST_F(SummaryTables, InventoryBuildWithTheDailyTables) {
                   "ORDER BY 1"),
             (QStringList{"1|30|100|30|50|1|14", "2|60|200|10|50|3|18", "5|-|0|-|-|6|18"}));
   EXPECT_EQ(job_.columns("QDAILYSUMMARY"),
-            (QStringList{"tbljob_job id", "date", "Total Depth", "Total Time", "MIN BHA#", "MAX BHA#", "MIN WOB",
-                         "MAX WOB", "MIN RPM", "MAX RPM", "MIN SLwt", "MAX SLwt", "MIN PU", "MAX PU", "MIN RAB",
-                         "MAX RAB", "MIN FLOW", "MAX FLOW", "MIN Depth", "Max Depth", "Min Inc", "Max Inc",
-                         "Min Azimuth", "Max Azimuth"}));
-  EXPECT_EQ(table("SELECT * FROM QDAILYSUMMARY"),
-            (QStringList{"O'Brien #1|2024-02-28|130|3|1|1|10|15|0|60|95|100|120|125|105|110|480|500|1000|1130|1|2|10|12",
-                         "O'Brien #1|2024-02-29|260|10|2|2|9|20|0|80|85|90|130|135|112|115|510|520|1130|1390|4|5|15|16",
-                         "O'Brien #1|2024-03-01|0|0|5|5|30|30|100|100|80|80|140|140|120|120|530|530|1400|1400|6|6|18|18"}));
+            (QStringList{"tbljob_job id", "date",      "Total Depth", "Total Time", "MIN BHA#",    "MAX BHA#",
+                         "MIN WOB",       "MAX WOB",   "MIN RPM",     "MAX RPM",    "MIN SLwt",    "MAX SLwt",
+                         "MIN PU",        "MAX PU",    "MIN RAB",     "MAX RAB",    "MIN FLOW",    "MAX FLOW",
+                         "MIN Depth",     "Max Depth", "Min Inc",     "Max Inc",    "Min Azimuth", "Max Azimuth"}));
+  EXPECT_EQ(
+      table("SELECT * FROM QDAILYSUMMARY"),
+      (QStringList{"O'Brien #1|2024-02-28|130|3|1|1|10|15|0|60|95|100|120|125|105|110|480|500|1000|1130|1|2|10|12",
+                   "O'Brien #1|2024-02-29|260|10|2|2|9|20|0|80|85|90|130|135|112|115|510|520|1130|1390|4|5|15|16",
+                   "O'Brien #1|2024-03-01|0|0|5|5|30|30|100|100|80|80|140|140|120|120|530|530|1400|1400|6|6|18|18"}));
   EXPECT_EQ(table("SELECT * FROM QDAILYCOST"),
             (QStringList{"O'Brien #1|2024-02-28|350.5", "O'Brien #1|2024-03-01|75"}));
   EXPECT_EQ(table("SELECT date, [Total Depth], [Daily Cost] FROM QTOTALDAYSUMMARY"),
@@ -232,7 +236,8 @@ TEST_F(SummaryTables, ReportDayTablesOfTheNextDayAreThoseOfABuildFromScratch) {
   auto snapshot = [this] {
     QStringList out;
     for (const QString& t : ReportDayTables()) {
-      out << t << db::Scalar(job_.db(), "SELECT sql FROM temp.sqlite_master WHERE name = ? COLLATE NOCASE", {t}).toString();
+      out << t
+          << db::Scalar(job_.db(), "SELECT sql FROM temp.sqlite_master WHERE name = ? COLLATE NOCASE", {t}).toString();
       for (const QVariantList& row : job_.rows("SELECT * FROM " + t + " ORDER BY rowid")) {
         QStringList cells;
         for (const QVariant& v : row) cells << QString::fromLatin1(v.typeName()) + ':' + v.toString();
@@ -253,7 +258,8 @@ TEST_F(SummaryTables, ReportDayTablesOfTheNextDayAreThoseOfABuildFromScratch) {
       {"the day before", "", "O'Brien #1", QDate(2024, 2, 29), "0600", 4},
       {"a day without a day record, report time unset", "", "O'Brien #1", QDate(2024, 2, 28), "____", 4},
       {"another job", "", "Other", QDate(2024, 3, 1), "2400", 0},
-      {"a row added to the day", "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, Comment) "
+      {"a row added to the day",
+       "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, Comment) "
        "VALUES ('O''Brien #1', '2024-02-29', '08:00', '09:00', 'Drilling', 'added')",
        "O'Brien #1", QDate(2024, 3, 1), "0600", 5},
       {"a column added to the activity rows", "ALTER TABLE tbljobdateitems ADD COLUMN Extra TEXT", "O'Brien #1",
@@ -273,14 +279,14 @@ TEST_F(SummaryTables, ReportDayTablesOfTheNextDayAreThoseOfABuildFromScratch) {
     EXPECT_EQ(next, snapshot());
   }
   EXPECT_TRUE(job_.columns("QJOINJOBDAYITEMs").contains("Extra"));
-  EXPECT_TRUE(job_.columns("QJOINJOBDAYITEMs").contains("QJOB_Remark") || job_.columns("QJOINJOBDAYITEMs").contains("Remark"));
+  EXPECT_TRUE(job_.columns("QJOINJOBDAYITEMs").contains("QJOB_Remark") ||
+              job_.columns("QJOINJOBDAYITEMs").contains("Remark"));
 }
 
 TEST_F(SummaryTables, ACodeListedTwiceIsCountedOnce) {
   job_.exec("INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (11, 'DRILLING')");
   BuildSummaryTables(job_.db(), kJob);
-  EXPECT_EQ(table("SELECT [BHA#], TDDepth, TDtime FROM QTD ORDER BY 1"),
-            (QStringList{"1|130|3", "2|260|10", "5|0|0"}));
+  EXPECT_EQ(table("SELECT [BHA#], TDDepth, TDtime FROM QTD ORDER BY 1"), (QStringList{"1|130|3", "2|260|10", "5|0|0"}));
   EXPECT_EQ(table("SELECT [BHA], tROTARYdEPTH FROM QSR WHERE [BHA] = 1"), QStringList{"1|100"});
 }
 
@@ -350,8 +356,9 @@ TEST_F(SummaryTables, AColleaguesReportOfAnotherJobBetweenBuildAndReadChangesNot
   EXPECT_EQ(db::Scalar(job_.db(), "PRAGMA data_version").toLongLong(), fileVersion);
   // Nor did ours: the file holds no report table, only the empty stand-in under the views.
   for (const QString& t : DispatcherSummaryTables() + ReportDayTables() + InventorySummaryTables())
-    EXPECT_EQ(db::Scalar(job_.db(), "SELECT COUNT(*) FROM main.sqlite_master WHERE name = ? COLLATE NOCASE", {t}).toInt(),
-              t == "QDAYSUMMARY" ? 1 : 0)
+    EXPECT_EQ(
+        db::Scalar(job_.db(), "SELECT COUNT(*) FROM main.sqlite_master WHERE name = ? COLLATE NOCASE", {t}).toInt(),
+        t == "QDAYSUMMARY" ? 1 : 0)
         << t.toStdString();
   EXPECT_EQ(table("SELECT COUNT(*) FROM main.QDAYSUMMARY"), QStringList{"0"});
 }
@@ -450,7 +457,6 @@ TEST_F(KeptSummaryTables, AnotherProgramsChangeIsSeen) {
   EXPECT_EQ(table("SELECT [Daily Cost] FROM QTOTALDAYSUMMARY WHERE date = '2024-03-01'"), QStringList{"1"});
 }
 
-
 // A change another program makes to the file.
 void ExecElsewhere(const QString& path, const char* sql) {
   {
@@ -512,9 +518,10 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
   const SummaryBuild& build = GetParam();
   const bool inventory = build.reportMode == 0;
   // Rows of another job, enough to update more rows at once than are mended one by one.
-  job_.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-            "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], Code, [BHA#], Comment) "
-            "SELECT 'Other', '2024-02-27', '01:00', 'Drilling', 1, 'z' FROM n");
+  job_.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], Code, [BHA#], Comment) "
+      "SELECT 'Other', '2024-02-27', '01:00', 'Drilling', 1, 'z' FROM n");
   struct Case {
     const char* change;
     bool mended;           // the kept tables are mended rather than built anew
@@ -596,9 +603,10 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
 TEST_P(MendedSummaryTables, TheViewsGiveWhatTheCopyGives) {
   const SummaryBuild& build = GetParam();
   // Two rows of BHA 2 sharing their start and end times with row g.
-  job_.exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [BHA#], Inc, Azimuth) VALUES "
-            "('O''Brien #1', '2024-02-29', '18:00', '24:00', 'Drilling', 2, 7, 70), "
-            "('O''Brien #1', '2024-03-01', '07:00', '07:00', 'Drilling', 2, 8, 80)");
+  job_.exec(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [BHA#], Inc, Azimuth) VALUES "
+      "('O''Brien #1', '2024-02-29', '18:00', '24:00', 'Drilling', 2, 7, 70), "
+      "('O''Brien #1', '2024-03-01', '07:00', '07:00', 'Drilling', 2, 8, 80)");
   build.run(job_.db());
   const QStringList fromCopy = Dump(job_.db(), build.tables());
   const QString view = db::Scalar(job_.db(), "SELECT sql FROM sqlite_master WHERE name = 'qdaysum0'").toString();
@@ -611,8 +619,9 @@ TEST_P(MendedSummaryTables, TheViewsGiveWhatTheCopyGives) {
 INSTANTIATE_TEST_SUITE_P(Builds, MendedSummaryTables,
                          ::testing::Values(SummaryBuild{"dispatcher", 1, 1}, SummaryBuild{"detailed BHA report", 4, 3},
                                            SummaryBuild{"inventory", 0, 0}),
-                         [](const auto& info) { return QString::fromLatin1(info.param.name).remove(' ').toStdString(); });
-
+                         [](const auto& info) {
+                           return QString::fromLatin1(info.param.name).remove(' ').toStdString();
+                         });
 
 // The record of rows written that mending relies on: it lists what it saw, and refuses to
 // vouch whenever rows may have changed without it seeing them.
@@ -632,7 +641,7 @@ TEST(RowWrites, ListedOrRefused) {
       {"UPDATE other SET a = 1", QList<db::RowWrite>{}},  // another table's writes are not listed
       {"UPDATE t SET rowid = 20 WHERE rowid = 9", QList<db::RowWrite>{{Op::Update, 20}}},
       {"WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) INSERT INTO t SELECT i FROM n",
-       std::nullopt},  // more than the record keeps
+       std::nullopt},                   // more than the record keeps
       {"DELETE FROM t", std::nullopt},  // emptied at once, row by row unseen
       {"ALTER TABLE t ADD COLUMN b", std::nullopt},
       {"DROP TABLE t;\nCREATE TABLE t (a)", std::nullopt},

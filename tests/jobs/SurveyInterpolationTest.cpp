@@ -20,12 +20,12 @@
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
-#include "core/survey/SurveyTextFile.h"
 #include "core/survey/SurveyFile.h"
+#include "core/survey/SurveyTextFile.h"
 #include "jobs/surveys/SurveyInterpolation.h"
 #include "jobs/surveys/SurveyInterpolationWindow.h"
-#include "ui/grid/DataGrid.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::surveys;
@@ -69,8 +69,9 @@ class SurveyInterpolationTest : public test::ExchangeFixture {
     QSqlDatabase db = jobDb();
     db::Exec(db, "INSERT INTO tblJOB ([Job ID]) VALUES ('J0'), ('J1')");
     // Another job's BHA 1 has a bit-to-sensor distance; this job's BHA 1 has none.
-    db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Bit to Sensor]) VALUES ('J0', 1, 250), "
-                 "('J1', 1, NULL), ('J1', 2, 60), ('J1', 5, 0)");
+    db::Exec(db,
+             "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Bit to Sensor]) VALUES ('J0', 1, 250), "
+             "('J1', 1, NULL), ('J1', 2, 60), ('J1', 5, 0)");
     Session& s = session();
     s.context.CurrentJobID = "J1";
     s.context.CurrentBHANumber = 1;
@@ -80,17 +81,18 @@ class SurveyInterpolationTest : public test::ExchangeFixture {
 
   void AddRows(int bha, std::initializer_list<Row> rows) {
     for (const Row& r : rows)
-      db::Exec(jobDb(),
-               "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#], Code, [End Depth], CP_SurvMD, INC, "
-               "Azimuth, DLS) VALUES ('J1', '2014-03-01', ?, ?, ?, ?, ?, ?, ?, ?)",
-               {r.time, bha, r.code, r.endDepth, r.survMD, r.inc, r.azm, r.dls});
+      db::Exec(
+          jobDb(),
+          "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#], Code, [End Depth], CP_SurvMD, INC, "
+          "Azimuth, DLS) VALUES ('J1', '2014-03-01', ?, ?, ?, ?, ?, ?, ?, ?)",
+          {r.time, bha, r.code, r.endDepth, r.survMD, r.inc, r.azm, r.dls});
   }
 
   // CP_SurvMD, INC, Azimuth, DLS of the row starting at `time` (null values as -1).
   std::vector<double> Survey(int bha, const char* time) {
-    QSqlQuery q = db::Exec(jobDb(),
-                           "SELECT CP_SurvMD, INC, Azimuth, DLS FROM tbljobdateitems WHERE [BHA#] = ? AND [START TIME] = ?",
-                           {bha, time});
+    QSqlQuery q = db::Exec(
+        jobDb(), "SELECT CP_SurvMD, INC, Azimuth, DLS FROM tbljobdateitems WHERE [BHA#] = ? AND [START TIME] = ?",
+        {bha, time});
     EXPECT_TRUE(q.next());
     std::vector<double> v;
     for (int i = 0; i < 4; ++i) v.push_back(q.value(i).isNull() ? -1 : q.value(i).toDouble());
@@ -123,12 +125,12 @@ TEST(SurveyCurveEntries, TheCurveNumberBeforeTheComma) {
 TEST_F(SurveyInterpolationTest, TwoPassesIntoTheBhasRows) {
   AddRows(1, {
                  {"06:00", "Drilling", 1050, {}, {}, {}, {}},
-                 {"07:00", "sliding", 1150, {}, {}, {}, {}},                // any case
-                 {"08:00", "MWD Survey", 1180, 0, {}, {}, {}},              // no survey yet: station before
-                 {"09:00", "Survey & Conn.", 1230, 1210, 19, 91, 9.5},      // its survey 20 short: kept
-                 {"10:00", "WIRELINE SURVEY", 1260, 1225, 21, 92, 1},       // 35 short: station before
+                 {"07:00", "sliding", 1150, {}, {}, {}, {}},            // any case
+                 {"08:00", "MWD Survey", 1180, 0, {}, {}, {}},          // no survey yet: station before
+                 {"09:00", "Survey & Conn.", 1230, 1210, 19, 91, 9.5},  // its survey 20 short: kept
+                 {"10:00", "WIRELINE SURVEY", 1260, 1225, 21, 92, 1},   // 35 short: station before
                  {"11:00", "Circulating", 1250, {}, {}, {}, {}},
-                 {"12:00", "Drilling", 1350, {}, {}, {}, {}},               // below the last station: pass ends
+                 {"12:00", "Drilling", 1350, {}, {}, {}, {}},  // below the last station: pass ends
                  {"13:00", "Jetting", 1280, {}, {}, {}, {}},
              });
   AddRows(2, {{"06:00", "Drilling", 1150, {}, {}, {}, {}}});
@@ -157,9 +159,9 @@ TEST_F(SurveyInterpolationTest, TwoPassesIntoTheBhasRows) {
 TEST_F(SurveyInterpolationTest, BitToSensorPlacesSurveysAtTheNearestStation) {
   session().context.CurrentBHANumber = 2;
   AddRows(2, {
-                 {"06:00", "MWD Survey", 1165, {}, {}, {}, {}},   // sensor at 1105: station 1100
-                 {"07:00", "MWD Survey", 1170, 1160, 1, 2, 3},    // its own survey is not kept: the sensor decides
-                 {"08:00", "MWD Survey", 1440, {}, {}, {}, {}},   // sensor at 1380: station 1300
+                 {"06:00", "MWD Survey", 1165, {}, {}, {}, {}},  // sensor at 1105: station 1100
+                 {"07:00", "MWD Survey", 1170, 1160, 1, 2, 3},   // its own survey is not kept: the sensor decides
+                 {"08:00", "MWD Survey", 1440, {}, {}, {}, {}},  // sensor at 1380: station 1300
              });
   SurveyInterpolation rules;
   ASSERT_TRUE(rules.Load());
@@ -211,8 +213,9 @@ TEST_F(SurveyInterpolationTest, ABhaWithoutRowsAndAFailedWriteChangeNothing) {
   // A row that cannot be written: every row stays as it was.
   session().context.CurrentBHANumber = 1;
   AddRows(1, {{"06:00", "Drilling", 1050, {}, {}, {}, {}}, {"07:00", "MWD Survey", 1180, {}, {}, {}, {}}});
-  db::Exec(jobDb(), "CREATE TRIGGER refuse BEFORE UPDATE ON tbljobdateitems WHEN NEW.[End Depth] = 1180 "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db::Exec(jobDb(),
+           "CREATE TRIGGER refuse BEFORE UPDATE ON tbljobdateitems WHEN NEW.[End Depth] = 1180 "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_THROW(rules.InterpolateBhaSurveys(), db::DbError);
   ExpectSurvey(1, "06:00", {-1, -1, -1, -1});
 }

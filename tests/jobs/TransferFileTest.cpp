@@ -154,9 +154,13 @@ TEST_F(TransferFileTest, OlderFileOverANewerJobAsksNamingWhatWouldBeLostAndNoCha
   const QString file = saveJob(2, 2);
   db::Close(file);
   // Saved after the file was written: a third activity row on the last day and a cost line.
-  db::Exec(jobDb(), "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-02', '18:00', 2)",
+  db::Exec(jobDb(),
+           "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-02', '18:00', 2)",
            {kJob});
-  db::Exec(jobDb(), "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-02', 'Motor rental')", {kJob});
+  db::Exec(
+      jobDb(),
+      "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-02', 'Motor rental')",
+      {kJob});
   auto holdings = [&] {
     QStringList counts;
     for (const TravellingTable& t : TransferTables()) counts << QString::number(Count(jobDb(), t.name, kJob));
@@ -187,21 +191,24 @@ TEST_F(TransferFileTest, OlderFileOverANewerJobAsksNamingWhatWouldBeLostAndNoCha
 // changes nothing, and a file that holds all of the stored job as it is loads without a word.
 TEST_F(TransferFileTest, EditsMadeAfterTheFileWasSavedAreAskedAboutRowByRow) {
   const QString file = saveJob(2, 2);
-  db::Exec(jobDb(), "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)",
+  db::Exec(jobDb(),
+           "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)",
            {kJob});
   db::Close(file);
   {
     // The file as saved with the cost line, and as the job stood then.
     QSqlDatabase f = open(file);
-    db::Exec(f, "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)",
-             {kJob});
+    db::Exec(
+        f, "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)",
+        {kJob});
   }
   db::Close(file);
   auto contents = [&] {
     QStringList rows;
     for (const TravellingTable& t : TransferTables()) {
-      QSqlQuery q = db::Exec(jobDb(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1, 2, 3")
-                                          .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))),
+      QSqlQuery q = db::Exec(jobDb(),
+                             QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1, 2, 3")
+                                 .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))),
                              {kJob});
       while (q.next()) {
         QStringList values;
@@ -226,9 +233,11 @@ TEST_F(TransferFileTest, EditsMadeAfterTheFileWasSavedAreAskedAboutRowByRow) {
        {"Job Data: 1 rows stored, 1 in the file; 1 stored row differs from the file's",
         "Daily Items: 4 rows stored, 4 in the file; 1 stored row differs from the file's",
         "Daily COST: 1 rows stored, 1 in the file; 1 stored row differs from the file's"}},
-      {"only the letter case of a name", {"UPDATE tblJOB SET Location = 'NORTH FIELD' WHERE [Job ID] = ?"},
+      {"only the letter case of a name",
+       {"UPDATE tblJOB SET Location = 'NORTH FIELD' WHERE [Job ID] = ?"},
        {"Job Data: 1 rows stored, 1 in the file; 1 stored row differs from the file's"}},
-      {"a BHA item's description", {"UPDATE tblBHAitems SET Description = 'PDC Bit' WHERE [Job no ID] = ? AND [BHA #] = 2"},
+      {"a BHA item's description",
+       {"UPDATE tblBHAitems SET Description = 'PDC Bit' WHERE [Job no ID] = ? AND [BHA #] = 2"},
        {"BHAITEMS: 2 rows stored, 2 in the file; 1 stored row differs from the file's"}},
   };
   for (const Case& c : cases) {
@@ -263,8 +272,9 @@ TEST_F(TransferFileTest, EditsMadeAfterTheFileWasSavedAreAskedAboutRowByRow) {
   {
     QSqlDatabase f = open(file);
     db::Exec(f, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES (?, '2014-03-03')", {kJob});
-    db::Exec(f, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-03', '06:00', 2)",
-             {kJob});
+    db::Exec(
+        f, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-03', '06:00', 2)",
+        {kJob});
   }
   db::Close(file);
   Dialogs::clearHistory();
@@ -277,12 +287,16 @@ TEST_F(TransferFileTest, EditsMadeAfterTheFileWasSavedAreAskedAboutRowByRow) {
 TEST_F(TransferFileTest, ALoadThatFailsPartWayLeavesTheStoredJobAsItWas) {
   const QString file = saveJob(3, 4);
   db::Close(file);
-  db::Exec(jobDb(), "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-01', 'Kept')", {kJob});
+  db::Exec(jobDb(),
+           "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-01', 'Kept')",
+           {kJob});
   {
     QSqlDatabase f = open(file);
-    db::Exec(f, "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-01', 'New')", {kJob});
-    db::Exec(f, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-04', '18:00', 3)",
+    db::Exec(f, "INSERT INTO TblJobCost ([Job ID], [Date], [IDENTIFIER DESCRIPTION]) VALUES (?, '2014-03-01', 'New')",
              {kJob});
+    db::Exec(
+        f, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-04', '18:00', 3)",
+        {kJob});
   }
   db::Close(file);
   // The cost lines cannot be written (as on a full disk or a damaged table).
@@ -293,7 +307,9 @@ TEST_F(TransferFileTest, ALoadThatFailsPartWayLeavesTheStoredJobAsItWas) {
   EXPECT_FALSE(r.done);
   EXPECT_TRUE(Shown("the job database was left as it was")) << Texts().join('\n').toStdString();
   EXPECT_EQ(Count(jobDb(), "TblJobCost", kJob), 1);
-  EXPECT_EQ(db::Scalar(jobDb(), "SELECT [IDENTIFIER DESCRIPTION] FROM TblJobCost WHERE [Job ID] = ?", {kJob}).toString(), "Kept");
+  EXPECT_EQ(
+      db::Scalar(jobDb(), "SELECT [IDENTIFIER DESCRIPTION] FROM TblJobCost WHERE [Job ID] = ?", {kJob}).toString(),
+      "Kept");
   EXPECT_EQ(Count(jobDb(), "tbljobdateitems", kJob), 8);
   EXPECT_EQ(Count(jobDb(), "tblBHAINFO", kJob), 3);
   EXPECT_EQ(Count(jobDb(), "tblJOB", kJob), 1);
@@ -318,18 +334,16 @@ TEST_F(TransferFileTest, RefusedFilesChangeNothing) {
 
   // Another program's SQLite file that happens to have a tblJOB table.
   const QString foreign = folders_.root() + "/foreign.mdb";
-  test::MakeForeignDatabase(foreign, {"CREATE TABLE tblJOB (Customer TEXT, [Job ID] TEXT)",
-                                      "INSERT INTO tblJOB VALUES ('Smith', 'F-1')"});
+  test::MakeForeignDatabase(
+      foreign, {"CREATE TABLE tblJOB (Customer TEXT, [Job ID] TEXT)", "INSERT INTO tblJOB VALUES ('Smith', 'F-1')"});
 
   struct Case {
     QString file;
     QString message;
   };
   const Case cases[] = {
-      {foreign, "is not a job file"},
-      {text, "is not a database of this system"},
-      {empty, "No job is in file"},
-      {two, "two.mdb is not a Kelvane2 transfer file"},
+      {foreign, "is not a job file"},         {text, "is not a database of this system"},
+      {empty, "No job is in file"},           {two, "two.mdb is not a Kelvane2 transfer file"},
       {jobDb_, "is the job database itself"},
   };
   for (const Case& c : cases) {
@@ -374,9 +388,10 @@ TEST_F(TransferFileTest, AFileWithoutTheDrillingHoursFieldLoadsItsBHAs) {
   EXPECT_TRUE(r.done);
   EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
   EXPECT_EQ(Count(open(other), "tblBHAINFO", kJob), 3);
-  EXPECT_EQ(db::Scalar(open(other), "SELECT count(*) FROM tblBHAINFO WHERE Othernum4 = 14 AND Prop_HoursDrilling IS NULL")
-                .toInt(),
-            3);
+  EXPECT_EQ(
+      db::Scalar(open(other), "SELECT count(*) FROM tblBHAINFO WHERE Othernum4 = 14 AND Prop_HoursDrilling IS NULL")
+          .toInt(),
+      3);
 }
 
 // A file made while the tool face was still a number column: a load and a restore store its
@@ -387,16 +402,20 @@ TEST_F(TransferFileTest, NumericToolFacesOfAnOlderFileLoadAsText) {
       QSqlDatabase f = open(path);
       db::Exec(f, "ALTER TABLE tbljobdateitems DROP COLUMN TFO");
       db::Exec(f, "ALTER TABLE tbljobdateitems ADD COLUMN TFO REAL");
-      db::Exec(f, "UPDATE tbljobdateitems SET TFO = CASE [START TIME] WHEN '06:00' THEN 45.0 ELSE 12.5 END "
-                  "WHERE [DATE] = '2014-03-01'");
-      ASSERT_EQ(db::Scalar(f, "SELECT typeof(TFO) FROM tbljobdateitems WHERE [START TIME] = '06:00'").toString(), "real");
+      db::Exec(f,
+               "UPDATE tbljobdateitems SET TFO = CASE [START TIME] WHEN '06:00' THEN 45.0 ELSE 12.5 END "
+               "WHERE [DATE] = '2014-03-01'");
+      ASSERT_EQ(db::Scalar(f, "SELECT typeof(TFO) FROM tbljobdateitems WHERE [START TIME] = '06:00'").toString(),
+                "real");
     }
     db::Close(path);
   };
   const auto toolFaces = [](const QSqlDatabase& db) {
     QStringList out;
-    QSqlQuery q = db::Exec(db, "SELECT quote(TFO) FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] <= '2014-03-02' "
-                               "ORDER BY [DATE], [START TIME]", {kJob});
+    QSqlQuery q = db::Exec(db,
+                           "SELECT quote(TFO) FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] <= '2014-03-02' "
+                           "ORDER BY [DATE], [START TIME]",
+                           {kJob});
     while (q.next()) out << q.value(0).toString();
     return out.join(' ').toStdString();
   };

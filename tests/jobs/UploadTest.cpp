@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -109,13 +109,14 @@ class Upload : public test::ExchangeFixture {
     static QTemporaryDir certDir;
     cert_ = certDir.path() + QStringLiteral("/server.pem");
     if (!QFile::exists(cert_)) {
-      const QString key = certDir.path() + QStringLiteral("/key.pem"), crt = certDir.path() + QStringLiteral("/crt.pem");
+      const QString key = certDir.path() + QStringLiteral("/key.pem"),
+                    crt = certDir.path() + QStringLiteral("/crt.pem");
       QProcess openssl;
       openssl.setStandardOutputFile(QProcess::nullDevice());
       openssl.setStandardErrorFile(QProcess::nullDevice());
-      openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                                                crt, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                                "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+      openssl.start(QStringLiteral("openssl"),
+                    {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", crt, "-days", "2",
+                     "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
       ASSERT_TRUE(openssl.waitForFinished(30000));
       ASSERT_EQ(openssl.exitCode(), 0);
       WriteAll(cert_, ReadAll(crt) + ReadAll(key));
@@ -183,10 +184,9 @@ TEST(UploadNames, JobIdsThatCanNameAFile) {
   struct Case {
     const char* id;
     bool plain;
-  } cases[] = {{"J-17", true},        {"Well 4 (ST1)", true}, {"A.B", true},   {"", false},
-               {"../J1", false},      {"J/1", false},         {"J\\1", false}, {"..", false},
-               {"J..1", false},       {"J:1", false},         {"J*", false},   {"J\n1", false},
-               {"J1.", false},        {" ", false}};
+  } cases[] = {{"J-17", true}, {"Well 4 (ST1)", true}, {"A.B", true},  {"", false},     {"../J1", false},
+               {"J/1", false}, {"J\\1", false},        {"..", false},  {"J..1", false}, {"J:1", false},
+               {"J*", false},  {"J\n1", false},        {"J1.", false}, {" ", false}};
   for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(QString::fromUtf8(c.id)), c.plain) << c.id;
 }
 
@@ -389,14 +389,17 @@ TEST_F(Upload, AccountFromTheAccountDatabase) {
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
     q.exec("DROP TABLE IF EXISTS customer");
-    ASSERT_TRUE(q.exec("CREATE TABLE customer (company TEXT, FTPServer TEXT, FTPPath TEXT, FTPUsername TEXT, "
-                       "FTPPassword TEXT)"));
-    ASSERT_TRUE(q.exec("INSERT INTO customer VALUES ('O''Brien Drilling', 'ftp.example.com:2121', '/in', 'ob', 'pw'), "
-                       "('Empty Co', '', '', '', '')"));
+    ASSERT_TRUE(
+        q.exec("CREATE TABLE customer (company TEXT, FTPServer TEXT, FTPPath TEXT, FTPUsername TEXT, "
+               "FTPPassword TEXT)"));
+    ASSERT_TRUE(
+        q.exec("INSERT INTO customer VALUES ('O''Brien Drilling', 'ftp.example.com:2121', '/in', 'ob', 'pw'), "
+               "('Empty Co', '', '', '', '')"));
   }
   WriteAll(odbc.filePath("odbcinst.ini"),
            "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-  WriteAll(odbc.filePath("odbc.ini"), QStringLiteral("[Accounts]\nDriver=SQLite3\nDatabase=%1\n").arg(database).toUtf8());
+  WriteAll(odbc.filePath("odbc.ini"),
+           QStringLiteral("[Accounts]\nDriver=SQLite3\nDatabase=%1\n").arg(database).toUtf8());
   WriteAll(odbc.filePath("user-odbc.ini"), "");
   test::ScopedEnv sys("ODBCSYSINI", odbc.path());
   test::ScopedEnv user("ODBCINI", odbc.filePath("user-odbc.ini"));
@@ -431,7 +434,8 @@ TEST_F(Upload, WindowShowsProgressAndCancels) {
   EXPECT_TRUE(window.progressBar->isHidden());
   bool busySeen = false;
   QObject::connect(&window.upload(), &JobUpload::Progress, [&] {
-    busySeen = busySeen || (!window.sendButton->isEnabled() && !window.butClose->isEnabled() && window.cmdCancel->isEnabled());
+    busySeen =
+        busySeen || (!window.sendButton->isEnabled() && !window.butClose->isEnabled() && window.cmdCancel->isEnabled());
   });
   window.show();
   window.sendButton->click();

@@ -82,16 +82,25 @@ TEST(AttachmentNames, AlwaysAPlainNameInsideTheFolder) {
     const char* name;
     const char* expected;
   } cases[] = {
-      {"report.zip", "/f/report.zip"},       {"../../etc/passwd", "/f/passwd"},
-      {"C:\\TEMP\\day.htm", "/f/day.htm"},    {"/abs/path.txt", "/f/path.txt"},
-      {"..", ""},                             {"", ""},
-      {"a\r\nb.txt", "/f/ab.txt"},            {"C:..", ""},
+      {"report.zip", "/f/report.zip"},
+      {"../../etc/passwd", "/f/passwd"},
+      {"C:\\TEMP\\day.htm", "/f/day.htm"},
+      {"/abs/path.txt", "/f/path.txt"},
+      {"..", ""},
+      {"", ""},
+      {"a\r\nb.txt", "/f/ab.txt"},
+      {"C:..", ""},
       // Qt reads a name starting with a colon as a built-in resource.
-      {":qzxmast.mdb", "/f/_qzxmast.mdb"},   {"::x", "/f/__x"},
-      {"dir/:temp.txt", "/f/_temp.txt"},     {"C:\\:name", "/f/_name"},
-      {"day:2.txt", "/f/day:2.txt"},         {".", ""},
-      {"\x01\x7f\x9b", ""},                  {"a\tb\x85.txt", "/f/ab.txt"},
-      {"  .. ", ""},                         {"x/", ""},
+      {":qzxmast.mdb", "/f/_qzxmast.mdb"},
+      {"::x", "/f/__x"},
+      {"dir/:temp.txt", "/f/_temp.txt"},
+      {"C:\\:name", "/f/_name"},
+      {"day:2.txt", "/f/day:2.txt"},
+      {".", ""},
+      {"\x01\x7f\x9b", ""},
+      {"a\tb\x85.txt", "/f/ab.txt"},
+      {"  .. ", ""},
+      {"x/", ""},
   };
   for (const auto& c : cases) {
     const QString path = AttachmentPath(QStringLiteral("/f/"), QString::fromLatin1(c.name));
@@ -214,7 +223,8 @@ TEST(MimeSplit, MultipartGivesBodyAndFilesInsideTheFolder) {
   ASSERT_EQ(split.result, 0) << split.error.toStdString();
   EXPECT_EQ(split.body, "Line one\r\nLine two\r\n");
   EXPECT_EQ(split.savedNames, (QStringList{QStringLiteral("TROVIX.ZIP"), QStringLiteral("DAYSUM.HTM")}));
-  EXPECT_EQ(ReadAll(program + QStringLiteral("/TROVIX.ZIP")), QByteArray("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x01\x02\xff", 13));
+  EXPECT_EQ(ReadAll(program + QStringLiteral("/TROVIX.ZIP")),
+            QByteArray("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x01\x02\xff", 13));
   EXPECT_EQ(ReadAll(program + QStringLiteral("/DAYSUM.HTM")),
             "<p>Depth = 1200 m, a very long line that was broken by the sender</p>\r\n");
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("TROVIX.ZIP"))));
@@ -237,8 +247,7 @@ TEST(MimeSplit, SinglePartForwardedAndFailures) {
       "--b--\r\n",
       dir.path());
   EXPECT_EQ(forwarded.result, 0);
-  EXPECT_EQ(forwarded.body,
-            "See below\r\n\r\n\r\n----------Forwarded Message Follows----------\r\n\r\nInner text\r\n");
+  EXPECT_EQ(forwarded.body, "See below\r\n\r\n\r\n----------Forwarded Message Follows----------\r\n\r\nInner text\r\n");
 
   // A part with no closing boundary runs to the end of the message.
   MimeSplit open = SplitMimeText(
@@ -271,8 +280,8 @@ TEST(MailMessage, ComposedMessageSplitsBackIntoItsTextAndFiles) {
   m.Subject = QStringLiteral("Daily\r\nBcc: injected@example.com");
   m.MessageText = QStringLiteral("Depth = 1200 m\nSee attachments.");
   m.Attachments.Add(dir.filePath(QStringLiteral("TROVIX.ZIP")), QStringLiteral(" 1"));
-  const QByteArray raw = ComposeMessage(m, {{QStringLiteral("Office"), QStringLiteral("office@example.com")}},
-                                        "=_b1", "Mon, 1 Jan 2024 10:00:00 +0000");
+  const QByteArray raw = ComposeMessage(m, {{QStringLiteral("Office"), QStringLiteral("office@example.com")}}, "=_b1",
+                                        "Mon, 1 Jan 2024 10:00:00 +0000");
   EXPECT_FALSE(raw.contains("\r\nBcc:"));
 
   const MailMessage back = MailMessage::FromRaw(raw, 3, raw.size());
@@ -297,10 +306,12 @@ TEST(MailMessage, ComposedMessageSplitsBackIntoItsTextAndFiles) {
 // gives the text it read.
 TEST(SplitMime, WhatWasNotSavedIsSaidInTheBody) {
   QTemporaryDir out;
-  QByteArray deep = "Content-Type: multipart/mixed; boundary=top\r\n\r\n--top\r\nContent-Type: text/plain\r\n\r\n"
-                    "Surveys attached.\r\n--top\r\n";
+  QByteArray deep =
+      "Content-Type: multipart/mixed; boundary=top\r\n\r\n--top\r\nContent-Type: text/plain\r\n\r\n"
+      "Surveys attached.\r\n--top\r\n";
   for (int i = 0; i < kMaxMimeNesting + 5; ++i)
-    deep += "Content-Type: multipart/mixed; boundary=\"n" + QByteArray::number(i) + "\"\r\n\r\n--n" + QByteArray::number(i) + "\r\n";
+    deep += "Content-Type: multipart/mixed; boundary=\"n" + QByteArray::number(i) + "\"\r\n\r\n--n" +
+            QByteArray::number(i) + "\r\n";
   deep += "Content-Disposition: attachment; filename=survey.svy\r\n\r\ndata\r\n";
   const MimeSplit tooDeep = SplitMimeText(deep, out.path());
   EXPECT_EQ(tooDeep.result, 0);
@@ -324,7 +335,9 @@ TEST(SplitMime, DeepNestingIsReadWithoutExhaustingTheStack) {
   for (int i = 0; i < 20000; ++i) forwarded += "Content-Type: message/rfc822\r\n\r\n";
   forwarded += "Content-Type: text/plain\r\n\r\nbottom\r\n";
   QByteArray multipart;
-  for (int i = 0; i < 20000; ++i) multipart += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\r\n\r\n--b" + QByteArray::number(i) + "\r\n";
+  for (int i = 0; i < 20000; ++i)
+    multipart += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\r\n\r\n--b" +
+                 QByteArray::number(i) + "\r\n";
   multipart += "Content-Disposition: attachment; filename=deep.bin\r\n\r\nx\r\n";
   for (const QByteArray& message : {forwarded, multipart}) {
     QTemporaryDir out;

@@ -2,27 +2,27 @@
 // (Dovecot), both started on 127.0.0.1 on a free port and stopped by their process id; the send and
 // receive forms with their checks, settings, header lines and saved attachments.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QCheckBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QTimeZone>
+#include <QTimer>
 #include <csignal>
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
@@ -72,7 +72,8 @@ class Dovecot {
     for (const char* sub : {"new", "cur", "tmp"}) QDir().mkpath(mailbox_ + QLatin1Char('/') + QLatin1String(sub));
     for (int i = 0; i < messages.size(); ++i)
       WriteAll(mailbox_ + QStringLiteral("/new/%1.eml").arg(i + 1), messages.at(i));
-    WriteAll(root + QStringLiteral("/passwd"), (user + QStringLiteral(":{PLAIN}") + password + QLatin1Char('\n')).toUtf8());
+    WriteAll(root + QStringLiteral("/passwd"),
+             (user + QStringLiteral(":{PLAIN}") + password + QLatin1Char('\n')).toUtf8());
 
     QString internalUser = QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
     QString loginUser = internalUser;
@@ -84,18 +85,24 @@ class Dovecot {
       const passwd* pw = getpwnam("dovecot");
       if (pw) chownTree(root + QStringLiteral("/mail"), pw->pw_uid, pw->pw_gid);
     }
-    const QString config = QStringLiteral(
-        "base_dir = %1/run\nstate_dir = %1/state\nlog_path = %1/dovecot.log\n"
-        "protocols = pop3\nlisten = 127.0.0.1\nssl = no\ndisable_plaintext_auth = no\n"
-        "auth_mechanisms = plain login\nauth_failure_delay = @DELAY@ secs\nfirst_valid_uid = 1\nfirst_valid_gid = 1\n"
-        "default_internal_user = %2\ndefault_login_user = %3\nmail_location = maildir:%1/mail/@USER@\n"
-        "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=@USER@ %1/passwd\n}\n"
-        "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/mail/@USER@\n}\n"
-        "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = %6\n  }\n}\n"
-        "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n")
-        .arg(root, internalUser, loginUser, mailUser, mailGroup).arg(port_);
+    const QString config =
+        QStringLiteral(
+            "base_dir = %1/run\nstate_dir = %1/state\nlog_path = %1/dovecot.log\n"
+            "protocols = pop3\nlisten = 127.0.0.1\nssl = no\ndisable_plaintext_auth = no\n"
+            "auth_mechanisms = plain login\nauth_failure_delay = @DELAY@ secs\nfirst_valid_uid = 1\nfirst_valid_gid = 1\n"
+            "default_internal_user = %2\ndefault_login_user = %3\nmail_location = maildir:%1/mail/@USER@\n"
+            "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=@USER@ %1/passwd\n}\n"
+            "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/mail/@USER@\n}\n"
+            "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = %6\n  }\n}\n"
+            "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n")
+            .arg(root, internalUser, loginUser, mailUser, mailGroup)
+            .arg(port_);
     // Dovecot's own variable, kept out of QString::arg's way.
-    WriteAll(root + QStringLiteral("/dovecot.conf"), QString(config).replace(QStringLiteral("@USER@"), QStringLiteral("%u")).replace(QStringLiteral("@DELAY@"), QString::number(failureDelay)).toUtf8());
+    WriteAll(root + QStringLiteral("/dovecot.conf"),
+             QString(config)
+                 .replace(QStringLiteral("@USER@"), QStringLiteral("%u"))
+                 .replace(QStringLiteral("@DELAY@"), QString::number(failureDelay))
+                 .toUtf8());
     process_.setProgram(QStringLiteral("/usr/sbin/dovecot"));
     process_.setArguments({QStringLiteral("-F"), QStringLiteral("-c"), root + QStringLiteral("/dovecot.conf")});
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -285,8 +292,8 @@ TEST(SendMail, ThroughAnSmtpServerEachAddressOnceWithItsAttachment) {
   const QByteArray raw = ReadAll(spool.path() + QStringLiteral("/new/") + mails.first());
   EXPECT_TRUE(raw.contains("X-RcptTo: office@example.com, amy@example.com"));
   // The date as RFC 5322 writes it: the numeric offset from UTC, never a zone's name.
-  static const QRegularExpression date(
-      QStringLiteral("\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d{1,2} [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r?\n"));
+  static const QRegularExpression date(QStringLiteral(
+      "\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d{1,2} [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r?\n"));
   EXPECT_TRUE(date.match(QString::fromLatin1(raw)).hasMatch()) << raw.left(400).toStdString();
   QTemporaryDir out;
   const MimeSplit split = SplitMimeText(raw, out.path());
@@ -312,11 +319,16 @@ TEST(MailClients, TlsUnlessTheServerIsThisMachineOrPlainTextWasAllowed) {
     const char* server;
     bool allowPlain;
     bool tls;
-  } cases[] = {{"mail.example.com", false, true},     {"mail.example.com:110", false, true},
-               {"pop3s://mail.example.com", false, true}, {"mail.example.com", true, false},
-               {"127.0.0.1:2525", false, false},       {"localhost", false, false},
-               {"LOCALHOST:25", false, false},         {"[::1]:110", false, false},
-               {"smtp://127.0.0.5:25/", false, false}, {"127.example.com", false, true},
+  } cases[] = {{"mail.example.com", false, true},
+               {"mail.example.com:110", false, true},
+               {"pop3s://mail.example.com", false, true},
+               {"mail.example.com", true, false},
+               {"127.0.0.1:2525", false, false},
+               {"localhost", false, false},
+               {"LOCALHOST:25", false, false},
+               {"[::1]:110", false, false},
+               {"smtp://127.0.0.5:25/", false, false},
+               {"127.example.com", false, true},
                {"user@10.0.0.1:25", false, true}};
   for (const Case& c : cases) EXPECT_EQ(RequiresTls(QString::fromLatin1(c.server), c.allowPlain), c.tls) << c.server;
 }
@@ -438,7 +450,8 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   form.TimerFired();
   ASSERT_EQ(form.headerLines().size(), 2);
   EXPECT_TRUE(form.headerListEnabled());
-  EXPECT_TRUE(form.headerLines().at(0).endsWith(QStringLiteral("rig12@example.com  Day 5 Mon, 1 Jan 2024 10:00:00 +0000")));
+  EXPECT_TRUE(
+      form.headerLines().at(0).endsWith(QStringLiteral("rig12@example.com  Day 5 Mon, 1 Jan 2024 10:00:00 +0000")));
 
   form.OpenMessage(0);
   ASSERT_EQ(shown.size(), 1);
@@ -492,7 +505,8 @@ TEST(SendMail, DateHeaderCarriesTheOffsetFromUtc) {
   } cases[] = {
       {QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC), "Mon, 1 Jan 2024 10:00:00 +0000"},
       {QDateTime(QDate(2024, 1, 1), QTime(10, 0), QTimeZone(3600)), "Mon, 1 Jan 2024 10:00:00 +0100"},
-      {QDateTime(QDate(2024, 7, 14), QTime(23, 5, 9), QTimeZone(-(5 * 3600 + 30 * 60))), "Sun, 14 Jul 2024 23:05:09 -0530"},
+      {QDateTime(QDate(2024, 7, 14), QTime(23, 5, 9), QTimeZone(-(5 * 3600 + 30 * 60))),
+       "Sun, 14 Jul 2024 23:05:09 -0530"},
       {QDateTime(QDate(2023, 12, 31), QTime(0, 0), QTimeZone(5 * 3600 + 45 * 60)), "Sun, 31 Dec 2023 00:00:00 +0545"},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageDate(c.moment), QByteArray(c.expected)) << c.expected;
@@ -563,7 +577,8 @@ TEST(ReceiveMail, AMessageLargerThanTheLimitIsRefusedAndLeftOnTheServer) {
   client.GetMessage(1);
   EXPECT_EQ(messages, 0);
   ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Message 1 is larger than the 51200 bytes"))) << errors.first().toStdString();
+  EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Message 1 is larger than the 51200 bytes")))
+      << errors.first().toStdString();
   client.CloseMailbox();
   EXPECT_EQ(server.stored(), 1);
 }
@@ -630,7 +645,8 @@ TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
       "Content-Disposition: attachment; filename=\"..\"\r\n\r\nx\r\n--b--\r\n");
   form.ShowMessage(m);
   EXPECT_EQ(shown.size(), 2);
-  EXPECT_EQ(messageTexts().last(), QStringLiteral("Problem decoding files attached to this E-mail; no file was saved."));
+  EXPECT_EQ(messageTexts().last(),
+            QStringLiteral("Problem decoding files attached to this E-mail; no file was saved."));
 }
 
 TEST(ReceiveMail, AttachmentsNeverReplaceFilesOfTheProgramFolder) {
@@ -647,7 +663,8 @@ TEST(ReceiveMail, AttachmentsNeverReplaceFilesOfTheProgramFolder) {
     m.MessageText = QString::fromLatin1(
         "From: x@example.com\r\nMime-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"q\"\r\n\r\n"
         "--q\r\nContent-Type: text/plain\r\n\r\nSee attached.\r\n--q\r\nContent-Transfer-Encoding: base64\r\n"
-        "Content-Disposition: attachment; filename=\"" + QByteArray(name) + "\"\r\n\r\n" + base64 + "\r\n--q--\r\n");
+        "Content-Disposition: attachment; filename=\"" +
+        QByteArray(name) + "\"\r\n\r\n" + base64 + "\r\n--q--\r\n");
     return m;
   };
   form.ShowMessage(mimeMail("qzxmast.mdb", QByteArray("not a database").toBase64()));
@@ -683,7 +700,8 @@ TEST(ReceiveMail, AttachmentsNeverReplaceFilesOfTheProgramFolder) {
   EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/_qzxmast.mdb")), "colon pack");
   EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/_qzxmast (2).mdb")), "Cat");
   for (const QString& name : QDir(folders.program()).entryList(QDir::Files))
-    EXPECT_FALSE(name.contains(QStringLiteral("qzxmast")) && name != QStringLiteral("qzxmast.mdb")) << name.toStdString();
+    EXPECT_FALSE(name.contains(QStringLiteral("qzxmast")) && name != QStringLiteral("qzxmast.mdb"))
+        << name.toStdString();
 }
 
 TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
@@ -708,7 +726,8 @@ TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
     send.txtgroup->setText(QStringLiteral("Town"));
     send.btnAdd->click();
     EXPECT_EQ(send.lbRecipients->count(), 1);
-    if (qEnvironmentVariableIsSet("PELLORY_SHOTS")) send.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/send.png");
+    if (qEnvironmentVariableIsSet("PELLORY_SHOTS"))
+      send.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/send.png");
     send.close();  // the close box
   }
   EXPECT_EQ(GetSetting(QStringLiteral("MailHost")), QStringLiteral("smtp.example.com"));
@@ -736,12 +755,14 @@ TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
   EXPECT_TRUE(again.chkDelete->isChecked());
   EXPECT_TRUE(again.form.pop3().DeleteAfterRead);
 
-  ViewerContent c{QStringLiteral("Mon, 1 Jan 2024"), QStringLiteral("Rig 12"), QStringLiteral("Day 5"),
-                  QStringLiteral("Day five."), {QStringLiteral("DAYSUM.HTM")}, QStringLiteral(" 1")};
+  ViewerContent c{QStringLiteral("Mon, 1 Jan 2024"), QStringLiteral("Rig 12"),       QStringLiteral("Day 5"),
+                  QStringLiteral("Day five."),       {QStringLiteral("DAYSUM.HTM")}, QStringLiteral(" 1")};
   MessageViewer viewer(c);
   EXPECT_EQ(viewer.Attachments->count(), 1);
-  if (qEnvironmentVariableIsSet("PELLORY_SHOTS")) viewer.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/viewer.png");
+  if (qEnvironmentVariableIsSet("PELLORY_SHOTS"))
+    viewer.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/viewer.png");
   PelloryStartWindow start;
   EXPECT_EQ(start.windowTitle(), QStringLiteral("Kelvane2 Post Office"));
-  if (qEnvironmentVariableIsSet("PELLORY_SHOTS")) start.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/start.png");
+  if (qEnvironmentVariableIsSet("PELLORY_SHOTS"))
+    start.grab().save(qEnvironmentVariable("PELLORY_SHOTS") + "/start.png");
 }

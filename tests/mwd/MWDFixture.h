@@ -10,8 +10,9 @@ class MWDJobTest : public HydraulicsJobTest {
   // One activity row of job J1.
   void activity(const QString& date, const QString& start, const QString& end, const QString& code, double from,
                 double to, int bha, int mwd, double flow = 0, double mudWt = 0) {
-    sql(QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], Code, "
-                       "[Start Depth], [End Depth], [BHA#], [MWD#], FLOWRATE, [Mud Wt]) VALUES ('J1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    sql(QStringLiteral(
+            "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], Code, "
+            "[Start Depth], [End Depth], [BHA#], [MWD#], FLOWRATE, [Mud Wt]) VALUES ('J1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {date, start, end, code, from, to, bha, mwd, flow, mudWt});
   }
   void run(int bha, int run, const QString& extra = {}, const QVariantList& extraValues = {}) {

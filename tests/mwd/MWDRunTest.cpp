@@ -23,8 +23,7 @@ TEST(MWDHours, CalchoursTable) {
       {d1, d1, "06:00", "24:00", 18.0f},  // 24:00 counts as 24
       {d1, d2, "24:00", "00:00", 0.0f},   // the same instant written two ways
       {d1, d1, "0600", "0630", 0.5f},     // four digits, no colon
-      {d1, d4, "06:00", "06:15", 72.25f},
-      {d1, d1, "12:00", "12:00", 0.0f},
+      {d1, d4, "06:00", "06:15", 72.25f}, {d1, d1, "12:00", "12:00", 0.0f},
   };
   for (const auto& c : cases)
     EXPECT_FLOAT_EQ(mwd::Calchours(c.in, c.out, QString::fromLatin1(c.timeIn), QString::fromLatin1(c.timeOut)), c.hours)
@@ -56,15 +55,15 @@ mwd::MWDActivityRow Row(const char* code, const char* start, const char* end, fl
 
 TEST(MWDStatistics, EveryCodeClassOfAHandComputedRun) {
   const std::vector<mwd::MWDActivityRow> rows = {
-      Row("Drilling", "06:00", "08:00", 1000, 1100),           // rotary 2 h, 100
-      Row("JETTING", "08:00", "09:00", 1100, 1130),            // rotary 1 h, 30
-      Row("Sliding", "09:00", "11:30", 1130, 1200),            // slide 2.5 h, 70
-      Row("Backreaming", "11:30", "12:00", 1200, 1200),        // reaming 0.5 h
-      Row("MWD Survey", "12:00", "13:00", 1200, 1200),         // circulating 1 h
-      Row("Standby", "13:00", "14:00", 10, 20),                // counts nowhere, not in the range
-      Row("POOH", "14:00", "16:00", 1200, 0),                  // below rotary 2 h
-      Row("Other - Circulating", "16:00", "17:00", 0, 0),      // below rotary 1 h
-      Row("Drilling", "17:00", "23:00", 1200, 1900, -1),       // a negative MWD# is passed over
+      Row("Drilling", "06:00", "08:00", 1000, 1100),       // rotary 2 h, 100
+      Row("JETTING", "08:00", "09:00", 1100, 1130),        // rotary 1 h, 30
+      Row("Sliding", "09:00", "11:30", 1130, 1200),        // slide 2.5 h, 70
+      Row("Backreaming", "11:30", "12:00", 1200, 1200),    // reaming 0.5 h
+      Row("MWD Survey", "12:00", "13:00", 1200, 1200),     // circulating 1 h
+      Row("Standby", "13:00", "14:00", 10, 20),            // counts nowhere, not in the range
+      Row("POOH", "14:00", "16:00", 1200, 0),              // below rotary 2 h
+      Row("Other - Circulating", "16:00", "17:00", 0, 0),  // below rotary 1 h
+      Row("Drilling", "17:00", "23:00", 1200, 1900, -1),   // a negative MWD# is passed over
   };
   RunStatistics s;
   EXPECT_FLOAT_EQ(mwd::CalcRunStatistics(rows, s), 7.0f);
@@ -83,10 +82,11 @@ TEST(MWDStatistics, EveryCodeClassOfAHandComputedRun) {
 
 TEST(MWDStatistics, NoDrillingRowsSpanEveryRowAndNoRowsLeaveThePreset) {
   RunStatistics s;
-  EXPECT_FLOAT_EQ(mwd::CalcRunStatistics({Row("GIH", "06:00", "08:00", 500, 900), Row("TIH", "08:00", "08:30", 900, 950),
-                                          Row("Standby", "08:30", "09:00", 950, 950)},
-                                         s),
-                  0.0f);
+  EXPECT_FLOAT_EQ(
+      mwd::CalcRunStatistics({Row("GIH", "06:00", "08:00", 500, 900), Row("TIH", "08:00", "08:30", 900, 950),
+                              Row("Standby", "08:30", "09:00", 950, 950)},
+                             s),
+      0.0f);
   EXPECT_FLOAT_EQ(s.TotalFootage, 0);
   EXPECT_FLOAT_EQ(s.MinStartDepth, 500);
   EXPECT_FLOAT_EQ(s.MaxEndDepth, 950);
@@ -114,8 +114,9 @@ TEST_F(MWDRuns, GetHoursAcrossMidnightStoresTheRunRow) {
   EXPECT_FLOAT_EQ(hours->poppetMudWeight, 9.5);
   EXPECT_FLOAT_EQ(hours->poppetDepth, 1100);
   ASSERT_TRUE(mwd::StoreRunHours(db_, "J1", 1, *hours));
-  QSqlQuery q = db::Exec(db_, "SELECT DateIn, TimeIn, DateOut, TimeOut, DepthIn, DepthOut, [Delta Depth], "
-                              "[Delta Time Hrs], CircHrs, [BHA#], TotalDrilled, BelowRotary FROM tblBHAMWDRuns");
+  QSqlQuery q = db::Exec(db_,
+                         "SELECT DateIn, TimeIn, DateOut, TimeOut, DepthIn, DepthOut, [Delta Depth], "
+                         "[Delta Time Hrs], CircHrs, [BHA#], TotalDrilled, BelowRotary FROM tblBHAMWDRuns");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "2026-03-01");
   EXPECT_EQ(q.value(1).toString(), "23:00");
@@ -159,8 +160,9 @@ TEST_F(MWDRuns, UsageRowsInToolOrderWithTheRunFigures) {
       {"P-1", "E'1", 100.0, 12.0, 8.0});
   sql("INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No]) VALUES ('J2', 1, 1, 'X')");
   mwd::BuildMWDUsage(db_, "J1");
-  QSqlQuery q = db::Exec(db_, "SELECT JobNumber, [MWDRun#], ToolGroup, SerialNo, Footage, HoursBelowRotary, "
-                              "TotalCirculating FROM MWDUsage ORDER BY rowid");
+  QSqlQuery q = db::Exec(db_,
+                         "SELECT JobNumber, [MWDRun#], ToolGroup, SerialNo, Footage, HoursBelowRotary, "
+                         "TotalCirculating FROM MWDUsage ORDER BY rowid");
   QStringList got;
   while (q.next())
     got << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
@@ -226,8 +228,9 @@ TEST_F(MWDRuns, CopyPasteCarriesTheNamedFieldsOnly) {
   for (const char* key : {"Job no ID", "BHA#", "MWDRun#", "DepthIn", "CircHrs", "Delta Time Hrs", "DateIn"})
     EXPECT_FALSE(copied.contains(QString::fromLatin1(key))) << key;
   ASSERT_TRUE(mwd::PasteRun(db_, "J1", 2, copied));
-  QSqlQuery q = db::Exec(db_, "SELECT [Pulser Serial No], [Battery1 AmpHrs], MainOrifce, Comment, Failure, JET3, "
-                              "DepthIn, CircHrs, [Delta Time Hrs], [BHA#] FROM tblBHAMWDRuns WHERE [MWDRun#] = 2");
+  QSqlQuery q = db::Exec(db_,
+                         "SELECT [Pulser Serial No], [Battery1 AmpHrs], MainOrifce, Comment, Failure, JET3, "
+                         "DepthIn, CircHrs, [Delta Time Hrs], [BHA#] FROM tblBHAMWDRuns WHERE [MWDRun#] = 2");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "P-1");
   EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 90.0);
@@ -261,7 +264,8 @@ TEST(MWDPulser, OilfieldMetricAndEmpty) {
   metric.SetFactor(units::Quantity::DENSITY, 119.8264f);
   metric.SetFactor(units::Quantity::LENGTH, 0.3048f);
   metric.SetFactor(units::Quantity::PRESSURE, 6.894757f);
-  const mwd::PulserValues met = mwd::CalculatePoppet(1.4f, 1.122f, 250 * 3.785412f, 10 * 119.8264f, 5000 * 0.3048f, metric);
+  const mwd::PulserValues met =
+      mwd::CalculatePoppet(1.4f, 1.122f, 250 * 3.785412f, 10 * 119.8264f, 5000 * 0.3048f, metric);
   EXPECT_NEAR(met.pressureDrop, 176.655 * 6.894757, 0.1);
   EXPECT_NEAR(met.pulseSize, 30.031 * 6.894757, 0.05);
 }

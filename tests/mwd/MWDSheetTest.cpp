@@ -173,8 +173,9 @@ TEST_F(MWDSheet, TheFiveReportsRunAndTheRunReportShowsSerialsHoursAndFootage) {
 // run report's long comments wrap with their rows grown, and its rows are shaded white and light
 // yellow in turn.
 TEST_F(MWDSheet, TheFiveReportsFrameTheirPagesAndTheRunReportWrapsAndShadesItsRows) {
-  const QString comment = "Slide at 20R with 22 klbs WOB and 520 gpm, differential 250 psi, toolface steady, build "
-                          "on plan; torque spikes to 11 kft-lbs noted, reamed the stand once before the connection";
+  const QString comment =
+      "Slide at 20R with 22 klbs WOB and 520 gpm, differential 250 psi, toolface steady, build "
+      "on plan; torque spikes to 11 kft-lbs noted, reamed the stand once before the connection";
   ASSERT_GE(comment.size(), 150);
   sql("UPDATE tbljobdateitems SET Comment = ?", {comment});
   for (int k = 0; k < 40; ++k)

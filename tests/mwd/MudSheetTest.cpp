@@ -22,8 +22,9 @@ class MudSheet : public MWDJobTest {
     activityRows_.setDatabasePath(path_);
     activityRows_.setRecordSource("SELECT * FROM tbljobdateitems WHERE [JOB ID] = 'J1' ORDER BY [START TIME]");
     activityRows_.refresh();
-    previous_ = {{"End Depth", 100.0}, {"Mud Type", "WBM"}, {"Mud Wt", 9.4}, {"FLOWRATE", 450.0},
-                 {"Analine Pt", 2500.0}, {"CP_SPPOFF", 2300.0}, {"CP_DeltaPress", 200.0}, {"WOB", "12"}, {"Code", "Drilling"}};
+    previous_ = {{"End Depth", 100.0},     {"Mud Type", "WBM"},    {"Mud Wt", 9.4},
+                 {"FLOWRATE", 450.0},      {"Analine Pt", 2500.0}, {"CP_SPPOFF", 2300.0},
+                 {"CP_DeltaPress", 200.0}, {"WOB", "12"},          {"Code", "Drilling"}};
     activityRows_.moveLast();
     platform::Dialogs::clearHistory();
   }

@@ -133,7 +133,7 @@ TEST_F(ItemTest, PlanningNodesAreNeitherRenamedMovedNorDeleted) {
   dest = spares;
   EXPECT_FALSE(ops_.MoveItem(north, dest));  // a planning node into an item group
   dest = acme;
-  EXPECT_FALSE(ops_.MoveItem(bits, dest));   // an item into the planning tree
+  EXPECT_FALSE(ops_.MoveItem(bits, dest));  // an item into the planning tree
   EXPECT_FALSE(ops_.DeleteItem(north));
   EXPECT_EQ(north->text(0), QStringLiteral("North Field"));
   EXPECT_EQ(north->parent(), acme);
@@ -323,10 +323,8 @@ TEST_F(ItemTest, FindTakesTheTextLiterallyAndBuildsThePathToAHit) {
     const char* text;
     QStringList hits;
   } cases[] = {
-      {"%", {"50% Mud"}},
-      {"_", {"Mud_Pump"}},
-      {"'", {"O'Neil mud"}},
-      {"MUD", {"50% Mud", "Mud_Pump", "O'Neil mud", "MudXPump", "Mud pump"}},
+      {"%", {"50% Mud"}},    {"_", {"Mud_Pump"}},
+      {"'", {"O'Neil mud"}}, {"MUD", {"50% Mud", "Mud_Pump", "O'Neil mud", "MudXPump", "Mud pump"}},
       {"nothing", {}},
   };
   for (const auto& c : cases) {

@@ -51,7 +51,7 @@ TEST_F(PlanExportTest, ASiteGivesEachSidetrackItsOwnCurve) {
   // Slot A's two sidetracks, slot B's empty slot, slot C's sidetrack.
   EXPECT_EQ(Curve(2).CurveName, QStringLiteral("A - A Plan"));
   EXPECT_EQ(Curve(2).CurveSurveyType, QStringLiteral("PROPOSAL"));
-  EXPECT_EQ(Curve(2).CurveLastStation, 2);  // three stations: 0 to 2
+  EXPECT_EQ(Curve(2).CurveLastStation, 2);                       // three stations: 0 to 2
   EXPECT_NEAR(Curve(2).StationInc[1], 28.6478897565412, 1e-12);  // in CLINE order
   EXPECT_NEAR(Curve(2).StationInc[2], 2.86478897565412, 1e-12);
   EXPECT_EQ(Curve(3).CurveName, QStringLiteral("A - A ST1"));
@@ -148,8 +148,10 @@ TEST_F(PlanExportTest, NoFileNameOrNoProposalWritesNothing) {
 
 TEST_F(PlanExportTest, LongSurveysAndManyTargetsAreHeldToTheDocument) {
   QString sql = QStringLiteral("DELETE FROM DEFSVY WHERE STRACKID = 6;");
-  for (int i = 0; i < 520; ++i) sql += QStringLiteral("INSERT INTO DEFSVY VALUES (14, 6, %1, %2, 0, 0, %2, 0, 0);").arg(i).arg(i * 10);
-  for (int i = 0; i < 25; ++i) sql += QStringLiteral("INSERT INTO Target VALUES (%1, 5, %2, 0, 0, 0, 0, 0, 0, 0, 0);").arg(100 + i).arg(1000 + i);
+  for (int i = 0; i < 520; ++i)
+    sql += QStringLiteral("INSERT INTO DEFSVY VALUES (14, 6, %1, %2, 0, 0, %2, 0, 0);").arg(i).arg(i * 10);
+  for (int i = 0; i < 25; ++i)
+    sql += QStringLiteral("INSERT INTO Target VALUES (%1, 5, %2, 0, 0, 0, 0, 0, 0, 0, 0);").arg(100 + i).arg(1000 + i);
   BuildDatabase(sql);
   converter_.ProposalSlotPntr = 14;
   converter_.ProposalSidetrackPntr = 6;

@@ -9,8 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <memory>
 

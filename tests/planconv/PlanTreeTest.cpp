@@ -41,7 +41,8 @@ TEST_F(PlanTreeTest, AnEmptySettingBecomesTheDefaultAndAnUnknownSourceIsRefused)
 }
 
 TEST_F(PlanTreeTest, PasswordsAreMaskedInConnectionTexts) {
-  EXPECT_EQ(MaskConnectionText(QStringLiteral("DSN=x;UID=a;PWD=secret;X=1")), QStringLiteral("DSN=x;UID=a;PWD=****;X=1"));
+  EXPECT_EQ(MaskConnectionText(QStringLiteral("DSN=x;UID=a;PWD=secret;X=1")),
+            QStringLiteral("DSN=x;UID=a;PWD=****;X=1"));
   EXPECT_EQ(MaskConnectionText(QStringLiteral("password = {a;b}")), QStringLiteral("password = ****"));
 }
 

@@ -2,20 +2,20 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include "planconv/PlanConversionWindow.h"
-#include "ui/grid/DataGrid.h"
 #include "tests/planconv/PlanFixture.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::planconv;
@@ -69,8 +69,8 @@ TEST_F(PlanWindowTest, TheTreeviewMenuRenamesAndMovesOnlyTessiksOwnNodesAndNever
   EXPECT_EQ(w.mnuPopTree()->title(), QStringLiteral("&Treeview"));
   QStringList captions;
   for (QAction* a : w.mnuPopTree()->actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(captions, (QStringList{"&Home", "&Page Up", "&Up", "&Down", "P&age Down", "&End", "-",
-                                   "All&ow Drag'n'Drop", "Allow &Label Edit", "&Hot Tracking Cursor"}));
+  EXPECT_EQ(captions, (QStringList{"&Home", "&Page Up", "&Up", "&Down", "P&age Down", "&End", "-", "All&ow Drag'n'Drop",
+                                   "Allow &Label Edit", "&Hot Tracking Cursor"}));
   // At start: no dragging, no editing in place, hot tracking on.
   EXPECT_FALSE(w.mnuTree(7)->isChecked());
   EXPECT_FALSE(w.mnuTree(8)->isChecked());

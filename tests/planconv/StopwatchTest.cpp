@@ -33,7 +33,8 @@ TEST(Hourglass, NestedHourglassesLeaveThePointerAsItWasInEitherOrder) {
     auto second = std::make_unique<cHourglass>();
     ASSERT_TRUE(QGuiApplication::overrideCursor());
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    if (lastFirst) second.reset(); else first.reset();
+    if (lastFirst) second.reset();
+    else first.reset();
     ASSERT_TRUE(QGuiApplication::overrideCursor());
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     first.reset();

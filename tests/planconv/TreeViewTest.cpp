@@ -172,7 +172,7 @@ TEST_F(TreeViewTest, RenameFindAndDelete) {
   EXPECT_FALSE(tree_.NodeRename(child, QString()));
   EXPECT_EQ(child->text(0), QStringLiteral("mud motor"));
   EXPECT_TRUE(tree_.NodeRename(root, QStringLiteral("Drives"), true));
-  EXPECT_FALSE(root->isSelected());  // a root is not selected by a rename
+  EXPECT_FALSE(root->isSelected());                                         // a root is not selected by a rename
   EXPECT_TRUE(tree_.NodeRename(child, QStringLiteral("Mud Motor"), true));  // a namesake is allowed
   EXPECT_TRUE(child->isSelected());
 

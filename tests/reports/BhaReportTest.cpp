@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
+#include <functional>
 
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
@@ -16,10 +15,10 @@
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "platform/Dialogs.h"
-#include "reports/bha/PreBhaReport.h"
-#include "reports/bha/GraphicBhaReport.h"
 #include "reports/bha/BhaDrawing.h"
 #include "reports/bha/BhaReportHelpers.h"
+#include "reports/bha/GraphicBhaReport.h"
+#include "reports/bha/PreBhaReport.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
@@ -47,11 +46,13 @@ class BhaFixture : public ::testing::Test {
     Dialogs::script({});
     Dialogs::clearHistory();
     SetPrinterOrientation(Orientation::Portrait);
-    exec("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], Country, Township, Section, Range, "
-         "UNUSEDSTR2, Field) VALUES ('J-1', 'Acme Energy', 'North Slope', 'Rig 7', 'USA', '12N', '', '5W', "
-         "'Lone Pine 4-12H', 'Wildcat')");
-    exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [Performance Expanation]) VALUES "
-         "('J-1', 3, 'Steerable', 'Build the curve at 8 deg/100 ft')");
+    exec(
+        "INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], Country, Township, Section, Range, "
+        "UNUSEDSTR2, Field) VALUES ('J-1', 'Acme Energy', 'North Slope', 'Rig 7', 'USA', '12N', '', '5W', "
+        "'Lone Pine 4-12H', 'Wildcat')");
+    exec(
+        "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [Performance Expanation]) VALUES "
+        "('J-1', 3, 'Steerable', 'Build the curve at 8 deg/100 ft')");
     for (const char* unit : {"OD|in|1", "ID|in|1", "LENGTH|ft|1", "JETS|32nds|1"}) {
       const QStringList u = QString(unit).split('|');
       exec("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES (?, ?, ?, ?, ?)",
@@ -68,10 +69,11 @@ class BhaFixture : public ::testing::Test {
   void item(int no, const QString& group, const QString& type, const QString& description, const QString& od,
             double length, const QString& top = QString(), const QVariant& fishingNeck = QVariant(),
             const QString& id = QString(), const QString& stab = QString()) {
-    exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-         "IDFrac, Length, [Top Connection], [Bottom Connection], [Fishing Neck], [Stab ODFrace], [Serial Number]) "
-         "VALUES ('J-1', 3, ?, ?, ?, ?, ?, ?, ?, ?, 'old', ?, ?, ?)",
-         {no, group, type, description, od, id, length, top, fishingNeck, stab, QString("SN%1").arg(no)});
+    exec(
+        "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+        "IDFrac, Length, [Top Connection], [Bottom Connection], [Fishing Neck], [Stab ODFrace], [Serial Number]) "
+        "VALUES ('J-1', 3, ?, ?, ?, ?, ?, ?, ?, ?, 'old', ?, ?, ?)",
+        {no, group, type, description, od, id, length, top, fishingNeck, stab, QString("SN%1").arg(no)});
   }
   // The pictures of the standard tool groups, as the installation writes them.
   void writeStandardPictures() {
@@ -129,8 +131,14 @@ TEST(HeaderValues, JetsAreWrittenAsRunsOfEqualSizes) {
     double factor;
     const char* text;
   } cases[] = {
-      {{12, 12, 12}, 1, "3-12"}, {{12, 12, 13}, 1, "2-12,13"}, {{12, 13, 13}, 1, "12,2-13"}, {{14}, 1, "14"},
-      {{}, 1, ""},               {{13, 12, 13}, 1, "12,2-13"}, {{12}, 0.79375, "9.5"},     {{12, 16}, 0.79375, "9.5,12.7"},
+      {{12, 12, 12}, 1, "3-12"},
+      {{12, 12, 13}, 1, "2-12,13"},
+      {{12, 13, 13}, 1, "12,2-13"},
+      {{14}, 1, "14"},
+      {{}, 1, ""},
+      {{13, 12, 13}, 1, "12,2-13"},
+      {{12}, 0.79375, "9.5"},
+      {{12, 16}, 0.79375, "9.5,12.7"},
   };
   for (const auto& c : cases) EXPECT_EQ(JetsText(c.sizes, c.factor), c.text) << c.text;
   ResetSession();
@@ -142,18 +150,44 @@ TEST(HeaderValues, LegalLocations) {
   auto text = [](const QHash<QString, QVariant>& job) {
     return LegalLocationText([&](const QString& f) { return job.value(f); });
   };
-  EXPECT_EQ(text({{"CA_Type", 0}, {"CA_Surface", "100"}, {"CA_LSD", "6"}, {"Section", "12"}, {"Township", "45"},
-                  {"Range", "3"}, {"CA_MER", "W5"}, {"CA_ESC", "0"}}),
+  EXPECT_EQ(text({{"CA_Type", 0},
+                  {"CA_Surface", "100"},
+                  {"CA_LSD", "6"},
+                  {"Section", "12"},
+                  {"Township", "45"},
+                  {"Range", "3"},
+                  {"CA_MER", "W5"},
+                  {"CA_ESC", "0"}}),
             "100 - 06 - 12 - 045 - 03 - W5 - 00");
   // Three characters need no zero; an empty section gets none.
-  EXPECT_EQ(text({{"CA_Type", 1}, {"CA_Surface", "102"}, {"CA_LSD", " 16 "}, {"Section", " "}, {"Township", "123"},
-                  {"Range", "27"}, {"CA_MER", "W4"}, {"CA_ESC", "2"}}),
+  EXPECT_EQ(text({{"CA_Type", 1},
+                  {"CA_Surface", "102"},
+                  {"CA_LSD", " 16 "},
+                  {"Section", " "},
+                  {"Township", "123"},
+                  {"Range", "27"},
+                  {"CA_MER", "W4"},
+                  {"CA_ESC", "2"}}),
             "102 - 16 -  - 123 - 27 - W4 - 02");
-  EXPECT_EQ(text({{"CA_Type", 2}, {"CA_LE", "A"}, {"CA_QTR", "B"}, {"CA_Unit", "5"}, {"CA_BLK", "C"}, {"CA_PQ", "93"},
-                  {"CA_LQ", "P"}, {"CA_MAP", "8"}, {"CA_ESC", "0"}}),
+  EXPECT_EQ(text({{"CA_Type", 2},
+                  {"CA_LE", "A"},
+                  {"CA_QTR", "B"},
+                  {"CA_Unit", "5"},
+                  {"CA_BLK", "C"},
+                  {"CA_PQ", "93"},
+                  {"CA_LQ", "P"},
+                  {"CA_MAP", "8"},
+                  {"CA_ESC", "0"}}),
             "A - B - 005 - C - 093P08 - 00");
-  EXPECT_EQ(text({{"CA_Type", 2}, {"CA_LE", "A"}, {"CA_QTR", "B"}, {"CA_Unit", "15"}, {"CA_BLK", "C"},
-                  {"CA_PQ", "104"}, {"CA_LQ", "P"}, {"CA_MAP", "11"}, {"CA_ESC", "1"}}),
+  EXPECT_EQ(text({{"CA_Type", 2},
+                  {"CA_LE", "A"},
+                  {"CA_QTR", "B"},
+                  {"CA_Unit", "15"},
+                  {"CA_BLK", "C"},
+                  {"CA_PQ", "104"},
+                  {"CA_LQ", "P"},
+                  {"CA_MAP", "11"},
+                  {"CA_ESC", "1"}}),
             "A - B - 015 - C - 104P11 - 01");
   EXPECT_EQ(text({{"CA_Type", 3}}), "");
 
@@ -175,7 +209,7 @@ TEST(HeaderValues, ChargeLimits) {
     const char* method;
     float cost;
   } cases[] = {
-      {2, 10, 0, 0, "", 20},  {2, 10, 15, 5, "", 15},         {2, 10, 0, 30, "", 30},
+      {2, 10, 0, 0, "", 20},          {2, 10, 15, 5, "", 15},   {2, 10, 0, 30, "", 30},
       {2, 10, 15, 5, "MINIMUM+", 25}, {2, 10, 50, 100, "", 20}, {3, 10, 100, 40, "PER DAY", 40},
   };
   for (const auto& c : cases)
@@ -187,9 +221,10 @@ TEST(HeaderValues, ChargeLimits) {
 
 TEST_F(BhaFixture, CostSumsOfADayAndToADay) {
   auto cost = [&](const char* day, double units, double price, double maximum, const char* method) {
-    exec("INSERT INTO TblJobCost ([JOB ID], [GROUP], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], "
-         "[Minimum Charge], Date) VALUES ('J-1', 'Tools', ?, ?, ?, ?, 0, ?)",
-         {method, units, price, maximum, day});
+    exec(
+        "INSERT INTO TblJobCost ([JOB ID], [GROUP], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], "
+        "[Minimum Charge], Date) VALUES ('J-1', 'Tools', ?, ?, ?, ?, 0, ?)",
+        {method, units, price, maximum, day});
   };
   cost("2026-12-04", 1, 500, 0, "PER DAY");
   cost("2026-12-05", 2, 100, 150, "PER DAY");
@@ -287,15 +322,25 @@ TEST_F(BhaFixture, PinsWriteOnlyTheConnectionsThatChanged) {
   } kRuns[] = {
       {"first run", "", 3, {"old", "NC50", "NC46", "NC46"}},
       {"nothing changed", "", 0, {"old", "NC50", "NC46", "NC46"}},
-      {"a top connection changed", "UPDATE tblBHAitems SET [Top Connection] = 'NC40' WHERE [Item No] = 2", 1,
+      {"a top connection changed",
+       "UPDATE tblBHAitems SET [Top Connection] = 'NC40' WHERE [Item No] = 2",
+       1,
        {"old", "NC50", "NC40", "NC46"}},
-      {"a case changed", "UPDATE tblBHAitems SET [Top Connection] = 'nc50' WHERE [Item No] = 1", 1,
+      {"a case changed",
+       "UPDATE tblBHAitems SET [Top Connection] = 'nc50' WHERE [Item No] = 1",
+       1,
        {"old", "nc50", "NC40", "NC46"}},
-      {"missing above", "UPDATE tblBHAitems SET [Top Connection] = NULL WHERE [Item No] = 3", 1,
+      {"missing above",
+       "UPDATE tblBHAitems SET [Top Connection] = NULL WHERE [Item No] = 3",
+       1,
        {"old", "nc50", "NC40", "<null>"}},
-      {"empty above, missing below", "UPDATE tblBHAitems SET [Top Connection] = '' WHERE [Item No] = 3", 1,
+      {"empty above, missing below",
+       "UPDATE tblBHAitems SET [Top Connection] = '' WHERE [Item No] = 3",
+       1,
        {"old", "nc50", "NC40", ""}},
-      {"missing above, empty below", "UPDATE tblBHAitems SET [Top Connection] = NULL WHERE [Item No] = 3", 1,
+      {"missing above, empty below",
+       "UPDATE tblBHAitems SET [Top Connection] = NULL WHERE [Item No] = 3",
+       1,
        {"old", "nc50", "NC40", "<null>"}},
   };
   for (const auto& run : kRuns) {
@@ -343,7 +388,8 @@ TEST_F(BhaFixture, DrawableItemsShowEveryChangeSinceTheLastRead) {
          other.close();
        },
        "3 XO other.bmp NC31/old"},
-      {"an uncommitted change", [&] {
+      {"an uncommitted change",
+       [&] {
          db_.transaction();
          exec("UPDATE tblBHAitems SET Description = 'Pending' WHERE [Item No] = 3");
        },
@@ -380,8 +426,9 @@ class DrawingReport : public CommonReport {
 TEST_F(BhaFixture, ShortStacksEndAtThePageEdgeAndTallOnesAreScaled) {
   // Pictures of 96 px stand 2540 twips tall.
   QDir().mkpath(folders_.program() + "/Bhastuff");
-  exec("INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], Type, Filename1, Filename2, X1offset, X2offset) VALUES "
-       "('Test', 'Tall', 'Tallbp.bmp', 'Tallbp.bmp', 0, 0), ('Test', 'Bit', 'Bitp.bmp', 'Bentp.bmp', 10, 96)");
+  exec(
+      "INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], Type, Filename1, Filename2, X1offset, X2offset) VALUES "
+      "('Test', 'Tall', 'Tallbp.bmp', 'Tallbp.bmp', 0, 0), ('Test', 'Bit', 'Bitp.bmp', 'Bentp.bmp', 10, 96)");
   test::WritePicture(folders_.program() + "/Bhastuff/Tallbp.bmp", 48, 96);
   test::WritePicture(folders_.program() + "/Bhastuff/Bitp.bmp", 48, 48);
   test::WritePicture(folders_.program() + "/Bhastuff/Bentp.bmp", 48, 48);
@@ -508,8 +555,9 @@ TEST_F(BhaReports, GraphicReportShowsTheHeaderAndTheString) {
 }
 
 TEST_F(BhaReports, CanadianJobsShowTheirLegalLocation) {
-  exec("UPDATE tblJOB SET Country = 'Canada', CA_TYPE = 2, CA_LE = 'A', CA_QTR = 'B', CA_Unit = '5', CA_BLK = 'C', "
-       "CA_PQ = '93', CA_LQ = 'P', CA_MAP = '8', CA_ESC = '0'");
+  exec(
+      "UPDATE tblJOB SET Country = 'Canada', CA_TYPE = 2, CA_LE = 'A', CA_QTR = 'B', CA_Unit = '5', CA_BLK = 'C', "
+      "CA_PQ = '93', CA_LQ = 'P', CA_MAP = '8', CA_ESC = '0'");
   auto report = bound<bha::GraphicBhaReport>(rptGraphicBHA);
   report->Run();
   const QStringList texts = report->pages().page(0)->texts();

@@ -42,9 +42,15 @@ struct UnitRow {
   double factor;
 };
 const UnitRow kUnits[] = {
-    {"LENGTH", "ft", "m", 0.3048},          {"OD", "in", "mm", 25.4},         {"ID", "in", "mm", 25.4},
-    {"DENSITY", "ppg", "kg/m3", 119.8264},  {"FLOWRATE", "gpm", "lpm", 3.785412}, {"PRESSURE", "psi", "kPa", 6.894757},
-    {"JETS", "32nds", "mm", 0.79375},       {"TFA", "in2", "mm2", 645.16},     {"WEIGHT", "lbs", "daN", 0.444822},
+    {"LENGTH", "ft", "m", 0.3048},
+    {"OD", "in", "mm", 25.4},
+    {"ID", "in", "mm", 25.4},
+    {"DENSITY", "ppg", "kg/m3", 119.8264},
+    {"FLOWRATE", "gpm", "lpm", 3.785412},
+    {"PRESSURE", "psi", "kPa", 6.894757},
+    {"JETS", "32nds", "mm", 0.79375},
+    {"TFA", "in2", "mm2", 645.16},
+    {"WEIGHT", "lbs", "daN", 0.444822},
     {"TEMPERATURE", "F", "C", 1},
 };
 
@@ -66,22 +72,24 @@ class BhaRunReports : public ::testing::Test {
     SetPrinterOrientation(Orientation::Portrait);
     WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "1");  // headings on their colours
     writeToolPictures();
-    exec("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], [State/Province], [County/Parish], Country, "
-         "Township, SECTION, Range, UNUSEDSTR2, Field, NAME1, MODEL1, TYPE1, LINER1, STROKE1, EFFIC1, NAME2, MODEL2, "
-         "TYPE2, LINER2, STROKE2, EFFIC2, Comment) VALUES ('KV-3001', 'Northfield Energy', 'Reeves County', "
-         "'Patterson 512', 'Texas', 'Reeves', 'USA', '45N', '14', '3W', 'Hartley State 14-2H', 'Delaware Basin', "
-         "'Pump 1', 'F-1600', 'Triplex', 6.5, 12, 95, 'Pump 2', 'F-1600', 'Triplex', 6, 12, 95, "
-         "'Job drilled to plan.')");
-    exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [Performance Expanation], [Type Bit], [IADC Code], "
-         "MANUFACTURER, [General Description], Inner, Outer, [Dull Char], Location, [Bearing/Seals], Gage, [Other Dull  Char], "
-         "[Reason Pulled], NumJets, Jet1, Jet2, Jet3, [Motor Description], [Motor MFG], [Motor Model], "
-         "[Motor Stator], [Motor Bend], [Motor Pad OD], [Bit to Bend], Othernum1, Othernum2, Othernum4, Otherstr1, "
-         "[Bit to Sensor], [Bit to Gamma], Motor_Stages, RunNo, BitComment, CP_BHAOBJECTIVE, BHA_Performance, "
-         "Prop_StartDepth, Othernum5, [INC IN], [INC OUT]) VALUES ('KV-3001', 3, 'Steerable', "
-         "'Build section: held 8 deg/100 ft with 30 % slide.', 'PDC', 'M323', 'Smith', 'MDi616', '1', '2', 'WT', "
-         "'A', 'X', 'I', 'NO', 'TD', 3, 12, 12, 12, '6 3/4 PDM 7/8 lobe', 'Baker', 'X-Treme', '7/8', '1.5', "
-         "'8 3/8', 6.2, 3.1, 0.29, 12, '350', 48.5, 42.1, 3.0, '2', 'In gauge', 'Build the curve', "
-         "'Built the curve on plan', 1000, 2500, 2, 90)");
+    exec(
+        "INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], [State/Province], [County/Parish], Country, "
+        "Township, SECTION, Range, UNUSEDSTR2, Field, NAME1, MODEL1, TYPE1, LINER1, STROKE1, EFFIC1, NAME2, MODEL2, "
+        "TYPE2, LINER2, STROKE2, EFFIC2, Comment) VALUES ('KV-3001', 'Northfield Energy', 'Reeves County', "
+        "'Patterson 512', 'Texas', 'Reeves', 'USA', '45N', '14', '3W', 'Hartley State 14-2H', 'Delaware Basin', "
+        "'Pump 1', 'F-1600', 'Triplex', 6.5, 12, 95, 'Pump 2', 'F-1600', 'Triplex', 6, 12, 95, "
+        "'Job drilled to plan.')");
+    exec(
+        "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [Performance Expanation], [Type Bit], [IADC Code], "
+        "MANUFACTURER, [General Description], Inner, Outer, [Dull Char], Location, [Bearing/Seals], Gage, [Other Dull  Char], "
+        "[Reason Pulled], NumJets, Jet1, Jet2, Jet3, [Motor Description], [Motor MFG], [Motor Model], "
+        "[Motor Stator], [Motor Bend], [Motor Pad OD], [Bit to Bend], Othernum1, Othernum2, Othernum4, Otherstr1, "
+        "[Bit to Sensor], [Bit to Gamma], Motor_Stages, RunNo, BitComment, CP_BHAOBJECTIVE, BHA_Performance, "
+        "Prop_StartDepth, Othernum5, [INC IN], [INC OUT]) VALUES ('KV-3001', 3, 'Steerable', "
+        "'Build section: held 8 deg/100 ft with 30 % slide.', 'PDC', 'M323', 'Smith', 'MDi616', '1', '2', 'WT', "
+        "'A', 'X', 'I', 'NO', 'TD', 3, 12, 12, 12, '6 3/4 PDM 7/8 lobe', 'Baker', 'X-Treme', '7/8', '1.5', "
+        "'8 3/8', 6.2, 3.1, 0.29, 12, '350', 48.5, 42.1, 3.0, '2', 'In gauge', 'Build the curve', "
+        "'Built the curve on plan', 1000, 2500, 2, 90)");
     const char* items[][7] = {
         {"Bits", "PDC", "8 3/4\" PDC bit", "8 3/4", "1.00", "4 1/2 REG", "B-7731"},
         {"Motors", "Steerable", "6 3/4\" PDM 1.5 deg", "6 3/4", "28.40", "4 1/2 IF", "M-220"},
@@ -94,11 +102,13 @@ class BhaRunReports : public ::testing::Test {
     };
     int no = 0;
     for (const auto& i : items)
-      exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-           "IDFrac, Length, [Top Connection], [Serial Number]) VALUES ('KV-3001', 3, ?, ?, ?, ?, ?, '2 13/16', ?, ?, ?)",
-           {++no, i[0], i[1], i[2], i[3], i[4], i[5], i[6]});
-    exec("INSERT INTO tbljobdate ([Job ID], Date, DD1, [Company Rep]) VALUES ('KV-3001', '2026-12-06', 'R. Castillo', "
-         "'D. Whitaker')");
+      exec(
+          "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+          "IDFrac, Length, [Top Connection], [Serial Number]) VALUES ('KV-3001', 3, ?, ?, ?, ?, ?, '2 13/16', ?, ?, ?)",
+          {++no, i[0], i[1], i[2], i[3], i[4], i[5], i[6]});
+    exec(
+        "INSERT INTO tbljobdate ([Job ID], Date, DD1, [Company Rep]) VALUES ('KV-3001', '2026-12-06', 'R. Castillo', "
+        "'D. Whitaker')");
     // Drilling at 400 gpm in 12 ppg mud; the last row of the BHA on 2026-12-06.
     activity("2026-12-05", "14:30", "18:30", "Drilling", 8000, 8300, 400, 60);
     activity("2026-12-05", "18:30", "20:30", "Sliding", 8300, 8360, 380, 0);
@@ -117,13 +127,14 @@ class BhaRunReports : public ::testing::Test {
   void exec(const QString& sql, const QVariantList& values = {}) { db::Exec(db_, sql, values); }
   void activity(const char* date, const char* start, const char* end, const char* code, double from, double to,
                 double flow, double rpm, int bha = 3) {
-    exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-         "[Delta Depth], [Delta Time], [BHA#], FLOWRATE, RPM, [Surface Torque], WOB, [PICK UP WT], [SLACK OFF WT], "
-         "[RAB WT], [Analine Pt], [Mud Type], [Mud Wt], Viscosity, [Plastic Viscosity], [Yield Point], Solid, "
-         "Clorides, [Flow Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth) VALUES ('KV-3001', ?, "
-         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 9500, '20', 185, 150, 168, 2900, 'WBM', 12, 48, 16, 14, 6, 42000, 120, 0.25, "
-         "6, 0, 9.5, 15, 45, 182.5)",
-         {date, start, end, code, from, to, to - from, Hours(start, end), bha, flow, rpm});
+    exec(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+        "[Delta Depth], [Delta Time], [BHA#], FLOWRATE, RPM, [Surface Torque], WOB, [PICK UP WT], [SLACK OFF WT], "
+        "[RAB WT], [Analine Pt], [Mud Type], [Mud Wt], Viscosity, [Plastic Viscosity], [Yield Point], Solid, "
+        "Clorides, [Flow Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth) VALUES ('KV-3001', ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 9500, '20', 185, 150, 168, 2900, 'WBM', 12, 48, 16, 14, 6, 42000, 120, 0.25, "
+        "6, 0, 9.5, 15, 45, 182.5)",
+        {date, start, end, code, from, to, to - from, Hours(start, end), bha, flow, rpm});
   }
   static double Hours(const QString& start, const QString& end) {
     auto minutes = [](const QString& t) { return t.left(2).toInt() * 60 + t.mid(3, 2).toInt(); };
@@ -133,9 +144,10 @@ class BhaRunReports : public ::testing::Test {
   void setUnits(bool metric) {
     exec("DELETE FROM tbljobunits");
     for (const UnitRow& u : kUnits)
-      exec("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES ('KV-3001', ?, ?, "
-           "?, ?)",
-           {u.quantity, metric ? u.metric : u.oilfield, metric ? u.factor : 1.0, metric ? u.metric : u.oilfield});
+      exec(
+          "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES ('KV-3001', ?, ?, "
+          "?, ?)",
+          {u.quantity, metric ? u.metric : u.oilfield, metric ? u.factor : 1.0, metric ? u.metric : u.oilfield});
     if (metric) {
       exec("UPDATE tbljobdateitems SET [Mud Wt] = [Mud Wt] * 119.8264, FLOWRATE = FLOWRATE * 3.785412");
     }
@@ -240,8 +252,12 @@ TEST(BhaRunValues, BitDropConvertsTheJobUnitsFirst) {
 }
 
 TEST(BhaRunValues, TimeInAndOutFromTheStoredDateAndTime) {
-  EXPECT_EQ(bha::TimeInOutText("2026/12/05" "14:30"), "05-Dec-26\r @ 14:30");
-  EXPECT_EQ(bha::TimeInOutText("2026/12/05" "1430"), "05-Dec-26\r @ 1430");
+  EXPECT_EQ(bha::TimeInOutText("2026/12/05"
+                               "14:30"),
+            "05-Dec-26\r @ 14:30");
+  EXPECT_EQ(bha::TimeInOutText("2026/12/05"
+                               "1430"),
+            "05-Dec-26\r @ 1430");
   EXPECT_EQ(bha::TimeInOutText("not a date"), "not a date");
   EXPECT_EQ(bha::TimeInOutText(QVariant()), "");
 }
@@ -298,10 +314,11 @@ TEST_F(BhaRunReports, DetailedReportOfABhaWithoutActivityStillListsItsTools) {
 
 TEST_F(BhaRunReports, LongStringsAndLongCommentsFlowOntoMorePages) {
   for (int no = 9; no <= 60; ++no)
-    exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-         "Length, [Top Connection], [Serial Number]) VALUES ('KV-3001', 3, ?, 'Drill Pipe', 'DP', '5\" drill pipe', "
-         "'5', 31, 'NC50', ?)",
-         {no, QString("DP-%1").arg(no)});
+    exec(
+        "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+        "Length, [Top Connection], [Serial Number]) VALUES ('KV-3001', 3, ?, 'Drill Pipe', 'DP', '5\" drill pipe', "
+        "'5', 31, 'NC50', ?)",
+        {no, QString("DP-%1").arg(no)});
   QString comment;
   while (comment.size() < 5000) comment += "Slid to hold the build rate; surveys on plan, no losses while drilling. ";
   exec("UPDATE tblBHAINFO SET [Performance Expanation] = ?", {comment.left(5000)});
@@ -337,8 +354,8 @@ TEST_F(BhaRunReports, SecondLayoutInOilfieldAndMetricUnits) {
   EXPECT_TRUE(NamedText(pages[0], "JarsWt").endsWith(" lbs"));
   EXPECT_TRUE(Overprints(*pages[0]).isEmpty()) << Overprints(*pages[0]).join("\n").toStdString();
   QString text = pdfText(pages, "detailed-bha2");
-  for (const char* caption : {"Time and Depths", "Motor Data", "Drilling Parameters", "Mud Data", "Bit Record",
-                              "MWD Spacing", "BHA Detail"})
+  for (const char* caption :
+       {"Time and Depths", "Motor Data", "Drilling Parameters", "Mud Data", "Bit Record", "MWD Spacing", "BHA Detail"})
     EXPECT_TRUE(text.contains(caption)) << caption;
   for (const char* serial : {"B-7731", "M-220", "ST-19", "T-88", "NM-4", "J-512", "HW-3", "DP-1"})
     EXPECT_TRUE(text.contains(serial)) << serial;
@@ -348,17 +365,20 @@ TEST_F(BhaRunReports, SecondLayoutInOilfieldAndMetricUnits) {
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(NamedText(pages[0], "bitdrop"), "11105 kPa @ 1514 lpm");
   EXPECT_EQ(NamedText(pages[0], "Label108"), "Rev/Liter");
-  EXPECT_TRUE(Text(pages[0]).contains("I.D.\n(mm)") || Text(pages[0]).contains("|(mm)|")) << Text(pages[0]).toStdString();
+  EXPECT_TRUE(Text(pages[0]).contains("I.D.\n(mm)") || Text(pages[0]).contains("|(mm)|"))
+      << Text(pages[0]).toStdString();
   pdfText(pages, "detailed-bha2-metric");
 }
 
 TEST_F(BhaRunReports, JobSummaryGivesEachBhaItsPage) {
   // A second BHA with the same tools, run the day after.
-  exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], CP_BHAOBJECTIVE, BHA_Performance) VALUES ('KV-3001', 4, "
-       "'Hold the tangent', 'Held 45 deg')");
-  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-       "Length, [Serial Number]) SELECT [Job no ID], 4, [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-       "Length, [Serial Number] FROM tblBHAitems WHERE [BHA #] = 3");
+  exec(
+      "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], CP_BHAOBJECTIVE, BHA_Performance) VALUES ('KV-3001', 4, "
+      "'Hold the tangent', 'Held 45 deg')");
+  exec(
+      "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+      "Length, [Serial Number]) SELECT [Job no ID], 4, [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+      "Length, [Serial Number] FROM tblBHAitems WHERE [BHA #] = 3");
   activity("2026-12-07", "06:00", "16:00", "Drilling", 8730, 9730, 420, 80, 4);
   QVector<PagePtr> pages = run(rptBHASummary);
   ASSERT_GE(pages.size(), 2);
@@ -395,9 +415,10 @@ TEST_F(BhaRunReports, JobSummaryTellsAllMissingPicturesInOneMessage) {
 // Each page draws its own BHA's items, and a run after an edit draws the edit.
 TEST_F(BhaRunReports, JobSummaryDrawsEachBhaAsItStandsAtTheRun) {
   exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-3001', 4)");
-  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-       "Length) SELECT [Job no ID], 4, [Item No], [Cost Group], [Tool Type], 'Second ' || Description, ODFrac, "
-       "Length FROM tblBHAitems WHERE [BHA #] = 3 AND [Item No] <= 3");
+  exec(
+      "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+      "Length) SELECT [Job no ID], 4, [Item No], [Cost Group], [Tool Type], 'Second ' || Description, ODFrac, "
+      "Length FROM tblBHAitems WHERE [BHA #] = 3 AND [Item No] <= 3");
   activity("2026-12-07", "06:00", "16:00", "Drilling", 8730, 9730, 420, 80, 4);
   auto drawn = [](const Page& page) {
     int pictures = 0, second = 0;
@@ -437,14 +458,16 @@ TEST_F(BhaRunReports, JobSummaryFindsPicturesPutBackBeforeTheNextRun) {
 }
 
 TEST_F(BhaRunReports, MotorHoursOverEveryBhaThatRanTheMotor) {
-  exec("UPDATE tblBHAINFO SET Motor_Failure = -1, Extended = 0, Motor_Stages = 5.7, MoreComment = ?", {QString(3000, 'x')});
+  exec("UPDATE tblBHAINFO SET Motor_Failure = -1, Extended = 0, Motor_Stages = 5.7, MoreComment = ?",
+       {QString(3000, 'x')});
   // The same motor in BHA 5; each of the twelve codes counts, another code does not.
   exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-3001', 5)");
-  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) VALUES "
-       "('KV-3001', 5, 1, 'Motors', 'Steerable', 'M-220')");
-  const char* codes[] = {"Drilling", "Sliding", "Reaming", "Circulating", "RIG-SERVICE INHOLE", "Drill BOP",
-                         "Change Mud", "Survey", "Backreaming", "Jetting", "MWD Survey", "Drilling Cement",
-                         "OTHER - CIRCULATING"};
+  exec(
+      "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) VALUES "
+      "('KV-3001', 5, 1, 'Motors', 'Steerable', 'M-220')");
+  const char* codes[] = {
+      "Drilling", "Sliding",     "Reaming", "Circulating", "RIG-SERVICE INHOLE", "Drill BOP",          "Change Mud",
+      "Survey",   "Backreaming", "Jetting", "MWD Survey",  "Drilling Cement",    "OTHER - CIRCULATING"};
   int hour = 0;
   for (const char* code : codes) {
     activity("2026-12-09", QString("%1:00").arg(hour, 2, 10, QChar('0')).toLatin1().constData(),
@@ -468,8 +491,9 @@ TEST_F(BhaRunReports, MotorHoursOverEveryBhaThatRanTheMotor) {
 
   // A BHA without a motor item: no hours of other BHAs' unnamed motors.
   exec("DELETE FROM tblBHAitems WHERE [Cost Group] = 'Motors'");
-  exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) VALUES "
-       "('KV-3001', 5, 1, 'Motors', 'Steerable', '')");
+  exec(
+      "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) VALUES "
+      "('KV-3001', 5, 1, 'Motors', 'Steerable', '')");
   pages = run(rptMotor);
   EXPECT_EQ(NamedText(pages[0], "lblTotalHrs"), "N/A");
   EXPECT_EQ(NamedText(pages[0], "lblMotorSN"), "");
@@ -530,8 +554,9 @@ TEST_F(BhaRunReports, InvoicePageTotalsFollowTheRealPageBreaks) {
   exec("UPDATE tblJOB SET OilAddr = 'Northfield Energy\n500 Main St', DDADDR = 'Kelvane Directional'");
   exec("INSERT INTO tbljobdate ([Job ID], Date) VALUES ('KV-3001', '2026-12-09')");
   // Two lines of one item and price: one row; the same item at another price: a row of its own.
-  const QString insert = "INSERT INTO TblJobCost ([JOB ID], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], UNITS, "
-                         "[CHARGE TO APPLY], [Minimum Charge], Date) VALUES ('KV-3001', ?, ?, ?, ?, ?, ?)";
+  const QString insert =
+      "INSERT INTO TblJobCost ([JOB ID], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], UNITS, "
+      "[CHARGE TO APPLY], [Minimum Charge], Date) VALUES ('KV-3001', ?, ?, ?, ?, ?, ?)";
   exec(insert, {"DD-DAY", "Directional driller day rate", 1, 1450.10, 0, "2026-12-05"});
   exec(insert, {"DD-DAY", "Directional driller day rate", 2, 1450.10, 0, "2026-12-07"});
   exec(insert, {"DD-DAY", "Directional driller day rate", 1, 1500, 5000, "2026-12-08"});
@@ -558,7 +583,8 @@ TEST_F(BhaRunReports, InvoicePageTotalsFollowTheRealPageBreaks) {
     EXPECT_EQ(Cents(NamedText(pages[p], "txtPageTotal")), sum) << p;
     EXPECT_EQ(Cents(NamedText(pages[p], "txtSubTotal")), running) << p;
     EXPECT_EQ(Cents(NamedText(pages[0], QString("TXTPAGE%1").arg(p + 1))), sum) << p;
-    EXPECT_TRUE(Text(pages[p]).contains(QString("Invoice Estimate Summary for JOB#: KV-3001 - Page  %1 of |3").arg(p + 1)));
+    EXPECT_TRUE(
+        Text(pages[p]).contains(QString("Invoice Estimate Summary for JOB#: KV-3001 - Page  %1 of |3").arg(p + 1)));
     EXPECT_TRUE(Overprints(*pages[p], 720, 720).isEmpty()) << Overprints(*pages[p], 720, 720).join("\n").toStdString();
   }
   EXPECT_EQ(NamedText(pages[0], "TXTPAGE4").trimmed(), "") << "no fourth page";
@@ -570,9 +596,10 @@ TEST_F(BhaRunReports, InvoicePageTotalsFollowTheRealPageBreaks) {
 // minimum as the cost detail does, so that both give the same total; and each page's count
 // stands beside its "Page N of", clear of "Page Total:".
 TEST_F(BhaRunReports, TheInvoiceEstimateAndTheCostDetailAgreeOnACappedJob) {
-  const QString insert = "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], "
-                         "[CHARGE METHOD], UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) "
-                         "VALUES ('KV-3001', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  const QString insert =
+      "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], "
+      "[CHARGE METHOD], UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) "
+      "VALUES ('KV-3001', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   const struct {
     const char* group;
     const char* item;
@@ -590,9 +617,9 @@ TEST_F(BhaRunReports, TheInvoiceEstimateAndTheCostDetailAgreeOnACappedJob) {
       {"Equipment", "MOB", "MINIMUM+", 2, 100, 0, 300, "2026-12-06"},
   };
   for (const auto& l : lines)
-    exec(insert, {l.group, l.item, QString("%1 charge").arg(l.item), l.method, l.units, l.price, l.maximum, l.minimum,
-                  ApplyChargeLimits(float(l.units), float(l.price), float(l.maximum), float(l.minimum), l.method),
-                  l.date});
+    exec(insert,
+         {l.group, l.item, QString("%1 charge").arg(l.item), l.method, l.units, l.price, l.maximum, l.minimum,
+          ApplyChargeLimits(float(l.units), float(l.price), float(l.maximum), float(l.minimum), l.method), l.date});
   // 2 x 2900 + 2 x 1000 + 500 + (300 + 200).
   const qint64 expected = 5800'00 + 2000'00 + 500'00 + 500'00;
 
@@ -612,8 +639,8 @@ TEST_F(BhaRunReports, TheInvoiceEstimateAndTheCostDetailAgreeOnACappedJob) {
     ASSERT_EQ(text.size(), 1);
     ASSERT_EQ(total.size(), 1);
     const DisplayItem* of = text[0];
-    const int ofEnd = of->align & Qt::AlignRight ? of->rect.right()
-                                                  : of->rect.left() + int(metrics::TextWidth(of->font, of->text));
+    const int ofEnd =
+        of->align & Qt::AlignRight ? of->rect.right() : of->rect.left() + int(metrics::TextWidth(of->font, of->text));
     const DisplayItem* number = nullptr;
     for (const DisplayItem* c : count)
       if (c->name == "Field19") number = c;
@@ -625,8 +652,8 @@ TEST_F(BhaRunReports, TheInvoiceEstimateAndTheCostDetailAgreeOnACappedJob) {
 
 TEST_F(BhaRunReports, EmptyBhaJobAndCostsPrintTheirFramesAlone) {
   exec("DELETE FROM tblBHAitems");
-  for (int mode : {int(rptDetailedBHA), int(rptDetailedBHA2), int(rptBHAProposal), int(rptMotor),
-                   int(rptRotarySteerable)}) {
+  for (int mode :
+       {int(rptDetailedBHA), int(rptDetailedBHA2), int(rptBHAProposal), int(rptMotor), int(rptRotarySteerable)}) {
     const QVector<PagePtr> pages = run(mode);
     ASSERT_EQ(pages.size(), 1) << mode;
     EXPECT_TRUE(Overprints(*pages[0], mode == rptMotor || mode == rptRotarySteerable ? 720 : 540).isEmpty()) << mode;

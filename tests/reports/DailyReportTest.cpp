@@ -6,16 +6,16 @@
 #include <QProcess>
 
 #include "core/db/Database.h"
+#include "core/format/Format.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
-#include "core/format/Format.h"
-#include "reports/daily/DailyReportLayout2.h"
-#include "reports/daily/DayCostSheetReport.h"
 #include "reports/daily/DailyReport.h"
+#include "reports/daily/DailyReportLayout2.h"
 #include "reports/daily/DailySubReports.h"
+#include "reports/daily/DayCostSheetReport.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
@@ -176,7 +176,8 @@ TEST_F(DailyFixture, DailyReportPrintsTheReportDay) {
   const QStringList texts = page.texts();
   const QString all = texts.join('|');
 
-  EXPECT_TRUE(texts.contains("From Tuesday, March 10, 2026 at 0600 to Wednesday, March 11, 2026 at 0600")) << all.toStdString();
+  EXPECT_TRUE(texts.contains("From Tuesday, March 10, 2026 at 0600 to Wednesday, March 11, 2026 at 0600"))
+      << all.toStdString();
   EXPECT_TRUE(texts.contains("Hartley State 14-2H"));
   EXPECT_EQ(Beside(page, "Report Time:"), "0600");
   EXPECT_TRUE(texts.contains("3 of 4"));
@@ -260,9 +261,10 @@ TEST_F(DailyFixture, CostFlagOffHidesTheCostsAndAnEmptyDayPrintsNoFigures) {
 
 TEST_F(DailyFixture, ADayWithoutActivityRowsStillPrintsItsHeader) {
   // A day record on the 14th; its report day (06:00 on the 13th to 06:00 on the 14th) holds no rows.
-  db::Exec(db::Open(path_), "INSERT INTO tbljobdate ([Job ID], [Date], DD1, [Company Rep], [Inc Inc], "
-                            "[General Comment]) VALUES ('KV-2417', '2026-03-14', 'R. Castillo', 'D. Whitaker', 11.5, "
-                            "'Waiting on weather')");
+  db::Exec(db::Open(path_),
+           "INSERT INTO tbljobdate ([Job ID], [Date], DD1, [Company Rep], [Inc Inc], "
+           "[General Comment]) VALUES ('KV-2417', '2026-03-14', 'R. Castillo', 'D. Whitaker', 11.5, "
+           "'Waiting on weather')");
   session().context.CurrentReportDate = QDate(2026, 3, 14);
   for (const int layout : {int(rptDaily), int(rptDaily2)}) {
     SCOPED_TRACE(layout);
@@ -274,10 +276,10 @@ TEST_F(DailyFixture, ADayWithoutActivityRowsStillPrintsItsHeader) {
     ASSERT_TRUE(RunReport(rptToCombined, layout, time)) << messages().join("\n").toStdString();
     const Page& page = *ChartsReport()->pages().page(0);
     const QStringList texts = page.texts();
-    for (const QString expected : {"KV-2417", "Northfield Energy", "Reeves County", "Patterson 512",
-                                   "Hartley State 14-2H", "42-389-33012", "R. Castillo", "D. Whitaker",
-                                   "Waiting on weather",
-                                   "From Friday, March 13, 2026 at 0600 to Saturday, March 14, 2026 at 0600"})
+    for (const QString expected :
+         {"KV-2417", "Northfield Energy", "Reeves County", "Patterson 512", "Hartley State 14-2H", "42-389-33012",
+          "R. Castillo", "D. Whitaker", "Waiting on weather",
+          "From Friday, March 13, 2026 at 0600 to Saturday, March 14, 2026 at 0600"})
       EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << texts.join('|').toStdString();
     EXPECT_EQ(Beside(page, "Report Time:").toStdString(), "0600");
     EXPECT_EQ(Beside(page, "JOB NO.:").toStdString(), "KV-2417");
@@ -320,7 +322,8 @@ TEST_F(DailyFixture, CasingListStopsAtTheCurrentBhaAndAtTenStrings) {
   SetOilfieldUnits();
   db::Exec(db, "DELETE FROM tblJobCasing");
   for (int i = 1; i <= 10; ++i)
-    db::Exec(db, "INSERT INTO tblJobCasing ([JOB ID], Size, [Set Depth]) VALUES ('KV-2417', ?, ?)", {QString::number(i), i * 100});
+    db::Exec(db, "INSERT INTO tblJobCasing ([JOB ID], Size, [Set Depth]) VALUES ('KV-2417', ?, ?)",
+             {QString::number(i), i * 100});
   session().context.CurrentBHANumber = 3;
   EXPECT_EQ(listed().size(), 30);
   EXPECT_TRUE(messages().isEmpty());
@@ -361,24 +364,25 @@ TEST_F(DailyFixture, CostDetailGroupsTheJobsLines) {
   const Page& page = *ChartsReport()->pages().page(0);
   const QStringList texts = page.texts();
   const QString all = texts.join('|');
-  for (const QString expected : {"Total for Equipment", "$3,300.00", "Total for Personnel", "$2,900.00",
-                                 "Total for Transport", "$1,000.00", "Total for Invoice:", "$7,200.00", "Two hands",
-                                 "11-Mar-2026", "Cost Summary for JOB#: KV-2417 - Page  1 of "})
+  for (const QString expected :
+       {"Total for Equipment", "$3,300.00", "Total for Personnel", "$2,900.00", "Total for Transport", "$1,000.00",
+        "Total for Invoice:", "$7,200.00", "Two hands", "11-Mar-2026", "Cost Summary for JOB#: KV-2417 - Page  1 of "})
     EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << all.toStdString();
   EXPECT_FALSE(all.contains("Other job line"));
   EXPECT_LT(page.findText("Equipment")[0]->rect.top(), page.findText("Personnel")[0]->rect.top());
 }
 
 TEST_F(DailyFixture, CostDetailOfAJobWithoutCostLinesTakesItsHeaderFromTheJob) {
-  db::Exec(db::Open(path_), "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], UNUSEDSTR2) VALUES "
-                            "('KV-0009', 'Nordic Oil', 'East Block', 'Rig 12', 'Hilde 3')");
+  db::Exec(db::Open(path_),
+           "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], UNUSEDSTR2) VALUES "
+           "('KV-0009', 'Nordic Oil', 'East Block', 'Rig 12', 'Hilde 3')");
   session().context.CurrentJobID = "KV-0009";
   ChartsReport() = std::make_shared<Report>("combined");
   QString time;
   ASSERT_TRUE(RunReport(rptToCombined, rptCostDetail, time)) << messages().join("\n").toStdString();
   const QStringList texts = ChartsReport()->pages().page(0)->texts();
-  for (const QString expected : {"KV-0009", "Nordic Oil", "East Block", "Rig 12", "Hilde 3",
-                                 "Cost Summary for JOB#: KV-0009 - Page  1 of "})
+  for (const QString expected :
+       {"KV-0009", "Nordic Oil", "East Block", "Rig 12", "Hilde 3", "Cost Summary for JOB#: KV-0009 - Page  1 of "})
     EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << texts.join('|').toStdString();
 }
 
@@ -400,14 +404,16 @@ TEST_F(DailyFixture, DayCostSheetListsOnlyItsJobsLinesOfTheDay) {
 TEST_F(DailyFixture, AssemblyTotalsGiveTheBhaInTheHoleItsDayFigures) {
   QSqlDatabase db = db::Open(path_);
   // BHA 2 drilled until 07:30 on the 10th, then BHA 3 went in.
-  db::Exec(db, "UPDATE tbljobdateitems SET [BHA#] = 2 WHERE DATE = '2026-03-10' AND [START TIME] IN ('04:00', '06:00')");
+  db::Exec(db,
+           "UPDATE tbljobdateitems SET [BHA#] = 2 WHERE DATE = '2026-03-10' AND [START TIME] IN ('04:00', '06:00')");
   activity::JobActivityStats(db, "KV-2417");
   session().context.ReportTime = "0600";
   summary::BuildReportSummaryTables(db, "KV-2417", rptDaily2, 3);
 
   daily::SUBASSEMBLYREPORT::BuildDayTables(db);
   auto total = [&](int bha, const char* column) {
-    return db::Scalar(db, QString("SELECT [%1] FROM DAYBHASUMMARY WHERE [BCNT_BHA#] = ?").arg(column), {bha}).toDouble();
+    return db::Scalar(db, QString("SELECT [%1] FROM DAYBHASUMMARY WHERE [BCNT_BHA#] = ?").arg(column), {bha})
+        .toDouble();
   };
   EXPECT_EQ(db::Scalar(db, "SELECT COUNT(*) FROM DAYBHASUMMARY").toInt(), 2);
   EXPECT_DOUBLE_EQ(total(2, "TDDepth"), 162);  // its whole run, the day before included
@@ -452,12 +458,15 @@ TEST(PumpOutput, GallonsAndLitresPerStroke) {
 
 TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
   QSqlDatabase db = db::Open(path_);
-  db::Exec(db, "UPDATE tblJOB SET LINER1 = 6.5, STROKE1 = 12, EFFIC1 = 95, LINER2 = 6, STROKE2 = 12, EFFIC2 = 0 "
-               "WHERE [Job ID] = 'KV-2417'");
-  db::Exec(db, "UPDATE tblBHAINFO SET [Type Bit] = 'PDC', [IADC Code] = 'M323', MANUFACTURER = 'Ulterra', NumJets = 5, "
-               "Jet1 = 16, Jet2 = 16, Jet3 = 16, Jet4 = 16, Jet5 = 16, TFA = 0 WHERE [BHA #] = 3");
+  db::Exec(db,
+           "UPDATE tblJOB SET LINER1 = 6.5, STROKE1 = 12, EFFIC1 = 95, LINER2 = 6, STROKE2 = 12, EFFIC2 = 0 "
+           "WHERE [Job ID] = 'KV-2417'");
+  db::Exec(db,
+           "UPDATE tblBHAINFO SET [Type Bit] = 'PDC', [IADC Code] = 'M323', MANUFACTURER = 'Ulterra', NumJets = 5, "
+           "Jet1 = 16, Jet2 = 16, Jet3 = 16, Jet4 = 16, Jet5 = 16, TFA = 0 WHERE [BHA #] = 3");
   db::Exec(db, "UPDATE tblBHAitems SET ODFrac = '8 3/4' WHERE [Item No] = 1 AND [BHA #] = 3");
-  db::Exec(db, "UPDATE tbljobdateitems SET [BHA#] = 2 WHERE DATE = '2026-03-10' AND [START TIME] IN ('04:00', '06:00')");
+  db::Exec(db,
+           "UPDATE tbljobdateitems SET [BHA#] = 2 WHERE DATE = '2026-03-10' AND [START TIME] IN ('04:00', '06:00')");
   activity::JobActivityStats(db, "KV-2417");
   session().UnitSets[1].SetUnitName(Quantity::ID, "in");
   session().UnitSets[1].SetUnitName(Quantity::OD, "in");
@@ -474,9 +483,10 @@ TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
   const QString all = texts.join('|');
   EXPECT_EQ(session().context.CurrentBHANumber, 3);
   EXPECT_TRUE(texts.contains("Current BHA # 3")) << all.toStdString();
-  for (const QString expected : {"95.00%", "4.91", "0.117", "B-7731", "8.8 in", "5-16", "0.98 in²", "M323", "Ulterra",
-                                 "65 - 65", "Slide Footage:", "M-220", "13 3/8", "6 3/4 Motor 1.5 deg", "$4,100.00",
-                                 "Torvish II Daily Report for Wednesday, March 11, 2026", "Daily Report for JOB#: KV-2417 - Page  1 of"})
+  for (const QString expected :
+       {"95.00%", "4.91", "0.117", "B-7731", "8.8 in", "5-16", "0.98 in²", "M323", "Ulterra", "65 - 65",
+        "Slide Footage:", "M-220", "13 3/8", "6 3/4 Motor 1.5 deg", "$4,100.00",
+        "Torvish II Daily Report for Wednesday, March 11, 2026", "Daily Report for JOB#: KV-2417 - Page  1 of"})
     EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << all.toStdString();
   EXPECT_EQ(Beside(page, "Bit Hrs:"), "19.00 hrs");
   EXPECT_EQ(Beside(page, "Slide Hrs%:"), "12.22");
@@ -499,8 +509,9 @@ TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
 TEST_F(DailyFixture, SecondLayoutsBitRecordTakesTheBitsFirstRunFromAnotherDay) {
   QSqlDatabase db = db::Open(path_);
   db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-2417', 1)");
-  db::Exec(db, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number], Description) "
-               "VALUES ('KV-2417', 1, 1, 'Bits', 'B-7731', '8 3/4 PDC Bit')");
+  db::Exec(db,
+           "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number], Description) "
+           "VALUES ('KV-2417', 1, 1, 'Bits', 'B-7731', '8 3/4 PDC Bit')");
   db::Exec(db, Row("2026-03-09", "06:00", "11:00", "Drilling", 7000, 7400, 1, "first run of the bit", 540));
   db::Exec(db, Row("2026-03-09", "11:00", "13:00", "Sliding", 7400, 7440, 1, "first run of the bit", 520));
   activity::JobActivityStats(db, "KV-2417");

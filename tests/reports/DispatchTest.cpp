@@ -107,7 +107,8 @@ TEST_F(JobFixture, ANumberWithoutItsReportSaysSo) {
   if (missing >= 0) {
     EXPECT_FALSE(RunReport(rptToViewer, missing, time));
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0], QString("Report number %1 (%2) is not available yet.").arg(missing).arg(dispatch::ReportName(missing)));
+    EXPECT_EQ(messages()[0],
+              QString("Report number %1 (%2) is not available yet.").arg(missing).arg(dispatch::ReportName(missing)));
     EXPECT_FALSE(CustomPreviewWindow::HasInstance());
   }
   EXPECT_FALSE(RunReport(rptToViewer, 6, time));
@@ -224,7 +225,8 @@ TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
   ASSERT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
   EXPECT_EQ(time, "2400");
   EXPECT_EQ(session().context.ReportTime, "____");
-  EXPECT_EQ(session().CurrentReportTitle, "From Saturday, December 05, 2026 at 0000 to Saturday, December 05, 2026 at 2400");
+  EXPECT_EQ(session().CurrentReportTitle,
+            "From Saturday, December 05, 2026 at 0000 to Saturday, December 05, 2026 at 2400");
   EXPECT_EQ(ReportDayTitle(QDate(2026, 12, 5), "0600"),
             "From Friday, December 04, 2026 at 0600 to Saturday, December 05, 2026 at 0600");
 
@@ -254,7 +256,8 @@ TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
 
 TEST_F(JobFixture, SurveyReportsTakeTheEndDepthOfTheirDrillingRows) {
   QSqlDatabase db = db::Open(path_);
-  const QString insert = "INSERT INTO tbljobdateitems ([Job ID], [Date], [BHA#], Code, [End Depth], CP_SurvMD) VALUES (?, ?, ?, ?, ?, ?)";
+  const QString insert =
+      "INSERT INTO tbljobdateitems ([Job ID], [Date], [BHA#], Code, [End Depth], CP_SurvMD) VALUES (?, ?, ?, ?, ?, ?)";
   db::Exec(db, insert, {"J-1", "2026-12-05", 1, "Drilling", 1200.0, 0.0});
   db::Exec(db, insert, {"J-1", "2026-12-05", 1, "MWD Survey", 1190.0, 1185.0});
   db::Exec(db, insert, {"J-1", "2026-12-05", 2, "Sliding", 1300.0, 0.0});
@@ -478,7 +481,8 @@ TEST(CustomPreviewWindowTest, OpensWithItsWholeToolbarAndAPageFittedToItsWidth) 
   QApplication::processEvents();
   auto* bar = preview->arvPreview()->findChild<QToolBar*>();
   ASSERT_NE(bar, nullptr);
-  EXPECT_GE(bar->width(), bar->sizeHint().width()) << "toolbar cut: " << bar->width() << " < " << bar->sizeHint().width();
+  EXPECT_GE(bar->width(), bar->sizeHint().width())
+      << "toolbar cut: " << bar->width() << " < " << bar->sizeHint().width();
   EXPECT_GT(preview->width(), 7950 / 15);
   EXPECT_GT(preview->height(), 5340 / 15);
   EXPECT_EQ(preview->arvPreview()->zoom(), ReportViewer::kFitWidth);

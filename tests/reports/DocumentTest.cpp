@@ -2,19 +2,19 @@
 // viewer offscreen, printing.
 
 #include <gtest/gtest.h>
-#include <QApplication>
-#include <QAction>
-#include <QScrollArea>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
-#include <cstdlib>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdlib>
 
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/RdfFile.h"
@@ -59,8 +59,8 @@ bool SameItems(const Page& a, const Page& b) {
     const auto& x = a.items()[i];
     const auto& y = b.items()[i];
     if (x.kind != y.kind || x.rect != y.rect || x.p1 != y.p1 || x.p2 != y.p2 || x.points != y.points ||
-        x.text != y.text || !(x.font == y.font) || x.color != y.color || x.fill != y.fill ||
-        x.penWidth != y.penWidth || x.penStyle != y.penStyle || x.align != y.align || x.name != y.name ||
+        x.text != y.text || !(x.font == y.font) || x.color != y.color || x.fill != y.fill || x.penWidth != y.penWidth ||
+        x.penStyle != y.penStyle || x.align != y.align || x.name != y.name ||
         x.image.convertToFormat(QImage::Format_ARGB32) != y.image.convertToFormat(QImage::Format_ARGB32))
       return false;
   }

@@ -6,12 +6,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlField>
 
 #include "core/db/Database.h"
-
 #include "reports/engine/Fonts.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
@@ -161,8 +160,7 @@ TEST_F(ReportEngine, GroupsCountAndSum) {
   report.Run();
   ASSERT_EQ(report.pageCount(), 1);
   // "Motors" and "motors" are one group: keys compare without regard to case.
-  EXPECT_EQ(PageText(*report.pages().page(0)),
-            "Motors|Motor A|2|Motor B|5|2|5|3|Bits|Bit C|10|1|5|5|10|2");
+  EXPECT_EQ(PageText(*report.pages().page(0)), "Motors|Motor A|2|Motor B|5|2|5|3|Bits|Bit C|10|1|5|5|10|2");
   EXPECT_EQ(report.footerSeen, (QVector<double>{5, 5}));
 }
 
@@ -190,13 +188,12 @@ TEST_F(ReportEngine, EmptySourceAndNullsLeaveBoundFieldsEmpty) {
 // A source is read again at every run of a report; every run must read what the database driver
 // reads: the same columns, tables and values, nulls as nulls, each parameter bound alike.
 TEST_F(ReportEngine, EveryRunReadsTheSourceAsTheDriverReadsIt) {
-  FixtureDatabase db({"CREATE TABLE t (n INTEGER, x REAL, s TEXT, b BLOB, d DATETIME)",
-                      "INSERT INTO t VALUES (1, 1.5, 'plain', x'00ff', '2026-01-02T08:00:00.000')",
-                      "INSERT INTO t VALUES (2, NULL, '', NULL, '2026-01-02')",
-                      "INSERT INTO t VALUES (NULL, -2.25, NULL, x'', NULL)",
-                      "INSERT INTO t VALUES (4, 3, '\u00d8 8\u00bd \u00b5m', NULL, 'Wednesday')",
-                      "CREATE TABLE u (n INTEGER, s TEXT)", "INSERT INTO u VALUES (1, 'one')",
-                      "INSERT INTO u VALUES (4, 'four')"});
+  FixtureDatabase db(
+      {"CREATE TABLE t (n INTEGER, x REAL, s TEXT, b BLOB, d DATETIME)",
+       "INSERT INTO t VALUES (1, 1.5, 'plain', x'00ff', '2026-01-02T08:00:00.000')",
+       "INSERT INTO t VALUES (2, NULL, '', NULL, '2026-01-02')", "INSERT INTO t VALUES (NULL, -2.25, NULL, x'', NULL)",
+       "INSERT INTO t VALUES (4, 3, '\u00d8 8\u00bd \u00b5m', NULL, 'Wednesday')", "CREATE TABLE u (n INTEGER, s TEXT)",
+       "INSERT INTO u VALUES (1, 'one')", "INSERT INTO u VALUES (4, 'four')"});
   struct Case {
     QString source;
     QVariantList parameters;
@@ -217,7 +214,8 @@ TEST_F(ReportEngine, EveryRunReadsTheSourceAsTheDriverReadsIt) {
     const QString statement = c.source.startsWith("SELECT") ? c.source : "SELECT * FROM [" + c.source + "]";
     QSqlQuery q = db::Exec(sql, statement, c.parameters);
     QStringList columns;
-    for (int i = 0; i < q.record().count(); ++i) columns << q.record().fieldName(i) + "@" + q.record().field(i).tableName();
+    for (int i = 0; i < q.record().count(); ++i)
+      columns << q.record().fieldName(i) + "@" + q.record().field(i).tableName();
     QVector<QVariantList> rows;
     while (q.next()) {
       QVariantList row;
@@ -444,7 +442,8 @@ class ItemsSubReport : public Report {
 }  // namespace
 
 TEST_F(ReportEngine, SubReportRunsInItsContainerAndGrowsIt) {
-  FixtureDatabase db(kItems + QStringList{"CREATE TABLE tblGroups (Grp TEXT)", "INSERT INTO tblGroups VALUES ('Motors')",
+  FixtureDatabase db(kItems + QStringList{"CREATE TABLE tblGroups (Grp TEXT)",
+                                          "INSERT INTO tblGroups VALUES ('Motors')",
                                           "INSERT INTO tblGroups VALUES ('Bits')"});
   Report report;
   report.dataControl.databaseName = db.path();
@@ -488,8 +487,8 @@ TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) ExportPdf(report.pages().pages(), "/tmp/chart.pdf");
   const Page& page = *report.pages().page(0);
   QStringList texts = page.texts();
-  for (const char* t : {"Footage Drilled with BHA", "Footage", "BHA#  1", "BHA#  2", "Rotary Drilling", "Sliding", "Total",
-                        "100", "250", "40"})
+  for (const char* t : {"Footage Drilled with BHA", "Footage", "BHA#  1", "BHA#  2", "Rotary Drilling", "Sliding",
+                        "Total", "100", "250", "40"})
     EXPECT_TRUE(texts.contains(t)) << t;
   int red = 0, green = 0;
   for (const auto& item : page.items()) {
@@ -701,10 +700,12 @@ TEST_F(ReportEngine, PageTotalsInFootersAndLateInHeaders) {
     Totals() {
       unbound = true;
       pageSettings.paperHeight = 2880 + 300 + 3 * 270 + 300;  // three rows a page
-      Field* head = addSection(SectionKind::PageHeader, "PageHeader", 300).addField("headTotal", "Qty", 0, 0, 2000, 270);
+      Field* head =
+          addSection(SectionKind::PageHeader, "PageHeader", 300).addField("headTotal", "Qty", 0, 0, 2000, 270);
       head->summaryType = SummaryType::PageTotal;
       addSection(SectionKind::Detail, "Detail", 270).addField("Qty", "Qty", 0, 0, 2000, 270);
-      Field* foot = addSection(SectionKind::PageFooter, "PageFooter", 300).addField("footTotal", "Qty", 0, 0, 2000, 270);
+      Field* foot =
+          addSection(SectionKind::PageFooter, "PageFooter", 300).addField("footTotal", "Qty", 0, 0, 2000, 270);
       foot->summaryType = SummaryType::PageTotal;
       Field* count = addSection(SectionKind::ReportFooter, "ReportFooter", 270).addField("n", "Qty", 0, 0, 2000, 270);
       count->summaryType = SummaryType::GrandTotal;
@@ -793,7 +794,8 @@ TEST_F(ReportEngine, PerRowStylingHeightsAndPictureSizes) {
   picture.fill(Qt::red);
   Report pictures;
   Section& s = pictures.addSection(SectionKind::Detail, "Detail", 2000);
-  for (auto [name, mode] : {std::pair{"stretch", SizeMode::Stretch}, {"clip", SizeMode::Clip}, {"zoom", SizeMode::Zoom}}) {
+  for (auto [name, mode] :
+       {std::pair{"stretch", SizeMode::Stretch}, {"clip", SizeMode::Clip}, {"zoom", SizeMode::Zoom}}) {
     Image* image = s.add<Image>(name, 0, 0, 300, 300);
     image->picture = picture;
     image->sizeMode = mode;

@@ -9,8 +9,8 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
-#include "reports/charts/JobChartsReport.h"
 #include "reports/charts/JobCharts.h"
+#include "reports/charts/JobChartsReport.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Fonts.h"
 #include "tests/reports/ChartJobFixture.h"
@@ -107,9 +107,10 @@ TEST_F(JobCharts, TheJobsOwnLengthUnitLeavesTheProgramsUnitsAlone) {
   // The program works in feet; the job is in metres.
   units::LoadJobUnitRows({{"LENGTH", 1.0, "ft"}});
   const auto before = session().UnitSets;
-  job.exec("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES (?, 'LENGTH', 'm', "
-           "'0.3048', 'm')",
-           {ChartJob::kJob});
+  job.exec(
+      "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES (?, 'LENGTH', 'm', "
+      "'0.3048', 'm')",
+      {ChartJob::kJob});
   auto charts = JobChartData(BuildJobChartTables(job.db(), ChartJob::kJob));
   EXPECT_EQ(charts[0].title, "Meters Drilled with BHA");
   EXPECT_EQ(charts[1].yAxisTitle, "ROP m/Hr");
@@ -135,8 +136,9 @@ TEST_F(JobCharts, RowRewritesAreAllOrNone) {
   job.activity("2026-11-01", "10:00", "12:00", "Sliding", 1400, 1460, 1);
   job.activity("2026-11-01", "12:00", "13:00", "Circulating", 1460, 1460, 0);  // no BHA: left alone
   // A database that refuses the second row's rewrite.
-  job.exec("CREATE TRIGGER refuse BEFORE UPDATE ON tbljobdateitems WHEN NEW.[Start Depth] = 1400 "
-           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  job.exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON tbljobdateitems WHEN NEW.[Start Depth] = 1400 "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_THROW(BuildJobChartTables(job.db(), ChartJob::kJob), db::DbError);
   QSqlQuery q = db::Exec(job.db(), "SELECT COUNT(*) FROM tbljobdateitems WHERE [Delta Time] IS NOT NULL");
   ASSERT_TRUE(q.next());
@@ -144,8 +146,9 @@ TEST_F(JobCharts, RowRewritesAreAllOrNone) {
 
   job.exec("DROP TRIGGER refuse");
   BuildJobChartTables(job.db(), ChartJob::kJob);
-  q = db::Exec(job.db(), "SELECT [Delta Depth], [Delta Time], ROP, CP_DeltaPress, [BHA#] FROM tbljobdateitems "
-                         "ORDER BY [START TIME]");
+  q = db::Exec(job.db(),
+               "SELECT [Delta Depth], [Delta Time], ROP, CP_DeltaPress, [BHA#] FROM tbljobdateitems "
+               "ORDER BY [START TIME]");
   const double expected[][4] = {{400, 4, 100, 400}, {60, 2, 30, 400}};
   for (const auto& e : expected) {
     ASSERT_TRUE(q.next());
@@ -168,8 +171,8 @@ TEST_F(JobCharts, TheReportLaysTheChartsOnSixLandscapePages) {
   ASSERT_EQ(pages.size(), 6);
   for (const auto& p : pages) EXPECT_EQ(p->orientation(), reports::Orientation::Landscape);
   const QString first = test::PageText(*pages[0]);
-  for (const char* text : {"JOB NO.:", "KV-7001", "Northfield Energy", "Hartley State 14-2H", "Footage Drilled with BHA",
-                           "ROP vs BHA ", "BHA#  4", "Township-Section-Range", "45N-14-3W"})
+  for (const char* text : {"JOB NO.:", "KV-7001", "Northfield Energy", "Hartley State 14-2H",
+                           "Footage Drilled with BHA", "ROP vs BHA ", "BHA#  4", "Township-Section-Range", "45N-14-3W"})
     EXPECT_TRUE(first.contains(text)) << text;
   const char* titles[] = {"Depth vs BHA ", "Activity Histograph", "Measured Depth vs Days", "Daily Footage",
                           "Footage Drilled Totals"};

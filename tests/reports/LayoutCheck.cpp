@@ -34,8 +34,7 @@ QString Describe(const DisplayItem& item) {
 QVector<QRect> Strokes(const DisplayItem& item) {
   if (item.penWidth <= 0 || item.penStyle == Qt::NoPen || item.color.alpha() == 0) return {};
   const int half = std::max(1, item.penWidth / 2);
-  if (item.kind == ItemKind::Line)
-    return {QRect(item.p1, item.p2).normalized().adjusted(-half, -half, half, half)};
+  if (item.kind == ItemKind::Line) return {QRect(item.p1, item.p2).normalized().adjusted(-half, -half, half, half)};
   if (item.kind != ItemKind::Rect && item.kind != ItemKind::RoundRect) return {};
   const QRect r = item.rect.normalized();
   return {QRect(r.left() - half, r.top() - half, r.width() + 2 * half, 2 * half),
@@ -62,9 +61,8 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
   }
   // A stroke hidden where it meets a text by an opaque ground painted over it before the text.
   auto hidden = [&grounds](const DisplayItem* stroke, const DisplayItem* text, const QRect& where) {
-    return std::any_of(grounds.begin(), grounds.end(), [&](const DisplayItem* g) {
-      return g > stroke && g < text && g->rect.contains(where);
-    });
+    return std::any_of(grounds.begin(), grounds.end(),
+                       [&](const DisplayItem* g) { return g > stroke && g < text && g->rect.contains(where); });
   };
   QVector<QRect> ink;
   for (const DisplayItem* t : texts) ink << Ink(*t);
@@ -78,16 +76,16 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
                                   .arg(ink[a].bottom());
     if (text.cut) out << Describe(text) + QStringLiteral(" is cut: its box has no room for the rest of its text");
     if (ink[a].left() < text.rect.left() - 1 || ink[a].right() > text.rect.right() + 1)
-      out << Describe(text) + QStringLiteral(" is wider than its box (%1 of %2 twips)")
-                                  .arg(ink[a].width())
-                                  .arg(text.rect.width());
+      out << Describe(text) +
+                 QStringLiteral(" is wider than its box (%1 of %2 twips)").arg(ink[a].width()).arg(text.rect.width());
     for (const DisplayItem* s : strokes) {
       if (allowed && allowed(text.name, s->name)) continue;
       for (const QRect& stroke : Strokes(*s))
         if (Overlap(ink[a], stroke) && !hidden(s, texts[a], ink[a].intersected(stroke))) {
-          out << Describe(text) + QStringLiteral(" lies on the %1 %2")
-                                      .arg(s->kind == ItemKind::Line ? QStringLiteral("line") : QStringLiteral("edge of"),
-                                           s->name.isEmpty() ? QStringLiteral("of a drawing") : s->name);
+          out << Describe(text) +
+                     QStringLiteral(" lies on the %1 %2")
+                         .arg(s->kind == ItemKind::Line ? QStringLiteral("line") : QStringLiteral("edge of"),
+                              s->name.isEmpty() ? QStringLiteral("of a drawing") : s->name);
           break;
         }
     }

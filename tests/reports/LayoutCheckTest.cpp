@@ -27,8 +27,8 @@
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MWDRun.h"
 #include "hydraulics/report/HydraulicsReport.h"
-#include "jobs/records/Casing.h"
 #include "jobs/activity/ActivityQueries.h"
+#include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/dispatch/RunReport.h"
@@ -73,12 +73,18 @@ struct UnitRow {
   double factor;
 };
 const UnitRow kUnits[] = {
-    {"LENGTH", "ft", "m", 0.3048},          {"OD", "in", "mm", 25.4},
-    {"ID", "in", "mm", 25.4},               {"DENSITY", "ppg", "kg/m3", 119.8264},
-    {"FLOWRATE", "gpm", "lpm", 3.785412},   {"PRESSURE", "psi", "kPa", 6.894757},
-    {"JETS", "32nds", "mm", 0.79375},       {"TFA", "in2", "mm2", 645.16},
-    {"WEIGHT", "lbs", "daN", 0.444822},     {"STRING WEIGHT", "klbs", "kdaN", 0.444822},
-    {"TORQUE", "ft-lbs", "N-m", 1.355818},  {"TEMPERATURE", "F", "C", 1},
+    {"LENGTH", "ft", "m", 0.3048},
+    {"OD", "in", "mm", 25.4},
+    {"ID", "in", "mm", 25.4},
+    {"DENSITY", "ppg", "kg/m3", 119.8264},
+    {"FLOWRATE", "gpm", "lpm", 3.785412},
+    {"PRESSURE", "psi", "kPa", 6.894757},
+    {"JETS", "32nds", "mm", 0.79375},
+    {"TFA", "in2", "mm2", 645.16},
+    {"WEIGHT", "lbs", "daN", 0.444822},
+    {"STRING WEIGHT", "klbs", "kdaN", 0.444822},
+    {"TORQUE", "ft-lbs", "N-m", 1.355818},
+    {"TEMPERATURE", "F", "C", 1},
     {"CURRENCY", "$", "$", 1},
 };
 
@@ -144,8 +150,7 @@ const Item kItems[] = {
     {2, "Subs", "Float Sub", "Float sub", "6 3/4", "2 13/16", 2.50, "4 1/2 IF", "FS-7"},
     {2, "Stabilizers", "Integral Blade", "String stabiliser", "6 1/2", "2 13/16", 5.60, "4 1/2 IF", "ST-19"},
     {2, "MWD", "MWD Collar", "MWD collar", "6 3/4", "3 1/4", 31.00, "4 1/2 IF", "T-91"},
-    {2, "Subs", "Crossover", "Crossover sub 4 1/2 IF box x 4 1/2 XH pin", "6 1/2", "2 3/4", 1.80, "4 1/2 XH",
-     "XO-3"},
+    {2, "Subs", "Crossover", "Crossover sub 4 1/2 IF box x 4 1/2 XH pin", "6 1/2", "2 3/4", 1.80, "4 1/2 XH", "XO-3"},
     {2, "HWDP", "HWDP", "5\" HWDP x 3", "5", "3", 91.50, "4 1/2 IF", "HW-3"},
     {2, "Drill Pipe", "DP", "5\" drill pipe", "5", "4.276", 31.20, "4 1/2 IF", "DP-1"},
 };
@@ -222,89 +227,99 @@ class LateralJob : public ::testing::Test {
   void exec(const QString& sql, const QVariantList& values = {}) { db::Exec(db_, sql, values); }
 
   void fill() {
-    exec("INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], Field, [State/Province], [County/Parish], "
-         "Country, [API JOB #], WorkOrder, UNUSEDSTR2, Township, SECTION, Range, [REPORT TIME], NAME1, MODEL1, TYPE1, "
-         "LINER1, STROKE1, EFFIC1, NAME2, MODEL2, TYPE2, LINER2, STROKE2, EFFIC2, Comment) VALUES (?, "
-         "'Northfield Energy Partners', 'Reeves County, Section 14', 'Patterson-UTI 512', 'Delaware Basin', 'Texas', "
-         "'Reeves', 'USA', '42-389-33012', 'WO-5531', 'Hartley State 14-2H', '45N', '14', '3W', '0600', 'Pump 1', "
-         "'F-1600', 'Triplex', 6.5, 12, 95, 'Pump 2', 'F-1600', 'Triplex', 6, 12, 95, "
-         "'Lateral drilled to plan; curve landed on target.')",
-         {kJob});
+    exec(
+        "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], Field, [State/Province], [County/Parish], "
+        "Country, [API JOB #], WorkOrder, UNUSEDSTR2, Township, SECTION, Range, [REPORT TIME], NAME1, MODEL1, TYPE1, "
+        "LINER1, STROKE1, EFFIC1, NAME2, MODEL2, TYPE2, LINER2, STROKE2, EFFIC2, Comment) VALUES (?, "
+        "'Northfield Energy Partners', 'Reeves County, Section 14', 'Patterson-UTI 512', 'Delaware Basin', 'Texas', "
+        "'Reeves', 'USA', '42-389-33012', 'WO-5531', 'Hartley State 14-2H', '45N', '14', '3W', '0600', 'Pump 1', "
+        "'F-1600', 'Triplex', 6.5, 12, 95, 'Pump 2', 'F-1600', 'Triplex', 6, 12, 95, "
+        "'Lateral drilled to plan; curve landed on target.')",
+        {kJob});
     for (const char* day : {"2026-04-01", "2026-04-02", "2026-04-03", "2026-04-04"})
-      exec("INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD2, Mwd1, MWD2, [Directional Company], [Tool Pusher], "
-           "[Company Rep], [Inc Inc], [Azimuth In], [Inc Out], [Azimuth Out], [General Comment]) VALUES (?, ?, "
-           "'R. Castillo', 'J. Park', 'M. Oduya', 'T. Lind', 'Kelvane Directional', 'S. Brandt', 'D. Whitaker', "
-           "62.5, 181.2, 90.2, 183.5, 'Landed the curve with BHA 1, pulled it and ran the lateral assembly BHA 2. "
-           "Drilled ahead in the lateral; surveys on plan, no losses, no incidents.')",
-           {kJob, day});
+      exec(
+          "INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD2, Mwd1, MWD2, [Directional Company], [Tool Pusher], "
+          "[Company Rep], [Inc Inc], [Azimuth In], [Inc Out], [Azimuth Out], [General Comment]) VALUES (?, ?, "
+          "'R. Castillo', 'J. Park', 'M. Oduya', 'T. Lind', 'Kelvane Directional', 'S. Brandt', 'D. Whitaker', "
+          "62.5, 181.2, 90.2, 183.5, 'Landed the curve with BHA 1, pulled it and ran the lateral assembly BHA 2. "
+          "Drilled ahead in the lateral; surveys on plan, no losses, no incidents.')",
+          {kJob, day});
     for (int bha : {1, 2})
-      exec("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [Performance Expanation], [Type Bit], "
-           "[IADC Code], MANUFACTURER, [General Description], Inner, Outer, [Dull Char], Location, [Bearing/Seals], "
-           "Gage, [Other Dull  Char], [Reason Pulled], NumJets, Jet1, Jet2, Jet3, Jet4, Jet5, [Motor Description], "
-           "[Motor MFG], [Motor Model], [Motor Stator], [Motor Bend], [Motor Pad OD], [Bit to Bend], Othernum1, "
-           "Othernum2, Othernum4, Otherstr1, [Bit to Sensor], [Bit to Gamma], Motor_Stages, RunNo, BitComment, "
-           "CP_BHAOBJECTIVE, BHA_Performance, Prop_StartDepth, Othernum5, [INC IN], [INC OUT]) VALUES (?, ?, ?, "
-           "'Held the planned build rate with 30 % slide; landed on target.', 'PDC', 'M323', 'Smith', 'MDi616', "
-           "'1', '2', 'WT', 'A', 'X', 'I', 'NO', ?, 5, 16, 16, 16, 16, 16, '6 3/4 PDM 7/8 lobe 5.7 stage', "
-           "'Baker Hughes', 'X-Treme', '7/8', ?, '8 3/8', 6.2, 3.1, 0.29, 12, '350', 48.5, 42.1, 5.7, ?, "
-           "'In gauge', ?, 'Built the curve on plan', ?, 2500, ?, ?)",
-           {kJob, bha, bha == 1 ? "Curve" : "Lateral", bha == 1 ? "BHA" : "TD", bha == 1 ? "2.12" : "1.5",
-            QString::number(bha), bha == 1 ? "Build and land the curve" : "Drill the lateral to TD",
-            bha == 1 ? 9420 : 10260, bha == 1 ? 62.5 : 89.6, bha == 1 ? 89.6 : 89.9});
+      exec(
+          "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [Performance Expanation], [Type Bit], "
+          "[IADC Code], MANUFACTURER, [General Description], Inner, Outer, [Dull Char], Location, [Bearing/Seals], "
+          "Gage, [Other Dull  Char], [Reason Pulled], NumJets, Jet1, Jet2, Jet3, Jet4, Jet5, [Motor Description], "
+          "[Motor MFG], [Motor Model], [Motor Stator], [Motor Bend], [Motor Pad OD], [Bit to Bend], Othernum1, "
+          "Othernum2, Othernum4, Otherstr1, [Bit to Sensor], [Bit to Gamma], Motor_Stages, RunNo, BitComment, "
+          "CP_BHAOBJECTIVE, BHA_Performance, Prop_StartDepth, Othernum5, [INC IN], [INC OUT]) VALUES (?, ?, ?, "
+          "'Held the planned build rate with 30 % slide; landed on target.', 'PDC', 'M323', 'Smith', 'MDi616', "
+          "'1', '2', 'WT', 'A', 'X', 'I', 'NO', ?, 5, 16, 16, 16, 16, 16, '6 3/4 PDM 7/8 lobe 5.7 stage', "
+          "'Baker Hughes', 'X-Treme', '7/8', ?, '8 3/8', 6.2, 3.1, 0.29, 12, '350', 48.5, 42.1, 5.7, ?, "
+          "'In gauge', ?, 'Built the curve on plan', ?, 2500, ?, ?)",
+          {kJob, bha, bha == 1 ? "Curve" : "Lateral", bha == 1 ? "BHA" : "TD", bha == 1 ? "2.12" : "1.5",
+           QString::number(bha), bha == 1 ? "Build and land the curve" : "Drill the lateral to TD",
+           bha == 1 ? 9420 : 10260, bha == 1 ? 62.5 : 89.6, bha == 1 ? 89.6 : 89.9});
     int no[3] = {0, 0, 0};
     for (const Item& i : kItems)
-      exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-           "IDFrac, Length, [Top Connection], [Serial Number]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {kJob, i.bha, ++no[i.bha], i.group, i.type, i.description, i.od, i.id, i.length, i.top, i.serial});
+      exec(
+          "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+          "IDFrac, Length, [Top Connection], [Serial Number]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {kJob, i.bha, ++no[i.bha], i.group, i.type, i.description, i.od, i.id, i.length, i.top, i.serial});
     for (const Activity& a : kActivities) {
       auto minutes = [](const QString& t) { return t.left(2).toInt() * 60 + t.mid(3, 2).toInt(); };
       const double hours = (minutes(a.end) - minutes(a.start)) / 60.0;
       const bool drilling = a.to > a.from;
-      exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-           "[Delta Depth], [Delta Time], ROP, [BHA#], Comment, FLOWRATE, WOB, RPM, TFO, [Surface Torque], [RAB WT], "
-           "[PICK UP WT], [SLACK OFF WT], SPM, [Analine Pt], CP_SPPOFF, CP_DeltaPress, [Mud Type], [Mud Wt], "
-           "Viscosity, [Plastic Viscosity], [Yield Point], Solid, Clorides, [Bottom Hole Temperature], "
-           "[Flow Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth, DLS, CP_SURVMD) VALUES (?, ?, ?, "
-           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '22', ?, 0, 9500, 142, 168, 121, 120, 2850, 2600, 250, 'OBM', 10.2, 52, 18, "
-           "14, 7.5, 42000, 186.5, NULL, 0.25, 4.8, 78, 9.2, 12, ?, ?, 1.8, ?)",
-           {kJob, a.date, a.start, a.end, a.code, a.from, a.to, a.to - a.from, hours,
-            drilling && hours > 0 ? (a.to - a.from) / hours : 0.0, a.bha, a.comment, a.flow, drilling ? 60 : 0,
-            a.inc, a.azm, a.to});
+      exec(
+          "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+          "[Delta Depth], [Delta Time], ROP, [BHA#], Comment, FLOWRATE, WOB, RPM, TFO, [Surface Torque], [RAB WT], "
+          "[PICK UP WT], [SLACK OFF WT], SPM, [Analine Pt], CP_SPPOFF, CP_DeltaPress, [Mud Type], [Mud Wt], "
+          "Viscosity, [Plastic Viscosity], [Yield Point], Solid, Clorides, [Bottom Hole Temperature], "
+          "[Flow Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth, DLS, CP_SURVMD) VALUES (?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '22', ?, 0, 9500, 142, 168, 121, 120, 2850, 2600, 250, 'OBM', 10.2, 52, 18, "
+          "14, 7.5, 42000, 186.5, NULL, 0.25, 4.8, 78, 9.2, 12, ?, ?, 1.8, ?)",
+          {kJob, a.date, a.start, a.end, a.code, a.from, a.to, a.to - a.from, hours,
+           drilling && hours > 0 ? (a.to - a.from) / hours : 0.0, a.bha, a.comment, a.flow, drilling ? 60 : 0, a.inc,
+           a.azm, a.to});
     }
-    exec("INSERT INTO tblJobCasing ([JOB ID], Size, OD, ID, Weight, [Top Depth], [Set Depth], Run_AFTER_BHA_no) "
-         "VALUES (?, '13 3/8', 13.375, 12.415, 54.5, 0, 1850, 0), (?, '9 5/8', 9.625, 8.835, 40, 0, 8950, 0)",
-         {kJob, kJob});
-    exec("INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
-         "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date, Memo) VALUES "
-         "(?, 'Personnel', 'DD-DAY', 'Directional driller day rate', 'Day', 2, 1450, 0, 0, 2900, '2026-04-03', "
-         "'Two hands'), "
-         "(?, 'Personnel', 'MWD-DAY', 'MWD engineer day rate', 'Day', 2, 1250, 0, 0, 2500, '2026-04-03', NULL), "
-         "(?, 'Equipment', 'MTR-675', 'Mud motor rental 6 3/4 in', 'Day', 1, 1200, 0, 0, 1200, '2026-04-03', NULL), "
-         "(?, 'Equipment', 'MWD-K', 'MWD kit with gamma', 'Day', 1, 2100, 0, 0, 2100, '2026-04-02', NULL), "
-         "(?, 'Transport', 'TRK', 'Trucking to location', 'Each', 3, 400, 1000, 0, 1000, '2026-04-01', NULL)",
-         {kJob, kJob, kJob, kJob, kJob});
-    exec("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], Manufacturer, "
-         "Description, ODFrac, IDFrac, Length, [Top Connection], [Bottom Connection]) VALUES "
-         "(?, 'Motors', 'PDM', 'M-220', -1, 'Baker Hughes', '6 3/4 Motor 7/8 lobe', '6 3/4', '', 28.4, "
-         "'4 1/2 IF Box', '4 1/2 REG Box'), "
-         "(?, 'Motors', 'PDM', 'M-231', -1, 'Baker Hughes', '6 3/4 Motor 7/8 lobe', '6 3/4', '', 27.9, "
-         "'4 1/2 IF Box', '4 1/2 REG Box'), "
-         "(?, 'MWD', 'Pulser', 'T-88', -1, 'Tolteq', 'MWD pulser with gamma', '6 1/2', '2 13/16', 31.25, "
-         "'4 1/2 IF Pin', '4 1/2 IF Box')",
-         {kJob, kJob, kJob});
-    exec("INSERT INTO tbljobdata (JOBID, KELLYHEIGHT, BITTOSENSOR, BHALENGTH, StartDepth) VALUES (?, 30, 48.5, "
-         "250.1, 10260)",
-         {kJob});
+    exec(
+        "INSERT INTO tblJobCasing ([JOB ID], Size, OD, ID, Weight, [Top Depth], [Set Depth], Run_AFTER_BHA_no) "
+        "VALUES (?, '13 3/8', 13.375, 12.415, 54.5, 0, 1850, 0), (?, '9 5/8', 9.625, 8.835, 40, 0, 8950, 0)",
+        {kJob, kJob});
+    exec(
+        "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
+        "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date, Memo) VALUES "
+        "(?, 'Personnel', 'DD-DAY', 'Directional driller day rate', 'Day', 2, 1450, 0, 0, 2900, '2026-04-03', "
+        "'Two hands'), "
+        "(?, 'Personnel', 'MWD-DAY', 'MWD engineer day rate', 'Day', 2, 1250, 0, 0, 2500, '2026-04-03', NULL), "
+        "(?, 'Equipment', 'MTR-675', 'Mud motor rental 6 3/4 in', 'Day', 1, 1200, 0, 0, 1200, '2026-04-03', NULL), "
+        "(?, 'Equipment', 'MWD-K', 'MWD kit with gamma', 'Day', 1, 2100, 0, 0, 2100, '2026-04-02', NULL), "
+        "(?, 'Transport', 'TRK', 'Trucking to location', 'Each', 3, 400, 1000, 0, 1000, '2026-04-01', NULL)",
+        {kJob, kJob, kJob, kJob, kJob});
+    exec(
+        "INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], Manufacturer, "
+        "Description, ODFrac, IDFrac, Length, [Top Connection], [Bottom Connection]) VALUES "
+        "(?, 'Motors', 'PDM', 'M-220', -1, 'Baker Hughes', '6 3/4 Motor 7/8 lobe', '6 3/4', '', 28.4, "
+        "'4 1/2 IF Box', '4 1/2 REG Box'), "
+        "(?, 'Motors', 'PDM', 'M-231', -1, 'Baker Hughes', '6 3/4 Motor 7/8 lobe', '6 3/4', '', 27.9, "
+        "'4 1/2 IF Box', '4 1/2 REG Box'), "
+        "(?, 'MWD', 'Pulser', 'T-88', -1, 'Tolteq', 'MWD pulser with gamma', '6 1/2', '2 13/16', 31.25, "
+        "'4 1/2 IF Pin', '4 1/2 IF Box')",
+        {kJob, kJob, kJob});
+    exec(
+        "INSERT INTO tbljobdata (JOBID, KELLYHEIGHT, BITTOSENSOR, BHALENGTH, StartDepth) VALUES (?, 30, 48.5, "
+        "250.1, 10260)",
+        {kJob});
     for (int j = 1; j <= 12; ++j)
       exec("INSERT INTO tbljobpipetally (JOBID, pipecnt, MD, pipeflag) VALUES (?, ?, ?, ?)",
            {kJob, j, 30.5 + (j % 4) * 0.3, j == 5 ? 0 : -1});
     exec("CREATE TABLE tblPersonnel (Name TEXT, Position TEXT, [Job Id] TEXT, [Date] TEXT)");
-    exec("INSERT INTO tblPersonnel VALUES ('R. Castillo', 'Lead Directional', ?, '2026-04-01'), "
-         "('R. Castillo', 'Lead Directional', ?, '2026-04-04'), ('M. Oduya', 'MWD Operator', ?, '2026-04-02')",
-         {kJob, kJob, kJob});
+    exec(
+        "INSERT INTO tblPersonnel VALUES ('R. Castillo', 'Lead Directional', ?, '2026-04-01'), "
+        "('R. Castillo', 'Lead Directional', ?, '2026-04-04'), ('M. Oduya', 'MWD Operator', ?, '2026-04-02')",
+        {kJob, kJob, kJob});
     // The job's surveys as the survey window leaves them in curve 0.
     survey::SurveyCurve& curve = session().Surveys.Curves[0];
-    const double stations[][3] = {{0, 0, 0},           {9400, 61.8, 181.0}, {9512, 64.8, 181.5},
+    const double stations[][3] = {{0, 0, 0},           {9400, 61.8, 181.0},  {9512, 64.8, 181.5},
                                   {9800, 73.0, 182.2}, {10212, 89.6, 183.1}, {10730, 90.0, 183.6},
                                   {11400, 89.8, 183.9}};
     for (int j = 0; j < 7; ++j) {
@@ -353,16 +368,17 @@ class LateralJob : public ::testing::Test {
           curve.StationInc[station] = inc;
           curve.StationAzm[station] = azm;
         }
-        exec("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
-             "[End Depth], [Delta Depth], [Delta Time], ROP, [BHA#], [MWD#], Comment, FLOWRATE, WOB, RPM, TFO, "
-             "[Surface Torque], [RAB WT], [PICK UP WT], [SLACK OFF WT], SPM, [Analine Pt], CP_SPPOFF, "
-             "CP_DeltaPress, [Mud Type], [Mud Wt], Viscosity, [Plastic Viscosity], [Yield Point], Solid, Clorides, "
-             "[Bottom Hole Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth, DLS, CP_SURVMD) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0.4, ?, ?, ?, ?, 590, '22', 60, ?, 9500, 142, 168, 121, 120, 2850, "
-             "2600, 250, 'OBM', 10.2, 52, 18, 14, 7.5, 42000, 186.5, 0.25, 4.8, 78, 9.2, 12, ?, ?, 1.8, ?)",
-             {kJob, day, clock(from), clock(to), code, depth, depth + drilled, drilled, drilled / 0.4, bha, bha,
-              Sized(QString::fromLatin1(kLongComments[row % 3]), 150), code == "Sliding" ? "20R" : "", inc, azm,
-              depth + drilled});
+        exec(
+            "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+            "[End Depth], [Delta Depth], [Delta Time], ROP, [BHA#], [MWD#], Comment, FLOWRATE, WOB, RPM, TFO, "
+            "[Surface Torque], [RAB WT], [PICK UP WT], [SLACK OFF WT], SPM, [Analine Pt], CP_SPPOFF, "
+            "CP_DeltaPress, [Mud Type], [Mud Wt], Viscosity, [Plastic Viscosity], [Yield Point], Solid, Clorides, "
+            "[Bottom Hole Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth, DLS, CP_SURVMD) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0.4, ?, ?, ?, ?, 590, '22', 60, ?, 9500, 142, 168, 121, 120, 2850, "
+            "2600, 250, 'OBM', 10.2, 52, 18, 14, 7.5, 42000, 186.5, 0.25, 4.8, 78, 9.2, 12, ?, ?, 1.8, ?)",
+            {kJob, day, clock(from), clock(to), code, depth, depth + drilled, drilled, drilled / 0.4, bha, bha,
+             Sized(QString::fromLatin1(kLongComments[row % 3]), 150), code == "Sliding" ? "20R" : "", inc, azm,
+             depth + drilled});
         depth += drilled;
       }
     curve.CurveLastStation = station;
@@ -370,34 +386,43 @@ class LateralJob : public ::testing::Test {
     exec("DELETE FROM tblBHAitems WHERE [BHA #] = 2 AND [Item No] >= 7");
     for (int no = 7; no <= 24; ++no) {
       const bool pipe = no == 24;
-      exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-           "IDFrac, Length, [Top Connection], [Serial Number], [Dry Weight]) VALUES (?, 2, ?, ?, ?, ?, ?, ?, ?, "
-           "'4 1/2 IF', ?, ?)",
-           {kJob, no, pipe ? "Drill Pipe" : no == 16 ? "Jars" : "DC", pipe ? "DP" : "Spiral DC",
-            pipe ? QString("5\" drill pipe S-135 19.5 ppf") : Sized(QString("6 1/2\" spiral drill collar %1 with slip and elevator recess").arg(no), 40),
-            pipe ? "5" : "6 1/2", pipe ? "4.276" : "2 13/16", pipe ? 12800.0 : 30.5, QString("SDC-%1").arg(no),
-            pipe ? 12800 * 21.9 : 30.5 * 91});
+      exec(
+          "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+          "IDFrac, Length, [Top Connection], [Serial Number], [Dry Weight]) VALUES (?, 2, ?, ?, ?, ?, ?, ?, ?, "
+          "'4 1/2 IF', ?, ?)",
+          {kJob, no,
+           pipe       ? "Drill Pipe"
+           : no == 16 ? "Jars"
+                      : "DC",
+           pipe ? "DP" : "Spiral DC",
+           pipe ? QString("5\" drill pipe S-135 19.5 ppf")
+                : Sized(QString("6 1/2\" spiral drill collar %1 with slip and elevator recess").arg(no), 40),
+           pipe ? "5" : "6 1/2", pipe ? "4.276" : "2 13/16", pipe ? 12800.0 : 30.5, QString("SDC-%1").arg(no),
+           pipe ? 12800 * 21.9 : 30.5 * 91});
     }
     // Two MWD runs with their tools, and batteries on site by amp-hours.
     for (int run : {1, 2})
-      exec("INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Gamma Serial No], "
-           "[Battery Serial No1], [Battery Serial No2], [Battery1 AmpHrs], MainOrifce, PoppetTip, PulseSize, "
-           "[Program Mode], TypeSensor, TypeEmitter, Comment, Failure, ItemFailed, [Failure Mode], "
-           "[Location Failed], [Lost Time (Hours)], HowitFailed, SolutionsTried, ShipEvalutation, RepairAction, "
-           "OperatorComments) VALUES (?, ?, ?, 'PL-1042', 'GM-5531', 'BT-0096', 'BT-0312', 96, '1.4', '1.122', "
-           "'Standard', 'Survey and gamma while drilling', 'Directional and gamma', 'Mud pulse positive', ?, ?, "
-           "'Pulser', 'No pulses, flatlined after connection', 'On bottom drilling', 3.5, ?, ?, ?, ?, ?)",
-           {kJob, run, run, Sized(kLongComments[1], 150), run == 2 ? -1 : 0, Sized(kLongComments[0], 150),
-            Sized(kLongComments[1], 150), Sized(kLongComments[2], 150), Sized(kLongComments[0], 150),
-            Sized(kLongComments[1], 150)});
+      exec(
+          "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Gamma Serial No], "
+          "[Battery Serial No1], [Battery Serial No2], [Battery1 AmpHrs], MainOrifce, PoppetTip, PulseSize, "
+          "[Program Mode], TypeSensor, TypeEmitter, Comment, Failure, ItemFailed, [Failure Mode], "
+          "[Location Failed], [Lost Time (Hours)], HowitFailed, SolutionsTried, ShipEvalutation, RepairAction, "
+          "OperatorComments) VALUES (?, ?, ?, 'PL-1042', 'GM-5531', 'BT-0096', 'BT-0312', 96, '1.4', '1.122', "
+          "'Standard', 'Survey and gamma while drilling', 'Directional and gamma', 'Mud pulse positive', ?, ?, "
+          "'Pulser', 'No pulses, flatlined after connection', 'On bottom drilling', 3.5, ?, ?, ?, ?, ?)",
+          {kJob, run, run, Sized(kLongComments[1], 150), run == 2 ? -1 : 0, Sized(kLongComments[0], 150),
+           Sized(kLongComments[1], 150), Sized(kLongComments[2], 150), Sized(kLongComments[0], 150),
+           Sized(kLongComments[1], 150)});
     for (const char* amps : {"0", "312", "96"})
-      exec("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], IDFrac, "
-           "Description, ODFrac) VALUES (?, 'MWD', 'Battery', ?, -1, ?, ?, '1 3/4')",
-           {kJob, QString("BT-%1").arg(amps, 4, QChar('0')), amps,
-            Sized("Lithium battery pack 29 V, 3 cells, shipped with the MWD kit", 60)});
-    exec("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], Description, "
-         "ODFrac) VALUES (?, 'iMWD', 'Gamma Module', 'GM-5531', -1, ?, '1 7/8')",
-         {kJob, Sized("Gamma module, scintillation, calibrated at the shop", 60)});
+      exec(
+          "INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], IDFrac, "
+          "Description, ODFrac) VALUES (?, 'MWD', 'Battery', ?, -1, ?, ?, '1 3/4')",
+          {kJob, QString("BT-%1").arg(amps, 4, QChar('0')), amps,
+           Sized("Lithium battery pack 29 V, 3 cells, shipped with the MWD kit", 60)});
+    exec(
+        "INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Tool Type], [Serial Number], [ON SITE], Description, "
+        "ODFrac) VALUES (?, 'iMWD', 'Gamma Module', 'GM-5531', -1, ?, '1 7/8')",
+        {kJob, Sized("Gamma module, scintillation, calibrated at the shop", 60)});
   }
 
   // The job's units: oilfield, or metric with the stored values converted.
@@ -407,10 +432,11 @@ class LateralJob : public ::testing::Test {
            {kJob, u.quantity, metric ? u.metric : u.oilfield, metric ? u.factor : 1.0, metric ? u.metric : u.oilfield});
     if (metric) {
       const double m = 0.3048;
-      exec("UPDATE tbljobdateitems SET [Mud Wt] = [Mud Wt] * 119.8264, FLOWRATE = FLOWRATE * 3.785412, "
-           "[Start Depth] = [Start Depth] * ?, [End Depth] = [End Depth] * ?, [Delta Depth] = [Delta Depth] * ?, "
-           "CP_SURVMD = CP_SURVMD * ?, ROP = ROP * ?, [Analine Pt] = [Analine Pt] * 6.894757",
-           {m, m, m, m, m});
+      exec(
+          "UPDATE tbljobdateitems SET [Mud Wt] = [Mud Wt] * 119.8264, FLOWRATE = FLOWRATE * 3.785412, "
+          "[Start Depth] = [Start Depth] * ?, [End Depth] = [End Depth] * ?, [Delta Depth] = [Delta Depth] * ?, "
+          "CP_SURVMD = CP_SURVMD * ?, ROP = ROP * ?, [Analine Pt] = [Analine Pt] * 6.894757",
+          {m, m, m, m, m});
       exec("UPDATE tblBHAitems SET Length = Length * ?", {m});
       exec("UPDATE tblJobCasing SET [Set Depth] = [Set Depth] * ?, OD = OD * 25.4, ID = ID * 25.4", {m});
     }
@@ -517,9 +543,10 @@ TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
   };
   const QVector<PagePtr> before = run(rptDaily2);
   for (int no = 9; no <= 16; ++no)
-    exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], Description, Length) VALUES (?, 2, ?, "
-         "'DC', ?, 30)",
-         {kJob, no, QStringLiteral("Spiral drill collar %1").arg(no)});
+    exec(
+        "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], Description, Length) VALUES (?, 2, ?, "
+        "'DC', ?, 30)",
+        {kJob, no, QStringLiteral("Spiral drill collar %1").arg(no)});
   const QVector<PagePtr> after = run(rptDaily2);
   EXPECT_TRUE(after[0]->texts().contains("Spiral drill collar 16"));
   for (const char* text : {"Slide Ftg%", "Azm. Out:", "Oil %:", "BBL/Stk"}) {
@@ -532,7 +559,7 @@ TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
 // The report numbers past the dispatcher's: the hydraulics report and the MWD sheet's buttons.
 constexpr int kHydraulicsReport = 100;
 constexpr int kMWDButtons = 200;
-const char* const kMWDNames[] = {"", "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
+const char* const kMWDNames[] = {"",          "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
                                  "MWDBattery"};
 
 const char* const kVariantNames[] = {"_oilfield", "_metric", "_long"};
@@ -557,7 +584,7 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   QStringList faults;
   for (int p = 0; p < pages.size(); ++p)
     for (const QString& f :
-         test::LayoutFaults(*pages[p], [mode](const QString& a, const QString& b) { return Deliberate(mode, a, b); }))
+         test::LayoutFaults(*pages[p], [mode](const QString&a, const QString&b) { return Deliberate(mode, a, b); }))
       faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
   const std::string list = faults.join('\n').toStdString();
   if (kStillFailing.contains(mode)) {
@@ -573,8 +600,8 @@ std::vector<Case> AllReports() {
   for (int mode = 0; mode <= 27; ++mode)
     if (dispatch::IsReportNumber(mode))
       for (Variant v : {Variant::Oilfield, Variant::Metric, Variant::LongTexts}) out.push_back({mode, v});
-  for (int mode : {kHydraulicsReport, kMWDButtons + 5, kMWDButtons + 6, kMWDButtons + 8, kMWDButtons + 9,
-                   kMWDButtons + 10})
+  for (int mode :
+       {kHydraulicsReport, kMWDButtons + 5, kMWDButtons + 6, kMWDButtons + 8, kMWDButtons + 9, kMWDButtons + 10})
     for (Variant v : {Variant::Oilfield, Variant::LongTexts}) out.push_back({mode, v});
   return out;
 }

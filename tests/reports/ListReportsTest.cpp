@@ -157,12 +157,14 @@ TEST_F(ListFixture, ToolUtilizationKeepsAGroupHeadingWithItsFirstRow) {
   auto addBha = [&] {
     ++bhas;
     db::Exec(db, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('KV-4100', ?)", {bhas});
-    db::Exec(db, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number], "
-                 "Description) VALUES ('KV-4100', ?, 1, 'Bits', 'B-12', '8 3/4 PDC')",
+    db::Exec(db,
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number], "
+             "Description) VALUES ('KV-4100', ?, 1, 'Bits', 'B-12', '8 3/4 PDC')",
              {bhas});
-    db::Exec(db, "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
-                 "[End Depth], [Delta Depth], [Delta Time], [BHA#]) VALUES ('KV-4100', '2026-05-03', '02:00', "
-                 "'03:00', 'Drilling', 1370, 1400, 30, 1, ?)",
+    db::Exec(db,
+             "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+             "[End Depth], [Delta Depth], [Delta Time], [BHA#]) VALUES ('KV-4100', '2026-05-03', '02:00', "
+             "'03:00', 'Drilling', 1370, 1400, 30, 1, ?)",
              {bhas});
   };
   // Where the "Motors" heading stands, and where the page's rows end.
@@ -198,10 +200,12 @@ TEST_F(ListFixture, ToolUtilizationKeepsAGroupHeadingWithItsFirstRow) {
 
 TEST_F(ListFixture, PipeTallyRunsTheDepthsOfTheUsedJoints) {
   QSqlDatabase db = db::Open(path_);
-  db::Exec(db, "INSERT INTO tbljobdata (JOBID, KELLYHEIGHT, BITTOSENSOR, BHALENGTH, StartDepth) VALUES "
-               "('KV-4100', 30, 50, 250, 1000)");
-  db::Exec(db, "INSERT INTO tbljobpipetally (JOBID, pipecnt, MD, pipeflag) VALUES ('KV-4100', 1, 31.2, -1), "
-               "('KV-4100', 2, 30.5, 0), ('KV-4100', 3, 30.8, -1), ('OTHER', 1, 29, -1)");
+  db::Exec(db,
+           "INSERT INTO tbljobdata (JOBID, KELLYHEIGHT, BITTOSENSOR, BHALENGTH, StartDepth) VALUES "
+           "('KV-4100', 30, 50, 250, 1000)");
+  db::Exec(db,
+           "INSERT INTO tbljobpipetally (JOBID, pipecnt, MD, pipeflag) VALUES ('KV-4100', 1, 31.2, -1), "
+           "('KV-4100', 2, 30.5, 0), ('KV-4100', 3, 30.8, -1), ('OTHER', 1, 29, -1)");
   // The report before it left the printer landscape; the tally prints portrait all the same.
   SetPrinterOrientation(Orientation::Landscape);
   auto report = run(rptPipeTally);
@@ -238,12 +242,13 @@ TEST_F(ListFixture, PersonnelReportCountsDaysPerJobAndPerson) {
 
   QSqlDatabase db = db::Open(path_);
   db::Exec(db, "CREATE TABLE tblPersonnel (Name TEXT, Position TEXT, [Job Id] TEXT, [Date] TEXT)");
-  db::Exec(db, "INSERT INTO tblPersonnel VALUES ('A. Smith', 'Lead Directional', 'KV-4100', '2026-03-05'), "
-               "('A. Smith', 'Lead Directional', 'KV-4100', '2026-03-01'), "
-               "('A. Smith', 'Second Directional', 'KV-4100', '2026-03-02'), "
-               "('A. Smith', 'Lead Directional', 'KV-5200', '2026-04-10'), "
-               "('A. Smith', 'Lead Directional', 'KV-5200', '2026-04-11'), "
-               "('B. Jones', 'MWD Operator', 'KV-4100', '2026-03-02')");
+  db::Exec(db,
+           "INSERT INTO tblPersonnel VALUES ('A. Smith', 'Lead Directional', 'KV-4100', '2026-03-05'), "
+           "('A. Smith', 'Lead Directional', 'KV-4100', '2026-03-01'), "
+           "('A. Smith', 'Second Directional', 'KV-4100', '2026-03-02'), "
+           "('A. Smith', 'Lead Directional', 'KV-5200', '2026-04-10'), "
+           "('A. Smith', 'Lead Directional', 'KV-5200', '2026-04-11'), "
+           "('B. Jones', 'MWD Operator', 'KV-4100', '2026-03-02')");
   report = run(rptPersonnel);
   EXPECT_EQ(Texts(*report, "txtName"), (QStringList{"A. Smith", "B. Jones"}));
   EXPECT_EQ(Texts(*report, "txtJob"), (QStringList{"KV-4100", "KV-5200", "KV-4100"}));

@@ -1,14 +1,14 @@
 // Logos: the fitting arithmetic, the loaders, the logo window and the logo selector offscreen.
 
 #include <gtest/gtest.h>
-#include <QApplication>
-#include <QFileSystemModel>
-#include <QElapsedTimer>
-#include <QTreeView>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTreeView>
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -31,11 +31,11 @@ TEST(Logos, FitKeepsTheAspectRatioAndCentresInTheBox) {
     QRectF expected;
   };
   const Case cases[] = {
-      {{0, 0, 3600, 2400}, {400, 100}, {0, 750, 3600, 900}},    // wide: full width, moved down
-      {{0, 0, 3600, 2400}, {100, 400}, {1500, 0, 600, 2400}},   // tall: full height, moved right
+      {{0, 0, 3600, 2400}, {400, 100}, {0, 750, 3600, 900}},           // wide: full width, moved down
+      {{0, 0, 3600, 2400}, {100, 400}, {1500, 0, 600, 2400}},          // tall: full height, moved right
       {{90, 90, 2790, 2250}, {100, 100}, {90 + 270, 90, 2250, 2250}},  // square into a wide box
-      {{0, 0, 1000, 200}, {300, 200}, {350, 0, 300, 200}},      // wide picture, shallow box
-      {{0, 0, 200, 1000}, {200, 300}, {0, 350, 200, 300}},      // tall picture, narrow box
+      {{0, 0, 1000, 200}, {300, 200}, {350, 0, 300, 200}},             // wide picture, shallow box
+      {{0, 0, 200, 1000}, {200, 300}, {0, 350, 200, 300}},             // tall picture, narrow box
   };
   for (const auto& c : cases) EXPECT_EQ(FitLogo(c.box, c.picture), c.expected) << c.picture.width();
 }
@@ -118,7 +118,8 @@ TEST(LogoSelector, ShowsSixteenThumbnailsAndScrollsByFour) {
 
 TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
   SelectorFixture f;
-  FixtureDatabase db({"CREATE TABLE tblJOB ([Job ID] TEXT, Unusedstr1 TEXT)", "INSERT INTO tblJOB VALUES ('J''1', '')"});
+  FixtureDatabase db(
+      {"CREATE TABLE tblJOB ([Job ID] TEXT, Unusedstr1 TEXT)", "INSERT INTO tblJOB VALUES ('J''1', '')"});
   session().context.JobDatabasePath = db.path();
   session().context.CurrentJobID = "J'1";
   platform::Dialogs::script({});
@@ -137,7 +138,8 @@ TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
   selector.editor();
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_EQ(platform::Dialogs::history()[0].title, "GRAPHIC EDITOR INFORMATION BOX");
-  EXPECT_TRUE(platform::Dialogs::history()[0].text.startsWith("There is no standard Windows editor for the '.JPG' graphic"));
+  EXPECT_TRUE(
+      platform::Dialogs::history()[0].text.startsWith("There is no standard Windows editor for the '.JPG' graphic"));
 
   // Viewing unscaled and scaled again.
   selector.toggleScaled();

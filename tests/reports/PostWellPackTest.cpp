@@ -47,18 +47,20 @@ class PostWellPack : public ::testing::Test {
     for (int b : {1, 2, 4}) job.bha(b);
     // One motor ran in BHAs 1 and 2.
     for (int b : {1, 2})
-      job.exec("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
-               "IDFrac, Length, [Top Connection], [Serial Number]) VALUES (?, ?, 2, 'Motors', 'Steerable', '6 3/4 PDM', "
-               "'6 3/4', '2 13/16', 28, '4 1/2 IF', 'M-77')",
-               {ChartJob::kJob, b});
+      job.exec(
+          "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, ODFrac, "
+          "IDFrac, Length, [Top Connection], [Serial Number]) VALUES (?, ?, 2, 'Motors', 'Steerable', '6 3/4 PDM', "
+          "'6 3/4', '2 13/16', 28, '4 1/2 IF', 'M-77')",
+          {ChartJob::kJob, b});
     job.activity("2026-11-01", "06:00", "12:00", "Drilling", 1000, 1600, 1);
     job.activity("2026-11-01", "12:00", "14:00", "Sliding", 1600, 1660, 1);
     job.activity("2026-11-02", "06:00", "08:00", "Circulating", 1660, 1660, 2);
     job.activity("2026-11-02", "08:00", "16:00", "Drilling", 1660, 2400, 2);
     job.activity("2026-11-03", "06:00", "09:00", "Sliding", 2400, 2520, 4);
-    job.exec("INSERT INTO tbljobcost ([Job ID], Date, [Group], [Item Identifier], UNITS, PRICE, [CHARGE METHOD]) VALUES (?, "
-             "'2026-11-01', 'Services', 'DD day rate', 1, 1500, 'DAILY')",
-             {ChartJob::kJob});
+    job.exec(
+        "INSERT INTO tbljobcost ([Job ID], Date, [Group], [Item Identifier], UNITS, PRICE, [CHARGE METHOD]) VALUES (?, "
+        "'2026-11-01', 'Services', 'DD day rate', 1, 1500, 'DAILY')",
+        {ChartJob::kJob});
     job.exec("UPDATE tblJOB SET [REPORT TIME] = '2400'");
     session().context.CurrentReportDate = QDate(2026, 11, 2);
     session().context.CurrentBHANumber = 2;
@@ -115,7 +117,8 @@ TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
     const QString text = Output("pdftotext", {"-layout", "-f", n, "-l", n, pdf, "-"}).simplified();
     for (const QString& needle : needles(c.title))
       EXPECT_TRUE(text.contains(needle)) << c.title.toStdString() << " page " << n.toStdString() << ": "
-                                         << needle.toStdString() << "\n" << text.toStdString();
+                                         << needle.toStdString() << "\n"
+                                         << text.toStdString();
   }
   EXPECT_EQ(r.contents.front().title, "Graphic BHA report BHA # 1");
   EXPECT_EQ(r.contents.back().title, "Job charts");

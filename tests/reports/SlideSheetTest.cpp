@@ -64,8 +64,8 @@ const QStringList kJob = {
 // The job's surveys as the survey window leaves them in curve 0.
 void LoadStations() {
   survey::SurveyCurve& c = session().Surveys.Curves[0];
-  const double stations[][3] = {{0, 0, 0},           {4900, 8, 120},   {5000, 9, 121},
-                                {5095, 10.5, 123},   {5190, 12, 125},  {5285, 13, 126}};
+  const double stations[][3] = {{0, 0, 0},         {4900, 8, 120},  {5000, 9, 121},
+                                {5095, 10.5, 123}, {5190, 12, 125}, {5285, 13, 126}};
   for (int j = 0; j < 6; ++j) {
     c.StationMD[j] = stations[j][0];
     c.StationInc[j] = stations[j][1];
@@ -179,27 +179,27 @@ TEST_F(SlideFixture, SheetWithSurveysInterleavesTheStationsAndLeavesTheLogAlone)
   EXPECT_EQ(logSnapshot(), before);
 
   // QSLIDEREPORT in its final order.
-  QSqlQuery q = db::Exec(db::Open(path_), "SELECT Code, [Start Depth], [End Depth], CP_SURVMD, Clorides, Viscosity "
-                                          "FROM QSLIDEREPORT ORDER BY rowid");
+  QSqlQuery q = db::Exec(db::Open(path_),
+                         "SELECT Code, [Start Depth], [End Depth], CP_SURVMD, Clorides, Viscosity "
+                         "FROM QSLIDEREPORT ORDER BY rowid");
   QStringList rows;
   while (q.next())
     rows << QStringLiteral("%1 %2%3 @%4 q%5")
                 .arg(q.value(0).toString(),
                      q.value(1).isNull() ? QString("-") : q.value(1).toString() + "-" + q.value(2).toString(),
                      QString(), q.value(3).toString(), q.value(4).toString());
-  EXPECT_EQ(rows, (QStringList{"Drilling 5000-5090 @5090 q0", "Sliding 5090-5095 @5094.9 q5",
-                               "Survey & Conn. - @5095 q6",   "Sliding 5095-5120 @5120 q0",
-                               "Drilling 5120-5190 @5189.9 q5", "Survey & Conn. - @5190 q6",
-                               "Drilling 5190-5200 @5200 q0", "Sliding 5200-5230 @5230 q0",
-                               "Drilling 5230-5285 @5284.9 q5", "Survey & Conn. - @5285 q6",
-                               "Drilling 5285-5300 @5300 q0"}))
+  EXPECT_EQ(rows,
+            (QStringList{"Drilling 5000-5090 @5090 q0", "Sliding 5090-5095 @5094.9 q5", "Survey & Conn. - @5095 q6",
+                         "Sliding 5095-5120 @5120 q0", "Drilling 5120-5190 @5189.9 q5", "Survey & Conn. - @5190 q6",
+                         "Drilling 5190-5200 @5200 q0", "Sliding 5200-5230 @5230 q0", "Drilling 5230-5285 @5284.9 q5",
+                         "Survey & Conn. - @5285 q6", "Drilling 5285-5300 @5300 q0"}))
       << rows.join("\n").toStdString();
 
   ASSERT_EQ(report->pageCount(), 1);
   const Page& page = *report->pages().page(0);
   EXPECT_EQ(page.orientation(), Orientation::Landscape);
-  EXPECT_EQ(Column(page, "txtSurvMD"), (QStringList{"5090", "5095", "5095", "5120", "5190", "5190", "5200", "5230",
-                                                    "5285", "5285", "5300"}));
+  EXPECT_EQ(Column(page, "txtSurvMD"),
+            (QStringList{"5090", "5095", "5095", "5120", "5190", "5190", "5200", "5230", "5285", "5285", "5300"}));
   EXPECT_EQ(Column(page, "txtCode"),
             (QStringList{"Drilling", "Sliding", "Survey & Conn.", "Sliding", "Drilling", "Survey & Conn.", "Drilling",
                          "Sliding", "Drilling", "Survey & Conn.", "Drilling"}));
@@ -276,8 +276,8 @@ TEST_F(SlideFixture, TheTotalsBoxKeepsTogetherAboveThePageFooter) {
   double depth = 5300;
   auto addRows = [&](int n) {
     for (int k = 0; k < n; ++k, depth += 10)
-      db::Exec(db, Row("2026-03-11", "02:00", "02:10", k % 2 ? "Sliding" : "Drilling", depth, depth + 10, 3, 0, 13,
-                       126));
+      db::Exec(db,
+               Row("2026-03-11", "02:00", "02:10", k % 2 ? "Sliding" : "Drilling", depth, depth + 10, 3, 0, 13, 126));
   };
   auto boxAndFooter = [](const Page& page, QRect& box, int& footer) {
     box = QRect();

@@ -20,11 +20,12 @@ using Opt = std::optional<double>;
 
 namespace {
 
-const QStringList kLogColumns = {"JOB ID", "DATE", "START TIME", "END TIME", "Code", "Start Depth", "End Depth",
-                                 "Delta Depth", "Delta Time", "ROP", "BHA#", "WOB", "RPM", "TFO", "Surface Torque",
-                                 "FLOWRATE", "SPM", "Analine Pt", "Viscosity", "Clorides", "Inc", "Azimuth", "DLS",
-                                 "CP_SPPOFF", "CP_SURVMD", "CP_DLSMot", "CP_DLSOut", "CP_Formation",
-                                 "CP_DeltaPress", "BR", "WR", "TFA"};
+const QStringList kLogColumns = {
+    "JOB ID",         "DATE",       "START TIME", "END TIME",   "Code",      "Start Depth", "End Depth",
+    "Delta Depth",    "Delta Time", "ROP",        "BHA#",       "WOB",       "RPM",         "TFO",
+    "Surface Torque", "FLOWRATE",   "SPM",        "Analine Pt", "Viscosity", "Clorides",    "Inc",
+    "Azimuth",        "DLS",        "CP_SPPOFF",  "CP_SURVMD",  "CP_DLSMot", "CP_DLSOut",   "CP_Formation",
+    "CP_DeltaPress",  "BR",         "WR",         "TFA"};
 
 struct StationSpec {
   double md, inc, azm;
@@ -277,12 +278,10 @@ TEST(SlideInterpolation, DepthRulesAndAzimuthFolding) {
   const struct {
     double depth;
     int closing;
-  } rows[] = {{900, 0}, {1000, 0}, {1000.0005, 0}, {1000.01, 1}, {1100, 1}, {1199.9995, 2}, {1200.0009, 2},
-              {1200.01, -1}};
+  } rows[] = {{900, 0},  {1000, 0},      {1000.0005, 0}, {1000.01, 1},
+              {1100, 1}, {1199.9995, 2}, {1200.0009, 2}, {1200.01, -1}};
   for (const auto& r : rows) EXPECT_EQ(ClosingStation(st, r.depth), r.closing) << r.depth;
-  const struct {
-    double in, out;
-  } azimuths[] = {{361.5, 1.5}, {-2, 358}, {360, 0}, {0, 0}, {359.9, 359.9}};
+  const struct { double in, out; } azimuths[] = {{361.5, 1.5}, {-2, 358}, {360, 0}, {0, 0}, {359.9, 359.9}};
   for (const auto& a : azimuths) EXPECT_DOUBLE_EQ(Fixazm(a.in), a.out);
 
   // A station on a row's start belongs to the row above; one on its end splits it without a rest.
@@ -306,7 +305,9 @@ TEST(SlideInterpolation, DecreasingStationsAreReported) {
 
 TEST(BhaSurveyFile, SheetCurveIsWrittenAndReadBackWithTheSameStations) {
   const survey::SurveyCurve stations = Curve({{0, 0, 0}, {1000, 10, 100}, {1100, 13, 110}});
-  SlideTable t = Table({{"Drilling", 950, 1000}, {"Sliding", 1000, 1040}, {"Drilling", 1040, 1090},
+  SlideTable t = Table({{"Drilling", 950, 1000},
+                        {"Sliding", 1000, 1040},
+                        {"Drilling", 1040, 1090},
                         {"Drilling", 1090, 1150, nullopt, nullopt}});
   QStringList messages;
   InterpolateSurveys(t, Stations(stations, 2), messages);

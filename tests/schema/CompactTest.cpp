@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -25,7 +25,8 @@ QString grownDatabase(DbFolder& folder) {
   const QSqlDatabase db = folder.create("job.mdb", "CREATE TABLE items (id INTEGER, note TEXT)");
   {
     db::Transaction tx(db);
-    for (int i = 0; i < 4000; ++i) db::Exec(db, "INSERT INTO items VALUES (?, ?)", {i, QString(200, QChar('x' + i % 3))});
+    for (int i = 0; i < 4000; ++i)
+      db::Exec(db, "INSERT INTO items VALUES (?, ?)", {i, QString(200, QChar('x' + i % 3))});
     tx.commit();
   }
   db::Exec(db, "DELETE FROM items WHERE id >= 100");
@@ -124,8 +125,8 @@ TEST(Compact, ASecondProgramSavingRowsDuringManyCompactionsLosesNone) {
   // writer to have saved a fair number of rows among them (within half a minute).
   QElapsedTimer race;
   race.start();
-  for (int trial = 0; trial < 20 || ((compacted == 0 || ReadAll(acknowledged).count('\n') <= 20) && race.elapsed() < 30000);
-       ++trial) {
+  for (int trial = 0;
+       trial < 20 || ((compacted == 0 || ReadAll(acknowledged).count('\n') <= 20) && race.elapsed() < 30000); ++trial) {
     QString why;
     if (schema::CompactDB(path, &why)) ++compacted;
     else refusals << why;
@@ -152,4 +153,3 @@ TEST(Compact, ASecondProgramSavingRowsDuringManyCompactionsLosesNone) {
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM items WHERE id < 100").toInt(), 100);
   db::Close(path);
 }
-

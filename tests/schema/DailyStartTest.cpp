@@ -40,10 +40,11 @@ TEST(DailyStart, OldDatabaseIsUpgradedAtStart) {
   const QString path = folders.program() + "/qzxmast.mdb";
   {
     const QSqlDatabase db = db::Create(path);
-    RunSql(db, "PRAGMA application_id = 0;"
-               "CREATE TABLE tblJOB ([Job ID] TEXT, Company TEXT);"
-               "INSERT INTO tblJOB VALUES ('OLD-1', 'Acme');"
-               "CREATE TABLE TBKTBLTOOLGROUPS ([Tool Group] TEXT, Type TEXT, Filename1 TEXT, [Filename1-90] TEXT)");
+    RunSql(db,
+           "PRAGMA application_id = 0;"
+           "CREATE TABLE tblJOB ([Job ID] TEXT, Company TEXT);"
+           "INSERT INTO tblJOB VALUES ('OLD-1', 'Acme');"
+           "CREATE TABLE TBKTBLTOOLGROUPS ([Tool Group] TEXT, Type TEXT, Filename1 TEXT, [Filename1-90] TEXT)");
   }
   db::Close(path);
   EXPECT_EQ(runDaily(folders), 0);
@@ -62,7 +63,8 @@ TEST(DailyStart, AForeignJobTableWithoutTheJobFieldsIsRefusedWithOneMessage) {
   IsolatedFolders folders;
   folders.create();
   const QString path = folders.program() + "/qzxmast.mdb";
-  MakeForeignDatabase(path, {"CREATE TABLE tblJOB (Customer TEXT, Amount REAL)", "INSERT INTO tblJOB VALUES ('Smith', 1)"});
+  MakeForeignDatabase(path,
+                      {"CREATE TABLE tblJOB (Customer TEXT, Amount REAL)", "INSERT INTO tblJOB VALUES ('Smith', 1)"});
   const QByteArray before = ReadAll(path);
   EXPECT_EQ(runDaily(folders, "Yes,Yes,Yes,Yes"), 0);
   const QList<QByteArray> lines = ReadAll(folders.root() + "/messages.log").split('\n');

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QElapsedTimer>
 #include <functional>
 #include <optional>
 
@@ -209,12 +209,14 @@ TEST(Database, FailuresAreSaidInWordsWithoutTheStatement) {
       {"UNIQUE constraint failed: tblJOB.Job ID Unable to fetch row", "Another row of tblJOB has this Job ID already."},
       {"NOT NULL constraint failed: tblBHAINFO.BHA #", "BHA # must not be empty."},
       {"database is locked Unable to fetch row", "The database is in use by another program; try again in a moment."},
-      {"attempt to write a readonly database Unable to fetch row", "The database is read-only: changes cannot be saved."},
+      {"attempt to write a readonly database Unable to fetch row",
+       "The database is read-only: changes cannot be saved."},
       {"no such table: tblNothing Unable to execute statement", "The table tblNothing is missing from the database."},
       {"no such column: Wibble Unable to execute statement", "The field Wibble is missing from the database."},
       {"database disk image is malformed", "The database file is damaged."},
   };
-  for (const Case& c : cases) EXPECT_EQ(db::DescribeSqlError(QString::fromLatin1(c.driver)), QString::fromLatin1(c.words));
+  for (const Case& c : cases)
+    EXPECT_EQ(db::DescribeSqlError(QString::fromLatin1(c.driver)), QString::fromLatin1(c.words));
 
   DbFolder folder;
   const QString path = folder.path("words.mdb");
@@ -248,14 +250,16 @@ TEST(Database, EverySaveThatMeetsABusyFileSaysTheOneSentence) {
     const char* what;
     std::function<void()> save;
   } cases[] = {
-      {"a change of several rows", [&] {
+      {"a change of several rows",
+       [&] {
          db::Transaction t(db);
          db::Exec(db, insert);
          t.commit();
        }},
       {"a single statement", [&] { db::Exec(db, insert); }},
       {"a statement run straight on SQLite", [&] { db::Statement(db, insert).run(); }},
-      {"a part of a change on its own", [&] {
+      {"a part of a change on its own",
+       [&] {
          db::Savepoint part(db);
          db::Exec(db, insert);
          part.release();
@@ -300,11 +304,12 @@ KELVANE_SECOND_PROGRAM_ROLE(RunsASeriesOfTransactions) {
 TEST(Database, ASaveWaitingBehindAnotherProgramsSeriesOfTransactionsGetsThrough) {
   DbFolder folder;
   const QString path = folder.path("series.mdb");
-  const QSqlDatabase db = folder.create("series.mdb",
-                                        "CREATE TABLE series (n INTEGER);"
-                                        "CREATE TABLE saves (k INTEGER);"
-                                        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 40000) "
-                                        "INSERT INTO series SELECT i FROM c");
+  const QSqlDatabase db =
+      folder.create("series.mdb",
+                    "CREATE TABLE series (n INTEGER);"
+                    "CREATE TABLE saves (k INTEGER);"
+                    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 40000) "
+                    "INSERT INTO series SELECT i FROM c");
   test::SecondProgram batch("RunsASeriesOfTransactions", {path, "4000"});
   ASSERT_TRUE(batch.waitFor("running")) << batch.errors().toStdString();
   // Each save may wait half a second for its turn: many times what one of the series'
@@ -396,10 +401,32 @@ TEST(Database, KeptRecordsAreTheDriversRecords) {
   DbFolder folder;
   const QString job = folder.blank("job.mdb");
   const QSqlDatabase db = db::Open(job);
-  const QStringList declared = {"INTEGER", "INT", "int", "Integer", "SMALLINT", "LONG", "BIGINT", "REAL", "FLOAT",
-                                "DOUBLE", "DOUBLE PRECISION", "SINGLE", "NUMERIC(10,2)", "numeric", "CURRENCY",
-                                "TEXT", "VARCHAR(50)", "MEMO", "DATETIME", "BOOLEAN", "Bool", "YESNO", "BIT",
-                                "BYTE", "BLOB", ""};
+  const QStringList declared = {"INTEGER",
+                                "INT",
+                                "int",
+                                "Integer",
+                                "SMALLINT",
+                                "LONG",
+                                "BIGINT",
+                                "REAL",
+                                "FLOAT",
+                                "DOUBLE",
+                                "DOUBLE PRECISION",
+                                "SINGLE",
+                                "NUMERIC(10,2)",
+                                "numeric",
+                                "CURRENCY",
+                                "TEXT",
+                                "VARCHAR(50)",
+                                "MEMO",
+                                "DATETIME",
+                                "BOOLEAN",
+                                "Bool",
+                                "YESNO",
+                                "BIT",
+                                "BYTE",
+                                "BLOB",
+                                ""};
   QStringList columns;
   for (int i = 0; i < declared.size(); ++i) columns << QString("c%1 %2").arg(i).arg(declared[i]);
   db::Exec(db, "CREATE TABLE kinds (" + columns.join(',') + ")");

@@ -50,9 +50,9 @@ TEST(Metrics, RefreshConvertsToTheJobsUnitsAndRoundsAsTheFormatShows) {
   schema::CatalogueFactors f = metric();
   schema::UpdateCatalogMetrics(db, f);
 
-  EXPECT_DOUBLE_EQ(value(db, "SELECT Collar_OD2 FROM tbkCollars"), 165.1);     // 6.5 in at "#.0"
-  EXPECT_DOUBLE_EQ(value(db, "SELECT Collar_ID2 FROM tbkCollars"), 71.4);      // 71.4375
-  EXPECT_DOUBLE_EQ(value(db, "SELECT [Wall Size2] FROM tbkCollars"), 46.8);    // 46.83125
+  EXPECT_DOUBLE_EQ(value(db, "SELECT Collar_OD2 FROM tbkCollars"), 165.1);                  // 6.5 in at "#.0"
+  EXPECT_DOUBLE_EQ(value(db, "SELECT Collar_ID2 FROM tbkCollars"), 71.4);                   // 71.4375
+  EXPECT_DOUBLE_EQ(value(db, "SELECT [Wall Size2] FROM tbkCollars"), 46.8);                 // 46.83125
   EXPECT_NEAR(value(db, "SELECT Weight2 FROM tbkCollars"), 92 * 0.4535924 / 0.3048, 1e-3);  // kg/m, unrounded
 
   EXPECT_DOUBLE_EQ(value(db, "SELECT Size2 FROM tbkCasing WHERE Size = '9 5/8'"), 244.5);  // 244.475

@@ -116,8 +116,10 @@ TEST_F(Prepare, OldDatabaseGetsEveryFieldInListOrderAndKeepsItsData) {
 
   // Tool groups: the old double-box row is retyped and the new one added beside it.
   EXPECT_EQ(db::Scalar(db, "SELECT Type FROM TBKTBLTOOLGROUPS WHERE Filename1 = 'Other.bmp'").toString(), "BB Long");
-  EXPECT_EQ(db::Scalar(db, "SELECT Type FROM TBKTBLTOOLGROUPS WHERE Filename1 = 'Otherbb.bmp'").toString(), "Double Box");
-  EXPECT_EQ(db::Scalar(db, "SELECT [Filename1-90] FROM TBKTBLTOOLGROUPS WHERE Type = 'Standard'").toString(), "HO90b.bmp");
+  EXPECT_EQ(db::Scalar(db, "SELECT Type FROM TBKTBLTOOLGROUPS WHERE Filename1 = 'Otherbb.bmp'").toString(),
+            "Double Box");
+  EXPECT_EQ(db::Scalar(db, "SELECT [Filename1-90] FROM TBKTBLTOOLGROUPS WHERE Type = 'Standard'").toString(),
+            "HO90b.bmp");
   int expectedRows = 1 + 1 + schema::PreparedToolGroups().size();  // old row, hole opener, prepared rows
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM TBKTBLTOOLGROUPS").toInt(), expectedRows);
   db::Close(path);
@@ -140,18 +142,20 @@ TEST_F(Prepare, ReportTablesEarlierVersionsLeftInTheFileAreRemovedOnce) {
   const QString path = dbs.blank("reports.mdb");
   {
     const QSqlDatabase db = db::Open(path);
-    RunSql(db,
-           "DROP TABLE QDAYSUMMARY;"
-           "CREATE TABLE QDAYSUMMARY ([BHA#] INTEGER, [Code] TEXT, [Delta Depth] REAL, [Delta Time] REAL, [Comment] TEXT);"
-           "INSERT INTO QDAYSUMMARY VALUES (1, 'Drilling', 100, 2, 'another job');"
-           "CREATE TABLE QBHASUMMARY ([BHA#] INTEGER, [TDDepth] REAL);"
-           "INSERT INTO QBHASUMMARY VALUES (1, 100);"
-           "CREATE TABLE tblPersonnel ([Name] TEXT);"
-           "CREATE TABLE tblNotAReportTable ([Name] TEXT)");
+    RunSql(
+        db,
+        "DROP TABLE QDAYSUMMARY;"
+        "CREATE TABLE QDAYSUMMARY ([BHA#] INTEGER, [Code] TEXT, [Delta Depth] REAL, [Delta Time] REAL, [Comment] TEXT);"
+        "INSERT INTO QDAYSUMMARY VALUES (1, 'Drilling', 100, 2, 'another job');"
+        "CREATE TABLE QBHASUMMARY ([BHA#] INTEGER, [TDDepth] REAL);"
+        "INSERT INTO QBHASUMMARY VALUES (1, 100);"
+        "CREATE TABLE tblPersonnel ([Name] TEXT);"
+        "CREATE TABLE tblNotAReportTable ([Name] TEXT)");
     db::Close(path);
   }
   const schema::PrepareReport report = schema::PrepareDatabase(path);
-  EXPECT_TRUE(report.changes.contains("removed the report tables of earlier versions")) << report.changes.join(", ").toStdString();
+  EXPECT_TRUE(report.changes.contains("removed the report tables of earlier versions"))
+      << report.changes.join(", ").toStdString();
   const QSqlDatabase db = db::Open(path);
   for (const char* gone : {"QBHASUMMARY", "tblPersonnel"}) EXPECT_FALSE(db::TableExists(db, gone)) << gone;
   EXPECT_TRUE(db::TableExists(db, "tblNotAReportTable"));
@@ -176,21 +180,25 @@ TEST_F(Prepare, TheDrillingHoursGetAFieldOfTheirOwnStartingWithWhatWasShown) {
   }
   db::Close(path);
   const schema::PrepareReport report = schema::PrepareDatabase(path);
-  EXPECT_TRUE(report.changes.contains("added field tblBHAINFO.Prop_HoursDrilling")) << report.changes.join(", ").toStdString();
+  EXPECT_TRUE(report.changes.contains("added field tblBHAINFO.Prop_HoursDrilling"))
+      << report.changes.join(", ").toStdString();
   {
     const QSqlDatabase db = db::Open(path);
-    EXPECT_EQ(db::Scalar(db, "SELECT group_concat(coalesce(Othernum4, '-') || '/' || coalesce(Prop_HoursDrilling, '-'), ' ') "
-                             "FROM (SELECT * FROM tblBHAINFO ORDER BY [BHA #])")
-                  .toString(),
-              "12.5/12.5 -/-");
+    EXPECT_EQ(
+        db::Scalar(db,
+                   "SELECT group_concat(coalesce(Othernum4, '-') || '/' || coalesce(Prop_HoursDrilling, '-'), ' ') "
+                   "FROM (SELECT * FROM tblBHAINFO ORDER BY [BHA #])")
+            .toString(),
+        "12.5/12.5 -/-");
     // From now on each has its own value; a later run copies nothing again.
     db::Exec(db, "UPDATE tblBHAINFO SET Othernum4 = 3 WHERE [BHA #] = 1");
   }
   db::Close(path);
   EXPECT_TRUE(schema::PrepareDatabase(path).changes.isEmpty());
-  EXPECT_EQ(db::Scalar(db::Open(path), "SELECT Othernum4 || '/' || Prop_HoursDrilling FROM tblBHAINFO WHERE [BHA #] = 1")
-                .toString(),
-            "3.0/12.5");
+  EXPECT_EQ(
+      db::Scalar(db::Open(path), "SELECT Othernum4 || '/' || Prop_HoursDrilling FROM tblBHAINFO WHERE [BHA #] = 1")
+          .toString(),
+      "3.0/12.5");
   db::Close(path);
 }
 
@@ -284,8 +292,10 @@ TEST_F(Prepare, SeedsCompareWithoutRegardToCaseAndAddOnce) {
   const QString path = oldDatabase();
   schema::PrepareDatabase(path);
   const QSqlDatabase db = db::Open(path);
-  RunSql(db, "DELETE FROM TBKTBLTOOLGROUPS; INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], Type) VALUES ('Sensors', 'PRESSURE');"
-             "DELETE FROM TBKMEASUREMENTUNITS");
+  RunSql(
+      db,
+      "DELETE FROM TBKTBLTOOLGROUPS; INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], Type) VALUES ('Sensors', 'PRESSURE');"
+      "DELETE FROM TBKMEASUREMENTUNITS");
   for (int run = 0; run < 2; ++run) {
     schema::SeedFlowUnit(db);
     schema::SeedLookupTables(db);
@@ -297,7 +307,8 @@ TEST_F(Prepare, SeedsCompareWithoutRegardToCaseAndAddOnce) {
   // A type present under any group counts: no iMWD "Pressure" row.
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'iMWD'").toInt(), 10);
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM TBKTBLTOOLGROUPS WHERE Type = 'Pressure' COLLATE NOCASE").toInt(), 1);
-  QSqlQuery flow = db::Exec(db, "SELECT Measurement, Unit, Conversion, [Unit Description], System FROM TBKMEASUREMENTUNITS");
+  QSqlQuery flow =
+      db::Exec(db, "SELECT Measurement, Unit, Conversion, [Unit Description], System FROM TBKMEASUREMENTUNITS");
   ASSERT_TRUE(flow.next());
   EXPECT_EQ(flow.value(2).toString(), ".003785411");
   EXPECT_EQ(flow.value(3).toString(), QString::fromUtf8("m³/Min"));
@@ -307,12 +318,15 @@ TEST_F(Prepare, SeedsCompareWithoutRegardToCaseAndAddOnce) {
   EXPECT_THROW(schema::AddLookupValue(db, "x", "tbkBHATYPE", 5), db::DbError);
   // The template already holds every seed.
   const QSqlDatabase blank = db::Open(dbs.blank("blank.mdb"));
-  const QVariant before = db::Scalar(blank, "SELECT (SELECT count(*) FROM tbkactivitycode) + (SELECT count(*) FROM TBKTBLTOOLGROUPS)"
-                                            " + (SELECT count(*) FROM TBKMEASUREMENTUNITS) + (SELECT count(*) FROM tbkBHATYPE)");
+  const QVariant before =
+      db::Scalar(blank,
+                 "SELECT (SELECT count(*) FROM tbkactivitycode) + (SELECT count(*) FROM TBKTBLTOOLGROUPS)"
+                 " + (SELECT count(*) FROM TBKMEASUREMENTUNITS) + (SELECT count(*) FROM tbkBHATYPE)");
   schema::SeedFlowUnit(blank);
   schema::SeedLookupTables(blank);
-  EXPECT_EQ(db::Scalar(blank, "SELECT (SELECT count(*) FROM tbkactivitycode) + (SELECT count(*) FROM TBKTBLTOOLGROUPS)"
-                              " + (SELECT count(*) FROM TBKMEASUREMENTUNITS) + (SELECT count(*) FROM tbkBHATYPE)"),
+  EXPECT_EQ(db::Scalar(blank,
+                       "SELECT (SELECT count(*) FROM tbkactivitycode) + (SELECT count(*) FROM TBKTBLTOOLGROUPS)"
+                       " + (SELECT count(*) FROM TBKMEASUREMENTUNITS) + (SELECT count(*) FROM tbkBHATYPE)"),
             before);
   db::Close(path);
 }
@@ -344,7 +358,8 @@ TEST_F(Prepare, ForeignFileWithAJobTableIsChangedOnlyWhenTheUserSaysYesAndIsCopi
     const schema::PrepareReport report = schema::PrepareDatabase(path);
     db::Close(path);
     ASSERT_EQ(platform::Dialogs::history().size(), 1);
-    EXPECT_TRUE(platform::Dialogs::history()[0].text.contains(aside)) << platform::Dialogs::history()[0].text.toStdString();
+    EXPECT_TRUE(platform::Dialogs::history()[0].text.contains(aside))
+        << platform::Dialogs::history()[0].text.toStdString();
     EXPECT_EQ(platform::Dialogs::history()[0].buttons, "YesNo");
     if (QString(answer) == "No") {
       EXPECT_TRUE(report.declined);
@@ -386,7 +401,8 @@ TEST_F(Prepare, ForeignJobTableWithoutTheJobFieldsIsRefusedBeforeAnyQuestion) {
     const schema::PrepareReport report = schema::PrepareDatabase(path);
     db::Close(path);
     EXPECT_TRUE(platform::Dialogs::history().isEmpty()) << "nothing is asked";
-    EXPECT_TRUE(report.problem.startsWith(path + " is not a job database of this system")) << report.problem.toStdString();
+    EXPECT_TRUE(report.problem.startsWith(path + " is not a job database of this system"))
+        << report.problem.toStdString();
     EXPECT_TRUE(report.problem.contains(c.lacking)) << report.problem.toStdString();
     EXPECT_TRUE(report.changes.isEmpty());
     EXPECT_EQ(ReadAll(path), before) << "byte for byte";
@@ -403,18 +419,21 @@ TEST_F(Prepare, ToolFacesStoredAsNumbersBecomeTextWithTheirValues) {
   {
     QSqlDatabase db = db::Create(path);
     QStringList ddl = schema::JobDatabaseDdl();
-    for (QString& sql : ddl) sql.replace(QStringLiteral("[TFO] VARCHAR(50) COLLATE NOCASE"), QStringLiteral("[TFO] DOUBLE"));
+    for (QString& sql : ddl)
+      sql.replace(QStringLiteral("[TFO] VARCHAR(50) COLLATE NOCASE"), QStringLiteral("[TFO] DOUBLE"));
     schema::CreateSchemaFromDdl(db, ddl);
-    db::Exec(db, "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], Code, TFO, [Start Depth], Comment) VALUES "
-                 "('J-1', '2024-03-01', '06:00', 'Sliding', 45, 1000, 'first'), "
-                 "('J-1', '2024-03-01', '08:00', 'Sliding', 12.5, 1010.5, 'second'), "
-                 "('J-1', '2024-03-01', '10:00', 'Drilling', NULL, 1020, NULL)");
+    db::Exec(db,
+             "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], Code, TFO, [Start Depth], Comment) VALUES "
+             "('J-1', '2024-03-01', '06:00', 'Sliding', 45, 1000, 'first'), "
+             "('J-1', '2024-03-01', '08:00', 'Sliding', 12.5, 1010.5, 'second'), "
+             "('J-1', '2024-03-01', '10:00', 'Drilling', NULL, 1020, NULL)");
     ASSERT_TRUE(TableInfo(db, "tbljobdateitems").contains("TFO DOUBLE"));
   }
   db::Close(path);
   const auto indexes = [](const QSqlDatabase& db) {
-    return db::Scalar(db, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                          "tbl_name = 'tbljobdateitems' ORDER BY name)")
+    return db::Scalar(db,
+                      "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                      "tbl_name = 'tbljobdateitems' ORDER BY name)")
         .toString();
   };
   QString indexesBefore;
@@ -431,10 +450,11 @@ TEST_F(Prepare, ToolFacesStoredAsNumbersBecomeTextWithTheirValues) {
   EXPECT_TRUE(TableInfo(db, "tbljobdateitems").contains("TFO VARCHAR(50)"));
   EXPECT_EQ(db::ColumnNames(db, "tbljobdateitems"), schema::GetTable("tbljobdateitems").columnNames());
   QStringList rows;
-  QSqlQuery q = db::Exec(db, "SELECT TFO, typeof(TFO), [Start Depth], Comment FROM tbljobdateitems ORDER BY [START TIME]");
+  QSqlQuery q =
+      db::Exec(db, "SELECT TFO, typeof(TFO), [Start Depth], Comment FROM tbljobdateitems ORDER BY [START TIME]");
   while (q.next())
-    rows << QStringLiteral("%1:%2:%3:%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                              q.value(3).toString());
+    rows << QStringLiteral("%1:%2:%3:%4")
+                .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
   EXPECT_EQ(rows, (QStringList{"45:text:1000:first", "12.5:text:1010.5:second", ":null:1020:"}));
   EXPECT_EQ(indexes(db), indexesBefore);
   for (const schema::View& v : schema::Views())

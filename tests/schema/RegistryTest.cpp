@@ -60,7 +60,8 @@ TEST(Registry, TablesReadByPositionKeepTheirOrder) {
        {"JOB ID", "GROUP", "ITEM IDENTIFIER", "IDENTIFIER DESCRIPTION", "CHARGE METHOD", "UNITS", "CHARGE TO APPLY",
         "MAXIMUM CHARGE", "Minimum Charge", "PRICE", "Date", "Memo"}},
       {"TBKMEASUREMENTUNITS", {"ID", "Measurement", "Unit", "Conversion", "Unit Description", "System"}},
-      {"tbkShipping", {"ID", "Name", "Address1", "Address2", "Address3", "City", "State", "Country", "Zip_Code", "Phone"}},
+      {"tbkShipping",
+       {"ID", "Name", "Address1", "Address2", "Address3", "City", "State", "Country", "Zip_Code", "Phone"}},
       {"TBKTBLTOOLGROUPS",
        {"Tool Group", "Type", "Filename1", "Filename2", "X1offset", "X2offset", "Filename1-90", "Filename2-90",
         "y1offset-90", "y2offset-90"}},
@@ -70,7 +71,8 @@ TEST(Registry, TablesReadByPositionKeepTheirOrder) {
       {"TBLJOBINVENTORY", {"JOBID", "JOB NO", "Tool Group", "Tool Type", "Serial Number", "ON SITE"}},
       {"tbljobsurveys", {"Jobid", "curveno", "MD", "INC", "AZimuth", "Type", "COmment"}},
       {"tbkCasing", {"Size", "Weight", "ID", "OD", "ID1", "Size2", "Weight2", "ID2", "OD2"}},
-      {"tbkCollars", {"Collar_OD", "Collar_ID", "Wall Size", "Weight", "Collar_ID2", "Collar_OD2", "Weight2", "Wall Size2"}},
+      {"tbkCollars",
+       {"Collar_OD", "Collar_ID", "Wall Size", "Weight", "Collar_ID2", "Collar_OD2", "Weight2", "Wall Size2"}},
       {"tbkHWDP",
        {"Size", "Grade", "Nominal Weight", "Actual Weight", "TJ OD", "Pipe ID", "Min OD", "Drift", "Nominal Weight2",
         "Actual Weight2", "TJ OD2", "Pipe ID2", "Min OD2", "Drift2"}},
@@ -87,12 +89,12 @@ TEST(Registry, TablesReadByPositionKeepTheirOrder) {
 
 TEST(Registry, JobKeysAndTheTablesThatTravelTogether) {
   const std::pair<const char*, const char*> keys[] = {
-      {"tblJOB", "Job ID"},          {"tbljobdate", "Job ID"},        {"tbljobdateitems", "Job ID"},
-      {"tblbhahydinputs", "Job ID"}, {"TblJobCost", "Job ID"},        {"tblJobCasing", "Job ID"},
-      {"tblReturned", "Job ID"},     {"tblsershipjob", "Job ID"},     {"tblshiporder", "Job ID"},
-      {"tblBHAINFO", "Job no ID"},   {"tblBHAitems", "Job no ID"},    {"tblBHAMWDRuns", "Job no ID"},
-      {"TBLJOBINVENTORY", "JOBID"},  {"tbljobsurvinfo", "JOBID"},     {"tbljobsurveys", "JOBID"},
-      {"tbljobtargets", "JOBID"},    {"tbljobdata", "JOBID"},         {"tbljobpipetally", "JOBID"},
+      {"tblJOB", "Job ID"},          {"tbljobdate", "Job ID"},       {"tbljobdateitems", "Job ID"},
+      {"tblbhahydinputs", "Job ID"}, {"TblJobCost", "Job ID"},       {"tblJobCasing", "Job ID"},
+      {"tblReturned", "Job ID"},     {"tblsershipjob", "Job ID"},    {"tblshiporder", "Job ID"},
+      {"tblBHAINFO", "Job no ID"},   {"tblBHAitems", "Job no ID"},   {"tblBHAMWDRuns", "Job no ID"},
+      {"TBLJOBINVENTORY", "JOBID"},  {"tbljobsurvinfo", "JOBID"},    {"tbljobsurveys", "JOBID"},
+      {"tbljobtargets", "JOBID"},    {"tbljobdata", "JOBID"},        {"tbljobpipetally", "JOBID"},
       {"tbljobunits", "Job Id"},     {"tblserreturnjob", "JOB  ID"},
   };
   for (const auto& [table, key] : keys) {
@@ -198,7 +200,9 @@ TEST(Registry, StoredQueriesCrossTabulateDrillingAndSliding) {
   EXPECT_TRUE(q.value(1).isNull());
   EXPECT_FALSE(q.next());
   // The reports drop and rebuild the summary table; the views follow it.
-  RunSql(db, "DROP TABLE QDAYSUMMARY; CREATE TABLE QDAYSUMMARY ([BHA#] INTEGER, [Code] TEXT, [Delta Depth] DOUBLE, [Delta Time] DOUBLE, [Extra] TEXT)");
+  RunSql(
+      db,
+      "DROP TABLE QDAYSUMMARY; CREATE TABLE QDAYSUMMARY ([BHA#] INTEGER, [Code] TEXT, [Delta Depth] DOUBLE, [Delta Time] DOUBLE, [Extra] TEXT)");
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM SUMDEPTH1").toInt(), 0);
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM qTBKDRILLPIPE").toInt(),
             db::Scalar(db, "SELECT count(*) FROM tbkDrillPipe").toInt());
@@ -208,14 +212,21 @@ TEST(Registry, TemplateCarriesUnitSystemsCataloguesAndLists) {
   DbFolder folder;
   const QSqlDatabase db = db::Open(folder.blank(QStringLiteral("job.mdb")));
   // Every quantity has an oilfield and a metric unit (the currency follows a job's country).
-  EXPECT_EQ(db::Scalar(db, "SELECT count(DISTINCT upper(Measurement)) FROM TBKMEASUREMENTUNITS WHERE System = 'ENGLISH'").toInt(), 19);
-  EXPECT_EQ(db::Scalar(db, "SELECT count(DISTINCT upper(Measurement)) FROM TBKMEASUREMENTUNITS WHERE System = 'SII'").toInt(), 18);
-  EXPECT_EQ(db::Scalar(db, "SELECT Conversion FROM TBKMEASUREMENTUNITS WHERE Unit = 'Cubic Meters/Min'").toString(), ".003785411");
+  EXPECT_EQ(
+      db::Scalar(db, "SELECT count(DISTINCT upper(Measurement)) FROM TBKMEASUREMENTUNITS WHERE System = 'ENGLISH'")
+          .toInt(),
+      19);
+  EXPECT_EQ(
+      db::Scalar(db, "SELECT count(DISTINCT upper(Measurement)) FROM TBKMEASUREMENTUNITS WHERE System = 'SII'").toInt(),
+      18);
+  EXPECT_EQ(db::Scalar(db, "SELECT Conversion FROM TBKMEASUREMENTUNITS WHERE Unit = 'Cubic Meters/Min'").toString(),
+            ".003785411");
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tbkCasing WHERE Size IN ('Riser', 'Open')").toInt(), 2);
   EXPECT_DOUBLE_EQ(db::Scalar(db, "SELECT ID FROM tbkCasing WHERE Size = '9 5/8' AND Weight = 47").toDouble(), 8.681);
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tbkDrillPipe WHERE [Actual Weight2] IS NULL").toInt(), 0);
   for (const char* code : {"Drilling", "Sliding", "Circulating", "Reaming", "Jetting", "Drilling Cement", "MWD Survey"})
-    EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = ?", {code}).toInt(), 1) << code;
+    EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = ?", {code}).toInt(), 1)
+        << code;
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'Hole Opener'").toInt(), 3);
   EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tblJOB").toInt(), 0);
 }
@@ -233,7 +244,7 @@ TEST(Registry, FieldReadsTakeTheirTypeFromTheRegistry) {
   };
   EXPECT_EQ(read("ShoeDepth").toString(), QString());  // the declaration alone says text
   schema::InstallFieldTypeResolver();
-  EXPECT_EQ(read("ShoeDepth").toDouble(), 0);          // an empty Single reads as 0
+  EXPECT_EQ(read("ShoeDepth").toDouble(), 0);  // an empty Single reads as 0
   EXPECT_TRUE(read("ShoeDepth").toString() == "0");
   EXPECT_EQ(read("RunNo").toString(), QString());
   EXPECT_EQ(read("Job no ID").toString(), "J");

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/companions/CompanionWindows.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
+#include "ui/companions/CompanionWindows.h"
 
 using namespace kelvane;
 using namespace kelvane::test;

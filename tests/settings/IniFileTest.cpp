@@ -39,9 +39,9 @@ TEST(IniRead, NamesMatchWithoutCaseAndMissingEntriesReadEmpty) {
   const ReadCase cases[] = {
       {"DATABASE", "LOCATION", "/data/qzxmast.mdb"},
       {"Database", "location", "/data/qzxmast.mdb"},
-      {"DATABASE", "Mode", "1"},                            // blanks around the value dropped
-      {"DATABASE", "Quoted", "/path with blanks/q.mdb"},    // enclosing quotes dropped
-      {"DATABASE", "JOBID", "Second section"},              // a repeated section reads as one
+      {"DATABASE", "Mode", "1"},                          // blanks around the value dropped
+      {"DATABASE", "Quoted", "/path with blanks/q.mdb"},  // enclosing quotes dropped
+      {"DATABASE", "JOBID", "Second section"},            // a repeated section reads as one
       {"BHA", "LENGTH", "ft,1,Feet"},
       {"BHA", "Missing", ""},
       {"NOSECTION", "LOCATION", ""},

@@ -9,9 +9,9 @@
 
 #include "core/settings/Settings.h"
 #include "platform/Folders.h"
-#include "ui/window/Placement.h"
 #include "platform/Process.h"
 #include "tests/support/TestSupport.h"
+#include "ui/window/Placement.h"
 
 using namespace kelvane;
 using namespace kelvane::test;

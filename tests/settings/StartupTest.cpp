@@ -3,19 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
-#include "ui/startup/AboutWindow.h"
-#include "ui/startup/SplashWindow.h"
 #include "core/startup/Startup.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
-
-#include <QLabel>
-#include <QRegularExpression>
+#include "ui/startup/AboutWindow.h"
+#include "ui/startup/SplashWindow.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -42,8 +41,8 @@ TEST(LocateDatabase, MissingFileFolderOrPatternGivesTheMessage) {
   WriteAll(folders.program() + "/qzxmast.mdb", "x");
   const QString cases[] = {
       folders.program() + "/gone.mdb",
-      folders.program(),                      // a folder is not a database
-      folders.program() + "/q*.mdb",          // a pattern must not match qzxmast.mdb
+      folders.program(),              // a folder is not a database
+      folders.program() + "/q*.mdb",  // a pattern must not match qzxmast.mdb
       folders.program() + "/with \"quotes\" and blanks.mdb",
   };
   for (const QString& location : cases) {
@@ -79,8 +78,12 @@ TEST(ShortDateFormat, SplashSetsIsoAndShutdownFollowsDateStyleFlag) {
   }
   EXPECT_EQ(FormatShortDate(QDate(2026, 3, 4)), "2026/03/04");
 
-  struct Case { const char* flag; const char* format; };
-  const Case cases[] = {{"-1", "MM/dd/yy"}, {"1", "MM/dd/yy"}, {"0", "dd/MM/yy"}, {"", "dd/MM/yy"}, {"junk", "dd/MM/yy"}};
+  struct Case {
+    const char* flag;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"-1", "MM/dd/yy"}, {"1", "MM/dd/yy"}, {"0", "dd/MM/yy"}, {"", "dd/MM/yy"}, {"junk", "dd/MM/yy"}};
   for (const Case& c : cases) {
     SetSystemShortDateFormat("yyyy/MM/dd");
     WriteINI("Torvish.ini", "Database", "DateStyleFlag", c.flag);

@@ -13,10 +13,10 @@ namespace {
 
 struct Format {
   bool jet3;
-  int page;            // bytes per page
-  int rowCount;        // offset of the row count on a data page; the row offsets follow
-  int columnEntry;     // bytes per column in a table definition
-  int columnsStart;    // where the column entries start
+  int page;          // bytes per page
+  int rowCount;      // offset of the row count on a data page; the row offsets follow
+  int columnEntry;   // bytes per column in a table definition
+  int columnsStart;  // where the column entries start
 };
 
 Format formatOf(JetVersion v) {
@@ -49,9 +49,10 @@ QByteArray encodeText(const QString& s, bool jet3) {
     for (QChar c : s) append16(b, c.unicode());
     return b;
   }
-  static const char16_t cp1252[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+  static const char16_t cp1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   QByteArray b;
   for (QChar c : s) {
     const char16_t u = c.unicode();
@@ -72,7 +73,7 @@ constexpr int kOle = int(JetColumnType::Ole);
 struct Layout {
   QString name;
   int type = 0;
-  int size = 0;          // characters (Text)
+  int size = 0;  // characters (Text)
   bool fixed = false;
   int fixedSize = 0;
   int fixedOffset = 0;
@@ -179,13 +180,12 @@ QByteArray nullMask(const TableLayout& t, const QVariantList& values) {
   return mask;
 }
 
-QByteArray packRow(const TableLayout& t, const QVariantList& values, const Format& f, const LongValues& longValue = {}) {
+QByteArray packRow(const TableLayout& t, const QVariantList& values, const Format& f,
+                   const LongValues& longValue = {}) {
   const int countSize = f.jet3 ? 1 : 2;
   QByteArray row(countSize + t.fixedBytes, '\0');
-  if (f.jet3)
-    put8(row, 0, t.columns.size());
-  else
-    put16(row, 0, t.columns.size());
+  if (f.jet3) put8(row, 0, t.columns.size());
+  else put16(row, 0, t.columns.size());
   for (const Layout& c : t.columns) {
     const QVariant& v = values.value(c.number);
     if (!c.fixed || v.isNull() || c.fixedSize == 0) continue;
@@ -313,10 +313,8 @@ QByteArray tableDefinition(const TableLayout& t, qint64 rows, int mapPage, const
   }
   for (const Layout& c : t.columns) {
     const QByteArray name = encodeText(c.name, f.jet3);
-    if (f.jet3)
-      d.append(char(name.size()));
-    else
-      append16(d, name.size());
+    if (f.jet3) d.append(char(name.size()));
+    else append16(d, name.size());
     d += name;
   }
   append16(d, 0xffff);
@@ -364,10 +362,8 @@ QByteArray headerPage(const Format& f, const JetFileOptions& options) {
   put8(page, 1, 0x01);
   std::memcpy(page.data() + 4, "Standard Jet DB", 15);
   put32(page, 0x14, f.jet3 ? 0 : 1);
-  if (f.jet3)
-    put16(page, 0x3a, 0x409);
-  else
-    put32(page, 0x6e, 0x409);
+  if (f.jet3) put16(page, 0x3a, 0x409);
+  else put32(page, 0x6e, 0x409);
   put16(page, 0x3c, 0x4e4);
   put32(page, 0x3e, options.encryptionKey);
   QByteArray password = f.jet3 ? options.password : encodeText(QString::fromLatin1(options.password), false);
@@ -428,9 +424,9 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
   // Pages: 0 header, 1 spare, 2 the catalogue's definition, 3 its map, 4 its data, the long
   // memos, then per table its definition (one page or more), its map and its data.
   const QList<JetWriterColumn> catalogueColumns = {
-      {QStringLiteral("Id"), JetColumnType::Long}, {QStringLiteral("ParentId"), JetColumnType::Long},
+      {QStringLiteral("Id"), JetColumnType::Long},        {QStringLiteral("ParentId"), JetColumnType::Long},
       {QStringLiteral("Name"), JetColumnType::Text, 255}, {QStringLiteral("Type"), JetColumnType::Integer},
-      {QStringLiteral("Flags"), JetColumnType::Long}, {QStringLiteral("LvProp"), JetColumnType::Memo}};
+      {QStringLiteral("Flags"), JetColumnType::Long},     {QStringLiteral("LvProp"), JetColumnType::Memo}};
   const TableLayout catalogue = layoutOf(QStringLiteral("MSysObjects"), catalogueColumns,
                                          {int(JetColumnType::Long), int(JetColumnType::Long), int(JetColumnType::Text),
                                           int(JetColumnType::Integer), int(JetColumnType::Long), kOle},
@@ -445,7 +441,8 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
   }
   QList<QByteArray> catalogueRows;
   catalogueRows << packRow(catalogue, {2, 0, QStringLiteral("MSysObjects"), 1, qint64(0x80000002u), QVariant()}, f);
-  for (const Planned& p : planned) catalogueRows << packRow(catalogue, {p.tdefPage, 0, p.layout.name, 1, 0, QVariant()}, f);
+  for (const Planned& p : planned)
+    catalogueRows << packRow(catalogue, {p.tdefPage, 0, p.layout.name, 1, 0, QVariant()}, f);
   const QList<QByteArray> catalogueData = dataPages(catalogueRows, f, catalogue.name);
   if (catalogueData.size() != 1) fail(QStringLiteral("too many tables for one catalogue page"));
 
@@ -465,8 +462,7 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
   write(catalogueData.first(), 2);
   for (const QByteArray& page : longPages) write(page, -1);
   for (const Planned& p : planned) {
-    const QList<QByteArray> defPages =
-        splitDefinition(tableDefinition(p.layout, p.rows, p.tdefPage + 0, f), f);
+    const QList<QByteArray> defPages = splitDefinition(tableDefinition(p.layout, p.rows, p.tdefPage + 0, f), f);
     const int map = p.tdefPage + defPages.size();
     const QList<QByteArray> withMap = splitDefinition(tableDefinition(p.layout, p.rows, map, f), f);
     for (int i = 0; i < withMap.size(); ++i) write(withMap[i], i + 1 < withMap.size() ? p.tdefPage + i + 1 : 0);

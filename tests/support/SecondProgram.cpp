@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -62,8 +61,7 @@ KELVANE_SECOND_PROGRAM_ROLE(HoldsTheWriteLock) {
     db.setDatabaseName(arguments.value(0));
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     QSqlQuery q(db);
-    if (!db.open() || !q.exec(QStringLiteral("BEGIN IMMEDIATE")) ||
-        (arguments.size() > 1 && !q.exec(arguments[1]))) {
+    if (!db.open() || !q.exec(QStringLiteral("BEGIN IMMEDIATE")) || (arguments.size() > 1 && !q.exec(arguments[1]))) {
       std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text() + db.lastError().text()));
       code = 1;
     } else {

@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace kelvane::test {
@@ -28,10 +27,10 @@ using SecondProgramRole = int (*)(const QStringList& arguments);
 // Registers a role under `name` (at start-up, see KELVANE_SECOND_PROGRAM_ROLE).
 bool RegisterSecondProgramRole(const char* name, SecondProgramRole role);
 
-#define KELVANE_SECOND_PROGRAM_ROLE(name)                                                               \
-  static int SecondProgramRole_##name(const QStringList& arguments);                                    \
-  [[maybe_unused]] static const bool kSecondProgramRole_##name =                                        \
-      ::kelvane::test::RegisterSecondProgramRole(#name, &SecondProgramRole_##name);                     \
+#define KELVANE_SECOND_PROGRAM_ROLE(name)                                           \
+  static int SecondProgramRole_##name(const QStringList& arguments);                \
+  [[maybe_unused]] static const bool kSecondProgramRole_##name =                    \
+      ::kelvane::test::RegisterSecondProgramRole(#name, &SecondProgramRole_##name); \
   static int SecondProgramRole_##name([[maybe_unused]] const QStringList& arguments)
 
 // The role's side: a line to the test, and waiting for one from it (false when the test has gone).

@@ -1,6 +1,7 @@
 // Test entry point: one QApplication, offscreen, for every test binary.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include "tests/support/SecondProgram.h"
 

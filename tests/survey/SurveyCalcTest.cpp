@@ -88,11 +88,10 @@ double AngleDiff(double a, double b) {
 
 // Kick-off, build, hold, a turn through north while building past horizontal, then a drop.
 const std::vector<Station> kProfile = {
-    {0, 0, 340},      {400, 0, 340},    {500, 3, 340},    {650, 7.5, 341},  {800, 12, 342.5},
-    {1100, 21, 345},  {1400, 30, 347},  {1700, 30, 347},  {2000, 30, 347},  {2200, 40, 352},
-    {2400, 52, 358},  {2550, 60, 3.5},  {2700, 70, 10},   {2850, 82, 18},   {3000, 95, 25},
-    {3150, 105, 28},  {3300, 112, 29},  {3600, 112, 29},  {3800, 100, 26},  {4000, 88, 22},
-    {4200, 80, 18.5},
+    {0, 0, 340},     {400, 0, 340},   {500, 3, 340},    {650, 7.5, 341}, {800, 12, 342.5}, {1100, 21, 345},
+    {1400, 30, 347}, {1700, 30, 347}, {2000, 30, 347},  {2200, 40, 352}, {2400, 52, 358},  {2550, 60, 3.5},
+    {2700, 70, 10},  {2850, 82, 18},  {3000, 95, 25},   {3150, 105, 28}, {3300, 112, 29},  {3600, 112, 29},
+    {3800, 100, 26}, {4000, 88, 22},  {4200, 80, 18.5},
 };
 
 }  // namespace
@@ -126,8 +125,8 @@ TEST(SurveyCalc, PositionsAgreeWithVectorMinimumCurvature) {
     EXPECT_NEAR(c.StationTVD[s], ref[s].v, 1e-9);
     if (s == 0) continue;
     const double dmd = kProfile[s].md - kProfile[s - 1].md;
-    const double dl = Angle(Tangent(kProfile[s - 1].inc, kProfile[s - 1].azm),
-                            Tangent(kProfile[s].inc, kProfile[s].azm)) / kRad;
+    const double dl =
+        Angle(Tangent(kProfile[s - 1].inc, kProfile[s - 1].azm), Tangent(kProfile[s].inc, kProfile[s].azm)) / kRad;
     EXPECT_NEAR(c.StationDLS[s], dl * 100 / dmd, 1e-9);
     if (dl > 0) {
       EXPECT_NEAR(c.StationToolFace[s - 1], ReferenceToolFace(kProfile[s - 1], kProfile[s]), 1e-3);
@@ -218,8 +217,14 @@ TEST(SurveyCalc, OriginIsTakenFromTheReference) {
 }
 
 TEST(SurveyCalc, AzimuthsAreNormalisedAndNudged) {
-  SurveyCurve c = MakeCurve({{0, 0, 0}, {100, 5, -10}, {200, 6, 0}, {300, 7, 90}, {400, 8, 180},
-                             {500, 9, 270}, {600, 10, 360}, {700, 11, 45}});
+  SurveyCurve c = MakeCurve({{0, 0, 0},
+                             {100, 5, -10},
+                             {200, 6, 0},
+                             {300, 7, 90},
+                             {400, 8, 180},
+                             {500, 9, 270},
+                             {600, 10, 360},
+                             {700, 11, 45}});
   CalcSurveyCurve(c, 0, 7, {true, 0, 0});
   EXPECT_EQ(c.StationAzm[1], 350);
   EXPECT_EQ(c.StationAzm[2], 1e-7);
@@ -276,8 +281,8 @@ TEST(SurveyCalc, AngleHelpers) {
   struct Dir {
     double e, n, deg;
   };
-  for (const Dir& d : {Dir{1, 1, 45}, Dir{1, -1, 135}, Dir{-1, -1, 225}, Dir{-1, 1, 315},
-                       Dir{0, 5, 0}, Dir{5, 0, 90}, Dir{-5, 0, 270}}) {
+  for (const Dir& d : {Dir{1, 1, 45}, Dir{1, -1, 135}, Dir{-1, -1, 225}, Dir{-1, 1, 315}, Dir{0, 5, 0}, Dir{5, 0, 90},
+                       Dir{-5, 0, 270}}) {
     double e = d.e, n = d.n;
     EXPECT_NEAR(CalcAzimuth(e, n) / DegToRad, d.deg, 1e-5) << d.e << "," << d.n;
   }
@@ -327,12 +332,11 @@ TEST(SurveyCalc, LevelAndNearlyLevelProjectionsKeepTheirExactDirection) {
   struct Case {
     double inc, azm, dls, tf, len, wantInc, wantAzm;
   };
-  for (const Case& k : {Case{90, 0, 0, 0, 50, 90, 0}, Case{90, 45, 0, 0, 50, 90, 45},
-                        Case{90, 90, 0, 0, 1, 90, 90}, Case{90, 180, 0, 0, 500, 90, 180},
-                        Case{90, 271.5, 0, 0, 30, 90, 271.5}, Case{90, 359.9, 0, 0, 30, 90, 359.9},
-                        Case{90, 10, 1e-4, 90, 100, 90, 10.0001}, Case{90, 10, 2, 90, 100, 90, 12},
-                        Case{90, 1, 2, -90, 100, 90, 359}, Case{90, 30, 0.01, 0, 100, 90.01, 30},
-                        Case{45, 120, 0, 0, 80, 45, 120}, Case{0.5, 0, 0, 0, 80, 0.5, 0}}) {
+  for (const Case& k :
+       {Case{90, 0, 0, 0, 50, 90, 0}, Case{90, 45, 0, 0, 50, 90, 45}, Case{90, 90, 0, 0, 1, 90, 90},
+        Case{90, 180, 0, 0, 500, 90, 180}, Case{90, 271.5, 0, 0, 30, 90, 271.5}, Case{90, 359.9, 0, 0, 30, 90, 359.9},
+        Case{90, 10, 1e-4, 90, 100, 90, 10.0001}, Case{90, 10, 2, 90, 100, 90, 12}, Case{90, 1, 2, -90, 100, 90, 359},
+        Case{90, 30, 0.01, 0, 100, 90.01, 30}, Case{45, 120, 0, 0, 80, 45, 120}, Case{0.5, 0, 0, 0, 80, 0.5, 0}}) {
     SCOPED_TRACE(testing::Message() << k.inc << "/" << k.azm << " dls " << k.dls << " tf " << k.tf);
     double inc = 0, azm = 0;
     ASSERT_EQ(ProjectAhead(work, true, true, k.inc, k.azm, k.dls, k.tf, k.len, inc, azm), 2);
@@ -414,9 +418,8 @@ TEST(SurveyCalc, SurveyAtMeasuredDepthLeavingAVerticalStation) {
 
 TEST(SurveyCalc, HorizontalUpwardAndInvertedStations) {
   // Inclinations of 0, 90, 120 and 180 degrees with the azimuth crossing north.
-  const std::vector<Station> st = {{0, 0, 0},      {100, 0, 350},   {400, 90, 355},
-                                   {500, 90, 5},   {700, 120, 12},  {1000, 180, 12},
-                                   {1100, 179, 200}};
+  const std::vector<Station> st = {{0, 0, 0},      {100, 0, 350},   {400, 90, 355},  {500, 90, 5},
+                                   {700, 120, 12}, {1000, 180, 12}, {1100, 179, 200}};
   SurveyCurve c = MakeCurve(st);
   ASSERT_EQ(CalcSurveyCurve(c, 0, c.CurveLastStation, {true, 0, 0}).status, CalcOutcome::Complete);
   const std::vector<V> ref = ReferencePositions(st, {1e-5, 1e-5, 0});

@@ -10,13 +10,12 @@
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyFile.h"
 #include "platform/Dialogs.h"
-#include "tests/survey/SurveyTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/survey/SurveyTestSupport.h"
 
 using namespace kelvane;
 using namespace kelvane::survey;
 using platform::Dialogs;
-
 
 namespace {
 
@@ -37,57 +36,57 @@ class SvyBuilder {
   QByteArray build() {
     put(QString::number(o_.headerLines).prepend(' '));  // 1
     t(o_.headerLines);                                  // 2
-    put(" 1");                                           // 3 Calculation Method
-    put("-1");                                           // 4 feet
-    i(2), r(2), i(3);                                    // 5-11
-    r(12);                                               // 12-23
+    put(" 1");                                          // 3 Calculation Method
+    put("-1");                                          // 4 feet
+    i(2), r(2), i(3);                                   // 5-11
+    r(12);                                              // 12-23
     const QString same29 = real();
-    r(5), put(same29), r(1), put(same29), r(3);          // 24-34
-    r(2), i(1), r(1), r(2);                              // 35-40
-    put(" 16777215");                                    // 41 GRID COLOR
-    put(" 255");                                         // 42 PLOT COLOR
-    i(1), r(4), i(1);                                    // 43-48
-    put(" 255");                                         // 49 PLOT COLOR again
-    t(4), r(2);                                          // 50-55
+    r(5), put(same29), r(1), put(same29), r(3);  // 24-34
+    r(2), i(1), r(1), r(2);                      // 35-40
+    put(" 16777215");                            // 41 GRID COLOR
+    put(" 255");                                 // 42 PLOT COLOR
+    i(1), r(4), i(1);                            // 43-48
+    put(" 255");                                 // 49 PLOT COLOR again
+    t(4), r(2);                                  // 50-55
     const QString same63 = real();
-    r(7), put(same63), r(10), put(same63), r(8);        // 56-82
-    i(7), i(3), r(5);                                    // 83-85
-    for (int c = 0; c < 30; ++c) {                       // 86-94
+    r(7), put(same63), r(10), put(same63), r(8);  // 56-82
+    i(7), i(3), r(5);                             // 83-85
+    for (int c = 0; c < 30; ++c) {                // 86-94
       put(Whole(o_.lastStation(c)));
       r(2), t(2), r(1);
       put(Whole(c * 1000));
       i(1);
       put(Whole(c % 3));  // flag word
     }
-    for (int c = 0; c < 30; ++c)                         // 95-108
+    for (int c = 0; c < 30; ++c)  // 95-108
       for (int s = 0; s <= o_.lastStation(c); ++s) r(13), t(1);
-    i(1), put(" 2"), put(" 3");                          // 109-111
-    i(20);                                               // 112-113
-    for (int k = 0; k < 20; ++k) {                       // 114-125
+    i(1), put(" 2"), put(" 3");     // 109-111
+    i(20);                          // 112-113
+    for (int k = 0; k < 20; ++k) {  // 114-125
       r(5);
       const QString a = real(), b = real();
       put(a), put(b), t(3), put(a), put(b);
     }
     stopAfterTargets = bytes_.size();
-    i(1), r(7), i(2), r(2), t(1);                        // 126-138
-    r(30);                                               // 139 elevations
-    r(7), r(4), i(4), r(2), i(14), i(2);                 // 140-156
-    r(501 * 3);                                          // 157-159
+    i(1), r(7), i(2), r(2), t(1);                          // 126-138
+    r(30);                                                 // 139 elevations
+    r(7), r(4), i(4), r(2), i(14), i(2);                   // 140-156
+    r(501 * 3);                                            // 157-159
     for (int k = 0; k < 20; ++k) r(1), t(1), r(2), r(18);  // 160-165
-    put("Tahoma");                                       // 166 Report Font
-    i(2), r(1), i(1);                                    // 167-170
+    put("Tahoma");                                         // 166 Report Font
+    i(2), r(1), i(1);                                      // 167-170
     line171 = lines_;
-    put(Whole(o_.listK)), i(o_.listK), i(5);             // 171-173
-    i(4), r(1);                                          // 174-178
+    put(Whole(o_.listK)), i(o_.listK), i(5);  // 171-173
+    i(4), r(1);                               // 174-178
     line179 = lines_;
-    put(" 7");                                           // 179
-    i(1), r(1), i(1), r(1), r(3), r(12), i(4), t(2), i(1), r(4), i(2);  // 180-211
-    put("-1"), r(2), i(1);                               // 212-215
-    put(Whole(o_.listM));                                // 216
+    put(" 7");                                                              // 179
+    i(1), r(1), i(1), r(1), r(3), r(12), i(4), t(2), i(1), r(4), i(2);      // 180-211
+    put("-1"), r(2), i(1);                                                  // 212-215
+    put(Whole(o_.listM));                                                   // 216
     for (int k = 0; k < o_.listM; ++k) t(1), i(1), r(2), i(1), r(4), i(3);  // 217-228
     for (int k = 0; k < o_.listM; ++k) t(1), r(2), i(3);                    // 229-234
-    i(1);                                                // 235
-    r(31 * 4), r(31 * 2);                                // 236-241
+    i(1);                                                                   // 235
+    r(31 * 4), r(31 * 2);                                                   // 236-241
     return bytes_;
   }
 
@@ -230,16 +229,16 @@ TEST_F(SurveyFile, MainProgramReadsCurvesAndTargets) {
 TEST_F(SurveyFile, AdjustmentsAroundValues) {
   QByteArrayList lines = Lines(SvyBuilder({.headerLines = 0, .lastStation = [](int) { return 0; }}).build());
   // Without header lines value n, up to 82, stands on line index n - 2.
-  lines[42 - 2] = " 111";           // overwritten by the second PLOT COLOR
+  lines[42 - 2] = " 111";  // overwritten by the second PLOT COLOR
   lines[49 - 2] = " 222";
   const int curveTable = kCurveTableLine;
-  lines[curveTable + 8] = "-1";     // curve 0's flag word
-  lines[curveTable + 9 + 8] = " 5"; // curve 1's
+  lines[curveTable + 8] = "-1";      // curve 0's flag word
+  lines[curveTable + 9 + 8] = " 5";  // curve 1's
   const int afterStations = curveTable + 30 * 9 + 30 * 14;
   lines[afterStations + 1] = " 0";  // value 110
   lines[afterStations + 2] = "-3";  // value 111
   const int targets = afterStations + 3 + 20;
-  lines[targets + 5] = " 1.5";      // target 0's sides, replaced by the second pair
+  lines[targets + 5] = " 1.5";  // target 0's sides, replaced by the second pair
   lines[targets + 6] = " 2.5";
   lines[targets + 10] = " 8";
   lines[targets + 11] = " 9";
@@ -318,9 +317,9 @@ TEST_F(SurveyFile, LettersAndCommasInNumberLines) {
   const QByteArrayList good = Lines(SvyBuilder({.headerLines = 0, .lastStation = [](int) { return 1; }}).build());
   const int curveTable = kCurveTableLine;
   QByteArrayList lines = good;
-  lines[1] = "abc";                    // value 3
-  lines[curveTable + 1] = "12.5ft";    // curve 0's easting
-  lines[curveTable + 3] = "A, B";      // curve 0's survey type: a text line is read whole
+  lines[1] = "abc";                  // value 3
+  lines[curveTable + 1] = "12.5ft";  // curve 0's easting
+  lines[curveTable + 3] = "A, B";    // curve 0's survey type: a text line is read whole
   SurveyCurveSet conv;
   ASSERT_TRUE(Read_Survey_File(conv, write("l.svy", Join(lines)), true, SurveyFileCopy::Converter));
   EXPECT_EQ(conv.CalculationMethod, 0);
@@ -396,7 +395,8 @@ TEST_F(SurveyFile, CountsOutsideTheirArrays) {
     SurveyCurveSet conv = Marked();
     EXPECT_FALSE(Read_Survey_File(conv, write("bad.svy", Join(l)), true, SurveyFileCopy::Converter));
     ExpectMarked(conv);
-    EXPECT_TRUE(Messages().value(0).contains("Line- " + QString::number(k171 + 1))) << Messages().value(0).toStdString();
+    EXPECT_TRUE(Messages().value(0).contains("Line- " + QString::number(k171 + 1)))
+        << Messages().value(0).toStdString();
   }
 }
 

@@ -18,7 +18,6 @@ using namespace kelvane::survey;
 using kelvane::test::Fill;
 using platform::Dialogs;
 
-
 namespace {
 
 class SurveyJob : public ::testing::Test {
@@ -88,18 +87,21 @@ TEST_F(SurveyJob, SavingTwiceLeavesOneSetOfRows) {
   SaveSurveysToJob(set, path_, "J1");
 
   EXPECT_EQ(Count("SELECT count(*) FROM tbljobsurvinfo WHERE Jobid = 'J1'"), 3);
-  EXPECT_EQ(Value("SELECT group_concat(curveno) FROM (SELECT curveno FROM tbljobsurvinfo WHERE Jobid = 'J1' ORDER BY 1)")
-                .toString(),
-            "0,1,25");
+  EXPECT_EQ(
+      Value("SELECT group_concat(curveno) FROM (SELECT curveno FROM tbljobsurvinfo WHERE Jobid = 'J1' ORDER BY 1)")
+          .toString(),
+      "0,1,25");
   EXPECT_EQ(Count("SELECT count(*) FROM tbljobsurveys WHERE Jobid = 'J1'"), 9);
-  EXPECT_EQ(Value("SELECT COmment FROM tbljobsurveys WHERE Jobid = 'J1' AND curveno = 1 AND MD = 200").toString(), "tie");
+  EXPECT_EQ(Value("SELECT COmment FROM tbljobsurveys WHERE Jobid = 'J1' AND curveno = 1 AND MD = 200").toString(),
+            "tie");
   EXPECT_EQ(Count("SELECT count(*) FROM tbljobsurveys WHERE Jobid = 'J1' AND Type <> 0"), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM tbljobsurvinfo WHERE Jobid = 'OTHER'"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM tbljobsurveys WHERE Jobid = 'OTHER'"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM tbljobtargets WHERE Jobid = 'OTHER'"), 1);
 
-  QSqlQuery h = db::Exec(db_, "SELECT JobNo, [FEET/METERS], tie_in_TVD, Wellpath_name, Surveytype, Elevation "
-                              "FROM tbljobsurvinfo WHERE Jobid = 'J1' AND curveno = 25");
+  QSqlQuery h = db::Exec(db_,
+                         "SELECT JobNo, [FEET/METERS], tie_in_TVD, Wellpath_name, Surveytype, Elevation "
+                         "FROM tbljobsurvinfo WHERE Jobid = 'J1' AND curveno = 25");
   ASSERT_TRUE(h.next());
   EXPECT_EQ(h.value(0).toString(), "J1");
   EXPECT_EQ(h.value(1).toInt(), -1);
@@ -110,8 +112,9 @@ TEST_F(SurveyJob, SavingTwiceLeavesOneSetOfRows) {
 
   // Targets 0 to 19 with a TVD, target 16 among them; names built where the file has none.
   QStringList names;
-  QSqlQuery t = db::Exec(db_, "SELECT TargetNo, Name, circle_diameter, Side_a, Side_b FROM tbljobtargets "
-                              "WHERE Jobid = 'J1' ORDER BY TargetNo");
+  QSqlQuery t = db::Exec(db_,
+                         "SELECT TargetNo, Name, circle_diameter, Side_a, Side_b FROM tbljobtargets "
+                         "WHERE Jobid = 'J1' ORDER BY TargetNo");
   while (t.next()) names << t.value(0).toString() + "=" + t.value(1).toString();
   EXPECT_EQ(names, (QStringList{"0=CIRCLE,Diameter: 50", "1=Rectangle,Sided: 20 X  30.5", "3=Box A",
                                 "4=ELLIPSE,Sided:-2 X  4", "5=polygon", "6=", "16=POINT", "19=last"}));
@@ -152,10 +155,10 @@ TEST_F(SurveyJob, SlideRowsGetTheSurveyAtTheirDepth) {
       "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Bit to Sensor]) VALUES ('J1', 2, NULL)");
   const char* rows[][5] = {
       // date, start, code, end depth, BHA
-      {"2024-01-01", "0600", "Drilling", "400", "1"},          // above the first station
+      {"2024-01-01", "0600", "Drilling", "400", "1"},  // above the first station
       {"2024-01-01", "0700", "Sliding", "1100", "1"},
-      {"2024-01-01", "0800", "MWD Survey", "1264.5", "1"},     // sensor 30 above the bit
-      {"2024-01-01", "0900", "Survey & Conn.", "0", "1"},      // takes the depth of the row before
+      {"2024-01-01", "0800", "MWD Survey", "1264.5", "1"},  // sensor 30 above the bit
+      {"2024-01-01", "0900", "Survey & Conn.", "0", "1"},   // takes the depth of the row before
       {"2024-01-01", "1000", "Circulating", "1300", "1"},
       {"2024-01-02", "0600", "Drilling", "1600", "2"},
       {"2024-01-02", "0700", "Wireline Survey", "1510", "2"},  // no sensor distance: last station above
@@ -163,11 +166,13 @@ TEST_F(SurveyJob, SlideRowsGetTheSurveyAtTheirDepth) {
       {"2024-01-02", "0900", "Jetting", "1800", "2"},
   };
   for (const auto& r : rows)
-    db::Exec(db_, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], Code, [End Depth], [BHA#], "
-                  "Inc, Azimuth, DLS, CP_SurvMD, Comment) VALUES ('J1', ?, ?, ?, ?, ?, 99, 99, 99, 99, 'old')",
+    db::Exec(db_,
+             "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], Code, [End Depth], [BHA#], "
+             "Inc, Azimuth, DLS, CP_SurvMD, Comment) VALUES ('J1', ?, ?, ?, ?, ?, 99, 99, 99, 99, 'old')",
              {r[0], r[1], r[2], QString(r[3]).toDouble(), QString(r[4]).toInt()});
-  db::Exec(db_, "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], Code, [End Depth], [BHA#], Inc) "
-                "VALUES ('J2', '2024-01-01', '0600', 'Drilling', 1100, 1, 99)");
+  db::Exec(db_,
+           "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], Code, [End Depth], [BHA#], Inc) "
+           "VALUES ('J2', '2024-01-01', '0600', 'Drilling', 1100, 1, 99)");
 
   for (bool feet : {true, false}) {
     SCOPED_TRACE(feet);
@@ -187,8 +192,9 @@ TEST_F(SurveyJob, SlideRowsGetTheSurveyAtTheirDepth) {
     EXPECT_EQ(b2s.value(1), 30);
 
     auto row = [&](const char* start) {
-      QSqlQuery q = db::Exec(db_, "SELECT CP_SurvMD, Inc, Azimuth, DLS, Comment, [End Depth] FROM tbljobdateitems "
-                                  "WHERE [JOB ID] = 'J1' AND [START TIME] = ? ORDER BY [DATE] LIMIT 1 OFFSET ?",
+      QSqlQuery q = db::Exec(db_,
+                             "SELECT CP_SurvMD, Inc, Azimuth, DLS, Comment, [End Depth] FROM tbljobdateitems "
+                             "WHERE [JOB ID] = 'J1' AND [START TIME] = ? ORDER BY [DATE] LIMIT 1 OFFSET ?",
                              {QString(start).left(4), QString(start).size() > 4 ? 1 : 0});
       EXPECT_TRUE(q.next());
       return QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};

@@ -28,7 +28,8 @@ class TranslateReportTest : public ::testing::Test {
     CreateTranslationTables(d);
     db::Exec(d, QStringLiteral("INSERT INTO [LANGUAGE] VALUES ('RUSSIAN', 'DejaVu Sans'), ('GERMAN', '')"));
     for (const char* language : {"RUSSIAN", "GERMAN"}) {
-      db::Exec(d, QStringLiteral("INSERT INTO [Words] VALUES (?, 'DEPTH', 'Tiefe', -1)"), {QString::fromUtf8(language)});
+      db::Exec(d, QStringLiteral("INSERT INTO [Words] VALUES (?, 'DEPTH', 'Tiefe', -1)"),
+               {QString::fromUtf8(language)});
       db::Exec(d, QStringLiteral("INSERT INTO [Words] VALUES (?, 'COST', 'Kosten', 0)"), {QString::fromUtf8(language)});
     }
     path_ = path;
@@ -65,11 +66,11 @@ TEST_F(TranslateReportTest, RussianCaptionsFontsAndFaxBackgrounds) {
   TranslateReport(report_);
   EXPECT_EQ(title_->text, "Tiefe");
   EXPECT_EQ(title_->font.family, "DejaVu Sans");
-  EXPECT_EQ(title_->font.size, 8);   // 10 points become 8
-  EXPECT_EQ(small_->font.size, 6);   // smaller ones stay
+  EXPECT_EQ(title_->font.size, 8);  // 10 points become 8
+  EXPECT_EQ(small_->font.size, 6);  // smaller ones stay
   EXPECT_EQ(small_->text, "Kosten");
-  EXPECT_FALSE(small_->visible);     // its row hides it
-  EXPECT_EQ(hidden_->text, "Tiefe"); // reports translate hidden controls, and a row shows them
+  EXPECT_FALSE(small_->visible);      // its row hides it
+  EXPECT_EQ(hidden_->text, "Tiefe");  // reports translate hidden controls, and a row shows them
   EXPECT_TRUE(hidden_->visible);
   EXPECT_EQ(other_->text, "Remarks");
   EXPECT_TRUE(other_->visible);

@@ -14,13 +14,13 @@
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
-#include "ui/startup/AboutWindow.h"
-#include "ui/startup/SplashWindow.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
+#include "ui/startup/AboutWindow.h"
+#include "ui/startup/SplashWindow.h"
+#include "ui/translate/TranslateForm.h"
 
 using namespace kelvane;
 
@@ -107,8 +107,11 @@ struct SmallWindow {
 
 TEST_F(TranslateTest, TextLookUpByValueWithoutRegardToCase) {
   EXPECT_EQ(TranslateText(QStringLiteral("Name"), QStringLiteral("NAME")), "Name");  // nothing loaded yet
-  makeDatabase({{"NAME", "Bezeichnung", -1}, {"name", "zweite Zeile", 0}, {"OPERATOR'S REP", "Vertreter", -1},
-                {" FROM ", " von ", -1}, {"GONE", "Weg", 0}});
+  makeDatabase({{"NAME", "Bezeichnung", -1},
+                {"name", "zweite Zeile", 0},
+                {"OPERATOR'S REP", "Vertreter", -1},
+                {" FROM ", " von ", -1},
+                {"GONE", "Weg", 0}});
   ASSERT_TRUE(LoadLanguage(QStringLiteral("german")));
   EXPECT_EQ(session().LanguageName, "german");
   EXPECT_EQ(session().LanguageFont, "DejaVu Sans");
@@ -244,7 +247,7 @@ TEST_F(TranslateTest, MissingOrDamagedDatabaseKeepsDesignedCaptionsAndSaysSoOnce
   test::WriteAll(path(), QByteArray("Standard Jet DB\0garbage", 23));
   EXPECT_FALSE(LoadLanguage(QStringLiteral("GERMAN")));
   EXPECT_EQ(test::ReadAll(path()), QByteArray("Standard Jet DB\0garbage", 23));  // left untouched
-  EXPECT_EQ(messages(), 1);  // once per run
+  EXPECT_EQ(messages(), 1);                                                      // once per run
 
   // Ours but without the tables.
   QFile::remove(path());

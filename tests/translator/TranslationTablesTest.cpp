@@ -87,14 +87,14 @@ TEST_F(TranslationTables, OnlyRussianTranslationsAreTypedThroughTheKeyMap) {
     int key;
     int typed;
   } cases[] = {
-      {russian, true, 97, 0x0430},              // a -> а
-      {russian, true, 65, 0x0410},              // A -> А
-      {russian, true, 126, 0x044F},             // the last key the map serves
-      {russian, true, 98, 0},                   // entry 0 swallows the key
-      {russian, true, 32, 32},                  // the blank is never mapped
-      {russian, true, 0x00E9, 0x00E9},          // nor codes of 128 and above
-      {russian, true, 8, 8},                    // nor Backspace
-      {russian, false, 97, 97},                 // the keyword column
+      {russian, true, 97, 0x0430},                // a -> а
+      {russian, true, 65, 0x0410},                // A -> А
+      {russian, true, 126, 0x044F},               // the last key the map serves
+      {russian, true, 98, 0},                     // entry 0 swallows the key
+      {russian, true, 32, 32},                    // the blank is never mapped
+      {russian, true, 0x00E9, 0x00E9},            // nor codes of 128 and above
+      {russian, true, 8, 8},                      // nor Backspace
+      {russian, false, 97, 97},                   // the keyword column
       {QStringLiteral("Russian"), true, 97, 97},  // only the upper-case name
       {QStringLiteral("SPANISH"), true, 97, 97},
   };

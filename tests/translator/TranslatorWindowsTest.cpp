@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "ui/grid/GridTypes.h"
 #include "tests/translator/TranslatorFixture.h"
+#include "ui/grid/GridTypes.h"
 #include "utilities/translator/KeyboardMap.h"
 #include "utilities/translator/TranslationsWindow.h"
 
@@ -93,8 +93,9 @@ TEST_F(TranslatorWindow, AChosenFontIsKeptForItsLanguage) {
   EXPECT_EQ(w->grid()->column(2)->font().family(), QStringLiteral("DejaVu Serif"));
   w->chooseLanguage(QStringLiteral("RUSSIAN"));
   EXPECT_EQ(w->fontList()->currentText(), QStringLiteral("DejaVu Sans"));
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [LANGUAGE] WHERE [LANGUAGE] = 'SPANISH' AND [Font] = 'DejaVu Serif'")),
-            1);
+  EXPECT_EQ(
+      count(QStringLiteral("SELECT COUNT(*) FROM [LANGUAGE] WHERE [LANGUAGE] = 'SPANISH' AND [Font] = 'DejaVu Serif'")),
+      1);
   // Only a chosen font is written: showing Arial for an empty font writes nothing.
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [LANGUAGE] WHERE [Font] = 'Arial'")), 1);
 }

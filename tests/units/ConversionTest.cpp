@@ -29,12 +29,19 @@ UnitSet Oilfield() {
 // The metric units of the standard unit systems.
 UnitSet Metric() {
   UnitSet set = Oilfield();
-  const std::pair<Quantity, float> factors[] = {
-      {Quantity::LENGTH, 0.3048f},       {Quantity::OD, 25.4f},           {Quantity::ID, 25.4f},
-      {Quantity::WEIGHT, 0.45359237f},   {Quantity::STRING_WEIGHT, 0.90718474f},
-      {Quantity::DENSITY, 119.8264273f}, {Quantity::PRESSURE, 6.894757293f}, {Quantity::VISCOSITY, 1.0f},
-      {Quantity::YIELDPT, 0.478802589f}, {Quantity::FLOWRATE, 0.003785411f}, {Quantity::TFA, 645.16f},
-      {Quantity::DLS, 0.9842519685f},    {Quantity::TEMPERATURE, kCelsius}};
+  const std::pair<Quantity, float> factors[] = {{Quantity::LENGTH, 0.3048f},
+                                                {Quantity::OD, 25.4f},
+                                                {Quantity::ID, 25.4f},
+                                                {Quantity::WEIGHT, 0.45359237f},
+                                                {Quantity::STRING_WEIGHT, 0.90718474f},
+                                                {Quantity::DENSITY, 119.8264273f},
+                                                {Quantity::PRESSURE, 6.894757293f},
+                                                {Quantity::VISCOSITY, 1.0f},
+                                                {Quantity::YIELDPT, 0.478802589f},
+                                                {Quantity::FLOWRATE, 0.003785411f},
+                                                {Quantity::TFA, 645.16f},
+                                                {Quantity::DLS, 0.9842519685f},
+                                                {Quantity::TEMPERATURE, kCelsius}};
   for (const auto& [q, f] : factors) set.SetFactor(q, f);
   return set;
 }
@@ -99,9 +106,9 @@ TEST(ConversionRatios, FallbacksForMissingFactors) {
   to.SetFactor(Quantity::STRING_WEIGHT, 0.90718474f);
   from.SetFactor(Quantity::STRING_WEIGHT, 0);  // no unit yet: tons
   to.SetFactor(Quantity::PRESSURE, 6.894757f);
-  from.SetFactor(Quantity::PRESSURE, 0);       // any other 0: left alone
+  from.SetFactor(Quantity::PRESSURE, 0);  // any other 0: left alone
   to.SetFactor(Quantity::OD, 0);
-  from.SetFactor(Quantity::DLS, 0);            // with metric lengths: degrees per 30 m
+  from.SetFactor(Quantity::DLS, 0);  // with metric lengths: degrees per 30 m
   from.SetFactor(Quantity::LENGTH, 0.3048f);
   to.SetFactor(Quantity::LENGTH, 0.3048f);
   to.SetFactor(Quantity::WEIGHT, 0.45359237f);
@@ -149,8 +156,8 @@ INSERT INTO tblJobCasing ([JOB ID], Size, Weight, [Top Depth], [Set Depth]) VALU
       {"temperature to Celsius", Quantity::TEMPERATURE, 1, 0, false, "tbljobdateitems", "Flow Temperature", 100.0},
       {"temperature to Fahrenheit", Quantity::TEMPERATURE, 0, 1, true, "tbljobdateitems", "Flow Temperature", 413.6},
       {"temperature unchanged", Quantity::TEMPERATURE, 0, 0, true, "tbljobdateitems", "Flow Temperature", 212.0},
-      {"blank temperature stays blank", Quantity::TEMPERATURE, 1, 0, true, "tbljobdateitems",
-       "Bottom Hole Temperature", QVariant()},
+      {"blank temperature stays blank", Quantity::TEMPERATURE, 1, 0, true, "tbljobdateitems", "Bottom Hole Temperature",
+       QVariant()},
       {"DLS of a metric job without a DLS unit", Quantity::DLS, 0, 1, true, "tbljobdateitems", "DLS", 3.048},
       {"yield point by its own unit", Quantity::YIELDPT, 1, 0.478802589f, false, "tbljobdateitems", "Yield Point",
        4.788},
@@ -171,12 +178,9 @@ INSERT INTO tblJobCasing ([JOB ID], Size, Weight, [Top Depth], [Set Depth]) VALU
         c.wholeSet ? ConvertJobUnits() : ConvertJobQuantity(QuantityName(c.quantity).toLower());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     const QVariant got = field(c.table, c.field);
-    if (c.expected.typeId() == QMetaType::QString)
-      EXPECT_EQ(got.toString(), c.expected.toString());
-    else if (c.expected.isNull())
-      EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
-    else
-      EXPECT_NEAR(got.toDouble(), c.expected.toDouble(), 1e-3) << got.toString().toStdString();
+    if (c.expected.typeId() == QMetaType::QString) EXPECT_EQ(got.toString(), c.expected.toString());
+    else if (c.expected.isNull()) EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
+    else EXPECT_NEAR(got.toDouble(), c.expected.toDouble(), 1e-3) << got.toString().toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
   }
 }
@@ -220,8 +224,7 @@ TEST_F(ConversionTest, AChangeAndItsReverseGiveEveryValueBack) {
     }
     QStringList quoted, marks;
     for (const QString& c : columns) quoted << db::QuoteIdentifier(c), marks << "?";
-    db::Exec(db_, QString("INSERT INTO [%1] (%2) VALUES (%3)").arg(t.table, quoted.join(','), marks.join(',')),
-             values);
+    db::Exec(db_, QString("INSERT INTO [%1] (%2) VALUES (%3)").arg(t.table, quoted.join(','), marks.join(',')), values);
   }
   sql("INSERT INTO tbljobdateitems ([JOB ID], [Start Depth]) VALUES ('J2', 1000)");
 
@@ -274,7 +277,8 @@ CREATE TRIGGER refuse BEFORE UPDATE ON tblBHAINFO BEGIN SELECT RAISE(ABORT, 'the
 TEST_F(ConversionTest, UnreadableValuesAreLeftAndListed) {
   db::Transaction insert(db_);
   for (int i = 0; i < 3000; ++i)
-    db::Exec(db_, "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], WOB, [Pick Up wt]) VALUES (?, ?, ?, ?, ?)",
+    db::Exec(db_,
+             "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], WOB, [Pick Up wt]) VALUES (?, ?, ?, ?, ?)",
              {"J1", "2024-03-01", QString("%1").arg(i, 4, 10, QChar('0')), i == 1234 ? "1/2" : (i == 77 ? "abc" : "20"),
               100});
   db::Exec(db_, "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], RS_Stab_to_top) VALUES ('J1', 4, 'N/A')");
@@ -325,7 +329,7 @@ TEST_F(ConversionTest, ACelsiusJobLoadedFromItsRowsConvertsToFahrenheit) {
   sql(R"(INSERT INTO tbljobunits VALUES ('J1', 'Temperature', 'Celsius', '0', 'C°');
 INSERT INTO tbljobdateitems ([JOB ID], [Bottom Hole Temperature]) VALUES ('J1', 100))");
   LoadJobUnits();
-  CopyUnitSet(2, 1);  // the unit grid's row is entered
+  CopyUnitSet(2, 1);                          // the unit grid's row is entered
   SetUnitEntry(1, {"Temperature", "F°", 1});  // Fahrenheit is picked
   ASSERT_TRUE(ConvertJobQuantity("TEMPERATURE").ok);
   EXPECT_DOUBLE_EQ(number("tbljobdateitems", "Bottom Hole Temperature"), 212);
@@ -336,7 +340,8 @@ INSERT INTO tbljobdateitems ([JOB ID], [Bottom Hole Temperature]) VALUES ('J1', 
 // on the same connection meanwhile converts every table, and a second one too.
 TEST_F(ConversionTest, AReadLeftOpenOnTheConnectionDoesNotStopTheConversion) {
   for (int i = 0; i < 3; ++i)
-    sql(QString("INSERT INTO tbljobdateitems ([JOB ID], [START TIME], [Start Depth], WOB) VALUES ('J1', '%1', 1000, '20')")
+    sql(QString(
+            "INSERT INTO tbljobdateitems ([JOB ID], [START TIME], [Start Depth], WOB) VALUES ('J1', '%1', 1000, '20')")
             .arg(i));
   sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], RS_Stab_to_top) VALUES ('J1', 1, '10')");
   QSqlQuery open(db_);

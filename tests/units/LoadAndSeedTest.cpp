@@ -1,8 +1,8 @@
-#include <QFile>
-#include <functional>
-#include <QFileInfo>
-
 #include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 #include "core/data/DataSource.h"
 #include "core/schema/Prepare.h"
@@ -45,7 +45,7 @@ INSERT INTO tbljobunits VALUES ('J2', 'ID', 'Millimeters', '25.4', 'mm'))");
   EXPECT_FLOAT_EQ(entry1().RawFactor(Quantity::PRESSURE), 1.0f);  // unreadable loads as 1
   EXPECT_TRUE(entry1().IsCelsius());                              // the marker survives the load
   EXPECT_FLOAT_EQ(entry1().RawFactor(Quantity::STRING_WEIGHT), 0.90718474f);
-  EXPECT_EQ(entry1().UnitLabel(Quantity::ID), "kept");            // another job's row
+  EXPECT_EQ(entry1().UnitLabel(Quantity::ID), "kept");  // another job's row
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -74,9 +74,9 @@ TEST_F(LoadJobUnitsTest, JobWithoutRowsTakesTheSettingsFileDefaults) {
   SetDefaultUnitNames();
   EXPECT_EQ(entry1().UnitName(Quantity::OD), "In.");
   EXPECT_FLOAT_EQ(entry1().RawFactor(Quantity::OD), 1.0f);
-  EXPECT_EQ(entry1().UnitLabels[int(Quantity::OD)], "");           // labels stay as loaded
-  EXPECT_EQ(entry1().UnitName(Quantity::LENGTH), "Meters");        // a factor was there
-  EXPECT_EQ(entry1().RawFactor(Quantity::DLS), 0.0f);              // no default for DLS
+  EXPECT_EQ(entry1().UnitLabels[int(Quantity::OD)], "");     // labels stay as loaded
+  EXPECT_EQ(entry1().UnitName(Quantity::LENGTH), "Meters");  // a factor was there
+  EXPECT_EQ(entry1().RawFactor(Quantity::DLS), 0.0f);        // no default for DLS
   EXPECT_EQ(entry1().UnitName(Quantity::CURRENCY), "US Dollar");
 }
 
@@ -106,7 +106,8 @@ TEST_F(UnitsDatabaseTest, StandardRowsAreSeededOnceAndEachSeedStandsAlone) {
   EXPECT_EQ(value("SELECT count(*) FROM TBKCHARGEBY WHERE [Charge Method] = 'MINIMUM+'").toInt(), 1);
   EXPECT_EQ(value("SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Unit = 'Cubic Meters/Min'").toInt(), 1);
   for (const char* m : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
-    EXPECT_GT(value("SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Measurement = ?", {QString::fromLatin1(m)}).toInt(), 0)
+    EXPECT_GT(value("SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Measurement = ?", {QString::fromLatin1(m)}).toInt(),
+              0)
         << m;
   const int units = value("SELECT count(*) FROM TBKMEASUREMENTUNITS").toInt();
   SeedStandardRows(db_);
@@ -143,8 +144,9 @@ TEST_F(UnitsDatabaseTest, StartUpSeedingGivesUpAtTheFirstBusyRefusalAndSeedsAgai
     if (schema::PrepareDatabase(path_).problem.isEmpty()) SeedStandardRows(db_);
   };
   const auto missing = [&] {
-    return value("SELECT (SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Measurement = 'DLS') = 0 AND "
-                 "(SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = 'Connection') = 0")
+    return value(
+               "SELECT (SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE Measurement = 'DLS') = 0 AND "
+               "(SELECT count(*) FROM tbkactivitycode WHERE [Activity Code] = 'Connection') = 0")
         .toBool();
   };
   const auto whileBusy = [&](const std::function<void()>& what) {
@@ -232,9 +234,9 @@ TEST_F(UnitsDatabaseTest, CountryUnitsAddTheMissingRowsAndAskAboutWeights) {
                            "SELECT Unit, Conversion, [Unit Label], Measurement FROM tbljobunits "
                            "WHERE [JOB ID] = ? AND Measurement = ?",
                            {job, m});
-    return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                  q.value(3).toString()}
-                    : QStringList();
+    return q.next()
+               ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
+               : QStringList();
   };
   EXPECT_EQ(row("DLS"), QStringList({"Degrees/10 Meters", ".3280839895", "Deg/10m", "DLS"}));
   EXPECT_EQ(row("Temperature"), QStringList({"Celsius", "0", "C°", "Temperature"}));
@@ -261,7 +263,8 @@ TEST_F(UnitsDatabaseTest, TheBlankDatabaseHoldsTheSeedRowsWithTheSameFactors) {
               seed.Conversion);
   }
   // A blank database needs no seeding.
-  for (const char* m : {"Currency", "Weight", "String Weight", "Temperature", "DLS"}) EXPECT_FALSE(AddMeasurementUnits(m));
+  for (const char* m : {"Currency", "Weight", "String Weight", "Temperature", "DLS"})
+    EXPECT_FALSE(AddMeasurementUnits(m));
 }
 
 TEST_F(LoadJobUnitsTest, TheUnitGridsRowsAreReadAsTheyStand) {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
-#include <QPushButton>
-#include <QInputDialog>
-#include <QMessageBox>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -16,13 +16,13 @@
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "platform/Dialogs.h"
+#include "tests/support/TestSupport.h"
 #include "ui/window/Colors.h"
 #include "ui/window/FileDialogs.h"
 #include "ui/window/JobTree.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Texture.h"
-#include "platform/Dialogs.h"
-#include "tests/support/TestSupport.h"
 
 using namespace kelvane;
 
@@ -225,7 +225,8 @@ TEST(FileDialogs, TheRealDialogMatchesPatternsWithoutRegardToCase) {
       shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
     dialog->reject();
   });
-  platform::GetOpenFileName(QStringLiteral("Open"), folders.program(), QStringLiteral("Report Document File (*.RDF)| *.RDF"));
+  platform::GetOpenFileName(QStringLiteral("Open"), folders.program(),
+                            QStringLiteral("Report Document File (*.RDF)| *.RDF"));
   platform::Dialogs::script({});
   shown.sort(Qt::CaseInsensitive);
   EXPECT_EQ(shown, (QStringList{QStringLiteral("lower.rdf"), QStringLiteral("UPPER.RDF")}));
@@ -329,9 +330,9 @@ TEST(Colors, BasicValuesAndScreenColors) {
   EXPECT_EQ(BasicColorValue(QColor(255, 0, 0)), 255u);
   EXPECT_EQ(BasicColorText(0xFFFF00), "&HFFFF00");
   const std::pair<const char*, std::optional<quint32>> cases[] = {
-      {"&H0000FF", 255u},     {"&h00ff00&", 0xFF00u},   {"16776960", 0xFFFF00u}, {" 255 ", 255u},
-      {"12.7", 12u},          {"-1", 0xFFFFFFFFu},      {"", std::nullopt},      {"abc", std::nullopt},
-      {"&H", std::nullopt},   {"&HFFFFFFFFF", std::nullopt}, {"&H12G", std::nullopt}, {"99999999999", std::nullopt},
+      {"&H0000FF", 255u},   {"&h00ff00&", 0xFF00u},        {"16776960", 0xFFFF00u}, {" 255 ", 255u},
+      {"12.7", 12u},        {"-1", 0xFFFFFFFFu},           {"", std::nullopt},      {"abc", std::nullopt},
+      {"&H", std::nullopt}, {"&HFFFFFFFFF", std::nullopt}, {"&H12G", std::nullopt}, {"99999999999", std::nullopt},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseBasicColor(QString::fromUtf8(text)), value) << text;
 
@@ -346,7 +347,7 @@ TEST(Colors, BasicValuesAndScreenColors) {
   EXPECT_EQ(c[0], 8421504u);
   EXPECT_EQ(c[5], 255u);  // FG2
   EXPECT_EQ(BasicColor(c[5]), QColor(Qt::red));
-  EXPECT_EQ(c[7], 0u);  // not a number
+  EXPECT_EQ(c[7], 0u);                   // not a number
   EXPECT_EQ(c[8], kDefaultSchemeColor);  // BG4 empty
   EXPECT_EQ(c[1], kDefaultSchemeColor);
 
@@ -360,7 +361,8 @@ TEST(Colors, BasicValuesAndScreenColors) {
   EXPECT_EQ(c[1], DefaultReportColors()[1]);
   EXPECT_EQ(c[8], DefaultReportColors()[8]);
   for (int pair = 0; pair < 4; ++pair) {
-    const QColor band = BasicColor(DefaultReportColors()[2 * pair]), text = BasicColor(DefaultReportColors()[2 * pair + 1]);
+    const QColor band = BasicColor(DefaultReportColors()[2 * pair]),
+                 text = BasicColor(DefaultReportColors()[2 * pair + 1]);
     EXPECT_GT(band.lightness() - text.lightness(), 128) << pair;
   }
   EXPECT_GT(BasicColor(DefaultReportColors()[8]).lightness(), 200);
@@ -381,7 +383,8 @@ TEST(Texture, TilesTheWindowFromItsCorner) {
   const QImage shot = window.grab().toImage();
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 10; ++x)
-      EXPECT_EQ(shot.pixelColor(x, y), (x % 3 == 0 && y % 2 == 0) ? QColor(Qt::red) : QColor(Qt::blue)) << x << "," << y;
+      EXPECT_EQ(shot.pixelColor(x, y), (x % 3 == 0 && y % 2 == 0) ? QColor(Qt::red) : QColor(Qt::blue))
+          << x << "," << y;
 
   QWidget plain;
   const QPalette before = plain.palette();

@@ -28,38 +28,72 @@ class Column {
 
   // The bound field; empty for an unbound column.
   QString field() const { return field_; }
-  void setField(const QString& field) { field_ = field; notify(Change::Display); }
+  void setField(const QString& field) {
+    field_ = field;
+    notify(Change::Display);
+  }
 
   // Caption with line breaks as "\r", "\r\n" or "\n".
   QString caption() const { return caption_; }
-  void setCaption(const QString& caption) { caption_ = caption; notify(Change::Caption); }
+  void setCaption(const QString& caption) {
+    caption_ = caption;
+    notify(Change::Caption);
+  }
   Qt::Alignment captionAlignment() const { return captionAlignment_; }
-  void setCaptionAlignment(Qt::Alignment a) { captionAlignment_ = a; notify(Change::Caption); }
+  void setCaptionAlignment(Qt::Alignment a) {
+    captionAlignment_ = a;
+    notify(Change::Caption);
+  }
 
   bool visible() const { return visible_; }
-  void setVisible(bool visible) { visible_ = visible; notify(Change::Visible); }
+  void setVisible(bool visible) {
+    visible_ = visible;
+    notify(Change::Visible);
+  }
 
   int widthTwips() const { return widthTwips_; }
-  void setWidthTwips(int twips) { widthTwips_ = qMax(0, twips); notify(Change::Width); }
+  void setWidthTwips(int twips) {
+    widthTwips_ = qMax(0, twips);
+    notify(Change::Width);
+  }
 
   bool locked() const { return locked_; }
-  void setLocked(bool locked) { locked_ = locked; notify(Change::Editing); }
+  void setLocked(bool locked) {
+    locked_ = locked;
+    notify(Change::Editing);
+  }
 
   Qt::Alignment alignment() const { return alignment_; }
-  void setAlignment(Qt::Alignment a) { alignment_ = a; notify(Change::Display); }
+  void setAlignment(Qt::Alignment a) {
+    alignment_ = a;
+    notify(Change::Display);
+  }
 
   // A picture of the system's Format ("0.00", "#.0", "DD-MMM-YY" ...); empty shows the value as stored.
   QString numberFormat() const { return numberFormat_; }
-  void setNumberFormat(const QString& picture) { numberFormat_ = picture; notify(Change::Display); }
+  void setNumberFormat(const QString& picture) {
+    numberFormat_ = picture;
+    notify(Change::Display);
+  }
 
   QColor foreColor() const { return fore_; }
-  void setForeColor(const QColor& c) { fore_ = c; notify(Change::Display); }
+  void setForeColor(const QColor& c) {
+    fore_ = c;
+    notify(Change::Display);
+  }
   QColor backColor() const { return back_; }
-  void setBackColor(const QColor& c) { back_ = c; notify(Change::Display); }
+  void setBackColor(const QColor& c) {
+    back_ = c;
+    notify(Change::Display);
+  }
 
   // The type of the column's cells, when it is not the grid's own.
   QFont font() const { return font_; }
-  void setFont(const QFont& f) { font_ = f; hasFont_ = true; notify(Change::Display); }
+  void setFont(const QFont& f) {
+    font_ = f;
+    hasFont_ = true;
+    notify(Change::Display);
+  }
   bool hasFont() const { return hasFont_; }
 
   // An edit mask in the system's form: "#" a digit, other characters literal ("##:##").
@@ -73,7 +107,10 @@ class Column {
   bool maskStoresLiterals() const { return maskLiterals_; }
 
   ColumnStyle style() const { return style_; }
-  void setStyle(ColumnStyle s) { style_ = s; notify(Change::Display); }
+  void setStyle(ColumnStyle s) {
+    style_ = s;
+    notify(Change::Display);
+  }
 
   DropDown* dropDown() const;
   void setDropDown(DropDown* dropDown);
@@ -91,10 +128,16 @@ class Column {
   void setMaxLength(int n) { maxLength_ = n; }
 
   int group() const { return group_; }
-  void setGroup(int group) { group_ = group; notify(Change::Group); }
+  void setGroup(int group) {
+    group_ = group;
+    notify(Change::Group);
+  }
 
   QString toolTip() const { return toolTip_; }
-  void setToolTip(const QString& t) { toolTip_ = t; notify(Change::Display); }
+  void setToolTip(const QString& t) {
+    toolTip_ = t;
+    notify(Change::Display);
+  }
 
  private:
   void notify(Change c) {

@@ -107,7 +107,8 @@ void DataGrid::setDataSource(data::DataSource* source) {
       model_->resetAll();
       const int r = source_->position();
       guard_++;
-      if (r >= 0 && r < model_->rowCount()) view_->setCurrentIndex(model_->index(r, qMax(0, qMin(lastCol_, columnCount() - 1))));
+      if (r >= 0 && r < model_->rowCount())
+        view_->setCurrentIndex(model_->index(r, qMax(0, qMin(lastCol_, columnCount() - 1))));
       guard_--;
       lastRow_ = view_->currentIndex().row();
       lastCol_ = view_->currentIndex().column();
@@ -117,9 +118,12 @@ void DataGrid::setDataSource(data::DataSource* source) {
       ++addsSaved_;
       lastAdded_ = source_->lastModified();
     });
-    sourceConnections_ << connect(source_, &data::DataSource::rowChanged, this, [this](int r) { model_->rowChanged(r); });
-    sourceConnections_ << connect(source_, &data::DataSource::rowInserted, this, [this](int r) { model_->rowInserted(r); });
-    sourceConnections_ << connect(source_, &data::DataSource::rowRemoved, this, [this](int r) { model_->rowRemoved(r); });
+    sourceConnections_ << connect(source_, &data::DataSource::rowChanged, this,
+                                  [this](int r) { model_->rowChanged(r); });
+    sourceConnections_ << connect(source_, &data::DataSource::rowInserted, this,
+                                  [this](int r) { model_->rowInserted(r); });
+    sourceConnections_ << connect(source_, &data::DataSource::rowRemoved, this,
+                                  [this](int r) { model_->rowRemoved(r); });
     sourceConnections_ << connect(source_, &data::DataSource::bufferChanged, this,
                                   [this](int r, int) { model_->rowChanged(r); });
     sourceConnections_ << connect(source_, &data::DataSource::editModeChanged, this, [this] {
@@ -217,12 +221,8 @@ void DataGrid::columnChanged(int index, Column::Change change) {
   if (applying_ || index < 0 || index >= columnCount()) return;
   switch (change) {
     case Column::Change::Width:
-    case Column::Change::Visible:
-      applyColumn(index);
-      break;
-    case Column::Change::Caption:
-      emit model_->headerDataChanged(Qt::Horizontal, index, index);
-      break;
+    case Column::Change::Visible: applyColumn(index); break;
+    case Column::Change::Caption: emit model_->headerDataChanged(Qt::Horizontal, index, index); break;
     case Column::Change::Group:
       view_->horizontalHeader()->updateGeometry();
       view_->horizontalHeader()->viewport()->update();
@@ -233,8 +233,7 @@ void DataGrid::columnChanged(int index, Column::Change change) {
         emit model_->dataChanged(model_->index(0, index), model_->index(model_->rowCount() - 1, index));
       emit model_->headerDataChanged(Qt::Horizontal, index, index);
       break;
-    case Column::Change::Editing:
-      break;
+    case Column::Change::Editing: break;
   }
 }
 
@@ -290,7 +289,8 @@ int DataGrid::columnWidthPixels(int column) const { return view_->columnWidth(co
 void DataGrid::applyScroll() {
   const QVector<int> order = columnOrder();
   int seenVisible = 0, scrolledOff = 0, scrollable = 0;
-  for (int logical : order) if (column(logical)->visible() && seenVisible++ >= frozen_) ++scrollable;
+  for (int logical : order)
+    if (column(logical)->visible() && seenVisible++ >= frozen_) ++scrollable;
   left_ = qBound(0, left_, qMax(0, scrollable - 1));
   seenVisible = 0;
   int shownWidth = 0;
@@ -491,8 +491,8 @@ void DataGrid::setGroupWidthTwips(int group, int twips) {
   for (int i = 0; i < shown.size(); ++i) {
     Column* c = column(shown[i]);
     const int w = i == shown.size() - 1 ? twips - given
-                  : now > 0              ? c->widthTwips() * twips / now
-                                         : twips / shown.size();
+                  : now > 0             ? c->widthTwips() * twips / now
+                                        : twips / shown.size();
     given += w;
     c->setWidthTwips(w);
   }
@@ -531,7 +531,9 @@ void DataGrid::setCol(int c) {
   view_->setCurrentIndex(model_->index(r, c));
 }
 
-data::Bookmark DataGrid::bookmark() const { return source_ && !isAddRow() ? source_->recordSet()->bookmark(row()) : data::Bookmark{}; }
+data::Bookmark DataGrid::bookmark() const {
+  return source_ && !isAddRow() ? source_->recordSet()->bookmark(row()) : data::Bookmark{};
+}
 
 bool DataGrid::setBookmark(const data::Bookmark& bookmark) {
   if (!source_) return false;
@@ -766,7 +768,8 @@ void DataGrid::filterKey(QKeyEvent* e, bool& drop, QString& replacement, bool fr
     if (k == 0 && before != 0) {
       const KeyFilter& f = c->keyFilter();
       if (f.beep) platform::Beep();
-      if (!f.message.isEmpty()) platform::MsgBox(f.message, platform::Buttons::OK, platform::Icon::Exclamation, f.messageTitle, 1, this);
+      if (!f.message.isEmpty())
+        platform::MsgBox(f.message, platform::Buttons::OK, platform::Icon::Exclamation, f.messageTitle, 1, this);
     }
   }
   if (k >= 32 && c && c->upperCase()) k = QChar(k).toUpper().unicode();
@@ -781,7 +784,8 @@ void DataGrid::reportError(GridError error, const QString& message) {
   error_ = message;
   bool show = true;
   if (events.error) events.error(error, message, show);
-  if (show && !message.isEmpty()) platform::MsgBox(message, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
+  if (show && !message.isEmpty())
+    platform::MsgBox(message, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
 }
 
 bool DataGrid::saveRow() {
@@ -847,10 +851,10 @@ bool DataGrid::deleteSelectedRows() {
   bool cancel = false, prompt = true;
   if (events.beforeDelete) events.beforeDelete(cancel, prompt);
   if (cancel) return false;
-  if (prompt && platform::MsgBox(rows.size() == 1 ? QStringLiteral("Delete the selected row?")
-                                                  : QStringLiteral("Delete the %1 selected rows?").arg(rows.size()),
-                                 platform::Buttons::YesNo, platform::Icon::Question, QString(), 2,
-                                 this) != platform::Answer::Yes)
+  if (prompt &&
+      platform::MsgBox(rows.size() == 1 ? QStringLiteral("Delete the selected row?")
+                                        : QStringLiteral("Delete the %1 selected rows?").arg(rows.size()),
+                       platform::Buttons::YesNo, platform::Icon::Question, QString(), 2, this) != platform::Answer::Yes)
     return false;
   cancelRow();
   std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -911,7 +915,8 @@ void DataGrid::openDropDown() {
   const CellAnchor here = anchorHere();
   dd->open(anchor, text, [this, dd, r, cc](int chosen) {
     // The choice is this cell's value, written as if typed; nothing else is.
-    const QString value = dd->dataSource()->recordSet()->value(chosen, dd->dataSource()->fieldIndex(dd->dataField())).toString();
+    const QString value =
+        dd->dataSource()->recordSet()->value(chosen, dd->dataSource()->fieldIndex(dd->dataField())).toString();
     if (auto* edit = qobject_cast<QLineEdit*>(view_->gridDelegate()->openEditor())) {
       edit->setText(value);
       edit->setModified(true);
@@ -1029,6 +1034,5 @@ void DataGrid::onFocusChanged(QWidget* old, QWidget* now) {
   const bool has = ownsWidget(now);
   if (had && !has && events.lostFocus) events.lostFocus();
 }
-
 
 }  // namespace kelvane::grid

@@ -174,7 +174,7 @@ class DataGrid : public QFrame {
   // ---- editing and drop-downs
   bool isEditing() const;  // a cell editor is open
   QWidget* cellEditor() const;
-  void editCell();         // opens the current cell's editor
+  void editCell();  // opens the current cell's editor
   // Commits the open cell editor into the row (before/after column update run); false when refused.
   bool commitCell();
   void openDropDown();
@@ -240,7 +240,6 @@ class DataGrid : public QFrame {
   void currentCellChanged(int row, int column);
 
  protected:
-
  private:
   friend class GridModel;
   friend class GridView;

@@ -6,8 +6,8 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,16 +27,13 @@ class ListModel : public QAbstractTableModel {
     if (!c) return {};
     const int f = dd_->dataSource()->fieldIndex(c->field());
     switch (role) {
-      case Qt::DisplayRole:
-        return DisplayText(dd_->dataSource()->recordSet()->value(index.row(), f), *c);
-      case Qt::TextAlignmentRole:
-        return QVariant::fromValue(c->alignment());
+      case Qt::DisplayRole: return DisplayText(dd_->dataSource()->recordSet()->value(index.row(), f), *c);
+      case Qt::TextAlignmentRole: return QVariant::fromValue(c->alignment());
       case Qt::BackgroundRole: {
         const QColor col = dd_->rowColor(index.row());
         return col.isValid() ? QVariant(col) : QVariant();
       }
-      default:
-        return {};
+      default: return {};
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {

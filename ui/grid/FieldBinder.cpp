@@ -52,7 +52,8 @@ void FieldBinder::load() {
 void FieldBinder::show(QWidget* widget, const Binding& b) {
   loading_++;
   const QVariant v = source_->value(b.field);
-  const QString text = v.isNull() ? QString() : (b.picture.isEmpty() ? kelvane::Format(v) : kelvane::Format(v, b.picture));
+  const QString text =
+      v.isNull() ? QString() : (b.picture.isEmpty() ? kelvane::Format(v) : kelvane::Format(v, b.picture));
   // The widget whose text is being stored shows it in the field's form, and stays an edit
   // of the user's: whoever saves the row on its being left still sees it as one.
   const bool storing = widget == storing_;

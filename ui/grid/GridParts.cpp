@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QToolButton>
 
@@ -58,8 +58,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= static_cast<int>(g_->columns_.size())) return {};
   const Column& c = *g_->columns_[static_cast<size_t>(index.column())];
   switch (role) {
-    case Qt::DisplayRole:
-      return DisplayText(valueAt(index.row(), index.column()), c);
+    case Qt::DisplayRole: return DisplayText(valueAt(index.row(), index.column()), c);
     case Qt::EditRole: {
       const QVariant v = valueAt(index.row(), index.column());
       return v.isNull() ? QString() : v.toString();
@@ -70,8 +69,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       const bool on = v.typeId() == QMetaType::QString ? v.toString().toDouble() != 0 : v.toDouble() != 0;
       return on ? Qt::Checked : Qt::Unchecked;
     }
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(c.alignment());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment());
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
       const bool back = role == Qt::BackgroundRole;
@@ -97,10 +95,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       if (bold) f.setBold(true);
       return f;
     }
-    case Qt::ToolTipRole:
-      return c.toolTip().isEmpty() ? QVariant() : QVariant(c.toolTip());
-    default:
-      return {};
+    case Qt::ToolTipRole: return c.toolTip().isEmpty() ? QVariant() : QVariant(c.toolTip());
+    default: return {};
   }
 }
 
@@ -130,8 +126,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const Column& c = *g_->columns_[static_cast<size_t>(index.column())];
   const bool writable = g_->allowUpdate_ && !c.locked() && g_->source_ && g_->source_->canWrite() &&
-                        fieldOf(index.column()) >= 0 &&
-                        (index.row() < g_->source_->recordCount() || hasAddRow());
+                        fieldOf(index.column()) >= 0 && (index.row() < g_->source_->recordCount() || hasAddRow());
   if (c.style() == ColumnStyle::CheckBox) {
     f |= Qt::ItemIsUserCheckable;
   } else if (writable) {
@@ -291,7 +286,8 @@ QRect GridDelegate::buttonRect(const QRect& cell) {
   return QRect(cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2);
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
   const Column* c = g_->column(index.column());
   if (!c || c->style() == ColumnStyle::CheckBox) return nullptr;
   auto* edit = new QLineEdit(parent);
@@ -467,8 +463,8 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
       }
     }
     if (key == 0 || drop) return true;
-    const bool tab = replacement == QStringLiteral("\t") ||
-                     (replacement.isNull() && (key == Qt::Key_Tab || key == Qt::Key_Backtab));
+    const bool tab =
+        replacement == QStringLiteral("\t") || (replacement.isNull() && (key == Qt::Key_Tab || key == Qt::Key_Backtab));
     if (tab) {
       g_->tabFromEditor(key == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier));
       return true;
@@ -528,16 +524,11 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     case MovePrevious:
       if (k > 0) return at(row, columns[k - 1]);
       return row > 0 ? at(row - 1, columns.last()) : cur;
-    case MoveRight:
-      return k + 1 < columns.size() ? at(row, columns[k + 1]) : cur;
-    case MoveLeft:
-      return k > 0 ? at(row, columns[k - 1]) : cur;
-    case MoveHome:
-      return at((modifiers & Qt::ControlModifier) ? 0 : row, columns.first());
-    case MoveEnd:
-      return at((modifiers & Qt::ControlModifier) ? last : row, columns.last());
-    default:
-      return QTableView::moveCursor(action, modifiers);
+    case MoveRight: return k + 1 < columns.size() ? at(row, columns[k + 1]) : cur;
+    case MoveLeft: return k > 0 ? at(row, columns[k - 1]) : cur;
+    case MoveHome: return at((modifiers & Qt::ControlModifier) ? 0 : row, columns.first());
+    case MoveEnd: return at((modifiers & Qt::ControlModifier) ? last : row, columns.last());
+    default: return QTableView::moveCursor(action, modifiers);
   }
 }
 
@@ -590,9 +581,7 @@ void GridView::handleKey(QKeyEvent* event) {
         return;
       }
       break;
-    case Qt::Key_Escape:
-      g_->cancelRow();
-      return;
+    case Qt::Key_Escape: g_->cancelRow(); return;
     case Qt::Key_Space:
       if (c && c->style() == ColumnStyle::CheckBox) {
         g_->toggleCheck(cur.row(), cur.column());

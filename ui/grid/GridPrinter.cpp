@@ -6,8 +6,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 #include <QTableView>
+#include <QTemporaryFile>
 
 #include "platform/Files.h"
 #include "ui/grid/DataGrid.h"
@@ -73,7 +73,8 @@ int PrintGrid(const DataGrid& grid, QPagedPaintDevice& device, const GridPrintOp
   const double footerHeight = line * 1.5;
 
   const int rows = grid.recordCount();
-  const int firstPageRows = qMax(1, static_cast<int>((page.height() - headingHeight - headerHeight - footerHeight) / line));
+  const int firstPageRows =
+      qMax(1, static_cast<int>((page.height() - headingHeight - headerHeight - footerHeight) / line));
   const int otherPageRows = qMax(1, static_cast<int>((page.height() - headerHeight - footerHeight) / line));
   const int pages = rows <= firstPageRows ? 1 : 1 + (rows - firstPageRows + otherPageRows - 1) / otherPageRows;
 

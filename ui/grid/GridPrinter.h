@@ -13,7 +13,7 @@ namespace kelvane::grid {
 class DataGrid;
 
 struct GridPrintOptions {
-  QString heading;                          // printed on the first page
+  QString heading;  // printed on the first page
   QMarginsF marginsMm{15.0, 15.0, 15.0, 15.0};
   bool landscape = false;
   int fontPoints = 9;

@@ -33,7 +33,7 @@ using KeyAsciiFilter = std::function<void(int& keyAscii)>;
 // dropped. Navigation and editing keys (arrows, Home, End, Delete, F-keys) never reach it.
 struct KeyFilter {
   KeyAsciiFilter filter;
-  QString message;       // shown once per dropped key when not empty
+  QString message;  // shown once per dropped key when not empty
   QString messageTitle;
   bool beep = true;
   bool isSet() const { return static_cast<bool>(filter); }
@@ -55,8 +55,8 @@ struct CellStyle {
 };
 
 struct RowStyle {
-  CellStyle row;                 // every cell of the row
-  QHash<int, CellStyle> cells;   // by column index, over the row's style
+  CellStyle row;                // every cell of the row
+  QHash<int, CellStyle> cells;  // by column index, over the row's style
 };
 
 // Why the grid reports a data error.

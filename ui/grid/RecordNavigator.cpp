@@ -43,10 +43,8 @@ bool RecordNavigator::move(Move move) {
   switch (move) {
     case Move::First: return source_->moveFirst();
     case Move::Last: return source_->moveLast();
-    case Move::Previous:
-      return source_->position() > 0 ? source_->movePrevious() : source_->moveFirst();
-    case Move::Next:
-      return source_->position() < count - 1 ? source_->moveNext() : source_->moveLast();
+    case Move::Previous: return source_->position() > 0 ? source_->movePrevious() : source_->moveFirst();
+    case Move::Next: return source_->position() < count - 1 ? source_->moveNext() : source_->moveLast();
   }
   return false;
 }

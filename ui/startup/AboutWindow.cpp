@@ -9,9 +9,9 @@
 
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
-#include "ui/translate/TranslateForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
+#include "ui/translate/TranslateForm.h"
 
 namespace kelvane {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QHBoxLayout>
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -16,8 +16,7 @@
 
 namespace kelvane {
 
-SplashWindow::SplashWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
   setObjectName(QStringLiteral("frmSplash"));
   setWindowTitle(QStringLiteral("Kelvane II"));
 
@@ -48,7 +47,8 @@ SplashWindow::SplashWindow(QWidget* parent)
   lblPlatform->setToolTip(QStringLiteral("Supports, XP, Vista, Win7 and Win8"));
 
   auto* copyright = new QLabel(QStringLiteral("Copyright Kelvane Software. All rights reserved."), Frame1);
-  auto* licence = new QLabel(QStringLiteral("Licensed to the directional drilling company named in the job database."), Frame1);
+  auto* licence =
+      new QLabel(QStringLiteral("Licensed to the directional drilling company named in the job database."), Frame1);
   QFont small = copyright->font();
   small.setPointSize(7);
   copyright->setFont(small);

@@ -70,12 +70,18 @@ void forEachCaption(QWidget* window, const std::function<void(const CaptionSlot&
 
 const QHash<QString, int>& JobWindowFrames() {
   static const QHash<QString, int> frames{
-      {QStringLiteral("JOBOPTION3"), 20},   {QStringLiteral("JOBOPTION2"), 19},
-      {QStringLiteral("JOBOPTION1"), 7},    {QStringLiteral("JOBOPTION#1"), 21},
-      {QStringLiteral("JOBOPTION#2"), 22},  {QStringLiteral("TOWNSHIP:"), 14},
-      {QStringLiteral("TOWNSHIP"), 14},     {QStringLiteral("COUNTY\\PARISH"), 5},
-      {QStringLiteral("STATE\\PROVINCE"), 4}, {QStringLiteral("COUNTRY"), 6},
-      {QStringLiteral("RKB"), 1},           {QStringLiteral("SECTION"), 16},
+      {QStringLiteral("JOBOPTION3"), 20},
+      {QStringLiteral("JOBOPTION2"), 19},
+      {QStringLiteral("JOBOPTION1"), 7},
+      {QStringLiteral("JOBOPTION#1"), 21},
+      {QStringLiteral("JOBOPTION#2"), 22},
+      {QStringLiteral("TOWNSHIP:"), 14},
+      {QStringLiteral("TOWNSHIP"), 14},
+      {QStringLiteral("COUNTY\\PARISH"), 5},
+      {QStringLiteral("STATE\\PROVINCE"), 4},
+      {QStringLiteral("COUNTRY"), 6},
+      {QStringLiteral("RKB"), 1},
+      {QStringLiteral("SECTION"), 16},
       {QStringLiteral("RANGE"), 15},
   };
   return frames;

@@ -9,7 +9,9 @@
 
 namespace kelvane {
 
-QColor BasicColor(quint32 value) { return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF)); }
+QColor BasicColor(quint32 value) {
+  return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
 
 quint32 BasicColorValue(const QColor& color) {
   return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);

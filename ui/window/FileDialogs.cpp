@@ -54,7 +54,8 @@ int MatchingFilterIndex(const QString& filter, const QString& fileName) {
   const QStringList parts = DialogFilter(filter).split(QLatin1Char('|'));
   const QString name = QFileInfo(fileName).fileName();
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    for (const QString& pattern : parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)) {
+    for (const QString& pattern :
+         parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)) {
       const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                                   QRegularExpression::CaseInsensitiveOption);
       if (re.match(name).hasMatch()) return i / 2 + 1;
@@ -83,8 +84,9 @@ bool ShowSaveDialog(FileDialogRequest& r) {
   QString chosen = platform::GetSaveFileName(r.title, startPath(r), DialogFilter(r.filter), r.owner);
   chosen = withDefaultExtension(chosen, r.defaultExtension);
   if (!chosen.isEmpty() && r.promptBeforeOverwriting && QFileInfo::exists(chosen) &&
-      platform::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(chosen).fileName()),
-                       platform::Buttons::YesNo, platform::Icon::Exclamation, r.title, 2, r.owner) != platform::Answer::Yes)
+      platform::MsgBox(
+          QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(chosen).fileName()),
+          platform::Buttons::YesNo, platform::Icon::Exclamation, r.title, 2, r.owner) != platform::Answer::Yes)
     chosen.clear();
   return finish(r, chosen, flags, 0);
 }

@@ -21,20 +21,20 @@ enum FileDialogFlag : int {
 };
 
 struct FileDialogRequest {
-  QString fileName;              // in: the name offered; out: the chosen path ("" when cancelled)
-  QString fileTitle;             // out: the chosen file's name without its folder
-  bool fileMustExist = false;    // open
-  bool allowMultipleSelection = false;  // open (one file is chosen all the same)
-  bool readOnly = false;         // open, in and out
-  bool hideReadOnly = false;     // open
+  QString fileName;                      // in: the name offered; out: the chosen path ("" when cancelled)
+  QString fileTitle;                     // out: the chosen file's name without its folder
+  bool fileMustExist = false;            // open
+  bool allowMultipleSelection = false;   // open (one file is chosen all the same)
+  bool readOnly = false;                 // open, in and out
+  bool hideReadOnly = false;             // open
   bool promptBeforeOverwriting = false;  // save: ask before an existing file is chosen
-  QString filter;                // "Description|pattern|...", ":" also separating
-  int filterIndex = 1;           // in and out, from 1; out -1 (open) or 0 (save) when cancelled
+  QString filter;                        // "Description|pattern|...", ":" also separating
+  int filterIndex = 1;                   // in and out, from 1; out -1 (open) or 0 (save) when cancelled
   QString initialFolder;
   QString title;
-  QString defaultExtension;      // added to a chosen name without one (".RDF" or "RDF")
-  QWidget* owner = nullptr;      // none for the system's -1
-  int flags = 0;                 // in: extra flags (hook and template bits are dropped); out
+  QString defaultExtension;  // added to a chosen name without one (".RDF" or "RDF")
+  QWidget* owner = nullptr;  // none for the system's -1
+  int flags = 0;             // in: extra flags (hook and template bits are dropped); out
 };
 
 // True when the user chose a file.

@@ -13,9 +13,9 @@ QString ConvertJetJobDatabase(const QString& jetPath, QWidget* parent) {
   using platform::Buttons;
   using platform::Icon;
   const QString target = jet::ConvertedDatabaseName(jetPath);
-  QProgressDialog dialog(QStringLiteral("Converting %1 into %2 ...")
-                             .arg(QFileInfo(jetPath).fileName(), QFileInfo(target).fileName()),
-                         QStringLiteral("Cancel"), 0, 1000, parent);
+  QProgressDialog dialog(
+      QStringLiteral("Converting %1 into %2 ...").arg(QFileInfo(jetPath).fileName(), QFileInfo(target).fileName()),
+      QStringLiteral("Cancel"), 0, 1000, parent);
   dialog.setWindowTitle(QStringLiteral("Converting the job database"));
   dialog.setMinimumDuration(0);
   dialog.setWindowModality(Qt::ApplicationModal);
@@ -27,8 +27,8 @@ QString ConvertJetJobDatabase(const QString& jetPath, QWidget* parent) {
       });
   dialog.reset();
   if (report.cancelled) {
-    platform::MsgBox(QStringLiteral("The conversion of %1 was cancelled; no new file was kept.").arg(jetPath), Buttons::OK,
-                     Icon::Information, QString(), 1, parent);
+    platform::MsgBox(QStringLiteral("The conversion of %1 was cancelled; no new file was kept.").arg(jetPath),
+                     Buttons::OK, Icon::Information, QString(), 1, parent);
     return QString();
   }
   if (!report.done) {

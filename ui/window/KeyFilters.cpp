@@ -63,8 +63,9 @@ QWidget* KeyFilterDelegate::createEditor(QWidget* parent, const QStyleOptionView
   if (editor && it != columns_.constEnd()) {
     const int column = index.column();
     KeyFilter* filter = InstallKeyFilter(editor, it.value());
-    connect(filter, &KeyFilter::refused, this,
-            [this, column](const QString& typed) { emit const_cast<KeyFilterDelegate*>(this)->refused(column, typed); });
+    connect(filter, &KeyFilter::refused, this, [this, column](const QString& typed) {
+      emit const_cast<KeyFilterDelegate*>(this)->refused(column, typed);
+    });
   }
   return editor;
 }

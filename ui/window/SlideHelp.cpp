@@ -20,10 +20,8 @@ void ShowSlideHelp(QWidget* owner) {
   auto* text = new QTextBrowser(&d);
   text->setObjectName(QStringLiteral("RichTextBox1"));
   QFile file(AppPathFile(QStringLiteral("Slidehelp.htm")));
-  if (file.open(QIODevice::ReadOnly))
-    text->setHtml(QString::fromUtf8(file.readAll()));
-  else
-    text->setPlainText(QStringLiteral("The slide sheet note (Slidehelp.htm) is not in the program folder."));
+  if (file.open(QIODevice::ReadOnly)) text->setHtml(QString::fromUtf8(file.readAll()));
+  else text->setPlainText(QStringLiteral("The slide sheet note (Slidehelp.htm) is not in the program folder."));
   layout->addWidget(text);
   auto* ok = new QPushButton(QStringLiteral("OK"), &d);
   ok->setObjectName(QStringLiteral("OKButton"));

@@ -13,10 +13,10 @@
 #include "core/schema/Prepare.h"
 #include "core/schema/ToolPictures.h"
 #include "core/settings/Settings.h"
-#include "ui/window/Colors.h"
-#include "ui/window/Placement.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "ui/window/Colors.h"
+#include "ui/window/Placement.h"
 
 namespace kelvane::bitedit {
 
@@ -83,8 +83,9 @@ QString SchemeColorKey(int swatch) {
 }
 
 QStringList BitEditorCandidates() {
-  return {QStringLiteral("kolourpaint"), QStringLiteral("pinta"), QStringLiteral("mtpaint"), QStringLiteral("gimp"),
-          QStringLiteral("krita"), QStringLiteral("drawing"), QStringLiteral("gpaint"), QStringLiteral("xpaint")};
+  return {QStringLiteral("kolourpaint"), QStringLiteral("pinta"), QStringLiteral("mtpaint"),
+          QStringLiteral("gimp"),        QStringLiteral("krita"), QStringLiteral("drawing"),
+          QStringLiteral("gpaint"),      QStringLiteral("xpaint")};
 }
 
 QString DefaultBitEditor() {
@@ -105,7 +106,8 @@ std::optional<QImage> Brindle::readPicture(const QString& path, bool report) con
   QImage picture = reader.read();
   if (picture.isNull()) {
     if (report)
-      MsgBox(QStringLiteral("The picture %1 could not be read: %2").arg(QDir::toNativeSeparators(path), reader.errorString()),
+      MsgBox(QStringLiteral("The picture %1 could not be read: %2")
+                 .arg(QDir::toNativeSeparators(path), reader.errorString()),
              Buttons::OK, Icon::Exclamation);
     return std::nullopt;
   }
@@ -200,8 +202,8 @@ bool Brindle::resetAll() {
   for (const QString& name : names)
     if (!copyReplacing(QDir(from).filePath(name), fileInFolder(userFolder(), name))) failed << name;
   if (!failed.isEmpty()) {
-    MsgBox(QStringLiteral("These part pictures could not be restored:\n") + failed.join(QLatin1Char('\n')),
-           Buttons::OK, Icon::Exclamation);
+    MsgBox(QStringLiteral("These part pictures could not be restored:\n") + failed.join(QLatin1Char('\n')), Buttons::OK,
+           Icon::Exclamation);
     return false;
   }
   return true;
@@ -250,9 +252,9 @@ SaveOutcome Brindle::copyItem() {
 bool Brindle::confirmLeave() {
   if (!UnsavedChanges) return true;
   platform::Beep();
-  const Answer answer = MsgBox(
-      QStringLiteral("You have not saved your recent changes, do you wish to save them before exiting?"),
-      Buttons::YesNoCancel, Icon::Question, QStringLiteral("BHA PICTURE MANAGER"));
+  const Answer answer =
+      MsgBox(QStringLiteral("You have not saved your recent changes, do you wish to save them before exiting?"),
+             Buttons::YesNoCancel, Icon::Question, QStringLiteral("BHA PICTURE MANAGER"));
   if (answer == Answer::Cancel) return false;
   if (answer == Answer::Yes) return copyItem() != SaveOutcome::Failed;
   return true;

@@ -18,7 +18,6 @@ class QWidget;
 
 namespace kelvane::bitedit {
 
-
 // The page the main program asked for: "1" the report graphics, anything else (empty, out
 // of range, not a number) the BHA graphics.
 BrindlePage StartPage();

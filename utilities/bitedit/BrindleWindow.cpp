@@ -18,9 +18,9 @@
 #include <QTabWidget>
 
 #include "core/settings/Settings.h"
+#include "reports/common/Logos.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
-#include "reports/common/Logos.h"
 
 namespace kelvane::bitedit {
 namespace {
@@ -221,7 +221,8 @@ QWidget* BrindleWindow::buildReportPage() {
 
   static const char* const headings[] = {"TOP HEADINGS", "Second Heading Line", "Third Heading Line",
                                          "Fourth Heading Line"};
-  static const int lines[][4] = {{1230, 0, 2565, 315}, {30, 990, 3735, 315}, {30, 2130, 3735, 315}, {30, 3150, 3735, 315}};
+  static const int lines[][4] = {
+      {1230, 0, 2565, 315}, {30, 990, 3735, 315}, {30, 2130, 3735, 315}, {30, 3150, 3735, 315}};
   static const int bandsAt[][4] = {
       {1290, 330, 2415, 615}, {30, 1320, 3705, 765}, {30, 2460, 3705, 675}, {30, 3480, 3705, 1305}};
   for (int i = 0; i < 4; ++i) {
@@ -245,7 +246,7 @@ QWidget* BrindleWindow::buildReportPage() {
                                           "Fourth Heading Line"};
   for (int i = 0; i < kSchemeColorCount; ++i) {
     const bool misc = i == 8;
-    const QString caption = misc ? QStringLiteral("Misc. Background Color")
+    const QString caption = misc         ? QStringLiteral("Misc. Background Color")
                             : i % 2 == 0 ? QStringLiteral("BACKGROUND COLOR")
                                          : QStringLiteral("FOREGROUND COLOR");
     if (!misc && i % 2 == 0) {

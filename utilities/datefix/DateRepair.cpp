@@ -76,7 +76,8 @@ DateRepairResult RepairDates(const QSqlDatabase& db, const QString& shortDatePic
       }
       const std::optional<QString> stored = StoredDate(value, shortDatePicture);
       if (!stored) {
-        result.unreadable << QStringLiteral("%1 row %2: \"%3\"").arg(table).arg(rows.value(0).toLongLong()).arg(value.toString());
+        result.unreadable
+            << QStringLiteral("%1 row %2: \"%3\"").arg(table).arg(rows.value(0).toLongLong()).arg(value.toString());
         continue;
       }
       if (value.typeId() != QMetaType::QString || value.toString() != *stored)

@@ -106,8 +106,9 @@ bool DateRepairWindow::changeDates() {
 
   if (!failure.isEmpty()) {
     label1_->setText(QStringLiteral("Dates Not Converted."));
-    platform::MsgBox(QStringLiteral("The dates could not be converted: %1\nThe database was left as it was.").arg(failure),
-                     platform::Buttons::OK, platform::Icon::Critical, kTitle, 1, this);
+    platform::MsgBox(
+        QStringLiteral("The dates could not be converted: %1\nThe database was left as it was.").arg(failure),
+        platform::Buttons::OK, platform::Icon::Critical, kTitle, 1, this);
     return false;
   }
   label1_->setText(QStringLiteral("Finished Converting Dates!"));

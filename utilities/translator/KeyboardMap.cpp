@@ -103,7 +103,7 @@ void KeyboardMap::setUpGrid() {
   grid_->setCaption(QStringLiteral("Key Board Map"));
   grid_->setColumns({QStringLiteral("LANGUAGE"), QStringLiteral("KeyStyle"), QStringLiteral("USkey"),
                      QStringLiteral("Alienkey"), QStringLiteral("USAscii"), QStringLiteral("AlienAscii")});
-  const QStringList captions{QStringLiteral("LANGUAGE"), QStringLiteral("KeyStyle"), QStringLiteral("US\nKey"),
+  const QStringList captions{QStringLiteral("LANGUAGE"),   QStringLiteral("KeyStyle"),  QStringLiteral("US\nKey"),
                              QStringLiteral("Alien\nKey"), QStringLiteral("US\nASCII"), QStringLiteral("Alien\nASCII")};
   const int widths[] = {1200, 1000, 700, 700, 800, 800};
   for (int i = 0; i < grid_->columnCount(); ++i) {
@@ -166,14 +166,16 @@ void KeyboardMap::buildKeyboard(QVector<QPushButton*>& buttons, QVector<QLabel*>
   for (int k = 0; k < kKeyCount; ++k) {
     const KeyPlace place = PlaceOfKey(k, left, top, labelHeight);
     auto* label = new QLabel(QString::number(k + kFirstKeyCode), this);
-    label->setObjectName(QStringLiteral("%1(%2)").arg(cyrillic ? QStringLiteral("Label2") : QStringLiteral("LabeL3")).arg(k));
+    label->setObjectName(
+        QStringLiteral("%1(%2)").arg(cyrillic ? QStringLiteral("Label2") : QStringLiteral("LabeL3")).arg(k));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(small);
     label->setAutoFillBackground(true);
     label->setStyleSheet(QStringLiteral("background-color: %1;").arg(labelColour.name()));
     label->setGeometry(Px(place.labelLeft), Px(place.labelTop), Px(kKeyWidth), Px(labelHeight));
     auto* button = new QPushButton(CharacterOfCode(k + kFirstKeyCode, cyrillic), this);
-    button->setObjectName(QStringLiteral("%1(%2)").arg(cyrillic ? QStringLiteral("Command1") : QStringLiteral("Command2")).arg(k));
+    button->setObjectName(
+        QStringLiteral("%1(%2)").arg(cyrillic ? QStringLiteral("Command1") : QStringLiteral("Command2")).arg(k));
     button->setFont(type);
     button->setStyleSheet(QStringLiteral("background-color: %1; padding: 0px;").arg(buttonColour.name()));
     button->setGeometry(Px(place.buttonLeft), Px(place.buttonTop), Px(kKeyWidth), Px(kKeyWidth));
@@ -196,8 +198,7 @@ void KeyboardMap::HIGHLIGHTMAPPEDKEYS() {
   }
   for (const int k : keys.alien)
     alienButtons_[k]->setStyleSheet(QStringLiteral("background-color: #ff0000; padding: 0px;"));
-  for (const int k : keys.us)
-    usButtons_[k]->setStyleSheet(QStringLiteral("background-color: #ffffff; padding: 0px;"));
+  for (const int k : keys.us) usButtons_[k]->setStyleSheet(QStringLiteral("background-color: #ffffff; padding: 0px;"));
 }
 
 void KeyboardMap::done(int result) {

@@ -74,7 +74,7 @@ MappedKeys MappedKeysOf(const QSqlDatabase& db, const QString& language);
 struct KeyPlace {
   int labelLeft, labelTop, buttonLeft, buttonTop;
 };
-inline constexpr int kKeyWidth = 413;   // button and label width, and button height
+inline constexpr int kKeyWidth = 413;  // button and label width, and button height
 inline KeyPlace PlaceOfKey(int k, int left, int top, int labelHeight) {
   const int labelTop = top + (k / 32) * (labelHeight + kKeyWidth);
   const int labelLeft = left + (k % 32) * kKeyWidth;

@@ -1,5 +1,4 @@
 #include "utilities/translator/TranslationsWindow.h"
-#include "ui/window/Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +16,7 @@
 #include "core/db/Database.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
+#include "ui/window/Placement.h"
 #include "utilities/translator/KeyboardMap.h"
 
 namespace kelvane::translator {
@@ -180,8 +180,8 @@ void TranslationsWindow::SetupScreen(const QString& language) {
 void TranslationsWindow::showLanguageFont() {
   // The font list shows the font of the language's row; none for a language not listed.
   const int font = data1_->fieldIndex(QStringLiteral("Font"));
-  const bool onRow = data1_->hasCurrent() &&
-                     data1_->value(0).toString().compare(currentLanguage_, Qt::CaseInsensitive) == 0;
+  const bool onRow =
+      data1_->hasCurrent() && data1_->value(0).toString().compare(currentLanguage_, Qt::CaseInsensitive) == 0;
   combo2_->setEditText(onRow ? data1_->value(font).toString() : QString());
 }
 
@@ -269,9 +269,8 @@ namespace {
 // The first row whose field equals or follows the text (texts compare without regard to
 // case, as the rows were sorted); the grid stays where it is when none does.
 void FindFrom(data::DataSource& rows, grid::DataGrid& grid, const QString& field, const QString& text) {
-  const bool found = rows.findFirst([&](const data::RowView& row) {
-    return row.value(field).toString().compare(text, Qt::CaseInsensitive) >= 0;
-  });
+  const bool found = rows.findFirst(
+      [&](const data::RowView& row) { return row.value(field).toString().compare(text, Qt::CaseInsensitive) >= 0; });
   if (found) grid.setRow(rows.position());
 }
 }  // namespace
@@ -299,7 +298,8 @@ KeyboardMap* TranslationsWindow::mapKeyboard(bool modal) {
 
 bool TranslationsWindow::savePending() {
   if (grid_ && data2_ && !grid_->commitRow()) return false;
-  if (data1_ && data1_->editMode() != data::EditMode::None && !data1_->update()) return databaseError(data1_->lastError());
+  if (data1_ && data1_->editMode() != data::EditMode::None && !data1_->update())
+    return databaseError(data1_->lastError());
   return true;
 }
 

@@ -33,10 +33,14 @@ inline units::UnitSet OilfieldUnits() {
 inline units::UnitSet MetricUnits() {
   using units::Quantity;
   units::UnitSet set = OilfieldUnits();
-  const std::pair<Quantity, float> factors[] = {
-      {Quantity::LENGTH, 0.3048f},       {Quantity::OD, 25.4f},      {Quantity::ID, 25.4f},
-      {Quantity::WEIGHT, 0.45359237f},   {Quantity::DENSITY, 119.8264273f},
-      {Quantity::TFA, 645.16f},          {Quantity::JETS, 0.79375f}, {Quantity::TEMPERATURE, units::kCelsius}};
+  const std::pair<Quantity, float> factors[] = {{Quantity::LENGTH, 0.3048f},
+                                                {Quantity::OD, 25.4f},
+                                                {Quantity::ID, 25.4f},
+                                                {Quantity::WEIGHT, 0.45359237f},
+                                                {Quantity::DENSITY, 119.8264273f},
+                                                {Quantity::TFA, 645.16f},
+                                                {Quantity::JETS, 0.79375f},
+                                                {Quantity::TEMPERATURE, units::kCelsius}};
   for (const auto& [q, f] : factors) set.SetFactor(q, f);
   set.SetUnitName(Quantity::LENGTH, QStringLiteral("Meters"));
   set.SetUnitLabel(Quantity::WEIGHT, QStringLiteral("kg"));

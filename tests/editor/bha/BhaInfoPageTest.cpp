@@ -96,7 +96,8 @@ TEST_F(BhaInfoPageTest, JetsTFAGradesDullCodesAndTheCascadeDelete) {
   EXPECT_EQ(static_cast<QLabel*>(page.control("Label7(13)"))->text(), "LC");
 
   const QImage shot = page.grab().toImage();
-  if (const QString out = qEnvironmentVariable("KELVANE_SCREENSHOT_DIR"); !out.isEmpty()) shot.save(out + "/bha_info.png");
+  if (const QString out = qEnvironmentVariable("KELVANE_SCREENSHOT_DIR"); !out.isEmpty())
+    shot.save(out + "/bha_info.png");
   EXPECT_GT(CountDark(shot), 50);
 
   // Delete: No keeps everything, Yes takes the BHA with its items, inputs and runs.

@@ -146,14 +146,16 @@ TEST_F(BhaPagesTest, TheItemsPageInsertsPicksSerialsAndShowsItsBHA) {
   // Every item with a tool-group row is drawn.
   EXPECT_EQ(page.picture()->parts().size(),
             scalar("SELECT count(*) FROM tblBHAitems i JOIN TBKTBLTOOLGROUPS g ON i.[Cost Group] = g.[Tool Group] "
-                   "AND i.[Tool Type] = g.[Type] WHERE i.[BHA #] = 1").toInt());
+                   "AND i.[Tool Type] = g.[Type] WHERE i.[BHA #] = 1")
+                .toInt());
   EXPECT_TRUE(page.weightSummary().startsWith("Dry Wt / Wet Wt: "));
 
   page.copyBHA(199);
   EXPECT_EQ(page.bha(), 1);
   page.copyBHA(2);
   EXPECT_EQ(page.bha(), 2);
-  EXPECT_EQ(page.items()->recordCount(), 6) << items(2).join(",").toStdString() << " / " << items(1).join(",").toStdString();
+  EXPECT_EQ(page.items()->recordCount(), 6)
+      << items(2).join(",").toStdString() << " / " << items(1).join(",").toStdString();
   page.stepBHA(-1);
   EXPECT_EQ(page.bha(), 1);
 
@@ -206,7 +208,8 @@ TEST_F(BhaPagesTest, AnItemIsDeletedTogetherWithTheRenumberingOrNotAtAll) {
     db::SetBusyTimeout(db_, 300);
     deleteRow(1);
     db::SetBusyTimeout(db_, db::kBusyTimeoutMs);
-    EXPECT_EQ(lastMessage(), "The item was not deleted: The database is in use by another program; try again in a moment.");
+    EXPECT_EQ(lastMessage(),
+              "The item was not deleted: The database is in use by another program; try again in a moment.");
     saving.tell("release");
     EXPECT_EQ(saving.finish(), 0) << saving.errors().toStdString();
   }

@@ -24,8 +24,9 @@ QStringList Numbered(std::initializer_list<const char*> serials) {
 
 TEST_F(BhaRulesTest, ANewBHAStartsWithItsBitAndRefusesTakenAndSummaryNumbers) {
   AddBHA(db_, "J1", 1, "Motor run");
-  QSqlQuery q = db::Exec(db_, "SELECT [Item No], [Cost Group], [Tool Type], [Serial Number] FROM tblBHAitems "
-                              "WHERE [Job no ID] = 'J1' AND [BHA #] = 1");
+  QSqlQuery q = db::Exec(db_,
+                         "SELECT [Item No], [Cost Group], [Tool Type], [Serial Number] FROM tblBHAitems "
+                         "WHERE [Job no ID] = 'J1' AND [BHA #] = 1");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 1);
   EXPECT_EQ(q.value(1).toString(), "Bits");
@@ -91,7 +92,9 @@ TEST_F(BhaRulesTest, DeletingABHATakesItsItemsHydraulicsInputsAndMWDRuns) {
             "You are about to delete  1 BHA records and all of the associated BHA ITEMS.  Do you wish to continue?");
   DeleteBHAs(db_, "J1", {1});
   for (const char* table : {"tblBHAINFO", "tblBHAitems"})
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE [Job no ID] = 'J1' AND [BHA #] = 1").arg(table)).toInt(), 0)
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE [Job no ID] = 'J1' AND [BHA #] = 1").arg(table)).toInt(),
+        0)
         << table;
   EXPECT_EQ(scalar("SELECT count(*) FROM tblbhahydinputs WHERE [BHA #] = 1").toInt(), 0);
   EXPECT_EQ(scalar("SELECT count(*) FROM tblBHAMWDRuns WHERE [Job no ID] = 'J1' AND [BHA#] = 1").toInt(), 0);
@@ -121,9 +124,11 @@ TEST_F(BhaRulesTest, CopyRefusesTakenAndSummaryNumbersAndCopiesTheDescribingFiel
   EXPECT_TRUE(out.copied);
   EXPECT_EQ(out.items, 3);
   EXPECT_EQ(items(7), Numbered({"S1", "S2", "S3"}));
-  EXPECT_EQ(scalar("SELECT [Description] FROM tblBHAitems WHERE [BHA #] = 7 AND [Item No] = 2").toString(), "Jack's collar");
-  QSqlQuery q = db::Exec(db_, "SELECT [General Description], [Performance Expanation], [BHA Type], [Type Bit] "
-                              "FROM tblBHAINFO WHERE [BHA #] = 7");
+  EXPECT_EQ(scalar("SELECT [Description] FROM tblBHAitems WHERE [BHA #] = 7 AND [Item No] = 2").toString(),
+            "Jack's collar");
+  QSqlQuery q = db::Exec(db_,
+                         "SELECT [General Description], [Performance Expanation], [BHA Type], [Type Bit] "
+                         "FROM tblBHAINFO WHERE [BHA #] = 7");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "Build");
   EXPECT_EQ(q.value(1).toString(), "Expect 8 deg/100");
@@ -176,7 +181,8 @@ TEST_F(BhaRulesTest, SerialPickCopiesTheToolAndTypeAheadTakesWildcardsLiterally)
 }
 
 TEST_F(BhaRulesTest, PipeSizeFillsThePipeItemInJobUnits) {
-  QVariantMap row{{"SIZE", "5\" 19.5#"}, {"Grade", "G"}, {"Pipe ID2", 4.276}, {"MIN OD2", 6.5}, {"Actual WEIGHT2", 22.6}};
+  QVariantMap row{
+      {"SIZE", "5\" 19.5#"}, {"Grade", "G"}, {"Pipe ID2", 4.276}, {"MIN OD2", 6.5}, {"Actual WEIGHT2", 22.6}};
   QVariantMap got;
   for (const auto& [f, v] : PipeItemFields("Drill Pipe", row, "100")) got.insert(f, v);
   EXPECT_EQ(got["Serial Number"].toString(), "DP-4.276-G");

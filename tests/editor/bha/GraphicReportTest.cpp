@@ -9,18 +9,18 @@
 #include <QImage>
 #include <QProcess>
 
+#include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
+#include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "editor/bha/BhaInfoPage.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/bha/BhaPicture.h"
+#include "platform/Dialogs.h"
 #include "reports/bha/GraphicBhaReport.h"
 #include "reports/engine/PageRenderer.h"
-#include "core/db/Database.h"
-#include "core/session/Session.h"
-#include "platform/Dialogs.h"
 #include "tests/editor/bha/GraphicCheck.h"
 #include "tests/support/TestSupport.h"
 #include "ui/grid/DataGrid.h"

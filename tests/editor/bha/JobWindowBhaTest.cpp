@@ -11,12 +11,12 @@
 #include "editor/GridLayouts.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/bha/BhaPicture.h"
+#include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"
 #include "reports/engine/Report.h"
 #include "tests/editor/bha/GraphicCheck.h"
 #include "tests/editor/frame/EditorFixture.h"
-#include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
@@ -83,7 +83,8 @@ TEST_F(JobWindowBhaTest, ABHAOfFiveItemsBuiltInTheWindowPrintsTheSameItems) {
   ASSERT_NE(picture, nullptr);
   const int drawn = int(picture->parts().size());
   EXPECT_GE(drawn, 4);
-  EXPECT_TRUE(w->findChild<QLabel*>("BhaStatus")->text().startsWith("BHA #  3 of 3")) << w->findChild<QLabel*>("BhaStatus")->text().toStdString();
+  EXPECT_TRUE(w->findChild<QLabel*>("BhaStatus")->text().startsWith("BHA #  3 of 3"))
+      << w->findChild<QLabel*>("BhaStatus")->text().toStdString();
 
   const QImage itemsShot = w->grab().toImage();
   itemsShot.save(screenshotFolder() + "/jobwindow-bha-items.png");

@@ -54,10 +54,10 @@ TEST_F(MotorDataFieldsTest, RotorJetAndHoursDrillingKeepTheirOwnValues) {
   openMotorPage(w);
   const int bha = session().context.CurrentBHANumber;
 
-  type(w, "Vtext3(28)", "12");    // Rotor Jet
-  type(w, "Vtext3(29)", "1000");  // Start Depth
-  type(w, "Vtext3(30)", "2500");  // End Depth
-  type(w, "Vtext3(33)", "10");    // Hours Drilling
+  type(w, "Vtext3(28)", "12");                  // Rotor Jet
+  type(w, "Vtext3(29)", "1000");                // Start Depth
+  type(w, "Vtext3(30)", "2500");                // End Depth
+  type(w, "Vtext3(33)", "10");                  // Hours Drilling
   EXPECT_EQ(shown(w, "Vtext3(34)"), "150.00");  // ROP
   const QString row = QStringLiteral("FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = %1").arg(bha);
   EXPECT_EQ(count("SELECT Othernum4 " + row), 12);

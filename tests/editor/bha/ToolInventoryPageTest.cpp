@@ -55,7 +55,8 @@ TEST_F(ToolInventoryPageTest, ViewsByPlaceAndGroupWithTheirCaptions) {
 
   page.show();
   const QImage shot = page.grab().toImage();
-  if (const QString out = qEnvironmentVariable("KELVANE_SCREENSHOT_DIR"); !out.isEmpty()) shot.save(out + "/tool_list.png");
+  if (const QString out = qEnvironmentVariable("KELVANE_SCREENSHOT_DIR"); !out.isEmpty())
+    shot.save(out + "/tool_list.png");
 }
 
 TEST_F(ToolInventoryPageTest, ADrillPipeSizeFillsTheTool) {

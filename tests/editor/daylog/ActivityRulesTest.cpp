@@ -56,9 +56,8 @@ TEST(ActivityKeys, DigitsChooseCodesAndFiltersKeepTheirCharacters) {
     int in;
     int numeric;
     int toolFace;
-  } cases[] = {{'5', '5', '5'}, {'-', '-', '-'}, {'/', '/', '/'}, {'.', '.', '.'}, {13, 9, 9},
-               {22, 22, 22},    {'a', 0, 0},     {'l', 0, 'L'},   {'g', 0, 'G'},   {' ', 0, ' '},
-               {'x', 0, 0}};
+  } cases[] = {{'5', '5', '5'}, {'-', '-', '-'}, {'/', '/', '/'}, {'.', '.', '.'}, {13, 9, 9}, {22, 22, 22},
+               {'a', 0, 0},     {'l', 0, 'L'},   {'g', 0, 'G'},   {' ', 0, ' '},   {'x', 0, 0}};
   for (const Case& c : cases) {
     int n = c.in, t = c.in;
     ActivityNumericKey(n);
@@ -112,11 +111,16 @@ TEST(ActivityChecks, PastedCellsAreCheckedAsTheKeyFiltersWould) {
     bool refused;
     QString stored;
   } cases[] = {
-      {kColStartDepth, "1000.5", false, "1000.5"}, {kColStartDepth, "abc", true, ""},
-      {kColStartDepth, "10\n20", true, ""},         {kColSppOn, "-", true, ""},
-      {kColSppOn, "1/2", true, ""},                  {kColWob, "1/2", false, "1/2"},  // WOB is a text read as a fraction
-      {kColTfo, "L45", false, "L45"},               {kColTfo, "r", false, "R"},
-      {kColTfo, "x", true, ""},                      {kColComment, "line one\nline two", false, "line one\nline two"},
+      {kColStartDepth, "1000.5", false, "1000.5"},
+      {kColStartDepth, "abc", true, ""},
+      {kColStartDepth, "10\n20", true, ""},
+      {kColSppOn, "-", true, ""},
+      {kColSppOn, "1/2", true, ""},
+      {kColWob, "1/2", false, "1/2"},  // WOB is a text read as a fraction
+      {kColTfo, "L45", false, "L45"},
+      {kColTfo, "r", false, "R"},
+      {kColTfo, "x", true, ""},
+      {kColComment, "line one\nline two", false, "line one\nline two"},
       {kColStartDepth, "", false, ""},
   };
   for (const Case& c : cases) {

@@ -22,17 +22,21 @@ class DayLogDb : public ::testing::Test {
     test::PointSessionAt(s_, job_, QDate(2024, 3, 1));
   }
   QList<QVariantList> day(const QString& date) const {
-    return job_.rows("SELECT [START TIME], [END TIME], Code, [Start Depth], [End Depth] FROM tbljobdateitems "
-                     "WHERE [JOB ID] = ? AND DATE = ? ORDER BY [START TIME]",
-                     {kDayLogJob, date});
+    return job_.rows(
+        "SELECT [START TIME], [END TIME], Code, [Start Depth], [End Depth] FROM tbljobdateitems "
+        "WHERE [JOB ID] = ? AND DATE = ? ORDER BY [START TIME]",
+        {kDayLogJob, date});
   }
   test::JobDatabase job_;
   Session s_;
 };
 
 TEST_F(DayLogDb, SplittingTheFirstRowOfADayKeepsItsTimesAndDepths) {
-  const qint64 first = job_.rows("SELECT rowid FROM tbljobdateitems WHERE DATE = '2024-02-29' AND [START TIME] = '06:00'")
-                           .value(0).value(0).toLongLong();
+  const qint64 first =
+      job_.rows("SELECT rowid FROM tbljobdateitems WHERE DATE = '2024-02-29' AND [START TIME] = '06:00'")
+          .value(0)
+          .value(0)
+          .toLongLong();
   const SplitResult r = SplitActivityRow(job_.db(), kDayLogJob, QDate(2024, 2, 29), first, "0600");
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_TRUE(r.notice);
@@ -44,7 +48,9 @@ TEST_F(DayLogDb, SplittingTheFirstRowOfADayKeepsItsTimesAndDepths) {
 
 TEST_F(DayLogDb, SplittingALaterRowCopiesThePreviousRowIntoTheFirstHalf) {
   const qint64 sliding = job_.rows("SELECT rowid FROM tbljobdateitems WHERE DATE = '2024-02-29' AND Code = 'Sliding'")
-                             .value(0).value(0).toLongLong();
+                             .value(0)
+                             .value(0)
+                             .toLongLong();
   const SplitResult r = SplitActivityRow(job_.db(), kDayLogJob, QDate(2024, 2, 29), sliding, "0600");
   ASSERT_TRUE(r.ok);
   const QList<QVariantList> rows = day("2024-02-29");
@@ -75,9 +81,10 @@ TEST_F(DayLogDb, SummariesFillTheReportDayTheBhaAndTheJobInThatOrder) {
   EXPECT_EQ(sum.day.lines.last(), "TORQUE RANGE: .00 to .00") << "no torque: the unset minimum lists as 0";
   EXPECT_EQ(sum.job.lines.value(0), "TOTAL BELOW ROTARY HOURS: 27.00 HRS.");
   // The rows carry their derived values, the pressure difference rounded as the grid shows it.
-  EXPECT_EQ(job_.rows("SELECT ROP, CP_DeltaPress FROM tbljobdateitems WHERE DATE = '2024-02-29' AND [START TIME] = '06:00'")
-                .value(0),
-            (QVariantList{25.0, 200.0}));
+  EXPECT_EQ(
+      job_.rows("SELECT ROP, CP_DeltaPress FROM tbljobdateitems WHERE DATE = '2024-02-29' AND [START TIME] = '06:00'")
+          .value(0),
+      (QVariantList{25.0, 200.0}));
 }
 
 TEST_F(DayLogDb, AnEmptyBhaKeepsItsListAndGivesThePresetEntry) {

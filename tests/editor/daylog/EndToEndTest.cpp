@@ -36,7 +36,7 @@ using namespace daylog;
 struct Entry {
   const char* from;  // only the first row types its start; the others take the previous end
   const char* end;
-  char codeKey;      // the digit of the activity code
+  char codeKey;  // the digit of the activity code
   const char* startDepth;
   const char* endDepth;
 };
@@ -55,8 +55,9 @@ TEST(EndToEnd, SixRowsEnteredInTheGridPrintOnTheDailyReport) {
   platform::Dialogs::script({});
   platform::Dialogs::clearHistory();
   test::JobDatabase job;
-  job.exec("INSERT INTO tblJOB ([Job ID], Company, [Rig Name], [REPORT TIME]) VALUES ('E2E-1', 'Acme Oil', 'Rig 7', '2400');\n"
-           "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('E2E-1', 1)");
+  job.exec(
+      "INSERT INTO tblJOB ([Job ID], Company, [Rig Name], [REPORT TIME]) VALUES ('E2E-1', 'Acme Oil', 'Rig 7', '2400');\n"
+      "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('E2E-1', 1)");
   Session& s = session();
   s.context.JobDatabasePath = job.path();
   s.context.CurrentJobID = "E2E-1";
@@ -83,7 +84,7 @@ TEST(EndToEnd, SixRowsEnteredInTheGridPrintOnTheDailyReport) {
   log->LoadDayItems();
 
   const Entry entries[] = {
-      {"0000", "0300", '1', "8000", "8120"},  // Drilling
+      {"0000", "0300", '1', "8000", "8120"},   // Drilling
       {nullptr, "0400", '4', "8120", "8120"},  // Survey & Conn.
       {nullptr, "0800", '2', "8120", "8180"},  // Sliding
       {nullptr, "0900", '3', "8180", "8180"},  // Circulating
@@ -125,7 +126,8 @@ TEST(EndToEnd, SixRowsEnteredInTheGridPrintOnTheDailyReport) {
   ASSERT_FALSE(text.isEmpty());
   for (const char* code : {"Drilling", "Sliding", "Circulating", "POOH", "Survey & Conn."})
     EXPECT_TRUE(text.contains(QString::fromLatin1(code))) << code;
-  for (const char* depth : {"8000", "8120", "8180", "8300"}) EXPECT_TRUE(text.contains(QString::fromLatin1(depth))) << depth;
+  for (const char* depth : {"8000", "8120", "8180", "8300"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(depth))) << depth;
   // The day's footage: 300 drilled, 240 rotating, 60 sliding.
   const QString flat = text.simplified();
   EXPECT_TRUE(flat.contains("Total Drilled: 300.00")) << text.toStdString();

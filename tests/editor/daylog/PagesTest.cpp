@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,8 +15,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -24,8 +24,8 @@
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
 #include "editor/jobinfo/JobRecordPage.h"
-#include "editor/jobinfo/UnitsPage.h"
 #include "editor/jobinfo/UnitSystems.h"
+#include "editor/jobinfo/UnitsPage.h"
 #include "editor/reporttab/ReportList.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "platform/Dialogs.h"
@@ -82,7 +82,9 @@ class Pages : public ::testing::Test {
   // The start depth of the first activity row of 29 February, as stored.
   double StartDepth() const {
     return job_.rows("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2024-02-29'")
-        .value(0).value(0).toDouble();
+        .value(0)
+        .value(0)
+        .toDouble();
   }
 
   test::IsolatedFolders folders_;
@@ -140,8 +142,9 @@ TEST_F(Pages, ANewRowTakesItsDefaultsAndADigitChoosesItsCode) {
   EXPECT_EQ(Messages(daylog::kNumericMessage), 1);
   EXPECT_EQ(Messages(daylog::kToolFaceMessage), 1);
   const QVariantList saved =
-      job_.rows("SELECT [START TIME], [END TIME], Code, [BHA#], ROP, CP_DeltaPress, [JOB ID], DATE FROM tbljobdateitems "
-                "WHERE [START TIME] = '09:00'")
+      job_.rows(
+              "SELECT [START TIME], [END TIME], Code, [BHA#], ROP, CP_DeltaPress, [JOB ID], DATE FROM tbljobdateitems "
+              "WHERE [START TIME] = '09:00'")
           .value(0);
   EXPECT_EQ(saved, (QVariantList{"09:00", "11:00", "Drilling", 2, 25.0, 200.0, test::kDayLogJob, "2024-03-01"}));
   Shot(page, "activity_log.png");
@@ -311,9 +314,7 @@ TEST_F(Pages, AUnitOrASystemIsSavedWithItsConversionOrNotAtAll) {
   const auto depth = [&] { return StartDepth(); };
   const auto jobUnit = [&] { return job_.rows("SELECT Unit FROM tbljobunits").value(0).value(0).toString(); };
   const double feet = depth();
-  const auto lastMessage = [] {
-    return Dialogs::history().isEmpty() ? QString() : Dialogs::history().last().text;
-  };
+  const auto lastMessage = [] { return Dialogs::history().isEmpty() ? QString() : Dialogs::history().last().text; };
   const auto pickMeters = [&] {
     Dialogs::clearHistory();
     grid->setRow(0);
@@ -342,8 +343,9 @@ TEST_F(Pages, AUnitOrASystemIsSavedWithItsConversionOrNotAtAll) {
   };
 
   // The conversion is refused after the unit row was written.
-  job_.exec("CREATE TRIGGER values_refused BEFORE UPDATE OF [Start Depth] ON tbljobdateitems "
-            "BEGIN SELECT RAISE(ABORT, 'the activity rows are locked'); END");
+  job_.exec(
+      "CREATE TRIGGER values_refused BEFORE UPDATE OF [Start Depth] ON tbljobdateitems "
+      "BEGIN SELECT RAISE(ABORT, 'the activity rows are locked'); END");
   pickMeters();
   unchanged("a unit picked");
   EXPECT_TRUE(lastMessage().contains("the activity rows are locked"));
@@ -358,7 +360,8 @@ TEST_F(Pages, AUnitOrASystemIsSavedWithItsConversionOrNotAtAll) {
     db::SetBusyTimeout(job_.db(), 300);
     pickMeters();
     unchanged("a unit picked while the file is busy");
-    EXPECT_EQ(lastMessage(), "The database is in use by another program; try again in a moment.\n\nNothing was changed.");
+    EXPECT_EQ(lastMessage(),
+              "The database is in use by another program; try again in a moment.\n\nNothing was changed.");
     pickSystem();
     unchanged("a system picked while the file is busy");
     db::SetBusyTimeout(job_.db(), db::kBusyTimeoutMs);

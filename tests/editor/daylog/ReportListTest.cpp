@@ -71,9 +71,9 @@ TEST_F(PersonnelTable, OneRowPerFilledFieldInFieldOrder) {
 }
 
 TEST_F(PersonnelTable, AllJobsBetweenDatesIncludesBothEnds) {
-  EXPECT_EQ(BuildPersonnelTable(job_.db(), PersonnelScope::AllJobsBetweenDates, "J1", QDate(2024, 3, 1),
-                                QDate(2024, 3, 31)),
-            4);
+  EXPECT_EQ(
+      BuildPersonnelTable(job_.db(), PersonnelScope::AllJobsBetweenDates, "J1", QDate(2024, 3, 1), QDate(2024, 3, 31)),
+      4);
   EXPECT_EQ(BuildPersonnelTable(job_.db(), PersonnelScope::CurrentJobBetweenDates, "J1", QDate(2024, 3, 2),
                                 QDate(2024, 3, 30)),
             0);

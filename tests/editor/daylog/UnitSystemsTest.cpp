@@ -44,8 +44,9 @@ class UnitSystemsTest : public ::testing::Test {
   }
   // A system "~Metric" saved from a job in metres.
   void addMetricSystem() const {
-    job_.exec("INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
-              "('LENGTH', 'Meters', '0.3048', 'M', '~Metric')");
+    job_.exec(
+        "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
+        "('LENGTH', 'Meters', '0.3048', 'M', '~Metric')");
   }
 
   test::IsolatedFolders folders_;
@@ -116,7 +117,7 @@ TEST_F(UnitSystemsTest, JobNumbersThatNameFilesAndAreNewAreAccepted) {
   EXPECT_EQ(JobNumberProblem(job_.db(), "J 2024-07"), "");
   EXPECT_EQ(JobNumberProblem(job_.db(), "O'Brien #1"), "");
   for (const QString& bad : {QStringLiteral("j1"), QStringLiteral("a/b"), QStringLiteral("a:b"), QStringLiteral("a*"),
-                            QStringLiteral("x\ny"), QStringLiteral(" J3"), QStringLiteral(".."), QStringLiteral("")})
+                             QStringLiteral("x\ny"), QStringLiteral(" J3"), QStringLiteral(".."), QStringLiteral("")})
     EXPECT_FALSE(JobNumberProblem(job_.db(), bad).isEmpty()) << bad.toStdString();
 
   Dialogs::script({"J1", "OK", "a|b", "OK", "", "J9"});
@@ -124,7 +125,6 @@ TEST_F(UnitSystemsTest, JobNumbersThatNameFilesAndAreNewAreAccepted) {
   int refusals = 0;
   for (const auto& d : Dialogs::history()) refusals += d.kind == "MsgBox";
   EXPECT_EQ(refusals, 2);
-
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ class GridEntry : public EntryTest {
   void SetUp() override {
     EntryTest::SetUp();
     QSqlDatabase d = db();
-    db::Exec(d, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
-                "VALUES ('A-100', 2, 1, 'Bits', 'PDC', 'Bit#1')");
+    db::Exec(d,
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+             "VALUES ('A-100', 2, 1, 'Bits', 'PDC', 'Bit#1')");
     for (const char* code : {"Drilling", "Sliding", "Survey & Conn.", "Circulating"})
       db::Exec(d, "INSERT INTO tbkactivitycode ([Activity Code]) VALUES (?)", {QString::fromLatin1(code)});
     for (const char* method : {"DAY", "HOUR"})
@@ -36,7 +37,8 @@ TEST_F(GridEntry, BhaItemsTakeTheNextValueInTheNextCellAfterAPick) {
   grid::DataGrid* items = openOnGrid(JobWindow::BhaItems, "SSDBGrid4(6)");
   ASSERT_NE(items, nullptr) << messages().join("\n").toStdString();
   ASSERT_EQ(items->recordCount(), 1);
-  const QString motorType = value("SELECT [Type] FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'Motors' ORDER BY [Type]").toString();
+  const QString motorType =
+      value("SELECT [Type] FROM TBKTBLTOOLGROUPS WHERE [Tool Group] = 'Motors' ORDER BY [Type]").toString();
 
   // A new row: the group and the type picked, Tab after each; the rest typed with Tab.
   const int fresh = items->recordCount();
@@ -55,8 +57,9 @@ TEST_F(GridEntry, BhaItemsTakeTheNextValueInTheNextCellAfterAPick) {
   ASSERT_TRUE(items->commitRow()) << items->lastError().toStdString();
   settle();
 
-  QSqlQuery q = db::Exec(db(), "SELECT [Item No], [Cost Group], [Tool Type], [Serial Number], [Description], ODFrac, IDFrac, "
-                               "Length FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 2 ORDER BY [Item No]");
+  QSqlQuery q = db::Exec(db(),
+                         "SELECT [Item No], [Cost Group], [Tool Type], [Serial Number], [Description], ODFrac, IDFrac, "
+                         "Length FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 2 ORDER BY [Item No]");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(1).toString(), "Bits");
   EXPECT_EQ(q.value(3).toString(), "Bit#1") << "the bit row was overwritten";
@@ -115,8 +118,9 @@ TEST_F(GridEntry, ActivityRowsTakeTheirDepthsAfterAPickedCode) {
     press(Qt::Key_Tab);
     ASSERT_TRUE(log->commitRow()) << log->lastError().toStdString();
     settle();
-    QSqlQuery q = db::Exec(db(), "SELECT [Start Depth], [End Depth], [PICK UP WT] FROM tbljobdateitems "
-                                 "WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07' AND Code = ?",
+    QSqlQuery q = db::Exec(db(),
+                           "SELECT [Start Depth], [End Depth], [PICK UP WT] FROM tbljobdateitems "
+                           "WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07' AND Code = ?",
                            {QString::fromLatin1(c.code)});
     ASSERT_TRUE(q.next()) << "the row was not stored";
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), QString::fromLatin1(c.startDepth).toDouble());
@@ -156,9 +160,10 @@ TEST_F(GridEntry, ACostLineTakesItsQuantityAndPriceAfterAPickedChargeMethod) {
   type("450");
   press(Qt::Key_Tab);
   ASSERT_TRUE(costs->commitRow()) << costs->lastError().toStdString();
-  QSqlQuery q = db::Exec(db(), "SELECT [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], UNITS, "
-                               "[CHARGE TO APPLY], PRICE FROM TblJobCost WHERE [JOB ID] = 'A-100' AND [GROUP] = 'Motors' "
-                               "AND [Date] = '2026-03-07'");
+  QSqlQuery q = db::Exec(db(),
+                         "SELECT [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], UNITS, "
+                         "[CHARGE TO APPLY], PRICE FROM TblJobCost WHERE [JOB ID] = 'A-100' AND [GROUP] = 'Motors' "
+                         "AND [Date] = '2026-03-07'");
   ASSERT_TRUE(q.next()) << "the line was not stored";
   EXPECT_EQ(q.value(0).toString(), "Motor rental");
   EXPECT_EQ(q.value(1).toString(), "6 3/4 motor");
@@ -173,7 +178,9 @@ TEST_F(GridEntry, ACostLineTakesItsQuantityAndPriceAfterAPickedChargeMethod) {
 // A letter typed into a depth: refused with its message, and the cell stays as it was before
 // the letter, in edit, with the focus; nothing is written or worked out from half a number.
 TEST_F(GridEntry, ARefusedKeyLeavesTheDepthCellInEditWithWhatWasTyped) {
-  db::Exec(db(), "UPDATE tbljobdateitems SET [Start Depth] = 9000, ROP = 15 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
+  db::Exec(
+      db(),
+      "UPDATE tbljobdateitems SET [Start Depth] = 9000, ROP = 15 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
   grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
   ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
   const int endDepth = log->columnIndex("End Depth");
@@ -189,21 +196,26 @@ TEST_F(GridEntry, ARefusedKeyLeavesTheDepthCellInEditWithWhatWasTyped) {
   EXPECT_EQ(at(*log), cellAt(0, endDepth));
   EXPECT_TRUE(log->cell(endDepth).isNull()) << log->cell(endDepth).toString().toStdString();
   EXPECT_DOUBLE_EQ(log->cell(rop).toDouble(), 15);
-  EXPECT_TRUE(value("SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").isNull());
+  EXPECT_TRUE(
+      value("SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").isNull());
 
   // The typing goes on in the cell.
   type("90");
   press(Qt::Key_Tab);
   ASSERT_TRUE(log->commitRow());
-  EXPECT_DOUBLE_EQ(value("SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toDouble(),
-                   9090);
-  EXPECT_DOUBLE_EQ(value("SELECT ROP FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toDouble(), 15);
+  EXPECT_DOUBLE_EQ(
+      value("SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toDouble(),
+      9090);
+  EXPECT_DOUBLE_EQ(
+      value("SELECT ROP FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toDouble(), 15);
 }
 
 // A new activity row takes what the row before holds, and nothing for what it does not hold:
 // no zeros in cells nobody typed (they would print as ".00").
 TEST_F(GridEntry, ANewActivityRowCarriesOnlyWhatTheRowBeforeHolds) {
-  db::Exec(db(), "UPDATE tbljobdateitems SET [Mud Wt] = 10.2, [End Depth] = 9000 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
+  db::Exec(
+      db(),
+      "UPDATE tbljobdateitems SET [Mud Wt] = 10.2, [End Depth] = 9000 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
   grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
   ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
   const int fresh = log->recordCount();
@@ -212,8 +224,10 @@ TEST_F(GridEntry, ANewActivityRowCarriesOnlyWhatTheRowBeforeHolds) {
   type("Circulate bottoms up");
   press(Qt::Key_Tab);
   ASSERT_TRUE(log->commitRow()) << log->lastError().toStdString();
-  QSqlQuery q = db::Exec(db(), "SELECT [Mud Wt], WOB, RPM, [PICK UP WT], Viscosity, [Start Depth], [End Depth], Comment "
-                               "FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07' AND Code = 'Circulating'");
+  QSqlQuery q =
+      db::Exec(db(),
+               "SELECT [Mud Wt], WOB, RPM, [PICK UP WT], Viscosity, [Start Depth], [End Depth], Comment "
+               "FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07' AND Code = 'Circulating'");
   ASSERT_TRUE(q.next());
   EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 10.2);
   for (int i : {1, 2, 3, 4}) EXPECT_TRUE(q.value(i).isNull()) << i << ": " << q.value(i).toString().toStdString();

@@ -24,8 +24,9 @@ class WindowEntry : public EntryTest {
  protected:
   void SetUp() override {
     EntryTest::SetUp();
-    db::Exec(db(), "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
-                   "VALUES ('A-100', 2, 1, 'Bits', 'PDC', 'Bit#1')");
+    db::Exec(db(),
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+             "VALUES ('A-100', 2, 1, 'Bits', 'PDC', 'Bit#1')");
     session().context.CurrentReportDate = QDate(2026, 3, 7);
   }
   // Runs `inside` on the modal window once it is shown (a click that opens it is waiting).
@@ -70,7 +71,8 @@ TEST_F(WindowEntry, JetsCountAsTheyAreShownFromTheOpeningOfTheHydraulicsWindow) 
   EXPECT_EQ(jets, QStringList({"8", "8", "8", "8", "8"}));
   const double area = 5 * 0.785 * 8 * 8 / 1024.0;
   EXPECT_TRUE(tfa.startsWith(Format(area, QStringLiteral("0.000")))) << tfa.toStdString();
-  QSqlQuery q = db::Exec(db(), "SELECT Jet1, Jet2, Jet3, Jet4, Jet5, TFA FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
+  QSqlQuery q = db::Exec(
+      db(), "SELECT Jet1, Jet2, Jet3, Jet4, Jet5, TFA FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
   ASSERT_TRUE(q.next());
   for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(q.value(i).toDouble(), 8) << "Jet" << i + 1;
   EXPECT_NEAR(q.value(5).toDouble(), area, 0.002);
@@ -103,7 +105,8 @@ TEST_F(WindowEntry, ExitKeepsAFieldTypedAndNotSaved) {
   ASSERT_TRUE(chooseMenu(*w, "mfile", "Exitall"));
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(ended);
-  EXPECT_EQ(value("SELECT DD1 FROM tbljobdate WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'").toString(), "Ann Smith");
+  EXPECT_EQ(value("SELECT DD1 FROM tbljobdate WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'").toString(),
+            "Ann Smith");
 }
 
 // Closing the job window with a cell of the activity log typed and not left, and with a new BHA
@@ -160,7 +163,8 @@ TEST_F(WindowEntry, BitListsStoreAPickAndTypedTextAlike) {
   w->tabs(JobWindow::BhaTabs)->setCurrentIndex(1);
   settle();
   const auto stored = [&](const char* field) {
-    return value(QStringLiteral("SELECT [%1] FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = 2").arg(QLatin1String(field)))
+    return value(QStringLiteral("SELECT [%1] FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = 2")
+                     .arg(QLatin1String(field)))
         .toString();
   };
   auto* maker = w->findChild<QComboBox*>("SSDBCombo5");
@@ -216,8 +220,9 @@ TEST_F(WindowEntry, TheDayDeleteQuestionNamesTheCostLinesItDeletes) {
     if (a->objectName() == "Delday") QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
   settle();
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_EQ(messages().first(), " You are about to delete 2026/03/07 daily information and all of the daily items and cost "
-                                "lines input for that day. Press YES to proceed.");
+  EXPECT_EQ(messages().first(),
+            " You are about to delete 2026/03/07 daily information and all of the daily items and cost "
+            "lines input for that day. Press YES to proceed.");
   EXPECT_EQ(value("SELECT count(*) FROM TblJobCost WHERE [JOB ID] = 'A-100' AND [Date] = '2026-03-07'").toInt(), 1);
 }
 
@@ -230,8 +235,9 @@ TEST_F(WindowEntry, TheBitUnderASteerableMotorHangsFromItsBentEnd) {
   const char* items[][3] = {{"Motors", "Steerable", "M-1"}, {"MWD", "MWD Collar", "W-1"}, {"Drill Pipe", "DP", "DP"}};
   int no = 2;
   for (const auto& item : items)
-    db::Exec(d, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
-                "VALUES ('A-100', 2, ?, ?, ?, ?)",
+    db::Exec(d,
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+             "VALUES ('A-100', 2, ?, ?, ?, ?)",
              {no++, QString::fromLatin1(item[0]), QString::fromLatin1(item[1]), QString::fromLatin1(item[2])});
   JobWindow* w = openActive("A-100");
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
@@ -270,12 +276,20 @@ QMultiMap<QString, QString> ShownTexts(reports::ReportViewer& viewer) {
 TEST_F(WindowEntry, TheDetailedBhaReportPrintsWhatTheDriverEntered) {
   QSqlDatabase d = db();
   db::Exec(d, "UPDATE tblBHAitems SET [Top Connection] = '4 1/2 REG' WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
-  db::Exec(d, "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
-              "VALUES ('A-100', 2, 2, 'Motors', 'Straight', 'M-1')");
-  db::Exec(d, "UPDATE tbljobdateitems SET Code = 'Drilling', [Start Depth] = 9000, [End Depth] = 9100 WHERE [JOB ID] = 'A-100'");
-  db::Exec(d, "UPDATE tbljobdate SET [Inc Inc] = 5, [Azimuth In] = 95 WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-06'");
-  db::Exec(d, "UPDATE tbljobdate SET [Inc Out] = 14, [Azimuth Out] = 120 WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'");
-  db::Exec(d, "UPDATE tblBHAINFO SET NUMJETS = 3, Jet1 = 12, Jet2 = 12, Jet3 = 12 WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
+  db::Exec(d,
+           "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+           "VALUES ('A-100', 2, 2, 'Motors', 'Straight', 'M-1')");
+  db::Exec(
+      d,
+      "UPDATE tbljobdateitems SET Code = 'Drilling', [Start Depth] = 9000, [End Depth] = 9100 WHERE [JOB ID] = 'A-100'");
+  db::Exec(d,
+           "UPDATE tbljobdate SET [Inc Inc] = 5, [Azimuth In] = 95 WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-06'");
+  db::Exec(
+      d,
+      "UPDATE tbljobdate SET [Inc Out] = 14, [Azimuth Out] = 120 WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'");
+  db::Exec(
+      d,
+      "UPDATE tblBHAINFO SET NUMJETS = 3, Jet1 = 12, Jet2 = 12, Jet3 = 12 WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
   JobWindow* w = openActive("A-100");
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
   w->turnTo(JobWindow::MainTabs, JobWindow::Reports);

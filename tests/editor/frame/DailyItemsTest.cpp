@@ -12,10 +12,10 @@
 
 #include "core/settings/ShortDate.h"
 #include "editor/GridLayouts.h"
-#include "editor/days/DayCalendar.h"
-#include "editor/days/DayPage.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
+#include "editor/days/DayCalendar.h"
+#include "editor/days/DayPage.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
 
@@ -179,7 +179,8 @@ TEST_F(DailyItemsTest, AddNewDayAddsTheDayAfterWithThePreviousDaysPeople) {
 
 TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
   const QDate far(QDate::currentDate().year() + 5, 6, 1);
-  db::Exec(db(), "INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES ('A-100', ?, 'Far')", {far.toString(Qt::ISODate)});
+  db::Exec(db(), "INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES ('A-100', ?, 'Far')",
+           {far.toString(Qt::ISODate)});
   JobWindow* w = openOn("A-100", d7);
   ASSERT_NE(w, nullptr);
   clickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);

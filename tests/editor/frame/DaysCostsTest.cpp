@@ -94,7 +94,8 @@ TEST_F(DaysTest, ClickingAnUntaggedDayAsksAndAdds) {
   session().context.CurrentReportDate = d7;
   platform::Dialogs::script({"Yes"});
   ASSERT_TRUE(w->dayPage()->CreateNewDateInfofromItems(editor::ReportDays::NextDay(d7)));
-  QSqlQuery q = db::Exec(db(), "SELECT DD1, [Inc Inc], [Azimuth In] FROM tbljobdate WHERE [Job ID]='A-100' AND [Date]='2026-03-08'");
+  QSqlQuery q = db::Exec(
+      db(), "SELECT DD1, [Inc Inc], [Azimuth In] FROM tbljobdate WHERE [Job ID]='A-100' AND [Date]='2026-03-08'");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "Cy");
 }
@@ -140,7 +141,8 @@ TEST_F(DaysTest, CopyPreviousTakesThePreviousDaysPeopleAndOutValues) {
   EXPECT_EQ(w->dayPage()->field(0)->text(), "Al");
   EXPECT_EQ(w->dayPage()->field(7)->text(), "10");   // Inc In <- previous Inc Out
   EXPECT_EQ(w->dayPage()->field(9)->text(), "100");  // Azimuth In <- previous Azimuth Out
-  EXPECT_EQ(db::Scalar(db(), "SELECT DD1 FROM tbljobdate WHERE [Job ID]='A-100' AND [Date]='2026-03-06'").toString(), "Al");
+  EXPECT_EQ(db::Scalar(db(), "SELECT DD1 FROM tbljobdate WHERE [Job ID]='A-100' AND [Date]='2026-03-06'").toString(),
+            "Al");
   w->dayPage()->dayClick(d5);
   platform::Dialogs::clearHistory();
   w->dayPage()->copyPrevious();
@@ -194,8 +196,9 @@ TEST_F(CostsTest, PricingFollowsFieldNamesWhateverTheColumnOrder) {
   EXPECT_DOUBLE_EQ(lines->value("PRICE").toDouble(), 100 + 3 * unit);
   EXPECT_EQ(costs->dayTotal(), 100 + 3 * unit + (2300 - (unit == 800 ? 800 : 1500)));
   // Text in a number field reads as its leading number.
-  db::Exec(db(), "UPDATE TblJobCost SET UNITS = '2 hrs', [CHARGE METHOD] = 'DAY', [Minimum Charge] = 'abc' "
-                 "WHERE [JOB ID] = 'A-100' AND [GROUP] = 'MWD'");
+  db::Exec(db(),
+           "UPDATE TblJobCost SET UNITS = '2 hrs', [CHARGE METHOD] = 'DAY', [Minimum Charge] = 'abc' "
+           "WHERE [JOB ID] = 'A-100' AND [GROUP] = 'MWD'");
   costs->UPDATEJOBCOSTS();
   data::DataSource* job = data::DataSource::Find("Form1.Data2(43)");
   ASSERT_TRUE(job->findFirst(data::Cursor::FieldEquals("GROUP", "MWD")));
@@ -209,8 +212,9 @@ TEST_F(CostsTest, DayRateLineTakesTheDaysDate) {
   ASSERT_TRUE(g->setRow(g->recordCount()));  // the add row
   ASSERT_TRUE(g->writeFromEditor(g->row(), g->columnIndex("GROUP"), "DAY RATE"));
   g->commitRow();
-  QSqlQuery q = db::Exec(db(), "SELECT [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], UNITS, [JOB ID], [Date] "
-                               "FROM TblJobCost WHERE [ITEM IDENTIFIER] = '06-Mar-26'");
+  QSqlQuery q = db::Exec(db(),
+                         "SELECT [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], UNITS, [JOB ID], [Date] "
+                         "FROM TblJobCost WHERE [ITEM IDENTIFIER] = '06-Mar-26'");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(1).toString(), "DATE");
   EXPECT_EQ(q.value(2).toString(), "DAY");
@@ -231,7 +235,8 @@ TEST_F(CostsTest, CopyTakesTheLatestEarlierDayWithEveryField) {
   EXPECT_EQ(db::Scalar(db(), "SELECT [GROUP] FROM TblJobCost WHERE [Date]='2026-03-08'").toString(), "MWD");
   // Every field, the memo with its quotes too.
   EXPECT_EQ(editor::CopyPreviousCosts(db(), "A-100", QDate(2026, 3, 7)), 3);
-  QSqlQuery q = db::Exec(db(), "SELECT Memo, [ITEM IDENTIFIER], PRICE FROM TblJobCost WHERE [Date]='2026-03-07' AND [GROUP]='Motors'");
+  QSqlQuery q = db::Exec(
+      db(), "SELECT Memo, [ITEM IDENTIFIER], PRICE FROM TblJobCost WHERE [Date]='2026-03-07' AND [GROUP]='Motors'");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "O'Neil's note");
   EXPECT_EQ(q.value(1).toString(), "Motor 6 3/4\"");
@@ -302,7 +307,8 @@ TEST_F(CostsTest, CostLayoutIsSavedByFieldAndADamagedFileKeepsTheDesign) {
 
   const QString file = AppPathFile(editor::kCostLayoutFile);
   const QByteArray good = ReadAll(file);
-  for (const QByteArray& bad : {QByteArray(), good.left(good.size() / 2), QByteArray("{\"columns\":[{\"field\":\"Nope\"}]}")}) {
+  for (const QByteArray& bad :
+       {QByteArray(), good.left(good.size() / 2), QByteArray("{\"columns\":[{\"field\":\"Nope\"}]}")}) {
     WriteAll(file, bad);
     w = openOn("A-100", d6);
     EXPECT_EQ(w->costPages()->dayGrid()->columnOrder(), design) << bad.size();
@@ -415,7 +421,8 @@ TEST_F(CostsTest, DroppedDrillingHoursPriceTheLineAndTheDayTotal) {
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
   // The user turns to DAILY / Costs.
-  for (const auto& [control, page] : {std::pair{int(JobWindow::MainTabs), int(JobWindow::Daily)}, std::pair{int(JobWindow::DailyTabs), 3}}) {
+  for (const auto& [control, page] :
+       {std::pair{int(JobWindow::MainTabs), int(JobWindow::Daily)}, std::pair{int(JobWindow::DailyTabs), 3}}) {
     QTabBar* bar = w->tabs(control)->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
   }
@@ -430,7 +437,8 @@ TEST_F(CostsTest, DroppedDrillingHoursPriceTheLineAndTheDayTotal) {
   const auto drag = [&](int label) {
     QLabel* from = costs->hoursLabel(label);
     QWidget* target = g->view()->viewport();
-    const QPoint over = from->mapFromGlobal(target->mapToGlobal(g->view()->visualRect(g->view()->model()->index(0, 2)).center()));
+    const QPoint over =
+        from->mapFromGlobal(target->mapToGlobal(g->view()->visualRect(g->view()->model()->index(0, 2)).center()));
     QTest::mousePress(from, Qt::LeftButton, {}, from->rect().center());
     QTest::mouseMove(from, over);
     QTest::mouseRelease(from, Qt::LeftButton, {}, over);
@@ -456,7 +464,8 @@ TEST_F(CostsTest, DroppedDrillingHoursPriceTheLineAndTheDayTotal) {
   EXPECT_DOUBLE_EQ(line->value("CHARGE TO APPLY").toDouble(), unit);  // the line keeps its price per unit
   EXPECT_DOUBLE_EQ(line->value("PRICE").toDouble(), 18 * unit);
   EXPECT_DOUBLE_EQ(costs->dayTotal(), 18 * unit + (unit == 800 ? 1500 : 800));
-  EXPECT_EQ(count("SELECT count(*) FROM TblJobCost WHERE [JOB ID] = 'A-100' AND UNITS = 18 AND PRICE = ?", {18 * unit}), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM TblJobCost WHERE [JOB ID] = 'A-100' AND UNITS = 18 AND PRICE = ?", {18 * unit}),
+            1);
   EXPECT_EQ(editor::HoursDragOf(7, "3", d6).description, "2026/03/06");
   EXPECT_EQ(editor::HoursDragOf(0, "3", d6).method, "CIRCULATING HOURS");
   EXPECT_EQ(g->recordCount(), 2);
@@ -491,7 +500,8 @@ TEST_F(DaysTest, FourHundredDaysAreAllTaggedAndTheLatestIsCurrent) {
     QSqlDatabase d = db();
     db::Transaction t(d);
     for (int i = 0; i < 400; ++i)
-      db::Exec(d, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('EMPTY-1', ?)", {QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate)});
+      db::Exec(d, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('EMPTY-1', ?)",
+               {QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate)});
     t.commit();
   }
   JobWindow* w = openOn("EMPTY-1");

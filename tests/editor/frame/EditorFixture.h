@@ -2,6 +2,8 @@
 // A job database in the program folder of each test with a job of a few days, BHAs,
 // activity rows and cost lines, and the job window opened on it as the start window opens it.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -9,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 #include "core/schema/Prepare.h"
 #include "core/schema/ToolGroups.h"
@@ -73,9 +74,7 @@ class EditorTest : public StartWindowTest {
   }
 
   QSqlDatabase db() const { return db::Open(dbPath); }
-  int count(const QString& sql, const QVariantList& values = {}) const {
-    return db::Scalar(db(), sql, values).toInt();
-  }
+  int count(const QString& sql, const QVariantList& values = {}) const { return db::Scalar(db(), sql, values).toInt(); }
 
   static QString screenshotFolder() {
     const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";

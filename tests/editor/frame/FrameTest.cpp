@@ -13,14 +13,14 @@
 #include <QTimer>
 
 #include "core/data/DataSource.h"
+#include "core/db/Database.h"
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
 #include "editor/JobWindowRules.h"
-#include "core/db/Database.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
-#include "ui/grid/DataGrid.h"
 #include "tests/editor/frame/EditorFixture.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -51,7 +51,8 @@ TEST_F(JobWindowTest, StartWindowOpensTheJobAndComesBackWithTheJobSelected) {
             QStringList({"JOB INFO", "TOOL LIST", "BHA INFO", "BHA ITEMS", "DAILY  ", "DAILY ITEMS", "REPORTS"}));
   EXPECT_EQ(tabTexts(w->tabs(JobWindow::JobTabs)),
             QStringList({"BASIC JOB DATA", "JOB COSTING", "MEASUREMENT UNITS", "JOB SUMMARY"}));
-  EXPECT_EQ(tabTexts(w->tabs(JobWindow::BhaTabs)), QStringList({"SUMMARY", "BIT DATA", "MOTOR DATA", "Comments/Casing"}));
+  EXPECT_EQ(tabTexts(w->tabs(JobWindow::BhaTabs)),
+            QStringList({"SUMMARY", "BIT DATA", "MOTOR DATA", "Comments/Casing"}));
   EXPECT_EQ(tabTexts(w->tabs(JobWindow::DailyTabs)), QStringList({"Date/Info", "Comments", "DAILY SUMMARY", "Costs"}));
   EXPECT_EQ(w->findChild<QLabel*>("SSPanel1")->text(), "A-100");
   EXPECT_EQ(session().context.CurrentBHANumber, 2);  // the highest BHA of the job
@@ -76,7 +77,8 @@ TEST_F(JobWindowTest, JobThatNoLongerExistsIsToldAndTheStartWindowStays) {
   session().context.CurrentJobID = "GONE-1";
   EXPECT_FALSE(editor::OpenJobWindow(&start));
   EXPECT_EQ(editor::CurrentJobWindow(), nullptr);
-  EXPECT_TRUE(messages().contains("Job ID: GONE-1 WAS NOT LOCATED IN THE LOCAL DATABASE.\rPlease select an existing job number?"))
+  EXPECT_TRUE(messages().contains(
+      "Job ID: GONE-1 WAS NOT LOCATED IN THE LOCAL DATABASE.\rPlease select an existing job number?"))
       << messages().join("|").toStdString();
   EXPECT_TRUE(session().JobLoadFailed);
   EXPECT_TRUE(start.isVisible());
@@ -124,8 +126,8 @@ TEST_F(JobWindowTest, ActivationsDoNotReloadButAChildWindowRefreshesOnce) {
   QApplication::processEvents();
   EXPECT_EQ(updates, 0);
   // The motor sheet adds a BHA while it is open; its return reloads once.
-  w->runModalChild(
-      [this] { db::Exec(db(), "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-100', 3)"); }, true);
+  w->runModalChild([this] { db::Exec(db(), "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-100', 3)"); },
+                   true);
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(session().context.CurrentBHANumber, 3);
   w->Form_Activate();
@@ -204,8 +206,9 @@ TEST_F(JobWindowTest, TheActivityLogOpensTheMwdRunSheetAndTheMudSheet) {
     });
   };
   // A row of BHA 1, MWD run 1 opens its run; a row without a run, or another column, nothing.
-  db::Exec(db(), "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], Code, [BHA#], [MWD#]) "
-                 "VALUES ('A-100', ?, '00:00', '01:00', 'Drilling', 1, 1)",
+  db::Exec(db(),
+           "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], Code, [BHA#], [MWD#]) "
+           "VALUES ('A-100', ?, '00:00', '01:00', 'Drilling', 1, 1)",
            {session().context.CurrentReportDate.toString(Qt::ISODate)});
   log->LoadDayItems();
   ASSERT_GT(log->grid()->recordCount(), 0);
@@ -335,8 +338,9 @@ TEST_F(JobWindowTest, TranslationRowsShowOrHideTheJobInformationFrames) {
   {
     const QSqlDatabase words = db::Open(folders.program() + QLatin1Char('/') + kTranslationDatabase);
     db::Exec(words, "INSERT INTO [LANGUAGE] VALUES ('GERMAN', '')");
-    db::Exec(words, "INSERT INTO [Words] VALUES ('GERMAN', 'RKB', 'RKB', 0), ('GERMAN', 'COUNTRY', 'Land', -1), "
-                    "('GERMAN', 'TOWNSHIP', 'Township', 0), ('GERMAN', 'JOBOPTION#2', 'Extra', 0)");
+    db::Exec(words,
+             "INSERT INTO [Words] VALUES ('GERMAN', 'RKB', 'RKB', 0), ('GERMAN', 'COUNTRY', 'Land', -1), "
+             "('GERMAN', 'TOWNSHIP', 'Township', 0), ('GERMAN', 'JOBOPTION#2', 'Extra', 0)");
   }
   ASSERT_TRUE(LoadLanguage("GERMAN"));
   JobWindow* w = open("A-100");
@@ -347,12 +351,10 @@ TEST_F(JobWindowTest, TranslationRowsShowOrHideTheJobInformationFrames) {
     const char* caption;
     bool shown;
   };
-  const Framed framed[] = {{1, 1, "RKB", false},           {4, 4, "State\\Province", true},
-                           {5, 5, "County\\Parish", true}, {6, 6, "Land", true},
-                           {14, 12, "Township", false},    {15, 13, "Range", true},
-                           {16, 14, "Section", true},      {7, 7, "Optionstr1", true},
-                           {19, 8, "OptionStr2", true},    {20, 9, "JobOption3", true},
-                           {21, 10, "JobOption#1", true},  {22, 16, "Extra", false}};
+  const Framed framed[] = {{1, 1, "RKB", false},        {4, 4, "State\\Province", true}, {5, 5, "County\\Parish", true},
+                           {6, 6, "Land", true},        {14, 12, "Township", false},     {15, 13, "Range", true},
+                           {16, 14, "Section", true},   {7, 7, "Optionstr1", true},      {19, 8, "OptionStr2", true},
+                           {20, 9, "JobOption3", true}, {21, 10, "JobOption#1", true},   {22, 16, "Extra", false}};
   for (const Framed& f : framed) {
     auto* frame = w->findChild<QFrame*>(ControlArrayName("Frame1", f.frame));
     ASSERT_NE(frame, nullptr) << f.frame;

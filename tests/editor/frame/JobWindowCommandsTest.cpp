@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "editor/bha/BhaItemsPage.h"
-#include "editor/days/DayPage.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
+#include "editor/days/DayPage.h"
 #include "editor/inventory/ToolInventoryPage.h"
 #include "reports/engine/ReportViewer.h"
 #include "tests/editor/frame/EditorFixture.h"
@@ -46,23 +46,25 @@ class JobWindowCommands : public EditorTest {
   }
   // BHA 2 of A-100 drilled on 6 March with 20 (thousand pounds) on the bit in 10 ppg mud.
   void drillingDay() {
-    for (const char* sql :
-         {"INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Description], ODFrac, IDFrac, Length) "
-          "VALUES ('A-100', 2, 1, 'Bits', 'PDC bit', '8 1/2', '0', 1)",
-          "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Description], ODFrac, IDFrac, Length) "
-          "VALUES ('A-100', 2, 2, 'Drill Collars', 'Collars', '6 3/4', '2 13/16', 300)",
-          "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], "
-          "[End Depth], WOB, [Mud Wt], Inc) VALUES ('A-100', '2026-03-06', '1800', '2000', 2, 'Drilling', 900, 1000, 20, "
-          "10, 5)"})
+    for (
+        const char* sql :
+        {"INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Description], ODFrac, IDFrac, Length) "
+         "VALUES ('A-100', 2, 1, 'Bits', 'PDC bit', '8 1/2', '0', 1)",
+         "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Description], ODFrac, IDFrac, Length) "
+         "VALUES ('A-100', 2, 2, 'Drill Collars', 'Collars', '6 3/4', '2 13/16', 300)",
+         "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], "
+         "[End Depth], WOB, [Mud Wt], Inc) VALUES ('A-100', '2026-03-06', '1800', '2000', 2, 'Drilling', 900, 1000, 20, "
+         "10, 5)"})
       db::Exec(db(), QString::fromLatin1(sql));
   }
 };
 
 TEST_F(JobWindowCommands, AChangeOfUnitsRebuildsTheCaptionsOfEveryGridAndOfTheMotorPage) {
   // The oilfield units of sizes the job takes when it opens.
-  db::Exec(db(), "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
-                 "('Length', 'Feet', '1', 'Ft', 'ENGLISH'), ('OD', 'Inches', '1', 'In.', 'ENGLISH'), "
-                 "('ID', 'Inches', '1', 'In.', 'ENGLISH'), ('Flowrate', 'Gallons/Min', '1', 'GPM', 'ENGLISH')");
+  db::Exec(db(),
+           "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
+           "('Length', 'Feet', '1', 'Ft', 'ENGLISH'), ('OD', 'Inches', '1', 'In.', 'ENGLISH'), "
+           "('ID', 'Inches', '1', 'In.', 'ENGLISH'), ('Flowrate', 'Gallons/Min', '1', 'GPM', 'ENGLISH')");
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
   auto* items = w->findChild<bha::BhaItemsPage*>();
@@ -83,15 +85,16 @@ TEST_F(JobWindowCommands, AChangeOfUnitsRebuildsTheCaptionsOfEveryGridAndOfTheMo
 
   // A saved system of the job's units in metres, millimetres and cubic metres a minute,
   // picked on the MEASUREMENT UNITS page.
-  db::Exec(db(), "INSERT INTO TBKMEASUREMENTUNITS (System, Measurement, Unit, Conversion, [Unit Description]) "
-                 "SELECT '~Metric', Measurement, "
-                 "CASE upper(Measurement) WHEN 'LENGTH' THEN 'Meters' WHEN 'OD' THEN 'Millimeters' WHEN 'ID' THEN "
-                 "'Millimeters' WHEN 'FLOWRATE' THEN 'Cubic Meters/Min' ELSE Unit END, "
-                 "CASE upper(Measurement) WHEN 'LENGTH' THEN '.3048' WHEN 'OD' THEN '25.4' WHEN 'ID' THEN '25.4' "
-                 "WHEN 'FLOWRATE' THEN '.003785411' ELSE Conversion END, "
-                 "CASE upper(Measurement) WHEN 'LENGTH' THEN 'm' WHEN 'OD' THEN 'mm' WHEN 'ID' THEN 'mm' "
-                 "WHEN 'FLOWRATE' THEN 'm3/Min' ELSE [Unit Label] END "
-                 "FROM tbljobunits WHERE [JOB ID] = 'A-100'");
+  db::Exec(db(),
+           "INSERT INTO TBKMEASUREMENTUNITS (System, Measurement, Unit, Conversion, [Unit Description]) "
+           "SELECT '~Metric', Measurement, "
+           "CASE upper(Measurement) WHEN 'LENGTH' THEN 'Meters' WHEN 'OD' THEN 'Millimeters' WHEN 'ID' THEN "
+           "'Millimeters' WHEN 'FLOWRATE' THEN 'Cubic Meters/Min' ELSE Unit END, "
+           "CASE upper(Measurement) WHEN 'LENGTH' THEN '.3048' WHEN 'OD' THEN '25.4' WHEN 'ID' THEN '25.4' "
+           "WHEN 'FLOWRATE' THEN '.003785411' ELSE Conversion END, "
+           "CASE upper(Measurement) WHEN 'LENGTH' THEN 'm' WHEN 'OD' THEN 'mm' WHEN 'ID' THEN 'mm' "
+           "WHEN 'FLOWRATE' THEN 'm3/Min' ELSE [Unit Label] END "
+           "FROM tbljobunits WHERE [JOB ID] = 'A-100'");
   clickTab(w, JobWindow::MainTabs, JobWindow::JobInfo);
   clickTab(w, JobWindow::JobTabs, 2);
   QComboBox* systems = named<QComboBox>(w, "Combo2");
@@ -170,7 +173,8 @@ TEST_F(JobWindowCommands, ReportTolvinTurnsToTheReportsWhichShowTheRememberedRep
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->findChild<QLabel*>("JobStatus")->text(), "JOB NUMBER:A-100");
   EXPECT_EQ(w->findChild<QLabel*>("DayStatus")->text(), "Date: 06-Mar-2026 of  3");
-  EXPECT_TRUE(w->findChild<QLabel*>("BhaStatus")->text().startsWith("BHA #  2 of 2")) << w->findChild<QLabel*>("BhaStatus")->text().toStdString();
+  EXPECT_TRUE(w->findChild<QLabel*>("BhaStatus")->text().startsWith("BHA #  2 of 2"))
+      << w->findChild<QLabel*>("BhaStatus")->text().toStdString();
   w->findChild<QAction*>("mnuReportTolvin")->trigger();
   EXPECT_EQ(w->tabs(JobWindow::MainTabs)->currentIndex(), JobWindow::Reports);
   auto* viewer = named<reports::ReportViewer>(w, "arviewer1");
@@ -182,13 +186,14 @@ TEST_F(JobWindowCommands, ReportTolvinTurnsToTheReportsWhichShowTheRememberedRep
 
 TEST_F(JobWindowCommands, StraightlineRotaryHoldsTheAnglesOfTheRotaryFootageOnTheSlideSheet) {
   // BHA 2 rotated 50 ft, slid 40 ft and rotated 10 ft to a survey that built 4 degrees.
-  for (const char* sql :
-       {"INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], [End Depth], "
-        "Inc, Azimuth, DLS, CP_SurvMD) VALUES ('A-100', '2026-03-06', '2000', '2100', 2, 'Drilling', 1000, 1050, 0, 0, 0, 1050)",
-        "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], [End Depth], "
-        "Inc, Azimuth, DLS, CP_SurvMD) VALUES ('A-100', '2026-03-06', '2100', '2200', 2, 'Sliding', 1050, 1090, 0, 0, 0, 1090)",
-        "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], [End Depth], "
-        "Inc, Azimuth, DLS, CP_SurvMD) VALUES ('A-100', '2026-03-06', '2200', '2300', 2, 'Drilling', 1090, 1100, 0, 0, 0, 1100)"})
+  for (
+      const char* sql :
+      {"INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], [End Depth], "
+       "Inc, Azimuth, DLS, CP_SurvMD) VALUES ('A-100', '2026-03-06', '2000', '2100', 2, 'Drilling', 1000, 1050, 0, 0, 0, 1050)",
+       "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], [End Depth], "
+       "Inc, Azimuth, DLS, CP_SurvMD) VALUES ('A-100', '2026-03-06', '2100', '2200', 2, 'Sliding', 1050, 1090, 0, 0, 0, 1090)",
+       "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], [End Depth], "
+       "Inc, Azimuth, DLS, CP_SurvMD) VALUES ('A-100', '2026-03-06', '2200', '2300', 2, 'Drilling', 1090, 1100, 0, 0, 0, 1100)"})
     db::Exec(db(), QString::fromLatin1(sql));
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);

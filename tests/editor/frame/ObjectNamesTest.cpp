@@ -73,8 +73,8 @@ void expectEveryCaptionTranslated(QWidget* window, const QString& language) {
   const QStringList after = FormCaptions(window);
   EXPECT_FALSE(after.isEmpty()) << window->objectName().toStdString();
   for (const QString& caption : after)
-    EXPECT_TRUE(caption.endsWith(QStringLiteral("·"))) << window->objectName().toStdString() << ": " << caption.toStdString()
-                                                      << " (" << language.toStdString() << ")";
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("·")))
+        << window->objectName().toStdString() << ": " << caption.toStdString() << " (" << language.toStdString() << ")";
 }
 
 // Each frame row of the translation table finds its frame on the real job window, and the
