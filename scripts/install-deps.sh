@@ -17,7 +17,7 @@ PACKAGES=(
   poppler-utils xvfb xauth
   python3-aiosmtpd dovecot-core dovecot-pop3d qtkeychain-qt6-dev
   python3-pyftpdlib python3-openssl openssl
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

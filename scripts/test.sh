@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 # Let a fresh clone in another folder reuse the compiler cache of earlier builds.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
