@@ -29,10 +29,24 @@ function(kelvane_program name)
   kelvane_warnings(${name})
 endfunction()
 
-# kelvane_test(NAME LABEL area SOURCES ... LIBS ...)
+# kelvane_test(NAME [LABEL area] SOURCES ... LIBS ...)
 # Each test binary runs offscreen (see tests/support/TestMain.cpp).
+# The label is the test's folder under tests/ (tests/editor/bha -> editor), so that
+# `ctest -L <folder>` runs exactly the tests kept in that folder; a LABEL that says otherwise
+# stops the configure step.
 function(kelvane_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "/.*" "" area "${folder}")
+  if(area STREQUAL "" OR area MATCHES "^\\.\\.")
+    message(FATAL_ERROR "kelvane_test(${name}): tests live in a folder under tests/, not in ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(NOT A_LABEL)
+    set(A_LABEL "${area}")
+  elseif(NOT A_LABEL STREQUAL area)
+    message(FATAL_ERROR "kelvane_test(${name}): LABEL ${A_LABEL} differs from its folder tests/${area}; "
+                        "the label is the folder (leave LABEL out)")
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE kelvane_testsupport ${A_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
