@@ -2,12 +2,12 @@
 
 #include <QApplication>
 
+#include "apps/daily/Wiring.h"
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
 #include "core/startup/Startup.h"
 #include "core/units/Units.h"
-#include "editor/OpenJob.h"
 #include "jobs/startwindow/StartWindow.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
   kelvane::schema::InstallFieldTypeResolver();
-  kelvane::editor::InstallJobWindow();
+  kelvane::WireDailyWindows();
   kelvane::StartupSteps steps;
   // Brings an older job database up to date before anything is shown. A database that
   // cannot be prepared is left as it is; the start window reports it when it opens it.

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "apps/daily/Wiring.h"
 #include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -89,7 +90,7 @@ class YearInstall {
 
 void BM_OpenJobFromStartWindow(benchmark::State& state) {
   YearInstall install;
-  editor::InstallJobWindow();
+  WireDailyWindows();
   ResetSession();
   session().StartupRepairDone = true;
   jobs::StartWindow start(nullptr, false);
@@ -177,7 +178,7 @@ BENCHMARK(BM_BareQueryOfTheSameRows)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchDay(benchmark::State& state) {
   YearInstall install;
-  editor::InstallJobWindow();
+  WireDailyWindows();
   ResetSession();
   session().context.CurrentJobID = kJob;
   if (!editor::OpenJobWindow(nullptr)) {
@@ -204,7 +205,7 @@ const char* const kReadOnce = "--read-once";
 // Opens the job from the start window as the user does, once and then again (each time until
 // the window is shown with its first tab filled); prints "first repeat" in seconds.
 int OpenTwice() {
-  editor::InstallJobWindow();
+  WireDailyWindows();
   ResetSession();
   session().StartupRepairDone = true;
   jobs::StartWindow start(nullptr, false);

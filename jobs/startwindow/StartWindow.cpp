@@ -50,6 +50,7 @@
 #include "reports/engine/ReportViewer.h"
 #include "reports/summary/SummaryTables.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/openers/Openers.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/Colors.h"
 #include "ui/window/JobTree.h"
@@ -655,14 +656,18 @@ void StartWindow::IMGLOGO_DblClick() {
 
 void StartWindow::inventoryManagement() { assets::ShowMasterAssetList(this); }
 
-namespace {
-JobWindowOpener& jobWindowOpener() {
-  static JobWindowOpener opener;
-  return opener;
+void RegisterOpeners() {
+  openers::startWindow.set([](QWidget* earlier) {
+    auto* window = qobject_cast<StartWindow*>(earlier);
+    if (!window) {
+      window = new StartWindow(nullptr, false);
+      window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!window->Form_Load()) return;
+    window->setEnabled(true);
+    window->show();
+  });
 }
-}  // namespace
-
-void SetJobWindowOpener(JobWindowOpener opener) { jobWindowOpener() = std::move(opener); }
 
 bool StartWindow::GoToSelectedJob() {
   Session& s = session();
@@ -704,12 +709,13 @@ bool StartWindow::GoToSelectedJob() {
   WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("JOBID"), s.context.CurrentJobID);
   WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Startflag"), QStringLiteral("0"));
   setEnabled(true);
-  if (!jobWindowOpener()) {
+  // The job window registers its opener; without it the command says it is not available.
+  if (!openers::jobWindow.available()) {
     ShowNotAvailable(QStringLiteral("The job window"));
     return false;
   }
   s.JobLoadFailed = false;
-  if (!jobWindowOpener()(*this) || s.JobLoadFailed) {
+  if (!openers::jobWindow(this) || s.JobLoadFailed) {
     // The start window stays, usable.
     s.JobLoadFailed = false;
     setEnabled(true);

@@ -41,11 +41,9 @@ namespace kelvane::jobs {
 
 class StartWindow;
 
-// Loads the job window for the session's current job (clearing JobLoadFailed first) and
-// shows it; false when its load failed. The job window registers itself here, so that the
-// start window needs no link to it; without one the command says it is not available.
-using JobWindowOpener = std::function<bool(StartWindow& start)>;
-void SetJobWindowOpener(JobWindowOpener opener);
+// Sets the openers of the windows this subsystem owns (ui/openers/Openers.h): the start
+// window, which the job window shows again when it closes.
+void RegisterOpeners();
 
 class StartWindow : public QMainWindow {
   Q_OBJECT

@@ -14,6 +14,7 @@
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
+#include "apps/daily/Wiring.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
@@ -55,6 +56,7 @@ class StartWindowTest : public ::testing::Test {
   void SetUp() override {
     folders.create();
     ResetSession();
+    WireDailyWindows();
     platform::Dialogs::script({});
     platform::Dialogs::clearHistory();
     dbPath = folders.program() + QStringLiteral("/qzxmast.mdb");

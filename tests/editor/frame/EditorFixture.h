@@ -58,7 +58,6 @@ class EditorTest : public StartWindowTest {
     StartWindowTest::SetUp();
     makeDatabase(QString::fromUtf8(kJobFixture));
     installTranslations();
-    editor::InstallJobWindow();
   }
   void TearDown() override {
     if (editor::JobWindow* w = editor::CurrentJobWindow()) delete w;
