@@ -20,10 +20,10 @@
 #include <QTemporaryDir>
 
 #include "bench/support/BenchSupport.h"
+#include "core/activity/ActivityQueries.h"
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
-#include "jobs/activity/ActivityQueries.h"
-#include "jobs/activity/ReportDay.h"
 #include "reports/summary/SummaryTables.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include <cstdio>
 
 #include "bench/support/BenchSupport.h"
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/Report.h"
 

@@ -12,10 +12,10 @@
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PagesFloor.h"
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "reports/bha/BhaDrawing.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/PageRenderer.h"

@@ -4,15 +4,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/activity/ActivityQueries.h"
+#include "core/activity/ActivityStats.h"
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/format/Format.h"
 #include "core/schema/StoredTime.h"
 #include "core/session/Session.h"
 #include "core/settings/ShortDate.h"
 #include "core/translate/Translation.h"
-#include "jobs/activity/ActivityQueries.h"
-#include "jobs/activity/ActivityStats.h"
-#include "jobs/activity/ReportDay.h"
 
 namespace kelvane::daylog {
 namespace {

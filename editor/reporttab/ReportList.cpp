@@ -2,10 +2,10 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
-#include "jobs/activity/ReportDay.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::reporttab {

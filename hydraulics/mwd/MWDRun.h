@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/activity/ActivityStats.h"
 #include "core/units/UnitSet.h"
-#include "jobs/activity/ActivityStats.h"
 
 namespace kelvane::mwd {
 

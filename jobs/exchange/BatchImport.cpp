@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"

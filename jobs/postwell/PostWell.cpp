@@ -3,10 +3,10 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/settings/ShortDate.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "reports/charts/JobChartsReport.h"
 #include "reports/dispatch/RunReport.h"
 

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "jobs/startwindow/BHACopy.h"
 
 namespace kelvane::jobs {

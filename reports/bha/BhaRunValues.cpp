@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
@@ -10,7 +11,6 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "hydraulics/Formulas.h"
-#include "jobs/activity/ReportDay.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/engine/Report.h"
 #include "reports/summary/SummaryTables.h"

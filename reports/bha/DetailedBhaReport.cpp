@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
@@ -9,7 +10,6 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "hydraulics/Geometry.h"
-#include "jobs/activity/ReportDay.h"
 #include "reports/bha/BhaRunValues.h"
 #include "reports/bha/RunLayout.h"
 #include "reports/bha/WellHeader.h"

@@ -4,12 +4,12 @@
 #include <QVariantList>
 #include <set>
 
+#include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
 #include "core/units/Units.h"
-#include "jobs/activity/ActivityStats.h"
 
 namespace kelvane::charts {
 

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
@@ -11,7 +12,6 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "hydraulics/Geometry.h"
-#include "jobs/activity/ReportDay.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
 #include "reports/daily/DailySubReports.h"

@@ -2,14 +2,14 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ActivityStats.h"
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ActivityStats.h"
-#include "jobs/activity/ReportDay.h"
 #include "platform/Dialogs.h"
 #include "reports/daily/ReportDayRows.h"
 

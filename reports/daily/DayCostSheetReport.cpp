@@ -1,8 +1,8 @@
 #include "reports/daily/DayCostSheetReport.h"
 
+#include "core/activity/ReportDay.h"
 #include "core/format/Format.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ReportDay.h"
 
 namespace kelvane::daily {
 

@@ -3,13 +3,13 @@
 #include <QSqlQuery>
 #include <optional>
 
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ReportDay.h"
 
 namespace kelvane::daily {
 

@@ -6,13 +6,13 @@
 #include <QSqlQuery>
 #include <optional>
 
+#include "core/activity/ReportDay.h"
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/kept/KeptCaches.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ReportDay.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::summary {

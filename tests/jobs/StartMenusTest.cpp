@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/data/DataSource.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "jobs/startwindow/BHACopy.h"
 #include "jobs/startwindow/BhaNumberDialog.h"
 #include "jobs/startwindow/Spreadsheets.h"

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
@@ -17,7 +18,6 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
 #include "reports/bha/BhaRunValues.h"
 #include "reports/common/HeaderValues.h"

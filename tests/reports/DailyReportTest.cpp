@@ -5,12 +5,12 @@
 
 #include <QProcess>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/format/Format.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "platform/Dialogs.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/daily/DailyReportLayout2.h"

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <iostream>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
@@ -27,7 +28,6 @@
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MWDRun.h"
 #include "hydraulics/report/HydraulicsReport.h"
-#include "jobs/activity/ActivityQueries.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/ReportNumbers.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
 #include "editor/daylog/DayLog.h"
-#include "jobs/activity/ActivityStats.h"
 #include "platform/Dialogs.h"
 #include "tests/editor/daylog/DayLogFixture.h"
 

@@ -7,8 +7,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include "core/activity/ActivityStats.h"
 #include "core/format/Number.h"
-#include "jobs/activity/ActivityStats.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 
 namespace kelvane::activity {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
-#include "jobs/activity/ReportDay.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 
 namespace kelvane::activity {

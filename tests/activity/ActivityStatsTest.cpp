@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/activity/ActivityStats.h"
+#include "core/activity/ActivityStats.h"
 
 namespace kelvane::activity {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/activity/ActivityQueries.h"
+#include "core/activity/ActivityStats.h"
+#include "core/activity/ReportDay.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ActivityQueries.h"
-#include "jobs/activity/ActivityStats.h"
-#include "jobs/activity/ReportDay.h"
 #include "platform/Dialogs.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 

@@ -1,4 +1,4 @@
-#include "jobs/activity/ReportDay.h"
+#include "core/activity/ReportDay.h"
 
 namespace kelvane::activity {
 namespace {

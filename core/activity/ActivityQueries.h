@@ -7,9 +7,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "core/activity/ActivityStats.h"
 #include "core/session/BHASummary.h"
 #include "core/session/Session.h"
-#include "jobs/activity/ActivityStats.h"
 
 namespace kelvane::activity {
 

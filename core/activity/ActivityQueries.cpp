@@ -1,8 +1,8 @@
-#include "jobs/activity/ActivityQueries.h"
+#include "core/activity/ActivityQueries.h"
 
+#include "core/activity/ActivityStats.h"
+#include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
-#include "jobs/activity/ActivityStats.h"
-#include "jobs/activity/ReportDay.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::activity {

@@ -1,4 +1,4 @@
-#include "jobs/activity/ActivityStats.h"
+#include "core/activity/ActivityStats.h"
 
 #include <sqlite3.h>
 
