@@ -29,13 +29,14 @@ function(kelvane_program name)
   kelvane_warnings(${name})
 endfunction()
 
-# kelvane_test(NAME [LABEL area] SOURCES ... LIBS ...)
-# Each test binary runs offscreen (see tests/support/TestMain.cpp).
+# kelvane_test(NAME [LABEL area] SOURCES ... LIBS ... [CORE])
+# Each test binary runs offscreen (see tests/support/TestMain.cpp). CORE: the binary tests rules only and runs
+# under a QCoreApplication, without widgets.
 # The label is the test's folder under tests/ (tests/editor/bha -> editor), so that
 # `ctest -L <folder>` runs exactly the tests kept in that folder; a LABEL that says otherwise
 # stops the configure step.
 function(kelvane_test name)
-  cmake_parse_arguments(A "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "CORE" "LABEL" "SOURCES;LIBS" ${ARGN})
   file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" area "${folder}")
   if(area STREQUAL "" OR area MATCHES "^\\.\\.")
@@ -48,7 +49,11 @@ function(kelvane_test name)
                         "the label is the folder (leave LABEL out)")
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE kelvane_testsupport ${A_LIBS})
+  if(A_CORE)
+    target_link_libraries(${name} PRIVATE kelvane_testsupport_core ${A_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE kelvane_testsupport ${A_LIBS})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   kelvane_warnings(${name})
   gtest_discover_tests(${name}

@@ -1,7 +1,14 @@
-// Test entry point: one QApplication, offscreen, for every test binary.
+// Test entry point, offscreen, for every test binary. Window tests get one QApplication; rules tests
+// (built with KELVANE_TEST_CORE_MAIN) get a QCoreApplication, so they show they need no widget at all.
 #include <gtest/gtest.h>
 
+#ifdef KELVANE_TEST_CORE_MAIN
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 
 #include "tests/support/SecondProgram.h"
 
@@ -12,7 +19,7 @@ int main(int argc, char** argv) {
   // Programs under test are the ones of this build tree.
   if (!qEnvironmentVariableIsSet("KELVANE_BIN_DIR")) qputenv("KELVANE_BIN_DIR", KELVANE_TEST_BIN_DIR);
   if (!qEnvironmentVariableIsSet("KELVANE_SOURCE_DIR")) qputenv("KELVANE_SOURCE_DIR", KELVANE_TEST_SOURCE_DIR);
-  QApplication app(argc, argv);
+  TestApplication app(argc, argv);
   // Started again by a test as the second program on a file.
   if (const std::optional<int> code = kelvane::test::RunSecondProgramRole(argc, argv)) return *code;
   ::testing::InitGoogleTest(&argc, argv);
