@@ -7,7 +7,7 @@
 #include <QMap>
 #include <memory>
 
-#include "hydraulics/window/DataSheets.h"
+#include "hydraulics/rules/DataSheets.h"
 
 class QLabel;
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/session/Session.h"
-#include "hydraulics/window/HydraulicsRules.h"
+#include "hydraulics/rules/HydraulicsRules.h"
 
 class QCheckBox;
 class QComboBox;

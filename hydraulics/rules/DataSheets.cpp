@@ -1,4 +1,4 @@
-#include "hydraulics/window/DataSheets.h"
+#include "hydraulics/rules/DataSheets.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "hydraulics/window/HydraulicsRules.h"
+#include "hydraulics/rules/HydraulicsRules.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
