@@ -1,6 +1,5 @@
 #include "assets/LookupManagerWindow.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/window/Placement.h"
 
@@ -26,12 +26,6 @@ QVector<int> checkBoxColumns(const QString& table) {
   if (table.compare(QLatin1String("tbkCategorysizes"), Qt::CaseInsensitive) == 0) return {1};
   return {};
 }
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -199,7 +193,7 @@ void LookupManagerWindow::Command1_Click() {
   QString error;
   bool ok;
   {
-    WaitCursor wait;
+    platform::WaitCursor wait;
     ok = manager_.CopyLookupTable(table_, &error);
   }
   if (!ok) platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
@@ -209,7 +203,7 @@ void LookupManagerWindow::Command2_Click() {
   if (!commitGrid()) return;
   QStringList failures;
   {
-    WaitCursor wait;
+    platform::WaitCursor wait;
     manager_.TransferAll(&failures);
   }
   if (!failures.isEmpty())

@@ -54,6 +54,7 @@
 #include "jobs/surveys/SurveyInterpolationWindow.h"
 #include "jobs/upload/UploadWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 #include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 #include "ui/companions/CompanionWindows.h"
@@ -760,11 +761,11 @@ void JobWindow::SSTab1_Click(int tabControl, int page) {
       switch (page) {
         case ToolList: run(hooks.toolListShown); break;
         case BhaInfo: run(hooks.bhaInfoShown); break;
-        case BhaItems:
-          QApplication::setOverrideCursor(Qt::WaitCursor);
+        case BhaItems: {
+          platform::WaitCursor wait;
           run(hooks.bhaItemsShown);
-          QApplication::restoreOverrideCursor();
           break;
+        }
         case Daily:
           if (reportTimeEdit_->text().toInt() == 0) reportTimeEdit_->setText(QStringLiteral("2400"));
           break;
@@ -946,10 +947,9 @@ void JobWindow::daysOfBhaClicked() {
   const QDate day = data::ReadDateText(days->value(0).toString());
   if (!day.isValid()) return;
   session().context.CurrentReportDate = day;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  platform::WaitCursor wait;
   dayPage_->calendar()->setCurrentDate(day);
   dayPage_->dayClick(day);
-  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace kelvane::editor

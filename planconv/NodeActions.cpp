@@ -1,6 +1,7 @@
 #include "planconv/NodeActions.h"
 
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 
 namespace kelvane::planconv {
 
@@ -133,7 +134,7 @@ void NodeActionEngine::move() {
 
 void NodeActionEngine::copy() {
   const QString title = QStringLiteral("Copy Node");
-  cHourglass busy;
+  platform::WaitCursor busy;
   if (Dialog.Text0.isEmpty()) return message(QStringLiteral("No Source node selected."), title, Focus::FirstEntry);
   if (Dialog.Text1.isEmpty())
     return message(QStringLiteral("No Destination node selected."), title, Focus::SecondEntry);

@@ -1,15 +1,10 @@
 #include "planconv/Stopwatch.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <cmath>
 
 #include "core/format/Format.h"
 
 namespace kelvane::planconv {
-
-cHourglass::cHourglass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-cHourglass::~cHourglass() { QGuiApplication::restoreOverrideCursor(); }
 
 void cBenchmark::Start() {
   timer_.start();

@@ -1,22 +1,12 @@
 #pragma once
-// The helpers the tree-editing operations use around their work: the hourglass pointer for
-// as long as an instance lives, a stopwatch, and the event and time lines of the window.
+// The helpers the tree-editing operations use around their work: a stopwatch, and the event
+// and time lines of the window (the hourglass is platform::WaitCursor).
 
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
 namespace kelvane::planconv {
-
-// Shows the busy pointer while it lives. Instances nest: the pointer comes back as it was
-// only when the last one ends, in whatever order they end.
-class cHourglass {
- public:
-  cHourglass();
-  ~cHourglass();
-  cHourglass(const cHourglass&) = delete;
-  cHourglass& operator=(const cHourglass&) = delete;
-};
 
 class cBenchmark {
  public:

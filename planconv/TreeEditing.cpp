@@ -23,6 +23,7 @@
 #include "core/db/Database.h"
 #include "planconv/PlanConversionWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 
 namespace kelvane::planconv {
 
@@ -319,7 +320,7 @@ void PlanConversionWindow::DialogButton(int index) {
 }
 
 void PlanConversionWindow::FindButton(int index) {
-  auto busy = std::make_unique<cHourglass>();
+  auto busy = std::make_unique<platform::WaitCursor>();
   const bool started = items_->FindStarted;
   bool hit = false;
   try {

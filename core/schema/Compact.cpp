@@ -2,12 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include "core/db/Database.h"
+#include "platform/WaitCursor.h"
 
 namespace kelvane::schema {
 namespace {
@@ -34,16 +33,6 @@ bool fail(QString* why, const QString& reason) {
   return false;
 }
 
-struct WaitCursor {
-  WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
-  }
-};
-
 // Stops the statements of a connection after a number of engine steps (tests).
 struct Interruption {
   explicit Interruption(sqlite3* handle) : handle_(handle) {
@@ -62,7 +51,7 @@ struct Interruption {
 void InterruptCompactionForTesting(int steps) { interruptAfter() = steps; }
 
 bool CompactDB(const QString& path, QString* why) {
-  WaitCursor wait;
+  platform::WaitCursor wait;
   const QFileInfo info(path);
   if (!info.isFile()) return fail(why, QStringLiteral("The database %1 does not exist.").arg(path));
   removeLeftovers(path);

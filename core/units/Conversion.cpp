@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 
 namespace kelvane::units {
 namespace {
@@ -105,21 +104,6 @@ bool isTextColumn(const schema::Table& table, const QString& field) {
   if (!column) throw db::DbError(QStringLiteral("The table %1 has no field %2.").arg(table.name, field));
   return column->type == schema::FieldType::Text || column->type == schema::FieldType::Memo;
 }
-
-class WaitCursor {
- public:
-  WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (shown_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  }
-  ~WaitCursor() {
-    if (shown_) QGuiApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool shown_;
-};
 
 struct Plan {
   Ratios ratios;
@@ -290,7 +274,7 @@ ConversionResult run(bool wholeSet, std::optional<Quantity> only, Messages messa
   }
 
   if (!plan.fields.isEmpty()) {
-    WaitCursor wait;
+    platform::WaitCursor wait;
     try {
       const QSqlDatabase db = db::Open(s.context.JobDatabasePath);
       db::Transaction transaction(db);

@@ -1,6 +1,5 @@
 #include "editor/daylog/SummaryPanel.h"
 
-#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,6 +8,7 @@
 #include "core/session/Session.h"
 #include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 
 namespace kelvane::daylog {
 
@@ -53,7 +53,7 @@ void SummaryPanel::show(const Summaries& s) {
 }
 
 void SummaryPanel::calculate() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  platform::WaitCursor wait;
   Session& s = session();
   try {
     const Summaries result =
@@ -64,7 +64,6 @@ void SummaryPanel::calculate() {
     platform::MsgBox(QStringLiteral("The summaries could not be calculated:\n") + e.message(), platform::Buttons::OK,
                      platform::Icon::Exclamation);
   }
-  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace kelvane::daylog

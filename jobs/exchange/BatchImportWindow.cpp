@@ -1,6 +1,5 @@
 #include "jobs/exchange/BatchImportWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -16,6 +15,7 @@
 #include "core/data/DataSource.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/Placement.h"
@@ -165,7 +165,7 @@ void BatchImportWindow::Command1_Click() {
   fileGrid->commitRow();
   QList<BatchRow> rows = listedRows();
   if (rows.isEmpty()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  platform::WaitCursor wait;
   ReportChoice reports;
   reports.daily = reportChecks[0]->isChecked();
   reports.detailedBha = reportChecks[1]->isChecked();
@@ -173,7 +173,6 @@ void BatchImportWindow::Command1_Click() {
   reports.invoice = reportChecks[3]->isChecked();
   batch_.ProcessList(folder_, rows, reports, chosenAfterImport());
   InitDatascreen();
-  QApplication::restoreOverrideCursor();
 }
 
 void BatchImportWindow::TDBGrid1_RowColChange() {

@@ -1,6 +1,5 @@
 #include "jobs/upload/UploadWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/Placement.h"
 
@@ -76,8 +76,8 @@ UploadWindow::UploadWindow(QWidget* parent) : QDialog(parent) {
     sendButton->setEnabled(!busy);
     butClose->setEnabled(!busy);
     cmdCancel->setEnabled(busy);
-    if (busy) QApplication::restoreOverrideCursor();
-    else QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (busy) wait_.reset();
+    else wait_.emplace();
   });
 
   TranslateForm(this);
@@ -97,9 +97,9 @@ void UploadWindow::showProgress(qint64 sent, qint64 total) {
 void UploadWindow::Command4_Click() {
   if (upload_.busy()) return;
   progressBar->setValue(0);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  wait_.emplace();
   outcome_ = upload_.Send();
-  QApplication::restoreOverrideCursor();
+  wait_.reset();
   if (closeRequested_) close();
 }
 
@@ -150,9 +150,9 @@ void ShowExtendedError(const QString& reply, QWidget* parent) {
 }
 
 void ShowUploadWindow(QWidget* parent) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<platform::WaitCursor> wait(std::in_place);
   UploadWindow window(parent);
-  QApplication::restoreOverrideCursor();
+  wait.reset();
   window.exec();
 }
 

@@ -5,8 +5,10 @@
 // refused a command.
 
 #include <QDialog>
+#include <optional>
 
 #include "jobs/upload/JobUpload.h"
+#include "platform/WaitCursor.h"
 
 class QLabel;
 class QProgressBar;
@@ -44,6 +46,9 @@ class UploadWindow : public QDialog {
   JobUpload upload_;
   UploadOutcome outcome_ = UploadOutcome::Cancelled;
   bool closeRequested_ = false;
+  // The hourglass while a send starts and ends; taken away while the transfer runs, when the
+  // window stays responsive.
+  std::optional<platform::WaitCursor> wait_;
 };
 
 // Shows a server's reply, read-only, with "Dismiss".

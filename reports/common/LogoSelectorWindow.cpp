@@ -1,6 +1,5 @@
 #include "reports/common/LogoSelectorWindow.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "platform/WaitCursor.h"
 #include "reports/common/LogoPictureBoxes.h"
 #include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
@@ -173,7 +173,7 @@ void LogoSelectorWindow::setFolder(const QString& folder) {
 void LogoSelectorWindow::showthums() {
   const int v = scroll_->value();
   if (v <= 0) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  platform::WaitCursor wait;
   for (int i = 0; i < kThumbnails; ++i) {
     thumbs_[i]->hide();
     thumbs_[i]->clear();
@@ -189,7 +189,6 @@ void LogoSelectorWindow::showthums() {
     thumb->show();
     thumb->raise();
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void LogoSelectorWindow::hoverThumbnail(int i) {

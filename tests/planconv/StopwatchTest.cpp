@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "planconv/Stopwatch.h"
+#include "platform/WaitCursor.h"
 
 using namespace kelvane::planconv;
 
@@ -29,8 +30,8 @@ TEST(Stopwatch, TheTimeLineShowsFiveDecimalsAndFiveBlanks) {
 TEST(Hourglass, NestedHourglassesLeaveThePointerAsItWasInEitherOrder) {
   for (bool lastFirst : {true, false}) {
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    auto first = std::make_unique<cHourglass>();
-    auto second = std::make_unique<cHourglass>();
+    auto first = std::make_unique<kelvane::platform::WaitCursor>();
+    auto second = std::make_unique<kelvane::platform::WaitCursor>();
     ASSERT_TRUE(QGuiApplication::overrideCursor());
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     if (lastFirst) second.reset();

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 
 #include "core/settings/Settings.h"
+#include "platform/WaitCursor.h"
 #include "reports/common/Logos.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
@@ -160,9 +161,10 @@ QWidget* BrindleWindow::buildPartPage() {
                         QStringLiteral("Loads current picture into MS Paint for editing."));
   command4_[0] = button(page, QStringLiteral("Command4(0)"), QStringLiteral("E X I T"), QRect(bx, 340, 130, 32));
   connect(command4_[1], &QPushButton::clicked, this, [this] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    state_.convertAll();
-    QApplication::restoreOverrideCursor();
+    {
+      platform::WaitCursor wait;
+      state_.convertAll();
+    }
     refreshPictures();
   });
   connect(command4_[2], &QPushButton::clicked, this, [this] {
@@ -327,10 +329,9 @@ void BrindleWindow::showZoomed() {
 }
 
 void BrindleWindow::Command3_Click() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  platform::WaitCursor wait;
   state_.convert();
   refreshPictures();
-  QApplication::restoreOverrideCursor();
 }
 
 void BrindleWindow::selectPart(const QString& name) {

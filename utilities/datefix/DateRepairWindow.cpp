@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/settings/ShortDate.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 #include "ui/grid/RecordNavigator.h"
 
 namespace kelvane::datefix {
@@ -86,23 +87,25 @@ bool DateRepairWindow::Form_Load() {
 }
 
 bool DateRepairWindow::changeDates() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  label1_->setText(QStringLiteral("Converting Dates...."));
-  label1_->repaint();
-  QApplication::processEvents();
-
   DateRepairResult result;
-  QString failure = CheckJobDatabase(path_);
-  if (failure.isEmpty()) {
-    try {
-      result = RepairDates(db::Open(path_), ShortDateFormat());
-    } catch (const db::DbError& e) {
-      failure = e.message();
+  QString failure;
+  {
+    platform::WaitCursor wait;
+    label1_->setText(QStringLiteral("Converting Dates...."));
+    label1_->repaint();
+    QApplication::processEvents();
+
+    failure = CheckJobDatabase(path_);
+    if (failure.isEmpty()) {
+      try {
+        result = RepairDates(db::Open(path_), ShortDateFormat());
+      } catch (const db::DbError& e) {
+        failure = e.message();
+      }
     }
+    items_->refresh();
+    days_->refresh();
   }
-  items_->refresh();
-  days_->refresh();
-  QApplication::restoreOverrideCursor();
 
   if (!failure.isEmpty()) {
     label1_->setText(QStringLiteral("Dates Not Converted."));
