@@ -1,7 +1,11 @@
 # Shared build helpers.
 
+# With KELVANE_WERROR (on in the test command, scripts/test.sh) a warning fails the build.
 function(kelvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  if(KELVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # kelvane_library(NAME SOURCES ... LIBS ... [SHARED])

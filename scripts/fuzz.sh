@@ -19,7 +19,7 @@ started=$(date +%s)
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DKELVANE_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DKELVANE_BUILD_BENCH=OFF -DKELVANE_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" --target kelvane_fuzz -- -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 built=$(date +%s)
 

@@ -105,7 +105,9 @@ TEST(AttachmentNames, AlwaysAPlainNameInsideTheFolder) {
   for (const auto& c : cases) {
     const QString path = AttachmentPath(QStringLiteral("/f/"), QString::fromLatin1(c.name));
     EXPECT_EQ(path, QString::fromLatin1(c.expected)) << c.name;
-    if (!path.isEmpty()) EXPECT_TRUE(LiesInFolder(QStringLiteral("/f"), path)) << c.name;
+    if (!path.isEmpty()) {
+      EXPECT_TRUE(LiesInFolder(QStringLiteral("/f"), path)) << c.name;
+    }
   }
   EXPECT_EQ(AttachmentPath(QString(), QStringLiteral("a.txt")), QString()) << "no folder, no path";
   // A name too long for the file system keeps its end (the extension) and room for " (2)".
