@@ -45,8 +45,6 @@
 #include "editor/jobinfo/JobRecordPage.h"
 #include "editor/jobinfo/UnitsPage.h"
 #include "editor/reporttab/ReportTabPage.h"
-#include "hydraulics/mwd/MudDataSheet.h"
-#include "hydraulics/mwd/MwdRunSheet.h"
 #include "jobs/exchange/TransferFile.h"
 #include "jobs/postwell/PostWellWindow.h"
 #include "jobs/records/CasingWindow.h"
@@ -59,6 +57,7 @@
 #include "reports/common/Logos.h"
 #include "ui/companions/CompanionWindows.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/openers/Openers.h"
 #include "ui/startup/AboutWindow.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/ClickAction.h"
@@ -158,7 +157,7 @@ void JobWindow::placeDailyLogPages() {
   // hands the row before to the mud-check editor. Both change activity rows: the day is
   // shown again afterwards.
   activity->openMWDRun = [this, activity](int bha, int run) {
-    mwd::ShowMWDRunSheet(this, session().context.CurrentJobID, bha, run);
+    openers::mwdRunSheet(this, session().context.CurrentJobID, bha, run);
     activity->LoadDayItems();
   };
   activity->grid()->events.dblClick = [activity](int column) {
@@ -176,7 +175,7 @@ void JobWindow::placeDailyLogPages() {
     QVariantMap previous = s.SelectedDayItem.Values;
     previous.insert(QStringLiteral("End Depth"), s.SelectedDayItem.StartDepth);
     previous.insert(QStringLiteral("Code"), s.SelectedDayItem.Code);
-    mwd::ShowMudDataSheet(this, activity->dayItems(), s.SelectedFromTime, s.SelectedEndTime, previous);
+    openers::mudDataSheet(this, activity->dayItems(), s.SelectedFromTime, s.SelectedEndTime, previous);
     activity->LoadDayItems();
   };
   // The day commands of the page: "Add New Day" proposes the day after the report day; a

@@ -22,14 +22,11 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/BitRules.h"
 #include "editor/bha/DullDialog.h"
-#include "hydraulics/window/HydraulicsWindow.h"
-#include "hydraulics/window/MotorDataDialog.h"
-#include "hydraulics/window/PumpInfoDialog.h"
-#include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "jobs/records/CasingWindow.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FieldBinder.h"
+#include "ui/openers/Openers.h"
 #include "ui/window/KeyFilters.h"
 
 namespace kelvane::bha {
@@ -416,7 +413,7 @@ QWidget* BhaInfoPage::buildBit() {
   bitHydraulics->setObjectName(QStringLiteral("Command3(2)"));
   connect(bitHydraulics, &QPushButton::clicked, this, [this] {
     saveRow();
-    hydraulics::ShowHydraulicsWindow(window(), job_, bha_);
+    openers::hydraulicsWindow(window(), job_, bha_, false);
     // The jets and flow area may have changed there.
     rows_->requery();
     updateBitInfo();
@@ -425,7 +422,7 @@ QWidget* BhaInfoPage::buildBit() {
   pumps->setObjectName(QStringLiteral("cmdPumpInfo"));
   connect(pumps, &QPushButton::clicked, this, [this] {
     session().context.CurrentJobID = job_;
-    hydraulics::ShowPumpInfo(window());
+    openers::pumpInfo(window());
   });
   grid->addWidget(bitHydraulics, row, 0);
   grid->addWidget(pumps, row++, 1);
@@ -498,8 +495,8 @@ QWidget* BhaInfoPage::buildMotor() {
       saveRow();
       session().context.CurrentJobID = job_;
       session().context.CurrentBHANumber = static_cast<qint16>(bha_);
-      if (b == moreMotor) hydraulics::ShowMotorData(window());
-      else hydraulics::ShowRotarySteerableData(window());
+      if (b == moreMotor) openers::motorData(window());
+      else openers::rotarySteerableData(window());
       rows_->requery();
     });
   grid->addWidget(moreMotor, i / 2 + 1, 0);

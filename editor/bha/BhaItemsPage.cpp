@@ -20,14 +20,12 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/ItemLookups.h"
 #include "editor/bha/ToolDropDowns.h"
-#include "hydraulics/window/HydraulicsWindow.h"
-#include "hydraulics/window/MotorDataDialog.h"
-#include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "jobs/startwindow/BhaNumberDialog.h"
 #include "platform/Dialogs.h"
 #include "ui/companions/CompanionWindows.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
+#include "ui/openers/Openers.h"
 #include "ui/window/Colors.h"
 
 namespace kelvane::bha {
@@ -149,7 +147,7 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
   });
   connect(hydraulics, &QPushButton::clicked, this, [this] {
     if (grid_->hasPendingRow()) grid_->commitRow();
-    hydraulics::ShowHydraulicsWindow(window(), job_, bha_);
+    openers::hydraulicsWindow(window(), job_, bha_, false);
     reload();
   });
   connect(picture_, &BhaPicture::moveRequested, this, [this](int from, int to) { moveItem(from, to); });
@@ -276,9 +274,9 @@ void BhaItemsPage::buildGrid() {
       // A motor or rotary-steerable item opens its data sheet of this BHA.
       s.context.CurrentJobID = job_;
       s.context.CurrentBHANumber = qint16(bha_);
-      if (group.compare(QLatin1String("Motors"), Qt::CaseInsensitive) == 0) hydraulics::ShowMotorData(window());
+      if (group.compare(QLatin1String("Motors"), Qt::CaseInsensitive) == 0) openers::motorData(window());
       else if (group.compare(QLatin1String("Rotary Steerable"), Qt::CaseInsensitive) == 0)
-        hydraulics::ShowRotarySteerableData(window());
+        openers::rotarySteerableData(window());
       return;
     }
     if (column == kMFG) {

@@ -18,8 +18,10 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "hydraulics/mwd/MWDReports.h"
+#include "hydraulics/mwd/MudDataSheet.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/FieldBinder.h"
+#include "ui/openers/Openers.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
 
@@ -547,6 +549,11 @@ void ShowMWDRunSheet(QWidget* parent, const QString& jobId, int bha, int run) {
   sheet.UpdateHours(sheet.shownRun(), true);
   sheet.CalculatePoppet();
   sheet.exec();
+}
+
+void RegisterOpeners() {
+  openers::mwdRunSheet.set(ShowMWDRunSheet);
+  openers::mudDataSheet.set(ShowMudDataSheet);
 }
 
 }  // namespace kelvane::mwd

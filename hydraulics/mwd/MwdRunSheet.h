@@ -93,4 +93,8 @@ class MwdRunSheet : public QDialog {
 // `bha` of the job, as the job window does from its activity log and BHA pages.
 void ShowMWDRunSheet(QWidget* parent, const QString& jobId, int bha, int run);
 
+// Sets the openers of the sheets this part owns (ui/openers/Openers.h): the MWD run sheet and
+// the mud check sheet.
+void RegisterOpeners();
+
 }  // namespace kelvane::mwd

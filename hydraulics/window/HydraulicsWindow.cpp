@@ -34,6 +34,9 @@
 #include "hydraulics/Optimisation.h"
 #include "hydraulics/Summary.h"
 #include "hydraulics/report/HydraulicsReport.h"
+#include "hydraulics/window/MotorDataDialog.h"
+#include "hydraulics/window/PumpInfoDialog.h"
+#include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "jobs/records/Casing.h"
 #include "jobs/records/CasingWindow.h"
 #include "platform/Dialogs.h"
@@ -42,6 +45,7 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridLayoutFile.h"
+#include "ui/openers/Openers.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
@@ -1068,6 +1072,13 @@ bool ShowHydraulicsWindow(QWidget* parent, const QString& jobId, int bha, bool l
   if (!window.loaded()) return false;
   window.exec();
   return true;
+}
+
+void RegisterOpeners() {
+  openers::hydraulicsWindow.set(ShowHydraulicsWindow);
+  openers::pumpInfo.set(ShowPumpInfo);
+  openers::motorData.set(ShowMotorData);
+  openers::rotarySteerableData.set(ShowRotarySteerableData);
 }
 
 }  // namespace kelvane::hydraulics

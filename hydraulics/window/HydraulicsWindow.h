@@ -169,4 +169,8 @@ class HydraulicsWindow : public QDialog {
 // not shown.
 bool ShowHydraulicsWindow(QWidget* parent, const QString& jobId, int bha, bool loadUnits = false);
 
+// Sets the openers of the windows this subsystem owns (ui/openers/Openers.h): the hydraulics
+// window and the pump, motor and rotary steerable data dialogs.
+void RegisterOpeners();
+
 }  // namespace kelvane::hydraulics

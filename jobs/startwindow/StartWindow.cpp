@@ -34,7 +34,6 @@
 #include "core/startup/Startup.h"
 #include "core/translate/Translation.h"
 #include "core/units/Units.h"
-#include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/DatabaseCommands.h"
@@ -792,7 +791,7 @@ void StartWindow::connectTreeMenu() {
   menu.sendJob = [this] { sendJobAction_->trigger(); };
   menu.hydraulics = [this] {
     const Session& s = session();
-    hydraulics::ShowHydraulicsWindow(this, s.context.CurrentJobID, s.context.CurrentBHANumber, true);
+    openers::hydraulicsWindow(this, s.context.CurrentJobID, s.context.CurrentBHANumber, true);
   };
   menu.showViewer = [this](bool top) {
     if (!top) {

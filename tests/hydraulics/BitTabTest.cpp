@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "apps/daily/Wiring.h"
 #include "editor/bha/BhaInfoPage.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "hydraulics/window/PumpInfoDialog.h"
@@ -22,6 +23,7 @@ class BitTabTest : public test::HydraulicsJobTest {
  protected:
   void SetUp() override {
     HydraulicsJobTest::SetUp();
+    WireDailyWindows();
     sql(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company],[NAME1]) VALUES ('J1','Acme Oil','Triplex A')"));
     sql(
         QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3]) "

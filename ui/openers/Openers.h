@@ -6,10 +6,15 @@
 // returns an empty result; `available()` lets a caller say so instead.
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <utility>
 
 class QWidget;
+
+namespace kelvane::data {
+class DataSource;
+}
 
 namespace kelvane::openers {
 
@@ -36,5 +41,21 @@ class Opener<Result(Args...)> {
 extern Opener<bool(QWidget* start)> jobWindow;
 // Loads the start window again and shows it: `earlier` when it still exists, else a new one.
 extern Opener<void(QWidget* earlier)> startWindow;
+
+// ---- hydraulics ------------------------------------------------------------------------
+// The hydraulics window, modal, for a job's BHA (the job's units loaded when `loadUnits` is
+// set); false when it was not shown.
+extern Opener<bool(QWidget* parent, const QString& jobId, int bha, bool loadUnits)> hydraulicsWindow;
+// The job's pump data, the motor data and the rotary steerable data dialogs, modal.
+extern Opener<void(QWidget* parent)> pumpInfo;
+extern Opener<void(QWidget* parent)> motorData;
+extern Opener<void(QWidget* parent)> rotarySteerableData;
+// The MWD run sheet of a job's BHA and run, modal.
+extern Opener<void(QWidget* parent, const QString& jobId, int bha, int run)> mwdRunSheet;
+// The mud check sheet on the activity row that starts at `fromTime`, modal; `previous` holds
+// the row before.
+extern Opener<void(QWidget* parent, data::DataSource* activity, const QString& fromTime, const QString& endTime,
+                   const QVariantMap& previous)>
+    mudDataSheet;
 
 }  // namespace kelvane::openers
