@@ -115,12 +115,11 @@ void LoadOutListReport::ReportStart() {
   const LegalLocationCaption legal = JobLegalLocation(JobDatabase(), fieldText(QStringLiteral("tbljob.Job ID")));
   get<Label>(QStringLiteral("TWN")).text = legal.heading;
   get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
-  ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 0);
-  for (const char* h :
-       {"hdtxtSerial", "hdtxtDescription", "hdtxtOD", "hdtxtID", "hdtxtTop", "hdtxtBottom", "hdtxtWeight", "hdChecked"})
-    ApplySchemeColors(get<Label>(QString::fromLatin1(h)), 0);
-  for (const char* c : {"capCount", "capGroupWeight"}) ApplySchemeColors(get<Label>(QString::fromLatin1(c)), 1);
-  for (const char* c : {"capTotalCount", "capTotalWeight"}) ApplySchemeColors(get<Label>(QString::fromLatin1(c)), 2);
+  PaintScheme({{0,
+                {"Label1", "hdtxtSerial", "hdtxtDescription", "hdtxtOD", "hdtxtID", "hdtxtTop", "hdtxtBottom",
+                 "hdtxtWeight", "hdChecked"}},
+               {1, {"capCount", "capGroupWeight"}},
+               {2, {"capTotalCount", "capTotalWeight"}}});
   get<Field>(QStringLiteral("txtToolGroup")).foreColor = SchemeColor(1);
 }
 

@@ -119,12 +119,11 @@ void ShippingTicketReport::ReportStart() {
   dataControl.connect = QStringLiteral("Access");
   dataControl.databaseName = session().context.JobDatabasePath;
   StartOrientation(Orientation::Portrait, false);
-  ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 0);
-  for (const char* h : {"hdtxtSerial", "hdtxtDescription", "hdtxtLength", "hdtxtOD", "hdtxtID", "hdtxtTop",
-                        "hdtxtBottom", "hdtxtWeight"})
-    ApplySchemeColors(get<Label>(QString::fromLatin1(h)), 0);
-  ApplySchemeColors(get<Label>(QStringLiteral("lblComment")), 1);
-  for (const char* c : {"capTotalCount", "capTotalWeight"}) ApplySchemeColors(get<Label>(QString::fromLatin1(c)), 2);
+  PaintScheme({{0,
+                {"Label1", "hdtxtSerial", "hdtxtDescription", "hdtxtLength", "hdtxtOD", "hdtxtID", "hdtxtTop",
+                 "hdtxtBottom", "hdtxtWeight"}},
+               {1, {"lblComment"}},
+               {2, {"capTotalCount", "capTotalWeight"}}});
 }
 
 void ShippingTicketReport::setPartyCaptions(const QStringList& sender, const QStringList& receiver) {

@@ -391,10 +391,10 @@ class MWDRunReport : public MWDReport {
         run_.isEmpty() ? s.context.CurrentBHANumber : static_cast<int>(Val(run_.value(QStringLiteral("bha#"))));
     set(QStringLiteral("txtBhaMwd"),
         NumberText(static_cast<double>(bha)) + QLatin1Char('/') + NumberText(static_cast<double>(runNo)));
-    ApplySchemeColors(get<Label>(QStringLiteral("hdTotals")), 0);
-    for (const char* h : {"hdPumps", "hdBit", "hdMud", "hdItems", "hdComment", "hdSurvey", "hdFailure", "hdMisc",
-                          "hdPoppet", "hdBattery1", "hdBattery2"})
-      ApplySchemeColors(get<Label>(QString::fromLatin1(h)), 3);
+    PaintScheme({{0, {"hdTotals"}},
+                 {3,
+                  {"hdPumps", "hdBit", "hdMud", "hdItems", "hdComment", "hdSurvey", "hdFailure", "hdMisc", "hdPoppet",
+                   "hdBattery1", "hdBattery2"}}});
 
     const QSqlDatabase db = JobDb();
     std::vector<MWDActivityRow> rows;
@@ -659,8 +659,7 @@ class UsageReport : public MWDReport {
   }
   void ReportStart() override {
     startCommon();
-    ApplySchemeColors(get<Label>(QStringLiteral("lblPageTitle")), 0);
-    ApplySchemeColors(get<Label>(QStringLiteral("lblGroup")), 3);
+    PaintScheme({{0, {"lblPageTitle"}}, {3, {"lblGroup"}}});
   }
   QString pageCaption() const override {
     return QStringLiteral("MWD TOOL UTILIZATION REPORT for JOB #: ") + session().context.CurrentJobID +

@@ -244,11 +244,10 @@ void HydraulicsReport::ReportStart() {
   const HydraulicsCase& hc = s.HydraulicsCases[1];
   const HydraulicsState& st = s.Hydraulics;
 
-  ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
-  for (const char* n : {"lblSummary", "Label106", "Label107", "lblBit"})
-    ApplySchemeColors(get<Label>(QString::fromUtf8(n)), 1);
-  ApplySchemeColors(get<Label>(QStringLiteral("lblComment")), 2);
-  ApplySchemeColors(get<Label>(QStringLiteral("lblDetail")), 3);
+  PaintScheme({{0, {"lblWell"}},
+               {1, {"lblSummary", "Label106", "Label107", "lblBit"}},
+               {2, {"lblComment"}},
+               {3, {"lblDetail"}}});
 
   bha::FillLegalLocation(*this);
 

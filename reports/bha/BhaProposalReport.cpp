@@ -122,12 +122,11 @@ BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveRepo
 
 void BhaProposalReport::ReportStart() {
   StartRun();
-  ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
-  for (const char* name : {"lblSummary", "Label42"}) ApplySchemeColors(*control(QLatin1String(name)), 1);
-  for (const char* name : {"lblBit", "lblMotor"}) ApplySchemeColors(*control(QLatin1String(name)), 2);
-  for (const char* name : {"lblComment", "lblDetail", "lblDetailp"})
-    ApplySchemeColors(*control(QLatin1String(name)), 3);
-  ApplySchemeBackground(get<Label>(QStringLiteral("Label73")));
+  PaintScheme({{0, {"lblWell"}},
+               {1, {"lblSummary", "Label42"}},
+               {2, {"lblBit", "lblMotor"}},
+               {3, {"lblComment", "lblDetail", "lblDetailp"}}},
+              {"Label73"});
   FillLegalLocationWithin(*this, kW);
 }
 

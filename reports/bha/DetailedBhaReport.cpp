@@ -223,14 +223,11 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
 void DetailedBhaReport::ReportStart() {
   StartRun();
 
-  ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
-  for (const char* name : {"lblSummary", "Label42", "Label43", "Label47", "Label111", "Label135"})
-    ApplySchemeColors(*control(QLatin1String(name)), 1);
-  for (const char* name : {"lblBit", "lblMotor", "lblMud"}) ApplySchemeColors(*control(QLatin1String(name)), 2);
-  for (const char* name : {"lblComment", "lblDetail", "lblDetailp"})
-    ApplySchemeColors(*control(QLatin1String(name)), 3);
-  for (const char* name : {"Shape2", "Label73", "Label80", "Label89"})
-    ApplySchemeBackground(*control(QLatin1String(name)));
+  PaintScheme({{0, {"lblWell"}},
+               {1, {"lblSummary", "Label42", "Label43", "Label47", "Label111", "Label135"}},
+               {2, {"lblBit", "lblMotor", "lblMud"}},
+               {3, {"lblComment", "lblDetail", "lblDetailp"}}},
+              {"Shape2", "Label73", "Label80", "Label89"});
 
   // The boxes end where the layout ends: the column to the right belongs to the drawing.
   FillLegalLocationWithin(*this, kW);

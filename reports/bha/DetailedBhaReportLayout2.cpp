@@ -185,12 +185,10 @@ void DetailedBhaReportLayout2::ReportStart() {
   get<Label>(QStringLiteral("Label108")).text =
       u.UnitFactor(Quantity::FLOWRATE) != 1.0 ? QStringLiteral("Rev/Liter") : QStringLiteral("Rev/Gal");
 
-  ApplySchemeColors(get<Label>(QStringLiteral("Label135")), 1);
-  for (const char* name : {"Label47", "Label39", "lblBit", "lblMotor", "lblMud", "Label140"})
-    ApplySchemeColors(*control(QLatin1String(name)), 2);
-  for (const char* name : {"lblDetail", "lblDetailp", "lblComment"})
-    ApplySchemeColors(*control(QLatin1String(name)), 3);
-  for (const char* name : {"Label73", "Label89"}) ApplySchemeBackground(*control(QLatin1String(name)));
+  PaintScheme({{1, {"Label135"}},
+               {2, {"Label47", "Label39", "lblBit", "lblMotor", "lblMud", "Label140"}},
+               {3, {"lblDetail", "lblDetailp", "lblComment"}}},
+              {"Label73", "Label89"});
 
   // The unit of each measured column.
   for (const QString& suffix : {QString(), QStringLiteral("p")}) {

@@ -30,8 +30,7 @@ GraphicBhaReport::GraphicBhaReport() : CommonReport(QStringLiteral("ActiveReport
 
 void GraphicBhaReport::ReportStart() {
   StartOrientation(Orientation::Portrait, true);
-  ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
-  ApplySchemeColors(get<Field>(QStringLiteral("Field41")), 1);
+  PaintScheme({{0, {"lblWell"}}, {1, {"Field41"}}});
   FillLegalLocation(*this);
 }
 

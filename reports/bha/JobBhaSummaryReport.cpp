@@ -172,11 +172,11 @@ void JobBhaSummaryReport::ReportStart() {
   StartOrientation(Orientation::Landscape, true);
   SetPageFrame();
   drawings_ = HorizontalDrawings();
-  ApplySchemeColors(get<Label>(QStringLiteral("Label50")), 0);
-  ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 1);
-  for (const char* name : {"Label36", "Label37", "Label38", "Label39", "Label41", "Label42", "Label43", "Label47",
-                           "Label49", "Label51", "Label52", "Label53"})
-    ApplySchemeColors(*control(QLatin1String(name)), 2);
+  PaintScheme({{0, {"Label50"}},
+               {1, {"Label1"}},
+               {2,
+                {"Label36", "Label37", "Label38", "Label39", "Label41", "Label42", "Label43", "Label47", "Label49",
+                 "Label51", "Label52", "Label53"}}});
 }
 
 void JobBhaSummaryReport::ReportHeader_Format() {

@@ -103,7 +103,7 @@ void PreBhaReport::ReportStart() {
   codes_ = GETPINS(PinsVariant::Full);
   // The rows print the connections as they now stand.
   requery();
-  ApplySchemeColors(get<Label>(QStringLiteral("lblWell")), 0);
+  PaintScheme({{0, {"lblWell"}}});
   FillLegalLocation(*this);
 }
 

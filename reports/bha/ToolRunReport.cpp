@@ -257,9 +257,7 @@ void ToolRunReport::ReportStart() {
   units::LoadJobUnits(0);
   getMotorHours();
   StartRun();
-  for (const char* name : {"Label39", "Label47", "lblBit", "lblMotor", "lblMud"})
-    ApplySchemeColors(*control(QLatin1String(name)), 2);
-  for (const char* name : {"Label73", "Label89"}) ApplySchemeBackground(*control(QLatin1String(name)));
+  PaintScheme({{2, {"Label39", "Label47", "lblBit", "lblMotor", "lblMud"}}}, {"Label73", "Label89"});
   FillLegalLocationWithin(*this, kW);
 }
 

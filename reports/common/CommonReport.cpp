@@ -41,6 +41,13 @@ void CommonReport::ApplySchemeColors(Control& control, int pair) {
 
 void CommonReport::ApplySchemeBackground(Control& control) { control.backColor = SchemeColor(8); }
 
+void CommonReport::PaintScheme(std::initializer_list<SchemeBand> bands,
+                               std::initializer_list<const char*> backgrounds) const {
+  for (const SchemeBand& band : bands)
+    for (const char* name : band.controls) ApplySchemeColors(get<Control>(QLatin1String(name)), band.pair);
+  for (const char* name : backgrounds) ApplySchemeBackground(get<Control>(QLatin1String(name)));
+}
+
 int CommonReport::RightEdgeWidth(const Control& control, int extra) const {
   return std::max(0, paperWidth() - control.left - 2 * pageSettings.leftMargin + extra);
 }

@@ -3,6 +3,9 @@
 // report, the frame around each page, the report colours on the headings, and stretching a
 // control to the printable right edge. Report classes derive from CommonReport.
 
+#include <initializer_list>
+#include <vector>
+
 #include "reports/engine/Report.h"
 
 namespace kelvane::reports {
@@ -26,6 +29,13 @@ class CommonReport : public Report {
   // SchemeColors entry 8 as a background.
   static void ApplySchemeBackground(Control& control);
   static QColor SchemeColor(int index);
+  // The report colours on the headings, as each report sets them at its start: every band's
+  // controls take its pair, the `backgrounds` entry 8 as their background.
+  struct SchemeBand {
+    int pair;
+    std::vector<const char*> controls;
+  };
+  void PaintScheme(std::initializer_list<SchemeBand> bands, std::initializer_list<const char*> backgrounds = {}) const;
 
   // The width that makes a control end at the printable right edge, its right gap equal to
   // the left margin: W − L − 2 × M (+ extra), W the paper width, L the control's left.

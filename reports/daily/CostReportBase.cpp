@@ -129,10 +129,9 @@ void CostReportBase::startCommon() {
   dataControl.connect = QStringLiteral("Access");
   dataControl.databaseName = session().context.JobDatabasePath;
   StartOrientation(Orientation::Portrait, true);
-  ApplySchemeColors(get<Label>(QStringLiteral("Label1")), 0);
+  PaintScheme({{0, {"Label1"}}});
   if (detail_) {
-    ApplySchemeColors(get<Label>(QStringLiteral("Label49")), 1);
-    ApplySchemeColors(get<Field>(QStringLiteral("txtGROUP")), 2);
+    PaintScheme({{1, {"Label49"}}, {2, {"txtGROUP"}}});
     get<Shape>(QStringLiteral("Shape3")).backColor = SchemeColor(4);
     Widenlabel(get<Label>(QStringLiteral("TWN")));
     Widenlabel(get<Label>(QStringLiteral("LblLegalLoc")));

@@ -273,10 +273,7 @@ void DailyReport::ReportStart() {
   // 3. The casing weight caption in the job's units.
   get<Label>(QStringLiteral("Label2")).text = u.UnitName(Quantity::WEIGHT) + u'/' + u.UnitName(Quantity::LENGTH);
   // 4. Heading colours.
-  ApplySchemeColors(get<Label>(QStringLiteral("Label49")), 0);
-  ApplySchemeColors(get<Label>(QStringLiteral("Label33")), 1);
-  for (const char* name : {"Label48", "Label122", "Label123", "Label105", "lblMud"})
-    ApplySchemeColors(get<Label>(QString::fromLatin1(name)), 3);
+  PaintScheme({{0, {"Label49"}}, {1, {"Label33"}}, {3, {"Label48", "Label122", "Label123", "Label105", "lblMud"}}});
   // 5. Costs only when asked for.
   for (const char* name : {"Label41", "Label42", "DAILYCOST", "TOTALCOST"})
     control(QString::fromLatin1(name))->visible = s.ShowCostFlag != 0;

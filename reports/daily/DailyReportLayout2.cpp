@@ -380,10 +380,10 @@ void DailyReportLayout2::ReportStart() {
   get<Label>(QStringLiteral("Label160")).text =
       u.UnitFactor(Quantity::DENSITY) != 1.0 ? QStringLiteral("Ltr/Stk") : QStringLiteral("Gal/Stk");
 
-  ApplySchemeColors(get<Label>(QStringLiteral("Label49")), 0);
-  for (const char* name : {"Label127", "Label48", "Label168", "Label157", "Case1", "Case2", "Case3", "Label128",
-                           "lblMud", "Label137", "Label122", "Label123", "Label105"})
-    ApplySchemeColors(get<Label>(QString::fromLatin1(name)), 3);
+  PaintScheme({{0, {"Label49"}},
+               {3,
+                {"Label127", "Label48", "Label168", "Label157", "Case1", "Case2", "Case3", "Label128", "lblMud",
+                 "Label137", "Label122", "Label123", "Label105"}}});
 
   showDailyCost_ = int(Val(ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostDailyFlag"))));
   if (showDailyCost_ != 0) {

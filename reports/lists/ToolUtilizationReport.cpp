@@ -119,7 +119,7 @@ void ToolUtilizationReport::ReportStart() {
   const LegalLocationCaption legal = daily::JobLegalLocation(daily::JobDatabase(), session().context.CurrentJobID);
   get<Label>(QStringLiteral("TWN")).text = legal.heading;
   get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
-  ApplySchemeColors(get<Label>(QStringLiteral("lblTitle")), 0);
+  PaintScheme({{0, {"lblTitle"}}});
 }
 
 }  // namespace kelvane::lists

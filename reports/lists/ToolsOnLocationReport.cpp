@@ -120,8 +120,7 @@ void ToolsOnLocationReport::ReportStart() {
   dataControl.connect = QStringLiteral("Access");
   dataControl.databaseName = session().context.JobDatabasePath;
   StartOrientation(Orientation::Portrait, true);
-  ApplySchemeColors(get<Label>(QStringLiteral("lblTitle")), 0);
-  ApplySchemeColors(get<Field>(QStringLiteral("txtToolGroup")), 1);
+  PaintScheme({{0, {"lblTitle"}}, {1, {"txtToolGroup"}}});
 }
 
 }  // namespace kelvane::lists

@@ -281,9 +281,7 @@ void SlideSheet::startSheet() {
 void SlideSheet::startLook() {
   SaveOrientation();
   setOrientation(Orientation::Landscape);
-  ApplySchemeColors(get<Label>(QStringLiteral("lblTitle")), 0);
-  ApplySchemeColors(get<Label>(QStringLiteral("lblNote")), 0);
-  ApplySchemeBackground(get<Shape>(QStringLiteral("TotalsBox")));
+  PaintScheme({{0, {"lblTitle", "lblNote"}}}, {"TotalsBox"});
 }
 
 void SlideSheet::ReportEnd() { RestoreOrientation(); }
