@@ -46,11 +46,6 @@
 #include "editor/jobinfo/UnitsPage.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/exchange/TransferFile.h"
-#include "jobs/postwell/PostWellWindow.h"
-#include "jobs/records/CasingWindow.h"
-#include "jobs/records/SurfaceLocationWindow.h"
-#include "jobs/surveys/SurveyInterpolationWindow.h"
-#include "jobs/upload/UploadWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
 #include "reports/common/LogoWindow.h"
@@ -236,7 +231,7 @@ void JobWindow::placeDailyLogPages() {
     Session& s = session();
     setEnabled(false);
     s.SuppressScreenUpdate = true;
-    const qint16 wholeJob = surveys::ShowSurveyInterpolation(this);
+    const qint16 wholeJob = openers::surveyInterpolation(this);
     setEnabled(true);
     s.SurveyScopeBHA = wholeJob == 1 ? 0 : s.context.CurrentBHANumber;
     try {
@@ -250,18 +245,9 @@ void JobWindow::placeDailyLogPages() {
 
   auto* record = new jobinfo::JobRecordPage;
   record->setJobSource(data_->source(JobSource::JobRow));
-  record->openCasing = [this] {
-    runModalChild([this] {
-      jobs::CasingWindow casing(this);
-      casing.exec();
-    });
-  };
+  record->openCasing = [this] { runModalChild([this] { openers::casingWindow(this); }); };
   // The surface location is shown without waiting, as a window beside the job window.
-  record->openSurfaceLocation = [this] {
-    auto* location = new jobs::SurfaceLocationWindow(this);
-    location->setAttribute(Qt::WA_DeleteOnClose);
-    location->show();
-  };
+  record->openSurfaceLocation = [this] { openers::surfaceLocationWindow(this); };
   placePage(QStringLiteral("BasicJobDataArea"), record);
   // The job number panel of the job record page.
   jobNumberPanel_ = record->findChild<QLabel*>(QStringLiteral("SSPanel1"));
@@ -527,7 +513,7 @@ void JobWindow::connectCommands() {
   connect(updateJobButton_, &QPushButton::clicked, this, [this] { UpdateJobInfo(); });
   connect(saveJobFileAction_, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
   connect(sendJobAction_, &QAction::triggered, this,
-          [this] { runModalChild([this] { upload::ShowUploadWindow(this); }); });
+          [this] { runModalChild([this] { openers::uploadWindow(this); }); });
   connect(loadJobFileAction_, &QAction::triggered, this, [this] { exchange::GetJobFile(this); });
   connect(backupAction_, &QAction::triggered, this, [this] { backup(); });
   connect(restoreAction_, &QAction::triggered, this, [this] { restore(); });
@@ -855,12 +841,7 @@ void JobWindow::restore() {
 }
 
 void JobWindow::openPostWell() {
-  runModalChild([this] {
-    postwell::PostWellWindow window(this);
-    window.reportTime = reportTimeEdit_->text();
-    window.Form_Load();
-    window.exec();
-  });
+  runModalChild([this] { openers::postWellWindow(this, reportTimeEdit_->text()); });
 }
 
 void JobWindow::setLogo() {

@@ -22,7 +22,6 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/BitRules.h"
 #include "editor/bha/DullDialog.h"
-#include "jobs/records/CasingWindow.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FieldBinder.h"
@@ -520,10 +519,7 @@ QWidget* BhaInfoPage::buildComments() {
   }
   auto* casingButton = new QPushButton(QStringLiteral("CASING INFO"), page);
   casingButton->setObjectName(QStringLiteral("Command7"));
-  connect(casingButton, &QPushButton::clicked, this, [this] {
-    jobs::CasingWindow casingWindow(window());
-    casingWindow.exec();
-  });
+  connect(casingButton, &QPushButton::clicked, this, [this] { openers::casingWindow(window()); });
   form->addRow(casingButton);
   auto* text4 = new QPlainTextEdit(page);
   text4->setObjectName(QStringLiteral("Text4"));

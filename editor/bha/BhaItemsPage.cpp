@@ -20,7 +20,6 @@
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/ItemLookups.h"
 #include "editor/bha/ToolDropDowns.h"
-#include "jobs/startwindow/BhaNumberDialog.h"
 #include "platform/Dialogs.h"
 #include "ui/companions/CompanionWindows.h"
 #include "ui/grid/DataGrid.h"
@@ -140,11 +139,7 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
   buildGrid();
   connect(spinUp_, &QToolButton::clicked, this, [this] { stepBHA(+1); });
   connect(spinDown_, &QToolButton::clicked, this, [this] { stepBHA(-1); });
-  connect(copyButton_, &QPushButton::clicked, this, [this] {
-    jobs::BhaNumberDialog dialog(this);
-    dialog.exec();
-    copyBHA(dialog.Cancelled() ? 0 : dialog.BHA());
-  });
+  connect(copyButton_, &QPushButton::clicked, this, [this] { copyBHA(openers::bhaNumber(this)); });
   connect(hydraulics, &QPushButton::clicked, this, [this] {
     if (grid_->hasPendingRow()) grid_->commitRow();
     openers::hydraulicsWindow(window(), job_, bha_, false);

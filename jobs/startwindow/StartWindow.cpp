@@ -38,9 +38,13 @@
 #include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/TransferFile.h"
+#include "jobs/postwell/PostWellWindow.h"
+#include "jobs/records/CasingWindow.h"
 #include "jobs/records/JobRecordWindow.h"
 #include "jobs/records/PipeTallyWindow.h"
+#include "jobs/records/SurfaceLocationWindow.h"
 #include "jobs/startwindow/BhaNumberDialog.h"
+#include "jobs/surveys/SurveyInterpolationWindow.h"
 #include "jobs/upload/UploadWindow.h"
 #include "platform/Dialogs.h"
 #include "reports/common/LogoWindow.h"
@@ -665,6 +669,28 @@ void RegisterOpeners() {
     if (!window->Form_Load()) return;
     window->setEnabled(true);
     window->show();
+  });
+  openers::casingWindow.set([](QWidget* parent) {
+    CasingWindow casing(parent);
+    casing.exec();
+  });
+  openers::surfaceLocationWindow.set([](QWidget* parent) {
+    auto* location = new SurfaceLocationWindow(parent);
+    location->setAttribute(Qt::WA_DeleteOnClose);
+    location->show();
+  });
+  openers::postWellWindow.set([](QWidget* parent, const QString& reportTime) {
+    postwell::PostWellWindow window(parent);
+    window.reportTime = reportTime;
+    window.Form_Load();
+    window.exec();
+  });
+  openers::surveyInterpolation.set(surveys::ShowSurveyInterpolation);
+  openers::uploadWindow.set(upload::ShowUploadWindow);
+  openers::bhaNumber.set([](QWidget* parent) -> qint16 {
+    BhaNumberDialog dialog(parent);
+    dialog.exec();
+    return dialog.Cancelled() ? 0 : dialog.BHA();
   });
 }
 

@@ -42,7 +42,9 @@ namespace kelvane::jobs {
 class StartWindow;
 
 // Sets the openers of the windows this subsystem owns (ui/openers/Openers.h): the start
-// window, which the job window shows again when it closes.
+// window, which the job window shows again when it closes, and the job's casing, surface
+// location, post-well, survey interpolation and send windows and the BHA number dialog,
+// which the job window opens.
 void RegisterOpeners();
 
 class StartWindow : public QMainWindow {

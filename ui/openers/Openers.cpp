@@ -4,6 +4,12 @@ namespace kelvane::openers {
 
 Opener<bool(QWidget* start)> jobWindow;
 Opener<void(QWidget* earlier)> startWindow;
+Opener<void(QWidget* parent)> casingWindow;
+Opener<void(QWidget* parent)> surfaceLocationWindow;
+Opener<void(QWidget* parent, const QString& reportTime)> postWellWindow;
+Opener<qint16(QWidget* parent)> surveyInterpolation;
+Opener<void(QWidget* parent)> uploadWindow;
+Opener<qint16(QWidget* parent)> bhaNumber;
 Opener<bool(QWidget* parent, const QString& jobId, int bha, bool loadUnits)> hydraulicsWindow;
 Opener<void(QWidget* parent)> pumpInfo;
 Opener<void(QWidget* parent)> motorData;

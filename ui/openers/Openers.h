@@ -42,6 +42,20 @@ extern Opener<bool(QWidget* start)> jobWindow;
 // Loads the start window again and shows it: `earlier` when it still exists, else a new one.
 extern Opener<void(QWidget* earlier)> startWindow;
 
+// ---- jobs -------------------------------------------------------------------------------
+// The casing window of the current job, modal.
+extern Opener<void(QWidget* parent)> casingWindow;
+// The surface location window of the current job, shown beside `parent` without waiting.
+extern Opener<void(QWidget* parent)> surfaceLocationWindow;
+// The post-well window of the current job, modal; `reportTime` is the job's report time.
+extern Opener<void(QWidget* parent, const QString& reportTime)> postWellWindow;
+// The survey interpolation window, modal; 1 when the user chose the whole job.
+extern Opener<qint16(QWidget* parent)> surveyInterpolation;
+// The window that sends the current job, modal.
+extern Opener<void(QWidget* parent)> uploadWindow;
+// Asks for a BHA number, modal; 0 when the user cancelled.
+extern Opener<qint16(QWidget* parent)> bhaNumber;
+
 // ---- hydraulics ------------------------------------------------------------------------
 // The hydraulics window, modal, for a job's BHA (the job's units loaded when `loadUnits` is
 // set); false when it was not shown.
