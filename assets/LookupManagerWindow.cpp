@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/Placement.h"
 
 namespace kelvane::assets {
@@ -148,7 +149,7 @@ void LookupManagerWindow::chooseTable(int index) {
     try {
       quoted = db::QuoteIdentifier(table);
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+      ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
     }
     source_->setRecordSource(quoted);
     if (!source_->refresh())

@@ -24,6 +24,7 @@
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/Colors.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/Placement.h"
 
 namespace kelvane::assets {
@@ -400,7 +401,7 @@ void MasterAssetListWindow::Transfer(const QString& job) {
   try {
     result = TransferTools(source_->database(), owner_, job.trimmed(), ids);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
     return;
   }
   source_->requery();
@@ -417,7 +418,7 @@ void MasterAssetListWindow::BringHomeClick() {
   try {
     BringHome(source_->database(), owner_, pickedJob());
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
   }
   source_->requery();
 }

@@ -29,6 +29,7 @@
 #include "ui/grid/FieldBinder.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/Placement.h"
 #include "ui/window/Texture.h"
 
@@ -352,7 +353,7 @@ void ShippingTicketWindow::fillPickers() {
       p->setEditText(text);
     }
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
   }
   fillAddressPickers();
 }
@@ -372,7 +373,7 @@ void ShippingTicketWindow::fillAddressPickers() {
       p->setEditText(text);
     }
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
   }
 }
 
@@ -425,7 +426,7 @@ void ShippingTicketWindow::ADDASHIPPINGTICKET() {
   try {
     number = CreateTicket(tickets_->database(), ticketJob_, QDate::currentDate(), owner_, transferJob_);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
     return;
   }
   if (number.isEmpty()) {
@@ -474,7 +475,7 @@ void ShippingTicketWindow::pickJob(Side side, const QString& job) {
   try {
     applyParty(side, job, JobPartyLines(tickets_->database(), job));
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
   }
 }
 
@@ -487,7 +488,7 @@ void ShippingTicketWindow::pickAddress(Side side, qint64 addressId) {
   try {
     applyParty(side, name, AddressPartyLines(tickets_->database(), addressId));
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
   }
 }
 
@@ -541,7 +542,7 @@ void ShippingTicketWindow::SSCommand4_Click(int index) {
     result = onto ? MoveOntoTicket(tickets_->database(), ticketJob_, currentNumber(), date_->date(), tools)
                   : MoveOffTicket(tickets_->database(), ticketJob_, currentNumber(), tools);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
     return;
   }
   lines_->refresh();

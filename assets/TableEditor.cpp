@@ -11,6 +11,7 @@
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/Placement.h"
 #include "ui/window/Texture.h"
 
@@ -240,7 +241,7 @@ bool TableEditor::finish() {
     try {
       afterSave_(source_->database());
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+      ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
     }
   }
   returnToCaller();

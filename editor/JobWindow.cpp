@@ -20,6 +20,7 @@
 
 #include "assets/TableEditor.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "core/schema/Metrics.h"
 #include "core/session/Session.h"
@@ -237,7 +238,7 @@ void JobWindow::placeDailyLogPages() {
     try {
       survey::UpdateSlideSurveys(s.SurveyScopeBHA);
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+      db::ShowError(e);
     }
     activity->LoadDayItems();
   };
@@ -909,7 +910,7 @@ void JobWindow::calcNeutralPoint() {
     }
     if (!text.isEmpty()) activityStatusLine_->setText(text);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
   }
 }
 

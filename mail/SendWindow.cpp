@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/settings/Settings.h"
 #include "mail/CentreWindow.h"
 #include "mail/MailSettings.h"
@@ -123,7 +124,7 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
     SSDBCombo1->addItems(book_->Groups());
     SSDBCombo1->setCurrentIndex(-1);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QStringLiteral("Kelvane E-mail"));
+    db::ShowError(e, platform::Icon::Exclamation, QStringLiteral("Kelvane E-mail"));
   }
   showRecord(records_.isEmpty() ? -1 : 0);
   form.Load();
@@ -189,8 +190,7 @@ void SendWindow::storeRecord() {
     e.id = book_->Save(e);
     records_[row_] = e;
   } catch (const db::DbError& err) {
-    platform::MsgBox(err.message(), platform::Buttons::OK, platform::Icon::Exclamation,
-                     QStringLiteral("Kelvane E-mail"));
+    db::ShowError(err, platform::Icon::Exclamation, QStringLiteral("Kelvane E-mail"));
   }
 }
 

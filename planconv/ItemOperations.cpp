@@ -1,6 +1,7 @@
 #include "planconv/ItemOperations.h"
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::planconv {
@@ -37,7 +38,7 @@ bool ItemOperations::storeStep(const std::function<void()>& change) {
     change();
     return true;
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QStringLiteral("Item Store"));
+    db::ShowError(e, platform::Icon::Exclamation, QStringLiteral("Item Store"));
     return false;
   }
 }

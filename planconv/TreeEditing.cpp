@@ -24,6 +24,7 @@
 #include "planconv/PlanConversionWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
+#include "ui/window/DatabaseError.h"
 
 namespace kelvane::planconv {
 
@@ -327,8 +328,7 @@ void PlanConversionWindow::FindButton(int index) {
     hit = index == 0 ? items_->FindFirstItem() : index == 1 ? items_->FindNextItem() : items_->FindPreviousItem();
   } catch (const db::DbError& e) {
     busy.reset();
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QStringLiteral("Find Record"), 1,
-                     this);
+    ShowDatabaseError(this, e, platform::Icon::Exclamation, QStringLiteral("Find Record"));
     return;
   }
   if (hit) {

@@ -3,6 +3,7 @@
 #include "core/activity/ActivityStats.h"
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::activity {
@@ -21,8 +22,8 @@ ActivityQueryResult Run(Session& s, const SummaryEntry& entry, EmptyNotice notic
     s.BHASummaries[entry] = BHASummary();
     result.ok = false;
     result.error = e.message();
-    platform::MsgBox(QStringLiteral("The daily activity could not be read or updated:\n") + e.message(),
-                     platform::Buttons::OK, platform::Icon::Critical, kNoActivityTitle);
+    db::ShowError(e, platform::Icon::Critical, kNoActivityTitle,
+                  QStringLiteral("The daily activity could not be read or updated:\n%1"));
     return result;
   }
   if (result.rows == 0 && notice == EmptyNotice::Show)

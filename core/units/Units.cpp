@@ -4,6 +4,7 @@
 
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
 #include "core/schema/Prepare.h"
@@ -113,7 +114,7 @@ void LoadJobUnits(int /*source*/) {
     while (q.next()) rows.push_back({q.value(0).toString(), q.value(1), q.value(2).toString()});
   } catch (const db::DbError& e) {
     LoadINIUnitDefaults();
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   if (rows.isEmpty()) {

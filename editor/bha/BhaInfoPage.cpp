@@ -26,6 +26,7 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FieldBinder.h"
 #include "ui/openers/Openers.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/KeyFilters.h"
 
 namespace kelvane::bha {
@@ -706,7 +707,7 @@ bool BhaInfoPage::addBHA(int number, const QString& description) {
   try {
     AddBHA(database(), job_, number, description);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
+    ShowDatabaseError(this, e);
     return false;
   }
   bha_ = number;
@@ -727,7 +728,7 @@ void BhaInfoPage::deleteCurrentBHA() {
   try {
     DeleteBHAs(database(), job_, numbers);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
+    ShowDatabaseError(this, e);
   }
   bha_ = 0;
   refreshList();
@@ -744,7 +745,7 @@ void BhaInfoPage::setJetCount(const QString& text) {
   try {
     StoreJetCount(database(), job_, bha_, count, session().UnitSets[1]);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
+    ShowDatabaseError(this, e);
   }
   rows_->requery();
   updateBitInfo();

@@ -13,6 +13,7 @@
 
 #include "assets/TableEditor.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
@@ -309,8 +310,7 @@ void CostPages::getHours() {
     for (int i = 0; i < 9; ++i) hourLabels_[i]->setText(t.values[size_t(i)]);
     if (hoursDone) hoursDone(t.summaries);
   } catch (const db::DbError& e) {
-    platform::MsgBox(QStringLiteral("The hours could not be calculated:\n") + e.message(), platform::Buttons::OK,
-                     platform::Icon::Exclamation);
+    db::ShowError(e, platform::Icon::Exclamation, QString(), QStringLiteral("The hours could not be calculated:\n%1"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/data/DataSource.h"
 #include "core/data/Field.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "editor/JobData.h"
 #include "platform/Dialogs.h"
@@ -105,7 +106,7 @@ int CopyPreviousCosts(const QSqlDatabase& db, const QString& jobId, const QDate&
     t.commit();
     return copied;
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return -1;
   }
 }

@@ -13,6 +13,7 @@
 
 #include "core/data/Field.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -185,7 +186,7 @@ void ActivityLogPage::fillDateCombo() {
       model->appendRow(row);
     }
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
   }
   dateCombo_->setCurrentIndex(dateCombo_->findData(s.context.CurrentReportDate));
 }
@@ -417,7 +418,7 @@ std::optional<std::vector<LogRow>> ActivityLogPage::readLogRows() {
   try {
     return ReadJobLogRows(database(), session().context.CurrentJobID);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return std::nullopt;
   }
 }

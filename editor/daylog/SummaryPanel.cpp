@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/session/Session.h"
 #include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
@@ -61,8 +62,8 @@ void SummaryPanel::calculate() {
     show(result);
     if (passDone) passDone(result);
   } catch (const db::DbError& e) {
-    platform::MsgBox(QStringLiteral("The summaries could not be calculated:\n") + e.message(), platform::Buttons::OK,
-                     platform::Icon::Exclamation);
+    db::ShowError(e, platform::Icon::Exclamation, QString(),
+                  QStringLiteral("The summaries could not be calculated:\n%1"));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/data/Field.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "editor/JobData.h"
 #include "platform/Dialogs.h"
 
@@ -55,7 +56,7 @@ bool ReportDays::addDay(const QDate& day) const {
     db::Exec(db_, QStringLiteral("INSERT INTO [tbljobdate] ([Job ID], [Date]) VALUES (?, ?)"),
              {jobId_, StoredDate(day)});
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    db::ShowError(e);
     return false;
   }
   return true;

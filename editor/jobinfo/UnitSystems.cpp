@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "core/schema/Metrics.h"
 #include "core/session/Session.h"
@@ -136,7 +137,7 @@ UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, cons
     UpdateUnitsResult result;
     result.ok = false;
     result.error = e.message();
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return result;
   }
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "editor/reporttab/ReportList.h"
 #include "platform/Dialogs.h"
 
@@ -76,7 +77,7 @@ bool PersonnelReportDialog::accept(const QString& databasePath, const QString& j
   try {
     rows = BuildPersonnelTable(db::Open(databasePath), PersonnelScope(scope()), jobId, fromDate(), toDate());
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
   }
   QDialog::accept();
   return rows >= 0;

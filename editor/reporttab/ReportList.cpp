@@ -4,6 +4,7 @@
 
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
@@ -116,8 +117,8 @@ int BuildPersonnelTable(const QSqlDatabase& db, PersonnelScope scope, const QStr
     added = rows.size();
     t.commit();
   } catch (const db::DbError& e) {
-    platform::MsgBox(QStringLiteral("The personnel table could not be built:\n") + e.message(), platform::Buttons::OK,
-                     platform::Icon::Exclamation);
+    db::ShowError(e, platform::Icon::Exclamation, QString(),
+                  QStringLiteral("The personnel table could not be built:\n%1"));
     return -1;
   }
   if (!anyDay) platform::MsgBox(kNoPersonnelMessage, platform::Buttons::OK, platform::Icon::Information);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -336,7 +337,7 @@ void MwdRunSheet::FillComboboxes() {
     try {
       c->addItems(OnSiteSerials(db, job, QString::fromLatin1(l.toolType)));
     } catch (const db::DbError& e) {
-      MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+      db::ShowError(e);
       return;
     }
     c->setEditText(shown);
@@ -357,7 +358,7 @@ bool MwdRunSheet::AddMWDRecord(int run, int bha) {
   try {
     pos = mwd::AddMWDRecord(data1_->database(), s.context.CurrentJobID, run, bha, s.context.CurrentBHANumber);
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return false;
   }
   data1_->setRecordSource(kRunList, {s.context.CurrentJobID});
@@ -376,7 +377,7 @@ void MwdRunSheet::UpdateHours(int run, bool announce) {
   try {
     hours = GatherRunHours(data1_->database(), s.context.CurrentJobID, run);
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   if (!hours) {
@@ -393,7 +394,7 @@ void MwdRunSheet::UpdateHours(int run, bool announce) {
   try {
     StoreRunHours(data1_->database(), s.context.CurrentJobID, run, *hours);
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   reload();
@@ -442,7 +443,7 @@ void MwdRunSheet::write_records(int battery) {
   try {
     written = WriteBatteryAmpHours(data1_->database(), session().context.CurrentJobID, sn->currentText(), amp->text());
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   if (!written) return;
@@ -456,7 +457,7 @@ void MwdRunSheet::Copy() {
   try {
     RunCopyBuffer = CopyRun(data1_->database(), session().context.CurrentJobID, shownRun());
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   buttons_[7]->setEnabled(!RunCopyBuffer.isEmpty());
@@ -468,7 +469,7 @@ void MwdRunSheet::Paste() {
   try {
     PasteRun(data1_->database(), session().context.CurrentJobID, shownRun(), RunCopyBuffer);
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   reload();
@@ -518,7 +519,7 @@ void MwdRunSheet::ShowReport(int button) {
     try {
       BuildMWDUsage(data1_->database(), job);
     } catch (const db::DbError& e) {
-      MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+      db::ShowError(e);
       return;
     }
   }

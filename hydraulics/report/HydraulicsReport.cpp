@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/session/Session.h"
@@ -518,7 +519,7 @@ void CasingSubreport::ReportStart() {
       platform::MsgBox(QStringLiteral(" Report allows only 10 casing points"));
   } catch (const db::DbError& e) {
     for (CasingPoint& p : casing_) p.Size.clear();
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
   }
 }
 

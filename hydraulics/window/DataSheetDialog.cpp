@@ -16,6 +16,7 @@
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
 namespace kelvane::hydraulics {
@@ -34,7 +35,7 @@ DataSheetDialog::DataSheetDialog(QWidget* parent, const QString& name, const QSt
   try {
     sheet_ = std::make_unique<DataSheet>(db::Open(s.context.JobDatabasePath), s.context.CurrentJobID, bha, fields);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), Buttons::OK, Icon::Critical, caption, 1, parent);
+    ShowDatabaseError(parent, e, platform::Icon::Critical, caption);
   }
 }
 
@@ -127,7 +128,7 @@ void DataSheetDialog::build(const QString& frameCaption) {
   try {
     loaded_ = sheet_->Read();
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), Buttons::OK, Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
     return;
   }
   for (int i = 0; i < fields.size(); ++i) setValue(fields[i].field, sheet_->loaded(i));
@@ -171,8 +172,8 @@ bool DataSheetDialog::ok() {
     try {
       sheet_->Save(v);
     } catch (const db::DbError& e) {
-      platform::MsgBox(QStringLiteral("The changes could not be saved:\n") + e.message(), Buttons::OK, Icon::Critical,
-                       windowTitle(), 1, this);
+      ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle(),
+                        QStringLiteral("The changes could not be saved:\n%1"));
       return false;
     }
   }

@@ -47,6 +47,7 @@
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/openers/Openers.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
 
@@ -451,7 +452,7 @@ void HydraulicsWindow::load() {
     casingRows_->refresh();
     SSDropDown1->setRows(s.context.JobDatabasePath, jobs::CasingCatalogueSql(u));
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), Buttons::OK, Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
     setEnabled(false);
     loading_ = false;
     return;
@@ -497,7 +498,7 @@ void HydraulicsWindow::load() {
       schema::CatalogueFactors factors = assets::CurrentJobCatalogueFactors();
       schema::UpdateCasingMetrics(db::Open(session_.context.JobDatabasePath), factors);
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message(), Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
+      ShowDatabaseError(this, e, platform::Icon::Exclamation, windowTitle());
     }
     SSDropDown1->refresh();
   };
@@ -1058,7 +1059,7 @@ bool ShowHydraulicsWindow(QWidget* parent, const QString& jobId, int bha, bool l
                        {jobId, bha})
                 .toInt();
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), Buttons::OK, Icon::Critical, QString(), 1, parent);
+    ShowDatabaseError(parent, e, platform::Icon::Critical);
     return false;
   }
   if (items == 0) {

@@ -8,6 +8,7 @@
 
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
@@ -71,7 +72,7 @@ QList<BatchRow> ListBatchFolder(const QString& folder) {
     try {
       info = ReadTransferFile(inFolder(folder, name));
     } catch (const db::DbError& e) {
-      MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+      db::ShowError(e);
       break;
     }
     if (info.jobRows == 0) continue;
@@ -133,7 +134,7 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
   try {
     db = db::Open(s_.context.JobDatabasePath);
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    db::ShowError(e);
     ChartsReport().reset();
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/jet/JetDatabase.h"
 #include "core/schema/Metrics.h"
 #include "core/schema/Prepare.h"
@@ -218,7 +219,8 @@ bool UpdateLookupTables(const QString& fixesPath, Session& s) {
     }
     fixes.detach();
   } catch (const db::DbError& e) {
-    MsgBox(QStringLiteral("The lookup tables could not be updated:\n") + e.message(), Buttons::OK, Icon::Exclamation);
+    db::ShowError(e, platform::Icon::Exclamation, QString(),
+                  QStringLiteral("The lookup tables could not be updated:\n%1"));
     return false;
   }
   return true;

@@ -16,6 +16,7 @@
 
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -213,7 +214,7 @@ void PostWellWindow::Form_Load() {
   try {
     lists_ = ReadJobLists(db::Open(c.JobDatabasePath), c.CurrentJobID);
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::Exclamation, kTitle);
+    db::ShowError(e, platform::Icon::Exclamation, kTitle);
   }
   const QString sources[] = {
       QStringLiteral("SELECT [Date], [General Comment] FROM tbljobdate WHERE [JOB ID] = ? ORDER BY [Date]"),

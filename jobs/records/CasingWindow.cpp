@@ -10,6 +10,7 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/Placement.h"
 
 namespace kelvane::jobs {
@@ -112,7 +113,7 @@ void CasingWindow::SSGrid2_LostFocus() {
                          s.HydraulicsCases[s.HydraulicsSlot].CasingTable))
       platform::MsgBox(kTooManyCasingPoints, platform::Buttons::OK, platform::Icon::None, windowTitle(), 1, this);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
 }
 

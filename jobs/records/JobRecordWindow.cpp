@@ -19,6 +19,7 @@
 #include "core/units/Units.h"
 #include "platform/Dialogs.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/FileDialogs.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
@@ -73,7 +74,7 @@ JobRecordWindow::JobRecordWindow(QWidget* parent) : QDialog(parent) {
   try {
     db_ = db::Open(session().context.JobDatabasePath);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
   fillCompanies();
   adjustSize();
@@ -199,7 +200,7 @@ void JobRecordWindow::fillCompanies() {
     while (q.next())
       if (!q.value(0).isNull()) companyList->addItem(q.value(0).toString());
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
 }
 
@@ -208,7 +209,7 @@ void JobRecordWindow::setJob(const QString& jobId) {
     try {
       record_.load(db_, jobId);
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+      ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
     }
   }
   showRecord();
@@ -291,7 +292,7 @@ void JobRecordWindow::TDBCombo1_LostFocus() {
   try {
     oilAddress->setPlainText(FormatCompanyAddress(db_, companyList->currentText()));
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
 }
 
@@ -355,7 +356,7 @@ void JobRecordWindow::Command3_Click(int index) {
       }
     }
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
   session().AddressPickMode = false;
 }
@@ -397,7 +398,7 @@ void JobRecordWindow::reject() {
     try {
       DeleteJobRow(db_, record_.originalJobId());
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+      ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
     }
   }
   QDialog::reject();
@@ -420,7 +421,7 @@ bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>
     }
     if (add) jobId = AddProvisionalJob(db);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, QString(), 1, owner);
+    ShowDatabaseError(owner, e, platform::Icon::Critical);
     return false;
   }
   JobRecordWindow editor(owner);
@@ -436,7 +437,7 @@ bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>
       s.context.CurrentBHANumber = 1;
     } catch (const db::DbError& e) {
       // Rows of an earlier job with the same number may stand in the way; the job is kept.
-      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, owner);
+      ShowDatabaseError(owner, e);
     }
     try {
       // Its units are those of the system last used (or the oilfield ones), so that its
@@ -446,7 +447,7 @@ bool OpenJobEditor(QWidget* owner, bool add, const std::function<qint64(qint64)>
                            ReadINI(kSettingsFile, QStringLiteral("BHA"), QStringLiteral("UnitSystem")));
       t.commit();
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, owner);
+      ShowDatabaseError(owner, e);
     }
   }
   return true;

@@ -15,6 +15,7 @@
 #include "reports/dispatch/RunReport.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
 
@@ -81,7 +82,7 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
       e->setText(v.isNull() ? QString() : NumberText(Val(v)));
     }
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
 
   jointGrid->setDataSource(&tally_.table());
@@ -131,7 +132,7 @@ void PipeTallyWindow::headerLostFocus(int index) {
     tally_.setHeaderValue(headerBoxes[index]->property("field").toString(), headerBoxes[index]->text());
     tally_.ComputeTally();
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
 }
 
@@ -146,8 +147,8 @@ bool PipeTallyWindow::writeTally() {
     tally_.WRitetoDB();
     return true;
   } catch (const db::DbError& e) {
-    platform::MsgBox(QStringLiteral("The pipe tally could not be saved:\n") + e.message(), platform::Buttons::OK,
-                     platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle(),
+                      QStringLiteral("The pipe tally could not be saved:\n%1"));
     return false;
   }
 }

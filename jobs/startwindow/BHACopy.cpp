@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "platform/Dialogs.h"
 
@@ -106,7 +107,7 @@ int CopyTools(const QSqlDatabase& db, const QString& sourceJob, const QString& t
       if (TryExec(db, insert, values)) ++stored;
     t.commit();
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
     return -1;
   }
   return stored;

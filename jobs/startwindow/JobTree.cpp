@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -117,7 +118,7 @@ void JobTree::FILLTREE() {
       break;
     }
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
+    db::ShowError(e);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "assets/TableEditor.h"
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/schema/Compact.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -421,7 +422,7 @@ void StartWindow::openDatabase() {
     db_ = db::Open(path);
   } catch (const db::DbError& e) {
     // A damaged, locked or foreign file: said once, and left as it is.
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical);
+    db::ShowError(e, platform::Icon::Critical);
     return;
   }
   const JobDatabaseState state = CheckJobDatabase(db_, path);
@@ -706,7 +707,7 @@ bool StartWindow::GoToSelectedJob() {
     try {
       return db_.isOpen() ? db::Scalar(db_, sql, values).toInt() : 0;
     } catch (const db::DbError& e) {
-      platform::MsgBox(e.message() + QStringLiteral("\r  Number:"), platform::Buttons::OK);
+      db::ShowError(e, platform::Icon::None, QString(), QStringLiteral("%1\r  Number:"));
       return 0;
     }
   };

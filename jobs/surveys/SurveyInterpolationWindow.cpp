@@ -15,6 +15,7 @@
 
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
@@ -163,7 +164,7 @@ SurveyInterpolationWindow::SurveyInterpolationWindow(QWidget* parent) : QDialog(
   try {
     rules_.Load();
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    db::ShowError(e);
   }
   linkedFileLabel->setText(rules_.linkedFile());
   const bool importing = rules_.importsTextFile();
@@ -189,7 +190,7 @@ void SurveyInterpolationWindow::ChooseSource(bool importTextFile) {
   try {
     rules_.SetImportsTextFile(importTextFile);
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    db::ShowError(e);
   }
   importPanel->setVisible(importTextFile);
   linkPanel->setVisible(!importTextFile);
@@ -211,7 +212,7 @@ void SurveyInterpolationWindow::CurveChosen() {
   try {
     curve = rules_.ChooseCurveEntry(curveList->currentText());
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   fillStationGrid(curve);
@@ -238,7 +239,7 @@ void SurveyInterpolationWindow::interpolate() {
   try {
     rows = rules_.InterpolateBhaSurveys();
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::Exclamation);
+    db::ShowError(e);
     return;
   }
   if (rows == 0) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -165,7 +166,7 @@ QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values) {
     return result;
   } catch (const db::DbError& e) {
     // Shown once: the sum is left empty rather than asked for again.
-    platform::MsgBox(e.message() + QStringLiteral(" in UPDATEDAYSUM routine."));
+    db::ShowError(e, platform::Icon::None, QString(), QStringLiteral("%1 in UPDATEDAYSUM routine."));
     return QVariant();
   }
 }

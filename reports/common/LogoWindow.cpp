@@ -13,6 +13,7 @@
 #include "reports/common/LogoSelectorWindow.h"
 #include "reports/common/Logos.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/DatabaseError.h"
 
 namespace kelvane {
 
@@ -114,7 +115,7 @@ bool LogoWindow::saveOilCompanyLogo(const QString& path) {
              {path, session().context.CurrentJobID});
     return true;
   } catch (const db::DbError& e) {
-    MsgBox(e.message(), Buttons::OK, Icon::None, QString(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::None);
     return false;
   }
 }

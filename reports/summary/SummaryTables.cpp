@@ -9,6 +9,7 @@
 #include "core/activity/ReportDay.h"
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/db/Statement.h"
 #include "core/kept/KeptCaches.h"
 #include "core/schema/Schema.h"
@@ -995,8 +996,7 @@ bool BuildSummaryTables() {
     BuildSummaryTables(db::Open(c.JobDatabasePath), c.CurrentJobID);
     return true;
   } catch (const db::DbError& e) {
-    platform::MsgBox(QStringLiteral("The summary tables could not be built:\n") + e.message(), platform::Buttons::OK,
-                     platform::Icon::Critical);
+    db::ShowError(e, platform::Icon::Critical, QString(), QStringLiteral("The summary tables could not be built:\n%1"));
     return false;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "core/db/Database.h"
 #include "platform/Dialogs.h"
+#include "ui/window/DatabaseError.h"
 #include "utilities/translator/TranslationTables.h"
 
 namespace kelvane::translator {
@@ -193,7 +194,7 @@ void KeyboardMap::HIGHLIGHTMAPPEDKEYS() {
   try {
     keys = MappedKeysOf(db::Open(databasePath_), keyLanguage_);
   } catch (const db::DbError& e) {
-    platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
+    ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
     return;
   }
   for (const int k : keys.alien)

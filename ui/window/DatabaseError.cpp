@@ -1,0 +1,10 @@
+#include "ui/window/DatabaseError.h"
+
+namespace kelvane {
+
+void ShowDatabaseError(QWidget* owner, const db::DbError& error, platform::Icon icon, const QString& title,
+                       const QString& wording) {
+  platform::MsgBox(db::ErrorText(error, wording), platform::Buttons::OK, icon, title, 1, owner);
+}
+
+}  // namespace kelvane
