@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "assets/AddressBookWindow.h"
+#include "assets/LookupManagerWindow.h"
 #include "assets/MasterInventory.h"
 #include "assets/RigInventory.h"
 #include "assets/ShippingTicketWindow.h"
@@ -22,6 +24,7 @@
 #include "reports/engine/Report.h"
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridLayoutFile.h"
+#include "ui/openers/Openers.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/Colors.h"
 #include "ui/window/DatabaseError.h"
@@ -490,6 +493,12 @@ void ShowMasterAssetList(QWidget* startWindow) {
     window.exec();
   }
   if (startWindow) startWindow->setEnabled(true);
+}
+
+void RegisterOpeners() {
+  openers::addressPicker.set(PickAddress);
+  openers::lookupManager.set(ShowLookupManager);
+  openers::masterAssetList.set(ShowMasterAssetList);
 }
 
 }  // namespace kelvane::assets

@@ -95,4 +95,8 @@ class MasterAssetListWindow : public QDialog {
 // colours reloaded, the start window disabled while the list is shown modally.
 void ShowMasterAssetList(QWidget* startWindow);
 
+// Sets the openers of the windows this subsystem owns (ui/openers/Openers.h): the address
+// book, the lookup manager and the master asset list, which the start window opens.
+void RegisterOpeners();
+
 }  // namespace kelvane::assets

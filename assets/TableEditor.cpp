@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "assets/Catalogue.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
@@ -67,17 +68,6 @@ QString WindowName(CallerKind caller) {
     case CallerKind::Other: return QString();
   }
   return QString();
-}
-
-schema::CatalogueFactors CurrentJobCatalogueFactors() {
-  const units::UnitSet& set = session().UnitSets[1];
-  schema::CatalogueFactors f;
-  f.od = static_cast<float>(set.UnitFactor(units::Quantity::OD));
-  f.id = static_cast<float>(set.UnitFactor(units::Quantity::ID));
-  f.weight = static_cast<float>(set.UnitFactor(units::Quantity::WEIGHT));
-  f.length = static_cast<float>(set.UnitFactor(units::Quantity::LENGTH));
-  f.impact = static_cast<float>(set.UnitFactor(units::Quantity::IMPACT));
-  return f;
 }
 
 TableEditor::TableEditor(EditorKind kind, QWidget* parent)

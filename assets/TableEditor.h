@@ -137,8 +137,4 @@ std::unique_ptr<TableEditor> CreateHwdpEditor(QWidget* parent = nullptr);
 // again as it closes.
 int ShowLookupEditor(TableEditor& editor);
 
-// The catalogue refresh factors of the current job's units (session UnitSets entry 1), each
-// as the unit routines use it (never 0).
-schema::CatalogueFactors CurrentJobCatalogueFactors();
-
 }  // namespace kelvane::assets

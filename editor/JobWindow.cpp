@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "assets/TableEditor.h"
+#include "assets/Catalogue.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
@@ -49,7 +49,6 @@
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
-#include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 #include "ui/companions/CompanionWindows.h"
 #include "ui/grid/DataGrid.h"
@@ -846,10 +845,7 @@ void JobWindow::openPostWell() {
 }
 
 void JobWindow::setLogo() {
-  runModalChild([this] {
-    LogoWindow logos(this);
-    logos.exec();
-  });
+  runModalChild([this] { openers::logoWindow(this); });
   LoadLogo(logoImage_, session().LogoFileName);
   logoImage_->update();
 }

@@ -1,9 +1,11 @@
 #include "apps/daily/Wiring.h"
 
+#include "assets/MasterAssetListWindow.h"
 #include "editor/OpenJob.h"
 #include "hydraulics/mwd/MwdRunSheet.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/startwindow/StartWindow.h"
+#include "reports/common/LogoWindow.h"
 
 namespace kelvane {
 
@@ -12,6 +14,8 @@ void WireDailyWindows() {
   jobs::RegisterOpeners();
   hydraulics::RegisterOpeners();
   mwd::RegisterOpeners();
+  assets::RegisterOpeners();
+  RegisterLogoOpeners();
 }
 
 }  // namespace kelvane

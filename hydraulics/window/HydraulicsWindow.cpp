@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "assets/Catalogue.h"
 #include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"

@@ -22,9 +22,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "assets/AddressBookWindow.h"
-#include "assets/LookupManagerWindow.h"
-#include "assets/MasterAssetListWindow.h"
 #include "assets/TableEditor.h"
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
@@ -48,7 +45,6 @@
 #include "jobs/surveys/SurveyInterpolationWindow.h"
 #include "jobs/upload/UploadWindow.h"
 #include "platform/Dialogs.h"
-#include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/engine/ReportViewer.h"
@@ -318,7 +314,7 @@ void StartWindow::connectCommands() {
   // The jobs spreadsheet is shown while a job is edited or added; afterwards it lists the job,
   // as its current row, and the tree is filled again with the job selected.
   auto jobEditor = [this](bool add) {
-    const auto addressBook = [this](qint64 row) { return assets::PickAddress(this, row); };
+    const auto addressBook = [this](qint64 row) { return openers::addressPicker(this, row); };
     sheets_->mnuJobView();
     if (!OpenJobEditor(this, add, addressBook)) return;
     const QString job = session().context.CurrentJobID;
@@ -374,7 +370,7 @@ void StartWindow::connectCommands() {
     close();
   });
   connect(editLookupsAction_, &QAction::triggered, this, [this] {
-    if (LookupsDatabaseInstalled()) assets::ShowLookupManager(this);
+    if (LookupsDatabaseInstalled()) openers::lookupManager(this);
     else ShowNoLookupsDatabase();
   });
   connect(pipeTallyAction_, &QAction::triggered, this, [this] {
@@ -643,22 +639,16 @@ void StartWindow::RunPictureEditor(BrindlePage page) {
   if (RunBrindle(this, page)) LoadScreenColors();
 }
 
-void StartWindow::SetLogo() {
-  LogoWindow logos(this);
-  logos.exec();
-}
+void StartWindow::SetLogo() { openers::logoWindow(this); }
 
 void StartWindow::IMGLOGO_DblClick() {
-  {
-    LogoWindow logos(this);
-    logos.exec();
-  }
+  openers::logoWindow(this);
   loadLogo(companyLogo_, {kLogoBox, kLogoBox}, session().LogoFileName);
   centreLogo();
   companyLogo_->update();
 }
 
-void StartWindow::inventoryManagement() { assets::ShowMasterAssetList(this); }
+void StartWindow::inventoryManagement() { openers::masterAssetList(this); }
 
 void RegisterOpeners() {
   openers::startWindow.set([](QWidget* earlier) {

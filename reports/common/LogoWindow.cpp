@@ -12,6 +12,7 @@
 #include "reports/common/LogoPictureBoxes.h"
 #include "reports/common/LogoSelectorWindow.h"
 #include "reports/common/Logos.h"
+#include "ui/openers/Openers.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/DatabaseError.h"
 
@@ -118,6 +119,13 @@ bool LogoWindow::saveOilCompanyLogo(const QString& path) {
     ShowDatabaseError(this, e, platform::Icon::None);
     return false;
   }
+}
+
+void RegisterLogoOpeners() {
+  openers::logoWindow.set([](QWidget* parent) {
+    LogoWindow logos(parent);
+    logos.exec();
+  });
 }
 
 }  // namespace kelvane

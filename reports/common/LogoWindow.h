@@ -50,4 +50,7 @@ class LogoWindow : public QDialog {
   QRadioButton* oilCompany_;
 };
 
+// Sets the openers of the windows this part owns (ui/openers/Openers.h): the logo window.
+void RegisterLogoOpeners();
+
 }  // namespace kelvane

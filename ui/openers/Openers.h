@@ -56,6 +56,18 @@ extern Opener<void(QWidget* parent)> uploadWindow;
 // Asks for a BHA number, modal; 0 when the user cancelled.
 extern Opener<qint16(QWidget* parent)> bhaNumber;
 
+// ---- assets -----------------------------------------------------------------------------
+// The address book, modal, to pick an address for the job row `rowId`; the chosen row's id.
+extern Opener<qint64(QWidget* parent, qint64 rowId)> addressPicker;
+// The lookup manager, modal over `owner`.
+extern Opener<void(QWidget* owner)> lookupManager;
+// The master asset list, opened from the start window.
+extern Opener<void(QWidget* startWindow)> masterAssetList;
+
+// ---- reports ----------------------------------------------------------------------------
+// The logo window, modal.
+extern Opener<void(QWidget* parent)> logoWindow;
+
 // ---- hydraulics ------------------------------------------------------------------------
 // The hydraulics window, modal, for a job's BHA (the job's units loaded when `loadUnits` is
 // set); false when it was not shown.
