@@ -21,7 +21,6 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
-#include "reports/engine/Report.h"
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/openers/Openers.h"

@@ -5,8 +5,8 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/translate/TranslateReport.h"
-#include "reports/common/CustomPreviewWindow.h"
-#include "reports/engine/ReportViewer.h"
+#include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/ReportViewer.h"
 
 namespace kelvane::assets {
 

@@ -27,7 +27,7 @@
 #include "core/session/Session.h"
 #include "core/units/Units.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 

@@ -18,8 +18,8 @@
 #include "core/units/Units.h"
 #include "jobs/postwell/PostWell.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::postwell;

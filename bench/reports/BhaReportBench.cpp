@@ -18,9 +18,9 @@
 #include "core/units/Units.h"
 #include "reports/bha/BhaDrawing.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
 #include "reports/summary/SummaryTables.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 
 #include "bench/support/BenchSupport.h"
-#include "reports/engine/Fonts.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane::reports;
 

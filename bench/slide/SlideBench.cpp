@@ -18,8 +18,8 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 

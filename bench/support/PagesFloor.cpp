@@ -10,8 +10,8 @@
 #include <QSqlRecord>
 #include <stdexcept>
 
-#include "reports/engine/Fonts.h"
-#include "reports/engine/Twips.h"
+#include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/Twips.h"
 
 namespace kelvane::bench {
 

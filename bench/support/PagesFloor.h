@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <QVector>
 
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::bench {
 

@@ -4,8 +4,8 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/Section.h"
+#include "ui/report/engine/Report.h"
+#include "ui/report/engine/Section.h"
 
 namespace kelvane {
 

@@ -21,13 +21,13 @@
 #include "editor/costs/CostRules.h"
 #include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreviewWindow.h"
 #include "reports/daily/DayCostSheetReport.h"
-#include "reports/engine/ReportViewer.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/grid/GridPrinter.h"
+#include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/ReportViewer.h"
 #include "ui/window/ClickAction.h"
 
 namespace kelvane::editor {

@@ -19,7 +19,7 @@
 #include "editor/reporttab/ReportList.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/ReportViewer.h"
+#include "ui/report/ReportViewer.h"
 #include "ui/window/Placement.h"
 #include "ui/window/SlideHelp.h"
 

@@ -12,11 +12,11 @@
 #include "core/translate/TranslateReport.h"
 #include "hydraulics/mwd/MWDRun.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreviewWindow.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
 #include "reports/daily/DailyReportLayout2.h"
-#include "reports/engine/ReportViewer.h"
+#include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/ReportViewer.h"
 
 namespace kelvane::mwd {
 

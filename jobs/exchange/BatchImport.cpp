@@ -14,7 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::exchange {
 namespace {

@@ -15,8 +15,8 @@
 #include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "reports/engine/Fonts.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {
 

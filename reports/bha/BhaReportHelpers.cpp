@@ -2,7 +2,7 @@
 
 #include "core/session/Session.h"
 #include "hydraulics/Summary.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {
 

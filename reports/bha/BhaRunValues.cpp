@@ -12,8 +12,8 @@
 #include "core/session/Session.h"
 #include "hydraulics/Formulas.h"
 #include "reports/daily/ReportDayRows.h"
-#include "reports/engine/Report.h"
 #include "reports/summary/SummaryTables.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {
 

@@ -12,8 +12,8 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "reports/bha/BhaDrawing.h"
-#include "reports/engine/Fonts.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {
 

@@ -8,7 +8,7 @@
 
 #include "reports/bha/BhaDrawing.h"
 #include "reports/daily/Layout.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {
 

@@ -5,8 +5,8 @@
 
 #include "reports/common/CommonReport.h"
 #include "reports/common/HeaderValues.h"
-#include "reports/engine/Fonts.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {
 

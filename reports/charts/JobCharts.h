@@ -10,7 +10,7 @@
 #include <QVector>
 
 #include "core/session/BHASummary.h"
-#include "reports/engine/Chart.h"
+#include "ui/report/engine/Chart.h"
 
 namespace kelvane::charts {
 

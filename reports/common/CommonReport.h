@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::reports {
 

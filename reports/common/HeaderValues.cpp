@@ -11,7 +11,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane {
 

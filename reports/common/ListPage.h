@@ -3,7 +3,7 @@
 // asset windows' load-out list and shipping ticket): portrait letter with half an inch of
 // margin all round.
 
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::reports {
 

@@ -10,7 +10,7 @@
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "reports/engine/Controls.h"
+#include "ui/report/engine/Controls.h"
 
 namespace kelvane {
 

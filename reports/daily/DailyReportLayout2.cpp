@@ -17,7 +17,7 @@
 #include "reports/daily/DailySubReports.h"
 #include "reports/daily/Layout.h"
 #include "reports/daily/ReportDayRows.h"
-#include "reports/engine/Fonts.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::daily {
 

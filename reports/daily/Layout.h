@@ -1,7 +1,7 @@
 #pragma once
 // The small captions and values the daily and cost report layouts are built of.
 
-#include "reports/engine/Section.h"
+#include "ui/report/engine/Section.h"
 
 namespace kelvane::daily {
 

@@ -12,7 +12,7 @@
 
 #include "core/session/BHASummary.h"
 #include "reports/common/HeaderValues.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::daily {
 

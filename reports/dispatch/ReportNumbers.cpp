@@ -15,13 +15,13 @@
 #include "reports/daily/CostDetailReport.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/daily/DailyReportLayout2.h"
-#include "reports/engine/Report.h"
 #include "reports/lists/PersonnelReport.h"
 #include "reports/lists/PipeTallyReport.h"
 #include "reports/lists/ToolUtilizationReport.h"
 #include "reports/lists/ToolsOnLocationReport.h"
 #include "reports/slide/SlideReport.h"
 #include "reports/slide/SlideReportWithSurveys.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::dispatch {
 

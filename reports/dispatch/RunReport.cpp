@@ -13,12 +13,12 @@
 #include "core/translate/TranslateReport.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
-#include "reports/common/CustomPreviewWindow.h"
 #include "reports/daily/DailyReportLayout2.h"
 #include "reports/dispatch/ReportNumbers.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/ReportViewer.h"
 #include "reports/summary/SummaryTables.h"
+#include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/ReportViewer.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane {
 

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "reports/daily/Layout.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::lists {
 

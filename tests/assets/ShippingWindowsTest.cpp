@@ -23,10 +23,10 @@
 #include "assets/ShippingTicketWindow.h"
 #include "assets/reports/AssetReports.h"
 #include "core/db/Database.h"
-#include "reports/common/CustomPreviewWindow.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
 #include "tests/assets/AssetsFixture.h"
+#include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::assets;

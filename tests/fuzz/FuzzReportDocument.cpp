@@ -10,9 +10,9 @@
 #include <QDataStream>
 #include <QImage>
 
-#include "reports/engine/RdfFile.h"
-#include "reports/engine/Report.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "ui/report/engine/RdfFile.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::fuzz {
 namespace {

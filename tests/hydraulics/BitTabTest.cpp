@@ -13,8 +13,8 @@
 #include "editor/bha/BhaInfoPage.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "hydraulics/window/PumpInfoDialog.h"
-#include "reports/common/CustomPreviewWindow.h"
 #include "tests/hydraulics/JobFixture.h"
+#include "ui/report/CustomPreviewWindow.h"
 
 namespace kelvane::hydraulics {
 namespace {

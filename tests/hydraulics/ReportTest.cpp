@@ -16,9 +16,9 @@
 #include "hydraulics/Summary.h"
 #include "hydraulics/report/HydraulicsReport.h"
 #include "platform/Dialogs.h"
-#include "reports/engine/PageRenderer.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "tests/reports/LayoutCheck.h"
+#include "ui/report/engine/PageRenderer.h"
 
 namespace kelvane::hydraulics {
 namespace {

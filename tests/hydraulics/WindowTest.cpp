@@ -20,11 +20,11 @@
 #include "hydraulics/Jets.h"
 #include "hydraulics/MudProps.h"
 #include "hydraulics/window/HydraulicsWindow.h"
-#include "reports/common/CustomPreviewWindow.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/GridLayoutFile.h"
+#include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/ReportViewer.h"
 
 namespace kelvane::hydraulics {
 namespace {

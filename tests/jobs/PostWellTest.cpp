@@ -14,8 +14,8 @@
 #include "jobs/postwell/PostWell.h"
 #include "jobs/postwell/PostWellWindow.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/Report.h"
 #include "tests/reports/ChartJobFixture.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::postwell;

@@ -14,10 +14,10 @@
 #include "jobs/startwindow/BhaNumberDialog.h"
 #include "jobs/startwindow/Spreadsheets.h"
 #include "jobs/startwindow/TreeMenu.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/ReportViewer.h"
 
 using namespace kelvane;
 using namespace kelvane::jobs;

@@ -11,8 +11,8 @@
 #include "core/translate/TranslateReport.h"
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MwdRunSheet.h"
-#include "reports/engine/PageRenderer.h"
 #include "tests/mwd/MWDFixture.h"
+#include "ui/report/engine/PageRenderer.h"
 
 namespace kelvane::test {
 namespace {

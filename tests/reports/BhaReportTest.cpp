@@ -21,9 +21,9 @@
 #include "reports/bha/PreBhaReport.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/PageRenderer.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

@@ -22,11 +22,11 @@
 #include "reports/bha/BhaRunValues.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/Fonts.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

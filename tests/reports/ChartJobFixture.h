@@ -10,8 +10,8 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "reports/engine/Report.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::test {
 

@@ -18,10 +18,10 @@
 #include "reports/daily/DayCostSheetReport.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
 #include "reports/summary/SummaryTables.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/PageRenderer.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

@@ -17,14 +17,14 @@
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CommonReport.h"
-#include "reports/common/CustomPreviewWindow.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/RdfFile.h"
-#include "reports/engine/ReportViewer.h"
 #include "reports/summary/SummaryTables.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/ReportViewer.h"
+#include "ui/report/engine/RdfFile.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

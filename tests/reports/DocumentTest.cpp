@@ -16,12 +16,12 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/RdfFile.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/ReportViewer.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/RdfFile.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

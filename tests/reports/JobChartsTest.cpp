@@ -12,9 +12,9 @@
 #include "reports/charts/JobCharts.h"
 #include "reports/charts/JobChartsReport.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/Fonts.h"
 #include "tests/reports/ChartJobFixture.h"
 #include "tests/reports/ReportFixtures.h"
+#include "ui/report/engine/Fonts.h"
 
 using namespace kelvane;
 using namespace kelvane::charts;

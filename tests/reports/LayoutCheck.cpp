@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "reports/engine/Fonts.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::test {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::test {
 

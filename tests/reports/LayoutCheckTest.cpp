@@ -32,12 +32,12 @@
 #include "platform/Dialogs.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/Fonts.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
 #include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

@@ -17,9 +17,9 @@
 #include "reports/common/LogoSelectorWindow.h"
 #include "reports/common/LogoWindow.h"
 #include "reports/common/Logos.h"
-#include "reports/engine/Controls.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/Controls.h"
 
 using namespace kelvane;
 using kelvane::test::FixtureDatabase;

@@ -14,10 +14,10 @@
 #include "core/settings/Settings.h"
 #include "jobs/postwell/PostWell.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
 #include "tests/reports/ChartJobFixture.h"
 #include "tests/reports/ReportFixtures.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::postwell;

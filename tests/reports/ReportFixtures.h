@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "reports/engine/PageDocument.h"
+#include "ui/report/engine/PageDocument.h"
 
 namespace kelvane::test {
 

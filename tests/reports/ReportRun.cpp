@@ -5,7 +5,7 @@
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
+#include "ui/report/engine/PageRenderer.h"
 
 namespace kelvane::test {
 

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "reports/engine/Report.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::test {
 

@@ -16,9 +16,9 @@
 #include "core/survey/SurveyTextFile.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
 #include "reports/slide/SlideReportWithSurveys.h"
 #include "tests/reports/ReportRun.h"
+#include "ui/report/engine/PageRenderer.h"
 
 using namespace kelvane;
 using namespace kelvane::reports;

@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
-#include "reports/engine/Fonts.h"
+#include "ui/report/engine/Fonts.h"
 
 using namespace kelvane::reports;
 

@@ -7,9 +7,9 @@
 #include "core/settings/Settings.h"
 #include "core/translate/TranslateReport.h"
 #include "core/translate/Translation.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/Section.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/engine/Report.h"
+#include "ui/report/engine/Section.h"
 
 using namespace kelvane;
 using reports::BackStyle;

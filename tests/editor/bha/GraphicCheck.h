@@ -7,8 +7,8 @@
 
 #include <QStringList>
 
-#include "reports/engine/Report.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::test {
 

@@ -20,10 +20,10 @@
 #include "editor/bha/BhaPicture.h"
 #include "platform/Dialogs.h"
 #include "reports/bha/GraphicBhaReport.h"
-#include "reports/engine/PageRenderer.h"
 #include "tests/editor/bha/GraphicCheck.h"
 #include "tests/support/TestSupport.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/engine/PageRenderer.h"
 
 using namespace kelvane;
 

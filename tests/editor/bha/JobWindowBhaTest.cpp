@@ -13,11 +13,11 @@
 #include "editor/bha/BhaPicture.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
 #include "tests/editor/bha/GraphicCheck.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 using namespace kelvane;
 using namespace kelvane::test;

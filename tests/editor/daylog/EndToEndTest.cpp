@@ -22,11 +22,11 @@
 #include "editor/daylog/DayLog.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "platform/Dialogs.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/ReportViewer.h"
+#include "ui/report/engine/PageRenderer.h"
 
 namespace kelvane {
 namespace {

@@ -30,11 +30,11 @@
 #include "editor/reporttab/ReportTabPage.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/editor/daylog/DayLogFixture.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/support/TestSupport.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/ReportViewer.h"
 
 namespace kelvane {
 namespace {

@@ -11,8 +11,8 @@
 #include "core/schema/Template.h"
 #include "editor/bha/BhaPicture.h"
 #include "hydraulics/window/HydraulicsWindow.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/editor/entry/EntryFixture.h"
+#include "ui/report/ReportViewer.h"
 
 using namespace kelvane;
 using namespace kelvane::test;

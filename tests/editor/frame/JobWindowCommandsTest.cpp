@@ -15,9 +15,9 @@
 #include "editor/daylog/ActivityRules.h"
 #include "editor/days/DayPage.h"
 #include "editor/inventory/ToolInventoryPage.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/ReportViewer.h"
 
 using namespace kelvane;
 using namespace kelvane::test;

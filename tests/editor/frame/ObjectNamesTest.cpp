@@ -20,9 +20,9 @@
 #include "core/data/DataSource.h"
 #include "core/translate/Translation.h"
 #include "reports/dispatch/ReportNumbers.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/ReportViewer.h"
 #include "tests/editor/frame/EditorFixture.h"
+#include "ui/report/ReportViewer.h"
+#include "ui/report/engine/Report.h"
 #include "ui/translate/TranslateForm.h"
 
 using namespace kelvane;

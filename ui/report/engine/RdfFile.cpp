@@ -1,4 +1,4 @@
-#include "reports/engine/RdfFile.h"
+#include "ui/report/engine/RdfFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

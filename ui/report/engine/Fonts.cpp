@@ -1,4 +1,4 @@
-#include "reports/engine/Fonts.h"
+#include "ui/report/engine/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "reports/engine/Controls.h"
+#include "ui/report/engine/Controls.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "reports/engine/FieldFormat.h"
-#include "reports/engine/Section.h"
+#include "ui/report/engine/FieldFormat.h"
+#include "ui/report/engine/Section.h"
 
 namespace kelvane::reports {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::reports {
 

@@ -1,4 +1,4 @@
-#include "reports/engine/Report.h"
+#include "ui/report/engine/Report.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -7,8 +7,8 @@
 #include <functional>
 #include <limits>
 
-#include "reports/engine/FieldFormat.h"
-#include "reports/engine/Fonts.h"
+#include "ui/report/engine/FieldFormat.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::reports {
 

@@ -8,8 +8,8 @@
 #include <QVariant>
 #include <memory>
 
-#include "reports/engine/Chart.h"
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/Chart.h"
+#include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::reports {
 

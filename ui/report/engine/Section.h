@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "reports/engine/Controls.h"
+#include "ui/report/engine/Controls.h"
 
 namespace kelvane::reports {
 

@@ -26,9 +26,9 @@
 #include <memory>
 #include <vector>
 
-#include "reports/engine/DataSource.h"
-#include "reports/engine/PageDocument.h"
-#include "reports/engine/Section.h"
+#include "ui/report/engine/DataSource.h"
+#include "ui/report/engine/PageDocument.h"
+#include "ui/report/engine/Section.h"
 
 namespace kelvane::reports {
 

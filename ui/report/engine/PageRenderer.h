@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVector>
 
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/DisplayList.h"
 
 class QPainter;
 class QPrinter;

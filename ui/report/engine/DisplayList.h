@@ -12,7 +12,7 @@
 #include <QVector>
 #include <memory>
 
-#include "reports/engine/Twips.h"
+#include "ui/report/engine/Twips.h"
 
 namespace kelvane::reports {
 

@@ -1,4 +1,4 @@
-#include "reports/common/CustomPreviewWindow.h"
+#include "ui/report/CustomPreviewWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,10 +11,10 @@
 
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/RdfFile.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/ReportViewer.h"
+#include "ui/report/ReportViewer.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/RdfFile.h"
+#include "ui/report/engine/Report.h"
 #include "ui/window/FileDialogs.h"
 
 namespace kelvane {

@@ -1,4 +1,4 @@
-#include "reports/engine/DataSource.h"
+#include "ui/report/engine/DataSource.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

@@ -1,10 +1,10 @@
-#include "reports/engine/Chart.h"
+#include "ui/report/engine/Chart.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "reports/engine/FieldFormat.h"
-#include "reports/engine/Fonts.h"
+#include "ui/report/engine/FieldFormat.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::reports {
 

@@ -16,7 +16,7 @@
 #include <QVector>
 #include <optional>
 
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::reports {
 

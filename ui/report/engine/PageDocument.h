@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::reports {
 

@@ -1,4 +1,4 @@
-#include "reports/engine/PageRenderer.h"
+#include "ui/report/engine/PageRenderer.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -9,7 +9,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-#include "reports/engine/Fonts.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::reports {
 

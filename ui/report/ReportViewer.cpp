@@ -1,4 +1,4 @@
-#include "reports/engine/ReportViewer.h"
+#include "ui/report/ReportViewer.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
-#include "reports/engine/PageRenderer.h"
-#include "reports/engine/Report.h"
+#include "ui/report/engine/PageRenderer.h"
+#include "ui/report/engine/Report.h"
 
 namespace kelvane::reports {
 

@@ -8,7 +8,7 @@
 #include <QVector>
 #include <optional>
 
-#include "reports/engine/DisplayList.h"
+#include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::reports {
 

@@ -1,4 +1,4 @@
-#include "reports/engine/FieldFormat.h"
+#include "ui/report/engine/FieldFormat.h"
 
 #include "core/format/Format.h"
 

@@ -1,4 +1,4 @@
-#include "reports/engine/PageDocument.h"
+#include "ui/report/engine/PageDocument.h"
 
 #include <algorithm>
 

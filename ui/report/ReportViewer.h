@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "reports/engine/PageDocument.h"
+#include "ui/report/engine/PageDocument.h"
 
 class QLabel;
 class QPrinter;
