@@ -24,6 +24,7 @@
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/openers/Openers.h"
+#include "ui/report/engine/Report.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/Colors.h"
 #include "ui/window/DatabaseError.h"

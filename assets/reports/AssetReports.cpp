@@ -4,7 +4,7 @@
 #include "assets/reports/ShippingTicketReport.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
-#include "core/translate/TranslateReport.h"
+#include "reports/common/TranslateReport.h"
 #include "ui/report/CustomPreviewWindow.h"
 #include "ui/report/ReportViewer.h"
 

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include "core/translate/TranslateReport.h"
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MwdRunSheet.h"
+#include "reports/common/TranslateReport.h"
 #include "tests/mwd/MWDFixture.h"
 #include "ui/report/engine/PageRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "core/translate/TranslateReport.h"
+#include "reports/common/TranslateReport.h"
 
 #include "core/format/Number.h"
 #include "core/session/Session.h"
