@@ -499,6 +499,30 @@ void RegisterOpeners() {
   openers::addressPicker.set(PickAddress);
   openers::lookupManager.set(ShowLookupManager);
   openers::masterAssetList.set(ShowMasterAssetList);
+  openers::lookupEditor.set([](QWidget* parent, const openers::LookupEditorRequest& r) {
+    using Table = openers::LookupEditorRequest::Table;
+    using Caller = openers::LookupEditorRequest::Caller;
+    std::unique_ptr<TableEditor> editor;
+    switch (r.table) {
+      case Table::Generic: editor = CreateLookupEditor(parent); break;
+      case Table::Manufacturers: editor = CreateManufacturersEditor(parent); break;
+      case Table::Connections: editor = CreateConnectionsEditor(parent); break;
+      case Table::DrillPipe: editor = CreateDrillPipeEditor(parent); break;
+      case Table::HWDP: editor = CreateHwdpEditor(parent); break;
+    }
+    if (!r.formCaption.isEmpty()) editor->setFormCaption(r.formCaption);
+    if (!r.gridCaption.isEmpty()) editor->setGridCaption(r.gridCaption);
+    if (!r.sql.isEmpty()) editor->setSQLStatement(r.sql);
+    if (r.widthTwips) editor->setWidthTwips(r.widthTwips);
+    if (r.gridWidthTwips) editor->setGridWidthTwips(r.gridWidthTwips);
+    if (r.caller)
+      editor->setLookupCaller(r.caller, r.callerKind == Caller::JobWindow     ? CallerKind::JobWindow
+                                        : r.callerKind == Caller::StartWindow ? CallerKind::StartWindow
+                                                                              : CallerKind::Other);
+    if (!r.group.isEmpty()) editor->setLookupGroup(r.group);
+    if (r.centreOnScreen) CentreOnScreen(editor.get());
+    ShowLookupEditor(*editor);
+  });
 }
 
 }  // namespace kelvane::assets

@@ -10,7 +10,6 @@
 
 #include "assets/MasterInventory.h"
 #include "assets/RigInventoryWindow.h"
-#include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
@@ -264,7 +263,7 @@ void BhaItemsPage::buildGrid() {
     s.LookupGridIndex = 6;
     const QString group = grid_->cell(kGroup).toString();
     const assets::PipeKind kind = assets::PipeKindOf(group);
-    std::unique_ptr<assets::TableEditor> editor;
+    openers::LookupEditorRequest r;
     if (column == kGroup) {
       // A motor or rotary-steerable item opens its data sheet of this BHA.
       s.context.CurrentJobID = job_;
@@ -276,19 +275,20 @@ void BhaItemsPage::buildGrid() {
     }
     if (column == kMFG) {
       s.LookupGroup = group;
-      editor = assets::CreateManufacturersEditor(window());
+      r.table = openers::LookupEditorRequest::Table::Manufacturers;
     } else if (column == kTop || column == kBottom) {
       s.LookupGroup.clear();
-      editor = assets::CreateConnectionsEditor(window());
+      r.table = openers::LookupEditorRequest::Table::Connections;
     } else if ((column == kType || column == kSerial) && kind != assets::PipeKind::None) {
-      editor =
-          kind == assets::PipeKind::HWDP ? assets::CreateHwdpEditor(window()) : assets::CreateDrillPipeEditor(window());
+      r.table = kind == assets::PipeKind::HWDP ? openers::LookupEditorRequest::Table::HWDP
+                                               : openers::LookupEditorRequest::Table::DrillPipe;
     } else if (column == kSerial) {
       assets::ADDTOINVENTORY(window(), group);
       return;
+    } else {
+      return;
     }
-    if (!editor) return;
-    assets::ShowLookupEditor(*editor);
+    openers::lookupEditor(window(), r);
     reload();
   };
 }

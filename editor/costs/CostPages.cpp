@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "core/session/Session.h"
@@ -26,6 +25,7 @@
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/grid/GridPrinter.h"
+#include "ui/openers/Openers.h"
 #include "ui/report/CustomPreviewWindow.h"
 #include "ui/report/ReportViewer.h"
 #include "ui/window/ClickAction.h"
@@ -329,12 +329,13 @@ bool CostPages::dropHours(int label, int row) {
 }
 
 void CostPages::editCostGroups() {
-  auto editor = assets::CreateLookupEditor(dayGrid_->window());
-  editor->setFormCaption(QStringLiteral("Updating Lookup Table for Cost Groups"));
-  editor->setGridCaption(QStringLiteral("Cost Groups"));
-  editor->setSQLStatement(QStringLiteral("Select * from tbkcostgroup ORDER BY [COST GROUP]"));
-  editor->setLookupCaller(dayGrid_->window(), assets::CallerKind::JobWindow);
-  assets::ShowLookupEditor(*editor);
+  openers::LookupEditorRequest r;
+  r.formCaption = QStringLiteral("Updating Lookup Table for Cost Groups");
+  r.gridCaption = QStringLiteral("Cost Groups");
+  r.sql = QStringLiteral("Select * from tbkcostgroup ORDER BY [COST GROUP]");
+  r.caller = dayGrid_->window();
+  r.callerKind = openers::LookupEditorRequest::Caller::JobWindow;
+  openers::lookupEditor(dayGrid_->window(), r);
   data_.source(JobSource::CostGroups)->refresh();
 }
 

@@ -11,7 +11,6 @@
 #include "assets/MasterInventory.h"
 #include "assets/RigInventory.h"
 #include "assets/ShippingTicketWindow.h"
-#include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -20,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
+#include "ui/openers/Openers.h"
 
 namespace kelvane::inventory {
 
@@ -200,16 +200,17 @@ void ToolInventoryPage::buildGrid() {
     s.LookupGridBookmark = grid_->bookmark().key;
     s.LookupGridPos = column;
     s.LookupGridIndex = 4;
-    std::unique_ptr<assets::TableEditor> editor;
+    openers::LookupEditorRequest r;
     if (column == 4) {
       s.LookupGroup = grid_->cell(0).toString();
-      editor = assets::CreateManufacturersEditor(window());
+      r.table = openers::LookupEditorRequest::Table::Manufacturers;
     } else if (column == 10 || column == 12) {
       s.LookupGroup.clear();
-      editor = assets::CreateConnectionsEditor(window());
+      r.table = openers::LookupEditorRequest::Table::Connections;
+    } else {
+      return;
     }
-    if (!editor) return;
-    assets::ShowLookupEditor(*editor);
+    openers::lookupEditor(window(), r);
     refreshToolView();
   };
 }

@@ -20,7 +20,6 @@
 #include <cmath>
 
 #include "assets/Catalogue.h"
-#include "assets/TableEditor.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
@@ -485,14 +484,14 @@ void HydraulicsWindow::load() {
   SSGrid2->events.lostFocus = [this] { reloadCasingTable(); };
   SSGrid2->events.afterDelete = [this] { reloadCasingTable(); };
   SSGrid2->events.dblClick = [this](int) {
-    auto editor = assets::CreateLookupEditor(this);
-    editor->setFormCaption(QStringLiteral("Updating Lookup Table for Casing Sizes and Weights"));
-    editor->setGridCaption(QStringLiteral("Casing Sizes"));
-    editor->setSQLStatement(QStringLiteral("Select * from tbkcasing"));
-    editor->setWidthTwips(10000);
-    editor->setGridWidthTwips(9500);
-    CentreOnScreen(editor.get());
-    assets::ShowLookupEditor(*editor);
+    openers::LookupEditorRequest r;
+    r.formCaption = QStringLiteral("Updating Lookup Table for Casing Sizes and Weights");
+    r.gridCaption = QStringLiteral("Casing Sizes");
+    r.sql = QStringLiteral("Select * from tbkcasing");
+    r.widthTwips = 10000;
+    r.gridWidthTwips = 9500;
+    r.centreOnScreen = true;
+    openers::lookupEditor(this, r);
     // A size just added has no values in the job's units yet: they are worked out before
     // the list is read again, so that picking it fills weight, OD and ID.
     try {

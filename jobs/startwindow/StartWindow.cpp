@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "assets/TableEditor.h"
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
@@ -868,18 +867,21 @@ void StartWindow::connectSpreadsheets() {
   };
   sheets.openManufacturers = [this](const QString& group) {
     session().LookupGroup = group;
-    auto editor = assets::CreateManufacturersEditor(this);
-    editor->setLookupCaller(this, assets::CallerKind::StartWindow);
-    editor->setLookupGroup(group);
-    assets::ShowLookupEditor(*editor);
+    openers::LookupEditorRequest r;
+    r.table = openers::LookupEditorRequest::Table::Manufacturers;
+    r.caller = this;
+    r.callerKind = openers::LookupEditorRequest::Caller::StartWindow;
+    r.group = group;
+    openers::lookupEditor(this, r);
   };
   sheets.openLookup = [this](const QString& formCaption, const QString& gridCaption, const QString& sql) {
-    auto editor = assets::CreateLookupEditor(this);
-    editor->setFormCaption(formCaption);
-    editor->setGridCaption(gridCaption);
-    editor->setSQLStatement(sql);
-    editor->setLookupCaller(this, assets::CallerKind::StartWindow);
-    assets::ShowLookupEditor(*editor);
+    openers::LookupEditorRequest r;
+    r.formCaption = formCaption;
+    r.gridCaption = gridCaption;
+    r.sql = sql;
+    r.caller = this;
+    r.callerKind = openers::LookupEditorRequest::Caller::StartWindow;
+    openers::lookupEditor(this, r);
   };
   sheets.buildSummaryTables = [](const QString&) { summary::BuildSummaryTables(); };
   connect(jobSheetAction_, &QAction::triggered, this, [this] { sheets_->mnuJobView(); });

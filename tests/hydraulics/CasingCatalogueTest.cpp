@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "apps/daily/Wiring.h"
 #include "assets/TableEditor.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "tests/hydraulics/JobFixture.h"
@@ -23,6 +24,7 @@ class CasingCatalogueTest : public test::HydraulicsJobTest {
  protected:
   void SetUp() override {
     HydraulicsJobTest::SetUp();
+    WireDailyWindows();
     session().context.CurrentBHANumber = 1;
     sql(QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company]) VALUES ('J1','Acme Oil')"));
     sql(

@@ -63,6 +63,20 @@ extern Opener<qint64(QWidget* parent, qint64 rowId)> addressPicker;
 extern Opener<void(QWidget* owner)> lookupManager;
 // The master asset list, opened from the start window.
 extern Opener<void(QWidget* startWindow)> masterAssetList;
+// A lookup-table editor, modal: which table, and for whom.
+struct LookupEditorRequest {
+  enum class Table { Generic, Manufacturers, Connections, DrillPipe, HWDP };
+  // The window the editor hands back to as it closes, when it must.
+  enum class Caller { Other, JobWindow, StartWindow };
+  Table table = Table::Generic;
+  QWidget* caller = nullptr;
+  Caller callerKind = Caller::Other;
+  QString group;                           // the manufacturers' tool group, when given
+  QString formCaption, gridCaption, sql;   // the generic editor's
+  int widthTwips = 0, gridWidthTwips = 0;  // 0: the editor's own size
+  bool centreOnScreen = false;
+};
+extern Opener<void(QWidget* parent, const LookupEditorRequest& request)> lookupEditor;
 
 // ---- reports ----------------------------------------------------------------------------
 // The logo window, modal.
