@@ -2,8 +2,8 @@
 """Checks that the layers platform -> core -> ui -> subsystems -> apps hold in the build.
 
 Rules (ARCHITECTURE.md, "What the build enforces"):
-  link     a target under core/, or one named *_rules, links Qt6::Widgets (directly or through
-           the libraries it links);
+  link     a target under core/, one named *_rules, or a rules test (one that links
+           kelvane_testsupport_core) links Qt6::Widgets (directly or through the libraries it links);
   core     a file under core/ includes a header of a layer above it (ui/, components/, apps/ or
            a subsystem);
   widgets  a file under core/, or a source of a *_rules target, includes a Qt Widgets header or
@@ -120,15 +120,23 @@ def read_targets(path):
     return targets
 
 
-def is_layered_below_widgets(name, folder):
-    return folder == "core" or folder.startswith("core/") or name.endswith("_rules")
+def layer_below_widgets(name, folder, links):
+    """The layer that must not reach Qt6::Widgets, or None."""
+    if folder == "core" or folder.startswith("core/"):
+        return "core"
+    if name.endswith("_rules"):
+        return "rules"
+    if "kelvane_testsupport_core" in links:  # a rules test, run without QApplication
+        return "core test"
+    return None
 
 
 def link_violations(targets):
     out = []
     for name in sorted(targets):
         folder = targets[name][0]
-        if not is_layered_below_widgets(name, folder):
+        layer = layer_below_widgets(name, folder, targets[name][1])
+        if not layer:
             continue
         # Breadth-first, so the message names the shortest way in.
         parent = {name: None}
@@ -151,7 +159,6 @@ def link_violations(targets):
                 chain.append(step)
                 step = parent[step]
             via = " through " + " -> ".join(reversed(chain)) if chain else ""
-            layer = "core" if not name.endswith("_rules") else "rules"
             out.append((f"{name} links Qt6::Widgets", f"{name} ({layer}, {folder}): links Qt6::Widgets{via} (rule link)"))
     return out
 
