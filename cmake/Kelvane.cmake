@@ -8,9 +8,12 @@ function(kelvane_warnings target)
   endif()
 endfunction()
 
-# kelvane_library(NAME SOURCES ... LIBS ... [SHARED])
+# kelvane_library(NAME SOURCES ... LIBS ... PUBLIC_LIBS ... [SHARED])
+# LIBS are what the library's own code uses, linked PRIVATE: a user of the library does not
+# get them. PUBLIC_LIBS are what its headers expose (a header includes one of their headers, or
+# derives from one of their classes): every user needs them too, so they are linked PUBLIC.
 function(kelvane_library name)
-  cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS;PUBLIC_LIBS;PUBLIC_INCLUDE" ${ARGN})
   if(A_SHARED)
     add_library(${name} SHARED ${A_SOURCES})
   else()
@@ -18,7 +21,7 @@ function(kelvane_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} PUBLIC ${A_PUBLIC_LIBS})
   target_compile_definitions(${name} PUBLIC
     KELVANE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     KELVANE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
