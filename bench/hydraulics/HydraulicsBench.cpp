@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "hydraulics/Engine.h"
+#include "core/hydraulics/Engine.h"
 
 namespace {
 

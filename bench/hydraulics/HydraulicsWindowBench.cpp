@@ -13,10 +13,10 @@
 #include <QTemporaryDir>
 
 #include "core/db/Database.h"
+#include "core/hydraulics/Engine.h"
+#include "core/hydraulics/Jets.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
-#include "hydraulics/Engine.h"
-#include "hydraulics/Jets.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 
 namespace {

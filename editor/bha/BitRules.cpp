@@ -6,8 +6,8 @@
 #include "core/db/Database.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
-#include "hydraulics/Formulas.h"
-#include "hydraulics/Geometry.h"
+#include "core/hydraulics/Formulas.h"
+#include "core/hydraulics/Geometry.h"
 
 namespace kelvane::bha {
 

@@ -9,10 +9,10 @@
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/hydraulics/Engine.h"
+#include "core/hydraulics/Geometry.h"
+#include "core/hydraulics/Summary.h"
 #include "core/schema/Schema.h"
-#include "hydraulics/Engine.h"
-#include "hydraulics/Geometry.h"
-#include "hydraulics/Summary.h"
 
 namespace kelvane::hydraulics {
 

@@ -1,7 +1,7 @@
 #include "reports/bha/BhaReportHelpers.h"
 
+#include "core/hydraulics/Summary.h"
 #include "core/session/Session.h"
-#include "hydraulics/Summary.h"
 #include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {

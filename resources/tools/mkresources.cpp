@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/db/Database.h"
+#include "core/hydraulics/MudProps.h"
 #include "core/schema/LookupDatabase.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
@@ -19,7 +20,6 @@
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
 #include "core/units/Units.h"
-#include "hydraulics/MudProps.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "hydraulics/Engine.h"
-#include "hydraulics/Formulas.h"
-#include "hydraulics/Summary.h"
+#include "core/hydraulics/Engine.h"
+#include "core/hydraulics/Formulas.h"
+#include "core/hydraulics/Summary.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {

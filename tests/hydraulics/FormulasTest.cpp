@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "hydraulics/Formulas.h"
+#include "core/hydraulics/Formulas.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {

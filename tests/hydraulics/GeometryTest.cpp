@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "core/db/Database.h"
+#include "core/hydraulics/Engine.h"
+#include "core/hydraulics/Geometry.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
-#include "hydraulics/Engine.h"
-#include "hydraulics/Geometry.h"
 #include "platform/Dialogs.h"
 #include "tests/hydraulics/JobFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "hydraulics/Optimisation.h"
-#include "hydraulics/Summary.h"
+#include "core/hydraulics/Optimisation.h"
+#include "core/hydraulics/Summary.h"
 
 namespace kelvane::hydraulics {
 namespace {

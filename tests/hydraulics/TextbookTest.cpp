@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "core/format/Format.h"
-#include "hydraulics/Engine.h"
-#include "hydraulics/Formulas.h"
-#include "hydraulics/Jets.h"
-#include "hydraulics/Optimisation.h"
-#include "hydraulics/Summary.h"
+#include "core/hydraulics/Engine.h"
+#include "core/hydraulics/Formulas.h"
+#include "core/hydraulics/Jets.h"
+#include "core/hydraulics/Optimisation.h"
+#include "core/hydraulics/Summary.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {

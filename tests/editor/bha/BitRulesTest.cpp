@@ -1,6 +1,6 @@
+#include "core/hydraulics/Geometry.h"
 #include "core/units/Conversion.h"
 #include "editor/bha/BitRules.h"
-#include "hydraulics/Geometry.h"
 #include "tests/editor/bha/BhaFixture.h"
 
 using namespace kelvane;

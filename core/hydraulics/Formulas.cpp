@@ -1,4 +1,4 @@
-#include "hydraulics/Formulas.h"
+#include "core/hydraulics/Formulas.h"
 
 #include <QString>
 #include <cmath>

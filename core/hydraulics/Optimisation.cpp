@@ -1,10 +1,10 @@
-#include "hydraulics/Optimisation.h"
+#include "core/hydraulics/Optimisation.h"
 
 #include <QPainter>
 #include <cmath>
 
 #include "core/format/Format.h"
-#include "hydraulics/Summary.h"
+#include "core/hydraulics/Summary.h"
 
 namespace kelvane::hydraulics {
 

@@ -1,14 +1,14 @@
-#include "hydraulics/Engine.h"
+#include "core/hydraulics/Engine.h"
 
 #include <cmath>
 
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
+#include "core/hydraulics/Formulas.h"
+#include "core/hydraulics/Geometry.h"
+#include "core/hydraulics/Jets.h"
+#include "core/hydraulics/Summary.h"
 #include "core/session/Session.h"
-#include "hydraulics/Formulas.h"
-#include "hydraulics/Geometry.h"
-#include "hydraulics/Jets.h"
-#include "hydraulics/Summary.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {

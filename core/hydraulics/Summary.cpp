@@ -1,9 +1,9 @@
-#include "hydraulics/Summary.h"
+#include "core/hydraulics/Summary.h"
 
 #include <cmath>
 
-#include "hydraulics/Engine.h"
-#include "hydraulics/Formulas.h"
+#include "core/hydraulics/Engine.h"
+#include "core/hydraulics/Formulas.h"
 
 namespace kelvane::hydraulics {
 

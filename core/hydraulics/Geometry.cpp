@@ -1,4 +1,4 @@
-#include "hydraulics/Geometry.h"
+#include "core/hydraulics/Geometry.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -10,9 +10,9 @@
 #include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Number.h"
+#include "core/hydraulics/Engine.h"
+#include "core/hydraulics/Formulas.h"
 #include "core/session/Session.h"
-#include "hydraulics/Engine.h"
-#include "hydraulics/Formulas.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {

@@ -1,4 +1,4 @@
-#include "hydraulics/Jets.h"
+#include "core/hydraulics/Jets.h"
 
 #include <cmath>
 

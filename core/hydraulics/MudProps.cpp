@@ -1,4 +1,4 @@
-#include "hydraulics/MudProps.h"
+#include "core/hydraulics/MudProps.h"
 
 #include <QFile>
 #include <cmath>
