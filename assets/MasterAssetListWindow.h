@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-#include "assets/RigInventory.h"
+#include "assets/InventoryGrid.h"
 #include "core/data/DataSource.h"
 #include "ui/grid/DataGrid.h"
 

@@ -1,7 +1,7 @@
 #include "editor/bha/ToolDropDowns.h"
 
+#include "assets/InventoryGrid.h"
 #include "assets/MasterInventory.h"
-#include "assets/RigInventory.h"
 #include "ui/grid/DataGrid.h"
 
 namespace kelvane::bha {
