@@ -14,6 +14,7 @@
 #include "assets/LookupManagerWindow.h"
 #include "assets/MasterInventory.h"
 #include "assets/RigInventory.h"
+#include "assets/RigInventoryWindow.h"
 #include "assets/ShippingTicketWindow.h"
 #include "assets/TableEditor.h"
 #include "assets/reports/AssetReports.h"
@@ -499,6 +500,8 @@ void RegisterOpeners() {
   openers::addressPicker.set(PickAddress);
   openers::lookupManager.set(ShowLookupManager);
   openers::masterAssetList.set(ShowMasterAssetList);
+  openers::addToInventory.set(ADDTOINVENTORY);
+  openers::jobShippingTickets.set(ShowJobShippingTickets);
   openers::lookupEditor.set([](QWidget* parent, const openers::LookupEditorRequest& r) {
     using Table = openers::LookupEditorRequest::Table;
     using Caller = openers::LookupEditorRequest::Caller;

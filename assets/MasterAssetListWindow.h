@@ -96,7 +96,8 @@ class MasterAssetListWindow : public QDialog {
 void ShowMasterAssetList(QWidget* startWindow);
 
 // Sets the openers of the windows this subsystem owns (ui/openers/Openers.h): the address
-// book, the lookup manager and the master asset list, which the start window opens.
+// book, the lookup manager and the master asset list, which the start window opens, and the
+// lookup editors, the rig inventory and the shipping tickets, which the job window opens.
 void RegisterOpeners();
 
 }  // namespace kelvane::assets

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "assets/MasterInventory.h"
-#include "assets/RigInventoryWindow.h"
+#include "assets/RigInventory.h"
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
@@ -283,7 +283,7 @@ void BhaItemsPage::buildGrid() {
       r.table = kind == assets::PipeKind::HWDP ? openers::LookupEditorRequest::Table::HWDP
                                                : openers::LookupEditorRequest::Table::DrillPipe;
     } else if (column == kSerial) {
-      assets::ADDTOINVENTORY(window(), group);
+      openers::addToInventory(window(), group);
       return;
     } else {
       return;

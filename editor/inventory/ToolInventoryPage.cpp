@@ -10,7 +10,6 @@
 
 #include "assets/MasterInventory.h"
 #include "assets/RigInventory.h"
-#include "assets/ShippingTicketWindow.h"
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -301,7 +300,7 @@ void ToolInventoryPage::openShipping() {
   if (path_.isEmpty() || job_.isEmpty()) return;
   // A row the database refuses stays in the grid with its reason; no ticket is opened over it.
   if (grid_->hasPendingRow() && !grid_->commitRow()) return;
-  assets::ShowJobShippingTickets(window(), job_);
+  openers::jobShippingTickets(window(), job_);
   refreshToolView();
 }
 

@@ -13,6 +13,8 @@ Opener<qint16(QWidget* parent)> bhaNumber;
 Opener<qint64(QWidget* parent, qint64 rowId)> addressPicker;
 Opener<void(QWidget* owner)> lookupManager;
 Opener<void(QWidget* startWindow)> masterAssetList;
+Opener<void(QWidget* jobWindow, const QString& toolGroup)> addToInventory;
+Opener<void(QWidget* jobWindow, const QString& jobId)> jobShippingTickets;
 Opener<void(QWidget* parent, const LookupEditorRequest& request)> lookupEditor;
 Opener<void(QWidget* parent)> logoWindow;
 Opener<bool(QWidget* parent, const QString& jobId, int bha, bool loadUnits)> hydraulicsWindow;

@@ -63,6 +63,10 @@ extern Opener<qint64(QWidget* parent, qint64 rowId)> addressPicker;
 extern Opener<void(QWidget* owner)> lookupManager;
 // The master asset list, opened from the start window.
 extern Opener<void(QWidget* startWindow)> masterAssetList;
+// The rig inventory, to add a tool of `toolGroup` to the job's inventory from the job window.
+extern Opener<void(QWidget* jobWindow, const QString& toolGroup)> addToInventory;
+// The shipping tickets of a job, from the job window.
+extern Opener<void(QWidget* jobWindow, const QString& jobId)> jobShippingTickets;
 // A lookup-table editor, modal: which table, and for whom.
 struct LookupEditorRequest {
   enum class Table { Generic, Manufacturers, Connections, DrillPipe, HWDP };
