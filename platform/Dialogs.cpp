@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,77 +12,6 @@
 
 namespace kelvane::platform {
 namespace {
-
-struct HeadlessState {
-  bool initialised = false;
-  bool headless = false;
-  QString logFile;
-  QStringList answers;
-  QStringList fileAnswers;
-  QVector<DialogRecord> history;
-};
-
-HeadlessState& state() {
-  static HeadlessState s;
-  if (!s.initialised) {
-    s.initialised = true;
-    const QByteArray log = qgetenv("KELVANE_MESSAGE_LOG");
-    s.headless = !log.isEmpty();
-    s.logFile = QString::fromLocal8Bit(log);
-    const QString answers = QString::fromLocal8Bit(qgetenv("KELVANE_MESSAGE_ANSWERS"));
-    s.answers = answers.isEmpty() ? QStringList() : answers.split(QLatin1Char(','));
-    const QString files = QString::fromLocal8Bit(qgetenv("KELVANE_FILE_ANSWERS"));
-    s.fileAnswers = files.isEmpty() ? QStringList() : files.split(QLatin1Char(','));
-  }
-  return s;
-}
-
-QString escapeField(QString s) {
-  s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-  s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-  s.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-  s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-  s.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-  return s;
-}
-
-void record(const DialogRecord& r) {
-  HeadlessState& s = state();
-  s.history.push_back(r);
-  if (s.logFile.isEmpty()) return;
-  QFile f(s.logFile);
-  if (f.open(QIODevice::Append | QIODevice::Text)) {
-    const QString line =
-        QStringList{r.kind, escapeField(r.title), escapeField(r.text), r.buttons, escapeField(r.answer)}.join(
-            QLatin1Char('\t'));
-    f.write(line.toUtf8() + '\n');
-  }
-}
-
-QString defaultTitle(const QString& title) {
-  if (!title.isEmpty()) return title;
-  return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-}
-
-QVector<Answer> buttonAnswers(Buttons b) {
-  switch (b) {
-    case Buttons::OK: return {Answer::OK};
-    case Buttons::OKCancel: return {Answer::OK, Answer::Cancel};
-    case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
-    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
-    case Buttons::YesNo: return {Answer::Yes, Answer::No};
-    case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
-  }
-  return {Answer::OK};
-}
-
-Answer answerFromName(const QString& name) {
-  static const QList<Answer> all{Answer::OK,     Answer::Cancel, Answer::Abort, Answer::Retry,
-                                 Answer::Ignore, Answer::Yes,    Answer::No};
-  for (Answer a : all)
-    if (AnswerName(a).compare(name.trimmed(), Qt::CaseInsensitive) == 0) return a;
-  return Answer::None;
-}
 
 QMessageBox::StandardButton toStandard(Answer a) {
   switch (a) {
@@ -97,11 +25,6 @@ QMessageBox::StandardButton toStandard(Answer a) {
     case Answer::None: break;
   }
   return QMessageBox::NoButton;
-}
-
-QString nextFileAnswer() {
-  HeadlessState& s = state();
-  return s.fileAnswers.isEmpty() ? QString() : s.fileAnswers.takeFirst();
 }
 
 // The window a dialog belongs to: the window of the widget given, else the dialog or window
@@ -150,52 +73,16 @@ class CentreOverOwner : public QObject {
   QPointer<QWidget> owner_;
 };
 
-}  // namespace
-
-QString ButtonsName(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::OK: return QStringLiteral("OK");
-    case Buttons::OKCancel: return QStringLiteral("OKCancel");
-    case Buttons::AbortRetryIgnore: return QStringLiteral("AbortRetryIgnore");
-    case Buttons::YesNoCancel: return QStringLiteral("YesNoCancel");
-    case Buttons::YesNo: return QStringLiteral("YesNo");
-    case Buttons::RetryCancel: return QStringLiteral("RetryCancel");
-  }
-  return QString();
-}
-
-QString AnswerName(Answer answer) {
-  switch (answer) {
-    case Answer::OK: return QStringLiteral("OK");
-    case Answer::Cancel: return QStringLiteral("Cancel");
-    case Answer::Abort: return QStringLiteral("Abort");
-    case Answer::Retry: return QStringLiteral("Retry");
-    case Answer::Ignore: return QStringLiteral("Ignore");
-    case Answer::Yes: return QStringLiteral("Yes");
-    case Answer::No: return QStringLiteral("No");
-    case Answer::None: break;
-  }
-  return QString();
-}
-
-Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
-              QWidget* parent) {
-  const QVector<Answer> choices = buttonAnswers(buttons);
-  const int defIndex = (defaultButton >= 1 && defaultButton <= choices.size()) ? defaultButton - 1 : 0;
-  const QString caption = defaultTitle(title);
-  Answer answer = choices[defIndex];
-
-  if (Dialogs::headless()) {
-    HeadlessState& s = state();
-    if (!s.answers.isEmpty()) {
-      const Answer scripted = answerFromName(s.answers.takeFirst());
-      // An answer the box does not offer cannot be clicked: the default button is taken.
-      if (choices.contains(scripted)) answer = scripted;
-    }
-  } else {
-    QWidget* owner = parentOr(parent);
-    QMessageBox box(owner);
-    new CentreOverOwner(&box, owner);
+// The Qt message box, over its owner window.
+class WidgetMessages : public MessagePresenter {
+ public:
+  Answer show(const QString& text, Buttons buttons, Icon icon, const QString& caption, int defaultButton,
+              QObject* owner) override {
+    const QVector<Answer> choices = ButtonAnswers(buttons);
+    const Answer byDefault = choices[defaultButton - 1];
+    QWidget* window = parentOr(qobject_cast<QWidget*>(owner));
+    QMessageBox box(window);
+    new CentreOverOwner(&box, window);
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
@@ -208,27 +95,39 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     QMessageBox::StandardButtons set;
     for (Answer a : choices) set |= toStandard(a);
     box.setStandardButtons(set);
-    box.setDefaultButton(toStandard(choices[defIndex]));
+    box.setDefaultButton(toStandard(byDefault));
     const int result = box.exec();
-    answer = choices.last() == Answer::Cancel ? Answer::Cancel : choices[defIndex];
+    Answer answer = choices.last() == Answer::Cancel ? Answer::Cancel : byDefault;
     for (Answer a : choices)
       if (result == toStandard(a)) answer = a;
+    return answer;
   }
-  record({QStringLiteral("MsgBox"), caption, text, ButtonsName(buttons), AnswerName(answer)});
-  return answer;
+
+  void beep() override {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+  }
+};
+
+}  // namespace
+
+void InstallWidgetDialogs() { InstallMessagePresenter(std::make_unique<WidgetMessages>()); }
+
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
+              QWidget* parent) {
+  return Dialogs::showMessage(text, buttons, icon, title, defaultButton, parent);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled,
                  QWidget* parent) {
-  const QString caption = defaultTitle(title);
+  const QString caption = Dialogs::caption(title);
   QString result;
   bool wasCancelled = false;
   if (Dialogs::headless()) {
-    HeadlessState& s = state();
-    if (s.answers.isEmpty()) {
+    const std::optional<QString> next = Dialogs::takeAnswer();
+    if (!next) {
       result = defaultText;
     } else {
-      const QString a = s.answers.takeFirst();
+      const QString a = *next;
       if (a.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
         wasCancelled = true;
       } else {
@@ -247,17 +146,17 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     wasCancelled = !ok;
   }
   if (cancelled) *cancelled = wasCancelled;
-  record({QStringLiteral("InputBox"), caption, prompt, QString(), wasCancelled ? QStringLiteral("Cancel") : result});
+  Dialogs::record(
+      {QStringLiteral("InputBox"), caption, prompt, QString(), wasCancelled ? QStringLiteral("Cancel") : result});
   return result;
 }
 
 std::optional<QColor> GetColor(const QColor& initial, const QString& title, QWidget* parent) {
-  const QString caption = defaultTitle(title);
+  const QString caption = Dialogs::caption(title);
   std::optional<QColor> result = initial;
   if (Dialogs::headless()) {
-    HeadlessState& s = state();
-    if (!s.answers.isEmpty()) {
-      const QString a = s.answers.takeFirst().trimmed();
+    if (const std::optional<QString> next = Dialogs::takeAnswer()) {
+      const QString a = next->trimmed();
       const QColor c = QColor::fromString(a);
       if (a.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0 || !c.isValid()) result.reset();
       else result = c;
@@ -267,16 +166,9 @@ std::optional<QColor> GetColor(const QColor& initial, const QString& title, QWid
     if (c.isValid()) result = c;
     else result.reset();
   }
-  record({QStringLiteral("Color"), caption, QString(), QString(), result ? result->name() : QStringLiteral("Cancel")});
+  Dialogs::record(
+      {QStringLiteral("Color"), caption, QString(), QString(), result ? result->name() : QStringLiteral("Cancel")});
   return result;
-}
-
-void Beep() {
-  if (Dialogs::headless()) {
-    record({QStringLiteral("Beep"), QString(), QString(), QString(), QString()});
-    return;
-  }
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }
 
 QString ToQtFilter(const QString& filter) {
@@ -299,7 +191,7 @@ QString fileDialog(const QString& kind, const QString& title, const QString& fol
                    QWidget* parent) {
   QString result;
   if (Dialogs::headless()) {
-    result = nextFileAnswer();
+    result = Dialogs::takeFileAnswer();
   } else {
     QFileDialog dlg(parentOr(parent), title, folder, ToQtFilter(filter));
     // Qt's own dialog: the desktop's native one matches patterns with regard to case, and the
@@ -321,7 +213,7 @@ QString fileDialog(const QString& kind, const QString& title, const QString& fol
     dlg.setOption(QFileDialog::HideNameFilterDetails, false);
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) result = dlg.selectedFiles().constFirst();
   }
-  record({kind, title, filter, QString(), result});
+  Dialogs::record({kind, title, filter, QString(), result});
   return result;
 }
 }  // namespace
@@ -337,25 +229,5 @@ QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const
 QString GetFolderName(const QString& title, const QString& folder, QWidget* parent) {
   return fileDialog(QStringLiteral("Folder"), title, folder, QString(), parent);
 }
-
-bool Dialogs::headless() { return state().headless; }
-
-void Dialogs::resetFromEnvironment() {
-  HeadlessState& s = state();
-  s = HeadlessState();
-  state();
-}
-
-void Dialogs::script(const QStringList& answers, const QStringList& fileAnswers, const QString& logFile) {
-  HeadlessState& s = state();
-  s.headless = true;
-  s.answers = answers;
-  s.fileAnswers = fileAnswers;
-  s.logFile = logFile;
-}
-
-const QVector<DialogRecord>& Dialogs::history() { return state().history; }
-
-void Dialogs::clearHistory() { state().history.clear(); }
 
 }  // namespace kelvane::platform

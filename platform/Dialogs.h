@@ -1,43 +1,26 @@
 #pragma once
-// Every message box, input box and file dialog of the system goes through here.
-//
-// Besides the real Qt dialogs there is a headless mode, switched on by the environment,
-// in which nothing is shown: each message box is appended as one line to the log file
-// named by KELVANE_MESSAGE_LOG, and its answer is the next one of KELVANE_MESSAGE_ANSWERS
-// (comma-separated: OK, Yes, No, Cancel, Retry, Abort, Ignore, or text for an input box),
-// or the default button when none is left. File dialogs take their paths from
-// KELVANE_FILE_ANSWERS the same way (an empty path or none left means the user cancelled).
+// Every message box, input box and file dialog of the programs with windows goes through here.
+// The message boxes and the headless answer log are in platform/Messages.h; this part adds
+// the Qt dialogs, and InstallWidgetDialogs() lets the message boxes of core be shown as Qt
+// message boxes.
 
 #include <QColor>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 #include <optional>
+
+#include "platform/Messages.h"
 
 class QWidget;
 
 namespace kelvane::platform {
 
-enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
-enum class Icon { None, Critical, Question, Exclamation, Information };
-// The numbers are the Basic ones (vbOK = 1 ... vbNo = 7), which some stored answers use.
-enum class Answer { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+// Shows the message boxes of platform/Messages.h as Qt message boxes and sounds the
+// application's beep. Each program with windows (and the test main) calls it once at start.
+void InstallWidgetDialogs();
 
-QString ButtonsName(Buttons buttons);
-QString AnswerName(Answer answer);
-
-// One dialog shown (or answered headlessly): what a test or the log sees.
-struct DialogRecord {
-  QString kind;  // "MsgBox", "InputBox", "OpenFile", "SaveFile", "Folder", "Color"
-  QString title;
-  QString text;     // message, prompt or filter
-  QString buttons;  // for message boxes
-  QString answer;   // answer name, typed text or path
-};
-
-// defaultButton: 1, 2 or 3, the button taken by Enter (and headlessly when no answer is left).
-Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
-              const QString& title = QString(), int defaultButton = 1, QWidget* parent = nullptr);
+// A message box over the window of `parent` (the window the user works in when null).
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
+              QWidget* parent);
 
 // Returns the typed text; `cancelled` (when given) tells a cancel from an empty answer.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
@@ -55,24 +38,7 @@ QString GetFolderName(const QString& title, const QString& folder, QWidget* pare
 // confirmed on its initial colour.
 std::optional<QColor> GetColor(const QColor& initial, const QString& title = QString(), QWidget* parent = nullptr);
 
-// The short warning sound of a refused key or entry. Headless, nothing sounds and the beep
-// is recorded (kind "Beep").
-void Beep();
-
 // Translates the Windows filter form into Qt's ("Text (*.a *.b);;...").
 QString ToQtFilter(const QString& filter);
-
-class Dialogs {
- public:
-  static bool headless();
-  // Re-reads KELVANE_MESSAGE_LOG, KELVANE_MESSAGE_ANSWERS and KELVANE_FILE_ANSWERS.
-  static void resetFromEnvironment();
-  // For tests: headless with these scripted answers, recorded in memory (and in the log
-  // file when one is named).
-  static void script(const QStringList& answers, const QStringList& fileAnswers = {},
-                     const QString& logFile = QString());
-  static const QVector<DialogRecord>& history();
-  static void clearHistory();
-};
 
 }  // namespace kelvane::platform

@@ -2,11 +2,13 @@
 
 #include "core/settings/Settings.h"
 #include "platform/Automation.h"
+#include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "utilities/datefix/DateRepairWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kelvane::platform::InstallWidgetDialogs();
   QApplication::setApplicationName(QStringLiteral("Dunmore"));
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
   kelvane::platform::EnsureFolders();

@@ -5,9 +5,11 @@
 
 #include "planconv/PlanConversionWindow.h"
 #include "platform/Automation.h"
+#include "platform/Dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kelvane::platform::InstallWidgetDialogs();
   QApplication::setApplicationName(QStringLiteral("Tessik"));
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 

@@ -1,11 +1,13 @@
 #include <QApplication>
 
 #include "platform/Automation.h"
+#include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "utilities/translator/TranslationsWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kelvane::platform::InstallWidgetDialogs();
   QApplication::setApplicationName(QStringLiteral("Wortlan"));
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
   kelvane::platform::EnsureFolders();

@@ -9,9 +9,11 @@
 #include "core/startup/Startup.h"
 #include "core/units/Units.h"
 #include "jobs/startwindow/StartWindow.h"
+#include "platform/Dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kelvane::platform::InstallWidgetDialogs();
   QApplication::setApplicationName(QStringLiteral("daily"));
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kelvane::platform::InstallWidgetDialogs();
   QApplication::setApplicationName(QStringLiteral("thumbnail"));
   QApplication::setOrganizationName(QStringLiteral("Kelvane"));
 

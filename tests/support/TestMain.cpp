@@ -8,6 +8,8 @@ using TestApplication = QCoreApplication;
 #else
 #include <QApplication>
 using TestApplication = QApplication;
+
+#include "platform/Dialogs.h"
 #endif
 
 #include "tests/support/SecondProgram.h"
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("KELVANE_BIN_DIR")) qputenv("KELVANE_BIN_DIR", KELVANE_TEST_BIN_DIR);
   if (!qEnvironmentVariableIsSet("KELVANE_SOURCE_DIR")) qputenv("KELVANE_SOURCE_DIR", KELVANE_TEST_SOURCE_DIR);
   TestApplication app(argc, argv);
+#ifndef KELVANE_TEST_CORE_MAIN
+  kelvane::platform::InstallWidgetDialogs();
+#endif
   // Started again by a test as the second program on a file.
   if (const std::optional<int> code = kelvane::test::RunSecondProgramRole(argc, argv)) return *code;
   ::testing::InitGoogleTest(&argc, argv);
