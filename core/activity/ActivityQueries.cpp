@@ -4,7 +4,7 @@
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::activity {
 namespace {

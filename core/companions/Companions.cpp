@@ -1,8 +1,8 @@
 #include "core/companions/Companions.h"
 
 #include "core/settings/Settings.h"
-#include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "platform/Messages.h"
 #include "platform/Process.h"
 
 namespace kelvane {

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "core/db/Database.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::db {
 

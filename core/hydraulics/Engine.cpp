@@ -9,7 +9,7 @@
 #include "core/hydraulics/Jets.h"
 #include "core/hydraulics/Summary.h"
 #include "core/session/Session.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::hydraulics {
 

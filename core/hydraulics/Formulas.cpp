@@ -3,7 +3,7 @@
 #include <QString>
 #include <cmath>
 
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::hydraulics {
 

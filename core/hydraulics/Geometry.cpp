@@ -13,7 +13,7 @@
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Formulas.h"
 #include "core/session/Session.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::hydraulics {
 

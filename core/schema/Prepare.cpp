@@ -14,8 +14,8 @@
 #include "core/schema/Metrics.h"
 #include "core/schema/StoredTime.h"
 #include "core/schema/ToolPictures.h"
-#include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "platform/Messages.h"
 
 namespace kelvane::schema {
 namespace {
@@ -471,7 +471,12 @@ void copyAside(const QSqlDatabase& db, const QString& path, const QString& copy)
 
 }  // namespace
 
-PrepareReport PrepareDatabase(const QString& path) {
+bool AskToUpgrade(const QString& question) {
+  return platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Job database"),
+                          1) == platform::Answer::Yes;
+}
+
+PrepareReport PrepareDatabase(const QString& path, const std::function<bool(const QString& question)>& agreeToUpgrade) {
   PrepareReport report;
   QSqlDatabase db;
   try {
@@ -527,8 +532,7 @@ PrepareReport PrepareDatabase(const QString& path) {
             "to date and used as the job database; a copy of it as it is now is kept first as %2.\n\n"
             "Bring it up to date now?")
             .arg(path, copy);
-    if (platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Job database"),
-                         1) != platform::Answer::Yes) {
+    if (!agreeToUpgrade(question)) {
       report.declined = true;
       report.problem =
           QStringLiteral("%1 is not marked as a job database of this system: it was left unchanged.").arg(path);

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/schema/Schema.h"
 #include "core/schema/ToolGroups.h"
@@ -28,12 +29,19 @@ struct PrepareReport {
   bool declined = false;
 };
 
+// Asks `question` in a Yes/No message box titled "Job database", Yes the default button; true
+// when the user answered Yes.
+bool AskToUpgrade(const QString& question);
+
 // Prepares the job database at `path` (JobDatabasePath). Never throws and never creates or
 // damages a file: a file that is not a job database is left untouched. A file with a job table
 // that this system did not mark (another program's, or one from before the mark) is changed
 // only when the user agrees to the question, and only after a copy of it as it was has been
 // kept (BeforeUpgradeCopyName); answered No, it is left byte for byte.
-PrepareReport PrepareDatabase(const QString& path);
+// `agreeToUpgrade` is that question: it gets the text to ask and says whether the user agreed.
+// The default asks it in a message box (AskToUpgrade).
+PrepareReport PrepareDatabase(const QString& path,
+                              const std::function<bool(const QString& question)>& agreeToUpgrade = AskToUpgrade);
 
 // "name.before-upgrade.mdb" beside the file ("name.before-upgrade-2.mdb" ... when taken).
 QString BeforeUpgradeCopyName(const QString& path);

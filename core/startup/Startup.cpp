@@ -5,8 +5,8 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
-#include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "platform/Messages.h"
 
 namespace kelvane {
 

@@ -4,7 +4,7 @@
 #include "core/format/Number.h"
 #include "core/survey/SurveyCalc.h"
 #include "core/survey/SurveyData.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::survey {
 namespace {

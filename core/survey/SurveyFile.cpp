@@ -8,7 +8,7 @@
 
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::survey {
 namespace {

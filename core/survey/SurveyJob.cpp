@@ -9,7 +9,7 @@
 #include "core/format/Number.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::survey {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 
 namespace kelvane::units {

@@ -12,7 +12,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::units {
 namespace {
@@ -309,7 +309,13 @@ bool AddJobUnitSet(const QSqlDatabase& db, const QString& jobId, const QString& 
   return !rows.isEmpty();
 }
 
-bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId, const QString& country) {
+bool AskKilograms() {
+  return platform::MsgBox(KilogramsQuestion(), platform::Buttons::YesNo, platform::Icon::Question, QString(), 2) ==
+         platform::Answer::Yes;
+}
+
+bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId, const QString& country,
+                     const std::function<bool()>& weightsInKilograms) {
   try {
     const QVariant existing = db::Scalar(db,
                                          QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [Measurement] = ? "
@@ -320,8 +326,7 @@ bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const Q
     const CountryGroup group = CountryGroupOf(country);
     if (measurement.toUpper() == QLatin1String("WEIGHT") && group != CountryGroup::UnitedStates &&
         group != CountryGroup::Canada)
-      kilograms = platform::MsgBox(KilogramsQuestion(), platform::Buttons::YesNo, platform::Icon::Question, QString(),
-                                   2) == platform::Answer::Yes;
+      kilograms = weightsInKilograms();
     const MeasurementUnitRow row = *CountryUnitDefault(measurement, country, kilograms);
     db::Exec(db,
              QStringLiteral("INSERT INTO [tbljobunits] ([JOB ID], [Measurement], [Unit], [Conversion], [Unit Label]) "

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 #include "core/units/UnitSet.h"
@@ -137,9 +138,15 @@ std::optional<MeasurementUnitRow> CountryUnitDefault(const QString& measurement,
 // The text of the question asked for Weight outside the United States and Canada.
 QString KilogramsQuestion();
 
+// Asks KilogramsQuestion() in a Yes/No message box, No the default button; true when the
+// user answered Yes.
+bool AskKilograms();
+
 // Adds the job's default row for one measurement when the job has none (db: the job
 // database). Weight outside the United States and Canada asks the user whether the
-// job's weights are in kilograms. True when a row was added; errors add nothing.
-bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId, const QString& country);
+// job's weights are in kilograms (`weightsInKilograms`, asked only then). True when a row
+// was added; errors add nothing.
+bool SetCountryUnits(const QString& measurement, const QSqlDatabase& db, const QString& jobId, const QString& country,
+                     const std::function<bool()>& weightsInKilograms = AskKilograms);
 
 }  // namespace kelvane::units

@@ -7,7 +7,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "reports/bha/BhaRunValues.h"
 #include "reports/bha/HorizontalDrawing.h"
 #include "reports/bha/RunLayout.h"

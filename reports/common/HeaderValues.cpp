@@ -10,7 +10,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "ui/report/engine/Report.h"
 
 namespace kelvane {

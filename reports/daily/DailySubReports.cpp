@@ -10,7 +10,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "reports/daily/ReportDayRows.h"
 
 namespace kelvane::daily {

@@ -3,7 +3,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyTextFile.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/slide/SlideSurveys.h"
 

@@ -10,7 +10,7 @@
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyTextFile.h"
 #include "core/translate/Translation.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/common/Logos.h"
 #include "reports/daily/Layout.h"

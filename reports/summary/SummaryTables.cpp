@@ -14,7 +14,7 @@
 #include "core/kept/KeptCaches.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::summary {
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/window/DatabaseError.h"
 
+#include "platform/Dialogs.h"
+
 namespace kelvane {
 
 void ShowDatabaseError(QWidget* owner, const db::DbError& error, platform::Icon icon, const QString& title,
