@@ -37,7 +37,7 @@
 #include "hydraulics/window/PumpInfoDialog.h"
 #include "hydraulics/window/RotarySteerableDataDialog.h"
 #include "jobs/records/Casing.h"
-#include "jobs/records/CasingWindow.h"
+#include "jobs/records/CasingGrid.h"
 #include "platform/Dialogs.h"
 #include "reports/common/TranslateReport.h"
 #include "ui/grid/DataGrid.h"

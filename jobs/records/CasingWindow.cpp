@@ -6,6 +6,7 @@
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
 #include "jobs/records/Casing.h"
+#include "jobs/records/CasingGrid.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
@@ -65,29 +66,6 @@ CasingWindow::CasingWindow(QWidget* parent) : QDialog(parent) {
 }
 
 CasingWindow::~CasingWindow() = default;
-
-void SetUpCasingColumns(grid::DataGrid& grid, grid::DropDown& dropDown, const units::UnitSet& units) {
-  for (int i = 0; i < grid.columnCount(); ++i) {
-    grid::Column* c = grid.column(i);
-    const QString caption = CasingCaption(c->field(), units);
-    c->setCaption(caption.isEmpty() ? c->field() : caption);
-    c->setNumberFormat(CasingFormat(c->field(), units));
-    if (i >= 2 && i <= 6) c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (i >= 2) c->setKeyFilter(grid::KeyFilter::Numeric());
-  }
-  grid.column(QStringLiteral("Size"))->setDropDown(&dropDown);
-  dropDown.setDataField(QStringLiteral("Size"));
-  dropDown.setHeaderLines(2);
-  dropDown.hideAllColumns();
-  for (const char* name : {"Size", "Weight2", "ID2", "OD2"}) {
-    if (grid::Column* c = dropDown.column(QString::fromLatin1(name))) {
-      c->setVisible(true);
-      c->setCaption(CasingCaption(c->field(), units));
-      c->setNumberFormat(CasingFormat(c->field(), units));
-      c->setWidthTwips(1200);
-    }
-  }
-}
 
 void CasingWindow::setUpColumns() { SetUpCasingColumns(*casingGrid, *casingSizes, session().UnitSets[1]); }
 

@@ -15,10 +15,6 @@ class DropDown;
 
 namespace kelvane::jobs {
 
-// The columns of a grid over the job's casing rows and its Size drop-down of the casing
-// catalogue, in the job's units: captions, formats, alignment, numeric keys.
-void SetUpCasingColumns(grid::DataGrid& grid, grid::DropDown& dropDown, const units::UnitSet& units);
-
 class CasingWindow : public QDialog {
   Q_OBJECT
  public:
