@@ -225,10 +225,13 @@ JobHoldings holdings(const QSqlDatabase& db, const QString& schemaName, const QS
 // only when it would be stored differently; rows are compared as the text quote() makes of
 // them, which keeps type and letter case (the columns' own comparison ignores case).
 qint64 differingRows(const QSqlDatabase& db, const QString& table, const QString& id) {
-  const schema::Table* spec = schema::FindTable(table);
+  // Numbers the database hands out itself differ between the two sides without an edit.
+  const schema::Table* definition = schema::FindTable(table);
   QStringList compared;
-  for (const QString& c : SharedColumns(db, table))
-    if (!spec || !spec->find(c) || !spec->find(c)->autoNumber) compared << c;
+  for (const QString& c : SharedColumns(db, table)) {
+    const auto* field = definition ? definition->find(c) : nullptr;
+    if (!field || !field->autoNumber) compared << c;
+  }
   if (compared.isEmpty()) return 0;
   const QString name = db::QuoteIdentifier(table);
   const QString key = db::QuoteIdentifier(schema::JobKey(table));
