@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,7 @@
 #include "editor/jobinfo/JobRecordPage.h"
 #include "editor/jobinfo/UnitsPage.h"
 #include "editor/reporttab/ReportTabPage.h"
+#include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
@@ -832,10 +834,21 @@ void JobWindow::runModalChild(const std::function<void()>& show, bool refreshAft
   modalChildClosed();
 }
 
-void JobWindow::backup() { BackupFromJobWindow(session()); }
+// The job database into the program folder's BACKUP.mdb, without a question. The new backup is
+// written beside the old one and renamed into place; an existing backup is kept as Backup1.mdb.
+void JobWindow::backup() { exchange::BackupJobDatabase(true, nullptr, session(), false); }
 
+// Asks first; then the rows of BACKUP.mdb go into the job database in one transaction, and the
+// window reloads the job when rows were restored.
 void JobWindow::restore() {
-  if (!RestoreFromJobWindow(session())) return;
+  const QString backupFile = AppPathFile(exchange::kBackupFile);
+  if (QFileInfo::exists(backupFile) &&
+      platform::MsgBox(QStringLiteral("The rows of ") + backupFile +
+                           QStringLiteral(" will be restored into the job database. Do you wish to proceed?"),
+                       platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Restore all Data"),
+                       2) != platform::Answer::Yes)
+    return;
+  if (!exchange::RestoreJobDatabase(nullptr, session())) return;
   session().SuppressScreenUpdate = false;
   UPDATESCREEN();
 }

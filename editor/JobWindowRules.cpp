@@ -1,7 +1,5 @@
 #include "editor/JobWindowRules.h"
 
-#include <QFileInfo>
-
 #include "core/db/Database.h"
 #include "core/schema/Prepare.h"
 #include "core/session/Session.h"
@@ -9,8 +7,7 @@
 #include "core/startup/Startup.h"
 #include "core/units/Units.h"
 #include "editor/JobData.h"
-#include "jobs/exchange/DatabaseCommands.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "platform/Process.h"
 
 namespace kelvane::editor {
@@ -61,17 +58,6 @@ bool LoadCurrentJob(JobData& data, Session& s) {
     s.UnitsReviewNotice = false;
   }
   return false;
-}
-
-bool BackupFromJobWindow(Session& s) { return exchange::BackupJobDatabase(true, nullptr, s, false); }
-
-bool RestoreFromJobWindow(Session& s) {
-  if (QFileInfo::exists(AppPathFile(exchange::kBackupFile)) &&
-      MsgBox(QStringLiteral("The rows of ") + AppPathFile(exchange::kBackupFile) +
-                 QStringLiteral(" will be restored into the job database. Do you wish to proceed?"),
-             Buttons::YesNo, Icon::Question, QStringLiteral("Restore all Data"), 2) != platform::Answer::Yes)
-    return false;
-  return exchange::RestoreJobDatabase(nullptr, s);
 }
 
 bool ReadRepairFlag() { return ReadININumber(kSettingsFile, kDatabaseSection, QStringLiteral("RepairDBFlag")) != 0; }

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the job window's frame that need no window: its caption, the calendar's
-// range, where its database is, the load of the current job, the backup and restore
-// commands and the settings its menus toggle. The window (JobWindow) applies them.
+// range, where its database is, the load of the current job and the settings its menus
+// toggle. The window (JobWindow) applies them.
 
 #include <QDate>
 #include <QString>
@@ -30,15 +30,6 @@ QString JobNotFoundMessage(const QString& jobId);
 // and the job's units; the job's row. False with the not-located message (and the units
 // notice when one is pending) when the job is not in the database; JobLoadFailed is then set.
 bool LoadCurrentJob(JobData& data, Session& s);
-
-// The backup of the job window: the job database into the program folder's BACKUP.mdb,
-// without a question. The new backup is written beside the old one and renamed into place;
-// an existing backup is kept as Backup1.mdb. True when it was written (and said so).
-bool BackupFromJobWindow(Session& s);
-
-// The restore: asks first; then the rows of BACKUP.mdb go into the job database in one
-// transaction. True when rows were restored (the caller reloads the job).
-bool RestoreFromJobWindow(Session& s);
 
 // RepairDBFlag of section Database: non-zero is on.
 bool ReadRepairFlag();

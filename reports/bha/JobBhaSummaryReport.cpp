@@ -11,7 +11,7 @@
 #include "reports/bha/BhaRunValues.h"
 #include "reports/bha/HorizontalDrawing.h"
 #include "reports/bha/RunLayout.h"
-#include "reports/common/HeaderValues.h"
+#include "reports/common/CommonReport.h"
 #include "reports/common/Logos.h"
 
 namespace kelvane::bha {

@@ -2,7 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
-#include "reports/common/HeaderValues.h"
+#include "reports/common/CommonReport.h"
 #include "reports/common/Logos.h"
 
 namespace kelvane::charts {

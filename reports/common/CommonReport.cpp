@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/db/Database.h"
+#include "core/format/FieldValue.h"
 #include "core/session/Session.h"
+#include "reports/common/HeaderValues.h"
 #include "ui/window/Colors.h"
 
 namespace kelvane::reports {
@@ -54,6 +57,31 @@ int CommonReport::RightEdgeWidth(const Control& control, int extra) const {
 
 int CommonReport::PrintWidthRemaining(const Control& control, int extra) const {
   return std::max(0, effectivePrintWidth() - control.left + extra);
+}
+
+void FillJobHeader(Report& report) {
+  const SessionContext& c = session().context;
+  auto set = [&](const char* box, const QString& text) {
+    if (auto* label = report.find<Label>(QLatin1String(box))) label->text = text;
+  };
+  set("jobid", c.CurrentJobID);
+  try {
+    QSqlQuery job = db::Exec(db::Open(c.JobDatabasePath), QStringLiteral("SELECT * FROM [tblJOB] WHERE [JOB ID] = ?"),
+                             {c.CurrentJobID});
+    if (!job.next()) return;
+    auto field = [&](const QString& name) { return GetFieldValue(job, name); };
+    const struct {
+      const char* box;
+      const char* field;
+    } values[] = {{"Company", "COMPANY"},      {"Location", "Location"},    {"Rigname", "Rig Name"},
+                  {"State", "State/Province"}, {"County", "County/Parish"}, {"Field", "Field"},
+                  {"Wellname", "Unusedstr2"},  {"Comment", "Comment"}};
+    for (const auto& v : values) set(v.box, field(QLatin1String(v.field)).toString());
+    const LegalLocationCaption legal = LegalLocationOf(field);
+    set("TWN", legal.heading);
+    set("LblLegalLoc", legal.text);
+  } catch (const db::DbError&) {
+  }
 }
 
 }  // namespace kelvane::reports

@@ -48,4 +48,9 @@ class CommonReport : public Report {
   int PrintWidthRemaining(const Control& control, int extra = 0) const;
 };
 
+// The job boxes of a report header (jobid, Company, Location, Rigname, State, County, Field,
+// Wellname, Comment, TWN and LblLegalLoc, those the report has) from the job record of
+// CurrentJobID. A job that cannot be read leaves all but the job id as designed.
+void FillJobHeader(Report& report);
+
 }  // namespace kelvane::reports

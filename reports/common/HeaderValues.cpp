@@ -11,7 +11,6 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "platform/Messages.h"
-#include "ui/report/engine/Report.h"
 
 namespace kelvane {
 
@@ -50,10 +49,6 @@ QString GetJetsText(const FieldReader& record) {
   QVector<double> sizes;
   for (int i = 1; i <= count; ++i) sizes << Val(record(QStringLiteral("Jet%1").arg(i)));
   return JetsText(sizes, session().UnitSets[1].UnitFactor(Quantity::JETS));
-}
-
-QString GetJetsText(const reports::Report& report) {
-  return GetJetsText([&report](const QString& field) { return report.fieldValue(field); });
 }
 
 QString LegalLocationText(const FieldReader& job) {
@@ -95,31 +90,6 @@ LegalLocationCaption LegalLocationOf(const FieldReader& job) {
   return {QStringLiteral("Township-Section-Range"), Text(job, QStringLiteral("Township")) + QLatin1Char('-') +
                                                         Text(job, QStringLiteral("Section")) + QLatin1Char('-') +
                                                         Text(job, QStringLiteral("Range"))};
-}
-
-void FillJobHeader(reports::Report& report) {
-  const SessionContext& c = session().context;
-  auto set = [&](const char* box, const QString& text) {
-    if (auto* label = report.find<reports::Label>(QLatin1String(box))) label->text = text;
-  };
-  set("jobid", c.CurrentJobID);
-  try {
-    QSqlQuery job = db::Exec(db::Open(c.JobDatabasePath), QStringLiteral("SELECT * FROM [tblJOB] WHERE [JOB ID] = ?"),
-                             {c.CurrentJobID});
-    if (!job.next()) return;
-    auto field = [&](const QString& name) { return GetFieldValue(job, name); };
-    const struct {
-      const char* box;
-      const char* field;
-    } values[] = {{"Company", "COMPANY"},      {"Location", "Location"},    {"Rigname", "Rig Name"},
-                  {"State", "State/Province"}, {"County", "County/Parish"}, {"Field", "Field"},
-                  {"Wellname", "Unusedstr2"},  {"Comment", "Comment"}};
-    for (const auto& v : values) set(v.box, field(QLatin1String(v.field)).toString());
-    const LegalLocationCaption legal = LegalLocationOf(field);
-    set("TWN", legal.heading);
-    set("LblLegalLoc", legal.text);
-  } catch (const db::DbError&) {
-  }
 }
 
 namespace {

@@ -10,10 +10,6 @@
 #include <QVector>
 #include <functional>
 
-namespace kelvane::reports {
-class Report;
-}
-
 namespace kelvane {
 
 // Reads one field of the record a routine is positioned on (null-safe: "" or 0 when empty).
@@ -25,8 +21,6 @@ QString JetsText(QVector<double> sizes, double jetsFactor);
 // The jets text of a tblBHAINFO record: NUMJETS sizes of Jet1 … Jet10, with the JETS factor of
 // the current job's units.
 QString GetJetsText(const FieldReader& record);
-// The same from the current row of a report's record source.
-QString GetJetsText(const reports::Report& report);
 
 // The legal land description from the fields of a job record (CA_Type 0/1: Dominion Land
 // Survey, 2: National Topographic System, else empty).
@@ -43,11 +37,6 @@ struct LegalLocationCaption {
   QString text;
 };
 LegalLocationCaption LegalLocationOf(const FieldReader& job);
-
-// The job boxes of a report header (jobid, Company, Location, Rigname, State, County, Field,
-// Wellname, Comment, TWN and LblLegalLoc, those the report has) from the job record of
-// CurrentJobID. A job that cannot be read leaves all but the job id as designed.
-void FillJobHeader(reports::Report& report);
 
 // Quantity × price under the line's maximum and minimum (0: not used); the method
 // "MINIMUM+" charges the minimum on top. Limits that contradict each other are reported and
