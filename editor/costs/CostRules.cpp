@@ -9,7 +9,7 @@
 #include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "editor/JobData.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "reports/common/HeaderValues.h"
 
 namespace kelvane::editor {

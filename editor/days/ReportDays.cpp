@@ -8,7 +8,7 @@
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "editor/JobData.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::editor {
 
