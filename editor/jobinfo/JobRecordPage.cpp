@@ -17,6 +17,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
+#include "editor/jobinfo/JobNumberPrompt.h"
 #include "editor/jobinfo/UnitSystems.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/FieldBinder.h"

@@ -10,7 +10,7 @@
 #include "core/settings/Settings.h"
 #include "core/units/Conversion.h"
 #include "core/units/Units.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::jobinfo {
 namespace {
@@ -246,23 +246,6 @@ QString JobNumberProblem(const QSqlDatabase& db, const QString& jobId) {
     return e.message();
   }
   if (exists) return QStringLiteral("The job number ") + id + QStringLiteral(" is used by another job already.");
-  return QString();
-}
-
-QString AskJobNumber(const QSqlDatabase& db) {
-  // A person at the screen is asked until a usable number comes; a headless run that has
-  // run out of scripted answers gets empty ones only, and stops after a few.
-  for (int emptyAnswers = 0; emptyAnswers < 20;) {
-    bool cancelled = false;
-    const QString answer = platform::InputBox(kJobNumberPrompt, kJobNumberTitle, QString(), &cancelled);
-    if (answer.isEmpty()) {
-      if (platform::Dialogs::headless()) ++emptyAnswers;
-      continue;
-    }
-    const QString problem = JobNumberProblem(db, answer);
-    if (problem.isEmpty()) return answer;
-    platform::MsgBox(problem, platform::Buttons::OK, platform::Icon::Exclamation, kJobNumberTitle);
-  }
   return QString();
 }
 

@@ -84,16 +84,7 @@ void RefreshCatalogues(const QSqlDatabase& db);
 
 // ---- the job number
 
-inline const QString kJobNumberTitle = QStringLiteral("SUPER IMPORTANT");
-inline const QString kJobNumberPrompt = QStringLiteral(
-    "IMPORTANT!!:ENTER THE JOB NUMBER YOU WISH TO USE.  DOUBLE CHECK IT BEFORE ACCEPTING AS YOU WILL NOT BE "
-    "ABLE TO CHANGE IT EASILY.");
-
 // Why a job number cannot be used (it names the job's transfer files): empty when it can.
 QString JobNumberProblem(const QSqlDatabase& db, const QString& jobId);
-
-// Asks for a job number until a usable one is given; empty only when no answer can come
-// (a headless run without answers).
-QString AskJobNumber(const QSqlDatabase& db);
 
 }  // namespace kelvane::jobinfo

@@ -7,7 +7,7 @@
 #include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 
 namespace kelvane::reporttab {
 namespace {

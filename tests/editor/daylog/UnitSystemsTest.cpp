@@ -6,6 +6,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
+#include "editor/jobinfo/JobNumberPrompt.h"
 #include "editor/jobinfo/UnitSystems.h"
 #include "platform/Dialogs.h"
 #include "tests/jobs/JobDatabaseFixture.h"
