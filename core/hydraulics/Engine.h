@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
 namespace kelvane::hydraulics {

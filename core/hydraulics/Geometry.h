@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
 namespace kelvane::hydraulics {

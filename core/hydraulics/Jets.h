@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 
 namespace kelvane::hydraulics {
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
 namespace kelvane::hydraulics {

@@ -2,7 +2,7 @@
 // The bit and string values the hydraulics window's summary and the hydraulics report show
 // besides the calculation's own results (oilfield units unless said).
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
 namespace kelvane::hydraulics {

@@ -9,9 +9,9 @@
 #include <QVariantList>
 #include <array>
 
+#include "core/hydraulics/HydraulicsData.h"
 #include "core/session/BHASummary.h"
 #include "core/session/DayItem.h"
-#include "core/session/Hydraulics.h"
 #include "core/units/UnitSet.h"
 // Data only: the survey routines working on it are in kelvane_survey, which the session does
 // not link.

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 #include "reports/common/CommonReport.h"
 
 namespace kelvane::hydraulics {

@@ -12,7 +12,7 @@
 #include <array>
 #include <optional>
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
 namespace kelvane::hydraulics {

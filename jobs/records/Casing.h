@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "core/session/Hydraulics.h"
+#include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
 namespace kelvane::jobs {
