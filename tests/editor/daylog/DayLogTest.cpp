@@ -6,7 +6,7 @@
 #include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
 #include "editor/daylog/DayLog.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "tests/editor/daylog/DayLogFixture.h"
 
 namespace kelvane::daylog {

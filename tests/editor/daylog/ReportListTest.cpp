@@ -4,7 +4,7 @@
 
 #include "core/settings/Settings.h"
 #include "editor/reporttab/ReportList.h"
-#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/support/TestSupport.h"
 

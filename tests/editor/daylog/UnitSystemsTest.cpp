@@ -1,58 +1,20 @@
 // Unit systems of a job: creating a named system, switching to it with and without the
-// conversion of stored values, one unit picked in the grid, the job-number check.
+// conversion of stored values, one unit picked in the grid. The job-number question, which
+// needs an input box, is in JobNumberPromptTest.cpp.
 
 #include <gtest/gtest.h>
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
-#include "editor/jobinfo/JobNumberPrompt.h"
 #include "editor/jobinfo/UnitSystems.h"
-#include "platform/Dialogs.h"
-#include "tests/jobs/JobDatabaseFixture.h"
-#include "tests/support/TestSupport.h"
+#include "platform/Messages.h"
+#include "tests/editor/daylog/UnitSystemsFixture.h"
 
 namespace kelvane::jobinfo {
 namespace {
 
 using platform::Dialogs;
-
-class UnitSystemsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folders_.create();
-    Dialogs::script({});
-    Dialogs::clearHistory();
-    ResetSession();
-    job_.exec(QStringLiteral(
-        "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
-        "('LENGTH', 'Feet', '1', 'Ft', 'ENGLISH'), ('LENGTH', 'Meters', '0.3048', 'M', 'SII');\n"
-        "INSERT INTO tblJOB ([Job ID]) VALUES ('J1');\n"
-        "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES "
-        "('J1', 'LENGTH', 'Feet', '1', 'Ft');\n"
-        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth]) VALUES "
-        "('J1', '2024-03-01', '06:00', '08:00', 'Drilling', 1000, 1100);\n"
-        "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Fishing Neck]) VALUES ('J1', 1, 1, '8 1/2')"));
-    Session& s = session();
-    s.context.JobDatabasePath = job_.path();
-    s.context.CurrentJobID = QStringLiteral("J1");
-    units::LoadJobUnits(0);
-  }
-  void TearDown() override { ResetSession(); }
-
-  double startDepth() const {
-    return job_.rows("SELECT [Start Depth] FROM tbljobdateitems").value(0).value(0).toDouble();
-  }
-  // A system "~Metric" saved from a job in metres.
-  void addMetricSystem() const {
-    job_.exec(
-        "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
-        "('LENGTH', 'Meters', '0.3048', 'M', '~Metric')");
-  }
-
-  test::IsolatedFolders folders_;
-  test::JobDatabase job_;
-};
 
 TEST_F(UnitSystemsTest, PickingMetresConvertsEveryLengthOnceAndUpdateTablesLeavesThemAlone) {
   // "Update Tables" before any change: nothing is rewritten, a fraction stays as typed.
@@ -112,20 +74,6 @@ TEST_F(UnitSystemsTest, AJobWithoutUnitRowsGetsTheEnglishRows) {
   EXPECT_FALSE(r.reviewNotice);
   EXPECT_EQ(job_.rows("SELECT Measurement, Unit, Conversion, [Unit Label] FROM tbljobunits WHERE [JOB ID] = 'J2'"),
             (QList<QVariantList>{{"LENGTH", "Feet", "1", "Ft"}}));
-}
-
-TEST_F(UnitSystemsTest, JobNumbersThatNameFilesAndAreNewAreAccepted) {
-  EXPECT_EQ(JobNumberProblem(job_.db(), "J 2024-07"), "");
-  EXPECT_EQ(JobNumberProblem(job_.db(), "O'Brien #1"), "");
-  for (const QString& bad : {QStringLiteral("j1"), QStringLiteral("a/b"), QStringLiteral("a:b"), QStringLiteral("a*"),
-                             QStringLiteral("x\ny"), QStringLiteral(" J3"), QStringLiteral(".."), QStringLiteral("")})
-    EXPECT_FALSE(JobNumberProblem(job_.db(), bad).isEmpty()) << bad.toStdString();
-
-  Dialogs::script({"J1", "OK", "a|b", "OK", "", "J9"});
-  EXPECT_EQ(AskJobNumber(job_.db()), "J9");
-  int refusals = 0;
-  for (const auto& d : Dialogs::history()) refusals += d.kind == "MsgBox";
-  EXPECT_EQ(refusals, 2);
 }
 
 }  // namespace
