@@ -5,7 +5,7 @@
 #include "hydraulics/mwd/MwdRunSheet.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "jobs/startwindow/StartWindow.h"
-#include "reports/common/LogoWindow.h"
+#include "ui/report/LogoWindow.h"
 
 namespace kelvane {
 

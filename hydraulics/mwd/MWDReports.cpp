@@ -12,10 +12,10 @@
 #include "hydraulics/mwd/MWDRun.h"
 #include "platform/Dialogs.h"
 #include "reports/common/HeaderValues.h"
-#include "reports/common/Logos.h"
 #include "reports/common/TranslateReport.h"
 #include "reports/daily/DailyReportLayout2.h"
 #include "ui/report/CustomPreviewWindow.h"
+#include "ui/report/Logos.h"
 #include "ui/report/ReportViewer.h"
 
 namespace kelvane::mwd {

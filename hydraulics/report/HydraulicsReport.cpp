@@ -16,7 +16,7 @@
 #include "platform/Dialogs.h"
 #include "reports/bha/BhaDrawing.h"
 #include "reports/bha/WellHeader.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::hydraulics {
 

@@ -10,7 +10,7 @@
 #include "core/session/Session.h"
 #include "reports/bha/RunLayout.h"
 #include "reports/bha/WellHeader.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::bha {
 

@@ -13,7 +13,7 @@
 #include "reports/bha/BhaRunValues.h"
 #include "reports/bha/RunLayout.h"
 #include "reports/bha/WellHeader.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::bha {
 

@@ -2,7 +2,7 @@
 
 #include "reports/bha/BhaDrawing.h"
 #include "reports/bha/WellHeader.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::bha {
 

@@ -10,7 +10,7 @@
 #include "core/session/Session.h"
 #include "reports/bha/RunLayout.h"
 #include "reports/common/HeaderValues.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::bha {
 

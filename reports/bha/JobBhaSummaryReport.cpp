@@ -12,7 +12,7 @@
 #include "reports/bha/HorizontalDrawing.h"
 #include "reports/bha/RunLayout.h"
 #include "reports/common/CommonReport.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::bha {
 

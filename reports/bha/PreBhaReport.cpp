@@ -6,7 +6,7 @@
 #include "core/units/Units.h"
 #include "reports/bha/BhaReportHelpers.h"
 #include "reports/bha/WellHeader.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::bha {
 

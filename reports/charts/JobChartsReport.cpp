@@ -3,7 +3,7 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "reports/common/CommonReport.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::charts {
 

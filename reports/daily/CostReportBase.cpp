@@ -1,8 +1,8 @@
 #include "reports/daily/CostReportBase.h"
 
 #include "core/session/Session.h"
-#include "reports/common/Logos.h"
 #include "reports/daily/ReportDayRows.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::daily {
 

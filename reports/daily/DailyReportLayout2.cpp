@@ -13,10 +13,10 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "reports/common/HeaderValues.h"
-#include "reports/common/Logos.h"
 #include "reports/daily/DailySubReports.h"
 #include "reports/daily/Layout.h"
 #include "reports/daily/ReportDayRows.h"
+#include "ui/report/Logos.h"
 #include "ui/report/engine/Fonts.h"
 
 namespace kelvane::daily {

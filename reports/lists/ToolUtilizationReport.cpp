@@ -2,9 +2,9 @@
 
 #include "core/session/Session.h"
 #include "reports/common/ListPage.h"
-#include "reports/common/Logos.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/lists/ListLayout.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::lists {
 

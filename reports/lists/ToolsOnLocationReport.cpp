@@ -2,8 +2,8 @@
 
 #include "core/session/Session.h"
 #include "reports/common/ListPage.h"
-#include "reports/common/Logos.h"
 #include "reports/lists/ListLayout.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::lists {
 

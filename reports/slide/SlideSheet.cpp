@@ -12,10 +12,10 @@
 #include "core/translate/Translation.h"
 #include "platform/Messages.h"
 #include "reports/common/HeaderValues.h"
-#include "reports/common/Logos.h"
 #include "reports/daily/Layout.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/slide/SlideSurveys.h"
+#include "ui/report/Logos.h"
 
 namespace kelvane::slide {
 

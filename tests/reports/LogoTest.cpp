@@ -14,11 +14,11 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
-#include "reports/common/LogoSelectorWindow.h"
-#include "reports/common/LogoWindow.h"
-#include "reports/common/Logos.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "ui/report/LogoSelectorWindow.h"
+#include "ui/report/LogoWindow.h"
+#include "ui/report/Logos.h"
 #include "ui/report/engine/Controls.h"
 
 using namespace kelvane;

@@ -19,7 +19,7 @@
 
 #include "core/settings/Settings.h"
 #include "platform/WaitCursor.h"
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
 

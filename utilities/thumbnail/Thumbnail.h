@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "reports/common/LogoSelectorWindow.h"
+#include "ui/report/LogoSelectorWindow.h"
 
 namespace kelvane::thumbnail {
 

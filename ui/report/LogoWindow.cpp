@@ -1,4 +1,4 @@
-#include "reports/common/LogoWindow.h"
+#include "ui/report/LogoWindow.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -9,10 +9,10 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
-#include "reports/common/LogoPictureBoxes.h"
-#include "reports/common/LogoSelectorWindow.h"
-#include "reports/common/Logos.h"
 #include "ui/openers/Openers.h"
+#include "ui/report/LogoPictureBoxes.h"
+#include "ui/report/LogoSelectorWindow.h"
+#include "ui/report/Logos.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/DatabaseError.h"
 

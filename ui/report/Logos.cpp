@@ -1,4 +1,4 @@
-#include "reports/common/Logos.h"
+#include "ui/report/Logos.h"
 
 #include <QDateTime>
 #include <QFileInfo>

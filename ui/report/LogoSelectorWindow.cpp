@@ -1,4 +1,4 @@
-#include "reports/common/LogoSelectorWindow.h"
+#include "ui/report/LogoSelectorWindow.h"
 
 #include <QDir>
 #include <QEvent>
@@ -16,9 +16,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/WaitCursor.h"
-#include "reports/common/LogoPictureBoxes.h"
-#include "reports/common/LogoWindow.h"
-#include "reports/common/Logos.h"
+#include "ui/report/LogoPictureBoxes.h"
+#include "ui/report/LogoWindow.h"
+#include "ui/report/Logos.h"
 #include "ui/translate/TranslateForm.h"
 
 namespace kelvane {
