@@ -23,6 +23,7 @@
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/schema/Metrics.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -658,7 +659,7 @@ void JobWindow::UPDATESCREEN() {
   if (id.isEmpty()) id = QStringLiteral("1");
   jobNumberPanel_->setText(id);
   jobStatus_->setText(QStringLiteral("JOB NUMBER:") + jobNumberPanel_->text());
-  s.HydraulicsJobID = id;
+  hydraulics::workspace().JobID = id;
   s.context.CurrentJobID = id;
   if (hooks.updateUnits) hooks.updateUnits();
   units::LoadJobUnits(0);

@@ -15,6 +15,7 @@
 #include "core/db/Database.h"
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Jets.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
 #include "hydraulics/window/HydraulicsWindow.h"
@@ -59,7 +60,7 @@ class BenchJob {
     s.context.CurrentJobID = QStringLiteral("B1");
     s.context.CurrentBHANumber = 1;
     for (units::Quantity q : units::kAllQuantities) s.UnitSets[1].SetFactor(q, 1);
-    s.Hydraulics.SolveMode = kSolvePressure;
+    hydraulics::workspace().State.SolveMode = kSolvePressure;
   }
 
  private:
@@ -88,8 +89,8 @@ void EngineCalculation(benchmark::State& st) {
   hydraulics::HydraulicsWindow w;  // leaves the session's state loaded
   Session& s = session();
   for (auto _ : st) {
-    hydraulics::HydraulicsEngine e(s.HydraulicsInputs[1], s.HydraulicsCases[1], s.Hydraulics, s.UnitSets[1],
-                                   [] { return 0.3313; });
+    hydraulics::HydraulicsEngine e(hydraulics::workspace().Inputs[1], hydraulics::workspace().Cases[1],
+                                   hydraulics::workspace().State, s.UnitSets[1], [] { return 0.3313; });
     benchmark::DoNotOptimize(e.CalcHydraulics());
   }
 }

@@ -8,6 +8,7 @@
 #include "core/hydraulics/Geometry.h"
 #include "core/hydraulics/Jets.h"
 #include "core/hydraulics/Summary.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "platform/Messages.h"
 
@@ -20,9 +21,9 @@ HydraulicsEngine::HydraulicsEngine(HydraulicsInput& input, HydraulicsCase& hcase
     : input_(input), case_(hcase), state_(state), units_(units), bhaTFA_(std::move(bhaTFA)) {}
 
 HydraulicsEngine HydraulicsEngine::ForSession() {
-  Session& s = session();
-  s.HydraulicsSlot = 1;
-  return HydraulicsEngine(s.HydraulicsInputs[1], s.HydraulicsCases[1], s.Hydraulics, s.UnitSets[1],
+  HydraulicsWorkspace& w = workspace();
+  w.Slot = 1;
+  return HydraulicsEngine(w.Inputs[1], w.Cases[1], w.State, session().UnitSets[1],
                           [] { return static_cast<double>(GetBHATFA()); });
 }
 

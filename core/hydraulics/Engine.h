@@ -5,8 +5,8 @@
 // FLOW and the bit optimisation.
 //
 // The engine works on state it is handed (the inputs, the case, the tables and results) and
-// the job's unit set, so that it runs the same on the session's program-wide state and on a
-// test's own. Values in job units (the inputs, the mud record, MaxPressure) are divided by
+// the job's unit set, so that it runs the same on the program's workspace (Workspace.h) and on
+// a test's own. Values in job units (the inputs, the mud record, MaxPressure) are divided by
 // the unit factors where they enter; the formulas themselves work in oilfield units.
 
 #include <functional>
@@ -23,8 +23,8 @@ class HydraulicsEngine {
   HydraulicsEngine(HydraulicsInput& input, HydraulicsCase& hcase, HydraulicsState& state, const units::UnitSet& units,
                    std::function<double()> bhaTFA = {});
 
-  // The engine on the session's slot 1 (the slot every hydraulics routine uses), with the
-  // BHA's TFA read from the job database (GetBHATFA).
+  // The engine on the workspace's slot 1 (the slot every hydraulics routine uses) and the job's
+  // units, with the BHA's TFA read from the job database (GetBHATFA).
   static HydraulicsEngine ForSession();
 
   HydraulicsInput& input() { return input_; }

@@ -122,11 +122,11 @@ void ShowReadError(const db::DbError& e) {
 
 }  // namespace
 
-void LoadBHAItems(int bhaNumber, int slot, bool warn) {
+void LoadBHAItems(int bhaNumber, int slot, bool warn, HydraulicsWorkspace& work) {
   Session& s = session();
   const units::UnitSet& units = s.UnitSets[1];
-  HydraulicsCase& hcase = s.HydraulicsCases[slot];
-  HydraulicsItemTable& items = s.Hydraulics.Items;
+  HydraulicsCase& hcase = work.Cases[slot];
+  HydraulicsItemTable& items = work.State.Items;
   try {
     if (const auto bha = ReadBHARow(bhaNumber)) ReadJetsOf(*bha, hcase.Bit);
 
@@ -164,8 +164,9 @@ void LoadBHAItems(int bhaNumber, int slot, bool warn) {
 
 float GetBHATFA(bool) {
   Session& s = session();
-  s.HydraulicsSlot = 1;
-  BitRecord& bit = s.HydraulicsCases[1].Bit;
+  HydraulicsWorkspace& work = workspace();
+  work.Slot = 1;
+  BitRecord& bit = work.Cases[1].Bit;
   try {
     const auto row = ReadBHARow(s.context.CurrentBHANumber);
     if (!row) return 0;

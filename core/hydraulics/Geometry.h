@@ -1,11 +1,12 @@
 #pragma once
 // The geometry the hydraulics work on: the hole sections built from the hole depth, the hole
 // diameter and the casing table (pure), and the loading of a BHA's items and jets from the
-// job database into the session's slot 1.
+// job database into the workspace's slot 1.
 
 #include <QSqlQuery>
 
 #include "core/hydraulics/HydraulicsData.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/units/UnitSet.h"
 
 namespace kelvane::hydraulics {
@@ -35,10 +36,10 @@ void ReadBitJets(const QSqlQuery& bhaRow, BitRecord& bit);
 // TFA. Leaves the jets and the TFA in `bit`.
 float BHARowTFA(const QSqlQuery& bhaRow, BitRecord& bit, const units::UnitSet& units);
 
-// Fills the session's item tables of `slot` from the BHA's items of the current job, and the
+// Fills the workspace's item tables of `slot` from the BHA's items of the current job, and the
 // slot's bit record with the BHA's jets. `warn` asks for the message about items that lack
 // their dimensions. Values are turned into oilfield units by the job's unit set (entry 1).
-void LoadBHAItems(int bhaNumber, int slot, bool warn);
+void LoadBHAItems(int bhaNumber, int slot, bool warn, HydraulicsWorkspace& work = workspace());
 
 // The TFA (sq in) of the current job's current BHA; 0 without a BHA row. Makes slot 1 the
 // hydraulics slot and leaves the BHA's jets and TFA in its bit record. The flag is not used.

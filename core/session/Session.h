@@ -9,7 +9,6 @@
 #include <QVariantList>
 #include <array>
 
-#include "core/hydraulics/HydraulicsData.h"
 #include "core/session/BHASummary.h"
 #include "core/session/DayItem.h"
 #include "core/units/UnitSet.h"
@@ -126,20 +125,6 @@ struct Session {
   // and never cleared, so a number the current job lacks keeps an earlier job's value.
   QMap<int, double> BHABitToSensor;
 
-  // The job, BHA and case the hydraulics work on (the slot is 1 once a hydraulics routine or
-  // the casing window has run), and the cases by slot.
-  QString HydraulicsJobID;
-  qint16 HydraulicsBHANumber = 0;
-  qint16 HydraulicsSlot = 0;
-  QMap<int, HydraulicsCase> HydraulicsCases;
-  // The inputs of each case by slot, and the engine's tables and results; both keep their
-  // values between openings of the hydraulics window (the report prints the last results).
-  QMap<int, HydraulicsInput> HydraulicsInputs;
-  HydraulicsState Hydraulics;
-  // (490 - mud weight / DENSITY factor x 7.48) / 490: set with a BHA's mud, applied to the
-  // items' dry weights.
-  double BuoyancyFactor = 0;
-
   // The activity row handed to the mud-check editor and used as the template of a new row,
   // and the times of the row it was chosen for.
   DayItem SelectedDayItem;
@@ -154,7 +139,8 @@ struct Session {
 // The one session of this program.
 Session& session();
 
-// Forgets everything (tests, and a program that starts over).
+// Forgets everything, the state its owners keep apart included (core/session/SessionReset.h):
+// tests, and a program that starts over.
 void ResetSession();
 
 }  // namespace kelvane

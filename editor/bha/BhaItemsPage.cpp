@@ -14,6 +14,7 @@
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "editor/bha/BhaPicture.h"
 #include "editor/bha/BhaRules.h"
@@ -433,8 +434,9 @@ QString BhaItemsPage::weightSummary() const {
   const units::UnitSet& units = session().UnitSets[1];
   const double density = units.UnitFactor(Quantity::DENSITY);
   const double mud = MudWeightOrWater(drilling_.mudWeight, density);
-  session().BuoyancyFactor = BuoyancyFactor(mud, density);
-  return WeightSummaryText(fill_.dryWeight, session().BuoyancyFactor, mud, units);
+  double& buoyancy = hydraulics::workspace().BuoyancyFactor;
+  buoyancy = BuoyancyFactor(mud, density);
+  return WeightSummaryText(fill_.dryWeight, buoyancy, mud, units);
 }
 
 void BhaItemsPage::insertAboveCurrent() {

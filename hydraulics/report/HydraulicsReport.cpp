@@ -11,6 +11,7 @@
 #include "core/hydraulics/Geometry.h"
 #include "core/hydraulics/Optimisation.h"
 #include "core/hydraulics/Summary.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
@@ -240,10 +241,10 @@ void HydraulicsReport::Initialize() {
 }
 
 void HydraulicsReport::ReportStart() {
-  Session& s = session();
-  const HydraulicsInput& in = s.HydraulicsInputs[1];
-  const HydraulicsCase& hc = s.HydraulicsCases[1];
-  const HydraulicsState& st = s.Hydraulics;
+  HydraulicsWorkspace& work = workspace();
+  const HydraulicsInput& in = work.Inputs[1];
+  const HydraulicsCase& hc = work.Cases[1];
+  const HydraulicsState& st = work.State;
 
   PaintScheme({{0, {"lblWell"}},
                {1, {"lblSummary", "Label106", "Label107", "lblBit"}},
@@ -287,7 +288,7 @@ void HydraulicsReport::ReportStart() {
   // The bit drop with the BHA's jets, as the summary shows it (also kept as the engine's).
   HydraulicsEngine engine = HydraulicsEngine::ForSession();
   const double bitFlow = BitFlow(in.FlowRate / UF(Quantity::FLOWRATE), in.MotorLossPercent);
-  s.Hydraulics.BitPressureDrop = engine.CalcBitDrop(bitFlow, hc.Mud.MudWeight / UF(Quantity::DENSITY));
+  work.State.BitPressureDrop = engine.CalcBitDrop(bitFlow, hc.Mud.MudWeight / UF(Quantity::DENSITY));
   const double tfa = GetBHATFA();
   const QString nozzle = tfa <= 0 ? QStringLiteral("nojets")
                                   : Format(NozzleVelocity(bitFlow, tfa) * UF(Quantity::LENGTH), QStringLiteral("#.00"));
@@ -309,14 +310,14 @@ void HydraulicsReport::ReportStart() {
   get<Label>(QStringLiteral("lblCalcType")).text = ReportModelName(st.RheologyModel);
 
   // Weights.
-  const double total = BuoyedStringWeight(st.Items, s.BuoyancyFactor, UF(Quantity::WEIGHT));
-  const double belowJars = BuoyedWeightBelowJars(st.Items, s.BuoyancyFactor, UF(Quantity::WEIGHT));
+  const double total = BuoyedStringWeight(st.Items, work.BuoyancyFactor, UF(Quantity::WEIGHT));
+  const double belowJars = BuoyedWeightBelowJars(st.Items, work.BuoyancyFactor, UF(Quantity::WEIGHT));
 
   get<Label>(QStringLiteral("lblMaxHHP")).text = MaxHHPText(st.Optimisation, Units(), MaximaPlace::Report);
   get<Label>(QStringLiteral("lblMaxImpact")).text = MaxImpactText(st.Optimisation, Units(), MaximaPlace::Report);
   get<Label>(QStringLiteral("txtPV")).text = Format(hc.Mud.PV, QStringLiteral("#.00"));
   get<Label>(QStringLiteral("txtYP")).text = Format(hc.Mud.YP, QStringLiteral("#.00"));
-  get<Label>(QStringLiteral("txtBouyancy")).text = Format(s.BuoyancyFactor, QStringLiteral("0.00"));
+  get<Label>(QStringLiteral("txtBouyancy")).text = Format(work.BuoyancyFactor, QStringLiteral("0.00"));
   get<Label>(QStringLiteral("txtHoleSize")).text =
       Format(in.HoleDiameter, UF(Quantity::OD) != 1.0 ? QStringLiteral("#.0") : QStringLiteral("0.0000")) +
       QLatin1Char(' ') + Lbl(Quantity::OD);
@@ -372,8 +373,8 @@ void HydraulicsReport::ReportStart() {
 
 void HydraulicsReport::FormatDetail() {
   Section& d = *detail();
-  const Session& s = session();
-  const HydraulicsItemTable& items = s.Hydraulics.Items;
+  const HydraulicsWorkspace& work = workspace();
+  const HydraulicsItemTable& items = work.State.Items;
   const int n = row_;
   if (n > items.HydLastItemIndex + 1 || n > items.HydItemCount) {
     d.layoutAction = reports::layout::Cancel;
@@ -393,15 +394,15 @@ void HydraulicsReport::FormatDetail() {
   // The top item with the length the calculation gave it, from the items below to the surface,
   // as the annular table shows it.
   const double length =
-      n == items.HydItemCount && s.Hydraulics.TopItemLength > 0 ? s.Hydraulics.TopItemLength : items.HydItemLength[n];
+      n == items.HydItemCount && work.State.TopItemLength > 0 ? work.State.TopItemLength : items.HydItemLength[n];
   cell(4).text = Format(length * UF(Quantity::LENGTH), QStringLiteral(".00")).rightJustified(8);
 
-  const HydraulicsInput& in = s.HydraulicsInputs.value(1);
+  const HydraulicsInput& in = work.Inputs.value(1);
   const double annular = items.HydItemAnnularLoss[n];
   const QString annularText = Format(annular, QStringLiteral("#.00"));
   switch (items.HydItemType[n]) {
     case kHydBit:
-      cell(5).text = Format(s.Hydraulics.BitPressureDrop * UF(Quantity::PRESSURE), QStringLiteral(" #.00"));
+      cell(5).text = Format(work.State.BitPressureDrop * UF(Quantity::PRESSURE), QStringLiteral(" #.00"));
       cell(6).text = annularText;
       cell(7).text = cell(5).text;
       break;
@@ -421,7 +422,7 @@ void HydraulicsReport::FormatDetail() {
       cell(7).text = Format(items.HydItemInnerLoss[n] + annular, QStringLiteral("#.00"));
       break;
   }
-  cell(8).text = Format(s.BuoyancyFactor * items.HydItemWeight[n] * UF(Quantity::WEIGHT), QStringLiteral("0.00"));
+  cell(8).text = Format(work.BuoyancyFactor * items.HydItemWeight[n] * UF(Quantity::WEIGHT), QStringLiteral("0.00"));
 }
 
 void HydraulicsReport::ReportEnd() {
@@ -447,7 +448,7 @@ AnnularSubReport::AnnularSubReport() : CommonReport(QStringLiteral("AnnularSubRe
     AddField(d, QStringLiteral("txtAnn%1").arg(i), QString(), kAnnularLeft[i], 0, kAnnularWidth[i], 220,
              i == 0 ? Qt::AlignLeft : Qt::AlignRight);
   d.onFormat = [this, &d] {
-    const HydraulicsState& st = session().Hydraulics;
+    const HydraulicsState& st = workspace().State;
     // Short pieces (15 ft or less) are left out; a short piece at the surface ends the list.
     while (row_ < st.AnnularSectionCount) {
       const AnnularSection& a = st.AnnularSections[row_];

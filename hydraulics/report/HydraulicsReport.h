@@ -3,7 +3,7 @@
 // computed them. The header holds the well, the bit, the hydraulic summary, the bit
 // optimisation chart with its maxima, the mud and string values, the annular geometry
 // (`AnnularSubReport`) and the casing profile (`CasingSubreport`); the detail lists the
-// pressure drop of every item. Nearly everything comes from the session's hydraulics state;
+// pressure drop of every item. Nearly everything comes from the hydraulics workspace;
 // the record source is the job joined with the current BHA's row.
 
 #include <QImage>

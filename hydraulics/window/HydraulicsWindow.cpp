@@ -107,7 +107,8 @@ void FillRows(data::DataSource* rows, const QVector<QStringList>& cells) {
 
 // ---- construction --------------------------------------------------------------------------
 
-HydraulicsWindow::HydraulicsWindow(QWidget* parent) : QDialog(parent), session_(session()) {
+HydraulicsWindow::HydraulicsWindow(QWidget* parent)
+    : QDialog(parent), session_(session()), work_(hydraulics::workspace()) {
   setObjectName(QStringLiteral("HYDRAULICS"));
   setModal(true);
   resize(1180, 860);
@@ -285,9 +286,9 @@ void HydraulicsWindow::buildGeneral(QWidget* page) {
     Panel3D3[static_cast<std::size_t>(i)] = panel;
     connect(panel, &QPushButton::clicked, this, [this, i] {
       // In SOLVE FOR TFA a click takes the flow rate of that maximum.
-      if (session_.Hydraulics.SolveMode != kSolveForTFA) return;
-      const BitOptimisation& o = session_.Hydraulics.Optimisation;
-      HydraulicsInput& in = session_.HydraulicsInputs[1];
+      if (work_.State.SolveMode != kSolveForTFA) return;
+      const BitOptimisation& o = work_.State.Optimisation;
+      HydraulicsInput& in = work_.Inputs[1];
       in.FlowRate = ToJobUnits(i == 0 ? o.MaxHHPFlow : o.MaxImpactFlow, Units(), Quantity::FLOWRATE);
       inputs_[field::Flow]->setText(Format(in.FlowRate, QStringLiteral("#.00")));
       Calculate();
@@ -411,10 +412,10 @@ void HydraulicsWindow::buildBottom(QWidget* area) {
 
 HydraulicsEngine HydraulicsWindow::engine() {
   Session& s = session_;
-  s.HydraulicsSlot = 1;
+  work_.Slot = 1;
   // The bit's TFA is the window's own record of the jets, which it writes whenever they change.
-  BitRecord* bit = &s.HydraulicsCases[1].Bit;
-  return HydraulicsEngine(s.HydraulicsInputs[1], s.HydraulicsCases[1], s.Hydraulics, s.UnitSets[1], [bit] {
+  BitRecord* bit = &work_.Cases[1].Bit;
+  return HydraulicsEngine(work_.Inputs[1], work_.Cases[1], work_.State, s.UnitSets[1], [bit] {
     BitRecord copy = *bit;
     return static_cast<double>(TFAOfBitRecord(copy));
   });
@@ -425,14 +426,14 @@ void HydraulicsWindow::load() {
   Session& s = session_;
   const QString job = s.context.CurrentJobID;
   const int bha = s.context.CurrentBHANumber;
-  s.HydraulicsSlot = 1;
-  s.HydraulicsBHANumber = static_cast<qint16>(bha);
-  s.HydraulicsJobID = job;
+  work_.Slot = 1;
+  work_.BHANumber = static_cast<qint16>(bha);
+  work_.JobID = job;
   setWindowTitle(QStringLiteral("Kelvane II Hydraulics Module - Job ID = ") + job + QStringLiteral(" BHA #:") +
                  QString::number(bha));
   const units::UnitSet& u = Units();
-  HydraulicsInput& in = s.HydraulicsInputs[1];
-  HydraulicsCase& hc = s.HydraulicsCases[1];
+  HydraulicsInput& in = work_.Inputs[1];
+  HydraulicsCase& hc = work_.Cases[1];
   try {
     QSqlDatabase db = db::Open(s.context.JobDatabasePath);
     records_ = std::make_unique<HydraulicsRecords>(db, job, bha);
@@ -461,7 +462,7 @@ void HydraulicsWindow::load() {
 
   // The bit at the bottom and the hole diameter agree: the entered hole diameter wins, a
   // hole without one takes the bit's size.
-  HydraulicsItemTable& items = s.Hydraulics.Items;
+  HydraulicsItemTable& items = work_.State.Items;
   if (items.HydItemCount >= 1 && items.HydItemType[1] == kHydBit) {
     if (in.HoleDiameter > 0)
       items.HydItemOD[1] = NumberText(static_cast<float>(ToOilfield(in.HoleDiameter, u, Quantity::OD)));
@@ -469,8 +470,8 @@ void HydraulicsWindow::load() {
   }
   ApplyDepthRule(items, in.Depth, u);
   model_ = ModelTextAtOpening(model_);
-  s.Hydraulics.RheologyModel = ModelOfText(model_);
-  s.Hydraulics.Optimisation.FlowMarkerShown = 0;
+  work_.State.RheologyModel = ModelOfText(model_);
+  work_.State.Optimisation.FlowMarkerShown = 0;
 
   // Casing grid.
   SSGrid2->setDataSource(casingRows_);
@@ -532,9 +533,9 @@ void HydraulicsWindow::load() {
   grid::LoadLayout(*grdSummary, AppPathFile(kSummaryLayout));
   QFile cases(AppPathFile(kSurfaceCases));
   if (cases.open(QIODevice::ReadOnly)) rtfCases->setHtml(QString::fromUtf8(cases.readAll()));
-  if (s.Hydraulics.SolveMode < 0 || s.Hydraulics.SolveMode > 2) s.Hydraulics.SolveMode = kSolveFlow;
-  optSolve[static_cast<std::size_t>(s.Hydraulics.SolveMode)]->setChecked(true);
-  suppressJetRecalc_ = s.Hydraulics.SolveMode == kSolveForTFA;
+  if (work_.State.SolveMode < 0 || work_.State.SolveMode > 2) work_.State.SolveMode = kSolveFlow;
+  optSolve[static_cast<std::size_t>(work_.State.SolveMode)]->setChecked(true);
+  suppressJetRecalc_ = work_.State.SolveMode == kSolveForTFA;
   cboModel->setCurrentText(model_);
   showJetControls();
   showInputs();
@@ -547,9 +548,8 @@ void HydraulicsWindow::load() {
 }
 
 void HydraulicsWindow::showInputs() {
-  const Session& s = session_;
-  const HydraulicsInput& in = s.HydraulicsInputs.value(1);
-  const MudRecord& mud = s.HydraulicsCases.value(1).Mud;
+  const HydraulicsInput& in = work_.Inputs.value(1);
+  const MudRecord& mud = work_.Cases.value(1).Mud;
   auto set = [&](const QString& name, double v) { inputs_[name]->setText(NumberText(v)); };
   set(field::Flow, in.FlowRate);
   set(field::Pressure, in.MaxPressure);
@@ -558,7 +558,7 @@ void HydraulicsWindow::showInputs() {
   set(field::PV, mud.PV);
   set(field::MudWeight, mud.MudWeight);
   set(field::YieldPoint, mud.YP);
-  set(field::NumJets, s.HydraulicsCases.value(1).Bit.NumJets);
+  set(field::NumJets, work_.Cases.value(1).Bit.NumJets);
   set(field::MotorDrop, in.MotorDrop);
   set(field::MWDDrop, in.MWDDrop);
   set(field::SurfaceCase, in.SurfaceCase);
@@ -566,7 +566,7 @@ void HydraulicsWindow::showInputs() {
 }
 
 void HydraulicsWindow::showTFA(const QString& format, bool withBlank, bool unitName) {
-  BitRecord bit = session_.HydraulicsCases[1].Bit;
+  BitRecord bit = work_.Cases[1].Bit;
   const double tfa = TFAOfBitRecord(bit);
   const QString unit = unitName ? Units().UnitName(Quantity::TFA) : Units().UnitLabel(Quantity::TFA);
   inputs_[field::TFA]->setText(Format(TFAInJobUnit(tfa, Units()), format) +
@@ -574,7 +574,7 @@ void HydraulicsWindow::showTFA(const QString& format, bool withBlank, bool unitN
 }
 
 void HydraulicsWindow::showJetControls() {
-  const BitRecord& bit = session_.HydraulicsCases[1].Bit;
+  const BitRecord& bit = work_.Cases[1].Bit;
   settingJets_ = true;
   for (int i = 0; i < 10; ++i) {
     const float jet = bit.Jets[static_cast<std::size_t>(i)];
@@ -621,10 +621,9 @@ void HydraulicsWindow::enterField(const QString& name, const QString& text) {
 
 void HydraulicsWindow::leaveField(const QString& name) {
   if (loading_) return;
-  Session& s = session_;
-  HydraulicsInput& in = s.HydraulicsInputs[1];
-  HydraulicsCase& hc = s.HydraulicsCases[1];
-  HydraulicsItemTable& items = s.Hydraulics.Items;
+  HydraulicsInput& in = work_.Inputs[1];
+  HydraulicsCase& hc = work_.Cases[1];
+  HydraulicsItemTable& items = work_.State.Items;
   const units::UnitSet& u = Units();
   const double v = Val(inputs_[name]->text());
   if (name == field::Flow) {
@@ -663,7 +662,7 @@ void HydraulicsWindow::leaveField(const QString& name) {
       hc.Bit.TFA = tfa;
       saveJets();
     }
-    if (s.Hydraulics.SolveMode == kSolveForTFA) Calculate();
+    if (work_.State.SolveMode == kSolveForTFA) Calculate();
   } else if (name == field::MotorDrop) {
     in.MotorDrop = v;
   } else if (name == field::MWDDrop) {
@@ -673,12 +672,12 @@ void HydraulicsWindow::leaveField(const QString& name) {
   } else if (name == field::MotorLoss) {
     in.MotorLossPercent = v;
   }
-  if (s.Hydraulics.SolveMode != kSolveForTFA) Calculate();
+  if (work_.State.SolveMode != kSolveForTFA) Calculate();
 }
 
 void HydraulicsWindow::chooseSolveMode(int mode) {
   if (mode < 0 || mode > 2) return;
-  session_.Hydraulics.SolveMode = static_cast<qint16>(mode);
+  work_.State.SolveMode = static_cast<qint16>(mode);
   optSolve[static_cast<std::size_t>(mode)]->setChecked(true);
   suppressJetRecalc_ = mode == kSolveForTFA;
 }
@@ -688,7 +687,7 @@ void HydraulicsWindow::chooseModel(const QString& text) {
   const qint16 model = ModelOfText(text);
   if (model == kPowerLaw1 && text != kPowerLaw1Text) model_ = kPowerLaw1Text;
   cboModel->setCurrentText(model_);
-  session_.Hydraulics.RheologyModel = model;
+  work_.State.RheologyModel = model;
   Calculate();
 }
 
@@ -704,8 +703,8 @@ void HydraulicsWindow::moveJet(int i, int position) {
 
 void HydraulicsWindow::jetMoved(int i, int position, bool byUser) {
   if (loading_) return;
-  BitRecord& bit = session_.HydraulicsCases[1].Bit;
-  if (session_.Hydraulics.SolveMode == kSolveForTFA) {
+  BitRecord& bit = work_.Cases[1].Bit;
+  if (work_.State.SolveMode == kSolveForTFA) {
     if (byUser)
       platform::MsgBox(QStringLiteral("You currently have 'SOLVE FOR TFA' selected.  In this mode, changing the Jet "
                                       "sizes has no effect because the program is solving for jet sizes for a "
@@ -725,7 +724,7 @@ void HydraulicsWindow::jetMoved(int i, int position, bool byUser) {
 bool HydraulicsWindow::takeShownJets() {
   // A jet without a size shows the smallest nozzle: what the window shows is what it
   // calculates with and what the BHA keeps (its jets and their TFA), from the moment it shows.
-  BitRecord& bit = session_.HydraulicsCases[1].Bit;
+  BitRecord& bit = work_.Cases[1].Bit;
   bool taken = false;
   for (int i = 0; i < bit.NumJets && i < 10; ++i) {
     float& jet = bit.Jets[static_cast<std::size_t>(i)];
@@ -739,7 +738,7 @@ bool HydraulicsWindow::takeShownJets() {
 bool HydraulicsWindow::saveJets(bool withCount) {
   if (!records_) return false;
   try {
-    records_->SaveJets(session_.HydraulicsCases[1].Bit, Units(), withCount);
+    records_->SaveJets(work_.Cases[1].Bit, Units(), withCount);
     return true;
   } catch (const db::DbError& e) {
     showError(e.message());
@@ -761,11 +760,10 @@ bool HydraulicsWindow::Calculate() {
     ~Guard() { flag = false; }
   } guard{calculating_};
   setEnabled(true);
-  Session& s = session_;
-  HydraulicsInput& in = s.HydraulicsInputs[1];
-  HydraulicsCase& hc = s.HydraulicsCases[1];
+  HydraulicsInput& in = work_.Inputs[1];
+  HydraulicsCase& hc = work_.Cases[1];
   const double tfaBox = Val(inputs_[field::TFA]->text());
-  if (const auto problem = CheckCalculateInputs(in, hc.Mud, tfaBox, s.Hydraulics.SolveMode)) {
+  if (const auto problem = CheckCalculateInputs(in, hc.Mud, tfaBox, work_.State.SolveMode)) {
     platform::Beep();
     lblStatus->setText(problem->message);
     SSTab1->setCurrentIndex(1);
@@ -773,67 +771,63 @@ bool HydraulicsWindow::Calculate() {
     return false;
   }
   lblStatus->setText(QStringLiteral("OK"));
-  s.BuoyancyFactor = BuoyancyFactorOf(hc.Mud.MudWeight, Units());
+  work_.BuoyancyFactor = BuoyancyFactorOf(hc.Mud.MudWeight, Units());
   HydraulicsEngine e = engine();
   const bool ok = RunSolveMode(e);
   if (!ok) {
-    if (!s.Hydraulics.StatusText.isEmpty()) lblStatus->setText(s.Hydraulics.StatusText);
-    if (s.Hydraulics.FocusHoleDiameter) inputs_[field::HoleDiameter]->setFocus();
+    if (!work_.State.StatusText.isEmpty()) lblStatus->setText(work_.State.StatusText);
+    if (work_.State.FocusHoleDiameter) inputs_[field::HoleDiameter]->setFocus();
     return false;
   }
-  if (s.Hydraulics.SolveMode == kSolveForTFA) {
+  if (work_.State.SolveMode == kSolveForTFA) {
     // The picked jets are the BHA's now.
     inputs_[field::NumJets]->setText(QString::number(hc.Bit.NumJets));
     saveJets();
     showJetControls();
   }
-  if (s.Hydraulics.SolveMode != kSolvePressure)
+  if (work_.State.SolveMode != kSolvePressure)
     inputs_[field::Flow]->setText(Format(in.FlowRate, QStringLiteral("0.0")));
   fillSummaryGrid();
   fillAnnularGrid();
   fillBHAGrid();
   showTFA(UF(Quantity::TFA) != 1.0 ? QStringLiteral("0.00") : QStringLiteral("0.000"), true, true);
   inputs_[field::Pressure]->setText(
-      Format(ToJobUnits(s.Hydraulics.SystemPressure, Units(), Quantity::PRESSURE), QStringLiteral("#.0")));
-  if (s.Hydraulics.Optimisation.FlowMarkerShown) {
-    s.Hydraulics.Optimisation.FlowMarker = static_cast<int>(std::lround(in.FlowRate));
+      Format(ToJobUnits(work_.State.SystemPressure, Units(), Quantity::PRESSURE), QStringLiteral("#.0")));
+  if (work_.State.Optimisation.FlowMarkerShown) {
+    work_.State.Optimisation.FlowMarker = static_cast<int>(std::lround(in.FlowRate));
     drawChart();
   }
   return true;
 }
 
 void HydraulicsWindow::fillBHAGrid() {
-  const Session& s = session_;
-  const HydraulicsState& st = s.Hydraulics;
-  const double buoyancy = BuoyancyFactorOf(s.HydraulicsCases.value(1).Mud.MudWeight, Units());
+  const HydraulicsState& st = work_.State;
+  const double buoyancy = BuoyancyFactorOf(work_.Cases.value(1).Mud.MudWeight, Units());
   QVector<QStringList> rows;
-  for (int k = 1; k <= st.Items.HydItemCount; ++k)
-    rows << BHAGridRow(st, s.HydraulicsInputs.value(1), k, buoyancy, Units());
+  for (int k = 1; k <= st.Items.HydItemCount; ++k) rows << BHAGridRow(st, work_.Inputs.value(1), k, buoyancy, Units());
   grdBHA->setRedraw(false);
   FillRows(bhaRows_, rows);
   grdBHA->setRedraw(true);
 }
 
 void HydraulicsWindow::fillSummaryGrid() {
-  const Session& s = session_;
-  BitRecord bit = s.HydraulicsCases.value(1).Bit;
+  BitRecord bit = work_.Cases.value(1).Bit;
   const double bhaTFA = TFAOfBitRecord(bit);
   QVector<QStringList> rows;
-  for (const SummaryRow& r :
-       SummaryRows(s.Hydraulics, s.HydraulicsInputs.value(1), s.HydraulicsCases.value(1).Bit, bhaTFA, Units()))
+  for (const SummaryRow& r : SummaryRows(work_.State, work_.Inputs.value(1), work_.Cases.value(1).Bit, bhaTFA, Units()))
     rows << QStringList{r.item, r.value, r.units};
   FillRows(summaryRows_, rows);
 }
 
 void HydraulicsWindow::fillAnnularGrid() {
-  const QVector<QStringList> rows = AnnularGridRows(session_.Hydraulics, Units());
+  const QVector<QStringList> rows = AnnularGridRows(work_.State, Units());
   grdAnnular->setRedraw(false);
   FillRows(annularRows_, rows);
   grdAnnular->setRedraw(true);
 }
 
 void HydraulicsWindow::drawChart() {
-  const BitOptimisation& o = session_.Hydraulics.Optimisation;
+  const BitOptimisation& o = work_.State.Optimisation;
   chartImage_ = QImage(kChartWidth, kChartHeight, QImage::Format_RGB32);
   DrawOptimisationChart(chartImage_, o, ToOilfield(o.FlowMarker, Units(), Quantity::FLOWRATE));
   Picture1_0->setPixmap(QPixmap::fromImage(chartImage_));
@@ -854,22 +848,21 @@ void HydraulicsWindow::optimize() {
 }
 
 QString HydraulicsWindow::maxHHPCaption() const {
-  return MaxHHPText(session_.Hydraulics.Optimisation, Units(), MaximaPlace::Window);
+  return MaxHHPText(work_.State.Optimisation, Units(), MaximaPlace::Window);
 }
 QString HydraulicsWindow::maxImpactCaption() const {
-  return MaxImpactText(session_.Hydraulics.Optimisation, Units(), MaximaPlace::Window);
+  return MaxImpactText(work_.State.Optimisation, Units(), MaximaPlace::Window);
 }
 
 // ---- BHA grid edits --------------------------------------------------------------------------
 
 void HydraulicsWindow::editBHACell(int row, int column, const QString& text) {
-  Session& s = session_;
-  HydraulicsItemTable& items = s.Hydraulics.Items;
+  HydraulicsItemTable& items = work_.State.Items;
   const int k = row + 1;
   if (k < 1 || k > items.HydItemCount || !records_) return;
   const units::UnitSet& u = Units();
-  HydraulicsInput& in = s.HydraulicsInputs[1];
-  const double buoyancy = BuoyancyFactorOf(s.HydraulicsCases[1].Mud.MudWeight, u);
+  HydraulicsInput& in = work_.Inputs[1];
+  const double buoyancy = BuoyancyFactorOf(work_.Cases[1].Mud.MudWeight, u);
   try {
     switch (column) {
       case 3: {  // Length
@@ -920,8 +913,7 @@ void HydraulicsWindow::editBHACell(int row, int column, const QString& text) {
 
 void HydraulicsWindow::reloadCasingTable() {
   if (!records_) return;
-  Session& s = session_;
-  auto& table = s.HydraulicsCases[1].CasingTable;
+  auto& table = work_.Cases[1].CasingTable;
   try {
     if (SSGrid2->hasPendingRow()) SSGrid2->commitRow();
     const bool fits = jobs::FillCasingTable(records_->database(), records_->jobId(), records_->bha(), table);
@@ -970,11 +962,10 @@ void HydraulicsWindow::chooseMudTable(int index) {
 
 bool HydraulicsWindow::saveInputs() {
   if (!records_) return true;
-  Session& s = session_;
   try {
     if (SSGrid2->isEditing() && !SSGrid2->commitCell()) return false;
     if (SSGrid2->hasPendingRow() && !SSGrid2->commitRow()) return false;
-    records_->SaveInputs(s.HydraulicsInputs[1], s.HydraulicsCases[1].Mud, model_);
+    records_->SaveInputs(work_.Inputs[1], work_.Cases[1].Mud, model_);
     return true;
   } catch (const db::DbError& e) {
     showError(QStringLiteral("The hydraulic inputs could not be saved:\n") + e.message());
@@ -1016,8 +1007,8 @@ bool HydraulicsWindow::print() {
     QImage hidden(kChartWidth, kChartHeight, QImage::Format_RGB32);
     hidden.fill(Qt::white);
     if (e.OptimizeBit())
-      DrawOptimisationChart(hidden, session_.Hydraulics.Optimisation,
-                            ToOilfield(session_.HydraulicsInputs[1].FlowRate, Units(), Quantity::FLOWRATE));
+      DrawOptimisationChart(hidden, work_.State.Optimisation,
+                            ToOilfield(work_.Inputs[1].FlowRate, Units(), Quantity::FLOWRATE));
     chartImage_ = hidden;
   }
   if (!Calculate()) return false;

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "hydraulics/rules/HydraulicsRules.h"
 
@@ -123,6 +124,7 @@ class HydraulicsWindow : public QDialog {
   HydraulicsEngine engine();
 
   Session& session_;
+  hydraulics::HydraulicsWorkspace& work_;
   std::unique_ptr<HydraulicsRecords> records_;
   bool loaded_ = false;
   bool loading_ = true;

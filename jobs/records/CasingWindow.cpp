@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
 #include "jobs/records/Casing.h"
@@ -38,9 +39,10 @@ CasingWindow::CasingWindow(QWidget* parent) : QDialog(parent) {
   jobId_ = s.context.CurrentJobID;
   TranslateForm(this);
   CentreOnScreen(this);
-  s.HydraulicsSlot = 1;
-  s.HydraulicsBHANumber = s.context.CurrentBHANumber;
-  s.HydraulicsJobID = jobId_;
+  hydraulics::HydraulicsWorkspace& work = hydraulics::workspace();
+  work.Slot = 1;
+  work.BHANumber = s.context.CurrentBHANumber;
+  work.JobID = jobId_;
   setWindowTitle(QStringLiteral("Casing Profile for: - Job ID = ") + jobId_);
 
   const units::UnitSet& units = s.UnitSets[1];
@@ -85,10 +87,10 @@ void CasingWindow::SSDropDown1_CloseUp() {
 }
 
 void CasingWindow::SSGrid2_LostFocus() {
-  Session& s = session();
+  const Session& s = session();
+  hydraulics::HydraulicsWorkspace& work = hydraulics::workspace();
   try {
-    if (!FillCasingTable(rows_.database(), jobId_, s.context.CurrentBHANumber,
-                         s.HydraulicsCases[s.HydraulicsSlot].CasingTable))
+    if (!FillCasingTable(rows_.database(), jobId_, s.context.CurrentBHANumber, work.Cases[work.Slot].CasingTable))
       platform::MsgBox(kTooManyCasingPoints, platform::Buttons::OK, platform::Icon::None, windowTitle(), 1, this);
   } catch (const db::DbError& e) {
     ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());

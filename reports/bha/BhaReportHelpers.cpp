@@ -1,6 +1,7 @@
 #include "reports/bha/BhaReportHelpers.h"
 
 #include "core/hydraulics/Summary.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "ui/report/engine/Report.h"
 
@@ -27,13 +28,14 @@ void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports
 
 float GetJarweight(float mudWeight, float& total) {
   Session& s = session();
-  s.HydraulicsSlot = 1;
+  hydraulics::HydraulicsWorkspace& work = hydraulics::workspace();
+  work.Slot = 1;
   const units::UnitSet& unitSet = s.UnitSets[1];
   const float density = float(unitSet.UnitFactor(Quantity::DENSITY));
   const double weightFactor = unitSet.UnitFactor(Quantity::WEIGHT);
   // Steel of 490 lb/ft³ in mud of the given weight in lb/gal, 7.48 gallons to the cubic foot.
   const float buoyancy = (490.0f - (mudWeight / density) * 7.48f) / 490.0f;
-  const HydraulicsItemTable& items = s.Hydraulics.Items;
+  const HydraulicsItemTable& items = work.State.Items;
   total = float(hydraulics::BuoyedStringWeight(items, buoyancy, weightFactor));
   return float(hydraulics::BuoyedWeightBelowJars(items, buoyancy, weightFactor));
 }

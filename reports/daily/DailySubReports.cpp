@@ -9,6 +9,7 @@
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "platform/Messages.h"
 #include "reports/daily/ReportDayRows.h"
@@ -45,7 +46,7 @@ void CasingReportDaily::ReportStart() {
 
 int CasingReportDaily::LoadCasingTable(bool warn) {
   Session& s = session();
-  auto& table = s.HydraulicsCases[1].CasingTable;
+  auto& table = hydraulics::workspace().Cases[1].CasingTable;
   for (CasingPoint& point : table) point.Size.clear();
   QSqlQuery q =
       db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJobCasing] WHERE [JOB ID] = ? ORDER BY [Set Depth]"),
@@ -72,7 +73,7 @@ int CasingReportDaily::LoadCasingTable(bool warn) {
 }
 
 bool CasingReportDaily::FetchData() {
-  const auto& table = session().HydraulicsCases[1].CasingTable;
+  const auto& table = hydraulics::workspace().Cases[1].CasingTable;
   if (next_ >= kCasingPoints || table[next_].Size.isEmpty()) return false;
   const CasingPoint& p = table[next_++];
   const units::UnitSet& u = session().UnitSets[1];

@@ -55,7 +55,7 @@ void SlideReportWithSurveys::ReportStart() {
     for (const QString& m : messages) platform::MsgBox(m);
     WriteSlideReportTable(db, table);
 
-    // The sheet's own job: the job window keeps HydraulicsJobID equal to it, but the casing
+    // The sheet's own job: the job window keeps the hydraulics' job id equal to it, but the casing
     // window may have left another job's id there.
     const QString name = QStringLiteral("JOB ") + c.CurrentJobID;
     const QString error = survey::WriteSurveyTextFile(AppPathFile(kBhaSurveyFile),

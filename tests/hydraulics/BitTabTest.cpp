@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "apps/daily/Wiring.h"
+#include "core/hydraulics/Workspace.h"
 #include "editor/bha/BhaInfoPage.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "hydraulics/window/PumpInfoDialog.h"
@@ -38,7 +39,7 @@ class BitTabTest : public test::HydraulicsJobTest {
         QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],[HOLEDIAM],"
                        "[Mud Weight],[PV],[YP],[SURFACETYPE],[Model]) "
                        "VALUES ('J1',1,400,3000,10000,8.5,10,20,10,'3','Bingham Plastic')"));
-    session().Hydraulics.SolveMode = kSolvePressure;
+    hydraulics::workspace().State.SolveMode = kSolvePressure;
   }
 };
 

@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Geometry.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
@@ -114,13 +115,13 @@ class BHALoadingTest : public test::HydraulicsJobTest {
 TEST_F(BHALoadingTest, BHATFAFromTheJets) {
   bha(2, 3, {12, 12, 12}, 0);
   EXPECT_NEAR(GetBHATFA(), 0.331340, 1e-5);
-  EXPECT_EQ(session().HydraulicsSlot, 1);
-  EXPECT_EQ(session().HydraulicsCases[1].Bit.NumJets, 3);
+  EXPECT_EQ(hydraulics::workspace().Slot, 1);
+  EXPECT_EQ(hydraulics::workspace().Cases[1].Bit.NumJets, 3);
 
   sql(QStringLiteral("DELETE FROM [tblBHAINFO]"));
   bha(2, 2, {12, 12, 12}, 0);
   EXPECT_NEAR(GetBHATFA(), 2 * 144 / 1024.0 * 0.7853975, 1e-5);
-  EXPECT_EQ(session().HydraulicsCases[1].Bit.Jets[2], 0);  // beyond the count
+  EXPECT_EQ(hydraulics::workspace().Cases[1].Bit.Jets[2], 0);  // beyond the count
 
   sql(QStringLiteral("DELETE FROM [tblBHAINFO]"));
   bha(2, 0, {12, 12, 12}, 0.5);
@@ -151,7 +152,7 @@ TEST_F(BHALoadingTest, ItemsInOilfieldUnitsWithTheirToolTypes) {
   u.SetFactor(Quantity::WEIGHT, 0.4535924f);
 
   LoadBHAItems(2, 1, true);
-  const HydraulicsItemTable& t = session().Hydraulics.Items;
+  const HydraulicsItemTable& t = hydraulics::workspace().State.Items;
   ASSERT_EQ(t.HydItemCount, 4);
   EXPECT_EQ(t.HydLastItemIndex, 3);
   EXPECT_EQ(t.HydItemDescription[1], QStringLiteral("PDC bit"));
@@ -163,8 +164,8 @@ TEST_F(BHALoadingTest, ItemsInOilfieldUnitsWithTheirToolTypes) {
   EXPECT_EQ(t.HydItemID[3], QStringLiteral("4.276"));
   EXPECT_NEAR(t.HydItemLength[3], 10000, 0.01);
   EXPECT_NEAR(t.HydItemWeight[3], 20000 / 0.4535924, 0.1);
-  EXPECT_EQ(session().HydraulicsCases[1].Bit.NumJets, 3);
-  EXPECT_EQ(session().HydraulicsCases[1].Bit.Jets[0], 14);
+  EXPECT_EQ(hydraulics::workspace().Cases[1].Bit.NumJets, 3);
+  EXPECT_EQ(hydraulics::workspace().Cases[1].Bit.Jets[0], 14);
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_EQ(platform::Dialogs::history()[0].text,
             QStringLiteral("You have 1 records that lack dimensional data necessary to calculate the hydraulics. "
@@ -174,6 +175,28 @@ TEST_F(BHALoadingTest, ItemsInOilfieldUnitsWithTheirToolTypes) {
   LoadBHAItems(5, 1, true);
   EXPECT_EQ(t.HydItemCount, 0);
   EXPECT_EQ(t.HydLastItemIndex, 0);
+}
+
+// The workspace lives beside the session, not in it; a program that starts over, and every
+// test's fixture, must still find it empty after ResetSession().
+TEST(HydraulicsWorkspaceTest, IsForgottenWithTheSession) {
+  HydraulicsWorkspace& w = workspace();
+  w.JobID = QStringLiteral("A-1");
+  w.BHANumber = 2;
+  w.Slot = 1;
+  w.Cases[1].Bit.NumJets = 3;
+  w.Inputs[1].FlowRate = 450;
+  w.State.SystemPressure = 2500;
+  w.BuoyancyFactor = 0.85;
+  ResetSession();
+  EXPECT_EQ(&workspace(), &w);
+  EXPECT_TRUE(w.JobID.isEmpty());
+  EXPECT_EQ(w.BHANumber, 0);
+  EXPECT_EQ(w.Slot, 0);
+  EXPECT_TRUE(w.Cases.isEmpty());
+  EXPECT_TRUE(w.Inputs.isEmpty());
+  EXPECT_EQ(w.State.SystemPressure, 0);
+  EXPECT_EQ(w.BuoyancyFactor, 0);
 }
 
 }  // namespace

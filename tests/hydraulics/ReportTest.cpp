@@ -12,6 +12,7 @@
 #include "core/hydraulics/Geometry.h"
 #include "core/hydraulics/Optimisation.h"
 #include "core/hydraulics/Summary.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "hydraulics/report/HydraulicsReport.h"
@@ -59,12 +60,12 @@ class HydraulicsReportTest : public test::HydraulicsJobTest {
         QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
                        "VALUES ('J1','9 5/8',9.625,8.835,40,0,5000)"));
 
-    HydraulicsInput& in = s.HydraulicsInputs[1];
+    HydraulicsInput& in = hydraulics::workspace().Inputs[1];
     in = {400, 3000, 0, 0, 0, 3, 10000, 8.5};
-    HydraulicsCase& hc = s.HydraulicsCases[1];
+    HydraulicsCase& hc = hydraulics::workspace().Cases[1];
     hc.Mud = {10, 20, 10};
     hc.CasingTable[0] = {QStringLiteral("9 5/8"), 9.625f, 8.835f, 40, 0, 5000, 0};
-    s.BuoyancyFactor = (490 - 10 * 7.48) / 490;
+    hydraulics::workspace().BuoyancyFactor = (490 - 10 * 7.48) / 490;
     LoadBHAItems(1, 1, true);
     // As the window prints: the optimisation first, then the calculation the report shows.
     HydraulicsEngine e = HydraulicsEngine::ForSession();
@@ -110,7 +111,7 @@ class HydraulicsReportTest : public test::HydraulicsJobTest {
 TEST_F(HydraulicsReportTest, PrintsSummaryGeometryCasingAndItems) {
   HydraulicsReport report;
   QImage chart(540, 170, QImage::Format_RGB32);
-  DrawOptimisationChart(chart, session().Hydraulics.Optimisation, 400);
+  DrawOptimisationChart(chart, hydraulics::workspace().State.Optimisation, 400);
   report.OptimisationPicture = chart;
   report.BindToCurrentBHA();
   report.Run();
@@ -144,7 +145,7 @@ namespace kelvane::hydraulics {
 namespace {
 
 TEST_F(HydraulicsReportTest, AnnularPiecesOf15FtOrLessAreLeftOut) {
-  HydraulicsState& st = session().Hydraulics;
+  HydraulicsState& st = hydraulics::workspace().State;
   st.AnnularSections.resize(4);
   st.AnnularSections[0] = {QStringLiteral("exactly 15"), 9000, 8985, 1, 100, 0};
   st.AnnularSections[1] = {QStringLiteral("fifteen point one"), 8985, 8969.9, 1, 100, -1};
@@ -260,7 +261,7 @@ TEST_F(HydraulicsReportTest, ALateralStringKeepsEveryTextInsideTheFrameAndClearO
                 {"Subs", "Saver sub", "6 1/2", "2 13/16", 1.5},
                 {"Drill Pipe", "5 drill pipe", "5", "4.276", 10500}},
                QStringLiteral("T"));
-  session().HydraulicsInputs[1].Depth = 12000;
+  hydraulics::workspace().Inputs[1].Depth = 12000;
   const std::unique_ptr<HydraulicsReport> printed = calculateAndPrint();
   const HydraulicsReport& report = *printed;
   ASSERT_GE(report.pageCount(), 1);
@@ -290,8 +291,7 @@ TEST_F(HydraulicsReportTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
                 {"DC", "Drill collar", "6 1/2", "2 13/16", 186},
                 {"Jars", "Jar", "6 1/2", "2 3/4", 32},
                 {"Drill Pipe", "Drill pipe", "5", "4.276", 8500}});
-  Session& s = session();
-  s.HydraulicsInputs[1] = {450, 3500, 250, 120, 0, 3, 9028.7, 8.5};
+  hydraulics::workspace().Inputs[1] = {450, 3500, 250, 120, 0, 3, 9028.7, 8.5};
   const std::unique_ptr<HydraulicsReport> printed = calculateAndPrint();
   const HydraulicsReport& report = *printed;
   auto number = [](QString text) { return text.remove(QLatin1Char(',')).trimmed().toDouble(); };
@@ -306,7 +306,7 @@ TEST_F(HydraulicsReportTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
       if (i.name == QLatin1String("txtDet4")) pipeLength = number(i.text);  // the last row's
     }
   // The drill pipe's pieces in the annular table, from the rows the calculation made.
-  const HydraulicsState& st = s.Hydraulics;
+  const HydraulicsState& st = hydraulics::workspace().State;
   for (int r = 0; r < st.AnnularSectionCount; ++r)
     if (st.AnnularSections[r].Description.endsWith(QStringLiteral("Drill pipe"))) {
       pipeBottom = std::max(pipeBottom, st.AnnularSections[r].BottomDepth);
@@ -328,14 +328,16 @@ TEST_F(HydraulicsReportTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisat
   report.Run();
   ASSERT_GE(report.pageCount(), 1);
   const QStringList texts = report.pages().page(0)->texts();
-  const double daN = s.Hydraulics.SummaryImpactForce * 0.444822162;
+  const double daN = hydraulics::workspace().State.SummaryImpactForce * 0.444822162;
   ASSERT_GT(daN, 100);
   EXPECT_TRUE(texts.contains(Format(daN, QStringLiteral("0"))));
-  EXPECT_FALSE(texts.contains(Format(s.Hydraulics.SummaryImpactForce / 0.444822162, QStringLiteral("0"))));
+  EXPECT_FALSE(
+      texts.contains(Format(hydraulics::workspace().State.SummaryImpactForce / 0.444822162, QStringLiteral("0"))));
   const QString all = texts.join(QLatin1Char('|'));
   EXPECT_TRUE(all.contains(
       QStringLiteral("MAX. IMPACT :") +
-      Format(ToJobUnits(s.Hydraulics.Optimisation.MaxImpact, s.UnitSets[1], Quantity::IMPACT), QStringLiteral("#."))));
+      Format(ToJobUnits(hydraulics::workspace().State.Optimisation.MaxImpact, s.UnitSets[1], Quantity::IMPACT),
+             QStringLiteral("#."))));
 }
 
 }  // namespace

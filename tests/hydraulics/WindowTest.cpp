@@ -19,6 +19,7 @@
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Jets.h"
 #include "core/hydraulics/MudProps.h"
+#include "core/hydraulics/Workspace.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "ui/grid/DataGrid.h"
@@ -64,7 +65,7 @@ class HydraulicsWindowTest : public test::HydraulicsJobTest {
         QStringLiteral("INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],[HOLEDIAM],"
                        "[Mud Weight],[PV],[YP],[MOTORDROP],[MWDDROP],[OTHERDROP],[SURFACETYPE],[Model]) "
                        "VALUES ('J1',1,400,3000,10000,8.5,10,20,10,0,0,0,'3','Bingham Plastic')"));
-    s.Hydraulics.SolveMode = kSolvePressure;
+    hydraulics::workspace().State.SolveMode = kSolvePressure;
   }
   void addItem(int no, const char* group, const char* description, const char* od, const char* id, double length,
                double weight, int bha = 1) {
@@ -194,7 +195,7 @@ TEST_F(HydraulicsWindowTest, InputChecksInTheirOrder) {
     sql(
         QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [PRESSURE] = 3000, [Depth] = 10000, "
                        "[Mud Weight] = 10, [PV] = 20, [YP] = 10"));
-    session().Hydraulics.SolveMode = kSolvePressure;
+    hydraulics::workspace().State.SolveMode = kSolvePressure;
     HydraulicsWindow w;
     ASSERT_EQ(w.statusText(), QStringLiteral("OK")) << c.message;
     const int annularRows = w.annularGrid()->recordCount();
@@ -208,7 +209,7 @@ TEST_F(HydraulicsWindowTest, InputChecksInTheirOrder) {
   }
   // A check earlier in the order wins: no depth and no PV asks for the depth.
   sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [Depth] = 10000, [PV] = 20"));
-  session().Hydraulics.SolveMode = kSolvePressure;
+  hydraulics::workspace().State.SolveMode = kSolvePressure;
   HydraulicsWindow w;
   w.enterField(field::PV, QStringLiteral("0"));
   w.enterField(field::Depth, QStringLiteral("0"));
@@ -217,7 +218,7 @@ TEST_F(HydraulicsWindowTest, InputChecksInTheirOrder) {
 
 TEST_F(HydraulicsWindowTest, SolveFlowFindsTheFlowForThePressure) {
   sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [PRESSURE] = 2079.15, [Flowrate] = 0"));
-  session().Hydraulics.SolveMode = kSolveFlow;
+  hydraulics::workspace().State.SolveMode = kSolveFlow;
   HydraulicsWindow w;
   EXPECT_EQ(w.fieldText(field::Flow), QStringLiteral("400.0"));
   const auto rows = summary(w);
@@ -230,11 +231,11 @@ TEST_F(HydraulicsWindowTest, AFlowSearchThatFailsKeepsTheEnteredFlowRate) {
   // Collars wider than the hole: every calculation of the search is refused.
   sql(QStringLiteral("UPDATE [tblBHAitems] SET [ODFrac] = '9' WHERE [Item No] = 2"));
   sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 1514.2"));
-  session().Hydraulics.SolveMode = kSolveFlow;
+  hydraulics::workspace().State.SolveMode = kSolveFlow;
   {
     HydraulicsWindow w;
     EXPECT_FALSE(w.Calculate());
-    EXPECT_DOUBLE_EQ(session().HydraulicsInputs[1].FlowRate, 1514.2);
+    EXPECT_DOUBLE_EQ(hydraulics::workspace().Inputs[1].FlowRate, 1514.2);
     ASSERT_FALSE(platform::Dialogs::history().isEmpty());
     EXPECT_TRUE(platform::Dialogs::history().last().text.startsWith(
         QStringLiteral("Your specified OD for item #Drill collar")));
@@ -244,28 +245,27 @@ TEST_F(HydraulicsWindowTest, AFlowSearchThatFailsKeepsTheEnteredFlowRate) {
 }
 
 TEST_F(HydraulicsWindowTest, SolveForTFAPicksJetsAndStoresThem) {
-  session().Hydraulics.SolveMode = kSolveForTFA;
+  hydraulics::workspace().State.SolveMode = kSolveForTFA;
   sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [PRESSURE] = 2500"));
   HydraulicsWindow w;
   EXPECT_EQ(w.statusText(), QStringLiteral("OK"));
-  const Session& s = session();
   BitRecord expected;
-  ASSERT_TRUE(PickJetsForTFA(s.Hydraulics.SolvedTFA, 3, expected));
+  ASSERT_TRUE(PickJetsForTFA(hydraulics::workspace().State.SolvedTFA, 3, expected));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(s.HydraulicsCases.value(1).Bit.Jets[i], expected.Jets[i]);
+    EXPECT_EQ(hydraulics::workspace().Cases.value(1).Bit.Jets[i], expected.Jets[i]);
     EXPECT_EQ(scalar(QStringLiteral("SELECT [Jet%1] FROM [tblBHAINFO]").arg(i + 1)).toDouble(), expected.Jets[i]);
     EXPECT_EQ(w.jetLabel(i), Format(expected.Jets[i], QStringLiteral("#")));
   }
-  EXPECT_NEAR(s.Hydraulics.SystemPressure, 2500, 0.1);
+  EXPECT_NEAR(hydraulics::workspace().State.SystemPressure, 2500, 0.1);
   const auto rows = summary(w);
-  EXPECT_EQ(rows["Bit Drop "], Format(s.Hydraulics.BitPressureDrop, QStringLiteral("#.0")));
-  EXPECT_EQ(s.Hydraulics.SolveMode, kSolveForTFA);
+  EXPECT_EQ(rows["Bit Drop "], Format(hydraulics::workspace().State.BitPressureDrop, QStringLiteral("#.0")));
+  EXPECT_EQ(hydraulics::workspace().State.SolveMode, kSolveForTFA);
   // In this mode a jet cannot be moved by hand.
   platform::Dialogs::clearHistory();
   w.moveJet(0, 3);
   ASSERT_EQ(platform::Dialogs::history().size(), 1);
   EXPECT_EQ(platform::Dialogs::history().first().title, QStringLiteral(" INFORMATION "));
-  EXPECT_EQ(s.HydraulicsCases.value(1).Bit.Jets[0], expected.Jets[0]);
+  EXPECT_EQ(hydraulics::workspace().Cases.value(1).Bit.Jets[0], expected.Jets[0]);
 }
 
 TEST_F(HydraulicsWindowTest, OpeningLeavesStoredJetsAsTheyAre) {
@@ -295,9 +295,9 @@ TEST_F(HydraulicsWindowTest, ModelPowerLaw1OnlyWhenNoneIsStoredAndKeptAcrossTheP
   {
     HydraulicsWindow w;
     EXPECT_EQ(w.modelList()->currentText(), QStringLiteral("Power Law-1"));
-    EXPECT_EQ(session().Hydraulics.RheologyModel, kPowerLaw1);
+    EXPECT_EQ(hydraulics::workspace().State.RheologyModel, kPowerLaw1);
     w.chooseModel(QStringLiteral("Bingham Plastic"));
-    EXPECT_EQ(session().Hydraulics.RheologyModel, kBinghamPlastic);
+    EXPECT_EQ(hydraulics::workspace().State.RheologyModel, kBinghamPlastic);
     int pages = 0;
     const QString pdf = folders_->root() + QStringLiteral("/hydraulics.pdf");
     platform::Dialogs::script({}, {pdf});
@@ -318,7 +318,7 @@ TEST_F(HydraulicsWindowTest, ModelPowerLaw1OnlyWhenNoneIsStoredAndKeptAcrossTheP
     }
     EXPECT_EQ(caller, QStringLiteral("HYDRAULICS"));
     EXPECT_EQ(w.modelList()->currentText(), QStringLiteral("Bingham Plastic"));
-    EXPECT_EQ(session().Hydraulics.RheologyModel, kBinghamPlastic);
+    EXPECT_EQ(hydraulics::workspace().State.RheologyModel, kBinghamPlastic);
     EXPECT_FALSE(w.chart().isNull());
     w.close();
   }
@@ -331,8 +331,8 @@ TEST_F(HydraulicsWindowTest, ModelPowerLaw1OnlyWhenNoneIsStoredAndKeptAcrossTheP
 TEST_F(HydraulicsWindowTest, MetricJobShowsItsOilfieldTwinInItsUnits) {
   HydraulicsWindow field;
   const auto oil = summary(field);
-  const double bitDrop = session().Hydraulics.BitPressureDrop;
-  const double impact = session().Hydraulics.SummaryImpactForce;
+  const double bitDrop = hydraulics::workspace().State.BitPressureDrop;
+  const double impact = hydraulics::workspace().State.SummaryImpactForce;
   field.close();
 
   // The same job stored in metric units.
@@ -370,7 +370,7 @@ TEST_F(HydraulicsWindowTest, MetricJobShowsItsOilfieldTwinInItsUnits) {
   HydraulicsWindow w;
   ASSERT_EQ(w.statusText(), QStringLiteral("OK"));
   const auto rows = summary(w);
-  EXPECT_NEAR(session().Hydraulics.BitPressureDrop, bitDrop, 0.5);
+  EXPECT_NEAR(hydraulics::workspace().State.BitPressureDrop, bitDrop, 0.5);
   EXPECT_NEAR(Val(rows["Bit Drop "]), Val(oil["Bit Drop "]) * 6.894757, 3);
   EXPECT_NEAR(Val(rows["ECD "]), Val(oil["ECD "]) * 119.8264, 1);
   EXPECT_NEAR(Val(rows["HSI "]), Val(oil["HSI "]) * 745.699872 / 645.16, 0.02);
@@ -395,14 +395,14 @@ TEST_F(HydraulicsWindowTest, CasingRunAfterABHAIsInTheHoleOfTheBHAsAfterIt) {
   s.context.CurrentBHANumber = 3;
   {
     HydraulicsWindow w;
-    EXPECT_EQ(s.HydraulicsCases[1].CasingTable[0].Size, QStringLiteral("9.625"));
-    EXPECT_TRUE(s.HydraulicsCases[1].CasingTable[1].Size.isEmpty());
+    EXPECT_EQ(hydraulics::workspace().Cases[1].CasingTable[0].Size, QStringLiteral("9.625"));
+    EXPECT_TRUE(hydraulics::workspace().Cases[1].CasingTable[1].Size.isEmpty());
     w.close();
   }
   s.context.CurrentBHANumber = 4;
   HydraulicsWindow w;
-  EXPECT_EQ(s.HydraulicsCases[1].CasingTable[1].Size, QStringLiteral("7"));
-  EXPECT_FLOAT_EQ(s.HydraulicsCases[1].CasingTable[1].ID, 6.276f);
+  EXPECT_EQ(hydraulics::workspace().Cases[1].CasingTable[1].Size, QStringLiteral("7"));
+  EXPECT_FLOAT_EQ(hydraulics::workspace().Cases[1].CasingTable[1].ID, 6.276f);
 }
 
 TEST_F(HydraulicsWindowTest, ElevenCasingStringsSayTheProgramTakesTen) {

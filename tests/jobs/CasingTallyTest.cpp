@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "core/db/Database.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "jobs/records/Casing.h"
 #include "jobs/records/CasingWindow.h"
@@ -116,8 +117,8 @@ TEST_F(CasingTallyTest, CasingWindowCopiesACatalogueRow) {
   CasingWindow f;
   f.show();
   QApplication::processEvents();
-  EXPECT_EQ(session().HydraulicsSlot, 1);
-  EXPECT_EQ(session().HydraulicsJobID, QStringLiteral("A-1"));
+  EXPECT_EQ(hydraulics::workspace().Slot, 1);
+  EXPECT_EQ(hydraulics::workspace().JobID, QStringLiteral("A-1"));
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Casing Profile for: - Job ID = A-1"));
   f.casingGrid->setRow(f.casingGrid->recordCount());  // the add row
   f.casingGrid->setCol(1);
@@ -133,7 +134,7 @@ TEST_F(CasingTallyTest, CasingWindowCopiesACatalogueRow) {
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0][0].toString(), QStringLiteral("A-1"));
   EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 8.835);
-  EXPECT_EQ(session().HydraulicsCases[1].CasingTable[0].Size, QStringLiteral("9 5/8"));
+  EXPECT_EQ(hydraulics::workspace().Cases[1].CasingTable[0].Size, QStringLiteral("9 5/8"));
 }
 
 TEST_F(CasingTallyTest, UWIOfBothSystems) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/db/Database.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
@@ -250,7 +251,7 @@ TEST(BhaHelpers, DiameterFormatsAndJarWeight) {
 
   ResetSession();
   auto items = [](const QVector<std::pair<qint16, float>>& list) {
-    HydraulicsItemTable& t = session().Hydraulics.Items;
+    HydraulicsItemTable& t = hydraulics::workspace().State.Items;
     t = HydraulicsItemTable();
     t.reserveItems(list.size());
     t.HydItemCount = list.size();
@@ -263,7 +264,7 @@ TEST(BhaHelpers, DiameterFormatsAndJarWeight) {
   items({{kHydBit, 100}, {kHydMotor, 1000}, {kHydJar, 500}, {kHydOther, 2000}});
   EXPECT_NEAR(bha::GetJarweight(10, total), 1100 * (490 - 74.8) / 490, 0.05);
   EXPECT_NEAR(total, 3600 * (490 - 74.8) / 490, 0.1);
-  EXPECT_EQ(session().HydraulicsSlot, 1);
+  EXPECT_EQ(hydraulics::workspace().Slot, 1);
   items({{kHydBit, 100}, {kHydMotor, 1000}});
   EXPECT_FLOAT_EQ(bha::GetJarweight(0, total), 0) << "no jar";
   EXPECT_FLOAT_EQ(total, 1100) << "mud of 0: dry weights";

@@ -18,6 +18,7 @@
 #include "core/hydraulics/Geometry.h"
 #include "core/hydraulics/Optimisation.h"
 #include "core/hydraulics/Summary.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
@@ -464,12 +465,12 @@ class LateralJob : public ::testing::Test {
     s.context.CurrentBHANumber = 2;
     s.SchemeColors.fill(0xFFFF00);
     const double depth = db::Scalar(db_, "SELECT MAX([End Depth]) FROM tbljobdateitems").toDouble();
-    HydraulicsInput& in = s.HydraulicsInputs[1];
+    HydraulicsInput& in = hydraulics::workspace().Inputs[1];
     in = {590, 3500, 250, 120, 0, 3, depth, 8.75};
-    HydraulicsCase& hc = s.HydraulicsCases[1];
+    HydraulicsCase& hc = hydraulics::workspace().Cases[1];
     hc.Mud = {10.2, 18, 14};
     jobs::FillCasingTable(db_, kJob, 2, hc.CasingTable);
-    s.BuoyancyFactor = (490 - 10.2 * 7.48) / 490;
+    hydraulics::workspace().BuoyancyFactor = (490 - 10.2 * 7.48) / 490;
     LoadBHAItems(2, 1, false);
     HydraulicsEngine e = HydraulicsEngine::ForSession();
     EXPECT_TRUE(e.CalcHydraulics());
@@ -478,7 +479,7 @@ class LateralJob : public ::testing::Test {
     FillSummaryValues(e, GetBHATFA());
     HydraulicsReport report;
     QImage chart(540, 170, QImage::Format_RGB32);
-    DrawOptimisationChart(chart, s.Hydraulics.Optimisation, 590);
+    DrawOptimisationChart(chart, hydraulics::workspace().State.Optimisation, 590);
     report.OptimisationPicture = chart;
     report.BindToCurrentBHA();
     TranslateReport(report);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/db/Database.h"
+#include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyCalc.h"
@@ -172,7 +173,7 @@ TEST_F(SlideFixture, PlainSheetOfOneBhaAndOfTheJob) {
 }
 
 TEST_F(SlideFixture, SheetWithSurveysInterleavesTheStationsAndLeavesTheLogAlone) {
-  session().HydraulicsJobID = "CASING-OF-ANOTHER-JOB";
+  hydraulics::workspace().JobID = "CASING-OF-ANOTHER-JOB";
   const QStringList before = logSnapshot();
   auto report = run(rptSlideBHASurveys);
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
