@@ -49,7 +49,7 @@
 #include "editor/jobinfo/UnitsPage.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/exchange/DatabaseCommands.h"
-#include "jobs/exchange/TransferFile.h"
+#include "jobs/exchange/FileCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
 #include "ui/companions/CompanionWindows.h"

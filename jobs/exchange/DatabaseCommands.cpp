@@ -8,17 +8,14 @@
 
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
-#include "core/jet/JetDatabase.h"
 #include "core/schema/Metrics.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
-#include "core/schema/Template.h"
 #include "core/settings/Settings.h"
 #include "jobs/exchange/DatabaseLinks.h"
 #include "jobs/exchange/TransferFile.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
-#include "ui/window/JetConversion.h"
+#include "platform/Messages.h"
 
 namespace kelvane::exchange {
 namespace {
@@ -28,10 +25,10 @@ using platform::Buttons;
 using platform::Icon;
 using platform::MsgBox;
 
-QString programFolder() {
-  QString folder = AppPathFile(QString());
-  folder.chop(1);
-  return folder;
+// A message over the window that gave the command (none: the window the user works in).
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
+              QObject* owner) {
+  return platform::Dialogs::showMessage(text, buttons, icon, title, defaultButton, owner);
 }
 
 // Copies a file over another through a temporary file, so that the old copy stays whole
@@ -52,45 +49,45 @@ bool copyReplacing(const QString& from, const QString& to, QString* why) {
   return true;
 }
 
-bool isMasterTemplate(const QString& path) {
-  const QFileInfo chosen(path);
-  return chosen.fileName().compare(schema::kMasterBlankDatabase, Qt::CaseInsensitive) == 0 &&
-         SameFile(chosen.absolutePath(), programFolder());
-}
-
 }  // namespace
 
-bool BackupJobDatabase(bool keepPrevious, QWidget* parent, Session& s, bool ask) {
+QString InstallFolder() {
+  QString folder = AppPathFile(QString());
+  folder.chop(1);
+  return folder;
+}
+
+bool BackupJobDatabase(bool keepPrevious, QObject* owner, Session& s, bool ask) {
   const QString backup = AppPathFile(kBackupFile);
   if (keepPrevious && QFileInfo::exists(backup)) {
     if (ask && MsgBox(QStringLiteral("You are about to overwrite your current Backup file, do you wish to proceed?"),
-                      Buttons::YesNo, Icon::Exclamation, QString(), 2, parent) != Answer::Yes)
+                      Buttons::YesNo, Icon::Exclamation, QString(), 2, owner) != Answer::Yes)
       return false;
     db::Close(backup);
     QString why;
     if (!copyReplacing(backup, AppPathFile(kPreviousBackupFile), &why)) {
       // The old backup is the only copy of what it holds: it is not overwritten unkept.
-      MsgBox(why, Buttons::OK, Icon::Exclamation, QString(), 1, parent);
+      MsgBox(why, Buttons::OK, Icon::Exclamation, QString(), 1, owner);
       return false;
     }
   }
   if (!TransferDatabase(s.context.JobDatabasePath, backup, true).done) return false;
   MsgBox(QStringLiteral("All of your critical data has been backed up to a file named \n\n'") + backup +
              QStringLiteral("'\n\nYou may use the Explorer to move the file to another location if you desire."),
-         Buttons::OK, Icon::Information, QString(), 1, parent);
+         Buttons::OK, Icon::Information, QString(), 1, owner);
   return true;
 }
 
-bool RestoreJobDatabase(QWidget* parent, Session& s) {
+bool RestoreJobDatabase(QObject* owner, Session& s) {
   const QString backup = AppPathFile(kBackupFile);
   if (!QFileInfo::exists(backup)) {
-    MsgBox(QStringLiteral("You must move the BACKUP.mdb file into the ") + programFolder() +
+    MsgBox(QStringLiteral("You must move the BACKUP.mdb file into the ") + InstallFolder() +
                QStringLiteral(" directory before RESTORING."),
-           Buttons::OK, Icon::None, QString(), 1, parent);
+           Buttons::OK, Icon::None, QString(), 1, owner);
     return false;
   }
   const TransferResult result = TransferDatabase(backup, s.context.JobDatabasePath, false);
-  if (result.done) MsgBox(RestoreReport(backup, result.added), Buttons::OK, Icon::Information, QString(), 1, parent);
+  if (result.done) MsgBox(RestoreReport(backup, result.added), Buttons::OK, Icon::Information, QString(), 1, owner);
   return true;
 }
 
@@ -115,63 +112,6 @@ QStringList MissingCriticalTables(const QStringList& tablesPresent) {
     if (!tablesPresent.contains(t.name, Qt::CaseInsensitive)) missing << t.name;
   }
   return missing;
-}
-
-namespace {
-
-// Checks the chosen database's tables and, when the user agrees, makes it the job database.
-bool acceptDatabase(const QString& chosen, QWidget* parent, Session& s) {
-  QStringList present;
-  QString problem;
-  try {
-    ReadOnlyConnection connection(chosen);
-    QSqlQuery q = db::Exec(connection.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    while (q.next()) present << q.value(0).toString();
-  } catch (const db::DbError& e) {
-    problem = e.message();
-  }
-  if (!problem.isEmpty()) {
-    // Not a database of ours, or damaged: the database in use stays.
-    MsgBox(problem, Buttons::OK, Icon::Exclamation, QString(), 1, parent);
-    return false;
-  }
-  const QStringList missing = MissingCriticalTables(present);
-  QString question = QStringLiteral("SELECTED DATABASE IS MISSING CRITICAL TABLES:");
-  for (const QString& name : missing) question += QLatin1Char('\n') + name;
-  question += QStringLiteral("\n\n. Do you want to continue?");
-  if (!missing.isEmpty() && MsgBox(question, Buttons::YesNo, Icon::Information, QStringLiteral("Database Integity"), 2,
-                                   parent) != Answer::Yes)
-    return false;
-  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), chosen);
-  s.context.JobDatabasePath = chosen;
-  return true;
-}
-
-}  // namespace
-
-bool AssignDefaultDatabase(QWidget* parent, Session& s) {
-  bool accepted = false;
-  QString chosen = platform::GetOpenFileName(QStringLiteral("Assign Default Database"), programFolder(),
-                                             QStringLiteral("Databases (*.MDB)|*.MDB"), parent);
-  if (!chosen.isEmpty()) {
-    if (isMasterTemplate(chosen)) {
-      MsgBox(programFolder() + QLatin1Char('/') + schema::kMasterBlankDatabase +
-                 QStringLiteral(" can not be used as a database because it is a master template.  To create a blank, "
-                                "named database, use the other menu option,'Create Master Database'"),
-             Buttons::OK, Icon::None, QString(), 1, parent);
-    } else if (chosen.right(3).toUpper() != QLatin1String("MDB")) {
-      platform::Beep();
-      MsgBox(QStringLiteral(" WRONG FILE TYPE "), Buttons::OK, Icon::None, QString(), 1, parent);
-    } else {
-      // A job database of an earlier installation is converted into a new file beside it,
-      // which is then checked and taken like any other; cancelled or not convertible (said
-      // to the user), the database in use stays.
-      if (jet::IsJetFile(chosen)) chosen = ConvertJetJobDatabase(chosen, parent);
-      if (!chosen.isEmpty()) accepted = acceptDatabase(chosen, parent, s);
-    }
-  }
-  schema::PrepareDatabase(s.context.JobDatabasePath);
-  return accepted;
 }
 
 bool UpdateLookupTables(const QString& fixesPath, Session& s) {

@@ -23,8 +23,8 @@
 #include "core/settings/Settings.h"
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/DatabaseLinks.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Messages.h"
 
 namespace kelvane::exchange {
 namespace {
@@ -34,9 +34,6 @@ using platform::Icon;
 using platform::MsgBox;
 
 const QString& kAlias = kAttachedAlias;
-const QString kPathNames = QStringLiteral("PathNames");
-const QString kSavePath = QStringLiteral("SavePath");
-const QString kJobFilter = QStringLiteral("Job files (*.mdb)|*.mdb");
 
 QString firstLine(const db::DbError& e) { return e.message().section(QLatin1Char('\n'), 0, 0); }
 
@@ -511,8 +508,6 @@ TransferResult loadFile(const QString& source, const QString& target, Session* s
   return loadDatabaseFile(jet.path(), source, target, s);
 }
 
-QString savePathFolder() { return ReadINI(kSettingsFile, kPathNames, kSavePath); }
-
 }  // namespace
 
 QStringList RestoreKey(const QString& table) {
@@ -598,37 +593,6 @@ QString TransferFileName(const QString& chosen) {
   const QString extension = name.mid(dot + 1);
   if (extension.compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) return chosen;
   return chosen.left(chosen.size() - extension.size()) + QStringLiteral("MDB");
-}
-
-bool SaveJobFile(QWidget* parent, Session& s) {
-  QString folder = savePathFolder();
-  if (folder.isEmpty()) folder = AppPathFile(QString());
-  else if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
-  if (s.context.CurrentJobID.isEmpty()) {
-    MsgBox(QStringLiteral(" No Job has been selected"));
-    return false;
-  }
-  const QString chosen =
-      platform::GetSaveFileName(QStringLiteral("Save Current Job Data"),
-                                folder + s.context.CurrentJobID + QStringLiteral(".mdb"), kJobFilter, parent);
-  if (chosen.isEmpty()) return false;
-  const QString name = TransferFileName(chosen);
-  const TransferResult result = CopyJobData(s.context.JobDatabasePath, name, true, s);
-  WriteINI(kSettingsFile, kPathNames, kSavePath, QFileInfo(name).absolutePath());
-  return result.done;
-}
-
-bool GetJobFile(QWidget* parent, Session& s) {
-  QString folder = savePathFolder();
-  if (folder.isEmpty()) {
-    folder = AppPathFile(QString());
-    folder.chop(1);
-  }
-  const QString file = platform::GetOpenFileName(QStringLiteral("Get saved job"), folder, kJobFilter, parent);
-  if (file.isEmpty()) return false;
-  WriteINI(kSettingsFile, kPathNames, kSavePath, QFileInfo(file).absolutePath());
-  CopyJobData(file, s.context.JobDatabasePath, false, s);
-  return true;
 }
 
 TransferFileInfo ReadTransferFile(const QString& file) {

@@ -17,8 +17,6 @@
 
 #include "core/session/Session.h"
 
-class QWidget;
-
 namespace kelvane::exchange {
 
 // One of the tables that travel, in the order in which they are written and loaded, with the
@@ -65,16 +63,9 @@ TransferResult TransferDatabase(const QString& source, const QString& target, bo
 QStringList RestoreKey(const QString& table);
 
 // The name a transfer file is saved under: the chosen name with the extension MDB (a name
-// that already ends in .mdb, in any case, is kept).
+// that already ends in .mdb, in any case, is kept). The save-job and load-job commands, which
+// ask for the file, are in FileCommands.h.
 QString TransferFileName(const QString& chosen);
-
-// The save-job command: asks for a file name and writes the current job there. True when a
-// file was written.
-bool SaveJobFile(QWidget* parent = nullptr, Session& s = session());
-
-// The load-job command: asks for a transfer file and loads it into the job database. True
-// when a file was chosen (the job tree is then refilled).
-bool GetJobFile(QWidget* parent = nullptr, Session& s = session());
 
 // The job of a transfer file as the batch import lists it; read without changing the file.
 struct TransferFileInfo {

@@ -34,6 +34,7 @@
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "jobs/postwell/PostWellWindow.h"
 #include "jobs/records/CasingWindow.h"

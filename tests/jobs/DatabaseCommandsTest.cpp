@@ -8,6 +8,7 @@
 
 #include "core/settings/Settings.h"
 #include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Files.h"
 #include "tests/jobs/ExchangeFixture.h"

@@ -11,6 +11,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/exchange/BatchImport.h"
 #include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "tests/jobs/ExchangeFixture.h"
 #include "tests/jobs/JetJobFixture.h"

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include "core/settings/Settings.h"
+#include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "tests/jobs/ExchangeFixture.h"
 #include "tests/support/ForeignDatabase.h"
