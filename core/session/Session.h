@@ -93,11 +93,6 @@ struct Session {
   QString CurrentReportTitle;
   qint16 SavedOrientation = 1;
   QString PreviewCaller;
-  // The MWD run sheet's pulser inputs: End Depth, flow rate and mud weight of the last
-  // activity row of the run (set by Get Hours, read by the run reports).
-  float PoppetDepth = 0;
-  float PoppetFlowRate = 0;
-  float PoppetMudWeight = 0;
   QString LogoPath;
   QString LogoFileName;
   // Which surveys the slide sheet with surveys shows: 1 the current BHA's, 0 the job's.

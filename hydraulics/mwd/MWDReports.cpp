@@ -501,8 +501,8 @@ class MWDRunReport : public MWDReport {
   }
 
   void fillRun() {
-    const Session& s = session();
-    const units::UnitSet& u = s.UnitSets[1];
+    const units::UnitSet& u = session().UnitSets[1];
+    const PulserInputs& pulser = pulserInputs();
     const char* serials[][2] = {
         {"txtPulser", "Pulser Serial No"},    {"txtElect", "ElectronicsSerNo"},     {"txtGamma", "Gamma Serial No"},
         {"txtUbho", "UBHO Serial No"},        {"txtPorosity", "PosositySerNumber"}, {"txtResist", "ResistivitySerno"},
@@ -521,9 +521,9 @@ class MWDRunReport : public MWDReport {
     set(QStringLiteral("txtPressDrop"), N(run_, "MWDPressureDrop"));
     set(QStringLiteral("txtPulse"), T(run_, "PulseSize"));
     set(QStringLiteral("lblPoppetParams"),
-        QStringLiteral("P-Drop @") + NumberText(s.PoppetDepth) + QLatin1Char(' ') + u.UnitLabel(Quantity::LENGTH) +
-            QStringLiteral(", ") + NumberText(s.PoppetMudWeight) + QLatin1Char(' ') + u.UnitLabel(Quantity::DENSITY) +
-            QStringLiteral(", ") + NumberText(s.PoppetFlowRate) + QLatin1Char(' ') + u.UnitLabel(Quantity::FLOWRATE));
+        QStringLiteral("P-Drop @") + NumberText(pulser.depth) + QLatin1Char(' ') + u.UnitLabel(Quantity::LENGTH) +
+            QStringLiteral(", ") + NumberText(pulser.mudWeight) + QLatin1Char(' ') + u.UnitLabel(Quantity::DENSITY) +
+            QStringLiteral(", ") + NumberText(pulser.flowRate) + QLatin1Char(' ') + u.UnitLabel(Quantity::FLOWRATE));
     set(QStringLiteral("txtMode"), T(run_, "Program Mode"));
     set(QStringLiteral("txtSensorType"), T(run_, "TypeSensor"));
     set(QStringLiteral("txtTrans"), T(run_, "TypeEmitter"));

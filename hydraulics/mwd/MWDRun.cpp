@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
+#include "core/session/SessionReset.h"
 
 namespace kelvane::mwd {
 
@@ -227,6 +228,8 @@ PulserValues CalculatePoppet(float orificeId, float poppetOd, float flowRate, fl
   const float pressure = static_cast<float>(units.UnitFactor(units::Quantity::PRESSURE));
   return {drop * pressure, pulse * pressure};
 }
+
+PulserInputs& pulserInputs() { return SessionOwned<PulserInputs>(); }
 
 float JetsTFA(const std::vector<float>& jets, double jetsFactor) {
   double sum = 0;

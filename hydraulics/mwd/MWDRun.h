@@ -122,6 +122,18 @@ struct PulserValues {
 PulserValues CalculatePoppet(float orificeId, float poppetOd, float flowRate, float mudWeight, float depth,
                              const units::UnitSet& units);
 
+// What the pulser is figured with, in the job's units: End Depth, flow rate and mud weight of
+// the last activity row of the run whose hours were gathered last. "Get Hours" of the run sheet
+// sets them; the sheet's pulser frame and the run reports read them.
+struct PulserInputs {
+  float depth = 0;
+  float flowRate = 0;
+  float mudWeight = 0;
+};
+
+// The program's one set; ResetSession() empties it.
+PulserInputs& pulserInputs();
+
 // The jet flow area of the jet sizes (32nds of an inch, turned by the JETS factor).
 float JetsTFA(const std::vector<float>& jets, double jetsFactor);
 

@@ -387,9 +387,7 @@ void MwdRunSheet::UpdateHours(int run, bool announce) {
              platform::Buttons::OK, platform::Icon::Information);
     return;
   }
-  s.PoppetDepth = hours->poppetDepth;
-  s.PoppetFlowRate = hours->poppetFlowRate;
-  s.PoppetMudWeight = hours->poppetMudWeight;
+  pulserInputs() = {hours->poppetDepth, hours->poppetFlowRate, hours->poppetMudWeight};
   RunStats = hours->stats;
   try {
     StoreRunHours(data1_->database(), s.context.CurrentJobID, run, *hours);
@@ -409,14 +407,13 @@ bool MwdRunSheet::UpdateMWDDataset() {
 }
 
 void MwdRunSheet::showPoppet(float orificeId, float poppetOd) {
-  const Session& s = session();
-  const units::UnitSet& u = s.UnitSets[1];
-  const PulserValues v =
-      mwd::CalculatePoppet(orificeId, poppetOd, s.PoppetFlowRate, s.PoppetMudWeight, s.PoppetDepth, u);
-  poppetFrame_->setTitle(QStringLiteral("P-Drop @") + NumberText(s.PoppetDepth) + QLatin1Char(' ') +
-                         u.UnitLabel(Quantity::LENGTH) + QStringLiteral(",Wt:") + NumberText(s.PoppetMudWeight) +
+  const units::UnitSet& u = session().UnitSets[1];
+  const PulserInputs& p = pulserInputs();
+  const PulserValues v = mwd::CalculatePoppet(orificeId, poppetOd, p.flowRate, p.mudWeight, p.depth, u);
+  poppetFrame_->setTitle(QStringLiteral("P-Drop @") + NumberText(p.depth) + QLatin1Char(' ') +
+                         u.UnitLabel(Quantity::LENGTH) + QStringLiteral(",Wt:") + NumberText(p.mudWeight) +
                          QLatin1Char(' ') + u.UnitLabel(Quantity::DENSITY) + QStringLiteral(",Flow:") +
-                         NumberText(s.PoppetFlowRate) + QLatin1Char(' ') + u.UnitLabel(Quantity::FLOWRATE));
+                         NumberText(p.flowRate) + QLatin1Char(' ') + u.UnitLabel(Quantity::FLOWRATE));
   if (!data1_->hasCurrent()) return;
   // Shown (and so stored) as whole numbers, a zero as nothing.
   const QString drop = Format(v.pressureDrop, QStringLiteral("#"));
