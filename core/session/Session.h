@@ -116,9 +116,6 @@ struct Session {
   survey::SurveyCurveSet Surveys;
   // The curve chosen for the job's surveys (set by the survey window).
   qint16 SelectedSurveyCurve = 0;
-  // `Bit to Sensor` of each BHA of the current job by BHA number; filled by LoadBitToSensor
-  // and never cleared, so a number the current job lacks keeps an earlier job's value.
-  QMap<int, double> BHABitToSensor;
 
   // The activity row handed to the mud-check editor and used as the template of a new row,
   // and the times of the row it was chosen for.

@@ -9,6 +9,7 @@
 #include "core/format/Number.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
+#include "core/session/SessionReset.h"
 #include "platform/Messages.h"
 
 namespace kelvane::survey {
@@ -154,8 +155,16 @@ void LoadBitToSensor(const QString& databasePath, const QString& jobId, QMap<int
 }
 
 void LoadBitToSensor() {
-  Session& s = session();
-  LoadBitToSensor(s.context.JobDatabasePath, s.context.CurrentJobID, s.BHABitToSensor);
+  const Session& s = session();
+  LoadBitToSensor(s.context.JobDatabasePath, s.context.CurrentJobID, BitToSensorByBha());
+}
+
+QMap<int, double>& BitToSensorByBha() {
+  // A type of its own, so that the table is this one state the session forgets.
+  struct Table {
+    QMap<int, double> byBha;
+  };
+  return SessionOwned<Table>().byBha;
 }
 
 int WriteActivitySurveys(SurveyCurveSet& set, int curve, const QString& databasePath, const QString& jobId,
@@ -317,7 +326,7 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
 void UpdateSlideSurveys(int bhaNumber) {
   Session& s = session();
   UpdateSlideSurveys(s.Surveys, s.context.JobDatabasePath, s.context.CurrentJobID, bhaNumber, s.SelectedSurveyCurve,
-                     s.BHABitToSensor);
+                     BitToSensorByBha());
 }
 
 }  // namespace kelvane::survey

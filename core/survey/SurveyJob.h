@@ -4,8 +4,8 @@
 // and survey row of the daily activity log (tbljobdateitems).
 //
 // Each routine has a form over explicit arguments and the program's form over the session
-// (the job database, the current job, the session's curve set, SelectedSurveyCurve and
-// BHABitToSensor).
+// (the job database, the current job, the session's curve set and SelectedSurveyCurve) and
+// the program's bit-to-sensor table (BitToSensorByBha).
 
 #include <QMap>
 #include <QString>
@@ -26,6 +26,11 @@ void SaveSurveysToJob(const QString& jobId);
 // over.
 void LoadBitToSensor(const QString& databasePath, const QString& jobId, QMap<int, double>& bhaBitToSensor);
 void LoadBitToSensor();
+
+// The program's `Bit to Sensor` of each BHA of the current job by BHA number: filled by
+// LoadBitToSensor and never cleared, so a number the current job lacks keeps an earlier job's
+// value. ResetSession() empties it.
+QMap<int, double>& BitToSensorByBha();
 
 // How the survey rows of the activity log are placed when no bit-to-sensor distance places
 // them.

@@ -137,7 +137,7 @@ int SurveyInterpolation::InterpolateBhaSurveys() {
   // earlier job held.
   QMap<int, double> bitToSensor;
   survey::LoadBitToSensor(s_.context.JobDatabasePath, s_.context.CurrentJobID, bitToSensor);
-  s_.BHABitToSensor = bitToSensor;
+  survey::BitToSensorByBha() = bitToSensor;
   const int curve = CurveInUse();
   if (s_.Surveys.hasCurve(curve)) s_.Surveys.CalcSurveyCurve(0, curve, s_.Surveys.Curves[curve].CurveLastStation);
   const int rows =

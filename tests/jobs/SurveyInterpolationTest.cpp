@@ -21,6 +21,7 @@
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyFile.h"
+#include "core/survey/SurveyJob.h"
 #include "core/survey/SurveyTextFile.h"
 #include "jobs/surveys/SurveyInterpolation.h"
 #include "jobs/surveys/SurveyInterpolationWindow.h"
@@ -76,7 +77,7 @@ class SurveyInterpolationTest : public test::ExchangeFixture {
     s.context.CurrentJobID = "J1";
     s.context.CurrentBHANumber = 1;
     s.UnitSets[1].SetFactor(units::Quantity::LENGTH, 1.0f);  // feet
-    s.BHABitToSensor.clear();
+    survey::BitToSensorByBha().clear();
   }
 
   void AddRows(int bha, std::initializer_list<Row> rows) {
@@ -135,7 +136,7 @@ TEST_F(SurveyInterpolationTest, TwoPassesIntoTheBhasRows) {
              });
   AddRows(2, {{"06:00", "Drilling", 1150, {}, {}, {}, {}}});
   // Left from another job: BHA 1 placed its surveys 250 above the bit there.
-  session().BHABitToSensor[1] = 250;
+  survey::BitToSensorByBha()[1] = 250;
 
   SurveyInterpolation rules;
   ASSERT_TRUE(rules.Load());
@@ -152,7 +153,7 @@ TEST_F(SurveyInterpolationTest, TwoPassesIntoTheBhasRows) {
   ExpectSurvey(1, "12:00", {-1, -1, -1, -1});
   ExpectSurvey(1, "13:00", {-1, -1, -1, -1});
   ExpectSurvey(2, "06:00", {-1, -1, -1, -1});
-  EXPECT_EQ(session().BHABitToSensor.value(1), 0);
+  EXPECT_EQ(survey::BitToSensorByBha().value(1), 0);
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 }
 
