@@ -86,12 +86,10 @@ struct Session {
   QString InventoryOwner;
 
   // Hand-over to the report engine and the preview window: the title the dispatcher gives
-  // the slide and daily reports, the printer orientation the last report found at its start
-  // (1 portrait, 2 landscape), the window that opened the custom preview ("FORM12",
+  // the slide and daily reports, the window that opened the custom preview ("FORM12",
   // "FORM17", "HYDRAULICS", "Form9", "Form1" ...), the current job's oil company logo and the
   // logo the logo window hands back.
   QString CurrentReportTitle;
-  qint16 SavedOrientation = 1;
   QString PreviewCaller;
   QString LogoPath;
   QString LogoFileName;

@@ -5,15 +5,24 @@
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
 #include "core/session/Session.h"
+#include "core/session/SessionReset.h"
 #include "reports/common/HeaderValues.h"
 #include "ui/window/Colors.h"
 
 namespace kelvane::reports {
 
-void CommonReport::SaveOrientation() { session().SavedOrientation = qint16(PrinterOrientation()); }
+qint16& CommonReport::SavedOrientation() {
+  // A type of its own, so that the value is this one state the session forgets.
+  struct Saved {
+    qint16 orientation = 1;
+  };
+  return SessionOwned<Saved>().orientation;
+}
+
+void CommonReport::SaveOrientation() { SavedOrientation() = qint16(PrinterOrientation()); }
 
 void CommonReport::RestoreOrientation() {
-  setOrientation(session().SavedOrientation == 2 ? Orientation::Landscape : Orientation::Portrait);
+  setOrientation(SavedOrientation() == 2 ? Orientation::Landscape : Orientation::Portrait);
 }
 
 void CommonReport::StartOrientation(Orientation wanted, bool saveFirst) {

@@ -14,6 +14,9 @@ class CommonReport : public Report {
  public:
   using Report::Report;
 
+  // The printer orientation the last report found at its start (1 portrait, 2 landscape),
+  // kept between reports; ResetSession() sets it back to portrait.
+  static qint16& SavedOrientation();
   // SavedOrientation := the printer's orientation (at report start, before setting one).
   void SaveOrientation();
   // The printer back to SavedOrientation (at report end, for the reports that do).

@@ -20,6 +20,7 @@
 #include "reports/bha/BhaReportHelpers.h"
 #include "reports/bha/GraphicBhaReport.h"
 #include "reports/bha/PreBhaReport.h"
+#include "reports/common/CommonReport.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/ReportFixtures.h"
@@ -551,7 +552,7 @@ TEST_F(BhaReports, GraphicReportShowsTheHeaderAndTheString) {
   EXPECT_TRUE(texts.contains("STAB OD=8.375 in"));
   // The title band ends at the right margin.
   EXPECT_EQ(report->get<Label>("lblWell").width, 12240 - 720 - 2970 - 720);
-  EXPECT_EQ(session().SavedOrientation, 1);
+  EXPECT_EQ(reports::CommonReport::SavedOrientation(), 1);
   keep(*report, "graphic-bha");
 }
 

@@ -12,6 +12,7 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
+#include "reports/common/CommonReport.h"
 #include "reports/daily/DailyReport.h"
 #include "reports/daily/DailyReportLayout2.h"
 #include "reports/daily/DailySubReports.h"
@@ -211,7 +212,7 @@ TEST_F(DailyFixture, DailyReportPrintsTheReportDay) {
   EXPECT_LT(page.findText("06:00")[0]->rect.top(), page.findText("Circulate bottoms up")[0]->rect.top());
   EXPECT_TRUE(texts.contains("Daily Report for JOB#: KV-2417 - Page  1 of ")) << all.toStdString();
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
-  EXPECT_EQ(session().SavedOrientation, 1);
+  EXPECT_EQ(reports::CommonReport::SavedOrientation(), 1);
 
   // Rows shaded white, pale yellow, white …
   QVector<QColor> fills;

@@ -130,7 +130,7 @@ TEST_F(JobFixture, CombinedTargetPutsTheLaterReportFirst) {
   EXPECT_TRUE(pages.page(1)->texts().contains("Graphic 1")) << pages.page(1)->texts().join("|").toStdString();
   EXPECT_EQ(pages.page(2)->orientation(), Orientation::Portrait);
   // The summary report saved the portrait orientation the graphic report left.
-  EXPECT_EQ(session().SavedOrientation, 1);
+  EXPECT_EQ(reports::CommonReport::SavedOrientation(), 1);
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }
 
@@ -431,10 +431,10 @@ TEST_F(JobFixture, CommonBehaviourWidensFramesAndColours) {
   // Two landscape reports in a row: the second saves the landscape the first left.
   TestReport first("First", Orientation::Landscape);
   first.Run();
-  EXPECT_EQ(session().SavedOrientation, 1);
+  EXPECT_EQ(reports::CommonReport::SavedOrientation(), 1);
   TestReport second("Second", Orientation::Landscape);
   second.Run();
-  EXPECT_EQ(session().SavedOrientation, 2);
+  EXPECT_EQ(reports::CommonReport::SavedOrientation(), 2);
   second.RestoreOrientation();
   EXPECT_EQ(PrinterOrientation(), Orientation::Landscape);
   SetPrinterOrientation(Orientation::Portrait);
