@@ -4,6 +4,7 @@
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
+#include "core/session/SessionReset.h"
 #include "platform/Messages.h"
 
 namespace kelvane::activity {
@@ -17,9 +18,9 @@ template <typename Select>
 ActivityQueryResult Run(Session& s, const SummaryEntry& entry, EmptyNotice notice, Select select) {
   ActivityQueryResult result;
   try {
-    s.BHASummaries[entry] = select(&result.rows);
+    activity::SummaryTable()[entry] = select(&result.rows);
   } catch (const db::DbError& e) {
-    s.BHASummaries[entry] = BHASummary();
+    activity::SummaryTable()[entry] = BHASummary();
     result.ok = false;
     result.error = e.message();
     db::ShowError(e, platform::Icon::Critical, kNoActivityTitle,
@@ -32,6 +33,8 @@ ActivityQueryResult Run(Session& s, const SummaryEntry& entry, EmptyNotice notic
 }
 
 }  // namespace
+
+BHASummaryTable& SummaryTable() { return SessionOwned<BHASummaryTable>(); }
 
 BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bha, int* rows, StatsVariant variant) {
   return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"), {jobId, bha}, {}, rows, variant);

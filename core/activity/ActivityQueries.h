@@ -1,7 +1,8 @@
 #pragma once
 // The three selections of activity rows that a report covers (the rows of the current BHA,
 // of the whole job, of one report day), each run through the activity statistics into its
-// entry of BHASummaries, with the derived values written back into the rows.
+// entry of the program's table (SummaryTable), with the derived values written back into the
+// rows.
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -22,6 +23,11 @@ inline const QString kNoActivityText = QStringLiteral(
 // Whether an empty selection is announced (the start window) or passed over silently (the
 // batches, which run many selections without anyone watching).
 enum class EmptyNotice { Show, Silent };
+
+// The statistics per BHA, of the report day and of the whole job, as the selections below and
+// the job window's activity log last filled them; the reports read them. One per program;
+// ResetSession() empties it.
+BHASummaryTable& SummaryTable();
 
 struct ActivityQueryResult {
   int rows = 0;    // rows selected

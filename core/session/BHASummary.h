@@ -35,7 +35,7 @@ struct BHASummary {
   bool operator==(const BHASummary&) const = default;
 };
 
-// Which entry of BHASummaries a run fills. The system numbered the report day 199 and the
+// Which entry of the summary table a run fills. The system numbered the report day 199 and the
 // whole job 200 in the same index space as the BHAs; here they are entries of their own,
 // so a BHA numbered 199 or 200 keeps its own statistics.
 struct SummaryEntry {

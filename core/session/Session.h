@@ -9,7 +9,6 @@
 #include <QVariantList>
 #include <array>
 
-#include "core/session/BHASummary.h"
 #include "core/session/DayItem.h"
 #include "core/units/UnitSet.h"
 // Data only: the survey routines working on it are in kelvane_survey, which the session does
@@ -32,10 +31,6 @@ struct Session {
 
   // Format of day texts in the job window; set by the splash.
   QString DateDisplayFormat;
-
-  // Activity statistics per BHA, of the report day and of the whole job; filled by the
-  // activity queries and read by the reports.
-  BHASummaryTable BHASummaries;
 
   // The current job's units (entry 1) and, while they change, the units the stored values
   // were in (entry 2); the unit grid's row being edited.

@@ -161,21 +161,21 @@ Summaries RunSummaries(const QSqlDatabase& db, Session& s, const QString& report
   const QDate day = s.context.CurrentReportDate;
   Summaries out;
   // The calendar day first: it stores the derived values of the rows the grid shows.
-  out.day = Into(s.BHASummaries[SummaryEntry::ReportDay()], [&](int* rows) {
+  out.day = Into(activity::SummaryTable()[SummaryEntry::ReportDay()], [&](int* rows) {
     return activity::ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] = ?"),
                                           {job, activity::DateValue(day)}, QStringLiteral("[DATE], ") + TimeOrder(),
                                           rows, StatsVariant::JobWindow);
   });
   s.context.ReportTime = ReportDayTime(reportTimeField);
-  const SummaryList reportDay = Into(s.BHASummaries[SummaryEntry::ReportDay()], [&](int* rows) {
+  const SummaryList reportDay = Into(activity::SummaryTable()[SummaryEntry::ReportDay()], [&](int* rows) {
     return activity::ReportDayActivityStats(db, job, day, s.context.ReportTime, rows, StatsVariant::JobWindow);
   });
   if (reportDay.hadRows || !out.day.hadRows) out.day = reportDay;
   else out.day = {};
-  out.bha = Into(s.BHASummaries[SummaryEntry::ForBha(s.context.CurrentBHANumber)], [&](int* rows) {
+  out.bha = Into(activity::SummaryTable()[SummaryEntry::ForBha(s.context.CurrentBHANumber)], [&](int* rows) {
     return activity::BhaActivityStats(db, job, s.context.CurrentBHANumber, rows, StatsVariant::JobWindow);
   });
-  out.job = Into(s.BHASummaries[SummaryEntry::WholeJob()],
+  out.job = Into(activity::SummaryTable()[SummaryEntry::WholeJob()],
                  [&](int* rows) { return activity::JobActivityStats(db, job, rows, StatsVariant::JobWindow); });
   return out;
 }
@@ -186,9 +186,9 @@ HoursTable GetHours(const QSqlDatabase& db, Session& s, const QString& reportTim
   const QDate day = s.context.CurrentReportDate;
   const int bha = s.context.CurrentBHANumber;
   HoursTable t;
-  BHASummary& dayEntry = s.BHASummaries[SummaryEntry::ReportDay()];
-  BHASummary& bhaEntry = s.BHASummaries[SummaryEntry::ForBha(bha)];
-  BHASummary& jobEntry = s.BHASummaries[SummaryEntry::WholeJob()];
+  BHASummary& dayEntry = activity::SummaryTable()[SummaryEntry::ReportDay()];
+  BHASummary& bhaEntry = activity::SummaryTable()[SummaryEntry::ForBha(bha)];
+  BHASummary& jobEntry = activity::SummaryTable()[SummaryEntry::WholeJob()];
   // The calendar day: the report day that ends at midnight.
   t.summaries.day = Into(dayEntry, [&](int* rows) {
     return activity::ReportDayActivityStats(db, job, day, activity::kDefaultReportTime, rows, StatsVariant::JobWindow);

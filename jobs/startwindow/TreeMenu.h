@@ -4,8 +4,8 @@
 // also the utilization report buttons of the inventory view.
 //
 // Every report request has one shape: the activity query the report needs (the statistics go
-// into BHASummaries), ReportMode set to the report number, the viewer placed, and the
-// dispatcher called with target 2. The window supplies what it does through the hooks.
+// into the activity summary table), ReportMode set to the report number, the viewer placed,
+// and the dispatcher called with target 2. The window supplies what it does through the hooks.
 
 #include <QSqlDatabase>
 #include <QString>

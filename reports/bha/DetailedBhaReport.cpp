@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -316,7 +317,7 @@ void DetailedBhaReport::ReportHeader_Format() {
   } catch (const db::DbError&) {
   }
 
-  FillRunStatistics(*this, s.BHASummaries.at(SummaryEntry::ForBha(c.CurrentBHANumber)));
+  FillRunStatistics(*this, activity::SummaryTable().at(SummaryEntry::ForBha(c.CurrentBHANumber)));
 }
 
 void DetailedBhaReport::PageHeader_Format() {

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
@@ -286,7 +287,7 @@ void DetailedBhaReportLayout2::ReportHeader_Format() {
       Format(tfa * u.UnitFactor(Quantity::TFA), QStringLiteral("0.00")) + u' ' + u.UnitLabel(Quantity::TFA);
   label("bitdrop").text = BitDropText(MudWeight, bitFlow, tfa, true);
 
-  FillRunStatistics(*this, s.BHASummaries.at(SummaryEntry::ForBha(c.CurrentBHANumber)));
+  FillRunStatistics(*this, activity::SummaryTable().at(SummaryEntry::ForBha(c.CurrentBHANumber)));
 }
 
 void DetailedBhaReportLayout2::PageHeader_Format() {

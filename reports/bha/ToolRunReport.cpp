@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
@@ -245,7 +246,7 @@ void ToolRunReport::getMotorHours() {
     }
     const std::optional<double> hours = ToolCirculatingHours(db, c.CurrentJobID, group, *serial);
     label("lblTotalHrs").text =
-        hours ? Format(s.BHASummaries.at(SummaryEntry::ForBha(c.CurrentBHANumber)).CirculatingHours,
+        hours ? Format(activity::SummaryTable().at(SummaryEntry::ForBha(c.CurrentBHANumber)).CirculatingHours,
                        QStringLiteral("#.00")) +
                     QStringLiteral(" / ") + Format(*hours, QStringLiteral("0.00"))
               : QStringLiteral("N/A");
@@ -340,7 +341,7 @@ void ToolRunReport::ReportHeader_Format() {
   } catch (const db::DbError&) {
   }
 
-  const BHASummary& stats = s.BHASummaries.at(SummaryEntry::ForBha(c.CurrentBHANumber));
+  const BHASummary& stats = activity::SummaryTable().at(SummaryEntry::ForBha(c.CurrentBHANumber));
   FillRunStatistics(*this, stats);
   label("drillhours").text = Format(stats.RotaryHours, QStringLiteral("0.00")) + QStringLiteral(" / ") +
                              Format(double(stats.RotaryHours) + stats.SlideHours, QStringLiteral("0.00"));

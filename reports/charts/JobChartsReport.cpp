@@ -1,5 +1,6 @@
 #include "reports/charts/JobChartsReport.h"
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "reports/common/CommonReport.h"
@@ -91,7 +92,7 @@ void JobChartsReport::ReportStart() {
     throw ReportError(QStringLiteral("The job charts could not be built: ") + e.message());
   }
   // The statistics stay behind for the windows that read them, as the charts computed them.
-  BHASummaryTable& summaries = session().BHASummaries;
+  BHASummaryTable& summaries = activity::SummaryTable();
   for (const BhaChartRow& b : tables_.bhas) summaries.bha(b.bha) = b.stats;
   if (!tables_.days.isEmpty()) summaries.reportDay() = tables_.days.last().stats;
 

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <optional>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -131,7 +132,7 @@ void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, 
   const units::UnitSet& u = s.UnitSets[1];
   auto label = [&](const char* name) -> Label& { return report.get<Label>(QString::fromLatin1(name)); };
 
-  const DayStatisticsTexts st = FormatDayStatistics(s.BHASummaries.at(SummaryEntry::ReportDay()));
+  const DayStatisticsTexts st = FormatDayStatistics(activity::SummaryTable().at(SummaryEntry::ReportDay()));
   label("StartDepth").text = st.startDepth;
   label("EndDepth").text = st.endDepth;
   label("drillhours").text = st.rotaryHours;

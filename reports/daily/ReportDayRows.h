@@ -37,7 +37,7 @@ FlowRange FindFlowRange(const std::vector<QSqlRecord>& rows);
 // the day is not among them); empty when the job has no day.
 QString DayCountText(const QSqlDatabase& db, const QString& jobId, const QDate& day);
 
-// The texts of the day statistics (entry 199 of BHASummaries) as both daily layouts print them.
+// The texts of the day statistics (entry 199 of the activity summary table) as both daily layouts print them.
 struct DayStatisticsTexts {
   QString startDepth, endDepth;
   QString rotaryHours, circulatingHours, slideHours, belowRotaryHours;

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
@@ -318,8 +319,8 @@ void SlideSheet::formatDetail() {
 void SlideSheet::formatReportFooter() {
   const Session& s = session();
   const bool wholeJob = s.CurrentReportTitle.left(26) == QLatin1String("Slide Report for all BHA's");
-  const BHASummary e =
-      s.BHASummaries.at(wholeJob ? SummaryEntry::WholeJob() : SummaryEntry::ForBha(s.context.CurrentBHANumber));
+  const BHASummary e = activity::SummaryTable().at(wholeJob ? SummaryEntry::WholeJob()
+                                                            : SummaryEntry::ForBha(s.context.CurrentBHANumber));
   const double r = e.RotaryDepthDrilled, sl = e.SlideDepthDrilled, t = e.TotalDepthDrilled;
   const double hr = e.RotaryHours, hs = e.SlideHours;
   const QString unit = u' ' + s.UnitSets[1].UnitLabel(Quantity::LENGTH);

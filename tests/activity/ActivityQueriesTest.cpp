@@ -54,7 +54,7 @@ TEST_F(ActivityQueries, BhaSelectionFillsTheBhaEntryAndWritesTheRowsBack) {
   const ActivityQueryResult r = QUERYBHA(job_.db(), s_);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.rows, 2);
-  const BHASummary& b = s_.BHASummaries.bha(1);
+  const BHASummary& b = activity::SummaryTable().bha(1);
   EXPECT_FLOAT_EQ(b.RotaryHours, 4);
   EXPECT_FLOAT_EQ(b.CirculatingHours, 6);
   EXPECT_FLOAT_EQ(b.NonDrillingCirculationHours, 2);
@@ -74,16 +74,16 @@ TEST_F(ActivityQueries, ASecondRunFollowsChangedRows) {
            {kJob});
   QUERYBHA(job_.db(), s_);
   EXPECT_EQ(derived("2024-02-29", "06:00"), (QVariantList{100.0, 4.0, 25.0, 400.0}));
-  EXPECT_FLOAT_EQ(s_.BHASummaries.bha(1).RotaryDepthDrilled, 100);
+  EXPECT_FLOAT_EQ(activity::SummaryTable().bha(1).RotaryDepthDrilled, 100);
 }
 
 TEST_F(ActivityQueries, BhaWithoutRowsShowsTheMessageAndResetsItsEntry) {
   s_.context.CurrentBHANumber = 7;
-  s_.BHASummaries.bha(7).SlideHours = 99;  // what an earlier run left
+  activity::SummaryTable().bha(7).SlideHours = 99;  // what an earlier run left
   const ActivityQueryResult r = QUERYBHA(job_.db(), s_);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.rows, 0);
-  EXPECT_EQ(s_.BHASummaries.bha(7), BHASummary());
+  EXPECT_EQ(activity::SummaryTable().bha(7), BHASummary());
   ASSERT_EQ(Dialogs::history().size(), 1);
   EXPECT_EQ(Dialogs::history()[0].title, kNoActivityTitle);
   EXPECT_EQ(Dialogs::history()[0].text, kNoActivityText);
@@ -96,7 +96,7 @@ TEST_F(ActivityQueries, BhaWithoutRowsShowsTheMessageAndResetsItsEntry) {
 TEST_F(ActivityQueries, JobSelectionTakesEveryRowOfTheJobIntoTheJobEntry) {
   const ActivityQueryResult r = QUERYjobs(job_.db(), s_);
   EXPECT_EQ(r.rows, 5);
-  const BHASummary& j = s_.BHASummaries.wholeJob();
+  const BHASummary& j = activity::SummaryTable().wholeJob();
   EXPECT_FLOAT_EQ(j.ElapsedHours, 2 + 4 + 2 + 6);  // the Standby row of BHA -1 is not taken
   EXPECT_FLOAT_EQ(j.DrillingHours, 6);
   EXPECT_FLOAT_EQ(j.TotalDepthDrilled, 230);
@@ -104,7 +104,7 @@ TEST_F(ActivityQueries, JobSelectionTakesEveryRowOfTheJobIntoTheJobEntry) {
   EXPECT_EQ(derived("2024-02-29", "2200"), (QVariantList{30.0, 2.0, 15.0, 0.0}));
   EXPECT_TRUE(derived("2024-03-01", "06:00").value(0).isNull());  // negative BHA: passed over
   // BHA entries are left alone.
-  EXPECT_EQ(s_.BHASummaries.at(SummaryEntry::ForBha(1)), BHASummaryTable::Zero());
+  EXPECT_EQ(activity::SummaryTable().at(SummaryEntry::ForBha(1)), BHASummaryTable::Zero());
 }
 
 TEST_F(ActivityQueries, ReportDaySelectionUsesTheJobsReportTime) {
@@ -112,7 +112,7 @@ TEST_F(ActivityQueries, ReportDaySelectionUsesTheJobsReportTime) {
   const ActivityQueryResult r = queryDay(job_.db(), s_);
   EXPECT_EQ(r.rows, 3);  // 06:00-10:00 and 22:00-24:00 of the day before, 00:00-06:00 of the day
   EXPECT_EQ(s_.context.ReportTime, "0600");
-  const BHASummary& d = s_.BHASummaries.reportDay();
+  const BHASummary& d = activity::SummaryTable().reportDay();
   EXPECT_FLOAT_EQ(d.ElapsedHours, 12);
   EXPECT_FLOAT_EQ(d.RotaryHours, 4);
   EXPECT_FLOAT_EQ(d.SlideHours, 2);
@@ -147,11 +147,11 @@ TEST_F(ActivityQueries, AFailedWriteLeavesEveryRowAsItWas) {
   job_.exec(
       QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF ROP ON tbljobdateitems WHEN NEW.[Code] = 'POOH' "
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-  s_.BHASummaries.wholeJob().SlideHours = 5;
+  activity::SummaryTable().wholeJob().SlideHours = 5;
   const ActivityQueryResult r = QUERYjobs(job_.db(), s_);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.contains("refused"));
-  EXPECT_EQ(s_.BHASummaries.wholeJob(), BHASummary());
+  EXPECT_EQ(activity::SummaryTable().wholeJob(), BHASummary());
   EXPECT_EQ(job_.rows("SELECT COUNT(*) FROM tbljobdateitems WHERE ROP IS NOT NULL").value(0).value(0).toInt(), 0);
   ASSERT_EQ(Dialogs::history().size(), 1);
   EXPECT_TRUE(Dialogs::history()[0].text.contains("refused"));
@@ -237,9 +237,9 @@ TEST(ActivityQueriesLarge, AJobOfTwentyThousandRows) {
   s.context.CurrentJobID = "Big";
   const ActivityQueryResult r = QUERYjobs(job.db(), s);
   EXPECT_EQ(r.rows, 20000);
-  EXPECT_FLOAT_EQ(s.BHASummaries.wholeJob().DrillingHours, 10000);
-  EXPECT_FLOAT_EQ(s.BHASummaries.wholeJob().TotalDepthDrilled, 40000);
-  EXPECT_FLOAT_EQ(s.BHASummaries.wholeJob().MaxEndDepth, 40000);
+  EXPECT_FLOAT_EQ(activity::SummaryTable().wholeJob().DrillingHours, 10000);
+  EXPECT_FLOAT_EQ(activity::SummaryTable().wholeJob().TotalDepthDrilled, 40000);
+  EXPECT_FLOAT_EQ(activity::SummaryTable().wholeJob().MaxEndDepth, 40000);
   EXPECT_EQ(job.rows("SELECT COUNT(*) FROM tbljobdateitems WHERE ROP = 4").value(0).value(0).toInt(), 20000);
 }
 

@@ -139,7 +139,7 @@ class DailyFixture : public ::testing::Test {
   // The start window's road: the day's statistics into entry 199, then the dispatcher.
   std::shared_ptr<Report> runDaily(QString time = "0600") {
     session().context.ReportTime = time;
-    session().BHASummaries.reportDay() =
+    activity::SummaryTable().reportDay() =
         activity::ReportDayActivityStats(db::Open(path_), "KV-2417", session().context.CurrentReportDate, time);
     ChartsReport() = std::make_shared<Report>("combined");
     EXPECT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
@@ -270,7 +270,7 @@ TEST_F(DailyFixture, ADayWithoutActivityRowsStillPrintsItsHeader) {
   for (const int layout : {int(rptDaily), int(rptDaily2)}) {
     SCOPED_TRACE(layout);
     session().context.ReportTime = "0600";
-    session().BHASummaries.reportDay() =
+    activity::SummaryTable().reportDay() =
         activity::ReportDayActivityStats(db::Open(path_), "KV-2417", session().context.CurrentReportDate, "0600");
     ChartsReport() = std::make_shared<Report>("combined");
     QString time = "0600";
@@ -476,7 +476,7 @@ TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
   session().context.CurrentBHANumber = 1;
   QString time = "0600";
   session().context.ReportTime = time;
-  session().BHASummaries.reportDay() = activity::ReportDayActivityStats(db, "KV-2417", QDate(2026, 3, 11), time);
+  activity::SummaryTable().reportDay() = activity::ReportDayActivityStats(db, "KV-2417", QDate(2026, 3, 11), time);
   ChartsReport() = std::make_shared<Report>("combined");
   ASSERT_TRUE(RunReport(rptToCombined, rptDaily2, time)) << messages().join("\n").toStdString();
   const Page& page = *ChartsReport()->pages().page(0);
@@ -518,7 +518,7 @@ TEST_F(DailyFixture, SecondLayoutsBitRecordTakesTheBitsFirstRunFromAnotherDay) {
   activity::JobActivityStats(db, "KV-2417");
   QString time = "0600";
   session().context.ReportTime = time;
-  session().BHASummaries.reportDay() = activity::ReportDayActivityStats(db, "KV-2417", QDate(2026, 3, 11), time);
+  activity::SummaryTable().reportDay() = activity::ReportDayActivityStats(db, "KV-2417", QDate(2026, 3, 11), time);
   ChartsReport() = std::make_shared<Report>("combined");
   ASSERT_TRUE(RunReport(rptToCombined, rptDaily2, time)) << messages().join("\n").toStdString();
   const Page& page = *ChartsReport()->pages().page(0);

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/units/Units.h"
@@ -179,7 +180,7 @@ TEST_F(JobCharts, TheReportLaysTheChartsOnSixLandscapePages) {
   for (int p = 1; p < 6; ++p) EXPECT_TRUE(test::PageText(*pages[p]).contains(titles[p - 1])) << p;
   EXPECT_TRUE(test::PageText(*pages[5]).contains("Time Percent"));
   // The statistics stay behind for the BHA's windows, under the BHA's own number.
-  EXPECT_FLOAT_EQ(session().BHASummaries.bha(4).SlideDepthDrilled, 60);
+  EXPECT_FLOAT_EQ(activity::SummaryTable().bha(4).SlideDepthDrilled, 60);
 
   // A job without activity hours: the header and the BHA charts only.
   job.exec("DELETE FROM tbljobdateitems");

@@ -447,7 +447,7 @@ class LateralJob : public ::testing::Test {
   // dispatcher into a combined report.
   QVector<PagePtr> run(int mode) {
     activity::QUERYBHA(db_, session(), activity::EmptyNotice::Silent);
-    session().BHASummaries.reportDay() =
+    activity::SummaryTable().reportDay() =
         activity::ReportDayActivityStats(db_, kJob, session().context.CurrentReportDate, "0600");
     ChartsReport() = std::make_shared<Report>("combined");
     QString time = "0600";

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
@@ -84,7 +85,7 @@ class SlideFixture : public test::JobReportFixture {
     units::UnitSet& u = s.UnitSets[1];
     for (Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
     u.SetUnitLabel(Quantity::LENGTH, "ft");
-    BHASummary& bha = s.BHASummaries.bha(3);
+    BHASummary& bha = activity::SummaryTable().bha(3);
     bha.RotaryDepthDrilled = 240;
     bha.SlideDepthDrilled = 60;
     bha.TotalDepthDrilled = 300;
@@ -158,7 +159,7 @@ TEST_F(SlideFixture, PlainSheetOfOneBhaAndOfTheJob) {
 
   // The whole job: every BHA's rows, the job's totals, still the current BHA's motor. A BHA
   // that only slid reads "NA" for rotary and the shares of the slide alone.
-  BHASummary& job = session().BHASummaries.wholeJob();
+  BHASummary& job = activity::SummaryTable().wholeJob();
   job.SlideDepthDrilled = job.TotalDepthDrilled = 60;
   job.SlideHours = 3;
   report = run(rptSlideJob);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
 #include "editor/daylog/DayLog.h"
@@ -62,7 +63,7 @@ TEST_F(DayLogDb, SplittingALaterRowCopiesThePreviousRowIntoTheFirstHalf) {
 TEST_F(DayLogDb, SummariesFillTheReportDayTheBhaAndTheJobInThatOrder) {
   const Summaries sum = RunSummaries(job_.db(), s_, "0600");
   // The report day of 03-01 with report time 06:00: 02-29 from 06:00 and 03-01 up to 06:00.
-  const BHASummary& d = s_.BHASummaries[SummaryEntry::ReportDay()];
+  const BHASummary& d = activity::SummaryTable()[SummaryEntry::ReportDay()];
   EXPECT_FLOAT_EQ(d.ElapsedHours, 24);
   EXPECT_FLOAT_EQ(d.RotaryHours, 16);
   EXPECT_FLOAT_EQ(d.SlideHours, 6);
@@ -70,8 +71,8 @@ TEST_F(DayLogDb, SummariesFillTheReportDayTheBhaAndTheJobInThatOrder) {
   EXPECT_FLOAT_EQ(d.MinStartDepth, 1000);
   EXPECT_FLOAT_EQ(d.MaxEndDepth, 1400);
   EXPECT_EQ(s_.context.ReportTime, "06:00");
-  EXPECT_FLOAT_EQ(s_.BHASummaries[SummaryEntry::ForBha(1)].ElapsedHours, 27);
-  EXPECT_FLOAT_EQ(s_.BHASummaries[SummaryEntry::WholeJob()].ElapsedHours, 27);
+  EXPECT_FLOAT_EQ(activity::SummaryTable()[SummaryEntry::ForBha(1)].ElapsedHours, 27);
+  EXPECT_FLOAT_EQ(activity::SummaryTable()[SummaryEntry::WholeJob()].ElapsedHours, 27);
 
   ASSERT_TRUE(sum.day.hadRows);
   EXPECT_EQ(sum.day.lines.value(0), "TOTAL BELOW ROTARY HOURS: 24.00 HRS.");
@@ -92,7 +93,7 @@ TEST_F(DayLogDb, AnEmptyBhaKeepsItsListAndGivesThePresetEntry) {
   const Summaries sum = RunSummaries(job_.db(), s_, "0600");
   EXPECT_FALSE(sum.bha.hadRows);
   EXPECT_TRUE(sum.bha.lines.isEmpty());
-  EXPECT_EQ(s_.BHASummaries[SummaryEntry::ForBha(5)], BHASummary());
+  EXPECT_EQ(activity::SummaryTable()[SummaryEntry::ForBha(5)], BHASummary());
 }
 
 TEST_F(DayLogDb, GetHoursShowsTheCalendarDayAndLeavesTheReportTimeAlone) {
@@ -108,7 +109,7 @@ TEST_F(DayLogDb, GetHoursShowsTheCalendarDayAndLeavesTheReportTimeAlone) {
   EXPECT_EQ(t.values[7], "9.00");
   EXPECT_EQ(t.values[8], "6.00");
   // Afterwards the report day is in entry 199 again, and the job record was not touched.
-  EXPECT_FLOAT_EQ(s_.BHASummaries[SummaryEntry::ReportDay()].ElapsedHours, 24);
+  EXPECT_FLOAT_EQ(activity::SummaryTable()[SummaryEntry::ReportDay()].ElapsedHours, 24);
   EXPECT_EQ(job_.rows("SELECT [REPORT TIME] FROM tblJOB").value(0).value(0).toString(), "0600");
   EXPECT_EQ(t.summaries.day.lines.value(1), "TOTAL ELAPSED TIME: 24.00 HRS.");
 }
