@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "core/activity/ActivityStats.h"
-#include "core/session/BHASummary.h"
+#include "core/activity/BHASummary.h"
 #include "core/session/Session.h"
 
 namespace kelvane::activity {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/session/BHASummary.h"
+#include "core/activity/BHASummary.h"
 
 namespace kelvane::activity {
 

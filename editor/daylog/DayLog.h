@@ -11,7 +11,7 @@
 #include <array>
 #include <vector>
 
-#include "core/session/BHASummary.h"
+#include "core/activity/BHASummary.h"
 #include "editor/daylog/ActivityRules.h"
 
 namespace kelvane {

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "core/session/BHASummary.h"
+#include "core/activity/BHASummary.h"
 
 namespace kelvane::reports {
 class Report;

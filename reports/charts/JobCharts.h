@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVector>
 
-#include "core/session/BHASummary.h"
+#include "core/activity/BHASummary.h"
 #include "ui/report/engine/Chart.h"
 
 namespace kelvane::charts {

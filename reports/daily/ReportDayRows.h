@@ -10,7 +10,7 @@
 #include <QString>
 #include <vector>
 
-#include "core/session/BHASummary.h"
+#include "core/activity/BHASummary.h"
 #include "reports/common/HeaderValues.h"
 #include "ui/report/engine/Report.h"
 
