@@ -224,7 +224,7 @@ void JobWindow::placeDailyLogPages() {
   costs_->reportTimeText = reportTime;
   costs_->hoursDone = showAll;
 
-  auto* reports = new reporttab::ReportTabPage;
+  auto* reports = reports_ = new reporttab::ReportTabPage;
   reports->reportTimeText = reportTime;
   reports->recomputeSummaries = [daySummary] { daySummary->calculate(); };
   reports->openPostWell = [this] { openPostWell(); };
@@ -233,7 +233,7 @@ void JobWindow::placeDailyLogPages() {
   reports->importSurveys = [this, activity] {
     Session& s = session();
     setEnabled(false);
-    s.SuppressScreenUpdate = true;
+    suppressScreenUpdate_ = true;
     const qint16 wholeJob = openers::surveyInterpolation(this);
     setEnabled(true);
     s.SurveyScopeBHA = wholeJob == 1 ? 0 : s.context.CurrentBHANumber;
@@ -602,19 +602,17 @@ bool JobWindow::Form_Load() {
   LoadLogo(logoImage_, ReadINI(kSettingsFile, QStringLiteral("Torvish"), QStringLiteral("Logoname")));
 
   if (!LocateDatabase()) {
-    s.JobLoadFailed = true;
     if (endProgram) endProgram();
     return false;
   }
   if (!data_->open(s.context.JobDatabasePath)) {
     platform::MsgBox(data_->lastError(), platform::Buttons::OK, platform::Icon::Critical);
-    s.JobLoadFailed = true;
     return false;
   }
-  s.SuppressScreenUpdate = false;
-  s.SkipReportListClick = true;
+  suppressScreenUpdate_ = false;
+  reports_->skipNextListClick();
   CentreOnScreen(this);
-  if (!LoadCurrentJob(*data_, s)) return false;
+  if (!LoadCurrentJob(*data_, s, unitsReviewNotice_)) return false;
 
   calendarMenu_->menuAction()->setVisible(false);
   ++switching_;
@@ -640,7 +638,7 @@ void JobWindow::Form_Activate() {
   if (activated_) return;
   activated_ = true;
   TranslateForm(this);
-  if (s.SuppressScreenUpdate) return;
+  if (suppressScreenUpdate_) return;
   data_->bindInventory(s.context.CurrentJobID);
   UPDATESCREEN();
   if (hooks.updateJetLabels) hooks.updateJetLabels();
@@ -654,7 +652,7 @@ void JobWindow::Form_Activate() {
 
 void JobWindow::UPDATESCREEN() {
   Session& s = session();
-  if (s.SuppressScreenUpdate || !loaded_) return;
+  if (suppressScreenUpdate_ || !loaded_) return;
   QString id = data_->source(JobSource::JobRow)->value(QStringLiteral("Job ID")).toString().trimmed();
   if (id.isEmpty()) id = QStringLiteral("1");
   jobNumberPanel_->setText(id);
@@ -806,7 +804,7 @@ void JobWindow::UpdateJobInfo() {
   data::DataSource* job = data_->source(JobSource::JobRow);
   if (job->editMode() != data::EditMode::None && !job->update())
     platform::MsgBox(job->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
-  session().SuppressScreenUpdate = false;
+  suppressScreenUpdate_ = false;
   UPDATESCREEN();
 }
 
@@ -819,14 +817,14 @@ void JobWindow::showDayCalendar() {
 
 void JobWindow::modalChildClosed() {
   ModalChildOpen = false;
-  session().SuppressScreenUpdate = false;
+  suppressScreenUpdate_ = false;
   UPDATESCREEN();
 }
 
 void JobWindow::runModalChild(const std::function<void()>& show, bool refreshAfter) {
   if (!refreshAfter) {
     // The window keeps its position when the child returns (until "&Update JOB INFO").
-    session().SuppressScreenUpdate = true;
+    suppressScreenUpdate_ = true;
     show();
     return;
   }
@@ -850,7 +848,7 @@ void JobWindow::restore() {
                        2) != platform::Answer::Yes)
     return;
   if (!exchange::RestoreJobDatabase(nullptr, session())) return;
-  session().SuppressScreenUpdate = false;
+  suppressScreenUpdate_ = false;
   UPDATESCREEN();
 }
 
@@ -928,7 +926,7 @@ void JobWindow::writeDayStatus() {
   const Session& s = session();
   const QDate day = s.context.CurrentReportDate;
   dayStatus_->setText(day.isValid() ? QStringLiteral("Date: ") + day.toString(QStringLiteral("dd-MMM-yyyy")) +
-                                          QStringLiteral(" of ") + Str(s.JobDayCount)
+                                          QStringLiteral(" of ") + Str(dayPage_->dayCount())
                                     : QString());
 }
 

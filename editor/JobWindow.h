@@ -48,6 +48,9 @@ class BhaPages;
 namespace kelvane::daylog {
 class ActivityLogPage;
 }
+namespace kelvane::reporttab {
+class ReportTabPage;
+}
 
 namespace kelvane::editor {
 
@@ -98,7 +101,7 @@ class JobWindow : public QMainWindow {
   std::function<void()> endProgram;
 
   // ---- event handlers and routines
-  // Prepares the window and loads the current job. False (JobLoadFailed set) when the job is
+  // Prepares the window and loads the current job. False when the job is
   // not in the database or the database cannot be found; the window is then not shown.
   bool Form_Load();
   void Form_Activate();
@@ -109,7 +112,7 @@ class JobWindow : public QMainWindow {
   // What was typed and not saved yet is saved; when that fails the user is asked whether to
   // leave without it. False: he stays.
   bool savePendingEdits();
-  // Reloads the current job into the window (nothing while SuppressScreenUpdate is set).
+  // Reloads the current job into the window (nothing while the screen update is suppressed).
   void UPDATESCREEN();
   // What turning a tab control to a page does.
   void SSTab1_Click(int tabControl, int page);
@@ -119,7 +122,7 @@ class JobWindow : public QMainWindow {
   // screen update runs once, now; activations never reload the job.
   void modalChildClosed();
   // Runs a modal child window. With refreshAfter (the motor and rotary-steerable sheets) the
-  // job is reloaded once it has closed; without, SuppressScreenUpdate is set so that the
+  // job is reloaded once it has closed; without, the screen update is suppressed so that the
   // window keeps its position (until "&Update JOB INFO").
   void runModalChild(const std::function<void()>& show, bool refreshAfter = false);
 
@@ -137,6 +140,8 @@ class JobWindow : public QMainWindow {
   QTabWidget* tabs(int tabControl) const;
   DayPage* dayPage() const { return dayPage_; }
   CostPages* costPages() const { return costs_; }
+  // Set while a modal window opened over this one returns without reloading the job.
+  bool screenUpdateSuppressed() const { return suppressScreenUpdate_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -211,10 +216,16 @@ class JobWindow : public QMainWindow {
   CostPages* costs_ = nullptr;
   bha::BhaPages* bhaPages_ = nullptr;
   daylog::ActivityLogPage* activity_ = nullptr;
+  reporttab::ReportTabPage* reports_ = nullptr;
   bool loaded_ = false;
   bool unloaded_ = false;
   bool ModalChildOpen = false;
   bool activated_ = false;
+  // Set before a modal window opens over this one, so that its return does not reload the
+  // job; cleared by the next load of the window and by "&Update JOB INFO".
+  bool suppressScreenUpdate_ = false;
+  // Set when the unit rows of the job were changed by assumption; told once at the load.
+  bool unitsReviewNotice_ = false;
   int switching_ = 0;
 };
 

@@ -32,7 +32,7 @@ QString JobNotFoundMessage(const QString& jobId) {
          QLatin1Char('\r') + QStringLiteral("Please select an existing job number?");
 }
 
-bool LoadCurrentJob(JobData& data, Session& s) {
+bool LoadCurrentJob(JobData& data, Session& s, bool& unitsReviewNotice) {
   if (s.context.CurrentJobID.isEmpty()) s.context.CurrentJobID = QStringLiteral("1");
   const QSqlDatabase db = data.database();
   // The seeds are a convenience: a database that refuses them (read-only) still opens. A busy
@@ -50,12 +50,11 @@ bool LoadCurrentJob(JobData& data, Session& s) {
   }
   if (data.bindJobRow(s.context.CurrentJobID)) return true;
   MsgBox(JobNotFoundMessage(s.context.CurrentJobID), Buttons::OK);
-  s.JobLoadFailed = true;
-  if (s.UnitsReviewNotice) {
+  if (unitsReviewNotice) {
     MsgBox(QStringLiteral("Please check your UnitMeasurements, some changes have been made and your review is "
                           "necessary.  If the assumptions were incorrect, please adjust the units."),
            Buttons::OK, Icon::Information);
-    s.UnitsReviewNotice = false;
+    unitsReviewNotice = false;
   }
   return false;
 }

@@ -28,8 +28,8 @@ QString JobNotFoundMessage(const QString& jobId);
 
 // Loads the current job for the window: an empty CurrentJobID becomes "1"; the seeds of the lookup tables
 // and the job's units; the job's row. False with the not-located message (and the units
-// notice when one is pending) when the job is not in the database; JobLoadFailed is then set.
-bool LoadCurrentJob(JobData& data, Session& s);
+// notice when `unitsReviewNotice` is set, which it then clears) when the job is not in the database.
+bool LoadCurrentJob(JobData& data, Session& s, bool& unitsReviewNotice);
 
 // RepairDBFlag of section Database: non-zero is on.
 bool ReadRepairFlag();

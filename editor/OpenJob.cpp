@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "core/session/Session.h"
 #include "editor/JobWindow.h"
 #include "ui/openers/Openers.h"
 
@@ -21,16 +20,13 @@ void RegisterOpeners() {
 }
 
 bool OpenJobWindow(QWidget* start) {
-  Session& s = session();
   // A window of an earlier job that was only hidden ("&Select or Add JOB") goes first.
   if (current()) delete current().data();
-  s.JobLoadFailed = false;
   auto* window = new JobWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<QWidget> back(start);
   window->showStartWindow = [back] { openers::startWindow(back.data()); };
   if (!window->Form_Load()) {
-    s.JobLoadFailed = true;
     delete window;
     return false;
   }

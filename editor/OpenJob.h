@@ -14,8 +14,8 @@ class JobWindow;
 // window opens (the program's wiring does this once).
 void RegisterOpeners();
 
-// Loads the job window for the session's current job and shows it; false (JobLoadFailed set,
-// nothing shown) when its load failed. `start` is shown again when the job window closes
+// Loads the job window for the session's current job and shows it; false (nothing shown)
+// when its load failed. `start` is shown again when the job window closes
 // (a new start window when it is null).
 bool OpenJobWindow(QWidget* start);
 

@@ -92,7 +92,7 @@ void BM_OpenJobFromStartWindow(benchmark::State& state) {
   YearInstall install;
   WireDailyWindows();
   ResetSession();
-  session().StartupRepairDone = true;
+  jobs::StartupRepairDone() = true;
   jobs::StartWindow start(nullptr, false);
   start.Form_Load();
   start.show();
@@ -207,7 +207,7 @@ const char* const kReadOnce = "--read-once";
 int OpenTwice() {
   WireDailyWindows();
   ResetSession();
-  session().StartupRepairDone = true;
+  jobs::StartupRepairDone() = true;
   jobs::StartWindow start(nullptr, false);
   start.Form_Load();
   start.show();

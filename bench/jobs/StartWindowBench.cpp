@@ -72,7 +72,7 @@ void StartWindowShown(benchmark::State& state, int jobs, int companies, int days
   BenchInstall install(jobs, companies, daysPerJob);
   for (auto _ : state) {
     ResetSession();
-    session().StartupRepairDone = true;
+    jobs::StartupRepairDone() = true;
     jobs::StartWindow window(nullptr, false);
     window.Form_Load();
     window.show();

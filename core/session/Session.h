@@ -33,9 +33,8 @@ struct Session {
   QString DateDisplayFormat;
 
   // The current job's units (entry 1) and, while they change, the units the stored values
-  // were in (entry 2); the unit grid's row being edited.
+  // were in (entry 2).
   units::UnitSetTable UnitSets;
-  units::UnitQuantity EditedUnit;
 
   // Hand-over to the lookup editors: the tool group the manufacturers editor works on, and
   // the flag every lookup opener sets (-1) for the job window to consume when it is active
@@ -48,21 +47,6 @@ struct Session {
   int LookupGridPos = 0;
   int LookupGridIndex = 0;
 
-  // Hand-over between the start window and the job window.
-  bool JobOpening = false;
-  // Set by the job window's load when the current job is not in the database; the opener
-  // then does not show the window.
-  bool JobLoadFailed = false;
-  // Set before a modal window opens over the job window, so that its return does not reload
-  // the job; cleared by the next load of the window and by "&Update JOB INFO".
-  bool SuppressScreenUpdate = false;
-  // Set when the unit rows of a job were changed by assumption; told once and cleared.
-  bool UnitsReviewNotice = false;
-  // The report list's first click after the job window's load only clears this.
-  bool SkipReportListClick = false;
-  // The number of day records of the current job.
-  qint16 JobDayCount = 0;
-  bool StartupRepairDone = false;
   // The daily report layout a day of the start window's tree opens (NEWDAYFLAG): non-zero
   // the new one.
   int DailyReportLayout = 0;

@@ -159,7 +159,7 @@ QLineEdit* DayPage::field(int index) const {
 
 void DayPage::tag() {
   const QVector<QDate> days = daysOf(data_).days();
-  session().JobDayCount = static_cast<qint16>(days.size());
+  dayCount_ = static_cast<qint16>(days.size());
   calendar_->setTagged(QSet<QDate>(days.begin(), days.end()));
 }
 
@@ -167,7 +167,7 @@ void DayPage::UpdATEDAYinfo() {
   Session& s = session();
   data_.bindDays(s.context.CurrentJobID);
   const QVector<QDate> days = daysOf(data_).days();
-  s.JobDayCount = static_cast<qint16>(days.size());
+  dayCount_ = static_cast<qint16>(days.size());
   calendar_->setTagged(QSet<QDate>(days.begin(), days.end()));
   s.context.CurrentReportDate = ReportDays::Settle(days, s.context.CurrentReportDate, QDate::currentDate());
   calendar_->setCurrentDate(s.context.CurrentReportDate);
@@ -191,7 +191,7 @@ void DayPage::updatedayclick(const QDate& day) {
   Session& s = session();
   data_.bindDays(s.context.CurrentJobID);
   const QVector<QDate> days = daysOf(data_).days();
-  s.JobDayCount = static_cast<qint16>(days.size());
+  dayCount_ = static_cast<qint16>(days.size());
   calendar_->setTagged(QSet<QDate>(days.begin(), days.end()));
   if (days.isEmpty()) {
     showDay();
@@ -237,7 +237,7 @@ void DayPage::deleteDay() {
   }
   // The current day falls back to the latest remaining day; with none left it stays.
   updatedayclick(s.context.CurrentReportDate);
-  if (s.JobDayCount == 0) tag();
+  if (dayCount_ == 0) tag();
 }
 
 void DayPage::viewMonths(int count) {

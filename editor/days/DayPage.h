@@ -62,6 +62,8 @@ class DayPage : public QObject {
   QPlainTextEdit* comment() const { return comment_; }
   QPushButton* updateButton() const { return update_; }
   QPushButton* copyButton() const { return copy_; }
+  // The number of day records of the current job (the status bar's " of ").
+  qint16 dayCount() const { return dayCount_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +81,7 @@ class DayPage : public QObject {
   QPushButton* copy_ = nullptr;
   QPushButton* spell_ = nullptr;
   grid::FieldBinder* binder_ = nullptr;
+  qint16 dayCount_ = 0;
   bool toldNoDays_ = false;  // a day field was just left with text there was no day for
 };
 

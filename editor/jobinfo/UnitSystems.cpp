@@ -203,10 +203,8 @@ bool ChooseUnitSystem(const QSqlDatabase& db, const QString& jobId, const QStrin
 }
 
 void PrepareUnitEdit(const QString& measurement, const QString& unitLabel, const QVariant& conversion) {
-  Session& s = session();
-  s.EditedUnit = {measurement, unitLabel, Val(conversion)};
   units::CopyUnitSet(2, 1);
-  units::SetUnitEntry(2, s.EditedUnit);
+  units::SetUnitEntry(2, units::UnitQuantity{measurement, unitLabel, Val(conversion)});
 }
 
 bool ApplyPickedUnit(const QSqlDatabase& db, const QString& measurement, const QString& unitDescription,

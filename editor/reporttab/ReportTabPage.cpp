@@ -127,7 +127,7 @@ void ReportTabPage::openPage() {
   filling_ = false;
   // The options are in place before the one report of the opening is produced. The opening
   // is the list handling the window's load waits for: the remembered report is shown.
-  s.SkipReportListClick = false;
+  skipListClick_ = false;
   lstReportsClick();
 }
 
@@ -153,9 +153,8 @@ bool ReportTabPage::askPersonnel() {
 }
 
 void ReportTabPage::lstReportsClick() {
-  Session& s = session();
-  if (s.SkipReportListClick) {
-    s.SkipReportListClick = false;
+  if (skipListClick_) {
+    skipListClick_ = false;
     return;
   }
   const int index = list_->currentRow() < 0 ? index_ : list_->currentRow();
@@ -188,13 +187,13 @@ void ReportTabPage::setCostFlag(bool ticked) {
   session().ShowCostFlag = value;
   WriteCostFlag(value);
   costs_->setChecked(ticked);
-  if (!session().SkipReportListClick) lstReportsClick();
+  if (!skipListClick_) lstReportsClick();
 }
 
 void ReportTabPage::setCostDailyFlag(bool ticked) {
   WriteCostDailyFlag(ticked ? -1 : 0);
   costDetail_->setChecked(ticked);
-  if (!session().SkipReportListClick) lstReportsClick();
+  if (!skipListClick_) lstReportsClick();
 }
 
 void ReportTabPage::setColouring(int option) {

@@ -33,8 +33,8 @@ class ReportTabPage : public QWidget {
   void openPage();
   // The user chose an entry (a click, or code acting for the user).
   void chooseReport(int index);
-  // The window's load sets the session's SkipReportListClick: the first click handling
-  // after it only clears it.
+  // The window's load calls this: the first click handling after it only clears it.
+  void skipNextListClick() { skipListClick_ = true; }
   int rememberedIndex() const { return index_; }
 
   // Produces the chosen report into the viewer (lstReports_Click).
@@ -76,6 +76,7 @@ class ReportTabPage : public QWidget {
   int index_ = 0;
   bool filling_ = false;
   int runs_ = 0;
+  bool skipListClick_ = false;
 };
 
 }  // namespace kelvane::reporttab

@@ -366,7 +366,7 @@ void StartWindow::connectCommands() {
   connect(americanDateAction_, &QAction::triggered, this, [this] { dateStyleClicked(true); });
   connect(europeanDateAction_, &QAction::triggered, this, [this] { dateStyleClicked(false); });
   connect(exitAction_, &QAction::triggered, this, [this] {
-    session().JobOpening = false;
+    jobOpening_ = false;
     close();
   });
   connect(editLookupsAction_, &QAction::triggered, this, [this] {
@@ -438,7 +438,7 @@ bool StartWindow::Form_Load() {
   }
   const QString path = s.context.JobDatabasePath;
   repairAtStartAction_->setChecked(located.repairFlag != 0);
-  if (!s.StartupRepairDone && located.repairFlag == -1 && compactDatabase) {
+  if (!StartupRepairDone() && located.repairFlag == -1 && compactDatabase) {
     // The compaction rewrites the file through the shared connection: no statement of this
     // window may stay open on it.
     db_ = QSqlDatabase();
@@ -446,7 +446,7 @@ bool StartWindow::Form_Load() {
     db::Close(path);
   }
   RepairAtFirstLoad(located.repairFlag, compactDatabase, s);
-  s.JobOpening = false;
+  jobOpening_ = false;
 
   LoadScreenColors();
   SetupTexture(canvas_, kStoneTexture);
@@ -500,7 +500,7 @@ void StartWindow::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   tree_->clear();
-  if (session().JobOpening) return;
+  if (jobOpening_) return;
   ApplyShutdownDateFormat();
 }
 
@@ -688,7 +688,7 @@ void RegisterOpeners() {
 bool StartWindow::GoToSelectedJob() {
   Session& s = session();
   setEnabled(false);
-  s.JobOpening = true;
+  jobOpening_ = true;
   auto stop = [this] {
     setEnabled(true);
     return false;
@@ -730,10 +730,8 @@ bool StartWindow::GoToSelectedJob() {
     ShowNotAvailable(QStringLiteral("The job window"));
     return false;
   }
-  s.JobLoadFailed = false;
-  if (!openers::jobWindow(this) || s.JobLoadFailed) {
+  if (!openers::jobWindow(this)) {
     // The start window stays, usable.
-    s.JobLoadFailed = false;
     setEnabled(true);
     return false;
   }

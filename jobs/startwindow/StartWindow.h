@@ -177,6 +177,9 @@ class StartWindow : public QMainWindow {
   std::unique_ptr<Spreadsheets> sheets_;
   QSqlDatabase db_;
   bool unloaded_ = false;
+  // Set while the open command hands over to the job window: closing this window then keeps
+  // the date style the job window works with.
+  bool jobOpening_ = false;
 };
 
 }  // namespace kelvane::jobs

@@ -53,9 +53,16 @@ StartDatabase LocateStartDatabase(Session& s) {
   return result;
 }
 
+bool& StartupRepairDone() {
+  // Once per run of the program: the start window is built again each time the job window
+  // closes, and only its first load may compact.
+  static bool done = false;
+  return done;
+}
+
 bool RepairAtFirstLoad(double repairFlag, const CompactFunction& compact, Session& s) {
-  if (s.StartupRepairDone) return false;
-  s.StartupRepairDone = true;
+  if (StartupRepairDone()) return false;
+  StartupRepairDone() = true;
   if (repairFlag != -1 || !compact) return false;
   const CompactOutcome outcome = compact(s.context.JobDatabasePath);
   if (!outcome.ok)

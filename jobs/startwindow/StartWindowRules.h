@@ -44,6 +44,8 @@ struct CompactOutcome {
 };
 using CompactFunction = std::function<CompactOutcome(const QString& path)>;
 bool RepairAtFirstLoad(double repairFlag, const CompactFunction& compact, Session& s);
+// Whether this run has passed its first load (a test or benchmark starting a run over sets it).
+bool& StartupRepairDone();
 
 // What the start window tells the user about the job database it has opened, once per load:
 // a file that is not a job database of this system (never marked, or left unchanged when the

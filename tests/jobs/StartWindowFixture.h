@@ -56,6 +56,7 @@ class StartWindowTest : public ::testing::Test {
   void SetUp() override {
     folders.create();
     ResetSession();
+    jobs::StartupRepairDone() = false;  // each test is a run of the program of its own
     WireDailyWindows();
     platform::Dialogs::script({});
     platform::Dialogs::clearHistory();

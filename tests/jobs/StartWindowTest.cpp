@@ -20,6 +20,8 @@
 #include "core/schema/LookupDatabase.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
+#include "editor/JobWindow.h"
+#include "editor/OpenJob.h"
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/records/JobRecordWindow.h"
 #include "jobs/startwindow/DatabaseCopy.h"
@@ -95,6 +97,7 @@ TEST_F(StartWindowBehaviourTest, CompactionRunsAtTheFirstLoadOfARunOnlyAndOnlyFo
   const Case cases[] = {{"-1", true, 1}, {"1", true, 0}, {"0", false, 0}, {"", false, 0}};
   for (const Case& c : cases) {
     ResetSession();
+    jobs::StartupRepairDone() = false;
     compacted.clear();
     setting("RepairDBFlag", c.flag);
     load();
@@ -102,7 +105,7 @@ TEST_F(StartWindowBehaviourTest, CompactionRunsAtTheFirstLoadOfARunOnlyAndOnlyFo
     // A second load in the same run (another database chosen) does not compact again.
     window->Form_Load();
     EXPECT_EQ(compacted.size(), c.compactions) << c.flag;
-    EXPECT_TRUE(session().StartupRepairDone);
+    EXPECT_TRUE(jobs::StartupRepairDone());
   }
   EXPECT_TRUE(messages().isEmpty());
 }
@@ -569,17 +572,20 @@ TEST_F(StartWindowBehaviourTest, ScreenshotOnAFixtureDatabase) {
 }
 
 TEST_F(StartWindowBehaviourTest, ClosingSetsTheExitDateStyleUnlessAJobIsBeingOpened) {
-  makeDatabase();
+  makeDatabase("INSERT INTO tblJOB ([Job ID], Company) VALUES ('J-1', 'Acme')");
   setting("DateStyleFlag", "-1");
+  setting("JOBID", "J-1");
   load();
   SetSystemShortDateFormat("yyyy/MM/dd");
-  session().JobOpening = true;
-  window->close();
+  // The open command closes the window as it hands over to the job window.
+  window->findChild<QPushButton*>("SSCommand1(0)")->click();
+  ASSERT_NE(editor::CurrentJobWindow(), nullptr) << messages().join("\n").toStdString();
+  EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
+  delete editor::CurrentJobWindow();
 
   load();
   window->findChild<QAction*>("ByBy")->trigger();
-  EXPECT_FALSE(session().JobOpening);
   EXPECT_EQ(ShortDateFormat(), "MM/dd/yy");
 }
 

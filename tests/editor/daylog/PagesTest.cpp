@@ -252,9 +252,8 @@ TEST_F(ReportTab, TheSlideSheetNoteShowsTheInstalledHelp) {
 
 TEST_F(ReportTab, TheFirstOpeningAfterTheWindowsLoadShowsTheRememberedReport) {
   // The window's load sets the flag; the page's opening is the list handling it waits for.
-  session().SkipReportListClick = true;
+  page_->skipNextListClick();
   page_->openPage();
-  EXPECT_FALSE(session().SkipReportListClick);
   EXPECT_EQ(page_->reportsRun(), 1);
   EXPECT_GT(page_->viewer()->pages().count(), 0);
   page_->chooseReport(1);

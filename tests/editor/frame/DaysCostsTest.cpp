@@ -43,7 +43,7 @@ TEST_F(DaysTest, LoadSettlesTheCurrentDayAndTagsTheCalendar) {
   JobWindow* w = openOn("A-100");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(session().context.CurrentReportDate, d7);  // no chosen day: the latest
-  EXPECT_EQ(session().JobDayCount, 3);
+  EXPECT_EQ(w->dayPage()->dayCount(), 3);
   EXPECT_EQ(w->dayPage()->calendar()->tagged(), QSet<QDate>({d5, d6, d7}));
   EXPECT_EQ(w->findChild<QLabel*>("Label3(2)")->text(), "07-Mar-2026");
   EXPECT_EQ(w->dayPage()->field(0)->text(), "Cy");
@@ -84,7 +84,7 @@ TEST_F(DaysTest, ClickingAnUntaggedDayAsksAndAdds) {
   w->dayPage()->dayClick(d9);
   EXPECT_EQ(session().context.CurrentReportDate, d9);
   EXPECT_TRUE(w->dayPage()->calendar()->isTagged(d9));
-  EXPECT_EQ(session().JobDayCount, 4);
+  EXPECT_EQ(w->dayPage()->dayCount(), 4);
   // Clicking a tagged day shows it.
   w->dayPage()->dayClick(d5);
   EXPECT_EQ(session().context.CurrentReportDate, d5);
@@ -506,7 +506,7 @@ TEST_F(DaysTest, FourHundredDaysAreAllTaggedAndTheLatestIsCurrent) {
   }
   JobWindow* w = openOn("EMPTY-1");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(session().JobDayCount, 400);
+  EXPECT_EQ(w->dayPage()->dayCount(), 400);
   EXPECT_EQ(w->dayPage()->calendar()->tagged().size(), 400);
   EXPECT_EQ(session().context.CurrentReportDate, QDate(2025, 1, 1).addDays(399));
   // The day fields refuse quotes as typed.

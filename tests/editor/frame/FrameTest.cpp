@@ -80,7 +80,6 @@ TEST_F(JobWindowTest, JobThatNoLongerExistsIsToldAndTheStartWindowStays) {
   EXPECT_TRUE(messages().contains(
       "Job ID: GONE-1 WAS NOT LOCATED IN THE LOCAL DATABASE.\rPlease select an existing job number?"))
       << messages().join("|").toStdString();
-  EXPECT_TRUE(session().JobLoadFailed);
   EXPECT_TRUE(start.isVisible());
 
   // Through the start window's command the job is checked first, and the window stays usable.
@@ -134,11 +133,11 @@ TEST_F(JobWindowTest, ActivationsDoNotReloadButAChildWindowRefreshesOnce) {
   EXPECT_EQ(updates, 1);
   // A window that keeps the position: no reload until "&Update JOB INFO".
   w->runModalChild([] {});
-  EXPECT_TRUE(session().SuppressScreenUpdate);
+  EXPECT_TRUE(w->screenUpdateSuppressed());
   w->UPDATESCREEN();
   EXPECT_EQ(updates, 1);
   w->findChild<QPushButton*>("Command1(1)")->click();
-  EXPECT_FALSE(session().SuppressScreenUpdate);
+  EXPECT_FALSE(w->screenUpdateSuppressed());
   EXPECT_EQ(updates, 2);
 }
 
