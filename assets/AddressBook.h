@@ -1,7 +1,7 @@
 #pragma once
 // The shipping address book (table tbkShipping of the job database), edited one address at a
 // time in `AddressBookWindow`, "Addresses". The shipping ticket opens it to add and change addresses;
-// the job record editor opens it in pick mode (the session's AddressPickMode) to choose a
+// the job record editor opens it in pick mode (`PickAddress`) to choose a
 // company's billing address, and reads back the chosen company's name (`ComanyName`) and its
 // address text (`AddressString`) after the window closed.
 //

@@ -47,7 +47,7 @@ constexpr int kRowGapTwips = 60;
 
 }  // namespace
 
-AddressBookWindow::AddressBookWindow(QWidget* parent) : QDialog(parent) {
+AddressBookWindow::AddressBookWindow(QWidget* parent, Mode mode) : QDialog(parent), mode_(mode) {
   setObjectName(QStringLiteral("Form16"));
   setWindowTitle(QStringLiteral("Addresses"));
   buildControls();
@@ -227,12 +227,12 @@ void AddressBookWindow::done(int result) {
                      platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
     return;
   }
-  if (session().AddressPickMode) {
+  if (mode_ == Mode::Picking) {
     companyName_ = book_.companyName();
     addressString_ = book_.addressString();
   }
   QDialog::done(result);
-  if (!session().AddressPickMode) {
+  if (mode_ == Mode::Editing) {
     if (opener_) opener_->setEnabled(true);
     if (afterClose_) afterClose_();
   }
@@ -252,7 +252,7 @@ bool AddressBookWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- openers ------------------------------------------------------------------------------
 
 qint64 PickAddress(QWidget* parent, qint64 rowId) {
-  AddressBookWindow book(parent);
+  AddressBookWindow book(parent, AddressBookWindow::Mode::Picking);
   if (!book.load()) return rowId;
   if (!book.book().moveToId(rowId)) return rowId;
   book.showCurrent();

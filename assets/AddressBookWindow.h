@@ -26,7 +26,10 @@ class AddressBookWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AddressBookWindow(QWidget* parent = nullptr);
+  // Picking (the job record editor's address buttons) hands the chosen row's name and
+  // address text back as the window unloads; editing gives its opener back instead.
+  enum class Mode { Editing, Picking };
+  explicit AddressBookWindow(QWidget* parent = nullptr, Mode mode = Mode::Editing);
   ~AddressBookWindow() override;
 
   // Load: translated captions, the job database's addresses with the last one current,
@@ -76,6 +79,7 @@ class AddressBookWindow : public QDialog {
   QString companyName_, addressString_;
   QPointer<QWidget> opener_;
   std::function<void()> afterClose_;
+  Mode mode_ = Mode::Editing;
   bool textured_ = false;
 };
 

@@ -250,8 +250,9 @@ void MasterAssetListWindow::connectionTypeAhead(int& key) {
 void MasterAssetListWindow::load() {
   loading_ = true;
   TranslateForm(this);
+  // The list is always of the master inventory; the job windows keep their own.
+  owner_ = kMasterInventory;
   Session& s = session();
-  owner_ = s.InventoryOwner.isEmpty() ? kMasterInventory : s.InventoryOwner;
   setTitle(kMasterListTitle);
   CentreOnScreen(this);
   auto fail = [this](const QString& why) {
@@ -484,7 +485,6 @@ void MasterAssetListWindow::done(int result) {
 }
 
 void ShowMasterAssetList(QWidget* startWindow) {
-  session().InventoryOwner = kMasterInventory;
   LoadScreenColors();
   if (startWindow) startWindow->setEnabled(false);
   {

@@ -91,7 +91,7 @@ class MasterAssetListWindow : public QDialog {
   bool loading_ = false;
 };
 
-// The start window's master inventory command: InventoryOwner := "~MastInvent~", the report
+// The start window's master inventory command: the list of "~MastInvent~", the report
 // colours reloaded, the start window disabled while the list is shown modally.
 void ShowMasterAssetList(QWidget* startWindow);
 

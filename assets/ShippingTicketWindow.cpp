@@ -313,7 +313,7 @@ bool ShippingTicketWindow::load() {
   TranslateForm(this);
   const Session& s = session();
   ticketJob_ = shippingHandOver().TicketJobID;
-  owner_ = s.InventoryOwner;
+  owner_ = shippingHandOver().InventoryOwner;
   transferJob_ = shippingHandOver().TransferJobNo;
   const QString path = s.context.JobDatabasePath;
   for (data::DataSource* d : {tickets_.get(), onSiteRows_.get(), lines_.get()})
@@ -645,9 +645,7 @@ namespace {
 
 // Both openers: the hand-over set, the opener disabled while the tickets are shown modally
 // over it (the window is no child of the opener, which would disable it as well).
-void ShowTickets(ShippingTicketWindow::Opener opener, QWidget* owner, const QString& inventoryOwner,
-                 const ShippingHandOver& handOver) {
-  session().InventoryOwner = inventoryOwner;
+void ShowTickets(ShippingTicketWindow::Opener opener, QWidget* owner, const ShippingHandOver& handOver) {
   shippingHandOver() = handOver;
   if (owner) owner->setEnabled(false);
   {
@@ -667,11 +665,11 @@ void ShowTickets(ShippingTicketWindow::Opener opener, QWidget* owner, const QStr
 }  // namespace
 
 void ShowShippingTicketFromAssetList(QWidget* assetList, const QString& owner, const QString& job) {
-  ShowTickets(ShippingTicketWindow::Opener::AssetList, assetList, owner, {owner, job});
+  ShowTickets(ShippingTicketWindow::Opener::AssetList, assetList, {owner, job, owner});
 }
 
 void ShowJobShippingTickets(QWidget* jobWindow, const QString& jobId) {
-  ShowTickets(ShippingTicketWindow::Opener::JobWindow, jobWindow, jobId, {jobId, kMasterInventory});
+  ShowTickets(ShippingTicketWindow::Opener::JobWindow, jobWindow, {jobId, kMasterInventory, jobId});
 }
 
 }  // namespace kelvane::assets

@@ -30,12 +30,14 @@ class FieldBinder;
 
 namespace kelvane::assets {
 
-// What the openers of the shipping tickets hand to the window, besides the session's
-// InventoryOwner: the job whose tickets it shows, and the job the master asset list has
-// chosen (the tools assigned to it are offered; "~MastInvent~" from the job window).
+// What the openers of the shipping tickets hand to the window: the job whose tickets it
+// shows, the job the master asset list has chosen (the tools assigned to it are offered;
+// "~MastInvent~" from the job window), and whose inventory the tools leave ("~MastInvent~"
+// from the master asset list, the job from the job window).
 struct ShippingHandOver {
   QString TicketJobID;
   QString TransferJobNo;
+  QString InventoryOwner;
 };
 ShippingHandOver& shippingHandOver();
 
@@ -53,7 +55,7 @@ class ShippingTicketWindow : public QDialog {
   explicit ShippingTicketWindow(Opener opener, QWidget* parent = nullptr);
   ~ShippingTicketWindow() override;
 
-  // Load: the hand-over's TicketJobID and TransferJobNo, the session's InventoryOwner; the last ticket
+  // Load: the hand-over's TicketJobID, TransferJobNo and InventoryOwner; the last ticket
   // current, both sides on "Jobs". False (after telling the user) when nothing can be read.
   bool load();
 

@@ -61,9 +61,6 @@ struct Session {
   // The number of the report being requested.
   int ReportMode = 0;
 
-  // Whose inventory the master asset list shows ("~MastInvent~" from the start window).
-  QString InventoryOwner;
-
   // Hand-over to the report engine and the preview window: the title the dispatcher gives
   // the slide and daily reports, the window that opened the custom preview ("FORM12",
   // "FORM17", "HYDRAULICS", "Form9", "Form1" ...), the current job's oil company logo and the
@@ -99,10 +96,6 @@ struct Session {
   DayItem SelectedDayItem;
   QString SelectedFromTime;
   QString SelectedEndTime;
-
-  // Set while the job record editor has the address book open to pick a billing address:
-  // the address book then hands back the chosen row's name and address text.
-  bool AddressPickMode = false;
 };
 
 // The one session of this program.

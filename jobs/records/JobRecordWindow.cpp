@@ -338,7 +338,6 @@ void JobRecordWindow::Command1_Click() {
 
 void JobRecordWindow::Command3_Click(int index) {
   if (!db_.isOpen()) return;
-  session().AddressPickMode = true;
   const QString name = index == 0
                            ? companyList->currentText()
                            : ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company"));
@@ -358,7 +357,6 @@ void JobRecordWindow::Command3_Click(int index) {
   } catch (const db::DbError& e) {
     ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());
   }
-  session().AddressPickMode = false;
 }
 
 void JobRecordWindow::SSCommand1_Click(int index) {

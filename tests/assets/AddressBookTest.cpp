@@ -103,7 +103,6 @@ TEST_F(AddressFixture, EmptyBookHasNoMoreRecords) {
 TEST_F(AddressFixture, PickModeHandsBackTheEditedAddress) {
   const qint64 borel =
       db::Scalar(fx.db(), QStringLiteral("SELECT ID FROM tbkShipping WHERE Name = 'Borel Oil'")).toLongLong();
-  session().AddressPickMode = true;
   qint64 picked = 0;
   QTimer::singleShot(0, [this] {
     auto* w = qobject_cast<AddressBookWindow*>(QApplication::activeModalWidget());
@@ -121,7 +120,7 @@ TEST_F(AddressFixture, PickModeHandsBackTheEditedAddress) {
             QStringLiteral("Suite 4"));
 
   // The window's own properties, read by an opener after it closed.
-  AddressBookWindow w;
+  AddressBookWindow w(nullptr, AddressBookWindow::Mode::Picking);
   ASSERT_TRUE(w.load());
   ASSERT_TRUE(w.book().moveToId(borel));
   w.showCurrent();

@@ -64,7 +64,6 @@ struct WindowsFixture : kelvane::test::JobDatabaseTest {
   void SetUp() override {
     JobDatabaseTest::SetUp();
     fx.exec(QString::fromUtf8(kRows));
-    session().InventoryOwner = kMasterInventory;
   }
   QStringList shown() const {
     QStringList out;
@@ -169,7 +168,7 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
        db::Scalar(fx.db(),
                   "SELECT rowid FROM TBLJOBINVENTORY WHERE JOBID='~MastInvent~' AND [Serial Number]='O''Neil-3'")
            .toLongLong()});
-  shippingHandOver() = {kMasterInventory, "J-1"};
+  shippingHandOver() = {kMasterInventory, "J-1", kMasterInventory};
   ShippingTicketWindow w(ShippingTicketWindow::Opener::AssetList);
   ASSERT_TRUE(w.load());
   w.show();
@@ -272,8 +271,7 @@ TEST_F(WindowsFixture, ReportsPrintTheirRowsAndTotals) {
 TEST_F(WindowsFixture, TicketsFromTheJobWindowOfferTheJobsOwnTools) {
   session().context.CurrentJobID = "J-1";
   ShippingTicketWindow w(ShippingTicketWindow::Opener::JobWindow);
-  shippingHandOver() = {"J-1", kMasterInventory};
-  session().InventoryOwner = "J-1";
+  shippingHandOver() = {"J-1", kMasterInventory, "J-1"};
   ASSERT_TRUE(w.load());
   EXPECT_EQ(w.toolsOnSite()->recordCount(), 1);
   w.ADDASHIPPINGTICKET();

@@ -236,7 +236,6 @@ TEST_F(JobRecordTest, AddressButtonsAddAndPick) {
   EXPECT_TRUE(f.directionalAddress->toPlainText().startsWith(QStringLiteral("Borel Oil\n")));
   EXPECT_EQ(ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company")),
             QStringLiteral("Borel Oil"));
-  EXPECT_FALSE(session().AddressPickMode);
 }
 
 TEST_F(JobRecordTest, AddJobThroughTheOpener) {

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "assets/ShippingTicketWindow.h"
 #include "core/schema/LookupDatabase.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
@@ -507,7 +508,8 @@ TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {
     if (auto* menu = list->findChild<QAction*>("mnuShippingTicket")) menu->trigger();
   });
   window->findChild<QPushButton*>("SSCommand2")->click();
-  EXPECT_EQ(session().InventoryOwner, "~MastInvent~");
+  // The ticket opened from the list moves the master inventory's tools.
+  EXPECT_EQ(assets::shippingHandOver().InventoryOwner, "~MastInvent~");
   EXPECT_EQ(assetWindows, (QStringList{"Form12/Master Assets List", "Form17/Shipping Ticket"}));
   EXPECT_FALSE(startEnabled);
   EXPECT_TRUE(window->isEnabled());
