@@ -50,8 +50,8 @@ std::shared_ptr<reports::Report> RunShippingTicketReport(const QString& ticketJo
 }
 
 void ShowInCustomPreview(const std::shared_ptr<reports::Report>& report, const QString& caller) {
-  session().PreviewCaller = caller;
   CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+  preview->setCaller(caller);
   preview->showReportPages(*report);
   preview->exec();
   CustomPreviewWindow::Release();

@@ -22,8 +22,8 @@ std::shared_ptr<reports::Report> RunLoadoutReport(const QString& owner, const QS
 std::shared_ptr<reports::Report> RunShippingTicketReport(const QString& ticketJob, const QString& number,
                                                          PartyKind sender, PartyKind receiver, QString* error);
 
-// Shows the pages of a run report in the custom preview window, modally; PreviewCaller names
-// the window that asked ("FORM12", "FORM17").
+// Shows the pages of a run report in the custom preview window, modally; `caller` names the
+// window that asked ("FORM12", "FORM17").
 void ShowInCustomPreview(const std::shared_ptr<reports::Report>& report, const QString& caller);
 
 }  // namespace kelvane::assets

@@ -61,12 +61,9 @@ struct Session {
   // The number of the report being requested.
   int ReportMode = 0;
 
-  // Hand-over to the report engine and the preview window: the title the dispatcher gives
-  // the slide and daily reports, the window that opened the custom preview ("FORM12",
-  // "FORM17", "HYDRAULICS", "Form9", "Form1" ...), the current job's oil company logo and the
-  // logo the logo window hands back.
+  // Hand-over to the report engine: the title the dispatcher gives the slide and daily
+  // reports, the current job's oil company logo and the logo the logo window hands back.
   QString CurrentReportTitle;
-  QString PreviewCaller;
   QString LogoPath;
   QString LogoFileName;
   // Which surveys the slide sheet with surveys shows: 1 the current BHA's, 0 the job's.

@@ -471,8 +471,8 @@ void CostPages::printDayCosts() {
   report.dataControl.recordSource = source.sql;
   report.dataControl.parameters = source.parameters;
   report.Run();
-  s.PreviewCaller = QStringLiteral("Form1");
   CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+  preview->setCaller(QStringLiteral("Form1"));
   preview->showReportPages(report);
   if (!platform::Dialogs::headless()) preview->exec();
   CustomPreviewWindow::Release();

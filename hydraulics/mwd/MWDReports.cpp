@@ -784,8 +784,8 @@ void ShowMWDReport(QWidget* parent, int button, const QVariantMap& run) {
     platform::MsgBox(e.message(), platform::Buttons::OK, platform::Icon::Exclamation);
     return;
   }
-  session().PreviewCaller = QStringLiteral("frmMWDRun");
   CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+  preview->setCaller(QStringLiteral("frmMWDRun"));
   if (parent) preview->setParent(parent, preview->windowFlags());
   preview->showReportPages(*report);
   preview->exec();

@@ -1017,8 +1017,8 @@ bool HydraulicsWindow::print() {
   report.OptimisationPicture = chartImage_;
   report.BindToCurrentBHA();
   report.Run();
-  session_.PreviewCaller = QStringLiteral("HYDRAULICS");
   CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+  preview->setCaller(QStringLiteral("HYDRAULICS"));
   preview->showReportPages(report);
   preview->exec();
   CustomPreviewWindow::Release();

@@ -105,7 +105,7 @@ QStringList JobInformation(const QString& path) {
 
 BatchImport::BatchImport(Session& s) : s_(s) {
   runReport = [](qint16 target, qint16 mode, QString& reportTime) { return RunReport(target, mode, reportTime); };
-  showCombinedReport = [] { ShowCombinedReport(); };
+  showCombinedReport = [] { ShowCombinedReport(QString()); };
 }
 
 int BatchImport::ProcessList(const QString& folder, QList<BatchRow>& rows, const ReportChoice& reports,

@@ -165,7 +165,6 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
   SessionContext& c = s_.context;
   const QDate savedDate = c.CurrentReportDate;
   const qint16 savedBha = c.CurrentBHANumber;
-  s_.PreviewCaller = QStringLiteral("Form9");
 
   QSqlDatabase db;
   QString dayTime = reportTime;

@@ -54,7 +54,7 @@ T* Named(T* widget, const char* name, int index) {
 PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("form9"));
   setWindowTitle(kTitle);
-  showCombinedReport = [] { ShowCombinedReport(); };
+  showCombinedReport = [] { ShowCombinedReport(QStringLiteral("Form9")); };
   auto* layout = new QVBoxLayout(this);
   titleLabel = new QLabel(QStringLiteral("Post Well Reports"), this);
   titleLabel->setObjectName(QStringLiteral("Label1"));

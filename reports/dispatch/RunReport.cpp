@@ -182,8 +182,9 @@ std::shared_ptr<Report>& ChartsReport() {
   return report;
 }
 
-void ShowCombinedReport() {
+void ShowCombinedReport(const QString& caller) {
   CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+  preview->setCaller(caller);
   ReportViewer* viewer = preview->arvPreview();
   if (ChartsReport()) viewer->pages().insertDocument(0, ChartsReport()->pages());
   viewer->pages().commit();

@@ -54,9 +54,9 @@ enum ReportNumber : qint16 {
 // The combined post-well report: the batch import and the post-well window create it, target 4
 // collects pages into it, and they show it in the custom preview window afterwards.
 std::shared_ptr<reports::Report>& ChartsReport();
-// Shows the pages collected in ChartsReport in the custom preview window (modal) and releases
-// the window when it closes.
-void ShowCombinedReport();
+// Shows the pages collected in ChartsReport in the custom preview window (modal), opened by
+// `caller` ("Form9" for the post-well window), and releases the window when it closes.
+void ShowCombinedReport(const QString& caller);
 
 // The row of the start window's tool inventory grid that reports 16 and 17 select by.
 void SetToolUtilizationSelection(const QString& toolGroup, const QString& serialNumber);

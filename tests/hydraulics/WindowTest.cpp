@@ -304,7 +304,7 @@ TEST_F(HydraulicsWindowTest, ModelPowerLaw1OnlyWhenNoneIsStoredAndKeptAcrossTheP
     QString caller;
     QTimer::singleShot(0, [&] {
       CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
-      caller = session().PreviewCaller;
+      caller = preview->caller();
       pages = preview->arvPreview()->pages().count();
       preview->miFEPDF();
       preview->miFClose();

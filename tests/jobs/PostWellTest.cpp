@@ -165,7 +165,6 @@ TEST_F(PostWell, ABatchCollectsInOrderAndListsEveryFailureOnce) {
   // The current day and BHA are the same as before the batch.
   EXPECT_EQ(session().context.CurrentReportDate, QDate(2026, 11, 2));
   EXPECT_EQ(session().context.CurrentBHANumber, 2);
-  EXPECT_EQ(session().PreviewCaller, "Form9");
 }
 
 TEST_F(PostWell, TheWindowCountsWhatItProducesAndOffersOnlyWhatWorks) {

@@ -379,25 +379,25 @@ TEST_F(JobFixture, PreviewViewMenuAndUnloadRules) {
   EXPECT_TRUE(preview->arvPreview()->isContentsTreeVisible());
 
   // Opened by the job window: closing only hides it; the opener releases it.
-  session().PreviewCaller = "Form1";
+  preview->setCaller("Form1");
   preview->arvPreview()->setReportSource(RunTest("Job"));
   preview->show();
   preview->miFClose();
   EXPECT_TRUE(CustomPreviewWindow::HasInstance());
   EXPECT_FALSE(preview->isVisible());
   EXPECT_EQ(preview->arvPreview()->reportSource(), nullptr);
-  EXPECT_EQ(session().PreviewCaller, "");
+  EXPECT_EQ(preview->caller(), "");
 
   // Opened by the hydraulics window: it comes back enabled and the preview is released.
   bool hydraulicsEnabled = false;
   CustomPreviewWindow::SetCallerReturn("HYDRAULICS", [&] { hydraulicsEnabled = true; });
-  session().PreviewCaller = "HYDRAULICS";
+  preview->setCaller("HYDRAULICS");
   preview->arvPreview()->setReportSource(RunTest("Hyd"));
   preview->show();
   preview->miFClose();
   EXPECT_TRUE(hydraulicsEnabled);
   EXPECT_FALSE(CustomPreviewWindow::HasInstance());
-  EXPECT_EQ(session().PreviewCaller, "");
+  EXPECT_EQ(preview->caller(), "");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CustomPreviewWindow::SetCallerReturn("HYDRAULICS", nullptr);
 

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "ui/report/ReportViewer.h"
 #include "ui/report/engine/PageRenderer.h"
@@ -243,8 +242,7 @@ void CustomPreviewWindow::closeEvent(QCloseEvent* event) {
 void CustomPreviewWindow::unload() {
   if (unloading_) return;
   unloading_ = true;
-  Session& s = session();
-  const QString caller = s.PreviewCaller;
+  const QString caller = caller_;
   const bool returns =
       caller == QLatin1String("FORM17") || caller == QLatin1String("FORM12") || caller == QLatin1String("HYDRAULICS");
   if (returns) {
@@ -252,7 +250,7 @@ void CustomPreviewWindow::unload() {
     if (const auto action = CallerReturns().value(caller)) action();
   }
   if (returns || caller == QLatin1String("Form9")) {
-    s.PreviewCaller.clear();
+    caller_.clear();
     done(QDialog::Rejected);
     if (TheInstance() == this) {
       TheInstance().clear();
@@ -262,7 +260,7 @@ void CustomPreviewWindow::unload() {
     // The opener releases the window; until then it is only hidden.
     done(QDialog::Rejected);
     viewer_->setReportSource(nullptr);
-    s.PreviewCaller.clear();
+    caller_.clear();
   }
   unloading_ = false;
 }

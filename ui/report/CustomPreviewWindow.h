@@ -2,7 +2,7 @@
 // The custom preview window (object name "frmCustomPreview"), "Custom Preview Window": the
 // one window in which reports are shown when they do not go into the viewer of the start
 // window or the job window. Its opener fills the viewer `arvPreview` (pages inserted and
-// committed, or a report source), names itself in PreviewCaller, shows the window modally and
+// committed, or a report source), names itself as the caller, shows the window modally and
 // releases it afterwards. The window saves what it shows as a report document file, exports
 // it as PDF, or prints it.
 
@@ -33,6 +33,11 @@ class CustomPreviewWindow : public QDialog {
   // What closing the preview does for the window that opened it ("FORM17", "FORM12",
   // "HYDRAULICS"): those windows register it when they exist.
   static void SetCallerReturn(const QString& caller, std::function<void()> action);
+
+  // The key of the window that opened the preview ("FORM12", "FORM17", "HYDRAULICS", "Form9",
+  // "Form1", "frmMWDRun"); closing the preview acts on it and clears it.
+  void setCaller(const QString& caller) { caller_ = caller; }
+  const QString& caller() const { return caller_; }
 
   reports::ReportViewer* arvPreview() const { return viewer_; }
   // Puts a report's pages ahead of those the preview holds; the contents pane shows when the
@@ -67,6 +72,7 @@ class CustomPreviewWindow : public QDialog {
   reports::ReportViewer* viewer_;
   QAction* toolbar_;
   QAction* contents_;
+  QString caller_;
   bool unloading_ = false;
 };
 
