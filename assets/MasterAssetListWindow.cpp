@@ -448,18 +448,13 @@ void MasterAssetListWindow::ShippingTicket() {
 }
 
 void MasterAssetListWindow::SSDBGrid4_DblClick(int column) {
-  Session& s = session();
-  s.LookupGridBookmark = grid_->bookmark().key;
-  s.LookupGridPos = column;
   if (column < 0 || column >= grid_->columnCount()) return;
-  s.LookupGridIndex = 4;
   const QString caption = grid_->column(column)->caption();
   if (isManufacturer(caption)) ADDTOMANUFACTURERS(grid_->cell(QStringLiteral("Tool Group")).toString());
   else if (isConnection(caption)) ADDTOCONNECTIONS();
 }
 
 void MasterAssetListWindow::ADDTOMANUFACTURERS(const QString& toolGroup) {
-  session().LookupGroup = toolGroup;
   TableEditor editor(EditorKind::Manufacturers, nullptr);
   editor.setLookupGroup(toolGroup);
   editor.load();
@@ -508,8 +503,8 @@ void RegisterOpeners() {
     std::unique_ptr<TableEditor> editor;
     switch (r.table) {
       case Table::Generic: editor = CreateLookupEditor(parent); break;
-      case Table::Manufacturers: editor = CreateManufacturersEditor(parent); break;
-      case Table::Connections: editor = CreateConnectionsEditor(parent); break;
+      case Table::Manufacturers: editor = CreateManufacturersEditor(parent, r.group); break;
+      case Table::Connections: editor = CreateConnectionsEditor(parent, r.group); break;
       case Table::DrillPipe: editor = CreateDrillPipeEditor(parent); break;
       case Table::HWDP: editor = CreateHwdpEditor(parent); break;
     }
@@ -522,7 +517,6 @@ void RegisterOpeners() {
       editor->setLookupCaller(r.caller, r.callerKind == Caller::JobWindow     ? CallerKind::JobWindow
                                         : r.callerKind == Caller::StartWindow ? CallerKind::StartWindow
                                                                               : CallerKind::Other);
-    if (!r.group.isEmpty()) editor->setLookupGroup(r.group);
     if (r.centreOnScreen) CentreOnScreen(editor.get());
     ShowLookupEditor(*editor);
   });

@@ -94,9 +94,9 @@ void RigInventoryWindow::buildGrid() {
   };
 }
 
-void RigInventoryWindow::load() {
+void RigInventoryWindow::load(const QString& toolGroup) {
   TranslateForm(this);
-  group_ = session().LookupGroup;
+  group_ = toolGroup;
   job_ = session().context.CurrentJobID;
   CentreOnScreen(this);
   setWindowTitle(QStringLiteral("Adding to the Inventory of ") + group_ + QStringLiteral(" on rigsite"));
@@ -117,15 +117,7 @@ void RigInventoryWindow::SetupDropdown(const QString& toolGroup, grid::DropDown&
   assets::SetupDropdown(toolGroup, list);
 }
 
-void RigInventoryWindow::rememberCell(int column) {
-  Session& s = session();
-  s.LookupGridBookmark = grid_->bookmark().key;
-  s.LookupGridPos = column;
-  s.LookupGridIndex = 4;
-}
-
 void RigInventoryWindow::TDBGrid1_DblClick(int column) {
-  rememberCell(column);
   if (column < 0 || column >= grid_->columnCount()) return;
   const QString caption = grid_->column(column)->caption();
   if (isManufacturer(caption)) ADDTOMANUFACTURERS(grid_->cell(QStringLiteral("Tool Group")).toString());
@@ -133,8 +125,6 @@ void RigInventoryWindow::TDBGrid1_DblClick(int column) {
 }
 
 void RigInventoryWindow::ADDTOMANUFACTURERS(const QString& toolGroup) {
-  Session& s = session();
-  s.LookupGroup = toolGroup;
   TableEditor editor(EditorKind::Manufacturers, nullptr);
   editor.setLookupGroup(toolGroup);
   editor.load();
@@ -144,6 +134,8 @@ void RigInventoryWindow::ADDTOMANUFACTURERS(const QString& toolGroup) {
 
 void RigInventoryWindow::ADDTOCONNECTIONS() {
   TableEditor editor(EditorKind::Connections, nullptr);
+  // Titled with the inventory's tool group, as the manufacturers editor is.
+  editor.setLookupGroup(group_);
   editor.load();
   editor.setLookupCaller(this, CallerKind::RigInventory);
   ShowLookupEditor(editor);
@@ -171,14 +163,11 @@ void RigInventoryWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ADDTOINVENTORY(QWidget* jobWindow, const QString& toolGroup) {
-  Session& s = session();
-  s.LookupReturnPending = -1;
-  s.LookupGroup = toolGroup;
   // Not a child of the job window: disabling the job window would disable it as well.
   RigInventoryWindow window(nullptr);
   window.setJobWindow(jobWindow);
   if (jobWindow) jobWindow->setEnabled(false);
-  window.load();
+  window.load(toolGroup);
   window.setWindowModality(Qt::ApplicationModal);
   window.exec();
 }

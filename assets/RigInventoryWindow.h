@@ -29,8 +29,9 @@ class RigInventoryWindow : public QDialog {
   explicit RigInventoryWindow(QWidget* parent = nullptr);
   ~RigInventoryWindow() override;
 
-  // Load: translated captions, the session's job and LookupGroup, centred on the screen.
-  void load();
+  // Load: translated captions, the session's job and the rows of `toolGroup`, centred on the
+  // screen.
+  void load(const QString& toolGroup);
 
   grid::DataGrid* grid() const { return grid_; }
   data::DataSource* dataSource() const { return source_.get(); }
@@ -57,7 +58,6 @@ class RigInventoryWindow : public QDialog {
 
  private:
   void buildGrid();
-  void rememberCell(int column);
 
   std::unique_ptr<data::DataSource> source_;
   grid::DataGrid* grid_ = nullptr;
@@ -69,7 +69,7 @@ class RigInventoryWindow : public QDialog {
   bool closing_ = false;
 };
 
-// The job window's ADDTOINVENTORY: LookupReturnPending := -1, the job window disabled, the
+// The job window's ADDTOINVENTORY: the job window disabled, the
 // window shown modally for the tool group; the job window is enabled again when it closes.
 void ADDTOINVENTORY(QWidget* jobWindow, const QString& toolGroup);
 

@@ -137,14 +137,12 @@ void TableEditor::load() {
   CentreOnScreen(this);
   switch (kind_) {
     case EditorKind::Manufacturers:
-      if (group_.isEmpty()) group_ = session().LookupGroup;
       setWindowTitle(group_);
       gridCaption_ = QStringLiteral("Manufacturers of ") + group_;
       sql_ = QStringLiteral("Select * from tbkgroupmfglookup where [TOOL GROUP] = ?");
       params_ = {group_};
       break;
     case EditorKind::Connections:
-      if (group_.isEmpty()) group_ = session().LookupGroup;
       setWindowTitle(group_);
       gridCaption_ = QStringLiteral("Connections");
       sql_ = QStringLiteral("tbkconn");
@@ -263,14 +261,16 @@ std::unique_ptr<TableEditor> CreateLookupEditor(QWidget* parent) {
   return e;
 }
 
-std::unique_ptr<TableEditor> CreateManufacturersEditor(QWidget* parent) {
+std::unique_ptr<TableEditor> CreateManufacturersEditor(QWidget* parent, const QString& group) {
   auto e = std::make_unique<TableEditor>(EditorKind::Manufacturers, parent);
+  e->setLookupGroup(group);
   e->load();
   return e;
 }
 
-std::unique_ptr<TableEditor> CreateConnectionsEditor(QWidget* parent) {
+std::unique_ptr<TableEditor> CreateConnectionsEditor(QWidget* parent, const QString& group) {
   auto e = std::make_unique<TableEditor>(EditorKind::Connections, parent);
+  e->setLookupGroup(group);
   e->load();
   return e;
 }
@@ -288,7 +288,6 @@ std::unique_ptr<TableEditor> CreateHwdpEditor(QWidget* parent) {
 }
 
 int ShowLookupEditor(TableEditor& editor) {
-  session().LookupReturnPending = -1;
   QWidget* caller = editor.lookupCaller();
   if (caller && editor.lookupCallerKind() != CallerKind::StartWindow) caller->setEnabled(false);
   editor.setWindowModality(Qt::ApplicationModal);

@@ -70,7 +70,8 @@ class TableEditor : public QDialog {
   QWidget* lookupCaller() const { return caller_.data(); }
   CallerKind lookupCallerKind() const { return callerKind_; }
 
-  // The tool group of the manufacturers editor (the session's LookupGroup when not set).
+  // The tool group of the manufacturers editor, and the connections editor's title; set
+  // before the load.
   void setLookupGroup(const QString& group);
   QString lookupGroup() const { return group_; }
 
@@ -124,15 +125,16 @@ class TableEditor : public QDialog {
   QString saveError_;
 };
 
-// The fixed editors and the generic one, loaded as their openers load them. The fixed ones
-// read LookupGroup from the session; the generic one waits for its three properties.
+// The fixed editors and the generic one, loaded as their openers load them. The manufacturers
+// and connections editors take the tool group their opener hands over; the generic one waits
+// for its three properties.
 std::unique_ptr<TableEditor> CreateLookupEditor(QWidget* parent = nullptr);
-std::unique_ptr<TableEditor> CreateManufacturersEditor(QWidget* parent = nullptr);
-std::unique_ptr<TableEditor> CreateConnectionsEditor(QWidget* parent = nullptr);
+std::unique_ptr<TableEditor> CreateManufacturersEditor(QWidget* parent = nullptr, const QString& group = QString());
+std::unique_ptr<TableEditor> CreateConnectionsEditor(QWidget* parent = nullptr, const QString& group = QString());
 std::unique_ptr<TableEditor> CreateDrillPipeEditor(QWidget* parent = nullptr);
 std::unique_ptr<TableEditor> CreateHwdpEditor(QWidget* parent = nullptr);
 
-// Shows an editor as every opener does: LookupReturnPending := -1, the caller disabled
+// Shows an editor as every opener does: the caller disabled
 // (the start window stays enabled), the editor modal over it. The editor enables the caller
 // again as it closes.
 int ShowLookupEditor(TableEditor& editor);

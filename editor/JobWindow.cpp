@@ -629,12 +629,9 @@ bool JobWindow::Form_Load() {
 void JobWindow::Form_Activate() {
   Session& s = session();
   if (!loaded_ || unloaded_ || ModalChildOpen) return;
-  if (s.LookupReturnPending) {
-    s.LookupReturnPending = 0;
-    return;
-  }
-  // Qt activates the window again after every message box and dialog: only the first
-  // activation loads the job; child windows refresh it explicitly when they close.
+  // Qt activates the window again after every message box and dialog (a lookup editor or
+  // the rig inventory among them): only the first activation loads the job; child windows
+  // refresh it explicitly when they close.
   if (activated_) return;
   activated_ = true;
   TranslateForm(this);

@@ -36,17 +36,6 @@ struct Session {
   // were in (entry 2).
   units::UnitSetTable UnitSets;
 
-  // Hand-over to the lookup editors: the tool group the manufacturers editor works on, and
-  // the flag every lookup opener sets (-1) for the job window to consume when it is active
-  // again. The editor's caller is handed to the editor itself.
-  QString LookupGroup;
-  qint16 LookupReturnPending = 0;
-  // The grid cell to return to after a lookup editor opened by a double-click: the row's
-  // bookmark (its key values), the column and which grid (4: the rig inventory window).
-  QVariantList LookupGridBookmark;
-  int LookupGridPos = 0;
-  int LookupGridIndex = 0;
-
   // The daily report layout a day of the start window's tree opens (NEWDAYFLAG): non-zero
   // the new one.
   int DailyReportLayout = 0;

@@ -258,10 +258,7 @@ void BhaItemsPage::buildGrid() {
   };
   grid_->events.dblClick = [this](int column) {
     Session& s = session();
-    s.LookupGridBookmark = grid_->bookmark().key;
-    s.LookupGridPos = column;
     if (column < 0) return;
-    s.LookupGridIndex = 6;
     const QString group = grid_->cell(kGroup).toString();
     const assets::PipeKind kind = assets::PipeKindOf(group);
     openers::LookupEditorRequest r;
@@ -275,10 +272,9 @@ void BhaItemsPage::buildGrid() {
       return;
     }
     if (column == kMFG) {
-      s.LookupGroup = group;
+      r.group = group;
       r.table = openers::LookupEditorRequest::Table::Manufacturers;
     } else if (column == kTop || column == kBottom) {
-      s.LookupGroup.clear();
       r.table = openers::LookupEditorRequest::Table::Connections;
     } else if ((column == kType || column == kSerial) && kind != assets::PipeKind::None) {
       r.table = kind == assets::PipeKind::HWDP ? openers::LookupEditorRequest::Table::HWDP

@@ -195,16 +195,11 @@ void ToolInventoryPage::buildGrid() {
     grid_->setCaption(caption);
   };
   grid_->events.dblClick = [this](int column) {
-    Session& s = session();
-    s.LookupGridBookmark = grid_->bookmark().key;
-    s.LookupGridPos = column;
-    s.LookupGridIndex = 4;
     openers::LookupEditorRequest r;
     if (column == 4) {
-      s.LookupGroup = grid_->cell(0).toString();
+      r.group = grid_->cell(0).toString();
       r.table = openers::LookupEditorRequest::Table::Manufacturers;
     } else if (column == 10 || column == 12) {
-      s.LookupGroup.clear();
       r.table = openers::LookupEditorRequest::Table::Connections;
     } else {
       return;

@@ -865,7 +865,6 @@ void StartWindow::connectSpreadsheets() {
     return SheetScope::All;
   };
   sheets.openManufacturers = [this](const QString& group) {
-    session().LookupGroup = group;
     openers::LookupEditorRequest r;
     r.table = openers::LookupEditorRequest::Table::Manufacturers;
     r.caller = this;

@@ -46,7 +46,6 @@ struct InventoryFixture : kelvane::test::JobDatabaseTest {
     schema::InsertStandardRows(fx.db());
     fx.exec(QString::fromLatin1(kRows));
     session().context.CurrentJobID = QStringLiteral("J1");
-    session().LookupGroup = QStringLiteral("MWD");
     units::UnitSet& u = session().UnitSets[1];
     u.SetUnitLabel(units::Quantity::WEIGHT, QStringLiteral("kg"));
     u.SetUnitLabel(units::Quantity::LENGTH, QStringLiteral("m"));
@@ -65,7 +64,7 @@ struct InventoryFixture : kelvane::test::JobDatabaseTest {
 
 TEST_F(InventoryFixture, ListsTheJobsToolsOfTheGroupAndAddsToTheJob) {
   RigInventoryWindow w;
-  w.load();
+  w.load(QStringLiteral("MWD"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Adding to the Inventory of MWD on rigsite"));
   EXPECT_EQ(w.grid()->caption(), QStringLiteral("Inventory of MWD"));
   ASSERT_EQ(w.grid()->recordCount(), 2);
@@ -91,7 +90,7 @@ TEST_F(InventoryFixture, ListsTheJobsToolsOfTheGroupAndAddsToTheJob) {
 
 TEST_F(InventoryFixture, ToolTypesFollowTheRowsGroup) {
   RigInventoryWindow w;
-  w.load();
+  w.load(QStringLiteral("MWD"));
   w.show();
   const int type = w.grid()->columnIndex(QStringLiteral("Tool Type"));
   w.grid()->setRow(0);
@@ -117,7 +116,7 @@ TEST_F(InventoryFixture, ToolTypesFollowTheRowsGroup) {
 
 TEST_F(InventoryFixture, KeyFilters) {
   RigInventoryWindow w;
-  w.load();
+  w.load(QStringLiteral("MWD"));
   struct Case {
     const char* column;
     int key;
@@ -151,14 +150,12 @@ TEST_F(InventoryFixture, ConnectionsEditorLeavesTheWindowUsable) {
     w->grid()->setRow(0);
     w->TDBGrid1_DblClick(w->grid()->columnIndex(QStringLiteral("Top Connection")));
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(session().LookupGridIndex, 4);
     w->close();
   });
   ADDTOINVENTORY(&jobWindow, QStringLiteral("MWD"));
   EXPECT_TRUE(jobDisabledMeanwhile);
   EXPECT_TRUE(inventoryDisabledMeanwhile);
   EXPECT_TRUE(jobWindow.isEnabled());
-  EXPECT_EQ(session().LookupReturnPending, -1);
 }
 
 // The window as the job window opens it: the record navigator directly under the grid, as

@@ -66,8 +66,7 @@ QStringList columnTexts(const grid::DataGrid& g, int col) {
 }  // namespace
 
 TEST_F(EditorFixture, ManufacturersOfOneGroup) {
-  session().LookupGroup = QStringLiteral("Motor");
-  auto editor = CreateManufacturersEditor();
+  auto editor = CreateManufacturersEditor(nullptr, QStringLiteral("Motor"));
   editor->show();
   EXPECT_EQ(editor->objectName(), QStringLiteral("Form13"));
   EXPECT_EQ(editor->windowTitle(), QStringLiteral("Motor"));
@@ -86,7 +85,6 @@ TEST_F(EditorFixture, ManufacturersOfOneGroup) {
 }
 
 TEST_F(EditorFixture, FixedEditorCaptionsAndRows) {
-  session().LookupGroup = QString();
   auto conn = CreateConnectionsEditor();
   EXPECT_EQ(conn->windowTitle(), QString());
   EXPECT_EQ(conn->grid()->caption(), QStringLiteral("Connections"));
@@ -265,8 +263,7 @@ TEST_F(EditorFixture, AFailedSaveOnCloseKeepsTheWindowAndTheRow) {
 TEST_F(EditorFixture, ShowLookupEditorDisablesTheCallerAndSetsThePendingFlag) {
   QWidget jobWindow;
   jobWindow.setObjectName(QStringLiteral("Form1"));
-  session().LookupGroup = QStringLiteral("MWD");
-  auto makers = CreateManufacturersEditor();
+  auto makers = CreateManufacturersEditor(nullptr, QStringLiteral("MWD"));
   makers->setLookupCaller(&jobWindow, CallerKind::JobWindow);
   bool wasDisabled = false;
   QTimer::singleShot(0, makers.get(), [&] {
@@ -276,6 +273,5 @@ TEST_F(EditorFixture, ShowLookupEditorDisablesTheCallerAndSetsThePendingFlag) {
   ShowLookupEditor(*makers);
   EXPECT_TRUE(wasDisabled);
   EXPECT_TRUE(jobWindow.isEnabled());
-  EXPECT_EQ(session().LookupReturnPending, -1);
   EXPECT_EQ(makers->grid()->recordCount(), 1);
 }

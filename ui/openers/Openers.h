@@ -75,7 +75,7 @@ struct LookupEditorRequest {
   Table table = Table::Generic;
   QWidget* caller = nullptr;
   Caller callerKind = Caller::Other;
-  QString group;                           // the manufacturers' tool group, when given
+  QString group;                           // the tool group of a manufacturers or connections editor
   QString formCaption, gridCaption, sql;   // the generic editor's
   int widthTwips = 0, gridWidthTwips = 0;  // 0: the editor's own size
   bool centreOnScreen = false;
