@@ -47,8 +47,6 @@ struct Session {
   // "Straightline Rotary" of the report tab: the slide sheets with surveys hold the angles
   // over rotary intervals (straight hole) and give the sliding all of each survey's change.
   bool StraightLineRotary = false;
-  // The number of the report being requested.
-  int ReportMode = 0;
 
   // Hand-over to the report engine: the title the dispatcher gives the slide and daily
   // reports, the current job's oil company logo and the logo the logo window hands back.

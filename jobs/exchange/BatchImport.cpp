@@ -139,7 +139,6 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
     return 0;
   }
   auto run = [&](qint16 mode, QString& reportTime) {
-    s_.ReportMode = mode;
     if (runReport(rptToCombined, mode, reportTime)) ++produced;
   };
   QStringList skipped;

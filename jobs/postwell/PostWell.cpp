@@ -199,7 +199,6 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
       why = rows.error;
     } else {
       QString time = p.reportTime ? dayTime : QString();
-      s_.ReportMode = p.mode;
       if (!runReport(p.mode, time, &why) && why.isEmpty()) why = QStringLiteral("the report failed");
     }
     if (!why.isEmpty()) result.failures.prepend(p.title + QStringLiteral(": ") + why);

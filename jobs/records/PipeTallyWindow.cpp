@@ -156,7 +156,6 @@ bool PipeTallyWindow::writeTally() {
 void PipeTallyWindow::SSCommand1_Click() {
   commitGrid();
   if (!writeTally()) return;
-  session().ReportMode = rptPipeTally;
   if (beforeReport) beforeReport();
   QString reportTime;
   RunReport(rptToViewer, rptPipeTally, reportTime);

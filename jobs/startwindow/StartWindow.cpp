@@ -777,7 +777,6 @@ void StartWindow::ShowDailyReport() {
   if (db_.isOpen()) activity::queryDay(db_, s);
   reportTimeEdit_->setText(s.context.ReportTime);
   units::LoadJobUnits();
-  s.ReportMode = 0;
   viewer_->show();
   setEnabled(false);
   AlignViewer(true);

@@ -93,7 +93,6 @@ void TreeMenu::enablePaste(const QStringList& keys, bool on) {
 
 void TreeMenu::RequestReport(int reportNumber, TreeQuery query, bool top) {
   if (reportAvailable && !reportAvailable(reportNumber)) {
-    session_.ReportMode = reportNumber;
     if (runReport) runReport(reportNumber);
     return;
   }
@@ -102,9 +101,8 @@ void TreeMenu::RequestReport(int reportNumber, TreeQuery query, bool top) {
     if (query == TreeQuery::BHA) activity::QUERYBHA(db_, session_);
     else if (query == TreeQuery::Job) activity::QUERYjobs(db_, session_);
   }
-  session_.ReportMode = reportNumber;
   if (showViewer) showViewer(top);
-  if (runReport) runReport(session_.ReportMode);
+  if (runReport) runReport(reportNumber);
 }
 
 void TreeMenu::ItemClick(const QString& key) {

@@ -4,8 +4,8 @@
 // also the utilization report buttons of the inventory view.
 //
 // Every report request has one shape: the activity query the report needs (the statistics go
-// into the activity summary table), ReportMode set to the report number, the viewer placed,
-// and the dispatcher called with target 2. The window supplies what it does through the hooks.
+// into the activity summary table), the viewer placed, and the dispatcher called with
+// target 2 and the report number. The window supplies what it does through the hooks.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -92,7 +92,7 @@ class TreeMenu {
   // A utilization button of the inventory view (0 selected tool, 1 selected group, 2 all
   // tools, 3 back to the inventory).
   void UtilizationClick(int index);
-  // The report request itself: query, ReportMode, viewer, dispatcher.
+  // The report request itself: query, viewer, dispatcher.
   void RequestReport(int reportNumber, TreeQuery query, bool top = true);
 
   // ---- the copy state (kept while the start window is loaded) ----

@@ -206,7 +206,6 @@ TEST_F(TreeMenuTest, ItemsOfTheNodesCategoryOnlyAndTheirReports) {
   session().DetailedBHALayout = 1;
   menu->item("mnuDetBHA")->trigger();
   EXPECT_EQ(reports, (QList<int>{5, 13, 19, 7, 8, 11, 15, 4, 20}));
-  EXPECT_EQ(session().ReportMode, 20);
   EXPECT_TRUE(viewerTop.count(true) == viewerTop.size());
   // Only the detailed BHA reports ran the BHA query, each telling that there is no activity.
   EXPECT_EQ(messages(), (QStringList{activity::kNoActivityText, activity::kNoActivityText}));
