@@ -640,9 +640,8 @@ void JobWindow::Form_Activate() {
   UPDATESCREEN();
   if (hooks.updateJetLabels) hooks.updateJetLabels();
   WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Startflag"), QStringLiteral("-1"));
-  if (s.BadDiameterFlag) {
+  if (bhaPages_ && bhaPages_->items()->takeBadDiameter()) {
     platform::MsgBox(QStringLiteral("An ID or OD in the BHA is not formatted correctly.Please fix."));
-    s.BadDiameterFlag = false;
     turnTo(MainTabs, BhaItems);
   }
 }

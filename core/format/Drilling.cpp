@@ -73,7 +73,8 @@ float CalcPressDiff(const QString& offBottom, const QString& onBottom) {
 }
 
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText, const ItemWeightFactors& factors) {
+                       const QString& weightPerLength, const QString& lengthText, const ItemWeightFactors& factors,
+                       bool* badDiameter) {
   const double lengthFactor = factors.length == 0 ? 1.0 : double(factors.length);
   const double odFactor = factors.od == 0 ? 1.0 : double(factors.od);
   const double idFactor = factors.id == 0 ? 1.0 : double(factors.id);
@@ -81,7 +82,7 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
 
   double id = FractionToNumber(idText);
   const double od = FractionToNumber(odText);
-  if (id == -1 || od == -1) session().BadDiameterFlag = true;
+  if ((id == -1 || od == -1) && badDiameter) *badDiameter = true;
   const double length = StrictNumberOr(lengthText, 0.0);
 
   const QString group = toolGroup.toUpper();
@@ -104,7 +105,7 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
 }
 
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText) {
+                       const QString& weightPerLength, const QString& lengthText, bool* badDiameter) {
   using units::Quantity;
   const units::UnitSet& units = session().UnitSets[1];
   ItemWeightFactors factors;
@@ -112,7 +113,7 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
   factors.od = float(units.UnitFactor(Quantity::OD));
   factors.id = float(units.UnitFactor(Quantity::ID));
   factors.weight = float(units.UnitFactor(Quantity::WEIGHT));
-  return CalcItemWeight(toolGroup, idText, odText, weightPerLength, lengthText, factors);
+  return CalcItemWeight(toolGroup, idText, odText, weightPerLength, lengthText, factors, badDiameter);
 }
 
 QVariant GetDelimitedField(const QString& text, int n, QChar delimiter) {

@@ -48,13 +48,14 @@ struct ItemWeightFactors {
 // number ("" when it rounds to 0), or "-1" for a bit, motor or MWD tool without any
 // diameter. Drill pipe and heavy-weight pipe with a weight per length (in the job's units,
 // as the catalogue's job-unit columns give it) weigh length x weight per length; everything else is a steel tube of the OD and ID. An OD or ID that FractionToNumber
-// cannot read sets the session's BadDiameterFlag and counts as -1.
+// cannot read counts as -1 and sets `*badDiameter` (when given), for the caller to tell the user.
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText, const ItemWeightFactors& factors);
+                       const QString& weightPerLength, const QString& lengthText, const ItemWeightFactors& factors,
+                       bool* badDiameter = nullptr);
 
 // The same with the factors of the current job's unit set (session UnitSets entry 1).
 QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText);
+                       const QString& weightPerLength, const QString& lengthText, bool* badDiameter = nullptr);
 
 // Field n (from 1) of a text split at the delimiter; a delimiter at the very end makes no
 // empty last field. An empty (invalid) variant for an empty text, n below 1 or a text with

@@ -66,9 +66,6 @@ struct Session {
   // foreground pairs 0/1, 2/3, 4/5, 6/7 and a ninth background (LoadScreenColors).
   std::array<quint32, 9> SchemeColors{};
 
-  // A BHA item's OD or ID could not be read; the job window tells the user and clears it.
-  bool BadDiameterFlag = false;
-
   // The job's survey curves, targets and survey settings (`SurveyCurveSet`); curve 0 is the
   // working curve the slide sheets read.
   survey::SurveyCurveSet Surveys;

@@ -346,6 +346,7 @@ void BhaItemsPage::reload() {
     // to the depth last worked with.
     if (const auto state = LastDrillingRowOfBHA(db, job_, bha_)) drilling_ = *state;
     fill_ = FillDrillPipe(db, job_, bha_, drilling_.depth);
+    if (fill_.badDiameter) badDiameter_ = true;
   } catch (const db::DbError&) {
     fill_ = FillResult();
   }
@@ -533,7 +534,7 @@ void BhaItemsPage::pickPipeSize(const QString& size, const QString& grade) {
 void BhaItemsPage::recomputeWeight() {
   const QString weight =
       CalcItemWeight(grid_->cell(kGroup).toString(), grid_->cell(kID).toString(), grid_->cell(kOD).toString(),
-                     grid_->cell(kPerFT).toString(), grid_->cell(kLength).toString());
+                     grid_->cell(kPerFT).toString(), grid_->cell(kLength).toString(), &badDiameter_);
   if (weight == QLatin1String("-1")) return;
   grid_->setCell(kDryWeight, Val(Format(Val(weight), QStringLiteral("#.0"))));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "core/data/DataSource.h"
 #include "editor/bha/StringFigures.h"
@@ -59,6 +60,9 @@ class BhaItemsPage : public QWidget {
   BhaPicture* picture() const { return picture_; }
   QString weightSummary() const;
   const FillResult& fill() const { return fill_; }
+  // Whether an item's OD or ID could not be read since the last asking; the asking clears it
+  // (the job window tells the user once).
+  bool takeBadDiameter() { return std::exchange(badDiameter_, false); }
 
  signals:
   // The page switched to another BHA (spin button, copy).
@@ -90,6 +94,7 @@ class BhaItemsPage : public QWidget {
   FillResult fill_;
   DrillingState drilling_;  // the last drilling row used; kept for a BHA without one
   int hover_ = 0;
+  bool badDiameter_ = false;
 };
 
 }  // namespace kelvane::bha

@@ -73,8 +73,8 @@ QVector<ItemRow> ReadItems(const QSqlDatabase& db, const QString& jobId, int bha
   return rows;
 }
 
-double ItemWeight(const ItemRow& r, double length) {
-  return Val(CalcItemWeight(r.group.toString(), r.id, r.od, r.perFt, NumberText(length)));
+double ItemWeight(const ItemRow& r, double length, bool* badDiameter) {
+  return Val(CalcItemWeight(r.group.toString(), r.id, r.od, r.perFt, NumberText(length), badDiameter));
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, 
   for (ItemRow& item : items) {
     if (item.group.toString().compare(QLatin1String("Jars"), Qt::CaseInsensitive) == 0) r.weightBelowJar = r.dryWeight;
     if (item.group.isNull() || item.length == 0) continue;
-    item.dryWeight = ItemWeight(item, item.length);
+    item.dryWeight = ItemWeight(item, item.length, &r.badDiameter);
     r.dryWeight += item.dryWeight;
     r.length += item.length;
     db::Exec(db, update, {item.length, item.dryWeight, item.rowId});
@@ -124,7 +124,7 @@ FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, 
       }
       const double length = std::max(0.0, depth - r.length);
       top.length = length;
-      top.dryWeight = length == 0 ? 0 : ItemWeight(top, length);
+      top.dryWeight = length == 0 ? 0 : ItemWeight(top, length, &r.badDiameter);
       r.dryWeight += top.dryWeight;
       r.length += top.length;
       db::Exec(db, update, {top.length, top.dryWeight, top.rowId});

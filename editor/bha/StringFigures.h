@@ -38,6 +38,7 @@ struct FillResult {
   double dryWeight = 0;       // sum of the items' dry weights
   double length = 0;          // sum of the items' lengths
   double weightBelowJar = 0;  // dry weight below the (last) jar
+  bool badDiameter = false;   // an item's OD or ID could not be read
   bool filled = false;        // the top item was stretched to the depth
 };
 

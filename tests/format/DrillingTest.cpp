@@ -84,7 +84,7 @@ TEST(CalcEndDepth, StartDepthPlusWholeFeetDrilled) {
 
 TEST(CalcItemWeight, SteelTubesAndPipeWeights) {
   const ItemWeightFactors oilfield;
-  session().BadDiameterFlag = false;
+  bool badDiameter = false;
   struct Case {
     const char* group;
     const char* id;
@@ -103,9 +103,10 @@ TEST(CalcItemWeight, SteelTubesAndPipeWeights) {
       {"Collar", "3", "3", "", "31", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CalcItemWeight(c.group, c.id, c.od, c.perLength, c.length, oilfield), QString::fromUtf8(c.expected))
+    EXPECT_EQ(CalcItemWeight(c.group, c.id, c.od, c.perLength, c.length, oilfield, &badDiameter),
+              QString::fromUtf8(c.expected))
         << c.group << " " << c.od << " x " << c.id;
-  EXPECT_FALSE(session().BadDiameterFlag);
+  EXPECT_FALSE(badDiameter);
 }
 
 TEST(CalcItemWeight, JobUnitsAndBadDiameters) {
@@ -129,10 +130,9 @@ TEST(CalcItemWeight, JobUnitsAndBadDiameters) {
   zeros.weight = 0;
   EXPECT_EQ(CalcItemWeight("Collar", "2 13/16", "6 1/2", "", "31", zeros), "");
 
-  session().BadDiameterFlag = false;
-  EXPECT_EQ(CalcItemWeight("Collar", "2.5 1/2", "6 1/2", "", "31", ItemWeightFactors()), "3418");
-  EXPECT_TRUE(session().BadDiameterFlag);
-  session().BadDiameterFlag = false;
+  bool badDiameter = false;
+  EXPECT_EQ(CalcItemWeight("Collar", "2.5 1/2", "6 1/2", "", "31", ItemWeightFactors(), &badDiameter), "3418");
+  EXPECT_TRUE(badDiameter);
 }
 
 TEST(CalcItemWeight, TheCurrentJobsUnits) {
