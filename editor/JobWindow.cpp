@@ -236,9 +236,9 @@ void JobWindow::placeDailyLogPages() {
     suppressScreenUpdate_ = true;
     const qint16 wholeJob = openers::surveyInterpolation(this);
     setEnabled(true);
-    s.SurveyScopeBHA = wholeJob == 1 ? 0 : s.context.CurrentBHANumber;
+    s.reportOptions.SurveyScopeBHA = wholeJob == 1 ? 0 : s.context.CurrentBHANumber;
     try {
-      survey::UpdateSlideSurveys(s.SurveyScopeBHA);
+      survey::UpdateSlideSurveys(s.reportOptions.SurveyScopeBHA);
     } catch (const db::DbError& e) {
       db::ShowError(e);
     }
@@ -665,7 +665,7 @@ void JobWindow::UPDATESCREEN() {
   }
   const int last = data_->bindBhaList(id);
   s.context.CurrentBHANumber = static_cast<qint16>(last > 0 ? last : 1);
-  s.LogoPath = data_->source(JobSource::JobRow)->value(QStringLiteral("UNUSEDSTR1")).toString();
+  s.reportOptions.LogoPath = data_->source(JobSource::JobRow)->value(QStringLiteral("UNUSEDSTR1")).toString();
   costs_->UPDATEJOBCOSTS();
   if (hooks.updateBha) hooks.updateBha();
   dayPage_->UpdATEDAYinfo();
@@ -854,7 +854,7 @@ void JobWindow::openPostWell() {
 
 void JobWindow::setLogo() {
   runModalChild([this] { openers::logoWindow(this); });
-  LoadLogo(logoImage_, session().LogoFileName);
+  LoadLogo(logoImage_, session().reportOptions.LogoFileName);
   logoImage_->update();
 }
 

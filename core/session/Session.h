@@ -1,12 +1,15 @@
 #pragma once
-// The program-wide state of the main program: the current selection that the windows and
-// reports hand to each other, and the other values they share. One object, owned by the
-// core; windows read and write it here instead of through scattered globals.
+// The state the windows and reports of the main program share: which job, BHA, day and MWD
+// run are current, what the reports are asked for, how texts and colours are shown, and the
+// current job's units and surveys. Everything else lives with its owner: a window keeps its
+// own hand-over flags and is handed what it needs by its opener (ui/openers), and the engines
+// keep their state beside their code (the hydraulics workspace, the activity statistics, the
+// bit-to-sensor table, the MWD pulser inputs), registered with ResetSession() through
+// core/session/SessionReset.h. New code takes the group it reads by reference
+// (`const SessionContext&`, `const ReportOptions&` ...) rather than the whole session.
 
 #include <QDate>
-#include <QMap>
 #include <QString>
-#include <QVariantList>
 #include <array>
 
 #include "core/session/DayItem.h"
@@ -17,6 +20,8 @@
 
 namespace kelvane {
 
+// The current selection: set by the start window and the job window as the user moves
+// through jobs, BHAs, days and MWD runs; every report reads it.
 struct SessionContext {
   QString JobDatabasePath;      // full path of the job database
   QString CurrentJobID;         // `Job ID` of the current job
@@ -26,54 +31,62 @@ struct SessionContext {
   qint16 CurrentMWDRun = 0;     // `MWDRun#` of the current MWD run
 };
 
-struct Session {
-  SessionContext context;
-
-  // Format of day texts in the job window; set by the splash.
-  QString DateDisplayFormat;
-
-  // The current job's units (entry 1) and, while they change, the units the stored values
-  // were in (entry 2).
-  units::UnitSetTable UnitSets;
-
+// What the reports are asked for: read from the settings by the start window at each
+// activation and set by the report tab, the job window and the dispatcher; the reports only
+// read them.
+struct ReportOptions {
   // The daily report layout a day of the start window's tree opens (NEWDAYFLAG): non-zero
   // the new one.
   int DailyReportLayout = 0;
-
-  // Report options the start window reads at each activation: the detailed BHA report
-  // layout (NEWBHAFLAG) and whether job costs are printed (CostFlag).
+  // The detailed BHA report layout (NEWBHAFLAG) and whether job costs are printed (CostFlag).
   int DetailedBHALayout = 0;
   int ShowCostFlag = 0;
   // "Straightline Rotary" of the report tab: the slide sheets with surveys hold the angles
   // over rotary intervals (straight hole) and give the sliding all of each survey's change.
   bool StraightLineRotary = false;
-
-  // Hand-over to the report engine: the title the dispatcher gives the slide and daily
-  // reports, the current job's oil company logo and the logo the logo window hands back.
-  QString CurrentReportTitle;
-  QString LogoPath;
-  QString LogoFileName;
   // Which surveys the slide sheet with surveys shows: 1 the current BHA's, 0 the job's.
   qint16 SurveyScopeBHA = 0;
+  // The title the dispatcher gives the slide and daily reports.
+  QString CurrentReportTitle;
+  // The current job's oil company logo (set when the job window loads) and the logo the
+  // logo window hands back.
+  QString LogoPath;
+  QString LogoFileName;
+};
 
+// How the program shows texts and colours: set by the splash and the start window from the
+// settings, read by every window and report.
+struct DisplaySettings {
+  // Format of day texts in the job window.
+  QString DateDisplayFormat;
   // The chosen translation language ("ENGLISH" unless the settings name another) and the font
   // its captions are shown in ("Arial" when its LANGUAGE row names none; empty until the
   // translation database has been opened).
   QString LanguageName;
   QString LanguageFont;
-
   // The report heading colours as Basic colour values (blue-green-red): background and
   // foreground pairs 0/1, 2/3, 4/5, 6/7 and a ninth background (LoadScreenColors).
   std::array<quint32, 9> SchemeColors{};
+};
+
+struct Session {
+  SessionContext context;
+  ReportOptions reportOptions;
+  DisplaySettings display;
+
+  // The current job's units (entry 1) and, while they change, the units the stored values
+  // were in (entry 2): loaded with the job, changed only by the unit pages; almost every
+  // calculation and report reads them.
+  units::UnitSetTable UnitSets;
 
   // The job's survey curves, targets and survey settings (`SurveyCurveSet`); curve 0 is the
-  // working curve the slide sheets read.
+  // working curve the slide sheets read. Loaded by the survey routines.
   survey::SurveyCurveSet Surveys;
   // The curve chosen for the job's surveys (set by the survey window).
   qint16 SelectedSurveyCurve = 0;
 
-  // The activity row handed to the mud-check editor and used as the template of a new row,
-  // and the times of the row it was chosen for.
+  // The activity row the activity log hands to the mud-check editor, also the template of a
+  // new row, and the times of the row it was chosen for.
   DayItem SelectedDayItem;
   QString SelectedFromTime;
   QString SelectedEndTime;

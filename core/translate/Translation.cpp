@@ -61,7 +61,7 @@ TranslationTable& Translations() {
 
 bool LoadLanguage(const QString& language) {
   Session& s = session();
-  s.LanguageName = language.isEmpty() ? kDefaultLanguage : language;
+  s.display.LanguageName = language.isEmpty() ? kDefaultLanguage : language;
   const QString path = AppPathFile(kTranslationDatabase);
   try {
     const QString problem = db::CheckDatabaseFile(path);
@@ -70,12 +70,12 @@ bool LoadLanguage(const QString& language) {
     QString font;
     QSqlQuery languages = db::Exec(db, QStringLiteral("SELECT * FROM [LANGUAGE]"));
     while (languages.next()) {
-      if (languages.value(0).toString().compare(s.LanguageName, Qt::CaseInsensitive) != 0) continue;
+      if (languages.value(0).toString().compare(s.display.LanguageName, Qt::CaseInsensitive) != 0) continue;
       if (languages.record().count() > 1) font = GetFieldValue(languages, 1).toString();
       break;
     }
-    Translations().load(db, s.LanguageName);
-    s.LanguageFont = font.isEmpty() ? kDefaultLanguageFont : font;
+    Translations().load(db, s.display.LanguageName);
+    s.display.LanguageFont = font.isEmpty() ? kDefaultLanguageFont : font;
     return true;
   } catch (const db::DbError& e) {
     Translations().clear();

@@ -349,7 +349,8 @@ void ActivityLogPage::LoadDayItems() {
   codes_->refresh();
   grid_->setCaption(kActivityGridCaption);
   grid_->setVisible(true);
-  const QString format = s.DateDisplayFormat.isEmpty() ? QStringLiteral("dd-MMM-yyyy") : s.DateDisplayFormat;
+  const QString format =
+      s.display.DateDisplayFormat.isEmpty() ? QStringLiteral("dd-MMM-yyyy") : s.display.DateDisplayFormat;
   dateLabel_->setText(Format(s.context.CurrentReportDate, format));
   fillDateCombo();
 }

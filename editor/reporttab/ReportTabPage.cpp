@@ -86,7 +86,7 @@ ReportTabPage::ReportTabPage(QWidget* parent) : QWidget(parent) {
   connect(fax_, &QRadioButton::clicked, this, [this] { setColouring(0); });
   connect(presentation_, &QRadioButton::clicked, this, [this] { setColouring(1); });
   connect(straightLine_, &QCheckBox::clicked, this, [this](bool on) {
-    session().StraightLineRotary = on;
+    session().reportOptions.StraightLineRotary = on;
     lstReportsClick();
   });
   connect(help_, &QPushButton::clicked, this, [this] { ShowSlideHelp(window()); });
@@ -116,10 +116,10 @@ void ReportTabPage::openPage() {
   const ReportOptions o = ReadReportOptions();
   Session& s = session();
   costs_->setChecked(o.costFlag != 0);
-  s.ShowCostFlag = o.costFlag;
+  s.reportOptions.ShowCostFlag = o.costFlag;
   costDetail_->setChecked(o.costDailyFlag != 0);
   (o.faxFlag == 1 ? presentation_ : fax_)->setChecked(true);
-  straightLine_->setChecked(s.StraightLineRotary);
+  straightLine_->setChecked(s.reportOptions.StraightLineRotary);
   surveyImport_->setVisible(ShowsSurveyImport(index_));
   fillList();
   filling_ = true;
@@ -184,7 +184,7 @@ void ReportTabPage::lstReportsClick() {
 
 void ReportTabPage::setCostFlag(bool ticked) {
   const int value = ticked ? -1 : 0;
-  session().ShowCostFlag = value;
+  session().reportOptions.ShowCostFlag = value;
   WriteCostFlag(value);
   costs_->setChecked(ticked);
   if (!skipListClick_) lstReportsClick();

@@ -81,7 +81,7 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
     q->addWidget(quickChecks[i], i % 6, i / 6);
     connect(quickChecks[i], &QCheckBox::toggled, this, [this, i](bool on) {
       if (i == ShowCosts) {
-        session().ShowCostFlag = on ? -1 : 0;
+        session().reportOptions.ShowCostFlag = on ? -1 : 0;
         WriteINI(kSettingsFile, kSection, QStringLiteral("CostFlag"), on ? QStringLiteral("-1") : QStringLiteral("0"));
       }
       refreshCount();
@@ -200,7 +200,7 @@ void PostWellWindow::Form_Load() {
   const SessionContext& c = session().context;
   const bool costs = Val(ReadINI(kSettingsFile, kSection, QStringLiteral("CostFlag"))) != 0;
   quickChecks[ShowCosts]->setChecked(costs);
-  session().ShowCostFlag = costs ? -1 : 0;
+  session().reportOptions.ShowCostFlag = costs ? -1 : 0;
   dailyScopeOptions[0]->setText(QStringLiteral("Current Date:") + FormatShortDate(c.CurrentReportDate));
   bhaScopeOptions[0]->setText(QStringLiteral("Current BHA#:") + Str(int(c.CurrentBHANumber)));
   dailyScopeOptions[0]->setChecked(true);

@@ -457,8 +457,8 @@ bool StartWindow::Form_Load() {
   openDatabase();
   if (db_.isOpen()) CopyToTempDatabase(db_);
 
-  s.LanguageName = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"));
-  if (s.LanguageName.isEmpty()) s.LanguageName = kDefaultLanguage;
+  s.display.LanguageName = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"));
+  if (s.display.LanguageName.isEmpty()) s.display.LanguageName = kDefaultLanguage;
   QStringList languages = LanguageNames();
   std::sort(languages.begin(), languages.end(),
             [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) < 0; });
@@ -486,13 +486,13 @@ bool StartWindow::Form_Load() {
 void StartWindow::Form_Activate() {
   Session& s = session();
   TranslateForm(this);
-  s.DetailedBHALayout = settingNumber("NEWBHAFLAG");
+  s.reportOptions.DetailedBHALayout = settingNumber("NEWBHAFLAG");
   SetDateStyle();
-  s.DailyReportLayout = settingNumber("NEWDAYFLAG");
+  s.reportOptions.DailyReportLayout = settingNumber("NEWDAYFLAG");
   units::SetDefaultUnitNames();
-  s.ShowCostFlag = settingNumber("CostFlag");
-  LoadLanguage(s.LanguageName);
-  languageList_->setCurrentText(s.LanguageName);
+  s.reportOptions.ShowCostFlag = settingNumber("CostFlag");
+  LoadLanguage(s.display.LanguageName);
+  languageList_->setCurrentText(s.display.LanguageName);
   databaseLabel_->setText(s.context.JobDatabasePath);
 }
 
@@ -643,7 +643,7 @@ void StartWindow::SetLogo() { openers::logoWindow(this); }
 
 void StartWindow::IMGLOGO_DblClick() {
   openers::logoWindow(this);
-  loadLogo(companyLogo_, {kLogoBox, kLogoBox}, session().LogoFileName);
+  loadLogo(companyLogo_, {kLogoBox, kLogoBox}, session().reportOptions.LogoFileName);
   centreLogo();
   companyLogo_->update();
 }
@@ -781,7 +781,7 @@ void StartWindow::ShowDailyReport() {
   setEnabled(false);
   AlignViewer(true);
   QString reportTime = reportTimeEdit_->text();
-  if (runReport) runReport(2, s.DailyReportLayout != 0 ? 21 : 0, reportTime);
+  if (runReport) runReport(2, s.reportOptions.DailyReportLayout != 0 ? 21 : 0, reportTime);
   reportTimeEdit_->setText(reportTime);
   setEnabled(true);
 }

@@ -59,7 +59,7 @@ const QStringList kPasteToolKeys = {QStringLiteral("mnuPasteTools")};
 int TreeMenuReport(const QString& key, const Session& s) {
   const TreeMenuItem* i = FindItem(key);
   if (!i) return -1;
-  if (key == QLatin1String("mnuDetBHA")) return s.DetailedBHALayout != 0 ? 20 : 4;
+  if (key == QLatin1String("mnuDetBHA")) return s.reportOptions.DetailedBHALayout != 0 ? 20 : 4;
   return i->report;
 }
 

@@ -41,7 +41,7 @@ void CommonReport::SetPageFrame() {
 }
 
 QColor CommonReport::SchemeColor(int index) {
-  const auto& colors = session().SchemeColors;
+  const auto& colors = session().display.SchemeColors;
   if (index < 0 || index >= int(colors.size())) return Qt::white;
   return BasicColor(colors[index]);
 }

@@ -14,8 +14,8 @@ void TranslateReport(reports::Report& report) {
   const double fax = Val(ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("FAXFLAG")));
   const bool knownStyle = fax == 0 || fax == 1;
   const BackStyle style = fax == 1 ? BackStyle::Opaque : BackStyle::Transparent;
-  const QString& font = session().LanguageFont;
-  const bool russian = session().LanguageName == QLatin1String("RUSSIAN");
+  const QString& font = session().display.LanguageFont;
+  const bool russian = session().display.LanguageName == QLatin1String("RUSSIAN");
 
   for (reports::Section* section : report.sections()) {
     for (const auto& control : section->controls()) {

@@ -267,7 +267,8 @@ void DailyReport::ReportStart() {
   Session& s = session();
   const units::UnitSet& u = s.UnitSets[1];
   // 1. Whether the job's costs are printed.
-  s.ShowCostFlag = int(Val(ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"))));
+  s.reportOptions.ShowCostFlag =
+      int(Val(ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"))));
   // 2.
   StartOrientation(Orientation::Portrait, true);
   // 3. The casing weight caption in the job's units.
@@ -276,7 +277,7 @@ void DailyReport::ReportStart() {
   PaintScheme({{0, {"Label49"}}, {1, {"Label33"}}, {3, {"Label48", "Label122", "Label123", "Label105", "lblMud"}}});
   // 5. Costs only when asked for.
   for (const char* name : {"Label41", "Label42", "DAILYCOST", "TOTALCOST"})
-    control(QString::fromLatin1(name))->visible = s.ShowCostFlag != 0;
+    control(QString::fromLatin1(name))->visible = s.reportOptions.ShowCostFlag != 0;
   // 6, 7. The legal location of the job.
   Widenlabel(get<Label>(QStringLiteral("TWN")));
   Widenlabel(get<Label>(QStringLiteral("LblLegalLoc")));
@@ -302,7 +303,7 @@ void DailyReport::formatTitle() {
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
 
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
-  label("Label1").text = s.CurrentReportTitle;
+  label("Label1").text = s.reportOptions.CurrentReportTitle;
 
   const QSqlDatabase db = JobDatabase();
   const QString dayCount = DayCountText(db, c.CurrentJobID, c.CurrentReportDate);

@@ -394,7 +394,7 @@ void DailyReportLayout2::ReportStart() {
     get<Label>(QStringLiteral("Case2")).text = u.UnitName(Quantity::WEIGHT) + u'/' + u.UnitName(Quantity::LENGTH);
   }
   for (const char* name : {"Label41", "Label42", "DAILYCOST", "TOTALCOST"})
-    control(QString::fromLatin1(name))->visible = s.ShowCostFlag != 0;
+    control(QString::fromLatin1(name))->visible = s.reportOptions.ShowCostFlag != 0;
 
   // The BHA in the hole and its bit.
   const std::vector<QSqlRecord> rows = ReadReportDayRows(db);
@@ -462,7 +462,7 @@ void DailyReportLayout2::ReportStart() {
     Field& price = costs->get<Field>(QStringLiteral("PRICE"));
     price.setGeometry(1800, 0, 900, price.height);
     third.report = costs;
-  } else if (s.ShowCostFlag != 0) {
+  } else if (s.reportOptions.ShowCostFlag != 0) {
     get<Label>(QStringLiteral("Label123")).text = QStringLiteral("Casing");
     auto casing = std::make_shared<CasingReportDaily>();
     const Label& c1 = get<Label>(QStringLiteral("Case1"));
@@ -491,7 +491,7 @@ void DailyReportLayout2::formatTitle() {
   const units::UnitSet& u = s.UnitSets[1];
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
-  label("Label1").text = s.CurrentReportTitle;
+  label("Label1").text = s.reportOptions.CurrentReportTitle;
 
   const QSqlDatabase db = JobDatabase();
 

@@ -336,21 +336,25 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     if (DayFor(mode)) summary::BuildReportDayTables(db, job, s.context.CurrentReportDate, s.context.ReportTime);
 
     switch (mode) {
-      case rptSlideBHA: s.CurrentReportTitle = QStringLiteral("Slide Report for BHA # ") + BhaText(); break;
+      case rptSlideBHA:
+        s.reportOptions.CurrentReportTitle = QStringLiteral("Slide Report for BHA # ") + BhaText();
+        break;
       case rptSlideJob:
       case rptSlideJobSurveys:
-        s.CurrentReportTitle = QStringLiteral("Slide Report for all BHA's in Job: ") + job;
+        s.reportOptions.CurrentReportTitle = QStringLiteral("Slide Report for all BHA's in Job: ") + job;
         break;
       case rptSlideBHASurveys:
-        s.CurrentReportTitle =
+        s.reportOptions.CurrentReportTitle =
             QStringLiteral("Slide Report for BHA #  ") + BhaText() + QStringLiteral(" with Surveys included");
         break;
       case rptDaily:
-      case rptDaily2: s.CurrentReportTitle = ReportDayTitle(s.context.CurrentReportDate, reportTime); break;
+      case rptDaily2:
+        s.reportOptions.CurrentReportTitle = ReportDayTitle(s.context.CurrentReportDate, reportTime);
+        break;
       default: break;
     }
     if (mode == rptSlideBHASurveys || mode == rptSlideJobSurveys) {
-      s.SurveyScopeBHA = mode == rptSlideBHASurveys ? 1 : 0;
+      s.reportOptions.SurveyScopeBHA = mode == rptSlideBHASurveys ? 1 : 0;
       PrepareSurveyDepths(db, mode == rptSlideBHASurveys);
     }
 

@@ -33,7 +33,7 @@ void SlideReportWithSurveys::ReportStart() {
   startSheet();
   startLook();
 
-  const bool oneBha = s.SurveyScopeBHA != 0;
+  const bool oneBha = s.reportOptions.SurveyScopeBHA != 0;
   const DataControl given = dataControl;
   try {
     const QSqlDatabase db = daily::JobDatabase();
@@ -51,7 +51,7 @@ void SlideReportWithSurveys::ReportStart() {
     }
     const Stations stations = curve0.present() ? Stations(curve0, curve0.CurveLastStation) : Stations();
     QStringList messages;
-    InterpolateSurveys(table, stations, messages, s.StraightLineRotary);
+    InterpolateSurveys(table, stations, messages, s.reportOptions.StraightLineRotary);
     for (const QString& m : messages) platform::MsgBox(m);
     WriteSlideReportTable(db, table);
 

@@ -244,7 +244,7 @@ void SlideSheet::startSheet() {
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
   dataControl.connect = QStringLiteral("Access");
   dataControl.databaseName = c.JobDatabasePath;
-  label("lblTitle").text = s.CurrentReportTitle;
+  label("lblTitle").text = s.reportOptions.CurrentReportTitle;
 
   const QSqlDatabase db = daily::JobDatabase();
   {
@@ -318,7 +318,7 @@ void SlideSheet::formatDetail() {
 
 void SlideSheet::formatReportFooter() {
   const Session& s = session();
-  const bool wholeJob = s.CurrentReportTitle.left(26) == QLatin1String("Slide Report for all BHA's");
+  const bool wholeJob = s.reportOptions.CurrentReportTitle.left(26) == QLatin1String("Slide Report for all BHA's");
   const BHASummary e = activity::SummaryTable().at(wholeJob ? SummaryEntry::WholeJob()
                                                             : SummaryEntry::ForBha(s.context.CurrentBHANumber));
   const double r = e.RotaryDepthDrilled, sl = e.SlideDepthDrilled, t = e.TotalDepthDrilled;

@@ -11,7 +11,6 @@
 #include "assets/AddressBookWindow.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
-#include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "tests/assets/AssetsFixture.h"
 

@@ -301,8 +301,8 @@ TEST_F(BrindleTest, HeadingColours) {
 
   // The main program reads back what Brindle wrote.
   LoadScreenColors();
-  EXPECT_EQ(session().SchemeColors[8], 0xFFu);
-  EXPECT_EQ(session().SchemeColors[3], 0x00FF00u);
+  EXPECT_EQ(session().display.SchemeColors[8], 0xFFu);
+  EXPECT_EQ(session().display.SchemeColors[3], 0x00FF00u);
 }
 
 TEST_F(BrindleTest, OutsideEditor) {

@@ -33,7 +33,7 @@ class HydraulicsReportTest : public test::HydraulicsJobTest {
     Session& s = session();
     s.context.CurrentBHANumber = 1;
     units::UnitSet& u = s.UnitSets[1];
-    s.SchemeColors.fill(0xFFFF00);
+    s.display.SchemeColors.fill(0xFFFF00);
     for (Quantity q : units::kAllQuantities) {
       u.SetFactor(q, 1);
       u.SetUnitName(q, units::QuantityName(q).toLower());

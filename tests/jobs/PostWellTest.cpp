@@ -185,7 +185,7 @@ TEST_F(PostWell, TheWindowCountsWhatItProducesAndOffersOnlyWhatWorks) {
   window.quickChecks[ShowCosts]->setChecked(true);
   EXPECT_EQ(window.reportCount(), 6);
   EXPECT_EQ(ReadINI(kSettingsFile, "DATABASE", "CostFlag"), "-1");
-  EXPECT_EQ(session().ShowCostFlag, -1);
+  EXPECT_EQ(session().reportOptions.ShowCostFlag, -1);
 
   // The summary page produces what is ticked, and says why it cannot while nothing is.
   EXPECT_FALSE(window.generateButtons[4]->isEnabled());

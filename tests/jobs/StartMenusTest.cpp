@@ -203,7 +203,7 @@ TEST_F(TreeMenuTest, ItemsOfTheNodesCategoryOnlyAndTheirReports) {
   for (const char* key : {"mnuGraphBHA", "mnuPreBHA", "mnuPropBHA", "mnuTOOLLIST", "mnuToolutil", "mnuInvoice",
                           "mnuInvoice2", "mnuDetBHA"})
     menu->item(key)->trigger();
-  session().DetailedBHALayout = 1;
+  session().reportOptions.DetailedBHALayout = 1;
   menu->item("mnuDetBHA")->trigger();
   EXPECT_EQ(reports, (QList<int>{5, 13, 19, 7, 8, 11, 15, 4, 20}));
   EXPECT_TRUE(viewerTop.count(true) == viewerTop.size());

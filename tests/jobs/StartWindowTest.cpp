@@ -382,11 +382,11 @@ TEST_F(StartWindowBehaviourTest, ActivationReadsTheReportSettingsAndTheLanguage)
   setting("CostFlag", "-1");
   load();
   window->Form_Activate();
-  EXPECT_EQ(session().DetailedBHALayout, 1);
-  EXPECT_EQ(session().DailyReportLayout, 1);
-  EXPECT_EQ(session().ShowCostFlag, -1);
-  EXPECT_EQ(session().LanguageName, "ENGLISH");
-  EXPECT_EQ(session().LanguageFont, "Arial");
+  EXPECT_EQ(session().reportOptions.DetailedBHALayout, 1);
+  EXPECT_EQ(session().reportOptions.DailyReportLayout, 1);
+  EXPECT_EQ(session().reportOptions.ShowCostFlag, -1);
+  EXPECT_EQ(session().display.LanguageName, "ENGLISH");
+  EXPECT_EQ(session().display.LanguageFont, "Arial");
   EXPECT_EQ(window->findChild<QComboBox*>("Combo1")->currentText(), "ENGLISH");
   EXPECT_EQ(window->findChild<QComboBox*>("Combo1")->count(), 1);
   // The count label is never translated.

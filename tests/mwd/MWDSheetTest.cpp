@@ -26,7 +26,7 @@ class MWDSheet : public MWDJobTest {
     s.UnitSets[1].SetUnitLabel(units::Quantity::DENSITY, "ppg");
     s.UnitSets[1].SetUnitLabel(units::Quantity::FLOWRATE, "gpm");
     s.context.CurrentBHANumber = 2;
-    s.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0, 0xE0E0FF, 0, 0x404040, 0xFFFFFF, 0xF0F0F0};
+    s.display.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0, 0xE0E0FF, 0, 0x404040, 0xFFFFFF, 0xF0F0F0};
     s.context.CurrentMWDRun = 1;
     sql("INSERT INTO TBLJOB ([Job ID], Company, Location, [Rig Name], Field, Unusedstr2, Liner1, Stroke1, effic1, "
         "Liner2, Stroke2, effic2) VALUES ('J1', 'Harrow Oil', 'Block 7', 'Rig 12', 'North Field', 'Well A-1', '6', '12', 95, "

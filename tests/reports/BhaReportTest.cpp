@@ -44,7 +44,7 @@ class BhaFixture : public ::testing::Test {
     session().context.JobDatabasePath = path_;
     session().context.CurrentJobID = "J-1";
     session().context.CurrentBHANumber = 3;
-    session().SchemeColors = {0xFFFF00, 0, 0xC0FFFF, 0, 0, 0, 0, 0, 0xFFFF00};
+    session().display.SchemeColors = {0xFFFF00, 0, 0xC0FFFF, 0, 0, 0, 0, 0, 0xFFFF00};
     Dialogs::script({});
     Dialogs::clearHistory();
     SetPrinterOrientation(Orientation::Portrait);

@@ -66,7 +66,7 @@ class BhaRunReports : public ::testing::Test {
     c.JobDatabasePath = path_;
     c.CurrentJobID = "KV-3001";
     c.CurrentBHANumber = 3;
-    session().SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0, 0xE0E0FF, 0, 0x404040, 0xFFFFFF, 0xF0F0F0};
+    session().display.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0, 0xE0E0FF, 0, 0x404040, 0xFFFFFF, 0xF0F0F0};
     Dialogs::script({});
     Dialogs::clearHistory();
     SetPrinterOrientation(Orientation::Portrait);

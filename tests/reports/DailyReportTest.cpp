@@ -257,7 +257,7 @@ TEST_F(DailyFixture, CostFlagOffHidesTheCostsAndAnEmptyDayPrintsNoFigures) {
   EXPECT_EQ(Beside(page, "Percent Slide:"), "NA");
   EXPECT_TRUE(texts.contains("N/A"));  // no BHA in the hole
   EXPECT_TRUE(texts.contains("5 of 4"));
-  EXPECT_EQ(session().ShowCostFlag, 0);
+  EXPECT_EQ(session().reportOptions.ShowCostFlag, 0);
 }
 
 TEST_F(DailyFixture, ADayWithoutActivityRowsStillPrintsItsHeader) {
@@ -472,7 +472,7 @@ TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
   session().UnitSets[1].SetUnitName(Quantity::ID, "in");
   session().UnitSets[1].SetUnitName(Quantity::OD, "in");
   session().UnitSets[1].SetUnitName(Quantity::TFA, "in²");
-  session().ShowCostFlag = -1;
+  session().reportOptions.ShowCostFlag = -1;
   session().context.CurrentBHANumber = 1;
   QString time = "0600";
   session().context.ReportTime = time;

@@ -225,7 +225,7 @@ TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
   ASSERT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
   EXPECT_EQ(time, "2400");
   EXPECT_EQ(session().context.ReportTime, "____");
-  EXPECT_EQ(session().CurrentReportTitle,
+  EXPECT_EQ(session().reportOptions.CurrentReportTitle,
             "From Saturday, December 05, 2026 at 0000 to Saturday, December 05, 2026 at 2400");
   EXPECT_EQ(ReportDayTitle(QDate(2026, 12, 5), "0600"),
             "From Friday, December 04, 2026 at 0600 to Saturday, December 05, 2026 at 0600");
@@ -234,10 +234,10 @@ TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
   SetReportFactory(rptSlideBHA, [] { return std::make_shared<TestReport>("Slide"); });
   SetReportFactory(rptSlideBHASurveys, [] { return std::make_shared<TestReport>("Slide2"); });
   ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHA, time));
-  EXPECT_EQ(session().CurrentReportTitle, "Slide Report for BHA #  5");
+  EXPECT_EQ(session().reportOptions.CurrentReportTitle, "Slide Report for BHA #  5");
   ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
-  EXPECT_EQ(session().CurrentReportTitle, "Slide Report for BHA #   5 with Surveys included");
-  EXPECT_EQ(session().SurveyScopeBHA, 1);
+  EXPECT_EQ(session().reportOptions.CurrentReportTitle, "Slide Report for BHA #   5 with Surveys included");
+  EXPECT_EQ(session().reportOptions.SurveyScopeBHA, 1);
 
   // Every record source is valid SQL on the job database once its tables are built.
   QSqlDatabase db = db::Open(path_);
@@ -443,7 +443,7 @@ TEST_F(JobFixture, CommonBehaviourWidensFramesAndColours) {
   WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "0");
   WriteINI(kSettingsFile, "DATABASE", "BG0", "&HFF0000");
   WriteINI(kSettingsFile, "DATABASE", "FG0", "&H0000FF");
-  session().SchemeColors = {0xFF0000, 0x0000FF, 0, 0, 0, 0, 0, 0, 0xFFFF00};
+  session().display.SchemeColors = {0xFF0000, 0x0000FF, 0, 0, 0, 0, 0, 0, 0xFFFF00};
   auto colours = [](bool opaque) {
     class Coloured : public TestReport {
      public:

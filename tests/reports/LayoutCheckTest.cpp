@@ -463,7 +463,7 @@ class LateralJob : public ::testing::Test {
     using namespace hydraulics;
     Session& s = session();
     s.context.CurrentBHANumber = 2;
-    s.SchemeColors.fill(0xFFFF00);
+    s.display.SchemeColors.fill(0xFFFF00);
     const double depth = db::Scalar(db_, "SELECT MAX([End Depth]) FROM tbljobdateitems").toDouble();
     HydraulicsInput& in = hydraulics::workspace().Inputs[1];
     in = {590, 3500, 250, 120, 0, 3, depth, 8.75};

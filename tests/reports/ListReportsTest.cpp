@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
-#include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/ReportRun.h"

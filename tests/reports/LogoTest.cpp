@@ -59,11 +59,11 @@ TEST(Logos, LoadersFitPicturesAndLeaveControlsAloneWithoutOne) {
   ASSERT_TRUE(LoadReportLogo(image));
   EXPECT_EQ(image.rect(), QRect(0, 750, 3600, 900));
 
-  session().LogoPath = folders.program() + "/logos/none.bmp";
+  session().reportOptions.LogoPath = folders.program() + "/logos/none.bmp";
   reports::Image oil("Image3");
   oil.setGeometry(0, 0, 1000, 1000);
   EXPECT_FALSE(LoadOilCompanyLogo(oil));
-  kelvane::test::WriteAll(session().LogoPath, "not a picture");
+  kelvane::test::WriteAll(session().reportOptions.LogoPath, "not a picture");
   EXPECT_FALSE(LoadOilCompanyLogo(oil));
   EXPECT_EQ(oil.rect(), QRect(0, 0, 1000, 1000));
   EXPECT_TRUE(oil.picture.isNull());
@@ -72,7 +72,7 @@ TEST(Logos, LoadersFitPicturesAndLeaveControlsAloneWithoutOne) {
   label.setGeometry(10, 10, 240, 160);
   ASSERT_TRUE(LoadLogo(&label, logo));
   EXPECT_EQ(label.geometry(), QRect(10, 10 + 50, 240, 60));
-  session().LogoPath.clear();
+  session().reportOptions.LogoPath.clear();
 }
 
 namespace {
@@ -154,8 +154,9 @@ TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
   selector.clickThumbnail(2);
   EXPECT_FALSE(selector.scrollBar()->isEnabled());
   selector.ok();
-  EXPECT_TRUE(session().LogoPath.endsWith("pic03.bmp"));
-  EXPECT_EQ(db::Scalar(db::Open(db.path()), "SELECT Unusedstr1 FROM tblJOB").toString(), session().LogoPath);
+  EXPECT_TRUE(session().reportOptions.LogoPath.endsWith("pic03.bmp"));
+  EXPECT_EQ(db::Scalar(db::Open(db.path()), "SELECT Unusedstr1 FROM tblJOB").toString(),
+            session().reportOptions.LogoPath);
 
   // And one for the directional company into the settings file; OK hands it back.
   LogoSelectorWindow again(&window);
@@ -165,7 +166,7 @@ TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
   again.ok();
   EXPECT_TRUE(ReadINI(kSettingsFile, "Torvish", "Logoname").endsWith("pic07.bmp"));
   window.ok();
-  EXPECT_EQ(session().LogoFileName, ReadINI(kSettingsFile, "Torvish", "Logoname"));
+  EXPECT_EQ(session().reportOptions.LogoFileName, ReadINI(kSettingsFile, "Torvish", "Logoname"));
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
     window.grab().save("/tmp/form7.png");
     again.setFolder(f.pictures);

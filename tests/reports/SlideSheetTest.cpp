@@ -93,7 +93,7 @@ class SlideFixture : public test::JobReportFixture {
     bha.SlideHours = 3;
     // Bands painted (FAXFLAG 1), in the report colours.
     WriteINI(kSettingsFile, "DATABASE", "FAXFLAG", "1");
-    s.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0x000000, 0xFFFFC0, 0x000000, 0, 0, 0xF0E0D0};
+    s.display.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0x000000, 0xFFFFC0, 0x000000, 0, 0, 0xF0E0D0};
     LoadStations();
   }
   QStringList messages() const { return test::MessageBoxTexts(); }

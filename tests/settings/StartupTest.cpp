@@ -73,7 +73,7 @@ TEST(ShortDateFormat, SplashSetsIsoAndShutdownFollowsDateStyleFlag) {
   {
     SplashWindow splash;
     EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
-    EXPECT_EQ(session().DateDisplayFormat, "dd-MMM-yyyy");
+    EXPECT_EQ(session().display.DateDisplayFormat, "dd-MMM-yyyy");
     EXPECT_EQ(splash.lblVersion->text(), "Version " + VersionText());
   }
   EXPECT_EQ(FormatShortDate(QDate(2026, 3, 4)), "2026/03/04");

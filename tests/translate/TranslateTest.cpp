@@ -113,8 +113,8 @@ TEST_F(TranslateTest, TextLookUpByValueWithoutRegardToCase) {
                 {" FROM ", " von ", -1},
                 {"GONE", "Weg", 0}});
   ASSERT_TRUE(LoadLanguage(QStringLiteral("german")));
-  EXPECT_EQ(session().LanguageName, "german");
-  EXPECT_EQ(session().LanguageFont, "DejaVu Sans");
+  EXPECT_EQ(session().display.LanguageName, "german");
+  EXPECT_EQ(session().display.LanguageFont, "DejaVu Sans");
   bool show = false;
   EXPECT_EQ(TranslateText(QStringLiteral("Name"), QStringLiteral("name"), &show), "Bezeichnung");  // first row
   EXPECT_TRUE(show);
@@ -130,8 +130,8 @@ TEST_F(TranslateTest, TextLookUpByValueWithoutRegardToCase) {
 
   // A language without a font gets Arial; one without rows leaves every caption alone.
   ASSERT_TRUE(LoadLanguage(QString()));
-  EXPECT_EQ(session().LanguageName, "ENGLISH");
-  EXPECT_EQ(session().LanguageFont, "Arial");
+  EXPECT_EQ(session().display.LanguageName, "ENGLISH");
+  EXPECT_EQ(session().display.LanguageFont, "Arial");
   EXPECT_EQ(TranslateText(QStringLiteral("Name"), QStringLiteral("NAME")), "Name");
   EXPECT_EQ(messages(), 0);
 }

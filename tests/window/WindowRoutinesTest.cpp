@@ -343,7 +343,7 @@ TEST(Colors, BasicValuesAndScreenColors) {
   WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("FG3"), QStringLiteral("grey"));
   ResetSession();
   LoadScreenColors();
-  const auto& c = session().SchemeColors;
+  const auto& c = session().display.SchemeColors;
   EXPECT_EQ(c[0], 8421504u);
   EXPECT_EQ(c[5], 255u);  // FG2
   EXPECT_EQ(BasicColor(c[5]), QColor(Qt::red));

@@ -291,7 +291,7 @@ void LogoSelectorWindow::ok() {
     } else {
       PlaceLogo(logoWindow_->oilCompanyImage(), path);
       logoWindow_->saveOilCompanyLogo(path);
-      session().LogoPath = path;
+      session().reportOptions.LogoPath = path;
     }
   }
   accept();

@@ -72,7 +72,7 @@ LogoWindow::LogoWindow(QWidget* parent) : QDialog(parent) {
   sizeImages();
   // Either picture may be missing: the box then stays empty.
   LoadLogo(image1_, DirectionalLogoPath());
-  LoadLogo(image2_, session().LogoPath);
+  LoadLogo(image2_, session().reportOptions.LogoPath);
 }
 
 void LogoWindow::sizeImages() {
@@ -104,7 +104,7 @@ void LogoWindow::loadNewLogo() {
 }
 
 void LogoWindow::ok() {
-  session().LogoFileName = DirectionalLogoPath();
+  session().reportOptions.LogoFileName = DirectionalLogoPath();
   hide();
   accept();
 }

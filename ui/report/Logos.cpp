@@ -97,7 +97,7 @@ bool LoadLogo(reports::Image& image, const QString& path) {
 
 bool LoadReportLogo(reports::Image& image) { return LoadLogo(image, DirectionalLogoPath()); }
 
-bool LoadOilCompanyLogo(reports::Image& image) { return LoadLogo(image, session().LogoPath); }
+bool LoadOilCompanyLogo(reports::Image& image) { return LoadLogo(image, session().reportOptions.LogoPath); }
 
 QString Getassociatedexectable(const QString& extension, const QString& fileName) {
   Q_UNUSED(extension);

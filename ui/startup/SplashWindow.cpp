@@ -84,7 +84,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::F
   lblVersion->setText(QStringLiteral("Version ") + VersionText());
   logo_.load(AppPathFile(QStringLiteral("logos/qzxi.bmp")));
   if (!logo_.isNull()) imglogo->setPixmap(logo_);
-  session().DateDisplayFormat = QStringLiteral("dd-MMM-yyyy");
+  session().display.DateDisplayFormat = QStringLiteral("dd-MMM-yyyy");
 
   setWindowState(Qt::WindowMaximized);
 }

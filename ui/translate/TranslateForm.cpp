@@ -109,7 +109,7 @@ void TranslateForm(QWidget* window) {
     if (!show) slot.setVisible(false);
   });
 
-  const QString font = session().LanguageFont;
+  const QString font = session().display.LanguageFont;
   if (font.isEmpty()) return;
   setFontFamily(window, font);
   for (QWidget* w : window->findChildren<QWidget*>()) setFontFamily(w, font);

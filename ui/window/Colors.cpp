@@ -59,7 +59,7 @@ void InstallDefaultReportColors() {
 }
 
 void LoadScreenColors() {
-  auto& colors = session().SchemeColors;
+  auto& colors = session().display.SchemeColors;
   for (size_t i = 0; i < colors.size(); ++i) {
     const QString text = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QString::fromLatin1(kColorKeys[i]));
     // Like any number the system reads, a text that is not one counts as 0 (black).

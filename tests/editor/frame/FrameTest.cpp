@@ -293,7 +293,7 @@ TEST_F(JobWindowTest, ImportOrLinkSurveysOpensTheSurveyWindowAndUpdatesItsScope)
     EXPECT_EQ(opened, "Form11/Survey Interpolation for BHA");
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(session().SurveyScopeBHA, wholeJob ? 0 : 2);
+    EXPECT_EQ(session().reportOptions.SurveyScopeBHA, wholeJob ? 0 : 2);
   }
   delete w;
 }

@@ -216,12 +216,12 @@ TEST_F(JobWindowCommands, StraightlineRotaryHoldsTheAnglesOfTheRotaryFootageOnTh
   QCheckBox* straight = named<QCheckBox>(w, "Check1");
   ASSERT_TRUE(straight->isVisible());
   QTest::mouseClick(straight, Qt::LeftButton);
-  EXPECT_TRUE(session().StraightLineRotary);
+  EXPECT_TRUE(session().reportOptions.StraightLineRotary);
   EXPECT_NEAR(rotaryInc(), 10, 1e-6);  // straight hole while rotating
   EXPECT_NEAR(db::Scalar(db(), "SELECT Inc FROM QSLIDEREPORT WHERE Code = 'Sliding'").toDouble(), 14, 1e-6);
   w->grab().save(screenshotFolder() + "/jobwindow-straightline-rotary.png");
   QTest::mouseClick(straight, Qt::LeftButton);
-  EXPECT_FALSE(session().StraightLineRotary);
+  EXPECT_FALSE(session().reportOptions.StraightLineRotary);
   EXPECT_NEAR(rotaryInc(), 10 + 50 * 0.1 * 4 / 60, 1e-6);
 }
 
