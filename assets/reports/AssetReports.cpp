@@ -14,8 +14,7 @@ namespace {
 
 // Binds the report to the job database and runs it.
 bool run(reports::Report& report, const Query& source, QString* error) {
-  report.dataControl.connect = QStringLiteral("Access");
-  report.dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(report);
   report.dataControl.recordSource = source.sql;
   report.dataControl.parameters = source.params;
   try {

@@ -109,8 +109,7 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
 }
 
 void LoadOutListReport::ReportStart() {
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(*this);
   StartOrientation(Orientation::Portrait, false);
   const LegalLocationCaption legal = JobLegalLocation(JobDatabase(), fieldText(QStringLiteral("tbljob.Job ID")));
   get<Label>(QStringLiteral("TWN")).text = legal.heading;

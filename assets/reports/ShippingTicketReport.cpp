@@ -116,8 +116,7 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
 }
 
 void ShippingTicketReport::ReportStart() {
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(*this);
   StartOrientation(Orientation::Portrait, false);
   PaintScheme({{0,
                 {"Label1", "hdtxtSerial", "hdtxtDescription", "hdtxtLength", "hdtxtOD", "hdtxtID", "hdtxtTop",

@@ -467,7 +467,7 @@ void CostPages::printDayCosts() {
   Session& s = session();
   daily::DayCostSheetReport report;
   const daily::DayCostSource source = daily::DayCostSheetSource(s.context.CurrentJobID, s.context.CurrentReportDate);
-  report.dataControl.databaseName = s.context.JobDatabasePath;
+  UseJobDatabase(report);
   report.dataControl.recordSource = source.sql;
   report.dataControl.parameters = source.parameters;
   report.Run();

@@ -160,7 +160,7 @@ class MWDReport : public CommonReport {
     SetPageFrame();
     SaveOrientation();
     setOrientation(Orientation::Portrait);
-    dataControl.databaseName = session().context.JobDatabasePath;
+    UseJobDatabase(*this);
     fillJobHeader();
     if (Image* logo = find<Image>(QStringLiteral("imgLogo"))) LoadReportLogo(*logo);
   }
@@ -767,8 +767,7 @@ std::unique_ptr<CommonReport> CreateMWDReport(int button, const QVariantMap& run
       break;
     default: return nullptr;
   }
-  report->dataControl.connect = QStringLiteral("Access");
-  report->dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(*report);
   report->dataControl.recordSource = source.sql;
   report->dataControl.parameters = source.params;
   return report;

@@ -229,7 +229,7 @@ QString HydraulicsReport::RecordSourceSql() {
 }
 
 void HydraulicsReport::BindToCurrentBHA() {
-  dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(*this);
   dataControl.recordSource = RecordSourceSql();
   dataControl.parameters = {session().context.CurrentJobID, session().context.CurrentBHANumber};
 }

@@ -179,8 +179,7 @@ void InvoiceEstimateReport::ReportStart() {
   SetPageFrame();
   pageCents_.clear();
   runningCents_ = 0;
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = c.JobDatabasePath;
+  UseJobDatabase(*this);
   unbound = true;
   rows_.clear();
   next_ = 0;

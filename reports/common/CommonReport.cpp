@@ -68,6 +68,8 @@ int CommonReport::PrintWidthRemaining(const Control& control, int extra) const {
   return std::max(0, effectivePrintWidth() - control.left + extra);
 }
 
+void UseJobDatabase(Report& report) { report.dataControl.databaseName = session().context.JobDatabasePath; }
+
 void FillJobHeader(Report& report) {
   const SessionContext& c = session().context;
   auto set = [&](const char* box, const QString& text) {

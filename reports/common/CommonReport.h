@@ -51,6 +51,10 @@ class CommonReport : public Report {
   int PrintWidthRemaining(const Control& control, int extra = 0) const;
 };
 
+// Points a report's data at the current job's database, the one the job window has open; the
+// record source stays the caller's.
+void UseJobDatabase(Report& report);
+
 // The job boxes of a report header (jobid, Company, Location, Rigname, State, County, Field,
 // Wellname, Comment, TWN and LblLegalLoc, those the report has) from the job record of
 // CurrentJobID. A job that cannot be read leaves all but the job id as designed.

@@ -126,8 +126,7 @@ CostReportBase::CostReportBase(const QString& name, bool detail) : CommonReport(
 }
 
 void CostReportBase::startCommon() {
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(*this);
   StartOrientation(Orientation::Portrait, true);
   PaintScheme({{0, {"Label1"}}});
   if (detail_) {

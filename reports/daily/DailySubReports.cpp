@@ -99,7 +99,7 @@ DailyCostReport::DailyCostReport() : CommonReport(QStringLiteral("DailyCostRepor
   price->alignment = Qt::AlignRight;
 }
 
-void DailyCostReport::Initialize() { dataControl.databaseName = session().context.JobDatabasePath; }
+void DailyCostReport::Initialize() { UseJobDatabase(*this); }
 
 void DailyCostReport::ReportStart() {
   const SessionContext& c = session().context;
@@ -116,7 +116,7 @@ BHADAILYITEMS::BHADAILYITEMS() : CommonReport(QStringLiteral("BHADAILYITEMS")) {
   d.addField(QStringLiteral("Description"), QStringLiteral("Description"), 0, 0, 3000, 180)->font.size = 7;
 }
 
-void BHADAILYITEMS::Initialize() { dataControl.databaseName = session().context.JobDatabasePath; }
+void BHADAILYITEMS::Initialize() { UseJobDatabase(*this); }
 
 void BHADAILYITEMS::ReportStart() {
   const int bha = FindBhaInHole(ReadReportDayRows(JobDatabase()));
@@ -174,7 +174,7 @@ SUBASSEMBLYREPORT::SUBASSEMBLYREPORT() : CommonReport(QStringLiteral("SUBASSEMBL
   };
 }
 
-void SUBASSEMBLYREPORT::Initialize() { dataControl.databaseName = session().context.JobDatabasePath; }
+void SUBASSEMBLYREPORT::Initialize() { UseJobDatabase(*this); }
 
 void SUBASSEMBLYREPORT::BuildDayTables(const QSqlDatabase& db) {
   const SessionContext& c = session().context;

@@ -360,8 +360,7 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
 
     const ReportRecordSource source = RecordSourceFor(mode);
     if (source.bind) {
-      report->dataControl.connect = QStringLiteral("Access");
-      report->dataControl.databaseName = s.context.JobDatabasePath;
+      UseJobDatabase(*report);
       report->dataControl.recordSource = source.source;
       report->dataControl.parameters = source.parameters;
     }

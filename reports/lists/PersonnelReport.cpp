@@ -67,8 +67,7 @@ PersonnelReport::PersonnelReport() : CommonReport(QStringLiteral("PersonnelRepor
 }
 
 void PersonnelReport::ReportStart() {
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(*this);
   // The personnel dialog makes the table; before it ever ran there is nothing to list.
   const bool made = db::TableExists(daily::JobDatabase(), QStringLiteral("TblPersonnel"));
   dataControl.recordSource =

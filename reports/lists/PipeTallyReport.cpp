@@ -68,8 +68,7 @@ void PipeTallyReport::ReportStart() {
   // Its own orientation, whatever the report before it left behind.
   StartOrientation(Orientation::Portrait, true);
   pageFooter()->height = std::max(0, (paperHeight() - 1350 - 9450) / 2);
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = s.context.JobDatabasePath;
+  UseJobDatabase(*this);
   dataControl.recordSource = QStringLiteral("Select * from tbljobpipetally where JOBID = ? order by pipecnt");
   dataControl.parameters = {s.context.CurrentJobID};
 

@@ -117,8 +117,7 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
 }
 
 void ToolsOnLocationReport::ReportStart() {
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = session().context.JobDatabasePath;
+  UseJobDatabase(*this);
   StartOrientation(Orientation::Portrait, true);
   PaintScheme({{0, {"lblTitle"}}, {1, {"txtToolGroup"}}});
 }

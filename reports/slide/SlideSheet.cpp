@@ -242,8 +242,7 @@ void SlideSheet::startSheet() {
   Session& s = session();
   const SessionContext& c = s.context;
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
-  dataControl.connect = QStringLiteral("Access");
-  dataControl.databaseName = c.JobDatabasePath;
+  UseJobDatabase(*this);
   label("lblTitle").text = s.reportOptions.CurrentReportTitle;
 
   const QSqlDatabase db = daily::JobDatabase();
