@@ -257,9 +257,11 @@ void JobWindow::placeDailyLogPages() {
   auto* units = new jobinfo::UnitsPage;
   units->setUnitSource(data_->source(JobSource::JobUnits));
   placePage(QStringLiteral("MeasurementUnitsPage"), units);
-  // A unit change: the rates of penetration, then every caption and format that carries a
-  // unit (AdjustScreenLabels, which resets the activity grid's headers).
+  // A unit change: the day's rows as the conversion left them and their rates of penetration,
+  // then every caption and format that carries a unit (AdjustScreenLabels, which resets the
+  // activity grid's headers).
   units->unitsChanged = [this, activity] {
+    activity->reloadDay();
     activity->CalcROPSforScreen();
     bhaPages_->info()->AdjustScreenLabels();
     bhaPages_->items()->SetBHAITEMCOLUMNS();

@@ -77,6 +77,9 @@ const QVector<ConvertedField>& ConvertedFields() {
       {"tbljobdateitems", "End Depth", M::LENGTH, R::Plain, R::Plain},
       {"tbljobdateitems", "CP_SurvMD", M::LENGTH, R::Plain, R::Plain},
       {"tbljobdateitems", "Delta Depth", M::LENGTH, R::Plain, R::Plain},
+      // A rate of penetration is a length per hour: it follows the length unit on every day of
+      // the job, not only where the grid recomputes it.
+      {"tbljobdateitems", "ROP", M::LENGTH, R::Plain, R::Plain},
       {"tbljobdateitems", "Mud WT", M::DENSITY, R::Plain, R::Plain},
       {"tbljobdateitems", "Plastic Viscosity", M::VISCOSITY, R::Fraction, R::Fraction},
       // The yield point has its own unit.
@@ -96,6 +99,8 @@ const QVector<ConvertedField>& ConvertedFields() {
       {"TBLJOBINVENTORY", "Fishing Neck", M::LENGTH, R::Fraction, R::Fraction},
       {"TBLJOBINVENTORY", "Weight", M::WEIGHT, R::Plain, R::Plain},
 
+      // The sensor offset is a length like the other offsets beside it.
+      {"tblBHAINFO", "Bit to Sensor", M::LENGTH, R::Plain, R::Plain},
       {"tblBHAINFO", "Bit to Bend", M::LENGTH, R::Plain, R::Plain},
       {"tblBHAINFO", "Bit to Gamma", M::LENGTH, R::Plain, R::Plain},
       {"tblBHAINFO", "Bit to Resistivity", M::LENGTH, R::Plain, R::Plain},

@@ -375,6 +375,12 @@ void ActivityLogPage::CalcROPSforScreen() {
   grid_->setRedraw(true);
 }
 
+void ActivityLogPage::reloadDay() {
+  // A day that was never shown has nothing to read again.
+  if (items_->recordSource().isEmpty()) return;
+  items_->requery();
+}
+
 void ActivityLogPage::onRowColChange(int previousRow, int previousColumn) {
   if (defaulting_) return;
   const int c = grid_->col();

@@ -44,6 +44,9 @@ class ActivityLogPage : public QWidget {
   void LoadDayItems();
   // Recomputes the ROP cell of every row of the day.
   void CalcROPSforScreen();
+  // Reads the day's rows again, on the row that was current, after their stored values were
+  // rewritten elsewhere (a change of the job's units).
+  void reloadDay();
   // Splits the current row at its mid time (the Insert key).
   void splitCurrentRow();
   // The cell button of Start Depth: hands the row before to the mud-check editor.

@@ -187,8 +187,12 @@ void RefreshCatalogues(const QSqlDatabase& db) {
   }
 }
 
-bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert) {
-  const bool ok = ChangeUnitsAsOne(db, [&] { return applyJobUnitRows(db, jobId, dontAutoConvert); });
+bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert,
+                      const std::function<bool()>& saveRow) {
+  const bool ok = ChangeUnitsAsOne(db, [&] {
+    if (saveRow && !saveRow()) return kRowNotSaved;
+    return applyJobUnitRows(db, jobId, dontAutoConvert);
+  });
   if (ok) RefreshCatalogues(db);
   return ok;
 }

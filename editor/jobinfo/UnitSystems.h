@@ -60,7 +60,10 @@ bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QStri
 //
 // A change of units and the conversion of the stored values are one transaction: refused or
 // failed, nothing of it is saved, the session's units are as they were and the message says so.
-bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert);
+// `saveRow` (the unit grid's row as typed) is saved first, inside that transaction; when it
+// refuses, nothing else is done.
+bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert,
+                      const std::function<bool()>& saveRow = {});
 
 // A named system picked: the job's rows become the system's (UPDATEUNITS with overwrite) and
 // are applied as UpdatealltheData does, in one transaction.

@@ -176,9 +176,19 @@ void UnitsPage::chooseSystem(const QString& system) {
 }
 
 bool UnitsPage::updateTables() {
-  grid_->commitRow();
-  const bool ok = UpdatealltheData(database(), session().context.CurrentJobID, autoConvert_->isChecked());
-  units_->refresh();
+  // The row as typed is saved with the conversion of the stored values, or not at all.
+  bool rowRefused = false;
+  const bool ok = UpdatealltheData(database(), session().context.CurrentJobID, autoConvert_->isChecked(), [&] {
+    rowRefused = !grid_->commitRow();
+    return !rowRefused;
+  });
+  // Refused by the grid's own rules, the typed row stays for the user to put right (the grid
+  // has said why).
+  if (rowRefused) return false;
+  // Failed, the row shows what is stored: the typed units are dropped, never saved later
+  // without their conversion.
+  if (ok) units_->refresh();
+  else grid_->refresh();
   if (unitsChanged) unitsChanged();
   return ok;
 }
