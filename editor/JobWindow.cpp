@@ -46,6 +46,7 @@
 #include "editor/days/ReportDays.h"
 #include "editor/inventory/ToolInventoryPage.h"
 #include "editor/jobinfo/JobRecordPage.h"
+#include "editor/jobinfo/UnitSystems.h"
 #include "editor/jobinfo/UnitsPage.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/exchange/DatabaseCommands.h"
@@ -614,7 +615,7 @@ bool JobWindow::Form_Load() {
   suppressScreenUpdate_ = false;
   reports_->skipNextListClick();
   CentreOnScreen(this);
-  if (!LoadCurrentJob(*data_, s, unitsReviewNotice_)) return false;
+  if (!LoadCurrentJob(*data_, s, jobinfo::UnitsReviewNotice())) return false;
 
   calendarMenu_->menuAction()->setVisible(false);
   ++switching_;

@@ -224,8 +224,6 @@ class JobWindow : public QMainWindow {
   // Set before a modal window opens over this one, so that its return does not reload the
   // job; cleared by the next load of the window and by "&Update JOB INFO".
   bool suppressScreenUpdate_ = false;
-  // Set when the unit rows of the job were changed by assumption; told once at the load.
-  bool unitsReviewNotice_ = false;
   int switching_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "core/format/Number.h"
 #include "core/schema/Metrics.h"
 #include "core/session/Session.h"
+#include "core/session/SessionReset.h"
 #include "core/settings/Settings.h"
 #include "core/units/Conversion.h"
 #include "core/units/Units.h"
@@ -106,6 +107,13 @@ bool ChangeUnitsAsOne(const QSqlDatabase& db, const std::function<units::Convers
 
 }  // namespace
 
+bool& UnitsReviewNotice() {
+  struct ReviewNotice {
+    bool pending = false;
+  };
+  return SessionOwned<ReviewNotice>().pending;
+}
+
 QString CreateSystemQuestion(const QString& name) {
   return QStringLiteral("You wish to create a named System called ") + name + QStringLiteral(".  Is that correct?");
 }
@@ -132,7 +140,9 @@ QStringList SavedSystemNames(const QSqlDatabase& db) {
 
 UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, const QString& system, bool overwrite) {
   try {
-    return updateUnits(db, jobId, system, overwrite);
+    const UpdateUnitsResult result = updateUnits(db, jobId, system, overwrite);
+    if (result.reviewNotice) UnitsReviewNotice() = true;
+    return result;
   } catch (const db::DbError& e) {
     UpdateUnitsResult result;
     result.ok = false;
@@ -145,6 +155,7 @@ UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, cons
 bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QString& name, QString* error) {
   const QString system = QStringLiteral("~") + name;
   bool jobHadRows = false;
+  bool completed = false;
   try {
     // The system and the job's rows taken from it are saved together.
     db::Transaction t(db);
@@ -162,12 +173,13 @@ bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QStri
                               "[Unit Description]) VALUES (?, ?, ?, ?, ?)"),
                c);
     jobHadRows = !copies.isEmpty();
-    updateUnits(db, jobId, system, true);
+    completed = updateUnits(db, jobId, system, true).reviewNotice;
     t.commit();
   } catch (const db::DbError& e) {
     if (error) *error = e.message();
     return false;
   }
+  if (completed) UnitsReviewNotice() = true;
   if (jobHadRows) WriteINI(kSettingsFile, QStringLiteral("BHA"), QStringLiteral("UnitSystem"), system);
   return true;
 }
@@ -198,10 +210,12 @@ bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAut
 }
 
 bool ChooseUnitSystem(const QSqlDatabase& db, const QString& jobId, const QString& system, bool dontAutoConvert) {
+  bool completed = false;
   const bool ok = ChangeUnitsAsOne(db, [&] {
-    updateUnits(db, jobId, system, true);
+    completed = updateUnits(db, jobId, system, true).reviewNotice;
     return applyJobUnitRows(db, jobId, dontAutoConvert);
   });
+  if (ok && completed) UnitsReviewNotice() = true;
   if (ok) RefreshCatalogues(db);
   return ok;
 }

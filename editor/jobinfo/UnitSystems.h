@@ -43,9 +43,15 @@ struct UpdateUnitsResult {
   bool rowsReplaced = false;
 };
 
+// Set when a job's missing unit rows were added by its country: those units are assumed, and
+// the next load of the job window that finds no job asks the user to review them (once; the
+// load clears it). Kept for the program's run, across job windows.
+bool& UnitsReviewNotice();
+
 // Makes sure the job has unit rows; with `overwrite` its rows become the named system's
 // (the system "ENGLISH" when that name has no rows). A job with fewer rows than "ENGLISH" has
-// units only gets the rows it lacks by its country. The job's rows change in one transaction.
+// units only gets the rows it lacks by its country, and UnitsReviewNotice is set. The job's
+// rows change in one transaction.
 UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, const QString& system, bool overwrite);
 
 // Saves the job's units as the system "~" + name (replacing a system of that name), remembers

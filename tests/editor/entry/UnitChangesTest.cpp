@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "editor/JobWindowRules.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
 #include "tests/editor/entry/EntryFixture.h"
@@ -192,3 +193,39 @@ TEST_F(UnitChangesTest, UpdateTablesSavesATypedRowWithItsConversionOrNeither) {
 }
 
 }  // namespace
+
+// A job with fewer unit rows than the system "ENGLISH" gets the rows it lacks by its country
+// when its window shows it; the units are then assumed, and the next load of the job window
+// that finds no job asks, once, for their review.
+TEST_F(UnitChangesTest, UnitsCompletedByTheCountryAreToldOnceAtTheNextFailedLoad) {
+  const QString review = QStringLiteral(
+      "Please check your UnitMeasurements, some changes have been made and your review is necessary.  If the "
+      "assumptions were incorrect, please adjust the units.");
+  const auto reviews = [&] { return messages().count(review); };
+
+  // A complete job: nothing is assumed, nothing is told.
+  ASSERT_NE(openActive(QStringLiteral("M-1")), nullptr) << messages().join("\n").toStdString();
+  EXPECT_EQ(open(QStringLiteral("NO-SUCH")), nullptr);
+  EXPECT_EQ(reviews(), 0);
+
+  // The system "ENGLISH" has a weight unit that job R-1 lacks.
+  db::Exec(db(),
+           "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
+           "('Weight', 'Pound', '1', 'lbf', 'ENGLISH')");
+  db::Exec(db(), "INSERT INTO tblJOB ([Job ID], Company, Country) VALUES ('R-1', 'Acme', 'USA')");
+  db::Exec(db(),
+           "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES "
+           "('R-1', 'LENGTH', 'Feet', '1', 'Ft')");
+  ASSERT_NE(openActive(QStringLiteral("R-1")), nullptr) << messages().join("\n").toStdString();
+  EXPECT_GT(value("SELECT count(*) FROM tbljobunits WHERE [JOB ID] = 'R-1'").toInt(), 1) << "rows were added";
+  EXPECT_EQ(reviews(), 0) << "told at the next load that finds no job, not now";
+
+  platform::Dialogs::clearHistory();
+  EXPECT_EQ(open(QStringLiteral("NO-SUCH")), nullptr);
+  ASSERT_EQ(messages().size(), 2) << messages().join("\n").toStdString();
+  EXPECT_EQ(messages()[0], editor::JobNotFoundMessage(QStringLiteral("NO-SUCH")));
+  EXPECT_EQ(messages()[1], review);
+
+  EXPECT_EQ(open(QStringLiteral("NO-SUCH")), nullptr);
+  EXPECT_EQ(reviews(), 1) << "told once";
+}
