@@ -1,10 +1,22 @@
 #include "mail/Decoding.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace kelvane::mail {
@@ -47,6 +59,82 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     return false;
   }
   return true;
+}
+
+enum class Written { Yes, NameTaken, Failed };
+
+// Writes a file that must not replace one: the bytes go to a temporary file in the same
+// folder, which is then renamed to `path` only if nothing has that name (the file system
+// refuses otherwise, so a file that appeared since the name was chosen is kept too).
+Written writeNewFile(const QString& path, const QByteArray& bytes, QString* error) {
+  const QString dir = path.left(path.lastIndexOf(QLatin1Char('/')));
+  QFile part;
+  for (int attempt = 0; attempt < 8 && !part.isOpen(); ++attempt) {
+    part.setFileName(dir + QStringLiteral("/.receiving-") +
+                     QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part"));
+    if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !part.exists()) break;
+  }
+  if (!part.isOpen()) {
+    *error = part.errorString();
+    return Written::Failed;
+  }
+  const bool complete = part.write(bytes) == bytes.size() && part.flush();
+  if (complete) ::fsync(part.handle());  // as a saved file is: on the disk before it has its name
+  *error = part.errorString();
+  part.close();
+  if (!complete) {
+    part.remove();
+    return Written::Failed;
+  }
+  // Renamed by the system itself, which refuses an existing name in the same step (a check
+  // before an ordinary rename could miss a file made in between).
+  const QByteArray from = QFile::encodeName(part.fileName());
+  const QByteArray to = QFile::encodeName(path);
+  int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+  if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {  // a file system without it: a new link
+    done = ::link(from.constData(), to.constData());
+    if (done == 0) part.remove();
+  }
+  const int cause = done == 0 ? 0 : errno;
+  if (done == 0) return Written::Yes;
+  part.remove();
+  if (cause == EEXIST) return Written::NameTaken;
+  *error = QString::fromLocal8Bit(std::strerror(cause));
+  return Written::Failed;
+}
+
+// Bytes as text: UTF-8 when they are valid UTF-8, else Latin-1 (one character per byte).
+QString utf8OrLatin1(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// Bytes in the named charset ("UTF-8", "ISO-8859-1", "utf-8*en" with a language); an unknown
+// charset, or bytes the charset does not allow, are read by utf8OrLatin1.
+QString decodeCharset(const QByteArray& bytes, const QByteArray& charset) {
+  QByteArray name = charset;
+  if (const qsizetype star = name.indexOf('*'); star >= 0) name.truncate(star);
+  name = name.trimmed();
+  if (name.isEmpty() || name.size() > 64) return utf8OrLatin1(bytes);
+  QStringDecoder decoder(name.constData());
+  if (!decoder.isValid()) return utf8OrLatin1(bytes);
+  const QString text = decoder.decode(bytes);
+  return decoder.hasError() ? utf8OrLatin1(bytes) : text;
+}
+
+QByteArray percentDecoded(const QByteArray& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == '%' && i + 2 < text.size() && hexValue(text.at(i + 1)) >= 0 && hexValue(text.at(i + 2)) >= 0) {
+      out.append(static_cast<char>(hexValue(text.at(i + 1)) * 16 + hexValue(text.at(i + 2))));
+      i += 2;
+    } else {
+      out.append(text.at(i));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -135,17 +223,161 @@ QString PlainFileName(const QString& name) {
   if (base.size() >= 2 && base.at(1) == QLatin1Char(':') && base.at(0).isLetter() && base.at(0).unicode() < 128)
     base = base.mid(2);  // "C:name"
   QString clean;
-  for (const QChar c : base)
-    if (c.unicode() >= 32 && !(c.unicode() >= 127 && c.unicode() < 160)) clean += c;
+  for (qsizetype i = 0; i < base.size(); ++i) {
+    const QChar c = base.at(i);
+    if (c.isHighSurrogate() && i + 1 < base.size() && base.at(i + 1).isLowSurrogate()) {
+      clean += c;
+      clean += base.at(++i);
+    } else if (!c.isSurrogate() && c.unicode() >= 32 && !(c.unicode() >= 127 && c.unicode() < 160)) {
+      // A surrogate without its partner is no character: the file system would get a
+      // replacement character, which two different names could share.
+      clean += c;
+    }
+  }
   clean = clean.trimmed();
+  // A name longer than the file system allows could not be written: its end is kept, so the
+  // extension stays, and room is left for a " (2)" that makes it unique. It is cut by whole
+  // characters as the reader sees them (a letter with its accents, a pair of surrogates).
+  qsizetype bytes = clean.toUtf8().size();
+  if (bytes > kMaxFileNameBytes) {
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, clean);
+    qsizetype cut = 0;
+    while (bytes > kMaxFileNameBytes) {
+      const qsizetype next = characters.toNextBoundary();
+      if (next <= cut) {
+        cut = clean.size();
+        break;
+      }
+      bytes -= QStringView(clean).mid(cut, next - cut).toUtf8().size();
+      cut = next;
+    }
+    clean = clean.mid(cut).trimmed();
+  }
   // Qt's file classes take a name that starts with a colon for one of the program's built-in
   // resources, and a path built from it by QDir for that name alone, outside the folder.
   for (qsizetype i = 0; i < clean.size() && clean.at(i) == QLatin1Char(':'); ++i) clean[i] = QLatin1Char('_');
   if (clean.isEmpty() || clean == QLatin1String(".") || clean == QLatin1String("..")) return QString();
-  // A name longer than the file system allows could not be written: its end is kept, so the
-  // extension stays, and room is left for a " (2)" that makes it unique.
-  while (clean.toUtf8().size() > kMaxFileNameBytes) clean.remove(0, 1);
   return clean;
+}
+
+QString DecodeNameText(const QByteArray& raw) {
+  static const QRegularExpression word(QStringLiteral(R"(=\?([^?]+)\?([bBqQ])\?([^?]*)\?=)"));
+  const QString text = QString::fromLatin1(raw);  // one character per byte: positions match
+  QString out;
+  qsizetype from = 0;
+  auto it = word.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    const QByteArray between = raw.mid(from, m.capturedStart() - from);
+    // Blanks between two encoded words are not part of the text.
+    if (!(from > 0 && between.trimmed().isEmpty())) out += utf8OrLatin1(between);
+    QByteArray data = m.captured(3).toLatin1();
+    QByteArray bytes;
+    if (m.captured(2).compare(QLatin1String("b"), Qt::CaseInsensitive) == 0) {
+      Base64Decoder decoder;
+      bytes = decoder.DecodeLine(data) + decoder.Flush();
+    } else {
+      data.replace('_', ' ');
+      bytes = DecodeQuotedPrintableLine(data);
+    }
+    out += decodeCharset(bytes, m.captured(1).toLatin1());
+    from = m.capturedEnd();
+  }
+  out += utf8OrLatin1(raw.mid(from));
+  return out;
+}
+
+namespace {
+
+// The parameters of a header value ("attachment; filename=\"a b.pdf\"; size=12") by their
+// lower-case attribute, each value as written, without its quotes. The first of two equal
+// attributes counts. A blank before an attribute serves as the ';' some senders leave out.
+QMap<QByteArray, QByteArray> parameters(const QByteArray& value) {
+  QMap<QByteArray, QByteArray> params;
+  const qsizetype n = value.size();
+  qsizetype i = 0;
+  while (i < n) {
+    qsizetype j = i;
+    while (j < n && value.at(j) != '=' && value.at(j) != ';') ++j;
+    if (j >= n) break;
+    if (value.at(j) == ';') {  // the value's first word, or a word without a value
+      i = j + 1;
+      continue;
+    }
+    QByteArray attribute = value.mid(i, j - i).trimmed().toLower();
+    const qsizetype blank = qMax(attribute.lastIndexOf(' '), attribute.lastIndexOf('\t'));
+    if (blank >= 0) attribute = attribute.mid(blank + 1);
+    ++j;
+    while (j < n && (value.at(j) == ' ' || value.at(j) == '\t')) ++j;
+    QByteArray text;
+    if (j < n && value.at(j) == '"') {
+      // A quoted string; a backslash quotes a '"' or a '\\' only, so that the backslashes of
+      // a Windows path written without quoting stay.
+      for (++j; j < n && value.at(j) != '"'; ++j) {
+        if (value.at(j) == '\\' && j + 1 < n && (value.at(j + 1) == '"' || value.at(j + 1) == '\\')) ++j;
+        text.append(value.at(j));
+      }
+      while (j < n && value.at(j) != ';') ++j;
+    } else {
+      const qsizetype end = value.indexOf(';', j);
+      text = value.mid(j, (end < 0 ? n : end) - j).trimmed();
+      j = end < 0 ? n : end;
+    }
+    if (!attribute.isEmpty() && !params.contains(attribute)) params.insert(attribute, text);
+    i = j + 1;
+  }
+  return params;
+}
+
+// "charset'language'text" of an extended parameter (RFC 2231): the text, with the charset
+// given back; a value without the two apostrophes is text alone.
+QByteArray withoutCharset(const QByteArray& value, QByteArray* charset) {
+  const qsizetype first = value.indexOf('\'');
+  const qsizetype second = first < 0 ? -1 : value.indexOf('\'', first + 1);
+  if (second < 0) return value;
+  *charset = value.left(first);
+  return value.mid(second + 1);
+}
+
+// The text of the parameter `base` (filename, name) in any of its forms: "base*" with its
+// charset, the numbered sections "base*0", "base*1*" ... joined in their order (the first
+// section, when extended, carries the charset), else plain "base" with encoded words.
+std::optional<QString> parameterText(const QMap<QByteArray, QByteArray>& params, const QByteArray& base) {
+  QByteArray charset;
+  if (const auto it = params.constFind(base + '*'); it != params.cend())
+    return decodeCharset(percentDecoded(withoutCharset(*it, &charset)), charset);
+  QByteArray bytes;
+  bool sections = false;
+  for (int i = 0; i <= params.size(); ++i) {
+    const QByteArray key = base + '*' + QByteArray::number(i);
+    if (const auto extended = params.constFind(key + '*'); extended != params.cend()) {
+      bytes += percentDecoded(i == 0 ? withoutCharset(*extended, &charset) : *extended);
+    } else if (const auto plain = params.constFind(key); plain != params.cend()) {
+      bytes += *plain;
+    } else {
+      break;
+    }
+    sections = true;
+  }
+  if (sections) return decodeCharset(bytes, charset);
+  if (const auto it = params.constFind(base); it != params.cend()) return DecodeNameText(*it);
+  return std::nullopt;
+}
+
+QString nonNull(const QString& text) { return text.isNull() ? QString(QLatin1String("")) : text; }
+
+}  // namespace
+
+QString PartFileName(const QByteArray& disposition, const QByteArray& contentType) {
+  const std::optional<QString> filename = parameterText(parameters(disposition), "filename");
+  const std::optional<QString> name = parameterText(parameters(contentType), "name");
+  // The first name that gives a file name is taken; one that gives none still says that the
+  // part is a file.
+  for (const std::optional<QString>& candidate : {filename, name})
+    if (candidate && !PlainFileName(*candidate).isEmpty()) return *candidate;
+  if (filename) return nonNull(*filename);
+  if (name) return nonNull(*name);
+  return QString();
 }
 
 QString AttachmentPath(const QString& folder, const QString& name) {
@@ -165,14 +397,49 @@ bool LiesInFolder(const QString& folder, const QString& path) {
   return QDir::cleanPath(QDir(folder).absolutePath()) == QDir::cleanPath(file.absolutePath());
 }
 
+namespace {
+
+// The names in `dir` and in `taken`, in lower case.
+QSet<QString> namesTaken(const QString& dir, const QStringList* taken) {
+  QSet<QString> names;
+  for (const QString& e : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    names.insert(e.toLower());
+  if (taken)
+    for (const QString& t : *taken) names.insert(t);
+  return names;
+}
+
+// The extension a file of this media type is given: the one the system's type database
+// prefers, "bin" when it knows none.
+QString extensionFor(const QByteArray& mediaType) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]{0,15}$"));
+  const QMimeType type = QMimeDatabase().mimeTypeForName(QString::fromLatin1(mediaType));
+  const QString suffix = type.isValid() ? type.preferredSuffix() : QString();
+  return plain.match(suffix).hasMatch() ? suffix : QStringLiteral("bin");
+}
+
+}  // namespace
+
+QString MadeUpAttachmentPath(const QString& folder, const QByteArray& mediaType, QStringList* taken) {
+  if (folder.isEmpty()) return QString();
+  QString dir = folder;
+  while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+  const QSet<QString> existing = namesTaken(dir, taken);
+  const QString extension = extensionFor(mediaType);
+  QString name;
+  for (qsizetype n = 1;; ++n) {
+    name = QStringLiteral("attachment-%1.%2").arg(n).arg(extension);
+    if (!existing.contains(name.toLower())) break;
+  }
+  if (taken) taken->append(name.toLower());
+  return (dir == QLatin1String("/") ? QString() : dir) + QLatin1Char('/') + name;
+}
+
 QString UniqueAttachmentPath(const QString& folder, const QString& name, QStringList* taken) {
   const QString path = AttachmentPath(folder, name);
   if (path.isEmpty()) return path;
   const QString dir = path.left(path.lastIndexOf(QLatin1Char('/')));
-  QStringList existing;
-  for (const QString& e : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    existing << e.toLower();
-  if (taken) existing << *taken;
+  const QSet<QString> existing = namesTaken(dir, taken);
   const QString file = path.mid(dir.size() + 1);
   // "report.tar.gz" becomes "report (2).tar.gz"; a name starting with a point keeps it whole.
   const qsizetype dot = file.indexOf(QLatin1Char('.'), 1);
@@ -219,7 +486,7 @@ int UudecodeFile(const QString& input, const QString& output, QString* written) 
     for (const QByteArray& w : words)
       if (!w.isEmpty()) nonEmpty.append(w);
     if (nonEmpty.size() < 3) return kBadFileName;
-    target = AttachmentPath(QFileInfo(input).absolutePath(), QString::fromLatin1(nonEmpty.mid(2).join(' ').trimmed()));
+    target = AttachmentPath(QFileInfo(input).absolutePath(), DecodeNameText(nonEmpty.mid(2).join(' ').trimmed()));
     if (target.isEmpty()) return kBadFileName;
   }
 
@@ -247,83 +514,89 @@ struct Header {
   QByteArray value;  // unfolded, as written
 };
 
-// The value of a parameter (boundary=, filename=, name=) of a header value, unquoted.
-QByteArray parameter(const QByteArray& value, const QByteArray& name) {
-  const QByteArray lower = value.toLower();
-  qsizetype from = 0;
-  for (;;) {
-    const qsizetype at = lower.indexOf(name + '=', from);
-    if (at < 0) return QByteArray();
-    from = at + 1;
-    if (at > 0) {
-      const char before = lower.at(at - 1);
-      if (before != ';' && before != ' ' && before != '\t') continue;
-    }
-    qsizetype start = at + name.size() + 1;
-    while (start < value.size() && (value.at(start) == ' ' || value.at(start) == '\t')) ++start;
-    if (start < value.size() && value.at(start) == '"') {
-      const qsizetype close = value.indexOf('"', start + 1);
-      return close < 0 ? value.mid(start + 1) : value.mid(start + 1, close - start - 1);
-    }
-    const qsizetype end = value.indexOf(';', start);
-    return (end < 0 ? value.mid(start) : value.mid(start, end - start)).trimmed();
+// The headers of a part and where its body begins.
+struct PartHeaders {
+  QList<Header> headers;
+  qsizetype bodyBegin = 0;
+
+  QByteArray value(const char* name) const {
+    for (const Header& h : headers)
+      if (h.name == name) return h.value;
+    return QByteArray();
   }
+  QByteArray contentType() const { return value("content-type"); }
+  // The media type in lower case ("application/pdf"); empty when none is given.
+  QByteArray mediaType() const { return contentType().split(';').first().trimmed().toLower(); }
+  QString fileName() const { return PartFileName(value("content-disposition"), contentType()); }
+  // Text that goes to the body: plain text (or no type at all) without a file name.
+  bool isBodyText() const {
+    const QByteArray type = mediaType();
+    return (type.isEmpty() || type == "text/plain") && fileName().isNull();
+  }
+};
+
+PartHeaders readHeaders(const QList<QByteArray>& lines, qsizetype begin, qsizetype end) {
+  PartHeaders part;
+  qsizetype i = begin;
+  for (; i < end && !lines.at(i).isEmpty(); ++i) {
+    const QByteArray& line = lines.at(i);
+    if ((line.startsWith(' ') || line.startsWith('\t')) && !part.headers.isEmpty()) {
+      part.headers.last().value += ' ' + line.trimmed();
+      continue;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    part.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+  }
+  if (i < end) ++i;  // the blank line that ends the headers
+  part.bodyBegin = i;
+  return part;
 }
 
 class MimeWalker {
  public:
   explicit MimeWalker(QString folder) : folder_(std::move(folder)) {}
 
-  void entity(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, int depth = 0) {
+  // besidePlainText: the part is (inside) an alternative to a plain text part of the body.
+  void entity(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, int depth = 0,
+              bool besidePlainText = false) {
     if (depth > kMaxMimeNesting) {
-      // Nothing below this depth is read: the reader is told once, where the part was.
-      if (!tooDeepNoted_) body_ += QByteArray("\r\n") + kTooDeepNote + "\r\n";
+      // Nothing below this depth is read: the reader is told once, where the part was, and the
+      // message is not complete.
+      if (!tooDeepNoted_) {
+        body_ += QByteArray("\r\n") + kTooDeepNote + "\r\n";
+        fail(kNestedTooDeeply, QStringLiteral("A part of this message was nested too deeply and was not saved."));
+      }
       tooDeepNoted_ = true;
       return;
     }
-    QList<Header> headers;
-    qsizetype i = begin;
-    for (; i < end && !lines.at(i).isEmpty(); ++i) {
-      const QByteArray& line = lines.at(i);
-      if ((line.startsWith(' ') || line.startsWith('\t')) && !headers.isEmpty()) {
-        headers.last().value += ' ' + line.trimmed();
-        continue;
-      }
-      const qsizetype colon = line.indexOf(':');
-      if (colon <= 0) continue;
-      headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
-    }
-    if (i < end) ++i;  // the blank line that ends the headers
-    const qsizetype bodyBegin = i;
-
-    auto header = [&](const char* name) {
-      for (const Header& h : headers)
-        if (h.name == name) return h.value;
-      return QByteArray();
-    };
-    const QByteArray type = header("content-type");
-    const QByteArray mediaType = type.split(';').first().trimmed().toLower();
-    const QByteArray encoding = header("content-transfer-encoding").trimmed().toLower();
-    QByteArray fileName = parameter(header("content-disposition"), "filename");
-    if (fileName.isEmpty()) fileName = parameter(type, "name");
+    const PartHeaders part = readHeaders(lines, begin, end);
+    const QByteArray mediaType = part.mediaType();
+    const QByteArray encoding = part.value("content-transfer-encoding").trimmed().toLower();
 
     if (mediaType.startsWith("multipart/")) {
-      const QByteArray boundary = parameter(type, "boundary");
-      if (!boundary.isEmpty()) {
-        multipart(lines, bodyBegin, end, "--" + boundary, depth + 1);
+      const QByteArray boundary = parameters(part.contentType()).value("boundary");
+      // A multipart without its boundary, or with no part at all, is kept whole as below.
+      if (!boundary.isEmpty() && multipart(lines, part.bodyBegin, end, "--" + boundary, depth + 1,
+                                           mediaType == "multipart/alternative", besidePlainText))
         return;
-      }
     }
     if (mediaType.startsWith("message/")) {
       body_ += "\r\n\r\n----------Forwarded Message Follows----------\r\n\r\n";
-      entity(lines, bodyBegin, end, depth + 1);
+      entity(lines, part.bodyBegin, end, depth + 1);
       return;
     }
-    if (!fileName.isEmpty()) {
-      save(QString::fromLatin1(fileName), decode(lines, bodyBegin, end, encoding));
-      return;
+    const QString name = part.fileName();
+    if (name.isNull()) {
+      if (part.isBodyText()) {
+        body_ += decode(lines, part.bodyBegin, end, encoding);
+        return;
+      }
+      // The same text in another form (HTML beside plain text): the body has it.
+      if (besidePlainText && mediaType.startsWith("text/")) return;
     }
-    if (mediaType.isEmpty() || mediaType == "text/plain") body_ += decode(lines, bodyBegin, end, encoding);
+    save(name, mediaType.isEmpty() ? QByteArray("text/plain") : mediaType,
+         decode(lines, part.bodyBegin, end, encoding));
   }
 
   MimeSplit result;
@@ -331,21 +604,29 @@ class MimeWalker {
   QByteArray body() const { return body_; }
 
  private:
-  void multipart(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, const QByteArray& boundary,
-                 int depth) {
+  // Walks the parts; false when there is not one boundary line.
+  bool multipart(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, const QByteArray& boundary, int depth,
+                 bool alternative, bool besidePlainText) {
     const QByteArray closing = boundary + "--";
+    QList<std::pair<qsizetype, qsizetype>> parts;
     qsizetype partBegin = -1;
-    for (qsizetype i = begin; i < end; ++i) {
+    bool closed = false;
+    for (qsizetype i = begin; i < end && !closed; ++i) {
       const QByteArray line = lines.at(i).trimmed();
       if (!line.startsWith(boundary)) continue;
-      const bool last = line == closing;
-      if (!last && line != boundary) continue;  // a longer boundary of a nested part
-      if (partBegin >= 0) entity(lines, partBegin, i, depth);
-      if (last) return;
+      closed = line == closing;
+      if (!closed && line != boundary) continue;  // a longer boundary of a nested part
+      if (partBegin >= 0) parts.append({partBegin, i});
       partBegin = i + 1;
     }
+    if (partBegin < 0) return false;
     // No closing line: the last part runs to the end of the message.
-    if (partBegin >= 0) entity(lines, partBegin, end, depth);
+    if (!closed) parts.append({partBegin, end});
+    bool plainText = besidePlainText;
+    if (alternative)
+      for (const auto& [b, e] : parts) plainText = plainText || readHeaders(lines, b, e).isBodyText();
+    for (const auto& [b, e] : parts) entity(lines, b, e, depth, plainText);
+    return true;
   }
 
   QByteArray decode(const QList<QByteArray>& lines, qsizetype begin, qsizetype end, const QByteArray& encoding) {
@@ -367,21 +648,39 @@ class MimeWalker {
     return out;
   }
 
-  void save(const QString& name, const QByteArray& data) {
-    if (result.result != 0) return;
-    const QString path = UniqueAttachmentPath(folder_, name, &taken_);
-    if (path.isEmpty()) {
-      result.result = kBadFileName;
-      result.error = QStringLiteral("Bad file name: ") + name;
+  // Saves a part under its name, or under a made-up one when the name is not usable; a part
+  // that cannot be saved is named in the result and the body, and the walk goes on.
+  void save(const QString& name, const QByteArray& mediaType, const QByteArray& data) {
+    const QString plain = PlainFileName(name);
+    const QString what =
+        plain.isEmpty()
+            ? QStringLiteral("An attachment without a usable file name (%1)").arg(QString::fromLatin1(mediaType))
+            : QStringLiteral("The attachment ") + plain;
+    QString error = QStringLiteral("no name is free");
+    // A name taken by a file that appeared after it was chosen is passed over for the next.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const QString path = plain.isEmpty() ? MadeUpAttachmentPath(folder_, mediaType, &taken_)
+                                           : UniqueAttachmentPath(folder_, plain, &taken_);
+      if (path.isEmpty()) {
+        error = QStringLiteral("no folder to save it in");
+        break;
+      }
+      const Written written = writeNewFile(path, data, &error);
+      if (written == Written::NameTaken) continue;
+      if (written == Written::Failed) break;
+      const QString saved = QFileInfo(path).fileName();
+      result.savedNames.append(saved);
+      if (plain.isEmpty()) body_ += "\r\n[" + (what + QStringLiteral(" was saved as ") + saved).toLatin1() + ".]\r\n";
       return;
     }
-    QString error;
-    if (!writeFile(path, data, &error)) {
-      result.result = kPathAccess;
-      result.error = error;
-      return;
-    }
-    result.savedNames.append(QFileInfo(path).fileName());
+    body_ += "\r\n[" + (what + QStringLiteral(" was not saved: ") + error).toLatin1() + ".]\r\n";
+    fail(kPathAccess, what + QStringLiteral(" could not be saved: ") + error);
+  }
+
+  void fail(int number, const QString& description) {
+    if (result.result == 0) result.result = number;
+    if (!result.error.isEmpty()) result.error += QLatin1Char('\n');
+    result.error += description;
   }
 
   QString folder_;

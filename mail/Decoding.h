@@ -4,8 +4,9 @@
 //
 // Text is handled as 8-bit characters (one byte each), as it came off the wire; decoded
 // data is written to files byte for byte. Every file is written through a temporary file and
-// renamed, so a failed decode never leaves a half-written attachment behind, and every file
-// name taken from a message is reduced to a plain name inside the target folder.
+// renamed, so a failed decode never leaves a half-written attachment behind; an attachment
+// of a message is renamed only to a name that no file has, and every file name taken from a
+// message is reduced to a plain name inside the target folder.
 
 #include <QByteArray>
 #include <QString>
@@ -39,10 +40,23 @@ QByteArray UudecodeLine(const QByteArray& characters);
 constexpr int kMaxFileNameBytes = 240;
 
 // The plain file name a name from a message is saved under: its last component (after any
-// '/', '\' or drive letter), without control characters or surrounding blanks, leading colons
-// made '_' (Qt reads a name starting with a colon as a built-in resource), its start cut when
-// it is too long. Empty when no usable name is left (empty, ".", "..").
+// '/', '\' or drive letter), without control characters, unpaired surrogates or surrounding
+// blanks, leading colons made '_' (Qt reads a name starting with a colon as a built-in
+// resource), whole characters cut from its start when it is too long. Empty when no usable
+// name is left (empty, ".", "..").
 QString PlainFileName(const QString& name);
+
+// The text of a file name as a message's header gives it: RFC 2047 encoded words
+// ("=?UTF-8?B?...?=") decoded by their charsets; the 8-bit text around them is read as UTF-8
+// when it is valid UTF-8, else as Latin-1.
+QString DecodeNameText(const QByteArray& raw);
+
+// The file name a part's headers give (the values of its Content-Disposition and Content-Type
+// headers): filename= of the disposition, else name= of the content type, each in any of its
+// forms (RFC 2231 "filename*=UTF-8''%C3%9C...", its numbered continuations with or without a
+// charset, plain or quoted text with encoded words), decoded to text. Null when neither header
+// names a file; empty (not null) when one names it with nothing readable.
+QString PartFileName(const QByteArray& disposition, const QByteArray& contentType);
 
 // The path a file named in a message is saved under: `folder`, a '/' and PlainFileName.
 // Empty when no usable name is left or no folder is given.
@@ -57,6 +71,12 @@ bool LiesInFolder(const QString& folder, const QString& path);
 // folder or is in `taken`, " (2)", " (3)" ... go before its extension. The chosen name is
 // added to `taken` (lower case). Empty when no usable name is left.
 QString UniqueAttachmentPath(const QString& folder, const QString& name, QStringList* taken = nullptr);
+
+// The path a received file without a usable name is saved under in `folder`: "attachment-N"
+// with the extension of its media type ("application/pdf": ".pdf"; ".bin" when the type has
+// none), N the first number that no file in the folder or in `taken` has (compared without
+// regard to case). The chosen name is added to `taken`. Empty when no folder is given.
+QString MadeUpAttachmentPath(const QString& folder, const QByteArray& mediaType, QStringList* taken = nullptr);
 
 // Whether a received message is to be split as MIME: a "MIME" anywhere in it, a
 // "Mime-Version:" header in any letter case, or a multipart content type.
@@ -76,7 +96,9 @@ constexpr int kMaxMimeNesting = 64;
 // cannot be read, it has no "begin " line, or the output cannot be written.
 int UudecodeFile(const QString& input, const QString& output = QString(), QString* written = nullptr);
 
-// Failure numbers of SplitMime (the Basic run-time numbers of the same failures).
+// Failure numbers of SplitMime and UudecodeFile (the Basic run-time numbers of the same
+// failures).
+constexpr int kNestedTooDeeply = 28;  // "Out of stack space"
 constexpr int kBadFileName = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kInputPastEnd = 62;
@@ -86,19 +108,25 @@ constexpr int kPathAccess = 75;
 inline constexpr char kTooDeepNote[] = "[A part of this message was nested too deeply and was not saved.]";
 
 struct MimeSplit {
-  int result = 0;          // 0, or one of the failure numbers above
-  QString error;           // the failure's description
-  QByteArray body;         // text of the message's plain text parts, lines ending in CR LF
-                           // (also on failure: the text read)
+  int result = 0;          // 0 when every part was saved or kept in the body, else the number of
+                           // the first failure above
+  QString error;           // the failures' descriptions, one line each, naming each part that
+                           // was not saved
+  QByteArray body;         // text of the message's plain text parts, lines ending in CR LF, with
+                           // a line for each file saved under a made-up name and each part not
+                           // saved (also on failure: the text read)
   QStringList savedNames;  // names of the files written, in the order they were written (also
-                           // on failure: the files saved before it stay and are named)
+                           // on failure: every part that could be saved is)
 };
 
-// Walks the MIME message in the text file `input`: the text parts without a file name
-// make the body; every part that names a file (filename= of its disposition, else name= of
-// its content type) is decoded by its transfer encoding and written into `folder` under a
-// name no file there has yet (UniqueAttachmentPath); a forwarded message part is marked in the
-// body. Nothing is shown; the caller reports.
+// Walks the MIME message in the text file `input`. The plain text parts without a file name
+// make the body. Every other part is saved into `folder`, decoded by its transfer encoding,
+// under a name no file there has yet (UniqueAttachmentPath): the name its headers give
+// (PartFileName), or a made-up one (MadeUpAttachmentPath) when they give none that is usable.
+// Only a text part offered beside a plain text alternative is left: the body holds that text.
+// A forwarded message part is marked in the body and walked as a message. A part that cannot
+// be saved does not stop the others; it makes the result non-zero. Nothing is shown; the caller
+// reports.
 MimeSplit SplitMime(const QString& input, const QString& folder);
 
 // The same on the message's bytes.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -50,6 +51,9 @@ void splitMime(const QByteArray& message) {
     const QString path = folder() + QLatin1Char('/') + name;
     FUZZ_CHECK(mail::LiesInFolder(folder(), path), QStringLiteral("saved name outside its folder: ") + name);
     FUZZ_CHECK(QFileInfo(path).isFile(), QStringLiteral("a name reported saved is not there: ") + name);
+    // The name reported is the name on the disk: no half character the file system replaces.
+    FUZZ_CHECK(QFile::decodeName(QFile::encodeName(name)) == name && QFile::encodeName(name).size() <= 255,
+               QStringLiteral("a saved name is not the name on the disk: ") + name);
     allowed.insert(path);
   }
   FUZZ_CHECK(QSet<QString>(split.savedNames.begin(), split.savedNames.end()).size() == split.savedNames.size(),
@@ -76,7 +80,8 @@ void decodeBlocks(const QByteArray& message) {
     qsizetype e = text.indexOf(QStringLiteral("\nend"), p, Qt::CaseInsensitive);
     if (e < 0) e = text.size();
     WriteFileBytes(scratch, message.mid(p, e - p));
-    const QString target = mail::UniqueAttachmentPath(folder(), name, &taken);
+    QString target = mail::UniqueAttachmentPath(folder(), mail::DecodeNameText(name.toLatin1()), &taken);
+    if (target.isEmpty()) target = mail::MadeUpAttachmentPath(folder(), "application/octet-stream", &taken);
     if (!target.isEmpty()) {
       FUZZ_CHECK(mail::LiesInFolder(folder(), target), QStringLiteral("block name outside its folder: ") + name);
       FUZZ_CHECK(!QFileInfo::exists(target), QStringLiteral("a unique name is taken already: ") + target);
@@ -122,12 +127,41 @@ void MakeSeeds(const QString& dir) {
             "\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nSee below\r\n"
             "--b\r\nContent-Type: message/rfc822\r\n\r\n" +
                 attached + "--b--\r\n");
+  // Attachments named in every form mail programs use, and without a usable name.
+  const QByteArray pdf = QByteArray("%PDF-1.4 survey\n").toBase64();
+  auto part = [&](const QByteArray& headers) {
+    return "--n\r\n" + headers + "Content-Transfer-Encoding: base64\r\n\r\n" + pdf + "\r\n";
+  };
+  WriteSeed(
+      dir, QStringLiteral("mime-names.eml"),
+      "\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"n\"\r\n\r\n"
+      "--n\r\nContent-Type: multipart/alternative; boundary=\"a\"\r\n\r\n"
+      "--a\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\nSurveys.\r\n"
+      "--a\r\nContent-Type: text/html\r\n\r\n<p>Surveys.</p>\r\n--a--\r\n" +
+          part("Content-Type: application/pdf\r\n"
+               "Content-Disposition: attachment; filename*=UTF-8''%C3%9Cbersicht.pdf\r\n") +
+          part("Content-Type: application/pdf\r\nContent-Disposition: attachment;\r\n"
+               " filename*0*=iso-8859-1'de'%DCbersicht%20;\r\n filename*1=\"Juli.pdf\"\r\n") +
+          part("Content-Type: application/pdf; name=\"=?UTF-8?B?w5xiZXJzaWNodC5wZGY=?=\"\r\n") +
+          part("Content-Disposition: attachment; filename=\"=?ISO-8859-1?Q?=DCbersicht_2.pdf?=\"\r\n") +
+          part("Content-Disposition: attachment; filename=\"\xC3\x9C"
+               "bersicht 3.pdf\"\r\n") +
+          part("Content-Disposition: attachment; filename=\"Bohrl\xF6"
+               "cher.pdf\"\r\n") +
+          part("Content-Type: application/pdf\r\nContent-Disposition: attachment\r\n") +
+          part("Content-Disposition: attachment; filename=\"..\"\r\n") +
+          part("Content-Type: image/png; name=\"  \"\r\n") +
+          part("Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x80" + QByteArray(233, 'x') + ".pdf\"\r\n") +
+          part("Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x81" + QByteArray(233, 'x') + ".pdf\"\r\n") +
+          "--n--\r\n");
   // Uuencoded blocks as older mailers write them (odd first byte).
   WriteSeed(
       dir, QStringLiteral("uu-blocks.txt"),
       "\x01"
       "Date: Tue, 2 Jan 2024\r\n\r\nHere is the pack.\r\n\r\nbegin 600 cat.txt\r\n#0V%T\r\n`\r\nend\r\n"
-      "begin 644 ../escape.bin\r\nM  $\" P0%!@<(\"0H+# T.#Q 1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL\r\n`\r\nend\r\n");
+      "begin 644 ../escape.bin\r\nM  $\" P0%!@<(\"0H+# T.#Q 1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL\r\n`\r\nend\r\n"
+      "begin 644 ..\r\n#0V%T\r\n`\r\nend\r\nbegin 644 \xC3\x9C"
+      "bersicht.txt\r\n#0V%T\r\n`\r\nend\r\n");
 }
 
 void FuzzOne(const QByteArray& data) {

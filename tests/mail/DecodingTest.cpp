@@ -259,12 +259,15 @@ TEST(MimeSplit, SinglePartForwardedAndFailures) {
   EXPECT_EQ(open.result, 0);
   EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("a.txt"))), "data\r\n");
 
-  MimeSplit badName = SplitMimeText(
-      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Disposition: attachment; filename=\"..\"\r\n\r\n"
+  // A part that cannot be written (its folder is gone) fails the split, which names it.
+  MimeSplit unwritable = SplitMimeText(
+      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Disposition: attachment; filename=a.txt\r\n\r\n"
       "data\r\n--b--\r\n",
-      dir.path());
-  EXPECT_NE(badName.result, 0);
-  EXPECT_TRUE(badName.savedNames.isEmpty());
+      dir.filePath(QStringLiteral("gone")));
+  EXPECT_EQ(unwritable.result, kPathAccess);
+  EXPECT_TRUE(unwritable.error.startsWith(QStringLiteral("The attachment a.txt could not be saved: ")))
+      << unwritable.error.toStdString();
+  EXPECT_TRUE(unwritable.savedNames.isEmpty());
 
   EXPECT_EQ(SplitMime(dir.filePath(QStringLiteral("missing.txt")), dir.path()).result, kFileNotFound);
 }
@@ -304,8 +307,8 @@ TEST(MailMessage, ComposedMessageSplitsBackIntoItsTextAndFiles) {
   EXPECT_EQ(list.Count(), 0);
 }
 
-// A part nested past the limit is named in the body as not saved; a split that fails still
-// gives the text it read.
+// A part nested past the limit, or one that cannot be written, is named in the body as not
+// saved and fails the split, which still gives the text it read.
 TEST(SplitMime, WhatWasNotSavedIsSaidInTheBody) {
   QTemporaryDir out;
   QByteArray deep =
@@ -316,23 +319,26 @@ TEST(SplitMime, WhatWasNotSavedIsSaidInTheBody) {
             QByteArray::number(i) + "\r\n";
   deep += "Content-Disposition: attachment; filename=survey.svy\r\n\r\ndata\r\n";
   const MimeSplit tooDeep = SplitMimeText(deep, out.path());
-  EXPECT_EQ(tooDeep.result, 0);
+  EXPECT_EQ(tooDeep.result, kNestedTooDeeply);
+  EXPECT_EQ(tooDeep.error, QStringLiteral("A part of this message was nested too deeply and was not saved."));
   EXPECT_TRUE(tooDeep.savedNames.isEmpty());
   EXPECT_EQ(tooDeep.body, QByteArray("Surveys attached.\r\n\r\n") + kTooDeepNote + "\r\n");
   EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("survey.svy"))));
 
   const MimeSplit failed = SplitMimeText(
       "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nBefore.\r\n"
-      "--x\r\nContent-Disposition: attachment; filename=\"..\"\r\n\r\nb\r\n"
+      "--x\r\nContent-Disposition: attachment; filename=\"b.bin\"\r\n\r\nb\r\n"
       "--x\r\nContent-Type: text/plain\r\n\r\nAfter.\r\n--x--\r\n",
-      out.path());
-  EXPECT_EQ(failed.result, kBadFileName);
-  EXPECT_EQ(failed.body, "Before.\r\nAfter.\r\n");
+      out.filePath(QStringLiteral("gone")));
+  EXPECT_EQ(failed.result, kPathAccess);
+  EXPECT_TRUE(failed.body.startsWith("Before.\r\n\r\n[The attachment b.bin was not saved: "))
+      << failed.body.toStdString();
+  EXPECT_TRUE(failed.body.endsWith(".]\r\nAfter.\r\n")) << failed.body.toStdString();
 }
 
 TEST(SplitMime, DeepNestingIsReadWithoutExhaustingTheStack) {
   // 20,000 forwarded messages inside each other, and 20,000 multiparts inside each other, with
-  // a file at the bottom: read without a crash, the deep part kept as text.
+  // a file at the bottom: read without a crash, the deep part named as not saved.
   QByteArray forwarded;
   for (int i = 0; i < 20000; ++i) forwarded += "Content-Type: message/rfc822\r\n\r\n";
   forwarded += "Content-Type: text/plain\r\n\r\nbottom\r\n";
@@ -344,9 +350,9 @@ TEST(SplitMime, DeepNestingIsReadWithoutExhaustingTheStack) {
   for (const QByteArray& message : {forwarded, multipart}) {
     QTemporaryDir out;
     const MimeSplit split = SplitMimeText(message, out.path());
-    EXPECT_EQ(split.result, 0);
+    EXPECT_EQ(split.result, kNestedTooDeeply);
     EXPECT_TRUE(split.savedNames.isEmpty());
-    EXPECT_FALSE(split.body.isEmpty());
+    EXPECT_TRUE(split.body.contains(kTooDeepNote));
   }
 }
 
@@ -375,12 +381,118 @@ TEST(SplitMime, NamesAreMadeUniqueAgainstTheFolderAndTheMessage) {
   EXPECT_EQ(again.savedNames, QStringList{"pack (2).tar.gz"});
 
   // A part that cannot be saved after one that was: both are told.
-  const MimeSplit failed = SplitMimeText(
+  QByteArray deep =
       "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Disposition: attachment; filename=a.bin\r\n\r\n"
-      "a\r\n--x\r\nContent-Disposition: attachment; filename=\"..\"\r\n\r\nb\r\n--x--\r\n",
-      out.path());
-  EXPECT_EQ(failed.result, kBadFileName);
+      "a\r\n--x\r\n";
+  for (int i = 0; i < kMaxMimeNesting + 1; ++i)
+    deep += "Content-Type: multipart/mixed; boundary=\"n" + QByteArray::number(i) + "\"\r\n\r\n--n" +
+            QByteArray::number(i) + "\r\n";
+  const MimeSplit failed =
+      SplitMimeText(deep + "Content-Disposition: attachment; filename=b.bin\r\n\r\nb\r\n", out.path());
+  EXPECT_EQ(failed.result, kNestedTooDeeply);
   EXPECT_EQ(failed.savedNames, QStringList{"a.bin"});
+}
+
+namespace {
+
+// A message with a text part and the given attachment parts (header lines each; the part's data
+// follows as Base64). Part i carries "%PDF part i".
+QByteArray messageWithParts(const QList<QByteArray>& partHeaders) {
+  QByteArray m =
+      "From: rig12@example.com\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"p\"\r\n\r\n"
+      "--p\r\nContent-Type: text/plain\r\n\r\nSee attached.\r\n";
+  for (qsizetype i = 0; i < partHeaders.size(); ++i)
+    m += "--p\r\n" + partHeaders.at(i) + "Content-Transfer-Encoding: base64\r\n\r\n" +
+         ("%PDF part " + QByteArray::number(i)).toBase64() + "\r\n";
+  return m + "--p--\r\n";
+}
+
+}  // namespace
+
+// However a sender writes the name of an attachment, the attachment is saved, under its name
+// when one can be read and under a made-up one when none can, and the others with it.
+TEST(SplitMime, EveryAttachmentIsSavedWhateverFormItsNameTakes) {
+  const QString x233(233, QLatin1Char('x'));
+  const struct Case {
+    const char* what;
+    QList<QByteArray> parts;
+    QStringList names;
+    const char* inBody;  // a line the body must hold, or nullptr
+  } cases[] = {
+      {"extended name with its charset",
+       {"Content-Type: application/pdf\r\nContent-Disposition: attachment; filename*=UTF-8''%C3%9Cbersicht.pdf\r\n"},
+       {QStringLiteral("Übersicht.pdf")},
+       nullptr},
+      {"name in quoted continuations",
+       {"Content-Type: application/pdf\r\nContent-Disposition: attachment;\r\n filename*0=\"Bohrbericht Nord \";\r\n"
+        " filename*1=\"Abschnitt 12.pdf\"\r\n"},
+       {QStringLiteral("Bohrbericht Nord Abschnitt 12.pdf")},
+       nullptr},
+      {"continuations with charset and language, written out of order",
+       {"Content-Type: application/pdf\r\nContent-Disposition: attachment;\r\n filename*1*=Juli%20%E2%80%93%20;\r\n"
+        " filename*0*=utf-8'de'%C3%9Cbersicht%20;\r\n filename*2=\"Bohrung 7.pdf\"\r\n"},
+       {QStringLiteral("Übersicht Juli – Bohrung 7.pdf")},
+       nullptr},
+      {"extended Latin-1 name of the content type",
+       {"Content-Type: application/pdf; name*=iso-8859-1''%DCbersicht.pdf\r\n"},
+       {QStringLiteral("Übersicht.pdf")},
+       nullptr},
+      {"encoded word in the disposition's file name",
+       {"Content-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"=?UTF-8?B?w5xiZXJzaWNodC5wZGY=?=\"\r\n"},
+       {QStringLiteral("Übersicht.pdf")},
+       nullptr},
+      {"encoded words of two charsets in the content type's name",
+       {"Content-Type: application/pdf;\r\n name=\"=?ISO-8859-1?Q?=DCbersicht_Juli?= =?UTF-8?Q?_=E2=80=93_7.pdf?=\"\r\n"},
+       {QStringLiteral("Übersicht Juli – 7.pdf")},
+       nullptr},
+      {"8-bit names in UTF-8 and in Latin-1",
+       {"Content-Disposition: attachment; filename=\"\xC3\x9C"
+        "bersicht.pdf\"\r\n",
+        "Content-Disposition: attachment; filename=\"Bohrl\xF6"
+        "cher.pdf\"\r\n"},
+       {QStringLiteral("Übersicht.pdf"), QStringLiteral("Bohrlöcher.pdf")},
+       nullptr},
+      {"PDF part without a name",
+       {"Content-Type: application/pdf\r\nContent-Disposition: attachment\r\n"},
+       {QStringLiteral("attachment-1.pdf")},
+       "attachment-1.pdf"},
+      {"HTML part that is no alternative to the text",
+       {"Content-Type: text/html; charset=UTF-8\r\n"},
+       {QStringLiteral("attachment-1.html")},
+       "attachment-1.html"},
+      {"multipart part whose boundary never comes",
+       {"Content-Type: multipart/mixed; boundary=\"zz\"\r\n"},
+       {QStringLiteral("attachment-1.bin")},
+       "attachment-1.bin"},
+      {"unusable names beside a good one",
+       {"Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"..\"\r\n",
+        "Content-Disposition: attachment; filename=survey.svy\r\n", "Content-Type: image/png; name=\"   \"\r\n"},
+       {QStringLiteral("attachment-1.bin"), QStringLiteral("survey.svy"), QStringLiteral("attachment-1.png")},
+       "attachment-1.png"},
+      {"long names starting with a character outside the BMP",
+       {"Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x80" + x233.toLatin1() + ".pdf\"\r\n",
+        "Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x81" + x233.toLatin1() + ".pdf\"\r\n"},
+       {x233 + QStringLiteral(".pdf"), x233 + QStringLiteral(" (2).pdf")},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir out;
+    const MimeSplit split = SplitMimeText(messageWithParts(c.parts), out.path());
+    EXPECT_EQ(split.result, 0) << split.error.toStdString();
+    EXPECT_EQ(split.savedNames, c.names) << split.savedNames.join(QLatin1Char('|')).toStdString();
+    for (qsizetype i = 0; i < c.names.size() && i < split.savedNames.size(); ++i) {
+      const QString path = out.filePath(split.savedNames.at(i));
+      EXPECT_TRUE(LiesInFolder(out.path(), path));
+      EXPECT_EQ(ReadAll(path), "%PDF part " + QByteArray::number(i));
+    }
+    // Nothing was written over: one file in the folder for each part.
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), c.names.size());
+    EXPECT_TRUE(split.body.startsWith("See attached.\r\n")) << split.body.toStdString();
+    if (c.inBody) {
+      EXPECT_TRUE(split.body.contains(c.inBody)) << split.body.toStdString();
+    }
+  }
 }
 
 TEST(ReceivedMail, MimeAndUuencodedBlocksAreRecognised) {

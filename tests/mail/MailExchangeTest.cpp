@@ -640,9 +640,11 @@ TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
 
   // A MIME message whose part cannot be saved: the failure is shown and nothing else.
   answer({});
-  m.MessageText = QStringLiteral(
-      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
-      "Content-Disposition: attachment; filename=\"..\"\r\n\r\nx\r\n--b--\r\n");
+  QByteArray deep = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n";
+  for (int i = 0; i <= kMaxMimeNesting; ++i)
+    deep += "Content-Type: multipart/mixed; boundary=\"n" + QByteArray::number(i) + "\"\r\n\r\n--n" +
+            QByteArray::number(i) + "\r\n";
+  m.MessageText = QString::fromLatin1(deep + "Content-Disposition: attachment; filename=x.bin\r\n\r\nx\r\n");
   form.ShowMessage(m);
   EXPECT_EQ(shown.size(), 2);
   EXPECT_EQ(messageTexts().last(),
