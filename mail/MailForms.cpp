@@ -351,13 +351,16 @@ void ReceiveMailForm::showMime(const MailMessage& message) {
     split = SplitMime(scratch, ReceivedFilesFolder());
   }
   if (split.result != 0) {
+    // The message is deleted only when all of it was saved: what could not be saved stays on
+    // the server, and the user is told which part it was.
+    pop3_.KeepMessage();
     MsgBox(split.error);
     platform::Beep();
     MsgBox(QStringLiteral("Problem decoding files attached to this E-mail") +
            (split.savedNames.isEmpty()
                 ? QStringLiteral("; no file was saved.")
-                : QStringLiteral("; saved before the problem: ") + split.savedNames.join(QStringLiteral(", "))));
-    pop3_.KeepMessage();  // what could not be saved stays on the server
+                : QStringLiteral("; saved: ") + split.savedNames.join(QStringLiteral(", ")) + QLatin1Char('.')) +
+           (deleteMessages ? QStringLiteral(" The message stays on the server.") : QString()));
     return;
   }
   ViewerContent v;
@@ -401,7 +404,13 @@ void ReceiveMailForm::showUuencoded(const MailMessage& message) {
     const qsizetype e = m.capturedStart() + 1;
     const QString block = text.mid(p, e - p);
     ++count;
-    const QString target = folderReady ? UniqueAttachmentPath(ReceivedFilesFolder(), name, &taken) : QString();
+    // The name is read as UTF-8 when it is; a block without a usable name gets a made-up one.
+    name = DecodeNameText(name.toLatin1());
+    QString target;
+    if (folderReady) {
+      target = UniqueAttachmentPath(ReceivedFilesFolder(), name, &taken);
+      if (target.isEmpty()) target = MadeUpAttachmentPath(ReceivedFilesFolder(), "application/octet-stream", &taken);
+    }
     if (!writeScratch(scratch, block) || target.isEmpty() || UudecodeFile(scratch, target) != 0) {
       MsgBox(QStringLiteral("Error in decode"));
       failed = true;

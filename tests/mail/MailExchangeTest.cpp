@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -638,6 +640,17 @@ TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
   EXPECT_EQ(shown[1].count, QStringLiteral(" 1"));
   EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/up.bin")), QByteArray("Cat") + UudecodeLine("END"));
 
+  // Names as the block gives them: 8-bit UTF-8 read as such, and a made-up name where none is
+  // usable.
+  m.MessageText = QString::fromLatin1(
+      "Text\r\nbegin 644 \xC3\x9C"
+      "bersicht.txt\r\n#0V%T\r\nend\r\nbegin 644 ..\r\n#0V%T\r\nend\r\n");
+  form.ShowMessage(m);
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(shown[2].names, (QStringList{QStringLiteral("Übersicht.txt"), QStringLiteral("attachment-1.bin")}));
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/Übersicht.txt")), "Cat");
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/attachment-1.bin")), "Cat");
+
   // A MIME message whose part cannot be saved: the failure is shown and nothing else.
   answer({});
   QByteArray deep = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n";
@@ -646,7 +659,7 @@ TEST(ReceiveMail, UuencodedTextWithoutDateAndAFailedDecodeKeepsTheMessage) {
             QByteArray::number(i) + "\r\n";
   m.MessageText = QString::fromLatin1(deep + "Content-Disposition: attachment; filename=x.bin\r\n\r\nx\r\n");
   form.ShowMessage(m);
-  EXPECT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown.size(), 3);
   EXPECT_EQ(messageTexts().last(),
             QStringLiteral("Problem decoding files attached to this E-mail; no file was saved."));
 }
@@ -704,6 +717,113 @@ TEST(ReceiveMail, AttachmentsNeverReplaceFilesOfTheProgramFolder) {
   for (const QString& name : QDir(folders.program()).entryList(QDir::Files))
     EXPECT_FALSE(name.contains(QStringLiteral("qzxmast")) && name != QStringLiteral("qzxmast.mdb"))
         << name.toStdString();
+}
+
+namespace {
+
+const QByteArray kSurveyPdf = "%PDF-1.4\n% survey of well 7\n%%EOF\n";
+
+// A PDF named the way mail programs write a name that is not plain ASCII, with no name= in its
+// content type.
+const QByteArray kSurveyMail =
+    "From: Rig 12 <rig12@example.com>\r\nTo: office@example.com\r\nSubject: Survey\r\n"
+    "Date: Wed, 3 Jan 2024 09:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"r\"\r\n\r\n"
+    "--r\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\nThe survey is attached.\r\n"
+    "--r\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+    "Content-Disposition: attachment;\r\n filename*=UTF-8''%C3%9Cbersicht%20Bohrung%207.pdf\r\n\r\n" +
+    kSurveyPdf.toBase64() + "\r\n--r--\r\n";
+
+// A log that can be saved and, nested past what is read, a part that cannot.
+QByteArray deepMail() {
+  QByteArray m =
+      "From: office@example.com\r\nSubject: Logs\r\nDate: Thu, 4 Jan 2024 07:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=\"top\"\r\n\r\n--top\r\nContent-Type: text/plain\r\n\r\nLogs.\r\n"
+      "--top\r\nContent-Disposition: attachment; filename=log.txt\r\n\r\nlog\r\n--top\r\n";
+  for (int i = 0; i < kMaxMimeNesting + 2; ++i)
+    m += "Content-Type: multipart/mixed; boundary=\"n" + QByteArray::number(i) + "\"\r\n\r\n--n" +
+         QByteArray::number(i) + "\r\n";
+  return m + "Content-Disposition: attachment; filename=deep.las\r\n\r\ndata\r\n";
+}
+
+void doubleClickRow(QListWidget* list, int row) {
+  // As the mouse does it: the first click's press and release, then the second press.
+  const QPoint at = list->visualItemRect(list->item(row)).center();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+}  // namespace
+
+// Through the receive window as Pellory opens it, with "Delete Messages on Server" ticked: the
+// message's PDF is in the received-mail folder before the message is deleted, and a message
+// with a part that could not be saved stays on the server with a message naming the part.
+TEST(ReceiveMail, TheWindowDeletesAMessageOnlyWhenAllOfItWasSaved) {
+  test::IsolatedFolders folders;
+  folders.create();
+  Dovecot server(QStringLiteral("rig"), QStringLiteral("pw"), {kSurveyMail, deepMail()});
+  ASSERT_TRUE(server.ready());
+  const QString pdf = ReceivedFilesFolder() + QStringLiteral("/Übersicht Bohrung 7.pdf");
+
+  answer({});
+  ReceiveWindow receive;
+  receive.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&receive));
+  QTest::keyClicks(receive.txtMailServer, server.address());
+  QTest::keyClicks(receive.txtUsername, QStringLiteral("rig"));
+  QTest::keyClicks(receive.txtPassword, QStringLiteral("pw"));
+  QTest::mouseClick(receive.chkDelete, Qt::LeftButton);
+  ASSERT_TRUE(receive.chkDelete->isChecked());
+
+  // What the server is told to delete, and whether the PDF was saved by then.
+  QList<qint64> deleted;
+  bool pdfSavedWhenDeleted = false;
+  QObject::connect(&receive.form.pop3(), &Pop3Client::Delete, [&](qint64 number) {
+    deleted << number;
+    pdfSavedWhenDeleted = ReadAll(pdf) == kSurveyPdf;
+  });
+  // The viewer the window opens is read and closed as a user would.
+  QStringList viewed;
+  QTimer viewerWatch;
+  QObject::connect(&viewerWatch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == &receive) return;
+    const QListWidget* names = modal->findChild<QListWidget*>();
+    for (int i = 0; names && i < names->count(); ++i) viewed << names->item(i)->text();
+    viewed << QStringLiteral("(closed)");
+    modal->close();
+  });
+  viewerWatch.start(50);
+
+  QTest::mouseClick(receive.btnconnect, Qt::LeftButton);
+  ASSERT_TRUE(receive.form.connected()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+  // The window's own timer asks for the headers.
+  QTRY_VERIFY_WITH_TIMEOUT(receive.lbHeaders->isEnabled() && receive.lbHeaders->count() == 2, 20000);
+
+  doubleClickRow(receive.lbHeaders, 0);
+  EXPECT_EQ(viewed, (QStringList{QStringLiteral("Übersicht Bohrung 7.pdf"), QStringLiteral("(closed)")}));
+  EXPECT_EQ(ReadAll(pdf), kSurveyPdf);
+  EXPECT_EQ(deleted, QList<qint64>{1});
+  EXPECT_TRUE(pdfSavedWhenDeleted);
+  ASSERT_EQ(receive.lbHeaders->count(), 1);
+  EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+
+  viewed.clear();
+  doubleClickRow(receive.lbHeaders, 0);
+  EXPECT_TRUE(viewed.isEmpty()) << viewed.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(deleted, QList<qint64>{1}) << "the message with a part not saved stays";
+  EXPECT_EQ(receive.lbHeaders->count(), 1);
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/log.txt")), "log\r\n");
+  const QString told = messageTexts().join(QLatin1Char('\n'));
+  EXPECT_TRUE(told.contains(QStringLiteral("nested too deeply"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("stays on the server"))) << told.toStdString();
+
+  QTest::mouseClick(receive.btnconnect, Qt::LeftButton);  // "&Close Box": the server deletes now
+  EXPECT_FALSE(receive.form.connected());
+  EXPECT_EQ(server.stored(), 1);
+  viewerWatch.stop();
+  receive.reject();
 }
 
 TEST(MailWindows, ClosingAWindowByAnyMeansSavesItsSettings) {
