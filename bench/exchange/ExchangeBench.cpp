@@ -6,6 +6,10 @@
 //                             into another job database; floor: INSERT ... SELECT of the
 //                             job's rows into a new attached file, and of the file's rows into
 //                             a blank database, one transaction each
+//   BM_TransferReloadYear     the one-year job's transfer file loaded over the job it came
+//                             from (every row compared and paired with the stored one before
+//                             it is replaced); floor: DELETE of the job's rows and INSERT ...
+//                             SELECT of the file's, one transaction
 //   BM_BatchImport50Files     50 transfer files of a week each loaded by the batch import;
 //                             floor: each file attached in turn and its rows appended with
 //                             INSERT ... SELECT, one transaction per file
@@ -224,6 +228,44 @@ void BM_TransferSaveLoadYear(benchmark::State& state) {
   Report(state, seconds, floor);
 }
 BENCHMARK(BM_TransferSaveLoadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TransferReloadYear(benchmark::State& state) {
+  static const QString source = MakeDatabase(QStringLiteral("reload.mdb"), {QStringLiteral("Y-1")}, 365, 55, 50);
+  const QString file = Root().path() + QStringLiteral("/Y-1.reload.mdb");
+  const QString floorTarget = Root().path() + QStringLiteral("/reload.floor.mdb");
+  session().context.CurrentJobID = QStringLiteral("Y-1");
+  if (!CopyJobData(source, file, true).done) qFatal("no job file");
+  db::Close(file);
+  QFile::remove(floorTarget);
+  QFile::copy(source, floorTarget);
+  double seconds = 0, floor = 0;
+  for (auto _ : state) {
+    platform::Dialogs::clearHistory();
+    QElapsedTimer t;
+    t.start();
+    const TransferResult r = CopyJobData(file, source, false);
+    if (!r.done || !platform::Dialogs::history().isEmpty()) state.SkipWithError("the reload failed or asked");
+    seconds += t.nsecsElapsed() / 1e9;
+    state.PauseTiming();
+    db::Close(source);
+    db::Close(file);
+    floor += bench::Seconds([&] {
+      PlainConnection c(floorTarget);
+      c.exec(QStringLiteral("ATTACH ? AS f"), {file});
+      c.exec(QStringLiteral("BEGIN"));
+      for (const TravellingTable& t : TransferTables()) {
+        c.exec(QStringLiteral("DELETE FROM main.%1 WHERE %2 = 'Y-1'")
+                   .arg(Name(t), db::QuoteIdentifier(schema::JobKey(t.name))));
+        c.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM f.%1").arg(Name(t)));
+      }
+      c.exec(QStringLiteral("COMMIT"));
+      c.exec(QStringLiteral("DETACH f"));
+    });
+    state.ResumeTiming();
+  }
+  Report(state, seconds, floor);
+}
+BENCHMARK(BM_TransferReloadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BatchImport50Files(benchmark::State& state) {
   static const QString files = [] {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -173,130 +174,299 @@ const QStringList& coreTables() {
   return tables;
 }
 
-// A job as one database holds it: rows per travelling table, its latest day and the latest
-// start of an activity ("yyyy-MM-dd hh:mm").
-struct JobHoldings {
-  QList<qint64> rows;  // in the order of TransferTables(); -1 when the table is missing
-  QString lastDay;
-  QString lastActivity;
-};
-
-JobHoldings holdings(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
-  JobHoldings h;
-  for (const TravellingTable& table : TransferTables()) {
-    if (!HasTable(db, schemaName, table.name)) {
-      h.rows << -1;
-      continue;
-    }
-    h.rows << db::Scalar(db,
-                         QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3 = ? COLLATE NOCASE")
-                             .arg(schemaName, db::QuoteIdentifier(table.name),
-                                  db::QuoteIdentifier(schema::JobKey(table.name))),
-                         {id})
-                  .toLongLong();
+// The latest day of a job as one database holds it (its days and its activity), "yyyy-MM-dd";
+// empty when it has none.
+QString latestDay(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
+  QStringList parts;
+  QVariantList values;
+  if (HasTable(db, schemaName, QStringLiteral("tbljobdate"))) {
+    parts << QStringLiteral(
+                 "SELECT max(substr([Date], 1, 10)) AS d FROM %1.[tbljobdate] WHERE [Job ID] = ? "
+                 "COLLATE NOCASE")
+                 .arg(schemaName);
+    values << id;
   }
-  if (HasTable(db, schemaName, QStringLiteral("tbljobdate")))
-    h.lastDay = db::Scalar(db,
-                           QStringLiteral("SELECT max(substr([Date], 1, 10)) FROM %1.[tbljobdate] "
-                                          "WHERE [Job ID] = ? COLLATE NOCASE")
-                               .arg(schemaName),
-                           {id})
-                    .toString();
   if (HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) {
-    QSqlQuery q = db::Exec(db,
-                           QStringLiteral("SELECT substr([DATE], 1, 10), [START TIME] FROM %1.[tbljobdateitems] "
-                                          "WHERE [JOB ID] = ? COLLATE NOCASE")
-                               .arg(schemaName),
-                           {id});
-    while (q.next()) {
-      const QString at = q.value(0).toString() + QLatin1Char(' ') + schema::StoredTime(q.value(1).toString().trimmed());
-      if (at > h.lastActivity) h.lastActivity = at;
-    }
+    parts << QStringLiteral(
+                 "SELECT max(substr([DATE], 1, 10)) FROM %1.[tbljobdateitems] WHERE [JOB ID] = ? "
+                 "COLLATE NOCASE")
+                 .arg(schemaName);
+    values << id;
   }
-  return h;
+  if (parts.isEmpty()) return QString();
+  return db::Scalar(db, QStringLiteral("SELECT max(d) FROM (%1)").arg(parts.join(QStringLiteral(" UNION ALL "))),
+                    values)
+      .toString();
 }
 
-// How many of the stored job's rows of `table` have no equal row in the file's version as the
-// load would write it: an edit made since the file was saved counts as much as a row the file
-// lacks. The file's rows pass through a table of main's column types first, so a value differs
-// only when it would be stored differently; rows are compared as the text quote() makes of
-// them, which keeps type and letter case (the columns' own comparison ignores case).
-qint64 differingRows(const QSqlDatabase& db, const QString& table, const QString& id) {
-  // Numbers the database hands out itself differ between the two sides without an edit.
+// The latest start of an activity of a job ("yyyy-MM-dd hh:mm").
+QString latestActivity(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
+  QString latest;
+  if (!HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) return latest;
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("SELECT substr([DATE], 1, 10), [START TIME] FROM %1.[tbljobdateitems] "
+                                        "WHERE [JOB ID] = ? COLLATE NOCASE")
+                             .arg(schemaName),
+                         {id});
+  while (q.next()) {
+    const QString at = q.value(0).toString() + QLatin1Char(' ') + schema::StoredTime(q.value(1).toString().trimmed());
+    if (at > latest) latest = at;
+  }
+  return latest;
+}
+
+// The columns that tell one row of a table from the others of its job: the table's unique key,
+// else its first look-up index (an activity's day and start, a BHA item's BHA and number), else
+// the job alone.
+QStringList rowIdentity(const QString& table) {
+  const schema::Table* t = schema::FindTable(table);
+  if (!t) return {};
+  if (!t->uniqueKey.isEmpty()) return t->uniqueKey;
+  if (!t->indexes.isEmpty()) return t->indexes.first();
+  return {t->jobKey};
+}
+
+// A value as two rows are compared by: an activity time in the stored form, any other as it is.
+QString comparedValue(const QString& table, const QString& column, const QString& prefix = QString()) {
+  const QString quoted = prefix + db::QuoteIdentifier(column);
+  return IsActivityTime(table, column) ? schema::StoredTimeSql(quoted) : quoted;
+}
+
+// The text by which rows are matched, built of quote() of each column, which keeps type and
+// letter case (the columns' own comparison ignores case); `anyCase` for the row's identity,
+// which the table's key compares without regard to case.
+QString rowText(const QString& table, const QStringList& columns, bool anyCase) {
+  if (columns.isEmpty()) return QStringLiteral("''");
+  QStringList parts;
+  for (const QString& c : columns)
+    parts << (anyCase ? QStringLiteral("upper(quote(%1))") : QStringLiteral("quote(%1)")).arg(comparedValue(table, c));
+  return parts.join(QStringLiteral(" || char(31) || "));
+}
+
+const QString kIncoming = QStringLiteral("temp.[kelvane_incoming]");
+const QString kPairs = QStringLiteral("temp.[kelvane_pairs]");
+const QString kKept = QStringLiteral("temp.[kelvane_kept]");
+
+// The temporary tables of one table's comparison, gone when it ends.
+class ComparisonTables {
+ public:
+  explicit ComparisonTables(const QSqlDatabase& db) : db_(db) { drop(); }
+  ~ComparisonTables() {
+    try {
+      drop();
+    } catch (const db::DbError&) {
+    }
+  }
+  ComparisonTables(const ComparisonTables&) = delete;
+  ComparisonTables& operator=(const ComparisonTables&) = delete;
+
+ private:
+  void drop() {
+    for (const QString& t : {kIncoming, kPairs, kKept}) db::Exec(db_, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+  }
+  QSqlDatabase db_;
+};
+
+// How the stored job's rows of one table and the file's meet.
+struct TableChange {
+  qint64 stored = 0;     // the job's rows stored
+  qint64 inFile = 0;     // the job's rows in the file
+  qint64 differing = 0;  // stored rows without an equal row in the file (edited or added here)
+  qint64 back = 0;       // rows of the file the job lacks that lie on or before its latest day
+  qint64 later = 0;      // rows of the file the job lacks that lie after its latest day
+  // The stored row (rowid) each row of the file (its number in kIncoming) takes the place of.
+  QList<QPair<qint64, qint64>> pairs;
+  // Whether loading would change what the job holds now (rows only added after its latest day
+  // change nothing of it).
+  bool changesJob() const { return differing > 0 || back > 0; }
+};
+
+// The first day on which the file's activity ran each BHA of the job, by BHA number.
+QHash<qint64, QString> bhaFirstDays(const QSqlDatabase& db, const QString& id) {
+  QHash<qint64, QString> days;
+  const QString activity = QStringLiteral("tbljobdateitems");
+  if (!HasTable(db, kAlias, activity)) return days;
+  const QStringList columns = ColumnsOf(db, kAlias, activity);
+  for (const char* needed : {"DATE", "BHA#", "JOB ID"})
+    if (!columns.contains(QLatin1String(needed), Qt::CaseInsensitive)) return days;
+  db::Statement q(db, QStringLiteral("SELECT [BHA#], min(substr([DATE], 1, 10)) FROM %1.[tbljobdateitems] "
+                                     "WHERE [JOB ID] = ? COLLATE NOCASE AND [BHA#] IS NOT NULL GROUP BY 1")
+                          .arg(kAlias));
+  q.bind(1, QVariant(id));
+  while (q.step())
+    if (q.isNumber(0)) days.insert(qint64(q.real(0)), q.text(1));
+  return days;
+}
+
+// Compares the job's rows of `table` in the job database and in the attached file. The file's
+// rows are first written as the load writes them into kIncoming (main's column types, activity
+// times in the stored form, numbered in file order). A stored row is paired first with a file
+// row equal in every column both have, then with one of the same identity (an edit); file rows
+// left over are rows the job lacks, which lie after its latest day `latest` when their own date
+// (a day, an activity, a cost line, a return) or, for a BHA's rows, the first day the file's
+// activity ran that BHA is later. Columns only main has are not compared: the file holds no
+// value for them.
+TableChange compareTable(const QSqlDatabase& db, const QString& table, const QString& id, const QString& latest) {
+  const SharedTable shared = SharedTableOf(db, table);
   const schema::Table* definition = schema::FindTable(table);
+  // Numbers the database hands out itself differ between the two sides without an edit.
   QStringList compared;
-  for (const QString& c : SharedColumns(db, table)) {
+  for (const QString& c : shared.columns) {
     const auto* field = definition ? definition->find(c) : nullptr;
     if (!field || !field->autoNumber) compared << c;
   }
-  if (compared.isEmpty()) return 0;
+  QStringList identity;
+  for (const QString& c : rowIdentity(table))
+    if (compared.contains(c, Qt::CaseInsensitive)) identity << c;
+  QString dateColumn, bhaColumn;
+  if (definition)
+    for (const schema::Column& c : definition->columns)
+      if (c.type == schema::FieldType::Date && shared.columns.contains(c.name, Qt::CaseInsensitive)) {
+        dateColumn = c.name;
+        break;
+      }
+  if (table.compare(QLatin1String("tbljobdateitems"), Qt::CaseInsensitive) != 0)
+    for (const QString& name : {QStringLiteral("BHA #"), QStringLiteral("BHA#")})
+      if (shared.columns.contains(name, Qt::CaseInsensitive)) bhaColumn = name;
+
   const QString name = db::QuoteIdentifier(table);
   const QString key = db::QuoteIdentifier(schema::JobKey(table));
-  const QString incoming = QStringLiteral("temp.[kelvane_incoming]");
-  db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(incoming));
-  db::Exec(
-      db,
-      QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.%3 LIMIT 0").arg(incoming, QuotedList(compared), name));
-  struct Drop {
-    const QSqlDatabase& db;
-    QString table;
-    ~Drop() {
-      try {
-        db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
-      } catch (const db::DbError&) {
-      }
+  QStringList definitions;
+  {
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?, 'main')"), {table});
+    QHash<QString, QString> types;
+    while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString());
+    for (const QString& c : shared.columns)
+      definitions << db::QuoteIdentifier(c) + QLatin1Char(' ') + types.value(c.toLower());
+  }
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([kelvane_row] INTEGER PRIMARY KEY, %2)")
+                   .arg(kIncoming, definitions.join(QStringLiteral(", "))));
+  db::Run(db,
+          QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4.%5 WHERE %6 = ? COLLATE NOCASE")
+              .arg(kIncoming, shared.quoted, shared.copied, kAlias, name, key),
+          {id});
+
+  const QString row = rowText(table, compared, false);
+  const QString ident = rowText(table, identity, true);
+  struct Row {
+    qint64 number;
+    QString text, identity;
+    bool paired = false;
+  };
+  QList<Row> stored;
+  QHash<QString, QList<int>> storedByText;
+  {
+    db::Statement q(db, QStringLiteral("SELECT rowid, %1, %2 FROM main.%3 WHERE %4 = ? COLLATE NOCASE ORDER BY rowid")
+                            .arg(row, ident, name, key));
+    q.bind(1, QVariant(id));
+    while (q.step()) {
+      storedByText[q.text(1)] << int(stored.size());
+      stored << Row{q.integer(0), q.text(1), q.text(2)};
     }
-  } drop{db, incoming};
-  db::Exec(db,
-           QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3.%4 WHERE %5 = ? COLLATE NOCASE")
-               .arg(incoming, CopiedList(table, compared), kAlias, name, key),
-           {id});
-  QStringList quoted;
-  for (const QString& c : compared) quoted << QStringLiteral("quote(%1)").arg(db::QuoteIdentifier(c));
-  const QString row = quoted.join(QStringLiteral(" || char(31) || "));
-  // Numbered within equal rows, so a row stored twice needs two equal rows in the file.
-  return db::Scalar(
-             db,
-             QStringLiteral("WITH s AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
-                            "(SELECT %1 AS r FROM main.%2 WHERE %3 = ? COLLATE NOCASE)), "
-                            "f AS (SELECT r, row_number() OVER (PARTITION BY r) AS n FROM "
-                            "(SELECT %1 AS r FROM %4)) "
-                            "SELECT count(*) FROM s WHERE NOT EXISTS (SELECT 1 FROM f WHERE f.r = s.r AND f.n = s.n)")
-                 .arg(row, name, key, incoming),
-             {id})
-      .toLongLong();
+  }
+  TableChange change;
+  change.stored = stored.size();
+  QList<Row> unpaired;
+  QHash<qint64, QString> days;  // of the unpaired file rows
+  QHash<QString, int> taken;    // stored rows of each text paired so far
+  {
+    db::Statement q(
+        db, QStringLiteral("SELECT [kelvane_row], %1, %2, %3, %4 FROM %5 ORDER BY [kelvane_row]")
+                .arg(row, ident,
+                     dateColumn.isEmpty() ? QStringLiteral("NULL")
+                                          : QStringLiteral("substr(%1, 1, 10)").arg(db::QuoteIdentifier(dateColumn)),
+                     bhaColumn.isEmpty() ? QStringLiteral("NULL") : db::QuoteIdentifier(bhaColumn), kIncoming));
+    QHash<qint64, QString> firstDays;
+    bool firstDaysRead = false;
+    while (q.step()) {
+      ++change.inFile;
+      const qint64 number = q.integer(0);
+      const QString text = q.text(1);
+      const auto match = storedByText.constFind(text);
+      int& used = taken[text];
+      if (match != storedByText.cend() && used < match->size()) {
+        Row& s = stored[(*match)[used++]];
+        s.paired = true;
+        change.pairs << qMakePair(s.number, number);
+        continue;
+      }
+      QString day = q.text(3);
+      if (day.isEmpty() && q.isNumber(4)) {
+        if (!firstDaysRead) firstDays = bhaFirstDays(db, id);
+        firstDaysRead = true;
+        day = firstDays.value(qint64(q.real(4)));
+      }
+      days.insert(number, day);
+      unpaired << Row{number, text, q.text(2)};
+    }
+  }
+  change.differing = change.stored - change.pairs.size();
+  // The rows left on both sides are paired by their identity: a row edited since.
+  QHash<QString, QList<qint64>> storedByIdentity;
+  for (const Row& s : stored)
+    if (!s.paired) storedByIdentity[s.identity] << s.number;
+  for (const Row& f : unpaired) {
+    QList<qint64>& same = storedByIdentity[f.identity];
+    if (!same.isEmpty()) {
+      change.pairs << qMakePair(same.takeFirst(), f.number);
+      continue;
+    }
+    const QString day = days.value(f.number);
+    if (!day.isEmpty() && day > latest) ++change.later;
+    else ++change.back;
+  }
+  return change;
 }
 
-// What loading the file would change in the stored job: one line per travelling table whose
-// stored rows are not all in the file (as they are), then the latest day and activity when the
-// stored job's are later; empty when the stored job is all in the file.
-QStringList wouldBeLost(const QSqlDatabase& db, const QString& id) {
-  const JobHoldings stored = holdings(db, QStringLiteral("main"), id);
-  const JobHoldings file = holdings(db, kAlias, id);
+// The line of the question that says how loading would change one table.
+QString changeLine(const TravellingTable& table, const TableChange& c) {
+  QStringList parts;
+  if (c.differing > 0)
+    parts << QStringLiteral("%1 rows stored, %2 in the file; ").arg(c.stored).arg(c.inFile) +
+                 (c.differing == 1 ? QStringLiteral("1 stored row differs from the file's")
+                                   : QStringLiteral("%1 stored rows differ from the file's").arg(c.differing));
+  if (c.back > 0)
+    parts << (c.back == 1 ? QStringLiteral("1 row in the file is not in the job (deleted here since?)")
+                          : QStringLiteral("%1 rows in the file are not in the job (deleted here since?)").arg(c.back));
+  if (c.later > 0)
+    parts << (c.later == 1 ? QStringLiteral("1 row after the job's latest day would be added")
+                           : QStringLiteral("%1 rows after the job's latest day would be added").arg(c.later));
+  return table.caption + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+}
+
+// What loading the file would change in the stored job: one line for every travelling table
+// it would change, then the latest day and activity when the stored job's are later; empty
+// when the file holds the stored job as it is (and at most rows after its latest day). A
+// stored row the file lacks or holds otherwise would be lost; a row the file holds that the
+// job lacks, unless it lies after the job's latest day, was deleted here since (a deletion is
+// an edit too). A table the file lacks keeps its stored rows (it is not loaded), and so do the
+// columns the file lacks.
+QStringList wouldChange(const QSqlDatabase& db, const QString& id) {
+  const QString latest = latestDay(db, QStringLiteral("main"), id);
   QStringList lines;
-  for (int i = 0; i < TransferTables().size(); ++i) {
-    // A table the file lacks keeps its stored rows (it is not loaded).
-    if (file.rows[i] < 0 || stored.rows[i] <= 0) continue;
-    const TravellingTable& table = TransferTables()[i];
-    const qint64 differing = differingRows(db, table.name, id);
-    if (differing == 0) continue;
-    QString line =
-        QStringLiteral("%1: %2 rows stored, %3 in the file").arg(table.caption).arg(stored.rows[i]).arg(file.rows[i]);
-    line += differing == 1 ? QStringLiteral("; 1 stored row differs from the file's")
-                           : QStringLiteral("; %1 stored rows differ from the file's").arg(differing);
-    lines << line;
+  bool changes = false;
+  for (const TravellingTable& table : TransferTables()) {
+    const SharedTable shared = SharedTableOf(db, table.name);
+    if (!shared.inAttached || !shared.inMain || shared.columns.isEmpty()) continue;
+    const ComparisonTables temp(db);
+    const TableChange change = compareTable(db, table.name, id, latest);
+    changes = changes || change.changesJob();
+    if (change.changesJob() || change.later > 0) lines << changeLine(table, change);
   }
-  if (lines.isEmpty()) return lines;
-  if (stored.lastDay > file.lastDay)
+  if (!changes) return {};
+  const QString fileDay = latestDay(db, kAlias, id);
+  if (latest > fileDay)
     lines << QStringLiteral("Latest day: %1 stored, %2 in the file")
-                 .arg(stored.lastDay, file.lastDay.isEmpty() ? QStringLiteral("none") : file.lastDay);
-  if (stored.lastActivity > file.lastActivity)
+                 .arg(latest, fileDay.isEmpty() ? QStringLiteral("none") : fileDay);
+  const QString storedActivity = latestActivity(db, QStringLiteral("main"), id);
+  const QString fileActivity = latestActivity(db, kAlias, id);
+  if (storedActivity > fileActivity)
     lines << QStringLiteral("Latest activity: %1 stored, %2 in the file")
-                 .arg(stored.lastActivity, file.lastActivity.isEmpty() ? QStringLiteral("none") : file.lastActivity);
+                 .arg(storedActivity, fileActivity.isEmpty() ? QStringLiteral("none") : fileActivity);
   return lines;
 }
 
-QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QStringList& lost) {
+QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QStringList& changes) {
   const QString head = QStringLiteral("WARNING: The job , ") + id +
                        QStringLiteral(",you are attempting to upload already exists in the database.  ");
   QString question;
@@ -313,8 +483,8 @@ QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QSt
                           "The job version you are uploading differs from the data that the current "
                           "database holds.  Click the YES button if you want to overwrite the current data. "
                           "Otherwise, this operation will be aborted.");
-  return question + QStringLiteral("\n\nThe current data that would be replaced or lost:\n") +
-         lost.join(QLatin1Char('\n'));
+  return question + QStringLiteral("\n\nWhat loading the file would change in the current data:\n") +
+         changes.join(QLatin1Char('\n'));
 }
 
 // Loads the job of a transfer file (s given) or appends a whole backup (s null). `shown` is
@@ -363,8 +533,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       const bool stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
       if (stored) {
         // Whatever of the stored job the file's version does not hold as it is would be lost
-        // (an edit made since the file was saved as much as a row added): asked first.
-        const QStringList lost = wouldBeLost(db, id);
+        // (an edit made since the file was saved as much as a row added or deleted): asked first.
+        const QStringList lost = wouldChange(db, id);
         const qint64 bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
                             count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
         const qint64 days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -
@@ -384,6 +554,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // Rows left by a job whose record was deleted would stand beside the loaded ones (and
       // double its hours and items): a job without its record is removed whole first.
       if (!stored) jobs::DeleteJob(db, id);
+      const QString latest = stored ? latestDay(db, QStringLiteral("main"), id) : QString();
       for (const TravellingTable& table : TransferTables()) {
         const SharedTable shared = SharedTableOf(db, table.name);
         if (!shared.inAttached) {
@@ -395,15 +566,53 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
         if (!shared.inMain) throw db::DbError(QStringLiteral("The job database has no table %1.").arg(table.name));
         const QString name = db::QuoteIdentifier(table.name);
         const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
-        // The stored job is replaced as a whole: rows of its old version left in tables
-        // without keys would otherwise stand beside the new ones.
-        if (stored) db::Run(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
         try {
           if (shared.columns.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
-          db::Run(db,
-                  QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
-                      .arg(name, shared.quoted, shared.copied, kAlias, key),
-                  {id});
+          // The columns of the job database the file lacks (an earlier version's file).
+          QStringList kept;
+          if (stored) {
+            const schema::Table* definition = schema::FindTable(table.name);
+            for (const QString& c : ColumnsOf(db, QStringLiteral("main"), table.name)) {
+              const auto* field = definition ? definition->find(c) : nullptr;
+              if (!shared.columns.contains(c, Qt::CaseInsensitive) && !(field && field->autoNumber)) kept << c;
+            }
+          }
+          if (kept.isEmpty()) {
+            // The stored job is replaced as a whole: rows of its old version left in tables
+            // without keys would otherwise stand beside the new ones.
+            if (stored)
+              db::Run(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
+            db::Run(
+                db,
+                QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
+                    .arg(name, shared.quoted, shared.copied, kAlias, key),
+                {id});
+          } else {
+            // Each row of the file takes the place of the stored row it matches (paired anew
+            // here, in the transaction) and keeps that row's values of the columns the file
+            // lacks; a row the job did not hold has none.
+            const ComparisonTables temp(db);
+            const TableChange change = compareTable(db, table.name, id, latest);
+            db::Exec(db, QStringLiteral("CREATE TABLE %1 (srow INTEGER, frow INTEGER)").arg(kPairs));
+            {
+              db::Statement pair(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kPairs));
+              for (const auto& [storedRow, fileRow] : change.pairs) {
+                pair.bind(1, storedRow);
+                pair.bind(2, fileRow);
+                pair.run();
+              }
+            }
+            db::Exec(db, QStringLiteral("CREATE TABLE %1 (frow INTEGER PRIMARY KEY, %2)").arg(kKept, QuotedList(kept)));
+            db::RunOnce(db, QStringLiteral("INSERT INTO %1 SELECT p.frow, %2 FROM %3 AS p JOIN main.%4 AS m "
+                                           "ON m.rowid = p.srow")
+                                .arg(kKept, QuotedList(kept, QStringLiteral("m.")), kPairs, name));
+            db::Run(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
+            db::RunOnce(
+                db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2, %3) SELECT %4, %5 FROM %6 AS i "
+                                   "LEFT JOIN %7 AS k ON k.frow = i.[kelvane_row] ORDER BY i.[kelvane_row]")
+                        .arg(name, shared.quoted, QuotedList(kept), QuotedList(shared.columns, QStringLiteral("i.")),
+                             QuotedList(kept, QStringLiteral("k.")), kIncoming, kKept));
+          }
         } catch (const db::DbError& e) {
           if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
           throw db::DbError(table.copyLabel + QLatin1Char(' ') + firstLine(e));

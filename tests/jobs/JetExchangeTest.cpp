@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSqlRecord>
 #include <cstdio>
 
 #include "core/jet/JetConvert.h"
@@ -190,6 +191,56 @@ TEST_P(JetExchange, TheBatchImportListsAndLoadsJetFiles) {
   EXPECT_TRUE(rows[0].loaded);
   EXPECT_EQ(Count(jobDb(), "tbljobdateitems", kJob), 2);
   EXPECT_EQ(Count(jobDb(), "tblBHAMWDRuns", kJob), 2);
+}
+
+// An earlier installation's file of the job holds only the first three columns of each table
+// and writes its activity times "0600": loaded over the job as it stands, through "Load a
+// JOB#.MDB file", it asks nothing and changes nothing; the values it lacks stay.
+TEST_P(JetExchange, AFileOfFewColumnsOverTheStoredJobKeepsTheValuesItLacks) {
+  const QList<JetWriterTable> full = jobTables(jet3());
+  ASSERT_TRUE(CopyJobData(jetFile(QStringLiteral("full.mdb"), full), jobDb_, false).done);
+  const auto stored = [&] {
+    QStringList lines;
+    for (const QString& table : schema::TravellingJobTables()) {
+      QSqlQuery q = db::Exec(jobDb(),
+                             QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                 .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))),
+                             {kJob});
+      const QSqlRecord fields = q.record();
+      while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < fields.count(); ++i) values << fields.fieldName(i) + "=" + q.value(i).toString();
+        lines << table + ": " + values.join('|');
+      }
+    }
+    lines.sort();
+    return lines.join('\n').toStdString();
+  };
+  const std::string before = stored();
+  ASSERT_NE(before.find(" r0c3|"), std::string::npos) << "the rig name, beyond the first three columns";
+
+  QList<JetWriterTable> few;
+  for (JetWriterTable t : full) {
+    t.columns = t.columns.mid(0, 3);
+    for (QVariantList& row : t.rows) {
+      row = row.mid(0, 3);
+      for (int c = 0; c < t.columns.size(); ++c)
+        if (t.columns[c].name.contains(QLatin1String("TIME"))) row[c] = row[c].toString().remove(QLatin1Char(':'));
+    }
+    few << t;
+  }
+  for (const JetWriterTable& t : few) {
+    if (t.name == QLatin1String("tbljobdateitems")) {
+      ASSERT_EQ(t.rows[0][2].toString().toStdString(), "0600");
+    }
+  }
+  platform::Dialogs::script({"Yes"}, {jetFile(QStringLiteral("few.mdb"), few)});
+  platform::Dialogs::clearHistory();
+  EXPECT_TRUE(GetJobFile());
+  for (const platform::DialogRecord& r : platform::Dialogs::history()) {
+    EXPECT_NE(r.kind, "MsgBox") << r.text.toStdString();
+  }
+  EXPECT_EQ(stored(), before);
 }
 
 TEST_P(JetExchange, ChoosingAJetJobDatabaseConvertsItBesideTheOriginal) {

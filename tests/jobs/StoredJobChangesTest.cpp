@@ -1,0 +1,324 @@
+// A job file loaded over the job it came from, through "Load a JOB#.MDB file" and through the
+// batch import: a row deleted here since the file was saved is asked about before it comes
+// back, a column the file lacks keeps the stored values, and a file that only adds what
+// followed the job's latest day loads without a word.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/settings/Settings.h"
+#include "jobs/deletion/JobDeletion.h"
+#include "jobs/exchange/BatchImport.h"
+#include "jobs/exchange/FileCommands.h"
+#include "jobs/exchange/TransferFile.h"
+#include "tests/jobs/ExchangeFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::exchange;
+using kelvane::test::ExchangeFixture;
+using platform::Dialogs;
+
+namespace {
+
+const QString kJob = QStringLiteral("K-47");
+
+// The job when its file is saved: three days from 2014-03-01 and two BHAs, with rows in every
+// table that travels, all on or before its last day.
+const char* const kJobRows[] = {
+    "INSERT INTO tblJOB ([Job ID], Company, Location, [Rig Name], Comment, [REPORT TIME]) "
+    "VALUES (?1, 'Acme', 'North Field', 'Rig 7', 'Spud on the 1st', '0600')",
+    "INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD_Trainee) VALUES "
+    "(?1, '2014-03-01', 'Hart', 'Lee'), (?1, '2014-03-02', 'Hart', 'Lee'), (?1, '2014-03-03', 'Cole', 'Lee')",
+    "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], ROP, Comment, BR) VALUES "
+    "(?1, '2014-03-01', '06:00', '12:00', 1, 10.16, 'Drill', 1.5), "
+    "(?1, '2014-03-01', '12:00', '18:00', 1, 5.54, 'Slide', 2.5), "
+    "(?1, '2014-03-02', '06:00', '12:00', 1, 37.5, 'Drill', 1.0), "
+    "(?1, '2014-03-02', '12:00', '18:00', 1, 12.0, 'Ream', 0.5), "
+    "(?1, '2014-03-03', '06:00', '12:00', 2, 20.0, 'Drill', 3.0), "
+    "(?1, '2014-03-03', '12:00', '18:00', 2, 22.0, 'Drill', 3.5)",
+    "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], Formation) VALUES (?1, 1, 'Shale'), (?1, 2, 'Sand')",
+    "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, OD, MFG) VALUES "
+    "(?1, 1, 1, 'Bit', 8.5, 'Smith'), (?1, 1, 2, 'Motor', 6.75, 'Baker'), "
+    "(?1, 2, 1, 'Bit', 8.5, 'Hughes'), (?1, 2, 2, 'MWD', 6.5, 'Tensor')",
+    "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE, Memo) VALUES "
+    "(?1, '2014-03-01', 'MOTOR', 100, 'day rate'), (?1, '2014-03-02', 'MOTOR', 100, 'day rate'), "
+    "(?1, '2014-03-03', 'MWD', 250, 'with pulser')",
+    "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, [Unit Label]) VALUES "
+    "(?1, 'LENGTH', 'Feet', 'ft'), (?1, 'OD', 'Inches', 'in')",
+    "INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Serial Number], Comment) VALUES "
+    "(?1, 'MWD', 'S1', 'on the rig'), (?1, 'MOTOR', 'S2', 'spare')",
+    "INSERT INTO tblReturned ([Job ID], [RETURN #], [Date Returned], Comments) VALUES "
+    "(?1, 'R1', '2014-03-01', 'worn'), (?1, 'R2', '2014-03-02', 'failed')",
+    "INSERT INTO tblserreturnjob ([JOB  ID], [RETURN #], [TOOL GROUP], [SERIAL #], [Date Returned]) VALUES "
+    "(?1, 'R1', 'MWD', 'S9', '2014-03-01'), (?1, 'R2', 'MOTOR', 'S8', '2014-03-02')",
+    "INSERT INTO tblbhahydinputs ([JOB ID], [BHA #], Flowrate, CP_Formation) VALUES "
+    "(?1, 1, 450, 'Shale'), (?1, 2, 500, 'Sand')",
+    "INSERT INTO tblJobCasing ([JOB ID], Size, OD, [Set Depth], Run_AFTER_BHA_no) VALUES "
+    "(?1, '13 3/8', 13.375, 1500, 1), (?1, '9 5/8', 9.625, 4200, 2)",
+    "INSERT INTO tbljobsurvinfo (Jobid, curveno, Wellpath_name) VALUES (?1, 0, 'Plan'), (?1, 1, 'Actual')",
+    "INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC, COmment) VALUES "
+    "(?1, 1, 1000, 2.5, 'tie-in'), (?1, 1, 1100, 4.0, 'MWD'), (?1, 1, 1200, 6.5, 'MWD')",
+    "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], DepthIn, [Program Mode]) VALUES "
+    "(?1, 1, 1, 1000, 'Survey'), (?1, 2, 1, 1180, 'Gamma')",
+};
+
+// What followed the last day: a fourth day drilled with a third BHA.
+const char* const kLaterRows[] = {
+    "INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES (?1, '2014-03-04', 'Cole')",
+    "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], ROP) VALUES "
+    "(?1, '2014-03-04', '06:00', '12:00', 3, 30.0), (?1, '2014-03-04', '12:00', '18:00', 3, 31.0)",
+    "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], Formation) VALUES (?1, 3, 'Lime')",
+    "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, OD) VALUES (?1, 3, 1, 'Bit', 8.5)",
+    "INSERT INTO tblbhahydinputs ([JOB ID], [BHA #], Flowrate) VALUES (?1, 3, 520)",
+    "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], DepthIn) VALUES (?1, 3, 1, 1250)",
+    "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?1, '2014-03-04', 'MWD', 250)",
+    "INSERT INTO tblReturned ([Job ID], [RETURN #], [Date Returned]) VALUES (?1, 'R3', '2014-03-04')",
+    "INSERT INTO tblserreturnjob ([JOB  ID], [RETURN #], [SERIAL #], [Date Returned]) VALUES "
+    "(?1, 'R3', 'S7', '2014-03-04')",
+};
+
+// One row for each travelling table: a row of the saved job deleted here since (none for the
+// job's own record: without it the job is not stored), and a column an earlier version's file
+// lacks, which the stored job has filled.
+struct TableCase {
+  QString table;
+  QString caption;    // as the question names the table
+  QString deleteRow;  // SQL, the job as ?1
+  QString column;     // lacking in the file
+};
+const TableCase kTables[] = {
+    {"tblJOB", "Job Data", {}, "Comment"},
+    {"tbljobdate", "Daily Info", "DELETE FROM tbljobdate WHERE [Job ID] = ?1 AND [Date] = '2014-03-02'", "DD_Trainee"},
+    {"tbljobdateitems", "Daily Items",
+     "DELETE FROM tbljobdateitems WHERE [JOB ID] = ?1 AND [DATE] = '2014-03-02' AND [START TIME] = '12:00'", "BR"},
+    {"tblBHAINFO", "BHA INFO", "DELETE FROM tblBHAINFO WHERE [Job no ID] = ?1 AND [BHA #] = 1", "Formation"},
+    {"tblBHAitems", "BHAITEMS", "DELETE FROM tblBHAitems WHERE [Job no ID] = ?1 AND [BHA #] = 1 AND [Item No] = 2",
+     "MFG"},
+    {"TblJobCost", "Daily COST", "DELETE FROM TblJobCost WHERE [JOB ID] = ?1 AND [Date] = '2014-03-01'", "Memo"},
+    {"tbljobunits", "Job Units", "DELETE FROM tbljobunits WHERE [JOB ID] = ?1 AND Measurement = 'OD'", "Unit Label"},
+    {"TBLJOBINVENTORY", "Job Inventory", "DELETE FROM TBLJOBINVENTORY WHERE JOBID = ?1 AND [Serial Number] = 'S2'",
+     "Comment"},
+    {"tblReturned", "Returned Shipments", "DELETE FROM tblReturned WHERE [Job ID] = ?1 AND [RETURN #] = 'R1'",
+     "Comments"},
+    {"tblserreturnjob", "Returned Serial Numbers",
+     "DELETE FROM tblserreturnjob WHERE [JOB  ID] = ?1 AND [RETURN #] = 'R2'", "SERIAL #"},
+    {"tblbhahydinputs", "Hydraulic Inputs", "DELETE FROM tblbhahydinputs WHERE [JOB ID] = ?1 AND [BHA #] = 1",
+     "CP_Formation"},
+    {"tblJobCasing", "Job Casing", "DELETE FROM tblJobCasing WHERE [JOB ID] = ?1 AND Size = '9 5/8'",
+     "Run_AFTER_BHA_no"},
+    {"tbljobsurvinfo", "Survey Information", "DELETE FROM tbljobsurvinfo WHERE Jobid = ?1 AND curveno = 0",
+     "Wellpath_name"},
+    {"tbljobsurveys", "Surveys", "DELETE FROM tbljobsurveys WHERE Jobid = ?1 AND MD = 1100", "COmment"},
+    {"tblBHAMWDRuns", "MWD Runs", "DELETE FROM tblBHAMWDRuns WHERE [Job no ID] = ?1 AND [BHA#] = 2", "Program Mode"},
+};
+
+// The two ways a user loads a job file.
+enum class Route { LoadJobFile, BatchImport };
+const Route kRoutes[] = {Route::LoadJobFile, Route::BatchImport};
+const char* routeName(Route r) { return r == Route::LoadJobFile ? "Load a JOB#.MDB file" : "Append Batch of Jobs"; }
+
+class StoredJobChanges : public ExchangeFixture {
+ protected:
+  // Runs the fixture's statements for the job (?1 in them).
+  static void exec(const QSqlDatabase& db, const QString& statement) {
+    db::Exec(db, QString(statement).replace("?1", "'" + kJob + "'"));
+  }
+  void run(const QSqlDatabase& db, const char* const* statements, std::size_t n) {
+    db::Transaction t(db);
+    for (std::size_t i = 0; i < n; ++i) exec(db, QString::fromLatin1(statements[i]));
+    t.commit();
+  }
+  // The stored job made anew as it stood when its file was saved.
+  void storeJob() {
+    jobs::DeleteJob(jobDb(), kJob);
+    run(jobDb(), kJobRows, std::size(kJobRows));
+  }
+  void addLaterRows() { run(jobDb(), kLaterRows, std::size(kLaterRows)); }
+
+  // The stored job saved as a job file; each statement then changes the file as an earlier
+  // version would have written it.
+  QString saveFile(const QString& name, const QStringList& older = {}) {
+    QDir().mkpath(folders_.root() + "/files");
+    const QString file = folders_.root() + "/files/" + name;
+    QFile::remove(file);
+    session().context.CurrentJobID = kJob;
+    EXPECT_TRUE(CopyJobData(jobDb_, file, true).done);
+    if (!older.isEmpty()) {
+      QSqlDatabase f = open(file);
+      for (const QString& statement : older) db::Exec(f, statement);
+    }
+    db::Close(file);
+    return file;
+  }
+
+  // Loads the file as the user would, answering the questions with `answers`; returns the
+  // message boxes shown.
+  QStringList load(Route route, const QString& file, const QStringList& answers) {
+    Dialogs::clearHistory();
+    if (route == Route::LoadJobFile) {
+      Dialogs::script(answers, {file});
+      EXPECT_TRUE(GetJobFile());
+    } else {
+      const QString folder = folders_.root() + "/batch";
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+      EXPECT_TRUE(QFile::copy(file, folder + "/" + QFileInfo(file).fileName()));
+      SetBatchFolder(folder);
+      Dialogs::script(answers);
+      QList<BatchRow> rows = ListBatchFolder(folder);
+      EXPECT_EQ(rows.size(), 1);
+      BatchImport().ProcessList(folder, rows, ReportChoice{false, false, false, false}, AfterImport::Nothing);
+    }
+    QStringList boxes;
+    for (const platform::DialogRecord& r : Dialogs::history())
+      if (r.kind == "MsgBox") boxes << r.text;
+    return boxes;
+  }
+
+  // Every value of the job in every table, as sorted lines.
+  std::string contents() {
+    QStringList lines;
+    for (const TravellingTable& t : TransferTables()) {
+      QSqlQuery q = db::Exec(jobDb(),
+                             QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                 .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))),
+                             {kJob});
+      const QSqlRecord fields = q.record();
+      while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < fields.count(); ++i)
+          values << fields.fieldName(i) + "=" + (q.isNull(i) ? QStringLiteral("(null)") : q.value(i).toString());
+        lines << t.name + ": " + values.join('|');
+      }
+    }
+    lines.sort();
+    return lines.join('\n').toStdString();
+  }
+};
+
+// A row deleted here since the file was saved would come back: the question names it, No
+// leaves the job as it is, Yes brings the row back. Deleted in every table at once, each table
+// is named.
+TEST_F(StoredJobChanges, ARowDeletedSinceTheFileWasSavedIsAskedAboutInEveryTable) {
+  storeJob();
+  const std::string saved = contents();
+  const QString file = saveFile(kJob + ".mdb");
+  for (const Route route : kRoutes) {
+    for (const TableCase& c : kTables) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(routeName(route), c.table).toStdString());
+      storeJob();
+      if (c.deleteRow.isEmpty()) {
+        // The job's record deleted: the job is no longer stored and comes back whole.
+        db::Exec(jobDb(), "DELETE FROM tblJOB WHERE [Job ID] = ?", {kJob});
+        EXPECT_EQ(load(route, file, {}).join("\n---\n").toStdString(), "");
+        EXPECT_EQ(contents(), saved);
+        continue;
+      }
+      exec(jobDb(), c.deleteRow);
+      const std::string before = contents();
+      ASSERT_NE(before, saved);
+
+      const QStringList no = load(route, file, {"No"});
+      ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
+      EXPECT_TRUE(no[0].startsWith("WARNING: The job , " + kJob + ",you are attempting to upload already exists"));
+      EXPECT_TRUE(no[0].contains("\n" + c.caption + ": 1 row in the file is not in the job (deleted here since?)"))
+          << no[0].toStdString();
+      EXPECT_EQ(no[0].count("deleted here since"), 1) << no[0].toStdString();
+      EXPECT_EQ(contents(), before) << "No changes nothing";
+
+      EXPECT_EQ(load(route, file, {"Yes"}).size(), 1);
+      EXPECT_EQ(contents(), saved) << "Yes brings the row back";
+    }
+
+    SCOPED_TRACE(QStringLiteral("%1, a row of every table").arg(routeName(route)).toStdString());
+    storeJob();
+    for (const TableCase& c : kTables)
+      if (!c.deleteRow.isEmpty()) exec(jobDb(), c.deleteRow);
+    const std::string before = contents();
+    const QStringList no = load(route, file, {"No"});
+    ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
+    for (const TableCase& c : kTables) {
+      if (c.deleteRow.isEmpty()) continue;
+      EXPECT_TRUE(no[0].contains("\n" + c.caption + ": 1 row in the file is not in the job (deleted here since?)"))
+          << c.caption.toStdString() << "\n"
+          << no[0].toStdString();
+    }
+    EXPECT_EQ(contents(), before);
+  }
+}
+
+// A file of an earlier version lacks a column the stored job has filled: the job loads with
+// the stored values of that column kept, without a question when nothing else differs.
+TEST_F(StoredJobChanges, AColumnTheFileLacksKeepsTheStoredValuesInEveryTable) {
+  for (const Route route : kRoutes) {
+    for (const TableCase& c : kTables) {
+      SCOPED_TRACE(QStringLiteral("%1, %2.%3").arg(routeName(route), c.table, c.column).toStdString());
+      storeJob();
+      const std::string saved = contents();
+      const QString file =
+          saveFile("older.mdb", {QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                                     .arg(db::QuoteIdentifier(c.table), db::QuoteIdentifier(c.column))});
+      EXPECT_EQ(load(route, file, {}).join("\n---\n").toStdString(), "");
+      EXPECT_EQ(contents(), saved);
+    }
+
+    // Changed in the file too: the stored rows it replaces keep the column the file lacks.
+    SCOPED_TRACE(QStringLiteral("%1, edited in the file").arg(routeName(route)).toStdString());
+    storeJob();
+    const QString file =
+        saveFile("edited.mdb", {"ALTER TABLE tbljobdateitems DROP COLUMN BR", "ALTER TABLE tblJOB DROP COLUMN Comment",
+                                "UPDATE tbljobdateitems SET ROP = ROP + 1", "UPDATE tblJOB SET Company = 'Apex'"});
+    const QStringList asked = load(route, file, {"Yes"});
+    ASSERT_EQ(asked.size(), 1) << asked.join("\n---\n").toStdString();
+    EXPECT_TRUE(asked[0].contains("Daily Items: 6 rows stored, 6 in the file; 6 stored rows differ from the file's"))
+        << asked[0].toStdString();
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT group_concat(BR || '/' || ROP, ' ') FROM tbljobdateitems WHERE [JOB ID] = ?",
+                         {kJob})
+                  .toString()
+                  .toStdString(),
+              "1.5/11.16 2.5/6.54 1.0/38.5 0.5/13.0 3.0/21.0 3.5/23.0");
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT Company || '/' || Comment FROM tblJOB WHERE [Job ID] = ?", {kJob})
+                  .toString()
+                  .toStdString(),
+              "Apex/Spud on the 1st");
+  }
+}
+
+// A file that holds the stored job as it is and what followed its last day loads without a
+// question; the same file over a job that lost a row since asks, naming the deleted row as
+// such and the later rows as added.
+TEST_F(StoredJobChanges, AFileThatOnlyAddsLaterDaysLoadsWithoutAQuestion) {
+  storeJob();
+  addLaterRows();
+  const std::string newer = contents();
+  const QString file = saveFile("newer.mdb");
+  for (const Route route : kRoutes) {
+    SCOPED_TRACE(routeName(route));
+    storeJob();
+    EXPECT_EQ(load(route, file, {}).join("\n---\n").toStdString(), "");
+    EXPECT_EQ(contents(), newer);
+
+    storeJob();
+    exec(jobDb(), kTables[5].deleteRow);
+    const std::string before = contents();
+    const QStringList no = load(route, file, {"No"});
+    ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
+    // Every table the load would change is named, the later rows too.
+    for (const char* line :
+         {"\nDaily COST: 1 row in the file is not in the job (deleted here since?); 1 row after the job's latest "
+          "day would be added\n",
+          "\nDaily Info: 1 row after the job's latest day would be added\n",
+          "\nDaily Items: 2 rows after the job's latest day would be added\n",
+          "\nBHA INFO: 1 row after the job's latest day would be added\n",
+          "\nMWD Runs: 1 row after the job's latest day would be added"})
+      EXPECT_TRUE(no[0].contains(QString::fromUtf8(line))) << line << "\n" << no[0].toStdString();
+    EXPECT_EQ(no[0].count("deleted here since"), 1) << no[0].toStdString();
+    EXPECT_EQ(contents(), before);
+  }
+}
+
+}  // namespace
