@@ -119,9 +119,11 @@ TEST_F(WindowEntry, ClosingTheJobWindowSavesOrAsksAboutPendingRows) {
   clickCell(*log, 0, log->columnIndex("Comment"));
   type("Drilled ahead");
   ASSERT_TRUE(log->isEditing());
+  // A closed window is gone (it deletes itself); it must not be seen after that.
+  QPointer<JobWindow> closing(w);
   w->close();
   settle();
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(value("SELECT Comment FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toString(),
             "Drilled ahead");
 
@@ -143,9 +145,10 @@ TEST_F(WindowEntry, ClosingTheJobWindowSavesOrAsksAboutPendingRows) {
   ASSERT_EQ(messages().size(), 2) << messages().join("\n").toStdString();
   EXPECT_TRUE(messages().at(1).contains("could not be saved")) << messages().at(1).toStdString();
   platform::Dialogs::script({"OK", "Yes"});
+  closing = w;
   w->close();
   settle();
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(value("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'").toInt(), 2);
 }
 
