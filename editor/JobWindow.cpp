@@ -495,15 +495,26 @@ void JobWindow::buildStatus() {
   bhaStatus_->setObjectName(QStringLiteral("BhaStatus"));
   dayStatus_ = new QLabel(bar);
   dayStatus_->setObjectName(QStringLiteral("DayStatus"));
+  // The BHA's dry and wet weights: a click works them out again from the items.
+  weightStatus_ = new QLabel(bar);
+  weightStatus_->setObjectName(QStringLiteral("StatusBar1Panel4"));
+  weightStatus_->setToolTip(QStringLiteral("Click to recalculate; units change->JOB INFO/MEASUREMENT tab"));
+  weightStatus_->setCursor(Qt::PointingHandCursor);
   logoImage_ = new QLabel(bar);
   logoImage_->setObjectName(QStringLiteral("Image3"));
   logoImage_->setFixedSize(48, 24);
   logoImage_->setScaledContents(true);
   logoImage_->setToolTip(QStringLiteral("Double-click to change"));
   logoImage_->installEventFilter(this);
+  for (QLabel* panel : {jobStatus_, bhaStatus_, dayStatus_, weightStatus_}) {
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setContentsMargins(4, 0, 4, 0);
+  }
   bar->addWidget(jobStatus_);
-  bar->addWidget(bhaStatus_, 1);
+  bar->addWidget(bhaStatus_);
   bar->addWidget(dayStatus_);
+  bar->addWidget(weightStatus_, 1);
   bar->addPermanentWidget(logoImage_);
 }
 
@@ -877,9 +888,13 @@ void JobWindow::installBhaPages() {
   areas.container = [this](const QString& name) { return container(name); };
   areas.source = [this](JobSource source) { return data_->source(source); };
   areas.bhaStatus = bhaStatus_;
+  areas.weightStatus = weightStatus_;
   areas.bhaDaysGrid = bhaDaysGrid_;
   bhaPages_ = new bha::BhaPages(areas);
   hooks.updateBha = [this] { bhaPages_->updateBha(); };
+  OnClick(weightStatus_, [this] {
+    if (loaded_) bhaPages_->updateBha();
+  });
   hooks.bhaInfoShown = [this] { bhaPages_->bhaInfoShown(); };
   hooks.bhaItemsShown = [this] { bhaPages_->bhaItemsShown(); };
   hooks.bitDataShown = [this] { bhaPages_->bitDataShown(); };

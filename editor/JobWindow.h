@@ -173,10 +173,11 @@ class JobWindow : public QMainWindow {
   // automation use, are the old control names: "SSPanel1", "TDBMask1(0)", "Label3(2)" ...)
   QLabel* jobNumberPanel_ = nullptr;  // job number panel (of the BASIC JOB DATA page)
   // The status bar: "JOB NUMBER:" and the job, the BHA (the BHA pages write it), "Date: " and
-  // the report day " of " the number of days.
+  // the report day " of " the number of days, the BHA's weights.
   QLabel* jobStatus_ = nullptr;
   QLabel* bhaStatus_ = nullptr;
   QLabel* dayStatus_ = nullptr;
+  QLabel* weightStatus_ = nullptr;  // the BHA's weights (a click works them out again)
   // The status line of DAILY ITEMS: its click shows the neutral point of the day's string.
   QLabel* activityStatusLine_ = nullptr;
   QLineEdit* reportTimeEdit_ = nullptr;  // report time of the DAILY page

@@ -126,11 +126,6 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
   grid_->setAllowDelete(true);
   grid_->setFontSize(10);
   left->addWidget(grid_, 1);
-  summary_ = new QLabel(this);
-  summary_->setObjectName(QStringLiteral("StatusBar1Panel4"));
-  summary_->setToolTip(QStringLiteral("Click to recalculate; units change->JOB INFO/MEASUREMENT tab"));
-  summary_->setFrameShape(QFrame::StyledPanel);
-  left->addWidget(summary_);
 
   picture_ = new BhaPicture(this);
   picture_->setMinimumWidth(160);
@@ -424,7 +419,7 @@ void BhaItemsPage::updateCaptions() {
   }
   bhaLabel_->setText(QStringLiteral("BHA #: ") + Str(bha_) + QStringLiteral(" of ") + QString::number(numbers.size()));
   descriptionLabel_->setText(description);
-  summary_->setText(weightSummary());
+  weightText_ = weightSummary();
 }
 
 QString BhaItemsPage::weightSummary() const {

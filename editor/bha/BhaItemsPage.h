@@ -59,6 +59,9 @@ class BhaItemsPage : public QWidget {
   void useSource(data::DataSource* items);
   BhaPicture* picture() const { return picture_; }
   QString weightSummary() const;
+  // The weight text as the last reload or caption update worked it out (the job window's
+  // status panel shows it).
+  QString weightText() const { return weightText_; }
   const FillResult& fill() const { return fill_; }
   // Whether an item's OD or ID could not be read since the last asking; the asking clears it
   // (the job window tells the user once).
@@ -85,7 +88,7 @@ class BhaItemsPage : public QWidget {
   BhaPicture* picture_ = nullptr;
   QLabel* bhaLabel_ = nullptr;          // Label8(0)
   QLabel* descriptionLabel_ = nullptr;  // Label8(1)
-  QLabel* summary_ = nullptr;           // the weight panel
+  QString weightText_;
   QToolButton* spinUp_ = nullptr;
   QToolButton* spinDown_ = nullptr;
   QPushButton* copyButton_ = nullptr;  // SSCommand1(0)

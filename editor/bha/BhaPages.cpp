@@ -98,10 +98,12 @@ void BhaPages::toolListShown() {
 }
 
 void BhaPages::writeStatus() {
-  if (!areas_.bhaStatus || !info_ || !items_) return;
+  if (!info_ || !items_) return;
   const int count = info_->bhaRows() ? info_->bhaRows()->recordCount() : 0;
-  areas_.bhaStatus->setText(QStringLiteral("BHA # ") + Str(info_->bha()) + QStringLiteral(" of ") +
-                            QString::number(count) + QStringLiteral("   ") + items_->weightSummary());
+  if (areas_.bhaStatus)
+    areas_.bhaStatus->setText(QStringLiteral("BHA # ") + Str(info_->bha()) + QStringLiteral(" of ") +
+                              QString::number(count));
+  if (areas_.weightStatus) areas_.weightStatus->setText(items_->weightText());
 }
 
 }  // namespace kelvane::bha

@@ -31,6 +31,7 @@ struct JobWindowAreas {
   std::function<QWidget*(const QString& name)> container;      // the window's areas by name
   std::function<data::DataSource*(editor::JobSource)> source;  // the job window's data sources
   QLabel* bhaStatus = nullptr;                                 // the BHA status panel
+  QLabel* weightStatus = nullptr;                              // the BHA weight status panel
   QWidget* bhaDaysGrid = nullptr;                              // the days the BHA ran ("SSDBGrid4(10)")
 };
 
