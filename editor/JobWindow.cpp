@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -360,6 +362,9 @@ void JobWindow::buildPages() {
     bhaDaysGrid_->column(0)->setLocked(true);
     bhaDaysGrid_->setAllowUpdate(false);
     bhaDaysGrid_->setMaximumWidth(180);
+    // A list of dates to click on: no record selectors beside the one column that fills it.
+    bhaDaysGrid_->view()->verticalHeader()->hide();
+    bhaDaysGrid_->installEventFilter(this);
     layout->addWidget(bhaDaysGrid_, 0, 1);
     QTabWidget* detail = tabControl(BhaTabs, bha);
     tabs_[BhaTabs] = detail;
@@ -877,6 +882,11 @@ bool JobWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == logoImage_ && event->type() == QEvent::MouseButtonDblClick) {
     setLogo();
     return true;
+  }
+  // The days of the BHA fill their list.
+  if (watched == bhaDaysGrid_ && event->type() == QEvent::Resize) {
+    const int width = grid::PixelsToTwips(bhaDaysGrid_->width(), bhaDaysGrid_) - 200;
+    if (width > 0) bhaDaysGrid_->column(0)->setWidthTwips(width);
   }
   return QMainWindow::eventFilter(watched, event);
 }

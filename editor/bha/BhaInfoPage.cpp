@@ -174,7 +174,10 @@ void BhaInfoPage::buildList() {
   list_->setColumns({QStringLiteral("Job no ID"), QStringLiteral("BHA #"), QStringLiteral("General Description")});
   list_->column(0)->setVisible(false);
   list_->column(1)->setWidthTwips(900);
-  list_->column(2)->setWidthTwips(2600);
+  // The description takes what the BHA number leaves of the list; a little less at set-up
+  // than on every later resize.
+  fitDescription(650);
+  list_->installEventFilter(this);
   list_->column(1)->setKeyFilter(grid::KeyFilter::Numeric());
   list_->setAllowAddNew(true);
   list_->setAllowDelete(true);
@@ -682,7 +685,14 @@ void BhaInfoPage::updateRop() {
   rop->setText(hours > 0 ? Format((text(30) - text(29)) / hours, QStringLiteral("0.00")) : QStringLiteral("---"));
 }
 
+void BhaInfoPage::fitDescription(int marginTwips) {
+  if (!list_) return;
+  const int width = grid::PixelsToTwips(list_->width(), list_) - list_->column(1)->widthTwips() - marginTwips;
+  if (width > 0) list_->column(2)->setWidthTwips(width);
+}
+
 bool BhaInfoPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == list_) fitDescription(600);
   if (event->type() == QEvent::MouseButtonPress) {
     for (int target : {13, 14})
       if (watched == control(QStringLiteral("Label7(%1)").arg(target))) {

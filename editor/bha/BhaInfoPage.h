@@ -82,6 +82,8 @@ class BhaInfoPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The description column as wide as the list less the BHA number and a margin.
+  void fitDescription(int marginTwips);
   void buildList();
   void buildDetails();
   QWidget* buildSummary();

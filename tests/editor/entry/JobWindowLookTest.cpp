@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "tests/editor/entry/EntryFixture.h"
+#include "ui/grid/GridTypes.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -38,6 +39,7 @@ class JobWindowLook : public EntryTest {
     const QRegularExpressionMatch m = dry.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : -1;
   }
+  static int twips(const QWidget& w, int pixels) { return grid::PixelsToTwips(pixels, &w); }
 };
 
 }  // namespace
@@ -71,4 +73,24 @@ TEST_F(JobWindowLook, TheBhaWeightsStandInTheFourthStatusPanelAndAClickWorksThem
   ASSERT_EQ(panels.size(), 4);
   EXPECT_EQ(panels[1], "BHA #  2 of 2");
   EXPECT_NEAR(dryWeightOf(panels[3]), 2 * thirtyFeet, 1) << panels[3].toStdString();
+}
+
+// The BHA list's description fills the list beside the BHA number, and the days of the BHA
+// fill theirs, at opening and after the window is made smaller.
+TEST_F(JobWindowLook, TheBhaListsFillTheirWidth) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
+  settle();
+  auto* list = w->findChild<grid::DataGrid*>("SSDBGrid4(5)");
+  auto* days = w->findChild<grid::DataGrid*>("SSDBGrid4(10)");
+  ASSERT_TRUE(list && days);
+  for (const QSize size : {QSize(1400, 900), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    w->resize(size);
+    settle();
+    const int listWidth = twips(*list, list->width());
+    EXPECT_NEAR(list->column(2)->widthTwips(), listWidth - list->column(1)->widthTwips() - 600, 15);
+    EXPECT_NEAR(days->column(0)->widthTwips(), twips(*days, days->width()) - 200, 15);
+  }
 }
