@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -19,6 +21,9 @@
 
 namespace kelvane::platform {
 namespace {
+
+// How long a click waits for its control when KELVANE_CLICK_WAIT_MS does not say.
+constexpr int kClickWaitMs = 10000;
 
 // The main window on screen: the watched one while it is shown, else another shown one.
 QWidget* shownWindow(QWidget* watched) {
@@ -160,13 +165,19 @@ void WatchMainWindow(QWidget* window) {
   bool clickOk = false;
   const int clickAfter = qEnvironmentVariableIntValue("KELVANE_CLICK_AFTER_MS", &clickOk);
   const int interval = clickOk ? std::max(1, clickAfter) : 300;
+  bool waitOk = false;
+  const int waitLimit = qEnvironmentVariableIntValue("KELVANE_CLICK_WAIT_MS", &waitOk);
+  const int patience = waitOk ? std::max(0, waitLimit) : kClickWaitMs;
   // The clicks in their order, one each interval. A command that lets events run while it
   // works (a window loading, a report) is finished before the next click, unless it waits in
-  // a dialog, which the next clicks then act in.
+  // a dialog, which the next clicks then act in. A control that is not there yet (a preview a
+  // long command opens later, a button still disabled) is looked for again each interval, up
+  // to `patience`; then the click is logged as lost and the walk goes on.
   struct Walk {
     QStringList steps;
     int next = 0;
     int running = 0;
+    QElapsedTimer waiting;  // since the control of the next step was first looked for
     bool started() const { return next >= steps.size(); }
     // Every click made and returned (or waiting in a dialog it opened).
     bool done() const { return started() && (running == 0 || QApplication::activeModalWidget()); }
@@ -176,7 +187,7 @@ void WatchMainWindow(QWidget* window) {
   // Each step on a timer of its own: a step waiting in a dialog's event loop lets the next
   // one run there (a timer never fires again inside its own handler).
   auto step = std::make_shared<std::function<void()>>();
-  *step = [walk, interval, weak = std::weak_ptr<std::function<void()>>(step)] {
+  *step = [walk, interval, patience, weak = std::weak_ptr<std::function<void()>>(step)] {
     auto self = weak.lock();
     if (!self || walk->started()) return;
     const auto again = [self, interval] { QTimer::singleShot(interval, qApp, [self] { (*self)(); }); };
@@ -185,10 +196,25 @@ void WatchMainWindow(QWidget* window) {
       return;
     }
     const QString name = walk->steps[walk->next++];
+    if (!walk->waiting.isValid()) walk->waiting.start();
     again();
     ++walk->running;
-    click(name);
+    const bool clicked = click(name);
     --walk->running;
+    if (clicked) {
+      walk->waiting.invalidate();
+      return;
+    }
+    // Nothing was clicked, and so no event ran meanwhile: the same step is tried again on the
+    // timer just set, until its time is up.
+    if (walk->waiting.elapsed() < patience) {
+      --walk->next;
+      return;
+    }
+    walk->waiting.invalidate();
+    qWarning().noquote() << QStringLiteral("KELVANE_CLICK: no control \"%1\" to click after %2 ms; the click is lost")
+                                .arg(name)
+                                .arg(patience);
   };
   if (!walk->steps.isEmpty()) QTimer::singleShot(interval, qApp, [step] { (*step)(); });
   // The screenshot waits for the last click to have been made, the close for the screenshot.

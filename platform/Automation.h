@@ -12,7 +12,10 @@
 //                             a drag with the mouse does. A click whose command lets events run
 //                             is finished before the next (unless it waits in a dialog, which
 //                             the next clicks act in); the screenshot and the close wait for
-//                             the last click;
+//                             the last click. A control not there yet (or disabled) is looked
+//                             for again each interval, up to KELVANE_CLICK_WAIT_MS (default
+//                             10000); a click that found nothing by then is logged as a warning
+//                             ("KELVANE_CLICK: no control ...") and the next one follows;
 //   KELVANE_QUIT_AFTER_MS=N   closes the window on screen N ms after the main window is shown,
 //                             through its normal close path, so the program shuts down as a
 //                             user's close would. When closing it brings another window back
