@@ -91,9 +91,17 @@ void DerivedValue(sqlite3_context* context, int, sqlite3_value** args) {
   else sqlite3_result_null(context);
 }
 
-void Lower(float& current, float value) {
-  if (value < current) current = value;
-}
+// A minimum: the first value that reaches it sets it, whatever the preset (a well deeper than
+// the preset's 100000 has its depths counted too); later ones only lower it.
+struct Minimum {
+  float& current;
+  bool reached = false;
+  void take(float value) {
+    if (!reached || value < current) current = value;
+    reached = true;
+  }
+};
+void Lower(Minimum& m, float value) { m.take(value); }
 void Raise(float& current, float value) {
   if (value > current) current = value;
 }
@@ -142,6 +150,8 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
   double elapsed = 0, belowRotary = 0, slideHours = 0, rotaryHours = 0, reamingHours = 0, circulatingHours = 0,
          drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
 
+  Minimum minStartDepth{s.MinStartDepth}, minRop{s.MinROP}, minRpm{s.MinRPM}, minWob{s.MinWOB}, minTorque{s.MinTorque};
+
   // The hours of each pair of times, worked out once: a log repeats the same few times.
   QHash<std::pair<QString, QString>, float> hoursBetween;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -159,20 +169,20 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
 
     const ActivityClass cls = classes[i];
     if (IsDrilling(cls)) {
-      Lower(s.MinStartDepth, r.startDepth);
+      Lower(minStartDepth, r.startDepth);
       Raise(s.MaxEndDepth, r.endDepth);
-      Lower(s.MinROP, r.rop);
+      Lower(minRop, r.rop);
       Raise(s.MaxROP, r.rop);
-      Lower(s.MinRPM, r.rpm);
+      Lower(minRpm, r.rpm);
       Raise(s.MaxRPM, r.rpm);
-      Lower(s.MinWOB, r.wob);
+      Lower(minWob, r.wob);
       Raise(s.MaxWOB, r.wob);
       totalDepth += r.deltaDepth;
       drillingHours += r.deltaTime;
       circulatingHours += r.deltaTime;
       belowRotary += r.deltaTime;
       if (cls == ActivityClass::RotaryDrilling) {
-        Lower(s.MinTorque, r.surfaceTorque);
+        Lower(minTorque, r.surfaceTorque);
         Raise(s.MaxTorque, r.surfaceTorque);
         rotaryDepth += r.deltaDepth;
         rotaryHours += r.deltaTime;
@@ -192,7 +202,7 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
     }
 
     if (!hasDrilling && variant != StatsVariant::BatchImport) {
-      Lower(s.MinStartDepth, r.startDepth);
+      Lower(minStartDepth, r.startDepth);
       Raise(s.MaxEndDepth, r.endDepth);
     }
   }
@@ -209,8 +219,8 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
   s.TotalDepthDrilled = float(totalDepth);
   s.NonDrillingCirculationHours = float(circulatingHours - slideHours - rotaryHours);
   if (variant == StatsVariant::JobWindow) {
-    for (float* m : {&s.MinStartDepth, &s.MinRPM, &s.MinWOB, &s.MinROP, &s.MinTorque})
-      if (*m == BHASummary::kUnsetMinimum) *m = 0;
+    for (const Minimum* m : {&minStartDepth, &minRpm, &minWob, &minRop, &minTorque})
+      if (!m->reached) m->current = 0;
   }
   return s;
 }

@@ -1,6 +1,8 @@
 #include "reports/daily/DailyReport.h"
 
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
 
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
@@ -12,6 +14,7 @@
 #include "reports/daily/Layout.h"
 #include "reports/daily/ReportDayRows.h"
 #include "ui/report/Logos.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::daily {
 
@@ -22,6 +25,10 @@ namespace {
 
 constexpr int kRow = kLayoutRow;
 constexpr int kLeftColumn = 4000;  // width of the left blocks (summary, personnel)
+// The deepest measured depth the day's figures provide for, in feet (a million feet less a
+// hundredth is the longest figure), and the room left beside the widest figure.
+constexpr double kDeepestDepthFeet = 999999.99;
+constexpr int kDepthFigurePadding = 40;
 
 // A value written by code (a label in the layout, so that translation leaves it alone).
 }  // namespace
@@ -295,6 +302,24 @@ void DailyReport::ReportStart() {
   const QString depth = u.UnitFactor(Quantity::LENGTH) == 1.0 ? QStringLiteral("#") : QStringLiteral("0.0");
   get<Field>(QStringLiteral("txtStartDepth")).outputFormat = depth;
   get<Field>(QStringLiteral("txtEndDepth")).outputFormat = depth;
+  SizeDepthFigures(u.UnitFactor(Quantity::LENGTH));
+}
+
+void DailyReport::SizeDepthFigures(double lengthFactor) {
+  // The day's start and end depths hold the deepest depth the job's length unit can give:
+  // their values grow to the left, into the room their captions leave.
+  const QString deepest = Format(kDeepestDepthFeet * lengthFactor, QStringLiteral("0.00"));
+  for (const auto& [caption, value] :
+       {std::pair{"capStartDepth", "StartDepth"}, std::pair{"capEndDepth", "EndDepth"}}) {
+    Label& figure = get<Label>(QString::fromLatin1(value));
+    Label& name = get<Label>(QString::fromLatin1(caption));
+    const int right = figure.left + figure.width;
+    const int needed = int(std::ceil(metrics::TextWidth(figure.font, deepest))) + kDepthFigurePadding;
+    if (needed <= figure.width) continue;
+    figure.left = right - needed;
+    figure.width = needed;
+    name.width = std::max(0, figure.left - name.left);
+  }
 }
 
 void DailyReport::formatTitle() {

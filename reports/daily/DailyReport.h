@@ -22,6 +22,9 @@ class DailyReport : public reports::CommonReport {
   void formatTitle();
   void formatPageHeader();
   void formatDetail();
+  // The day's depth figures made wide enough for the deepest depth in the job's length unit
+  // (feet times `lengthFactor`).
+  void SizeDepthFigures(double lengthFactor);
 
   int rowToggle_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "reports/daily/ReportDayRows.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/summary/SummaryTables.h"
+#include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/engine/PageRenderer.h"
@@ -234,6 +235,51 @@ TEST_F(DailyFixture, DailyReportPrintsTheReportDay) {
     ASSERT_TRUE(ExportPdf(combined->pages().pages(), out));
   }
 }
+
+// A job past 100,000 ft: the day's depths print whole, beside their captions and inside their
+// boxes, in the job's length unit and whichever window worked out the day's figures.
+struct DeepCase {
+  const char* name;
+  activity::StatsVariant variant;
+  float lengthFactor;  // of the job's length unit, to feet
+  const char* startDepth;
+  const char* endDepth;
+};
+class DeepJob : public DailyFixture, public ::testing::WithParamInterface<DeepCase> {};
+
+TEST_P(DeepJob, TheDaysDepthsPrintWholeBesideTheirCaptions) {
+  // The day's rows 110,000 ft deeper, stored in the job's unit.
+  db::Exec(db::Open(path_),
+           "UPDATE tbljobdateitems SET [Start Depth] = ([Start Depth] + 110000) * ?, "
+           "[End Depth] = ([End Depth] + 110000) * ?",
+           {GetParam().lengthFactor, GetParam().lengthFactor});
+  SetOilfieldUnits(GetParam().lengthFactor);
+  QString time = "0600";
+  session().context.ReportTime = time;
+  activity::SummaryTable().reportDay() = activity::ReportDayActivityStats(
+      db::Open(path_), "KV-2417", session().context.CurrentReportDate, time, nullptr, GetParam().variant);
+  ChartsReport() = std::make_shared<Report>("combined");
+  ASSERT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
+  const Page& page = *ChartsReport()->pages().page(0);
+  EXPECT_EQ(Beside(page, "Start Depth"), GetParam().startDepth);
+  EXPECT_EQ(Beside(page, "End Depth"), GetParam().endDepth);
+  QStringList faults;
+  for (const QString& f : test::LayoutFaults(page))
+    if (f.contains("Depth")) faults << f;
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+    ASSERT_TRUE(ExportPdf(ChartsReport()->pages().pages(), qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") +
+                                                               "/daily-report-deep-" + GetParam().name + ".pdf"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, DeepJob,
+    ::testing::Values(DeepCase{"feet", activity::StatsVariant::Reference, 1, "118450.00", "119480.00"},
+                      DeepCase{"feet_jobwindow", activity::StatsVariant::JobWindow, 1, "118450.00", "119480.00"},
+                      // A unit of a twelfth of a foot: the same depths in seven figures.
+                      DeepCase{"inches", activity::StatsVariant::Reference, 12, "1421400.00", "1433760.00"}),
+    [](const ::testing::TestParamInfo<DeepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DailyFixture, ReportTimeUnsetMeansTheCalendarDay) {
   const auto combined = runDaily("____");
