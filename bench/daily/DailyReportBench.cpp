@@ -8,6 +8,9 @@
 //            cache dropped (fonts, measured texts, pictures, kept statements, kept tables)
 //   *_Warm   the same report again, everything kept
 //
+//   *_LastDay_*  today's report: the last day of each job (the 30th and the 3,650th), where
+//            the cost to date adds up every cost line of the job
+//
 // Counters: ms_30 and ms_3650 (mean per report), ratio (3,650 days over 30 days; the goal
 // is at most 1.5), pages.
 
@@ -134,14 +137,14 @@ const Jobs& TheJobs() {
 }
 
 // The report of the day as the start window gives it: the day's statistics, then the report.
-// Seconds; `pages` the report's page count.
-double DayReport(const QString& path, qint16 mode, int* pages) {
+// `day` counts from the job's first. Seconds; `pages` the report's page count.
+double DayReport(const QString& path, qint16 mode, int day, int* pages) {
   return bench::Seconds([&] {
     ResetSession();
     Session& s = session();
     s.context.JobDatabasePath = path;
     s.context.CurrentJobID = kJob;
-    s.context.CurrentReportDate = kFirst.addDays(kReportDay);
+    s.context.CurrentReportDate = kFirst.addDays(day);
     s.context.CurrentBHANumber = 1;
     units::LoadJobUnits(0);
     const QSqlDatabase db = db::Open(path);
@@ -167,19 +170,21 @@ double DayReport(const QString& path, qint16 mode, int* pages) {
   });
 }
 
-void Compare(benchmark::State& state, qint16 mode, bool cold) {
+// `lastDay`: each job's own last day (today's report), else the same day of both.
+void Compare(benchmark::State& state, qint16 mode, bool cold, bool lastDay = false) {
   const Jobs& jobs = TheJobs();
+  const int day30 = lastDay ? 29 : kReportDay, day3650 = lastDay ? 3649 : kReportDay;
   int pages = 0;
   if (!cold) {
-    DayReport(jobs.shortJob(), mode, &pages);
-    DayReport(jobs.longJob(), mode, &pages);
+    DayReport(jobs.shortJob(), mode, day30, &pages);
+    DayReport(jobs.longJob(), mode, day3650, &pages);
   }
   double days30 = 0, days3650 = 0;
   for (auto _ : state) {
     if (cold) bench::ColdStart();
-    days30 += DayReport(jobs.shortJob(), mode, &pages);
+    days30 += DayReport(jobs.shortJob(), mode, day30, &pages);
     if (cold) bench::ColdStart();
-    days3650 += DayReport(jobs.longJob(), mode, &pages);
+    days3650 += DayReport(jobs.longJob(), mode, day3650, &pages);
   }
   const double n = double(state.iterations());
   state.counters["ms_30"] = days30 * 1e3 / n;
@@ -192,11 +197,33 @@ void BM_DailyReport_Cold(benchmark::State& state) { Compare(state, rptDaily, tru
 void BM_DailyReport_Warm(benchmark::State& state) { Compare(state, rptDaily, false); }
 void BM_DailyReport2_Cold(benchmark::State& state) { Compare(state, rptDaily2, true); }
 void BM_DailyReport2_Warm(benchmark::State& state) { Compare(state, rptDaily2, false); }
+// Today's report: the last day of each job, where the cost to date and the day count cover
+// the whole job.
+void BM_DailyReport_LastDay_Cold(benchmark::State& state) { Compare(state, rptDaily, true, true); }
+void BM_DailyReport2_LastDay_Cold(benchmark::State& state) { Compare(state, rptDaily2, true, true); }
+void BM_DailyReport_LastDay_Warm(benchmark::State& state) { Compare(state, rptDaily, false, true); }
+void BM_DailyReport2_LastDay_Warm(benchmark::State& state) { Compare(state, rptDaily2, false, true); }
 
 BENCHMARK(BM_DailyReport_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_DailyReport_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_DailyReport2_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_DailyReport2_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport_LastDay_Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport2_LastDay_Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport_LastDay_Warm)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport2_LastDay_Warm)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

@@ -5,14 +5,19 @@
 //   bench_editor --benchmark_filter=OpenJob
 //   bench_editor --benchmark_filter=BareQuery
 //   bench_editor --benchmark_filter=SwitchDay
+//   bench_editor --benchmark_filter=ReportsTab  the open job window of a 30-day and of a
+//                                               3,650-day job turned to REPORTS
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -24,7 +29,9 @@
 #include "editor/JobWindow.h"
 #include "editor/OpenJob.h"
 #include "editor/days/DayPage.h"
+#include "editor/reporttab/ReportTabPage.h"
 #include "jobs/startwindow/StartWindow.h"
+#include "ui/report/ReportViewer.h"
 
 namespace {
 
@@ -196,6 +203,149 @@ void BM_SwitchDay(benchmark::State& state) {
   delete w;
 }
 BENCHMARK(BM_SwitchDay)->Unit(benchmark::kMillisecond);
+
+// ---- Turning to REPORTS on the job's last day --------------------------------------------
+
+// Two jobs in one job database: the same days run on for 30 and for 3,650 days (55 activity
+// rows a day, a BHA every six days with 15 items, three cost lines a day).
+class LongJobsInstall {
+ public:
+  static constexpr int kShort = 30, kLong = 3650;
+  LongJobsInstall() {
+    path_ = bench::MakeProgramFolders(dir_.path());
+    QSqlDatabase db = db::Open(path_);
+    db::Transaction t(db);
+    for (int days : {kShort, kLong}) fill(db, days);
+    t.commit();
+    WriteINI(kSettingsFile, "DATABASE", "LOCATION", path_);
+  }
+  ~LongJobsInstall() { db::Close(path_); }
+  static QString job(int days) { return QStringLiteral("LONG-%1").arg(days); }
+  static QDate lastDay(int days) { return kFirst.addDays(days - 1); }
+
+ private:
+  static void fill(const QSqlDatabase& db, int days) {
+    const QString id = job(days);
+    db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2, [REPORT TIME]) VALUES (?, 'Acme', 'Long', '0600')",
+             {id});
+    QSqlQuery bha(db), part(db), day(db), row(db), cost(db);
+    bha.prepare("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)");
+    part.prepare(
+        "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, Length) VALUES (?, ?, ?, ?, 30.5)");
+    day.prepare("INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES (?, ?, 'Driller')");
+    row.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+        "[BHA#], WOB, RPM, FLOWRATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '18', 60, 500)");
+    cost.prepare(
+        "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], "
+        "PRICE, [Date]) VALUES (?, ?, 'Day rate', 'DAY', 1, 1250, 1250, ?)");
+    for (int b = 1; b <= (days + 5) / 6; ++b) {
+      bha.addBindValue(id), bha.addBindValue(b), bha.exec();
+      for (int n = 1; n <= 15; ++n) {
+        part.addBindValue(id), part.addBindValue(b), part.addBindValue(n);
+        part.addBindValue(QStringLiteral("Item %1").arg(n)), part.exec();
+      }
+    }
+    const char* codes[] = {"Drilling", "Sliding", "Drilling", "Circulating", "MWD Survey"};
+    const auto time = [](int m) {
+      return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0'));
+    };
+    double depth = 1000;
+    for (int d = 0; d < days; ++d) {
+      const QString date = kFirst.addDays(d).toString(Qt::ISODate);
+      day.addBindValue(id), day.addBindValue(date), day.exec();
+      for (const char* group : {"MWD", "Motors", "Rentals"})
+        cost.addBindValue(id), cost.addBindValue(QString::fromLatin1(group)), cost.addBindValue(date), cost.exec();
+      for (int k = 0; k < 55; ++k) {
+        const double length = k % 5 < 3 ? 12 : 0;
+        for (const QVariant& v : QVariantList{id, date, time(k * 26), time((k + 1) * 26),
+                                              QString::fromLatin1(codes[k % 5]), depth, depth + length, 1 + d / 6})
+          row.addBindValue(v);
+        row.exec();
+        depth += length;
+      }
+    }
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+// The open job window turned to REPORTS until the remembered report (the daily report of the
+// job's last day) is shown; seconds.
+double TurnToReports(editor::JobWindow* w) {
+  auto* page = w->findChild<reporttab::ReportTabPage*>(QStringLiteral("ReportTabPage"));
+  auto* reports = w->findChild<QAction*>(QStringLiteral("mnuReportTolvin"));
+  if (!page || !reports) return -1;
+  const int before = page->reportsRun();
+  return bench::Seconds([&] {
+    reports->trigger();
+    QElapsedTimer limit;
+    limit.start();
+    while ((page->reportsRun() == before || page->viewer()->pages().count() == 0) && limit.elapsed() < 60000)
+      QApplication::processEvents();
+  });
+}
+
+// Back to the first page of the window, as the user leaves REPORTS.
+void TurnAway(editor::JobWindow* w) {
+  if (auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("SSTab1(0)"))) tabs->setCurrentIndex(0);
+  QApplication::processEvents();
+}
+
+// Counters: ms_30 and ms_3650, the first turn to REPORTS after the job window opened in a
+// session started cold (bench::ColdStart), which works out the job's statistics; warm_ms_30
+// and warm_ms_3650, the next turn with no activity row changed; ratio and warm_ratio, 3,650
+// days over 30.
+void BM_ReportsTab_LastDay(benchmark::State& state) {
+  static LongJobsInstall install;
+  WireDailyWindows();
+  double first[2] = {0, 0}, warm[2] = {0, 0};
+  for (auto _ : state) {
+    int k = 0;
+    for (int days : {LongJobsInstall::kShort, LongJobsInstall::kLong}) {
+      state.PauseTiming();
+      bench::ColdStart();
+      ResetSession();
+      session().context.CurrentJobID = LongJobsInstall::job(days);
+      session().context.CurrentReportDate = QDate();
+      if (!editor::OpenJobWindow(nullptr)) {
+        state.SkipWithError("the job window did not open");
+        return;
+      }
+      QApplication::processEvents();
+      editor::JobWindow* w = editor::CurrentJobWindow();
+      if (session().context.CurrentReportDate != LongJobsInstall::lastDay(days)) {
+        state.SkipWithError("the job window did not open on the job's last day");
+        return;
+      }
+      state.ResumeTiming();
+      const double t = TurnToReports(w);
+      state.PauseTiming();
+      TurnAway(w);
+      const double again = TurnToReports(w);
+      if (t < 0 || again < 0) {
+        state.SkipWithError("no REPORTS page");
+        return;
+      }
+      first[k] += t;
+      warm[k] += again;
+      w->showStartWindow = nullptr;
+      delete w;
+      QApplication::processEvents();
+      state.ResumeTiming();
+      ++k;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["ms_30"] = first[0] * 1e3 / n;
+  state.counters["ms_3650"] = first[1] * 1e3 / n;
+  state.counters["ratio"] = first[0] > 0 ? first[1] / first[0] : 0;
+  state.counters["warm_ms_30"] = warm[0] * 1e3 / n;
+  state.counters["warm_ms_3650"] = warm[1] * 1e3 / n;
+  state.counters["warm_ratio"] = warm[0] > 0 ? warm[1] / warm[0] : 0;
+}
+BENCHMARK(BM_ReportsTab_LastDay)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
 
 // ---- The first open of a session, in a process of its own -------------------------------
 

@@ -1,4 +1,5 @@
-// The detailed BHA report of a 40-item BHA and the job BHA summary of 60 BHAs, each run
+// The detailed BHA report of a 40-item BHA (and of one BHA drilling for a year,
+// BM_DetailedBhaYear_Cold) and the job BHA summary of 60 BHAs, each run
 // through the dispatcher on a job database and exported to PDF, against the same pages drawn
 // directly with QPdfWriter: the floor. *_Warm runs the report again with everything kept;
 // *_Cold makes the report and the floor each the first work of a session. Counters: pages,
@@ -8,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "bench/support/BenchSupport.h"
@@ -67,15 +69,19 @@ class BenchJob {
                   bha * 1000 + 100, bha});
     }
     t.commit();
+    select();
+  }
+  ~BenchJob() { db::Close(path_); }
+  // The job and its first BHA in the session, with the BHA's statistics.
+  void select() const {
     ResetSession();
     SessionContext& c = session().context;
     c.JobDatabasePath = path_;
     c.CurrentJobID = QStringLiteral("B-1");
     c.CurrentBHANumber = 1;
     units::LoadJobUnits(0);
-    activity::QUERYBHA(db, session(), activity::EmptyNotice::Silent);
+    activity::QUERYBHA(db::Open(path_), session(), activity::EmptyNotice::Silent);
   }
-  ~BenchJob() { db::Close(path_); }
   QString folder() const { return dir_.path(); }
 
  private:
@@ -133,6 +139,129 @@ BENCHMARK(BM_DetailedBha40Items_Warm)
     ->ComputeStatistics("min", bench::MinOf);
 void BM_DetailedBha40Items_Cold(benchmark::State& state) { Ratio(state, rptDetailedBHA, true); }
 BENCHMARK(BM_DetailedBha40Items_Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
+
+// One BHA drilling for a year: 40 items, 365 days of 55 activity rows (20,075), in a job
+// database of its own.
+class YearBhaJob {
+ public:
+  static constexpr int kDays = 365, kRowsPerDay = 55;
+  YearBhaJob() {
+    path_ = bench::MakeProgramFolders(dir_.path(), true);
+    QSqlDatabase db = db::Open(path_);
+    db::Transaction t(db);
+    db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
+                                "VALUES ('Y-1', 'Northfield Energy', 'Reeves County', 'Patterson 512', "
+                                "'Hartley 14-2H', 'Delaware Basin')"));
+    db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3, "
+                                "CP_BHAOBJECTIVE, BHA_Performance) VALUES ('Y-1', 1, 'Steerable', 3, 12, 12, 12, "
+                                "'Drill ahead', 'On plan')"));
+    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},          {"Motors", "Steerable", "6 3/4 PDM"},
+                              {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
+                              {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
+    for (int no = 1; no <= 40; ++no) {
+      const auto& tool = tools[no <= 6 ? no - 1 : 4];
+      db::Exec(db,
+               QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
+                              "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
+                              "('Y-1', 1, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
+               {no, QString::fromLatin1(tool[0]), QString::fromLatin1(tool[1]), QString::fromLatin1(tool[2]),
+                QStringLiteral("SN-1-%1").arg(no)});
+    }
+    QSqlQuery row(db);
+    row.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+        "[BHA#], WOB, RPM, [Surface Torque], FLOWRATE, Inc, Azimuth, [Mud Wt]) "
+        "VALUES ('Y-1', ?, ?, ?, ?, ?, ?, 1, '18', 60, 7, 500, ?, ?, 12)");
+    const char* codes[] = {"Drilling", "Sliding", "Drilling", "Circulating", "MWD Survey"};
+    const auto time = [](int m) {
+      return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0'));
+    };
+    double depth = 1000;
+    for (int d = 0; d < kDays; ++d)
+      for (int k = 0; k < kRowsPerDay; ++k) {
+        const double length = k % 5 < 3 ? 12 : 0;
+        for (const QVariant& v :
+             QVariantList{QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate), time(k * 26), time((k + 1) * 26),
+                          QString::fromLatin1(codes[k % 5]), depth, depth + length, (d + k) % 90, (d * 3 + k) % 360})
+          row.addBindValue(v);
+        row.exec();
+        depth += length;
+      }
+    t.commit();
+  }
+  ~YearBhaJob() { db::Close(path_); }
+  QString folder() const { return dir_.path(); }
+  const QString& path() const { return path_; }
+
+  // The report's job and BHA in the session, as the report list leaves them.
+  void select() const {
+    ResetSession();
+    SessionContext& c = session().context;
+    c.JobDatabasePath = path_;
+    c.CurrentJobID = QStringLiteral("Y-1");
+    c.CurrentBHANumber = 1;
+    units::LoadJobUnits(0);
+  }
+
+  // The plain read of the BHA's activity rows, every column.
+  void readRows() const {
+    QSqlQuery q(db::Open(path_));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [BHA#] = ?"));
+    q.addBindValue(QStringLiteral("Y-1"));
+    q.addBindValue(1);
+    q.exec();
+    qint64 n = 0;
+    while (q.next()) n += q.value(0).toString().size();
+    benchmark::DoNotOptimize(n);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+// The detailed BHA report of the year's BHA as the report list asks for it (the BHA's
+// statistics, then the report through the dispatcher, to PDF), each run the first of a
+// session, against a floor that reads the BHA's rows plainly and draws the same pages straight
+// into a PDF, also started cold. Counters: rows, pages, report_ms (stats_ms and summary_ms of
+// it), floor_ms (read_ms of it) and ratio.
+void BM_DetailedBhaYear_Cold(benchmark::State& state) {
+  static YearBhaJob job;
+  job.select();
+  const QVector<PagePtr> pages = RunToPdf(rptDetailedBHA, job.folder() + QStringLiteral("/warm.pdf"));
+  double report = 0, floor = 0, read = 0, stats = 0, summary = 0;
+  for (auto _ : state) {
+    bench::ColdStart();
+    job.select();
+    // In three parts, one after the other: the BHA's statistics, the dispatcher's summary
+    // tables (which the report's own build then finds made) and the rest of the report.
+    const double s =
+        Seconds([&] { activity::QUERYBHA(db::Open(job.path()), session(), activity::EmptyNotice::Silent); });
+    const double t = Seconds(
+        [&] { summary::BuildReportSummaryTables(db::Open(job.path()), QStringLiteral("Y-1"), rptDetailedBHA, 1); });
+    stats += s;
+    summary += t;
+    report += s + t + Seconds([&] { RunToPdf(rptDetailedBHA, job.folder() + QStringLiteral("/report.pdf")); });
+    bench::ColdStart();
+    const double r = Seconds([&] { job.readRows(); });
+    read += r;
+    floor += r + Seconds([&] { bench::DirectPdf(pages, job.folder() + QStringLiteral("/floor.pdf")); });
+  }
+  state.counters["rows"] = YearBhaJob::kDays * YearBhaJob::kRowsPerDay;
+  state.counters["pages"] = pages.size();
+  state.counters["report_ms"] = report * 1e3 / state.iterations();
+  state.counters["floor_ms"] = floor * 1e3 / state.iterations();
+  state.counters["read_ms"] = read * 1e3 / state.iterations();
+  state.counters["stats_ms"] = stats * 1e3 / state.iterations();
+  state.counters["summary_ms"] = summary * 1e3 / state.iterations();
+  state.counters["ratio"] = floor > 0 ? report / floor : 0;
+  Job().select();  // the other benchmarks' job back in the session
+}
+BENCHMARK(BM_DetailedBhaYear_Cold)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->ComputeStatistics("min", bench::MinOf);

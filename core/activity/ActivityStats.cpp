@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/kept/KeptCaches.h"
 
 namespace kelvane::activity {
 namespace {
@@ -351,16 +353,76 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
   transaction.commit();
 }
 
+namespace {
+
+// The statistics of the last selections of each connection, kept while the activity rows are
+// as they were: turning to the reports of a long job asks for the whole job's statistics each
+// time, and reading every row of ten years to find the same figures cost seconds. A selection
+// is the same when its text, its values, its order and the variant are; the rows are as they
+// were when the connection's stamp of the activity table is (no row written by this program,
+// nothing committed by another, the table not altered). The derived values were written when
+// the figures were made, so a kept selection has nothing to write either.
+struct KeptStats {
+  QByteArray stamp;  // of tbljobdateitems, taken after the run
+  BHASummary summary;
+  int rows = 0;
+};
+
+QHash<QString, KeptStats>& keptStats() {
+  static QHash<QString, KeptStats> kept;  // by connection and selection
+  static const bool forgettable = (kept::OnForget([] { kept.clear(); }), true);
+  Q_UNUSED(forgettable);
+  return kept;
+}
+
+// A handful of selections per connection (the day, the report day, the BHA, the job): more
+// than that and the oldest ones are dropped all together.
+constexpr qsizetype kMostKeptStats = 64;
+
+const QStringList& ActivityTable() {
+  static const QStringList t{QStringLiteral("tbljobdateitems")};
+  return t;
+}
+
+QString SelectionKey(const QSqlDatabase& db, const QString& where, const QVariantList& values, const QString& orderBy,
+                     StatsVariant variant) {
+  QString key = db.connectionName() + QChar(0) + where + QChar(0) + orderBy + QChar(0) + QString::number(int(variant));
+  for (const QVariant& v : values)
+    key += QChar(0) + QString::number(v.typeId()) + u':' + (v.isNull() ? QStringLiteral("<null>") : v.toString());
+  return key;
+}
+
+}  // namespace
+
 BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, const QVariantList& values,
                                 const QString& orderBy, int* rowCount, StatsVariant variant) {
-  // Read and write back in one transaction: the rows cannot change in between, and a
-  // failure leaves every row as it was.
-  db::Transaction transaction(db);
-  std::vector<ActivityRow> rows = ReadActivityRows(db, where, values, orderBy);
-  if (rowCount) *rowCount = int(rows.size());
-  const BHASummary s = ComputeActivityStats(rows, variant);
-  WriteDerivedValues(db, rows);
-  transaction.commit();
+  const QString key = SelectionKey(db, where, values, orderBy, variant);
+  const QByteArray before = db::ChangeStamp(db, ActivityTable());
+  if (const auto kept = keptStats().constFind(key);
+      kept != keptStats().cend() && !before.isEmpty() && kept->stamp == before) {
+    if (rowCount) *rowCount = kept->rows;
+    return kept->summary;
+  }
+  keptStats().remove(key);
+  BHASummary s;
+  int count = 0;
+  {
+    // Read and write back in one transaction: the rows cannot change in between, and a
+    // failure leaves every row as it was.
+    db::Transaction transaction(db);
+    std::vector<ActivityRow> rows = ReadActivityRows(db, where, values, orderBy);
+    count = int(rows.size());
+    s = ComputeActivityStats(rows, variant);
+    WriteDerivedValues(db, rows);
+    transaction.commit();
+  }
+  if (rowCount) *rowCount = count;
+  // Outside a transaction only: a caller's transaction may yet be undone.
+  const QByteArray after = db::ChangeStamp(db, ActivityTable());
+  if (!after.isEmpty()) {
+    if (keptStats().size() >= kMostKeptStats) keptStats().clear();
+    keptStats().insert(key, {after, s, count});
+  }
   return s;
 }
 

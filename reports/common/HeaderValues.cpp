@@ -6,6 +6,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
+#include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -142,10 +143,34 @@ QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values) {
 }
 
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
-  const QString sql = QStringLiteral("SELECT * FRom TBLJOBCOST WHERE [job id] = ? AND [DATE] ") +
+  // The job's cost to date adds up every cost line of the job so far, row by row under each
+  // line's limits: on the last day of a long job that is thousands of lines, read here straight
+  // from SQLite through a kept statement, only the columns the charge needs, in the order the
+  // lines have always been added up.
+  const QString sql = QStringLiteral(
+                          "SELECT [UNITS], [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], [CHARGE METHOD] "
+                          "FROM [TblJobCost] WHERE [job id] = ? AND [DATE] ") +
                       (toDay ? QStringLiteral("<=") : QStringLiteral("=")) +
                       QStringLiteral(" ? ORDER BY [DATE],[Group]");
-  return UPDATEDAYSUM(sql, {jobId, day.toString(Qt::ISODate)});
+  try {
+    db::CachedStatement q(db::Open(session().context.JobDatabasePath), sql);
+    db::BindAsDriver(*q, {jobId, day.toString(Qt::ISODate)});
+    // A number as GetFieldValue and Val read it: null 0, text by its leading number.
+    const auto number = [&q](int column) {
+      if (q->isNumber(column)) return q->real(column);
+      return q->isNull(column) ? 0.0 : Val(q->text(column));
+    };
+    double sum = 0;
+    bool any = false;
+    while (q->step()) {
+      any = true;
+      sum += ApplyChargeLimits(float(number(0)), float(number(1)), float(number(2)), float(number(3)), q->text(4));
+    }
+    return any ? QVariant(sum) : QVariant();
+  } catch (const db::DbError& e) {
+    db::ShowError(e, platform::Icon::None, QString(), QStringLiteral("%1 in UPDATEDAYSUM routine."));
+    return QVariant();
+  }
 }
 
 }  // namespace kelvane
