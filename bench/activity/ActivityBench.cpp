@@ -11,6 +11,8 @@
 //   *_AfterInsert*, *_AfterDelete*, *_AfterUpdate*
 //                        a report after one activity row was added, deleted or edited on the
 //                        report's connection: the kept tables are mended
+//   *_MiddleInsert*      a report after a row was added in the middle of the job (a correction
+//                        half a year back)
 //   *_Unchanged          the next report of a batch with nothing changed: the tables serve
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include "core/activity/ActivityQueries.h"
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
+#include "core/kept/KeptCaches.h"
 #include "core/schema/Schema.h"
 #include "reports/summary/SummaryTables.h"
 
@@ -146,6 +149,17 @@ void DeleteOneRow(const BenchJob& job) {
            {kJob});
 }
 
+// A correction half a year back: a row entered between two rows in the middle of the job
+// (the job's 210th day), so that half of the job's rows lie after it.
+void AddRowInTheMiddle(const BenchJob& job) {
+  db::Exec(job.db(),
+           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+           "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth) SELECT [JOB ID], DATE, '12:10', '12:20', 'Sliding', "
+           "[End Depth], [End Depth], [BHA#], '12', 70, 500, Inc, Azimuth FROM tbljobdateitems "
+           "WHERE [JOB ID] = ? AND DATE = '2023-07-29' AND [START TIME] = '12:00'",
+           {kJob});
+}
+
 const BenchJob& StatsJob() {
   static BenchJob job(100000, 200);
   return job;
@@ -163,8 +177,17 @@ void BM_Stats_ComputeActivityStats100k_Writing(benchmark::State& state) {
       state, job, [&] { db::Exec(job.db(), "UPDATE tbljobdateitems SET ROP = NULL"); },
       [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
 }
-// The rows hold their derived values already (a second report of the same job).
+// The rows hold their derived values already (a second report of the same job), the figures
+// of the last run not kept: every row is read and summed again.
 void BM_Stats_ComputeActivityStats100k_Unchanged(benchmark::State& state) {
+  const BenchJob& job = StatsJob();
+  activity::JobActivityStats(job.db(), kJob);
+  Timed(
+      state, job, [] { kept::ForgetAll(); },
+      [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
+}
+// The same with nothing changed since the last run on this connection: the figures are kept.
+void BM_Stats_JobActivityStats100k_Kept_Warm(benchmark::State& state) {
   const BenchJob& job = StatsJob();
   activity::JobActivityStats(job.db(), kJob);
   Timed(
@@ -198,6 +221,10 @@ void BM_Summary_DispatcherAfterDeleteYear_Warm(benchmark::State& state) {
   AfterChange(state, Dispatcher, DeleteOneRow);
 }
 void BM_Summary_DispatcherAfterUpdateYear_Warm(benchmark::State& state) { AfterChange(state, Dispatcher, TouchOneRow); }
+void BM_Summary_DispatcherMiddleInsertYear(benchmark::State& state) {
+  AfterChange(state, Dispatcher, AddRowInTheMiddle);
+}
+void BM_Summary_InventoryMiddleInsertYear(benchmark::State& state) { AfterChange(state, Inventory, AddRowInTheMiddle); }
 void BM_Summary_InventoryAfterInsertYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, AddOneRow); }
 void BM_Summary_InventoryAfterDeleteYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, DeleteOneRow); }
 void BM_Summary_InventoryAfterUpdateYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, TouchOneRow); }
@@ -219,6 +246,7 @@ void BM_Summary_ReportDayBuildYear_Cold(benchmark::State& state) {
 BENCHMARK(BM_Stats_PlainRead100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stats_ComputeActivityStats100k_Writing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Stats_ComputeActivityStats100k_Unchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Stats_JobActivityStats100k_Kept_Warm)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Summary_PlainReadYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary_DispatcherFirstBuildYear_Cold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Summary_InventoryFirstBuildYear_Cold)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -228,6 +256,8 @@ BENCHMARK(BM_Summary_DispatcherAfterUpdateYear_Warm)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Summary_InventoryAfterInsertYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Summary_InventoryAfterDeleteYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Summary_InventoryAfterUpdateYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_DispatcherMiddleInsertYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Summary_InventoryMiddleInsertYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Summary_DispatcherUnchangedYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Summary_ReportDayBuildYear_Warm)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Summary_ReportDayBuildYear_Cold)->Unit(benchmark::kMillisecond)->Iterations(10);
