@@ -11,7 +11,6 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
@@ -50,15 +49,6 @@ QList<QByteArray> splitLines(const QByteArray& text) {
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   for (QByteArray& l : lines) l = stripLineEnd(l);
   return lines;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
 }
 
 enum class Written { Yes, NameTaken, Failed };
@@ -502,7 +492,12 @@ int UudecodeFile(const QString& input, const QString& output, QString* written) 
     // The length character can claim more than the line holds: write only what is there.
     data.append(bytes.left(qBound(0, n, static_cast<int>(bytes.size()))));
   }
-  if (!writeFile(target, data, nullptr)) return kPathAccess;
+  QString error;
+  switch (writeNewFile(target, data, &error)) {
+    case Written::Yes: break;
+    case Written::NameTaken: return kFileAlreadyExists;
+    case Written::Failed: return kPathAccess;
+  }
   if (written) *written = target;
   return 0;
 }

@@ -93,7 +93,9 @@ constexpr int kMaxMimeNesting = 64;
 
 // Decodes the uuencoded block in the text file `input` into `output` (when empty: the name
 // on the "begin" line, placed in the input's folder). 0 on success, else non-zero: the input
-// cannot be read, it has no "begin " line, or the output cannot be written.
+// cannot be read, it has no "begin " line, the output cannot be written, or a file has its
+// name already (kFileAlreadyExists: it is never written over, and the caller can try the next
+// free name). The output gets its name only once it is complete.
 int UudecodeFile(const QString& input, const QString& output = QString(), QString* written = nullptr);
 
 // Failure numbers of SplitMime and UudecodeFile (the Basic run-time numbers of the same
@@ -101,6 +103,7 @@ int UudecodeFile(const QString& input, const QString& output = QString(), QStrin
 constexpr int kNestedTooDeeply = 28;  // "Out of stack space"
 constexpr int kBadFileName = 52;
 constexpr int kFileNotFound = 53;
+constexpr int kFileAlreadyExists = 58;
 constexpr int kInputPastEnd = 62;
 constexpr int kPathAccess = 75;
 

@@ -407,11 +407,18 @@ void ReceiveMailForm::showUuencoded(const MailMessage& message) {
     // The name is read as UTF-8 when it is; a block without a usable name gets a made-up one.
     name = DecodeNameText(name.toLatin1());
     QString target;
-    if (folderReady) {
-      target = UniqueAttachmentPath(ReceivedFilesFolder(), name, &taken);
-      if (target.isEmpty()) target = MadeUpAttachmentPath(ReceivedFilesFolder(), "application/octet-stream", &taken);
+    int result = kPathAccess;
+    if (folderReady && writeScratch(scratch, block)) {
+      // The decoder never writes over a file: a name taken by a file that appeared after it
+      // was chosen is passed over for the next free one.
+      result = kFileAlreadyExists;
+      for (int attempt = 0; result == kFileAlreadyExists && attempt < 100; ++attempt) {
+        target = UniqueAttachmentPath(ReceivedFilesFolder(), name, &taken);
+        if (target.isEmpty()) target = MadeUpAttachmentPath(ReceivedFilesFolder(), "application/octet-stream", &taken);
+        result = target.isEmpty() ? kBadFileName : UudecodeFile(scratch, target);
+      }
     }
-    if (!writeScratch(scratch, block) || target.isEmpty() || UudecodeFile(scratch, target) != 0) {
+    if (result != 0) {
       MsgBox(QStringLiteral("Error in decode"));
       failed = true;
       v.names.append(name);

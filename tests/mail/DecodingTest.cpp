@@ -45,6 +45,8 @@ TEST(Uudecode, LengthCharacterDecidesHowManyBytesAreWritten) {
   };
   for (const Case& c : cases) {
     const QString in = dir.filePath(QStringLiteral("temp.txt"));
+    // Each case decodes afresh: a decoded file is never written over.
+    QFile::remove(dir.filePath(QStringLiteral("out.bin")));
     WriteAll(in, "begin 600 out.bin\r\n" + c.lines + "`\r\nend\r\n");
     QString written;
     ASSERT_EQ(UudecodeFile(in, QString(), &written), 0) << c.what;
@@ -75,6 +77,29 @@ TEST(Uudecode, BlockWithoutEndAndNamesThatTryToLeaveTheFolder) {
 
   WriteAll(in, "begin 600 ..\r\n#0V%T\r\n");
   EXPECT_NE(UudecodeFile(in), 0);
+}
+
+// A decoded block never takes the place of a file: the caller is told the name is taken and
+// the file keeps its bytes, whether the name is given or comes from the "begin" line.
+TEST(Uudecode, AnExistingFileIsNeverReplaced) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(QStringLiteral("temp.txt"));
+  const QString kept = dir.filePath(QStringLiteral("survey.txt"));
+  WriteAll(kept, "the survey already received");
+  WriteAll(in, "begin 644 survey.txt\r\n#0V%T\r\n");
+  for (const QString& output : {kept, QString()}) {
+    SCOPED_TRACE(output.toStdString());
+    QString written;
+    EXPECT_EQ(UudecodeFile(in, output, &written), kFileAlreadyExists);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(ReadAll(kept), "the survey already received");
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("survey.txt"), QStringLiteral("temp.txt")}))
+      << "nothing half-written is left behind";
+  const QString free = dir.filePath(QStringLiteral("survey (2).txt"));
+  EXPECT_EQ(UudecodeFile(in, free), 0);
+  EXPECT_EQ(ReadAll(free), "Cat");
 }
 
 TEST(AttachmentNames, AlwaysAPlainNameInsideTheFolder) {
