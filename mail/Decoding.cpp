@@ -100,9 +100,9 @@ QString utf8OrLatin1(const QByteArray& bytes) {
   return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-// Bytes in the named charset ("UTF-8", "ISO-8859-1", "utf-8*en" with a language); an unknown
-// charset, or bytes the charset does not allow, are read by utf8OrLatin1.
-QString decodeCharset(const QByteArray& bytes, const QByteArray& charset) {
+}  // namespace
+
+QString DecodeCharset(const QByteArray& bytes, const QByteArray& charset) {
   QByteArray name = charset;
   if (const qsizetype star = name.indexOf('*'); star >= 0) name.truncate(star);
   name = name.trimmed();
@@ -112,6 +112,8 @@ QString decodeCharset(const QByteArray& bytes, const QByteArray& charset) {
   const QString text = decoder.decode(bytes);
   return decoder.hasError() ? utf8OrLatin1(bytes) : text;
 }
+
+namespace {
 
 QByteArray percentDecoded(const QByteArray& text) {
   QByteArray out;
@@ -270,7 +272,7 @@ QString DecodeNameText(const QByteArray& raw) {
       data.replace('_', ' ');
       bytes = DecodeQuotedPrintableLine(data);
     }
-    out += decodeCharset(bytes, m.captured(1).toLatin1());
+    out += DecodeCharset(bytes, m.captured(1).toLatin1());
     from = m.capturedEnd();
   }
   out += utf8OrLatin1(raw.mid(from));
@@ -335,7 +337,7 @@ QByteArray withoutCharset(const QByteArray& value, QByteArray* charset) {
 std::optional<QString> parameterText(const QMap<QByteArray, QByteArray>& params, const QByteArray& base) {
   QByteArray charset;
   if (const auto it = params.constFind(base + '*'); it != params.cend())
-    return decodeCharset(percentDecoded(withoutCharset(*it, &charset)), charset);
+    return DecodeCharset(percentDecoded(withoutCharset(*it, &charset)), charset);
   QByteArray bytes;
   bool sections = false;
   for (int i = 0; i <= params.size(); ++i) {
@@ -349,7 +351,7 @@ std::optional<QString> parameterText(const QMap<QByteArray, QByteArray>& params,
     }
     sections = true;
   }
-  if (sections) return decodeCharset(bytes, charset);
+  if (sections) return DecodeCharset(bytes, charset);
   if (const auto it = params.constFind(base); it != params.cend()) return DecodeNameText(*it);
   return std::nullopt;
 }
@@ -559,7 +561,7 @@ class MimeWalker {
       // Nothing below this depth is read: the reader is told once, where the part was, and the
       // message is not complete.
       if (!tooDeepNoted_) {
-        body_ += QByteArray("\r\n") + kTooDeepNote + "\r\n";
+        body_ += QStringLiteral("\r\n") + QLatin1String(kTooDeepNote) + QStringLiteral("\r\n");
         fail(kNestedTooDeeply, QStringLiteral("A part of this message was nested too deeply and was not saved."));
       }
       tooDeepNoted_ = true;
@@ -577,14 +579,16 @@ class MimeWalker {
         return;
     }
     if (mediaType.startsWith("message/")) {
-      body_ += "\r\n\r\n----------Forwarded Message Follows----------\r\n\r\n";
+      body_ += QStringLiteral("\r\n\r\n----------Forwarded Message Follows----------\r\n\r\n");
       entity(lines, part.bodyBegin, end, depth + 1);
       return;
     }
     const QString name = part.fileName();
     if (name.isNull()) {
       if (part.isBodyText()) {
-        body_ += decode(lines, part.bodyBegin, end, encoding);
+        // Read in its own charset: the parts of one message may each have another.
+        body_ += DecodeCharset(decode(lines, part.bodyBegin, end, encoding),
+                               parameters(part.contentType()).value("charset"));
         return;
       }
       // The same text in another form (HTML beside plain text): the body has it.
@@ -596,7 +600,7 @@ class MimeWalker {
 
   MimeSplit result;
 
-  QByteArray body() const { return body_; }
+  QString body() const { return body_; }
 
  private:
   // Walks the parts; false when there is not one boundary line.
@@ -665,10 +669,10 @@ class MimeWalker {
       if (written == Written::Failed) break;
       const QString saved = QFileInfo(path).fileName();
       result.savedNames.append(saved);
-      if (plain.isEmpty()) body_ += "\r\n[" + (what + QStringLiteral(" was saved as ") + saved).toLatin1() + ".]\r\n";
+      if (plain.isEmpty()) body_ += QStringLiteral("\r\n[%1 was saved as %2.]\r\n").arg(what, saved);
       return;
     }
-    body_ += "\r\n[" + (what + QStringLiteral(" was not saved: ") + error).toLatin1() + ".]\r\n";
+    body_ += QStringLiteral("\r\n[%1 was not saved: %2.]\r\n").arg(what, error);
     fail(kPathAccess, what + QStringLiteral(" could not be saved: ") + error);
   }
 
@@ -679,7 +683,7 @@ class MimeWalker {
   }
 
   QString folder_;
-  QByteArray body_;
+  QString body_;
   QStringList taken_;  // names written for this message, lower case
   bool tooDeepNoted_ = false;
 };

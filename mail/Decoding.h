@@ -2,11 +2,11 @@
 // Turning the attachments of received mail into files: uuencoded blocks, Base64 and
 // quoted-printable lines, and whole MIME messages split into their body text and files.
 //
-// Text is handled as 8-bit characters (one byte each), as it came off the wire; decoded
-// data is written to files byte for byte. Every file is written through a temporary file and
-// renamed, so a failed decode never leaves a half-written attachment behind; an attachment
-// of a message is renamed only to a name that no file has, and every file name taken from a
-// message is reduced to a plain name inside the target folder.
+// Messages are handled as bytes, as they came off the wire; decoded data is written to files
+// byte for byte, and text is read in the charset the message gives it. Every file is written
+// through a temporary file and renamed, so a failed decode never leaves a half-written
+// attachment behind; it is renamed only to a name that no file has, and every file name
+// taken from a message is reduced to a plain name inside the target folder.
 
 #include <QByteArray>
 #include <QString>
@@ -46,9 +46,14 @@ constexpr int kMaxFileNameBytes = 240;
 // name is left (empty, ".", "..").
 QString PlainFileName(const QString& name);
 
-// The text of a file name as a message's header gives it: RFC 2047 encoded words
-// ("=?UTF-8?B?...?=") decoded by their charsets; the 8-bit text around them is read as UTF-8
-// when it is valid UTF-8, else as Latin-1.
+// Bytes as text in the named charset ("UTF-8", "ISO-8859-1", "utf-8*en" with a language).
+// Without a charset, with one the system cannot decode, or with bytes the charset does not
+// allow: UTF-8 when the bytes are valid UTF-8, else Latin-1 (one character per byte).
+QString DecodeCharset(const QByteArray& bytes, const QByteArray& charset);
+
+// The text of a header value or of a file name as a message's header gives it: RFC 2047
+// encoded words ("=?UTF-8?B?...?=") decoded by their charsets (DecodeCharset); the 8-bit
+// text around them is read as UTF-8 when it is valid UTF-8, else as Latin-1.
 QString DecodeNameText(const QByteArray& raw);
 
 // The file name a part's headers give (the values of its Content-Disposition and Content-Type
@@ -115,9 +120,10 @@ struct MimeSplit {
                            // the first failure above
   QString error;           // the failures' descriptions, one line each, naming each part that
                            // was not saved
-  QByteArray body;         // text of the message's plain text parts, lines ending in CR LF, with
-                           // a line for each file saved under a made-up name and each part not
-                           // saved (also on failure: the text read)
+  QString body;            // text of the message's plain text parts, each read in its own
+                           // charset (DecodeCharset), lines ending in CR LF, with a line for
+                           // each file saved under a made-up name and each part not saved
+                           // (also on failure: the text read)
   QStringList savedNames;  // names of the files written, in the order they were written (also
                            // on failure: every part that could be saved is)
 };

@@ -368,7 +368,7 @@ void ReceiveMailForm::showMime(const MailMessage& message) {
   v.from = message.FromName;
   v.subject = message.Subject;
   // The text is shown whether or not a file came with it.
-  v.text = viewEntireMessage ? message.MessageText : QString::fromLatin1(split.body);
+  v.text = viewEntireMessage ? message.MessageText : split.body;
   v.names = split.savedNames;
   v.count = KeyText(static_cast<int>(split.savedNames.size()));
   if (showViewer) showViewer(v);

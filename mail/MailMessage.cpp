@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -35,41 +33,10 @@ QByteArray headerValue(const QByteArray& raw, const QByteArray& name) {
   return value;
 }
 
-QString decodeCharset(const QByteArray& bytes, const QByteArray& charset) {
-  QStringDecoder decoder(charset.constData());
-  if (!decoder.isValid()) return QString::fromLatin1(bytes);
-  return decoder.decode(bytes);
-}
-
 }  // namespace
 
-QString DecodeHeaderValue(const QByteArray& value) {
-  static const QRegularExpression word(QStringLiteral(R"(=\?([^?]+)\?([bBqQ])\?([^?]*)\?=)"));
-  const QString text = QString::fromLatin1(value);
-  QString out;
-  qsizetype from = 0;
-  auto it = word.globalMatch(text);
-  while (it.hasNext()) {
-    const auto m = it.next();
-    const QString between = text.mid(from, m.capturedStart() - from);
-    // Blanks between two encoded words are not part of the text.
-    if (!(from > 0 && between.trimmed().isEmpty())) out += between;
-    const QByteArray charset = m.captured(1).toLatin1();
-    QByteArray data = m.captured(3).toLatin1();
-    QByteArray bytes;
-    if (m.captured(2).compare(QLatin1String("b"), Qt::CaseInsensitive) == 0) {
-      Base64Decoder decoder;
-      bytes = decoder.DecodeLine(data) + decoder.Flush();
-    } else {
-      data.replace('_', ' ');
-      bytes = DecodeQuotedPrintableLine(data);
-    }
-    out += decodeCharset(bytes, charset);
-    from = m.capturedEnd();
-  }
-  out += text.mid(from);
-  return out;
-}
+// Read as file names are: a sender writes both the same way.
+QString DecodeHeaderValue(const QByteArray& value) { return DecodeNameText(value); }
 
 void SplitMailbox(const QString& text, QString* name, QString* address) {
   const qsizetype open = text.lastIndexOf(QLatin1Char('<'));

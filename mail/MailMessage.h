@@ -56,14 +56,15 @@ struct MailMessage {
   AttachmentList Attachments;
 
   // The fields of a received message (or of its headers alone) from its raw text. The text
-  // is kept as 8-bit characters; encoded words (RFC 2047) in From and Subject are decoded.
+  // is kept as 8-bit characters; From and Subject are read by DecodeHeaderValue.
   static MailMessage FromRaw(const QByteArray& raw, qint64 index, qint64 size);
 };
 
 // The text of a mailbox ("Name <a@b>" or a@b) split into name and address.
 void SplitMailbox(const QString& text, QString* name, QString* address);
 
-// Decodes RFC 2047 encoded words ("=?UTF-8?B?...?=") in a header value.
+// The text of a header value: RFC 2047 encoded words ("=?UTF-8?B?...?=") decoded by their
+// charsets, raw 8-bit text as UTF-8 when it is valid UTF-8 (RFC 6532), else as Latin-1.
 QString DecodeHeaderValue(const QByteArray& value);
 
 // A header value safe to send: no line breaks (which would let a value add header lines),

@@ -46,6 +46,8 @@ void splitMime(const QByteArray& message) {
   freshFolders();
   const QSet<QString> before = filesBelow(work());
   const mail::MimeSplit split = mail::SplitMimeText(message, folder());
+  // Subject and sender are read from the same bytes (for the sanitizers: no promise beyond).
+  static_cast<void>(mail::MailMessage::FromRaw(message, 1, message.size()));
   QSet<QString> allowed;
   for (const QString& name : split.savedNames) {
     const QString path = folder() + QLatin1Char('/') + name;
@@ -154,6 +156,32 @@ void MakeSeeds(const QString& dir) {
           part("Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x80" + QByteArray(233, 'x') + ".pdf\"\r\n") +
           part("Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x81" + QByteArray(233, 'x') + ".pdf\"\r\n") +
           "--n--\r\n");
+  // Subject and text in several charsets: raw 8-bit UTF-8 and Latin-1 headers, encoded words,
+  // text parts declared UTF-8, ISO-8859-1, windows-1252, KOI8-R (Base64), a charset nobody
+  // knows, none at all, and a UTF-8 character cut by a quoted-printable soft break.
+  auto text = [](const QByteArray& headers, const QByteArray& body) {
+    return "--c\r\nContent-Type: text/plain" + headers + "\r\n\r\n" + body + "\r\n";
+  };
+  WriteSeed(dir, QStringLiteral("mime-charsets.eml"),
+            "\nFrom: \"Gro\xC3\x9F, J\xC3\xBCrgen\" <jg@example.com>\r\n"
+            "Subject: Re: =?UTF-8?B?w5xiZXJzaWNodA==?= \xE2\x80\x93 =?ISO-8859-1?Q?Bohrl=F6cher?= \xB0\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"c\"\r\n\r\n" +
+                text("; charset=UTF-8",
+                     "\xC3\x9C"
+                     "bersicht 84 \xC2\xB0"
+                     "C") +
+                text("; charset=\"iso-8859-1\"",
+                     "\xDC"
+                     "bersicht \xB1"
+                     "0.5 m") +
+                text("; charset=windows-1252", "Cost \x80 12") +
+                text("; charset=koi8-r\r\nContent-Transfer-Encoding: base64", "8NLJ18XU") +
+                text("; charset=x-nobody-knows", "\xC3\x9C \xFF") +
+                text("",
+                     "\xC3\x9C"
+                     "bersicht") +
+                text("; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable", "=C3=\r\n=9Cbersicht") +
+                "--c--\r\n");
   // Uuencoded blocks as older mailers write them (odd first byte).
   WriteSeed(
       dir, QStringLiteral("uu-blocks.txt"),

@@ -520,6 +520,98 @@ TEST(SplitMime, EveryAttachmentIsSavedWhateverFormItsNameTakes) {
   }
 }
 
+// The text of a message reads as it was written: each text part by the charset it declares,
+// after its transfer encoding; without one, UTF-8 when the bytes are UTF-8, else Latin-1.
+TEST(SplitMime, TextPartsAreReadInTheirOwnCharset) {
+  const QString expected = QStringLiteral("Übersicht: 84 °C, ±0.5 m");
+  const QByteArray utf8 = expected.toUtf8();
+  const QByteArray latin1 = expected.toLatin1();
+  auto part = [](const QByteArray& headers, const QByteArray& text) {
+    return "--t\r\n" + headers + "\r\n" + text + "\r\n";
+  };
+  const struct Case {
+    const char* what;
+    QByteArray parts;
+    QString body;
+  } cases[] = {
+      {"UTF-8 declared", part("Content-Type: text/plain; charset=UTF-8\r\n", utf8), expected + "\r\n"},
+      {"ISO-8859-1 declared", part("Content-Type: text/plain; charset=\"iso-8859-1\"\r\n", latin1), expected + "\r\n"},
+      {"windows-1252 declared", part("Content-Type: text/plain; charset=windows-1252\r\n", "Cost \x80 12"),
+       QStringLiteral("Cost € 12\r\n")},
+      {"none declared, valid UTF-8", part("Content-Type: text/plain\r\n", utf8), expected + "\r\n"},
+      {"US-ASCII declared, UTF-8 written", part("Content-Type: text/plain; charset=us-ascii\r\n", utf8),
+       expected + "\r\n"},
+      {"none declared, not UTF-8", part("", latin1), expected + "\r\n"},
+      {"UTF-8 declared, Latin-1 written", part("Content-Type: text/plain; charset=utf-8\r\n", latin1),
+       expected + "\r\n"},
+      // A character cut by a soft line break is whole again once the lines are joined.
+      {"quoted-printable UTF-8",
+       part("Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n",
+            "=C3=\r\n=9Cbersicht: 84 =C2=B0C, =C2=B10.5 m"),
+       expected + "\r\n"},
+      {"Base64 ISO-8859-1",
+       part("Content-Type: text/plain; charset=ISO-8859-1\r\nContent-Transfer-Encoding: base64\r\n", latin1.toBase64()),
+       expected},
+      {"two parts, two charsets",
+       part("Content-Type: text/plain; charset=UTF-8\r\n", utf8) +
+           part("Content-Type: text/plain; charset=ISO-8859-1\r\n",
+                "Bohrl\xF6"
+                "cher"),
+       expected + "\r\n" + QStringLiteral("Bohrlöcher\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir out;
+    const MimeSplit split = SplitMimeText(
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"t\"\r\n\r\n" + c.parts + "--t--\r\n",
+        out.path());
+    EXPECT_EQ(split.result, 0) << split.error.toStdString();
+    EXPECT_TRUE(split.savedNames.isEmpty());
+    EXPECT_EQ(split.body, c.body) << split.body.toStdString();
+  }
+}
+
+// Subject and sender in raw 8-bit text are UTF-8 when they are valid UTF-8 (as mail programs
+// now send them), else Latin-1; encoded words are read by their own charsets.
+TEST(MailMessage, SubjectAndSenderReadAsTheyWereWritten) {
+  const struct Case {
+    const char* what;
+    QByteArray subject;
+    QByteArray from;
+    QString readSubject;
+    QString readName;
+    QString address = QStringLiteral("jg@example.com");
+  } cases[] = {
+      {"raw UTF-8",
+       "\xC3\x9C"
+       "bersicht 84 \xC2\xB0"
+       "C \xE2\x80\x93 Juli",
+       "\"Gro\xC3\x9F, J\xC3\xBCrgen\" <jg@example.com>", QStringLiteral("Übersicht 84 °C – Juli"),
+       QStringLiteral("Groß, Jürgen")},
+      {"raw Latin-1",
+       "\xDC"
+       "bersicht 84 \xB0"
+       "C",
+       "J\xFCrgen Gro\xDF <jg@example.com>", QStringLiteral("Übersicht 84 °C"), QStringLiteral("Jürgen Groß")},
+      {"encoded words of two charsets",
+       "=?UTF-8?Q?=C3=9Cbersicht?= =?ISO-8859-1?Q?_Bohrl=F6cher?=", "=?utf-8?B?SsO8cmdlbiBHcm/Dnw==?= <jg@example.com>",
+       QStringLiteral("Übersicht Bohrlöcher"), QStringLiteral("Jürgen Groß")},
+      {"an encoded word between raw UTF-8", "Re: =?UTF-8?B?w5xiZXJzaWNodA==?= \xE2\x80\x93 Juli",
+       "\"M\xC3\xBCller\" <m@example.com>", QStringLiteral("Re: Übersicht – Juli"), QStringLiteral("Müller"),
+       QStringLiteral("m@example.com")},
+      {"an encoded word that says UTF-8 but holds Latin-1", "=?UTF-8?Q?Bohrl=F6cher?=", "<jg@example.com>",
+       QStringLiteral("Bohrlöcher"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray raw = "From: " + c.from + "\r\nSubject: " + c.subject + "\r\nDate: Mon, 1 Jan 2024\r\n\r\nx\r\n";
+    const MailMessage m = MailMessage::FromRaw(raw, 1, raw.size());
+    EXPECT_EQ(m.Subject, c.readSubject);
+    EXPECT_EQ(m.FromName, c.readName);
+    EXPECT_EQ(m.FromAddress, c.address);
+  }
+}
+
 TEST(ReceivedMail, MimeAndUuencodedBlocksAreRecognised) {
   struct Case {
     const char* text;

@@ -385,11 +385,15 @@ TEST(SendMail, EverySendCarriesTheAttachmentsTheWindowLists) {
 
 namespace {
 
+// Subject and text in UTF-8, written as 8-bit bytes.
 const QByteArray kMimeMail =
-    "From: Rig 12 <rig12@example.com>\r\nTo: office@example.com\r\nSubject: Day 5\r\n"
-    "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+    "From: Rig 12 <rig12@example.com>\r\nTo: office@example.com\r\nSubject: Day 5 \xE2\x80\x93 84 \xC2\xB0"
+    "C\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
     "Content-Type: multipart/mixed; boundary=\"xyz\"\r\n\r\n"
-    "--xyz\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: 7bit\r\n\r\nDay five.\r\n.leading dot\r\n"
+    "--xyz\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+    "Day five: \xC3\x9C"
+    "bersicht \xC2\xB1"
+    "0.5 m.\r\n.leading dot\r\n"
     "--xyz\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n"
     "Content-Disposition: attachment; filename=\"../DAYSUM.HTM\"\r\n\r\nPGh0bWw+\r\n--xyz--\r\n";
 
@@ -452,14 +456,15 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   form.TimerFired();
   ASSERT_EQ(form.headerLines().size(), 2);
   EXPECT_TRUE(form.headerListEnabled());
-  EXPECT_TRUE(
-      form.headerLines().at(0).endsWith(QStringLiteral("rig12@example.com  Day 5 Mon, 1 Jan 2024 10:00:00 +0000")));
+  EXPECT_TRUE(form.headerLines().at(0).endsWith(
+      QStringLiteral("rig12@example.com  Day 5 – 84 °C Mon, 1 Jan 2024 10:00:00 +0000")))
+      << form.headerLines().at(0).toStdString();
 
   form.OpenMessage(0);
   ASSERT_EQ(shown.size(), 1);
   EXPECT_EQ(shown[0].from, QStringLiteral("Rig 12"));
-  EXPECT_EQ(shown[0].subject, QStringLiteral("Day 5"));
-  EXPECT_EQ(shown[0].text, QStringLiteral("Day five.\r\n.leading dot\r\n"));
+  EXPECT_EQ(shown[0].subject, QStringLiteral("Day 5 – 84 °C"));
+  EXPECT_EQ(shown[0].text, QStringLiteral("Day five: Übersicht ±0.5 m.\r\n.leading dot\r\n"));
   EXPECT_EQ(shown[0].names, QStringList{QStringLiteral("DAYSUM.HTM")});
   EXPECT_EQ(shown[0].count, QStringLiteral(" 1"));
   EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QStringLiteral("/DAYSUM.HTM")), "<html>");
