@@ -8,8 +8,9 @@
 //                             a blank database, one transaction each
 //   BM_TransferReloadYear     the one-year job's transfer file loaded over the job it came
 //                             from (every row compared and paired with the stored one before
-//                             it is replaced); floor: DELETE of the job's rows and INSERT ...
-//                             SELECT of the file's, one transaction
+//                             it is replaced); floor: the job's rows and the file's compared
+//                             both ways with EXCEPT, then DELETE of the job's rows and INSERT
+//                             ... SELECT of the file's, one transaction
 //   BM_BatchImport50Files     50 transfer files of a week each loaded by the batch import;
 //                             floor: each file attached in turn and its rows appended with
 //                             INSERT ... SELECT, one transaction per file
@@ -254,9 +255,14 @@ void BM_TransferReloadYear(benchmark::State& state) {
       c.exec(QStringLiteral("ATTACH ? AS f"), {file});
       c.exec(QStringLiteral("BEGIN"));
       for (const TravellingTable& t : TransferTables()) {
+        const QString stored = QStringLiteral("SELECT * FROM main.%1 WHERE %2 = 'Y-1'")
+                                   .arg(Name(t), db::QuoteIdentifier(schema::JobKey(t.name)));
+        const QString inFile = QStringLiteral("SELECT * FROM f.%1").arg(Name(t));
+        c.exec(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(stored, inFile));
+        c.exec(QStringLiteral("SELECT count(*) FROM (%2 EXCEPT %1)").arg(stored, inFile));
         c.exec(QStringLiteral("DELETE FROM main.%1 WHERE %2 = 'Y-1'")
                    .arg(Name(t), db::QuoteIdentifier(schema::JobKey(t.name))));
-        c.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM f.%1").arg(Name(t)));
+        c.exec(QStringLiteral("INSERT INTO main.%1 %2").arg(Name(t), inFile));
       }
       c.exec(QStringLiteral("COMMIT"));
       c.exec(QStringLiteral("DETACH f"));

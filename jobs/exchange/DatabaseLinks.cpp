@@ -11,7 +11,6 @@
 #include "core/db/Statement.h"
 #include "core/kept/KeptCaches.h"
 #include "core/schema/Prepare.h"
-#include "core/schema/StoredTime.h"
 
 namespace kelvane::exchange {
 
@@ -115,17 +114,9 @@ QString QuotedList(const QStringList& names, const QString& prefix) {
   return quoted.join(QStringLiteral(", "));
 }
 
-bool IsActivityTime(const QString& table, const QString& column) {
-  return table.compare(QLatin1String("tbljobdateitems"), Qt::CaseInsensitive) == 0 &&
-         (column.compare(QLatin1String("START TIME"), Qt::CaseInsensitive) == 0 ||
-          column.compare(QLatin1String("END TIME"), Qt::CaseInsensitive) == 0);
-}
-
 QString CopiedList(const QString& table, const QStringList& names, const QString& prefix) {
   QStringList items;
-  for (const QString& n : names)
-    items << (IsActivityTime(table, n) ? schema::StoredTimeSql(prefix + db::QuoteIdentifier(n))
-                                       : schema::CopiedFieldSql(table, n, prefix));
+  for (const QString& n : names) items << schema::CopiedFieldSql(table, n, prefix);
   return items.join(QStringLiteral(", "));
 }
 

@@ -66,10 +66,7 @@ SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table);
 // "[a], [b]" with an optional prefix before each name.
 QString QuotedList(const QStringList& names, const QString& prefix = QString());
 // The select list that copies the columns of `table` from another file: a field that older
-// files made as a number and this version keeps as text is written as the upgrade writes it,
-// and an activity time written "0600" in the stored form "06:00".
+// files made as a number and this version keeps as text is written as the upgrade writes it.
 QString CopiedList(const QString& table, const QStringList& names, const QString& prefix = QString());
-// Whether `column` of `table` is one of the activity log's times of day.
-bool IsActivityTime(const QString& table, const QString& column);
 
 }  // namespace kelvane::exchange

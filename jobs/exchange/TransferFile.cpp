@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -226,21 +227,78 @@ QStringList rowIdentity(const QString& table) {
   return {t->jobKey};
 }
 
+bool isActivityTime(const QString& table, const QString& column) {
+  return table.compare(QLatin1String("tbljobdateitems"), Qt::CaseInsensitive) == 0 &&
+         (column.compare(QLatin1String("START TIME"), Qt::CaseInsensitive) == 0 ||
+          column.compare(QLatin1String("END TIME"), Qt::CaseInsensitive) == 0);
+}
+
+// The select list that copies the columns of `table` from the file as the load writes them
+// (CopiedList), with an activity time written "0600" in the stored form "06:00".
+QString loadedList(const QString& table, const QStringList& columns, const QString& prefix = QString()) {
+  QStringList items;
+  for (const QString& c : columns)
+    items << (isActivityTime(table, c) ? schema::StoredTimeSql(prefix + db::QuoteIdentifier(c))
+                                       : CopiedList(table, {c}, prefix));
+  return items.join(QStringLiteral(", "));
+}
+
 // A value as two rows are compared by: an activity time in the stored form, any other as it is.
 QString comparedValue(const QString& table, const QString& column, const QString& prefix = QString()) {
   const QString quoted = prefix + db::QuoteIdentifier(column);
-  return IsActivityTime(table, column) ? schema::StoredTimeSql(quoted) : quoted;
+  return isActivityTime(table, column) ? schema::StoredTimeSql(quoted) : quoted;
 }
 
-// The text by which rows are matched, built of quote() of each column, which keeps type and
-// letter case (the columns' own comparison ignores case); `anyCase` for the row's identity,
-// which the table's key compares without regard to case.
-QString rowText(const QString& table, const QStringList& columns, bool anyCase) {
-  if (columns.isEmpty()) return QStringLiteral("''");
-  QStringList parts;
-  for (const QString& c : columns)
-    parts << (anyCase ? QStringLiteral("upper(quote(%1))") : QStringLiteral("quote(%1)")).arg(comparedValue(table, c));
-  return parts.join(QStringLiteral(" || char(31) || "));
+// The function that makes the key by which rows are matched: each value with its type, a real
+// by its exact bits and a text by its bytes, so that two rows match only when every value would
+// be stored alike (letter case too, which the columns' own comparison ignores). A first
+// argument of 1 makes letters of texts upper case, for a row's identity, which the table's key
+// compares without regard to case. Made in one pass: building it of quote() and || costs as
+// much as the rest of a load.
+constexpr const char* kRowKeyFunction = "kelvane_row_key";
+
+void RowKey(sqlite3_context* context, int count, sqlite3_value** values) {
+  const bool anyCase = count > 0 && sqlite3_value_int(values[0]) != 0;
+  std::string key;
+  const auto append = [&key](const void* bytes, std::size_t size) {
+    key.append(static_cast<const char*>(bytes), size);
+  };
+  for (int i = 1; i < count; ++i) {
+    sqlite3_value* v = values[i];
+    const int type = sqlite3_value_type(v);
+    key.push_back(char(type));
+    if (type == SQLITE_INTEGER) {
+      const sqlite3_int64 x = sqlite3_value_int64(v);
+      append(&x, sizeof x);
+    } else if (type == SQLITE_FLOAT) {
+      const double x = sqlite3_value_double(v);
+      append(&x, sizeof x);
+    } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+      const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+      const int size = sqlite3_value_bytes(v);
+      append(&size, sizeof size);
+      const std::size_t at = key.size();
+      if (size > 0) append(bytes, std::size_t(size));
+      if (anyCase && type == SQLITE_TEXT)
+        for (std::size_t j = at; j < key.size(); ++j)
+          if (key[j] >= 'a' && key[j] <= 'z') key[j] = char(key[j] - 'a' + 'A');
+    }
+  }
+  sqlite3_result_blob(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+// The key of a row over `columns`, as an SQL expression (a function takes at most 127
+// arguments: longer rows nest).
+QString rowKeySql(const QString& table, const QStringList& columns, bool anyCase) {
+  constexpr int kPerCall = 100;
+  QString inner;
+  for (int at = 0; at < columns.size() || at == 0; at += kPerCall) {
+    QStringList arguments{QString::number(anyCase ? 1 : 0)};
+    if (!inner.isEmpty()) arguments << inner;
+    for (const QString& c : columns.mid(at, kPerCall)) arguments << comparedValue(table, c);
+    inner = QStringLiteral("%1(%2)").arg(QLatin1String(kRowKeyFunction), arguments.join(QStringLiteral(", ")));
+  }
+  return inner;
 }
 
 const QString kIncoming = QStringLiteral("temp.[kelvane_incoming]");
@@ -343,32 +401,34 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
                    .arg(kIncoming, definitions.join(QStringLiteral(", "))));
   db::Run(db,
           QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4.%5 WHERE %6 = ? COLLATE NOCASE")
-              .arg(kIncoming, shared.quoted, shared.copied, kAlias, name, key),
+              .arg(kIncoming, shared.quoted, loadedList(table, shared.columns), kAlias, name, key),
           {id});
 
-  const QString row = rowText(table, compared, false);
-  const QString ident = rowText(table, identity, true);
+  db::RegisterFunction(db, kRowKeyFunction, -1, &RowKey);
+  const QString row = rowKeySql(table, compared, false);
+  const QString ident = rowKeySql(table, identity, true);
   struct Row {
     qint64 number;
-    QString text, identity;
+    QByteArray text, identity;
     bool paired = false;
   };
   QList<Row> stored;
-  QHash<QString, QList<int>> storedByText;
+  QHash<QByteArray, QList<int>> storedByText;
   {
     db::Statement q(db, QStringLiteral("SELECT rowid, %1, %2 FROM main.%3 WHERE %4 = ? COLLATE NOCASE ORDER BY rowid")
                             .arg(row, ident, name, key));
     q.bind(1, QVariant(id));
     while (q.step()) {
-      storedByText[q.text(1)] << int(stored.size());
-      stored << Row{q.integer(0), q.text(1), q.text(2)};
+      const QByteArray text = q.value(1).toByteArray();
+      storedByText[text] << int(stored.size());
+      stored << Row{q.integer(0), text, q.value(2).toByteArray()};
     }
   }
   TableChange change;
   change.stored = stored.size();
   QList<Row> unpaired;
-  QHash<qint64, QString> days;  // of the unpaired file rows
-  QHash<QString, int> taken;    // stored rows of each text paired so far
+  QHash<qint64, QString> days;   // of the unpaired file rows
+  QHash<QByteArray, int> taken;  // stored rows of each key paired so far
   {
     db::Statement q(
         db, QStringLiteral("SELECT [kelvane_row], %1, %2, %3, %4 FROM %5 ORDER BY [kelvane_row]")
@@ -381,7 +441,7 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
     while (q.step()) {
       ++change.inFile;
       const qint64 number = q.integer(0);
-      const QString text = q.text(1);
+      const QByteArray text = q.value(1).toByteArray();
       const auto match = storedByText.constFind(text);
       int& used = taken[text];
       if (match != storedByText.cend() && used < match->size()) {
@@ -397,12 +457,12 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
         day = firstDays.value(qint64(q.real(4)));
       }
       days.insert(number, day);
-      unpaired << Row{number, text, q.text(2)};
+      unpaired << Row{number, text, q.value(2).toByteArray()};
     }
   }
   change.differing = change.stored - change.pairs.size();
   // The rows left on both sides are paired by their identity: a row edited since.
-  QHash<QString, QList<qint64>> storedByIdentity;
+  QHash<QByteArray, QList<qint64>> storedByIdentity;
   for (const Row& s : stored)
     if (!s.paired) storedByIdentity[s.identity] << s.number;
   for (const Row& f : unpaired) {
