@@ -7,6 +7,7 @@
 
 namespace kelvane::test {
 
+using reports::Band;
 using reports::DisplayItem;
 using reports::ItemKind;
 
@@ -43,16 +44,54 @@ QVector<QRect> Strokes(const DisplayItem& item) {
           QRect(r.right() - half, r.top() - half, 2 * half, r.height() + 2 * half)};
 }
 
+// A text of the page's body: not of the page header or footer, nor drawn outside the bands.
+bool InBody(const DisplayItem& item) {
+  return item.kind == ItemKind::Text && !item.text.trimmed().isEmpty() && item.band != Band::None &&
+         item.band != Band::PageHeader && item.band != Band::PageFooter;
+}
+
+bool IsSummary(const DisplayItem& item) { return item.band == Band::Summary || item.band == Band::ReportFooter; }
+
+// The body's texts on its top (or bottom) line: those that start less than half a line below
+// (above) the topmost (lowest) one.
+QVector<const DisplayItem*> EdgeLine(const reports::Page& page, bool top) {
+  QVector<const DisplayItem*> body;
+  for (const auto& item : page.items())
+    if (InBody(item)) body << &item;
+  if (body.isEmpty()) return {};
+  auto y = [](const DisplayItem* i) { return i->rect.top(); };
+  int edge = y(body.front());
+  for (const DisplayItem* i : body) edge = top ? std::min(edge, y(i)) : std::max(edge, y(i));
+  QVector<const DisplayItem*> line;
+  for (const DisplayItem* i : body)
+    if (std::abs(y(i) - edge) < std::max(1, i->rect.height() / 2)) line << i;
+  return line;
+}
+
+bool All(const QVector<const DisplayItem*>& items, const std::function<bool(const DisplayItem&)>& test) {
+  return !items.isEmpty() && std::all_of(items.begin(), items.end(), [&](const DisplayItem* i) { return test(*i); });
+}
+
+QString Texts(const QVector<const DisplayItem*>& items) {
+  QStringList out;
+  for (const DisplayItem* i : items) out << i->text;
+  return out.join(QStringLiteral(" | "));
+}
+
 }  // namespace
 
-QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowed) {
-  QStringList out;
+LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allowed) {
+  LayoutFindings found;
+  QStringList& out = found.faults;
   QRect inside = page.printArea().isValid() ? page.printArea() : QRect(0, 0, page.width(), page.height());
+  bool framed = false;
   for (const auto& item : page.items())
     if (item.name == QLatin1String("PageBorder")) {
       const int half = item.penWidth / 2 + 1;
       inside &= item.rect.adjusted(half, half, -half, -half);
+      framed = true;
     }
+  if (!framed) out << QStringLiteral("the page has no frame");
   QVector<const DisplayItem*> texts, strokes, grounds;
   for (const auto& item : page.items()) {
     if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) texts << &item;
@@ -66,6 +105,16 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
   };
   QVector<QRect> ink;
   for (const DisplayItem* t : texts) ink << Ink(*t);
+  // Where a text reaches out of its box, nothing else is printed: no other text's box, and no
+  // ground but the text's own.
+  auto empty = [&](const DisplayItem* text, const QRect& where) {
+    if (where.isEmpty() || !inside.contains(where)) return false;
+    for (const DisplayItem* other : texts)
+      if (other != text && Overlap(other->rect, where)) return false;
+    for (const DisplayItem* g : grounds)
+      if (!g->rect.contains(text->rect) && Overlap(g->rect, where)) return false;
+    return true;
+  };
   for (int a = 0; a < texts.size(); ++a) {
     const DisplayItem& text = *texts[a];
     if (!inside.contains(ink[a]))
@@ -75,9 +124,19 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
                                   .arg(ink[a].top())
                                   .arg(ink[a].bottom());
     if (text.cut) out << Describe(text) + QStringLiteral(" is cut: its box has no room for the rest of its text");
-    if (ink[a].left() < text.rect.left() - 1 || ink[a].right() > text.rect.right() + 1)
-      out << Describe(text) +
-                 QStringLiteral(" is wider than its box (%1 of %2 twips)").arg(ink[a].width()).arg(text.rect.width());
+    const int overLeft = text.rect.left() - ink[a].left(), overRight = ink[a].right() - text.rect.right();
+    if (std::max(overLeft, overRight) > 1) {
+      const QString wider =
+          Describe(text) +
+          QStringLiteral(" is wider than its box (%1 of %2 twips)").arg(ink[a].width()).arg(text.rect.width());
+      const QRect left(ink[a].left(), ink[a].top(), std::max(0, overLeft), ink[a].height());
+      const QRect right(text.rect.right() + 1, ink[a].top(), std::max(0, overRight), ink[a].height());
+      if (std::max(overLeft, overRight) <= kOverhangTolerance) found.warnings << wider;
+      else if (std::max(overLeft, overRight) <= kEmptySpaceTolerance && (overLeft <= 1 || empty(&text, left)) &&
+               (overRight <= 1 || empty(&text, right)))
+        found.warnings << wider + QStringLiteral(", into empty space");
+      else out << wider;
+    }
     for (const DisplayItem* s : strokes) {
       if (allowed && allowed(text.name, s->name)) continue;
       for (const QRect& stroke : Strokes(*s))
@@ -92,6 +151,55 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
     for (int b = a + 1; b < texts.size(); ++b)
       if (Overlap(ink[a], ink[b]) && !(allowed && allowed(text.name, texts[b]->name)))
         out << Describe(text) + " overprints " + Describe(*texts[b]);
+  }
+  const QVector<const DisplayItem*> foot = EdgeLine(page, false), head = EdgeLine(page, true);
+  if (All(foot, [](const DisplayItem& i) { return i.band == Band::Heading; }))
+    out << QStringLiteral("the heading \"%1\" stands at the page's foot with no row under it").arg(Texts(foot));
+  if (All(head, IsSummary))
+    out << QStringLiteral("the summary \"%1\" stands alone at the head of the page").arg(Texts(head));
+  return found;
+}
+
+QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowed) {
+  return CheckLayout(page, allowed).faults;
+}
+
+QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages) {
+  auto row = [](const DisplayItem& i) { return i.band == Band::Row; };
+  // The texts of a page from the top down, the page footer left out.
+  auto printed = [](const reports::Page& page) {
+    QVector<const DisplayItem*> out;
+    for (const auto& item : page.items())
+      if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty() && item.band != Band::None &&
+          item.band != Band::PageFooter)
+        out << &item;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DisplayItem* a, const DisplayItem* b) { return a->rect.top() < b->rect.top(); });
+    return out;
+  };
+  QStringList out;
+  for (int p = 1; p < pages.size(); ++p) {
+    const QVector<const DisplayItem*> foot = EdgeLine(*pages[p - 1], false), head = EdgeLine(*pages[p], true);
+    if (!All(foot, row) || !All(head, row)) continue;
+    // The headings of the rows at the foot of the page before: going up from them past the
+    // rows, the heading texts met before any other.
+    QStringList headings;
+    const QVector<const DisplayItem*> before = printed(*pages[p - 1]);
+    auto i = before.rbegin();
+    while (i != before.rend() && (*i)->band == Band::Row) ++i;
+    for (; i != before.rend() && (*i)->band == Band::Heading; ++i) headings << (*i)->text;
+    // What the next page prints above its first rows must show them again.
+    QStringList above;
+    for (const DisplayItem* t : printed(*pages[p]))
+      if (t->rect.top() < head.front()->rect.top()) above << t->text;
+    QStringList missing;
+    for (const QString& h : headings)
+      if (!above.contains(h)) missing << h;
+    if (!missing.isEmpty())
+      out << QStringLiteral("page %1: the rows run on from page %2 without their headings (%3)")
+                 .arg(p + 1)
+                 .arg(p)
+                 .arg(missing.join(QStringLiteral(" | ")));
   }
   return out;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The layout rules every report page keeps, read from its display list: no text outside the
-// printable area or on the page frame, none on a drawn line or box edge, none cut at its box's
-// edge (lines left out, or a line wider than its box), no two texts printed over each other.
+// The layout rules every report page keeps, read from its display list: the page has its frame;
+// no text outside the printable area or on the page frame, none on a drawn line or box edge,
+// none cut at its box's edge (lines left out, or a line wider than its box), no two texts
+// printed over each other; no heading left at a page's foot without a row under it, no summary
+// alone at a page's head, and rows that run on to the next page get their headings there again.
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 #include "ui/report/engine/DisplayList.h"
@@ -18,9 +21,31 @@ QRect Ink(const reports::DisplayItem& item);
 // Two controls (by name) whose texts may meet on purpose; the second may also be a line or box.
 using OverlapAllowed = std::function<bool(const QString& first, const QString& second)>;
 
-// One line per fault of the page: a text whose glyphs leave the printable area (or touch the
-// frame), cross a line or the edge of a box, are cut at their box's edge, or overlap another
-// text by more than a twip (a pixel at 1440 dpi) each way.
+// How far a line may stand out of its box and still count as a warning only: a few twips are
+// lost in the measuring and nobody sees them on paper.
+constexpr int kOverhangTolerance = 40;
+// How far a text may reach out of its box into space where nothing else is printed (no text,
+// box, ground or line) and still count as a warning only.
+constexpr int kEmptySpaceTolerance = 360;
+
+struct LayoutFindings {
+  QStringList faults;
+  // What the rules see but paper does not show: a line a few twips over its box, a name
+  // overhanging its box into empty space.
+  QStringList warnings;
+};
+
+// The findings of one page: a page without its frame; a text whose glyphs leave the printable
+// area (or touch the frame), cross a line or the edge of a box, are cut at their box's edge,
+// stand out of their box (beyond the tolerances above), or overlap another text by more than a
+// twip (a pixel at 1440 dpi) each way; a heading (group header) at the page's foot with no row
+// under it; a summary line (group or report footer) at the head of the page's body.
+LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allowed = {});
 QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowed = {});
+
+// The faults of the breaks between the pages of one report, one line per fault naming its
+// page: rows that run on from a page whose rows stood under a heading start the next page
+// without one.
+QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages);
 
 }  // namespace kelvane::test

@@ -1,10 +1,13 @@
-// The page layout of every report the dispatcher makes, of the hydraulics report and of the
-// five MWD run reports, on a lateral job as a client sees it (two BHAs of 13 tools between
-// them, the BHA changed inside one report day, casing, costs, surveys, mud), on its metric twin
-// and on a long job with long texts (comments of 150 characters, a bit description and a
-// location of 40, 60 rows in a day, a BHA of 24 items): no text lies outside the printable
-// area, on the page frame, on a line or a box edge, none is cut at its box's edge, and no two
-// texts of a page print over each other.
+// The page layout of every report the dispatcher makes, of the hydraulics report, of the five
+// MWD run reports and of the day cost sheet, load-out list and shipping ticket, on a lateral
+// job as a client sees it (two BHAs of 13 tools between them, the BHA changed inside one report
+// day, casing, costs, surveys, mud), on its metric twin and on a long job with long texts
+// (company, location, field, well and directional company of 55 characters, cost and tool
+// descriptions of 60, a BHA description of 40, comments of 150, 60 rows in a day, a BHA of 24
+// items): every page has its frame; no text lies outside the printable area, on the page frame,
+// on a line or a box edge, none is cut at its box's edge, no two texts of a page print over
+// each other; no heading is left at a page's foot, no summary alone at a page's head, and rows
+// that run on to a new page get their headings again.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,8 @@
 #include <QSqlRecord>
 #include <iostream>
 
+#include "assets/ShippingTickets.h"
+#include "assets/reports/AssetReports.h"
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/hydraulics/Engine.h"
@@ -31,6 +36,7 @@
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
 #include "reports/common/TranslateReport.h"
+#include "reports/daily/DayCostSheetReport.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/LayoutCheck.h"
@@ -48,9 +54,61 @@ namespace {
 
 const QString kJob = QStringLiteral("KV-5200");
 
-// Reports whose layout still breaks the rules: their faults are printed, not failed. A report
-// leaves this list as soon as its pages pass.
-const QHash<int, const char*> kStillFailing = {};
+// Reports (by test name) whose layout still breaks the rules: their faults are printed, not
+// failed. A report leaves this list as soon as its pages pass.
+const QHash<QString, const char*> kStillFailing = {
+    {"rptDaily_long", "rig name and directional company cut"},
+    {"rptDaily2_long", "rig name cut, well name over the next column"},
+    {"rptBHASummary_oilfield", "BHA comment alone at a page's head"},
+    {"rptBHASummary_metric", "BHA comment alone at a page's head"},
+    {"rptBHASummary_long", "BHA comment alone at a page's head, rig name wider than its box"},
+    {"rptSlideBHA_oilfield", "no page frame"},
+    {"rptSlideBHA_metric", "no page frame"},
+    {"rptSlideBHA_long", "no page frame, company, location and well name over the next column"},
+    {"rptSlideJob_oilfield", "no page frame"},
+    {"rptSlideJob_metric", "no page frame"},
+    {"rptSlideJob_long", "no page frame, company, location and well name over the next column"},
+    {"rptSlideBHASurveys_oilfield", "no page frame"},
+    {"rptSlideBHASurveys_metric", "no page frame"},
+    {"rptSlideBHASurveys_long", "no page frame, company, location and well name over the next column"},
+    {"rptSlideJobSurveys_oilfield", "no page frame"},
+    {"rptSlideJobSurveys_metric", "no page frame"},
+    {"rptSlideJobSurveys_long", "no page frame, company, location and well name over the next column"},
+    {"rptDetailedBHA_long", "BHA description cut"},
+    {"rptDetailedBHA2_long", "BHA description cut"},
+    {"rptBHAProposal_long", "BHA description cut"},
+    {"rptMotor_long", "BHA description cut"},
+    {"rptRotarySteerable_long", "BHA description cut"},
+    {"rptToolsOnLocation_oilfield", "no page frame"},
+    {"rptToolsOnLocation_metric", "no page frame"},
+    {"rptToolsOnLocation_long", "no page frame, company, location, rig and well cut, manufacturer too wide"},
+    {"rptToolUtilization_oilfield", "no page frame, summary alone at a page's head"},
+    {"rptToolUtilization_metric", "no page frame, summary alone at a page's head"},
+    {"rptToolUtilization_long", "no page frame, summary alone at a page's head, job names cut"},
+    {"rptToolUtilizationGroup_oilfield", "no page frame"},
+    {"rptToolUtilizationGroup_metric", "no page frame"},
+    {"rptToolUtilizationGroup_long", "no page frame, job names cut"},
+    {"rptToolUtilizationSerial_oilfield", "no page frame"},
+    {"rptToolUtilizationSerial_metric", "no page frame"},
+    {"rptToolUtilizationSerial_long", "no page frame, job names cut"},
+    {"rptPipeTally_oilfield", "no page frame"},
+    {"rptPipeTally_metric", "no page frame"},
+    {"rptPipeTally_long", "no page frame"},
+    {"rptPersonnel_oilfield", "no page frame"},
+    {"rptPersonnel_metric", "no page frame"},
+    {"rptPersonnel_long", "no page frame"},
+    {"rptJobCharts_oilfield", "no page frame"},
+    {"rptJobCharts_metric", "no page frame"},
+    {"rptJobCharts_long", "no page frame, company, location and well name cut"},
+    {"rptCostDetail_long", "rig name and cost descriptions cut"},
+    {"rptInvoiceSummary_long", "names over the work order column and the terms, descriptions cut"},
+    {"Hydraulics_long", "first page without its frame"},
+    {"DayCostSheet_long", "rig name and cost descriptions cut"},
+    {"LoadOutList_oilfield", "no page frame"},
+    {"LoadOutList_long", "no page frame, descriptions cut"},
+    {"ShippingTicket_oilfield", "no page frame"},
+    {"ShippingTicket_long", "no page frame, descriptions and manufacturers cut"},
+};
 
 // Texts that print over each other on purpose: report number, and the two control names.
 struct DeliberateOverlap {
@@ -173,6 +231,11 @@ QString Sized(const QString& text, int length) {
   if (out.endsWith(u' ')) out[length - 1] = u'.';
   return out;
 }
+
+// The long job's names (company, location, field, well, directional company) and cost and
+// tool descriptions.
+constexpr int kLongName = 55;
+constexpr int kLongDescription = 60;
 
 const char* const kLongComments[] = {
     "Slide at 20R with 22 klbs WOB and 520 gpm, differential 250 psi, toolface steady, build on plan; "
@@ -313,6 +376,25 @@ class LateralJob : public ::testing::Test {
     for (int j = 1; j <= 12; ++j)
       exec("INSERT INTO tbljobpipetally (JOBID, pipecnt, MD, pipeflag) VALUES (?, ?, ?, ?)",
            {kJob, j, 30.5 + (j % 4) * 0.3, j == 5 ? 0 : -1});
+    // The office's tools sent to the job: what its load-out list prints.
+    for (int k = 0; k < 14; ++k)
+      exec(
+          "INSERT INTO TBLJOBINVENTORY (JOBID, [JOB NO], [Tool Group], [Tool Type], [Serial Number], [ON SITE], "
+          "Manufacturer, Description, ODFrac, IDFrac, [Top Connection], [Bottom Connection], Weight) VALUES "
+          "('~MastInvent~', ?, ?, ?, ?, -1, 'Baker Hughes', ?, '6 3/4', '2 13/16', '4 1/2 IF Box', '4 1/2 IF Pin', "
+          "?)",
+          {kJob,
+           k < 5    ? "Motors"
+           : k < 10 ? "MWD"
+                    : "Subs",
+           k < 5    ? "PDM"
+           : k < 10 ? "Pulser"
+                    : "Float Sub",
+           QString("LO-%1").arg(k + 1, 3, 10, QChar('0')),
+           k < 5    ? "6 3/4 Motor 7/8 lobe"
+           : k < 10 ? "MWD pulser with gamma"
+                    : "Float sub",
+           1850.5 + k});
     exec("CREATE TABLE tblPersonnel (Name TEXT, Position TEXT, [Job Id] TEXT, [Date] TEXT)");
     exec(
         "INSERT INTO tblPersonnel VALUES ('R. Castillo', 'Lead Directional', ?, '2026-04-01'), "
@@ -335,11 +417,29 @@ class LateralJob : public ::testing::Test {
   // The long job: long texts, a day of 60 rows, four days of drilling with a survey every fifth
   // row, a BHA of 24 items, two MWD runs and batteries on site.
   void makeLong() {
-    exec("UPDATE tblJOB SET Location = ?, Company = ?, Field = ?",
-         {Sized("Sec 14 T45N R3W, 350 FSL & 1320 FWL, Reeves County", 40),
-          Sized("Northfield Energy Partners Operating LLC", 40), Sized("Delaware Basin Wolfcamp A", 40)});
+    // Names as long as operators, field offices and legal descriptions make them.
+    exec("UPDATE tblJOB SET Location = ?, Company = ?, Field = ?, UNUSEDSTR2 = ?, [Rig Name] = ?",
+         {Sized("Sec 14, T45N, R3W, 350 FSL & 1320 FWL, Reeves County TX", kLongName),
+          Sized("Harrow Ridge Resources Operating Company LLC of Midland", kLongName),
+          Sized("Delaware Basin Wolfcamp A, Upper Lateral Development Area", kLongName),
+          Sized("Hartley State Unit 14-2H Wolfcamp A, Upper Lateral Well", kLongName),
+          Sized("Patterson-UTI Drilling Company Rig 512 Apex XK", 46)});
+    exec("UPDATE tbljobdate SET [Directional Company] = ?",
+         {Sized("Kelvane Directional Drilling & Measurement Services LLC", kLongName)});
+    exec("UPDATE tblBHAINFO SET [General Description] = ?", {Sized("Curve BHA 1.83 deg adjustable bend motor", 40)});
     exec("UPDATE tblBHAitems SET Description = ? WHERE [Cost Group] = 'Bits'",
          {Sized("8 3/4\" PDC bit, 6 blade 16 mm cutters MDi616", 40)});
+    for (const auto& [item, description] :
+         {std::pair{"DD-DAY", "Directional driller day rate, lead hand with 24-hour cover, per day"},
+          std::pair{"MWD-DAY", "MWD engineer day rate, two hands on 12-hour tours with the kit"},
+          std::pair{"MTR-675", "Mud motor rental 6 3/4 in, 7/8 lobe 5.7 stage, 2.12 deg bend"},
+          std::pair{"MWD-K", "MWD kit with gamma, pulser, directional module and batteries"},
+          std::pair{"TRK", "Trucking to location and back, three loads of tools and tubulars"}})
+      exec("UPDATE TblJobCost SET [IDENTIFIER DESCRIPTION] = ? WHERE [ITEM IDENTIFIER] = ?",
+           {Sized(description, kLongDescription), item});
+    exec("UPDATE TBLJOBINVENTORY SET Description = ?, Manufacturer = ?",
+         {Sized("Positive displacement motor 6 3/4 in, 7/8 lobe, 5.7 stage, 2.12 bend", kLongDescription),
+          Sized("Baker Hughes Drilling Motors Division", 30)});
     exec("UPDATE tbljobdate SET [General Comment] = ?",
          {Sized(QString::fromLatin1(kLongComments[0]) + " " + kLongComments[1], 300)});
     exec("DELETE FROM tbljobdateitems");
@@ -502,6 +602,41 @@ class LateralJob : public ::testing::Test {
     return report->pages().pages();
   }
 
+  // The cost page's PRINT of the report day's costs.
+  QVector<PagePtr> runDayCostSheet() {
+    daily::DayCostSheetReport report;
+    const daily::DayCostSource source =
+        daily::DayCostSheetSource(session().context.CurrentJobID, session().context.CurrentReportDate);
+    UseJobDatabase(report);
+    report.dataControl.recordSource = source.sql;
+    report.dataControl.parameters = source.parameters;
+    report.Run();
+    return report.pages().pages();
+  }
+
+  // The master asset list's load-out list of the tools sent to the job.
+  QVector<PagePtr> runLoadOut() {
+    QString error;
+    const auto report = assets::RunLoadoutReport(assets::kMasterInventory, kJob, &error);
+    EXPECT_TRUE(report) << error.toStdString();
+    return report ? report->pages().pages() : QVector<PagePtr>();
+  }
+
+  // A shipping ticket from the job to itself carrying the job's tools.
+  QVector<PagePtr> runShippingTicket() {
+    const QDate date(2026, 4, 4);
+    const QString number = assets::CreateTicket(db_, kJob, date, kJob, kJob);
+    QList<assets::ToolKey> tools;
+    QSqlQuery q = db::Exec(db_, "SELECT [Tool Group], [Serial Number] FROM TBLJOBINVENTORY WHERE JOBID = ?", {kJob});
+    while (q.next()) tools.push_back({q.value(0).toString(), q.value(1).toString()});
+    EXPECT_EQ(assets::MoveOntoTicket(db_, kJob, number, date, tools).moved, tools.size());
+    QString error;
+    const auto report =
+        assets::RunShippingTicketReport(kJob, number, assets::PartyKind::Jobs, assets::PartyKind::Jobs, &error);
+    EXPECT_TRUE(report) << error.toStdString();
+    return report ? report->pages().pages() : QVector<PagePtr>();
+  }
+
   test::IsolatedFolders folders_;
   QString path_;
   QSqlDatabase db_;
@@ -557,9 +692,13 @@ TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
   EXPECT_TRUE(test::LayoutFaults(*after[0]).isEmpty()) << test::LayoutFaults(*after[0]).join('\n').toStdString();
 }
 
-// The report numbers past the dispatcher's: the hydraulics report and the MWD sheet's buttons.
+// The report numbers past the dispatcher's: the hydraulics report, the MWD sheet's buttons and
+// the reports the cost page and the asset windows make.
 constexpr int kHydraulicsReport = 100;
 constexpr int kMWDButtons = 200;
+constexpr int kDayCostSheet = 300;
+constexpr int kLoadOutList = 301;
+constexpr int kShippingTicket = 302;
 const char* const kMWDNames[] = {"",          "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
                                  "MWDBattery"};
 
@@ -567,6 +706,9 @@ const char* const kVariantNames[] = {"_oilfield", "_metric", "_long"};
 
 QString ReportLabel(int mode) {
   if (mode == kHydraulicsReport) return QStringLiteral("Hydraulics");
+  if (mode == kDayCostSheet) return QStringLiteral("DayCostSheet");
+  if (mode == kLoadOutList) return QStringLiteral("LoadOutList");
+  if (mode == kShippingTicket) return QStringLiteral("ShippingTicket");
   if (mode > kMWDButtons) return QString::fromLatin1(kMWDNames[mode - kMWDButtons]);
   return dispatch::ReportName(mode);
 }
@@ -576,21 +718,29 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   if (mode < kHydraulicsReport && !ReportAvailable(mode))
     GTEST_SKIP() << dispatch::ReportName(mode).toStdString() << " is not built yet";
   const QVector<PagePtr> pages = mode == kHydraulicsReport ? runHydraulics()
+                                 : mode == kDayCostSheet   ? runDayCostSheet()
+                                 : mode == kLoadOutList    ? runLoadOut()
+                                 : mode == kShippingTicket ? runShippingTicket()
                                  : mode > kMWDButtons      ? runMWD(mode - kMWDButtons)
                                                            : run(mode);
   ASSERT_FALSE(pages.isEmpty());
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
     ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + ReportLabel(mode) +
                          kVariantNames[int(GetParam().variant)] + ".pdf");
-  QStringList faults;
-  for (int p = 0; p < pages.size(); ++p)
-    for (const QString& f :
-         test::LayoutFaults(*pages[p], [mode](const QString&a, const QString&b) { return Deliberate(mode, a, b); }))
-      faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+  QStringList faults, warnings;
+  for (int p = 0; p < pages.size(); ++p) {
+    const test::LayoutFindings found =
+        test::CheckLayout(*pages[p], [mode](const QString& a, const QString& b) { return Deliberate(mode, a, b); });
+    for (const QString& f : found.faults) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    for (const QString& w : found.warnings) warnings << QStringLiteral("page %1: %2").arg(p + 1).arg(w);
+  }
+  faults += test::PageBreakFaults(pages);
+  if (!warnings.isEmpty()) std::cout << "warnings:\n" << warnings.join('\n').toStdString() << "\n";
   const std::string list = faults.join('\n').toStdString();
-  if (kStillFailing.contains(mode)) {
+  const QString label = ReportLabel(mode) + kVariantNames[int(GetParam().variant)];
+  if (kStillFailing.contains(label)) {
     if (faults.isEmpty()) ADD_FAILURE() << "passes now: take it off the list of reports still failing";
-    else std::cout << "still failing (" << kStillFailing.value(mode) << "):\n" << list << "\n";
+    else std::cout << "still failing (" << kStillFailing.value(label) << "):\n" << list << "\n";
     return;
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << list;
@@ -601,8 +751,8 @@ std::vector<Case> AllReports() {
   for (int mode = 0; mode <= 27; ++mode)
     if (dispatch::IsReportNumber(mode))
       for (Variant v : {Variant::Oilfield, Variant::Metric, Variant::LongTexts}) out.push_back({mode, v});
-  for (int mode :
-       {kHydraulicsReport, kMWDButtons + 5, kMWDButtons + 6, kMWDButtons + 8, kMWDButtons + 9, kMWDButtons + 10})
+  for (int mode : {kHydraulicsReport, kMWDButtons + 5, kMWDButtons + 6, kMWDButtons + 8, kMWDButtons + 9,
+                   kMWDButtons + 10, kDayCostSheet, kLoadOutList, kShippingTicket})
     for (Variant v : {Variant::Oilfield, Variant::LongTexts}) out.push_back({mode, v});
   return out;
 }

@@ -30,6 +30,11 @@ struct FontSpec {
 
 enum class ItemKind : quint8 { Text, Line, Rect, Ellipse, RoundRect, Image, Polyline, Polygon };
 
+// The band of the report an item was printed in, so that a reader of the page can tell a list's
+// rows from their headings (group headers) and summaries (group and report footers). Items of a
+// sub-report keep the band they were printed in there; drawing calls have none.
+enum class Band : quint8 { None, ReportHeader, PageHeader, Heading, Row, Summary, PageFooter, ReportFooter };
+
 // One drawing instruction. Which members count depends on the kind:
 //  Text      rect (one line box), text, font, color, align
 //  Line      p1, p2, color, penWidth, penStyle
@@ -53,6 +58,7 @@ struct DisplayItem {
   QString name;  // the control that made the item, empty for drawing calls
   // Text: its control's text goes on past this line, but the box had no room for the rest.
   bool cut = false;
+  Band band = Band::None;
 
   static DisplayItem Text(const QRect& rect, const QString& text, const FontSpec& font, const QColor& color,
                           int align) {

@@ -64,6 +64,19 @@ void MarkCut(QVector<DisplayItem>& items, qsizetype first, const QStringList& re
     }
 }
 
+Band BandOf(SectionKind kind) {
+  switch (kind) {
+    case SectionKind::ReportHeader: return Band::ReportHeader;
+    case SectionKind::PageHeader: return Band::PageHeader;
+    case SectionKind::GroupHeader: return Band::Heading;
+    case SectionKind::Detail: return Band::Row;
+    case SectionKind::GroupFooter: return Band::Summary;
+    case SectionKind::PageFooter: return Band::PageFooter;
+    case SectionKind::ReportFooter: return Band::ReportFooter;
+  }
+  return Band::None;
+}
+
 }  // namespace
 
 Orientation PrinterOrientation() { return SharedPrinterOrientation(); }
@@ -585,6 +598,9 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
     if (control->reachesSectionEnd) height = std::max(height, inst.height - (control->top + dy));
     renderControl(*control, QRect(control->left, control->top + dy, control->width, height), inst, *flows);
   }
+  const Band band = BandOf(section.kind());
+  for (DisplayItem& item : inst.items)
+    if (item.band == Band::None) item.band = band;
   return inst;
 }
 

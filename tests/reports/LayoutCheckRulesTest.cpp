@@ -1,0 +1,131 @@
+// The layout check itself, on small pages laid out by hand: each kind of fault it must see
+// and each kind of finding it keeps as a warning, so that a check that stops seeing one fails
+// here and not silently in the report tests.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/reports/LayoutCheck.h"
+#include "ui/report/engine/Fonts.h"
+
+using namespace kelvane;
+using reports::Band;
+using reports::DisplayItem;
+using reports::Page;
+using reports::PagePtr;
+
+namespace {
+
+const QRect kPrintArea(720, 720, 10800, 14400);
+constexpr int kLine = 240;
+
+int Width(const QString& text) { return int(std::ceil(reports::metrics::TextWidth(reports::FontSpec(), text))); }
+
+// A page with its frame (or without it) and the title of its page header.
+PagePtr NewPage(bool framed = true) {
+  auto page = std::make_shared<Page>(12240, 15840);
+  page->setPrintArea(kPrintArea);
+  if (framed)
+    page->add(DisplayItem::Box(kPrintArea.adjusted(-60, -60, 60, 60), QColor(), Qt::black, 30).named("PageBorder"));
+  DisplayItem title = DisplayItem::Text(QRect(1000, 800, 6000, kLine), "Tool Utilization Report", reports::FontSpec(),
+                                        Qt::black, Qt::AlignLeft);
+  title.band = Band::PageHeader;
+  page->add(std::move(title));
+  return page;
+}
+
+// One line of text in a box `width` wide at (x, y), printed in `band`.
+void Put(Page& page, const QString& text, int x, int y, int width, Band band = Band::Row,
+         const QString& name = QStringLiteral("txt")) {
+  DisplayItem item = DisplayItem::Text(QRect(x, y, width, kLine), text, reports::FontSpec(), Qt::black, Qt::AlignLeft);
+  item.band = band;
+  item.name = name;
+  page.add(std::move(item));
+}
+
+// Under the page's title, a heading (optionally) over `rows` rows from `top`.
+void Listing(Page& page, int top, int rows, bool heading) {
+  int y = top;
+  if (heading) Put(page, "BHA #   Rotary Hours   Slide Hours", 1000, y, 6000, Band::Heading), y += kLine;
+  for (int r = 0; r < rows; ++r, y += kLine) Put(page, QString("%1   12.50   3.25").arg(r + 1), 1000, y, 6000);
+}
+
+struct Case {
+  const char* what;
+  std::function<void(Page&)> draw;
+  bool framed;
+  int faults;
+  int warnings;
+};
+
+TEST(LayoutCheckRules, SeesFaultsAndKeepsTheInvisibleAsWarnings) {
+  const QString name = QStringLiteral("Harrow Ridge Resources Operating Company LLC");
+  const Case cases[] = {
+      {"a clean page", [](Page& p) { Listing(p, 1200, 3, true); }, true, 0, 0},
+      {"a page without its frame", [](Page& p) { Listing(p, 1200, 3, true); }, false, 1, 0},
+      {"a line a few twips over its box",
+       [&](Page& p) { Put(p, name, 1000, 1200, Width(name) - 20, Band::ReportHeader); }, true, 0, 1},
+      {"a name overhanging into empty space",
+       [&](Page& p) { Put(p, name, 1000, 1200, Width(name) - 300, Band::ReportHeader); }, true, 0, 1},
+      {"a name overhanging into its neighbour's box",
+       [&](Page& p) {
+         Put(p, name, 1000, 1200, Width(name) - 300, Band::ReportHeader);
+         Put(p, "WORKORDER:", 1000 + Width(name) - 250, 1200, 1200, Band::ReportHeader, "caplblwo");
+       },
+       true, 2, 0},
+      {"a name far wider than its box, even into empty space",
+       [&](Page& p) { Put(p, name, 1000, 1200, Width(name) / 2, Band::ReportHeader); }, true, 1, 0},
+      {"a heading at the page's foot with no row under it",
+       [](Page& p) {
+         Listing(p, 1200, 3, true);
+         Put(p, "BHA #   Rotary Hours   Slide Hours", 1000, 14600, 6000, Band::Heading);
+       },
+       true, 1, 0},
+      {"a summary alone at the head of the page",
+       [](Page& p) {
+         Put(p, "<< Summary for M-231", 1000, 1200, 6000, Band::Summary);
+         Listing(p, 1500, 3, true);
+       },
+       true, 1, 0},
+      {"a summary under its rows",
+       [](Page& p) {
+         Listing(p, 1200, 3, true);
+         Put(p, "<< Summary for M-231", 1000, 1200 + 4 * kLine, 6000, Band::Summary);
+       },
+       true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const PagePtr page = NewPage(c.framed);
+    c.draw(*page);
+    const test::LayoutFindings found = test::CheckLayout(*page);
+    EXPECT_EQ(found.faults.size(), c.faults) << c.what << ":\n" << found.faults.join('\n').toStdString();
+    EXPECT_EQ(found.warnings.size(), c.warnings) << c.what << ":\n" << found.warnings.join('\n').toStdString();
+  }
+}
+
+TEST(LayoutCheckRules, RowsRunningOnToANewPageNeedTheirHeadings) {
+  enum class Again { No, AsHeading, InPageHeader };
+  struct Break {
+    const char* what;
+    bool headedBefore;  // the rows at the foot of the first page stand under a heading
+    Again again;        // how the second page shows that heading above its rows
+    int faults;
+  } const breaks[] = {
+      {"rows under a heading run on without it", true, Again::No, 1},
+      {"rows under a heading run on under it again", true, Again::AsHeading, 0},
+      {"rows under a heading run on under the same headings in the page header", true, Again::InPageHeader, 0},
+      {"rows under the page header run on under the next page header", false, Again::No, 0},
+  };
+  for (const Break& b : breaks) {
+    const PagePtr first = NewPage(), second = NewPage();
+    Listing(*first, 1200, 55, b.headedBefore);
+    if (b.again == Again::InPageHeader)
+      Put(*second, "BHA #   Rotary Hours   Slide Hours", 1000, 1000, 6000, Band::PageHeader);
+    Listing(*second, 1240, 4, b.again == Again::AsHeading);
+    const QStringList faults = test::PageBreakFaults({first, second});
+    EXPECT_EQ(faults.size(), b.faults) << b.what << ":\n" << faults.join('\n').toStdString();
+  }
+}
+
+}  // namespace
