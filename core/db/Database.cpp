@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QtEndian>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -56,8 +57,10 @@ int WaitForTheFile(void* timeoutMs, int attempt) {
   return 1;
 }
 
+// Each thread keeps its own: a connection belongs to the thread that opened it (its name
+// says which), and two threads saving at once must not change one table under each other.
 QHash<QString, TransactionState>& transactions() {
-  static QHash<QString, TransactionState> t;
+  thread_local QHash<QString, TransactionState> t;
   return t;
 }
 
@@ -351,7 +354,7 @@ void CopyTo(const QSqlDatabase& db, const QString& target) {
 namespace {
 
 QHash<QString, int>& heldCheckpoints() {
-  static QHash<QString, int> held;  // per connection: how many holders
+  thread_local QHash<QString, int> held;  // per connection of this thread: how many holders
   return held;
 }
 
@@ -471,7 +474,7 @@ void Transaction::finish(bool save) {
 }
 
 Savepoint::Savepoint(QSqlDatabase db) : db_(std::move(db)) {
-  static int counter = 0;
+  static std::atomic<int> counter{0};
   name_ = QStringLiteral("part%1").arg(++counter);
   Exec(db_, QStringLiteral("SAVEPOINT ") + name_);
   active_ = true;
