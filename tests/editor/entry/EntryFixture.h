@@ -94,8 +94,14 @@ class EntryTest : public EditorTest {
     return w->findChild<grid::DataGrid*>(QLatin1String(gridName));
   }
 
+  // What the program's event loop does between two things a user does, including deleting a
+  // window that closed itself (a test's processEvents alone leaves that to chance: it happens
+  // only when some handler on the way runs an event loop of its own).
   static void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 
   static QWidget* focus() { return QApplication::focusWidget(); }

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "core/format/Format.h"
 #include "core/schema/Template.h"
@@ -111,24 +112,24 @@ TEST_F(WindowEntry, ExitKeepsAFieldTypedAndNotSaved) {
 
 // Closing the job window with a cell of the activity log typed and not left, and with a new BHA
 // whose number is taken: the first is saved; the second is asked about, and No keeps the
-// window open on it.
+// window open on it. The window deletes itself once it has closed: it is held by a guarded
+// pointer and is gone after each close that went through.
 TEST_F(WindowEntry, ClosingTheJobWindowSavesOrAsksAboutPendingRows) {
-  JobWindow* w = nullptr;
-  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)", &w);
+  JobWindow* opened = nullptr;
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)", &opened);
   ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
+  QPointer<JobWindow> w(opened);
   clickCell(*log, 0, log->columnIndex("Comment"));
   type("Drilled ahead");
   ASSERT_TRUE(log->isEditing());
-  // A closed window is gone (it deletes itself); it must not be seen after that.
-  QPointer<JobWindow> closing(w);
   w->close();
   settle();
-  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+  EXPECT_TRUE(w.isNull()) << "the closed job window is still there";
   EXPECT_EQ(value("SELECT Comment FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'").toString(),
             "Drilled ahead");
 
   w = openActive("A-100");
-  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w.isNull());
   w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
   settle();
   auto* list = w->findChild<grid::DataGrid*>("SSDBGrid4(5)");
@@ -141,14 +142,14 @@ TEST_F(WindowEntry, ClosingTheJobWindowSavesOrAsksAboutPendingRows) {
   platform::Dialogs::clearHistory();
   w->close();
   settle();
+  ASSERT_FALSE(w.isNull()) << "the window closed over a row it could not save";
   EXPECT_TRUE(w->isVisible()) << "the window closed over a row it could not save";
   ASSERT_EQ(messages().size(), 2) << messages().join("\n").toStdString();
   EXPECT_TRUE(messages().at(1).contains("could not be saved")) << messages().at(1).toStdString();
   platform::Dialogs::script({"OK", "Yes"});
-  closing = w;
   w->close();
   settle();
-  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+  EXPECT_TRUE(w.isNull()) << "the closed job window is still there";
   EXPECT_EQ(value("SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = 'A-100'").toInt(), 2);
 }
 
