@@ -418,9 +418,12 @@ TEST(ReceiveMail, HeaderLinesAndProgress) {
 }
 
 TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
+  // A password no temporary folder's name in a message or in the settings file can hold by
+  // chance, so that finding it there means it was written there.
+  const QString kSecret = QStringLiteral("Pellory-Secret-7");
   test::IsolatedFolders folders;
   folders.create();
-  Dovecot server(QStringLiteral("rig"), QStringLiteral("pw"), {kMimeMail, kUuMail});
+  Dovecot server(QStringLiteral("rig"), kSecret, {kMimeMail, kUuMail});
   ASSERT_TRUE(server.ready());
 
   ReceiveMailForm form;
@@ -445,7 +448,7 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   EXPECT_EQ(messageTexts().size(), 1);  // the server's refusal
   EXPECT_FALSE(messageTexts().first().contains(QStringLiteral("wrong")));
 
-  form.password = QStringLiteral("pw");
+  form.password = kSecret;
   form.SetDeleteMessages(true);
   answer({});
   form.ToggleMailbox();
@@ -489,20 +492,20 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   form.Unload();
   EXPECT_EQ(GetSetting(QStringLiteral("Delete")).trimmed(), QStringLiteral("1"));
   EXPECT_EQ(GetSetting(QStringLiteral("Password")), QString());
-  EXPECT_FALSE(ReadAll(IniFilePath(kPelloryFile)).contains("pw"));
+  EXPECT_FALSE(ReadAll(IniFilePath(kPelloryFile)).contains(kSecret.toUtf8()));
   EXPECT_TRUE(messageTexts().isEmpty());
   // Ticked, it is kept in the owner-only file, and the user is told so once.
   form.rememberPassword = true;
   form.Unload();
   form.Unload();
-  EXPECT_EQ(GetSetting(QStringLiteral("Password")), QStringLiteral("pw"));
+  EXPECT_EQ(GetSetting(QStringLiteral("Password")), kSecret);
   EXPECT_EQ(QFile::permissions(IniFilePath(kPelloryFile)) & 0x0077, QFileDevice::Permissions());
   ASSERT_EQ(messageTexts().size(), 1);
-  EXPECT_FALSE(messageTexts().first().contains(QStringLiteral("pw")));
+  EXPECT_FALSE(messageTexts().first().contains(kSecret));
   ReceiveMailForm again;
   again.Load();
   EXPECT_TRUE(again.rememberPassword);
-  EXPECT_EQ(again.password, QStringLiteral("pw"));
+  EXPECT_EQ(again.password, kSecret);
 }
 
 TEST(SendMail, DateHeaderCarriesTheOffsetFromUtc) {
