@@ -46,8 +46,9 @@ for target in "$fuzz_dir"/fuzz_*; do
   replay=("$corpus")
   [ -d "tests/fuzz/regressions/$name" ] && replay+=("tests/fuzz/regressions/$name")
   seeds=$(find "${replay[@]}" -type f | wc -l)
-  if ! "$target" -runs=0 "${replay[@]}" >>"$log" 2>&1; then
-    echo "$name: replaying its corpus found a fault"; tail -n 60 "$log"; failed=$((failed + 1)); continue
+  if ! "$target" -runs=0 -artifact_prefix="$findings/$name-" "${replay[@]}" >>"$log" 2>&1; then
+    echo "$name: replaying its corpus found a fault (input kept in $findings)"; tail -n 60 "$log"
+    failed=$((failed + 1)); continue
   fi
   replayed=$((replayed + seeds))
   if ! "$target" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=3072 \
