@@ -16,6 +16,7 @@
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "tests/assets/AssetsFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/grid/DropDown.h"
 
 using namespace kelvane;
@@ -183,7 +184,7 @@ TEST_F(InventoryFixture, TheRecordNavigatorUnderTheGridIsCaptionedRigInventory) 
     EXPECT_EQ(bar.left(), grid.left());
     EXPECT_EQ(bar.width(), grid.width());
     EXPECT_NEAR(bar.top(), grid.bottom() + 1, 2);
-    w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/rig-inventory-navigator.png"));
+    w->grab().save(kelvane::test::ShotPath(QStringLiteral("rig-inventory-navigator.png")));
 
     // Its arrows move the grid: last, then first again.
     ASSERT_EQ(w->grid()->recordCount(), 2);

@@ -24,6 +24,7 @@
 #include "assets/reports/AssetReports.h"
 #include "core/db/Database.h"
 #include "tests/assets/AssetsFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/report/CustomPreviewWindow.h"
 #include "ui/report/engine/PageRenderer.h"
 #include "ui/report/engine/Report.h"
@@ -47,11 +48,7 @@ INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], [Type]) VALUES ('Motors', 'PDM');
 INSERT INTO TBKTBLTOOLGROUPS ([Tool Group], [Type]) VALUES ('MWD', 'Pulser')
 )SQL";
 
-QString screenshot(const QString& name) {
-  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
+QString screenshot(const QString& name) { return kelvane::test::ShotPath(name); }
 
 QString pdfText(const QString& pdf) {
   QProcess p;
@@ -211,7 +208,7 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
   EXPECT_TRUE(w.navigatorCaption()->isVisible());
 
   // Printed through the preview window, exported as PDF.
-  const QString pdf = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots/shipping-ticket.pdf");
+  const QString pdf = screenshot("shipping-ticket.pdf");
   QFile::remove(pdf);
   Dialogs::clearHistory();
   Dialogs::script({}, {pdf});
@@ -240,8 +237,7 @@ TEST_F(WindowsFixture, ReportsPrintTheirRowsAndTotals) {
   QString error;
   const auto loadout = RunLoadoutReport(kMasterInventory, "J-1", &error);
   ASSERT_TRUE(loadout) << error.toStdString();
-  const QString dir = QCoreApplication::applicationDirPath() + "/screenshots";
-  QDir().mkpath(dir);
+  const QString dir = kelvane::test::ShotFolder();
   ASSERT_TRUE(reports::ExportPdf(loadout->pages().pages(), dir + "/loadout-list.pdf"));
   const QString text = pdfText(dir + "/loadout-list.pdf");
   EXPECT_TRUE(text.contains("TOOL ASSETS LOADOUT SHEET")) << text.toStdString();

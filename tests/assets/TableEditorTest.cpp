@@ -260,7 +260,7 @@ TEST_F(EditorFixture, AFailedSaveOnCloseKeepsTheWindowAndTheRow) {
   EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM tbkconn")), QStringLiteral("3"));
 }
 
-TEST_F(EditorFixture, ShowLookupEditorDisablesTheCallerAndSetsThePendingFlag) {
+TEST_F(EditorFixture, ShowLookupEditorDisablesItsCallerUntilItCloses) {
   QWidget jobWindow;
   jobWindow.setObjectName(QStringLiteral("Form1"));
   auto makers = CreateManufacturersEditor(nullptr, QStringLiteral("MWD"));

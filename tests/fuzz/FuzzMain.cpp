@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const auto made = QDir(seeds).entryList(QDir::Files).size();
     std::printf("%lld seed files in %s\n", static_cast<long long>(made), QFile::encodeName(seeds).constData());
     std::fflush(stdout);
+    // _Exit runs no destructor: the scratch folder goes first.
+    QDir(fuzz::Scratch()).removeRecursively();
     std::_Exit(made > 0 ? 0 : 1);
   }
   return 0;

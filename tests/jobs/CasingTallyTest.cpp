@@ -21,6 +21,7 @@
 #include "jobs/records/SurfaceLocationWindow.h"
 #include "platform/Dialogs.h"
 #include "tests/jobs/JobDatabaseFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
@@ -53,9 +54,7 @@ struct CasingTallyTest : ::testing::Test {
                             "Run_AFTER_BHA_no) VALUES ('A-1', ?, 9.625, 8.835, 40, 0, ?, ?)"),
              {size, setDepth, runAfter});
   }
-  static QString shot(const QString& name) {
-    return QDir::tempPath() + QStringLiteral("/kelvane-") + name + QStringLiteral(".png");
-  }
+  static QString shot(const QString& name) { return test::ShotPath(name + QStringLiteral(".png")); }
 };
 
 QVariant Null() { return QVariant(); }

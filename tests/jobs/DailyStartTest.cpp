@@ -10,6 +10,7 @@
 
 #include "core/settings/Settings.h"
 #include "tests/jobs/StartWindowFixture.h"
+#include "tests/support/OwnFolder.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -20,11 +21,7 @@ class DailyStart : public StartWindowTest {
  protected:
   QString log = folders.root() + "/messages.log";
 
-  static QString screenshot(const QString& name) {
-    const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
-    QDir().mkpath(folder);
-    return QDir::cleanPath(folder + "/" + name);
-  }
+  static QString screenshot(const QString& name) { return ShotPath(name); }
 
   int run(const QString& shot, const QString& clicks = QString()) {
     QProcess p;

@@ -16,6 +16,7 @@
 #include "jobs/exchange/TransferFile.h"
 #include "tests/jobs/ExchangeFixture.h"
 #include "tests/jobs/JetJobFixture.h"
+#include "tests/support/OwnFolder.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -279,9 +280,7 @@ TEST_F(ExchangeFixture, DailyStartedOnAJetJobDatabaseShowsItsJobs) {
   WriteINI(kSettingsFile, "DATABASE", "LOCATION", jetDb);
 
   const QString log = folders_.root() + "/messages.log";
-  const QString shot =
-      QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots/daily-jet-startwindow.png";
-  QDir().mkpath(QFileInfo(shot).absolutePath());
+  const QString shot = ShotPath("daily-jet-startwindow.png");
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");

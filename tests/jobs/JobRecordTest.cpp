@@ -20,6 +20,7 @@
 #include "jobs/records/JobRecordWindow.h"
 #include "platform/Dialogs.h"
 #include "tests/jobs/JobDatabaseFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
@@ -166,7 +167,7 @@ TEST_F(JobRecordTest, WindowEditsAndSaves) {
   f.boxes[0]->setText(QStringLiteral("A-777"));
   EXPECT_EQ(f.numberPanel->text(), QStringLiteral("LEGAL JOB NUMBER"));
   EXPECT_EQ(f.boxes[0]->palette().color(QPalette::Base), QColor(0, 255, 0));
-  f.grab().save(QDir::tempPath() + QStringLiteral("/kelvane-form19.png"));
+  f.grab().save(test::ShotPath(QStringLiteral("form19.png")));
 
   f.SSCommand1_Click(0);
   EXPECT_FALSE(f.Cancelled());

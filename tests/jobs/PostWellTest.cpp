@@ -15,6 +15,7 @@
 #include "jobs/postwell/PostWellWindow.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/ChartJobFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/report/engine/Report.h"
 
 using namespace kelvane;
@@ -198,7 +199,7 @@ TEST_F(PostWell, TheWindowCountsWhatItProducesAndOffersOnlyWhatWorks) {
     window.show();
     for (int page = 0; page < 4; ++page) {
       window.tabs->setCurrentIndex(page);
-      window.grab().save(QString("/tmp/form9-%1.png").arg(page));
+      window.grab().save(test::ShotPath(QString("form9-%1.png").arg(page)));
     }
     window.hide();
   }

@@ -16,6 +16,7 @@
 #include "jobs/startwindow/TreeMenu.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/jobs/StartWindowFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/report/ReportViewer.h"
 
@@ -314,7 +315,7 @@ TEST_F(SpreadsheetWindowTest, JobDayBHAAndInventoryViews) {
   EXPECT_EQ(g->cell(4).toString(), "SN XXXX-1");
   EXPECT_EQ(g->col(), 4);
   EXPECT_EQ(g->recordCount(), 4);
-  w.grab().save(qEnvironmentVariable("KELVANE_SCREENSHOTS", "/tmp") + "/start-inventory.png");
+  w.grab().save(test::ShotPath("start-inventory.png"));
 
   g->setRow(g->recordCount());  // the add row
   g->setCell(7, "new tool");

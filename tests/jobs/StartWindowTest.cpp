@@ -29,6 +29,7 @@
 #include "jobs/startwindow/Spreadsheets.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/ForeignDatabase.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
@@ -487,8 +488,7 @@ TEST_F(StartWindowBehaviourTest, GuardedCommandsSayWhatIsMissing) {
   // The master asset list opens with its owner, the start window disabled under it; its
   // "Reporting" menu opens the shipping tickets over it. Both are closed as a user would.
   window->ApplyMode(1);
-  const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
-  QDir().mkpath(folder);
+  const QString folder = ShotFolder();
   QStringList assetWindows;
   bool startEnabled = true;
   QTimer::singleShot(0, [&] {
@@ -565,9 +565,7 @@ TEST_F(StartWindowBehaviourTest, ScreenshotOnAFixtureDatabase) {
   job->child(2)->setExpanded(true);
   window->tree().NodeClick(findTag(window->tree().view(), "Daily,2026-03-06"));
   QApplication::processEvents();
-  const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
-  QDir().mkpath(folder);
-  const QString shot = QDir::cleanPath(folder + "/startwindow-fixture.png");
+  const QString shot = ShotPath("startwindow-fixture.png");
   ASSERT_TRUE(window->grab().save(shot, "PNG"));
   std::printf("start window: %s\n", qPrintable(shot));
   EXPECT_GT(QFileInfo(shot).size(), 0);

@@ -26,6 +26,7 @@
 #include "jobs/surveys/SurveyInterpolation.h"
 #include "jobs/surveys/SurveyInterpolationWindow.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
@@ -288,9 +289,7 @@ TEST_F(SurveyInterpolationTest, WindowImportsAndShowsTheRows) {
 
   window.wholeJobCheck->click();
   EXPECT_EQ(window.JobFlag(), 1);
-  const QString folder = QFileInfo(test::BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
-  QDir().mkpath(folder);
-  EXPECT_TRUE(window.grab().save(folder + "/Form11.png"));
+  EXPECT_TRUE(window.grab().save(test::ShotPath("Form11.png")));
 
   // The other source: the linker with the curves of the linked file, the stored one chosen.
   window.linkOption->click();

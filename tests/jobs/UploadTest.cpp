@@ -24,6 +24,7 @@
 #include "jobs/upload/UploadAccount.h"
 #include "jobs/upload/UploadWindow.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/OwnFolder.h"
 
 using namespace kelvane;
 using namespace kelvane::upload;
@@ -446,9 +447,7 @@ TEST_F(Upload, WindowShowsProgressAndCancels) {
   const qint64 size = QFileInfo(home_ + "/incoming/J-17.zip").size();
   EXPECT_EQ(window.bytesLabel->text(), QLocale::c().toString(size) + " bytes sent");
   EXPECT_EQ(window.progressBar->value(), window.progressBar->maximum());
-  const QString folder = QFileInfo(test::BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
-  QDir().mkpath(folder);
-  EXPECT_TRUE(window.grab().save(folder + "/FrmFTP.png"));
+  EXPECT_TRUE(window.grab().save(test::ShotPath("FrmFTP.png")));
 
   // Cancel pressed while the job goes: said so, nothing counts as sent.
   auto slow = StartServer(false, 2048);  // the small job file takes seconds: Cancel comes first

@@ -24,6 +24,7 @@
 #include "reports/common/HeaderValues.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/engine/PageRenderer.h"
 
@@ -106,9 +107,9 @@ class BhaFixture : public ::testing::Test {
   }
   void keep(const Report& report, const QString& name) {
     if (!qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) return;
-    const QString pdf = QDir::tempPath() + "/" + name + ".pdf";
+    const QString pdf = kelvane::test::ShotPath(name + ".pdf");
     ASSERT_TRUE(ExportPdf(report.pages().pages(), pdf));
-    QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, QDir::tempPath() + "/" + name});
+    QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, kelvane::test::ShotPath(name)});
   }
 
   kelvane::test::IsolatedFolders folders_;

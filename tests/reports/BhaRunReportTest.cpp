@@ -23,6 +23,7 @@
 #include "reports/common/HeaderValues.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/PageRenderer.h"
@@ -185,8 +186,8 @@ class BhaRunReports : public ::testing::Test {
     p.start("pdftotext", {"-layout", pdf, "-"});
     p.waitForFinished(20000);
     if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
-      QFile::copy(pdf, QDir::tempPath() + "/" + name + ".pdf");
-      QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, QDir::tempPath() + "/" + name});
+      QFile::copy(pdf, kelvane::test::ShotPath(name + ".pdf"));
+      QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, kelvane::test::ShotPath(name)});
     }
     return QString::fromUtf8(p.readAllStandardOutput());
   }

@@ -21,6 +21,7 @@
 #include "reports/dispatch/RunReport.h"
 #include "reports/summary/SummaryTables.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/CustomPreviewWindow.h"
 #include "ui/report/ReportViewer.h"
@@ -405,7 +406,7 @@ TEST_F(JobFixture, PreviewViewMenuAndUnloadRules) {
     CustomPreviewWindow* shot = CustomPreviewWindow::Instance();
     shot->arvPreview()->setReportSource(RunTest("Screenshot", 3));
     shot->resize(900, 700);
-    shot->grab().save("/tmp/preview.png");
+    shot->grab().save(kelvane::test::ShotPath("preview.png"));
   }
 }
 

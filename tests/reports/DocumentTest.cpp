@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/ReportViewer.h"
 #include "ui/report/engine/PageRenderer.h"
@@ -164,7 +165,7 @@ TEST(ReportViewerWidget, ShowsPagesNavigatesZoomsAndJumpsFromContents) {
   viewer.setToolbarVisible(false);
   EXPECT_FALSE(viewer.isToolbarVisible());
   const QImage shot = viewer.grab().toImage();
-  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) shot.save("/tmp/viewer.png");
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) shot.save(kelvane::test::ShotPath("viewer.png"));
   EXPECT_FALSE(shot.isNull());
 
   // Removing pages and committing tells the viewer.
@@ -258,7 +259,8 @@ TEST(ReportViewerWidget, PrintsEachPageInItsOwnOrientation) {
   QString error;
   ASSERT_TRUE(viewer.print(printer, &error)) << error.toStdString();
   const QByteArray pdf = kelvane::test::ReadAll(dir.filePath("printed.pdf"));
-  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) kelvane::test::WriteAll("/tmp/printed.pdf", pdf);
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
+    kelvane::test::WriteAll(kelvane::test::ShotPath("printed.pdf"), pdf);
   EXPECT_TRUE(pdf.contains("/MediaBox [0 0 612.000000 792.000000]"));
   EXPECT_TRUE(pdf.contains("/MediaBox [0 0 792.000000 612.000000]"));
 }

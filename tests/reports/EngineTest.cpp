@@ -12,6 +12,7 @@
 
 #include "core/db/Database.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/PageRenderer.h"
@@ -484,7 +485,8 @@ TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {
   line->visible = false;
   report.pageBorder.enabled = true;
   report.Run();
-  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) ExportPdf(report.pages().pages(), "/tmp/chart.pdf");
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
+    ExportPdf(report.pages().pages(), kelvane::test::ShotPath("chart.pdf"));
   const Page& page = *report.pages().page(0);
   QStringList texts = page.texts();
   for (const char* t : {"Footage Drilled with BHA", "Footage", "BHA#  1", "BHA#  2", "Rotary Drilling", "Sliding",

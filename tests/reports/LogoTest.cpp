@@ -15,6 +15,7 @@
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/LogoSelectorWindow.h"
 #include "ui/report/LogoWindow.h"
@@ -168,9 +169,9 @@ TEST(LogoSelector, EditorExplainsOtherFormatsAndOkWritesTheChoice) {
   window.ok();
   EXPECT_EQ(session().reportOptions.LogoFileName, ReadINI(kSettingsFile, "Torvish", "Logoname"));
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
-    window.grab().save("/tmp/form7.png");
+    window.grab().save(kelvane::test::ShotPath("form7.png"));
     again.setFolder(f.pictures);
-    again.grab().save("/tmp/form10.png");
+    again.grab().save(kelvane::test::ShotPath("form10.png"));
   }
   ResetSession();
 }

@@ -16,6 +16,7 @@
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/ChartJobFixture.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/report/engine/PageRenderer.h"
 #include "ui/report/engine/Report.h"
 
@@ -128,9 +129,9 @@ TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll().count("/Width 400"), 1);
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
-    QFile::remove(QDir::tempPath() + "/postwell.pdf");
-    QFile::copy(pdf, QDir::tempPath() + "/postwell.pdf");
-    QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, QDir::tempPath() + "/postwell"});
+    QFile::remove(kelvane::test::ShotPath("postwell.pdf"));
+    QFile::copy(pdf, kelvane::test::ShotPath("postwell.pdf"));
+    QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, kelvane::test::ShotPath("postwell")});
   }
 }
 

@@ -12,9 +12,47 @@ using TestApplication = QApplication;
 #include "platform/Dialogs.h"
 #endif
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
+
 #include "tests/support/SecondProgram.h"
 
+namespace {
+
+// Every test program works in a temporary folder of its own, removed when it ends: its
+// temporary files, and whatever Qt (a file dialog's history) or a program it starts keeps in
+// the user's home folders, land there and never in the build or source tree or the home of
+// the user running the tests. A program a test starts inherits the folder.
+std::optional<QTemporaryDir> OwnFolderOfThisProgram() {
+  if (qEnvironmentVariableIsSet("KELVANE_TEST_FOLDER")) return std::nullopt;
+  std::optional<QTemporaryDir> own(std::in_place, QDir::tempPath() + QStringLiteral("/kelvane-test-XXXXXX"));
+  if (!own->isValid()) return std::nullopt;
+  const QString root = own->path();
+  // Servers a test starts may drop to users of their own (Dovecot's), which must reach the
+  // folders the test gives them: the folder may be passed through, not listed.
+  QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ExeGroup | QFileDevice::ExeOther);
+  const auto point = [&root](const char* name, const QString& sub) {
+    const QString path = root + sub;
+    QDir().mkpath(path);
+    qputenv(name, QFile::encodeName(path));
+  };
+  point("KELVANE_TEST_FOLDER", QString());
+  point("TMPDIR", QStringLiteral("/tmp"));
+  point("HOME", QStringLiteral("/home"));
+  point("XDG_CONFIG_HOME", QStringLiteral("/home/.config"));
+  point("XDG_DATA_HOME", QStringLiteral("/home/.local/share"));
+  point("XDG_CACHE_HOME", QStringLiteral("/home/.cache"));
+  point("XDG_STATE_HOME", QStringLiteral("/home/.local/state"));
+  return own;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::optional<QTemporaryDir> own = OwnFolderOfThisProgram();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Never show a real dialog in a test: a message box that is not scripted takes its default.
   if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <csignal>
 
+#include "tests/support/OwnFolder.h"
+
 namespace kelvane::test {
 
 ScopedEnv::ScopedEnv(const char* name, const QString& value)
@@ -29,6 +31,20 @@ void IsolatedFolders::create() const {
   QDir().mkpath(settings());
   QDir().mkpath(program());
 }
+
+QString OwnFolder() {
+  const QString own = qEnvironmentVariable("KELVANE_TEST_FOLDER");
+  return own.isEmpty() ? QDir::tempPath() : own;
+}
+
+QString ShotFolder() {
+  QString folder = qEnvironmentVariable("KELVANE_SCREENSHOTS");
+  if (folder.isEmpty()) folder = OwnFolder() + QStringLiteral("/screenshots");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+QString ShotPath(const QString& name) { return ShotFolder() + QLatin1Char('/') + name; }
 
 QString BuiltProgram(const QString& name) {
   return QString::fromLocal8Bit(qgetenv("KELVANE_BIN_DIR")) + QLatin1Char('/') + name;

@@ -18,6 +18,7 @@
 #include "editor/OpenJob.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/jobs/StartWindowFixture.h"
+#include "tests/support/OwnFolder.h"
 
 namespace kelvane::test {
 
@@ -75,11 +76,7 @@ class EditorTest : public StartWindowTest {
   QSqlDatabase db() const { return db::Open(dbPath); }
   int count(const QString& sql, const QVariantList& values = {}) const { return db::Scalar(db(), sql, values).toInt(); }
 
-  static QString screenshotFolder() {
-    const QString folder = QFileInfo(BuiltProgram("daily")).absolutePath() + "/../tests/screenshots";
-    QDir().mkpath(folder);
-    return QDir::cleanPath(folder);
-  }
+  static QString screenshotFolder() { return ShotFolder(); }
 };
 
 }  // namespace kelvane::test
