@@ -141,7 +141,7 @@ QWidget* ShippingTicketWindow::buildSide(Side side, QWidget* parent) {
     label->setObjectName((sender ? QStringLiteral("lblFrom") : QStringLiteral("lblTo")) + QString::number(i + 1));
     auto* line = new QLineEdit(box);
     line->setObjectName((sender ? QStringLiteral("txtFrom") : QStringLiteral("txtTo")) + QString::number(i + 1));
-    if (i < 4) c.labels[i] = label;
+    c.labels[i] = label;
     c.lines[i] = line;
     g->addWidget(label, 2 + i, 0);
     g->addWidget(line, 2 + i, 1);
@@ -504,6 +504,9 @@ void ShippingTicketWindow::setPartyKind(Side side, PartyKind kind) {
   c.jobPicker->setVisible(!addresses);
   const QStringList captions = PartyLineCaptions(kind);
   for (int i = 0; i < 4; ++i) c.labels[i]->setText(captions[i]);
+  // Either kind names the person of the fifth line the same: the sender's "Sender:" of the
+  // first opening becomes "Contact:" too.
+  c.labels[4]->setText(QStringLiteral("Contact:"));
 }
 
 bool ShippingTicketWindow::checkNumberAndDate() {

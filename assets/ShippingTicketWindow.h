@@ -79,7 +79,7 @@ class ShippingTicketWindow : public QDialog {
   QLineEdit* numberBox() const { return number_; }
   QDateEdit* dateBox() const { return date_; }
   QLineEdit* lineBox(Side side, int line) const;  // 1..4, 5 the sender or contact
-  QLabel* lineLabel(Side side, int line) const;   // 1..4
+  QLabel* lineLabel(Side side, int line) const;   // 1..5
   QComboBox* jobPicker(Side side) const;
   QComboBox* addressPicker(Side side) const;
   QRadioButton* kindButton(Side side, PartyKind kind) const;
@@ -99,7 +99,7 @@ class ShippingTicketWindow : public QDialog {
     QRadioButton* addresses = nullptr;
     QComboBox* jobPicker = nullptr;
     QComboBox* addressPicker = nullptr;
-    QLabel* labels[4] = {};
+    QLabel* labels[5] = {};
     QLineEdit* lines[5] = {};
   };
   void buildControls();

@@ -264,6 +264,44 @@ TEST_F(WindowsFixture, ReportsPrintTheirRowsAndTotals) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// The fifth line of a party names the person to contact: the sender's reads "Sender:" as the
+// window opens, and "Contact:" once the user has chosen the kind of party on that side, or a
+// new ticket has chosen it on both; the receiver's reads "Contact:" throughout.
+TEST_F(WindowsFixture, ChoosingTheKindOfPartyLabelsItsFifthLineContact) {
+  session().context.CurrentJobID = "J-1";
+  shippingHandOver() = {"J-1", kMasterInventory, "J-1"};
+  const auto lines = [](const ShippingTicketWindow& w, int n) {
+    return w.findChild<QLabel*>(QStringLiteral("lblFrom%1").arg(n))->text() + "|" +
+           w.findChild<QLabel*>(QStringLiteral("lblTo%1").arg(n))->text();
+  };
+  struct Case {
+    QStringList clicks;  // option buttons, or the new ticket button
+    QString fifthLines;  // the sender's, then the receiver's
+    QString firstLines;
+  };
+  const Case cases[] = {
+      {{}, "Sender:|Contact:", "Company:|Company:"},
+      {{"Option1_0"}, "Contact:|Contact:", "Address1:|Company:"},
+      {{"Option1_0", "Option1_1"}, "Contact:|Contact:", "Company:|Company:"},
+      {{"Option2_1"}, "Sender:|Contact:", "Company:|Address1:"},
+      {{"Option2_1", "Option2_0"}, "Sender:|Contact:", "Company:|Company:"},
+      {{"cmdNewTicket"}, "Contact:|Contact:", "Company:|Company:"},
+  };
+  for (const Case& c : cases) {
+    ShippingTicketWindow w(ShippingTicketWindow::Opener::JobWindow);
+    ASSERT_TRUE(w.load());
+    w.show();
+    for (const QString& name : c.clicks) {
+      auto* button = w.findChild<QAbstractButton*>(name);
+      ASSERT_NE(button, nullptr) << name.toStdString();
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    const std::string clicked = c.clicks.join(",").toStdString();
+    EXPECT_EQ(lines(w, 5).toStdString(), c.fifthLines.toStdString()) << clicked;
+    EXPECT_EQ(lines(w, 1).toStdString(), c.firstLines.toStdString()) << clicked;
+  }
+}
+
 TEST_F(WindowsFixture, TicketsFromTheJobWindowOfferTheJobsOwnTools) {
   session().context.CurrentJobID = "J-1";
   ShippingTicketWindow w(ShippingTicketWindow::Opener::JobWindow);
