@@ -111,6 +111,7 @@ void PlanConversionWindow::build() {
   text1_[4] = MakeText(frame5, Twips(1920, 1050, 4395, 330));
 
   auto* frame3 = new QGroupBox(QStringLiteral("Import File"), central_);
+  frame3->setObjectName(QStringLiteral("Frame3"));
   frame3->setGeometry(Twips(5850, 2880, 6495, 2700));
   MakeLabel(frame3, QStringLiteral("Torvish File:"), 105, 345, 1500);
   text1_[0] = MakeText(frame3, Twips(1620, 330, 3870, 330));
@@ -149,10 +150,19 @@ void PlanConversionWindow::build() {
     Paint(command1_[i], kRed);
   }
   label7_ = new QLabel(kHelpText, frame3);
+  label7_->setObjectName(QStringLiteral("Label7"));
   label7_->setGeometry(Twips(90, 1830, 6315, 750));
   label7_->setWordWrap(true);
+  label7_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label7_->setAutoFillBackground(true);
   label7_->setStyleSheet(QStringLiteral("background-color: #FFE0C0;"));
+  // The help reads from its first line: where this screen's font needs more lines than the
+  // box was drawn for, the box and its frame grow downwards instead of cutting the text.
+  if (const int needed = label7_->heightForWidth(label7_->width()); needed > label7_->height()) {
+    const int more = needed - label7_->height();
+    label7_->resize(label7_->width(), needed);
+    frame3->resize(frame3->width(), frame3->height() + more);
+  }
 
   frame1_ = new QGroupBox(QStringLiteral("Elevation Data"), central_);
   frame1_->resize(Px(5115), Px(2460));

@@ -51,7 +51,18 @@ void PlanTreeBrowser::FillCompanies() {
     }
   } clear{this, tree_};
   PlanRecords rs;
-  if (!c_.mcDB || !c_.mcDB->TryCreateRS(rs, QStringLiteral("SELECT * FROM CUSTOMER ORDER BY CUSTNAME"))) return;
+  if (!c_.mcDB || !c_.mcDB->connected()) return;  // the failed connection was told already
+  try {
+    rs = c_.mcDB->CreateRS(QStringLiteral("SELECT * FROM CUSTOMER ORDER BY CUSTNAME"));
+  } catch (const PlanError& e) {
+    // Connected, but to a database without the planning tables: an empty tree would say
+    // nothing of why.
+    platform::MsgBox(QStringLiteral("The data source \"%1\" holds no planning data (%2).\n\n"
+                                    "Repair Connection, or Select another connection")
+                         .arg(c_.mcDB->dataSourceName(), e.description()),
+                     platform::Buttons::OK, platform::Icon::Exclamation);
+    return;
+  }
   const int n = cDB::RecordCount(rs);
   if (n == 0) return;
   tree_.Redraw(false);

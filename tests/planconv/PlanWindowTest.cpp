@@ -15,6 +15,7 @@
 
 #include "planconv/PlanConversionWindow.h"
 #include "tests/planconv/PlanFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
@@ -58,6 +59,46 @@ TEST_F(PlanWindowTest, BrowsingShowsTheStationsAndAMenuCommandEnablesTheExports)
 
   const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
   if (!shots.isEmpty()) w.grab().save(shots + QStringLiteral("/tessik-window.png"));
+}
+
+// The help under the least-distance filter reads from its first line to its last inside its
+// box and its frame, whatever the screen's font needs.
+TEST_F(PlanWindowTest, TheLeastDistanceHelpIsShownWhole) {
+  PlanConversionWindow w;
+  w.show();
+  auto* help = w.findChild<QLabel*>(QStringLiteral("Label7"));
+  auto* frame = w.findChild<QWidget*>(QStringLiteral("Frame3"));
+  ASSERT_TRUE(help && frame);
+  EXPECT_TRUE(help->text().startsWith(QStringLiteral("The least distance scan will select")));
+  EXPECT_GE(help->height(), help->heightForWidth(help->width()));
+  EXPECT_TRUE(help->alignment() & Qt::AlignTop);
+  EXPECT_TRUE(frame->contentsRect().contains(help->geometry())) << "the help runs out of its frame";
+  w.grab().save(kelvane::test::ShotPath(QStringLiteral("tessik-window.png")));
+}
+
+// A data source that connects but holds no planning tables is said, not shown as an empty
+// tree; the data source that holds them fills the tree again.
+TEST_F(PlanWindowTest, ADataSourceWithoutThePlanningTablesIsSaid) {
+  QFile::remove(database_);
+  BuildDatabase(QStringLiteral("CREATE TABLE notes (line TEXT)"));
+  {
+    PlanConversionWindow w;
+    w.show();
+    EXPECT_EQ(w.tvwDialog()->topLevelItemCount(), 0);
+    ASSERT_EQ(platform::Dialogs::history().size(), 1);
+    const QString said = platform::Dialogs::history()[0].text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The data source \"Compass Test\" holds no planning data (")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("CUSTOMER"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Repair Connection, or Select another connection"))) << said.toStdString();
+    w.grab().save(kelvane::test::ShotPath(QStringLiteral("tessik-no-planning-tables.png")));
+  }
+  QFile::remove(database_);
+  BuildDatabase(QString::fromLatin1(kelvane::test::kPlanSql));
+  platform::Dialogs::clearHistory();
+  PlanConversionWindow w;
+  EXPECT_EQ(w.tvwDialog()->topLevelItemCount(), 2);
+  EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 }
 
 TEST_F(PlanWindowTest, TheTreeviewMenuRenamesAndMovesOnlyTessiksOwnNodesAndNeverWritesThePlanningDatabase) {
