@@ -365,7 +365,8 @@ void ReceiveMailForm::showMime(const MailMessage& message) {
   }
   ViewerContent v;
   v.date = message.MessageDate;
-  v.from = message.FromName;
+  // A sender without a display name is shown by the address, never as a blank.
+  v.from = message.FromName.trimmed().isEmpty() ? message.FromAddress : message.FromName;
   v.subject = message.Subject;
   // The text is shown whether or not a file came with it.
   v.text = viewEntireMessage ? message.MessageText : split.body;

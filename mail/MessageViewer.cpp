@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -47,8 +48,14 @@ MessageViewer::MessageViewer(const ViewerContent& c, QWidget* parent) : QDialog(
   Attachcnt->setText(c.count);
   Attachments->addItems(c.names);
   txtarticle->setPlainText(c.text);
+  // A white window that fills the screen: the message is read, not worked in.
+  QPalette page = palette();
+  page.setColor(QPalette::Window, page.color(QPalette::Base));
+  setPalette(page);
+  setAutoFillBackground(true);
   resize(800, 600);
   CentreOnItsScreen(this);
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 }  // namespace kelvane::mail

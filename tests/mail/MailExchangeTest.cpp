@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -37,6 +38,7 @@
 #include "mail/ReceiveWindow.h"
 #include "mail/SendWindow.h"
 #include "platform/Dialogs.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
@@ -506,6 +508,61 @@ TEST(ReceiveMail, FromAPop3ServerSavingAttachmentsAndDeletingWhatWasRead) {
   again.Load();
   EXPECT_TRUE(again.rememberPassword);
   EXPECT_EQ(again.password, kSecret);
+}
+
+// The message viewer as the receive window opens it on a double click: a white window over the
+// whole screen; a sender without a display name is shown by the address.
+TEST(ReceiveMail, TheViewerIsAWhiteMaximisedWindowNamingTheSendersAddress) {
+  test::IsolatedFolders folders;
+  folders.create();
+  const QByteArray plain =
+      "From: office@example.com\r\nTo: rig12@example.com\r\nSubject: Pack\r\n"
+      "Date: Tue, 2 Jan 2024 08:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=\"xyz\"\r\n\r\n"
+      "--xyz\r\nContent-Type: text/plain\r\n\r\nHere is the pack.\r\n"
+      "--xyz\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n"
+      "Content-Disposition: attachment; filename=\"DAYSUM.HTM\"\r\n\r\nPGh0bWw+\r\n--xyz--\r\n";
+  Dovecot server(QStringLiteral("rig"), QStringLiteral("pw"), {plain});
+  ASSERT_TRUE(server.ready());
+  answer({});
+  ReceiveWindow w;
+  w.show();
+  w.txtMailServer->setText(server.address());
+  w.txtUsername->setText(QStringLiteral("rig"));
+  w.txtPassword->setText(QStringLiteral("pw"));
+  QTest::mouseClick(w.btnconnect, Qt::LeftButton);
+  // The headers come once the window's timer has fired.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.lbHeaders->count() == 1 && w.lbHeaders->isEnabled(); }, 60000))
+      << messageTexts().join(QLatin1Char('\n')).toStdString();
+
+  bool seen = false, maximised = false;
+  QColor background;
+  QString from, count;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* viewer = qobject_cast<MessageViewer*>(QApplication::activeModalWidget());
+    if (!viewer || !viewer->isVisible()) return;
+    poll.stop();
+    seen = true;
+    maximised = viewer->isMaximized();
+    background = viewer->grab().toImage().pixelColor(viewer->width() - 2, viewer->height() / 2);
+    from = viewer->txtFrom->text();
+    count = viewer->Attachcnt->text();
+    viewer->grab().save(test::ShotPath(QStringLiteral("message-viewer.png")));
+    viewer->close();
+  });
+  poll.start();
+  QListWidgetItem* item = w.lbHeaders->item(0);
+  const QPoint at = w.lbHeaders->visualItemRect(item).center();
+  QTest::mouseClick(w.lbHeaders->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w.lbHeaders->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(seen) << messageTexts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(maximised);
+  EXPECT_EQ(background, QColor(Qt::white));
+  EXPECT_EQ(from, QStringLiteral("office@example.com"));
+  EXPECT_EQ(count, QStringLiteral(" 1"));
+  w.reject();
 }
 
 TEST(SendMail, DateHeaderCarriesTheOffsetFromUtc) {
