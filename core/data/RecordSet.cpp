@@ -9,6 +9,7 @@
 #include "core/data/Cursor.h"
 #include "core/data/SqlText.h"
 #include "core/db/Database.h"
+#include "core/db/UniqueRefusal.h"
 
 namespace kelvane::data {
 namespace {
@@ -53,6 +54,19 @@ bool lookupObject(const QSqlDatabase& db, const QString& name, QString* type, QS
   *realName = q.value(1).toString();
   *sql = q.value(2).toString();
   return true;
+}
+
+// The words of a refused save: a refused key is named with the row's values of it, so that the
+// user sees which row it clashes with.
+QString Refusal(const db::DbError& e, const QVector<Field>& fields, const Row& values) {
+  QStringList known;
+  for (const Field& f : fields) known << f.name;
+  return db::RefusalWithValues(e, known,
+                               [&](const QString& column) {
+                                 const int f = FieldIndex(fields, column);
+                                 return f >= 0 && f < values.size() ? values[f] : QVariant();
+                               })
+      .section(QLatin1Char('\n'), 0, 0);
 }
 
 }  // namespace
@@ -346,7 +360,7 @@ bool RecordSet::updateRow(int r, const Row& values) {
                       .arg(table_));
     tx.commit();
   } catch (const db::DbError& e) {
-    return fail(QStringLiteral("The row cannot be saved: %1").arg(e.message().section(QLatin1Char('\n'), 0, 0)));
+    return fail(QStringLiteral("The row cannot be saved: %1").arg(Refusal(e, fields_, values)));
   }
   // Read back what the database stored (its own conversions and defaults); a key made of
   // values follows the values just written.
@@ -392,7 +406,7 @@ int RecordSet::insertRow(const Row& values) {
     rowid = q.lastInsertId();
     tx.commit();
   } catch (const db::DbError& e) {
-    fail(QStringLiteral("The new row cannot be saved: %1").arg(e.message().section(QLatin1Char('\n'), 0, 0)));
+    fail(QStringLiteral("The new row cannot be saved: %1").arg(Refusal(e, fields_, values)));
     return -1;
   }
   Row saved = values;

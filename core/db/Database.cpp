@@ -274,20 +274,52 @@ void ThrowStatementError(const QSqlQuery& q, const QString& sql) {
   throw DbError(DescribeSqlError(driver), sql);
 }
 
-QString DescribeSqlError(const QString& driverText) {
+namespace {
+
+// The engine's own words of a driver's error text, without the Qt driver's tail ("Unable to
+// fetch row", "Unable to execute statement"), which says nothing of what happened.
+QString engineWords(const QString& driverText) {
   QString text = driverText.trimmed();
-  // The Qt driver appends "Unable to fetch row" or "Unable to execute statement" after the
-  // engine's own words; only the engine's words say what happened.
   for (const char* tail :
        {"Unable to fetch row", "Unable to execute statement", "Unable to execute multiple statements"})
     if (text.endsWith(QLatin1String(tail))) text = text.left(text.size() - qsizetype(strlen(tail))).trimmed();
-  static const QRegularExpression unique(QStringLiteral("UNIQUE constraint failed: ([^,(]+)"));
-  static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (.+)$"));
-  if (const auto m = unique.match(text); m.hasMatch()) {
-    const QString where = m.captured(1).trimmed();
-    const QString table = where.section(QLatin1Char('.'), 0, 0), field = where.section(QLatin1Char('.'), 1);
-    return QStringLiteral("Another row of %1 has this %2 already.").arg(table, field);
+  return text;
+}
+
+// The key of a unique refusal, "UNIQUE constraint failed: tbljobdate.Job ID, tbljobdate.Date":
+// its table and its columns in the key's order; nothing for any other text.
+bool uniqueKey(const QString& words, QString* table, QStringList* columns) {
+  static const QRegularExpression unique(QStringLiteral("UNIQUE constraint failed: (.+)$"));
+  const auto m = unique.match(words);
+  if (!m.hasMatch()) return false;
+  table->clear();
+  columns->clear();
+  for (const QString& part : m.captured(1).split(QStringLiteral(", "))) {
+    const QString where = part.trimmed();
+    const qsizetype dot = where.indexOf(QLatin1Char('.'));
+    if (dot <= 0) return false;
+    if (table->isEmpty()) *table = where.left(dot);
+    *columns << where.mid(dot + 1);
   }
+  return !columns->isEmpty();
+}
+
+// "Job ID", "Job ID and Date", "Job ID, Date and START TIME".
+QString spokenList(const QStringList& words) {
+  if (words.size() < 2) return words.join(QString());
+  return QStringList(words.mid(0, words.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+         words.last();
+}
+
+}  // namespace
+
+QString DescribeSqlError(const QString& driverText) {
+  const QString text = engineWords(driverText);
+  static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (.+)$"));
+  QString table;
+  QStringList columns;
+  if (uniqueKey(text, &table, &columns))
+    return QStringLiteral("Another row of %1 has this %2 already.").arg(table, spokenList(columns));
   if (const auto m = notNull.match(text); m.hasMatch())
     return QStringLiteral("%1 must not be empty.").arg(m.captured(1).section(QLatin1Char('.'), 1));
   if (text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked")))

@@ -104,13 +104,32 @@ TEST_F(DateRepair, EveryDateOfBothTablesIsRewrittenOnce) {
   EXPECT_EQ(dates(QStringLiteral("tbljobdate")), (QStringList{"2003-05-17", "2004-01-01", "2003-05-18"}));
 }
 
+// Two rows of one job fall on the same day once written alike: the refusal names the key's
+// values and both rows, and leaves both tables as they were.
 TEST_F(DateRepair, ARefusedRowLeavesBothTablesAsTheyWere) {
-  // Two rows of one job fall on the same day once written alike.
   const QSqlDatabase d =
       create(QStringLiteral("INSERT INTO [tbljobdateitems] VALUES ('J1', '05/17/03', '06:00');"
                             "INSERT INTO [tbljobdate] VALUES ('J1', '05/17/03', 'a'), ('J1', '2003-05-17', 'b')"));
-  EXPECT_THROW(RepairDates(d, QStringLiteral("MM/dd/yy")), db::DbError);
+  const QString clash = QStringLiteral(
+      "Another row of tbljobdate has this Job ID and Date (J1, 2003-05-17) already: row 1 (\"05/17/03\") and row 2 "
+      "(\"2003-05-17\") fall on the same day.");
+  try {
+    RepairDates(d, QStringLiteral("MM/dd/yy"));
+    ADD_FAILURE() << "no refusal";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.message(), clash);
+  }
   EXPECT_EQ(dates(QStringLiteral("tbljobdateitems")), QStringList{"05/17/03"});
+  EXPECT_EQ(dates(QStringLiteral("tbljobdate")), (QStringList{"05/17/03", "2003-05-17"}));
+
+  // The window says the same.
+  ASSERT_TRUE(SetSystemShortDateFormat(QStringLiteral("MM/dd/yy")));
+  DateRepairWindow w(path());
+  ASSERT_TRUE(w.Form_Load());
+  EXPECT_FALSE(w.changeDates());
+  ASSERT_EQ(platform::Dialogs::history().size(), 1);
+  EXPECT_EQ(platform::Dialogs::history().first().text,
+            QStringLiteral("The dates could not be converted: %1\nThe database was left as it was.").arg(clash));
   EXPECT_EQ(dates(QStringLiteral("tbljobdate")), (QStringList{"05/17/03", "2003-05-17"}));
 }
 

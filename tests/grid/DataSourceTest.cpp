@@ -220,6 +220,57 @@ TEST(DataSource, WritesThroughASingleTableView) {
   EXPECT_DOUBLE_EQ(db::Scalar(fx.db(), QStringLiteral("select [TJ OD] from TBKHWDP where size='5'")).toDouble(), 6.625);
 }
 
+// A save refused by a key of several columns names every column of the key and the row's
+// values of it, so that the user knows which row it clashes with.
+TEST(DataSource, ARefusedKeyIsNamedWithEveryColumnAndItsValues) {
+  FixtureDb fx(QStringLiteral(
+      "CREATE TABLE tbljobdate ([Job ID] TEXT COLLATE NOCASE, [Date] DATE, DD1 TEXT, PRIMARY KEY ([Job ID], [Date]));\n"
+      "CREATE TABLE tbljobdateitems ([JOB ID] TEXT COLLATE NOCASE, [DATE] DATE, [START TIME] TEXT, Code TEXT);\n"
+      "CREATE UNIQUE INDEX items_key ON tbljobdateitems ([JOB ID], [DATE], [START TIME]);\n"
+      "CREATE TABLE tbkcostgroup ([cost group] TEXT COLLATE NOCASE UNIQUE);\n"
+      "INSERT INTO tbljobdate VALUES ('KV-1', '2026-03-06', 'Al'), ('KV-1', '2026-03-07', 'Bo');\n"
+      "INSERT INTO tbljobdateitems VALUES ('KV-1', '2026-03-07', '06:00', 'Drill'), "
+      "('KV-1', '2026-03-07', '12:00', 'Slide');\n"
+      "INSERT INTO tbkcostgroup VALUES ('MWD'), ('Motors')"));
+  struct Case {
+    QString source;
+    bool add;  // a new row, else the first row changed
+    QString field;
+    QVariant value;
+    QString error;
+  };
+  const Case cases[] = {
+      {"select * from tbljobdate order by [Date]", false, "Date", QDate(2026, 3, 7),
+       "The row cannot be saved: Another row of tbljobdate has this Job ID and Date (KV-1, 2026-03-07) already."},
+      {"select * from tbljobdate order by [Date]", true, "Date", QDate(2026, 3, 6),
+       "The new row cannot be saved: Another row of tbljobdate has this Job ID and Date (KV-1, 2026-03-06) already."},
+      {"select * from tbljobdateitems order by [START TIME]", false, "START TIME", "12:00",
+       "The row cannot be saved: Another row of tbljobdateitems has this JOB ID, DATE and START TIME "
+       "(KV-1, 2026-03-07, 12:00) already."},
+      {"select * from tbkcostgroup order by [cost group]", false, "cost group", "mwd",
+       "The row cannot be saved: Another row of tbkcostgroup has this cost group (mwd) already."},
+      // A key column the rows do not show is not guessed at: the columns alone.
+      {"select [Date], DD1 from tbljobdate order by [Date]", false, "Date", QDate(2026, 3, 7),
+       "The row cannot be saved: Another row of tbljobdate has this Job ID and Date already."},
+  };
+  for (const Case& c : cases) {
+    DataSource ds;
+    ds.setDatabasePath(fx.path());
+    ds.setRecordSource(c.source);
+    ASSERT_TRUE(ds.refresh()) << c.source.toStdString();
+    if (c.add) {
+      ds.addNew();
+      for (int f = 0; f < ds.recordSet()->fields().size(); ++f)
+        if (ds.recordSet()->fields()[f].name.compare(c.field, Qt::CaseInsensitive) != 0)
+          ds.setValue(ds.recordSet()->fields()[f].name, ds.recordSet()->value(0, f));
+    }
+    ds.setValue(c.field, c.value);
+    EXPECT_FALSE(ds.update());
+    EXPECT_EQ(ds.lastError().toStdString(), c.error.toStdString()) << c.source.toStdString();
+    ds.cancelUpdate();
+  }
+}
+
 TEST(DataSource, RefusedWritesLeaveTheRowAndTheTable) {
   FixtureDb fx(QString::fromLatin1(kCatalogue));
   DataSource ds;

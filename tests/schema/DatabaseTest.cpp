@@ -207,6 +207,10 @@ TEST(Database, FailuresAreSaidInWordsWithoutTheStatement) {
     const char* words;
   } cases[] = {
       {"UNIQUE constraint failed: tblJOB.Job ID Unable to fetch row", "Another row of tblJOB has this Job ID already."},
+      {"UNIQUE constraint failed: tbljobdate.Job ID, tbljobdate.Date Unable to fetch row",
+       "Another row of tbljobdate has this Job ID and Date already."},
+      {"UNIQUE constraint failed: tbljobdateitems.JOB ID, tbljobdateitems.DATE, tbljobdateitems.START TIME",
+       "Another row of tbljobdateitems has this JOB ID, DATE and START TIME already."},
       {"NOT NULL constraint failed: tblBHAINFO.BHA #", "BHA # must not be empty."},
       {"database is locked Unable to fetch row", "The database is in use by another program; try again in a moment."},
       {"attempt to write a readonly database Unable to fetch row",

@@ -37,7 +37,7 @@ QString CheckJobDatabase(const QString& path);
 
 // Rewrites the dates of both tables, tbljobdateitems first, in one transaction: when the
 // database refuses a row (two rows of one job then fall on the same day, for example)
-// nothing is changed and db::DbError is thrown.
+// nothing is changed and db::DbError is thrown, naming the key's values and both rows.
 DateRepairResult RepairDates(const QSqlDatabase& db, const QString& shortDatePicture);
 
 }  // namespace kelvane::datefix
