@@ -219,7 +219,6 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
   d.get<Field>(QStringLiteral("txtDet1")).growWithText();
   d.onFormat = [this] { FormatDetail(); };
   d.onAfterPrint = [this] { ++row_; };
-  ph.onFormat = [this] { SetPageFrame(); };
 }
 
 QString HydraulicsReport::RecordSourceSql() {
@@ -246,6 +245,9 @@ void HydraulicsReport::ReportStart() {
   const HydraulicsCase& hc = work.Cases[1];
   const HydraulicsState& st = work.State;
 
+  // The frame from the first page on: when the BHA detail has no room under the header, the
+  // first page ends before the page header is ever formatted.
+  SetPageFrame();
   PaintScheme({{0, {"lblWell"}},
                {1, {"lblSummary", "Label106", "Label107", "lblBit"}},
                {2, {"lblComment"}},

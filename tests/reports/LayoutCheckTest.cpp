@@ -102,7 +102,6 @@ const QHash<QString, const char*> kStillFailing = {
     {"rptJobCharts_long", "no page frame, company, location and well name cut"},
     {"rptCostDetail_long", "rig name and cost descriptions cut"},
     {"rptInvoiceSummary_long", "names over the work order column and the terms, descriptions cut"},
-    {"Hydraulics_long", "first page without its frame"},
     {"DayCostSheet_long", "rig name and cost descriptions cut"},
     {"LoadOutList_oilfield", "no page frame"},
     {"LoadOutList_long", "no page frame, descriptions cut"},
