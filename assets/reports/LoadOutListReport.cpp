@@ -109,6 +109,7 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
 }
 
 void LoadOutListReport::ReportStart() {
+  SetPageFrame();
   UseJobDatabase(*this);
   StartOrientation(Orientation::Portrait, false);
   const LegalLocationCaption legal = JobLegalLocation(JobDatabase(), fieldText(QStringLiteral("tbljob.Job ID")));

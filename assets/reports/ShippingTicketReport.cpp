@@ -116,6 +116,7 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
 }
 
 void ShippingTicketReport::ReportStart() {
+  SetPageFrame();
   UseJobDatabase(*this);
   StartOrientation(Orientation::Portrait, false);
   PaintScheme({{0,

@@ -81,6 +81,7 @@ JobChartsReport::JobChartsReport() : CommonReport(QStringLiteral("ARCUSTOM1")) {
 }
 
 void JobChartsReport::ReportStart() {
+  SetPageFrame();
   StartOrientation(Orientation::Landscape, false);
   const int hp = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
   const int wp = paperWidth() - pageSettings.leftMargin - pageSettings.rightMargin;

@@ -67,6 +67,7 @@ PersonnelReport::PersonnelReport() : CommonReport(QStringLiteral("PersonnelRepor
 }
 
 void PersonnelReport::ReportStart() {
+  SetPageFrame();
   UseJobDatabase(*this);
   // The personnel dialog makes the table; before it ever ran there is nothing to list.
   const bool made = db::TableExists(daily::JobDatabase(), QStringLiteral("TblPersonnel"));

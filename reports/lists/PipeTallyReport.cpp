@@ -64,6 +64,7 @@ PipeTallyReport::PipeTallyReport() : CommonReport(QStringLiteral("ActiveReport14
 }
 
 void PipeTallyReport::ReportStart() {
+  SetPageFrame();
   Session& s = session();
   // Its own orientation, whatever the report before it left behind.
   StartOrientation(Orientation::Portrait, true);

@@ -113,6 +113,7 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
 }
 
 void ToolUtilizationReport::ReportStart() {
+  SetPageFrame();
   StartOrientation(Orientation::Portrait, true);
   Widenlabel(get<Label>(QStringLiteral("TWN")));
   Widenlabel(get<Label>(QStringLiteral("LblLegalLoc")));

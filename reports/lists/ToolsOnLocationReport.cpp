@@ -117,6 +117,7 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
 }
 
 void ToolsOnLocationReport::ReportStart() {
+  SetPageFrame();
   UseJobDatabase(*this);
   StartOrientation(Orientation::Portrait, true);
   PaintScheme({{0, {"lblTitle"}}, {1, {"txtToolGroup"}}});

@@ -5,6 +5,7 @@ namespace kelvane::slide {
 SlideReport::SlideReport() : SlideSheet(QStringLiteral("SlideReport"), false) {}
 
 void SlideReport::ReportStart() {
+  SetPageFrame();
   startSheet();
   startLook();
 }

@@ -21,6 +21,7 @@ const QColor kGrey(0xC0, 0xC0, 0xC0);
 SlideReportWithSurveys::SlideReportWithSurveys() : SlideSheet(QStringLiteral("SlideReport_Enhanced"), true) {}
 
 void SlideReportWithSurveys::ReportStart() {
+  SetPageFrame();
   Session& s = session();
   const SessionContext& c = s.context;
   // One course length for the whole sheet, from the job's units: the stations' DLS is worked
