@@ -73,6 +73,10 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
     PairRows(ph, 7350, y, 1000, kW - 8350, {{r.caption, r.name}});
     y += kRunRow;
   }
+  // A long name (a company's full name, a location with its footages) wraps in its box; the
+  // rows under it in its column move down, and the column headings with them.
+  for (const auto& m : middle) ph.get<TextControl>(QLatin1String(m.name)).growWithText();
+  for (const auto& r : right) ph.get<TextControl>(QLatin1String(r.name)).growWithText();
   Label* terms = Caption(ph, QStringLiteral("Label30"),
                          QStringLiteral("This agreement is subject ot the terms and conditions attached whereof "
                                         "including those limiting warranties."),

@@ -79,7 +79,7 @@ const QHash<QString, const char*> kStillFailing = {
     {"rptToolUtilizationSerial_long", "job names cut"},
     {"rptJobCharts_long", "company, location and well name cut"},
     {"rptCostDetail_long", "rig name and cost descriptions cut"},
-    {"rptInvoiceSummary_long", "names over the work order column and the terms, descriptions cut"},
+    {"rptInvoiceSummary_long", "descriptions cut"},
     {"DayCostSheet_long", "rig name and cost descriptions cut"},
     {"LoadOutList_long", "descriptions cut"},
     {"ShippingTicket_long", "descriptions and manufacturers cut"},
