@@ -137,6 +137,10 @@ void JobChartsReport::ReportStart() {
   get<Label>(QStringLiteral("Field")).width = RightEdgeWidth(get<Label>(QStringLiteral("Field")));
   get<Label>(QStringLiteral("TWN")).width = RightEdgeWidth(get<Label>(QStringLiteral("TWN")));
   get<Label>(QStringLiteral("LblLegalLoc")).width = RightEdgeWidth(get<Label>(QStringLiteral("LblLegalLoc")));
+  // The header's rows stand where the charts begin: a long name is printed smaller, not cut.
+  for (const char* name :
+       {"jobid", "Wellname", "Company", "Location", "Rigname", "State", "County", "Field", "TWN", "LblLegalLoc"})
+    FitOnOneLine(get<Label>(QLatin1String(name)));
 }
 
 void JobChartsReport::Buildheader() {

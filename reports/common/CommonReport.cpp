@@ -7,6 +7,7 @@
 #include "core/session/Session.h"
 #include "core/session/SessionReset.h"
 #include "reports/common/HeaderValues.h"
+#include "ui/report/engine/Fonts.h"
 #include "ui/window/Colors.h"
 
 namespace kelvane::reports {
@@ -69,6 +70,11 @@ int CommonReport::PrintWidthRemaining(const Control& control, int extra) const {
 }
 
 void UseJobDatabase(Report& report) { report.dataControl.databaseName = session().context.JobDatabasePath; }
+
+void FitOnOneLine(TextControl& text, double smallest) {
+  const int room = text.width;
+  while (text.font.size - 0.5 >= smallest && metrics::TextWidth(text.font, text.text) > room) text.font.size -= 0.5;
+}
 
 void FillJobHeader(Report& report) {
   const SessionContext& c = session().context;

@@ -51,6 +51,11 @@ class CommonReport : public Report {
   int PrintWidthRemaining(const Control& control, int extra = 0) const;
 };
 
+// A text that has to keep to one line of its box (a header whose rows cannot move down): its
+// font is made smaller, half a point at a time down to `smallest` points, until the text fits.
+// A text still too long at the smallest size wraps as before.
+void FitOnOneLine(TextControl& text, double smallest = 6);
+
 // Points a report's data at the current job's database, the one the job window has open; the
 // record source stays the caller's.
 void UseJobDatabase(Report& report);

@@ -33,7 +33,9 @@ int AddJobBlock(Section& s, const char* countyField, const char* wellCaption) {
   int y = 60;
   for (const auto& r : rows) {
     Caption(s, QStringLiteral("cap") + Text(r.name), Text(r.cap), 2300, y, 1100);
-    Value(s, Text(r.name), Text(r.field), 3400, y, 3000);
+    // A long value (a company's full name, a location with its footages) wraps; the rows below
+    // move down.
+    Value(s, Text(r.name), Text(r.field), 3400, y, 3000)->growWithText();
     y += kRow;
   }
   return y;

@@ -18,7 +18,7 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
   Section& rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1700);
   AddJobBlock(rh, "Country", "Well Name:");
   Caption(rh, QStringLiteral("capField"), QStringLiteral("FIELD:"), 6600, 60, 900);
-  Value(rh, QStringLiteral("txtField"), QStringLiteral("Field"), 7500, 60, 3000);
+  Value(rh, QStringLiteral("txtField"), QStringLiteral("Field"), 7500, 60, 3000)->growWithText();
   Caption(rh, QStringLiteral("capLegal"), QStringLiteral("Legal Desc."), 6600, 60 + kRow, 900);
   CodeValue(rh, QStringLiteral("TWN"), 7500, 60 + kRow, 3000)->font.bold = true;
   CodeValue(rh, QStringLiteral("LblLegalLoc"), 7500, 60 + 2 * kRow, 3000);

@@ -76,7 +76,7 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   // A long description wraps and its row grows.
   Value(d, QStringLiteral("txtDescription"), QStringLiteral("Description"), xDesc, 0, xMfg - xDesc - 60)
       ->growWithText();
-  Value(d, QStringLiteral("txtMfg"), QStringLiteral("Manufacturer"), xMfg, 0, xOD - xMfg)->wordWrap = false;
+  Value(d, QStringLiteral("txtMfg"), QStringLiteral("Manufacturer"), xMfg, 0, xOD - xMfg - 60)->growWithText();
   Value(d, QStringLiteral("txtOD"), QStringLiteral("ODFrac"), xOD, 0, xID - xOD)->alignment = Qt::AlignHCenter;
   Value(d, QStringLiteral("txtID"), QStringLiteral("IDFrac"), xID, 0, xLength - xID)->alignment = Qt::AlignHCenter;
   Value(d, QStringLiteral("txtLength"), QStringLiteral("Length"), xLength, 0, xTop - xLength,

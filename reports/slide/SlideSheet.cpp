@@ -115,19 +115,21 @@ SlideSheet::SlideSheet(const QString& name, bool enhanced) : CommonReport(name),
   } job[] = {{"JOB NO.:", "txtJobId"}, {"COMPANY:", "txtCompany"}, {"LOCATION:", "txtLocation"},
              {"RIG NAME:", "txtRig"},  {"STATE:", "txtState"},     {"COUNTY:", "txtCounty"},
              {"WELL NAME:", "txtWell"}};
+  // A long value (a company's full name, a location with its footages) wraps in its column;
+  // the rows below it move down.
   int y = 60;
   for (const auto& j : job) {
     Caption(rh, QStringLiteral("cap") + Text(j.name), Text(j.cap), 2300, y, 1100);
-    CodeValue(rh, Text(j.name), 3400, y, 3200);
+    CodeValue(rh, Text(j.name), 3400, y, 3200)->growWithText();
     y += kRow + 20;
   }
   if (enhanced) {
     Caption(rh, QStringLiteral("capSurveyFile"), QStringLiteral("Survey File:"), 2300, y, 1100);
-    CodeValue(rh, QStringLiteral("txtSurveyFile"), 3400, y, 3200);
+    CodeValue(rh, QStringLiteral("txtSurveyFile"), 3400, y, 3200)->growWithText();
   }
   const int rx = 6800, rv = 7700;
   Caption(rh, QStringLiteral("capField"), QStringLiteral("FIELD:"), rx, 60, 900);
-  CodeValue(rh, QStringLiteral("txtField"), rv, 60, 3000);
+  CodeValue(rh, QStringLiteral("txtField"), rv, 60, 3000)->growWithText();
   Caption(rh, QStringLiteral("capLegal"), QStringLiteral("Legal Desc."), rx, 60 + kRow + 20, 900);
   CodeValue(rh, QStringLiteral("TWN"), rv, 60 + kRow + 20, 3000)->font.bold = true;
   CodeValue(rh, QStringLiteral("LblLegalLoc"), rv, 60 + 2 * (kRow + 20), 3000);
