@@ -88,8 +88,13 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   for (const auto& c : cols)
     Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
           c.format ? QString::fromLatin1(c.format) : QString());
+  // The whole description, on as many lines as it takes; the tick box is as tall as its row.
+  Field& description = d.get<Field>(QStringLiteral("txtDescription"));
+  description.width -= 60;
+  description.growWithText();
   Shape* checked = d.add<Shape>(QStringLiteral("shpChecked"), 9100, 0, 1700, kRow + 40);
   checked->lineWeight = 10;
+  checked->reachesSectionEnd = true;
   d.onBeforePrint = [this] { Widenlabel(get<Shape>(QStringLiteral("shpChecked"))); };
 
   Section& gf = *section(QStringLiteral("GroupFooter1"));

@@ -102,6 +102,12 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
     Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
           c.format ? QString::fromLatin1(c.format) : QString());
   }
+  // The whole description and maker, on as many lines as they take.
+  for (const char* name : {"txtDescription", "txtMfg"}) {
+    Field& text = d.get<Field>(QLatin1String(name));
+    text.width -= 60;
+    text.growWithText();
+  }
   ph.onFormat = [this] { Widenlabel(get<Label>(QStringLiteral("hdtxtWeight"))); };
   d.onFormat = [this] {
     // A ticket without lines comes as its head alone: no empty line under the headings.

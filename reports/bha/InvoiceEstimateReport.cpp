@@ -118,6 +118,8 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
     box->alignment = c.align;
     box->wordWrap = true;
   }
+  // The whole description, on as many lines as it takes.
+  d.get<TextControl>(QStringLiteral("txtLabel103")).growWithText();
   ph.addLine(QStringLiteral("LineColumns"), 60, 2560, kW - 60, 2560);
   ph.onFormat = [this] { PageHeader_Format(); };
   // The row's amount in cents, on the page it was placed on.

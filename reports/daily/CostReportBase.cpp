@@ -91,6 +91,11 @@ void AddCostLine(Section& d) {
     Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 0, c.w, c.money ? kMoney : QString());
   d.get<Field>(QStringLiteral("txtDate")).outputFormat = QStringLiteral("dd-mmm-yyyy");
   d.get<Field>(QStringLiteral("txtDate")).alignment = Qt::AlignLeft;
+  // The whole description: it wraps short of the next column, and the comment line under it
+  // moves down.
+  Field& description = d.get<Field>(QStringLiteral("txtDescription"));
+  description.width -= 60;
+  description.growWithText();
   Value(d, QStringLiteral("txtUnits"), QStringLiteral("UNITS"), 5100, kRow, 1100);
   Caption(d, QStringLiteral("capComment"), QStringLiteral("Comment:"), 1000, kRow, 900, false);
   Field* memo = Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1900, kRow, 3200);

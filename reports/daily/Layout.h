@@ -25,10 +25,10 @@ inline reports::Field* Value(reports::Section& s, const QString& name, const QSt
   return f;
 }
 
-// The job's values that may be long (a company's full name, a location with its footages):
-// they wrap and the rows below them move down.
+// The job's values that may be long (a company's full name, a location with its footages, a
+// rig's full name): they wrap and the rows below them move down.
 inline void LetJobValuesGrow(reports::Section& s) {
-  for (const char* name : {"txtCompany", "txtLocation", "Field40", "txtField"})
+  for (const char* name : {"txtCompany", "txtLocation", "txtRig", "Field40", "txtField"})
     if (auto* value = dynamic_cast<reports::TextControl*>(s.control(QLatin1String(name)))) value->growWithText();
 }
 

@@ -57,8 +57,8 @@ const QString kJob = QStringLiteral("KV-5200");
 // Reports (by test name) whose layout still breaks the rules: their faults are printed, not
 // failed. A report leaves this list as soon as its pages pass.
 const QHash<QString, const char*> kStillFailing = {
-    {"rptDaily_long", "rig name and directional company cut"},
-    {"rptDaily2_long", "rig name cut, well name over the next column"},
+    {"rptDaily_long", "directional company cut"},
+    {"rptDaily2_long", "well name over the next column"},
     {"rptBHASummary_oilfield", "BHA comment alone at a page's head"},
     {"rptBHASummary_metric", "BHA comment alone at a page's head"},
     {"rptBHASummary_long", "BHA comment alone at a page's head, rig name wider than its box"},
@@ -70,11 +70,6 @@ const QHash<QString, const char*> kStillFailing = {
     {"rptToolUtilization_oilfield", "summary alone at a page's head"},
     {"rptToolUtilization_metric", "summary alone at a page's head"},
     {"rptToolUtilization_long", "summary alone at a page's head"},
-    {"rptCostDetail_long", "rig name and cost descriptions cut"},
-    {"rptInvoiceSummary_long", "descriptions cut"},
-    {"DayCostSheet_long", "rig name and cost descriptions cut"},
-    {"LoadOutList_long", "descriptions cut"},
-    {"ShippingTicket_long", "descriptions and manufacturers cut"},
 };
 
 // Texts that print over each other on purpose: report number, and the two control names.
