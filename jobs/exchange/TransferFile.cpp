@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -330,14 +331,41 @@ struct TableChange {
   qint64 stored = 0;     // the job's rows stored
   qint64 inFile = 0;     // the job's rows in the file
   qint64 differing = 0;  // stored rows without an equal row in the file (edited or added here)
-  qint64 back = 0;       // rows of the file the job lacks that lie on or before its latest day
-  qint64 later = 0;      // rows of the file the job lacks that lie after its latest day
+  qint64 back = 0;       // rows of the file the job lacks, deleted here since
+  qint64 later = 0;      // rows of the file the job lacks, taken after it
+  // Whether `later` counts survey stations below the job's deepest of their curve and below
+  // its drilled depth (else rows after its latest day).
+  bool laterByDepth = false;
   // The stored row (rowid) each row of the file (its number in kIncoming) takes the place of.
   QList<QPair<qint64, qint64>> pairs;
-  // Whether loading would change what the job holds now (rows only added after its latest day
-  // change nothing of it).
+  // Whether loading would change what the job holds now (rows only added after it change
+  // nothing of it).
   bool changesJob() const { return differing > 0 || back > 0; }
 };
+
+// Survey stations are taken going down, each once the bit has passed its depth. By curve
+// number, the depth below which a station the stored job lacks was taken after it: the deepest
+// station it holds of the curve, or the deepest depth its activity reached where that is deeper
+// (above it, the station was taken on a stored day; a plan reaches deeper than drilled). No
+// curve at all when the activity holds no depth: then the stored job cannot tell.
+QHash<qint64, double> deepestStations(const QSqlDatabase& db, const QString& id) {
+  QHash<qint64, double> deepest;
+  double reached = 0;
+  {
+    db::Statement d(db, QStringLiteral("SELECT max(d) FROM (SELECT max([Start Depth]) AS d FROM main.[tbljobdateitems] "
+                                       "WHERE [JOB ID] = ?1 COLLATE NOCASE UNION ALL SELECT max([End Depth]) FROM "
+                                       "main.[tbljobdateitems] WHERE [JOB ID] = ?1 COLLATE NOCASE)"));
+    d.bind(1, QVariant(id));
+    if (!d.step() || !d.isNumber(0)) return deepest;
+    reached = d.real(0);
+  }
+  db::Statement q(db, QStringLiteral("SELECT [curveno], max([MD]) FROM main.[tbljobsurveys] WHERE [Jobid] = ? "
+                                     "COLLATE NOCASE AND [curveno] IS NOT NULL AND [MD] IS NOT NULL GROUP BY 1"));
+  q.bind(1, QVariant(id));
+  while (q.step())
+    if (q.isNumber(0) && q.isNumber(1)) deepest.insert(qint64(q.real(0)), qMax(q.real(1), reached));
+  return deepest;
+}
 
 // The first day on which the file's activity ran each BHA of the job, by BHA number.
 QHash<qint64, QString> bhaFirstDays(const QSqlDatabase& db, const QString& id) {
@@ -361,9 +389,12 @@ QHash<qint64, QString> bhaFirstDays(const QSqlDatabase& db, const QString& id) {
 // times in the stored form, numbered in file order). A stored row is paired first with a file
 // row equal in every column both have, then with one of the same identity (an edit); file rows
 // left over are rows the job lacks, which lie after its latest day `latest` when their own date
-// (a day, an activity, a cost line, a return) or, for a BHA's rows, the first day the file's
-// activity ran that BHA is later. Columns only main has are not compared: the file holds no
-// value for them.
+// (a day, an activity, a cost line, a return) or, for a BHA's rows and a casing run after a BHA,
+// the first day the file's activity ran that BHA is later. A survey station has neither: one
+// the job lacks was taken since when it lies below the deepest station the job holds of its
+// curve and below the deepest depth its activity reached; above either, it was deleted here (a
+// curve of which the job holds no station may have been deleted whole). Columns only main has
+// are not compared: the file holds no value for them.
 TableChange compareTable(const QSqlDatabase& db, const QString& table, const QString& id, const QString& latest) {
   const SharedTable shared = SharedTableOf(db, table);
   const schema::Table* definition = schema::FindTable(table);
@@ -384,8 +415,11 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
         break;
       }
   if (table.compare(QLatin1String("tbljobdateitems"), Qt::CaseInsensitive) != 0)
-    for (const QString& name : {QStringLiteral("BHA #"), QStringLiteral("BHA#")})
+    for (const QString& name : {QStringLiteral("BHA #"), QStringLiteral("BHA#"), QStringLiteral("Run_AFTER_BHA_no")})
       if (shared.columns.contains(name, Qt::CaseInsensitive)) bhaColumn = name;
+  const bool byDepth = table.compare(QLatin1String("tbljobsurveys"), Qt::CaseInsensitive) == 0 &&
+                       shared.columns.contains(QLatin1String("curveno"), Qt::CaseInsensitive) &&
+                       shared.columns.contains(QLatin1String("MD"), Qt::CaseInsensitive);
 
   const QString name = db::QuoteIdentifier(table);
   const QString key = db::QuoteIdentifier(schema::JobKey(table));
@@ -426,16 +460,19 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
   }
   TableChange change;
   change.stored = stored.size();
+  change.laterByDepth = byDepth;
+  const QHash<qint64, double> deepest = byDepth ? deepestStations(db, id) : QHash<qint64, double>();
   QList<Row> unpaired;
-  QHash<qint64, QString> days;   // of the unpaired file rows
+  QSet<qint64> later;            // unpaired file rows taken after the stored job
   QHash<QByteArray, int> taken;  // stored rows of each key paired so far
   {
     db::Statement q(
-        db, QStringLiteral("SELECT [kelvane_row], %1, %2, %3, %4 FROM %5 ORDER BY [kelvane_row]")
+        db, QStringLiteral("SELECT [kelvane_row], %1, %2, %3, %4, %5 FROM %6 ORDER BY [kelvane_row]")
                 .arg(row, ident,
                      dateColumn.isEmpty() ? QStringLiteral("NULL")
                                           : QStringLiteral("substr(%1, 1, 10)").arg(db::QuoteIdentifier(dateColumn)),
-                     bhaColumn.isEmpty() ? QStringLiteral("NULL") : db::QuoteIdentifier(bhaColumn), kIncoming));
+                     bhaColumn.isEmpty() ? QStringLiteral("NULL") : db::QuoteIdentifier(bhaColumn),
+                     byDepth ? QStringLiteral("[curveno], [MD]") : QStringLiteral("NULL, NULL"), kIncoming));
     QHash<qint64, QString> firstDays;
     bool firstDaysRead = false;
     while (q.step()) {
@@ -450,13 +487,18 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
         change.pairs << qMakePair(s.number, number);
         continue;
       }
-      QString day = q.text(3);
-      if (day.isEmpty() && q.isNumber(4)) {
-        if (!firstDaysRead) firstDays = bhaFirstDays(db, id);
-        firstDaysRead = true;
-        day = firstDays.value(qint64(q.real(4)));
+      if (byDepth) {
+        const auto curve = q.isNumber(5) ? deepest.constFind(qint64(q.real(5))) : deepest.cend();
+        if (curve != deepest.cend() && q.isNumber(6) && q.real(6) > *curve) later.insert(number);
+      } else {
+        QString day = q.text(3);
+        if (day.isEmpty() && q.isNumber(4)) {
+          if (!firstDaysRead) firstDays = bhaFirstDays(db, id);
+          firstDaysRead = true;
+          day = firstDays.value(qint64(q.real(4)));
+        }
+        if (!day.isEmpty() && day > latest) later.insert(number);
       }
-      days.insert(number, day);
       unpaired << Row{number, text, q.value(2).toByteArray()};
     }
   }
@@ -471,8 +513,7 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
       change.pairs << qMakePair(same.takeFirst(), f.number);
       continue;
     }
-    const QString day = days.value(f.number);
-    if (!day.isEmpty() && day > latest) ++change.later;
+    if (later.contains(f.number)) ++change.later;
     else ++change.back;
   }
   return change;
@@ -488,18 +529,21 @@ QString changeLine(const TravellingTable& table, const TableChange& c) {
   if (c.back > 0)
     parts << (c.back == 1 ? QStringLiteral("1 row in the file is not in the job (deleted here since?)")
                           : QStringLiteral("%1 rows in the file are not in the job (deleted here since?)").arg(c.back));
-  if (c.later > 0)
-    parts << (c.later == 1 ? QStringLiteral("1 row after the job's latest day would be added")
-                           : QStringLiteral("%1 rows after the job's latest day would be added").arg(c.later));
+  if (c.later > 0) {
+    const QString where = c.laterByDepth ? QStringLiteral("below the job's deepest survey")
+                                         : QStringLiteral("after the job's latest day");
+    parts << (c.later == 1 ? QStringLiteral("1 row %1 would be added").arg(where)
+                           : QStringLiteral("%1 rows %2 would be added").arg(c.later).arg(where));
+  }
   return table.caption + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 
 // What loading the file would change in the stored job: one line for every travelling table
 // it would change, then the latest day and activity when the stored job's are later; empty
-// when the file holds the stored job as it is (and at most rows after its latest day). A
-// stored row the file lacks or holds otherwise would be lost; a row the file holds that the
-// job lacks, unless it lies after the job's latest day, was deleted here since (a deletion is
-// an edit too). A table the file lacks keeps its stored rows (it is not loaded), and so do the
+// when the file holds the stored job as it is (and at most rows taken after it: after its
+// latest day, survey stations below its deepest). A stored row the file lacks or holds
+// otherwise would be lost; a row the file holds that the job lacks, unless it was taken after
+// the stored job, was deleted here since (a deletion is an edit too). A table the file lacks keeps its stored rows (it is not loaded), and so do the
 // columns the file lacks.
 QStringList wouldChange(const QSqlDatabase& db, const QString& id) {
   const QString latest = latestDay(db, QStringLiteral("main"), id);

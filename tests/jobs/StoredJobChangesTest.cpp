@@ -33,13 +33,14 @@ const char* const kJobRows[] = {
     "VALUES (?1, 'Acme', 'North Field', 'Rig 7', 'Spud on the 1st', '0600')",
     "INSERT INTO tbljobdate ([Job ID], [Date], DD1, DD_Trainee) VALUES "
     "(?1, '2014-03-01', 'Hart', 'Lee'), (?1, '2014-03-02', 'Hart', 'Lee'), (?1, '2014-03-03', 'Cole', 'Lee')",
-    "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], ROP, Comment, BR) VALUES "
-    "(?1, '2014-03-01', '06:00', '12:00', 1, 10.16, 'Drill', 1.5), "
-    "(?1, '2014-03-01', '12:00', '18:00', 1, 5.54, 'Slide', 2.5), "
-    "(?1, '2014-03-02', '06:00', '12:00', 1, 37.5, 'Drill', 1.0), "
-    "(?1, '2014-03-02', '12:00', '18:00', 1, 12.0, 'Ream', 0.5), "
-    "(?1, '2014-03-03', '06:00', '12:00', 2, 20.0, 'Drill', 3.0), "
-    "(?1, '2014-03-03', '12:00', '18:00', 2, 22.0, 'Drill', 3.5)",
+    "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], ROP, Comment, BR, "
+    "[Start Depth], [End Depth]) VALUES "
+    "(?1, '2014-03-01', '06:00', '12:00', 1, 10.16, 'Drill', 1.5, 1000, 1060), "
+    "(?1, '2014-03-01', '12:00', '18:00', 1, 5.54, 'Slide', 2.5, 1060, 1093), "
+    "(?1, '2014-03-02', '06:00', '12:00', 1, 37.5, 'Drill', 1.0, 1093, 1180), "
+    "(?1, '2014-03-02', '12:00', '18:00', 1, 12.0, 'Ream', 0.5, 1180, 1180), "
+    "(?1, '2014-03-03', '06:00', '12:00', 2, 20.0, 'Drill', 3.0, 1180, 1220), "
+    "(?1, '2014-03-03', '12:00', '18:00', 2, 22.0, 'Drill', 3.5, 1220, 1250)",
     "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], Formation) VALUES (?1, 1, 'Shale'), (?1, 2, 'Sand')",
     "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, OD, MFG) VALUES "
     "(?1, 1, 1, 'Bit', 8.5, 'Smith'), (?1, 1, 2, 'Motor', 6.75, 'Baker'), "
@@ -60,17 +61,30 @@ const char* const kJobRows[] = {
     "INSERT INTO tblJobCasing ([JOB ID], Size, OD, [Set Depth], Run_AFTER_BHA_no) VALUES "
     "(?1, '13 3/8', 13.375, 1500, 1), (?1, '9 5/8', 9.625, 4200, 2)",
     "INSERT INTO tbljobsurvinfo (Jobid, curveno, Wellpath_name) VALUES (?1, 0, 'Plan'), (?1, 1, 'Actual')",
+    // The plan reaches deeper than the stations taken so far.
     "INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC, COmment) VALUES "
+    "(?1, 0, 0, 0, 'surface'), (?1, 0, 5000, 45, 'plan TD'), "
     "(?1, 1, 1000, 2.5, 'tie-in'), (?1, 1, 1100, 4.0, 'MWD'), (?1, 1, 1200, 6.5, 'MWD')",
     "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], DepthIn, [Program Mode]) VALUES "
     "(?1, 1, 1, 1000, 'Survey'), (?1, 2, 1, 1180, 'Gamma')",
 };
 
-// What followed the last day: a fourth day drilled with a third BHA.
+// The survey stations taken since the job's deepest: below it on the drilled curve, still
+// above the plan's deepest.
+const char* const kDeeperStations =
+    "INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC, COmment) VALUES "
+    "(?1, 1, 1300, 9.0, 'MWD'), (?1, 1, 1400, 11.5, 'MWD')";
+
+// What followed the last day: a fourth day drilled with a third BHA, its surveys and the
+// casing run after it.
 const char* const kLaterRows[] = {
+    kDeeperStations,
+    "INSERT INTO tblJobCasing ([JOB ID], Size, OD, [Set Depth], Run_AFTER_BHA_no) VALUES (?1, '7', 7.0, 1450, 3)",
     "INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES (?1, '2014-03-04', 'Cole')",
-    "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], ROP) VALUES "
-    "(?1, '2014-03-04', '06:00', '12:00', 3, 30.0), (?1, '2014-03-04', '12:00', '18:00', 3, 31.0)",
+    "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], ROP, [Start Depth], "
+    "[End Depth]) VALUES "
+    "(?1, '2014-03-04', '06:00', '12:00', 3, 30.0, 1250, 1330), "
+    "(?1, '2014-03-04', '12:00', '18:00', 3, 31.0, 1330, 1420)",
     "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], Formation) VALUES (?1, 3, 'Lime')",
     "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, OD) VALUES (?1, 3, 1, 'Bit', 8.5)",
     "INSERT INTO tblbhahydinputs ([JOB ID], [BHA #], Flowrate) VALUES (?1, 3, 520)",
@@ -296,28 +310,121 @@ TEST_F(StoredJobChanges, AFileThatOnlyAddsLaterDaysLoadsWithoutAQuestion) {
   addLaterRows();
   const std::string newer = contents();
   const QString file = saveFile("newer.mdb");
+  // The later rows, as the question names them.
+  const QStringList added = {
+      "Daily Info: 1 row after the job's latest day would be added",
+      "Daily Items: 2 rows after the job's latest day would be added",
+      "BHA INFO: 1 row after the job's latest day would be added",
+      "Job Casing: 1 row after the job's latest day would be added",
+      "Surveys: 2 rows below the job's deepest survey would be added",
+      "MWD Runs: 1 row after the job's latest day would be added",
+  };
+  // A row deleted here since, and the line that names it with the later rows of its table.
+  struct Deleted {
+    QString row;
+    QString caption;
+    QString line;
+  };
+  const Deleted deleted[] = {
+      {kTables[5].deleteRow, "Daily COST",
+       "Daily COST: 1 row in the file is not in the job (deleted here since?); 1 row after the job's latest day "
+       "would be added"},
+      {kTables[13].deleteRow, "Surveys",
+       "Surveys: 1 row in the file is not in the job (deleted here since?); 2 rows below the job's deepest "
+       "survey would be added"},
+  };
   for (const Route route : kRoutes) {
     SCOPED_TRACE(routeName(route));
     storeJob();
     EXPECT_EQ(load(route, file, {}).join("\n---\n").toStdString(), "");
     EXPECT_EQ(contents(), newer);
 
+    for (const Deleted& d : deleted) {
+      SCOPED_TRACE(d.caption.toStdString());
+      storeJob();
+      exec(jobDb(), d.row);
+      const std::string before = contents();
+      const QStringList no = load(route, file, {"No"});
+      ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
+      // Every table the load would change is named, the later rows too.
+      const QStringList lines = no[0].split('\n');
+      EXPECT_TRUE(lines.contains(d.line)) << d.line.toStdString() << "\n" << no[0].toStdString();
+      for (const QString& line : added) {
+        if (line.startsWith(d.caption + ":")) continue;
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << no[0].toStdString();
+      }
+      EXPECT_EQ(no[0].count("deleted here since"), 1) << no[0].toStdString();
+      EXPECT_EQ(contents(), before);
+    }
+  }
+}
+
+// The rig's file of the same day, saved after its survey file was read again: stations below
+// the deepest the job holds of their curve and below the depth its activity reached are new and
+// load without a question, even above another curve's deepest. A station missing above them was
+// deleted here, the deepest one too (the bit had passed it), and a curve the job holds no
+// station of may have been, so these are asked about; so is every station when the job's
+// activity holds no depth.
+TEST_F(StoredJobChanges, SurveyStationsBelowTheJobsDeepestAreNew) {
+  struct Case {
+    QString name;
+    QStringList inFile;  // added to the job as saved
+    QString sinceHere;   // changed in the stored job since
+    QStringList asked;   // lines of the question; none: no question
+  };
+  const Case cases[] = {
+      {"deeper stations", {kDeeperStations}, {}, {}},
+      {"deeper stations, one above deleted here",
+       {kDeeperStations},
+       kTables[13].deleteRow,
+       {"Surveys: 1 row in the file is not in the job (deleted here since?); 2 rows below the job's deepest survey "
+        "would be added"}},
+      {"a deeper station alone, one above deleted here",
+       {"INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC) VALUES (?1, 1, 1300, 9.0)"},
+       "DELETE FROM tbljobsurveys WHERE Jobid = ?1 AND MD = 1000",
+       {"Surveys: 1 row in the file is not in the job (deleted here since?); 1 row below the job's deepest survey "
+        "would be added"}},
+      {"the deepest station deleted here",
+       {},
+       "DELETE FROM tbljobsurveys WHERE Jobid = ?1 AND MD = 1200",
+       {"Surveys: 1 row in the file is not in the job (deleted here since?)"}},
+      {"deeper stations, the job's activity without depths",
+       {kDeeperStations},
+       "UPDATE tbljobdateitems SET [Start Depth] = NULL, [End Depth] = NULL WHERE [JOB ID] = ?1",
+       {"Daily Items: 6 rows stored, 6 in the file; 6 stored rows differ from the file's",
+        "Surveys: 2 rows in the file are not in the job (deleted here since?)"}},
+      {"a curve the job holds no station of",
+       {"INSERT INTO tbljobsurvinfo (Jobid, curveno, Wellpath_name) VALUES (?1, 2, 'Sidetrack')",
+        "INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC) VALUES (?1, 2, 1100, 4.0), (?1, 2, 1300, 12.0)"},
+       {},
+       {"Survey Information: 1 row in the file is not in the job (deleted here since?)",
+        "Surveys: 2 rows in the file are not in the job (deleted here since?)"}},
+  };
+  for (const Case& c : cases) {
     storeJob();
-    exec(jobDb(), kTables[5].deleteRow);
-    const std::string before = contents();
-    const QStringList no = load(route, file, {"No"});
-    ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
-    // Every table the load would change is named, the later rows too.
-    for (const char* line :
-         {"\nDaily COST: 1 row in the file is not in the job (deleted here since?); 1 row after the job's latest "
-          "day would be added\n",
-          "\nDaily Info: 1 row after the job's latest day would be added\n",
-          "\nDaily Items: 2 rows after the job's latest day would be added\n",
-          "\nBHA INFO: 1 row after the job's latest day would be added\n",
-          "\nMWD Runs: 1 row after the job's latest day would be added"})
-      EXPECT_TRUE(no[0].contains(QString::fromUtf8(line))) << line << "\n" << no[0].toStdString();
-    EXPECT_EQ(no[0].count("deleted here since"), 1) << no[0].toStdString();
-    EXPECT_EQ(contents(), before);
+    for (const QString& statement : c.inFile) exec(jobDb(), statement);
+    const std::string inFile = contents();
+    const QString file = saveFile("surveys.mdb");
+    for (const Route route : kRoutes) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(routeName(route), c.name).toStdString());
+      storeJob();
+      if (!c.sinceHere.isEmpty()) exec(jobDb(), c.sinceHere);
+      const std::string before = contents();
+      if (c.asked.isEmpty()) {
+        EXPECT_EQ(load(route, file, {}).join("\n---\n").toStdString(), "");
+        EXPECT_EQ(contents(), inFile);
+        continue;
+      }
+      const QStringList no = load(route, file, {"No"});
+      ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
+      const QStringList lines = no[0].split('\n');
+      for (const QString& line : c.asked)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << no[0].toStdString();
+      EXPECT_EQ(lines.size(), 3 + c.asked.size()) << "only these tables named\n" << no[0].toStdString();
+      EXPECT_EQ(contents(), before) << "No changes nothing";
+      EXPECT_EQ(load(route, file, {"Yes"}).size(), 1);
+      EXPECT_EQ(contents(), inFile) << "Yes loads the file";
+    }
   }
 }
 
