@@ -220,9 +220,11 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
   s.RotaryDepthDrilled = float(rotaryDepth);
   s.TotalDepthDrilled = float(totalDepth);
   s.NonDrillingCirculationHours = float(circulatingHours - slideHours - rotaryHours);
+  s.StartDepthSet = minStartDepth.reached;
   if (variant == StatsVariant::JobWindow) {
     for (const Minimum* m : {&minStartDepth, &minRpm, &minWob, &minRop, &minTorque})
       if (!m->reached) m->current = 0;
+    s.StartDepthSet = true;  // 0 stands where no row reached the minimum
   }
   return s;
 }

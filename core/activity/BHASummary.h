@@ -31,6 +31,10 @@ struct BHASummary {
   float SlideDepthDrilled = 0;
   float RotaryDepthDrilled = 0;
   float TotalDepthDrilled = 0;
+  // Whether MinStartDepth (and with it MaxEndDepth) holds a figure: its preset is a depth a
+  // row can have as well (a well past 100,000 ft, or one at exactly 100,000), so whether any
+  // row reached it is kept apart from the value.
+  bool StartDepthSet = false;
 
   bool operator==(const BHASummary&) const = default;
 };
@@ -82,6 +86,7 @@ class BHASummaryTable {
   static BHASummary Zero() {
     BHASummary s;
     s.MinStartDepth = s.MinROP = s.MinRPM = s.MinTorque = s.MinWOB = 0;
+    s.StartDepthSet = true;  // the system's zeroed array printed its 0 as a depth
     return s;
   }
 

@@ -24,8 +24,8 @@ const QString kRowOrder = QStringLiteral("[DATE], [START TIME]");
 
 QDate DateOf(const QVariant& value) { return QDate::fromString(value.toString().left(10), Qt::ISODate); }
 
-// A statistic still holding its preset (no row reached it) charts as 0.
-double Reached(float minimum) { return minimum >= BHASummary::kUnsetMinimum ? 0.0 : double(minimum); }
+// A start depth that no row reached charts as 0.
+double StartDepth(const BHASummary& s) { return s.StartDepthSet ? double(s.MinStartDepth) : 0.0; }
 
 double Ratio(double part, double whole) { return whole > 0 ? part / whole : 0.0; }
 
@@ -173,7 +173,7 @@ QVector<ChartData> JobChartData(const JobChartTables& t) {
     slideRop << Ratio(s.SlideDepthDrilled, s.SlideHours);
     averageRop << Ratio(double(s.RotaryDepthDrilled) + s.SlideDepthDrilled, double(s.RotaryHours) + s.SlideHours);
     depthOut << double(s.MaxEndDepth);
-    depthIn << Reached(s.MinStartDepth);
+    depthIn << StartDepth(s);
   }
   const QString fmt = QStringLiteral("#");
 

@@ -83,7 +83,7 @@ QString RatioText(double part, double whole, double scale = 1) {
 DayStatisticsTexts FormatDayStatistics(const BHASummary& d) {
   const QString f2 = QStringLiteral("0.00");
   DayStatisticsTexts t;
-  if (d.MinStartDepth == BHASummary::kUnsetMinimum) {
+  if (!d.StartDepthSet) {
     t.startDepth = t.endDepth = QStringLiteral("N/A");
   } else {
     t.startDepth = Format(d.MinStartDepth, f2);

@@ -20,6 +20,9 @@ const QString kJob = QStringLiteral("O'Brien #1");
 class ActivityQueries : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The statistics' table is the program's, not the session's: what an earlier test of
+    // this program left in it is no part of this one.
+    activity::SummaryTable().clear();
     Dialogs::script({});
     Dialogs::clearHistory();
     s_.context.CurrentJobID = kJob;

@@ -388,6 +388,7 @@ TEST(DayStatistics, TextsOfTheDayFigures) {
   EXPECT_EQ(t.percentRotary, "NA");
   day.MinStartDepth = 100;
   day.MaxEndDepth = 400.5f;
+  day.StartDepthSet = true;
   day.RotaryHours = 0;
   day.SlideHours = 4;
   day.DrillingHours = 4;
@@ -402,6 +403,37 @@ TEST(DayStatistics, TextsOfTheDayFigures) {
   EXPECT_EQ(t.percentSlide, "100.00");
   EXPECT_EQ(t.percentRotary, ".00");
   EXPECT_EQ(t.percentSlideHours, "100.00");
+}
+
+// The day's start depth is printed whatever depth the rows start at, the statistics' preset
+// (100000) included; only a day that no row reached says N/A.
+TEST(DayStatistics, TheStartDepthPrintsWhateverDepthTheRowsReach) {
+  const struct {
+    float from, to;
+    const char *start, *end;
+  } cases[] = {{5000, 5120, "5000.00", "5120.00"},
+               {100000, 100090, "100000.00", "100090.00"},
+               {99990, 100000, "99990.00", "100000.00"},
+               {120000, 120300, "120000.00", "120300.00"}};
+  for (const auto& c : cases) {
+    std::vector<activity::ActivityRow> rows(2);
+    rows[0].code = QStringLiteral("Drilling");
+    rows[1].code = QStringLiteral("Sliding");
+    rows[0].startTime = QStringLiteral("06:00");
+    rows[0].endTime = rows[1].startTime = QStringLiteral("08:00");
+    rows[1].endTime = QStringLiteral("09:00");
+    rows[0].startDepth = c.from;
+    rows[0].endDepth = rows[1].startDepth = c.from + (c.to - c.from) / 2;
+    rows[1].endDepth = c.to;
+    for (const auto variant : {activity::StatsVariant::Reference, activity::StatsVariant::JobWindow}) {
+      std::vector<activity::ActivityRow> day = rows;
+      const auto t = daily::FormatDayStatistics(activity::ComputeActivityStats(day, variant));
+      EXPECT_EQ(t.startDepth, c.start) << c.from << " variant " << int(variant);
+      EXPECT_EQ(t.endDepth, c.end) << c.from << " variant " << int(variant);
+    }
+  }
+  std::vector<activity::ActivityRow> none;
+  EXPECT_EQ(daily::FormatDayStatistics(activity::ComputeActivityStats(none)).startDepth, "N/A");
 }
 
 TEST_F(DailyFixture, CostDetailGroupsTheJobsLines) {

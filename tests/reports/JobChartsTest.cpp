@@ -72,6 +72,19 @@ TEST_F(JobCharts, ChartTheBhasTheJobHasByTheirOwnNumbers) {
   EXPECT_NEAR(charts[9].series[0].values[1].value(), 900.0 / 13, 1e-9);
 }
 
+// A BHA's start depth is charted whatever it is, the statistics' preset (100000) and depths
+// past it included; a BHA without rows charts 0.
+TEST_F(JobCharts, EachBhaStartsAtItsOwnDepthHoweverDeep) {
+  for (int b = 1; b <= 4; ++b) job.bha(b);
+  job.activity("2026-11-01", "06:00", "10:00", "Drilling", 99000, 100000, 1);
+  job.activity("2026-11-02", "06:00", "10:00", "Drilling", 100000, 100400, 2);
+  job.activity("2026-11-03", "06:00", "10:00", "Sliding", 120000, 120300, 3);
+  const auto charts = JobChartData(BuildJobChartTables(job.db(), ChartJob::kJob));
+  EXPECT_EQ(charts[2].series[1].name, "Start Depth");
+  EXPECT_EQ(Values(charts[2].series[1]), (QVector<double>{99000, 100000, 120000, 0}));
+  EXPECT_EQ(Values(charts[2].series[0]), (QVector<double>{100000, 100400, 120300, 0}));
+}
+
 TEST_F(JobCharts, DepthGapsAreFilledFromTheDaysAround) {
   const struct {
     QVector<double> depths, filled;
