@@ -18,9 +18,9 @@ template <typename Select>
 ActivityQueryResult Run(Session& s, const SummaryEntry& entry, EmptyNotice notice, Select select) {
   ActivityQueryResult result;
   try {
-    activity::SummaryTable()[entry] = select(&result.rows);
+    activity::SummaryTable().set(entry, select(&result.rows));
   } catch (const db::DbError& e) {
-    activity::SummaryTable()[entry] = BHASummary();
+    activity::SummaryTable().set(entry, BHASummary());
     result.ok = false;
     result.error = e.message();
     db::ShowError(e, platform::Icon::Critical, kNoActivityTitle,

@@ -2,6 +2,7 @@
 // The activity statistics of one set of activity rows (one BHA, one report day or a whole
 // job), and the program-wide table of them that the reports read.
 
+#include <functional>
 #include <map>
 
 namespace kelvane {
@@ -62,7 +63,7 @@ class BHASummaryTable {
   BHASummary& operator[](const SummaryEntry& entry) {
     switch (entry.kind) {
       case SummaryEntry::Kind::ReportDay: return reportDay_;
-      case SummaryEntry::Kind::WholeJob: return wholeJob_;
+      case SummaryEntry::Kind::WholeJob: return wholeJob();
       case SummaryEntry::Kind::Bha: break;
     }
     return perBha_.try_emplace(entry.bha, Zero()).first->second;
@@ -70,16 +71,38 @@ class BHASummaryTable {
   BHASummary at(const SummaryEntry& entry) const {
     switch (entry.kind) {
       case SummaryEntry::Kind::ReportDay: return reportDay_;
-      case SummaryEntry::Kind::WholeJob: return wholeJob_;
+      case SummaryEntry::Kind::WholeJob: settleWholeJob(); return wholeJob_;
       case SummaryEntry::Kind::Bha: break;
     }
     const auto it = perBha_.find(entry.bha);
     return it == perBha_.end() ? Zero() : it->second;
   }
+  // Fills an entry; a whole-job entry left to be worked out is no longer.
+  void set(const SummaryEntry& entry, const BHASummary& value) {
+    if (entry.kind == SummaryEntry::Kind::WholeJob) deferredJob_ = nullptr;
+    (*this)[entry] = value;
+  }
 
   BHASummary& bha(int number) { return (*this)[SummaryEntry::ForBha(number)]; }
   BHASummary& reportDay() { return reportDay_; }
-  BHASummary& wholeJob() { return wholeJob_; }
+  BHASummary& wholeJob() {
+    settleWholeJob();
+    return wholeJob_;
+  }
+
+  // The whole-job entry is to be worked out by `work` when something first reads it: the
+  // statistics of a long job read every activity row of it, and a pass over the day, the BHA
+  // and the job is mostly read for its day and BHA. `work` gives the figures (and tells of a
+  // failure itself); set() or clear() drops it undone.
+  void deferWholeJob(std::function<BHASummary()> work) { deferredJob_ = std::move(work); }
+  bool wholeJobDeferred() const { return bool(deferredJob_); }
+  // Works out a whole-job entry left to be worked out, now.
+  void settleWholeJob() const {
+    if (!deferredJob_) return;
+    const std::function<BHASummary()> work = std::move(deferredJob_);
+    deferredJob_ = nullptr;
+    wholeJob_ = work();
+  }
 
   void clear() { *this = BHASummaryTable(); }
 
@@ -93,7 +116,8 @@ class BHASummaryTable {
  private:
   std::map<int, BHASummary> perBha_;
   BHASummary reportDay_ = Zero();
-  BHASummary wholeJob_ = Zero();
+  mutable BHASummary wholeJob_ = Zero();
+  mutable std::function<BHASummary()> deferredJob_;
 };
 
 }  // namespace kelvane

@@ -8,11 +8,13 @@
 #include "core/activity/ActivityStats.h"
 #include "core/activity/ReportDay.h"
 #include "core/db/Database.h"
+#include "core/db/ErrorMessage.h"
 #include "core/format/Format.h"
 #include "core/schema/StoredTime.h"
 #include "core/session/Session.h"
 #include "core/settings/ShortDate.h"
 #include "core/translate/Translation.h"
+#include "platform/Messages.h"
 
 namespace kelvane::daylog {
 namespace {
@@ -28,10 +30,10 @@ SummaryList ListOf(const BHASummary& s, int rows) {
 
 // One selection into its entry; an empty one leaves the entry preset.
 template <typename Select>
-SummaryList Into(BHASummary& entry, Select select) {
+SummaryList Into(const SummaryEntry& entry, Select select) {
   int rows = 0;
   const BHASummary s = select(&rows);
-  entry = s;
+  activity::SummaryTable().set(entry, s);
   return ListOf(s, rows);
 }
 
@@ -155,29 +157,50 @@ QString ReportDayText(const QDate& day, const QString& reportTimeField) {
          ReportDayTime(field);
 }
 
-Summaries RunSummaries(const QSqlDatabase& db, Session& s, const QString& reportTimeField) {
+Summaries RunSummaries(const QSqlDatabase& db, Session& s, const QString& reportTimeField, JobFigures jobFigures) {
   using activity::StatsVariant;
   const QString job = s.context.CurrentJobID;
   const QDate day = s.context.CurrentReportDate;
   Summaries out;
   // The calendar day first: it stores the derived values of the rows the grid shows.
-  out.day = Into(activity::SummaryTable()[SummaryEntry::ReportDay()], [&](int* rows) {
+  out.day = Into(SummaryEntry::ReportDay(), [&](int* rows) {
     return activity::ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] = ?"),
                                           {job, activity::DateValue(day)}, QStringLiteral("[DATE], ") + TimeOrder(),
                                           rows, StatsVariant::JobWindow);
   });
   s.context.ReportTime = ReportDayTime(reportTimeField);
-  const SummaryList reportDay = Into(activity::SummaryTable()[SummaryEntry::ReportDay()], [&](int* rows) {
+  const SummaryList reportDay = Into(SummaryEntry::ReportDay(), [&](int* rows) {
     return activity::ReportDayActivityStats(db, job, day, s.context.ReportTime, rows, StatsVariant::JobWindow);
   });
   if (reportDay.hadRows || !out.day.hadRows) out.day = reportDay;
   else out.day = {};
-  out.bha = Into(activity::SummaryTable()[SummaryEntry::ForBha(s.context.CurrentBHANumber)], [&](int* rows) {
+  out.bha = Into(SummaryEntry::ForBha(s.context.CurrentBHANumber), [&](int* rows) {
     return activity::BhaActivityStats(db, job, s.context.CurrentBHANumber, rows, StatsVariant::JobWindow);
   });
-  out.job = Into(activity::SummaryTable()[SummaryEntry::WholeJob()],
-                 [&](int* rows) { return activity::JobActivityStats(db, job, rows, StatsVariant::JobWindow); });
+  if (jobFigures == JobFigures::WhenRead) {
+    // The whole job's figures read every row of the job: they are worked out when the job's
+    // list or a report reads them (the job's derived values are written then).
+    const QString path = db::FilePath(db);
+    activity::SummaryTable().deferWholeJob([path, job] {
+      try {
+        return activity::JobActivityStats(db::Open(path), job, nullptr, StatsVariant::JobWindow);
+      } catch (const db::DbError& e) {
+        db::ShowError(e, platform::Icon::Exclamation, QString(),
+                      QStringLiteral("The summaries could not be calculated:\n%1"));
+        return BHASummary();
+      }
+    });
+    out.jobDeferred = true;
+    return out;
+  }
+  out.job = JobSummaryList(db, s);
   return out;
+}
+
+SummaryList JobSummaryList(const QSqlDatabase& db, const Session& s) {
+  const QString job = s.context.CurrentJobID;
+  return Into(SummaryEntry::WholeJob(),
+              [&](int* rows) { return activity::JobActivityStats(db, job, rows, activity::StatsVariant::JobWindow); });
 }
 
 HoursTable GetHours(const QSqlDatabase& db, Session& s, const QString& reportTimeField) {
@@ -186,9 +209,8 @@ HoursTable GetHours(const QSqlDatabase& db, Session& s, const QString& reportTim
   const QDate day = s.context.CurrentReportDate;
   const int bha = s.context.CurrentBHANumber;
   HoursTable t;
-  BHASummary& dayEntry = activity::SummaryTable()[SummaryEntry::ReportDay()];
-  BHASummary& bhaEntry = activity::SummaryTable()[SummaryEntry::ForBha(bha)];
-  BHASummary& jobEntry = activity::SummaryTable()[SummaryEntry::WholeJob()];
+  const SummaryEntry dayEntry = SummaryEntry::ReportDay(), bhaEntry = SummaryEntry::ForBha(bha),
+                     jobEntry = SummaryEntry::WholeJob();
   // The calendar day: the report day that ends at midnight.
   t.summaries.day = Into(dayEntry, [&](int* rows) {
     return activity::ReportDayActivityStats(db, job, day, activity::kDefaultReportTime, rows, StatsVariant::JobWindow);
@@ -206,9 +228,9 @@ HoursTable GetHours(const QSqlDatabase& db, Session& s, const QString& reportTim
     t.values[size_t(first + 1)] = Format(e.BelowRotaryHours, QStringLiteral("#.00"));
     t.values[size_t(first + 2)] = Format(e.RotaryHours + e.SlideHours, QStringLiteral("#.00"));
   };
-  fill(0, jobEntry);
-  fill(3, bhaEntry);
-  fill(6, dayEntry);
+  fill(0, activity::SummaryTable().at(jobEntry));
+  fill(3, activity::SummaryTable().at(bhaEntry));
+  fill(6, activity::SummaryTable().at(dayEntry));
   // Entry 199 and the day's list describe the report day again.
   s.context.ReportTime = ReportDayTime(reportTimeField);
   const SummaryList reportDay = Into(dayEntry, [&](int* rows) {

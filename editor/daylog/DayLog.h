@@ -62,15 +62,23 @@ struct SummaryList {
 };
 
 struct Summaries {
-  SummaryList day;  // the report day (entry 199)
-  SummaryList bha;  // the current BHA
-  SummaryList job;  // the whole job (entry 200)
+  SummaryList day;           // the report day (entry 199)
+  SummaryList bha;           // the current BHA
+  SummaryList job;           // the whole job (entry 200)
+  bool jobDeferred = false;  // the whole job is worked out when read (`job` is then empty)
 };
+
+// When a pass works out the whole job: at once, or when its entry or its list is first read.
+enum class JobFigures { Now, WhenRead };
 
 // The "CALCULATE" pass: the calendar day's rows (their derived values), then the report
 // day, the current BHA and the whole job, each into its entry of the session's summaries.
-// Throws db::DbError.
-Summaries RunSummaries(const QSqlDatabase& db, Session& s, const QString& reportTimeField);
+// Throws db::DbError (a whole job worked out when read tells of its failure itself).
+Summaries RunSummaries(const QSqlDatabase& db, Session& s, const QString& reportTimeField,
+                       JobFigures jobFigures = JobFigures::Now);
+
+// The whole job's statistics into its entry, and its list. Throws db::DbError.
+SummaryList JobSummaryList(const QSqlDatabase& db, const Session& s);
 
 struct HoursTable {
   QString jobCaption, bhaCaption, dayCaption;

@@ -47,18 +47,45 @@ SummaryPanel::SummaryPanel(Scope scope, QWidget* parent) : QWidget(parent), scop
 }
 
 void SummaryPanel::show(const Summaries& s) {
+  if (scope_ == Scope::Job) {
+    jobOwed_ = s.jobDeferred;
+    if (jobOwed_) {
+      if (isVisible()) listJob();
+      return;
+    }
+  }
   const SummaryList& mine = scope_ == Scope::ReportDay ? s.day : scope_ == Scope::Bha ? s.bha : s.job;
   if (!mine.hadRows) return;
   list_->clear();
   list_->addItems(mine.lines);
 }
 
+void SummaryPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (jobOwed_) listJob();
+}
+
+void SummaryPanel::listJob() {
+  jobOwed_ = false;
+  platform::WaitCursor wait;
+  const Session& s = session();
+  try {
+    const SummaryList job = JobSummaryList(db::Open(s.context.JobDatabasePath), s);
+    if (!job.hadRows) return;
+    list_->clear();
+    list_->addItems(job.lines);
+  } catch (const db::DbError& e) {
+    db::ShowError(e, platform::Icon::Exclamation, QString(),
+                  QStringLiteral("The summaries could not be calculated:\n%1"));
+  }
+}
+
 void SummaryPanel::calculate() {
   platform::WaitCursor wait;
   Session& s = session();
   try {
-    const Summaries result =
-        RunSummaries(db::Open(s.context.JobDatabasePath), s, reportTimeText ? reportTimeText() : QString());
+    const Summaries result = RunSummaries(db::Open(s.context.JobDatabasePath), s,
+                                          reportTimeText ? reportTimeText() : QString(), JobFigures::WhenRead);
     show(result);
     if (passDone) passDone(result);
   } catch (const db::DbError& e) {

@@ -32,8 +32,16 @@ class SummaryPanel : public QWidget {
 
   QListWidget* list() const { return list_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // The job's list of a pass that left the whole job to be worked out when read: now, when
+  // the list is in sight, else when it comes into sight.
+  void listJob();
+
   Scope scope_;
+  bool jobOwed_ = false;
   QListWidget* list_ = nullptr;
   QPushButton* calculate_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -318,11 +319,20 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
   try {
     QSqlDatabase db = db::Open(s.context.JobDatabasePath);
     const QString job = s.context.CurrentJobID;
+    // The job window's pass leaves the whole job's statistics to be worked out when read, and
+    // with them the derived values of the job's rows outside the day and the current BHA. A
+    // report that may read any row of the job has them worked out first, as the pass did.
+    const bool jobDeferred = activity::SummaryTable().wholeJobDeferred();
+    if (jobDeferred && !DayFor(mode)) activity::SummaryTable().settleWholeJob();
     const bool summaryFirst = mode == rptJobCharts || mode == rptDaily2;
     if (SummaryFor(mode) && summaryFirst) {
       // The second daily layout reads the summaries of the day's BHAs (and its bit's) alone.
       const std::optional<QList<int>> bhas =
           mode == rptDaily2 ? std::optional<QList<int>>(daily::SummaryBhas(db)) : std::nullopt;
+      if (jobDeferred && bhas)
+        for (int bha : *bhas)
+          if (bha != s.context.CurrentBHANumber)
+            activity::BhaActivityStats(db, job, bha, nullptr, activity::StatsVariant::JobWindow);
       summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber, bhas);
     }
     report = CreateReportObject(mode);

@@ -246,5 +246,46 @@ TEST(ActivityQueriesLarge, AJobOfTwentyThousandRows) {
   EXPECT_EQ(job.rows("SELECT COUNT(*) FROM tbljobdateitems WHERE ROP = 4").value(0).value(0).toInt(), 20000);
 }
 
+// The whole-job entry left to be worked out: worked out once, by the first read, whichever
+// way it reads; a fill of the entry or a clear drops it undone.
+TEST(SummaryTableWholeJob, IsWorkedOutByItsFirstReadAndDroppedByAFill) {
+  BHASummaryTable table;
+  int runs = 0;
+  const auto work = [&runs] {
+    ++runs;
+    BHASummary s;
+    s.ElapsedHours = 12;
+    return s;
+  };
+  const std::function<float()> reads[] = {
+      [&] { return table.at(SummaryEntry::WholeJob()).ElapsedHours; },
+      [&] { return table.wholeJob().ElapsedHours; },
+      [&] { return table[SummaryEntry::WholeJob()].ElapsedHours; },
+  };
+  for (const auto& read : reads) {
+    runs = 0;
+    table.deferWholeJob(work);
+    EXPECT_EQ(runs, 0);
+    table.bha(3).SlideHours = 1;
+    table.reportDay().SlideHours = 2;
+    EXPECT_EQ(runs, 0) << "other entries do not work the job out";
+    EXPECT_TRUE(table.wholeJobDeferred());
+    EXPECT_FLOAT_EQ(read(), 12);
+    EXPECT_FLOAT_EQ(read(), 12);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(table.wholeJobDeferred());
+  }
+  runs = 0;
+  table.deferWholeJob(work);
+  BHASummary filled;
+  filled.ElapsedHours = 5;
+  table.set(SummaryEntry::WholeJob(), filled);
+  EXPECT_FLOAT_EQ(table.at(SummaryEntry::WholeJob()).ElapsedHours, 5);
+  table.deferWholeJob(work);
+  table.clear();
+  EXPECT_EQ(table.at(SummaryEntry::WholeJob()), BHASummaryTable::Zero());
+  EXPECT_EQ(runs, 0);
+}
+
 }  // namespace
 }  // namespace kelvane::activity

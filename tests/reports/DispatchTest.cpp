@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
@@ -253,6 +254,51 @@ TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
     EXPECT_EQ(sql.count('?'), source.parameters.size()) << mode;
   }
   EXPECT_FALSE(RecordSourceFor(rptInvoiceSummary).bind);
+}
+
+// The job window's pass may leave the whole job's statistics (and the derived values of the
+// job's rows) to be worked out when read. The day's reports read the rows of the day's BHAs
+// alone: those BHAs' rows are worked out, the job is left. Any other report has the job worked
+// out first.
+TEST_F(JobFixture, AJobLeftToBeWorkedOutIsWorkedOutBeforeAnyReportButTheDays) {
+  QSqlDatabase db = db::Open(path_);
+  for (int bha : {2, 3}) db::Exec(db, "INSERT INTO tblBHAINFO ([job no id], [BHA #]) VALUES ('J-1', ?)", {bha});
+  db::Exec(db,
+           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+           "[BHA#]) VALUES ('J-1', '2026-12-05', '06:00', '10:00', 'Drilling', 900, 1000, 1),"
+           "('J-1', '2026-12-05', '10:00', '12:00', 'Sliding', 1000, 1040, 2),"
+           "('J-1', '2026-12-01', '06:00', '10:00', 'Drilling', 500, 600, 2),"
+           "('J-1', '2026-12-01', '10:00', '11:00', 'Drilling', 600, 620, 3)");
+  const auto written = [&](const char* date, int bha) {
+    return !db::Scalar(db, "SELECT [Delta Depth] FROM tbljobdateitems WHERE DATE = ? AND [BHA#] = ?",
+                       {QString::fromLatin1(date), bha})
+                .isNull();
+  };
+  int runs = 0;
+  BHASummary job;
+  job.ElapsedHours = 7;
+  activity::SummaryTable().deferWholeJob([&] {
+    ++runs;
+    return job;
+  });
+  for (int mode : {rptDaily, rptDaily2, rptSlideJob})
+    SetReportFactory(mode, [] { return std::make_shared<TestReport>("Test"); });
+  QString time = "2400";
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+
+  ASSERT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
+  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(written("2026-12-01", 2));
+  ASSERT_TRUE(RunReport(rptToCombined, rptDaily2, time)) << messages().join("\n").toStdString();
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(activity::SummaryTable().wholeJobDeferred());
+  EXPECT_TRUE(written("2026-12-01", 2)) << "BHA 2 ran on the day: its rows are as the job's pass leaves them";
+  EXPECT_FALSE(written("2026-12-01", 3));
+
+  ASSERT_TRUE(RunReport(rptToCombined, rptSlideJob, time)) << messages().join("\n").toStdString();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(activity::SummaryTable().wholeJobDeferred());
+  EXPECT_FLOAT_EQ(activity::SummaryTable().at(SummaryEntry::WholeJob()).ElapsedHours, 7);
 }
 
 TEST_F(JobFixture, SurveyReportsTakeTheEndDepthOfTheirDrillingRows) {

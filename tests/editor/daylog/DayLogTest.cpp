@@ -88,6 +88,50 @@ TEST_F(DayLogDb, SummariesFillTheReportDayTheBhaAndTheJobInThatOrder) {
       (QVariantList{25.0, 200.0}));
 }
 
+// The pass of the job window's REPORTS page leaves the whole job to whatever reads it: the rows
+// of other days and BHAs are not read until then, and the figures and list read then are those
+// of a pass that worked the job out at once.
+TEST_F(DayLogDb, AJobLeftToItsReadersGivesTheFiguresOfAJobWorkedOutAtOnce) {
+  const char* otherBha =
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+      "[BHA#], WOB, RPM) VALUES ('O''Brien #1', '2024-02-20', '06:00', '10:00', 'Drilling', 500, 600, 2, '15', 50),"
+      "('O''Brien #1', '2024-02-20', '10:00', '11:30', 'Sliding', 600, 630, 2, '18', NULL)";
+  // The old way: the job worked out with the pass, on a database of the same rows.
+  test::JobDatabase once;
+  test::FillDayLogJob(once);
+  once.exec(QString::fromLatin1(otherBha));
+  Session onceSession;
+  test::PointSessionAt(onceSession, once, QDate(2024, 3, 1));
+  const Summaries atOnce = RunSummaries(once.db(), onceSession, "0600");
+  const BHASummary jobAtOnce = activity::SummaryTable().at(SummaryEntry::WholeJob());
+  ASSERT_TRUE(atOnce.job.hadRows);
+  EXPECT_FALSE(atOnce.jobDeferred);
+
+  job_.exec(QString::fromLatin1(otherBha));
+  const auto otherRows = [this] {
+    return job_.rows("SELECT [Delta Depth], [Delta Time], ROP FROM tbljobdateitems WHERE [BHA#] = 2 ORDER BY rowid");
+  };
+  const Summaries later = RunSummaries(job_.db(), s_, "0600", JobFigures::WhenRead);
+  EXPECT_TRUE(later.jobDeferred);
+  EXPECT_FALSE(later.job.hadRows);
+  EXPECT_EQ(later.day.lines, atOnce.day.lines);
+  EXPECT_EQ(later.bha.lines, atOnce.bha.lines);
+  EXPECT_TRUE(activity::SummaryTable().wholeJobDeferred());
+  EXPECT_TRUE(otherRows().value(0).value(0).isNull()) << "another BHA's row on another day is not read yet";
+
+  EXPECT_EQ(activity::SummaryTable().at(SummaryEntry::WholeJob()), jobAtOnce);
+  EXPECT_FALSE(activity::SummaryTable().wholeJobDeferred());
+  EXPECT_EQ(otherRows(), (QList<QVariantList>{{100.0, 4.0, 25.0}, {30.0, 1.5, 20.0}}));
+  EXPECT_EQ(JobSummaryList(job_.db(), s_).lines, atOnce.job.lines);
+
+  // A pass that fills the job's entry itself (GET HOURS: the job up to the day) drops what was
+  // left to be worked out.
+  RunSummaries(job_.db(), s_, "0600", JobFigures::WhenRead);
+  const HoursTable hours = GetHours(job_.db(), s_, "0600");
+  EXPECT_FALSE(activity::SummaryTable().wholeJobDeferred());
+  EXPECT_EQ(hours.values[1], "32.50");  // below rotary to 03-01: 27 hours of BHA 1, 5.5 of BHA 2
+}
+
 TEST_F(DayLogDb, AnEmptyBhaKeepsItsListAndGivesThePresetEntry) {
   s_.context.CurrentBHANumber = 5;
   const Summaries sum = RunSummaries(job_.db(), s_, "0600");

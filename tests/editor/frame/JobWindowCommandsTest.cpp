@@ -13,6 +13,7 @@
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
+#include "editor/daylog/DayLog.h"
 #include "editor/days/DayPage.h"
 #include "editor/inventory/ToolInventoryPage.h"
 #include "tests/editor/frame/EditorFixture.h"
@@ -223,6 +224,42 @@ TEST_F(JobWindowCommands, StraightlineRotaryHoldsTheAnglesOfTheRotaryFootageOnTh
   QTest::mouseClick(straight, Qt::LeftButton);
   EXPECT_FALSE(session().reportOptions.StraightLineRotary);
   EXPECT_NEAR(rotaryInc(), 10 + 50 * 0.1 * 4 / 60, 1e-6);
+}
+
+// Turning to REPORTS shows the day's report without working out the whole job: a row of
+// another BHA on another day keeps its derived values unwritten until the job's list is shown,
+// which then lists what a pass over the whole job lists.
+TEST_F(JobWindowCommands, TheJobsSummaryIsWorkedOutWhenItsListIsShown) {
+  drillingDay();
+  db::Exec(db(),
+           "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], "
+           "[End Depth]) VALUES ('A-100', '2026-03-02', '0600', '1000', 1, 'Drilling', 500, 600)");
+  const auto otherRow = [this] {
+    return db::Scalar(db(), "SELECT [Delta Depth] FROM tbljobdateitems WHERE [DATE] = '2026-03-02' AND [BHA#] = 1");
+  };
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  w->findChild<QAction*>("mnuReportTolvin")->trigger();
+  EXPECT_GT(named<reports::ReportViewer>(w, "arviewer1")->pages().count(), 0);
+  EXPECT_TRUE(otherRow().isNull());
+
+  clickTab(w, JobWindow::MainTabs, JobWindow::JobInfo);
+  QTabBar* jobTabs = w->tabs(JobWindow::JobTabs)->tabBar();
+  int summaryTab = -1;
+  for (int i = 0; i < jobTabs->count(); ++i)
+    if (jobTabs->tabText(i) == "JOB SUMMARY") summaryTab = i;
+  ASSERT_GE(summaryTab, 0);
+  clickTab(w, JobWindow::JobTabs, summaryTab);
+  QListWidget* list = named<QListWidget>(w, "DAYSUMMARY(2)");
+  ASSERT_TRUE(list && list->isVisible());
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+  EXPECT_EQ(otherRow().toDouble(), 100);
+  // The same list from a pass that works the whole job out at once.
+  const daylog::Summaries atOnce = daylog::RunSummaries(db(), session(), "0600");
+  EXPECT_EQ(shown, atOnce.job.lines);
+  EXPECT_TRUE(shown.contains("TOTAL DEPTH DRILLED: 200.00")) << shown.join('\n').toStdString();
+  EXPECT_EQ(messages(), QStringList());
 }
 
 }  // namespace
