@@ -92,7 +92,7 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
   CodeValue(rh, QStringLiteral("LblLegalLoc"), 8700, 690, 4100)->font.size = 9;
   // The values that may be long (a company's full name, a location with its footages) wrap;
   // the rows below them move down.
-  for (const char* name : {"Company", "Location", "Wellname", "Field"})
+  for (const char* name : {"Company", "Location", "Rigname", "Wellname", "Field"})
     rh.get<Label>(QLatin1String(name)).growWithText();
   rh.onFormat = [this] { ReportHeader_Format(); };
 
@@ -143,10 +143,13 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
     text->font.size = 8;
     text->height = 2010;
   }
-  // Each BHA on a page of its own; the break comes before whatever follows, so that the
-  // drawing goes onto the block's own page.
-  d.newPage = NewPage::After;
-  d.onFormat = [this] { Detail_Format(); };
+  // Each BHA on a page of its own: the break comes before every BHA but the first, after the
+  // drawing went onto the page before; the job's comment follows the last BHA on its page
+  // instead of standing alone on a page of its own.
+  d.onFormat = [this, &d] {
+    d.newPage = bhasPrinted_++ > 0 ? NewPage::Before : NewPage::None;
+    Detail_Format();
+  };
   d.onAfterPrint = [this] { Detail_AfterPrint(); };
 
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 270);
@@ -172,6 +175,7 @@ void JobBhaSummaryReport::ReportStart() {
   StartOrientation(Orientation::Landscape, true);
   SetPageFrame();
   drawings_ = HorizontalDrawings();
+  bhasPrinted_ = 0;
   PaintScheme({{0, {"Label50"}},
                {1, {"Label1"}},
                {2,

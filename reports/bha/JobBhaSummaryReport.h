@@ -28,6 +28,8 @@ class JobBhaSummaryReport : public reports::CommonReport {
   // The drawings' pictures and items, and the pictures that could not be drawn, told once at
   // the end.
   HorizontalDrawings drawings_;
+  // The BHAs printed so far in this run.
+  int bhasPrinted_ = 0;
 };
 
 }  // namespace kelvane::bha
