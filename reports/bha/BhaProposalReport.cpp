@@ -49,7 +49,8 @@ BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveRepo
   for (const auto& [name, x] : {std::pair{"Line2", 2880}, std::pair{"Line3", 5780}})
     h.addLine(QLatin1String(name), x, kColumnsTop, x, kCommentTop - 60);
   Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, kRows, 1300);
-  Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, kRows, 1480);
+  // The bit's description wraps in the bit box; the bit rows under it move down.
+  Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, kRows, 1480)->growWithText();
   PairRows(h, 60, kRows + kRunRow, 900, 1880, {{"Type Bit", "Field35", "Type Bit"}, {"TFA", "txtTFA"}});
   Caption(h, QStringLiteral("Label73"), QStringLiteral("JETS"), 60, kRows + 3 * kRunRow, 500)->backStyle =
       BackStyle::Opaque;

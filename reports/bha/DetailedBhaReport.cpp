@@ -121,7 +121,8 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
     h.addLine(QLatin1String(name), x, kColumnsTop, x, kColumnRows + 11 * kRunRow);
   const int r = kColumnRows;
   Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, r, 1300);
-  Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, r, 1480);
+  // The bit's description wraps in the bit box; the bit rows under it move down.
+  Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, r, 1480)->growWithText();
   PairRows(h, 60, r + kRunRow, 900, 1880, {{"Type Bit", "Field35", "Type Bit"}});
   Caption(h, QStringLiteral("Label89"), QStringLiteral("IADC#"), 60, r + 2 * kRunRow, 900)->backStyle =
       BackStyle::Opaque;

@@ -78,7 +78,9 @@ void AddBitRecord(Section& s, int x, int top, int width) {
   Heading(s, QStringLiteral("lblBit"), QStringLiteral("Bit Record"), x, top, width);
   const int y = top + 260;
   Value(s, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), values, y, 1500);
-  Value(s, QStringLiteral("Field37"), QStringLiteral("General Description"), values + 1500, y, right - values - 1540);
+  // The bit's description wraps in the bit box; the bit rows under it move down.
+  Value(s, QStringLiteral("Field37"), QStringLiteral("General Description"), values + 1500, y, right - values - 1540)
+      ->growWithText();
   PairRows(s, values, y + kRunRow, 900, right - values - 940,
            {{"Run #:", "Field53", "RunNo"}, {"Type Bit:", "Field35", "Type Bit"}});
   Caption(s, QStringLiteral("Label89"), QStringLiteral("IADC#:"), values, y + 3 * kRunRow, 900)->backStyle =

@@ -553,8 +553,9 @@ void DailyReportLayout2::formatTitle() {
     label("txtAzmOut").text = Format(GetFieldValue(dayRecord, QStringLiteral("Azimuth Out")));
   }
 
-  for (const char* name : {"rptcnt", "OPTION1", "OPTION2", "Field40", "Field15"})
-    Widenfield(*control(QString::fromLatin1(name)));
+  // The well name stays in the left column: the right column's rows stand beside it, and a
+  // long name wraps there instead.
+  for (const char* name : {"rptcnt", "OPTION1", "OPTION2", "Field15"}) Widenfield(*control(QString::fromLatin1(name)));
   for (const char* name : {"Label1", "Label122", "Label48", "Label127"})
     Widenlabel(*control(QString::fromLatin1(name)));
   WidenSUBREPORT(get<SubReport>(QStringLiteral("ASSEMBLYREPORT")));

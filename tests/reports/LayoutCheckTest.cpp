@@ -57,16 +57,6 @@ const QString kJob = QStringLiteral("KV-5200");
 // Reports (by test name) whose layout still breaks the rules: their faults are printed, not
 // failed. A report leaves this list as soon as its pages pass.
 const QHash<QString, const char*> kStillFailing = {
-    {"rptDaily_long", "directional company cut"},
-    {"rptDaily2_long", "well name over the next column"},
-    {"rptBHASummary_oilfield", "BHA comment alone at a page's head"},
-    {"rptBHASummary_metric", "BHA comment alone at a page's head"},
-    {"rptBHASummary_long", "BHA comment alone at a page's head, rig name wider than its box"},
-    {"rptDetailedBHA_long", "BHA description cut"},
-    {"rptDetailedBHA2_long", "BHA description cut"},
-    {"rptBHAProposal_long", "BHA description cut"},
-    {"rptMotor_long", "BHA description cut"},
-    {"rptRotarySteerable_long", "BHA description cut"},
     {"rptToolUtilization_oilfield", "summary alone at a page's head"},
     {"rptToolUtilization_metric", "summary alone at a page's head"},
     {"rptToolUtilization_long", "summary alone at a page's head"},
