@@ -124,8 +124,10 @@ bool JobData::bindInventory(const QString& jobId) {
 
 bool JobData::bindBhaDays(const QString& jobId, int bhaNumber) {
   DataSource* s = source(JobSource::BhaDays);
+  // Ordered by an expression so that SQLite looks the days up by the job's BHA index; by the
+  // date index an early BHA of a long job is looked for among every row of the job.
   s->setRecordSource(QStringLiteral("SELECT DISTINCT [Date] FROM [tbljobdateitems] WHERE [BHA#] = ? AND [JOB ID] = ? "
-                                    "ORDER BY [DATE]"),
+                                    "ORDER BY +[DATE]"),
                      {bhaNumber, jobId});
   return s->refresh();
 }

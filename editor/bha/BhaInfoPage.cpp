@@ -596,8 +596,9 @@ void BhaInfoPage::onRowChanged() {
     sameDays = shown.size() == 2 && shown[0].toInt() == bha_ && shown[1].toString() == job_;
   }
   if (!sameDays) {
+    // By the BHA index, not the date index (see JobData::bindBhaDays).
     dayRows_->setRecordSource(QStringLiteral("SELECT DISTINCT [Date] FROM tbljobdateitems WHERE [BHA#] = ? AND "
-                                             "[JOB ID] = ? ORDER BY [DATE]"),
+                                             "[JOB ID] = ? ORDER BY +[DATE]"),
                               key);
     // Rebinding the list is no choice of a day: the window's days grid says nothing of it.
     const QSignalBlocker quiet(daysView_.data());

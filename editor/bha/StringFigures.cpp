@@ -27,10 +27,13 @@ QString CodeCondition(QVariantList& binds) {
   return QStringLiteral("[Code] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// The order is by an expression (+[Date]) so that SQLite takes the index the condition narrows
+// best: by the job's date index a BHA of a long job would be looked for among every row of the
+// job, from its last day back.
 std::optional<DrillingState> LastRow(const QSqlDatabase& db, const QString& where, QVariantList binds) {
   const QString sql = QStringLiteral("SELECT [End Depth], [WOB], [Mud Wt], [Inc], [BHA#] FROM tbljobdateitems WHERE ") +
                       where + QStringLiteral(" AND ") + CodeCondition(binds) +
-                      QStringLiteral(" ORDER BY [Date] DESC, [End Time] DESC, rowid DESC LIMIT 1");
+                      QStringLiteral(" ORDER BY +[Date] DESC, [End Time] DESC, rowid DESC LIMIT 1");
   QSqlQuery q = db::Exec(db, sql, binds);
   if (!q.next()) return std::nullopt;
   DrillingState s;
