@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <memory>
 
 #include "apps/daily/Wiring.h"
@@ -51,7 +54,6 @@ class StartWindowTest : public ::testing::Test {
   IsolatedFolders folders;
   QString dbPath;
   QStringList compacted;  // paths the compaction hook was called with
-  bool ended = false;
 
   void SetUp() override {
     folders.create();
@@ -98,9 +100,21 @@ class StartWindowTest : public ::testing::Test {
         return compactResult;
       };
     }
-    window->endProgram = [this] { ended = true; };
     loaded = window->Form_Load();
     return *window;
+  }
+
+  // Runs `act` inside the application's event loop, run as main runs it, and returns the code
+  // the program ended with; a program that `act` did not end is stopped after ten seconds
+  // with kStillRunning.
+  static constexpr int kStillRunning = -99;
+  static int programExitCode(const std::function<void()>& act) {
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    stillRunning.start(10000);
+    QTimer::singleShot(0, qApp, act);
+    return QApplication::exec();
   }
 
   static QStringList messages() {

@@ -83,9 +83,8 @@ TEST_F(StartWindowBehaviourTest, DatabaseLocationRulesAndTheirMessages) {
 TEST_F(StartWindowBehaviourTest, NoDatabaseAnywhereEndsTheProgramAfterItsMessage) {
   const QString missing = folders.root() + "/elsewhere/jobs.mdb";
   setting("LOCATION", missing);
-  load();
+  EXPECT_EQ(programExitCode([this] { load(); }), 1);
   EXPECT_FALSE(loaded);
-  EXPECT_TRUE(ended);
   EXPECT_EQ(messages(), QStringList{kNotLocated.arg(missing)});
 }
 

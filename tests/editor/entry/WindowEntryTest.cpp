@@ -100,12 +100,11 @@ TEST_F(WindowEntry, ExitKeepsAFieldTypedAndNotSaved) {
   settle();
   lead->selectAll();
   type("Ann Smith");
-  // The program's end is seen here, not carried out in the test's own process.
-  bool ended = false;
-  w->endProgram = [&ended] { ended = true; };
-  ASSERT_TRUE(chooseMenu(*w, "mfile", "Exitall"));
+  // The program's event loop ends with Exit, as main would return.
+  bool chosen = false;
+  EXPECT_EQ(programExitCode([&] { chosen = chooseMenu(*w, "mfile", "Exitall"); }), 0);
+  ASSERT_TRUE(chosen);
   EXPECT_FALSE(w->isVisible());
-  EXPECT_TRUE(ended);
   EXPECT_EQ(value("SELECT DD1 FROM tbljobdate WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'").toString(),
             "Ann Smith");
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
@@ -114,48 +116,88 @@ TEST_F(JobWindowTest, NamedSourcesReachTheOpenJobWithoutTheWindow) {
   EXPECT_EQ(data::DataSource::Find("Form1.Data2(0)"), nullptr);
 }
 
+// What the window shows of its BHA is read from the BHA items page's captions, the status bar
+// and the bit on the BIT DATA page: a change made in the database behind the window's back
+// shows only once the window reloads.
 TEST_F(JobWindowTest, ActivationsDoNotReloadButAChildWindowRefreshesOnce) {
   JobWindow* w = open("A-100");
   ASSERT_NE(w, nullptr);
-  int updates = 0;
-  w->hooks.updateBha = [&updates] { ++updates; };
-  // A message box and the return from it: no reload.
+  auto* bhaCaption = w->findChild<QLabel*>("Label8(0)");
+  auto* bhaStatus = w->findChild<QLabel*>("BhaStatus");
+  auto* bitSerial = w->findChild<QLabel*>("Label6(0)");
+  ASSERT_TRUE(bhaCaption && bhaStatus && bitSerial);
+  EXPECT_EQ(bhaCaption->text(), "BHA #:  2 of 2");
+  const auto serialBehindTheWindow = [this](const char* serial) {
+    db::Exec(db(), "UPDATE tblBHAitems SET [Serial Number] = ? WHERE [Job no ID] = 'A-100' AND [BHA #] = 3",
+             {QString::fromLatin1(serial)});
+  };
+  // The motor sheet adds a BHA with its bit while it is open; its return shows them.
+  w->runModalChild(
+      [this] {
+        db::Exec(db(), "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-100', 3)");
+        db::Exec(db(),
+                 "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number]) "
+                 "VALUES ('A-100', 3, 1, 'Bits', 'SN-88')");
+      },
+      true);
+  EXPECT_EQ(session().context.CurrentBHANumber, 3);
+  EXPECT_EQ(bhaCaption->text(), "BHA #:  3 of 3");
+  EXPECT_EQ(bhaStatus->text(), "BHA #  3 of 3");
+  EXPECT_EQ(bitSerial->text(), "SN-88");
+  // A message box and the return from it, or any later activation: no reload.
+  serialBehindTheWindow("SN-99");
   platform::MsgBox("hello");
   w->Form_Activate();
   QApplication::processEvents();
-  EXPECT_EQ(updates, 0);
-  // The motor sheet adds a BHA while it is open; its return reloads once.
-  w->runModalChild([this] { db::Exec(db(), "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('A-100', 3)"); },
-                   true);
-  EXPECT_EQ(updates, 1);
-  EXPECT_EQ(session().context.CurrentBHANumber, 3);
-  w->Form_Activate();
-  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(bitSerial->text(), "SN-88");
   // A window that keeps the position: no reload until "&Update JOB INFO".
   w->runModalChild([] {});
   EXPECT_TRUE(w->screenUpdateSuppressed());
   w->UPDATESCREEN();
-  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(bitSerial->text(), "SN-88");
   w->findChild<QPushButton*>("Command1(1)")->click();
   EXPECT_FALSE(w->screenUpdateSuppressed());
-  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(bitSerial->text(), "SN-99");
 }
 
+// Each page shows what was written to the database behind the window's back once it is turned
+// to, and not before.
 TEST_F(JobWindowTest, PageSwitchesRunTheirActions) {
   JobWindow* w = open("A-100");
   ASSERT_NE(w, nullptr);
-  QStringList ran;
-  w->hooks.bhaInfoShown = [&] { ran << "bha info"; };
-  w->hooks.bhaItemsShown = [&] { ran << "bha items"; };
-  w->hooks.reportsShown = [&] { ran << "reports"; };
-  w->hooks.bitDataShown = [&] { ran << "bit data"; };
-  w->hooks.jobSummaryShown = [&] { ran << "job summary"; };
-  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::BhaInfo);
-  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::BhaItems);
-  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::Reports);
-  w->tabs(JobWindow::BhaTabs)->setCurrentIndex(1);
-  w->tabs(JobWindow::JobTabs)->setCurrentIndex(3);
-  EXPECT_EQ(ran, QStringList({"bha info", "bha items", "reports", "bit data", "job summary"}));
+  auto* bhaList = w->findChild<grid::DataGrid*>("SSDBGrid4(5)");
+  auto* bhaItems = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  auto* bitSerial = w->findChild<QLabel*>("Label6(0)");
+  auto* jobSummary = w->findChild<QListWidget*>("DAYSUMMARY(2)");
+  auto* reportList = w->findChild<QListWidget*>("lstReports");
+  ASSERT_TRUE(bhaList && bhaItems && bitSerial && jobSummary && reportList);
+  struct Page {
+    const char* name;
+    const char* behindTheWindow;  // SQL run before the page is turned to; empty: none
+    int tabControl;
+    int page;
+    std::function<bool()> shows;
+  };
+  const Page pages[] = {
+      {"job summary", "", JobWindow::JobTabs, 3, [&] { return jobSummary->count() > 0; }},
+      {"bha info", "UPDATE tblBHAINFO SET [General Description] = 'Curve' WHERE [Job no ID] = 'A-100' AND [BHA #] = 2",
+       JobWindow::MainTabs, JobWindow::BhaInfo, [&] { return bhaList->cell("General Description") == "Curve"; }},
+      {"bha items",
+       "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Description], [Cost Group]) "
+       "VALUES ('A-100', 2, 2, 'Mud motor', 'Motors')",
+       JobWindow::MainTabs, JobWindow::BhaItems, [&] { return bhaItems->recordCount() == 1; }},
+      {"bit data",
+       "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Description], [Cost Group], [Serial Number]) "
+       "VALUES ('A-100', 2, 1, 'PDC bit', 'Bits', 'SN-77')",
+       JobWindow::BhaTabs, 1, [&] { return bitSerial->text() == "SN-77"; }},
+      {"reports", "", JobWindow::MainTabs, JobWindow::Reports, [&] { return reportList->count() > 0; }},
+  };
+  for (const Page& p : pages) {
+    if (*p.behindTheWindow) db::Exec(db(), p.behindTheWindow);
+    EXPECT_FALSE(p.shows()) << p.name << " shows it before it is turned to";
+    w->tabs(p.tabControl)->setCurrentIndex(p.page);
+    EXPECT_TRUE(p.shows()) << p.name;
+  }
   w->findChild<QLineEdit*>("TDBMask1(0)")->setText("");
   w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
   EXPECT_EQ(w->findChild<QLineEdit*>("TDBMask1(0)")->text(), "2400");
