@@ -312,7 +312,11 @@ void HydraulicsReport::ReportStart() {
   get<Label>(QStringLiteral("lblCalcType")).text = ReportModelName(st.RheologyModel);
 
   // Weights.
-  const double total = BuoyedStringWeight(st.Items, work.BuoyancyFactor, UF(Quantity::WEIGHT));
+  double total = BuoyedStringWeight(st.Items, work.BuoyancyFactor, UF(Quantity::WEIGHT));
+  // The top item weighs what the length its row prints weighs: the total is the rows' sum.
+  if (const int top = st.Items.HydItemCount; top >= 1 && st.TopItemLength > 0 && st.Items.HydItemLength[top] > 0)
+    total += st.Items.HydItemWeight[top] * (st.TopItemLength / st.Items.HydItemLength[top] - 1) * work.BuoyancyFactor *
+             UF(Quantity::WEIGHT);
   const double belowJars = BuoyedWeightBelowJars(st.Items, work.BuoyancyFactor, UF(Quantity::WEIGHT));
 
   get<Label>(QStringLiteral("lblMaxHHP")).text = MaxHHPText(st.Optimisation, Units(), MaximaPlace::Report);
@@ -424,7 +428,11 @@ void HydraulicsReport::FormatDetail() {
       cell(7).text = Format(items.HydItemInnerLoss[n] + annular, QStringLiteral("#.00"));
       break;
   }
-  cell(8).text = Format(work.BuoyancyFactor * items.HydItemWeight[n] * UF(Quantity::WEIGHT), QStringLiteral("0.00"));
+  // The weight of the length the row prints: the top item's entered weight scaled to the
+  // length carried to the surface.
+  const double entered = items.HydItemLength[n];
+  const double weight = entered > 0 ? items.HydItemWeight[n] * length / entered : items.HydItemWeight[n];
+  cell(8).text = Format(work.BuoyancyFactor * weight * UF(Quantity::WEIGHT), QStringLiteral("0.00"));
 }
 
 void HydraulicsReport::ReportEnd() {
@@ -437,8 +445,25 @@ void HydraulicsReport::ReportEnd() {
   const int bottom = paperHeight() - pageSettings.bottomMargin - 60;
   const double centre = 0.8 * paperWidth();
   const int tablesEnd = pageSettings.leftMargin + kTableWidth;
-  bha::MAKEGRAPHIC(*this, {0.8, 0.93, (bottom - top) / (0.93 * paperHeight()), 1, bha::DrawingVariant::Hydraulics,
-                           bottom, std::max(200, int(2 * (centre - tablesEnd - 60)))});
+  bha::DrawingArgs args{0.8,
+                        0.93,
+                        (bottom - top) / (0.93 * paperHeight()),
+                        1,
+                        bha::DrawingVariant::Hydraulics,
+                        bottom,
+                        std::max(200, int(2 * (centre - tablesEnd - 60)))};
+  // The top item's caption gives the length to the surface, as its row does.
+  const HydraulicsWorkspace& work = workspace();
+  if (work.State.TopItemLength > 0) {
+    const SessionContext& c = session().context;
+    args.surfaceItemNo = db::Scalar(db::Open(c.JobDatabasePath),
+                                    QStringLiteral("SELECT MAX([Item No]) FROM tblBHAitems WHERE [Job no ID] = ? AND "
+                                                   "[BHA #] = ?"),
+                                    {c.CurrentJobID, c.CurrentBHANumber})
+                             .toInt();
+    args.surfaceItemLength = work.State.TopItemLength * UF(Quantity::LENGTH);
+  }
+  bha::MAKEGRAPHIC(*this, args);
   RestoreOrientation();
 }
 

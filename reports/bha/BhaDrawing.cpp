@@ -363,7 +363,9 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
       lines << item.description;
     }
     lines << QStringLiteral("O.D.=") + SizeText(item.odFrac, sizePicture) + QLatin1Char(' ') + odLabel;
-    const double length = Val(item.length);
+    const double length = args.surfaceItemNo > 0 && item.itemNo == args.surfaceItemNo && args.surfaceItemLength > 0
+                              ? args.surfaceItemLength
+                              : Val(item.length);
     const QString lengthText =
         QStringLiteral("Length=") + Format(length, QStringLiteral("#.00")) + QLatin1Char(' ') + lengthLabel;
     const QString neck = item.fishingNeck.toString().trimmed().isEmpty()

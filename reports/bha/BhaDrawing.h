@@ -143,6 +143,11 @@ struct DrawingArgs {
   // The widest a picture may be drawn (0: no limit): a report that keeps a column of its own
   // for the drawing shrinks the stack until it fits.
   int maxWidth = 0;
+  // The item (by its number) whose length the calculation carried to the surface, and that
+  // length in the job's unit, so that its caption gives the length its row prints (0: every
+  // caption gives the entered length).
+  int surfaceItemNo = 0;
+  double surfaceItemLength = 0;
 };
 
 // Draws the current BHA over the report's current (at report end: last) page. Fewer than two

@@ -277,7 +277,8 @@ void DetailedBhaReportLayout2::ReportHeader_Format() {
   float total = 0;
   const float jar = GetJarweight(MudWeight, total);
   auto weight = [&](float w) {
-    return w == 0 ? QStringLiteral("N/A") : QString::number(qint64(w)) + u' ' + u.UnitLabel(Quantity::WEIGHT);
+    // Rounded as the hydraulics report rounds the same weights, not cut at the point.
+    return w == 0 ? QStringLiteral("N/A") : Format(w, QStringLiteral("#")) + u' ' + u.UnitLabel(Quantity::WEIGHT);
   };
   label("JarsWt").text = weight(jar);
   label("StringWT").text = weight(total);

@@ -19,6 +19,7 @@
 #include "assets/reports/AssetReports.h"
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
+#include "core/format/Format.h"
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Geometry.h"
 #include "core/hydraulics/Optimisation.h"
@@ -642,6 +643,70 @@ TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
     EXPECT_EQ(top(after, text), top(before, text)) << text;
   }
   EXPECT_TRUE(test::LayoutFaults(*after[0]).isEmpty()) << test::LayoutFaults(*after[0]).join('\n').toStdString();
+}
+
+// The text printed by the control of that name on any page, first found.
+QString NamedText(const QVector<PagePtr>& pages, const QString& name) {
+  for (const auto& page : pages)
+    for (const auto& item : page->items())
+      if (item.kind == ItemKind::Text && item.name.compare(name, Qt::CaseInsensitive) == 0) return item.text;
+  return {};
+}
+
+// The figure a text starts with ("38,651 lbs" gives 38651).
+double Figure(const QString& text) {
+  const QString first = text.trimmed().section(u' ', 0, 0).remove(u',');
+  return first.toDouble();
+}
+
+// The hydraulics report carries the top item (the drill pipe) to the surface: its row prints
+// that length, weighs that length, the total weight is the rows' sum and the drawing's caption
+// gives the same length.
+TEST_F(LateralJob, TheDrillPipeIsOneLengthEverywhereOnTheHydraulicsReport) {
+  open(Variant::LongTexts);
+  const QVector<PagePtr> pages = runHydraulics();
+  ASSERT_FALSE(pages.isEmpty());
+  // Each row's cells by column, the rows found by their number cell.
+  QMap<int, QStringList> rows;
+  for (const auto& page : pages)
+    for (const auto& number : page->items()) {
+      if (number.kind != ItemKind::Text || number.name != QLatin1String("txtDet0")) continue;
+      QStringList cells(9);
+      for (const auto& item : page->items())
+        if (item.kind == ItemKind::Text && item.name.startsWith(QLatin1String("txtDet")) &&
+            item.rect.top() == number.rect.top())
+          cells[item.name.mid(6).toInt()] += item.text;
+      rows.insert(number.text.toInt(), cells);
+    }
+  ASSERT_EQ(rows.size(), 24);
+  const QStringList pipe = rows.value(24);
+  ASSERT_EQ(pipe[1], "5\" drill pipe S-135 19.5 ppf");
+  const double length = Figure(pipe[4]);
+  const double buoyancy = (490 - 10.2 * 7.48) / 490;
+  EXPECT_GT(std::abs(length - 12800), 1) << "the length to the surface, not the entered 12800";
+  EXPECT_NEAR(Figure(pipe[8]), length * 21.9 * buoyancy, 0.5) << pipe.join(" | ").toStdString();
+  double sum = 0;
+  for (const QStringList& row : rows) sum += Figure(row[8]);
+  EXPECT_NEAR(Figure(NamedText(pages, "txtTotalWeight")), sum, 13) << "the rows' sum, each rounded";
+  const QString caption = QStringLiteral("Length=") + Format(length, QStringLiteral("#.00")) + QStringLiteral(" ft");
+  bool drawn = false;
+  for (const auto& page : pages) drawn = drawn || page->texts().contains(caption);
+  EXPECT_TRUE(drawn) << caption.toStdString();
+}
+
+// The weight below the jars is rounded once, the same way, on the hydraulics report and on the
+// second detailed BHA report of the same BHA, mud and items.
+// A collar below the jars a little heavier each time moves the weight's fraction round the
+// whole pound, so that one of the cases rounds up where cutting would not.
+TEST_F(LateralJob, TheWeightAtTheJarsReadsTheSameOnEveryReport) {
+  open(Variant::LongTexts);
+  for (double extra : {0.0, 0.3, 0.6, 0.9}) {
+    exec("UPDATE tblBHAitems SET [Dry Weight] = ? WHERE [BHA #] = 2 AND [Item No] = 7", {30.5 * 91 + extra});
+    const QString detailed = NamedText(run(rptDetailedBHA2), "JarsWt");
+    const QString hydraulics = NamedText(runHydraulics(), "txtWtBelowJars");
+    ASSERT_FALSE(hydraulics.isEmpty());
+    EXPECT_EQ(detailed, hydraulics) << extra;
+  }
 }
 
 // The report numbers past the dispatcher's: the hydraulics report, the MWD sheet's buttons and
