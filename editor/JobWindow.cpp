@@ -631,7 +631,11 @@ bool JobWindow::Form_Load() {
   suppressScreenUpdate_ = false;
   reports_->skipNextListClick();
   CentreOnScreen(this);
-  if (!LoadCurrentJob(*data_, s, jobinfo::UnitsReviewNotice())) return false;
+  beginLoadWrites();
+  if (!LoadCurrentJob(*data_, s, jobinfo::UnitsReviewNotice())) {
+    endLoadWrites();
+    return false;
+  }
 
   calendarMenu_->menuAction()->setVisible(false);
   ++switching_;
@@ -654,10 +658,15 @@ void JobWindow::Form_Activate() {
   if (activated_) return;
   activated_ = true;
   TranslateForm(this);
-  if (suppressScreenUpdate_) return;
+  if (suppressScreenUpdate_) {
+    endLoadWrites();
+    return;
+  }
   data_->bindInventory(s.context.CurrentJobID);
   UPDATESCREEN();
   if (hooks.updateJetLabels) hooks.updateJetLabels();
+  // The window's load ends with its first screen update.
+  endLoadWrites();
   WriteINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Startflag"), QStringLiteral("-1"));
   if (bhaPages_ && bhaPages_->items()->takeBadDiameter()) {
     platform::MsgBox(QStringLiteral("An ID or OD in the BHA is not formatted correctly.Please fix."));
@@ -668,6 +677,9 @@ void JobWindow::Form_Activate() {
 void JobWindow::UPDATESCREEN() {
   Session& s = session();
   if (suppressScreenUpdate_ || !loaded_) return;
+  // Inside the window's load its writes belong to the load; otherwise to this update.
+  const bool ownWrites = !loadWrites_;
+  beginLoadWrites();
   QString id = data_->source(JobSource::JobRow)->value(QStringLiteral("Job ID")).toString().trimmed();
   if (id.isEmpty()) id = QStringLiteral("1");
   jobNumberPanel_->setText(id);
@@ -688,10 +700,23 @@ void JobWindow::UPDATESCREEN() {
   costs_->UPDATEJOBCOSTS();
   if (hooks.updateBha) hooks.updateBha();
   dayPage_->UpdATEDAYinfo();
+  if (ownWrites) endLoadWrites();
+}
+
+void JobWindow::beginLoadWrites() {
+  if (!loadWrites_) loadWrites_ = std::make_unique<db::GiveWayWhenBusy>(data_->database());
+}
+
+void JobWindow::endLoadWrites() {
+  if (!loadWrites_) return;
+  const bool refused = loadWrites_->refused();
+  loadWrites_.reset();
+  if (refused) platform::MsgBox(db::BusyMessage(), platform::Buttons::OK, platform::Icon::Exclamation);
 }
 
 bool JobWindow::Form_Unload(bool hideOnly) {
   if (unloaded_) return true;
+  loadWrites_.reset();
   if (loaded_ && !savePendingEdits()) return false;
   if (!hideOnly) unloaded_ = true;
   hide();

@@ -39,6 +39,9 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
+namespace kelvane::db {
+class GiveWayWhenBusy;
+}
 namespace kelvane::grid {
 class DataGrid;
 }
@@ -165,6 +168,12 @@ class JobWindow : public QMainWindow {
   // CalcNeutralPoint of the report day into StatusBar2 (a day without drilling rows is told).
   void calcNeutralPoint();
   void installBhaPages();
+  // The writes of a load (the window's load up to the end of its first activation, and each
+  // later screen update) write only what differs from what is stored; when another program
+  // holds the file, the first refusal ends them, the job is shown as it is stored and the end
+  // of the load says so, once.
+  void beginLoadWrites();
+  void endLoadWrites();
   void editPictures(BrindlePage page);
   // "Post Well Reporting", modal over the job window.
   void openPostWell();
@@ -226,6 +235,7 @@ class JobWindow : public QMainWindow {
   // job; cleared by the next load of the window and by "&Update JOB INFO".
   bool suppressScreenUpdate_ = false;
   int switching_ = 0;
+  std::unique_ptr<db::GiveWayWhenBusy> loadWrites_;
 };
 
 }  // namespace kelvane::editor

@@ -98,6 +98,27 @@ void closeOnExit() {
 
 const QString kConnectionPrefix = QStringLiteral("kelvane:");
 
+// The give-way scopes open on each connection, and whether a write was refused in them.
+struct GiveWayState {
+  int open = 0;
+  bool refused = false;
+};
+
+QHash<QString, GiveWayState>& giveWay() {
+  static QHash<QString, GiveWayState> scopes;
+  return scopes;
+}
+
+GiveWayState* openGiveWay(const QSqlDatabase& db) {
+  const auto it = giveWay().find(db.connectionName());
+  return it != giveWay().end() && it->open > 0 ? &*it : nullptr;
+}
+
+// A write that failed: a busy file ends the writes of an open give-way scope.
+void noteFailedWrite(const QSqlDatabase& db, const QString& error) {
+  if (GiveWayState* g = openGiveWay(db); g && IsBusyError(error)) g->refused = true;
+}
+
 }  // namespace
 
 void SetBusyTimeout(int milliseconds) { busyTimeout() = milliseconds; }
@@ -243,6 +264,8 @@ void CloseAll() {
   }
 }
 
+QString BusyMessage() { return QStringLiteral("The database is in use by another program; try again in a moment."); }
+
 bool IsBusyError(const QString& error) {
   return error.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
          error.contains(QLatin1String("busy"), Qt::CaseInsensitive) ||
@@ -323,7 +346,7 @@ QString DescribeSqlError(const QString& driverText) {
   if (const auto m = notNull.match(text); m.hasMatch())
     return QStringLiteral("%1 must not be empty.").arg(m.captured(1).section(QLatin1Char('.'), 1));
   if (text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked")))
-    return QStringLiteral("The database is in use by another program; try again in a moment.");
+    return BusyMessage();
   if (text.contains(QLatin1String("readonly database")) || text.contains(QLatin1String("read-only")))
     return QStringLiteral("The database is read-only: changes cannot be saved.");
   if (text.contains(QLatin1String("disk is full")) || text.contains(QLatin1String("database or disk is full")))
@@ -349,7 +372,10 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
   QSqlQuery q(db);
   if (!q.prepare(sql)) ThrowStatementError(q, sql);
   for (const QVariant& v : values) q.addBindValue(v);
-  if (!q.exec()) ThrowStatementError(q, sql);
+  if (!q.exec()) {
+    noteFailedWrite(db, q.lastError().text());
+    ThrowStatementError(q, sql);
+  }
   return q;
 }
 
@@ -437,8 +463,13 @@ Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {
       }
     }
     const QString begin = writes ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    // Another program's lock refused an earlier write of this work: this one gives way at once.
+    if (const GiveWayState* g = openGiveWay(db_); writes && g && g->refused) throw DbError(BusyMessage(), begin);
     // The file refused the change before it began (busy, read-only): said in the user's words alone.
-    if (!q.exec(begin)) ThrowStatementError(q, begin);
+    if (!q.exec(begin)) {
+      noteFailedWrite(db_, q.lastError().text());
+      ThrowStatementError(q, begin);
+    }
     state.doomed = false;
     state.tempOnly = scope == Scope::Temp;
     state.began = Clock::now();
@@ -504,6 +535,22 @@ void Transaction::finish(bool save) {
                   QStringLiteral("COMMIT"));
   }
 }
+
+GiveWayWhenBusy::GiveWayWhenBusy(const QSqlDatabase& db) : connection_(db.connectionName()) {
+  ++giveWay()[connection_].open;
+}
+
+GiveWayWhenBusy::~GiveWayWhenBusy() {
+  const auto it = giveWay().find(connection_);
+  if (it != giveWay().end() && --it->open <= 0) giveWay().erase(it);
+}
+
+bool GiveWayWhenBusy::refused() const {
+  const auto it = giveWay().find(connection_);
+  return it != giveWay().end() && it->refused;
+}
+
+bool GiveWayWhenBusy::IsOpen(const QSqlDatabase& db) { return openGiveWay(db) != nullptr; }
 
 Savepoint::Savepoint(QSqlDatabase db) : db_(std::move(db)) {
   static std::atomic<int> counter{0};

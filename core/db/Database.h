@@ -89,6 +89,10 @@ bool IsSharedConnection(const QString& connectionName);
 // Whether an error text says that another program holds the file (locked, busy).
 bool IsBusyError(const QString& error);
 
+// The one sentence for a change refused because another program holds the file: "The
+// database is in use by another program; try again in a moment."
+QString BusyMessage();
+
 // The SQLite handle behind an open connection (null when there is none).
 sqlite3* NativeHandle(const QSqlDatabase& db);
 
@@ -173,6 +177,27 @@ class Transaction {
   QSqlDatabase db_;
   bool active_ = false;
   bool nested_ = false;
+};
+
+// While it lives, the first write on the connection that another program's lock refuses ends
+// the later ones: each later write transaction throws the busy error at once, without asking
+// for the lock and waiting its busy time. For work whose writes only keep stored values in
+// order (a window's load): it shows what is stored, and its owner says BusyMessage() once when
+// refused() at its end. Scopes on one connection nest and share what they met.
+class GiveWayWhenBusy {
+ public:
+  explicit GiveWayWhenBusy(const QSqlDatabase& db);
+  ~GiveWayWhenBusy();
+  GiveWayWhenBusy(const GiveWayWhenBusy&) = delete;
+  GiveWayWhenBusy& operator=(const GiveWayWhenBusy&) = delete;
+  // A write was refused because another program holds the file.
+  bool refused() const;
+  // Whether a scope is open on the connection: a step inside one leaves the busy sentence to
+  // the scope's owner.
+  static bool IsOpen(const QSqlDatabase& db);
+
+ private:
+  QString connection_;
 };
 
 // A part of a change that may fail on its own: when it ends without release(), only its own

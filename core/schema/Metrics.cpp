@@ -14,26 +14,56 @@ namespace {
 
 using Values = QVariantList;
 
-// Reads the named columns of every row (in `order`) and writes back what `compute` gives
-// for the target columns; all in one transaction.
+// Whether a stored value is the one a refresh would write: both empty, the same number (a
+// number, or a text that reads as it), or the same text.
+bool sameValue(const QVariant& stored, const QVariant& wanted) {
+  if (wanted.isNull() || !wanted.isValid()) return stored.isNull();
+  if (stored.isNull()) return false;
+  bool storedIsNumber = false, wantedIsNumber = false;
+  const double s = stored.toDouble(&storedIsNumber), w = wanted.toDouble(&wantedIsNumber);
+  if (storedIsNumber && wantedIsNumber) return s == w;
+  return stored.toString() == wanted.toString();
+}
+
+// Reads the named columns of every row (in `order`) and writes back what `compute` gives for
+// the target columns, in the rows where it differs from what they hold; all in one
+// transaction. Rows already in order are only read: a refresh that changes nothing asks for
+// no lock on the file.
 void updateRows(const QSqlDatabase& db, const QString& table, const QStringList& sources, const QStringList& targets,
                 const std::function<Values(const Values&)>& compute, const QString& order = QString()) {
   QStringList src, sets;
   for (const QString& s : sources) src << db::QuoteIdentifier(s);
-  for (const QString& t : targets) sets << db::QuoteIdentifier(t) + QStringLiteral(" = ?");
-  db::Transaction tx(db);
-  QSqlQuery rows = db::Exec(db, QStringLiteral("SELECT rowid, %1 FROM %2%3")
-                                    .arg(src.join(QLatin1Char(',')), db::QuoteIdentifier(table),
-                                         order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order));
+  for (const QString& t : targets) {
+    src << db::QuoteIdentifier(t);
+    sets << db::QuoteIdentifier(t) + QStringLiteral(" = ?");
+  }
+  const QString select = QStringLiteral("SELECT rowid, %1 FROM %2%3")
+                             .arg(src.join(QLatin1Char(',')), db::QuoteIdentifier(table),
+                                  order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
   const QString update =
       QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(db::QuoteIdentifier(table), sets.join(QLatin1Char(',')));
-  while (rows.next()) {
-    Values in;
-    for (int i = 0; i < sources.size(); ++i) in << rows.value(i + 1);
-    Values out = compute(in);
-    out << rows.value(0);
-    db::Exec(db, update, out);
-  }
+  // One pass over the rows; with `write`, each row that differs is written. True when one did.
+  const auto pass = [&](bool write) {
+    bool differs = false;
+    QSqlQuery rows = db::Exec(db, select);
+    while (rows.next()) {
+      Values in;
+      for (int i = 0; i < sources.size(); ++i) in << rows.value(i + 1);
+      Values out = compute(in);
+      bool same = true;
+      for (int i = 0; i < targets.size() && same; ++i)
+        same = sameValue(rows.value(1 + sources.size() + i), out.value(i));
+      if (same) continue;
+      differs = true;
+      if (!write) return true;
+      out << rows.value(0);
+      db::Exec(db, update, out);
+    }
+    return differs;
+  };
+  if (!pass(false)) return;
+  db::Transaction tx(db);
+  pass(true);
   tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "editor/bha/StringFigures.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -51,7 +52,16 @@ struct ItemRow {
   QString id, od, perFt, description;
   double length = 0;
   double dryWeight = 0;
+  QVariant storedLength, storedDryWeight;  // as the row holds them
 };
+
+// Whether a field holds this number already (a number, or a text that reads as it exactly).
+bool Holds(const QVariant& stored, double value) {
+  if (stored.isNull()) return false;
+  bool isNumber = false;
+  const double v = stored.toDouble(&isNumber);
+  return isNumber && v == value;
+}
 
 QVector<ItemRow> ReadItems(const QSqlDatabase& db, const QString& jobId, int bha) {
   QSqlQuery q =
@@ -68,8 +78,10 @@ QVector<ItemRow> ReadItems(const QSqlDatabase& db, const QString& jobId, int bha
     r.id = q.value(2).toString();
     r.od = q.value(3).toString();
     r.perFt = q.value(4).isNull() ? QString() : NumberText(q.value(4).toDouble());
-    r.length = Val(q.value(5));
-    r.dryWeight = Val(q.value(6));
+    r.storedLength = q.value(5);
+    r.storedDryWeight = q.value(6);
+    r.length = Val(r.storedLength);
+    r.dryWeight = Val(r.storedDryWeight);
     r.description = q.value(7).toString();
     rows << r;
   }
@@ -104,16 +116,22 @@ std::optional<DrillingState> LastDrillingRowOfDay(const QSqlDatabase& db, const 
 
 FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, double depth) {
   FillResult r;
-  db::Transaction t(db);
   QVector<ItemRow> items = ReadItems(db, jobId, bha);
-  const QString update = QStringLiteral("UPDATE tblBHAitems SET [Length] = ?, [Dry Weight] = ? WHERE rowid = ?");
+  // The rows whose length or dry weight differ from what they hold: the only ones written, so
+  // that a string already in order is shown without asking for the file's write lock.
+  QMap<qint64, QPair<double, double>> changed;
+  const auto keep = [&changed](const ItemRow& item) {
+    if (Holds(item.storedLength, item.length) && Holds(item.storedDryWeight, item.dryWeight))
+      changed.remove(item.rowId);
+    else changed.insert(item.rowId, {item.length, item.dryWeight});
+  };
   for (ItemRow& item : items) {
     if (item.group.toString().compare(QLatin1String("Jars"), Qt::CaseInsensitive) == 0) r.weightBelowJar = r.dryWeight;
     if (item.group.isNull() || item.length == 0) continue;
     item.dryWeight = ItemWeight(item, item.length, &r.badDiameter);
     r.dryWeight += item.dryWeight;
     r.length += item.length;
-    db::Exec(db, update, {item.length, item.dryWeight, item.rowId});
+    keep(item);
   }
   if (!items.isEmpty()) {
     ItemRow& top = items.last();
@@ -130,11 +148,17 @@ FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, 
       top.dryWeight = length == 0 ? 0 : ItemWeight(top, length, &r.badDiameter);
       r.dryWeight += top.dryWeight;
       r.length += top.length;
-      db::Exec(db, update, {top.length, top.dryWeight, top.rowId});
+      keep(top);
       r.filled = true;
     }
   }
-  t.commit();
+  if (!changed.isEmpty()) {
+    db::Transaction t(db);
+    const QString update = QStringLiteral("UPDATE tblBHAitems SET [Length] = ?, [Dry Weight] = ? WHERE rowid = ?");
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+      db::Exec(db, update, {it->first, it->second, it.key()});
+    t.commit();
+  }
   return r;
 }
 

@@ -44,7 +44,8 @@ struct FillResult {
 
 // Recomputes every item's `Dry Weight` (CalcItemWeight with the job's units, pipe as length x
 // weight per length) and stretches a top item of group "Drill Pipe" or "HWDP" so that the
-// string reaches `depth`; all rows in one transaction. Throws db::DbError.
+// string reaches `depth`. Only the rows that differ from what they hold are written, all in one
+// transaction; a string in order asks for no lock. Throws db::DbError.
 FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, double depth);
 
 // Mud weight for the buoyancy when the drilling row has none: fresh water in the job's unit.

@@ -22,15 +22,58 @@ int JobUnitCount(const QSqlDatabase& db, const QString& jobId) {
   return db::Scalar(db, QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId}).toInt();
 }
 
+// Whether the millimetre jets of the unit systems hold another factor than 1/32 inch in
+// millimetres (0.79375).
+bool jetsWrong(const QSqlDatabase& db) {
+  const QVariant factor = db::Scalar(db, QStringLiteral("SELECT [CONVERSION] FROM [TBKMEASUREMENTUNITS] WHERE "
+                                                        "[MEASUREMENT] = 'JETS' AND [UNIT DESCRIPTION] = 'mm'"));
+  return factor.isValid() && Val(factor) != kMillimetreJets;
+}
+
+// The measurements a job with fewer rows than the system "ENGLISH" gets by its country.
+constexpr const char* kCountryMeasurements[] = {"Weight", "String Weight", "DLS", "Temperature", "Currency"};
+
+// The country measurements the job has no row of (and its country has a default for).
+QStringList missingCountryUnits(const QSqlDatabase& db, const QString& jobId, const QString& country) {
+  QStringList missing;
+  for (const char* m : kCountryMeasurements) {
+    const QString measurement = QString::fromLatin1(m);
+    if (!units::CountryUnitDefault(measurement, country)) continue;
+    if (db::Scalar(db,
+                   QStringLiteral("SELECT count(*) FROM [tbljobunits] WHERE [Measurement] = ? COLLATE NOCASE AND "
+                                  "[Job id] = ?"),
+                   {measurement, jobId})
+            .toInt() == 0)
+      missing << measurement;
+  }
+  return missing;
+}
+
 // UPDATEUNITS without its message: throws db::DbError.
 UpdateUnitsResult updateUnits(const QSqlDatabase& db, const QString& jobId, const QString& system, bool overwrite) {
   UpdateUnitsResult result;
+  // Read first, and write only what differs: each screen update runs this, and a write would
+  // wait for another program's save. A job whose rows are in order is only read.
+  const QString country =
+      db::Scalar(db, QStringLiteral("SELECT [Country] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId}).toString();
+  QStringList missing;
+  {
+    const int englishCount = SystemUnits(db, kEnglishSystem).size();
+    const int jobCount = JobUnitCount(db, jobId);
+    if (jobCount != 0 && jobCount != englishCount) missing = missingCountryUnits(db, jobId, country);
+    const bool rowsToAdd = jobCount != englishCount && (jobCount == 0 || !missing.isEmpty());
+    if (!jetsWrong(db) && !rowsToAdd && !(overwrite && jobCount == englishCount)) return result;
+  }
+  // The question about the weights is asked before the file is locked for the change.
+  bool kilograms = false;
+  const units::CountryGroup group = units::CountryGroupOf(country);
+  if (missing.contains(QStringLiteral("Weight")) && group != units::CountryGroup::UnitedStates &&
+      group != units::CountryGroup::Canada)
+    kilograms = units::AskKilograms();
+
+  // Inside the transaction everything is read again: another program may have saved meanwhile.
   db::Transaction t(db);
-  // Millimetre jets are 1/32 inch times 0.79375.
-  QSqlQuery jets = db::Exec(db, QStringLiteral("SELECT [CONVERSION] FROM [TBKMEASUREMENTUNITS] WHERE "
-                                               "[MEASUREMENT] = 'JETS' AND [UNIT DESCRIPTION] = 'mm'"));
-  if (jets.next() && Val(jets.value(0)) != kMillimetreJets) {
-    jets.finish();
+  if (jetsWrong(db)) {
     db::Exec(db,
              QStringLiteral("UPDATE [TBKMEASUREMENTUNITS] SET [CONVERSION] = ? WHERE [MEASUREMENT] = 'JETS' "
                             "AND [UNIT DESCRIPTION] = 'mm'"),
@@ -42,11 +85,10 @@ UpdateUnitsResult updateUnits(const QSqlDatabase& db, const QString& jobId, cons
     if (jobCount == 0) {
       units::AddJobUnitSet(db, jobId, system, false);
     } else {
-      const QString country =
-          db::Scalar(db, QStringLiteral("SELECT [Country] FROM [tblJOB] WHERE [Job ID] = ?"), {jobId}).toString();
-      for (const char* m : {"Weight", "String Weight", "DLS", "Temperature", "Currency"})
-        units::SetCountryUnits(QString::fromLatin1(m), db, jobId, country);
-      result.reviewNotice = true;
+      // Units assumed by the country: the user is asked to review them (only when one was added).
+      for (const char* m : kCountryMeasurements)
+        if (units::SetCountryUnits(QString::fromLatin1(m), db, jobId, country, [kilograms] { return kilograms; }))
+          result.reviewNotice = true;
     }
   } else if (overwrite) {
     db::Exec(db, QStringLiteral("DELETE FROM [tbljobunits] WHERE [JOB ID] = ?"), {jobId});
@@ -147,7 +189,8 @@ UpdateUnitsResult UPDATEUNITS(const QSqlDatabase& db, const QString& jobId, cons
     UpdateUnitsResult result;
     result.ok = false;
     result.error = e.message();
-    db::ShowError(e);
+    // Inside a window's load the busy sentence is said once, by the load.
+    if (!(db::IsBusyError(e.message()) && db::GiveWayWhenBusy::IsOpen(db))) db::ShowError(e);
     return result;
   }
 }

@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -10,6 +8,7 @@
 #include "core/units/Units.h"
 #include "platform/Folders.h"
 #include "tests/support/SecondProgram.h"
+#include "tests/support/WriteAttempts.h"
 #include "tests/units/UnitsFixture.h"
 
 using namespace kelvane;
@@ -114,28 +113,7 @@ TEST_F(UnitsDatabaseTest, StandardRowsAreSeededOnceAndEachSeedStandsAlone) {
   EXPECT_EQ(value("SELECT count(*) FROM TBKMEASUREMENTUNITS").toInt(), units);
 }
 
-// The statements a connection starts that would write to the file: each one waits for a
-// busy file's lock.
-class WriteAttempts {
- public:
-  explicit WriteAttempts(const QSqlDatabase& db) : handle_(db::NativeHandle(db)) {
-    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &WriteAttempts::Seen, this);
-  }
-  ~WriteAttempts() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
-  int count = 0;
-
- private:
-  static int Seen(unsigned, void* self, void*, void* text) {
-    const QString sql = QString::fromUtf8(static_cast<const char*>(text)).trimmed().toUpper();
-    for (const char* write : {"BEGIN IMMEDIATE", "INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER"})
-      if (sql.startsWith(QLatin1String(write))) {
-        ++static_cast<WriteAttempts*>(self)->count;
-        break;
-      }
-    return 0;
-  }
-  sqlite3* handle_;
-};
+using test::WriteAttempts;
 
 // Another program holds a long write while daily starts: a current database is only read, and
 // seeds that are missing stop at the first refusal and are added at the next start.
