@@ -279,6 +279,14 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
   db::Statement q(db, sql);
   for (int i = 0; i < values.size(); ++i) q.bind(i + 1, values[i]);
   std::vector<ActivityRow> rows;
+  {
+    // Room for every row at once: grown row by row, a year's rows were moved some fifteen
+    // times over, each move a fresh block of memory.
+    db::Statement count(db, QStringLiteral("SELECT count(*) FROM [tbljobdateitems]") +
+                                (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    for (int i = 0; i < values.size(); ++i) count.bind(i + 1, values[i]);
+    if (count.step()) rows.reserve(size_t(std::max<qint64>(0, count.integer(0))));
+  }
   // A number as Val reads the value the driver gives (null 0, text and bytes read as text),
   // without the QVariant.
   const auto number = [&q](int column) {
