@@ -275,6 +275,12 @@ void SurveyInterpolationWindow::Import() {
   const QString path = platform::GetOpenFileName(QStringLiteral("Open Torvish Survey File"), start,
                                                  QStringLiteral("Text Files(*.SAY)|*.SAY"), this);
   if (path.isEmpty()) return;  // cancelled: nothing changes
+  // Only a survey text file is read; any other file is refused before the reader sees it.
+  if (QFileInfo(path).suffix().compare(QLatin1String("SAY"), Qt::CaseInsensitive) != 0) {
+    platform::Beep();
+    MsgBox(QStringLiteral("This will only import a Torvish.say file"), Buttons::OK, Icon::Exclamation);
+    return;
+  }
   const QString why = rules_.ImportSurveyTextFile(path);
   if (!why.isEmpty()) {
     MsgBox(QStringLiteral("Error ") + why, Buttons::OK, Icon::Exclamation);

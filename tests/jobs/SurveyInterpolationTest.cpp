@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
@@ -267,7 +268,7 @@ TEST_F(SurveyInterpolationTest, SurveyTextFilesReadAsPickedAndCheckedWhole) {
 TEST_F(SurveyInterpolationTest, WindowImportsAndShowsTheRows) {
   AddRows(1, {{"06:00", "Drilling", 1050, {}, {}, {}, {}}, {"07:00", "MWD Survey", 1180, {}, {}, {}, {}}});
   db::Exec(jobDb(), "UPDATE tblJOB SET TypeImport = -1 WHERE [Job ID] = 'J1'");
-  const QString picked = SayFile("well.TXT", SurveyText("JOB J1", 5));
+  const QString picked = SayFile("well.say", SurveyText("JOB J1", 5));
   platform::Dialogs::script({}, {picked});
 
   SurveyInterpolationWindow window;
@@ -296,6 +297,34 @@ TEST_F(SurveyInterpolationTest, WindowImportsAndShowsTheRows) {
   EXPECT_TRUE(window.linkPanel->isVisible());
   EXPECT_FALSE(window.importPanel->isVisible());
   EXPECT_EQ(db::Scalar(jobDb(), "SELECT TypeImport FROM tblJOB WHERE [Job ID] = 'J1'").toInt(), 0);
+}
+
+// IMPORT takes a survey text file only: a file of another kind is refused with a beep before
+// it is read, and curve 0, the station grid and the last survey file stay as they were.
+TEST_F(SurveyInterpolationTest, WindowImportsOnlySurveyTextFiles) {
+  AddRows(1, {{"06:00", "Drilling", 1050, {}, {}, {}, {}}});
+  db::Exec(jobDb(), "UPDATE tblJOB SET TypeImport = -1 WHERE [Job ID] = 'J1'");
+  const QString other = SayFile("well.txt", SurveyText("JOB OTHER", 5));
+  const QString upper = SayFile("WELL.SAY", SurveyText("JOB UPPER", 5));
+
+  SurveyInterpolationWindow window;
+  window.show();
+  platform::Dialogs::script({}, {other});
+  platform::Dialogs::clearHistory();
+  QTest::mouseClick(window.Import_, Qt::LeftButton);
+  QStringList kinds;
+  for (const platform::DialogRecord& r : platform::Dialogs::history()) kinds << r.kind;
+  EXPECT_EQ(kinds, (QStringList{"OpenFile", "Beep", "MsgBox"}));
+  EXPECT_EQ(platform::Dialogs::history().last().text, "This will only import a Torvish.say file");
+  EXPECT_EQ(session().Surveys.Curves[0].CurveLastStation, 0);
+  EXPECT_EQ(window.stationGrid->recordCount(), 0);
+  EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Lastsurveyfile"), "");
+
+  // The extension in capitals is a survey text file too.
+  platform::Dialogs::script({}, {upper});
+  QTest::mouseClick(window.Import_, Qt::LeftButton);
+  EXPECT_EQ(session().Surveys.Curves[0].CurveName, "JOB UPPER");
+  EXPECT_EQ(window.stationGrid->recordCount(), 5);
 }
 
 TEST_F(SurveyInterpolationTest, WindowListsTheLinkedFilesCurves) {
