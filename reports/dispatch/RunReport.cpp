@@ -354,8 +354,11 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
         s.reportOptions.CurrentReportTitle = QStringLiteral("Slide Report for all BHA's in Job: ") + job;
         break;
       case rptSlideBHASurveys:
+        // The title says surveys are included only when there are surveys to include; without
+        // them (the report tab has said so) the sheet is printed as the slide sheet it is.
         s.reportOptions.CurrentReportTitle =
-            QStringLiteral("Slide Report for BHA #  ") + BhaText() + QStringLiteral(" with Surveys included");
+            QStringLiteral("Slide Report for BHA #  ") + BhaText() +
+            (s.Surveys.Curves[0].present() ? QStringLiteral(" with Surveys included") : QString());
         break;
       case rptDaily:
       case rptDaily2:

@@ -237,6 +237,11 @@ TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
   SetReportFactory(rptSlideBHASurveys, [] { return std::make_shared<TestReport>("Slide2"); });
   ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHA, time));
   EXPECT_EQ(session().reportOptions.CurrentReportTitle, "Slide Report for BHA #  5");
+  // The title claims the surveys only when curve 0 holds some.
+  ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
+  EXPECT_EQ(session().reportOptions.CurrentReportTitle, "Slide Report for BHA #   5");
+  session().Surveys.Curves[0].CurveLastStation = 1;
+  session().Surveys.Curves[0].StationMD[1] = 100;
   ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
   EXPECT_EQ(session().reportOptions.CurrentReportTitle, "Slide Report for BHA #   5 with Surveys included");
   EXPECT_EQ(session().reportOptions.SurveyScopeBHA, 1);
