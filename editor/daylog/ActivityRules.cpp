@@ -309,10 +309,16 @@ NewRowOutcome ApplyNewRowDefaults(RowCells& cells, const std::vector<LogRow>& jo
   }
 
   const QString prevCode = Text(prev.value(QStringLiteral("Code")));
-  const int bha = int(Val(prev.value(QStringLiteral("BHA#")))) + (prevCode == QLatin1String("Change BHA") ? 1 : 0);
-  const int mwd = int(Val(prev.value(QStringLiteral("MWD#")))) + (prevCode == QLatin1String("MWDRun") ? 1 : 0);
-  cells.writeIfEmpty(kColBha, bha);
-  cells.writeIfEmpty(kColMwd, mwd);
+  // The BHA and the MWD run of the row before, the next one after a change of BHA or a new
+  // run; a row before without one leaves the cell empty, not 0.
+  const auto carried = [&](const char* field, const char* nextCode) -> QVariant {
+    const QVariant v = prev.value(QString::fromLatin1(field));
+    const bool next = prevCode == QLatin1String(nextCode);
+    if ((v.isNull() || Text(v).trimmed().isEmpty()) && !next) return QVariant();
+    return int(Val(v)) + (next ? 1 : 0);
+  };
+  cells.writeIfEmpty(kColBha, carried("BHA#", "Change BHA"));
+  cells.writeIfEmpty(kColMwd, carried("MWD#", "MWDRun"));
   if (!ctx.firstLine && Hhmm(prevEnd) < 2400)
     cells.writeIfEmpty(kColFromTime, NormalizeTime(prevEnd).isEmpty() ? prevEnd : NormalizeTime(prevEnd));
 

@@ -1,6 +1,7 @@
-// A driller's entries in the job window's grids, typed and clicked as a person does: a value
-// chosen from a cell's list, then Tab (or Enter) and the next values typed. Each must land in
-// the next cell of the same row, new row or stored one, and nothing else may be written.
+// A driller's entries in the grids of the job window and of the windows it opens, typed and
+// clicked as a person does: a value chosen from a cell's list, then Tab (or Enter) and the next
+// values typed. Each must land in the next cell of the same row, new row or stored one, and
+// nothing else may be written.
 
 #include "tests/editor/entry/EntryFixture.h"
 
@@ -252,4 +253,54 @@ TEST_F(GridEntry, HomeInTheWideItemsGridGoesToTheFirstColumn) {
   press(Qt::Key_Home);
   EXPECT_EQ(at(*items), cellAt(0, 2));
   EXPECT_EQ(items->columnPosition(2), 0);
+}
+
+// A new activity row carries the row before's MWD run and tool face, the next run after an
+// "MWDRun" row; a rotating row always takes tool face "0". A run the row before lacks stays
+// empty (no run 0).
+TEST_F(GridEntry, ANewActivityRowCarriesTheRunAndToolFaceOfTheRowBefore) {
+  struct Case {
+    const char* previousCode;
+    QVariant previousRun;
+    QVariant previousToolFace;
+    const char* code;
+    QVariant run;
+    QVariant toolFace;
+  };
+  const Case cases[] = {
+      {"Drill", {}, {}, "Drilling", {}, "0"},         {"Drill", {}, {}, "Circulating", {}, {}},
+      {"Sliding", 3, "45R", "Circulating", 3, "45R"}, {"MWDRun", 3, "45R", "Circulating", 4, "45R"},
+      {"Sliding", 3, "45R", "Drilling", 3, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.previousCode) + " then " + c.code);
+    db::Exec(
+        db(),
+        "UPDATE tbljobdateitems SET Code = ?, [MWD#] = ?, TFO = ? WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'",
+        {QString::fromLatin1(c.previousCode), c.previousRun, c.previousToolFace});
+    grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
+    ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
+    const int fresh = log->recordCount();
+    ASSERT_TRUE(pick(*log, fresh, 6, QString::fromLatin1(c.code)));
+    press(Qt::Key_Tab);
+    type("New row");
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(log->commitRow()) << log->lastError().toStdString();
+    QSqlQuery q = db::Exec(db(),
+                           "SELECT [MWD#], TFO, [BHA#] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' "
+                           "AND [DATE] = '2026-03-07' AND Comment LIKE 'New row%'");
+    ASSERT_TRUE(q.next()) << "the row was not stored";
+    EXPECT_EQ(q.value(0).isNull(), c.run.isNull()) << q.value(0).toString().toStdString();
+    if (!c.run.isNull()) {
+      EXPECT_EQ(q.value(0).toInt(), c.run.toInt());
+    }
+    EXPECT_EQ(q.value(1).isNull(), c.toolFace.isNull()) << q.value(1).toString().toStdString();
+    if (!c.toolFace.isNull()) {
+      EXPECT_EQ(q.value(1).toString(), c.toolFace.toString());
+    }
+    EXPECT_EQ(q.value(2).toInt(), 2);
+    db::Exec(db(), "DELETE FROM tbljobdateitems WHERE Comment LIKE 'New row%'");
+    delete editor::CurrentJobWindow();
+    settle();
+  }
 }
