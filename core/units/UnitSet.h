@@ -103,11 +103,14 @@ struct UnitSet {
     return i == length ? 0 : (i < length ? i + 1 : i);
   }
 
-  const QString& UnitName(Quantity q) const { return UnitNames[static_cast<int>(q)]; }
-  // The label as loaded, or the oilfield label when none was (UnitLabels holds it as loaded).
+  // Names and labels are shown without the blanks a stored label may carry (" Metric Tons"
+  // reads "Metric Tons"); UnitNames and UnitLabels keep them as loaded. A label of blanks
+  // alone stays as it is.
+  QString UnitName(Quantity q) const { return Shown(UnitNames[static_cast<int>(q)]); }
+  // The label as loaded, or the oilfield label when none was.
   QString UnitLabel(Quantity q) const {
     const QString& label = UnitLabels[static_cast<int>(q)];
-    return label.isEmpty() ? OilfieldUnitLabel(q) : label;
+    return label.isEmpty() ? OilfieldUnitLabel(q) : Shown(label);
   }
   void SetUnitName(Quantity q, const QString& name) { UnitNames[static_cast<int>(q)] = name; }
   void SetUnitLabel(Quantity q, const QString& label) { UnitLabels[static_cast<int>(q)] = label; }
@@ -146,6 +149,12 @@ struct UnitSet {
   }
 
   bool operator==(const UnitSet&) const = default;
+
+ private:
+  static QString Shown(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? text : trimmed;
+  }
 };
 
 // The program-wide pair of unit sets, addressed as entries 1 and 2: entry 1 holds the

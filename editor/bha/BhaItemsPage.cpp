@@ -33,6 +33,9 @@ using units::Quantity;
 
 namespace {
 
+// Item lengths with two decimals and the zero before the point: a 0.32 m sub reads "0.32".
+const QString kLengthFormat = QStringLiteral("0.00");
+
 // The items grid's columns by index, as the handlers address them.
 struct ItemColumn {
   const char* field;
@@ -182,7 +185,7 @@ void BhaItemsPage::buildGrid() {
   for (int c : {kOD, kID, kStab}) grid_->column(c)->setKeyFilter(grid::KeyFilter::Fraction());
   for (int c : {kLength, kDryWeight}) grid_->column(c)->setKeyFilter(grid::KeyFilter::Numeric());
   grid_->column(kDescription)->setKeyFilter(grid::KeyFilter::Refusing(QStringLiteral("\"")));
-  grid_->column(kLength)->setNumberFormat(QStringLiteral("#.00"));
+  grid_->column(kLength)->setNumberFormat(kLengthFormat);
 
   grid_->events.onAddNew = [this] {
     grid_->setCell(kJob, job_);
@@ -382,7 +385,7 @@ void BhaItemsPage::SetBHAITEMCOLUMNS() {
   neck->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid::Column* length = grid_->column(kLength);
   length->setCaption(QStringLiteral("Length") + crlf + name(Quantity::LENGTH));
-  length->setNumberFormat(QStringLiteral("#.00"));
+  length->setNumberFormat(kLengthFormat);
   grid_->column(kDryWeight)->setCaption(QStringLiteral("Weight") + crlf + label(Quantity::WEIGHT));
   const QString weight = u.UnitLabel(Quantity::WEIGHT), feet = u.UnitLabel(Quantity::LENGTH);
   grid::Column* perFt = grid_->column(kPerFT);

@@ -180,8 +180,8 @@ QString WeightSummaryText(double dryWeight, double buoyancy, double mudWeight, c
          Format(wet, QStringLiteral("#")) + QLatin1Char(' ') + units.UnitLabel(Quantity::WEIGHT) +
          QStringLiteral(" -> ") + Format(dryWeight / g, QStringLiteral("#.0")) + QStringLiteral(" / ") +
          Format(wet / g, QStringLiteral("#.0")) + (pounds ? QStringLiteral(" Tons") : QStringLiteral(" Metric Tons")) +
-         QStringLiteral(" w/ ") + Format(mudWeight) + QLatin1Char(' ') + units.UnitName(Quantity::DENSITY) +
-         QStringLiteral(" mud");
+         QStringLiteral(" w/ ") + Format(static_cast<float>(mudWeight)) + QLatin1Char(' ') +
+         units.UnitName(Quantity::DENSITY) + QStringLiteral(" mud");
 }
 
 double WOBInWeightUnit(double wob) { return (wob > 1000 ? wob / 1000.0 : wob) * 1000.0; }

@@ -33,7 +33,7 @@ const QString CR = QStringLiteral("\r");
 
 const units::UnitSet& Units() { return session().UnitSets[1]; }
 double UF(Quantity q) { return Units().UnitFactor(q); }
-const QString& Name(Quantity q) { return Units().UnitName(q); }
+QString Name(Quantity q) { return Units().UnitName(q); }
 QString Lbl(Quantity q) { return Units().UnitLabel(q); }
 
 QString ThreeLines(const QString& a, const QString& b, const QString& c) { return a + CR + b + CR + c; }

@@ -2,7 +2,10 @@
 
 #include <QVector>
 
+#include "core/data/Field.h"
+#include "core/format/FieldValue.h"
 #include "core/format/Format.h"
+#include "core/format/Number.h"
 #include "ui/grid/DropDown.h"
 
 namespace kelvane::grid {
@@ -14,14 +17,49 @@ void Column::setDropDown(DropDown* dropDown) {
   notify(Change::Editing);
 }
 
-QString DisplayText(const QVariant& value, const Column& column) {
+namespace {
+
+bool IsNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+  }
+}
+
+// The value at the precision of the field it was read from.
+QVariant AsStored(const QVariant& value, const data::Field* field) {
+  if (!field || value.typeId() != QMetaType::Double || value.isNull()) return value;
+  if (FieldTypeFromDeclared(field->declaredType) != FieldType::Single) return value;
+  return QVariant(static_cast<float>(value.toDouble()));
+}
+
+}  // namespace
+
+QString DisplayText(const QVariant& value, const Column& column, const data::Field* field) {
   if (column.style() == ColumnStyle::CheckBox) return QString();
   if (!value.isValid() || value.isNull()) return QString();
+  const QVariant stored = AsStored(value, field);
   if (column.numberFormat().isEmpty()) {
-    if (value.typeId() == QMetaType::Double) return kelvane::Format(value);
-    return value.toString();
+    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Float) return kelvane::Format(stored);
+    return stored.toString();
   }
-  return kelvane::Format(value, column.numberFormat());
+  return kelvane::Format(stored, column.numberFormat());
+}
+
+QString EditText(const QVariant& value, const Column& column, const data::Field* field) {
+  if (!value.isValid() || value.isNull()) return QString();
+  if (!IsNumber(value) || column.style() == ColumnStyle::CheckBox) return value.toString();
+  const QString shown = DisplayText(value, column, field);
+  bool plain = shown.isEmpty();
+  if (!plain) shown.toDouble(&plain);  // the C locale, as a typed number is read
+  if (plain) return shown;
+  const QVariant stored = AsStored(value, field);
+  return stored.typeId() == QMetaType::Float ? NumberText(stored.toFloat()) : NumberText(stored.toDouble());
 }
 
 void CopySettings(const Column& from, Column& to) {

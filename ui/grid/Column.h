@@ -10,6 +10,10 @@
 
 #include "ui/grid/GridTypes.h"
 
+namespace kelvane::data {
+struct Field;
+}
+
 namespace kelvane::grid {
 
 class DropDown;
@@ -177,8 +181,15 @@ namespace kelvane::grid {
 void CopySettings(const Column& from, Column& to);
 
 // A stored value as a column shows it: through the column's Format picture, a check-box
-// column shows no text, NULL shows nothing.
-QString DisplayText(const QVariant& value, const Column& column);
+// column shows no text, NULL shows nothing. A number of a single-precision field (when the
+// field is given) is taken at that precision, as it was stored: 43.333332 and not the
+// 43.33333206176758 the database hands back for it.
+QString DisplayText(const QVariant& value, const Column& column, const data::Field* field = nullptr);
+
+// The text a cell's editor starts with: what the cell shows. A number whose shown text is no
+// plain number (a picture with thousands separators or literals) starts as the plain number,
+// so that what is typed over it reads back.
+QString EditText(const QVariant& value, const Column& column, const data::Field* field = nullptr);
 
 // The column at `name` in a list: key first, then field, then caption (the whole caption or
 // its first line), all without regard to case; -1 when none.

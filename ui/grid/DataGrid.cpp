@@ -586,6 +586,7 @@ void DataGrid::onCurrentChanged(int r, int c, int previousRow, int previousColum
   lastRow_ = r;
   lastCol_ = c;
   picked_ = {-1, -1};
+  pickMovedOn_ = false;
   if (Column* col = column(c))
     if (DropDown* dd = col->dropDown()) dd->requeryFor(*this);
   if (events.rowColChange) events.rowColChange(pr, pc);
@@ -614,7 +615,7 @@ QVariant DataGrid::cell(const QString& c) const { return cell(columnIndex(c)); }
 
 QString DataGrid::cellTextAt(int r, int c) const {
   const Column* col = column(c);
-  return col ? DisplayText(cellAt(r, c), *col) : QString();
+  return col ? DisplayText(cellAt(r, c), *col, model_->fieldAt(c)) : QString();
 }
 
 QString DataGrid::cellText(int c) const { return cellTextAt(row(), c); }
@@ -936,6 +937,9 @@ void DataGrid::afterPick(const CellAnchor& here, bool chosen) {
   // Handlers may have saved the row and read the rows again: the cursor goes back to the
   // record the choice was made in, so that the next key goes on from there.
   const int r = rowOf(here);
+  // A handler that took the cursor on to another cell of the record (the one to fill next) has
+  // gone on for the user: the key he presses to go on leaves it there.
+  pickMovedOn_ = r >= 0 && r == row() && col() != here.column;
   if (r >= 0 && r != row()) placeAt(r, here.column);
   if (r >= 0) picked_ = {row(), col()};
   view_->setFocus();
@@ -943,7 +947,19 @@ void DataGrid::afterPick(const CellAnchor& here, bool chosen) {
 
 bool DataGrid::goOnAfterPick() {
   if (picked_.first < 0 || picked_ != qMakePair(row(), col()) || isEditing()) return false;
+  if (pickMovedOn_) {
+    picked_ = {-1, -1};
+    pickMovedOn_ = false;
+    return true;
+  }
   moveOn(anchorHere(), false);
+  return true;
+}
+
+bool DataGrid::stayAfterPick() {
+  if (!pickMovedOn_ || picked_.first < 0 || picked_ != qMakePair(row(), col()) || isEditing()) return false;
+  picked_ = {-1, -1};
+  pickMovedOn_ = false;
   return true;
 }
 

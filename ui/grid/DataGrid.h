@@ -225,7 +225,10 @@ class DataGrid : public QFrame {
   void tabFromEditor(bool backward);
   void enterFromEditor();
   // Enter on the cell whose value was just chosen from its list goes one cell on, as Tab does.
+  // When the window's handler of the choice has already taken the cursor on, Enter and Tab
+  // leave it where the handler put it (stayAfterPick: true when Tab is to do nothing).
   bool goOnAfterPick();
+  bool stayAfterPick();
   // A cell's value is being written: the editor is closed by the write's own end, whatever
   // the handlers of the value ask for meanwhile.
   bool writingCell() const { return writing_ > 0; }
@@ -307,6 +310,7 @@ class DataGrid : public QFrame {
   int writing_ = 0;
   int holding_ = 0;
   QPair<int, int> picked_{-1, -1};  // the cell whose value was just chosen from its list
+  bool pickMovedOn_ = false;        // the handler of that choice took the cursor on itself
   QMetaObject::Connection pickDone_;
   int addsSaved_ = 0;         // new rows the source has saved
   data::Bookmark lastAdded_;  // the last of them

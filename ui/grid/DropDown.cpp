@@ -27,7 +27,9 @@ class ListModel : public QAbstractTableModel {
     if (!c) return {};
     const int f = dd_->dataSource()->fieldIndex(c->field());
     switch (role) {
-      case Qt::DisplayRole: return DisplayText(dd_->dataSource()->recordSet()->value(index.row(), f), *c);
+      case Qt::DisplayRole:
+        return DisplayText(dd_->dataSource()->recordSet()->value(index.row(), f), *c,
+                           f >= 0 ? &dd_->dataSource()->fields()[f] : nullptr);
       case Qt::TextAlignmentRole: return QVariant::fromValue(c->alignment());
       case Qt::BackgroundRole: {
         const QColor col = dd_->rowColor(index.row());
@@ -183,7 +185,9 @@ void DropDown::open(QWidget* anchor, const QString& currentText, std::function<v
       const int f = source_->fieldIndex(c->field());
       if (showHeader_) w = qMax(w, metrics.horizontalAdvance(CaptionForDisplay(c->caption())) + padding);
       for (int r = 0; r < source_->recordCount() && f >= 0; ++r)
-        w = qMax(w, metrics.horizontalAdvance(DisplayText(source_->recordSet()->value(r, f), *c)) + padding);
+        w = qMax(w,
+                 metrics.horizontalAdvance(DisplayText(source_->recordSet()->value(r, f), *c, &source_->fields()[f])) +
+                     padding);
       width += w;
     }
     view->setColumnWidth(i, w);

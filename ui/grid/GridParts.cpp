@@ -39,6 +39,12 @@ void GridModel::remapFields() {
 
 int GridModel::fieldOf(int column) const { return column >= 0 && column < fieldMap_.size() ? fieldMap_[column] : -1; }
 
+const data::Field* GridModel::fieldAt(int column) const {
+  const int f = fieldOf(column);
+  if (f < 0 || !g_->source_ || f >= g_->source_->fields().size()) return nullptr;
+  return &g_->source_->fields()[f];
+}
+
 QVariant GridModel::valueAt(int row, int column) const {
   const int f = fieldOf(column);
   if (f < 0 || !g_->source_) return QVariant();
@@ -58,11 +64,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= static_cast<int>(g_->columns_.size())) return {};
   const Column& c = *g_->columns_[static_cast<size_t>(index.column())];
   switch (role) {
-    case Qt::DisplayRole: return DisplayText(valueAt(index.row(), index.column()), c);
-    case Qt::EditRole: {
-      const QVariant v = valueAt(index.row(), index.column());
-      return v.isNull() ? QString() : v.toString();
-    }
+    case Qt::DisplayRole: return DisplayText(valueAt(index.row(), index.column()), c, fieldAt(index.column()));
+    case Qt::EditRole: return EditText(valueAt(index.row(), index.column()), c, fieldAt(index.column()));
     case Qt::CheckStateRole: {
       if (c.style() != ColumnStyle::CheckBox) return {};
       const QVariant v = valueAt(index.row(), index.column());
@@ -598,6 +601,9 @@ void GridView::handleKey(QKeyEvent* event) {
     case Qt::Key_Enter:
       if (saveNewRowOnKey(event->key())) return;
       if (g_->goOnAfterPick()) return;
+      break;
+    case Qt::Key_Tab:
+      if (!(event->modifiers() & Qt::ShiftModifier) && g_->stayAfterPick()) return;
       break;
     default:
       if (saveNewRowOnKey(event->key())) return;

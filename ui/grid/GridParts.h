@@ -27,6 +27,8 @@ class GridModel : public QAbstractTableModel {
   bool hasAddRow() const;
   int fieldOf(int column) const;
   QVariant valueAt(int row, int column) const;
+  // The field a column shows; null for an unbound column.
+  const data::Field* fieldAt(int column) const;
   void resetAll();
   void rowsAltered();  // styles and cached fields are stale
   void rowChanged(int row);

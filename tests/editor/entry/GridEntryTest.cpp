@@ -304,3 +304,56 @@ TEST_F(GridEntry, ANewActivityRowCarriesTheRunAndToolFaceOfTheRowBefore) {
     settle();
   }
 }
+
+// The casing of the hydraulics window: a size picked from the catalogue brings its weight and
+// diameters and takes the cursor on to Top Depth, where the Tab after the pick leaves it; the
+// depths typed then land in Top Depth and End Depth.
+TEST_F(GridEntry, CasingDepthsGoWhereTheSizePickLeftTheCursor) {
+  db::Exec(db(), "INSERT INTO tbkCasing (Size, Weight, ID, OD) VALUES ('9 5/8', 40, 8.835, 9.625)");
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  settle();
+  QStringList cursor;
+  bool picked = false, saved = false;
+  QString error;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* h = QApplication::activeModalWidget();
+    auto* casing = h ? h->findChild<grid::DataGrid*>("SSGrid2") : nullptr;
+    if (!casing || !h->isVisible()) return;
+    poll.stop();
+    for (QTabWidget* t : h->findChildren<QTabWidget*>())
+      for (int i = 0; i < t->count(); ++i)
+        if (t->tabText(i) == "Casing Info") t->setCurrentIndex(i);
+    settle();
+    const int fresh = casing->recordCount();
+    picked = pick(*casing, fresh, 1, "9 5/8");
+    cursor << at(*casing);
+    press(Qt::Key_Tab);
+    cursor << at(*casing);
+    type("1500");
+    press(Qt::Key_Tab);
+    cursor << at(*casing);
+    type("2500");
+    press(Qt::Key_Tab);
+    saved = casing->commitRow();
+    error = casing->lastError();
+    h->close();
+  });
+  poll.start();
+  QTest::mouseClick(w->findChild<QPushButton*>("Command3(1)"), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(picked);
+  ASSERT_EQ(cursor.size(), 3);
+  const QString row = cursor[0].section(',', 0, 0);
+  EXPECT_EQ(cursor, (QStringList{row + ",5", row + ",5", row + ",6"}));
+  ASSERT_TRUE(saved) << error.toStdString();
+  QSqlQuery q = db::Exec(
+      db(), "SELECT Weight, [Top Depth], [Set Depth] FROM tblJobCasing WHERE [JOB ID] = 'A-100' AND Size = '9 5/8'");
+  ASSERT_TRUE(q.next()) << "the casing was not stored";
+  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 40);
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 1500);
+  EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 2500);
+}

@@ -1,11 +1,15 @@
 // The job window as a driller reads it: the status panels, the widths of the BHA lists, and
 // numbers and unit captions as they are shown in cells, their editors and the status bar.
 
+#include <QListWidget>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 
+#include "core/schema/Template.h"
 #include "tests/editor/entry/EntryFixture.h"
 #include "ui/grid/GridTypes.h"
+#include "ui/report/ReportViewer.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -93,4 +97,195 @@ TEST_F(JobWindowLook, TheBhaListsFillTheirWidth) {
     EXPECT_NEAR(list->column(2)->widthTwips(), listWidth - list->column(1)->widthTwips() - 600, 15);
     EXPECT_NEAR(days->column(0)->widthTwips(), twips(*days, days->width()) - 200, 15);
   }
+}
+
+namespace {
+
+// Job A-100 in the metric units a new job gets from the system "SII", with a short sub, a
+// drilling row without its end depth or mud weight, and a casing size in the catalogue.
+class MetricJobLook : public JobWindowLook {
+ protected:
+  void SetUp() override {
+    JobWindowLook::SetUp();
+    QSqlDatabase d = db();
+    for (const schema::UnitSystemRow& r : schema::StandardUnitRows())
+      if (r.system == "SII")
+        db::Exec(d,
+                 "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) "
+                 "VALUES ('A-100', ?, ?, ?, ?)",
+                 {r.measurement, r.unit, r.conversion, r.description});
+    db::Exec(d,
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
+             "Length) VALUES ('A-100', 2, 1, 'Subs', 'Float Sub', 'FS-1', 0.32)");
+    db::Exec(d,
+             "UPDATE tbljobdateitems SET [START TIME] = '0600', [END TIME] = '0900', Code = 'Drilling', "
+             "[Start Depth] = 2000 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
+    db::Exec(d, "INSERT INTO tbkCasing (Size, Weight, ID, OD) VALUES ('4 1/2', 11.6, 4, 4.5)");
+  }
+  // The text of the cell editor that is open in a grid.
+  static QString editorText(grid::DataGrid& g) {
+    auto* edit = qobject_cast<QLineEdit*>(g.cellEditor());
+    return edit ? edit->text() : QStringLiteral("(no editor)");
+  }
+  static QString headerText(grid::DataGrid& g, int column) {
+    return g.view()->model()->headerData(column, Qt::Horizontal).toString();
+  }
+};
+
+}  // namespace
+
+// Numbers read as the cells show them: the rate worked out for a row, in the cell and in its
+// editor; the mud weight of the status bar; a short length; the metric weight a casing size
+// brings. Unit captions carry no blank from the stored label.
+TEST_F(MetricJobLook, NumbersReadAsTheyAreShown) {
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
+  JobWindow* w = editor::CurrentJobWindow();
+  EXPECT_TRUE(statusTexts(*w).last().endsWith(QString::fromUtf8(" w/ 998.1541 Kg/m\u00B3 mud")))
+      << statusTexts(*w).last().toStdString();
+  EXPECT_EQ(headerText(*log, log->columnIndex("WOB")), "WOB\n(Metric Tons)");
+
+  // 130 m in three hours: the rate comes into the next cell, which opens on it.
+  const int rop = log->columnIndex("ROP");
+  clickCell(*log, 0, log->columnIndex("End Depth"));
+  type("2130");
+  press(Qt::Key_Tab);
+  ASSERT_EQ(log->col(), rop);
+  EXPECT_EQ(log->cellText(rop), "43.33");
+  EXPECT_EQ(editorText(*log), "43.33");
+  press(Qt::Key_Escape);
+
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  settle();
+  auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->cellTextAt(0, items->columnIndex("Length")), "0.32");
+
+  // The job's casing: a size picked from the catalogue brings its weight in kg/m.
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
+  w->tabs(JobWindow::BhaTabs)->setCurrentIndex(3);
+  settle();
+  QString weightShown, weightEdited;
+  bool picked = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* casing = QApplication::activeModalWidget();
+    if (!casing || !casing->isVisible()) return;
+    poll.stop();
+    auto* g = casing->findChild<grid::DataGrid*>("SSGrid2");
+    if (g) {
+      const int row = g->recordCount();
+      picked = pick(*g, row, 1, "4 1/2");
+      const int weight = g->columnIndex("Weight");
+      weightShown = g->cellTextAt(row, weight);
+      clickCell(*g, row, weight);
+      press(Qt::Key_F2);
+      weightEdited = editorText(*g);
+      press(Qt::Key_Escape);
+      g->cancelRow();
+    }
+    casing->close();
+  });
+  poll.start();
+  QTest::mouseClick(w->findChild<QPushButton*>("Command7"), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(weightShown, "17.26");
+  EXPECT_EQ(weightEdited, "17.26");
+}
+
+namespace {
+
+// A survey text file of five stations down to 1300.
+QByteArray SurveyTextFile() {
+  QByteArray text = "Torvish 1.0\r\nJOB A-100\r\nSURVEY\r\n";
+  for (int i = 0; i < 4; ++i) text += " 0 \r\n";
+  text += " 4 \r\n";
+  for (const char* station :
+       {"0 0 0 0 0 0 0 0", "1000 0 0 0 0 1000 0 0", "1100 10 90 0 8.71557 1099.49308 8.71557 10",
+        "1200 20 90 0 34.60298 1196.09556 34.60298 10", "1300 20 90 0 68.80499 1290.06482 68.80499 0"})
+    text += QByteArray(station) + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+// The enhanced slide sheet of a BHA without surveys says there are none and prints no claim
+// that they are included; the survey window takes only a survey text file; with its surveys
+// the sheet says they are included.
+TEST_F(JobWindowLook, TheEnhancedSlideSheetClaimsSurveysOnlyWhenItHasThem) {
+  const QString folder = QFileInfo(dbPath).absolutePath();
+  const QString text = folder + "/well.txt", survey = folder + "/well.say";
+  for (const QString& path : {text, survey}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SurveyTextFile());
+  }
+  db::Exec(db(), "UPDATE tbljobdateitems SET Code = 'Drilling', [Start Depth] = 1000, [End Depth] = 1250");
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::Reports);
+  settle();
+  auto* list = w->findChild<QListWidget*>("lstReports");
+  auto* viewer = w->findChild<reports::ReportViewer*>("arviewer1");
+  ASSERT_TRUE(list && viewer);
+  const auto choose = [&](const QString& entry) {
+    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry.toStdString();
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    settle();
+  };
+  const auto titles = [&] {
+    QStringList shown;
+    for (int p = 0; p < viewer->pages().count(); ++p)
+      for (const reports::DisplayItem& item : viewer->pages().page(p)->items())
+        if (item.kind == reports::ItemKind::Text && item.text.startsWith("Slide Report for")) shown << item.text;
+    return shown;
+  };
+
+  platform::Dialogs::clearHistory();
+  choose("12. Slide BHA - Enhanced");
+  EXPECT_EQ(messages(), QStringList{"There are no surveys loaded, load some surveys and then print this report."});
+  EXPECT_TRUE(titles().contains("Slide Report for BHA #   2")) << titles().join(" | ").toStdString();
+  EXPECT_FALSE(titles().join(" ").contains("with Surveys included")) << titles().join(" | ").toStdString();
+
+  // "Import or Link Surveys": a text file of another kind is refused, the survey text file read.
+  QStringList kinds, refusals;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* form = QApplication::activeModalWidget();
+    if (!form || form->objectName() != "Form11" || !form->isVisible()) return;
+    poll.stop();
+    QTest::mouseClick(form->findChild<QRadioButton*>("Option1(0)"), Qt::LeftButton);
+    settle();
+    auto* import = form->findChild<QPushButton*>("SSCommand1(0)");
+    platform::Dialogs::script({}, {text});
+    platform::Dialogs::clearHistory();
+    QTest::mouseClick(import, Qt::LeftButton);
+    settle();
+    for (const platform::DialogRecord& r : platform::Dialogs::history()) {
+      kinds << r.kind;
+      if (r.kind == "MsgBox") refusals << r.text;
+    }
+    platform::Dialogs::script({}, {survey});
+    QTest::mouseClick(import, Qt::LeftButton);
+    settle();
+    QTest::mouseClick(form->findChild<QPushButton*>("SSCommand1(1)"), Qt::LeftButton);
+  });
+  poll.start();
+  QTest::mouseClick(w->findChild<QPushButton*>("SSCommand3(8)"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(kinds, (QStringList{"OpenFile", "Beep", "MsgBox"}));
+  EXPECT_EQ(refusals, QStringList{"This will only import a Torvish.say file"});
+  EXPECT_EQ(session().Surveys.Curves[0].CurveLastStation, 4) << "the survey text file was not read";
+
+  platform::Dialogs::clearHistory();
+  choose("10. Slide BHA");
+  choose("12. Slide BHA - Enhanced");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+  EXPECT_TRUE(titles().contains("Slide Report for BHA #   2 with Surveys included"))
+      << titles().join(" | ").toStdString();
 }
