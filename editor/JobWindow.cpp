@@ -568,6 +568,10 @@ void JobWindow::connectCommands() {
   connect(bhaDaysGrid_, &grid::DataGrid::currentCellChanged, this, [this] { daysOfBhaClicked(); });
 
   // The day pages and the costs follow the current report day.
+  // The date combo of DAILY ITEMS lists the day records as they are stored.
+  dayPage_->recordSaved = [this] {
+    if (activity_) activity_->fillDateCombo();
+  };
   dayPage_->dayChanged = [this] {
     const QDate day = session().context.CurrentReportDate;
     const QString text = day.isValid() ? day.toString(QStringLiteral("dd-MMM-yyyy")) : QString();

@@ -264,6 +264,7 @@ bool DayPage::updateRecord() {
     platform::MsgBox(record->lastError(), platform::Buttons::OK, platform::Icon::Exclamation);
     return false;
   }
+  if (recordSaved) recordSaved();
   return true;
 }
 

@@ -35,6 +35,8 @@ class DayPage : public QObject {
 
   // Run when the current report day changed.
   std::function<void()> dayChanged;
+  // Run when the day record was saved (its people, inclinations ... may have changed).
+  std::function<void()> recordSaved;
 
   // Reloads the job's days, tags the calendar, settles CurrentReportDate, shows the day.
   void UpdATEDAYinfo();

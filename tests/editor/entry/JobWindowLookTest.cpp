@@ -195,6 +195,41 @@ TEST_F(MetricJobLook, NumbersReadAsTheyAreShown) {
   EXPECT_EQ(weightEdited, "17.26");
 }
 
+// "Add New Day" on DAILY ITEMS: the new day takes the people of the day before, and the date
+// list shows them with it at once.
+TEST_F(JobWindowLook, TheDateListShowsThePeopleOfADayJustAdded) {
+  db::Exec(db(), "UPDATE tbljobdate SET DD2 = 'Di', Mwd1 = 'Ed' WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'");
+  JobWindow* w = nullptr;
+  ASSERT_NE(openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)", &w), nullptr) << messages().join("\n").toStdString();
+  platform::Dialogs::script({"Yes"});
+  QTest::mouseClick(w->findChild<QPushButton*>("SSCommand3(9)"), Qt::LeftButton);
+  settle();
+  const QDate added(2026, 3, 8);
+  ASSERT_EQ(value("SELECT DD1 FROM tbljobdate WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-08'").toString(), "Cy");
+
+  auto* combo = w->findChild<QComboBox*>("SSDBCombo4");
+  ASSERT_NE(combo, nullptr);
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  QTest::mouseClick(
+      combo, Qt::LeftButton, {},
+      combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo).center());
+  settle();
+  ASSERT_TRUE(combo->view()->isVisible());
+  const QAbstractItemModel* list = combo->view()->model();
+  QStringList people;
+  for (int r = 0; r < list->rowCount(); ++r) {
+    if (list->index(r, 0).data(Qt::UserRole).toDate() != added) continue;
+    for (int c = 1; c < list->columnCount(); ++c) {
+      const QString heading = list->headerData(c, Qt::Horizontal).toString();
+      if (heading == "Lead Directional" || heading == "2nd Directional" || heading == "MWD Engineer 1")
+        people << list->index(r, c).data().toString();
+    }
+  }
+  combo->hidePopup();
+  EXPECT_EQ(people, (QStringList{"Cy", "Di", "Ed"}));
+}
+
 namespace {
 
 // A survey text file of five stations down to 1300.
