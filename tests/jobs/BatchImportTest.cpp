@@ -256,7 +256,10 @@ TEST_F(BatchImportTest, AJobWithoutDaysGetsNoBlankDailyOrBhaPagesAndIsNamed) {
 }
 
 // A colleague's program imports a batch of job files, a long series of transactions on the job
-// database; a save of ours meanwhile gets its turn instead of being refused.
+// database; a save of ours meanwhile gets its turn instead of being refused. The save waits as
+// the program's own saves do (db::kBusyTimeoutMs): one file's transaction may take a second or
+// more on a busy machine. A batch held in one transaction would still show: the saves would all
+// wait for its end, none would go in while the import was under way.
 KELVANE_SECOND_PROGRAM_ROLE(ImportsABatch) {
   ResetSession();
   session().context.JobDatabasePath = arguments[0];
@@ -287,7 +290,7 @@ TEST_F(BatchImportTest, ASaveWhileAnotherProgramImportsABatchGetsItsTurn) {
 
   test::SecondProgram colleague("ImportsABatch", {jobDb_, batch_});
   ASSERT_TRUE(colleague.waitFor("importing")) << colleague.errors().toStdString();
-  db::SetBusyTimeout(jobDb(), 500);
+  db::SetBusyTimeout(jobDb(), db::kBusyTimeoutMs);
   QStringList refused;
   int saved = 0, savedDuringImport = 0;
   QElapsedTimer clock;
@@ -305,7 +308,6 @@ TEST_F(BatchImportTest, ASaveWhileAnotherProgramImportsABatchGetsItsTurn) {
     ++savedDuringImport;
     QThread::msleep(10);
   }
-  db::SetBusyTimeout(jobDb(), db::kBusyTimeoutMs);
   EXPECT_EQ(colleague.finish(), 0) << colleague.errors().toStdString();
   EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused: " << refused.value(0).toStdString();
   // The saves went in while the import was under way.
