@@ -75,13 +75,16 @@ TEST_F(DailyExit, AfterFileExitTheDatabaseFileAloneHoldsTheLoadedJob) {
   EXPECT_EQ(jobsInCopy(), "EXIT-1") << ReadAll(folders.root() + "/messages.log").toStdString();
 }
 
+// daily's first start installs the database and then loads the file; on a busy machine that
+// alone took more than 10 s. The wait is generous (the loop ends as soon as the copy holds the
+// job), and daily runs well beyond it, so that it is still running and idle when the copy is read.
 TEST_F(DailyExit, WhileDailyIsRunningAndIdleTheDatabaseFileAloneHoldsTheLoadedJob) {
   QProcess p;
-  start(p, QString(), 15000);
+  start(p, QString(), 180000);
   QString found;
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 10000 && p.state() == QProcess::Running) {
+  while (clock.elapsed() < 120000 && p.state() == QProcess::Running) {
     found = jobsInCopy();
     if (found == "EXIT-1") break;
     QThread::msleep(100);
