@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -66,8 +67,13 @@ LoopbackServer::LoopbackServer(const QString& program, const QStringList& argume
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.setStandardOutputFile(QProcess::nullDevice());
   process_.start();
-  if (!process_.waitForStarted(5000)) return;
-  for (int i = 0; i < 200 && !ready_; ++i) {
+  if (!process_.waitForStarted(30000)) return;
+  // A server that ends fails at once; one that starts is waited for generously: a Python
+  // server's start took 5-7 s with six at once on a busy machine, and more than the 10 s once
+  // waited here under heavier load.
+  QElapsedTimer clock;
+  clock.start();
+  while (!ready_ && clock.elapsed() < 120000) {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port_);
     if (s.waitForConnected(100)) ready_ = true;
