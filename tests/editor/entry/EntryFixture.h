@@ -180,6 +180,10 @@ class EntryTest : public EditorTest {
     if (!list->isVisible()) return false;
     // The list takes no click in its first moments (a double click on the arrow is no choice).
     QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // That blocking ends with a timer of the list's own, and qWait returns without a last look
+    // at the events when its final sleep overran (a busy machine): deliver the timer that is
+    // due by now, or the click below is taken as the end of the first one and ignored.
+    settle();
     const int row = combo->findText(entry);
     if (row < 0) return false;
     const QModelIndex index = combo->model()->index(row, combo->modelColumn());
