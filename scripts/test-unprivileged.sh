@@ -11,6 +11,8 @@ BUILD_DIR="${BUILD_DIR:-build}"
 TESTS=(
   "schema_tests Database.ReadOnlyFileOpensReadOnlyAndStaysUnchanged"
   "settings_tests IniFileOnDisk.UnwritableFolderReportsFailureAndChangesNothing"
+  "schema_tests Database.AFileInAReadOnlyFolderIsReadAndNeverWritten"
+  "jobs_startwindow_tests StartWindowBehaviourTest.AJobDatabaseInAReadOnlyFolderIsListedAndSaidOnce"
 )
 
 runner=()

@@ -40,6 +40,8 @@ void DataSource::init() {
 
 DataSource* DataSource::Find(const QString& name) { return registry().value(name.toLower()).data(); }
 
+QString DataSource::databasePath() const { return db::FilePath(db_); }
+
 bool DataSource::setDatabasePath(const QString& path) {
   try {
     db_ = db::Open(path);

@@ -35,7 +35,7 @@ class DataSource : public QObject, public Cursor {
   bool setDatabasePath(const QString& path);
   void setDatabase(const QSqlDatabase& db);
   QSqlDatabase database() const { return db_; }
-  QString databasePath() const { return db_.databaseName(); }
+  QString databasePath() const;
 
   // The rows to show: a statement with ? placeholders, or a table or view name. Takes
   // effect at the next refresh().

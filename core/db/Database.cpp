@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
+#include <QUrl>
 #include <QtEndian>
 #include <atomic>
 #include <chrono>
@@ -119,6 +120,70 @@ void noteFailedWrite(const QSqlDatabase& db, const QString& error) {
   if (GiveWayState* g = openGiveWay(db); g && IsBusyError(error)) g->refused = true;
 }
 
+// The first 100 bytes of a file (fewer when it is shorter or cannot be read).
+QByteArray fileHeader(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+}
+
+bool newerVersionHeader(const QByteArray& header) {
+  return header.size() >= 100 &&
+         qFromBigEndian<quint32>(header.constData() + 68) == static_cast<quint32>(kApplicationId) &&
+         qFromBigEndian<qint32>(header.constData() + 60) > kFileVersion;
+}
+
+// How a connection reads its file.
+enum class Access {
+  Write,
+  ReadOnly,
+  // Read-only without locks or the write-ahead log: for a file in WAL mode in a folder where
+  // the log's shared-memory file cannot be made. Only for a file no program has a log of.
+  Immutable,
+};
+
+// Opens the connection `name` to the file and reads its schema (a file with a valid header
+// can still be damaged or locked). Returns the engine's error, the connection dropped; with
+// `notOpened` set when the engine did not open the file at all.
+QString connectTo(QSqlDatabase& db, const QString& name, const QString& path, Access access,
+                  bool* notOpened = nullptr) {
+  db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  // The file exists (checked by the caller), so opening never creates one.
+  if (access == Access::Immutable) {
+    QUrl uri = QUrl::fromLocalFile(canonical(path));
+    uri.setQuery(QStringLiteral("immutable=1"));
+    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+  } else {
+    db.setDatabaseName(canonical(path));
+    db.setConnectOptions(access == Access::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+  }
+  if (notOpened) *notOpened = false;
+  if (!db.open()) {
+    const QString err = db.lastError().text();
+    discard(db, name);
+    if (notOpened) *notOpened = true;
+    return err.isEmpty() ? QStringLiteral("unable to open database file") : err;
+  }
+  SetBusyTimeout(db, busyTimeout());
+  QString err;
+  {
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) err = probe.lastError().text();
+  }
+  if (!err.isEmpty()) discard(db, name);
+  return err;
+}
+
+// A file in WAL mode (header bytes 18 and 19) whose folder the program may not write, with no
+// log beside it that holds changes: it can be read as it stands, and only so.
+bool readableOnlyAsImmutable(const QString& path) {
+  const QByteArray header = fileHeader(path);
+  if (header.size() < 100 || header[18] != 2 || header[19] != 2) return false;
+  if (QFileInfo(QFileInfo(path).absolutePath()).isWritable()) return false;
+  return QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+}
+
 }  // namespace
 
 void SetBusyTimeout(int milliseconds) { busyTimeout() = milliseconds; }
@@ -166,30 +231,34 @@ QSqlDatabase Open(const QString& path) {
   const QString problem = CheckDatabaseFile(path);
   if (!problem.isEmpty()) throw DbError(problem);
 
-  const bool readOnly = !writable(path);
-  QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                 : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-  db.setDatabaseName(canonical(path));
-  // The file exists (checked above), so opening never creates one.
-  db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
-  if (!db.open()) {
-    const QString err = db.lastError().text();
+  bool readOnly = !writable(path) || FileOfNewerVersion(path);
+  QSqlDatabase db;
+  bool notOpened = false;
+  QString err = connectTo(db, name, path, readOnly ? Access::ReadOnly : Access::Write, &notOpened);
+  // The header of a file in WAL mode can be older than its log: ask the engine too.
+  if (err.isEmpty() && !readOnly && MadeByNewerVersion(db)) {
     discard(db, name);
-    throw DbError(QStringLiteral("The database %1 cannot be opened: %2").arg(path, err));
+    readOnly = true;
+    err = connectTo(db, name, path, Access::ReadOnly, &notOpened);
   }
-  SetBusyTimeout(db, busyTimeout());
-  // A file with a valid header can still be damaged or locked: read the schema now.
-  QString err;
-  {
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) err = probe.lastError().text();
+  // In a read-only folder the engine cannot make the shared-memory file that WAL mode reads
+  // through, and refuses as if it were asked to write.
+  if (!err.isEmpty() && readOnly && !IsBusyError(err)) {
+    if (readableOnlyAsImmutable(path)) {
+      if (connectTo(db, name, path, Access::Immutable).isEmpty()) err.clear();
+    } else if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() &&
+               QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+      throw DbError(QStringLiteral("The database %1 cannot be read here: its folder is read-only, and the last "
+                                   "changes saved to it are still in %1-wal. Open it once where its folder can be "
+                                   "written.")
+                        .arg(path));
+    }
   }
-  if (!err.isEmpty()) {
-    discard(db, name);
+  if (!err.isEmpty() && notOpened) throw DbError(QStringLiteral("The database %1 cannot be opened: %2").arg(path, err));
+  if (!err.isEmpty())
     throw DbError(IsBusyError(err)
                       ? QStringLiteral("%1\n\n%2").arg(DescribeSqlError(err), path)
                       : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
-  }
   // Files of ours share well between programs in WAL mode. A file made before the mark
   // existed is not changed by merely opening it; MarkAsOurs converts it once it is known.
   if (!readOnly) {
@@ -202,6 +271,14 @@ QSqlDatabase Open(const QString& path) {
   }
   closeOnExit();
   return db;
+}
+
+bool FileOfNewerVersion(const QString& path) { return newerVersionHeader(fileHeader(path)); }
+
+bool MadeByNewerVersion(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  return q.exec(QStringLiteral("PRAGMA application_id")) && q.next() && q.value(0).toInt() == kApplicationId &&
+         q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && q.value(0).toInt() > kFileVersion;
 }
 
 void MarkAsOurs(const QSqlDatabase& db) {
@@ -283,7 +360,18 @@ bool IsReadOnly(const QSqlDatabase& db) {
   return db.connectOptions().contains(QStringLiteral("QSQLITE_OPEN_READONLY"));
 }
 
-QString FilePath(const QSqlDatabase& db) { return db.databaseName(); }
+ReadOnlyReason WhyReadOnly(const QSqlDatabase& db) {
+  if (!IsReadOnly(db)) return ReadOnlyReason::None;
+  if (MadeByNewerVersion(db)) return ReadOnlyReason::NewerVersion;
+  if (!QFileInfo(QFileInfo(FilePath(db)).absolutePath()).isWritable()) return ReadOnlyReason::Folder;
+  return ReadOnlyReason::File;
+}
+
+QString FilePath(const QSqlDatabase& db) {
+  // A file read as it stands is named by a URI.
+  if (db.connectOptions().contains(QStringLiteral("QSQLITE_OPEN_URI"))) return QUrl(db.databaseName()).toLocalFile();
+  return db.databaseName();
+}
 
 QString QuoteIdentifier(const QString& name) {
   if (name.isEmpty() || name.contains(QLatin1Char(']')) || name.contains(QChar(0)))

@@ -46,6 +46,12 @@ QString DescribeSqlError(const QString& driverText);
 // existed carry 0 and are accepted; a file marked by another program is refused.
 constexpr int kApplicationId = 0x4B4C5645;  // "KLVE"
 
+// The newest version of our files this program knows (PRAGMA user_version: the job
+// database's schema version). A marked file of a higher version was made by a newer version
+// of the program: its tables may mean what this version cannot know, so Open() gives a
+// read-only connection to it and nothing this version does can change it.
+constexpr int kFileVersion = 1;
+
 // How long a statement waits for another program's lock before it fails. A waiting
 // statement looks for its turn every millisecond, and a long series of write transactions
 // leaves the file free for a moment now and then (see Transaction), so that a save waiting
@@ -63,8 +69,16 @@ QString CheckDatabaseFile(const QString& path);
 // The shared connection to an existing database file. Never creates a file: a missing
 // file, a file that is not an SQLite database, one marked by another program, or one that
 // cannot be read (damaged, locked) throws DbError with a message naming the file. A file the
-// program may not write is opened read-only (see IsReadOnly).
+// program may not write (the file or its folder), and a file of a newer version, is opened
+// read-only (see IsReadOnly, WhyReadOnly); one in a folder the program may not write is read
+// even when it was left in WAL mode, whose shared-memory file could not be made there.
 QSqlDatabase Open(const QString& path);
+
+// Whether the file at `path` is marked as ours with a version higher than kFileVersion, by
+// its header (the file is only read; false when it cannot be read).
+bool FileOfNewerVersion(const QString& path);
+// The same of an open connection's file.
+bool MadeByNewerVersion(const QSqlDatabase& db);
 
 // Creates a new, empty database file of ours (throws when the file exists).
 QSqlDatabase Create(const QString& path);
@@ -96,8 +110,17 @@ QString BusyMessage();
 // The SQLite handle behind an open connection (null when there is none).
 sqlite3* NativeHandle(const QSqlDatabase& db);
 
-// True when the connection was opened read-only (the file or its folder is not writable).
+// True when the connection was opened read-only (see WhyReadOnly).
 bool IsReadOnly(const QSqlDatabase& db);
+
+// Why a connection cannot change its file, for the words the user is told.
+enum class ReadOnlyReason {
+  None,          // it can
+  NewerVersion,  // a newer version of the program made the file (kFileVersion)
+  Folder,        // the program may not write the file's folder
+  File,          // the program may not write the file
+};
+ReadOnlyReason WhyReadOnly(const QSqlDatabase& db);
 
 // The file behind a connection.
 QString FilePath(const QSqlDatabase& db);

@@ -54,6 +54,10 @@ bool CompactDB(const QString& path, QString* why) {
   platform::WaitCursor wait;
   const QFileInfo info(path);
   if (!info.isFile()) return fail(why, QStringLiteral("The database %1 does not exist.").arg(path));
+  // A newer version's file is never rewritten by this one, nor made writable.
+  const QString newer =
+      QStringLiteral("The database %1 was made by a newer version of the program: it was not compacted.").arg(path);
+  if (db::FileOfNewerVersion(path)) return fail(why, newer);
   removeLeftovers(path);
   // A read-only file is made writable, as compaction always did.
   const QFile::Permissions perms = QFile::permissions(path);
@@ -69,6 +73,7 @@ bool CompactDB(const QString& path, QString* why) {
   } catch (const db::DbError& e) {
     return fail(why, e.message());
   }
+  if (db::MadeByNewerVersion(db)) return fail(why, newer);
   if (db::IsReadOnly(db))
     return fail(why, QStringLiteral("The database %1 cannot be changed (its folder is read-only).").arg(path));
   try {

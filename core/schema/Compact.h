@@ -11,7 +11,8 @@ namespace kelvane::schema {
 // of its saved rows is lost. The file's integrity is checked before and after. On any
 // failure it returns false with the reason in *why (damaged, in use by another program that
 // holds its write lock, read-only folder ...) and the file holds what it held before. A
-// read-only file ends up writable. Left-over temporary files of an interrupted compaction of
+// read-only file ends up writable; a file a newer version of the program made is left as it
+// is. Left-over temporary files of an interrupted compaction of
 // earlier versions are removed.
 bool CompactDB(const QString& path, QString* why = nullptr);
 

@@ -332,7 +332,12 @@ QString CopiedFieldSql(const QString& table, const QString& field, const QString
   return IsFieldNowText(table, field) ? StoredAsTextSql(column) : column;
 }
 
+static_assert(kSchemaVersion == db::kFileVersion, "the database layer knows the files of this schema version");
+
 void UpgradeSchema(const QSqlDatabase& db, QStringList* changes) {
+  // A newer version's tables are not this version's to add, drop, retype or fill: one of its
+  // tables may share the name of a report table earlier versions left in the file.
+  if (db::MadeByNewerVersion(db)) return;
   const QHash<QString, QString> tables = existingObjects(db, QStringLiteral("table"));
   const QHash<QString, QString> views = existingObjects(db, QStringLiteral("view"));
 
@@ -471,6 +476,13 @@ void copyAside(const QSqlDatabase& db, const QString& path, const QString& copy)
 
 }  // namespace
 
+QString NewerVersionNotice(const QString& path) {
+  return QStringLiteral(
+             "This job database was made by a newer version of the program: it is opened read-only, and changes "
+             "cannot be saved.\n\n%1")
+      .arg(path);
+}
+
 bool AskToUpgrade(const QString& question) {
   return platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Job database"),
                           1) == platform::Answer::Yes;
@@ -510,6 +522,11 @@ PrepareReport PrepareDatabase(const QString& path, const std::function<bool(cons
   } catch (const db::DbError& e) {
     report.problem = QStringLiteral("The database %1 cannot be read (it may be damaged): %2")
                          .arg(path, e.message().section(QLatin1Char('\n'), 0, 0));
+    return report;
+  }
+  if (db::MadeByNewerVersion(db)) {
+    // Opened read-only (db::Open): no step of this version runs on it.
+    report.problem = NewerVersionNotice(path);
     return report;
   }
   const bool readOnly = db::IsReadOnly(db);

@@ -34,7 +34,8 @@ struct PrepareReport {
 bool AskToUpgrade(const QString& question);
 
 // Prepares the job database at `path` (JobDatabasePath). Never throws and never creates or
-// damages a file: a file that is not a job database is left untouched. A file with a job table
+// damages a file: a file that is not a job database is left untouched, and so is one a newer
+// version of the program made (NewerVersionNotice is the problem then). A file with a job table
 // that this system did not mark (another program's, or one from before the mark) is changed
 // only when the user agrees to the question, and only after a copy of it as it was has been
 // kept (BeforeUpgradeCopyName); answered No, it is left byte for byte.
@@ -42,6 +43,10 @@ bool AskToUpgrade(const QString& question);
 // The default asks it in a message box (AskToUpgrade).
 PrepareReport PrepareDatabase(const QString& path,
                               const std::function<bool(const QString& question)>& agreeToUpgrade = AskToUpgrade);
+
+// What the user is told of a job database a newer version of the program made: this version
+// opens it read-only and never changes it (no upgrade step, no compaction).
+QString NewerVersionNotice(const QString& path);
 
 // "name.before-upgrade.mdb" beside the file ("name.before-upgrade-2.mdb" ... when taken).
 QString BeforeUpgradeCopyName(const QString& path);
@@ -51,6 +56,7 @@ QString FreeNameBeside(const QString& path, const QString& tag);
 
 // The schema steps on an open database: missing tables and views, the upgrade list, the
 // metric columns, the activity times still written "hhmm". Changes are appended to `changes` when given.
+// A database a newer version of the program made is left as it is.
 void UpgradeSchema(const QSqlDatabase& db, QStringList* changes = nullptr);
 
 // A field that older files made as a number and the registry keeps as text (the tool face of

@@ -169,7 +169,9 @@ Column ColumnOf(const UpgradeField& field);
 // once at start-up.
 void InstallFieldTypeResolver();
 
-// PRAGMA user_version of a database made or brought up to date by this registry.
+// PRAGMA user_version of a database made or brought up to date by this registry. The database
+// layer opens a file of ours with a higher one read-only (db::kFileVersion, kept equal to it):
+// a newer version of the program made it.
 constexpr int kSchemaVersion = 1;
 
 }  // namespace kelvane::schema

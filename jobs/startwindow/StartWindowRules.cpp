@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/db/Database.h"
+#include "core/schema/Prepare.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
@@ -64,6 +65,8 @@ bool RepairAtFirstLoad(double repairFlag, const CompactFunction& compact, Sessio
   if (StartupRepairDone()) return false;
   StartupRepairDone() = true;
   if (repairFlag != -1 || !compact) return false;
+  // A newer version's file is never rewritten by this one; the load says why it stays as it is.
+  if (db::FileOfNewerVersion(s.context.JobDatabasePath)) return false;
   const CompactOutcome outcome = compact(s.context.JobDatabasePath);
   if (!outcome.ok)
     platform::MsgBox(QStringLiteral("Repair unsuccessful") +
@@ -85,8 +88,18 @@ JobDatabaseState CheckJobDatabase(const QSqlDatabase& db, const QString& path) {
                        "%1 is not a job database of this system (or was not brought up to date): it was left "
                        "unchanged and is not used. Choose the job database with \"Assign Default Database\".")
                        .arg(path);
-  } else if (db::IsReadOnly(db)) {
-    state.notice = QStringLiteral("The job database %1 is read-only: changes cannot be saved.").arg(path);
+  } else {
+    switch (db::WhyReadOnly(db)) {
+      case db::ReadOnlyReason::None: break;
+      case db::ReadOnlyReason::NewerVersion: state.notice = schema::NewerVersionNotice(path); break;
+      case db::ReadOnlyReason::Folder:
+        state.notice =
+            QStringLiteral("The job database %1 is in a read-only folder: changes cannot be saved.").arg(path);
+        break;
+      case db::ReadOnlyReason::File:
+        state.notice = QStringLiteral("The job database %1 is read-only: changes cannot be saved.").arg(path);
+        break;
+    }
   }
   return state;
 }

@@ -35,7 +35,8 @@ struct StartDatabase {
 StartDatabase LocateStartDatabase(Session& s);
 
 // Compacts the job database when the flag is -1, at the first load of a run only; a failure
-// is told as "Repair unsuccessful", followed by its reason when the compaction gives one.
+// is told as "Repair unsuccessful", followed by its reason when the compaction gives one. A
+// database a newer version of the program made is not compacted (the load says why).
 // Returns whether a compaction was attempted.
 struct CompactOutcome {
   CompactOutcome(bool done, QString reason = QString()) : ok(done), why(std::move(reason)) {}
@@ -50,7 +51,8 @@ bool& StartupRepairDone();
 // What the start window tells the user about the job database it has opened, once per load:
 // a file that is not a job database of this system (never marked, or left unchanged when the
 // user declined to have it brought up to date) is not used; a read-only one is used, and the
-// user learns that changes cannot be saved.
+// user learns that changes cannot be saved and why (the file, its folder, or a newer version
+// of the program that made it).
 struct JobDatabaseState {
   bool usable = true;
   QString notice;  // empty when there is nothing to say

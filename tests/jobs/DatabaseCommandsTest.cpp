@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "tests/jobs/ExchangeFixture.h"
 #include "tests/support/ForeignDatabase.h"
+#include "tests/support/NewerDatabase.h"
 
 using namespace kelvane;
 using namespace kelvane::exchange;
@@ -303,6 +304,64 @@ TEST_F(DatabaseCommandsTest, ChoiceOfTheJobDatabase) {
   }
   // The accepted database lacking tables was prepared: they are there now.
   EXPECT_TRUE(db::TableExists(open(partial), "tblJobCasing"));
+}
+
+// A job database a newer version of the program has used is never changed by a command of this
+// one: neither by being chosen (and prepared), nor by a save, backup, restore or load through it.
+TEST_F(DatabaseCommandsTest, NoCommandChangesAJobDatabaseOfANewerVersion) {
+  AddJob(jobDb(), "J1", 1, 2);
+  AddJob(jobDb(), "LOST", 1, 1);
+  ASSERT_TRUE(BackupJobDatabase(false));
+  const QString jobFile = folders_.program() + "/JOB-LOST.mdb";
+  session().context.CurrentJobID = "LOST";
+  ASSERT_TRUE(CopyJobData(jobDb_, jobFile, true).done);
+  db::Exec(jobDb(), "DELETE FROM tblJOB WHERE [Job ID] = 'LOST'");
+  const QString fixes = blankDatabase(kFixesFile);
+  db::Close(jobDb_);
+  ASSERT_TRUE(test::MakeNewerJobDatabase(jobDb_));
+  const QString before = test::FileSha256(jobDb_);
+  const QString newer = folders_.program() + "/newer.kept";
+  ASSERT_TRUE(QFile::copy(jobDb_, newer));
+  const QString other = blankDatabase("Other.mdb");
+
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"choose it as the job database",
+       [&] {
+         session().context.JobDatabasePath = other;
+         Dialogs::script({}, {jobDb_});
+         EXPECT_TRUE(AssignDefaultDatabase());
+         EXPECT_EQ(session().context.JobDatabasePath, jobDb_);
+       }},
+      {"save a job from it",
+       [&] {
+         session().context.CurrentJobID = "J1";
+         Dialogs::script({}, {folders_.program() + "/J1.mdb"});
+         SaveJobFile();
+       }},
+      {"restore into it", [&] { RestoreJobDatabase(); }},
+      {"back it up", [&] { BackupJobDatabase(false); }},
+      {"load a job file into it",
+       [&] {
+         Dialogs::script({"Yes", "Yes", "Yes"}, {jobFile});
+         GetJobFile();
+       }},
+      {"update its lookup tables", [&] { UpdateLookupTables(fixes); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // Each command meets the file as the newer version left it.
+    QFile::remove(jobDb_);
+    ASSERT_TRUE(QFile::copy(newer, jobDb_));
+    session().context.JobDatabasePath = jobDb_;
+    Dialogs::clearHistory();
+    c.run();
+    db::Close(jobDb_);
+    EXPECT_EQ(test::FileSha256(jobDb_), before) << Texts().join('\n').toStdString();
+  }
 }
 
 TEST_F(DatabaseCommandsTest, LookupTablesAreReplacedFromTheFixesDatabase) {

@@ -29,6 +29,7 @@
 #include "jobs/startwindow/Spreadsheets.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/ForeignDatabase.h"
+#include "tests/support/NewerDatabase.h"
 #include "tests/support/OwnFolder.h"
 #include "ui/grid/DataGrid.h"
 
@@ -614,4 +615,51 @@ TEST_F(StartWindowBehaviourTest, AForeignOrReadOnlyJobDatabaseIsSaidOnceInWords)
   ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
   EXPECT_EQ(messages()[0], "The job database " + dbPath + " is read-only: changes cannot be saved.");
   EXPECT_EQ(window->tree().root()->childCount(), 4);
+}
+
+// A job database a newer version of the program has used: its jobs are listed, the user learns
+// once that it is opened read-only, and nothing in the file changes.
+TEST_F(StartWindowBehaviourTest, AJobDatabaseOfANewerVersionIsListedReadOnlyAndSaidOnce) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  db::Close(dbPath);
+  ASSERT_TRUE(MakeNewerJobDatabase(dbPath));
+  const QString before = FileSha256(dbPath);
+  load();
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_EQ(messages()[0].toStdString(),
+            ("This job database was made by a newer version of the program: it is opened read-only, and changes "
+             "cannot be saved.\n\n" +
+             dbPath)
+                .toStdString());
+  EXPECT_EQ(window->tree().root()->childCount(), 5);
+  window.reset();
+  db::Close(dbPath);
+  EXPECT_EQ(FileSha256(dbPath), before);
+}
+
+// A program folder the user may not write: the job database in it is intact, its jobs are
+// listed, and the user learns once that changes cannot be saved, and why.
+TEST_F(StartWindowBehaviourTest, AJobDatabaseInAReadOnlyFolderIsListedAndSaidOnce) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  db::Close(dbPath);
+  const QString before = FileSha256(dbPath);
+  const QString folder = folders.program();
+  const QFile::Permissions writable = QFile::permissions(folder);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+  if (QFileInfo(folder).isWritable()) {
+    QFile::setPermissions(folder, writable);
+    GTEST_SKIP() << "running with rights that ignore folder permissions";
+  }
+  load();
+  const QTreeWidgetItem* root = window->tree().root();
+  const int companies = root ? root->childCount() : 0;
+  window.reset();
+  db::Close(dbPath);
+  QFile::setPermissions(folder, writable);
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_EQ(messages()[0].toStdString(),
+            ("The job database " + dbPath + " is in a read-only folder: changes cannot be saved.").toStdString());
+  EXPECT_EQ(companies, 4);
+  EXPECT_EQ(FileSha256(dbPath), before);
 }

@@ -8,8 +8,10 @@
 
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
+#include "core/schema/Template.h"
 #include "tests/schema/SchemaFixtures.h"
 #include "tests/support/ForeignDatabase.h"
+#include "tests/support/NewerDatabase.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kelvane;
@@ -87,4 +89,38 @@ TEST(DailyStart, DamagedDatabaseIsNeitherChangedNorACrash) {
   const QByteArray before = ReadAll(path);
   EXPECT_EQ(runDaily(folders), 0);
   EXPECT_EQ(ReadAll(path), before);
+}
+
+// A job database a newer version of the program has used: start-up, with and without the
+// compaction at start, opens it without a change to a byte of it and says once why it cannot
+// be changed, whatever mode the newer version left its file in.
+TEST(DailyStart, ADatabaseOfANewerVersionIsNeverChanged) {
+  struct Case {
+    const char* journalMode;
+    bool compactAtStart;
+  };
+  for (const Case& c : {Case{"wal", false}, Case{"delete", true}}) {
+    SCOPED_TRACE(c.journalMode);
+    IsolatedFolders folders;
+    folders.create();
+    const QString path = folders.program() + "/qzxmast.mdb";
+    schema::CreateBlankJobDatabase(path);
+    db::Close(path);
+    ASSERT_TRUE(MakeNewerJobDatabase(path, c.journalMode));
+    if (c.compactAtStart) WriteAll(folders.settings() + "/Torvish.ini", "[DATABASE]\nRepairDBFlag=-1\n");
+    const QString before = FileSha256(path);
+
+    EXPECT_EQ(runDaily(folders, "Yes,Yes,Yes,Yes"), 0);
+    EXPECT_EQ(FileSha256(path), before);
+    QStringList told;
+    for (const QByteArray& line : ReadAll(folders.root() + "/messages.log").split('\n'))
+      if (line.contains("qzxmast.mdb") || line.contains("YesNo")) told << QString::fromUtf8(line);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(
+        "This job database was made by a newer version of the program: it is opened read-only, and changes "
+        "cannot be saved.\\n\\n" +
+        path))
+        << told[0].toStdString();
+    EXPECT_EQ(QDir(folders.program()).entryList({"*before-upgrade*", "*.compacting*"}), QStringList());
+  }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,52 @@ TEST(Database, ReadOnlyFileOpensReadOnlyAndStaysUnchanged) {
   db::Close(path);
   EXPECT_EQ(ReadAll(path), before);
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A folder the user may not write (a read-only program folder, a share): its databases are
+// read, whatever journal mode they were left in, and never written, nor is anything put
+// beside them.
+TEST(Database, AFileInAReadOnlyFolderIsReadAndNeverWritten) {
+  for (const char* mode : {"wal", "delete"}) {
+    SCOPED_TRACE(mode);
+    DbFolder folder;
+    const QString dir = folder.path("readonly");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + "/jobs.mdb";
+    {
+      const QSqlDatabase db = db::Create(path);
+      RunSql(db,
+             QStringLiteral("CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x'); PRAGMA journal_mode = %1").arg(mode));
+    }
+    db::Close(path);
+    const QString before = FileSha256(path);
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (QFileInfo(dir).isWritable()) {
+      QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    QString opened, written;
+    try {
+      const QSqlDatabase db = db::Open(path);
+      EXPECT_TRUE(db::IsReadOnly(db));
+      EXPECT_EQ(db::Scalar(db, "SELECT a FROM t").toString(), "x");
+      try {
+        db::Exec(db, "INSERT INTO t VALUES ('y')");
+      } catch (const db::DbError& e) {
+        written = e.message();
+      }
+    } catch (const db::DbError& e) {
+      opened = e.message();
+    }
+    db::Close(path);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(opened.toStdString(), "");
+    EXPECT_EQ(written.toStdString(), "The database is read-only: changes cannot be saved.");
+    EXPECT_EQ(FileSha256(path), before);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).join(' ').toStdString(), files.join(' ').toStdString());
+  }
 }
 
 TEST(Database, NestedTransactionThatFailedDoomsTheOuterOne) {

@@ -67,5 +67,7 @@ class LoopbackServer {
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
+// The SHA-256 of a file's bytes, in hex (empty when it cannot be read): short in a failure.
+QString FileSha256(const QString& path);
 
 }  // namespace kelvane::test
