@@ -129,7 +129,7 @@ void AddressBookWindow::buildControls() {
   ok_ = new QPushButton(QStringLiteral("&OK"), this);
   ok_->setObjectName(QStringLiteral("Command1"));
   ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, [this] { OK_Click(); });
+  connect(ok_, &QPushButton::clicked, this, [this] { acceptChoice(); });
   bottom->addWidget(ok_);
   outer->addLayout(bottom);
 
@@ -210,7 +210,7 @@ void AddressBookWindow::addAddress() {
   if (QLineEdit* name = box(QStringLiteral("Name"))) name->setFocus();
 }
 
-void AddressBookWindow::OK_Click() { accept(); }
+void AddressBookWindow::acceptChoice() { accept(); }
 
 void AddressBookWindow::setOpener(QWidget* opener, std::function<void()> afterClose) {
   opener_ = opener;

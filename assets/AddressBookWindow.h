@@ -55,7 +55,7 @@ class AddressBookWindow : public QDialog {
   // Navigator commands and "&OK", as the buttons run them.
   void navigate(AddressBook::Move move);
   void addAddress();
-  void OK_Click();
+  void acceptChoice();
 
   QLineEdit* box(const QString& field) const;
 

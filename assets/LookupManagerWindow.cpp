@@ -76,8 +76,8 @@ LookupManagerWindow::LookupManagerWindow(QWidget* parent)
   outer->addWidget(grid_, 1);
 
   connect(tableList, &QComboBox::currentIndexChanged, this, [this](int index) { chooseTable(index); });
-  connect(transferButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(transferAllButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(transferButton, &QPushButton::clicked, this, [this] { transferTable(); });
+  connect(transferAllButton, &QPushButton::clicked, this, [this] { transferAllTables(); });
   grid_->events.layoutChanged = [this](grid::LayoutChange change) {
     if (change == grid::LayoutChange::ColumnResized) rememberWidths();
   };
@@ -189,7 +189,7 @@ void LookupManagerWindow::rememberWidths() {
   }
 }
 
-void LookupManagerWindow::Command1_Click() {
+void LookupManagerWindow::transferTable() {
   if (table_.isEmpty() || !commitGrid()) return;
   QString error;
   bool ok;
@@ -200,7 +200,7 @@ void LookupManagerWindow::Command1_Click() {
   if (!ok) platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
 }
 
-void LookupManagerWindow::Command2_Click() {
+void LookupManagerWindow::transferAllTables() {
   if (!commitGrid()) return;
   QStringList failures;
   {

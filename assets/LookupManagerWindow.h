@@ -44,8 +44,9 @@ class LookupManagerWindow : public QDialog {
   QString currentTable() const { return table_; }
   bool canEdit() const { return canEdit_; }
 
-  void Command1_Click();
-  void Command2_Click();
+  // "Transfer Lookup Table" and "Transfer ALL Lookup Tables", as the buttons run them.
+  void transferTable();
+  void transferAllTables();
 
  public slots:
   void done(int result) override;

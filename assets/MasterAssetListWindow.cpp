@@ -172,10 +172,10 @@ void MasterAssetListWindow::buildControls() {
   connect(sizes_, &QComboBox::activated, this, [this] { BuildInventoryFilter(); });
   connect(groups_, &QComboBox::activated, this, [this] { BuildInventoryFilter(); });
   connect(jobs_, &QComboBox::activated, this, [this] { pickJob(jobs_->currentText()); });
-  connect(transfer_, &QPushButton::clicked, this, [this] { SSCommand1_Click(0); });
-  connect(view_, &QPushButton::clicked, this, [this] { SSCommand1_Click(1); });
-  connect(bringHome_, &QPushButton::clicked, this, [this] { SSCommand1_Click(2); });
-  connect(ticket_, &QPushButton::clicked, this, [this] { SSCommand1_Click(3); });
+  connect(transfer_, &QPushButton::clicked, this, [this] { transferSelected(); });
+  connect(view_, &QPushButton::clicked, this, [this] { toggleJobView(); });
+  connect(bringHome_, &QPushButton::clicked, this, [this] { bringJobHome(); });
+  connect(ticket_, &QPushButton::clicked, this, [this] { ShippingTicket(); });
   connect(loadout_, &QAction::triggered, this, [this] { LoadoutList(); });
   connect(ticketMenu_, &QAction::triggered, this, [this] { ShippingTicket(); });
   connect(refresh_, &QPushButton::clicked, this, [this] {
@@ -218,7 +218,7 @@ void MasterAssetListWindow::buildGrid() {
       grid_->setCaption(title_ + QStringLiteral("  - DOUBLE CLICK to alter Connections lookup table"));
     else if (field != QLatin1String("Tool Group") && field != QLatin1String("Tool Type")) grid_->setCaption(title_);
   };
-  grid_->events.dblClick = [this](int column) { SSDBGrid4_DblClick(column); };
+  grid_->events.dblClick = [this](int column) { editColumnLookup(column); };
   grid_->events.keyPress = [this](int& key) { connectionTypeAhead(key); };
   grid_->events.layoutChanged = [this](grid::LayoutChange) {
     if (!loading_) grid::SaveLayout(*grid_, AppPathFile(kLayoutFile));
@@ -343,36 +343,28 @@ void MasterAssetListWindow::showMasterView() {
   setTitle(kMasterListTitle);
 }
 
-void MasterAssetListWindow::SSCommand1_Click(int index) {
-  switch (index) {
-    case 0: TransferClick(); break;
-    case 1:
-      if (jobView_) {
-        showMasterView();
-        break;
-      }
-      if (pickedJob().isEmpty()) {
-        platform::Beep();
-        platform::MsgBox(kPickJobFirst, platform::Buttons::OK, platform::Icon::Information, windowTitle(), 1, this);
-        break;
-      }
-      if (!grid_->commitRow()) break;
-      jobView_ = true;
-      view_->setText(kViewMasterCaption);
-      view_->setToolTip(QStringLiteral("Presents view of tools in Master Inventory based upon current settings."));
-      bringHome_->setEnabled(true);
-      transfer_->setEnabled(false);
-      sizes_->setEnabled(false);
-      groups_->setEnabled(false);
-      showJobView();
-      break;
-    case 2: BringHomeClick(); break;
-    case 3: ShippingTicket(); break;
-    default: break;
+void MasterAssetListWindow::toggleJobView() {
+  if (jobView_) {
+    showMasterView();
+    return;
   }
+  if (pickedJob().isEmpty()) {
+    platform::Beep();
+    platform::MsgBox(kPickJobFirst, platform::Buttons::OK, platform::Icon::Information, windowTitle(), 1, this);
+    return;
+  }
+  if (!grid_->commitRow()) return;
+  jobView_ = true;
+  view_->setText(kViewMasterCaption);
+  view_->setToolTip(QStringLiteral("Presents view of tools in Master Inventory based upon current settings."));
+  bringHome_->setEnabled(true);
+  transfer_->setEnabled(false);
+  sizes_->setEnabled(false);
+  groups_->setEnabled(false);
+  showJobView();
 }
 
-void MasterAssetListWindow::TransferClick() {
+void MasterAssetListWindow::transferSelected() {
   const QString job = pickedJob();
   if (job.isEmpty()) {
     platform::Beep();
@@ -417,7 +409,7 @@ void MasterAssetListWindow::Transfer(const QString& job) {
                      platform::Icon::None, windowTitle(), 1, this);
 }
 
-void MasterAssetListWindow::BringHomeClick() {
+void MasterAssetListWindow::bringJobHome() {
   if (!jobView_) return;
   if (!grid_->commitRow()) return;
   try {
@@ -447,7 +439,7 @@ void MasterAssetListWindow::ShippingTicket() {
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
 }
 
-void MasterAssetListWindow::SSDBGrid4_DblClick(int column) {
+void MasterAssetListWindow::editColumnLookup(int column) {
   if (column < 0 || column >= grid_->columnCount()) return;
   const QString caption = grid_->column(column)->caption();
   if (isManufacturer(caption)) ADDTOMANUFACTURERS(grid_->cell(QStringLiteral("Tool Group")).toString());

@@ -53,13 +53,21 @@ class MasterAssetListWindow : public QDialog {
   // The commands, as the buttons and menus run them.
   void BuildInventoryFilter();
   void pickJob(const QString& job);
-  void SSCommand1_Click(int index);
+  // "TRANSFER": the selected tools to the picked job, after the question.
+  void transferSelected();
+  // "<< View Job Inventory": the picked job's tools; "View Master Inventory": the master
+  // list again.
+  void toggleJobView();
+  // "Bring Home" (job view only): the picked job's tools back home.
+  void bringJobHome();
   void Transfer(const QString& job);
   void LoadoutList();
   void ShippingTicket();
   void ADDTOMANUFACTURERS(const QString& toolGroup);
   void ADDTOCONNECTIONS();
-  void SSDBGrid4_DblClick(int column);
+  // A double-click on a cell of column `column`: the lookup editor of a manufacturer or
+  // connection column.
+  void editColumnLookup(int column);
 
  public slots:
   void done(int result) override;
@@ -73,8 +81,6 @@ class MasterAssetListWindow : public QDialog {
   void showMasterView();
   void setTitle(const QString& title);
   void setStatus(const QString& status);
-  void TransferClick();
-  void BringHomeClick();
   void connectionTypeAhead(int& key);
   QString pickedJob() const;
 

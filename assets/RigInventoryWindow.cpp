@@ -88,7 +88,7 @@ void RigInventoryWindow::buildGrid() {
     else if (isConnection(caption))
       grid_->setCaption(QStringLiteral("Tool Inventory-DOUBLE CLICK to modify connections lookup table"));
   };
-  grid_->events.dblClick = [this](int column) { TDBGrid1_DblClick(column); };
+  grid_->events.dblClick = [this](int column) { editColumnLookup(column); };
   grid_->events.error = [this](grid::GridError, const QString&, bool& show) {
     if (closing_) show = false;  // the close tells it itself
   };
@@ -117,7 +117,7 @@ void RigInventoryWindow::SetupDropdown(const QString& toolGroup, grid::DropDown&
   assets::SetupDropdown(toolGroup, list);
 }
 
-void RigInventoryWindow::TDBGrid1_DblClick(int column) {
+void RigInventoryWindow::editColumnLookup(int column) {
   if (column < 0 || column >= grid_->columnCount()) return;
   const QString caption = grid_->column(column)->caption();
   if (isManufacturer(caption)) ADDTOMANUFACTURERS(grid_->cell(QStringLiteral("Tool Group")).toString());

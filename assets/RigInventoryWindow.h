@@ -47,8 +47,9 @@ class RigInventoryWindow : public QDialog {
   void SetupDropdown(const QString& toolGroup, grid::DropDown& list);
   void ADDTOMANUFACTURERS(const QString& toolGroup);
   void ADDTOCONNECTIONS();
-  // A double-click on a cell of column `column`.
-  void TDBGrid1_DblClick(int column);
+  // A double-click on a cell of column `column`: the lookup editor of a manufacturer or
+  // connection column.
+  void editColumnLookup(int column);
 
  public slots:
   void done(int result) override;

@@ -283,8 +283,8 @@ void ShippingTicketWindow::buildControls() {
   connect(print, &QPushButton::clicked, this, [this] { PrintTicket(); });
   connect(addAddress, &QPushButton::clicked, this, [this] { AddAddress(); });
   connect(close, &QPushButton::clicked, this, [this] { UnloadForm(); });
-  connect(onto, &QPushButton::clicked, this, [this] { SSCommand4_Click(0); });
-  connect(off, &QPushButton::clicked, this, [this] { SSCommand4_Click(1); });
+  connect(onto, &QPushButton::clicked, this, [this] { moveSelectedOntoTicket(); });
+  connect(off, &QPushButton::clicked, this, [this] { moveSelectedOffTicket(); });
   connect(tickets_.get(), &data::DataSource::repositioned, this, [this] { showTicket(); });
   connect(tickets_.get(), &data::DataSource::rowsReset, this, [this] { showTicket(); });
   for (grid::DataGrid* g : {onSite_, toSend_}) {
@@ -518,8 +518,11 @@ bool ShippingTicketWindow::checkNumberAndDate() {
   return true;
 }
 
-void ShippingTicketWindow::SSCommand4_Click(int index) {
-  const bool onto = index == 0;
+void ShippingTicketWindow::moveSelectedOntoTicket() { moveSelected(true); }
+
+void ShippingTicketWindow::moveSelectedOffTicket() { moveSelected(false); }
+
+void ShippingTicketWindow::moveSelected(bool onto) {
   if (!checkNumberAndDate()) return;
   if (onto && onSiteRows_->recordCount() == 0) {
     message(kNoToolsOnSite);

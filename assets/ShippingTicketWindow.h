@@ -61,7 +61,9 @@ class ShippingTicketWindow : public QDialog {
 
   // The commands, as the buttons run them.
   void ADDASHIPPINGTICKET();
-  void SSCommand4_Click(int index);  // 0 onto the ticket, 1 back off it
+  // The tools selected on site onto the ticket, and the ticket's selected tools back off it.
+  void moveSelectedOntoTicket();
+  void moveSelectedOffTicket();
   void PrintTicket();
   void setPartyKind(Side side, PartyKind kind);
   PartyKind partyKind(Side side) const;
@@ -111,6 +113,7 @@ class ShippingTicketWindow : public QDialog {
   bool ensureTicket(bool* created);
   void applyParty(Side side, const QString& name, const QStringList& lines);
   bool checkNumberAndDate();
+  void moveSelected(bool onto);
   void message(const QString& text);
   SideControls& controls(Side side) { return side == Side::Sender ? sender_ : receiver_; }
   const SideControls& controls(Side side) const { return side == Side::Sender ? sender_ : receiver_; }

@@ -87,7 +87,7 @@ ReportTabPage::ReportTabPage(QWidget* parent) : QWidget(parent) {
   connect(presentation_, &QRadioButton::clicked, this, [this] { setColouring(1); });
   connect(straightLine_, &QCheckBox::clicked, this, [this](bool on) {
     session().reportOptions.StraightLineRotary = on;
-    lstReportsClick();
+    produceReport();
   });
   connect(help_, &QPushButton::clicked, this, [this] { ShowSlideHelp(window()); });
   connect(postWell_, &QPushButton::clicked, this, [this] {
@@ -128,7 +128,7 @@ void ReportTabPage::openPage() {
   // The options are in place before the one report of the opening is produced. The opening
   // is the list handling the window's load waits for: the remembered report is shown.
   skipListClick_ = false;
-  lstReportsClick();
+  produceReport();
 }
 
 void ReportTabPage::chooseReport(int index) {
@@ -138,7 +138,7 @@ void ReportTabPage::chooseReport(int index) {
     list_->setCurrentRow(index);
     filling_ = false;
   }
-  lstReportsClick();
+  produceReport();
 }
 
 bool ReportTabPage::askPersonnel() {
@@ -152,7 +152,7 @@ bool ReportTabPage::askPersonnel() {
   return dialog.accept(s.context.JobDatabasePath, s.context.CurrentJobID);
 }
 
-void ReportTabPage::lstReportsClick() {
+void ReportTabPage::produceReport() {
   if (skipListClick_) {
     skipListClick_ = false;
     return;
@@ -187,19 +187,19 @@ void ReportTabPage::setCostFlag(bool ticked) {
   session().reportOptions.ShowCostFlag = value;
   WriteCostFlag(value);
   costs_->setChecked(ticked);
-  if (!skipListClick_) lstReportsClick();
+  if (!skipListClick_) produceReport();
 }
 
 void ReportTabPage::setCostDailyFlag(bool ticked) {
   WriteCostDailyFlag(ticked ? -1 : 0);
   costDetail_->setChecked(ticked);
-  if (!skipListClick_) lstReportsClick();
+  if (!skipListClick_) produceReport();
 }
 
 void ReportTabPage::setColouring(int option) {
   WriteFaxFlag(option);
   (option == 1 ? presentation_ : fax_)->setChecked(true);
-  lstReportsClick();
+  produceReport();
 }
 
 }  // namespace kelvane::reporttab

@@ -37,8 +37,8 @@ class ReportTabPage : public QWidget {
   void skipNextListClick() { skipListClick_ = true; }
   int rememberedIndex() const { return index_; }
 
-  // Produces the chosen report into the viewer (lstReports_Click).
-  void lstReportsClick();
+  // Produces the chosen report into the viewer.
+  void produceReport();
   void setCostFlag(bool ticked);
   void setCostDailyFlag(bool ticked);
   void setColouring(int option);  // 0 FAX Ready, 1 Presentation

@@ -113,7 +113,7 @@ void BatchImportWindow::buildControls() {
   for (int i = kFileName; i < kColumnCount; ++i) fileGrid->column(i)->setLocked(true);
   layout->addWidget(fileGrid, 1);
 
-  connect(processButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(processButton, &QPushButton::clicked, this, [this] { processList(); });
   fileGrid->events.rowColChange = [this](int, int) { TDBGrid1_RowColChange(); };
   resize(760, 520);
 }
@@ -161,7 +161,7 @@ void BatchImportWindow::Getnewdirectory() {
   InitDatascreen();
 }
 
-void BatchImportWindow::Command1_Click() {
+void BatchImportWindow::processList() {
   fileGrid->commitRow();
   QList<BatchRow> rows = listedRows();
   if (rows.isEmpty()) return;

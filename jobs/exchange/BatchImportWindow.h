@@ -35,7 +35,8 @@ class BatchImportWindow : public QDialog {
   void Form_Load();
   void InitDatascreen();
   void Getnewdirectory();
-  void Command1_Click();
+  // "Process List": the ticked files imported, with the chosen reports.
+  void processList();
   void TDBGrid1_RowColChange();
 
   BatchImport& batch() { return batch_; }

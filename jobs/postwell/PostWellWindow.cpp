@@ -181,8 +181,9 @@ PostWellWindow::PostWellWindow(QWidget* parent) : QDialog(parent) {
   tabs->addTab(summaries, QStringLiteral("Summary Reports"));
   refreshSummaryButton();
 
-  for (int b : {1, 2, 3, 4}) connect(generateButtons[b], &QPushButton::clicked, this, [this, b] { Command2_Click(b); });
-  connect(allReportsButton, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+  for (int b : {1, 2, 3, 4})
+    connect(generateButtons[b], &QPushButton::clicked, this, [this, b] { generateReports(b); });
+  connect(allReportsButton, &QPushButton::clicked, this, [this] { generateAllQuickReports(); });
   resize(720, 560);
 }
 
@@ -269,7 +270,7 @@ QVector<int> PostWellWindow::selectedRows(int grid) const {
   return out;
 }
 
-void PostWellWindow::Command2_Click(int index) {
+void PostWellWindow::generateReports(int index) {
   const SessionContext& c = session().context;
   QVector<PlannedReport> plan;
   switch (index) {
@@ -307,10 +308,10 @@ void PostWellWindow::Command2_Click(int index) {
   runBatch(plan);
 }
 
-void PostWellWindow::SSCommand1_Click() {
+void PostWellWindow::generateAllQuickReports() {
   for (QCheckBox* box : quickChecks) box->setChecked(true);
   repaint();
-  Command2_Click(2);
+  generateReports(2);
 }
 
 void PostWellWindow::runBatch(const QVector<PlannedReport>& plan) {

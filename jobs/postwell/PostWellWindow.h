@@ -43,8 +43,9 @@ class PostWellWindow : public QDialog {
 
   void Form_Load();
   // The generate buttons: 1 daily, 2 quick, 3 BHA, 4 summaries.
-  void Command2_Click(int index);
-  void SSCommand1_Click();
+  void generateReports(int index);
+  // "ALL REPORTS": every quick report ticked, then generated.
+  void generateAllQuickReports();
 
   QuickChoice quickChoice() const;
   SummaryChoice summaryChoice() const;

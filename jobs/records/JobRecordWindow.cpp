@@ -185,11 +185,11 @@ void JobRecordWindow::buildControls() {
   grid->setColumnMinimumWidth(1, 360);
 
   connect(number, &QLineEdit::textChanged, this, [this] { Text1_0_Change(); });
-  connect(browseButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  for (int i = 0; i < 2; ++i) {
-    connect(editAddressButtons[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-    connect(saveCancelButtons[i], &QPushButton::clicked, this, [this, i] { SSCommand1_Click(i); });
-  }
+  connect(browseButton, &QPushButton::clicked, this, [this] { browseSurveyFile(); });
+  for (int i = 0; i < 2; ++i)
+    connect(editAddressButtons[i], &QPushButton::clicked, this, [this, i] { editAddress(i); });
+  connect(saveCancelButtons[0], &QPushButton::clicked, this, [this] { saveJob(); });
+  connect(saveCancelButtons[1], &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void JobRecordWindow::fillCompanies() {
@@ -312,7 +312,7 @@ bool JobRecordWindow::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void JobRecordWindow::Command1_Click() {
+void JobRecordWindow::browseSurveyFile() {
   FileDialogRequest r;
   r.defaultExtension = QStringLiteral("SVY");
   r.title = QStringLiteral("Torvish Survey File to Associate");
@@ -336,7 +336,7 @@ void JobRecordWindow::Command1_Click() {
     platform::MsgBox(error, platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
 }
 
-void JobRecordWindow::Command3_Click(int index) {
+void JobRecordWindow::editAddress(int index) {
   if (!db_.isOpen()) return;
   const QString name = index == 0
                            ? companyList->currentText()
@@ -359,11 +359,7 @@ void JobRecordWindow::Command3_Click(int index) {
   }
 }
 
-void JobRecordWindow::SSCommand1_Click(int index) {
-  if (index == 1) {
-    reject();
-    return;
-  }
+void JobRecordWindow::saveJob() {
   collect();
   if (!record_.checkComplete()) {
     showRecord();

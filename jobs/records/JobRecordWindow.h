@@ -46,9 +46,13 @@ class JobRecordWindow : public QDialog {
   void Text1_0_Change();
   void Text1_0_LostFocus();
   void TDBCombo1_LostFocus();
-  void Command1_Click();
-  void Command3_Click(int index);
-  void SSCommand1_Click(int index);
+  // The Torvish survey file to associate with the job, chosen in the open dialog.
+  void browseSurveyFile();
+  // The address buttons: 0 the operator's, 1 the directional company's, through the book.
+  void editAddress(int index);
+  // "Save": the job stored and made current, the window closed; an incomplete job or the
+  // number of another job is told and the window stays. "Cancel" runs reject().
+  void saveJob();
 
   // ---- controls ------------------------------------------------------------------------
   QLineEdit* boxes[13] = {};  // 0, 2 .. 9, 11, 12 exist

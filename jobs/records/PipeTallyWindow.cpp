@@ -115,7 +115,7 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
     const int c = jointGrid->col();
     if (c == PipeTally::Used || c == PipeTally::Length) tally_.ComputeTally();
   };
-  connect(reportButton, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+  connect(reportButton, &QPushButton::clicked, this, [this] { showTallyReport(); });
 }
 
 PipeTallyWindow::~PipeTallyWindow() = default;
@@ -153,7 +153,7 @@ bool PipeTallyWindow::writeTally() {
   }
 }
 
-void PipeTallyWindow::SSCommand1_Click() {
+void PipeTallyWindow::showTallyReport() {
   commitGrid();
   if (!writeTally()) return;
   if (beforeReport) beforeReport();

@@ -27,7 +27,8 @@ class PipeTallyWindow : public QDialog {
   // Runs before the report is made (the start window shows and lays out its viewer).
   std::function<void()> beforeReport;
 
-  void SSCommand1_Click();
+  // "Tally Report": the tally saved, then its report in the viewer.
+  void showTallyReport();
   PipeTally& tally() { return tally_; }
 
   QLineEdit* headerBoxes[4] = {};  // 0 BHA Length, 1 Bit to Sensor, 2 Kelly Height, 3 Start Depth

@@ -35,7 +35,7 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
     systemOptions[i] = new QRadioButton(QString::fromLatin1(optionCaptions[i]), this);
     systemOptions[i]->setObjectName(ControlArrayName(QStringLiteral("Option1"), i));
     options->addWidget(systemOptions[i]);
-    connect(systemOptions[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    connect(systemOptions[i], &QRadioButton::clicked, this, [this, i] { chooseSystem(i); });
   }
   options->addStretch();
   layout->addLayout(options);
@@ -85,7 +85,7 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
   OKButton->setObjectName(QStringLiteral("OKButton(0)"));
   buttons->addWidget(OKButton);
   layout->addLayout(buttons);
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  connect(OKButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
 
   // Load: the current job's record, the value lists, the stored system.
   TranslateForm(this);
@@ -116,7 +116,7 @@ SurfaceLocationWindow::SurfaceLocationWindow(QWidget* parent) : QDialog(parent) 
   const int type = static_cast<int>(Val(GetFieldValue(record_.value(QStringLiteral("CA_TYPE")), FieldType::Integer)));
   const int index = SystemOfType(type) == SurveySystem::DLS ? 0 : 1;
   systemOptions[index]->setChecked(true);
-  Option1_Click(index);
+  chooseSystem(index);
 }
 
 SurfaceLocationWindow::~SurfaceLocationWindow() = default;
@@ -144,7 +144,7 @@ bool SurfaceLocationWindow::saveRecord() {
   return false;
 }
 
-void SurfaceLocationWindow::Option1_Click(int index) {
+void SurfaceLocationWindow::chooseSystem(int index) {
   const bool dls = index == 0;
   if (record_.hasCurrent()) {
     record_.setValue(QStringLiteral("CA_TYPE"), dls ? 1 : 2);
@@ -155,7 +155,7 @@ void SurfaceLocationWindow::Option1_Click(int index) {
   rebuildUWI();
 }
 
-void SurfaceLocationWindow::OKButton_Click() { close(); }
+void SurfaceLocationWindow::saveAndClose() { close(); }
 
 void SurfaceLocationWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

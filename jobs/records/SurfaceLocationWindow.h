@@ -27,8 +27,10 @@ class SurfaceLocationWindow : public QDialog {
 
   // 0 or 1 DLS, 2 NTS: the UWI text of the boxes as they stand.
   QString buildUWI(int system) const;
-  void Option1_Click(int index);
-  void OKButton_Click();
+  // The system options: 0 DLS, 1 NTS; stored in the record, its boxes shown.
+  void chooseSystem(int index);
+  // "OK": the window closes, the record saved (a save that fails keeps it open).
+  void saveAndClose();
 
   QRadioButton* systemOptions[2] = {};
   QComboBox* fieldLists[14] = {};

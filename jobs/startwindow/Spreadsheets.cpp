@@ -266,7 +266,7 @@ void Spreadsheets::mnuBHAInfo() {
   bindView(0, BHAViewSource(chosen, session_.context.CurrentJobID, session_.context.JobDatabasePath));
 }
 
-void Spreadsheets::Option1_Click() {
+void Spreadsheets::applyScope() {
   if (grids_[0]->isHidden()) ShowDateDataGRid();
   else if (bhaView_) mnuBHAInfo();
   else mnuJobView();

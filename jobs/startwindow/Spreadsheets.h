@@ -117,7 +117,8 @@ class Spreadsheets {
   bool selectJob(const QString& jobId);
   void ShowDateDataGRid();
   void mnuBHAInfo();
-  void Option1_Click();
+  // A scope option chosen: the shown view again, over the chosen scope.
+  void applyScope();
   void ShowJobInventory(const QString& jobId);
   // The jobs grid in the order of a column (its double-click).
   void SortJobs(int column);

@@ -385,7 +385,7 @@ void StartWindow::connectCommands() {
   for (int i = 0; i < 2; ++i) connect(modeActions_[i], &QAction::triggered, this, [this, i] { ApplyMode(i); });
   connect(inventoryButton_, &QPushButton::clicked, this, [this] { inventoryManagement(); });
   connect(languageList_, &QComboBox::activated, this,
-          [this](int index) { Combo1_Click(languageList_->itemText(index)); });
+          [this](int index) { chooseLanguage(languageList_->itemText(index)); });
 
   connect(treeTabs_->tabBar(), &QTabBar::tabBarClicked, this, [this] {
     if (viewer_->isHidden()) {
@@ -630,7 +630,7 @@ void StartWindow::dateStyleClicked(bool americanItem) {
   WriteDateStyle(american);
 }
 
-void StartWindow::Combo1_Click(const QString& language) {
+void StartWindow::chooseLanguage(const QString& language) {
   WriteINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"), language);
   LoadLanguage(language);
 }
@@ -641,7 +641,7 @@ void StartWindow::RunPictureEditor(BrindlePage page) {
 
 void StartWindow::SetLogo() { openers::logoWindow(this); }
 
-void StartWindow::IMGLOGO_DblClick() {
+void StartWindow::changeLogo() {
   openers::logoWindow(this);
   loadLogo(companyLogo_, {kLogoBox, kLogoBox}, session().reportOptions.LogoFileName);
   centreLogo();
@@ -764,7 +764,7 @@ void StartWindow::MarkAndDelete() {
     return done();
   }
   if (marks.jobs.contains(s.context.CurrentJobID, Qt::CaseInsensitive)) s.context.CurrentJobID.clear();
-  if (!sheetGrids_[0]->isHidden()) sheets_->Option1_Click();
+  if (!sheetGrids_[0]->isHidden()) sheets_->applyScope();
   if (!sheetGrids_[1]->isHidden()) sheets_->ShowDateDataGRid();
   tree_->FILLTREE();
   HighlightNode(nullptr);
@@ -885,7 +885,7 @@ void StartWindow::connectSpreadsheets() {
   connect(daySheetAction_, &QAction::triggered, this, [this] { sheets_->ShowDateDataGRid(); });
   connect(bhaSheetAction_, &QAction::triggered, this, [this] { sheets_->mnuBHAInfo(); });
   for (QRadioButton* option : scopeOptions_)
-    connect(option, &QRadioButton::clicked, this, [this] { sheets_->Option1_Click(); });
+    connect(option, &QRadioButton::clicked, this, [this] { sheets_->applyScope(); });
   tree_->showJobInventory = [this](const QString& jobId) { sheets_->ShowJobInventory(jobId); };
   menu_->selectUtilizationRow = [this] {
     grid::DataGrid* g = sheetGrids_[2];
@@ -896,7 +896,7 @@ void StartWindow::connectSpreadsheets() {
 
 bool StartWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == companyLogo_ && event->type() == QEvent::MouseButtonDblClick) {
-    IMGLOGO_DblClick();
+    changeLogo();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

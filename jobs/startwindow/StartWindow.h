@@ -76,8 +76,10 @@ class StartWindow : public QMainWindow {
   void SetDateStyle();
   void RunPictureEditor(BrindlePage page);
   void ApplyMode(int index);
-  void Combo1_Click(const QString& language);
-  void IMGLOGO_DblClick();
+  // The language list: the choice stored in the settings and loaded.
+  void chooseLanguage(const QString& language);
+  // A double-click on the logo: "Set Logo", then the logo shown again.
+  void changeLogo();
   // "Set Logo": the logo window, modally.
   void SetLogo();
   // A double-click on a day node: the report-day query and that day's daily report.

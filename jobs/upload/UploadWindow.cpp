@@ -67,7 +67,7 @@ UploadWindow::UploadWindow(QWidget* parent) : QDialog(parent) {
   setMinimumWidth(420);
 
   upload_.ShowServerReply = [this](const QString& reply) { ShowExtendedError(reply, this); };
-  connect(sendButton, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(sendButton, &QPushButton::clicked, this, [this] { sendJob(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { upload_.Cancel(); });
   connect(butClose, &QPushButton::clicked, this, [this] { close(); });
   connect(&upload_, &JobUpload::Progress, this, &UploadWindow::showProgress);
@@ -94,7 +94,7 @@ void UploadWindow::showProgress(qint64 sent, qint64 total) {
   bytesLabel->setText(QLocale::c().toString(sent) + QStringLiteral(" bytes sent"));
 }
 
-void UploadWindow::Command4_Click() {
+void UploadWindow::sendJob() {
   if (upload_.busy()) return;
   progressBar->setValue(0);
   wait_.emplace();

@@ -35,7 +35,7 @@ class UploadWindow : public QDialog {
   UploadOutcome outcome() const { return outcome_; }
 
   // The upload command.
-  void Command4_Click();
+  void sendJob();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -124,7 +124,7 @@ TEST_F(AddressFixture, PickModeHandsBackTheEditedAddress) {
   ASSERT_TRUE(w.book().moveToId(borel));
   w.showCurrent();
   type(w.box(QStringLiteral("Phone")), QStringLiteral("555-0111"));
-  w.OK_Click();
+  w.acceptChoice();
   EXPECT_EQ(w.ComanyName(), QStringLiteral("Borel Oil & Gas"));
   EXPECT_EQ(w.AddressString(),
             QStringLiteral("Borel Oil & Gas\n12 Main St\nSuite 4\nTulsa, OK      T2P 1J9\nUSA      Phone: 555-0111"));
@@ -144,7 +144,7 @@ TEST_F(AddressFixture, EditingModeAddsAnAddressTheTicketSeesAtOnce) {
     EXPECT_TRUE(w->box(QStringLiteral("ID"))->text().isEmpty());
     type(w->box(QStringLiteral("Name")), QStringLiteral("Echo Rentals"));
     type(w->box(QStringLiteral("City")), QStringLiteral("Midland"));
-    w->OK_Click();
+    w->acceptChoice();
   });
   EditAddresses(&ticket, [&] {
     ++requeried;
@@ -167,14 +167,14 @@ TEST_F(AddressFixture, RefusedAddressKeepsTheWindowOpen) {
   ASSERT_TRUE(w.load());
   w.show();
   type(w.box(QStringLiteral("Phone")), QStringLiteral("555-0123"));
-  w.OK_Click();
+  w.acceptChoice();
   EXPECT_TRUE(w.isVisible());
   ASSERT_EQ(Dialogs::history().size(), 1);
   EXPECT_TRUE(Dialogs::history()[0].text.contains(QStringLiteral("address refused")));
   // What was typed is still there to correct.
   EXPECT_EQ(w.box(QStringLiteral("Phone"))->text(), QStringLiteral("555-0123"));
   fx.exec(QStringLiteral("DROP TRIGGER refuse"));
-  w.OK_Click();
+  w.acceptChoice();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(stored(QStringLiteral("SELECT Phone FROM tbkShipping WHERE Name = 'Delta Tools'")),
             QStringLiteral("555-0123"));

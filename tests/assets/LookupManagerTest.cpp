@@ -98,13 +98,13 @@ TEST_F(ManagerFixture, ALockedTableIsShownNotEditedAndSkippedByTransferAll) {
   EXPECT_EQ(w.noteBox->palette().color(QPalette::Text), QColor(Qt::white));
 
   // "Transfer ALL": the editable tables only (a null CANEDIT counts as false).
-  w.Command2_Click();
+  w.transferAllTables();
   EXPECT_EQ(count(job, QStringLiteral("tbkcostgroup")), 3);
   EXPECT_EQ(db::Scalar(job.db(), QStringLiteral("SELECT Colour FROM TBKCOLOURS")).toString(), QStringLiteral("Old"));
   EXPECT_TRUE(Dialogs::history().isEmpty());
 
   // "Transfer Lookup Table" copies the chosen table whatever its CANEDIT.
-  w.Command1_Click();
+  w.transferTable();
   EXPECT_EQ(db::Scalar(job.db(), QStringLiteral("SELECT Colour || Code || Shade FROM TBKCOLOURS")).toString(),
             QStringLiteral("Red1dark"));
   EXPECT_EQ(count(job, QStringLiteral("TBKCOLOURS")), 1);
@@ -184,7 +184,7 @@ TEST_F(ManagerFixture, AFailedTransferLeavesTheJobDatabaseAsItWas) {
   // Through the window, the failures are told in one message.
   LookupManagerWindow w;
   w.load(lookups.path());
-  w.Command2_Click();
+  w.transferAllTables();
   ASSERT_EQ(Dialogs::history().size(), 1);
   EXPECT_TRUE(Dialogs::history()[0].text.contains(QStringLiteral("tbkcostgroup")));
 }

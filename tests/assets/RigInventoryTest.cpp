@@ -149,7 +149,7 @@ TEST_F(InventoryFixture, ConnectionsEditorLeavesTheWindowUsable) {
       editor->close();
     });
     w->grid()->setRow(0);
-    w->TDBGrid1_DblClick(w->grid()->columnIndex(QStringLiteral("Top Connection")));
+    w->editColumnLookup(w->grid()->columnIndex(QStringLiteral("Top Connection")));
     EXPECT_TRUE(w->isEnabled());
     w->close();
   });

@@ -174,7 +174,7 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
 
   // No ticket yet: the arrows want a number first.
   w.toolsOnSite()->selectRows({0});
-  w.SSCommand4_Click(0);
+  w.moveSelectedOntoTicket();
   EXPECT_EQ(shown(), QStringList{kNumberAndDateFirst});
 
   w.ADDASHIPPINGTICKET();
@@ -185,14 +185,14 @@ TEST_F(WindowsFixture, TicketFromTheAssetListMovesToolsAndPrints) {
   EXPECT_EQ(w.lineBox(Side::Receiver, 4)->text(), "Rig 7");
 
   Dialogs::clearHistory();
-  w.SSCommand4_Click(0);  // nothing selected
+  w.moveSelectedOntoTicket();  // nothing selected
   EXPECT_EQ(shown(), QStringList{SelectionHelp(true)});
   w.toolsOnSite()->selectRows({0, 1});
-  w.SSCommand4_Click(0);
+  w.moveSelectedOntoTicket();
   EXPECT_EQ(w.toolsToSend()->recordCount(), 2);
   EXPECT_EQ(w.toolsOnSite()->recordCount(), 0);
   w.toolsToSend()->selectRows({0});
-  w.SSCommand4_Click(1);
+  w.moveSelectedOffTicket();
   EXPECT_EQ(w.toolsToSend()->recordCount(), 1);
   EXPECT_EQ(w.toolsOnSite()->recordCount(), 1);
 

@@ -85,11 +85,11 @@ TEST_F(BrindleWindowTest, TintFillAndZoomOnTheWindow) {
   EXPECT_EQ(QColor(form.state().converted().pixel(10, 10)), QColor(Qt::white));
 
   // The enlarged view shows the last conversion; a click at view pixel (33, 33) fills from (10, 10).
-  form.Command3_Click();
+  form.convertPicture();
   form.zoomCheck()->click();
   EXPECT_TRUE(form.image1()->isVisibleTo(&form));
   EXPECT_FALSE(form.picture2()->isVisibleTo(&form));
-  form.Command3_Click();
+  form.convertPicture();
   EXPECT_EQ(form.image1()->size(), QSize(90, 360));
   form.state().PartFillColor = 0x00FF00;
   form.fillZoomed(QPoint(33, 33));

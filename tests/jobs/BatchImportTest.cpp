@@ -227,7 +227,7 @@ TEST_F(BatchImportTest, WindowListsAndProcesses) {
   if (!shot.isEmpty()) window.grab().save(shot + "/BatchImportWindow.png");
 
   window.afterImportOptions[0]->setChecked(true);
-  window.Command1_Click();
+  window.processList();
   EXPECT_EQ(Count(jobDb(), "tblJOB", "WIN"), 1);
   EXPECT_EQ(window.fileGrid->recordCount(), 0) << "deleted after import";
 }

@@ -184,7 +184,7 @@ TEST_F(CasingTallyTest, SurfaceLocationWindow) {
   EXPECT_TRUE(f.dlsGroup->isVisible());
   f.rangeBox->setText(QStringLiteral("5"));
   EXPECT_EQ(f.uwiLabel->text(), QStringLiteral("All DLS fields should be filled in to generate a UWI"));
-  f.OKButton_Click();
+  f.saveAndClose();
   EXPECT_EQ(db::Scalar(jdb.db(), QStringLiteral("SELECT CA_MAP || '/' || Range FROM tblJOB WHERE [Job ID] = 'A-1'"))
                 .toString(),
             QStringLiteral("7/5"));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -169,7 +170,7 @@ TEST_F(JobRecordTest, WindowEditsAndSaves) {
   EXPECT_EQ(f.boxes[0]->palette().color(QPalette::Base), QColor(0, 255, 0));
   f.grab().save(test::ShotPath(QStringLiteral("form19.png")));
 
-  f.SSCommand1_Click(0);
+  f.saveJob();
   EXPECT_FALSE(f.Cancelled());
   EXPECT_EQ(session().context.CurrentJobID, QStringLiteral("A-777"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT Location FROM tblJOB WHERE [Job ID] = 'A-777'")).toString(),
@@ -184,7 +185,7 @@ TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
   f.ADDMODE = true;
   f.setJob(id);
   f.show();
-  f.SSCommand1_Click(0);
+  f.saveJob();
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(f.companyList->currentText(), kOperatorPlaceholder);
   ASSERT_FALSE(Dialogs::history().isEmpty());
@@ -192,7 +193,7 @@ TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
 
   f.companyList->setEditText(QStringLiteral("Borel Oil"));
   f.boxes[0]->setText(QStringLiteral("B-200"));
-  f.SSCommand1_Click(0);  // the number of another job: told, and the window stays
+  f.saveJob();  // the number of another job: told, and the window stays
   EXPECT_TRUE(f.isVisible());
   // Said in words: no constraint name, no statement.
   const QString told = Dialogs::history().last().text;
@@ -208,7 +209,7 @@ TEST_F(JobRecordTest, CancellingANewJobRemovesItsRow) {
   f.ADDMODE = true;
   f.setJob(id);
   f.show();
-  f.SSCommand1_Click(1);
+  f.saveCancelButtons[1]->click();
   EXPECT_TRUE(f.Cancelled());
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblJOB")).toInt(), 2);
 }
@@ -228,12 +229,12 @@ TEST_F(JobRecordTest, AddressButtonsAddAndPick) {
   JobRecordWindow f;
   f.setJob(QStringLiteral("A-100"));
   f.companyList->setEditText(QStringLiteral("Zed Energy"));
-  f.Command3_Click(0);
+  f.editAddress(0);
   EXPECT_TRUE(f.oilAddress->toPlainText().startsWith(QStringLiteral("Zed Energy\n")));
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbkShipping WHERE Name = 'Zed Energy'")).toInt(), 1);
 
   f.showAddressBook = [](qint64) { return qint64(2); };  // the user moved to Borel Oil
-  f.Command3_Click(1);
+  f.editAddress(1);
   EXPECT_TRUE(f.directionalAddress->toPlainText().startsWith(QStringLiteral("Borel Oil\n")));
   EXPECT_EQ(ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company")),
             QStringLiteral("Borel Oil"));
@@ -247,7 +248,7 @@ TEST_F(JobRecordTest, AddJobThroughTheOpener) {
       ASSERT_NE(editor, nullptr);
       editor->boxes[0]->setText(QStringLiteral("N-1"));
       editor->companyList->setEditText(QStringLiteral("Acme Drilling"));
-      editor->SSCommand1_Click(save ? 0 : 1);
+      editor->saveCancelButtons[save ? 0 : 1]->click();
     });
   };
   answer(false);

@@ -208,7 +208,7 @@ TEST_F(PostWell, TheWindowCountsWhatItProducesAndOffersOnlyWhatWorks) {
   window.dailyScopeOptions[2]->setChecked(true);
   bool shown = false;
   window.showCombinedReport = [&] { shown = true; };
-  window.Command2_Click(1);
+  window.generateReports(1);
   EXPECT_EQ(messages(), QStringList{"No DATES have been selected"});
   EXPECT_FALSE(shown);
 }

@@ -240,7 +240,7 @@ TEST_F(StartWindowBehaviourTest, AddJobShowsTheNewJobInTheJobsSpreadsheet) {
     ASSERT_NE(editor, nullptr);
     editor->boxes[0]->setText(QStringLiteral("N-1"));
     editor->companyList->setEditText(QStringLiteral("Acme Drilling"));
-    editor->SSCommand1_Click(0);
+    editor->saveJob();
   });
   QTest::mouseClick(window->findChild<QPushButton*>("Command1(1)"), Qt::LeftButton);
   EXPECT_EQ(count("SELECT count(*) FROM tblJOB"), jobs + 1);
@@ -393,7 +393,7 @@ TEST_F(StartWindowBehaviourTest, ActivationReadsTheReportSettingsAndTheLanguage)
   // The count label is never translated.
   EXPECT_EQ(window->findChild<QLabel*>("Label1(1)")->property("Tag").toString(), "-99");
 
-  window->Combo1_Click("ENGLISH");
+  window->chooseLanguage("ENGLISH");
   EXPECT_EQ(setting("LANGUAGE"), "ENGLISH");
 }
 

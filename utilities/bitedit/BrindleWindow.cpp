@@ -135,7 +135,7 @@ QWidget* BrindleWindow::buildPartPage() {
 
   constexpr int bx = 268;
   connect(button(page, QStringLiteral("Command3"), QStringLiteral("Copy Fast"), QRect(bx, 10, 130, 28)),
-          &QPushButton::clicked, this, &BrindleWindow::Command3_Click);
+          &QPushButton::clicked, this, &BrindleWindow::convertPicture);
   connect(button(page, QStringLiteral("Command2"), QStringLiteral("Fill Corners"), QRect(bx, 42, 130, 28)),
           &QPushButton::clicked, this, [this] {
             state_.fillCorners();
@@ -328,7 +328,7 @@ void BrindleWindow::showZoomed() {
   image1_->resize(image.size() * kZoomFactor);
 }
 
-void BrindleWindow::Command3_Click() {
+void BrindleWindow::convertPicture() {
   platform::WaitCursor wait;
   state_.convert();
   refreshPictures();
@@ -415,7 +415,7 @@ void BrindleWindow::showEvent(QShowEvent* event) {
   // that fills made since the last conversion survive a visit to another window.
   if (!shown_) {
     shown_ = true;
-    Command3_Click();
+    convertPicture();
   }
 }
 

@@ -48,7 +48,8 @@ class BrindleWindow : public QMainWindow {
   QPushButton* command4(int i) const { return command4_[i]; }
 
   // The commands behind the controls.
-  void Command3_Click();
+  // "Copy Fast": the converted picture made again from the source.
+  void convertPicture();
   void selectPart(const QString& name);
   void fillPicture2(QPoint pixel);
   void fillZoomed(QPoint viewPoint);
