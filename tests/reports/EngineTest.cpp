@@ -311,6 +311,36 @@ TEST_F(ReportEngine, KeepTogetherMovesAWholeDetailToTheNextPage) {
   EXPECT_EQ(items[0]->rect.top(), 1440 + 1300);
 }
 
+TEST_F(ReportEngine, AGroupFooterTakesTheLastRowAlongAndTheHeaderRepeats) {
+  // Body of 3000 twips; header, rows and footer of 300: group A's header and nine rows fill
+  // page 1 exactly, so its footer would start page 2 alone.
+  QStringList sql = {"CREATE TABLE t (g TEXT, n INTEGER)", "INSERT INTO t VALUES ('B', 10)"};
+  for (int n = 1; n <= 9; ++n) sql << QString("INSERT INTO t VALUES ('A', %1)").arg(n);
+  FixtureDatabase db(sql);
+  Report report;
+  report.pageSettings.paperHeight = 3000 + 2880;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM t ORDER BY n";
+  Section& gh = report.addGroup("GroupHeader1", "GroupFooter1", "g", 300, 300);
+  gh.repeatOnPage = true;
+  gh.addField("txtGroup", "g", 0, 0, 3000, 270);
+  int afterPrint = 0;
+  gh.onAfterPrint = [&] { ++afterPrint; };
+  report.addSection(SectionKind::Detail, "Detail", 300).addField("txtN", "n", 300, 0, 1000, 270);
+  Section& gf = *gh.partner();
+  gf.addLabel("lblTotal", "total", 300, 0, 1000, 270);
+  Field* count = gf.addField("txtCount", "n", 1500, 0, 1000, 270);
+  count->summaryType = SummaryType::SubTotal;
+  count->summaryFunc = SummaryFunc::Count;
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 2);
+  EXPECT_EQ(PageText(*report.pages().page(0)), "A|1|2|3|4|5|6|7|8");
+  // The row the footer took along runs on under its group's heading, printed again.
+  EXPECT_EQ(PageText(*report.pages().page(1)), "A|9|total|9|B|10|total|1");
+  // The repeat is for the page; what a report does once per group is done once.
+  EXPECT_EQ(afterPrint, 2);
+}
+
 TEST_F(ReportEngine, TallTextGrowsAndSplitsBetweenLinesAcrossPages) {
   Report report;
   Section& detail = report.addSection(SectionKind::Detail, "Detail", 300);

@@ -57,11 +57,7 @@ const QString kJob = QStringLiteral("KV-5200");
 
 // Reports (by test name) whose layout still breaks the rules: their faults are printed, not
 // failed. A report leaves this list as soon as its pages pass.
-const QHash<QString, const char*> kStillFailing = {
-    {"rptToolUtilization_oilfield", "summary alone at a page's head"},
-    {"rptToolUtilization_metric", "summary alone at a page's head"},
-    {"rptToolUtilization_long", "summary alone at a page's head"},
-};
+const QHash<QString, const char*> kStillFailing = {};
 
 // Texts that print over each other on purpose: report number, and the two control names.
 struct DeliberateOverlap {

@@ -292,6 +292,12 @@ class ReportRun {
   // The design height of what prints after a group header before its first row is done: the
   // inner group headers and the detail.
   int heightOfNext(const Section& header) const;
+  // The design height of the group footers that print after row `i`; 0 when the next row is
+  // not known yet (an unbound report fetches it only after this row has printed).
+  int footersAfter(int i);
+  // The headers of the groups still open that repeat on a new page, printed again under its
+  // page header.
+  void repeatHeaders();
 
   void bindFields(Section& section);
   // Formats and prints a section; false when the section was not printed.
@@ -332,6 +338,12 @@ class ReportRun {
   bool reportHeaderDone_ = false;
   bool headerAbove_ = false;  // the first page's body starts under the report header
   bool pageTotalsLate_ = false;
+  // The groups whose header has printed and whose footer has not (the outer `openGroups_`
+  // levels), which of those headers printed, and the footers' height after the current row.
+  int openGroups_ = 0;
+  std::vector<bool> headerShown_;
+  int footersNext_ = 0;
+  bool repeating_ = false;
   struct Late {
     PagePtr page;
     int item;
@@ -433,6 +445,33 @@ int ReportRun::heightOfNext(const Section& header) const {
   return height;
 }
 
+int ReportRun::footersAfter(int i) {
+  if (mode_ == Mode::Unbound && !fetchEnded_ && r_.rows_.rowCount() <= i + 1) return 0;
+  const int last = haveRow(i + 1) ? changedLevel(i, i + 1) : 0;
+  int height = 0;
+  for (int level = last; level < int(groups_.size()); ++level)
+    if (const Section* footer = groups_[level]->partner(); footer && footer->visible) height += footer->height;
+  return height;
+}
+
+void ReportRun::repeatHeaders() {
+  if (!paged_ || repeating_) return;
+  repeating_ = true;
+  for (int level = 0; level < openGroups_ && level < int(groups_.size()); ++level) {
+    Section& header = *groups_[level];
+    if (!header.repeatOnPage || !headerShown_[level]) continue;
+    header.layoutAction = layout::Default;
+    bindFields(header);
+    if (header.onFormat) header.onFormat();
+    if (!(header.layoutAction & layout::PrintSection) || !header.visible) continue;
+    QHash<const Control*, Flow> flows;
+    Instance inst = layout(header, -1, &flows);
+    if (!(header.layoutAction & layout::MoveLayout)) inst.height = 0;
+    place(header, inst, flows);
+  }
+  repeating_ = false;
+}
+
 void ReportRun::resetGroup(int level) {
   for (auto& slot : slots_)
     if (slot.resetLevel >= level && slot.resetLevel >= 0) slot.acc.reset();
@@ -476,13 +515,17 @@ void ReportRun::bindFields(Section& section) {
 void ReportRun::detailLoop() {
   Section* detail = r_.detail();
   if (!haveRow(0)) return;
+  headerShown_.assign(groups_.size(), false);
   int i = 0;
   while (true) {
     r_.row_ = i;
+    footersNext_ = footersAfter(i);
     const int first = (i == 0) ? 0 : changedLevel(i - 1, i);
     for (int level = first; level < int(groups_.size()); ++level) {
       resetGroup(level);
-      printSection(*groups_[level]);
+      openGroups_ = level;
+      headerShown_[level] = printSection(*groups_[level]);
+      openGroups_ = level + 1;
     }
     accumulateRow();
     if (detail) {
@@ -496,8 +539,11 @@ void ReportRun::detailLoop() {
     const bool more = haveRow(i + 1);
     const int last = more ? changedLevel(i, i + 1) : 0;
     r_.row_ = i;
-    for (int level = int(groups_.size()) - 1; level >= last; --level)
+    for (int level = int(groups_.size()) - 1; level >= last; --level) {
       if (Section* footer = groups_[level]->partner()) printSection(*footer);
+      openGroups_ = level;
+    }
+    footersNext_ = 0;
     if (!more) break;
     ++i;
   }
@@ -517,7 +563,16 @@ bool ReportRun::printSection(Section& section) {
   QHash<const Control*, Flow> flows;
   Instance inst = layout(section, -1, &flows);
   if (!(section.layoutAction & layout::MoveLayout)) inst.height = 0;
-  if (paged_ && section.keepWithNext && roomAbove() && y_ + inst.height + heightOfNext(section) > bodyBottom())
+  // What follows a group header up to its first row, and the footers after that row when it is
+  // also the group's last, go to the next page with it rather than leave it at this page's foot.
+  if (paged_ && section.keepWithNext && roomAbove() &&
+      y_ + inst.height + heightOfNext(section) + footersNext_ > bodyBottom())
+    newPage();
+  // A group's last row takes its footers' room with it: a footer that would start the next
+  // page alone takes the row along.
+  if (paged_ && section.kind() == SectionKind::Detail && (section.layoutAction & layout::NextRecord) &&
+      footersNext_ > 0 && roomAbove() && y_ + inst.height <= bodyBottom() &&
+      y_ + inst.height + footersNext_ > bodyBottom() && inst.height + footersNext_ <= bodyHeight())
     newPage();
   place(section, inst, flows);
   if (section.onAfterPrint) section.onAfterPrint();
@@ -845,6 +900,10 @@ void ReportRun::beginPage() {
   footerReserve_ = (footer && footer->visible) ? footer->height : 0;
   if (reportHeaderDone_)
     if (Section* header = r_.pageHeader()) printSection(*header);
+  // The repeated headings belong to the page's top: what does not fit under them is cut here
+  // rather than sent on to yet another page.
+  bodyTop_ = y_;
+  repeatHeaders();
   bodyTop_ = y_;
 }
 

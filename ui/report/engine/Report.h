@@ -9,6 +9,7 @@
 //                            sub-reports
 //   per page: PageStart; on page 1 the report header; the page header (Format, BeforePrint,
 //             AfterPrint; the current row is the next row to print)
+//             then the headers of the open groups that repeat on a page (Format, BeforePrint)
 //   per row:  group headers whose key changed (current row: the group's first)
 //             detail Format, BeforePrint, AfterPrint (Format may print again, cancel the row)
 //             group footers whose key changes next (current row: the group's last)

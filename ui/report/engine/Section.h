@@ -48,6 +48,10 @@ class Section {
   // A group header that would end a page: it starts the next page together with the first
   // row under it (the inner group headers and the first detail).
   bool keepWithNext = false;
+  // A group header printed again at the top of every page its group runs on to (under the
+  // page header), so that rows continuing on a new page keep their headings. A repeat runs
+  // Format and BeforePrint, not AfterPrint: what a report does once per group stays once.
+  bool repeatOnPage = false;
   QColor backColor = Qt::white;
   BackStyle backStyle = BackStyle::Transparent;
   NewPage newPage = NewPage::None;
