@@ -1,6 +1,11 @@
 # Writes the build description that scripts/check-layers.py reads: one line per target of the
-# tree with its folder, the libraries it links and its sources, so that the check can tell which
-# core or rules target reaches Qt6::Widgets (tests/layers).
+# tree with its folder, the libraries it links as spelled, its sources and its probe.
+#
+# A static library has no link line of its own, so the names it links say little: Qt6::PrintSupport
+# brings Widgets in, Qt::Widgets is another name for it, a generator expression or a raw -l flag
+# hides it. Each library therefore gets a probe: an executable that links the library and
+# nothing else, never built (EXCLUDE_FROM_ALL), whose link line in the generated build files is
+# the library's whole link closure as CMake resolved it. The check reads those lines.
 function(kelvane_collect_targets dir out)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
@@ -13,10 +18,12 @@ endfunction()
 
 function(kelvane_write_layer_targets file)
   kelvane_collect_targets("${CMAKE_SOURCE_DIR}" targets)
-  set(text "# target\tfolder\tlinks\tsources (written by cmake/Layers.cmake)\n")
+  set(probe_source "${CMAKE_BINARY_DIR}/layer-probes/probe.cpp")
+  file(CONFIGURE OUTPUT "${probe_source}" CONTENT "int main() { return 0; }\n")
+  set(text "# target\tfolder\tlinks\tsources\tprobe (written by cmake/Layers.cmake)\n")
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "UTILITY")
+    if(type STREQUAL "UTILITY" OR target MATCHES "^layer_probe_")
       continue()
     endif()
     get_target_property(dir ${target} SOURCE_DIR)
@@ -37,7 +44,15 @@ function(kelvane_write_layer_targets file)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(sources ${target} SOURCES)
     endif()
-    string(APPEND text "${target}\t${folder}\t${links}\t${sources}\n")
+    set(probe "")
+    if(type MATCHES "_LIBRARY$")
+      set(probe "layer_probe_${target}")
+      add_executable(${probe} EXCLUDE_FROM_ALL "${probe_source}")
+      target_link_libraries(${probe} PRIVATE ${target})
+      set_target_properties(${probe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/layer-probes"
+                                                AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    endif()
+    string(APPEND text "${target}\t${folder}\t${links}\t${sources}\t${probe}\n")
   endforeach()
   file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
 endfunction()
