@@ -207,7 +207,7 @@ void JobWindow::placeDailyLogPages() {
   activityStatusLine_->setCursor(Qt::PointingHandCursor);
   OnClick(activityStatusLine_, [this] { calcNeutralPoint(); });
   placePage(QStringLiteral("DailyItemsPage"), activityStatusLine_);
-  hooks.resetDailyGrid = [activity] { activity->ResetDaily_Click(); };
+  hooks.resetDailyGrid = [activity] { activity->resetDailyGrid(); };
 
   // The summaries of the report day, the current BHA and the job: one pass fills all three,
   // from any of their CALCULATE commands or from GET HOURS on the Costs page.
@@ -527,7 +527,7 @@ void JobWindow::connectCommands() {
   for (auto& [index, tabs] : tabs_) {
     const int control = index;
     connect(tabs, &QTabWidget::currentChanged, this, [this, control](int page) {
-      if (switching_ == 0 && loaded_) SSTab1_Click(control, page);
+      if (switching_ == 0 && loaded_) preparePage(control, page);
     });
   }
   connect(selectJobButton_, &QPushButton::clicked, this, [this] { SelectOrAddJob(); });
@@ -777,11 +777,11 @@ void JobWindow::closeEvent(QCloseEvent* event) {
 void JobWindow::turnTo(int tabControl, int page) {
   QTabWidget* t = tabs(tabControl);
   if (!t) return;
-  if (t->currentIndex() == page) SSTab1_Click(tabControl, page);
+  if (t->currentIndex() == page) preparePage(tabControl, page);
   else t->setCurrentIndex(page);
 }
 
-void JobWindow::SSTab1_Click(int tabControl, int page) {
+void JobWindow::preparePage(int tabControl, int page) {
   QApplication::processEvents();
   auto run = [](const std::function<void()>& f) {
     if (f) f();

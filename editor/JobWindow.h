@@ -118,7 +118,7 @@ class JobWindow : public QMainWindow {
   // Reloads the current job into the window (nothing while the screen update is suppressed).
   void UPDATESCREEN();
   // What turning a tab control to a page does.
-  void SSTab1_Click(int tabControl, int page);
+  void preparePage(int tabControl, int page);
   // Turns a tab control to a page (the page-switch action runs).
   void turnTo(int tabControl, int page);
   // Refresh after a modal child window (motor, rotary-steerable sheet ...) has closed: the

@@ -100,11 +100,11 @@ void PlanConversionWindow::build() {
   combo1_->setGeometry(Twips(90, 240, 5115, 360));
   combo1_->setToolTip(QStringLiteral("You must tab of this Control BEFORE the database is processed."));
   combo1_->installEventFilter(this);
-  connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1Click(); });
+  connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int) { rememberConnection(); });
   command2_ = new QPushButton(QStringLiteral("ODBC"), frame5);
   command2_->setGeometry(Twips(5310, 255, 1005, 285));
   command2_->setToolTip(QStringLiteral("Use this to change the Database file the CFW 2000.0 Single User points to"));
-  connect(command2_, &QPushButton::clicked, this, [this] { Command2Click(); });
+  connect(command2_, &QPushButton::clicked, this, [this] { openOdbcAdministrator(); });
   MakeLabel(frame5, QStringLiteral("PLAN/Proposal"), 45, 750);
   text1_[3] = MakeText(frame5, Twips(1920, 660, 3315, 330));
   MakeLabel(frame5, QStringLiteral("COMPASS DATA"), 75, 1050);
@@ -143,7 +143,7 @@ void PlanConversionWindow::build() {
   });
   for (int i = 0; i < 5; ++i) {
     const int index = i;
-    connect(command1_[i], &QPushButton::clicked, this, [this, index] { Command1Click(index); });
+    connect(command1_[i], &QPushButton::clicked, this, [this, index] { runCommand(index); });
   }
   for (int i : {3, 4}) {
     command1_[i]->setEnabled(false);
@@ -222,7 +222,7 @@ bool PlanConversionWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == combo1_ && event->type() == QEvent::FocusOut) {
     // Only when the focus goes elsewhere in the window, not to the list's own popup.
     auto* focus = static_cast<QFocusEvent*>(event);
-    if (focus->reason() != Qt::PopupFocusReason) Combo1LostFocus();
+    if (focus->reason() != Qt::PopupFocusReason) refreshScreen();
   } else if (watched == tvwDialog_->viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) showPopup(mouse->globalPosition().toPoint());
@@ -251,13 +251,13 @@ void PlanConversionWindow::INITSCREEN() {
   moTree_->Redraw(true);
 }
 
-void PlanConversionWindow::Combo1Click() {
+void PlanConversionWindow::rememberConnection() {
   WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("COMPASSCONNECTION"), combo1_->currentText());
 }
 
-void PlanConversionWindow::Combo1LostFocus() { INITSCREEN(); }
+void PlanConversionWindow::refreshScreen() { INITSCREEN(); }
 
-void PlanConversionWindow::Command2Click() {
+void PlanConversionWindow::openOdbcAdministrator() {
   // The ODBC administrator of this platform, when one is installed.
   QString program;
   for (const char* name : {"ODBCConfig", "odbcad32", "odbcad32.exe"}) {
@@ -279,7 +279,7 @@ void PlanConversionWindow::Command2Click() {
   show();
 }
 
-void PlanConversionWindow::Command1Click(int index) {
+void PlanConversionWindow::runCommand(int index) {
   const ExportView view{[this](const QString& path) { text1_[0]->setText(path); },
                         [this](const QString& text) {
                           text1_[3]->setText(text);

@@ -60,10 +60,10 @@ class PlanConversionWindow : public QMainWindow {
   PlanTreeBrowser& browser() { return *browser_; }
 
   // The actions behind the buttons and menus, as a click runs them.
-  void Command1Click(int index);
-  void Combo1Click();
-  void Combo1LostFocus();
-  void Command2Click();
+  void runCommand(int index);
+  void rememberConnection();
+  void refreshScreen();
+  void openOdbcAdministrator();
   // A popup-menu tool by its name ("mnuSite", "mnuDefinitive", "mnuMakeDefProposal", "mnuField", "mnuSlot").
   void MenuCommand(const QString& tool);
   void NodeClick(QTreeWidgetItem* node);

@@ -150,7 +150,7 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
 
   connect(calculate_, &QPushButton::clicked, this, [this] { CalcROPSforScreen(); });
   connect(mwdRun_, &QPushButton::clicked, this, &ActivityLogPage::openLastMWDRun);
-  connect(reset_, &QPushButton::clicked, this, [this] { ResetDaily_Click(); });
+  connect(reset_, &QPushButton::clicked, this, [this] { resetDailyGrid(); });
   connect(addDay_, &QPushButton::clicked, this, [this] {
     if (grid_->hasPendingRow()) grid_->commitRow();
     if (addNewDay) addNewDay();
@@ -196,7 +196,7 @@ void ActivityLogPage::LoadLayouts() {
   applyUnitColumns();
 }
 
-void ActivityLogPage::ResetDaily_Click() {
+void ActivityLogPage::resetDailyGrid() {
   grid_->setVisible(false);
   editor::ResetActivityLayout(*grid_);
   grid_->setHeaderLines(3);

@@ -70,9 +70,9 @@ class ActivityLogPage : public QWidget {
   void LoadLayouts();
   // "RESET GRID": the master layout comes back; then the unit captions, the formats that
   // follow the units, the fixed split and the activity codes of the drop-down.
-  void ResetDaily_Click();
+  void resetDailyGrid();
   // After the job's units changed: the reset, so that the captions show the new units.
-  void SetDailyGridHeaders() { ResetDaily_Click(); }
+  void SetDailyGridHeaders() { resetDailyGrid(); }
   // The job's day records in the date combo, the current report day shown.
   void fillDateCombo();
 

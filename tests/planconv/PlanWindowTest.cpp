@@ -53,8 +53,8 @@ TEST_F(PlanWindowTest, BrowsingShowsTheStationsAndAMenuCommandEnablesTheExports)
   EXPECT_TRUE(w.Command1(4)->isEnabled());
 
   // "NEW" and "SCAN" do nothing.
-  w.Command1Click(1);
-  w.Command1Click(2);
+  w.runCommand(1);
+  w.runCommand(2);
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
 
   const QString shots = QString::fromLocal8Bit(qgetenv("KELVANE_SCREENSHOTS"));
