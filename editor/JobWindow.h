@@ -5,19 +5,27 @@
 // the start window again when it closes.
 //
 // The pages that other parts of the editor fill are empty containers found by object name
-// (each has a vertical layout to put its page widget into, see placePage):
-//   "BasicJobDataArea"     JOB INFO / BASIC JOB DATA (the job fields above the job commands)
-//   "MeasurementUnitsPage" JOB INFO / MEASUREMENT UNITS
-//   "JobSummaryPage"       JOB INFO / JOB SUMMARY
-//   "ToolListPage"         TOOL LIST
-//   "BhaListArea"          BHA INFO (the BHA list beside the days of the BHA)
-//   "BhaSummaryPage", "BitDataPage", "MotorDataPage", "CommentsCasingPage"
-//                          BHA INFO / the BHA detail tabs
-//   "BhaItemsPage"         BHA ITEMS (items grid and picture)
-//   "DailySummaryPage"     DAILY / DAILY SUMMARY
-//   "DailyItemsPage"       DAILY ITEMS
-//   "ReportsPage"          REPORTS
-// Their rules run through the hooks below, which those parts set when they place their pages.
+// (each has a vertical layout to put its page widget into, see placePage). Container, tab, and
+// the file whose class fills it:
+//   "BasicJobDataArea"     JOB INFO / BASIC JOB DATA     editor/jobinfo/JobRecordPage.cpp
+//   "JobCostingArea"       JOB INFO / JOB COSTING        editor/costs/CostPages.cpp
+//   "MeasurementUnitsPage" JOB INFO / MEASUREMENT UNITS  editor/jobinfo/UnitsPage.cpp
+//   "JobSummaryPage"       JOB INFO / JOB SUMMARY        editor/daylog/SummaryPanel.cpp (the job)
+//   "ToolListPage"         TOOL LIST                     editor/inventory/ToolInventoryPage.cpp
+//   "BhaListArea"          BHA INFO (the BHA list)       editor/bha/BhaInfoPage.cpp
+//   "BhaSummaryPage"       BHA INFO / SUMMARY            editor/daylog/SummaryPanel.cpp (the BHA)
+//   "BitDataPage", "MotorDataPage", "CommentsCasingPage"
+//                          BHA INFO / the other tabs     editor/bha/BhaInfoPage.cpp
+//   "BhaItemsPage"         BHA ITEMS                     editor/bha/BhaItemsPage.cpp
+//   "DateInfoArea", "CommentsArea"
+//                          DAILY / the day and comments  editor/days/DayPage.cpp
+//   "DailySummaryPage"     DAILY / DAILY SUMMARY         editor/daylog/SummaryPanel.cpp (the day)
+//   "CostsArea"            DAILY / the day's costs       editor/costs/CostPages.cpp
+//   "DailyItemsPage"       DAILY ITEMS                   editor/daylog/ActivityLogPage.cpp
+//   "ReportsPage"          REPORTS                       editor/reporttab/ReportTabPage.cpp
+// editor/JobWindow.cpp places them (placeDailyLogPages; installBhaPages, where
+// editor/bha/BhaPages.cpp places the TOOL LIST and BHA pages); their rules run through the
+// hooks below, which are set where the pages are placed.
 //
 // The rules live in JobData (the named data sources), JobWindowRules, editor/days and
 // editor/costs; this class applies them to its controls.
