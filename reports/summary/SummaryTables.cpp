@@ -181,9 +181,15 @@ void TwinDayViews(const QSqlDatabase& db) {
 //
 // The transaction writes only this connection's TEMP tables: other programs go on saving
 // meanwhile, and the build reads the job as it was when it began.
+//
+// The tables live in the connection's temporary database, whose page cache SQLite keeps at
+// 2 MB: the order and the narrow copy of a year's rows alone are larger, and every statement
+// after them read their pages back from the temporary file. The cache may grow to 64 MiB,
+// taken only as the pages are.
 template <typename Build>
 bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bool dropFirst = true) {
   try {
+    db::RunOnce(db, QStringLiteral("PRAGMA temp.cache_size = -65536"));
     db::Transaction transaction(db, db::Transaction::Scope::Temp);
     TwinDayViews(db);
     if (dropFirst)
