@@ -120,9 +120,10 @@ std::optional<CopiedColumns> ColumnsOfSelect(const QSqlDatabase& db, const QStri
 // Drops `table` and creates it again with the rows of `select`. The columns are those of the
 // select; text columns compare without regard to case, like every text column of the job
 // database.
-// `insert`, when given, receives the statement that filled the table (to fill it again).
+// `insert`, when given, receives the statement that filled the table (to fill it again); the
+// column `rowid`, when given, is the table's rowid (an integer, once in the table).
 void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QString& select,
-                      const QVariantList& values = {}, QString* insert = nullptr) {
+                      const QVariantList& values = {}, QString* insert = nullptr, const QString& rowid = {}) {
   const QString target = db::TempTable(table);
   Drop(db, table);
   std::optional<CopiedColumns> columns = ColumnsOfSelect(db, select);
@@ -137,6 +138,10 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
   for (int i = 0; i < columns->names.size(); ++i) {
     const QString& type = columns->types[i];
     QString d = Q(columns->names[i]);
+    if (!rowid.isEmpty() && columns->names[i].compare(rowid, Qt::CaseInsensitive) == 0) {
+      definitions << d + QStringLiteral(" INTEGER PRIMARY KEY");
+      continue;
+    }
     if (!type.isEmpty()) d += u' ' + type;
     if (type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) d += QStringLiteral(" COLLATE NOCASE");
     definitions << d;
@@ -241,8 +246,18 @@ const DayOrder& InventoryOrder() {
 }
 
 // The order of the last build's day summary, kept while the build is: [seq] is the row's
-// rowid in QDAYSUMMARY, [rid] the activity row's, [k0], [k1], ... its keys.
+// rowid in QDAYSUMMARY (its place, 1, 2, 3 ...), [rid] the activity row's, [k0], [k1], ... its
+// keys.
 const QString kDayOrder = QStringLiteral("DaySummaryOrder");
+
+// Makes the order's table, empty, for `keyCount` keys.
+void MakeOrderTable(const QSqlDatabase& db, qsizetype keyCount) {
+  QStringList columns;
+  for (qsizetype i = 0; i < keyCount; ++i) columns << QStringLiteral("[k%1]").arg(i);
+  Drop(db, kDayOrder);
+  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([seq] INTEGER PRIMARY KEY, [rid] INTEGER, %2)")
+                   .arg(db::TempTable(kDayOrder), columns.join(QStringLiteral(", "))));
+}
 
 // The statement of QDAYSUMMARY: every activity row of the job joined to its BHA header and the
 // job record. The select list `columns` is followed by the source of the activity rows, then
@@ -254,10 +269,13 @@ struct DaySummarySql {
 
   QString select() const { return QStringLiteral("SELECT ") + SelectList(columns) + QStringLiteral(" FROM "); }
 
-  // The columns `names` alone, in the order of the last build, with each row's place as
-  // [rowid]: the rows of the day summary without its other 200-odd columns.
-  QString inOrder(const QStringList& names) const {
-    QList<SelectItem> taken{{QStringLiteral("o.[seq]"), QStringLiteral("rowid")}};
+  // The columns `names` alone, with each row's activity row id as [rid] and its keys as [k0],
+  // [k1], ... (`keyCount` of them): the rows of the day summary without its other 200-odd
+  // columns.
+  QString inOrder(const QStringList& names, qsizetype keyCount) const {
+    QList<SelectItem> taken{{QStringLiteral("o.[rid]"), QStringLiteral("rid")}};
+    for (qsizetype i = 0; i < keyCount; ++i)
+      taken << SelectItem{QStringLiteral("o.[k%1]").arg(i), QStringLiteral("k%1").arg(i)};
     for (const SelectItem& c : columns)
       if (names.contains(c.name, Qt::CaseInsensitive)) taken << c;
     return QStringLiteral("SELECT ") + SelectList(taken) + QStringLiteral(" FROM ") + db::TempTable(kDayOrder) +
@@ -295,9 +313,7 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const DaySumm
     columns << QStringLiteral("[k%1]").arg(i);
     keys << order.keys[i];
   }
-  Drop(db, kDayOrder);
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([seq] INTEGER PRIMARY KEY, [rid] INTEGER, %2)")
-                   .arg(table, columns.join(QStringLiteral(", "))));
+  MakeOrderTable(db, order.keys.size());
   // Of some BHAs, their rows are found first in the job's BHA index (asked for the rows in day
   // order, SQLite would rather walk all the job's rows), and the activity table is then read
   // by row id for those alone.
@@ -331,9 +347,11 @@ void BuildDaySummary(const QSqlDatabase& db, const QString& jobId, const DaySumm
 // or a narrow copy of the columns they use.
 struct DayRows {
   QString rows = QStringLiteral("[QDAYSUMMARY]");  // the day summary's rows, in its order
-  QString rowid = QStringLiteral("rowid");         // their position in the day summary
-  QString coded = QStringLiteral("[qdaysum0]");    // the same with [ACTIVITY code] (qdaysum0)
-  QString depth = QStringLiteral("[SUMDEPTH1]");   // the two cross-tabulations
+  // Their order in the day summary, as columns of the rows: its rowid, or in the narrow copy
+  // the order's keys and then the activity row id, as the build orders them.
+  QStringList place = QStringList(QStringLiteral("rowid"));
+  QString coded = QStringLiteral("[qdaysum0]");   // the same with [ACTIVITY code] (qdaysum0)
+  QString depth = QStringLiteral("[SUMDEPTH1]");  // the two cross-tabulations
   QString time = QStringLiteral("[SUMTIME1]");
   bool picksIndexed = false;  // indexed for each BHA's first and last row (see CopyDayRows)
 };
@@ -358,14 +376,14 @@ bool ViewsAsDefined(const QSqlDatabase& db, const QStringList& names) {
 // the summaries read that copy through the views' own statements. When the database's views
 // differ from ours they are read as they stand.
 struct NarrowCopy {
-  QString select;     // the copy's rows, [rid] being the day summary's rowid
+  QString select;     // the copy's rows, [rid] being the activity row's id
   DayRows day;        // how the summaries read the copy
   QString spellings;  // the activity codes as qdaysum0 spells them (see MakeCodeSpellings)
 };
 
 const QString kDayCodes = QStringLiteral("DaySummaryCodes");
 
-std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummarySql& day) {
+std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummarySql& day, qsizetype keyCount) {
   const QString &coded = kDayViews[0], &sumDepth = kDayViews[1], &sumTime = kDayViews[2];
   if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return std::nullopt;
   const QString all = QStringLiteral("SELECT q.*, "), from = QStringLiteral("FROM [qdaysum0]");
@@ -385,7 +403,7 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummary
   QString codedRows = codedSql.mid(all.size());
   const QString dayView = QStringLiteral("FROM [QDAYSUMMARY] q");
   if (!codedRows.contains(dayView)) return std::nullopt;
-  codedRows.replace(dayView, QStringLiteral("FROM (") + day.inOrder(names) + QStringLiteral(") q"));
+  codedRows.replace(dayView, QStringLiteral("FROM (") + day.inOrder(names, keyCount) + QStringLiteral(") q"));
   // The activity codes as the view spells them are looked up in a table indexed by code: the
   // view's own list would be read through again for every activity row.
   const QString join = QStringLiteral(" LEFT JOIN ("), as = QStringLiteral(") a ON ");
@@ -396,11 +414,18 @@ std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummary
                     QStringLiteral(" LEFT JOIN ") + db::TempTable(kDayCodes) + QStringLiteral(" a"));
   const QString copy = db::TempTable(kDayRows);
   const QString into = QStringLiteral("FROM ") + copy;
-  return NarrowCopy{QStringLiteral("SELECT q.rowid AS [rid], ") + columns.join(QStringLiteral(", ")) +
-                        QStringLiteral(", ") + codedRows,
-                    {copy, QStringLiteral("[rid]"), copy, u'(' + QString(depthSql).replace(from, into) + u')',
-                     u'(' + QString(timeSql).replace(from, into) + u')', true},
-                    spellings};
+  // Each row carries its keys in the order and its activity row id, which give its place.
+  QStringList place, taken{QStringLiteral("q.[rid] AS [rid]")};
+  for (qsizetype i = 0; i < keyCount; ++i) {
+    place << QStringLiteral("[k%1]").arg(i);
+    taken << QStringLiteral("q.[k%1] AS [k%1]").arg(i);
+  }
+  place << QStringLiteral("[rid]");
+  return NarrowCopy{
+      QStringLiteral("SELECT ") + (taken + columns).join(QStringLiteral(", ")) + QStringLiteral(", ") + codedRows,
+      {copy, place, copy, u'(' + QString(depthSql).replace(from, into) + u')',
+       u'(' + QString(timeSql).replace(from, into) + u')', true},
+      spellings};
 }
 
 // The table of activity code spellings the narrow copy's statement reads.
@@ -412,19 +437,34 @@ void MakeCodeSpellings(const QSqlDatabase& db, const NarrowCopy& narrow) {
                    .arg(db::TempTable(kDayCodes), narrow.spellings));
 }
 
-DayRows CopyDayRows(const QSqlDatabase& db, const DaySummarySql& day) {
-  const std::optional<NarrowCopy> narrow = NarrowDayRows(db, day);
+// The narrow copy of the day summary whose order has `keyCount` keys. Nothing in it depends on
+// a row's place: a mend changes only the rows of the activity rows it names.
+DayRows CopyDayRows(const QSqlDatabase& db, const DaySummarySql& day, qsizetype keyCount) {
+  const std::optional<NarrowCopy> narrow = NarrowDayRows(db, day, keyCount);
   if (!narrow) {
     Drop(db, kDayRows);
     return {};
   }
   MakeCodeSpellings(db, *narrow);
-  CreateFromSelect(db, kDayRows, narrow->select + QStringLiteral(" ORDER BY q.rowid"));
+  // Keyed by the activity row, so that the rows stand in the same order however they came in.
+  try {
+    CreateFromSelect(db, kDayRows, narrow->select, {}, nullptr, QStringLiteral("rid"));
+  } catch (const db::DbError&) {
+    // An activity row joined twice (a BHA or job record twice in a file without its keys):
+    // the summaries read the views, which give it twice as they always have.
+    if (!db::Scalar(db, QStringLiteral("SELECT count(*) > count(DISTINCT [rid]) FROM %1").arg(db::TempTable(kDayOrder)))
+             .toBool())
+      throw;
+    Drop(db, kDayRows);
+    return {};
+  }
   // Each BHA's first row and its last, in the order QSURVIN and QSURVOUT take them.
+  const QString place = narrow->day.place.join(QStringLiteral(", "));
   db::Exec(
-      db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], [rid])").arg(Q(kDayRows)));
-  db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_out] ON %1 ([BHA#], [tENDTIME], [tSTARTTIME], [rid])")
-                   .arg(Q(kDayRows)));
+      db,
+      QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], %2)").arg(Q(kDayRows), place));
+  db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_out] ON %1 ([BHA#], [tENDTIME], [tSTARTTIME], %2)")
+                   .arg(Q(kDayRows), place));
   return narrow->day;
 }
 
@@ -490,9 +530,12 @@ void BuildGeneralAndSurveys(const QSqlDatabase& db, const DayRows& day) {
   // One row per BHA: its own row at its start (or end) time, the first (last) in the log's
   // order when two rows share it. On the indexed copy each BHA's row is looked up in the
   // index; numbering every row of a BHA to keep its first cost some 20 ms for a year's rows.
-  const auto pick = [&](const QString& table, const QString& inc, const QString& azm, const QString& order,
-                        const QString& time) {
-    const QString ordered = QString(order).replace(QStringLiteral("q.rowid"), QStringLiteral("q.") + day.rowid);
+  // `lead` is followed by the rows' place in the day summary, each of its columns `direction`.
+  const auto pick = [&](const QString& table, const QString& inc, const QString& azm, const QString& lead,
+                        const QString& direction, const QString& time) {
+    QStringList terms{lead};
+    for (const QString& c : day.place) terms << QStringLiteral("q.") + c + direction;
+    const QString ordered = terms.join(QStringLiteral(", "));
     if (day.picksIndexed) {
       CreateFromSelect(db, table,
                        QStringLiteral("SELECT q.[BHA #] AS [BHA #], q.[Inc] AS %1, q.[Azimuth] AS %2, "
@@ -512,8 +555,9 @@ void BuildGeneralAndSurveys(const QSqlDatabase& db, const DayRows& day) {
                                     "WHERE q.%4 IS NOT NULL) WHERE [pick] = 1 ORDER BY [BHA #]")
                          .arg(Q(inc), Q(azm), ordered, time, day.rows));
   };
-  pick("QSURVIN", "Inc in", "Azm In", "q.[tSTARTTIME], q.rowid", "[tSTARTTIME]");
-  pick("QSURVOUT", "Inc Out", "Azm Out", "q.[tENDTIME] DESC, q.[tSTARTTIME] DESC, q.rowid DESC", "[tENDTIME]");
+  pick("QSURVIN", "Inc in", "Azm In", "q.[tSTARTTIME]", QString(), "[tSTARTTIME]");
+  pick("QSURVOUT", "Inc Out", "Azm Out", "q.[tENDTIME] DESC, q.[tSTARTTIME] DESC", QStringLiteral(" DESC"),
+       "[tENDTIME]");
 }
 
 // The BHA summary: one row per BHA that has rows in all of QSR, QGENSUMMARY, QSURVIN,
@@ -580,41 +624,84 @@ struct BuildShape {
   std::optional<QList<int>> bhas;
 };
 
-// Writes the narrow copy's row of the day summary's row `seq` (from the order and the job's
-// tables), replacing the row there.
-void WriteNarrowRow(const QSqlDatabase& db, const NarrowCopy& narrow, qint64 seq) {
+// Writes the narrow copy's row of activity row `rid` again (from the order and the job's
+// tables), or takes it out when the order no longer holds it.
+void WriteNarrowRow(const QSqlDatabase& db, const NarrowCopy& narrow, qint64 rid) {
   QStringList columns;
   QSqlQuery info = db::Exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"), {kDayRows});
   while (info.next()) columns << Q(info.value(0).toString());
-  db::Exec(db,
-           QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, %2) SELECT ?, s.* FROM (%3) s WHERE s.[rid] = ?")
-               .arg(db::TempTable(kDayRows), columns.join(QStringLiteral(", ")), narrow.select),
-           {seq, seq});
+  const QString copy = db::TempTable(kDayRows);
+  if (db::RunOnce(db,
+                  QStringLiteral("INSERT OR REPLACE INTO %1 (%2) SELECT s.* FROM (%3) s WHERE s.[rid] = ?")
+                      .arg(copy, columns.join(QStringLiteral(", ")), narrow.select),
+                  {rid}) == 0)
+    db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE [rid] = ?").arg(copy), {rid});
 }
 
-// Moves the day summary's rows from place `from` on by `by` places (the order and the narrow
-// copy alike), so that the places stay 1, 2, 3 ... as a build from scratch numbers them.
-// Through negative numbers: a place is never taken twice on the way.
-void ShiftPlaces(const QSqlDatabase& db, qint64 from, int by, bool narrow) {
-  const QString order = db::TempTable(kDayOrder), rows = db::TempTable(kDayRows);
-  db::Exec(db, QStringLiteral("UPDATE %1 SET [seq] = -([seq] + ?) WHERE [seq] >= ?").arg(order), {by, from});
-  db::Exec(db, QStringLiteral("UPDATE %1 SET [seq] = -[seq] WHERE [seq] < 0").arg(order));
-  if (!narrow) return;
-  db::Exec(db, QStringLiteral("UPDATE %1 SET rowid = -(rowid + ?), [rid] = [rid] + ? WHERE rowid >= ?").arg(rows),
-           {by, by, from});
-  db::Exec(db, QStringLiteral("UPDATE %1 SET rowid = -rowid WHERE rowid < 0").arg(rows));
+const QString kDayPlaces = QStringLiteral("DaySummaryPlaces");
+
+// Numbers the rows of the order from place `first` on anew, with the activity rows `added`
+// among them, in the order a build from scratch gives them (by the keys as SQLite compares
+// them, then by the activity row's id). Moving each row's place where it stands would write it
+// twice and cost as much as the build: the rows are set aside and put back in order, each
+// taking the next place. From the last half on, the rows from `first` are taken out and put
+// back; before it, the table is made anew, which writes each row once.
+void NumberPlaces(const QSqlDatabase& db, const QString& jobId, const BuildShape& shape, const DaySummarySql& sql,
+                  qint64 first, const QList<qint64>& added) {
+  const QString order = db::TempTable(kDayOrder), places = db::TempTable(kDayPlaces);
+  QStringList keys;
+  for (qsizetype i = 0; i < shape.order.keys.size(); ++i) keys << QStringLiteral("[k%1]").arg(i);
+  const QString keyList = keys.join(QStringLiteral(", "));
+  const qint64 count = db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1").arg(order)).toLongLong();
+  const bool anew = 2 * (count + 1 - first) > count;
+  Drop(db, kDayPlaces);
+  db::Exec(
+      db,
+      QStringLiteral("CREATE TABLE %1 AS SELECT [seq], [rid], %2 FROM %3 WHERE [seq] >= ?").arg(places, keyList, order),
+      {anew ? 0 : first});
+  for (qint64 rid : added)
+    db::Exec(db,
+             QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [tbljobdateitems].rowid, %3 FROM [tbljobdateitems] "
+                            "%4%5 AND [tbljobdateitems].rowid = ?")
+                 .arg(places, keyList, shape.order.keys.join(QStringLiteral(", ")), sql.joins, sql.job),
+             {jobId, rid});
+  if (anew) {
+    MakeOrderTable(db, keys.size());
+    db::Exec(db,
+             QStringLiteral("INSERT INTO %1 ([seq], [rid], %2) SELECT [seq], [rid], %2 FROM %3 WHERE [seq] < ? "
+                            "ORDER BY [seq]")
+                 .arg(order, keyList, places),
+             {first});
+  } else {
+    db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE [seq] >= ?").arg(order), {first});
+  }
+  // The places go on from the last one kept, one by one in the order of the insert.
+  db::Exec(db,
+           QStringLiteral("INSERT INTO %1 ([rid], %2) SELECT [rid], %2 FROM %3 WHERE [seq] >= ? OR [seq] IS NULL "
+                          "ORDER BY %2, [rid]")
+               .arg(order, keyList, places),
+           {first});
+  Drop(db, kDayPlaces);
 }
 
 // Mends the kept order of the day summary (and its narrow copy) for the activity rows `rows`,
 // written since it was built (added, changed or deleted): a row that keeps its place has its
 // narrow row written again; a row that left the job's rows or moved is taken out, and one that
-// joined them or moved is put in at its place, the rows after it moving up or down one. The
-// day summary itself, a view over the order, then shows the rows as they are. False, with
-// nothing written, when a row of the order went from the table unseen (its row id changed, or
-// a REPLACE took it out): only a build from scratch can tell what became of it.
+// joined them or moved is put in, the rows from the first place that changed being numbered
+// anew. The day summary itself, a view over the order, then shows the rows as they are. The
+// narrow copy holds no places: only the rows named are written there. False, with nothing
+// written, when a row of the order went from the table unseen (its row id changed, or a
+// REPLACE took it out): only a build from scratch can tell what became of it.
 bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildShape& shape, const DaySummarySql& sql,
                     const QList<qint64>& rows, const std::optional<NarrowCopy>& narrow) {
   const QString order = db::TempTable(kDayOrder);
+  // A build that found an activity row joined twice made no narrow copy.
+  if (narrow && db::Scalar(db,
+                           QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND "
+                                          "name = ?"),
+                           {kDayRows})
+                        .toInt() == 0)
+    return false;
   QStringList marks;
   QVariantList named;
   for (qint64 rid : rows) marks << QStringLiteral("?"), named << rid;
@@ -673,8 +760,8 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
     changes << c;
   }
 
-  // Rows moving near the end (the day's rows added, the last one deleted) move few others;
-  // moving most of the order would write more than building it.
+  // The rows before the first place that changes keep theirs: every row taken out stood at or
+  // after it, and every row put in sorts after all the rows before it.
   const qint64 count = db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1").arg(order)).toLongLong();
   qint64 first = count + 1;
   for (const Change& c : changes) {
@@ -687,41 +774,19 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
       first = std::min(first, db::Scalar(db, placeSql, ordered).toLongLong());
     }
   }
-  if (4 * (count + 1 - first) > count) return false;
 
   if (narrow) MakeCodeSpellings(db, *narrow);
-  // Out first, from the last place back, so that the places still to take out stay put.
-  std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.seq > b.seq; });
+  bool moved = false;
+  QList<qint64> added;
   for (const Change& c : changes) {
-    if (!c.seq || c.samePlace) continue;
-    db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE [seq] = ?").arg(order), {*c.seq});
-    if (narrow) db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(db::TempTable(kDayRows)), {*c.seq});
-    ShiftPlaces(db, *c.seq + 1, -1, narrow.has_value());
+    if (c.samePlace) continue;
+    moved = true;
+    if (c.seq) db::Exec(db, QStringLiteral("DELETE FROM %1 WHERE [rid] = ?").arg(order), {c.rid});
+    if (c.keys) added << c.rid;
   }
-  for (const Change& c : changes) {
-    if (!c.keys || c.samePlace) continue;
-    // The conditions nest from the first key in: each key's value three times, then the id.
-    QVariantList ordered;
-    for (int i = 0; i < keyCount; ++i) ordered << (*c.keys)[i] << (*c.keys)[i] << (*c.keys)[i];
-    ordered << c.rid;
-    const qint64 place = db::Scalar(db, placeSql, ordered).toLongLong();
-    ShiftPlaces(db, place, 1, narrow.has_value());
-    QVariantList insert{place, c.rid};
-    insert += *c.keys;
-    const QStringList placeholders(keyCount + 2, QStringLiteral("?"));
-    db::Exec(db,
-             QStringLiteral("INSERT INTO %1 ([seq], [rid], %2) VALUES (%3)")
-                 .arg(order, keyColumns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
-             insert);
-    if (narrow) WriteNarrowRow(db, *narrow, place);
-  }
-  // Rows that kept their place: their values are written again, where they stand now.
+  if (moved) NumberPlaces(db, jobId, shape, sql, first, added);
   if (narrow)
-    for (const Change& c : changes)
-      if (c.samePlace)
-        WriteNarrowRow(
-            db, *narrow,
-            db::Scalar(db, QStringLiteral("SELECT [seq] FROM %1 WHERE [rid] = ?").arg(order), {c.rid}).toLongLong());
+    for (const Change& c : changes) WriteNarrowRow(db, *narrow, c.rid);
   return true;
 }
 
@@ -778,7 +843,7 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
             // come between the record and the rows read.
             if (db::RowWritesSince(db, kItems, last->itemsMark) != writes) return false;
             const DaySummarySql day = DaySummaryStatement(db, shape.jobFields);
-            const std::optional<NarrowCopy> narrow = NarrowDayRows(db, day);
+            const std::optional<NarrowCopy> narrow = NarrowDayRows(db, day, shape.order.keys.size());
             if (!MendDaySummary(db, jobId, shape, day, rows, narrow)) return false;
             for (const QString& t : shape.tables)
               if (t.compare(QLatin1String("QDAYSUMMARY"), Qt::CaseInsensitive) != 0) Drop(db, t);
@@ -792,7 +857,7 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
     RunBuild(db, shape.tables, [&] {
       const DaySummarySql day = DaySummaryStatement(db, shape.jobFields);
       BuildDaySummary(db, jobId, day, shape.order, shape.bhas);
-      rest(CopyDayRows(db, day));
+      rest(CopyDayRows(db, day, shape.order.keys.size()));
     });
 
   const QByteArray after = db::ChangeStamp(db, watched);
@@ -1020,9 +1085,9 @@ std::optional<QSqlRecord> LastDayRow(const QSqlDatabase& db, int bha) {
                  {kDayRows})
           .toInt() > 0) {
     key = db::Scalar(db,
-                     QStringLiteral("SELECT [rid] FROM %1 WHERE [BHA#] = ? ORDER BY [DATE] DESC, [tSTARTTIME] DESC, "
-                                    "[rid] DESC LIMIT 1")
-                         .arg(db::TempTable(kDayRows)),
+                     QStringLiteral("SELECT o.[seq] FROM %1 c JOIN %2 o ON o.[rid] = c.[rid] WHERE c.[BHA#] = ? "
+                                    "ORDER BY c.[DATE] DESC, c.[tSTARTTIME] DESC, o.[seq] DESC LIMIT 1")
+                         .arg(db::TempTable(kDayRows), db::TempTable(kDayOrder)),
                      {bha});
     if (!key.isValid()) return std::nullopt;
     sql = QStringLiteral("SELECT * FROM %1 WHERE [rowid] = ?").arg(Q(kDaySummary));

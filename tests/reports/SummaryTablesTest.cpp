@@ -533,15 +533,15 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
       {"UPDATE tbljobdateitems SET Code = 'Sliding' WHERE Comment = 'a'", true, true},
       {"UPDATE tbljobdateitems SET WOB = '11' WHERE Comment = 'b';\nUPDATE tbljobdateitems SET WOB = '0.5' WHERE Comment = 'b'",
        true, true},
-      {"UPDATE tbljobdateitems SET [BHA#] = 2 WHERE Comment = 'd'", true, false},
+      {"UPDATE tbljobdateitems SET [BHA#] = 2 WHERE Comment = 'd'", true, true},
       {"UPDATE tbljobdateitems SET [START TIME] = '0800' WHERE Comment = 'b'", true, true},
       {"UPDATE tbljobdateitems SET RPM = RPM + 1, Inc = Inc / 3 WHERE [JOB ID] = 'O''Brien #1'", true, true},
       {"UPDATE tbljobdateitems SET Comment = 'y' WHERE [JOB ID] = 'Other' AND Comment = 'x'", true, true},
       {"UPDATE tbljobdateitems SET Azimuth = 1 WHERE Comment = 'm'", true, true},  // BHA 4 has no record
-      {"UPDATE tbljobdateitems SET DATE = '2024-02-27' WHERE Comment = 'b'", false, true},
-      {"UPDATE tbljobdateitems SET [START TIME] = '05:00' WHERE Comment = 'c'", false, true},
-      {"UPDATE tbljobdateitems SET [JOB ID] = 'Other' WHERE Comment = 'e'", false, false},
-      {"UPDATE tbljobdateitems SET [BHA#] = 1 WHERE Comment = 'm'", true, false},
+      {"UPDATE tbljobdateitems SET DATE = '2024-02-27' WHERE Comment = 'b'", true, true},
+      {"UPDATE tbljobdateitems SET [START TIME] = '05:00' WHERE Comment = 'c'", true, true},
+      {"UPDATE tbljobdateitems SET [JOB ID] = 'Other' WHERE Comment = 'e'", true, true},
+      {"UPDATE tbljobdateitems SET [BHA#] = 1 WHERE Comment = 'm'", true, true},
       // A row id changed: SQLite names only the new one.
       {"UPDATE tbljobdateitems SET rowid = 1000, [JOB ID] = 'Other' WHERE Comment = 'i'", false, false},
       // Row g is deleted, unnamed, to make room for row f, which takes its row id and place.
@@ -554,8 +554,8 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
        true, true},
       {"INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], [BHA#], "
        "Comment) VALUES ('O''Brien #1', '2024-03-01', '06:00', '06:30', 'Drilling', 5, 0.5, 2, 'new')",
-       false, true},
-      {"DELETE FROM tbljobdateitems WHERE Comment = 'k'", false, false},
+       true, true},
+      {"DELETE FROM tbljobdateitems WHERE Comment = 'k'", true, true},
       // The day's routine: a row added after the last, and the last taken out again.
       {"INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], [BHA#], "
        "Inc, Comment) VALUES ('O''Brien #1', '2024-03-02', '01:00', '02:00', 'Sliding', 7, 1, 5, 9, 'today')",
@@ -614,6 +614,28 @@ TEST_P(MendedSummaryTables, TheViewsGiveWhatTheCopyGives) {
   job_.exec("DROP VIEW main.qdaysum0;\n" + QString(view).replace("SELECT q.*", "SELECT  q.*"));
   build.run(job_.db());
   EXPECT_EQ(Dump(job_.db(), build.tables()), fromCopy);
+}
+
+// The narrow copy holds each activity row once. In a file without the keys of the BHA records
+// an activity row may join two records of its BHA: the build then reads the views, which give
+// the row twice as they always have, also after a change on the report's connection.
+TEST_P(MendedSummaryTables, AnActivityRowJoinedTwiceIsReadAsTheViewsGiveIt) {
+  const SummaryBuild& build = GetParam();
+  job_.exec(
+      "DROP INDEX tblBHAINFO_key;\n"
+      "INSERT INTO tblBHAINFO ([Job no ID], [BHA #], Location) VALUES ('O''Brien #1', 1, 'again')");
+  const QString view = db::Scalar(job_.db(), "SELECT sql FROM sqlite_master WHERE name = 'qdaysum0'").toString();
+  for (const char* change : {"", "UPDATE tbljobdateitems SET [Delta Depth] = 5 WHERE Comment = 'a'"}) {
+    SCOPED_TRACE(change);
+    job_.exec(QString::fromUtf8(change));
+    ASSERT_NO_THROW(build.run(job_.db()));
+    const QStringList built = Dump(job_.db(), build.tables());
+    // The same view written another way is read as it stands.
+    job_.exec("DROP VIEW main.qdaysum0;\n" + QString(view).replace("SELECT q.*", "SELECT  q.*"));
+    build.run(job_.db());
+    EXPECT_EQ(Dump(job_.db(), build.tables()), built);
+    job_.exec("DROP VIEW main.qdaysum0;\n" + view);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, MendedSummaryTables,
