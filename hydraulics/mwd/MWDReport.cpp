@@ -134,6 +134,10 @@ int MWDReport::addJobHeader(Section& s, const QString& title) {
     // below move down.
     pair(s, QString::fromLatin1(it.name), QString::fromLatin1(it.caption), col * 3600, 800 + row * kRow, 1100, 2450)
         ->growWithText();
+    // The block reads across as well as down: an empty box over the row's three columns joins
+    // their pairs into one row that is as tall as its tallest value, so every column's next
+    // row starts below it and the captions of a row stay on one line.
+    if (col == 0) Text(s, QStringLiteral("rowJob%1").arg(row), QString(), 0, 800 + row * kRow, kWidth);
     ++i;
   }
   return 800 + 4 * kRow + 80;

@@ -13,6 +13,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <iostream>
 
 #include "assets/ShippingTickets.h"
@@ -540,9 +541,12 @@ class LateralJob : public ::testing::Test {
   QVector<PagePtr> runMWD(int button) {
     session().context.CurrentMWDRun = 2;
     QVariantMap run;
-    QSqlQuery q = db::Exec(db_, "SELECT * FROM tblBHAMWDRuns WHERE [Job no ID] = ? AND [MWDRun#] = 2", {kJob});
-    if (q.next())
-      for (int i = 0; i < q.record().count(); ++i) run.insert(q.record().fieldName(i), q.value(i));
+    {
+      // The read is closed before the usage table is made again: a read left open locks it.
+      QSqlQuery q = db::Exec(db_, "SELECT * FROM tblBHAMWDRuns WHERE [Job no ID] = ? AND [MWDRun#] = 2", {kJob});
+      if (q.next())
+        for (int i = 0; i < q.record().count(); ++i) run.insert(q.record().fieldName(i), q.value(i));
+    }
     mwd::BuildMWDUsage(db_, kJob);
     std::unique_ptr<CommonReport> report = mwd::CreateMWDReport(button, run);
     if (!report) return {};
@@ -724,6 +728,52 @@ QString ReportLabel(int mode) {
   if (mode == kShippingTicket) return QStringLiteral("ShippingTicket");
   if (mode > kMWDButtons) return QString::fromLatin1(kMWDNames[mode - kMWDButtons]);
   return dispatch::ReportName(mode);
+}
+
+// The job block at the head of the MWD reports reads as three columns of rows: with a company,
+// location, field, well and rig name long enough to wrap, each row is as tall as its tallest
+// value, so the captions of a row stand on one line in all three columns and every row starts
+// below the last line of the row above.
+TEST_F(LateralJob, TheMWDJobHeaderRowsStayInLineWhenANameWraps) {
+  open(Variant::LongTexts);
+  const char* const rows[][3] = {{"txtJob", "txtCompany", "txtLocation"},
+                                 {"txtRig", "txtState", "txtCounty"},
+                                 {"txtField", "txtTownship", "txtRange"},
+                                 {"txtWell", "txtApi", "txtWorkOrder"}};
+  // The first page's lines printed by the control of that name.
+  auto lines = [](const Page& page, const QString& name) {
+    QVector<QRect> out;
+    for (const auto& item : page.items())
+      if (item.kind == ItemKind::Text && item.name.compare(name, Qt::CaseInsensitive) == 0) out << item.rect;
+    return out;
+  };
+  for (int button : {5, 6, 8, 9, 10}) {
+    SCOPED_TRACE(kMWDNames[button]);
+    const QVector<PagePtr> pages = runMWD(button);
+    ASSERT_FALSE(pages.isEmpty());
+    const Page& first = *pages[0];
+    ASSERT_GT(lines(first, "txtCompany").size(), 1) << "the company wraps";
+    ASSERT_GT(lines(first, "txtLocation").size(), 1) << "the location wraps";
+    int rowBottom = 0;  // the last line of the row above, in any column
+    for (const auto& row : rows) {
+      QStringList tops;
+      int bottom = 0;
+      for (const char* name : row) {
+        const QVector<QRect> caption = lines(first, QStringLiteral("cap") + QLatin1String(name));
+        ASSERT_EQ(caption.size(), 1) << name;
+        tops << QString::number(caption[0].top());
+        EXPECT_GE(caption[0].top(), rowBottom) << name << " starts above the last line of the row above";
+        for (const QRect& line : lines(first, QLatin1String(name))) bottom = std::max(bottom, line.bottom() + 1);
+        bottom = std::max(bottom, caption[0].bottom() + 1);
+      }
+      EXPECT_EQ(tops.removeDuplicates(), 2) << row[0] << " row's captions at " << tops.join(", ").toStdString();
+      rowBottom = bottom;
+    }
+    QStringList faults = test::PageBreakFaults(pages);
+    for (int p = 0; p < pages.size(); ++p)
+      for (const QString& f : test::LayoutFaults(*pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
 }
 
 TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
