@@ -36,6 +36,12 @@ MWDUsageReport::MWDUsageReport() : MWDReport(QStringLiteral("VestanUsage")) {
   Heading(g1, QStringLiteral("lblGroup"), QString(), 0, 40, kWidth - 30)->alignment = Qt::AlignLeft;
   Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("SerialNo"),
                          2 * kRow + 80, kRow + 80);
+  // A heading is never left alone at a page's foot: it goes with its first run. Runs that go
+  // on to a new page get the tool group, the tool and the column headings there again.
+  for (Section* g : {&g1, &g2}) {
+    g->keepWithNext = true;
+    g->repeatOnPage = true;
+  }
   Text(g2, QStringLiteral("lblSerial"), QString(), 200, 20, kWidth - 230, true, 8);
   const struct {
     const char* caption;

@@ -14,7 +14,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <limits>
 
 #include "assets/ShippingTickets.h"
 #include "assets/reports/AssetReports.h"
@@ -773,6 +775,115 @@ TEST_F(LateralJob, TheMWDJobHeaderRowsStayInLineWhenANameWraps) {
     for (int p = 0; p < pages.size(); ++p)
       for (const QString& f : test::LayoutFaults(*pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+}
+
+// The bands of a page's body: headings, rows and summaries.
+bool BodyBand(Band band) { return band == Band::Heading || band == Band::Row || band == Band::Summary; }
+
+// The lists that run over pages with a long job: a person's days on the personnel report, a
+// tool's runs on the MWD tool utilization report. At every length over a page's worth of rows
+// (so that the page break falls on every row once, and the last row once at a page's foot) the
+// rows that run on to a new page get their headings there again, and no summary stands alone at
+// a page's head.
+TEST_F(LateralJob, ListsRunningOnToANewPageKeepTheirHeadingsAndSummaries) {
+  open(Variant::LongTexts);
+  const struct {
+    const char* name;
+    int from, to;                       // lengths tried
+    std::function<void(int)> lengthen;  // that many rows in the list's longest group
+    std::function<QVector<PagePtr>()> print;
+    QStringList headings;  // printed again over rows that run on
+    // What the list's summaries say of `n` rows run over pages.
+    std::function<void(const QVector<PagePtr>&, int)> summaries;
+  } lists[] = {
+      {"Personnel",
+       55,
+       125,
+       [this](int days) {
+         exec("DELETE FROM tblPersonnel WHERE Name = 'R. Castillo'");
+         for (int d = 0; d < days; ++d)
+           exec("INSERT INTO tblPersonnel VALUES ('R. Castillo', 'Lead Directional', ?, ?)",
+                {kJob, QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate)});
+       },
+       [this] { return run(rptPersonnel); },
+       {"R. Castillo", "Job Number:", "From", "To"},
+       [](const QVector<PagePtr>& pages, int days) {
+         // Each person's days on the job from the first to the last, however many pages apart.
+         QStringList first, last;
+         for (const auto& page : pages)
+           for (const auto& item : page->items()) {
+             if (item.name == QLatin1String("txtFirstDay")) first << item.text;
+             if (item.name == QLatin1String("txtLastDay")) last << item.text;
+           }
+         EXPECT_EQ(first.join(" | ").toStdString(), "02-Apr-2026 | 01-Jan-2026");
+         EXPECT_EQ(last.join(" | "), "02-Apr-2026 | " + QDate(2026, 1, 1).addDays(days - 1).toString("dd-MMM-yyyy"))
+             << last.join(" | ").toStdString();
+       }},
+      {"MWDUsage",
+       9,
+       40,
+       [this](int runs) {
+         exec("DELETE FROM tblBHAMWDRuns WHERE [MWDRun#] > 2");
+         for (int r = 3; r <= runs; ++r)
+           exec(
+               "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Gamma Serial No], "
+               "[Battery Serial No1], [Battery Serial No2], [Delta Depth], [Delta Time Hrs], CircHrs) VALUES (?, 2, "
+               "?, 'PL-1042', 'GM-5531', 'BT-0096', 'BT-0312', 412.5, 9.5, 11.25)",
+               {kJob, r});
+       },
+       [this] { return runMWD(8); },
+       {"MWD #", "Circ. Hours", "Amount Drilled", "Below Rotary"},
+       [](const QVector<PagePtr>& pages, int runs) {
+         // Every tool's runs counted once, however many pages they take.
+         QStringList counts;
+         for (const auto& page : pages)
+           for (const auto& item : page->items())
+             if (item.name == QLatin1String("sumSerial0")) counts << item.text;
+         EXPECT_EQ(counts.join(" | ").toStdString(), QStringList(4, QString::number(runs)).join(" | ").toStdString());
+       }},
+  };
+  for (const auto& list : lists) {
+    int runOn = 0;  // page breaks inside a group
+    for (int n = list.from; n <= list.to; ++n) {
+      SCOPED_TRACE(std::string(list.name) + " " + std::to_string(n));
+      {
+        db::Transaction t(db_);
+        list.lengthen(n);
+        t.commit();
+      }
+      const QVector<PagePtr> pages = list.print();
+      ASSERT_GE(pages.size(), 2);
+      QStringList faults = test::PageBreakFaults(pages);
+      for (int p = 0; p < pages.size(); ++p)
+        for (const QString& f : test::LayoutFaults(*pages[p]))
+          faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+      list.summaries(pages, n);
+      // A break inside a group: the page before ends on a row, and no summary closes that
+      // row's group above the next page's first row. Above that row stand the headings.
+      for (int p = 1; p < pages.size(); ++p) {
+        const DisplayItem* last = nullptr;
+        for (const auto& item : pages[p - 1]->items())
+          if (item.kind == ItemKind::Text && BodyBand(item.band) && (!last || item.rect.top() >= last->rect.top()))
+            last = &item;
+        int firstRow = std::numeric_limits<int>::max();
+        for (const auto& item : pages[p]->items())
+          if (item.kind == ItemKind::Text && item.band == Band::Row) firstRow = std::min(firstRow, item.rect.top());
+        QStringList above;
+        bool closed = false;
+        for (const auto& item : pages[p]->items())
+          if (item.kind == ItemKind::Text && item.rect.top() < firstRow) {
+            above << item.text;
+            closed = closed || item.band == Band::Summary;
+          }
+        if (!last || last->band != Band::Row || closed) continue;
+        ++runOn;
+        for (const QString& h : list.headings)
+          EXPECT_TRUE(above.contains(h)) << "page " << p + 1 << ": " << h.toStdString();
+      }
+    }
+    EXPECT_GT(runOn, 0) << list.name << ": no length ran its rows on to a new page";
   }
 }
 
