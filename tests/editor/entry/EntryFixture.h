@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/report/ReportViewer.h"
 
 namespace kelvane::test {
 
@@ -92,6 +94,26 @@ class EntryTest : public EditorTest {
     w->turnTo(editor::JobWindow::MainTabs, page);
     settle();
     return w->findChild<grid::DataGrid*>(QLatin1String(gridName));
+  }
+
+  // The job window's REPORTS tab as a user reaches it: its list of reports and its viewer
+  // (null when the window has none); choose() clicks an entry of the list.
+  struct ReportsTab {
+    QListWidget* list = nullptr;
+    reports::ReportViewer* viewer = nullptr;
+    void choose(const QString& entry) const {
+      const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1) << entry.toStdString();
+      list->scrollToItem(found.first());
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+      settle();
+    }
+  };
+  static ReportsTab turnToReports(editor::JobWindow& w) {
+    w.turnTo(editor::JobWindow::MainTabs, editor::JobWindow::Reports);
+    settle();
+    return {w.findChild<QListWidget*>(QStringLiteral("lstReports")),
+            w.findChild<reports::ReportViewer*>(QStringLiteral("arviewer1"))};
   }
 
   // What the program's event loop does between two things a user does, including deleting a

@@ -260,18 +260,9 @@ TEST_F(JobWindowLook, TheEnhancedSlideSheetClaimsSurveysOnlyWhenItHasThem) {
   db::Exec(db(), "UPDATE tbljobdateitems SET Code = 'Drilling', [Start Depth] = 1000, [End Depth] = 1250");
   JobWindow* w = openActive("A-100");
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  w->turnTo(JobWindow::MainTabs, JobWindow::Reports);
-  settle();
-  auto* list = w->findChild<QListWidget*>("lstReports");
-  auto* viewer = w->findChild<reports::ReportViewer*>("arviewer1");
-  ASSERT_TRUE(list && viewer);
-  const auto choose = [&](const QString& entry) {
-    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << entry.toStdString();
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    settle();
-  };
+  const ReportsTab tab = turnToReports(*w);
+  ASSERT_TRUE(tab.list && tab.viewer);
+  reports::ReportViewer* viewer = tab.viewer;
   const auto titles = [&] {
     QStringList shown;
     for (int p = 0; p < viewer->pages().count(); ++p)
@@ -281,7 +272,7 @@ TEST_F(JobWindowLook, TheEnhancedSlideSheetClaimsSurveysOnlyWhenItHasThem) {
   };
 
   platform::Dialogs::clearHistory();
-  choose("12. Slide BHA - Enhanced");
+  tab.choose("12. Slide BHA - Enhanced");
   EXPECT_EQ(messages(), QStringList{"There are no surveys loaded, load some surveys and then print this report."});
   EXPECT_TRUE(titles().contains("Slide Report for BHA #   2")) << titles().join(" | ").toStdString();
   EXPECT_FALSE(titles().join(" ").contains("with Surveys included")) << titles().join(" | ").toStdString();
@@ -318,8 +309,8 @@ TEST_F(JobWindowLook, TheEnhancedSlideSheetClaimsSurveysOnlyWhenItHasThem) {
   EXPECT_EQ(session().Surveys.Curves[0].CurveLastStation, 4) << "the survey text file was not read";
 
   platform::Dialogs::clearHistory();
-  choose("10. Slide BHA");
-  choose("12. Slide BHA - Enhanced");
+  tab.choose("10. Slide BHA");
+  tab.choose("12. Slide BHA - Enhanced");
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
   EXPECT_TRUE(titles().contains("Slide Report for BHA #   2 with Surveys included"))
       << titles().join(" | ").toStdString();

@@ -295,11 +295,9 @@ TEST_F(WindowEntry, TheDetailedBhaReportPrintsWhatTheDriverEntered) {
       "UPDATE tblBHAINFO SET NUMJETS = 3, Jet1 = 12, Jet2 = 12, Jet3 = 12 WHERE [Job no ID] = 'A-100' AND [BHA #] = 2");
   JobWindow* w = openActive("A-100");
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  w->turnTo(JobWindow::MainTabs, JobWindow::Reports);
-  settle();
-  auto* list = w->findChild<QListWidget*>("lstReports");
-  auto* viewer = w->findChild<reports::ReportViewer*>("arviewer1");
-  ASSERT_TRUE(list && viewer);
+  const ReportsTab tab = turnToReports(*w);
+  ASSERT_TRUE(tab.list && tab.viewer);
+  reports::ReportViewer* viewer = tab.viewer;
   QStringList previews;
   QTimer closePreview;
   closePreview.setInterval(30);
@@ -310,15 +308,8 @@ TEST_F(WindowEntry, TheDetailedBhaReportPrintsWhatTheDriverEntered) {
     }
   });
   closePreview.start();
-  const auto choose = [&](const QString& entry) {
-    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << entry.toStdString();
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    settle();
-  };
 
-  choose("03. Graphic-Detail of BHAs");
+  tab.choose("03. Graphic-Detail of BHAs");
   QMultiMap<QString, QString> texts = ShownTexts(*viewer);
   ASSERT_FALSE(texts.isEmpty()) << "nothing in the tab's viewer";
   EXPECT_EQ(texts.value("bitdrop"), "N/A");
@@ -332,7 +323,7 @@ TEST_F(WindowEntry, TheDetailedBhaReportPrintsWhatTheDriverEntered) {
 
   // Chosen after a message that took the window's activity: still the tab's viewer.
   ShownMessages shown;
-  choose("12. Slide BHA - Enhanced");
+  tab.choose("12. Slide BHA - Enhanced");
   EXPECT_EQ(shown.texts.size(), 1);
   EXPECT_TRUE(previews.isEmpty()) << "the report opened in the custom preview";
   EXPECT_GT(viewer->pages().count(), 0);
