@@ -341,6 +341,27 @@ TEST_F(ReportEngine, AGroupFooterTakesTheLastRowAlongAndTheHeaderRepeats) {
   EXPECT_EQ(afterPrint, 2);
 }
 
+TEST_F(ReportEngine, AGroupFooterTakesAlongALastRowWhoseTextFitsButNotItsFoot) {
+  // Body of 3000 twips; a header of 320 and rows of 300 with a line of 270: after eight rows
+  // 280 twips are left, room for the ninth row's line but not for the whole row. Printed
+  // there, only its empty foot would go on to page 2 and the footer would start it alone.
+  QStringList sql = {"CREATE TABLE t (g TEXT, n INTEGER)", "INSERT INTO t VALUES ('B', 10)"};
+  for (int n = 1; n <= 9; ++n) sql << QString("INSERT INTO t VALUES ('A', %1)").arg(n);
+  FixtureDatabase db(sql);
+  Report report;
+  report.pageSettings.paperHeight = 3000 + 2880;
+  report.dataControl.databaseName = db.path();
+  report.dataControl.recordSource = "SELECT * FROM t ORDER BY n";
+  Section& gh = report.addGroup("GroupHeader1", "GroupFooter1", "g", 320, 300);
+  gh.addField("txtGroup", "g", 0, 0, 3000, 270);
+  report.addSection(SectionKind::Detail, "Detail", 300).addField("txtN", "n", 300, 0, 1000, 270);
+  gh.partner()->addLabel("lblTotal", "total", 300, 0, 1000, 270);
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 2);
+  EXPECT_EQ(PageText(*report.pages().page(0)), "A|1|2|3|4|5|6|7|8");
+  EXPECT_EQ(PageText(*report.pages().page(1)), "9|total|B|10|total");
+}
+
 TEST_F(ReportEngine, TallTextGrowsAndSplitsBetweenLinesAcrossPages) {
   Report report;
   Section& detail = report.addSection(SectionKind::Detail, "Detail", 300);

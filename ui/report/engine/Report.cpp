@@ -308,6 +308,9 @@ class ReportRun {
   // Where the part from `offset` may end on this page without cutting through a line of text
   // or a picture; `offset` itself when nothing fits.
   int cleanCut(const Instance& inst, int offset, int available) const;
+  // Whether a section placed here prints all it shows on this page: it fits, or only an empty
+  // foot of it (below its last line) would run on to the next page.
+  bool showsWholeHere(const Section& section, const Instance& inst) const;
   void emitPart(Section& section, const Instance& inst, int from, int to, int atY);
 
   void beginPage();
@@ -571,7 +574,7 @@ bool ReportRun::printSection(Section& section) {
   // A group's last row takes its footers' room with it: a footer that would start the next
   // page alone takes the row along.
   if (paged_ && section.kind() == SectionKind::Detail && (section.layoutAction & layout::NextRecord) &&
-      footersNext_ > 0 && roomAbove() && y_ + inst.height <= bodyBottom() &&
+      footersNext_ > 0 && roomAbove() && showsWholeHere(section, inst) &&
       y_ + inst.height + footersNext_ > bodyBottom() && inst.height + footersNext_ <= bodyHeight())
     newPage();
   place(section, inst, flows);
@@ -779,6 +782,15 @@ int ReportRun::cleanCut(const Instance& inst, int offset, int available) const {
       }
   }
   return b;
+}
+
+bool ReportRun::showsWholeHere(const Section& section, const Instance& inst) const {
+  const int available = bodyBottom() - y_;
+  if (inst.height <= available) return true;
+  if (section.keepTogether || !inst.breaks.isEmpty()) return false;
+  const int cut = cleanCut(inst, 0, available);
+  return cut > 0 && std::none_of(inst.items.begin(), inst.items.end(),
+                                 [cut](const DisplayItem& item) { return ItemAnchor(item) >= cut; });
 }
 
 void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Flow>& flows) {
