@@ -1084,11 +1084,19 @@ std::optional<QSqlRecord> LastDayRow(const QSqlDatabase& db, int bha) {
   if (db::Scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"),
                  {kDayRows})
           .toInt() > 0) {
-    key = db::Scalar(db,
-                     QStringLiteral("SELECT o.[seq] FROM %1 c JOIN %2 o ON o.[rid] = c.[rid] WHERE c.[BHA#] = ? "
-                                    "ORDER BY c.[DATE] DESC, c.[tSTARTTIME] DESC, o.[seq] DESC LIMIT 1")
-                         .arg(db::TempTable(kDayRows), db::TempTable(kDayOrder)),
-                     {bha});
+    // Its place among rows of the same day and time: the order's keys, then the activity row.
+    QStringList last{QStringLiteral("[DATE] DESC"), QStringLiteral("[tSTARTTIME] DESC")};
+    QSqlQuery keys = db::Exec(
+        db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp') WHERE name GLOB 'k[0-9]*' ORDER BY cid"),
+        {kDayRows});
+    while (keys.next()) last << Q(keys.value(0).toString()) + QStringLiteral(" DESC");
+    last << QStringLiteral("[rid] DESC");
+    const QVariant rid = db::Scalar(db,
+                                    QStringLiteral("SELECT [rid] FROM %1 WHERE [BHA#] = ? ORDER BY %2 LIMIT 1")
+                                        .arg(db::TempTable(kDayRows), last.join(QStringLiteral(", "))),
+                                    {bha});
+    if (!rid.isValid()) return std::nullopt;
+    key = db::Scalar(db, QStringLiteral("SELECT [seq] FROM %1 WHERE [rid] = ?").arg(db::TempTable(kDayOrder)), {rid});
     if (!key.isValid()) return std::nullopt;
     sql = QStringLiteral("SELECT * FROM %1 WHERE [rowid] = ?").arg(Q(kDaySummary));
   }

@@ -283,6 +283,29 @@ TEST_F(SummaryTables, ReportDayTablesOfTheNextDayAreThoseOfABuildFromScratch) {
               job_.columns("QJOINJOBDAYITEMs").contains("Remark"));
 }
 
+// A BHA's last row is the last by date and start time, and of rows sharing them the one
+// entered last; after a row moves, as a build from scratch finds it.
+TEST_F(SummaryTables, TheLastRowOfABhaIsTheLastInTheLogsOrder) {
+  job_.exec(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [BHA#], Comment) VALUES "
+      "('O''Brien #1', '2024-03-01', '07:00', '07:30', 'Drilling', 2, 'same time')");
+  const auto lastComment = [&] {
+    const std::optional<QSqlRecord> row = LastDayRow(job_.db(), 2);
+    return row ? row->value("Comment").toString() : QStringLiteral("none");
+  };
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    if (mode) BuildReportSummaryTables(job_.db(), kJob, mode, 1);
+    else BuildSummaryTables(job_.db(), kJob);
+    EXPECT_EQ(lastComment(), "same time");
+    job_.exec("UPDATE tbljobdateitems SET [START TIME] = '06:30' WHERE Comment = 'same time'");
+    if (mode) BuildReportSummaryTables(job_.db(), kJob, mode, 1);
+    else BuildSummaryTables(job_.db(), kJob);
+    EXPECT_EQ(lastComment(), "k");
+    job_.exec("UPDATE tbljobdateitems SET [START TIME] = '07:00' WHERE Comment = 'same time'");
+  }
+}
+
 TEST_F(SummaryTables, ACodeListedTwiceIsCountedOnce) {
   job_.exec("INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (11, 'DRILLING')");
   BuildSummaryTables(job_.db(), kJob);
