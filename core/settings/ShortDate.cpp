@@ -24,7 +24,12 @@ bool SetSystemShortDateFormat(const QString& picture) {
 
 QString FormatShortDate(const QDate& date) {
   if (!date.isValid()) return QString();
-  return QLocale::c().toString(date, ShortDateFormat());
+  return FormatShortDate(date, ShortDateFormat());
+}
+
+QString FormatShortDate(const QDate& date, const QString& picture) {
+  if (!date.isValid()) return QString();
+  return QLocale::c().toString(date, picture);
 }
 
 ShortDateNotifier& ShortDateNotifier::instance() {

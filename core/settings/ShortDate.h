@@ -20,6 +20,9 @@ bool SetSystemShortDateFormat(const QString& picture);
 
 // A date as text in the short date format, English month names.
 QString FormatShortDate(const QDate& date);
+// The same with the picture read once by the caller (ShortDateFormat()), for a list of many
+// dates: the setting is a file, read again for every date by the form above.
+QString FormatShortDate(const QDate& date, const QString& picture);
 
 // Stands in for the settings-changed notice the system broadcast to its windows.
 class ShortDateNotifier : public QObject {

@@ -176,11 +176,13 @@ void ActivityLogPage::fillDateCombo() {
                            QStringLiteral("SELECT %1 FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]")
                                .arg(fields.join(QStringLiteral(", "))),
                            {s.context.CurrentJobID});
+    // One reading of the setting for the whole list; the next fill reads it again.
+    const QString picture = ShortDateFormat();
     while (q.next()) {
       const QDate day = data::ReadDateText(q.value(0).toString());
       if (!day.isValid()) continue;
       QList<QStandardItem*> row;
-      row << new QStandardItem(FormatShortDate(day));
+      row << new QStandardItem(FormatShortDate(day, picture));
       row.front()->setData(day, Qt::UserRole);
       for (int c = 1; c < columns; ++c) row << new QStandardItem(Text(q.value(c)));
       model->appendRow(row);

@@ -208,6 +208,28 @@ TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
   EXPECT_EQ(messages(), QStringList({"Please re-select the date"}));
 }
 
+// Each fill of the date combo writes the days in the short date format set at that time.
+TEST_F(DailyItemsTest, TheDateComboFollowsAChangeOfTheShortDateFormatAtItsNextFill) {
+  ASSERT_TRUE(SetSystemShortDateFormat("dd/MM/yy"));
+  JobWindow* w = openOn("A-100", d7);
+  ASSERT_NE(w, nullptr);
+  clickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);
+  QComboBox* combo = named<QComboBox>(w, "SSDBCombo4");
+  const auto texts = [combo] {
+    QStringList all;
+    for (int i = 0; i < combo->count(); ++i) all << combo->itemText(i);
+    return all;
+  };
+  EXPECT_EQ(texts(), QStringList({"05/03/26", "06/03/26", "07/03/26"}));
+  ASSERT_TRUE(SetSystemShortDateFormat("MMM d, yyyy"));
+  // Picking the day before fills the list again.
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Up);
+  ASSERT_EQ(session().context.CurrentReportDate, d6);
+  EXPECT_EQ(texts(), QStringList({"Mar 5, 2026", "Mar 6, 2026", "Mar 7, 2026"}));
+  EXPECT_EQ(combo->currentText(), "Mar 6, 2026");
+}
+
 TEST_F(DailyItemsTest, DayFieldsOfAJobWithoutDaysSayWhereDaysAreMadeAndKeepNoTextSilently) {
   JobWindow* w = openOn("EMPTY-1", QDate());
   ASSERT_NE(w, nullptr);
