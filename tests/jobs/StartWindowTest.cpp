@@ -348,6 +348,38 @@ TEST_F(StartWindowBehaviourTest, EveryLoadCopiesTheDatabaseToTempdbWithItsLatest
   db::Close(temp);
 }
 
+// Another program reading the database keeps the last commit in the write-ahead log, out of
+// the database file: the copy must still hold it.
+TEST_F(StartWindowBehaviourTest, TheCopyHoldsACommitThatAnotherReaderKeepsInTheLog) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  const QString temp = folders.program() + "/Tempdb.mdb";
+  load();
+  {
+    QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "another reader");
+    reader.setDatabaseName(dbPath);
+    ASSERT_TRUE(reader.open());
+    QSqlQuery read(reader);
+    ASSERT_TRUE(read.exec("BEGIN"));
+    ASSERT_TRUE(read.exec("SELECT count(*) FROM tblJOB") && read.next());
+    EXPECT_EQ(read.value(0).toInt(), 7);
+    db::Exec(window->database(), "INSERT INTO tblJOB ([Job ID], Company) VALUES ('New-1', 'Acme')");
+    ASSERT_GT(QFileInfo(dbPath + "-wal").size(), 0);
+    window->Form_Load();
+    read.exec("COMMIT");
+    read.finish();
+    reader.close();
+  }
+  QSqlDatabase::removeDatabase("another reader");
+  ASSERT_TRUE(QFileInfo(temp).isFile());
+  EXPECT_FALSE(QFileInfo::exists(temp + ".partial"));
+  {
+    QSqlDatabase copy = db::Open(temp);
+    EXPECT_EQ(db::Scalar(copy, "SELECT count(*) FROM tblJOB WHERE [Job ID] = 'New-1'").toInt(), 1);
+    EXPECT_EQ(db::Scalar(copy, "SELECT count(*) FROM tblJOB").toInt(), 8);
+  }
+  db::Close(temp);
+}
+
 TEST_F(StartWindowBehaviourTest, BackupOfAClosedConnectionFailsWithoutTouchingTheTarget) {
   const QString target = folders.program() + "/copy.mdb";
   WriteAll(target, "keep");
