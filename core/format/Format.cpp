@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/format/Decimal.h"
@@ -471,7 +472,33 @@ QString formatDateTime(const QDate& date, const QTime& timeIn, const QString& pi
 
 }  // namespace
 
+namespace {
+
+// A plain "yyyy-MM-dd" of ASCII digits, the form days are stored in: read without the
+// expression below, to the same date.
+std::optional<QDate> PlainStoredDate(QStringView text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  const int starts[3] = {0, 5, 8}, ends[3] = {4, 7, 10};
+  for (int p = 0; p < 3; ++p)
+    for (int i = starts[p]; i < ends[p]; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < u'0' || c > u'9') return std::nullopt;
+      parts[p] = parts[p] * 10 + (c - u'0');
+    }
+  return QDate(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace
+
+QDate DateFromText(QStringView text) {
+  if (const std::optional<QDate> plain = PlainStoredDate(text)) return *plain;
+  return DateTimeFromText(text).date();
+}
+
 QDateTime DateTimeFromText(QStringView text) {
+  if (const std::optional<QDate> plain = PlainStoredDate(text))
+    return plain->isValid() ? QDateTime(*plain, QTime(0, 0)) : QDateTime();
   static const QRegularExpression re(
       QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\s*$"));
   const QRegularExpressionMatch m = re.match(text);

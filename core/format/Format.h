@@ -44,5 +44,8 @@ QString Format(const QTime& value, const QString& picture = QString());
 
 // The date a stored text holds: "yyyy-MM-dd", optionally followed by a time; invalid otherwise.
 QDateTime DateTimeFromText(QStringView text);
+// The same text's date alone, for lists of many days: no date-time is made for a plain
+// "yyyy-MM-dd" (the local time zone is not consulted).
+QDate DateFromText(QStringView text);
 
 }  // namespace kelvane

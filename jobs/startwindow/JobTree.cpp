@@ -57,7 +57,15 @@ QTreeWidgetItem* JobTree::root() const { return view_->topLevelItem(0); }
 
 QTreeWidgetItem* JobTree::addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag,
                                   const QString& image, const QColor& color, bool bold) {
-  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view_);
+  QTreeWidgetItem* node = makeNode(text, tag, image, color, bold);
+  if (parent) parent->addChild(node);
+  else view_->addTopLevelItem(node);
+  return node;
+}
+
+QTreeWidgetItem* JobTree::makeNode(const QString& text, const QString& tag, const QString& image, const QColor& color,
+                                   bool bold) const {
+  auto* node = new QTreeWidgetItem;
   node->setText(0, text);
   if (!tag.isEmpty()) SetNodeTag(node, tag);
   if (!image.isEmpty()) node->setIcon(0, TreeImage(image));
@@ -167,20 +175,21 @@ void JobTree::makeBHAS(const QString& jobId, QTreeWidgetItem* parent) {
 
 void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
+  QList<QTreeWidgetItem*> days;
   try {
     QSqlQuery q =
         db::Exec(db_, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]"), {jobId});
     while (q.next()) {
       const QVariant stored = q.value(0);
-      const QDate day =
-          stored.typeId() == QMetaType::QDate ? stored.toDate() : DateTimeFromText(stored.toString()).date();
+      const QDate day = stored.typeId() == QMetaType::QDate ? stored.toDate() : DateFromText(stored.toString());
       const QString text = day.isValid() ? Format(day, QStringLiteral("DD-MMM-YYYY")) : stored.toString();
       const QString tagValue = day.isValid() ? NodeDateText(day) : stored.toString();
-      addNode(parent, text, QStringLiteral("Daily,") + tagValue, QStringLiteral("Calender"), kBlack, false);
+      days << makeNode(text, QStringLiteral("Daily,") + tagValue, QStringLiteral("Calender"), kBlack, false);
     }
   } catch (const db::DbError&) {
-    // A level that cannot be read stays empty.
+    // A level that cannot be read stays empty (or keeps the days read before the fault).
   }
+  parent->addChildren(days);
 }
 
 bool JobTree::hasPlaceholder(const QTreeWidgetItem* node) const {

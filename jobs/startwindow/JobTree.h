@@ -105,6 +105,9 @@ class JobTree {
  private:
   QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag, const QString& image,
                            const QColor& color, bool bold);
+  // A node not yet in the tree (a long list is added to its parent at once).
+  QTreeWidgetItem* makeNode(const QString& text, const QString& tag, const QString& image, const QColor& color,
+                            bool bold) const;
   void fillCompany(QTreeWidgetItem* company);
   bool hasPlaceholder(const QTreeWidgetItem* node) const;
 

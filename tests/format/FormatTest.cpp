@@ -231,3 +231,30 @@ TEST(FormatDate, StoredDateTexts) {
   EXPECT_FALSE(DateTimeFromText(u"2024-02-30").isValid());
   EXPECT_FALSE(DateTimeFromText(u"").isValid());
 }
+
+// The date alone reads every text as the date-time does.
+TEST(FormatDate, TheDateAloneIsTheDateOfTheDateTime) {
+  const struct {
+    const char16_t* text;
+    QDate date;
+  } cases[] = {
+      {u"2024-01-05", QDate(2024, 1, 5)},
+      {u"2024-12-31", QDate(2024, 12, 31)},
+      {u"0999-03-04", QDate(999, 3, 4)},
+      {u"2024-1-5", QDate(2024, 1, 5)},
+      {u" 2024-01-05 ", QDate(2024, 1, 5)},
+      {u"2024-01-05 06:30", QDate(2024, 1, 5)},
+      {u"2024-02-30", QDate()},
+      {u"2024-13-01", QDate()},
+      {u"2024-00-10", QDate()},
+      {u"2024/01/05", QDate()},
+      {u"2024-01-0x", QDate()},
+      {u"20a4-01-05", QDate()},
+      {u"", QDate()},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(DateFromText(text), c.date) << text.toStdString();
+    EXPECT_EQ(DateTimeFromText(text).date(), c.date) << text.toStdString();
+  }
+}
