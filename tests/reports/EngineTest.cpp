@@ -311,25 +311,39 @@ TEST_F(ReportEngine, KeepTogetherMovesAWholeDetailToTheNextPage) {
   EXPECT_EQ(items[0]->rect.top(), 1440 + 1300);
 }
 
-TEST_F(ReportEngine, AGroupFooterTakesTheLastRowAlongAndTheHeaderRepeats) {
-  // Body of 3000 twips; header, rows and footer of 300: group A's header and nine rows fill
-  // page 1 exactly, so its footer would start page 2 alone.
+namespace {
+
+// Group A of rows 1..9 and group B of row 10 on a body of 3000 twips: the group's heading, rows
+// of 300 with a line of 270, and "total" in the footer.
+QStringList GroupedRowsSql() {
   QStringList sql = {"CREATE TABLE t (g TEXT, n INTEGER)", "INSERT INTO t VALUES ('B', 10)"};
   for (int n = 1; n <= 9; ++n) sql << QString("INSERT INTO t VALUES ('A', %1)").arg(n);
-  FixtureDatabase db(sql);
-  Report report;
+  return sql;
+}
+
+Section& GroupedRows(Report& report, const FixtureDatabase& db, int headerHeight) {
   report.pageSettings.paperHeight = 3000 + 2880;
   report.dataControl.databaseName = db.path();
   report.dataControl.recordSource = "SELECT * FROM t ORDER BY n";
-  Section& gh = report.addGroup("GroupHeader1", "GroupFooter1", "g", 300, 300);
-  gh.repeatOnPage = true;
+  Section& gh = report.addGroup("GroupHeader1", "GroupFooter1", "g", headerHeight, 300);
   gh.addField("txtGroup", "g", 0, 0, 3000, 270);
+  report.addSection(SectionKind::Detail, "Detail", 300).addField("txtN", "n", 300, 0, 1000, 270);
+  gh.partner()->addLabel("lblTotal", "total", 300, 0, 1000, 270);
+  return gh;
+}
+
+}  // namespace
+
+TEST_F(ReportEngine, AGroupFooterTakesTheLastRowAlongAndTheHeaderRepeats) {
+  // Header, rows and footer of 300: group A's header and nine rows fill page 1 exactly, so its
+  // footer would start page 2 alone.
+  FixtureDatabase db(GroupedRowsSql());
+  Report report;
+  Section& gh = GroupedRows(report, db, 300);
+  gh.repeatOnPage = true;
   int afterPrint = 0;
   gh.onAfterPrint = [&] { ++afterPrint; };
-  report.addSection(SectionKind::Detail, "Detail", 300).addField("txtN", "n", 300, 0, 1000, 270);
-  Section& gf = *gh.partner();
-  gf.addLabel("lblTotal", "total", 300, 0, 1000, 270);
-  Field* count = gf.addField("txtCount", "n", 1500, 0, 1000, 270);
+  Field* count = gh.partner()->addField("txtCount", "n", 1500, 0, 1000, 270);
   count->summaryType = SummaryType::SubTotal;
   count->summaryFunc = SummaryFunc::Count;
   report.Run();
@@ -342,20 +356,12 @@ TEST_F(ReportEngine, AGroupFooterTakesTheLastRowAlongAndTheHeaderRepeats) {
 }
 
 TEST_F(ReportEngine, AGroupFooterTakesAlongALastRowWhoseTextFitsButNotItsFoot) {
-  // Body of 3000 twips; a header of 320 and rows of 300 with a line of 270: after eight rows
-  // 280 twips are left, room for the ninth row's line but not for the whole row. Printed
-  // there, only its empty foot would go on to page 2 and the footer would start it alone.
-  QStringList sql = {"CREATE TABLE t (g TEXT, n INTEGER)", "INSERT INTO t VALUES ('B', 10)"};
-  for (int n = 1; n <= 9; ++n) sql << QString("INSERT INTO t VALUES ('A', %1)").arg(n);
-  FixtureDatabase db(sql);
+  // A header of 320: after eight rows 280 twips are left, room for the ninth row's line but not
+  // for the whole row. Printed there, only its empty foot would go on to page 2 and the footer
+  // would start it alone.
+  FixtureDatabase db(GroupedRowsSql());
   Report report;
-  report.pageSettings.paperHeight = 3000 + 2880;
-  report.dataControl.databaseName = db.path();
-  report.dataControl.recordSource = "SELECT * FROM t ORDER BY n";
-  Section& gh = report.addGroup("GroupHeader1", "GroupFooter1", "g", 320, 300);
-  gh.addField("txtGroup", "g", 0, 0, 3000, 270);
-  report.addSection(SectionKind::Detail, "Detail", 300).addField("txtN", "n", 300, 0, 1000, 270);
-  gh.partner()->addLabel("lblTotal", "total", 300, 0, 1000, 270);
+  GroupedRows(report, db, 320);
   report.Run();
   ASSERT_EQ(report.pageCount(), 2);
   EXPECT_EQ(PageText(*report.pages().page(0)), "A|1|2|3|4|5|6|7|8");
