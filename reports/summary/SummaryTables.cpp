@@ -437,6 +437,13 @@ void MakeCodeSpellings(const QSqlDatabase& db, const NarrowCopy& narrow) {
                    .arg(db::TempTable(kDayCodes), narrow.spellings));
 }
 
+// Whether the last build made a narrow copy (it makes none where the views must be read).
+bool NarrowCopyKept(const QSqlDatabase& db) {
+  return db::Scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"),
+                    {kDayRows})
+             .toInt() > 0;
+}
+
 // The narrow copy of the day summary whose order has `keyCount` keys. Nothing in it depends on
 // a row's place: a mend changes only the rows of the activity rows it names.
 DayRows CopyDayRows(const QSqlDatabase& db, const DaySummarySql& day, qsizetype keyCount) {
@@ -696,12 +703,7 @@ bool MendDaySummary(const QSqlDatabase& db, const QString& jobId, const BuildSha
                     const QList<qint64>& rows, const std::optional<NarrowCopy>& narrow) {
   const QString order = db::TempTable(kDayOrder);
   // A build that found an activity row joined twice made no narrow copy.
-  if (narrow && db::Scalar(db,
-                           QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND "
-                                          "name = ?"),
-                           {kDayRows})
-                        .toInt() == 0)
-    return false;
+  if (narrow && !NarrowCopyKept(db)) return false;
   QStringList marks;
   QVariantList named;
   for (qint64 rid : rows) marks << QStringLiteral("?"), named << rid;
@@ -1081,9 +1083,7 @@ std::optional<QSqlRecord> LastDayRow(const QSqlDatabase& db, int bha) {
                     "[rowid] DESC LIMIT 1")
                     .arg(Q(kDaySummary));
   QVariant key = bha;
-  if (db::Scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"),
-                 {kDayRows})
-          .toInt() > 0) {
+  if (NarrowCopyKept(db)) {
     // Its place among rows of the same day and time: the order's keys, then the activity row.
     QStringList last{QStringLiteral("[DATE] DESC"), QStringLiteral("[tSTARTTIME] DESC")};
     QSqlQuery keys = db::Exec(
