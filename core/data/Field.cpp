@@ -147,24 +147,25 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
   return true;
 }
 
+bool IsNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Long: return true;
+    default: return false;
+  }
+}
+
 bool SameValue(const QVariant& a, const QVariant& b) {
   const bool an = !a.isValid() || a.isNull();
   const bool bn = !b.isValid() || b.isNull();
   if (an || bn) return an == bn;
-  const auto isNumber = [](const QVariant& v) {
-    switch (v.typeId()) {
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-      case QMetaType::ULongLong:
-      case QMetaType::Double:
-      case QMetaType::Float:
-      case QMetaType::Short:
-      case QMetaType::Long: return true;
-      default: return false;
-    }
-  };
-  if (isNumber(a) && isNumber(b)) return a.toDouble() == b.toDouble();
+  if (IsNumber(a) && IsNumber(b)) return a.toDouble() == b.toDouble();
   if (a.typeId() == b.typeId()) return a == b;
   return a.toString() == b.toString();
 }

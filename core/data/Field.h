@@ -40,6 +40,9 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
 // Two-digit years fall in 1950..2049. Invalid when the text holds none of them.
 QDate ReadDateText(const QString& text);
 
+// True when the value is held as a number (not a text that reads as one).
+bool IsNumber(const QVariant& value);
+
 // True when two stored values are the same (NULL equals only NULL; numbers by value).
 bool SameValue(const QVariant& a, const QVariant& b);
 

@@ -19,18 +19,6 @@ void Column::setDropDown(DropDown* dropDown) {
 
 namespace {
 
-bool IsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
-  }
-}
-
 // The value at the precision of the field it was read from.
 QVariant AsStored(const QVariant& value, const data::Field* field) {
   if (!field || value.typeId() != QMetaType::Double || value.isNull()) return value;
@@ -53,7 +41,7 @@ QString DisplayText(const QVariant& value, const Column& column, const data::Fie
 
 QString EditText(const QVariant& value, const Column& column, const data::Field* field) {
   if (!value.isValid() || value.isNull()) return QString();
-  if (!IsNumber(value) || column.style() == ColumnStyle::CheckBox) return value.toString();
+  if (!data::IsNumber(value) || column.style() == ColumnStyle::CheckBox) return value.toString();
   const QString shown = DisplayText(value, column, field);
   bool plain = shown.isEmpty();
   if (!plain) shown.toDouble(&plain);  // the C locale, as a typed number is read
