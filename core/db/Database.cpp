@@ -83,10 +83,12 @@ int& busyTimeout() {
   return ms;
 }
 
+// Whether the folder of the file may be written (where SQLite puts its journal and log).
+bool folderWritable(const QString& path) { return QFileInfo(QFileInfo(path).absolutePath()).isWritable(); }
+
 bool writable(const QString& path) {
-  const QFileInfo info(path);
   // SQLite writes its journal beside the file: both must be writable.
-  return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+  return QFileInfo(path).isWritable() && folderWritable(path);
 }
 
 // The connections are closed when the application object ends (once registered).
@@ -180,7 +182,7 @@ QString connectTo(QSqlDatabase& db, const QString& name, const QString& path, Ac
 bool readableOnlyAsImmutable(const QString& path) {
   const QByteArray header = fileHeader(path);
   if (header.size() < 100 || header[18] != 2 || header[19] != 2) return false;
-  if (QFileInfo(QFileInfo(path).absolutePath()).isWritable()) return false;
+  if (folderWritable(path)) return false;
   return QFileInfo(path + QStringLiteral("-wal")).size() == 0;
 }
 
@@ -246,8 +248,7 @@ QSqlDatabase Open(const QString& path) {
   if (!err.isEmpty() && readOnly && !IsBusyError(err)) {
     if (readableOnlyAsImmutable(path)) {
       if (connectTo(db, name, path, Access::Immutable).isEmpty()) err.clear();
-    } else if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() &&
-               QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+    } else if (!folderWritable(path) && QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
       throw DbError(QStringLiteral("The database %1 cannot be read here: its folder is read-only, and the last "
                                    "changes saved to it are still in %1-wal. Open it once where its folder can be "
                                    "written.")
@@ -363,7 +364,7 @@ bool IsReadOnly(const QSqlDatabase& db) {
 ReadOnlyReason WhyReadOnly(const QSqlDatabase& db) {
   if (!IsReadOnly(db)) return ReadOnlyReason::None;
   if (MadeByNewerVersion(db)) return ReadOnlyReason::NewerVersion;
-  if (!QFileInfo(QFileInfo(FilePath(db)).absolutePath()).isWritable()) return ReadOnlyReason::Folder;
+  if (!folderWritable(FilePath(db))) return ReadOnlyReason::Folder;
   return ReadOnlyReason::File;
 }
 
