@@ -5,6 +5,7 @@
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
+#include "core/schema/StoredTime.h"
 
 namespace kelvane::schema {
 namespace {
@@ -595,6 +596,7 @@ QStringList JobDatabaseDdl() {
     sql << CreateTableSql(t);
     sql << CreateIndexSql(t);
   }
+  sql << PendingTimesIndexSql();
   for (const ViewBaseTable& t : ViewBaseTables()) sql << t.sql;
   for (const View& v : Views()) sql << CreateViewSql(v);
   return sql;

@@ -6,6 +6,7 @@ namespace kelvane::schema {
 namespace {
 
 constexpr QLatin1String kFourDigits("'[0-9][0-9][0-9][0-9]'");
+constexpr QLatin1String kPendingTimesIndex("tbljobdateitems_hhmm");
 
 bool AllDigits(const QString& text) {
   for (const QChar c : text)
@@ -27,15 +28,15 @@ QString StoredTimeSql(const QString& column) {
 
 namespace {
 
+// The condition of a row still written "hhmm".
+QString PendingCondition() { return QStringLiteral("([START TIME] GLOB %1 OR [END TIME] GLOB %1)").arg(kFourDigits); }
+
 // Rewrites the "hhmm" times of the rows that `rows` (a condition followed by AND, or nothing)
 // selects.
 bool StoreTimesOf(const QSqlDatabase& db, const QString& rows, const QVariantList& values) {
   if (!db::TableExists(db, QStringLiteral("tbljobdateitems"))) return false;
   const QVariant pending = db::Scalar(
-      db,
-      QStringLiteral("SELECT COUNT(*) FROM [tbljobdateitems] WHERE %1([START TIME] GLOB %2 OR [END TIME] GLOB %2)")
-          .arg(rows, kFourDigits),
-      values);
+      db, QStringLiteral("SELECT COUNT(*) FROM [tbljobdateitems] WHERE %1%2").arg(rows, PendingCondition()), values);
   if (pending.toInt() == 0) return false;
   db::Transaction transaction(db);
   for (const QString& column : {QStringLiteral("[START TIME]"), QStringLiteral("[END TIME]")})
@@ -49,7 +50,27 @@ bool StoreTimesOf(const QSqlDatabase& db, const QString& rows, const QVariantLis
 
 }  // namespace
 
-bool StoreActivityTimes(const QSqlDatabase& db) { return StoreTimesOf(db, QString(), {}); }
+QString PendingTimesIndexSql() {
+  return QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [tbljobdateitems] ([JOB ID]) WHERE %2")
+      .arg(kPendingTimesIndex, PendingCondition());
+}
+
+bool StoreActivityTimes(const QSqlDatabase& db) {
+  // Asked at every start: without the index the question reads every activity row of every
+  // job (a tenth of a second on a ten-year job); SQLite keeps it whoever writes the rows. A
+  // database made before it gets it here; one that cannot take it (read-only) is read
+  // through as before.
+  if (db::TableExists(db, QStringLiteral("tbljobdateitems"))) {
+    try {
+      if (!db::Scalar(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                      {QString(kPendingTimesIndex)})
+               .isValid())
+        db::Exec(db, PendingTimesIndexSql());
+    } catch (const db::DbError&) {
+    }
+  }
+  return StoreTimesOf(db, QString(), {});
+}
 
 bool StoreActivityTimes(const QSqlDatabase& db, const QString& jobId) {
   return StoreTimesOf(db, QStringLiteral("[JOB ID] = ? COLLATE NOCASE AND "), {jobId});

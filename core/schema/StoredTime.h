@@ -16,6 +16,10 @@ QString StoredTime(const QString& text);
 // An SQL expression that gives the time column `column` (already quoted) in the stored form.
 QString StoredTimeSql(const QString& column);
 
+// The index of the activity rows whose times are still written "hhmm" (none, once the
+// upgrade has rewritten them): whether there are any is then known without reading the rows.
+QString PendingTimesIndexSql();
+
 // Rewrites the activity times still written "hhmm" in the stored form, in one transaction.
 // Reads first: a database without such rows is not written. Returns whether rows changed.
 // Throws db::DbError (the database is then as it was).

@@ -113,6 +113,21 @@ TEST(StoreActivityTimes, TheUpgradeWritesOlderTimesInTheStoredForm) {
   changes.clear();
   schema::UpgradeSchema(job.db(), &changes);
   EXPECT_TRUE(changes.isEmpty());
+  // Rows written "hhmm" afterwards (by an older version sharing the file) are found at the
+  // next start, and the question of whether there are any reads no activity row.
+  job.exec(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME]) VALUES "
+      "('K', '2024-01-03', '1015', '11:00')");
+  schema::UpgradeSchema(job.db(), &changes);
+  EXPECT_TRUE(changes.contains("wrote the activity times as hh:mm"));
+  EXPECT_EQ(job.rows("SELECT [START TIME] FROM tbljobdateitems WHERE [JOB ID] = 'K'"),
+            (QList<QVariantList>{{"10:15"}}));
+  QStringList plan;
+  for (const QVariantList& r :
+       job.rows("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM [tbljobdateitems] WHERE ([START TIME] GLOB "
+                "'[0-9][0-9][0-9][0-9]' OR [END TIME] GLOB '[0-9][0-9][0-9][0-9]')"))
+    plan << r.last().toString();
+  EXPECT_TRUE(plan.join(' ').contains("INDEX")) << plan.join('\n').toStdString();
 }
 
 }  // namespace
