@@ -701,7 +701,10 @@ void JobWindow::UPDATESCREEN() {
   const int last = data_->bindBhaList(id);
   s.context.CurrentBHANumber = static_cast<qint16>(last > 0 ? last : 1);
   s.reportOptions.LogoPath = data_->source(JobSource::JobRow)->value(QStringLiteral("UNUSEDSTR1")).toString();
-  costs_->UPDATEJOBCOSTS();
+  // Every cost line of the job (thousands on a long job) is read for the JOB COSTING page
+  // alone: now when it is showing, else when it is next turned to.
+  jobCostsStale_ = !jobCostsShowing();
+  if (!jobCostsStale_) costs_->UPDATEJOBCOSTS();
   if (hooks.updateBha) hooks.updateBha();
   dayPage_->UpdATEDAYinfo();
   if (ownWrites) endLoadWrites();
@@ -781,6 +784,17 @@ void JobWindow::turnTo(int tabControl, int page) {
   else t->setCurrentIndex(page);
 }
 
+bool JobWindow::jobCostsShowing() const {
+  return tabs_.at(MainTabs)->currentIndex() == JobInfo && tabs_.at(JobTabs)->currentIndex() == 1;
+}
+
+void JobWindow::showJobCosts() {
+  jobCostsStale_ = false;
+  costs_->jobGrid()->hide();
+  costs_->UPDATEJOBCOSTS();
+  if (!costs_->crossTabShown()) costs_->jobGrid()->show();
+}
+
 void JobWindow::preparePage(int tabControl, int page) {
   QApplication::processEvents();
   auto run = [](const std::function<void()>& f) {
@@ -817,15 +831,14 @@ void JobWindow::preparePage(int tabControl, int page) {
           break;
         }
         case Reports: run(hooks.reportsShown); break;
+        case JobInfo:
+          if (jobCostsStale_ && jobCostsShowing()) showJobCosts();
+          break;
         default: break;
       }
       break;
     case JobTabs:
-      if (page == 1) {
-        costs_->jobGrid()->hide();
-        costs_->UPDATEJOBCOSTS();
-        if (!costs_->crossTabShown()) costs_->jobGrid()->show();
-      }
+      if (page == 1) showJobCosts();
       if (page == 2) run(hooks.measurementUnitsShown);
       if (page == 3) run(hooks.jobSummaryShown);
       break;

@@ -244,6 +244,11 @@ class JobWindow : public QMainWindow {
   bool suppressScreenUpdate_ = false;
   int switching_ = 0;
   std::unique_ptr<db::GiveWayWhenBusy> loadWrites_;
+  // The JOB COSTING page is the one shown; its cost lines read again into it.
+  bool jobCostsShowing() const;
+  void showJobCosts();
+  // The last screen update left the job's cost lines unread: the page was not shown.
+  bool jobCostsStale_ = false;
 };
 
 }  // namespace kelvane::editor

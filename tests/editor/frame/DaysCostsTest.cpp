@@ -205,6 +205,44 @@ TEST_F(CostsTest, PricingFollowsFieldNamesWhateverTheColumnOrder) {
   EXPECT_DOUBLE_EQ(editor::PriceOf(*job), 1800);
 }
 
+// The job's cost lines are what the JOB COSTING page shows whenever it is shown: turned to
+// from another page of the job tab, or from another tab while it was the job tab's page,
+// after the job was reloaded elsewhere.
+TEST_F(CostsTest, TheJobCostingPageShowsTheJobsLinesWhenTurnedTo) {
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  editor::CostPages* costs = w->costPages();
+  w->tabs(JobWindow::JobTabs)->setCurrentIndex(1);
+  EXPECT_EQ(costs->jobGrid()->recordCount(), 4);
+  EXPECT_EQ(costs->jobTotalLabel()->text(), "$4,700.00");
+
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::BhaInfo);
+  db::Exec(db(),
+           "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, "
+           "[CHARGE TO APPLY], PRICE, [Date]) VALUES ('A-100', 'MWD', 'Kit', 'DAY', 1, 300, 300, '2026-03-07')");
+  w->modalChildClosed();  // the screen update a closing child window runs
+  w->tabs(JobWindow::MainTabs)->setCurrentIndex(JobWindow::JobInfo);
+  EXPECT_EQ(costs->jobGrid()->recordCount(), 5);
+  EXPECT_EQ(costs->jobTotalLabel()->text(), "$5,000.00");
+
+  // Updated while showing: at once.
+  db::Exec(db(), "DELETE FROM TblJobCost WHERE [JOB ID] = 'A-100' AND PRICE = 300");
+  w->modalChildClosed();
+  EXPECT_EQ(costs->jobGrid()->recordCount(), 4);
+  EXPECT_EQ(costs->jobTotalLabel()->text(), "$4,700.00");
+
+  // Another page of the job tab, then back to the costing page.
+  w->tabs(JobWindow::JobTabs)->setCurrentIndex(0);
+  db::Exec(db(),
+           "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, "
+           "[CHARGE TO APPLY], PRICE, [Date]) VALUES ('A-100', 'MWD', 'Kit', 'DAY', 1, 50, 50, '2026-03-07')");
+  w->modalChildClosed();
+  w->tabs(JobWindow::JobTabs)->setCurrentIndex(1);
+  EXPECT_EQ(costs->jobGrid()->recordCount(), 5);
+  EXPECT_EQ(costs->jobTotalLabel()->text(), "$4,750.00");
+  delete w;
+}
+
 TEST_F(CostsTest, DayRateLineTakesTheDaysDate) {
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
