@@ -134,12 +134,21 @@ bool JobData::bindBhaDays(const QString& jobId, int bhaNumber) {
 
 bool JobData::bindDays(const QString& jobId) {
   const QString sql = QStringLiteral("SELECT * FROM [tbljobdate] WHERE [JOB ID] = ? ORDER BY [DATE]");
-  bool ok = true;
-  for (JobSource s : {JobSource::Days, JobSource::DayRecord}) {
-    source(s)->setRecordSource(sql, {jobId});
-    ok = source(s)->refresh() && ok;
+  DataSource* days = source(JobSource::Days);
+  DataSource* record = source(JobSource::DayRecord);
+  days->setRecordSource(sql, {jobId});
+  record->setRecordSource(sql, {jobId});
+  // One read for both (a ten-year job has 3,650 days): the day record's pending edit is
+  // saved before it, so that the list holds it too.
+  if (record->editMode() != data::EditMode::None && !record->update()) {
+    days->refresh();
+    return false;
   }
-  return ok;
+  if (!days->refresh()) {
+    record->refresh();
+    return false;
+  }
+  return record->refreshFrom(*days);
 }
 
 bool JobData::bindDayCosts(const QString& jobId, const QDate& day) {

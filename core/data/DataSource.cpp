@@ -66,6 +66,14 @@ bool DataSource::refresh() {
   return true;
 }
 
+bool DataSource::refreshFrom(const DataSource& other) {
+  if (editMode() != EditMode::None && !update()) return false;
+  if (other.db_.connectionName() != db_.connectionName() || other.sql_ != sql_ || other.params_ != params_)
+    return refresh();
+  if (!recordSet()->reloadFrom(*other.recordSet())) return fail(recordSet()->lastError());
+  return true;
+}
+
 bool DataSource::requery() {
   const Bookmark here = bookmark();
   if (!refresh()) return false;

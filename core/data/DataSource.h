@@ -47,6 +47,9 @@ class DataSource : public QObject, public Cursor {
   // first; when that fails, or the statement fails, returns false with lastError() (the
   // rows are then empty after a failed statement).
   bool refresh();
+  // As refresh() when `other` has just been refreshed with the same record source: its rows
+  // are taken instead of being read again. A pending edit is saved first.
+  bool refreshFrom(const DataSource& other);
   // As refresh(), then returns to the row that was current when it is still there.
   bool requery();
 

@@ -252,6 +252,24 @@ bool RecordSet::reload() {
   return finish(true);
 }
 
+bool RecordSet::reloadFrom(const RecordSet& other) {
+  if (memory_ || other.memory_) return reload();
+  emit aboutToReset();
+  db_ = other.db_;
+  sql_ = other.sql_;
+  params_ = other.params_;
+  fields_ = other.fields_;
+  rows_ = other.rows_;
+  keys_ = other.keys_;
+  keyKind_ = other.keyKind_;
+  table_ = other.table_;
+  keyFields_ = other.keyFields_;
+  error_ = other.error_;
+  for (Cursor* c : cursors_) c->rowsReset();
+  emit wasReset();
+  return error_.isEmpty();
+}
+
 bool RecordSet::describe(const QString& table) {
   QSqlQuery info(db_);
   if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(db::QuoteIdentifier(table)))) return false;

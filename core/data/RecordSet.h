@@ -54,6 +54,9 @@ class RecordSet : public QObject {
   // Runs the source again. False with lastError() when the statement fails; the rows are
   // then empty.
   bool reload();
+  // What reload() would give now when `other` has just read the same source on the same
+  // database: its rows, shared until either side writes, with nothing read again.
+  bool reloadFrom(const RecordSet& other);
 
   int rowCount() const { return rows_.size(); }
   int fieldCount() const { return fields_.size(); }

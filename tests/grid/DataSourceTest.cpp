@@ -202,6 +202,42 @@ TEST(DataSource, BookmarksSurviveARefreshAndClonesShareTheRows) {
   EXPECT_EQ(ds.position(), 2);
 }
 
+// Two sources of one statement read once: each then holds rows of its own.
+TEST(DataSource, ARefreshFromAnotherSourceTakesItsRowsAndKeepsItsOwn) {
+  FixtureDb fx(QString::fromLatin1(kCatalogue));
+  const QString sql = QStringLiteral("select * from tblJOB where [company] = ? order by [job id]");
+  DataSource list, record;
+  for (DataSource* ds : {&list, &record}) {
+    ds->setDatabasePath(fx.path());
+    ds->setRecordSource(sql, {QStringLiteral("Acme")});
+  }
+  ASSERT_TRUE(record.refresh());
+  record.moveLast();
+  ASSERT_TRUE(record.setValue(QStringLiteral("company"), QStringLiteral("Acme Two")));
+  ASSERT_TRUE(record.update());
+  ASSERT_TRUE(list.refresh());
+  ASSERT_TRUE(record.refreshFrom(list));
+  EXPECT_EQ(record.position(), 0);
+  EXPECT_EQ(rowsOf(record, QStringLiteral("company")), QStringLiteral("Acme"));
+  EXPECT_EQ(rowsOf(list, QStringLiteral("company")), QStringLiteral("Acme"));
+
+  // A write through one leaves the other's rows as they were read.
+  ASSERT_TRUE(record.setValue(QStringLiteral("company"), QStringLiteral("Acme West")));
+  ASSERT_TRUE(record.update());
+  EXPECT_EQ(record.value(QStringLiteral("company")).toString(), QStringLiteral("Acme West"));
+  EXPECT_EQ(list.value(QStringLiteral("company")).toString(), QStringLiteral("Acme"));
+  EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("select company from tblJOB where [job id]='J1'")).toString(),
+            QStringLiteral("Acme West"));
+  ASSERT_TRUE(list.remove());
+  EXPECT_EQ(list.recordCount(), 0);
+  EXPECT_EQ(record.recordCount(), 1);
+
+  // Another statement, or other values, are read for themselves.
+  record.setRecordSource(sql, {QStringLiteral("Borel")});
+  ASSERT_TRUE(record.refreshFrom(list));
+  EXPECT_EQ(rowsOf(record, QStringLiteral("job id")), QStringLiteral("J3"));
+}
+
 TEST(DataSource, WritesThroughASingleTableView) {
   FixtureDb fx(QString::fromLatin1(kCatalogue));
   DataSource ds;
