@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "core/format/Format.h"
+
 namespace kelvane::data {
 
 FieldKind KindOfDeclaredType(const QString& declaredType) {
@@ -44,6 +46,8 @@ QDate ReadDateText(const QString& text) {
                                       "yyyy-MM-dd HH:mm:ss", "dd-MMM-yyyy", "d-MMM-yyyy",
                                       "dd-MMM-yy",           "MMM d yyyy",  "MMM dd yyyy"};
   const QString t = text.trimmed();
+  // The stored form first: every day of a long job is read through here.
+  if (const std::optional<QDate> plain = PlainStoredDate(t)) return *plain;
   for (const char* f : forms) {
     QDate d = QDate::fromString(t, QLatin1String(f));
     if (!d.isValid()) continue;

@@ -457,8 +457,11 @@ QString DbError::uniqueConstraint() const {
   return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : QString();
 }
 
-QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+namespace {
+
+QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& values, bool forwardOnly) {
   QSqlQuery q(db);
+  q.setForwardOnly(forwardOnly);
   if (!q.prepare(sql)) ThrowStatementError(q, sql);
   for (const QVariant& v : values) q.addBindValue(v);
   if (!q.exec()) {
@@ -466,6 +469,16 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     ThrowStatementError(q, sql);
   }
   return q;
+}
+
+}  // namespace
+
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  return Run(db, sql, values, false);
+}
+
+QSqlQuery ExecForward(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  return Run(db, sql, values, true);
 }
 
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {

@@ -131,6 +131,9 @@ QString QuoteIdentifier(const QString& name);
 // Prepares, binds the values in order and executes; throws DbError with the statement's
 // error. The returned query is positioned before the first row.
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// The same for rows read once, first to last: the query keeps no row it has passed (a
+// long list costs no copy of every row).
+QSqlQuery ExecForward(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});

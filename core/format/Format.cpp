@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -377,6 +378,17 @@ std::vector<DateToken> dateTokens(const QString& picture) {
   return tokens;
 }
 
+// A list of dates formats one picture thousands of times: its tokens are kept (a few
+// pictures per thread; shared, so that a nested format cannot drop those in use).
+std::shared_ptr<const std::vector<DateToken>> keptDateTokens(const QString& picture) {
+  thread_local QHash<QString, std::shared_ptr<const std::vector<DateToken>>> kept;
+  if (const auto it = kept.constFind(picture); it != kept.cend()) return *it;
+  if (kept.size() >= 32) kept.clear();
+  auto tokens = std::make_shared<const std::vector<DateToken>>(dateTokens(picture));
+  kept.insert(picture, tokens);
+  return tokens;
+}
+
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
 
 const QString kLongDate = QStringLiteral("dddd, mmmm dd, yyyy");
@@ -402,7 +414,8 @@ QString formatDateTime(const QDate& date, const QTime& timeIn, const QString& pi
   if (named(picture, "Medium Time")) return formatDateTime(date, time, kMediumTime);
   if (named(picture, "Short Time")) return formatDateTime(date, time, kShortTime);
 
-  const std::vector<DateToken> tokens = dateTokens(picture);
+  const std::shared_ptr<const std::vector<DateToken>> kept = keptDateTokens(picture);
+  const std::vector<DateToken>& tokens = *kept;
   bool twelveHour = false;
   for (const DateToken& t : tokens) twelveHour = twelveHour || t.kind == 'a';
   const QLocale c = QLocale::c();
@@ -472,10 +485,6 @@ QString formatDateTime(const QDate& date, const QTime& timeIn, const QString& pi
 
 }  // namespace
 
-namespace {
-
-// A plain "yyyy-MM-dd" of ASCII digits, the form days are stored in: read without the
-// expression below, to the same date.
 std::optional<QDate> PlainStoredDate(QStringView text) {
   if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
   int parts[3] = {0, 0, 0};
@@ -488,8 +497,6 @@ std::optional<QDate> PlainStoredDate(QStringView text) {
     }
   return QDate(parts[0], parts[1], parts[2]);
 }
-
-}  // namespace
 
 QDate DateFromText(QStringView text) {
   if (const std::optional<QDate> plain = PlainStoredDate(text)) return *plain;

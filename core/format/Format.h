@@ -29,6 +29,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <optional>
 
 namespace kelvane {
 
@@ -47,5 +48,8 @@ QDateTime DateTimeFromText(QStringView text);
 // The same text's date alone, for lists of many days: no date-time is made for a plain
 // "yyyy-MM-dd" (the local time zone is not consulted).
 QDate DateFromText(QStringView text);
+// A plain "yyyy-MM-dd" of ASCII digits, the form days are stored in, as its date (invalid
+// for an impossible day); none for any other text.
+std::optional<QDate> PlainStoredDate(QStringView text);
 
 }  // namespace kelvane

@@ -172,10 +172,10 @@ void ActivityLogPage::fillDateCombo() {
   QStringList fields;
   for (const auto& c : kDayListColumns) fields << QStringLiteral("[%1]").arg(QString::fromLatin1(c[0]));
   try {
-    QSqlQuery q = db::Exec(database(),
-                           QStringLiteral("SELECT %1 FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]")
-                               .arg(fields.join(QStringLiteral(", "))),
-                           {s.context.CurrentJobID});
+    QSqlQuery q = db::ExecForward(database(),
+                                  QStringLiteral("SELECT %1 FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]")
+                                      .arg(fields.join(QStringLiteral(", "))),
+                                  {s.context.CurrentJobID});
     // One reading of the setting for the whole list; the next fill reads it again.
     const QString picture = ShortDateFormat();
     while (q.next()) {
