@@ -1,5 +1,6 @@
 #include "editor/daylog/ActivityLogPage.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,9 +8,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/data/Field.h"
 #include "core/db/Database.h"
@@ -83,6 +84,59 @@ constexpr const char* kDayListColumns[][2] = {
 
 QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 
+// The list under the date combo: a row of texts per stored day, the day itself the first
+// column's data (Qt::UserRole). Plain texts: a ten-year job lists 3,650 days of 11 columns.
+class DayListModel : public QAbstractTableModel {
+ public:
+  struct Day {
+    QDate date;
+    QStringList texts;  // one per column
+  };
+
+  explicit DayListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : int(days_.size());
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : int(std::size(kDayListColumns));
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= int(days_.size())) return QVariant();
+    const Day& day = days_[std::size_t(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return day.texts.value(index.column());
+    if (role == Qt::UserRole && index.column() == 0) return day.date;
+    return QVariant();
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+      return QString::fromLatin1(kDayListColumns[section][1]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+  void setDays(std::vector<Day> days) {
+    beginResetModel();
+    days_ = std::move(days);
+    endResetModel();
+  }
+
+ private:
+  std::vector<Day> days_;
+};
+
+// The list under the date combo: its columns fit their texts when it opens. Sized to its
+// contents at all times, it measured a thousand rows of a long job's days after every fill,
+// shown or not.
+class DayListView : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QTableView::showEvent(event);
+    resizeColumnsToContents();
+  }
+};
+
 // The grid's current row as the defaults see it.
 class GridCells : public RowCells {
  public:
@@ -117,12 +171,11 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
   // The job's days: a day chosen here becomes the report day.
   dateCombo_ = new QComboBox(this);
   dateCombo_->setObjectName(QStringLiteral("SSDBCombo4"));
-  auto* days = new QTableView(dateCombo_);
+  auto* days = new DayListView(dateCombo_);
   days->verticalHeader()->hide();
   days->setSelectionBehavior(QAbstractItemView::SelectRows);
-  days->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   days->setMinimumWidth(900);
-  dateCombo_->setModel(new QStandardItemModel(0, int(std::size(kDayListColumns)), dateCombo_));
+  dateCombo_->setModel(new DayListModel(dateCombo_));
   dateCombo_->setView(days);
   dateCombo_->setMinimumContentsLength(10);
   addDay_ = new QPushButton(QStringLiteral("Add New Day"), this);
@@ -164,13 +217,12 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
 
 void ActivityLogPage::fillDateCombo() {
   const Session& s = session();
-  auto* model = static_cast<QStandardItemModel*>(dateCombo_->model());
+  auto* model = static_cast<DayListModel*>(dateCombo_->model());
   QSignalBlocker quiet(dateCombo_);
-  model->removeRows(0, model->rowCount());
   const int columns = int(std::size(kDayListColumns));
-  for (int c = 0; c < columns; ++c) model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kDayListColumns[c][1]));
   QStringList fields;
   for (const auto& c : kDayListColumns) fields << QStringLiteral("[%1]").arg(QString::fromLatin1(c[0]));
+  std::vector<DayListModel::Day> days;
   try {
     QSqlQuery q = db::ExecForward(database(),
                                   QStringLiteral("SELECT %1 FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]")
@@ -181,15 +233,15 @@ void ActivityLogPage::fillDateCombo() {
     while (q.next()) {
       const QDate day = data::ReadDateText(q.value(0).toString());
       if (!day.isValid()) continue;
-      QList<QStandardItem*> row;
-      row << new QStandardItem(FormatShortDate(day, picture));
-      row.front()->setData(day, Qt::UserRole);
-      for (int c = 1; c < columns; ++c) row << new QStandardItem(Text(q.value(c)));
-      model->appendRow(row);
+      DayListModel::Day row{day, {FormatShortDate(day, picture)}};
+      row.texts.reserve(columns);
+      for (int c = 1; c < columns; ++c) row.texts << Text(q.value(c));
+      days.push_back(std::move(row));
     }
   } catch (const db::DbError& e) {
     db::ShowError(e);
   }
+  model->setDays(std::move(days));
   dateCombo_->setCurrentIndex(dateCombo_->findData(s.context.CurrentReportDate));
 }
 

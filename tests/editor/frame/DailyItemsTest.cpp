@@ -181,6 +181,8 @@ TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
   const QDate far(QDate::currentDate().year() + 5, 6, 1);
   db::Exec(db(), "INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES ('A-100', ?, 'Far')",
            {far.toString(Qt::ISODate)});
+  db::Exec(db(), "UPDATE tbljobdate SET DD1 = 'Bartholomew Featherstonehaugh-Cholmondeley' WHERE [Date] = ?",
+           {d5.toString(Qt::ISODate)});
   JobWindow* w = openOn("A-100", d7);
   ASSERT_NE(w, nullptr);
   clickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);
@@ -194,6 +196,15 @@ TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
   EXPECT_EQ(log(w)->recordCount(), 2);
   EXPECT_EQ(w->dayPage()->field(0)->text(), "Bo");
   EXPECT_EQ(w->findChild<QLabel*>("Label3(2)")->text(), "06-Mar-2026");
+
+  // Opened, the list shows every column's texts whole, the people's among them.
+  combo->showPopup();
+  auto* list = qobject_cast<QTableView*>(combo->view());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+  for (int c = 0; c < combo->model()->columnCount(); ++c)
+    EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
+  combo->hidePopup();
 
   // A day past the calendar's last one: the range grows and the user is asked to pick again.
   platform::Dialogs::clearHistory();
