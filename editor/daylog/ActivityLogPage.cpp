@@ -123,9 +123,9 @@ class DayListModel : public QAbstractTableModel {
   std::vector<Day> days_;
 };
 
-// The list under the date combo: its columns fit their texts when it opens. Sized to its
-// contents at all times, it measured a thousand rows of a long job's days after every fill,
-// shown or not.
+// The list under the date combo: its columns fit their texts when it opens (and are not
+// resized by hand). Sized to their contents at all times, they measured a thousand rows of a
+// long job's days after every fill, shown or not.
 class DayListView : public QTableView {
  public:
   using QTableView::QTableView;
@@ -174,6 +174,7 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
   auto* days = new DayListView(dateCombo_);
   days->verticalHeader()->hide();
   days->setSelectionBehavior(QAbstractItemView::SelectRows);
+  days->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   days->setMinimumWidth(900);
   dateCombo_->setModel(new DayListModel(dateCombo_));
   dateCombo_->setView(days);
