@@ -331,6 +331,23 @@ bool Statement::isNumber(int column) const {
   return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
+Statement::Stored Statement::stored(int column) const {
+  static_assert(int(Kind::Integer) == SQLITE_INTEGER && int(Kind::Real) == SQLITE_FLOAT &&
+                int(Kind::Text) == SQLITE_TEXT && int(Kind::Blob) == SQLITE_BLOB && int(Kind::Null) == SQLITE_NULL);
+  sqlite3_value* value = sqlite3_column_value(stmt_, column);
+  Stored s;
+  s.kind = Kind(sqlite3_value_type(value));
+  switch (s.kind) {
+    case Kind::Integer: s.integer = sqlite3_value_int64(value); break;
+    case Kind::Real: s.real = sqlite3_value_double(value); break;
+    case Kind::Text:
+      s.utf8 = QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+      break;
+    default: break;
+  }
+  return s;
+}
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }

@@ -4,6 +4,7 @@
 // parameters and come out as the Qt driver gives them, so that code reading them behaves as
 // with a QSqlQuery.
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -60,6 +61,17 @@ class Statement {
   // Whether the column holds an integer or a real, and then its value as a double, without
   // the QVariant (for loops over many rows).
   bool isNumber(int column) const;
+  // A column of the current row as SQLite stores it, read in one call into SQLite (each call
+  // takes the connection's lock): its kind and value, a text as its UTF-8 bytes, valid until
+  // the next step.
+  enum class Kind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+  struct Stored {
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView utf8;
+  };
+  Stored stored(int column) const;
   bool isNull(int column) const;
   double real(int column) const;
   qint64 integer(int column) const;

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <QUtf8StringView>
+#include <cstring>
 #include <optional>
 
 #include "core/activity/ReportDay.h"
@@ -117,13 +119,9 @@ std::optional<CopiedColumns> ColumnsOfSelect(const QSqlDatabase& db, const QStri
   return columns;
 }
 
-// Drops `table` and creates it again with the rows of `select`. The columns are those of the
-// select; text columns compare without regard to case, like every text column of the job
-// database.
-// `insert`, when given, receives the statement that filled the table (to fill it again); the
-// column `rowid`, when given, is the table's rowid (an integer, once in the table).
-void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QString& select,
-                      const QVariantList& values = {}, QString* insert = nullptr, const QString& rowid = {}) {
+// Drops `table` and creates it again, empty, with the columns CreateFromSelect below gives it.
+void CreateLikeSelect(const QSqlDatabase& db, const QString& table, const QString& select,
+                      const QVariantList& values = {}, const QString& rowid = {}) {
   const QString target = db::TempTable(table);
   Drop(db, table);
   std::optional<CopiedColumns> columns = ColumnsOfSelect(db, select);
@@ -147,7 +145,17 @@ void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QStrin
     definitions << d;
   }
   db::RunOnce(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, definitions.join(QStringLiteral(", "))));
-  const QString fill = QStringLiteral("INSERT INTO %1 %2").arg(target, select);
+}
+
+// Drops `table` and creates it again with the rows of `select`. The columns are those of the
+// select; text columns compare without regard to case, like every text column of the job
+// database.
+// `insert`, when given, receives the statement that filled the table (to fill it again); the
+// column `rowid`, when given, is the table's rowid (an integer, once in the table).
+void CreateFromSelect(const QSqlDatabase& db, const QString& table, const QString& select,
+                      const QVariantList& values = {}, QString* insert = nullptr, const QString& rowid = {}) {
+  CreateLikeSelect(db, table, select, values, rowid);
+  const QString fill = QStringLiteral("INSERT INTO %1 %2").arg(db::TempTable(table), select);
   db::RunOnce(db, fill, values);
   if (insert) *insert = fill;
 }
@@ -353,7 +361,7 @@ struct DayRows {
   QString coded = QStringLiteral("[qdaysum0]");   // the same with [ACTIVITY code] (qdaysum0)
   QString depth = QStringLiteral("[SUMDEPTH1]");  // the two cross-tabulations
   QString time = QStringLiteral("[SUMTIME1]");
-  bool picksIndexed = false;  // indexed for each BHA's first and last row (see CopyDayRows)
+  bool narrow = false;  // the narrow copy (see CopyDayRows), whose figures take one pass
 };
 
 const QString kDayRows = QStringLiteral("DaySummaryRows");
@@ -465,20 +473,15 @@ DayRows CopyDayRows(const QSqlDatabase& db, const DaySummarySql& day, qsizetype 
     Drop(db, kDayRows);
     return {};
   }
-  // Each BHA's first row and its last, in the order QSURVIN and QSURVOUT take them.
-  const QString place = narrow->day.place.join(QStringLiteral(", "));
-  db::Exec(
-      db,
-      QStringLiteral("CREATE INDEX temp.[DaySummaryRows_in] ON %1 ([BHA#], [tSTARTTIME], %2)").arg(Q(kDayRows), place));
-  db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_out] ON %1 ([BHA#], [tENDTIME], [tSTARTTIME], %2)")
-                   .arg(Q(kDayRows), place));
+  // A BHA's rows, for its last row (LastDayRow).
+  db::Exec(db, QStringLiteral("CREATE INDEX temp.[DaySummaryRows_bha] ON %1 ([BHA#])").arg(Q(kDayRows)));
   return narrow->day;
 }
 
 enum class QtdColumns { WithTorqueAndPressure, Plain };
 
 // QTD: per job and BHA the sums and ranges of the rows of `codes` (all rows when empty).
-void BuildQtd(const QSqlDatabase& db, const DayRows& day, QtdColumns columns, const QStringList& codes) {
+QString QtdSql(const DayRows& day, QtdColumns columns, const QStringList& codes) {
   const bool wide = columns == QtdColumns::WithTorqueAndPressure;
   QStringList items = {
       "[tbljob_job id] AS [tbljob_job id]",
@@ -510,61 +513,541 @@ void BuildQtd(const QSqlDatabase& db, const DayRows& day, QtdColumns columns, co
   QString sql = "SELECT " + items.join(", ") + " FROM " + day.coded;
   if (!codes.isEmpty()) sql += " WHERE " + CodeIn(codes);
   sql += " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]";
-  CreateFromSelect(db, "QTD", sql);
+  return sql;
+}
+
+void BuildQtd(const QSqlDatabase& db, const DayRows& day, QtdColumns columns, const QStringList& codes) {
+  CreateFromSelect(db, "QTD", QtdSql(day, columns, codes));
 }
 
 // QSR: rotary and slide depth, hours and rates per BHA from the cross-tabulations.
-void BuildQsr(const QSqlDatabase& db, const DayRows& day) {
-  CreateFromSelect(db, "QSR",
-                   "SELECT d.[BHA#] AS [BHA], d.[Drilling] AS [tROTARYdEPTH], d.[Sliding] AS [TsLIDEdepth], "
-                   "t.[Drilling] AS [TROTARYtime], t.[Sliding] AS [TSLIDETime], " +
-                       Ratio("d.[Drilling]", "t.[Drilling]") + " AS [ROTARYROP], " +
-                       Ratio("d.[Sliding]", "t.[Sliding]") + " AS [SLIDEROP] FROM " + day.depth + " d JOIN " +
-                       day.time +
-                       " t ON d.[BHA#] = t.[BHA#] "
-                       "ORDER BY d.[BHA#]");
+QString QsrSql(const DayRows& day) {
+  return "SELECT d.[BHA#] AS [BHA], d.[Drilling] AS [tROTARYdEPTH], d.[Sliding] AS [TsLIDEdepth], "
+         "t.[Drilling] AS [TROTARYtime], t.[Sliding] AS [TSLIDETime], " +
+         Ratio("d.[Drilling]", "t.[Drilling]") + " AS [ROTARYROP], " + Ratio("d.[Sliding]", "t.[Sliding]") +
+         " AS [SLIDEROP] FROM " + day.depth + " d JOIN " + day.time +
+         " t ON d.[BHA#] = t.[BHA#] "
+         "ORDER BY d.[BHA#]";
 }
 
-// QGENSUMMARY, QSURVIN and QSURVOUT: when each BHA went in and came out, its hours, and the
-// inclination and azimuth of its first and last rows.
-void BuildGeneralAndSurveys(const QSqlDatabase& db, const DayRows& day) {
-  CreateFromSelect(db, "BHAS", "SELECT DISTINCT [BHA#] AS [BHA#] FROM " + day.rows);
-  CreateFromSelect(db, "QGENSUMMARY",
-                   "SELECT MIN([tSTARTTIME]) AS [STARTTIME], [tblJOB_Job ID] AS [tblJOB_Job ID], "
-                   "MAX([tENDTIME]) AS [ENDTIME], [BHA#] AS [BHA#], SUM([Delta Time]) AS [HOURSBELOWROT] "
-                   "FROM " +
-                       day.rows + " GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]");
-  // One row per BHA: its own row at its start (or end) time, the first (last) in the log's
-  // order when two rows share it. On the indexed copy each BHA's row is looked up in the
-  // index; numbering every row of a BHA to keep its first cost some 20 ms for a year's rows.
+void BuildQsr(const QSqlDatabase& db, const DayRows& day) { CreateFromSelect(db, "QSR", QsrSql(day)); }
+
+// QTCirc: the circulating hours of each BHA.
+const QStringList kCirculatingCodes = {"Drilling",    "Sliding",    "Reaming",
+                                       "Circulating", "MWD Survey", "Drilling Cement"};
+
+QString QtcircSql(const DayRows& day) {
+  return "SELECT [tbljob_job id] AS [tbljob_job id], [BHA#] AS [BHA#], SUM([Delta Time]) AS [TCirctime] FROM " +
+         day.coded + " WHERE " + CodeIn(kCirculatingCodes) +
+         " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]";
+}
+
+// BHAS: each BHA once, in the order of its first row in the day summary (as DISTINCT gives
+// them from the day summary's rows; the narrow copy is read in that order, not by its index).
+QString BhasSql(const DayRows& day) {
+  const QString rows =
+      day.narrow
+          ? QStringLiteral("(SELECT c.[BHA#] AS [BHA#] FROM %1 o JOIN %2 c ON c.[rid] = o.[rid] ORDER BY o.[seq])")
+                .arg(db::TempTable(kDayOrder), db::TempTable(kDayRows))
+          : day.rows;
+  return "SELECT DISTINCT [BHA#] AS [BHA#] FROM " + rows;
+}
+
+QString GeneralSql(const DayRows& day) {
+  return "SELECT MIN([tSTARTTIME]) AS [STARTTIME], [tblJOB_Job ID] AS [tblJOB_Job ID], "
+         "MAX([tENDTIME]) AS [ENDTIME], [BHA#] AS [BHA#], SUM([Delta Time]) AS [HOURSBELOWROT] "
+         "FROM " +
+         day.rows + " GROUP BY [BHA#], [tblJOB_Job ID] ORDER BY [BHA#]";
+}
+
+// QSURVIN (`in`) or QSURVOUT: one row per BHA: its own row at its start (or end) time, the
+// first (last) in the log's order when two rows share it.
+QString PickSql(const DayRows& day, bool in) {
+  const QString inc = in ? QStringLiteral("Inc in") : QStringLiteral("Inc Out");
+  const QString azm = in ? QStringLiteral("Azm In") : QStringLiteral("Azm Out");
   // `lead` is followed by the rows' place in the day summary, each of its columns `direction`.
-  const auto pick = [&](const QString& table, const QString& inc, const QString& azm, const QString& lead,
-                        const QString& direction, const QString& time) {
-    QStringList terms{lead};
-    for (const QString& c : day.place) terms << QStringLiteral("q.") + c + direction;
-    const QString ordered = terms.join(QStringLiteral(", "));
-    if (day.picksIndexed) {
-      CreateFromSelect(db, table,
-                       QStringLiteral("SELECT q.[BHA #] AS [BHA #], q.[Inc] AS %1, q.[Azimuth] AS %2, "
-                                      "q.[tbljob_job id] AS [tbljob_job id] "
-                                      "FROM (SELECT DISTINCT [BHA#] AS [b] FROM %5 WHERE %4 IS NOT NULL) g "
-                                      "JOIN %5 q ON q.rowid = (SELECT p.rowid FROM %5 p WHERE p.[BHA#] IS g.[b] "
-                                      "AND p.%4 IS NOT NULL ORDER BY %3 LIMIT 1) ORDER BY q.[BHA #]")
-                           .arg(Q(inc), Q(azm), QString(ordered).replace(QStringLiteral("q."), QStringLiteral("p.")),
-                                time, day.rows));
+  const QString lead = in ? QStringLiteral("q.[tSTARTTIME]") : QStringLiteral("q.[tENDTIME] DESC, q.[tSTARTTIME] DESC");
+  const QString direction = in ? QString() : QStringLiteral(" DESC");
+  const QString time = in ? QStringLiteral("[tSTARTTIME]") : QStringLiteral("[tENDTIME]");
+  QStringList terms{lead};
+  for (const QString& c : day.place) terms << QStringLiteral("q.") + c + direction;
+  const QString ordered = terms.join(QStringLiteral(", "));
+  return QStringLiteral(
+             "SELECT [BHA #] AS [BHA #], [Inc] AS %1, [Azimuth] AS %2, "
+             "[tbljob_job id] AS [tbljob_job id] FROM (SELECT q.[BHA #], q.[Inc], q.[Azimuth], "
+             "q.[tbljob_job id], ROW_NUMBER() OVER "
+             "(PARTITION BY q.[BHA#] ORDER BY %3) AS [pick] FROM %5 q "
+             "WHERE q.%4 IS NOT NULL) WHERE [pick] = 1 ORDER BY [BHA #]")
+      .arg(Q(inc), Q(azm), ordered, time, day.rows);
+}
+
+// BHAS, QGENSUMMARY, QSURVIN and QSURVOUT: when each BHA went in and came out, its hours, and
+// the inclination and azimuth of its first and last rows.
+void BuildGeneralAndSurveys(const QSqlDatabase& db, const DayRows& day) {
+  CreateFromSelect(db, "BHAS", BhasSql(day));
+  CreateFromSelect(db, "QGENSUMMARY", GeneralSql(day));
+  CreateFromSelect(db, "QSURVIN", PickSql(day, true));
+  CreateFromSelect(db, "QSURVOUT", PickSql(day, false));
+}
+
+// ---- The same figures of the narrow copy, worked out in one pass -------------------------
+//
+// Each of the statements above reads every row of the copy again and sorts it by BHA: for a
+// year's rows together they cost about as much as a plain read of those rows. Over the narrow
+// copy the figures are worked out instead in one pass over its rows in the day summary's
+// order, as SQLite works them out: sums as SUM gives them (a whole number while every value is
+// one, else the values added as reals in the rows' order), least and greatest values as MIN
+// and MAX compare them (numbers before text, text byte by byte in the column's collation,
+// NOCASE folding the ASCII letters), each BHA's first and last row by the statements' order,
+// and the tables' rows in the order of their ORDER BY. Where a row holds what the pass does
+// not work out as SQLite does (text or a blob where a sum is taken, a sum past the whole
+// numbers, text that is not UTF-8, two spellings of one BHA or of the job), the statements run
+// instead.
+
+using Kind = db::Statement::Kind;
+
+// A value of the current row (its text valid until the next step).
+struct Cell {
+  Kind kind = Kind::Null;
+  qint64 integer = 0;
+  double real = 0;
+  QByteArrayView text;
+  bool isNull() const { return kind == Kind::Null; }
+};
+
+// A value kept from an earlier row.
+struct SqlValue {
+  Kind kind = Kind::Null;
+  qint64 integer = 0;
+  double real = 0;
+  QByteArray text;
+
+  SqlValue() = default;
+  explicit SqlValue(const Cell& c) : kind(c.kind), integer(c.integer), real(c.real), text(c.text.toByteArray()) {}
+  Cell cell() const { return Cell{kind, integer, real, QByteArrayView(text)}; }
+  bool isNull() const { return kind == Kind::Null; }
+  QVariant variant() const {
+    switch (kind) {
+      case Kind::Integer: return QVariant(integer);
+      case Kind::Real: return QVariant(real);
+      case Kind::Text: return QVariant(QString::fromUtf8(text));
+      default: return QVariant();
+    }
+  }
+};
+
+// The pass met a value it does not work out as SQLite would.
+struct GiveWay {};
+
+Cell ReadCell(const db::Statement& row, int column) {
+  const db::Statement::Stored s = row.stored(column);
+  if (s.kind == Kind::Blob) throw GiveWay{};
+  return Cell{s.kind, s.integer, s.real, s.utf8};
+}
+
+// Text that goes into a table as it was read (through a QString).
+void CheckText(const Cell& v) {
+  if (v.kind != Kind::Text) return;
+  for (char c : v.text)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      if (!QUtf8StringView(v.text).isValidUtf8()) throw GiveWay{};
       return;
     }
-    CreateFromSelect(db, table,
-                     QStringLiteral("SELECT [BHA #] AS [BHA #], [Inc] AS %1, [Azimuth] AS %2, "
-                                    "[tbljob_job id] AS [tbljob_job id] FROM (SELECT q.[BHA #], q.[Inc], q.[Azimuth], "
-                                    "q.[tbljob_job id], ROW_NUMBER() OVER "
-                                    "(PARTITION BY q.[BHA#] ORDER BY %3) AS [pick] FROM %5 q "
-                                    "WHERE q.%4 IS NOT NULL) WHERE [pick] = 1 ORDER BY [BHA #]")
-                         .arg(Q(inc), Q(azm), ordered, time, day.rows));
+}
+
+// SQLite's order of two values: null first, then numbers by value (a whole number and a real
+// compared exactly, as SQLite does through a long double), then text byte by byte, NOCASE
+// folding the ASCII letters to lower case.
+int Compare(const Cell& a, const Cell& b, bool nocase) {
+  const auto rank = [](Kind k) { return k == Kind::Null ? 0 : k == Kind::Text ? 2 : 1; };
+  if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind) ? -1 : 1;
+  if (a.kind == Kind::Null) return 0;
+  if (a.kind == Kind::Text) {
+    const qsizetype n = std::min(a.text.size(), b.text.size());
+    for (qsizetype i = 0; i < n; ++i) {
+      unsigned char x = static_cast<unsigned char>(a.text[i]), y = static_cast<unsigned char>(b.text[i]);
+      if (nocase) {
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+      }
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.text.size() == b.text.size() ? 0 : a.text.size() < b.text.size() ? -1 : 1;
+  }
+  if (a.kind == Kind::Integer && b.kind == Kind::Integer)
+    return a.integer == b.integer ? 0 : a.integer < b.integer ? -1 : 1;
+  const auto number = [](const Cell& v) {
+    return v.kind == Kind::Integer ? static_cast<long double>(v.integer) : static_cast<long double>(v.real);
   };
-  pick("QSURVIN", "Inc in", "Azm In", "q.[tSTARTTIME]", QString(), "[tSTARTTIME]");
-  pick("QSURVOUT", "Inc Out", "Azm Out", "q.[tENDTIME] DESC, q.[tSTARTTIME] DESC", QStringLiteral(" DESC"),
-       "[tENDTIME]");
+  const long double x = number(a), y = number(b);
+  return x == y ? 0 : x < y ? -1 : 1;
+}
+
+// The same value stored the same way.
+bool Identical(const Cell& a, const Cell& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Kind::Integer: return a.integer == b.integer;
+    case Kind::Real: return std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+    case Kind::Text: return a.text == b.text;
+    default: return true;
+  }
+}
+
+// SUM as SQLite gives it.
+struct Sum {
+  qint64 whole = 0;
+  double real = 0;
+  qint64 count = 0;
+  bool approximate = false;
+
+  void add(const Cell& v) {
+    if (v.kind == Kind::Null) return;
+    if (v.kind != Kind::Integer && v.kind != Kind::Real) throw GiveWay{};  // SQLite reads text as a number
+    ++count;
+    if (v.kind == Kind::Integer) {
+      real += static_cast<double>(v.integer);
+      if (!approximate && __builtin_add_overflow(whole, v.integer, &whole)) throw GiveWay{};  // an error there
+    } else {
+      real += v.real;
+      approximate = true;
+    }
+  }
+  SqlValue value() const {
+    SqlValue v;
+    if (count == 0) return v;
+    if (approximate) v.kind = Kind::Real, v.real = real;
+    else v.kind = Kind::Integer, v.integer = whole;
+    return v;
+  }
+};
+
+// CAST(num AS REAL) / NULLIF(den, 0).
+SqlValue RatioOf(const SqlValue& num, const SqlValue& den) {
+  const auto real = [](const SqlValue& v) { return v.kind == Kind::Integer ? static_cast<double>(v.integer) : v.real; };
+  SqlValue v;
+  if (num.isNull() || den.isNull() || real(den) == 0) return v;
+  const double r = real(num) / real(den);
+  if (r != r) return v;
+  v.kind = Kind::Real;
+  v.real = r;
+  return v;
+}
+
+// MIN or MAX as SQLite gives it: of equal values the first is kept.
+struct Extreme {
+  SqlValue best;
+  void take(const Cell& v, bool nocase, bool greatest) {
+    if (v.isNull()) return;
+    if (!best.isNull()) {
+      const int c = Compare(best.cell(), v, nocase);
+      if (greatest ? c >= 0 : c <= 0) return;
+    }
+    CheckText(v);
+    best = SqlValue(v);
+  }
+};
+
+// The activity codes the figures count, each a bit; their names as `[ACTIVITY code] COLLATE
+// NOCASE IN (...)` matches them.
+const QList<std::pair<QByteArray, unsigned>>& CountedCodes() {
+  static const QList<std::pair<QByteArray, unsigned>> codes = {
+      {"drilling", 1},         {"sliding", 2},  {"circulating", 4}, {"jetting", 8},
+      {"drilling cement", 16}, {"reaming", 32}, {"mwd survey", 64}};
+  return codes;
+}
+constexpr unsigned kDrillingBit = 1, kSlidingBit = 2;
+
+unsigned CodeBits(const QStringList& names) {
+  unsigned bits = 0;
+  for (const QString& n : names)
+    for (const auto& [code, bit] : CountedCodes())
+      if (n.toLatin1().toLower() == code) bits |= bit;
+  return bits;
+}
+
+unsigned CodeBitOf(const Cell& code) {
+  if (code.kind != Kind::Text) return 0;
+  for (const auto& [name, bit] : CountedCodes()) {
+    if (name.size() != code.text.size()) continue;
+    bool same = true;
+    for (qsizetype i = 0; i < name.size() && same; ++i) {
+      unsigned char x = static_cast<unsigned char>(code.text[i]);
+      if (x >= 'A' && x <= 'Z') x += 32;
+      same = x == static_cast<unsigned char>(name[i]);
+    }
+    if (same) return bit;
+  }
+  return 0;
+}
+
+// The columns the pass reads, in this order.
+enum PassColumn {
+  cJob,
+  cBha,
+  cBhaRecord,
+  cCode,
+  cDepth,
+  cTime,
+  cTorque,
+  cWob,
+  cRpm,
+  cSlack,
+  cPickUp,
+  cRab,
+  cSpp,
+  cFlow,
+  cStartDepth,
+  cEndDepth,
+  cStart,
+  cEnd,
+  cInc,
+  cAzimuth,
+  cColumns
+};
+
+// The figures of one BHA.
+struct BhaFigures {
+  SqlValue bha;
+  // QTD of its counted rows: MIN and MAX of cTorque .. cFlow, MIN of the start depth, MAX of
+  // the end depth.
+  bool counted = false;
+  Sum depth, time;
+  Extreme least[cEndDepth + 1], greatest[cEndDepth + 1];
+  bool circulating = false;  // QTCirc
+  Sum circulatingTime;
+  Sum drillingDepth, slidingDepth, drillingTime, slidingTime;  // QSR
+  Extreme start, end;                                          // QGENSUMMARY
+  Sum hours;
+  // QSURVIN and QSURVOUT: the row picked, its times and the values taken.
+  bool hasIn = false, hasOut = false;
+  SqlValue inStart, outEnd, outStart;
+  SqlValue in[3], out[3];  // [BHA #], Inc, Azimuth
+};
+
+struct PassTables {
+  QList<QVariantList> qtd, qsr, qtcirc, bhas, general, in, out;
+};
+
+// The columns of `table` that compare without regard to case (as CreateFromSelect made them).
+QSet<QString> NoCaseColumns(const QSqlDatabase& db, const QString& table) {
+  QSet<QString> names;
+  QSqlQuery info = db::Exec(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?, 'temp')"), {table});
+  while (info.next())
+    if (info.value(1).toString().compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0)
+      names << info.value(0).toString().toLower();
+  return names;
+}
+
+// The BHAs `order` (indexes into `bhas`) ordered by `key` as ORDER BY orders them; gives way
+// when two are equal in it (their order would be SQLite's choice).
+template <typename Key>
+void SortBy(QList<qsizetype>& order, const QList<BhaFigures>& bhas, Key key, bool nocase) {
+  std::sort(order.begin(), order.end(),
+            [&](qsizetype a, qsizetype b) { return Compare(key(bhas[a]).cell(), key(bhas[b]).cell(), nocase) < 0; });
+  for (qsizetype i = 1; i < order.size(); ++i)
+    if (Compare(key(bhas[order[i - 1]]).cell(), key(bhas[order[i]]).cell(), nocase) == 0) throw GiveWay{};
+}
+
+// The rows of QTD (of `qtdCodes`, all rows when empty; with torque and pressure when `wide`),
+// QSR, QTCirc, BHAS, QGENSUMMARY, QSURVIN and QSURVOUT as the statements give them; none
+// when the statements must run.
+std::optional<PassTables> FiguresInOnePass(const QSqlDatabase& db, const QStringList& qtdCodes, bool wide) {
+  try {
+    const QSet<QString> nocase = NoCaseColumns(db, kDayRows);
+    const auto folds = [&](const char* column) { return nocase.contains(QString::fromLatin1(column).toLower()); };
+    const bool bhaNoCase = folds("BHA#"), recordNoCase = folds("BHA #"), startNoCase = folds("tSTARTTIME"),
+               endNoCase = folds("tENDTIME");
+    // The ranged columns' collations (the WOB is a number worked out from the text).
+    static const char* const kRanged[] = {"SURFACE TORQUE", "",           "RPM",      "SLACK OFF WT", "PICK UP WT",
+                                          "RAB WT",         "Analine Pt", "FLOWRATE", "START DEPTH",  "END DEPTH"};
+    bool rangedNoCase[cEndDepth + 1] = {};
+    for (int c = cTorque; c <= cEndDepth; ++c) rangedNoCase[c] = *kRanged[c - cTorque] && folds(kRanged[c - cTorque]);
+    const unsigned qtdBits = CodeBits(qtdCodes), circulatingBits = CodeBits(kCirculatingCodes);
+
+    db::Statement row(
+        db, QStringLiteral("SELECT c.[tbljob_job id], c.[BHA#], c.[BHA #], c.[ACTIVITY code], c.[Delta Depth], "
+                           "c.[Delta Time], c.[SURFACE TORQUE], %1, c.[RPM], c.[SLACK OFF WT], c.[PICK UP WT], "
+                           "c.[RAB WT], c.[Analine Pt], c.[FLOWRATE], c.[START DEPTH], c.[END DEPTH], c.[tSTARTTIME], "
+                           "c.[tENDTIME], c.[Inc], c.[Azimuth] FROM %2 o JOIN %3 c ON c.[rid] = o.[rid] "
+                           "ORDER BY o.[seq]")
+                .arg(AsNumber(QStringLiteral("c.[WOB]")), db::TempTable(kDayOrder), db::TempTable(kDayRows)));
+    QList<BhaFigures> bhas;              // in the order of their first rows
+    QHash<qint64, qsizetype> wholeBhas;  // the common case: BHAs numbered by whole numbers
+    qsizetype at = -1;
+    SqlValue job;
+    bool first = true;
+    Cell v[cColumns];
+    while (row.step()) {
+      for (int c = 0; c < cColumns; ++c) v[c] = ReadCell(row, c);
+      // The rows are of one job, which every statement groups by and shows: the same job
+      // everywhere, or the statements run.
+      if (first) {
+        CheckText(v[cJob]);
+        job = SqlValue(v[cJob]);
+        first = false;
+      } else if (!Identical(job.cell(), v[cJob])) {
+        throw GiveWay{};
+      }
+      // The row's BHA as GROUP BY tells them apart, each always written the same way.
+      const Cell& bha = v[cBha];
+      if (at < 0 || !Identical(bhas[at].bha.cell(), bha)) {
+        at = bha.kind == Kind::Integer ? wholeBhas.value(bha.integer, -1) : -1;
+        for (qsizetype i = 0; i < bhas.size() && at < 0; ++i)
+          if (Compare(bhas[i].bha.cell(), bha, bhaNoCase) == 0) {
+            if (!Identical(bhas[i].bha.cell(), bha)) throw GiveWay{};
+            at = i;
+          }
+        if (at < 0) {
+          CheckText(bha);
+          at = bhas.size();
+          bhas.append(BhaFigures{});
+          bhas[at].bha = SqlValue(bha);
+          if (bha.kind == Kind::Integer) wholeBhas.insert(bha.integer, at);
+        }
+      }
+      BhaFigures& f = bhas[at];
+      const unsigned code = CodeBitOf(v[cCode]);
+      if (qtdCodes.isEmpty() || (code & qtdBits)) {
+        f.counted = true;
+        f.depth.add(v[cDepth]);
+        f.time.add(v[cTime]);
+        for (int c = cTorque; c <= cFlow; ++c) {
+          if (!wide && (c == cTorque || c == cSpp)) continue;
+          f.least[c].take(v[c], rangedNoCase[c], false);
+          f.greatest[c].take(v[c], rangedNoCase[c], true);
+        }
+        f.least[cStartDepth].take(v[cStartDepth], rangedNoCase[cStartDepth], false);
+        f.greatest[cEndDepth].take(v[cEndDepth], rangedNoCase[cEndDepth], true);
+      }
+      if (code & circulatingBits) {
+        f.circulating = true;
+        f.circulatingTime.add(v[cTime]);
+      }
+      if (code == kDrillingBit) f.drillingDepth.add(v[cDepth]), f.drillingTime.add(v[cTime]);
+      if (code == kSlidingBit) f.slidingDepth.add(v[cDepth]), f.slidingTime.add(v[cTime]);
+      f.start.take(v[cStart], startNoCase, false);
+      f.end.take(v[cEnd], endNoCase, true);
+      f.hours.add(v[cTime]);
+      // QSURVIN: the least start time, its first row; QSURVOUT: the greatest end time, then
+      // start time, their last row (the rows come in the order the picks break ties by).
+      if (!v[cStart].isNull() && (!f.hasIn || Compare(v[cStart], f.inStart.cell(), startNoCase) < 0)) {
+        for (int c : {cStart, cBhaRecord, cInc, cAzimuth}) CheckText(v[c]);
+        f.hasIn = true;
+        f.inStart = SqlValue(v[cStart]);
+        f.in[0] = SqlValue(v[cBhaRecord]), f.in[1] = SqlValue(v[cInc]), f.in[2] = SqlValue(v[cAzimuth]);
+      }
+      if (!v[cEnd].isNull()) {
+        int c = f.hasOut ? Compare(v[cEnd], f.outEnd.cell(), endNoCase) : 1;
+        if (c == 0) c = Compare(v[cStart], f.outStart.cell(), startNoCase);
+        if (c >= 0) {
+          for (int k : {cStart, cEnd, cBhaRecord, cInc, cAzimuth}) CheckText(v[k]);
+          f.hasOut = true;
+          f.outEnd = SqlValue(v[cEnd]), f.outStart = SqlValue(v[cStart]);
+          f.out[0] = SqlValue(v[cBhaRecord]), f.out[1] = SqlValue(v[cInc]), f.out[2] = SqlValue(v[cAzimuth]);
+        }
+      }
+    }
+
+    PassTables t;
+    const QVariant jobValue = job.variant();
+    // BHAS: as DISTINCT gives them, in the order of their first rows.
+    for (const BhaFigures& f : bhas) t.bhas << QVariantList{f.bha.variant()};
+    // The others by BHA (the job being the same in every row).
+    QList<qsizetype> byBha;
+    for (qsizetype i = 0; i < bhas.size(); ++i) byBha << i;
+    SortBy(
+        byBha, bhas, [](const BhaFigures& b) -> const SqlValue& { return b.bha; }, bhaNoCase);
+    for (qsizetype i : byBha) {
+      const BhaFigures& f = bhas[i];
+      const QVariant bha = f.bha.variant();
+      if (f.counted) {
+        const SqlValue depth = f.depth.value(), time = f.time.value();
+        QVariantList r{jobValue, bha, depth.variant(), time.variant(), RatioOf(depth, time).variant()};
+        for (int c = cTorque; c <= cFlow; ++c)
+          if (wide || (c != cTorque && c != cSpp)) r << f.least[c].best.variant() << f.greatest[c].best.variant();
+        r << f.least[cStartDepth].best.variant() << f.greatest[cEndDepth].best.variant();
+        t.qtd << r;
+      }
+      if (f.circulating) t.qtcirc << QVariantList{jobValue, bha, f.circulatingTime.value().variant()};
+      if (!f.bha.isNull()) {  // the cross-tabulations are joined on the BHA
+        const SqlValue dd = f.drillingDepth.value(), sd = f.slidingDepth.value(), dt = f.drillingTime.value(),
+                       st = f.slidingTime.value();
+        t.qsr << QVariantList{bha,
+                              dd.variant(),
+                              sd.variant(),
+                              dt.variant(),
+                              st.variant(),
+                              RatioOf(dd, dt).variant(),
+                              RatioOf(sd, st).variant()};
+      }
+      t.general << QVariantList{f.start.best.variant(), jobValue, f.end.best.variant(), bha, f.hours.value().variant()};
+    }
+    // QSURVIN and QSURVOUT by the BHA record's number.
+    for (const bool in : {true, false}) {
+      QList<qsizetype> picked;
+      for (qsizetype i = 0; i < bhas.size(); ++i)
+        if (in ? bhas[i].hasIn : bhas[i].hasOut) picked << i;
+      SortBy(
+          picked, bhas, [&](const BhaFigures& b) -> const SqlValue& { return in ? b.in[0] : b.out[0]; }, recordNoCase);
+      for (qsizetype i : picked) {
+        const SqlValue* values = in ? bhas[i].in : bhas[i].out;
+        (in ? t.in : t.out) << QVariantList{values[0].variant(), values[1].variant(), values[2].variant(), jobValue};
+      }
+    }
+    return t;
+  } catch (const GiveWay&) {
+    return std::nullopt;
+  }
+}
+
+// Drops `table` and makes it again as `select` would, holding `rows`.
+void CreateFromRows(const QSqlDatabase& db, const QString& table, const QString& select,
+                    const QList<QVariantList>& rows) {
+  CreateLikeSelect(db, table, select);
+  if (rows.isEmpty()) return;
+  QStringList marks;
+  for (qsizetype i = 0; i < rows.first().size(); ++i) marks << QStringLiteral("?");
+  db::Statement insert(
+      db, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(db::TempTable(table), marks.join(QStringLiteral(", "))));
+  for (const QVariantList& r : rows) {
+    for (qsizetype i = 0; i < r.size(); ++i) insert.bind(int(i + 1), r[i]);
+    insert.run();
+  }
+}
+
+// The summaries over the day summary's rows `day`: QTD (as BuildQtd makes it), QSR, BHAS,
+// QGENSUMMARY, QSURVIN, QSURVOUT and, with `circulating`, QTCirc. Over the narrow copy they
+// are worked out in one pass where it can.
+void BuildDaySummaries(const QSqlDatabase& db, const DayRows& day, QtdColumns columns, const QStringList& qtdCodes,
+                       bool circulating) {
+  const bool wide = columns == QtdColumns::WithTorqueAndPressure;
+  if (day.narrow) {
+    if (const std::optional<PassTables> t = FiguresInOnePass(db, qtdCodes, wide)) {
+      CreateFromRows(db, "QTD", QtdSql(day, columns, qtdCodes), t->qtd);
+      CreateFromRows(db, "QSR", QsrSql(day), t->qsr);
+      CreateFromRows(db, "BHAS", BhasSql(day), t->bhas);
+      CreateFromRows(db, "QGENSUMMARY", GeneralSql(day), t->general);
+      CreateFromRows(db, "QSURVIN", PickSql(day, true), t->in);
+      CreateFromRows(db, "QSURVOUT", PickSql(day, false), t->out);
+      if (circulating) CreateFromRows(db, "QTCirc", QtcircSql(day), t->qtcirc);
+      return;
+    }
+  }
+  BuildQtd(db, day, columns, qtdCodes);
+  BuildQsr(db, day);
+  BuildGeneralAndSurveys(db, day);
+  if (circulating) CreateFromSelect(db, "QTCirc", QtcircSql(day));
+}
+
+// QTD alone of all the rows of each BHA (as BuildQtd makes it).
+void BuildQtdOfAllRows(const QSqlDatabase& db, const DayRows& day) {
+  if (day.narrow)
+    if (const std::optional<PassTables> t = FiguresInOnePass(db, {}, false)) {
+      CreateFromRows(db, "QTD", QtdSql(day, QtdColumns::Plain, {}), t->qtd);
+      return;
+    }
+  BuildQtd(db, day, QtdColumns::Plain, {});
 }
 
 // The BHA summary: one row per BHA that has rows in all of QSR, QGENSUMMARY, QSURVIN,
@@ -948,20 +1431,12 @@ void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int 
       variant.reset();
   }
   BuildUnlessKept(db, shape, jobId, variant, [&](const DayRows& day) {
-    BuildQtd(db, day, QtdColumns::WithTorqueAndPressure,
-             {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"});
+    BuildDaySummaries(db, day, QtdColumns::WithTorqueAndPressure,
+                      {"Circulating", "Drilling", "Sliding", "Jetting", "Drilling Cement"}, true);
     if (reportMode == 4 || reportMode == 17) {
       const QVariant n = db::Scalar(db, "SELECT COUNT(*) FROM [QTD] WHERE [BHA#] = ?", {currentBha});
-      if (n.toInt() == 0) BuildQtd(db, day, QtdColumns::Plain, {});
+      if (n.toInt() == 0) BuildQtdOfAllRows(db, day);
     }
-    BuildQsr(db, day);
-    BuildGeneralAndSurveys(db, day);
-    CreateFromSelect(db, "QTCirc",
-                     "SELECT [tbljob_job id] AS [tbljob_job id], [BHA#] AS [BHA#], SUM([Delta Time]) AS [TCirctime] "
-                     "FROM " +
-                         day.coded + " WHERE " +
-                         CodeIn({"Drilling", "Sliding", "Reaming", "Circulating", "MWD Survey", "Drilling Cement"}) +
-                         " GROUP BY [tbljob_job id], [BHA#] ORDER BY [tbljob_job id], [BHA#]");
     BuildBhaSummary(db, "tQBHASUMMARY");
     CreateFromSelect(db, "QBHASUMMARY",
                      "SELECT t.*, c.[TCirctime] AS [TCirctime] FROM [tQBHASUMMARY] t JOIN [QTCirc] c "
@@ -1034,9 +1509,7 @@ void BuildSummaryTables(const QSqlDatabase& db, const QString& jobId) {
   static const QStringList jobFields = {"Job ID"};
   const BuildShape shape{BuildKind::Inventory, InventorySummaryTables(), jobFields, InventoryOrder(), std::nullopt};
   BuildUnlessKept(db, shape, jobId, std::nullopt, [&](const DayRows& day) {
-    BuildQtd(db, day, QtdColumns::Plain, {"Drilling", "Sliding"});
-    BuildQsr(db, day);
-    BuildGeneralAndSurveys(db, day);
+    BuildDaySummaries(db, day, QtdColumns::Plain, {"Drilling", "Sliding"}, false);
     BuildBhaSummary(db, "QBHASUMMARY");
     CreateFromSelect(
         db, "QDAILYSUMMARY",

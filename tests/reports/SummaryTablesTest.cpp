@@ -639,6 +639,50 @@ TEST_P(MendedSummaryTables, TheViewsGiveWhatTheCopyGives) {
   EXPECT_EQ(Dump(job_.db(), build.tables()), fromCopy);
 }
 
+// Over the narrow copy the summaries are worked out in one pass over its rows; they must be
+// exactly what the statements over the views give: rows entered out of the log's order, ties
+// on the times the surveys are picked by, empty and missing values, codes in any letter case,
+// text in number columns, and BHAs whose numbers run against the log's order. Then rows the
+// pass leaves to the statements. (The hours and depths are sums exact in binary: reals are
+// added in the order SQLite's plan reads the rows, which for the views is not always the
+// log's order, and may differ in the last digit.)
+TEST_P(MendedSummaryTables, TheOnePassGivesWhatTheStatementsGive) {
+  const SummaryBuild& build = GetParam();
+  job_.exec(
+      "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('O''Brien #1', 6), ('O''Brien #1', 7);\n"
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Depth], [Delta Time], "
+      "[BHA#], WOB, RPM, [Surface Torque], [Start Depth], [End Depth], Inc, Azimuth, Comment) VALUES "
+      "('O''Brien #1', '2024-03-05', '10:00', '11:00', 'DRILLING', 10.125, 0.125, 6, ' 12 ', 'fast', 3, 1500, 1510.1, 1.1, 11, 'p1'),"
+      "('O''Brien #1', '2024-03-05', '08:00', '09:00', 'drilling', 20.25, 0.75, 6, '', 90, -2, 1400.5, 1420.7, 1.2, 12, 'p2'),"
+      "('O''Brien #1', '2024-03-05', '08:00', '09:00', 'Sliding', 0.375, 0.25, 6, 'abc', 'Fast', NULL, 1420.7, 1421, 1.3, 13, 'p3'),"
+      "('O''Brien #1', '2024-03-05', '09:00', '11:00', 'Mwd survey', NULL, 0.375, 6, NULL, NULL, 4.25, NULL, NULL, NULL, 14, 'p4'),"
+      "('O''Brien #1', '2024-03-05', NULL, '12:00', 'Circulating', 0, 0.5, 6, '3', 80, NULL, 1421, 1421, 1.4, 15, 'p5'),"
+      "('O''Brien #1', '2024-03-05', NULL, '12:00', 'Reaming', 0, 0.0625, 6, NULL, 70, NULL, 1421, 1421, 1.5, 16, 'p6'),"
+      "('O''Brien #1', '2024-03-04', '23:00', '24:00', 'Jetting', 5, 1, 7, '7.5kg', 55, 1e300, 1390, 1395, 2.5, 25, 'q1'),"
+      "('O''Brien #1', '2024-03-04', '22:00', '23:00', 'drilling cement', 2.5, 0.125, 7, '-1', 55.0, 0, 1387.5, 1390, 2.4, 24, 'q2'),"
+      "('O''Brien #1', '2024-03-04', '21:00', '22:00', NULL, 1, 0.375, 7, NULL, NULL, NULL, NULL, NULL, 2.3, 23, 'q3'),"
+      "('O''Brien #1', '2024-03-04', '20:00', '21:00', '', 1, 0.625, 7, NULL, NULL, NULL, NULL, NULL, 2.2, 22, 'q4'),"
+      "('O''Brien #1', '2024-03-04', '20:00', '20:00', 'Sliding', 0, 0, 7, NULL, NULL, NULL, NULL, NULL, 2.1, 21, 'q5')");
+  const QString view = db::Scalar(job_.db(), "SELECT sql FROM sqlite_master WHERE name = 'qdaysum0'").toString();
+  const char* const changes[] = {
+      "",
+      // A row moved in the log (the kept tables mended).
+      "UPDATE tbljobdateitems SET [START TIME] = '07:00', [Delta Time] = 0.875 WHERE Comment = 'p1'",
+      // Text where a sum is taken: SQLite reads it as a number, the statements run.
+      "UPDATE tbljobdateitems SET [Delta Depth] = 'n/a' WHERE Comment = 'q2'",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    job_.exec(QString::fromUtf8(change));
+    build.run(job_.db());
+    const QStringList onePass = Dump(job_.db(), build.tables());
+    job_.exec("DROP VIEW main.qdaysum0;\n" + QString(view).replace("SELECT q.*", "SELECT  q.*"));
+    build.run(job_.db());
+    EXPECT_EQ(Dump(job_.db(), build.tables()), onePass);
+    job_.exec("DROP VIEW main.qdaysum0;\n" + view);
+  }
+}
+
 // The narrow copy holds each activity row once. In a file without the keys of the BHA records
 // an activity row may join two records of its BHA: the build then reads the views, which give
 // the row twice as they always have, also after a change on the report's connection.
