@@ -391,6 +391,10 @@ struct NarrowCopy {
 
 const QString kDayCodes = QStringLiteral("DaySummaryCodes");
 
+// Each BHA's last row in the day summary (by date, start time and place), as the pass over the
+// narrow copy found it: [BHA#] and [seq], the row's place.
+const QString kDayLast = QStringLiteral("DaySummaryLast");
+
 std::optional<NarrowCopy> NarrowDayRows(const QSqlDatabase& db, const DaySummarySql& day, qsizetype keyCount) {
   const QString &coded = kDayViews[0], &sumDepth = kDayViews[1], &sumTime = kDayViews[2];
   if (!ViewsAsDefined(db, {coded, sumDepth, sumTime})) return std::nullopt;
@@ -803,6 +807,8 @@ enum PassColumn {
   cEnd,
   cInc,
   cAzimuth,
+  cDate,
+  cPlace,
   cColumns
 };
 
@@ -823,10 +829,14 @@ struct BhaFigures {
   bool hasIn = false, hasOut = false;
   SqlValue inStart, outEnd, outStart;
   SqlValue in[3], out[3];  // [BHA #], Inc, Azimuth
+  // Its last row as LastDayRow takes it: by date, start time and place.
+  bool hasLast = false;
+  SqlValue lastDate, lastStart;
+  qint64 lastPlace = 0;
 };
 
 struct PassTables {
-  QList<QVariantList> qtd, qsr, qtcirc, bhas, general, in, out;
+  QList<QVariantList> qtd, qsr, qtcirc, bhas, general, in, out, last;
 };
 
 // The columns of `table` that compare without regard to case (as CreateFromSelect made them).
@@ -857,7 +867,7 @@ std::optional<PassTables> FiguresInOnePass(const QSqlDatabase& db, const QString
     const QSet<QString> nocase = NoCaseColumns(db, kDayRows);
     const auto folds = [&](const char* column) { return nocase.contains(QString::fromLatin1(column).toLower()); };
     const bool bhaNoCase = folds("BHA#"), recordNoCase = folds("BHA #"), startNoCase = folds("tSTARTTIME"),
-               endNoCase = folds("tENDTIME");
+               endNoCase = folds("tENDTIME"), dateNoCase = folds("DATE");
     // The ranged columns' collations (the WOB is a number worked out from the text).
     static const char* const kRanged[] = {"SURFACE TORQUE", "",           "RPM",      "SLACK OFF WT", "PICK UP WT",
                                           "RAB WT",         "Analine Pt", "FLOWRATE", "START DEPTH",  "END DEPTH"};
@@ -866,12 +876,13 @@ std::optional<PassTables> FiguresInOnePass(const QSqlDatabase& db, const QString
     const unsigned qtdBits = CodeBits(qtdCodes), circulatingBits = CodeBits(kCirculatingCodes);
 
     db::Statement row(
-        db, QStringLiteral("SELECT c.[tbljob_job id], c.[BHA#], c.[BHA #], c.[ACTIVITY code], c.[Delta Depth], "
-                           "c.[Delta Time], c.[SURFACE TORQUE], %1, c.[RPM], c.[SLACK OFF WT], c.[PICK UP WT], "
-                           "c.[RAB WT], c.[Analine Pt], c.[FLOWRATE], c.[START DEPTH], c.[END DEPTH], c.[tSTARTTIME], "
-                           "c.[tENDTIME], c.[Inc], c.[Azimuth] FROM %2 o JOIN %3 c ON c.[rid] = o.[rid] "
-                           "ORDER BY o.[seq]")
-                .arg(AsNumber(QStringLiteral("c.[WOB]")), db::TempTable(kDayOrder), db::TempTable(kDayRows)));
+        db,
+        QStringLiteral("SELECT c.[tbljob_job id], c.[BHA#], c.[BHA #], c.[ACTIVITY code], c.[Delta Depth], "
+                       "c.[Delta Time], c.[SURFACE TORQUE], %1, c.[RPM], c.[SLACK OFF WT], c.[PICK UP WT], "
+                       "c.[RAB WT], c.[Analine Pt], c.[FLOWRATE], c.[START DEPTH], c.[END DEPTH], c.[tSTARTTIME], "
+                       "c.[tENDTIME], c.[Inc], c.[Azimuth], c.[DATE], o.[seq] FROM %2 o JOIN %3 c ON c.[rid] = o.[rid] "
+                       "ORDER BY o.[seq]")
+            .arg(AsNumber(QStringLiteral("c.[WOB]")), db::TempTable(kDayOrder), db::TempTable(kDayRows)));
     QList<BhaFigures> bhas;              // in the order of their first rows
     QHash<qint64, qsizetype> wholeBhas;  // the common case: BHAs numbered by whole numbers
     qsizetype at = -1;
@@ -937,6 +948,15 @@ std::optional<PassTables> FiguresInOnePass(const QSqlDatabase& db, const QString
         f.inStart = SqlValue(v[cStart]);
         f.in[0] = SqlValue(v[cBhaRecord]), f.in[1] = SqlValue(v[cInc]), f.in[2] = SqlValue(v[cAzimuth]);
       }
+      {
+        int c = f.hasLast ? Compare(v[cDate], f.lastDate.cell(), dateNoCase) : 1;
+        if (c == 0) c = Compare(v[cStart], f.lastStart.cell(), startNoCase);
+        if (c >= 0) {
+          f.hasLast = true;
+          f.lastDate = SqlValue(v[cDate]), f.lastStart = SqlValue(v[cStart]);
+          f.lastPlace = v[cPlace].integer;
+        }
+      }
       if (!v[cEnd].isNull()) {
         int c = f.hasOut ? Compare(v[cEnd], f.outEnd.cell(), endNoCase) : 1;
         if (c == 0) c = Compare(v[cStart], f.outStart.cell(), startNoCase);
@@ -952,7 +972,10 @@ std::optional<PassTables> FiguresInOnePass(const QSqlDatabase& db, const QString
     PassTables t;
     const QVariant jobValue = job.variant();
     // BHAS: as DISTINCT gives them, in the order of their first rows.
-    for (const BhaFigures& f : bhas) t.bhas << QVariantList{f.bha.variant()};
+    for (const BhaFigures& f : bhas) {
+      t.bhas << QVariantList{f.bha.variant()};
+      t.last << QVariantList{f.bha.variant(), f.lastPlace};
+    }
     // The others by BHA (the job being the same in every row).
     QList<qsizetype> byBha;
     for (qsizetype i = 0; i < bhas.size(); ++i) byBha << i;
@@ -1022,8 +1045,16 @@ void CreateFromRows(const QSqlDatabase& db, const QString& table, const QString&
 void BuildDaySummaries(const QSqlDatabase& db, const DayRows& day, QtdColumns columns, const QStringList& qtdCodes,
                        bool circulating) {
   const bool wide = columns == QtdColumns::WithTorqueAndPressure;
+  Drop(db, kDayLast);
   if (day.narrow) {
     if (const std::optional<PassTables> t = FiguresInOnePass(db, qtdCodes, wide)) {
+      db::Exec(db, QStringLiteral("CREATE TABLE %1 ([BHA#], [seq] INTEGER)").arg(db::TempTable(kDayLast)));
+      db::Statement last(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(db::TempTable(kDayLast)));
+      for (const QVariantList& r : t->last) {
+        last.bind(1, r[0]);
+        last.bind(2, r[1]);
+        last.run();
+      }
       CreateFromRows(db, "QTD", QtdSql(day, columns, qtdCodes), t->qtd);
       CreateFromRows(db, "QSR", QsrSql(day), t->qsr);
       CreateFromRows(db, "BHAS", BhasSql(day), t->bhas);
@@ -1556,7 +1587,12 @@ std::optional<QSqlRecord> LastDayRow(const QSqlDatabase& db, int bha) {
                     "[rowid] DESC LIMIT 1")
                     .arg(Q(kDaySummary));
   QVariant key = bha;
-  if (NarrowCopyKept(db)) {
+  if (db::TableExists(db, kDayLast)) {
+    // Found by the last build's pass over the narrow copy.
+    key = db::Scalar(db, QStringLiteral("SELECT [seq] FROM %1 WHERE [BHA#] = ?").arg(db::TempTable(kDayLast)), {bha});
+    if (!key.isValid()) return std::nullopt;
+    sql = QStringLiteral("SELECT * FROM %1 WHERE [rowid] = ?").arg(Q(kDaySummary));
+  } else if (NarrowCopyKept(db)) {
     // Its place among rows of the same day and time: the order's keys, then the activity row.
     QStringList last{QStringLiteral("[DATE] DESC"), QStringLiteral("[tSTARTTIME] DESC")};
     QSqlQuery keys = db::Exec(

@@ -642,8 +642,8 @@ TEST_P(MendedSummaryTables, TheViewsGiveWhatTheCopyGives) {
 // Over the narrow copy the summaries are worked out in one pass over its rows; they must be
 // exactly what the statements over the views give: rows entered out of the log's order, ties
 // on the times the surveys are picked by, empty and missing values, codes in any letter case,
-// text in number columns, and BHAs whose numbers run against the log's order. Then rows the
-// pass leaves to the statements. (The hours and depths are sums exact in binary: reals are
+// text in number columns, and BHAs whose numbers run against the log's order; and each BHA's
+// last row. Then rows the pass leaves to the statements. (The hours and depths are sums exact in binary: reals are
 // added in the order SQLite's plan reads the rows, which for the views is not always the
 // log's order, and may differ in the last digit.)
 TEST_P(MendedSummaryTables, TheOnePassGivesWhatTheStatementsGive) {
@@ -671,14 +671,23 @@ TEST_P(MendedSummaryTables, TheOnePassGivesWhatTheStatementsGive) {
       // Text where a sum is taken: SQLite reads it as a number, the statements run.
       "UPDATE tbljobdateitems SET [Delta Depth] = 'n/a' WHERE Comment = 'q2'",
   };
+  // The tables, and each BHA's last row (the BHA report's figures at the end of the run).
+  const auto built = [&] {
+    QStringList out = Dump(job_.db(), build.tables());
+    for (int bha = 1; bha <= 8; ++bha) {
+      const std::optional<QSqlRecord> last = LastDayRow(job_.db(), bha);
+      out << QString::number(bha) + u'|' + (last ? last->value("Comment").toString() : QStringLiteral("none"));
+    }
+    return out;
+  };
   for (const char* change : changes) {
     SCOPED_TRACE(change);
     job_.exec(QString::fromUtf8(change));
     build.run(job_.db());
-    const QStringList onePass = Dump(job_.db(), build.tables());
+    const QStringList onePass = built();
     job_.exec("DROP VIEW main.qdaysum0;\n" + QString(view).replace("SELECT q.*", "SELECT  q.*"));
     build.run(job_.db());
-    EXPECT_EQ(Dump(job_.db(), build.tables()), onePass);
+    EXPECT_EQ(built(), onePass);
     job_.exec("DROP VIEW main.qdaysum0;\n" + view);
   }
 }
