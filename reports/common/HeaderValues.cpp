@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <algorithm>
+#include <vector>
 
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
@@ -142,30 +143,92 @@ QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values) {
   }
 }
 
+namespace {
+
+// SQLite's NOCASE order of two texts (the ASCII letters folded, then byte by byte).
+int CompareNoCase(QByteArrayView a, QByteArrayView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
   // The job's cost to date adds up every cost line of the job so far, row by row under each
   // line's limits: on the last day of a long job that is thousands of lines, read here straight
-  // from SQLite through a kept statement, only the columns the charge needs, in the order the
-  // lines have always been added up.
+  // from SQLite through a kept statement, only the columns the charge needs. They are added in
+  // the order they always have been, by day and by group within a day: the days come in order
+  // from the job's date index and the few lines of each day are put in group order here (an
+  // ORDER BY the group had SQLite sort every line of the job).
   const QString sql = QStringLiteral(
-                          "SELECT [UNITS], [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], [CHARGE METHOD] "
-                          "FROM [TblJobCost] WHERE [job id] = ? AND [DATE] ") +
-                      (toDay ? QStringLiteral("<=") : QStringLiteral("=")) +
-                      QStringLiteral(" ? ORDER BY [DATE],[Group]");
+                          "SELECT [UNITS], [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], [CHARGE METHOD], "
+                          "[DATE], [GROUP] FROM [TblJobCost] WHERE [job id] = ? AND [DATE] ") +
+                      (toDay ? QStringLiteral("<=") : QStringLiteral("=")) + QStringLiteral(" ? ORDER BY [DATE]");
+  struct Line {
+    int rank;  // of the group as SQLite orders values: null, then numbers, then text
+    double number;
+    QByteArray text;
+    float units, price, maximum, minimum;
+    QString method;
+  };
   try {
     db::CachedStatement q(db::Open(session().context.JobDatabasePath), sql);
     db::BindAsDriver(*q, {jobId, day.toString(Qt::ISODate)});
     // A number as GetFieldValue and Val read it: null 0, text by its leading number.
     const auto number = [&q](int column) {
-      if (q->isNumber(column)) return q->real(column);
-      return q->isNull(column) ? 0.0 : Val(q->text(column));
+      const db::Statement::Stored v = q->stored(column);
+      switch (v.kind) {
+        case db::Statement::Kind::Integer: return double(v.integer);
+        case db::Statement::Kind::Real: return v.real;
+        case db::Statement::Kind::Null: return 0.0;
+        default: return Val(q->text(column));
+      }
     };
+    static const QString kMinimumPlus = QStringLiteral("MINIMUM+");
     double sum = 0;
     bool any = false;
+    std::vector<Line> lines;
+    QByteArray date;
+    const auto addDay = [&] {
+      std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.rank == 1) return a.number < b.number;
+        return CompareNoCase(a.text, b.text) < 0;
+      });
+      for (const Line& l : lines) sum += ApplyChargeLimits(l.units, l.price, l.maximum, l.minimum, l.method);
+      lines.clear();
+    };
     while (q->step()) {
       any = true;
-      sum += ApplyChargeLimits(float(number(0)), float(number(1)), float(number(2)), float(number(3)), q->text(4));
+      const db::Statement::Stored lineDate = q->stored(5);
+      if (QByteArrayView(date) != lineDate.utf8 || lineDate.kind != db::Statement::Kind::Text) {
+        addDay();
+        date = lineDate.kind == db::Statement::Kind::Text ? lineDate.utf8.toByteArray() : QByteArray();
+      }
+      // Only "MINIMUM+" counts as a method: no text is made for the others.
+      const db::Statement::Stored method = q->stored(4);
+      const bool minimumPlus = method.kind == db::Statement::Kind::Text && method.utf8 == "MINIMUM+";
+      const db::Statement::Stored group = q->stored(6);
+      const bool numeric = group.kind == db::Statement::Kind::Integer || group.kind == db::Statement::Kind::Real;
+      Line line{group.kind == db::Statement::Kind::Null ? 0
+                : numeric                               ? 1
+                                                        : 2,
+                group.kind == db::Statement::Kind::Integer ? double(group.integer) : group.real,
+                numeric ? QByteArray() : group.utf8.toByteArray(),
+                float(number(0)),
+                float(number(1)),
+                float(number(2)),
+                float(number(3)),
+                minimumPlus ? kMinimumPlus : QString()};
+      lines.push_back(std::move(line));
     }
+    addDay();
     return any ? QVariant(sum) : QVariant();
   } catch (const db::DbError& e) {
     db::ShowError(e, platform::Icon::None, QString(), QStringLiteral("%1 in UPDATEDAYSUM routine."));

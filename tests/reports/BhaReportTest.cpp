@@ -238,6 +238,14 @@ TEST_F(BhaFixture, CostSumsOfADayAndToADay) {
   EXPECT_FALSE(JobCostSum("J-1", QDate(2026, 12, 3), true).isValid()) << "no row: empty";
   EXPECT_FALSE(JobCostSum("J-1' OR '1'='1", QDate(2026, 12, 5), true).isValid());
   EXPECT_TRUE(messages().isEmpty());
+  // The lines of a day are added in the order of their groups, without regard to case: here
+  // two small lines first keep their sum from being lost against a huge one.
+  for (const auto& [group, price] : {std::pair{"C", 9007199254740992.0}, {"a", 1.0}, {"b", 1.0}})
+    exec(
+        "INSERT INTO TblJobCost ([JOB ID], [GROUP], UNITS, [CHARGE TO APPLY], Date) VALUES ('J-2', ?, 1, ?, "
+        "'2026-12-06')",
+        {group, price});
+  EXPECT_EQ(JobCostSum("J-2", QDate(2026, 12, 6), true).toDouble(), 9007199254740994.0);
   EXPECT_FALSE(UPDATEDAYSUM("SELECT * FROM NoSuchTable").isValid());
   ASSERT_EQ(messages().size(), 1) << "a failure is shown once";
   EXPECT_TRUE(messages()[0].endsWith(" in UPDATEDAYSUM routine."));
