@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -346,6 +347,44 @@ Statement::Stored Statement::stored(int column) const {
     default: break;
   }
   return s;
+}
+
+int CompareStored(const Statement::Stored& a, const Statement::Stored& b, bool nocase) {
+  using Kind = Statement::Kind;
+  const auto rank = [](Kind k) {
+    switch (k) {
+      case Kind::Null: return 0;
+      case Kind::Integer:
+      case Kind::Real: return 1;
+      case Kind::Text: return 2;
+      default: return 3;
+    }
+  };
+  if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind) ? -1 : 1;
+  switch (rank(a.kind)) {
+    case 1: {
+      if (a.kind == Kind::Integer && b.kind == Kind::Integer)
+        return a.integer == b.integer ? 0 : a.integer < b.integer ? -1 : 1;
+      const auto number = [](const Statement::Stored& v) {
+        return v.kind == Kind::Integer ? static_cast<long double>(v.integer) : static_cast<long double>(v.real);
+      };
+      const long double x = number(a), y = number(b);
+      return x == y ? 0 : x < y ? -1 : 1;
+    }
+    case 2: {
+      const qsizetype n = std::min(a.utf8.size(), b.utf8.size());
+      for (qsizetype i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a.utf8[i]), y = static_cast<unsigned char>(b.utf8[i]);
+        if (nocase) {
+          if (x >= 'A' && x <= 'Z') x += 32;
+          if (y >= 'A' && y <= 'Z') y += 32;
+        }
+        if (x != y) return x < y ? -1 : 1;
+      }
+      return a.utf8.size() == b.utf8.size() ? 0 : a.utf8.size() < b.utf8.size() ? -1 : 1;
+    }
+    default: return 0;
+  }
 }
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }

@@ -94,6 +94,11 @@ class Statement {
   friend class CachedStatement;
 };
 
+// SQLite's order of two stored values: null first, then numbers by value (a whole number and
+// a real compared exactly), then text byte by byte, NOCASE folding the ASCII letters, then
+// blobs (not told apart here). Negative, zero or positive.
+int CompareStored(const Statement::Stored& a, const Statement::Stored& b, bool nocase);
+
 // Makes a function of this program known on the connection under `name`, once: it stays for
 // the connection's life (for direct use in SQL only), so that statements prepared meanwhile
 // stay valid. A function that needs state gets it through a pointer bound to an argument

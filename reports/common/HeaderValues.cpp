@@ -143,22 +143,6 @@ QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values) {
   }
 }
 
-namespace {
-
-// SQLite's NOCASE order of two texts (the ASCII letters folded, then byte by byte).
-int CompareNoCase(QByteArrayView a, QByteArrayView b) {
-  const qsizetype n = std::min(a.size(), b.size());
-  for (qsizetype i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-}  // namespace
-
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
   // The job's cost to date adds up every cost line of the job so far, row by row under each
   // line's limits: on the last day of a long job that is thousands of lines, read here straight
@@ -171,9 +155,8 @@ QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
                           "[DATE], [GROUP] FROM [TblJobCost] WHERE [job id] = ? AND [DATE] ") +
                       (toDay ? QStringLiteral("<=") : QStringLiteral("=")) + QStringLiteral(" ? ORDER BY [DATE]");
   struct Line {
-    int rank;  // of the group as SQLite orders values: null, then numbers, then text
-    double number;
-    QByteArray text;
+    db::Statement::Stored group;  // its text kept in `groupText`
+    QByteArray groupText;
     float units, price, maximum, minimum;
     QString method;
   };
@@ -197,9 +180,10 @@ QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
     QByteArray date;
     const auto addDay = [&] {
       std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        if (a.rank != b.rank) return a.rank < b.rank;
-        if (a.rank == 1) return a.number < b.number;
-        return CompareNoCase(a.text, b.text) < 0;
+        db::Statement::Stored x = a.group, y = b.group;
+        x.utf8 = a.groupText;
+        y.utf8 = b.groupText;
+        return db::CompareStored(x, y, true) < 0;
       });
       for (const Line& l : lines) sum += ApplyChargeLimits(l.units, l.price, l.maximum, l.minimum, l.method);
       lines.clear();
@@ -215,17 +199,14 @@ QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
       const db::Statement::Stored method = q->stored(4);
       const bool minimumPlus = method.kind == db::Statement::Kind::Text && method.utf8 == "MINIMUM+";
       const db::Statement::Stored group = q->stored(6);
-      const bool numeric = group.kind == db::Statement::Kind::Integer || group.kind == db::Statement::Kind::Real;
-      Line line{group.kind == db::Statement::Kind::Null ? 0
-                : numeric                               ? 1
-                                                        : 2,
-                group.kind == db::Statement::Kind::Integer ? double(group.integer) : group.real,
-                numeric ? QByteArray() : group.utf8.toByteArray(),
+      Line line{group,
+                group.utf8.toByteArray(),
                 float(number(0)),
                 float(number(1)),
                 float(number(2)),
                 float(number(3)),
                 minimumPlus ? kMinimumPlus : QString()};
+      line.group.utf8 = {};  // the statement's bytes last only until its next step
       lines.push_back(std::move(line));
     }
     addDay();

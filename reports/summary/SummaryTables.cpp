@@ -663,28 +663,7 @@ void CheckText(const Cell& v) {
 // compared exactly, as SQLite does through a long double), then text byte by byte, NOCASE
 // folding the ASCII letters to lower case.
 int Compare(const Cell& a, const Cell& b, bool nocase) {
-  const auto rank = [](Kind k) { return k == Kind::Null ? 0 : k == Kind::Text ? 2 : 1; };
-  if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind) ? -1 : 1;
-  if (a.kind == Kind::Null) return 0;
-  if (a.kind == Kind::Text) {
-    const qsizetype n = std::min(a.text.size(), b.text.size());
-    for (qsizetype i = 0; i < n; ++i) {
-      unsigned char x = static_cast<unsigned char>(a.text[i]), y = static_cast<unsigned char>(b.text[i]);
-      if (nocase) {
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-      }
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return a.text.size() == b.text.size() ? 0 : a.text.size() < b.text.size() ? -1 : 1;
-  }
-  if (a.kind == Kind::Integer && b.kind == Kind::Integer)
-    return a.integer == b.integer ? 0 : a.integer < b.integer ? -1 : 1;
-  const auto number = [](const Cell& v) {
-    return v.kind == Kind::Integer ? static_cast<long double>(v.integer) : static_cast<long double>(v.real);
-  };
-  const long double x = number(a), y = number(b);
-  return x == y ? 0 : x < y ? -1 : 1;
+  return db::CompareStored({a.kind, a.integer, a.real, a.text}, {b.kind, b.integer, b.real, b.text}, nocase);
 }
 
 // The same value stored the same way.
