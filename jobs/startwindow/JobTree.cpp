@@ -177,8 +177,8 @@ void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   QList<QTreeWidgetItem*> days;
   try {
-    QSqlQuery q =
-        db::Exec(db_, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]"), {jobId});
+    QSqlQuery q = db::ExecForward(
+        db_, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]"), {jobId});
     while (q.next()) {
       const QVariant stored = q.value(0);
       const QDate day = stored.typeId() == QMetaType::QDate ? stored.toDate() : DateFromText(stored.toString());
