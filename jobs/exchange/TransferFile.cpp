@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -338,9 +341,176 @@ struct TableChange {
   bool laterByDepth = false;
   // The stored row (rowid) each row of the file (its number in kIncoming) takes the place of.
   QList<QPair<qint64, qint64>> pairs;
+  // The columns of the stored table the file lacks, whose values the load keeps on their rows.
+  QStringList kept;
+  // Those values of stored rows edited in the file that cannot be kept: the file holds several
+  // rows the stored row may have become, and which one cannot be told. One entry per stored
+  // row (`COmment "MWD"`).
+  QStringList lost;
   // Whether loading would change what the job holds now (rows only added after it change
   // nothing of it).
   bool changesJob() const { return differing > 0 || back > 0; }
+};
+
+// The columns of the stored table that the file lacks (a file of an earlier version): their
+// stored values are kept on the rows the file's rows take the place of.
+QStringList keptColumns(const QSqlDatabase& db, const QString& table, const SharedTable& shared) {
+  QStringList kept;
+  const schema::Table* definition = schema::FindTable(table);
+  for (const QString& c : ColumnsOf(db, QStringLiteral("main"), table)) {
+    const auto* field = definition ? definition->find(c) : nullptr;
+    if (!shared.columns.contains(c, Qt::CaseInsensitive) && !(field && field->autoNumber)) kept << c;
+  }
+  return kept;
+}
+
+// Pairs the rows of one identity that are left on both sides once equal rows are paired (a
+// curve's stations, a day's cost lines): the stored rows (by rowid) with the file's (by their
+// number in kIncoming). A stored row and a file row that have more values in common with each
+// other than with any other row of the group are the same row, edited; pairing repeats over
+// what is left. Rows left undecided then are paired in order where that moves no value of the
+// columns the file lacks (the stored rows hold none, or all the same and every file row gets
+// them); otherwise none of those stored values is kept and each is named as lost.
+class EditedRows {
+ public:
+  struct Group {
+    QList<QPair<qint64, qint64>> pairs;
+    QStringList lost;
+    QList<qint64> unpaired;  // file rows that are no stored row's edit, in the order given
+  };
+
+  EditedRows(const QSqlDatabase& db, const QString& table, const QStringList& scored, const QStringList& kept)
+      : db_(db), table_(table), scored_(scored), kept_(kept) {}
+
+  // `file` in the order in which its rows are preferred as edits.
+  Group pair(const QList<qint64>& stored, const QList<qint64>& file) {
+    Group g;
+    std::vector<qint64> s(stored.cbegin(), stored.cend()), f(file.cbegin(), file.cend());
+    while (!s.empty() && !f.empty()) {
+      if (s.size() == 1 && f.size() == 1) {
+        g.pairs << qMakePair(s[0], f[0]);
+        s.clear();
+        f.clear();
+        break;
+      }
+      std::vector<const QList<QByteArray>*> sv, fv;
+      for (const qint64 r : s) sv.push_back(&values(storedValues_, r, true));
+      for (const qint64 r : f) fv.push_back(&values(fileValues_, r, false));
+      struct Best {
+        int score = -1;
+        std::size_t at = 0;
+        int ties = 0;
+        void offer(int score_, std::size_t at_) {
+          if (score_ > score) *this = Best{score_, at_, 1};
+          else if (score_ == score) ++ties;
+        }
+      };
+      std::vector<Best> sBest(s.size()), fBest(f.size());
+      for (std::size_t i = 0; i < s.size(); ++i)
+        for (std::size_t j = 0; j < f.size(); ++j) {
+          int score = 0;
+          for (qsizetype c = 0; c < sv[i]->size(); ++c) score += sv[i]->at(c) == fv[j]->at(c) ? 1 : 0;
+          sBest[i].offer(score, j);
+          fBest[j].offer(score, i);
+        }
+      std::vector<bool> sTaken(s.size()), fTaken(f.size());
+      bool any = false;
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        const std::size_t j = sBest[i].at;
+        if (sBest[i].ties == 1 && fBest[j].ties == 1 && fBest[j].at == i) {
+          g.pairs << qMakePair(s[i], f[j]);
+          sTaken[i] = fTaken[j] = true;
+          any = true;
+        }
+      }
+      if (!any) break;
+      std::vector<qint64> sLeft, fLeft;
+      for (std::size_t i = 0; i < s.size(); ++i)
+        if (!sTaken[i]) sLeft.push_back(s[i]);
+      for (std::size_t j = 0; j < f.size(); ++j)
+        if (!fTaken[j]) fLeft.push_back(f[j]);
+      s.swap(sLeft);
+      f.swap(fLeft);
+    }
+    const std::size_t n = std::min(s.size(), f.size());
+    bool none = true, same = true;
+    QByteArray first;
+    QStringList named;
+    for (std::size_t i = 0; i < s.size() && !kept_.isEmpty(); ++i) {
+      const Kept k = keptOf(s[i]);
+      if (!k.named.isEmpty()) {
+        none = false;
+        named << k.named;
+      }
+      if (i == 0) first = k.key;
+      else if (k.key != first) same = false;
+    }
+    if (none || (same && f.size() <= s.size())) {
+      for (std::size_t i = 0; i < n; ++i) g.pairs << qMakePair(s[i], f[i]);
+    } else {
+      g.lost << named;
+    }
+    for (std::size_t j = n; j < f.size(); ++j) g.unpaired << f[j];
+    return g;
+  }
+
+ private:
+  struct Kept {
+    QByteArray key;  // the values as the row key compares them
+    QString named;   // the values held, for the question (empty when the row holds none)
+  };
+
+  // The scored columns' values of a row, each as the row key compares it.
+  const QList<QByteArray>& values(QHash<qint64, QList<QByteArray>>& cache, qint64 row, bool storedSide) {
+    const auto found = cache.constFind(row);
+    if (found != cache.cend()) return *found;
+    QList<QByteArray> list;
+    if (!scored_.isEmpty()) {
+      std::optional<db::Statement>& q = storedSide ? storedQuery_ : fileQuery_;
+      if (!q) {
+        QStringList keys;
+        for (const QString& c : scored_)
+          keys << QStringLiteral("%1(0, %2)").arg(QLatin1String(kRowKeyFunction), comparedValue(table_, c));
+        q.emplace(db_, storedSide ? QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?")
+                                        .arg(keys.join(QStringLiteral(", ")), db::QuoteIdentifier(table_))
+                                  : QStringLiteral("SELECT %1 FROM %2 WHERE [kelvane_row] = ?")
+                                        .arg(keys.join(QStringLiteral(", ")), kIncoming));
+      }
+      q->bind(1, row);
+      if (q->step())
+        for (int c = 0; c < scored_.size(); ++c) list << q->value(c).toByteArray();
+      q->reset();
+    }
+    return *cache.insert(row, list);
+  }
+
+  Kept keptOf(qint64 row) {
+    if (!keptQuery_)
+      keptQuery_.emplace(db_, QStringLiteral("SELECT %1(0, %2), %2 FROM main.%3 WHERE rowid = ?")
+                                  .arg(QLatin1String(kRowKeyFunction), QuotedList(kept_), db::QuoteIdentifier(table_)));
+    Kept k;
+    keptQuery_->bind(1, row);
+    if (keptQuery_->step()) {
+      k.key = keptQuery_->value(0).toByteArray();
+      QStringList held;
+      for (int c = 0; c < kept_.size(); ++c) {
+        if (keptQuery_->isNull(c + 1)) continue;
+        QString value = keptQuery_->text(c + 1).simplified();
+        if (value.isEmpty()) continue;
+        if (value.size() > 60) value = value.left(57) + QStringLiteral("...");
+        held << QStringLiteral("%1 \"%2\"").arg(kept_[c], value);
+      }
+      k.named = held.join(QStringLiteral(", "));
+    }
+    keptQuery_->reset();
+    return k;
+  }
+
+  QSqlDatabase db_;
+  QString table_;
+  QStringList scored_, kept_;
+  QHash<qint64, QList<QByteArray>> storedValues_, fileValues_;
+  std::optional<db::Statement> storedQuery_, fileQuery_, keptQuery_;
 };
 
 // Survey stations are taken going down, each once the bit has passed its depth. By curve
@@ -503,20 +673,58 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
     }
   }
   change.differing = change.stored - change.pairs.size();
-  // The rows left on both sides are paired by their identity: a row edited since.
+  change.kept = keptColumns(db, table, shared);
+
+  // The rows left on both sides are paired within their identity: a row edited since.
   QHash<QByteArray, QList<qint64>> storedByIdentity;
   for (const Row& s : stored)
     if (!s.paired) storedByIdentity[s.identity] << s.number;
+  QList<QByteArray> identities;  // in the order the file first holds them
+  QHash<QByteArray, QList<qint64>> fileByIdentity;
   for (const Row& f : unpaired) {
-    QList<qint64>& same = storedByIdentity[f.identity];
-    if (!same.isEmpty()) {
-      change.pairs << qMakePair(same.takeFirst(), f.number);
-      continue;
-    }
-    if (later.contains(f.number)) ++change.later;
-    else ++change.back;
+    QList<qint64>& same = fileByIdentity[f.identity];
+    if (same.isEmpty()) identities << f.identity;
+    same << f.number;
+  }
+  QStringList scored;  // the columns that tell rows of one identity apart
+  for (const QString& c : compared)
+    if (!identity.contains(c, Qt::CaseInsensitive)) scored << c;
+  EditedRows edited(db, table, scored, change.kept);
+  for (const QByteArray& id : identities) {
+    QList<qint64> files = fileByIdentity.value(id);
+    // A row taken after the stored job is new, never an edit: the others are paired first.
+    std::stable_partition(files.begin(), files.end(), [&later](qint64 f) { return !later.contains(f); });
+    const EditedRows::Group group = edited.pair(storedByIdentity.value(id), files);
+    change.pairs << group.pairs;
+    change.lost << group.lost;
+    for (const qint64 f : group.unpaired)
+      if (later.contains(f)) ++change.later;
+      else ++change.back;
   }
   return change;
+}
+
+// A fingerprint of the job's travelling rows in the job database, every value and the row it
+// is on: what a load compared the file with, checked again once it holds the write lock.
+QByteArray jobFingerprint(const QSqlDatabase& db, const QString& id) {
+  db::RegisterFunction(db, kRowKeyFunction, -1, &RowKey);
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const TravellingTable& table : TransferTables()) {
+    if (!HasTable(db, QStringLiteral("main"), table.name)) continue;
+    const QStringList columns = ColumnsOf(db, QStringLiteral("main"), table.name);
+    if (columns.isEmpty()) continue;
+    db::Statement q(db, QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE %3 = ? COLLATE NOCASE ORDER BY rowid")
+                            .arg(rowKeySql(table.name, columns, false), db::QuoteIdentifier(table.name),
+                                 db::QuoteIdentifier(schema::JobKey(table.name))));
+    q.bind(1, QVariant(id));
+    hash.addData(table.name.toUtf8());
+    while (q.step()) {
+      const qint64 row = q.integer(0);
+      hash.addData(QByteArrayView(reinterpret_cast<const char*>(&row), sizeof row));
+      hash.addData(q.value(1).toByteArray());
+    }
+  }
+  return hash.result();
 }
 
 // The line of the question that says how loading would change one table.
@@ -538,6 +746,20 @@ QString changeLine(const TravellingTable& table, const TableChange& c) {
   return table.caption + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 
+// The line of the question that names the values of columns the file lacks that cannot be kept.
+QString lostLine(const TravellingTable& table, const TableChange& c) {
+  constexpr int kNamed = 10;
+  QStringList named = c.lost.mid(0, kNamed);
+  if (c.lost.size() > kNamed) named << QStringLiteral("and %1 more").arg(c.lost.size() - kNamed);
+  return table.caption +
+         QStringLiteral(": the file lacks %1, and which of its rows %2 would be lost: %3")
+             .arg(c.kept.join(QStringLiteral(", ")),
+                  c.lost.size() == 1
+                      ? QStringLiteral("1 edited stored row became cannot be told; its values")
+                      : QStringLiteral("%1 edited stored rows became cannot be told; their values").arg(c.lost.size()),
+                  named.join(QStringLiteral("; ")));
+}
+
 // What loading the file would change in the stored job: one line for every travelling table
 // it would change, then the latest day and activity when the stored job's are later; empty
 // when the file holds the stored job as it is (and at most rows taken after it: after its
@@ -556,6 +778,7 @@ QStringList wouldChange(const QSqlDatabase& db, const QString& id) {
     const TableChange change = compareTable(db, table.name, id, latest);
     changes = changes || change.changesJob();
     if (change.changesJob() || change.later > 0) lines << changeLine(table, change);
+    if (!change.lost.isEmpty()) lines << lostLine(table, change);
   }
   if (!changes) return {};
   const QString fileDay = latestDay(db, kAlias, id);
@@ -634,27 +857,47 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
                .toString();
       result.jobId = id;
 
-      const bool stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
-      if (stored) {
-        // Whatever of the stored job the file's version does not hold as it is would be lost
-        // (an edit made since the file was saved as much as a row added or deleted): asked first.
-        const QStringList lost = wouldChange(db, id);
-        const qint64 bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
-                            count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
-        const qint64 days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -
-                            count(db, QStringLiteral("main"), QStringLiteral("tbljobdate"), &id);
-        if ((bhas < 0 || days < 0 || !lost.isEmpty()) && MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo,
-                                                                Icon::None, QString(), 2) != platform::Answer::Yes) {
-          s->context.CurrentJobID = id;
-          result.declined = true;
-          return result;
+      // Whatever of the stored job the file's version does not hold as it is would be lost (an
+      // edit made since the file was saved as much as a row added or deleted): asked first. The
+      // comparison and the job's fingerprint see the job database at one moment.
+      bool stored = false;
+      QStringList lost;
+      qint64 bhas = 0, days = 0;
+      QByteArray seen;
+      {
+        db::Transaction view(db, db::Transaction::Scope::Temp);
+        stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
+        if (stored) {
+          lost = wouldChange(db, id);
+          bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
+                 count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
+          days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -
+                 count(db, QStringLiteral("main"), QStringLiteral("tbljobdate"), &id);
         }
+        seen = jobFingerprint(db, id);
+      }
+      if (stored && (bhas < 0 || days < 0 || !lost.isEmpty()) &&
+          MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo, Icon::None, QString(), 2) !=
+              platform::Answer::Yes) {
+        s->context.CurrentJobID = id;
+        result.declined = true;
+        return result;
       }
 
       // One transaction: a table that cannot be loaded undoes the whole load, so a stored
       // job is never left half replaced. A table the file lacks (an older version) keeps
       // the stored rows and is named in the message.
       db::Transaction t(db);
+      // Another program's edits committed since the comparison (while the question was open)
+      // were neither compared nor asked about: loading over them would lose them unseen.
+      if (jobFingerprint(db, id) != seen) {
+        t.rollback();
+        s->context.CurrentJobID = id;
+        return refuse(result, QStringLiteral("%1 was not loaded: another program changed the job %2 in the job "
+                                             "database meanwhile, and nothing was changed. Load the file again to "
+                                             "see what loading it would change now.")
+                                  .arg(shown, id));
+      }
       // Rows left by a job whose record was deleted would stand beside the loaded ones (and
       // double its hours and items): a job without its record is removed whole first.
       if (!stored) jobs::DeleteJob(db, id);
@@ -673,14 +916,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
         try {
           if (shared.columns.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
           // The columns of the job database the file lacks (an earlier version's file).
-          QStringList kept;
-          if (stored) {
-            const schema::Table* definition = schema::FindTable(table.name);
-            for (const QString& c : ColumnsOf(db, QStringLiteral("main"), table.name)) {
-              const auto* field = definition ? definition->find(c) : nullptr;
-              if (!shared.columns.contains(c, Qt::CaseInsensitive) && !(field && field->autoNumber)) kept << c;
-            }
-          }
+          const QStringList kept = stored ? keptColumns(db, table.name, shared) : QStringList();
           if (kept.isEmpty()) {
             // The stored job is replaced as a whole: rows of its old version left in tables
             // without keys would otherwise stand beside the new ones.

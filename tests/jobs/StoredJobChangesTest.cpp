@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
+#include <functional>
 
 #include "core/settings/Settings.h"
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/BatchImport.h"
 #include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "tests/jobs/ExchangeFixture.h"
 
 using namespace kelvane;
@@ -425,6 +432,251 @@ TEST_F(StoredJobChanges, SurveyStationsBelowTheJobsDeepestAreNew) {
       EXPECT_EQ(load(route, file, {"Yes"}).size(), 1);
       EXPECT_EQ(contents(), inFile) << "Yes loads the file";
     }
+  }
+}
+
+// Rows that share their identity (a curve's stations, a day's cost lines, the job's casing)
+// and a column the file lacks: each stored row keeps its own value of that column, told from
+// the others by the values it shares with its row in the file, whether a row of the group was
+// deleted here since or the file holds them in another order. Rows that nothing but that
+// column tells apart are named in the question, and Yes leaves that column empty on them.
+struct GroupCase {
+  QString table;
+  QString caption;
+  QString rows;   // three rows of one identity, ?1 the job
+  QString group;  // selects them among the job's rows
+  QString tell;   // what tells them apart
+  QString kept;   // the column the file lacks
+  QString edit;   // run on the file: every row of the group edited
+};
+const GroupCase kGroups[] = {
+    {"tbljobdateitems", "Daily Items",
+     "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [Start Depth], ROP, Comment) VALUES "
+     "(?1, '2014-03-02', '18:00', 1180, 1, 'first'), (?1, '2014-03-02', '18:00', 1190, 2, 'second'), "
+     "(?1, '2014-03-02', '18:00', 1200, 3, 'third')",
+     "[DATE] = '2014-03-02' AND [START TIME] = '18:00'", "Start Depth", "Comment",
+     "UPDATE tbljobdateitems SET ROP = ROP + 10 WHERE [START TIME] = '18:00'"},
+    {"tblBHAitems", "BHAITEMS",
+     "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], Description, OD, MFG) VALUES "
+     "(?1, 2, 3, 'Stab', 8.0, 'first'), (?1, 2, 3, 'Jar', 6.5, 'second'), (?1, 2, 3, 'Sub', 6.0, 'third')",
+     "[BHA #] = 2 AND [Item No] = 3", "Description", "MFG",
+     "UPDATE tblBHAitems SET OD = OD + 0.25 WHERE [Item No] = 3"},
+    {"tbljobunits", "Job Units",
+     "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES "
+     "(?1, 'WEIGHT', 'lb', '1', 'first'), (?1, 'WEIGHT', 'kg', '2', 'second'), (?1, 'WEIGHT', 't', '3', 'third')",
+     "Measurement = 'WEIGHT'", "Unit", "Unit Label",
+     "UPDATE tbljobunits SET Conversion = Conversion || '.5' WHERE Measurement = 'WEIGHT'"},
+    {"TblJobCost", "Daily COST",
+     "INSERT INTO TblJobCost ([JOB ID], [Date], [GROUP], [ITEM IDENTIFIER], PRICE, Memo) VALUES "
+     "(?1, '2014-03-02', 'RENTAL', 'JAR', 50, 'first'), (?1, '2014-03-02', 'RENTAL', 'STAB', 60, 'second'), "
+     "(?1, '2014-03-02', 'SERVICE', 'SUB', 70, 'third')",
+     "[Date] = '2014-03-02' AND [GROUP] IS NOT NULL", "ITEM IDENTIFIER", "Memo",
+     "UPDATE TblJobCost SET PRICE = PRICE + 5 WHERE [GROUP] IS NOT NULL"},
+    {"tblJobCasing", "Job Casing",
+     "INSERT INTO tblJobCasing ([JOB ID], Size, OD, Weight, [Set Depth], Run_AFTER_BHA_no) VALUES "
+     "(?1, 'first', 20.0, 94, 300, 1), (?1, 'second', 16.0, 75, 900, 1), (?1, 'third', 10.75, 45.5, 2500, 1)",
+     "Weight IS NOT NULL", "Set Depth", "Size", "UPDATE tblJobCasing SET Weight = Weight + 1 WHERE Weight IS NOT NULL"},
+    {"tblserreturnjob", "Returned Serial Numbers",
+     "INSERT INTO tblserreturnjob ([JOB  ID], [RETURN #], [TOOL GROUP], [SERIAL #], [Date Returned]) VALUES "
+     "(?1, 'R4', 'first', 'S4', '2014-03-02'), (?1, 'R4', 'second', 'S5', '2014-03-02'), "
+     "(?1, 'R4', 'third', 'S6', '2014-03-02')",
+     "[RETURN #] = 'R4'", "SERIAL #", "TOOL GROUP",
+     "UPDATE tblserreturnjob SET [Date Returned] = '2014-03-03' WHERE [RETURN #] = 'R4'"},
+    {"tbljobsurvinfo", "Survey Information",
+     "INSERT INTO tbljobsurvinfo (Jobid, curveno, Wellpath_name, VSP, Surveytype) VALUES "
+     "(?1, 2, 'Lateral A', 90, 'first'), (?1, 2, 'Lateral B', 180, 'second'), (?1, 2, 'Lateral C', 270, 'third')",
+     "curveno = 2", "Wellpath_name", "Surveytype", "UPDATE tbljobsurvinfo SET VSP = VSP + 1 WHERE curveno = 2"},
+    {"tbljobsurveys", "Surveys",
+     "INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC, COmment) VALUES "
+     "(?1, 3, 500, 1.0, 'first'), (?1, 3, 600, 2.0, 'second'), (?1, 3, 700, 3.0, 'third')",
+     "curveno = 3", "MD", "COmment", "UPDATE tbljobsurveys SET INC = INC + 0.5 WHERE curveno = 3"},
+};
+
+TEST_F(StoredJobChanges, KeptValuesStayOnTheirOwnRowsWithinAnIdentity) {
+  // The table statements each scenario runs on the file after the group's edit.
+  const auto dropKept = [](const GroupCase& c) {
+    return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+        .arg(db::QuoteIdentifier(c.table), db::QuoteIdentifier(c.kept));
+  };
+  const auto reverse = [](const GroupCase& c) {
+    const QString t = db::QuoteIdentifier(c.table);
+    return QStringList{QStringLiteral("CREATE TABLE kelvane_copy AS SELECT * FROM %1 ORDER BY rowid DESC").arg(t),
+                       QStringLiteral("DELETE FROM %1").arg(t),
+                       QStringLiteral("INSERT INTO %1 SELECT * FROM kelvane_copy").arg(t),
+                       QStringLiteral("DROP TABLE kelvane_copy")};
+  };
+  enum class Scenario { RowDeletedHere, OtherOrder, Alike };
+  const Scenario scenarios[] = {Scenario::RowDeletedHere, Scenario::OtherOrder, Scenario::Alike};
+  const char* names[] = {"a row of the group deleted here", "the file's rows in another order",
+                         "rows told apart by the lacking column alone"};
+  for (const GroupCase& c : kGroups) {
+    const QString where =
+        QStringLiteral("%1 = '%2' AND (%3)").arg(db::QuoteIdentifier(schema::JobKey(c.table)), kJob, c.group);
+    // The group as "tell=kept" in the order of `tell`.
+    const auto groupRows = [&] {
+      QStringList rows;
+      QSqlQuery q = db::Exec(jobDb(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1, rowid")
+                                          .arg(db::QuoteIdentifier(c.tell), db::QuoteIdentifier(c.kept),
+                                               db::QuoteIdentifier(c.table), where));
+      while (q.next())
+        rows << q.value(0).toString() + "=" + (q.isNull(1) ? QStringLiteral("(none)") : q.value(1).toString());
+      return rows;
+    };
+    // The group stored as the scenario has it when the file is saved.
+    const auto storeGroup = [&](Scenario scenario) {
+      storeJob();
+      exec(jobDb(), c.rows);
+      if (scenario != Scenario::Alike) return;
+      // Every column but the lacking one as on the group's first row.
+      QStringList set;
+      for (const QString& column : db::ColumnNames(jobDb(), c.table))
+        if (column.compare(c.kept, Qt::CaseInsensitive) != 0)
+          set << QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE rowid = (SELECT min(rowid) FROM %2 WHERE %3))")
+                     .arg(db::QuoteIdentifier(column), db::QuoteIdentifier(c.table), where);
+      db::Exec(jobDb(),
+               QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(db::QuoteIdentifier(c.table), set.join(", "), where));
+    };
+    for (const Scenario scenario : scenarios) {
+      storeGroup(scenario);
+      const QStringList saved = groupRows();
+      ASSERT_EQ(saved.size(), 3);
+      QStringList older{c.edit};
+      if (scenario == Scenario::OtherOrder) older << reverse(c);
+      older << dropKept(c);
+      const QString file = saveFile("group.mdb", older);
+      QStringList expected = saved;
+      // Deleted here: the middle one of the group, which comes back from the file without a value.
+      if (scenario == Scenario::RowDeletedHere) expected[1] = saved[1].section('=', 0, 0) + "=(none)";
+      if (scenario == Scenario::Alike)
+        for (QString& row : expected) row = row.section('=', 0, 0) + "=(none)";
+
+      for (const Route route : kRoutes) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3").arg(routeName(route), c.table, names[int(scenario)]).toStdString());
+        storeGroup(scenario);
+        if (scenario == Scenario::RowDeletedHere)
+          db::Exec(jobDb(),
+                   QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 = ?")
+                       .arg(db::QuoteIdentifier(c.table), where, db::QuoteIdentifier(c.tell)),
+                   {groupRows()[1].section('=', 0, 0)});
+        const std::string before = contents();
+        const QStringList no = load(route, file, {"No"});
+        ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
+        EXPECT_EQ(contents(), before) << "No changes nothing";
+        const QStringList lines = no[0].split('\n');
+        if (scenario == Scenario::Alike) {
+          QStringList values;
+          for (const QString& row : saved) values << c.kept + " \"" + row.section('=', 1) + "\"";
+          const QString lost = c.caption + ": the file lacks " + c.kept +
+                               ", and which of its rows 3 edited stored rows became cannot be told; their values "
+                               "would be lost: " +
+                               values.join("; ");
+          EXPECT_TRUE(lines.contains(lost)) << lost.toStdString() << "\n" << no[0].toStdString();
+        } else {
+          EXPECT_FALSE(no[0].contains("would be lost")) << no[0].toStdString();
+        }
+        if (scenario == Scenario::RowDeletedHere) {
+          EXPECT_TRUE(no[0].contains(c.caption + ": ") && no[0].contains("1 row in the file is not in the job"))
+              << no[0].toStdString();
+        }
+
+        EXPECT_EQ(load(route, file, {"Yes"}).size(), 1);
+        EXPECT_EQ(groupRows().join(' ').toStdString(), expected.join(' ').toStdString());
+      }
+    }
+  }
+}
+
+// A user at the screen while a colleague's program works on the same job database: the
+// colleague commits while the overwrite question is open, then the user answers Yes.
+class ColleagueAtTheQuestion : public platform::MessagePresenter {
+ public:
+  explicit ColleagueAtTheQuestion(std::function<void()> commit) : commit_(std::move(commit)) {}
+  platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&, int,
+                        QObject*) override {
+    if (text.startsWith("WARNING: The job")) {
+      commit_();
+      return platform::Answer::Yes;
+    }
+    return platform::ButtonAnswers(buttons).constFirst();
+  }
+  void beep() override {}
+
+ private:
+  std::function<void()> commit_;
+};
+
+// The colleague's edits of the job (its company, its comment, a cost memo) committed while
+// the question is open survive the user's Yes: the load finds the job changed since it was
+// compared, loads nothing and says so.
+TEST_F(StoredJobChanges, AnEditCommittedByAnotherProgramWhileTheQuestionIsOpenSurvives) {
+  storeJob();
+  const QString file = saveFile(kJob + ".mdb", {"UPDATE tbljobdateitems SET ROP = ROP + 1"});
+  const char* const edits[] = {
+      "UPDATE tblJOB SET Company = 'Apex Drilling' WHERE [Job ID] = ?",
+      "UPDATE tblJOB SET Comment = 'Kick at 1180 ft' WHERE [Job ID] = ?",
+      "UPDATE TblJobCost SET Memo = 'discounted' WHERE [JOB ID] = ? AND [Date] = '2014-03-02'",
+  };
+  for (const Route route : kRoutes) {
+    SCOPED_TRACE(routeName(route));
+    storeJob();
+    std::string colleagues;
+    const auto commit = [&] {
+      // Another program's connection of its own to the file.
+      const QString name = QStringLiteral("colleague");
+      {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(jobDb_);
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE")) << q.lastError().text().toStdString();
+        for (const char* edit : edits) {
+          ASSERT_TRUE(q.prepare(QString::fromLatin1(edit)));
+          q.addBindValue(kJob);
+          ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(q.exec("COMMIT")) << q.lastError().text().toStdString();
+        q.finish();
+        other.close();
+      }
+      QSqlDatabase::removeDatabase(name);
+      colleagues = contents();
+    };
+
+    test::ScopedEnv noLog("KELVANE_MESSAGE_LOG", QString());
+    Dialogs::resetFromEnvironment();
+    ASSERT_FALSE(Dialogs::headless());
+    platform::InstallMessagePresenter(std::make_unique<ColleagueAtTheQuestion>(commit));
+    Dialogs::clearHistory();
+    if (route == Route::LoadJobFile) {
+      // The user picks the file in the open dialog.
+      QTimer::singleShot(0, [&file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+      });
+      EXPECT_TRUE(GetJobFile());
+    } else {
+      const QString folder = folders_.root() + "/batch";
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+      ASSERT_TRUE(QFile::copy(file, folder + "/" + QFileInfo(file).fileName()));
+      SetBatchFolder(folder);
+      QList<BatchRow> rows = ListBatchFolder(folder);
+      ASSERT_EQ(rows.size(), 1);
+      BatchImport().ProcessList(folder, rows, ReportChoice{false, false, false, false}, AfterImport::Nothing);
+    }
+    platform::InstallWidgetDialogs();
+    Dialogs::script({});
+
+    ASSERT_FALSE(colleagues.empty()) << "the question was asked";
+    EXPECT_EQ(contents(), colleagues) << "the colleague's edits survive, nothing of the file is loaded";
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT Company || '/' || Comment FROM tblJOB WHERE [Job ID] = ?", {kJob})
+                  .toString()
+                  .toStdString(),
+              "Apex Drilling/Kick at 1180 ft");
+    EXPECT_TRUE(Shown("another program changed the job " + kJob + " in the job database meanwhile"))
+        << Texts().join("\n---\n").toStdString();
   }
 }
 
