@@ -123,7 +123,10 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
   const db::HeldCheckpoints held(s_.context.JobDatabasePath);
   for (BatchRow& row : rows) {
     if (!row.process) continue;
-    row.loaded = CopyJobData(inFolder(folder, row.fileName), s_.context.JobDatabasePath, false, s_).done;
+    const TransferResult result = CopyJobData(inFolder(folder, row.fileName), s_.context.JobDatabasePath, false, s_);
+    row.loaded = result.done;
+    // The job as stored, which a file may spell in other letters.
+    if (result.done && !result.jobId.isEmpty()) row.jobNumber = result.jobId;
   }
 }
 

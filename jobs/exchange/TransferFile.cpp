@@ -179,24 +179,24 @@ const QStringList& coreTables() {
   return tables;
 }
 
-// The latest day of a job as one database holds it (its days and its activity), "yyyy-MM-dd";
-// empty when it has none.
+// The latest day of a job as one database holds it, "yyyy-MM-dd": the latest date of its
+// dated travelling rows (days, activity, cost lines, returns, returned serials); empty when it
+// has none.
 QString latestDay(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
   QStringList parts;
   QVariantList values;
-  if (HasTable(db, schemaName, QStringLiteral("tbljobdate"))) {
-    parts << QStringLiteral(
-                 "SELECT max(substr([Date], 1, 10)) AS d FROM %1.[tbljobdate] WHERE [Job ID] = ? "
-                 "COLLATE NOCASE")
-                 .arg(schemaName);
-    values << id;
-  }
-  if (HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) {
-    parts << QStringLiteral(
-                 "SELECT max(substr([DATE], 1, 10)) FROM %1.[tbljobdateitems] WHERE [JOB ID] = ? "
-                 "COLLATE NOCASE")
-                 .arg(schemaName);
-    values << id;
+  for (const TravellingTable& table : TransferTables()) {
+    const schema::Table* definition = schema::FindTable(table.name);
+    if (!definition || !HasTable(db, schemaName, table.name)) continue;
+    const QStringList columns = ColumnsOf(db, schemaName, table.name);
+    for (const schema::Column& c : definition->columns)
+      if (c.type == schema::FieldType::Date && columns.contains(c.name, Qt::CaseInsensitive)) {
+        parts << QStringLiteral("SELECT max(substr(%1, 1, 10)) AS d FROM %2.%3 WHERE %4 = ? COLLATE NOCASE")
+                     .arg(db::QuoteIdentifier(c.name), schemaName, db::QuoteIdentifier(table.name),
+                          db::QuoteIdentifier(schema::JobKey(table.name)));
+        values << id;
+        break;
+      }
   }
   if (parts.isEmpty()) return QString();
   return db::Scalar(db, QStringLiteral("SELECT max(d) FROM (%1)").arg(parts.join(QStringLiteral(" UNION ALL "))),
@@ -247,10 +247,13 @@ QString loadedList(const QString& table, const QStringList& columns, const QStri
   return items.join(QStringLiteral(", "));
 }
 
-// A value as two rows are compared by: an activity time in the stored form, any other as it is.
+// A value as two rows are compared by: an activity time in the stored form, the job number as
+// its key compares it (without regard to case), any other as it is.
 QString comparedValue(const QString& table, const QString& column, const QString& prefix = QString()) {
   const QString quoted = prefix + db::QuoteIdentifier(column);
-  return isActivityTime(table, column) ? schema::StoredTimeSql(quoted) : quoted;
+  if (isActivityTime(table, column)) return schema::StoredTimeSql(quoted);
+  if (column.compare(schema::JobKey(table), Qt::CaseInsensitive) == 0) return QStringLiteral("upper(%1)").arg(quoted);
+  return quoted;
 }
 
 // The function that makes the key by which rows are matched: each value with its type, a real
@@ -554,6 +557,37 @@ QHash<qint64, QString> bhaFirstDays(const QSqlDatabase& db, const QString& id) {
   return days;
 }
 
+// The latest day the stored job reached: that of its dated rows, or the first day the file's
+// activity ran a BHA the job still holds where that is later (the BHA was run, so its day was
+// there, even when that day's record and activity were deleted here). Empty when the job holds
+// nothing that tells a day: then nothing of the file lies after it.
+QString storedLatestDay(const QSqlDatabase& db, const QString& id) {
+  QString latest = latestDay(db, QStringLiteral("main"), id);
+  const QHash<qint64, QString> firstDays = bhaFirstDays(db, id);
+  if (firstDays.isEmpty()) return latest;
+  QStringList parts;
+  QVariantList values;
+  for (const auto& [table, column] : {std::pair{"tblBHAINFO", "BHA #"}, std::pair{"tblBHAitems", "BHA #"},
+                                      std::pair{"tblbhahydinputs", "BHA #"}, std::pair{"tblBHAMWDRuns", "BHA#"}}) {
+    const QString name = QString::fromLatin1(table);
+    if (!HasTable(db, QStringLiteral("main"), name)) continue;
+    parts << QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 = ? COLLATE NOCASE")
+                 .arg(db::QuoteIdentifier(QString::fromLatin1(column)), db::QuoteIdentifier(name),
+                      db::QuoteIdentifier(schema::JobKey(name)));
+    values << id;
+  }
+  if (parts.isEmpty()) return latest;
+  QSqlQuery q = db::Exec(db, parts.join(QStringLiteral(" UNION ")), values);
+  while (q.next()) {
+    bool ok = false;
+    const qint64 bha = q.value(0).toLongLong(&ok);
+    if (!ok) continue;
+    const QString day = firstDays.value(bha);
+    if (day > latest) latest = day;
+  }
+  return latest;
+}
+
 // Compares the job's rows of `table` in the job database and in the attached file. The file's
 // rows are first written as the load writes them into kIncoming (main's column types, activity
 // times in the stored form, numbered in file order). A stored row is paired first with a file
@@ -667,7 +701,7 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
           firstDaysRead = true;
           day = firstDays.value(qint64(q.real(4)));
         }
-        if (!day.isEmpty() && day > latest) later.insert(number);
+        if (!day.isEmpty() && !latest.isEmpty() && day > latest) later.insert(number);
       }
       unpaired << Row{number, text, q.value(2).toByteArray()};
     }
@@ -702,6 +736,49 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
       else ++change.back;
   }
   return change;
+}
+
+// The rows of the file's job that the job database cannot store: rows of a table with a unique
+// key that another row of the file has too (the key compares without regard to case: a day
+// recorded twice, serials "S1" and "s1"). One line per key so held, naming the table and the
+// key's values; empty when every row can be stored.
+QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
+  QStringList lines;
+  for (const TravellingTable& table : TransferTables()) {
+    const schema::Table* definition = schema::FindTable(table.name);
+    if (!definition || definition->uniqueKey.isEmpty() || !HasTable(db, kAlias, table.name)) continue;
+    const QStringList columns = ColumnsOf(db, kAlias, table.name);
+    QStringList values, grouped, present;
+    for (const QString& c : definition->uniqueKey) {
+      if (!columns.contains(c, Qt::CaseInsensitive)) {
+        values.clear();
+        break;
+      }
+      const QString value = CopiedList(table.name, {c});
+      values << value;
+      grouped << value + QStringLiteral(" COLLATE NOCASE");
+      present << value + QStringLiteral(" IS NOT NULL");
+    }
+    if (values.isEmpty()) continue;
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("SELECT %1, count(*) FROM %2.%3 WHERE %4 = ? COLLATE NOCASE AND %5 "
+                                          "GROUP BY %6 HAVING count(*) > 1")
+                               .arg(values.join(QStringLiteral(", ")), kAlias, db::QuoteIdentifier(table.name),
+                                    db::QuoteIdentifier(schema::JobKey(table.name)),
+                                    present.join(QStringLiteral(" AND ")), grouped.join(QStringLiteral(", "))),
+                           {id});
+    while (q.next()) {
+      QStringList key;
+      for (int i = 0; i < definition->uniqueKey.size(); ++i)
+        if (definition->uniqueKey[i].compare(schema::JobKey(table.name), Qt::CaseInsensitive) != 0)
+          key << QStringLiteral("%1 %2").arg(definition->uniqueKey[i], q.value(i).toString());
+      lines << QStringLiteral("%1: %2 rows with %3")
+                   .arg(table.caption)
+                   .arg(q.value(values.size()).toLongLong())
+                   .arg(key.join(QStringLiteral(", ")));
+    }
+  }
+  return lines;
 }
 
 // A fingerprint of the job's travelling rows in the job database, every value and the row it
@@ -768,7 +845,7 @@ QString lostLine(const TravellingTable& table, const TableChange& c) {
 // the stored job, was deleted here since (a deletion is an edit too). A table the file lacks keeps its stored rows (it is not loaded), and so do the
 // columns the file lacks.
 QStringList wouldChange(const QSqlDatabase& db, const QString& id) {
-  const QString latest = latestDay(db, QStringLiteral("main"), id);
+  const QString latest = storedLatestDay(db, id);
   QStringList lines;
   bool changes = false;
   for (const TravellingTable& table : TransferTables()) {
@@ -857,16 +934,29 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
                .toString();
       result.jobId = id;
 
+      // Rows the job database would have to drop are not dropped unseen: the file is refused.
+      if (const QStringList clashes = unstorableRows(db, id); !clashes.isEmpty())
+        return refuse(result, QStringLiteral("%1 cannot be loaded: rows of its job share a key that only one row "
+                                             "may have, so only one of each could be stored:\n%2\nNothing was "
+                                             "loaded. Correct the file and load it again.")
+                                  .arg(shown, clashes.join(QLatin1Char('\n'))));
+
       // Whatever of the stored job the file's version does not hold as it is would be lost (an
       // edit made since the file was saved as much as a row added or deleted): asked first. The
       // comparison and the job's fingerprint see the job database at one moment.
       bool stored = false;
+      QString storedId;  // the job number as the job database spells it
       QStringList lost;
       qint64 bhas = 0, days = 0;
       QByteArray seen;
       {
         db::Transaction view(db, db::Transaction::Scope::Temp);
-        stored = count(db, QStringLiteral("main"), QStringLiteral("tblJOB"), &id) > 0;
+        storedId = db::Scalar(db,
+                              QStringLiteral("SELECT [Job ID] FROM main.[tblJOB] WHERE [Job ID] = ? COLLATE NOCASE "
+                                             "LIMIT 1"),
+                              {id})
+                       .toString();
+        stored = !storedId.isEmpty();
         if (stored) {
           lost = wouldChange(db, id);
           bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
@@ -879,7 +969,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       if (stored && (bhas < 0 || days < 0 || !lost.isEmpty()) &&
           MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo, Icon::None, QString(), 2) !=
               platform::Answer::Yes) {
-        s->context.CurrentJobID = id;
+        s->context.CurrentJobID = storedId;
         result.declined = true;
         return result;
       }
@@ -892,7 +982,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // were neither compared nor asked about: loading over them would lose them unseen.
       if (jobFingerprint(db, id) != seen) {
         t.rollback();
-        s->context.CurrentJobID = id;
+        s->context.CurrentJobID = stored ? storedId : id;
         return refuse(result, QStringLiteral("%1 was not loaded: another program changed the job %2 in the job "
                                              "database meanwhile, and nothing was changed. Load the file again to "
                                              "see what loading it would change now.")
@@ -901,7 +991,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // Rows left by a job whose record was deleted would stand beside the loaded ones (and
       // double its hours and items): a job without its record is removed whole first.
       if (!stored) jobs::DeleteJob(db, id);
-      const QString latest = stored ? latestDay(db, QStringLiteral("main"), id) : QString();
+      const QString latest = stored ? storedLatestDay(db, id) : QString();
       for (const TravellingTable& table : TransferTables()) {
         const SharedTable shared = SharedTableOf(db, table.name);
         if (!shared.inAttached) {
@@ -957,6 +1047,17 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
           if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
           throw db::DbError(table.copyLabel + QLatin1Char(' ') + firstLine(e));
         }
+      }
+      // The job keeps its number as stored where the file spells it in other letters.
+      if (stored && storedId != id) {
+        for (const TravellingTable& table : TransferTables())
+          if (HasTable(db, QStringLiteral("main"), table.name))
+            db::Run(db,
+                    QStringLiteral("UPDATE main.%1 SET %2 = ? WHERE %2 = ? COLLATE NOCASE")
+                        .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(schema::JobKey(table.name))),
+                    {storedId, id});
+        id = storedId;
+        result.jobId = id;
       }
       // Times of an older installation's activity rows take the stored form with the rows.
       schema::StoreActivityTimes(db, id);

@@ -435,6 +435,134 @@ TEST_F(StoredJobChanges, SurveyStationsBelowTheJobsDeepestAreNew) {
   }
 }
 
+// The job's last day deleted here (its record and activity), or every day: what still shows
+// the day (a cost line, a return, a BHA the file's activity first ran on it) keeps it the job's
+// latest, so the file's rows of that day were deleted here and are asked about. A job with
+// nothing that tells a day has no later rows: every row of the file it lacks is asked about.
+TEST_F(StoredJobChanges, ADeletedLastDayOrEveryDayIsAskedAbout) {
+  struct Case {
+    QString name;
+    QStringList sinceHere;  // run on the stored job after the file was saved
+    QStringList asked;      // the lines of the question that name tables
+  };
+  const QString lastDay = "DELETE FROM tbljobdate WHERE [Job ID] = ?1 AND [Date] = '2014-03-03'";
+  const QString lastActivity = "DELETE FROM tbljobdateitems WHERE [JOB ID] = ?1 AND [DATE] = '2014-03-03'";
+  const QString everyDay = "DELETE FROM tbljobdate WHERE [Job ID] = ?1";
+  const QString everyActivity = "DELETE FROM tbljobdateitems WHERE [JOB ID] = ?1";
+  const Case cases[] = {
+      {"the last day deleted, its cost line left",
+       {lastDay, lastActivity},
+       {"Daily Info: 1 row in the file is not in the job (deleted here since?)",
+        "Daily Items: 2 rows in the file are not in the job (deleted here since?)"}},
+      {"the last day deleted with its cost line, its BHA left",
+       {lastDay, lastActivity, "DELETE FROM TblJobCost WHERE [JOB ID] = ?1 AND [Date] = '2014-03-03'"},
+       {"Daily Info: 1 row in the file is not in the job (deleted here since?)",
+        "Daily Items: 2 rows in the file are not in the job (deleted here since?)",
+        "Daily COST: 1 row in the file is not in the job (deleted here since?)"}},
+      {"every day and activity row deleted",
+       {everyDay, everyActivity},
+       {"Daily Info: 3 rows in the file are not in the job (deleted here since?)",
+        "Daily Items: 6 rows in the file are not in the job (deleted here since?)"}},
+      {"nothing dated and no BHA left",
+       {everyDay, everyActivity, "DELETE FROM TblJobCost WHERE [JOB ID] = ?1",
+        "DELETE FROM tblReturned WHERE [Job ID] = ?1", "DELETE FROM tblserreturnjob WHERE [JOB  ID] = ?1",
+        "DELETE FROM tblBHAINFO WHERE [Job no ID] = ?1", "DELETE FROM tblBHAitems WHERE [Job no ID] = ?1",
+        "DELETE FROM tblbhahydinputs WHERE [JOB ID] = ?1", "DELETE FROM tblBHAMWDRuns WHERE [Job no ID] = ?1"},
+       {"Daily Info: 3 rows in the file are not in the job (deleted here since?)",
+        "Daily Items: 6 rows in the file are not in the job (deleted here since?)",
+        "BHA INFO: 2 rows in the file are not in the job (deleted here since?)",
+        "BHAITEMS: 4 rows in the file are not in the job (deleted here since?)",
+        "Daily COST: 3 rows in the file are not in the job (deleted here since?)",
+        "Returned Shipments: 2 rows in the file are not in the job (deleted here since?)",
+        "Returned Serial Numbers: 2 rows in the file are not in the job (deleted here since?)",
+        "Hydraulic Inputs: 2 rows in the file are not in the job (deleted here since?)",
+        "MWD Runs: 2 rows in the file are not in the job (deleted here since?)"}},
+  };
+  storeJob();
+  const std::string saved = contents();
+  const QString file = saveFile(kJob + ".mdb");
+  for (const Case& c : cases) {
+    for (const Route route : kRoutes) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(routeName(route), c.name).toStdString());
+      storeJob();
+      for (const QString& statement : c.sinceHere) exec(jobDb(), statement);
+      const std::string before = contents();
+      const QStringList no = load(route, file, {"No"});
+      ASSERT_EQ(no.size(), 1) << no.join("\n---\n").toStdString();
+      QStringList named;
+      for (const QString& line : no[0].split('\n'))
+        for (const TravellingTable& t : TransferTables())
+          if (line.startsWith(t.caption + ": ")) named << line;
+      EXPECT_EQ(named.join('\n').toStdString(), c.asked.join('\n').toStdString());
+      EXPECT_EQ(contents(), before) << "No changes nothing";
+      EXPECT_EQ(load(route, file, {"Yes"}).size(), 1);
+      EXPECT_EQ(contents(), saved) << "Yes loads the file";
+    }
+  }
+}
+
+// A hand-made file whose rows share a key the job database holds once (a day recorded twice,
+// serials "S1" and "s1"): the load names them and stores nothing, over the stored job and as a
+// new job alike, instead of storing one of each unseen.
+TEST_F(StoredJobChanges, RowsThatCannotBeStoredAreNamedAndNothingIsLoaded) {
+  storeJob();
+  const QString file =
+      saveFile("handmade.mdb", {"INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES ('K-47', '2014-03-02', 'Cole')",
+                                "INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Serial Number]) VALUES "
+                                "('K-47', 'MWD', 's1')"});
+  for (const bool stored : {true, false}) {
+    for (const Route route : kRoutes) {
+      SCOPED_TRACE(
+          QStringLiteral("%1, %2").arg(routeName(route), stored ? "over the stored job" : "a new job").toStdString());
+      storeJob();
+      if (!stored) jobs::DeleteJob(jobDb(), kJob);
+      const std::string before = contents();
+      const QStringList shown = load(route, file, {"Yes", "Yes"});
+      EXPECT_EQ(contents(), before) << "nothing stored";
+      const QString all = shown.join("\n---\n");
+      EXPECT_TRUE(
+          all.contains("handmade.mdb cannot be loaded: rows of its job share a key that only one row may "
+                       "have, so only one of each could be stored:\n"
+                       "Daily Info: 2 rows with Date 2014-03-02\n"
+                       "Job Inventory: 2 rows with Tool Group MWD, Serial Number S1\n"
+                       "Nothing was loaded."))
+          << all.toStdString();
+      EXPECT_FALSE(all.contains("WARNING")) << "not asked: refused";
+    }
+  }
+}
+
+// A file that spells the job's number in other letters ("k-47" for the stored "K-47") holds
+// the same job: only what differs otherwise is asked about, and the job keeps its number as
+// stored.
+TEST_F(StoredJobChanges, TheJobNumberInOtherLettersIsTheSameJob) {
+  storeJob();
+  const std::string saved = contents();
+  QStringList lower;
+  for (const TravellingTable& t : TransferTables())
+    lower << QStringLiteral("UPDATE %1 SET %2 = lower(%2)")
+                 .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name)));
+  const QString same = saveFile("same.mdb", lower);
+  const QString edited = saveFile("edited.mdb", QStringList(lower) << "UPDATE tblJOB SET Company = 'Apex'");
+  for (const Route route : kRoutes) {
+    SCOPED_TRACE(routeName(route));
+    storeJob();
+    EXPECT_EQ(load(route, same, {}).join("\n---\n").toStdString(), "");
+    EXPECT_EQ(contents(), saved);
+    EXPECT_EQ(session().context.CurrentJobID, kJob);
+
+    const QStringList asked = load(route, edited, {"Yes"});
+    ASSERT_EQ(asked.size(), 1) << asked.join("\n---\n").toStdString();
+    QStringList named;
+    for (const QString& line : asked[0].split('\n'))
+      for (const TravellingTable& t : TransferTables())
+        if (line.startsWith(t.caption + ": ")) named << line;
+    EXPECT_EQ(named.join('\n').toStdString(),
+              "Job Data: 1 rows stored, 1 in the file; 1 stored row differs from the file's");
+    EXPECT_EQ(contents(), QString::fromStdString(saved).replace("Company=Acme", "Company=Apex").toStdString());
+  }
+}
+
 // Rows that share their identity (a curve's stations, a day's cost lines, the job's casing)
 // and a column the file lacks: each stored row keeps its own value of that column, told from
 // the others by the values it shares with its row in the file, whether a row of the group was
