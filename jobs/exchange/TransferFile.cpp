@@ -781,6 +781,12 @@ QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
   return lines;
 }
 
+// A number that changes whenever another connection (another program) commits to the job
+// database, and only then.
+qint64 dataVersion(const QSqlDatabase& db) {
+  return db::Scalar(db, QStringLiteral("PRAGMA main.data_version")).toLongLong();
+}
+
 // A fingerprint of the job's travelling rows in the job database, every value and the row it
 // is on: what a load compared the file with, checked again once it holds the write lock.
 QByteArray jobFingerprint(const QSqlDatabase& db, const QString& id) {
@@ -949,6 +955,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       QStringList lost;
       qint64 bhas = 0, days = 0;
       QByteArray seen;
+      qint64 version = 0;
       {
         db::Transaction view(db, db::Transaction::Scope::Temp);
         storedId = db::Scalar(db,
@@ -965,6 +972,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
                  count(db, QStringLiteral("main"), QStringLiteral("tbljobdate"), &id);
         }
         seen = jobFingerprint(db, id);
+        version = dataVersion(db);
       }
       if (stored && (bhas < 0 || days < 0 || !lost.isEmpty()) &&
           MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo, Icon::None, QString(), 2) !=
@@ -980,7 +988,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       db::Transaction t(db);
       // Another program's edits committed since the comparison (while the question was open)
       // were neither compared nor asked about: loading over them would lose them unseen.
-      if (jobFingerprint(db, id) != seen) {
+      if (dataVersion(db) != version && jobFingerprint(db, id) != seen) {
         t.rollback();
         s->context.CurrentJobID = stored ? storedId : id;
         return refuse(result, QStringLiteral("%1 was not loaded: another program changed the job %2 in the job "
