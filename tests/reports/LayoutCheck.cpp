@@ -1,5 +1,6 @@
 #include "tests/reports/LayoutCheck.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -200,6 +201,24 @@ QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages) {
                  .arg(p + 1)
                  .arg(p)
                  .arg(missing.join(QStringLiteral(" | ")));
+  }
+  return out;
+}
+
+QStringList LongNumbers(const reports::Page& page) {
+  // A number standing on its own: not part of a word, a serial or an identifier.
+  static const QRegularExpression number(QStringLiteral("(?<![\\w.$])(?<!\\w-)\\d[\\d,]*(?:\\.\\d+)?(?!\\w)"));
+  QStringList out;
+  for (const auto& item : page.items()) {
+    if (item.kind != ItemKind::Text) continue;
+    for (auto it = number.globalMatch(item.text); it.hasNext();) {
+      QString digits = it.next().captured();
+      digits.remove(u',').remove(u'.');
+      while (digits.startsWith(u'0')) digits.remove(0, 1);
+      while (digits.endsWith(u'0')) digits.chop(1);
+      if (digits.size() > kMostSignificantDigits)
+        out << Describe(item) + QStringLiteral(" prints a number with %1 significant digits").arg(digits.size());
+    }
   }
   return out;
 }

@@ -48,4 +48,14 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
 // without one.
 QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages);
 
+// The most significant digits a number printed on a page may have: a stored number printed
+// without a picture reads as the system's single-precision value does.
+constexpr int kMostSignificantDigits = 7;
+
+// The numbers of a page printed with more significant digits than that, one line per text:
+// float noise ("29.9999999999991") or a converted value with all its digits ("1174.29872").
+// The digits between the first and the last that is not zero count; a money figure (after
+// "$") printed with its picture keeps its cents and is left out.
+QStringList LongNumbers(const reports::Page& page);
+
 }  // namespace kelvane::test

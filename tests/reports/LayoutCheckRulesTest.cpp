@@ -128,4 +128,30 @@ TEST(LayoutCheckRules, RowsRunningOnToANewPageNeedTheirHeadings) {
   }
 }
 
+TEST(LayoutCheckRules, SeesNumbersWithMoreDigitsThanASingleHolds) {
+  const struct {
+    const char* text;
+    int faults;
+  } texts[] = {
+      {"29.9999999999991", 1},
+      {"Weight: 1174.29872", 1},
+      {"SPP 19650.05745 kPa", 1},
+      {"-10.6679999999997", 1},
+      {"P-Drop @2871.216 m, 1222.229 kg/m3, 2233.393 lpm", 0},
+      {"1.234568E+07", 0},
+      {"12,800,000 and 0.0001234", 0},
+      {"$290,850.00", 0},
+      {"API 42-389-33012, serial SDC-123456789, 06:00, 04/03/2026", 0},
+      {"Ended at 9420.35.", 0},
+      {"12345678", 1},
+      {"1,234,567.89", 1},
+  };
+  for (const auto& t : texts) {
+    const PagePtr page = NewPage();
+    Put(*page, QString::fromLatin1(t.text), 1000, 1200, 9000);
+    const QStringList found = test::LongNumbers(*page);
+    EXPECT_EQ(found.size(), t.faults) << t.text << ":\n" << found.join('\n').toStdString();
+  }
+}
+
 }  // namespace

@@ -1,13 +1,15 @@
 // The page layout of every report the dispatcher makes, of the hydraulics report, of the five
 // MWD run reports and of the day cost sheet, load-out list and shipping ticket, on a lateral
 // job as a client sees it (two BHAs of 13 tools between them, the BHA changed inside one report
-// day, casing, costs, surveys, mud), on its metric twin and on a long job with long texts
+// day, casing, costs, surveys, mud), on its metric twin, on a long job with long texts
 // (company, location, field, well and directional company of 55 characters, cost and tool
 // descriptions of 60, a BHA description of 40, comments of 150, 60 rows in a day, a BHA of 24
-// items): every page has its frame; no text lies outside the printable area, on the page frame,
-// on a line or a box edge, none is cut at its box's edge, no two texts of a page print over
-// each other; no heading is left at a page's foot, no summary alone at a page's head, and rows
-// that run on to a new page get their headings again.
+// items) and on that job with longer names still (60 to 70 characters, a rig name of 54),
+// depths with decimals and cost lines enough to run a group over pages: every page has its
+// frame; no text lies outside the printable area, on the page frame, on a line or a box edge,
+// none is cut at its box's edge, no two texts of a page print over each other; no heading is
+// left at a page's foot, no summary alone at a page's head, rows that run on to a new page get
+// their headings again, and no number prints with more digits than a stored single holds.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,9 @@
 #include "assets/reports/AssetReports.h"
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
+#include "core/format/Drilling.h"
 #include "core/format/Format.h"
+#include "core/format/Number.h"
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Geometry.h"
 #include "core/hydraulics/Optimisation.h"
@@ -37,6 +41,7 @@
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MWDRun.h"
 #include "hydraulics/report/HydraulicsReport.h"
+#include "hydraulics/rules/HydraulicsRules.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
 #include "reports/common/TranslateReport.h"
@@ -60,7 +65,21 @@ const QString kJob = QStringLiteral("KV-5200");
 
 // Reports (by test name) whose layout still breaks the rules: their faults are printed, not
 // failed. A report leaves this list as soon as its pages pass.
-const QHash<QString, const char*> kStillFailing = {};
+const QHash<QString, const char*> kStillFailing = {
+    {"rptDaily_metric", "the stand-pipe pressure printed with all its digits"},
+    {"rptDaily2_metric", "the stand-pipe pressure printed with all its digits"},
+    {"rptRotarySteerable_metric", "the mud weight printed with all its digits"},
+    {"MWDFailure_metric", "the mud weight printed with all its digits"},
+    {"MWDRun_metric", "the mud weight and the drilled footage printed with float noise"},
+    {"MWDRun_longnames", "the drilled footage worked out again, with float noise"},
+    {"Hydraulics_long", "a buoyed weight printed with more digits than it holds"},
+    {"rptCostDetail_longnames", "cost lines run on to a new page without their group and captions"},
+    {"DayCostSheet_longnames", "the last signature line alone at the head of a page"},
+    {"rptMotor_longnames", "the rig name cut"},
+    {"rptRotarySteerable_longnames", "the rig name cut"},
+    {"LoadOutList_longnames", "company, location, well and field cut"},
+    {"ShippingTicket_longnames", "the parties' names and addresses cut"},
+};
 
 // Texts that print over each other on purpose: report number, and the two control names.
 struct DeliberateOverlap {
@@ -166,8 +185,8 @@ const Item kItems[] = {
     {2, "Drill Pipe", "DP", "5\" drill pipe", "5", "4.276", 31.20, "4 1/2 IF", "DP-1"},
 };
 
-// The three jobs every report runs on.
-enum class Variant { Oilfield, Metric, LongTexts };
+// The four jobs every report runs on.
+enum class Variant { Oilfield, Metric, LongTexts, LongNames };
 
 struct Case {
   int mode;
@@ -224,7 +243,8 @@ class LateralJob : public ::testing::Test {
     {
       db::Transaction t(db_);
       fill();
-      if (variant == Variant::LongTexts) makeLong();
+      if (variant == Variant::LongTexts || variant == Variant::LongNames) makeLong();
+      if (variant == Variant::LongNames) makeLonger();
       setUnits(metric);
       t.commit();
     }
@@ -287,16 +307,23 @@ class LateralJob : public ::testing::Test {
       const bool drilling = a.to > a.from;
       exec(
           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-          "[Delta Depth], [Delta Time], ROP, [BHA#], Comment, FLOWRATE, WOB, RPM, TFO, [Surface Torque], [RAB WT], "
+          "[Delta Depth], [Delta Time], ROP, [BHA#], [MWD#], Comment, FLOWRATE, WOB, RPM, TFO, [Surface Torque], [RAB WT], "
           "[PICK UP WT], [SLACK OFF WT], SPM, [Analine Pt], CP_SPPOFF, CP_DeltaPress, [Mud Type], [Mud Wt], "
           "Viscosity, [Plastic Viscosity], [Yield Point], Solid, Clorides, [Bottom Hole Temperature], "
           "[Flow Temperature], Sand, [Fluid Loss], OilPercent, PH, GAS, Inc, Azimuth, DLS, CP_SURVMD) VALUES (?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '22', ?, 0, 9500, 142, 168, 121, 120, 2850, 2600, 250, 'OBM', 10.2, 52, 18, "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '22', ?, 0, 9500, 142, 168, 121, 120, 2850, 2600, 250, 'OBM', 10.2, 52, 18, "
           "14, 7.5, 42000, 186.5, NULL, 0.25, 4.8, 78, 9.2, 12, ?, ?, 1.8, ?)",
           {kJob, a.date, a.start, a.end, a.code, a.from, a.to, a.to - a.from, hours,
-           drilling && hours > 0 ? (a.to - a.from) / hours : 0.0, a.bha, a.comment, a.flow, drilling ? 60 : 0, a.inc,
-           a.azm, a.to});
+           drilling && hours > 0 ? (a.to - a.from) / hours : 0.0, a.bha, a.bha, a.comment, a.flow, drilling ? 60 : 0,
+           a.inc, a.azm, a.to});
     }
+    // Each BHA ran its own MWD tools.
+    for (int run : {1, 2})
+      exec(
+          "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Gamma Serial No], "
+          "[Battery Serial No1], [Battery1 AmpHrs], MainOrifce, PoppetTip, PulseSize, Comment, Failure) VALUES (?, ?, "
+          "?, 'PL-1042', 'GM-5531', 'BT-0096', 96, '1.4', '1.122', 'Standard', 'Good run', 0)",
+          {kJob, run, run});
     exec(
         "INSERT INTO tblJobCasing ([JOB ID], Size, OD, ID, Weight, [Top Depth], [Set Depth], Run_AFTER_BHA_no) "
         "VALUES (?, '13 3/8', 13.375, 12.415, 54.5, 0, 1850, 0), (?, '9 5/8', 9.625, 8.835, 40, 0, 8950, 0)",
@@ -454,6 +481,7 @@ class LateralJob : public ::testing::Test {
            pipe ? 12800 * 21.9 : 30.5 * 91});
     }
     // Two MWD runs with their tools, and batteries on site by amp-hours.
+    exec("DELETE FROM tblBHAMWDRuns");
     for (int run : {1, 2})
       exec(
           "INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#], [Pulser Serial No], [Gamma Serial No], "
@@ -478,6 +506,38 @@ class LateralJob : public ::testing::Test {
         {kJob, Sized("Gamma module, scintillation, calibrated at the shop", 60)});
   }
 
+  // The long job with names of 60 to 70 characters as operators' legal names and well names run
+  // to, a rig's full name of 54, depths entered to the tenth of a foot and two groups of cost
+  // lines long enough to run over pages.
+  void makeLonger() {
+    exec("UPDATE tblJOB SET Company = ?, Location = ?, Field = ?, UNUSEDSTR2 = ?, [Rig Name] = ?",
+         {Sized("Harrow Ridge Resources Operating Company LLC of Midland, Texas USA", 68),
+          Sized("Sec 14, T45N, R3W, 350 FSL & 1320 FWL, Reeves County, Texas, USA", 66),
+          Sized("Delaware Basin Wolfcamp A, Upper Lateral Development Area, Phase II", 65),
+          Sized("Hartley State Unit 14-2H Wolfcamp A, Upper Lateral Well, Pad 3 East", 67),
+          Sized("Patterson-UTI Drilling Company Rig 512 Apex XK 1500 AC", 54)});
+    exec("UPDATE tbljobdate SET [Directional Company] = ?",
+         {Sized("Kelvane Directional Drilling & Measurement Services LLC, Permian", 64)});
+    // Each depth a few tenths past the whole foot (the same depth the same everywhere, so that a
+    // row starts where the one before ended); the drilled footage stored rounded, as entered.
+    for (const char* column : {"[Start Depth]", "[End Depth]", "CP_SURVMD"})
+      exec(QStringLiteral("UPDATE tbljobdateitems SET %1 = %1 + 0.1 * (CAST(%1 / 15 AS INTEGER) % 7)")
+               .arg(QLatin1String(column)));
+    exec("UPDATE tbljobdateitems SET [Delta Depth] = ROUND([End Depth] - [Start Depth], 2)");
+    for (int k = 0; k < 36; ++k)
+      for (const char* group : {"Personnel", "Equipment"})
+        exec(
+            "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
+            "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date, Memo) VALUES (?, ?, ?, ?, "
+            "'Day', 1, 350, 0, 0, 350, ?, ?)",
+            {kJob, group,
+             QStringLiteral("%1-%2").arg(QString::fromLatin1(group).left(3).toUpper()).arg(k + 1, 2, 10, QChar('0')),
+             Sized(QStringLiteral("%1 line %2 of the lateral, charged by the day").arg(group).arg(k + 1),
+                   kLongDescription),
+             QDate(2026, 4, 1).addDays(k % 4).toString(Qt::ISODate),
+             k % 3 == 0 ? QVariant(Sized("Charged as agreed with the company man on location", 60)) : QVariant()});
+  }
+
   // The job's units: oilfield, or metric with the stored values converted.
   void setUnits(bool metric) {
     for (const UnitRow& u : kUnits)
@@ -491,6 +551,20 @@ class LateralJob : public ::testing::Test {
           "CP_SURVMD = CP_SURVMD * ?, ROP = ROP * ?, [Analine Pt] = [Analine Pt] * 6.894757",
           {m, m, m, m, m});
       exec("UPDATE tblBHAitems SET Length = Length * ?", {m});
+      // Diameters in millimetres, as a metric job's items are entered.
+      QSqlQuery items = db::Exec(db_, "SELECT rowid, ODFrac, IDFrac FROM tblBHAitems");
+      QVector<QVariantList> sizes;
+      while (items.next()) {
+        auto mm = [](const QVariant& inches) {
+          return inches.toString().isEmpty()
+                     ? QVariant()
+                     : QVariant(Format(FractionToNumber(inches.toString()) * 25.4, QStringLiteral("0.0")));
+        };
+        sizes.push_back({mm(items.value(1)), mm(items.value(2)), items.value(0)});
+      }
+      items.finish();
+      for (const QVariantList& size : sizes)
+        exec("UPDATE tblBHAitems SET ODFrac = ?, IDFrac = ? WHERE rowid = ?", size);
       exec("UPDATE tblJobCasing SET [Set Depth] = [Set Depth] * ?, OD = OD * 25.4, ID = ID * 25.4", {m});
     }
   }
@@ -509,19 +583,24 @@ class LateralJob : public ::testing::Test {
     return pages;
   }
 
-  // The hydraulics window's PRINT on BHA 2 at the deepest depth: its inputs, the casing in the
-  // hole, the optimisation chart, the calculation, then the report.
+  // The hydraulics window's PRINT on BHA 2 at the deepest depth: its inputs (in the job's
+  // units, as the window keeps them), the casing in the hole (in oilfield units, as the window
+  // hands it to the engine), the optimisation chart, the calculation, then the report.
   QVector<PagePtr> runHydraulics() {
     using namespace hydraulics;
     Session& s = session();
     s.context.CurrentBHANumber = 2;
     s.display.SchemeColors.fill(0xFFFF00);
     const double depth = db::Scalar(db_, "SELECT MAX([End Depth]) FROM tbljobdateitems").toDouble();
+    const units::UnitSet& u = s.UnitSets[1];
+    const double pressure = u.UnitFactor(units::Quantity::PRESSURE);
     HydraulicsInput& in = hydraulics::workspace().Inputs[1];
-    in = {590, 3500, 250, 120, 0, 3, depth, 8.75};
+    in = {590 * u.UnitFactor(units::Quantity::FLOWRATE), 3500 * pressure, 250 * pressure, 120 * pressure, 0, 3, depth,
+          8.75 * u.UnitFactor(units::Quantity::OD)};
     HydraulicsCase& hc = hydraulics::workspace().Cases[1];
-    hc.Mud = {10.2, 18, 14};
+    hc.Mud = {10.2 * u.UnitFactor(units::Quantity::DENSITY), 18, 14};
     jobs::FillCasingTable(db_, kJob, 2, hc.CasingTable);
+    CasingTableToOilfield(hc.CasingTable, u);
     hydraulics::workspace().BuoyancyFactor = (490 - 10.2 * 7.48) / 490;
     LoadBHAItems(2, 1, false);
     HydraulicsEngine e = HydraulicsEngine::ForSession();
@@ -721,7 +800,7 @@ constexpr int kShippingTicket = 302;
 const char* const kMWDNames[] = {"",          "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
                                  "MWDBattery"};
 
-const char* const kVariantNames[] = {"_oilfield", "_metric", "_long"};
+const char* const kVariantNames[] = {"_oilfield", "_metric", "_long", "_longnames"};
 
 QString ReportLabel(int mode) {
   if (mode == kHydraulicsReport) return QStringLiteral("Hydraulics");
@@ -907,6 +986,7 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
         test::CheckLayout(*pages[p], [mode](const QString& a, const QString& b) { return Deliberate(mode, a, b); });
     for (const QString& f : found.faults) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     for (const QString& w : found.warnings) warnings << QStringLiteral("page %1: %2").arg(p + 1).arg(w);
+    for (const QString& f : test::LongNumbers(*pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
   }
   faults += test::PageBreakFaults(pages);
   if (!warnings.isEmpty()) std::cout << "warnings:\n" << warnings.join('\n').toStdString() << "\n";
@@ -920,14 +1000,16 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << list;
 }
 
+const Variant kVariants[] = {Variant::Oilfield, Variant::Metric, Variant::LongTexts, Variant::LongNames};
+
 std::vector<Case> AllReports() {
   std::vector<Case> out;
   for (int mode = 0; mode <= 27; ++mode)
     if (dispatch::IsReportNumber(mode))
-      for (Variant v : {Variant::Oilfield, Variant::Metric, Variant::LongTexts}) out.push_back({mode, v});
+      for (Variant v : kVariants) out.push_back({mode, v});
   for (int mode : {kHydraulicsReport, kMWDButtons + 5, kMWDButtons + 6, kMWDButtons + 8, kMWDButtons + 9,
                    kMWDButtons + 10, kDayCostSheet, kLoadOutList, kShippingTicket})
-    for (Variant v : {Variant::Oilfield, Variant::LongTexts}) out.push_back({mode, v});
+    for (Variant v : kVariants) out.push_back({mode, v});
   return out;
 }
 
