@@ -38,12 +38,12 @@ endfunction()
 
 # kelvane_test(NAME [LABEL area] SOURCES ... LIBS ... [CORE])
 # Each test binary runs offscreen (see tests/support/TestMain.cpp). CORE: the binary tests rules only and runs
-# under a QCoreApplication, without widgets.
+# under a QCoreApplication, without widgets. XVFB: see kelvane_xvfb_test below.
 # The label is the test's folder under tests/ (tests/editor/bha -> editor), so that
 # `ctest -L <folder>` runs exactly the tests kept in that folder; a LABEL that says otherwise
 # stops the configure step.
 function(kelvane_test name)
-  cmake_parse_arguments(A "CORE" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "CORE;XVFB" "LABEL" "SOURCES;LIBS" ${ARGN})
   file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" area "${folder}")
   if(area STREQUAL "" OR area MATCHES "^\\.\\.")
@@ -56,8 +56,12 @@ function(kelvane_test name)
                         "the label is the folder (leave LABEL out)")
   endif()
   add_executable(${name} ${A_SOURCES})
+  set(label "${A_LABEL}")
   if(A_CORE)
     target_link_libraries(${name} PRIVATE kelvane_testsupport_core ${A_LIBS})
+  elseif(A_XVFB)
+    target_link_libraries(${name} PRIVATE kelvane_testsupport_xvfb ${A_LIBS})
+    set(label xvfb)
   else()
     target_link_libraries(${name} PRIVATE kelvane_testsupport ${A_LIBS})
   endif()
@@ -65,7 +69,16 @@ function(kelvane_test name)
   kelvane_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${A_LABEL}" TIMEOUT 300)
+    PROPERTIES LABELS "${label}" TIMEOUT 300)
+endfunction()
+
+# kelvane_xvfb_test(NAME SOURCES ... LIBS ...)
+# A window test binary that runs on a real X server: its main starts Xvfb on a free display and
+# runs the QApplication there with QT_QPA_PLATFORM=xcb (tests/support/RealDisplay.h). Its tests carry the
+# label xvfb instead of their folder's: `ctest -L xvfb` runs every real-display test, `ctest -LE xvfb` the
+# others.
+function(kelvane_xvfb_test name)
+  kelvane_test(${name} XVFB ${ARGN})
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, so that a new

@@ -14,7 +14,7 @@ PACKAGES=(
   unixodbc unixodbc-dev libsqliteodbc odbcinst
   fonts-liberation2 fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth libxcb1-dev libxcb-xtest0-dev
   python3-aiosmtpd dovecot-core dovecot-pop3d qtkeychain-qt6-dev
   python3-pyftpdlib python3-openssl openssl
   clang libclang-rt-14-dev clang-format

@@ -1,5 +1,7 @@
 // Test entry point, offscreen, for every test binary. Window tests get one QApplication; rules tests
 // (built with KELVANE_TEST_CORE_MAIN) get a QCoreApplication, so they show they need no widget at all.
+// Real-display tests (built with KELVANE_TEST_XVFB_MAIN) run their QApplication on an X server of
+// their own, started here first (tests/support/RealDisplay.h).
 #include <gtest/gtest.h>
 
 #ifdef KELVANE_TEST_CORE_MAIN
@@ -15,9 +17,14 @@ using TestApplication = QApplication;
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "tests/support/SecondProgram.h"
+#ifdef KELVANE_TEST_XVFB_MAIN
+#include "tests/support/RealDisplay.h"
+#endif
 
 namespace {
 
@@ -53,18 +60,35 @@ std::optional<QTemporaryDir> OwnFolderOfThisProgram() {
 
 int main(int argc, char** argv) {
   const std::optional<QTemporaryDir> own = OwnFolderOfThisProgram();
+#ifdef KELVANE_TEST_XVFB_MAIN
+  // Listing the tests needs no display.
+  const bool listing =
+      std::any_of(argv + 1, argv + argc, [](const char* a) { return !std::strcmp(a, "--gtest_list_tests"); });
+  if (!listing) kelvane::test::x::StartServerForThisProgram();
+#endif
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Never show a real dialog in a test: a message box that is not scripted takes its default.
   if (!qEnvironmentVariableIsSet("KELVANE_MESSAGE_LOG")) qputenv("KELVANE_MESSAGE_LOG", "/dev/null");
   // Programs under test are the ones of this build tree.
   if (!qEnvironmentVariableIsSet("KELVANE_BIN_DIR")) qputenv("KELVANE_BIN_DIR", KELVANE_TEST_BIN_DIR);
   if (!qEnvironmentVariableIsSet("KELVANE_SOURCE_DIR")) qputenv("KELVANE_SOURCE_DIR", KELVANE_TEST_SOURCE_DIR);
-  TestApplication app(argc, argv);
+  int code = 0;
+  {
+    TestApplication app(argc, argv);
 #ifndef KELVANE_TEST_CORE_MAIN
-  kelvane::platform::InstallWidgetDialogs();
+    kelvane::platform::InstallWidgetDialogs();
 #endif
-  // Started again by a test as the second program on a file.
-  if (const std::optional<int> code = kelvane::test::RunSecondProgramRole(argc, argv)) return *code;
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    // Started again by a test as the second program on a file.
+    if (const std::optional<int> second = kelvane::test::RunSecondProgramRole(argc, argv)) {
+      code = *second;
+    } else {
+      ::testing::InitGoogleTest(&argc, argv);
+      code = RUN_ALL_TESTS();
+    }
+  }
+#ifdef KELVANE_TEST_XVFB_MAIN
+  // Qt ends a program whose X server went away: the application goes first.
+  kelvane::test::x::StopServer();
+#endif
+  return code;
 }
