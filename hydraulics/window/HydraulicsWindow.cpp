@@ -752,6 +752,19 @@ void HydraulicsWindow::showError(const QString& text) {
 
 // ---- calculation -----------------------------------------------------------------------------
 
+// The checks also run when a box loses the keyboard to a change of tab, half way through that
+// change: the bar already shows the new tab while the old page is still the current one. Turning
+// back then would leave the bar and the page disagreeing and the keys going to a box not shown,
+// so the change is let finish first.
+void HydraulicsWindow::showInputField(QLineEdit* box) {
+  auto show = [this, box] {
+    SSTab1->setCurrentIndex(1);
+    box->setFocus();
+  };
+  if (SSTab1->indexOf(SSTab1->currentWidget()) != SSTab1->currentIndex()) QTimer::singleShot(0, box, show);
+  else show();
+}
+
 bool HydraulicsWindow::Calculate() {
   if (loading_ || calculating_ || !loaded_) return false;
   calculating_ = true;
@@ -766,8 +779,7 @@ bool HydraulicsWindow::Calculate() {
   if (const auto problem = CheckCalculateInputs(in, hc.Mud, tfaBox, work_.State.SolveMode)) {
     platform::Beep();
     lblStatus->setText(problem->message);
-    SSTab1->setCurrentIndex(1);
-    inputs_[problem->field]->setFocus();
+    showInputField(inputs_[problem->field]);
     return false;
   }
   lblStatus->setText(QStringLiteral("OK"));

@@ -108,6 +108,7 @@ class HydraulicsWindow : public QDialog {
   void load();
   void showInputs();
   void showJetControls();
+  void showInputField(QLineEdit* box);
   void showTFA(const QString& format, bool withBlank, bool unitName);
   void fillBHAGrid();
   void fillSummaryGrid();

@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 
@@ -214,6 +217,36 @@ TEST_F(HydraulicsWindowTest, InputChecksInTheirOrder) {
   w.enterField(field::PV, QStringLiteral("0"));
   w.enterField(field::Depth, QStringLiteral("0"));
   EXPECT_EQ(w.statusText(), QStringLiteral("Your HOLE DEPTH needs to be input"));
+}
+
+// The depth still empty and its box holding the keyboard, a click on another tab leaves the box
+// and fails its check: the window comes back to General Input with the box in view and the
+// keyboard in it, never on another page with the keys going into a box nobody sees.
+TEST_F(HydraulicsWindowTest, ALeftCheckBringsItsFieldBackIntoView) {
+  sql(QStringLiteral("UPDATE [tblbhahydinputs] SET [Depth] = 0"));
+  HydraulicsWindow w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  auto* depth = w.findChild<QLineEdit*>(QStringLiteral("txtDepth"));
+  ASSERT_NE(depth, nullptr);
+  w.tabs()->setCurrentIndex(1);
+  depth->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(depth->hasFocus());
+  QTabBar* bar = w.tabs()->tabBar();
+  int casing = -1;
+  for (int i = 0; i < bar->count(); ++i)
+    if (bar->tabText(i) == QStringLiteral("Casing Info")) casing = i;
+  ASSERT_GE(casing, 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(casing).center());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(w.statusText(), QStringLiteral("Your HOLE DEPTH needs to be input"));
+  EXPECT_EQ(w.tabs()->currentIndex(), 1);
+  EXPECT_TRUE(w.tabs()->currentWidget()->isAncestorOf(depth)) << "the bar and the page disagree";
+  EXPECT_TRUE(depth->isVisible()) << "the keyboard is in a box that is not shown";
+  EXPECT_EQ(QApplication::focusWidget(), depth);
+  w.reject();
 }
 
 TEST_F(HydraulicsWindowTest, SolveFlowFindsTheFlowForThePressure) {

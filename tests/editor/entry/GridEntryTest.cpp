@@ -307,30 +307,40 @@ TEST_F(GridEntry, ANewActivityRowCarriesTheRunAndToolFaceOfTheRowBefore) {
 
 // The casing of the hydraulics window: a size picked from the catalogue brings its weight and
 // diameters and takes the cursor on to Top Depth, where the Tab after the pick leaves it; the
-// depths typed then land in Top Depth and End Depth.
+// depths typed then land in Top Depth and End Depth. The BHA has its inputs, as a job whose
+// casing is entered does: an input still missing keeps the user on General Input.
 TEST_F(GridEntry, CasingDepthsGoWhereTheSizePickLeftTheCursor) {
   db::Exec(db(), "INSERT INTO tbkCasing (Size, Weight, ID, OD) VALUES ('9 5/8', 40, 8.835, 9.625)");
+  db::Exec(db(),
+           "INSERT INTO tblbhahydinputs ([JOB ID], [BHA #], Flowrate, PRESSURE, Depth, HOLEDIAM, [Mud Weight], PV, YP) "
+           "VALUES ('A-100', 2, 400, 3000, 10000, 8.5, 10, 20, 10)");
   JobWindow* w = openActive("A-100");
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
   w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
   settle();
   QStringList cursor;
-  bool picked = false, saved = false;
+  bool picked = false, saved = false, typedInGrid = false;
   QString error;
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
+    // A user starts once the window is in front: until it is active, the keyboard still
+    // belongs to the job window, and a slow machine shows it active only later.
     QWidget* h = QApplication::activeModalWidget();
     auto* casing = h ? h->findChild<grid::DataGrid*>("SSGrid2") : nullptr;
-    if (!casing || !h->isVisible()) return;
+    if (!casing || !h->isVisible() || QApplication::activeWindow() != h) return;
     poll.stop();
     for (QTabWidget* t : h->findChildren<QTabWidget*>())
       for (int i = 0; i < t->count(); ++i)
-        if (t->tabText(i) == "Casing Info") t->setCurrentIndex(i);
+        if (t->tabText(i) == "Casing Info")
+          QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
     settle();
     const int fresh = casing->recordCount();
     picked = pick(*casing, fresh, 1, "9 5/8");
     cursor << at(*casing);
+    // The keys below go wherever the focus is; a test that typed into another box would
+    // blame the grid for its own mistake.
+    typedInGrid = focus() && casing->isAncestorOf(focus());
     press(Qt::Key_Tab);
     cursor << at(*casing);
     type("1500");
@@ -346,6 +356,7 @@ TEST_F(GridEntry, CasingDepthsGoWhereTheSizePickLeftTheCursor) {
   QTest::mouseClick(w->findChild<QPushButton*>("Command3(1)"), Qt::LeftButton);
   settle();
   ASSERT_TRUE(picked);
+  ASSERT_TRUE(typedInGrid) << "after the pick the keyboard is not in the casing grid";
   ASSERT_EQ(cursor.size(), 3);
   const QString row = cursor[0].section(',', 0, 0);
   EXPECT_EQ(cursor, (QStringList{row + ",5", row + ",5", row + ",6"}));
