@@ -317,6 +317,12 @@ qint64 JetDatabase::readRows(const JetTable& t, const std::function<bool(const J
   qint64 count = 0;
   JetRow r;
   while (mdb_fetch_row(def)) {
+    // A row beyond the count of the table's definition: the count or a data page is damaged,
+    // and which of the rows belong to the table cannot be told.
+    if (count >= table->rowCount)
+      throw JetError(QStringLiteral("%1 is damaged: table %2 holds more rows than the %3 its definition counts.")
+                         .arg(fileName(path_), table->name)
+                         .arg(table->rowCount));
     ++count;
     r.values.clear();
     r.unreadable.clear();

@@ -98,7 +98,8 @@ class JetDatabase {
 
   // Calls `row` for each row of the table (one of tables(), read by its catalogue entry), in
   // stored order, until it returns false. Throws JetError when the table ends before all the
-  // rows its definition counts were read (a damaged or truncated file). Returns the rows read.
+  // rows its definition counts were read (a damaged or truncated file), or holds more (before
+  // the first row beyond the count is passed on). Returns the rows read.
   qint64 readRows(const JetTable& table, const std::function<bool(const JetRow&)>& row) const;
   // The same for the table findTable finds; throws JetError when there is none.
   qint64 readRows(const QString& table, const std::function<bool(const JetRow&)>& row) const;

@@ -1076,7 +1076,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       if (db::Scalar(db, QStringLiteral("PRAGMA %1.application_id").arg(kAlias)).toInt() != db::kApplicationId)
         return refuse(
             result,
-            QStringLiteral("%1 is not a backup of a job database of this system. Nothing was restored.").arg(source));
+            QStringLiteral("%1 is not a backup of a job database of this system. Nothing was restored.").arg(shown));
       db::Transaction t(db);
       for (const TravellingTable& table : TransferTables()) {
         db::Savepoint step(db);
@@ -1125,45 +1125,66 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
   return result;
 }
 
-// A transfer file or backup of an earlier installation (Jet format), converted into a
-// temporary database of ours that is read like our own files; the Jet file is only read.
-class JetCopy {
+// A transfer file or backup as a database of ours in a temporary folder: one of an earlier
+// installation (Jet format) converted, one of ours copied as it is with the log or journal
+// beside it. Loads and listings read such a copy, and the user's file is only ever read: the
+// engine writes to a file attached to the job database's connection at the end of a write
+// transaction (its header) even when nothing of it changed, and leaves a log and shared memory
+// beside a file in WAL mode that it opens read-only.
+class ReadableCopy {
  public:
-  explicit JetCopy(const QString& path) {
-    if (!jet::IsJetFile(path)) return;
-    jet_ = true;
-    // The folder only for a Jet file: a batch reads every file twice, most of them ours.
-    dir_.emplace();
-    if (!dir_->isValid()) {
-      error_ = QStringLiteral("No temporary folder is available to read %1.").arg(path);
+  explicit ReadableCopy(const QString& path) {
+    if (jet::IsJetFile(path)) {
+      if (!makeFolder(path)) return;
+      copy_ = dir_->filePath(QStringLiteral("converted.mdb"));
+      report_ = jet::ConvertJetFile(path, copy_, jet::ConversionKind::TransferFile);
+      if (!report_.done) error_ = report_.error;
+      unreadable_ = jet::UnreadableValuesMessage(path, report_);
       return;
     }
-    copy_ = dir_->filePath(QStringLiteral("converted.mdb"));
-    report_ = jet::ConvertJetFile(path, copy_, jet::ConversionKind::TransferFile);
-    if (!report_.done) error_ = report_.error;
-    unreadable_ = jet::UnreadableValuesMessage(path, report_);
+    error_ = db::CheckDatabaseFile(path);
+    if (!error_.isEmpty() || !makeFolder(path)) return;
+    copy_ = dir_->filePath(QStringLiteral("copy.mdb"));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+      if (!suffix.isEmpty() && !QFileInfo::exists(path + suffix)) continue;
+      QFile from(path + suffix);
+      if (!from.copy(copy_ + suffix)) {
+        error_ = QStringLiteral("%1 cannot be read: it could not be copied into the temporary folder %2 (%3).")
+                     .arg(path, dir_->path(), from.errorString());
+        return;
+      }
+      QFile::setPermissions(copy_ + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
   }
-  ~JetCopy() {
+  ~ReadableCopy() {
     if (!copy_.isEmpty()) db::Close(copy_);
   }
-  bool isJet() const { return jet_; }
+  ReadableCopy(const ReadableCopy&) = delete;
+  ReadableCopy& operator=(const ReadableCopy&) = delete;
   QString path() const { return copy_; }
   QString error() const { return error_; }
   QString unreadable() const { return unreadable_; }
 
  private:
-  bool jet_ = false;
+  bool makeFolder(const QString& path) {
+    dir_.emplace();
+    if (dir_->isValid()) return true;
+    error_ = QStringLiteral("No temporary folder is available to read %1.").arg(path);
+    return false;
+  }
+
   std::optional<QTemporaryDir> dir_;
   QString copy_, error_, unreadable_;
   jet::ConversionReport report_;
 };
 
 TransferResult loadFile(const QString& source, const QString& target, Session* s) {
-  const JetCopy jet(source);
-  if (!jet.isJet()) return loadDatabaseFile(source, source, target, s);
-  if (!jet.error().isEmpty()) return refuse(TransferResult{}, jet.error());
-  if (!jet.unreadable().isEmpty()) MsgBox(jet.unreadable(), Buttons::OK, Icon::Exclamation);
-  return loadDatabaseFile(jet.path(), source, target, s);
+  if (SameFile(source, target))
+    return refuse(TransferResult{}, QStringLiteral("%1 is the job database itself.").arg(source));
+  const ReadableCopy copy(source);
+  if (!copy.error().isEmpty()) return refuse(TransferResult{}, copy.error());
+  if (!copy.unreadable().isEmpty()) MsgBox(copy.unreadable(), Buttons::OK, Icon::Exclamation);
+  return loadDatabaseFile(copy.path(), source, target, s);
 }
 
 }  // namespace
@@ -1254,13 +1275,10 @@ QString TransferFileName(const QString& chosen) {
 }
 
 TransferFileInfo ReadTransferFile(const QString& file) {
-  const JetCopy jet(file);
-  if (!jet.error().isEmpty()) throw db::DbError(jet.error());
-  const QString path = jet.isJet() ? jet.path() : file;
-  const QString problem = db::CheckDatabaseFile(path);
-  if (!problem.isEmpty()) throw db::DbError(problem);
-  // A connection of its own, read-only: listing a file never changes it.
-  ReadOnlyConnection connection(path);
+  const ReadableCopy copy(file);
+  if (!copy.error().isEmpty()) throw db::DbError(copy.error());
+  // A connection of its own, read-only.
+  ReadOnlyConnection connection(copy.path());
   const QSqlDatabase& c = connection.db();
   TransferFileInfo info;
   info.jobRows = db::Scalar(c, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toInt();

@@ -4,10 +4,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "core/jet/JetConvert.h"
 #include "core/jet/JetDatabase.h"
 #include "tests/support/JetWriter.h"
 
@@ -244,6 +246,30 @@ TEST_P(JetReadTest, BadFilesAreRefusedWithAClearMessage) {
     ADD_FAILURE() << "a truncated table was read whole";
   } catch (const JetError& e) {
     EXPECT_TRUE(e.message().contains(QStringLiteral("is damaged"))) << e.what();
+  }
+
+  // More rows than the table's definition counts: refused before a row beyond the count is
+  // passed on, and the file is not converted.
+  JetWriterTable over = big;
+  over.countedRows = 1;
+  const QString counted = file(QStringLiteral("counted.mdb"));
+  WriteJetFile(counted, GetParam(), {over});
+  {
+    qint64 passed = 0;
+    try {
+      JetDatabase db(counted);
+      db.readRows(QStringLiteral("tblJOBDATEITEMS"), [&passed](const jet::JetRow&) { return ++passed > 0; });
+      ADD_FAILURE() << "rows beyond the count were read";
+    } catch (const JetError& e) {
+      EXPECT_EQ(e.message().toStdString(),
+                "counted.mdb is damaged: table tblJOBDATEITEMS holds more rows than the 1 its definition counts.");
+    }
+    EXPECT_EQ(passed, 1);
+    const jet::ConversionReport report =
+        jet::ConvertJetFile(counted, file(QStringLiteral("counted.db")), jet::ConversionKind::TransferFile);
+    EXPECT_FALSE(report.done);
+    EXPECT_TRUE(report.error.contains(QLatin1String("holds more rows than the 1"))) << report.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("counted.db"))));
   }
 
   JetFileOptions encrypted;

@@ -563,6 +563,35 @@ TEST_F(StoredJobChanges, TheJobNumberInOtherLettersIsTheSameJob) {
   }
 }
 
+// Loading reads the file and nothing else: its bytes stay as they were and no file of the
+// database engine is left beside it, whatever state its header or journal mode is in (the first
+// file once had its header rewritten by the load's write transaction).
+TEST_F(StoredJobChanges, LoadingNeverWritesTheFile) {
+  storeJob();
+  QDir().mkpath(folders_.root() + "/files");
+  const QString found = folders_.root() + "/files/found.mdb";
+  ASSERT_TRUE(QFile::copy(test::SourceDir() + "/tests/fuzz/regressions/fuzz_transfer_file/"
+                                              "transfer-file-changed-by-load.mdb",
+                          found));
+  QFile::setPermissions(found, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QString wal = saveFile("wal.mdb", {"PRAGMA journal_mode = WAL"});
+  const QString edited = saveFile("edited.mdb", {"UPDATE tblJOB SET Company = 'Apex'", "PRAGMA journal_mode = DELETE"});
+  for (const QString& file : {found, wal, edited}) {
+    for (const Route route : kRoutes) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(routeName(route), QFileInfo(file).fileName()).toStdString());
+      storeJob();
+      // The batch reads its own copy of the file, in its folder.
+      const QString read =
+          route == Route::LoadJobFile ? file : folders_.root() + "/batch/" + QFileInfo(file).fileName();
+      const QByteArray bytes = test::ReadAll(file);
+      load(route, file, {"Yes", "Yes", "Yes"});
+      EXPECT_EQ(test::ReadAll(read), bytes);
+      EXPECT_EQ(QDir(QFileInfo(read).absolutePath()).entryList({QFileInfo(read).fileName() + "*"}, QDir::Files),
+                QStringList{QFileInfo(read).fileName()});
+    }
+  }
+}
+
 // Rows that share their identity (a curve's stations, a day's cost lines, the job's casing)
 // and a column the file lacks: each stored row keeps its own value of that column, told from
 // the others by the values it shares with its row in the file, whether a row of the group was

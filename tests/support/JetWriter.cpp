@@ -414,7 +414,7 @@ void WriteJetFile(const QString& path, JetVersion version, const QList<JetWriter
     for (const JetWriterColumn& c : t.columns) types << int(c.type);
     Planned p;
     p.layout = layoutOf(t.name, t.columns, types, false);
-    p.rows = t.rows.size();
+    p.rows = t.countedRows >= 0 ? t.countedRows : t.rows.size();
     QList<QByteArray> rows;
     for (const QVariantList& values : t.rows) rows << packRow(p.layout, values, f, longValue);
     p.data = dataPages(rows, f, t.name);

@@ -35,6 +35,9 @@ struct JetWriterTable {
   // One list per row, a value per column; a null QVariant is a null field. Yes/no takes any
   // non-zero number as Yes; dates take QDate, QDateTime or the stored double itself.
   QList<QVariantList> rows;
+  // The rows the table's definition counts: -1 for the rows written, else another number, as a
+  // damaged file may count them.
+  int countedRows = -1;
 };
 
 struct JetFileOptions {
