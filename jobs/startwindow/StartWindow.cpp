@@ -447,6 +447,7 @@ bool StartWindow::Form_Load() {
   }
   RepairAtFirstLoad(located.repairFlag, compactDatabase, s);
   jobOpening_ = false;
+  jobWindowOpen_ = false;
 
   LoadScreenColors();
   SetupTexture(canvas_, kStoneTexture);
@@ -489,7 +490,10 @@ void StartWindow::Form_Activate() {
   s.reportOptions.DetailedBHALayout = settingNumber("NEWBHAFLAG");
   SetDateStyle();
   s.reportOptions.DailyReportLayout = settingNumber("NEWDAYFLAG");
-  units::SetDefaultUnitNames();
+  // On a real display the activation a click on "&Go to Selected Job" asked for may come
+  // after the job window loaded its job (even after this window closed): the units are the
+  // open job's then.
+  if (!jobWindowOpen_) units::SetDefaultUnitNames();
   s.reportOptions.ShowCostFlag = settingNumber("CostFlag");
   LoadLanguage(s.display.LanguageName);
   languageList_->setCurrentText(s.display.LanguageName);
@@ -730,8 +734,10 @@ bool StartWindow::GoToSelectedJob() {
     ShowNotAvailable(QStringLiteral("The job window"));
     return false;
   }
+  jobWindowOpen_ = true;
   if (!openers::jobWindow(this)) {
     // The start window stays, usable.
+    jobWindowOpen_ = false;
     setEnabled(true);
     return false;
   }

@@ -182,6 +182,10 @@ class StartWindow : public QMainWindow {
   // Set while the open command hands over to the job window: closing this window then keeps
   // the date style the job window works with.
   bool jobOpening_ = false;
+  // Set from the moment the job window loads the job until this window is loaded again (the
+  // job window closed): the session's units are the open job's then, and no activation of
+  // this window may reset them.
+  bool jobWindowOpen_ = false;
 };
 
 }  // namespace kelvane::jobs

@@ -1,0 +1,167 @@
+// The start window and the job window on a real X server, driven by mouse through the server:
+// a metric job opened with a click on "Go to Selected Job", the activation the server hands
+// between the windows (and to another program's window and back), the return to the start
+// window and the job opened again. Every window shows and writes the job in its own units.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+
+#include "core/schema/Template.h"
+#include "core/units/Units.h"
+#include "editor/bha/StringFigures.h"
+#include "tests/editor/frame/EditorFixture.h"
+#include "tests/support/RealDisplay.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+using editor::JobWindow;
+
+namespace {
+
+class JobOnRealDisplay : public EditorTest {
+ protected:
+  void SetUp() override {
+    KELVANE_REQUIRE_REAL_DISPLAY();
+    EditorTest::SetUp();
+    InsertToolGroups(db());
+    setting(QStringLiteral("JOBID"), QStringLiteral("A-100"));
+    shown_ = true;
+  }
+  void TearDown() override {
+    if (shown_) EditorTest::TearDown();
+  }
+
+  // Job A-100 in the units of the system "SII" (metres, millimetres, kilograms), with a
+  // collar and a sub on its BHA 2 (and the item of `extraItem`) whose dry weights are stored as
+  // the job's units give them.
+  void makeMetric(const char* extraItem = nullptr) {
+    QSqlDatabase d = db();
+    for (const schema::UnitSystemRow& r : schema::StandardUnitRows())
+      if (r.system == "SII")
+        db::Exec(d,
+                 "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) "
+                 "VALUES ('A-100', ?, ?, ?, ?)",
+                 {r.measurement, r.unit, r.conversion, r.description});
+    db::Exec(d,
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
+             "ODFrac, IDFrac, Length) VALUES ('A-100', 2, 1, 'DC', 'Collar', 'C-1', '171.45', '71.44', 9.14)");
+    db::Exec(d,
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
+             "ODFrac, IDFrac, Length) VALUES ('A-100', 2, 2, 'Subs', 'X-Over', 'S-1', '165.1', '71.44', 0.91)");
+    if (extraItem) db::Exec(d, QString::fromLatin1(extraItem));
+    Session& s = session();
+    s.context.JobDatabasePath = dbPath;
+    s.context.CurrentJobID = QStringLiteral("A-100");
+    units::LoadJobUnits();
+    bha::FillDrillPipe(d, QStringLiteral("A-100"), 2, 0);
+    metricWeights_ = storedWeights();
+    ASSERT_EQ(metricWeights_.size(), extraItem ? 3 : 2);
+    // The program starts with no job's units in hand.
+    ResetSession();
+  }
+
+  QList<double> storedWeights() const {
+    QList<double> weights;
+    QSqlQuery q = db::Exec(db(),
+                           "SELECT [Dry Weight] FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 2 "
+                           "ORDER BY [Item No]");
+    while (q.next()) weights << q.value(0).toDouble();
+    return weights;
+  }
+
+  // The start window as start-up shows it; the user clicks "Go to Selected Job". The job
+  // window, once it is shown.
+  JobWindow* goToSelectedJob(QWidget& start) {
+    auto* go = start.findChild<QPushButton*>(QStringLiteral("SSCommand1(0)"));
+    if (!go || !x::Click(go)) return nullptr;
+    if (!x::WaitFor([] { return editor::CurrentJobWindow() && editor::CurrentJobWindow()->isVisible(); }))
+      return nullptr;
+    return editor::CurrentJobWindow();
+  }
+
+  static bool clickTab(JobWindow* w, int tabControl, int page) {
+    QTabBar* bar = w->tabs(tabControl)->tabBar();
+    return x::Click(bar, bar->tabRect(page).center()) &&
+           x::WaitFor([w, tabControl, page] { return w->tabs(tabControl)->currentIndex() == page; });
+  }
+
+  // What the job window shows of the units on BHA ITEMS, and what the session holds.
+  static void expectMetric(JobWindow* w, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(session().UnitSets[1].UnitLabel(units::Quantity::LENGTH), "m");
+    EXPECT_EQ(session().UnitSets[1].UnitLabel(units::Quantity::WEIGHT), "Kg");
+    auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->column("Length")->caption(), "Length\r\n(m)");
+    EXPECT_EQ(items->column("IDFrac")->caption(), "I.D.\r\n(mm)");
+    const QString weights = w->findChild<QLabel*>("StatusBar1Panel4")->text();
+    EXPECT_TRUE(weights.contains(" Kg -> ") && weights.contains("Metric Tons")) << weights.toStdString();
+  }
+
+  QList<double> metricWeights_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+TEST_F(JobOnRealDisplay, AMetricJobKeepsItsUnitsThroughEveryActivation) {
+  makeMetric();
+  jobs::StartWindow& start = load();
+  ASSERT_TRUE(loaded);
+  start.setGeometry(0, 0, 1300, 900);
+  start.show();
+
+  JobWindow* w = goToSelectedJob(start);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaItems));
+  EXPECT_TRUE(x::WaitActive(w));
+  expectMetric(w, "opened from the start window");
+  EXPECT_EQ(storedWeights(), metricWeights_) << "the visit rewrote the weights";
+
+  // Another program takes the focus, the user clicks back into the job window.
+  {
+    x::OtherClientWindow other;
+    ASSERT_TRUE(other.takeFocus());
+    ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaInfo));
+    ASSERT_TRUE(x::WaitActive(w));
+  }
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaItems));
+  expectMetric(w, "after another program had the focus");
+
+  // Back to the start window and the job again.
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::JobInfo));
+  ASSERT_TRUE(x::Click(w->findChild<QPushButton*>(QStringLiteral("Command1(0)"))));
+  ASSERT_TRUE(x::WaitFor([&start] { return start.isVisible(); }));
+  w = goToSelectedJob(start);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaItems));
+  EXPECT_TRUE(x::WaitActive(w));
+  expectMetric(w, "opened again");
+  EXPECT_EQ(storedWeights(), metricWeights_) << "the visits rewrote the weights";
+  EXPECT_EQ(messages(), QStringList());
+}
+
+// A message the job window shows as it opens (an item's diameter it cannot read) runs while the
+// start window is still on the screen, and the activation the click asked for reaches the start
+// window then: the job's units are kept all the same.
+TEST_F(JobOnRealDisplay, AMessageAtTheOpeningLeavesTheJobItsUnits) {
+  makeMetric(
+      "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
+      "ODFrac, IDFrac, Length) VALUES ('A-100', 2, 3, 'Subs', 'Saver', 'S-2', '165.1 1/2', '71.44', 0.5)");
+  jobs::StartWindow& start = load();
+  ASSERT_TRUE(loaded);
+  start.setGeometry(0, 0, 1300, 900);
+  start.show();
+  x::ShownMessageBoxes boxes;
+  JobWindow* w = goToSelectedJob(start);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(boxes.texts, QStringList({"An ID or OD in the BHA is not formatted correctly.Please fix."}));
+  ASSERT_TRUE(x::WaitFor([w] { return w->tabs(JobWindow::MainTabs)->currentIndex() == JobWindow::BhaItems; }));
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaInfo));
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaItems));
+  expectMetric(w, "after the message");
+  EXPECT_EQ(storedWeights(), metricWeights_) << "the visit rewrote the weights";
+}
