@@ -1,6 +1,8 @@
 #include "editor/jobinfo/UnitSystems.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
 
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
@@ -266,6 +268,37 @@ bool ChooseUnitSystem(const QSqlDatabase& db, const QString& jobId, const QStrin
 void PrepareUnitEdit(const QString& measurement, const QString& unitLabel, const QVariant& conversion) {
   units::CopyUnitSet(2, 1);
   units::SetUnitEntry(2, units::UnitQuantity{measurement, unitLabel, Val(conversion)});
+}
+
+QString AgreeingUnitName(const QSqlDatabase& db, const QString& measurement, const QString& unit,
+                         const QVariant& conversion, const QString& label) {
+  const double factor = Val(conversion);
+  const auto same = [factor](const QVariant& other) {
+    const double v = Val(other);
+    return std::abs(v - factor) <= 1e-6 * std::max(std::abs(v), std::abs(factor));
+  };
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("SELECT [Unit], [Conversion], [Unit Description] FROM [TBKMEASUREMENTUNITS] "
+                                        "WHERE [Measurement] = ? COLLATE NOCASE"),
+                         {measurement});
+  bool known = false;
+  QString agreeing, agreeingWithLabel;
+  while (q.next()) {
+    const QString name = q.value(0).toString();
+    const bool sameFactor = same(q.value(1));
+    if (name.compare(unit, Qt::CaseInsensitive) == 0) {
+      if (sameFactor) return unit;
+      known = true;
+    }
+    if (!sameFactor || name.isEmpty()) continue;
+    if (agreeing.isEmpty()) agreeing = name;
+    if (agreeingWithLabel.isEmpty() && q.value(2).toString().compare(label, Qt::CaseInsensitive) == 0)
+      agreeingWithLabel = name;
+  }
+  if (!known) return unit;
+  if (!agreeingWithLabel.isEmpty()) return agreeingWithLabel;
+  if (!agreeing.isEmpty()) return agreeing;
+  return label.isEmpty() ? unit : label;
 }
 
 bool ApplyPickedUnit(const QSqlDatabase& db, const QString& measurement, const QString& unitDescription,

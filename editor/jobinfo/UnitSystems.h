@@ -79,6 +79,17 @@ bool ChooseUnitSystem(const QSqlDatabase& db, const QString& jobId, const QStrin
 // quantity as the row shows it.
 void PrepareUnitEdit(const QString& measurement, const QString& unitLabel, const QVariant& conversion);
 
+// The unit name a job's unit row stores beside its conversion, so that the name never says
+// another unit than the factor the program converts by (the name is what the unit list, a
+// system saved from the job and the grid show). The row's own name stays when a unit system
+// has it with this conversion, or when no system knows it (a unit of the user's own). A known
+// name left beside another conversion (the conversion and label typed over) gives way to the
+// system unit of this measurement and conversion (the one with the row's label first), or,
+// where no system has one, to the label. Conversions are compared as numbers. Throws
+// db::DbError.
+QString AgreeingUnitName(const QSqlDatabase& db, const QString& measurement, const QString& unit,
+                         const QVariant& conversion, const QString& label);
+
 // A unit picked for one quantity: entry 1 takes it; the stored values of that quantity are
 // converted unless `dontAutoConvert` (then the message says so); the catalogues follow for
 // lengths, diameters and weights. The job's unit row, saved by `saveRow` (the grid's row with

@@ -86,6 +86,15 @@ UnitsPage::UnitsPage(QWidget* parent) : QWidget(parent) {
   grid_->events.beforeUpdate = [this](bool& cancel) {
     Q_UNUSED(cancel);
     grid_->setCell(2, session().context.CurrentJobID);
+    // A conversion typed over takes a unit name that says the same unit.
+    try {
+      const QString unit = Text(grid_->cell(1));
+      const QString agreeing =
+          AgreeingUnitName(database(), Text(grid_->cell(0)), unit, grid_->cell(3), Text(grid_->cell(4)));
+      if (agreeing != unit) grid_->setCell(1, agreeing);
+    } catch (const db::DbError&) {
+      // The row is saved as typed; the database refusal, if any, is the save's to tell.
+    }
   };
   grid_->events.rowColChange = [this](int, int) {
     if (grid_->col() != 1 || grid_->isAddRow()) return;

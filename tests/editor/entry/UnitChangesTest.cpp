@@ -79,19 +79,20 @@ class UnitChangesTest : public EntryTest {
     settle();
   }
   // The LENGTH row's conversion and label typed over, left pending in the grid.
-  static void typeMetresIntoTheRow(grid::DataGrid& g) {
+  static void typeIntoTheRow(grid::DataGrid& g, const QString& conversion, const QString& label) {
     clickCell(g, 0, 3);
     press(Qt::Key_F2);
     press(Qt::Key_End);
     for (int i = 0; i < 8; ++i) press(Qt::Key_Backspace);
-    type("0.3048");
+    type(conversion);
     press(Qt::Key_Tab);
     press(Qt::Key_F2);
     press(Qt::Key_End);
     for (int i = 0; i < 8; ++i) press(Qt::Key_Backspace);
-    type("M");
+    type(label);
     press(Qt::Key_Tab);
   }
+  static void typeMetresIntoTheRow(grid::DataGrid& g) { typeIntoTheRow(g, "0.3048", "M"); }
 
   // Every row's ROP of the job, by day and start time.
   QList<double> storedRops() const {
@@ -190,6 +191,39 @@ TEST_F(UnitChangesTest, UpdateTablesSavesATypedRowWithItsConversionOrNeither) {
   EXPECT_NEAR(value("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2026-04-01'")
                   .toDouble(),
               1000 * kMetre, 1e-9);
+}
+
+// A row whose conversion and label are typed over keeps no unit name of another factor: the
+// name of the unit systems' unit of that conversion, or the typed label where they have none.
+// The list of units, a system saved from the job and the grid all read that name.
+TEST_F(UnitChangesTest, UpdateTablesStoresAUnitNameThatSaysTheTypedConversion) {
+  struct Case {
+    const char* conversion;
+    const char* label;
+    const char* unit;
+  };
+  const Case cases[] = {{"0.3048", "M", "Meters"}, {"0.9144", "yd", "yd"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    makeFeetJob();
+    JobWindow* w = openOnUnits();
+    ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+    grid::DataGrid* units = unitGrid(w);
+    ASSERT_NE(units, nullptr);
+    typeIntoTheRow(*units, c.conversion, c.label);
+    clickUpdateTables(w);
+    EXPECT_EQ(storedUnit(), c.conversion);
+    EXPECT_EQ(value("SELECT Unit FROM tbljobunits WHERE [JOB ID] = 'M-1'").toString(), c.unit);
+    EXPECT_EQ(units->cellAt(0, 1).toString(), c.unit) << "the Unit cell";
+    EXPECT_EQ(session().UnitSets[1].UnitLabel(units::Quantity::LENGTH), c.label);
+  }
+  // A unit picked from the list keeps the name it was picked by.
+  makeFeetJob();
+  JobWindow* w = openOnUnits();
+  ASSERT_NE(w, nullptr);
+  grid::DataGrid* units = unitGrid(w);
+  ASSERT_TRUE(pick(*units, 0, 1, QStringLiteral("Meters")));
+  EXPECT_EQ(value("SELECT Unit FROM tbljobunits WHERE [JOB ID] = 'M-1'").toString(), "Meters");
 }
 
 }  // namespace
