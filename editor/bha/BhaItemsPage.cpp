@@ -219,6 +219,17 @@ void BhaItemsPage::buildGrid() {
       lists_.connections->setRows(path_, q.sql, q.params);
     }
   };
+  // A saved item changes the string's weight: the summary follows at once, from the stored
+  // items (the fill itself is written at the next reload).
+  grid_->events.afterUpdate = [this] {
+    try {
+      const FillResult figures = FillFigures(database(), job_, bha_, drilling_.depth);
+      fill_.dryWeight = figures.dryWeight;
+    } catch (const db::DbError&) {
+      return;
+    }
+    updateWeightText();
+  };
   grid_->events.afterColUpdate = [this](int column) {
     if (column == kOD || column == kID || column == kLength) recomputeWeight();
   };
@@ -422,7 +433,12 @@ void BhaItemsPage::updateCaptions() {
   }
   bhaLabel_->setText(QStringLiteral("BHA #: ") + Str(bha_) + QStringLiteral(" of ") + QString::number(numbers.size()));
   descriptionLabel_->setText(description);
+  updateWeightText();
+}
+
+void BhaItemsPage::updateWeightText() {
   weightText_ = weightSummary();
+  emit weightChanged(weightText_);
 }
 
 QString BhaItemsPage::weightSummary() const {

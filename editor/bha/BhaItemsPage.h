@@ -59,8 +59,8 @@ class BhaItemsPage : public QWidget {
   void useSource(data::DataSource* items);
   BhaPicture* picture() const { return picture_; }
   QString weightSummary() const;
-  // The weight text as the last reload or caption update worked it out (the job window's
-  // status panel shows it).
+  // The weight text as the last reload, caption update or saved item worked it out (the job
+  // window's status panel shows it; weightChanged tells it).
   QString weightText() const { return weightText_; }
   const FillResult& fill() const { return fill_; }
   // Whether an item's OD or ID could not be read since the last asking; the asking clears it
@@ -70,12 +70,15 @@ class BhaItemsPage : public QWidget {
  signals:
   // The page switched to another BHA (spin button, copy).
   void bhaChanged(int bha);
+  // The weight text was worked out again: the items or the BHA changed.
+  void weightChanged(const QString& text);
 
  private:
   void buildGrid();
   void attachLists();
   void applyFields(const QVector<QPair<QString, QVariant>>& values);
   void recomputeWeight();
+  void updateWeightText();
   void showError(const QString& text);
   void updateCaptions();
   QSqlDatabase database() const;

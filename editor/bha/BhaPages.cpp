@@ -48,6 +48,9 @@ BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(
     following_ = false;
   });
   connect(items_, &BhaItemsPage::bhaChanged, this, [this](int bha) { showBha(bha); });
+  connect(items_, &BhaItemsPage::weightChanged, this, [this](const QString& text) {
+    if (areas_.weightStatus) areas_.weightStatus->setText(text);
+  });
 }
 
 BhaPages::~BhaPages() { delete info_.data(); }

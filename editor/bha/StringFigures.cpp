@@ -114,12 +114,21 @@ std::optional<DrillingState> LastDrillingRowOfDay(const QSqlDatabase& db, const 
   return LastRow(db, QStringLiteral("[Job ID] = ? AND [Date] = ?"), {jobId, day.toString(Qt::ISODate)});
 }
 
-FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, double depth) {
-  FillResult r;
-  QVector<ItemRow> items = ReadItems(db, jobId, bha);
-  // The rows whose length or dry weight differ from what they hold: the only ones written, so
-  // that a string already in order is shown without asking for the file's write lock.
+namespace {
+
+// The fill's figures, and the rows whose length or dry weight differ from what they hold: the
+// only ones the fill writes, so that a string already in order is shown without asking for the
+// file's write lock.
+struct Fill {
+  FillResult result;
   QMap<qint64, QPair<double, double>> changed;
+};
+
+Fill ComputeFill(const QSqlDatabase& db, const QString& jobId, int bha, double depth) {
+  Fill fill;
+  FillResult& r = fill.result;
+  QMap<qint64, QPair<double, double>>& changed = fill.changed;
+  QVector<ItemRow> items = ReadItems(db, jobId, bha);
   const auto keep = [&changed](const ItemRow& item) {
     if (Holds(item.storedLength, item.length) && Holds(item.storedDryWeight, item.dryWeight))
       changed.remove(item.rowId);
@@ -152,14 +161,25 @@ FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, 
       r.filled = true;
     }
   }
-  if (!changed.isEmpty()) {
+  return fill;
+}
+
+}  // namespace
+
+FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, double depth) {
+  const Fill fill = ComputeFill(db, jobId, bha, depth);
+  if (!fill.changed.isEmpty()) {
     db::Transaction t(db);
     const QString update = QStringLiteral("UPDATE tblBHAitems SET [Length] = ?, [Dry Weight] = ? WHERE rowid = ?");
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+    for (auto it = fill.changed.cbegin(); it != fill.changed.cend(); ++it)
       db::Exec(db, update, {it->first, it->second, it.key()});
     t.commit();
   }
-  return r;
+  return fill.result;
+}
+
+FillResult FillFigures(const QSqlDatabase& db, const QString& jobId, int bha, double depth) {
+  return ComputeFill(db, jobId, bha, depth).result;
 }
 
 double MudWeightOrWater(double mudWeight, double densityFactor) {
@@ -176,12 +196,14 @@ QString WeightSummaryText(double dryWeight, double buoyancy, double mudWeight, c
   const bool pounds = units.UnitFactor(Quantity::WEIGHT) == 1.0;
   const double g = pounds ? 2000.0 : 1000.0;
   const double wet = buoyancy * dryWeight;
+  // A string without weight shows its tons empty, as its weights are ("#" of 0), not ".0".
+  const auto tons = [g](double weight) { return weight == 0 ? QString() : Format(weight / g, QStringLiteral("#.0")); };
   return QStringLiteral("Dry Wt / Wet Wt: ") + Format(dryWeight, QStringLiteral("#")) + QStringLiteral(" / ") +
          Format(wet, QStringLiteral("#")) + QLatin1Char(' ') + units.UnitLabel(Quantity::WEIGHT) +
-         QStringLiteral(" -> ") + Format(dryWeight / g, QStringLiteral("#.0")) + QStringLiteral(" / ") +
-         Format(wet / g, QStringLiteral("#.0")) + (pounds ? QStringLiteral(" Tons") : QStringLiteral(" Metric Tons")) +
-         QStringLiteral(" w/ ") + Format(static_cast<float>(mudWeight)) + QLatin1Char(' ') +
-         units.UnitName(Quantity::DENSITY) + QStringLiteral(" mud");
+         QStringLiteral(" -> ") + tons(dryWeight) + QStringLiteral(" / ") + tons(wet) +
+         (pounds ? QStringLiteral(" Tons") : QStringLiteral(" Metric Tons")) + QStringLiteral(" w/ ") +
+         Format(static_cast<float>(mudWeight)) + QLatin1Char(' ') + units.UnitName(Quantity::DENSITY) +
+         QStringLiteral(" mud");
 }
 
 double WOBInWeightUnit(double wob) { return (wob > 1000 ? wob / 1000.0 : wob) * 1000.0; }

@@ -47,13 +47,17 @@ struct FillResult {
 // string reaches `depth`. Only the rows that differ from what they hold are written, all in one
 // transaction; a string in order asks for no lock. Throws db::DbError.
 FillResult FillDrillPipe(const QSqlDatabase& db, const QString& jobId, int bha, double depth);
+// The figures FillDrillPipe would give, with nothing written (for a summary while the items are
+// being typed). Throws db::DbError.
+FillResult FillFigures(const QSqlDatabase& db, const QString& jobId, int bha, double depth);
 
 // Mud weight for the buoyancy when the drilling row has none: fresh water in the job's unit.
 double MudWeightOrWater(double mudWeight, double densityFactor);
 // (490 - 7.48 x mud / DENSITY factor) / 490; a DENSITY factor of 0 counts as 1.
 double BuoyancyFactor(double mudWeight, double densityFactor);
 
-// The text of the weight panel: dry and buoyed weight, in tons or metric tons, with the mud.
+// The text of the weight panel: dry and buoyed weight, in tons or metric tons, with the mud. A
+// string without weight shows empty figures.
 QString WeightSummaryText(double dryWeight, double buoyancy, double mudWeight, const units::UnitSet& units);
 
 // WOB in the job's weight unit: the WOB is taken as thousands of the weight unit (klb, tonnes)

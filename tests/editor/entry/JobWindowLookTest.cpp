@@ -79,6 +79,52 @@ TEST_F(JobWindowLook, TheBhaWeightsStandInTheFourthStatusPanelAndAClickWorksThem
   EXPECT_NEAR(dryWeightOf(panels[3]), 2 * thirtyFeet, 1) << panels[3].toStdString();
 }
 
+// The weight panel follows the items as they are typed, without a click: each saved item
+// changes it. A BHA without weight shows its weights empty, tons too.
+TEST_F(JobWindowLook, TheWeightPanelFollowsEachItemSavedAndShowsNoWeightEmpty) {
+  db::Exec(db(),
+           "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number]) "
+           "VALUES ('A-100', 2, 1, 'Bits', 'ROCK', 'Bit#1')");
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::BhaItems);
+  settle();
+  auto* weights = w->findChild<QLabel*>("StatusBar1Panel4");
+  auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  ASSERT_TRUE(weights && items);
+  ASSERT_EQ(items->recordCount(), 1) << "the bit alone";
+  EXPECT_TRUE(weights->text().startsWith("Dry Wt / Wet Wt:  /  lbf ->  /  Tons w/ ")) << weights->text().toStdString();
+
+  // A collar typed into the new row, saved by a click on the bit's row.
+  const auto storedWeight = [this] {
+    return value("SELECT sum([Dry Weight]) FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 2").toDouble();
+  };
+  const int fresh = items->recordCount();
+  ASSERT_TRUE(pick(*items, fresh, 3, "DC"));
+  clickCell(*items, fresh, 7);
+  for (const char* text : {"6 1/2", "2 13/16", "30"}) {
+    type(QString::fromLatin1(text));
+    press(Qt::Key_Tab);
+  }
+  clickCell(*items, 0, 5);
+  ASSERT_EQ(items->recordCount(), 2) << items->lastError().toStdString();
+  const double collar = storedWeight();
+  ASSERT_GT(collar, 0);
+  EXPECT_NEAR(dryWeightOf(weights->text()), collar, 1) << weights->text().toStdString();
+  EXPECT_FALSE(weights->text().contains(" .0 ")) << weights->text().toStdString();
+
+  // Its length typed over: the panel follows again.
+  clickCell(*items, 1, 9);
+  press(Qt::Key_F2);
+  press(Qt::Key_End);
+  for (int i = 0; i < 8; ++i) press(Qt::Key_Backspace);
+  type("60");
+  press(Qt::Key_Tab);
+  clickCell(*items, 0, 5);
+  EXPECT_NEAR(storedWeight(), 2 * collar, 1);
+  EXPECT_NEAR(dryWeightOf(weights->text()), 2 * collar, 1) << weights->text().toStdString();
+}
+
 // The BHA list's description fills the list beside the BHA number, and the days of the BHA
 // fill theirs, at opening and after the window is made smaller.
 TEST_F(JobWindowLook, TheBhaListsFillTheirWidth) {
