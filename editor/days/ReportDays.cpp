@@ -48,7 +48,25 @@ QDate ReportDays::DayOrLatest(const QVector<QDate>& days, const QDate& day) {
   return days.isEmpty() ? QDate() : days.last();
 }
 
+QString DayExistsMessage(const QString& jobId, const QDate& day) {
+  return QStringLiteral("Job ") + jobId + QStringLiteral(" has a daily report for ") + LongDateText(day) +
+         QStringLiteral(" already.");
+}
+
 bool ReportDays::addDay(const QDate& day) const {
+  // A day the job has is said before any question: answering Yes could only fail on the
+  // stored one.
+  bool exists = false;
+  try {
+    exists = hasDay(day);
+  } catch (const db::DbError& e) {
+    db::ShowError(e);
+    return false;
+  }
+  if (exists) {
+    MsgBox(DayExistsMessage(jobId_, day), Buttons::OK, Icon::Information, QStringLiteral("ADD A NEW DAY"));
+    return false;
+  }
   if (MsgBox(QStringLiteral("Do you want to add ") + LongDateText(day) + QStringLiteral(" to your daily reports?"),
              Buttons::YesNo, Icon::Question, QStringLiteral("ADD A NEW DAY")) != Answer::Yes)
     return false;

@@ -32,6 +32,7 @@ class ReportDays {
 
   // "Do you want to add <long date> to your daily reports?" (title "ADD A NEW DAY");
   // then the record. False when declined or when the insert failed (told with its reason).
+  // A day the job has already is said (DayExistsMessage) and nothing is asked or stored.
   bool addDay(const QDate& day) const;
   // The question of the delete (No by default), then the day record, the day's activity
   // rows and its cost lines in one transaction: a failure leaves all of them. False when
@@ -58,5 +59,7 @@ class ReportDays {
 
 // "Monday, March 06, 2026": the long date format of the questions.
 QString LongDateText(const QDate& day);
+// "Job A-100 has a daily report for Friday, March 06, 2026 already."
+QString DayExistsMessage(const QString& jobId, const QDate& day);
 
 }  // namespace kelvane::editor

@@ -177,6 +177,23 @@ TEST_F(DailyItemsTest, AddNewDayAddsTheDayAfterWithThePreviousDaysPeople) {
   EXPECT_EQ(w->findChild<QLabel*>("DayStatus")->text(), "Date: 08-Mar-2026 of  4");
 }
 
+// With an earlier day shown, the day after it may be stored already: the command says so,
+// naming the job and the day, and asks nothing; nothing is stored twice.
+TEST_F(DailyItemsTest, AddNewDayOnADayTheJobHasSaysSoAndAsksNothing) {
+  JobWindow* w = openOn("A-100", d5);
+  ASSERT_NE(w, nullptr);
+  clickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);
+  ASSERT_EQ(session().context.CurrentReportDate, d5);
+  platform::Dialogs::script({"Yes"});
+  platform::Dialogs::clearHistory();
+  QTest::mouseClick(named<QPushButton>(w, "SSCommand3(9)"), Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList({"Job A-100 has a daily report for Friday, March 06, 2026 already."}));
+  EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Job ID] = 'A-100'"), 3);
+  EXPECT_EQ(session().context.CurrentReportDate, d5);
+  EXPECT_EQ(activity(w)->dateText(), "05-Mar-2026");
+  EXPECT_EQ(w->tabs(JobWindow::MainTabs)->currentIndex(), JobWindow::DailyItems);
+}
+
 TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
   const QDate far(QDate::currentDate().year() + 5, 6, 1);
   db::Exec(db(), "INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES ('A-100', ?, 'Far')",
