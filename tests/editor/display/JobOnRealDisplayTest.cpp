@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <QTabBar>
 
-#include "core/schema/Template.h"
 #include "core/units/Units.h"
 #include "editor/bha/StringFigures.h"
 #include "tests/editor/frame/EditorFixture.h"
@@ -39,12 +38,7 @@ class JobOnRealDisplay : public EditorTest {
   // the job's units give them.
   void makeMetric(const char* extraItem = nullptr) {
     QSqlDatabase d = db();
-    for (const schema::UnitSystemRow& r : schema::StandardUnitRows())
-      if (r.system == "SII")
-        db::Exec(d,
-                 "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) "
-                 "VALUES ('A-100', ?, ?, ?, ?)",
-                 {r.measurement, r.unit, r.conversion, r.description});
+    GiveJobStandardUnits(d, QStringLiteral("A-100"), QStringLiteral("SII"));
     db::Exec(d,
              "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
              "ODFrac, IDFrac, Length) VALUES ('A-100', 2, 1, 'DC', 'Collar', 'C-1', '171.45', '71.44', 9.14)");

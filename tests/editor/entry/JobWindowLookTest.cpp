@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 
-#include "core/schema/Template.h"
 #include "tests/editor/entry/EntryFixture.h"
 #include "ui/grid/GridTypes.h"
 #include "ui/report/ReportViewer.h"
@@ -154,12 +153,7 @@ class MetricJobLook : public JobWindowLook {
   void SetUp() override {
     JobWindowLook::SetUp();
     QSqlDatabase d = db();
-    for (const schema::UnitSystemRow& r : schema::StandardUnitRows())
-      if (r.system == "SII")
-        db::Exec(d,
-                 "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) "
-                 "VALUES ('A-100', ?, ?, ?, ?)",
-                 {r.measurement, r.unit, r.conversion, r.description});
+    GiveJobStandardUnits(d, QStringLiteral("A-100"), QStringLiteral("SII"));
     db::Exec(d,
              "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
              "Length) VALUES ('A-100', 2, 1, 'Subs', 'Float Sub', 'FS-1', 0.32)");

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include "core/schema/Prepare.h"
+#include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
 #include "editor/JobWindow.h"
 #include "editor/OpenJob.h"
@@ -51,6 +52,17 @@ inline void InsertToolGroups(const QSqlDatabase& db) {
              {row.group, row.type, row.upright, row.upright});
     schema::EnsureToolPictures(row.resource, row.upright);
   }
+}
+
+// Gives a job the rows of one of the standard unit systems ("SII": metres, millimetres,
+// kilograms), each system unit's description as the job row's label.
+inline void GiveJobStandardUnits(const QSqlDatabase& db, const QString& job, const QString& system) {
+  for (const schema::UnitSystemRow& r : schema::StandardUnitRows())
+    if (r.system == system)
+      db::Exec(db,
+               "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) "
+               "VALUES (?, ?, ?, ?, ?)",
+               {job, r.measurement, r.unit, r.conversion, r.description});
 }
 
 class EditorTest : public StartWindowTest {
