@@ -90,74 +90,114 @@ class BenchJob {
   QString path_;
 };
 
-// The floor: reading the job's rows, every column, and nothing else.
-void ReadOnce(const BenchJob& job) {
+// The floor: reading the job's rows, every column, and nothing else. Returns the rows read.
+int ReadOnce(const BenchJob& job) {
   QSqlQuery q(job.db());
   q.setForwardOnly(true);
   q.prepare("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?");
   q.addBindValue(kJob);
   q.exec();
   qint64 n = 0;
-  while (q.next()) n += q.value(0).toString().size();
+  int rows = 0;
+  while (q.next()) n += q.value(0).toString().size(), ++rows;
   benchmark::DoNotOptimize(n);
+  return rows;
 }
 
 void PlainRead(benchmark::State& state, const BenchJob& job) {
-  for (auto _ : state) ReadOnce(job);
+  for (auto _ : state)
+    if (!bench::Check(state, ReadOnce(job) > 0, "the job has no activity rows")) break;
 }
 
 // Times `work` per iteration, after `prepare`, with the floor (a plain read of the same job's
 // rows) run untimed beside each so that both meet the same load on the machine. Counters: the
 // floor's mean in ms and the ratio of the work's time to it. With `cold`, the floor and the
-// work each start as the first work of a session does (bench::ColdStart).
-template <class Prepare, class Work>
-void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work, bool cold = false) {
+// work each start as the first work of a session does (bench::ColdStart). `prepare` gives
+// whether it made its change, `done` (run untimed after the work) whether the work did what it
+// is timed for; either failing fails the run.
+template <class Prepare, class Work, class Done>
+void Timed(benchmark::State& state, const BenchJob& job, Prepare prepare, Work work, Done done, bool cold = false) {
   double seconds = 0, floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (cold) bench::ColdStart();
     floor += bench::Seconds([&] { ReadOnce(job); });
-    prepare();
+    const bool changed = prepare();
     if (cold) bench::ColdStart();
     state.ResumeTiming();
     seconds += bench::Seconds(work);
+    state.PauseTiming();
+    const bool worked = done();
+    state.ResumeTiming();
+    if (!bench::Check(state, changed, "the change before the work was not made") ||
+        !bench::Check(state, worked, "the work did not do what it is timed for"))
+      break;
   }
   state.counters["floor_ms"] = state.iterations() ? floor * 1e3 / state.iterations() : 0;
   state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
 }
 
+// Each change gives whether it wrote the one row it is for: a change that finds nothing to
+// copy or take out leaves the build nothing to do, and the run would time that.
+
 // A write to one of the job's rows, so that the next summary build cannot keep the last one.
-void TouchOneRow(const BenchJob& job) {
-  db::Exec(job.db(), "UPDATE tbljobdateitems SET Comment = NULL WHERE rowid = 1");
+bool TouchOneRow(const BenchJob& job) {
+  return db::Exec(job.db(), "UPDATE tbljobdateitems SET Comment = NULL WHERE rowid = 1").numRowsAffected() == 1;
 }
 
 // The day's routine: a row added after the job's last one (the next half hour of its last BHA).
-void AddOneRow(const BenchJob& job) {
-  db::Exec(job.db(),
-           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-           "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth) SELECT [JOB ID], date(DATE, '+1 day'), [START TIME], [END TIME], "
-           "'Drilling', [End Depth], [End Depth] + 1.5, [BHA#], '12', 70, 500, Inc, Azimuth FROM tbljobdateitems "
-           "WHERE [JOB ID] = ? ORDER BY DATE DESC, [START TIME] DESC LIMIT 1",
-           {kJob});
+bool AddOneRow(const BenchJob& job) {
+  return db::Exec(
+             job.db(),
+             "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+             "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth) SELECT [JOB ID], date(DATE, '+1 day'), [START TIME], [END TIME], "
+             "'Drilling', [End Depth], [End Depth] + 1.5, [BHA#], '12', 70, 500, Inc, Azimuth FROM tbljobdateitems "
+             "WHERE [JOB ID] = ? ORDER BY DATE DESC, [START TIME] DESC LIMIT 1",
+             {kJob})
+             .numRowsAffected() == 1;
 }
 
 // A row entered by mistake taken out again: the job's last one.
-void DeleteOneRow(const BenchJob& job) {
-  db::Exec(job.db(),
-           "DELETE FROM tbljobdateitems WHERE rowid = (SELECT rowid FROM tbljobdateitems WHERE [JOB ID] = ? "
-           "ORDER BY DATE DESC, [START TIME] DESC LIMIT 1)",
-           {kJob});
+bool DeleteOneRow(const BenchJob& job) {
+  return db::Exec(job.db(),
+                  "DELETE FROM tbljobdateitems WHERE rowid = (SELECT rowid FROM tbljobdateitems WHERE [JOB ID] = ? "
+                  "ORDER BY DATE DESC, [START TIME] DESC LIMIT 1)",
+                  {kJob})
+             .numRowsAffected() == 1;
 }
 
 // A correction half a year back: a row entered between two rows in the middle of the job
 // (the job's 210th day), so that half of the job's rows lie after it.
-void AddRowInTheMiddle(const BenchJob& job) {
-  db::Exec(job.db(),
-           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-           "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth) SELECT [JOB ID], DATE, '12:10', '12:20', 'Sliding', "
-           "[End Depth], [End Depth], [BHA#], '12', 70, 500, Inc, Azimuth FROM tbljobdateitems "
-           "WHERE [JOB ID] = ? AND DATE = '2023-07-29' AND [START TIME] = '12:00'",
-           {kJob});
+bool AddRowInTheMiddle(const BenchJob& job) {
+  return db::Exec(
+             job.db(),
+             "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+             "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth) SELECT [JOB ID], DATE, '12:10', '12:20', 'Sliding', "
+             "[End Depth], [End Depth], [BHA#], '12', 70, 500, Inc, Azimuth FROM tbljobdateitems "
+             "WHERE [JOB ID] = ? AND DATE = '2023-07-29' AND [START TIME] = '12:00'",
+             {kJob})
+             .numRowsAffected() == 1;
+}
+
+// The job's activity rows now.
+int JobRows(const BenchJob& job) {
+  return db::Scalar(job.db(), "SELECT count(*) FROM tbljobdateitems WHERE [JOB ID] = ?", {kJob}).toInt();
+}
+
+// The statistics of the job's rows, taken from all of them.
+template <class Stats>
+void TimedStats(benchmark::State& state, const BenchJob& job, Stats prepare) {
+  int rows = 0;
+  Timed(
+      state, job, prepare, [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob, &rows)); },
+      [&] { return rows > 0 && rows == JobRows(job); });
+}
+
+// Whether the last summary build holds every row of the job in its day summary, and BHA
+// summaries (a build kept from before a change would hold the rows before it).
+bool SummariesBuilt(const BenchJob& job) {
+  return db::Scalar(job.db(), "SELECT count(*) FROM QDAYSUMMARY").toInt() == JobRows(job) &&
+         db::Scalar(job.db(), "SELECT count(*) FROM QBHASUMMARY").toInt() > 0;
 }
 
 const BenchJob& StatsJob() {
@@ -173,25 +213,24 @@ void BM_Stats_PlainRead100k(benchmark::State& state) { PlainRead(state, StatsJob
 // Every row gets its derived values written.
 void BM_Stats_ComputeActivityStats100k_Writing(benchmark::State& state) {
   const BenchJob& job = StatsJob();
-  Timed(
-      state, job, [&] { db::Exec(job.db(), "UPDATE tbljobdateitems SET ROP = NULL"); },
-      [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
+  TimedStats(state, job,
+             [&] { return db::Exec(job.db(), "UPDATE tbljobdateitems SET ROP = NULL").numRowsAffected() > 0; });
 }
 // The rows hold their derived values already (a second report of the same job), the figures
 // of the last run not kept: every row is read and summed again.
 void BM_Stats_ComputeActivityStats100k_Unchanged(benchmark::State& state) {
   const BenchJob& job = StatsJob();
   activity::JobActivityStats(job.db(), kJob);
-  Timed(
-      state, job, [] { kept::ForgetAll(); },
-      [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
+  TimedStats(state, job, [] {
+    kept::ForgetAll();
+    return true;
+  });
 }
 // The same with nothing changed since the last run on this connection: the figures are kept.
 void BM_Stats_JobActivityStats100k_Kept_Warm(benchmark::State& state) {
   const BenchJob& job = StatsJob();
   activity::JobActivityStats(job.db(), kJob);
-  Timed(
-      state, job, [] {}, [&] { benchmark::DoNotOptimize(activity::JobActivityStats(job.db(), kJob)); });
+  TimedStats(state, job, [] { return true; });
 }
 
 void Dispatcher(const BenchJob& job) { summary::BuildReportSummaryTables(job.db(), kJob, 1, 1); }
@@ -202,7 +241,7 @@ template <class Build>
 void FirstBuild(benchmark::State& state, Build build) {
   const BenchJob& job = YearJob();
   Timed(
-      state, job, [] {}, [&] { build(job); }, true);
+      state, job, [] { return true; }, [&] { build(job); }, [&] { return SummariesBuilt(job); }, true);
 }
 // A report after one row was written since the last report.
 template <class Build, class Change>
@@ -210,7 +249,7 @@ void AfterChange(benchmark::State& state, Build build, Change change) {
   const BenchJob& job = YearJob();
   build(job);
   Timed(
-      state, job, [&] { change(job); }, [&] { build(job); });
+      state, job, [&] { return change(job); }, [&] { build(job); }, [&] { return SummariesBuilt(job); });
 }
 
 void BM_Summary_PlainReadYear(benchmark::State& state) { PlainRead(state, YearJob()); }
@@ -230,18 +269,19 @@ void BM_Summary_InventoryAfterDeleteYear_Warm(benchmark::State& state) { AfterCh
 void BM_Summary_InventoryAfterUpdateYear_Warm(benchmark::State& state) { AfterChange(state, Inventory, TouchOneRow); }
 // The next report of a batch with nothing changed: the tables built for the last one serve.
 void BM_Summary_DispatcherUnchangedYear_Warm(benchmark::State& state) {
-  AfterChange(state, Dispatcher, [](const BenchJob&) {});
+  AfterChange(state, Dispatcher, [](const BenchJob&) { return true; });
 }
-void BM_Summary_ReportDayBuildYear_Warm(benchmark::State& state) {
+// The report day's tables of a day of 48 rows (the job has no day records: QJOINJOBDAYITEMs, which
+// joins them, stays empty).
+void ReportDayBuild(benchmark::State& state, bool cold) {
   const BenchJob& job = YearJob();
   Timed(
-      state, job, [] {}, [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); });
+      state, job, [] { return true; },
+      [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); },
+      [&] { return db::Scalar(job.db(), "SELECT count(*) FROM QDAYITEMS").toInt() == 48; }, cold);
 }
-void BM_Summary_ReportDayBuildYear_Cold(benchmark::State& state) {
-  const BenchJob& job = YearJob();
-  Timed(
-      state, job, [] {}, [&] { summary::BuildReportDayTables(job.db(), kJob, QDate(2023, 6, 1), "0600"); }, true);
-}
+void BM_Summary_ReportDayBuildYear_Warm(benchmark::State& state) { ReportDayBuild(state, false); }
+void BM_Summary_ReportDayBuildYear_Cold(benchmark::State& state) { ReportDayBuild(state, true); }
 
 BENCHMARK(BM_Stats_PlainRead100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stats_ComputeActivityStats100k_Writing)->Unit(benchmark::kMillisecond)->Iterations(3);

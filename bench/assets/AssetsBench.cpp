@@ -80,7 +80,7 @@ void BM_FilterMasterList(benchmark::State& state) {
   for (auto _ : state) {
     source.setRecordSource(f.query.sql, f.query.params);
     source.refresh();
-    benchmark::DoNotOptimize(source.recordCount());
+    if (!bench::Check(state, source.recordCount() > 0, "the filter found no tools")) break;
   }
 }
 BENCHMARK(BM_FilterMasterList)->Unit(benchmark::kMillisecond);
@@ -95,7 +95,7 @@ void BM_FilterBareQuery(benchmark::State& state) {
       for (int c = 0; c < q.record().count(); ++c) benchmark::DoNotOptimize(q.value(c));
       ++rows;
     }
-    benchmark::DoNotOptimize(rows);
+    if (!bench::Check(state, rows > 0, "the query found no tools")) break;
   }
 }
 BENCHMARK(BM_FilterBareQuery)->Unit(benchmark::kMillisecond);
@@ -111,10 +111,10 @@ void BM_Transfer200Tools(benchmark::State& state) {
   const QList<qint64> ids = inventory().selection(kSelected);
   for (auto _ : state) {
     const assets::TransferResult r = assets::TransferTools(db, assets::kMasterInventory, "BENCH-JOB", ids);
-    benchmark::DoNotOptimize(r.copied);
     state.PauseTiming();
     removeCopies(db);
     state.ResumeTiming();
+    if (!bench::Check(state, r.copied == kSelected, "not every tool was transferred")) break;
   }
 }
 BENCHMARK(BM_Transfer200Tools)->Unit(benchmark::kMillisecond);
@@ -136,16 +136,18 @@ void BM_BareInsert200Tools(benchmark::State& state) {
     QSqlQuery update(db), copy(db);
     update.prepare("UPDATE TBLJOBINVENTORY SET [JOB NO] = 'BENCH-JOB' WHERE rowid = ?");
     copy.prepare(insert);
+    int copied = 0;
     for (qint64 id : ids) {
       update.addBindValue(id);
       update.exec();
       copy.addBindValue(id);
-      copy.exec();
+      copied += copy.exec() ? copy.numRowsAffected() : 0;
     }
     t.commit();
     state.PauseTiming();
     removeCopies(db);
     state.ResumeTiming();
+    if (!bench::Check(state, copied == kSelected, "not every copy was written")) break;
   }
 }
 BENCHMARK(BM_BareInsert200Tools)->Unit(benchmark::kMillisecond);

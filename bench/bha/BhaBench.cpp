@@ -98,6 +98,7 @@ void BM_PictureRedraw40(benchmark::State& st) {
   for (auto _ : st) {
     picture.load(job.db, QStringLiteral("J1"), 1);
     picture.render(&canvas);
+    if (!bench::Check(st, picture.parts().size() == 40, "the picture lacks parts")) break;
   }
   st.counters["parts"] = double(picture.parts().size());
 }
@@ -115,6 +116,7 @@ void BM_PictureBlitFloor40(benchmark::State& st) {
       painter.drawImage(QPoint(0, y % 900), image);
       y += image.height();
     }
+    if (!bench::Check(st, y > 0, "no picture was read")) break;
   }
 }
 BENCHMARK(BM_PictureBlitFloor40)->Unit(benchmark::kMillisecond);
@@ -124,9 +126,10 @@ void BM_FillDrillPipe60(benchmark::State& st) {
   for (auto _ : st) {
     const bha::FillResult fill = bha::FillDrillPipe(job.db, QStringLiteral("J1"), 2, 10000);
     // The pipe items' catalogue rows, as the pipe-size choice reads them.
+    bool found = true;
     for (int i = 51; i <= 60; ++i)
-      benchmark::DoNotOptimize(bha::PipeCatalogueRow(job.db, QStringLiteral("Drill Pipe"), QStringLiteral("5 19.5")));
-    benchmark::DoNotOptimize(fill.dryWeight);
+      found = found && !bha::PipeCatalogueRow(job.db, QStringLiteral("Drill Pipe"), QStringLiteral("5 19.5")).isEmpty();
+    if (!bench::Check(st, fill.dryWeight > 0 && found, "the string was not weighed or a pipe size not found")) break;
   }
 }
 BENCHMARK(BM_FillDrillPipe60)->Unit(benchmark::kMillisecond);
@@ -139,7 +142,7 @@ void BM_ItemsBareQuery60(benchmark::State& st) {
         db::Exec(job.db, QStringLiteral("SELECT * FROM tblBHAitems WHERE [Job no ID] = 'J1' AND [BHA #] = 2"));
     int n = 0;
     while (q.next()) n += q.value(0).isValid();
-    benchmark::DoNotOptimize(n);
+    if (!bench::Check(st, n == 60, "the items were not read")) break;
   }
 }
 BENCHMARK(BM_ItemsBareQuery60)->Unit(benchmark::kMillisecond);

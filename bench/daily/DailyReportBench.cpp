@@ -137,7 +137,8 @@ const Jobs& TheJobs() {
 }
 
 // The report of the day as the start window gives it: the day's statistics, then the report.
-// `day` counts from the job's first. Seconds; `pages` the report's page count.
+// `day` counts from the job's first. Seconds; `pages` the report's page count (0 when the
+// report failed).
 double DayReport(const QString& path, qint16 mode, int day, int* pages) {
   return bench::Seconds([&] {
     ResetSession();
@@ -164,8 +165,7 @@ double DayReport(const QString& path, qint16 mode, int day, int* pages) {
     activity::queryDay(db, s, activity::EmptyNotice::Silent);
     ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("Charts"));
     QString time = s.context.ReportTime;
-    if (!RunReport(rptToCombined, mode, time)) qFatal("the daily report failed");
-    *pages = ChartsReport()->pageCount();
+    *pages = RunReport(rptToCombined, mode, time) ? ChartsReport()->pageCount() : 0;
     ChartsReport().reset();
   });
 }
@@ -183,8 +183,10 @@ void Compare(benchmark::State& state, qint16 mode, bool cold, bool lastDay = fal
   for (auto _ : state) {
     if (cold) bench::ColdStart();
     days30 += DayReport(jobs.shortJob(), mode, day30, &pages);
+    if (!bench::Check(state, pages > 0, "the 30-day job's report has no pages")) break;
     if (cold) bench::ColdStart();
     days3650 += DayReport(jobs.longJob(), mode, day3650, &pages);
+    if (!bench::Check(state, pages > 0, "the 3,650-day job's report has no pages")) break;
   }
   const double n = double(state.iterations());
   state.counters["ms_30"] = days30 * 1e3 / n;

@@ -101,7 +101,10 @@ int BareCount(const QSqlDatabase& db, const QString& where, const QVariantList& 
 void BM_DayLoad_Bare(benchmark::State& state) {
   BenchJob job(200);
   for (auto _ : state)
-    benchmark::DoNotOptimize(BareCount(job.db(), "[JOB ID] = ? AND DATE = ?", {kJob, kBusyDay.toString(Qt::ISODate)}));
+    if (!bench::Check(state,
+                      BareCount(job.db(), "[JOB ID] = ? AND DATE = ?", {kJob, kBusyDay.toString(Qt::ISODate)}) == 200,
+                      "the day's 200 rows were not read"))
+      break;
 }
 BENCHMARK(BM_DayLoad_Bare)->Unit(benchmark::kMillisecond);
 
@@ -114,15 +117,16 @@ void BM_DayLoad_Grid(benchmark::State& state) {
   for (auto _ : state) {
     page.LoadDayItems();
     QApplication::processEvents();
-    benchmark::DoNotOptimize(page.grid()->recordCount());
+    if (!bench::Check(state, page.grid()->recordCount() == 200, "the day did not load its 200 rows")) break;
   }
-  if (page.grid()->recordCount() != 200) state.SkipWithError("the day did not load its 200 rows");
 }
 BENCHMARK(BM_DayLoad_Grid)->Unit(benchmark::kMillisecond);
 
 void BM_Summaries_Bare(benchmark::State& state) {
   BenchJob job(20000);
-  for (auto _ : state) benchmark::DoNotOptimize(BareCount(job.db(), "[JOB ID] = ?", {kJob}));
+  for (auto _ : state)
+    if (!bench::Check(state, BareCount(job.db(), "[JOB ID] = ?", {kJob}) == 20000, "the job's rows were not read"))
+      break;
 }
 BENCHMARK(BM_Summaries_Bare)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +135,8 @@ void BM_Summaries_Calculate(benchmark::State& state) {
   session().context.CurrentReportDate = kFirst.addDays(180);
   for (auto _ : state) {
     const daylog::Summaries s = daylog::RunSummaries(job.db(), session(), QStringLiteral("0600"));
-    benchmark::DoNotOptimize(s.job.lines.size());
+    if (!bench::Check(state, s.job.hadRows && s.day.hadRows && !s.job.lines.isEmpty(), "a summary came out empty"))
+      break;
   }
 }
 BENCHMARK(BM_Summaries_Calculate)->Unit(benchmark::kMillisecond);

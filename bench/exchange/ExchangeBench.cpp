@@ -213,10 +213,13 @@ void BM_TransferSaveLoadYear(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     session().context.CurrentJobID = QStringLiteral("Y-1");
-    if (!CopyJobData(source, file, true).done || !CopyJobData(file, target, false).done)
-      state.SkipWithError("the transfer failed");
+    const bool done = CopyJobData(source, file, true).done && CopyJobData(file, target, false).done;
     seconds += t.nsecsElapsed() / 1e9;
     state.PauseTiming();
+    if (!bench::Check(state,
+                      done && db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobdateitems").toInt() == 365 * 55,
+                      "the transfer failed"))
+      break;
     db::Close(source);
     db::Close(file);
     db::Close(target);
@@ -245,8 +248,8 @@ void BM_TransferReloadYear(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     const TransferResult r = CopyJobData(file, source, false);
-    if (!r.done || !platform::Dialogs::history().isEmpty()) state.SkipWithError("the reload failed or asked");
     seconds += t.nsecsElapsed() / 1e9;
+    if (!bench::Check(state, r.done && platform::Dialogs::history().isEmpty(), "the reload failed or asked")) break;
     state.PauseTiming();
     db::Close(source);
     db::Close(file);
@@ -311,8 +314,11 @@ void BM_BatchImport50Files(benchmark::State& state) {
     import.LoadFiles(batch, rows);
     seconds += t.nsecsElapsed() / 1e9;
     state.PauseTiming();
-    if (rows.size() != 50 || !std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }))
-      state.SkipWithError("a file was not loaded");
+    if (!bench::Check(
+            state,
+            rows.size() == 50 && std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }),
+            "a file was not loaded"))
+      break;
     for (const QString& copy : copies) db::Close(copy);
     db::Close(target);
     Blank(floorTarget);
@@ -352,8 +358,9 @@ void BM_BackupRestore100Jobs(benchmark::State& state) {
     ok = ok && RestoreJobDatabase(nullptr, session());
     seconds += t.nsecsElapsed() / 1e9;
     state.PauseTiming();
-    if (!ok || db::Scalar(db::Open(restored), "SELECT count(*) FROM tblJOB").toInt() != 100)
-      state.SkipWithError("the backup or the restore failed");
+    if (!bench::Check(state, ok && db::Scalar(db::Open(restored), "SELECT count(*) FROM tblJOB").toInt() == 100,
+                      "the backup or the restore failed"))
+      break;
     db::Close(restored);
     db::Close(full);
     db::Close(backup);
@@ -380,5 +387,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::AnyFailed() ? 1 : 0;
 }

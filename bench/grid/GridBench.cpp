@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/data/DataSource.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
@@ -127,7 +128,7 @@ void ReadQueryModel(benchmark::State& state) {
   for (auto _ : state) {
     QSqlQueryModel model;
     loadQueryModel(model);
-    if (model.rowCount() != kRows) state.SkipWithError("row count");
+    if (!bench::Check(state, model.rowCount() == kRows, "row count")) break;
   }
 }
 BENCHMARK(ReadQueryModel)->Unit(benchmark::kMillisecond);
@@ -136,7 +137,7 @@ void ReadDataSource(benchmark::State& state) {
   for (auto _ : state) {
     data::DataSource ds;
     loadSource(ds);
-    if (ds.recordCount() != kRows) state.SkipWithError("row count");
+    if (!bench::Check(state, ds.recordCount() == kRows, "row count")) break;
   }
 }
 BENCHMARK(ReadDataSource)->Unit(benchmark::kMillisecond);
@@ -148,6 +149,7 @@ void PaintQueryModelTable(benchmark::State& state) {
     QTableView view;
     showTable(view, model);
     paint(view);
+    if (!bench::Check(state, model.rowCount() == kRows, "row count")) break;
   }
 }
 BENCHMARK(PaintQueryModelTable)->Unit(benchmark::kMillisecond);
@@ -163,6 +165,7 @@ void PaintDataGrid(benchmark::State& state) {
     grid.column(QStringLiteral("Inc"))->setNumberFormat(QStringLiteral("0.00"));
     grid.column(QStringLiteral("Azimuth"))->setNumberFormat(QStringLiteral("0.00"));
     paint(grid);
+    if (!bench::Check(state, ds.recordCount() == kRows, "row count")) break;
   }
 }
 BENCHMARK(PaintDataGrid)->Unit(benchmark::kMillisecond);
@@ -176,6 +179,7 @@ void ScrollQueryModelTableToEnd(benchmark::State& state) {
   for (auto _ : state) {
     view.setCurrentIndex(model.index(kRows - 1, 0));
     paint(view);
+    if (!bench::Check(state, view.currentIndex().row() == kRows - 1, "the last row was not reached")) break;
     view.setCurrentIndex(model.index(0, 0));
   }
 }
@@ -190,6 +194,7 @@ void ScrollDataGridToEnd(benchmark::State& state) {
   for (auto _ : state) {
     grid.setRow(kRows - 1);
     paint(grid);
+    if (!bench::Check(state, grid.row() == kRows - 1, "the last row was not reached")) break;
     grid.setRow(0);
   }
 }
@@ -199,8 +204,11 @@ void CommitPlainUpdate(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     db::Transaction t(job().db());
-    db::Exec(job().db(), QStringLiteral("UPDATE tbljobdateitems SET WOB = ? WHERE rowid = ?"), {++i % 30, 10000});
+    const int written =
+        db::Exec(job().db(), QStringLiteral("UPDATE tbljobdateitems SET WOB = ? WHERE rowid = ?"), {++i % 30, 10000})
+            .numRowsAffected();
     t.commit();
+    if (!bench::Check(state, written == 1, "the row was not written")) break;
   }
 }
 BENCHMARK(CommitPlainUpdate)->Unit(benchmark::kMicrosecond);
@@ -215,7 +223,7 @@ void CommitDataGridCell(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     grid.setCell(wob, ++i % 30);
-    if (!grid.commitRow()) state.SkipWithError("commit");
+    if (!bench::Check(state, grid.commitRow(), "commit")) break;
   }
 }
 BENCHMARK(CommitDataGridCell)->Unit(benchmark::kMicrosecond);
@@ -229,5 +237,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::AnyFailed() ? 1 : 0;
 }

@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
+#include "bench/support/BenchSupport.h"
 #include "core/hydraulics/Engine.h"
 
 namespace {
@@ -53,14 +56,16 @@ struct Well {
 void BM_CalcHydraulics(benchmark::State& st) {
   Well w;
   auto e = w.engine();
-  for (auto _ : st) benchmark::DoNotOptimize(e.CalcHydraulics());
+  for (auto _ : st)
+    if (!bench::Check(st, e.CalcHydraulics(), "the calculation failed")) break;
 }
 BENCHMARK(BM_CalcHydraulics);
 
 void BM_SolveFlow(benchmark::State& st) {
   Well w;
   auto e = w.engine();
-  for (auto _ : st) benchmark::DoNotOptimize(e.SolveFlow(0.1, false));
+  for (auto _ : st)
+    if (!bench::Check(st, e.SolveFlow(0.1, false), "the flow search failed")) break;
 }
 BENCHMARK(BM_SolveFlow);
 
@@ -68,10 +73,11 @@ void BM_OptimizeBit(benchmark::State& st) {
   Well w;
   auto e = w.engine();
   e.CalcHydraulics();
-  for (auto _ : st) benchmark::DoNotOptimize(e.OptimizeBit());
+  for (auto _ : st)
+    if (!bench::Check(st, e.OptimizeBit(), "the optimisation failed")) break;
 }
 BENCHMARK(BM_OptimizeBit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QCoreApplication>(argc, argv); }

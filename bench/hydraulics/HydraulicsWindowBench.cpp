@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Jets.h"
@@ -19,6 +20,7 @@
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
 #include "hydraulics/window/HydraulicsWindow.h"
+#include "ui/grid/DataGrid.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ class BenchJob {
 void OpenWindow(benchmark::State& st) {
   for (auto _ : st) {
     hydraulics::HydraulicsWindow w;
-    benchmark::DoNotOptimize(w.summaryGrid());
+    if (!bench::Check(st, w.summaryGrid()->recordCount() > 0, "the first calculation was not shown")) break;
   }
 }
 BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond);
@@ -78,9 +80,13 @@ BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond);
 void JetChange(benchmark::State& st) {
   hydraulics::HydraulicsWindow w;
   int position = hydraulics::NozzleIndexForSize(12);
+  QString jet = w.jetLabel(0);
   for (auto _ : st) {
     position = position == 4 ? 5 : 4;
     w.moveJet(0, position);
+    const QString moved = w.jetLabel(0);
+    if (!bench::Check(st, moved != jet && w.summaryGrid()->recordCount() > 0, "the jet did not change")) break;
+    jet = moved;
   }
 }
 BENCHMARK(JetChange)->Unit(benchmark::kMillisecond);
@@ -91,7 +97,7 @@ void EngineCalculation(benchmark::State& st) {
   for (auto _ : st) {
     hydraulics::HydraulicsEngine e(hydraulics::workspace().Inputs[1], hydraulics::workspace().Cases[1],
                                    hydraulics::workspace().State, s.UnitSets[1], [] { return 0.3313; });
-    benchmark::DoNotOptimize(e.CalcHydraulics());
+    if (!bench::Check(st, e.CalcHydraulics(), "the calculation failed")) break;
   }
 }
 BENCHMARK(EngineCalculation)->Unit(benchmark::kMillisecond);
@@ -106,5 +112,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::AnyFailed() ? 1 : 0;
 }

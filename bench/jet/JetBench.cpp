@@ -76,9 +76,9 @@ void BM_ReadWithMdbtoolsAlone(benchmark::State& state) {
     mdb_rewind_table(table);
     int rows = 0;
     while (mdb_fetch_row(table)) ++rows;
-    if (rows != kRows) state.SkipWithError("rows missing");
     mdb_free_tabledef(table);
     mdb_close(mdb);
+    if (!bench::Check(state, rows == kRows, "rows missing")) break;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -89,11 +89,11 @@ void BM_ConvertIntoSqlite(benchmark::State& state) {
   for (auto _ : state) {
     const QString target = folder().filePath(QStringLiteral("converted-%1.mdb").arg(n++));
     const jet::ConversionReport report = jet::ConvertJetFile(jetDatabase(), target, jet::ConversionKind::JobDatabase);
-    if (!report.done || report.rows != kRows) state.SkipWithError("conversion failed");
     state.PauseTiming();
     db::Close(target);
     QFile::remove(target);
     state.ResumeTiming();
+    if (!bench::Check(state, report.done && report.rows == kRows, "conversion failed")) break;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -74,10 +74,15 @@ void StartWindowShown(benchmark::State& state, int jobs, int companies, int days
     ResetSession();
     jobs::StartupRepairDone() = true;
     jobs::StartWindow window(nullptr, false);
-    window.Form_Load();
+    const bool loaded = window.Form_Load();
     window.show();
     QApplication::processEvents();
-    benchmark::DoNotOptimize(window.tree().view()->topLevelItemCount());
+    // An empty job database leaves the tree empty; else the root holds a node per company.
+    const QTreeWidgetItem* root = window.tree().root();
+    const int shown = root ? root->childCount() : 0;
+    if (!bench::Check(state, loaded && window.isVisible() && shown == (jobs > 0 ? companies : 0),
+                      "the start window was not shown with its companies"))
+      break;
   }
 }
 
@@ -99,7 +104,9 @@ void BM_ExpandJobOf200Days(benchmark::State& state) {
     QTreeWidgetItem* company = tree.root()->child(0);
     state.ResumeTiming();
     company->setExpanded(true);
-    benchmark::DoNotOptimize(company->childCount());
+    if (!bench::Check(state, company->childCount() == 1 && company->child(0)->childCount() == 3,
+                      "the company's job was not added"))
+      break;
   }
   tree.clear();
   tree.setDatabase(QSqlDatabase());
@@ -125,7 +132,12 @@ void BM_DeleteJobOf20000ActivityRows(benchmark::State& state) {
       t.commit();
     }
     state.ResumeTiming();
-    benchmark::DoNotOptimize(jobs::DeleteJob(db, QStringLiteral("BIG")));
+    jobs::DeleteJob(db, QStringLiteral("BIG"));
+    state.PauseTiming();
+    const bool gone = db::Scalar(db, "SELECT count(*) FROM tbljobdateitems WHERE [JOB ID] = 'BIG'").toInt() == 0 &&
+                      db::Scalar(db, "SELECT count(*) FROM tblJOB WHERE [Job ID] = 'BIG'").toInt() == 0;
+    state.ResumeTiming();
+    if (!bench::Check(state, gone, "the job was not deleted")) break;
   }
 }
 BENCHMARK(BM_DeleteJobOf20000ActivityRows)->Unit(benchmark::kMillisecond);

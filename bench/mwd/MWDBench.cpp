@@ -93,23 +93,31 @@ qint64 ReadAll(const QSqlDatabase& db, const QString& sql) {
 // The floor: the job's activity rows and run rows read, every column, and nothing else.
 void BM_Usage_PlainRead(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ReadAll(Job().db(), "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?"));
-    benchmark::DoNotOptimize(ReadAll(Job().db(), "SELECT * FROM tblBHAMWDRuns WHERE [Job no ID] = ?"));
+    const qint64 read = ReadAll(Job().db(), "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?") *
+                        ReadAll(Job().db(), "SELECT * FROM tblBHAMWDRuns WHERE [Job no ID] = ?");
+    if (!bench::Check(state, read > 0, "the rows were not read")) break;
   }
 }
 
 // The table as the utilization report button rebuilds it.
 void BM_Usage_Build(benchmark::State& state) {
-  for (auto _ : state) mwd::BuildMWDUsage(Job().db(), kJob);
+  for (auto _ : state) {
+    mwd::BuildMWDUsage(Job().db(), kJob);
+    state.PauseTiming();
+    const bool built = db::Scalar(Job().db(), "SELECT count(*) FROM MWDUsage").toInt() > 0;
+    state.ResumeTiming();
+    if (!bench::Check(state, built, "the usage table is empty")) break;
+  }
 }
 
 // One run's Get Hours: its activity rows found among the job's, gathered and stored.
 void BM_Usage_GetHoursOneRun(benchmark::State& state) {
   for (auto _ : state) {
     db::Transaction t(Job().db());
-    if (const auto h = mwd::GatherRunHours(Job().db(), kJob, kRuns / 2))
-      mwd::StoreRunHours(Job().db(), kJob, kRuns / 2, *h);
+    const auto h = mwd::GatherRunHours(Job().db(), kJob, kRuns / 2);
+    const bool stored = h && mwd::StoreRunHours(Job().db(), kJob, kRuns / 2, *h);
     t.commit();
+    if (!bench::Check(state, stored, "the run's hours were not gathered and stored")) break;
   }
 }
 

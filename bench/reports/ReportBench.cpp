@@ -134,7 +134,10 @@ void BM_ReportToPdf(benchmark::State& state) {
   const QString path = dir.filePath(QStringLiteral("report.pdf"));
   qint64 bytes = 0;
   int pages = 0;
-  for (auto _ : state) ReportSeconds(path, &bytes, &pages);
+  for (auto _ : state) {
+    ReportSeconds(path, &bytes, &pages);
+    if (!kelvane::bench::Check(state, pages == kPages && bytes > 0, "the report or its PDF came out short")) break;
+  }
   // KELVANE_KEEP_BENCH_OUTPUT=folder keeps the PDF for a look.
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_BENCH_OUTPUT"))
     QFile::copy(path, qEnvironmentVariable("KELVANE_KEEP_BENCH_OUTPUT") + QStringLiteral("/report.pdf"));
@@ -147,7 +150,10 @@ BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
 void BM_DirectPdfFloor(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("floor.pdf"));
-  for (auto _ : state) FloorSeconds(path);
+  for (auto _ : state) {
+    FloorSeconds(path);
+    if (!kelvane::bench::Check(state, QFile(path).size() > 0, "the floor wrote no PDF")) break;
+  }
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_BENCH_OUTPUT"))
     QFile::copy(path, qEnvironmentVariable("KELVANE_KEEP_BENCH_OUTPUT") + QStringLiteral("/floor.pdf"));
   state.counters["pdf_bytes"] = double(QFile(path).size());
@@ -164,6 +170,10 @@ void BM_RatioToFloor(benchmark::State& state) {
   for (auto _ : state) {
     report += ReportSeconds(dir.filePath(QStringLiteral("r.pdf")), &bytes, &pages);
     floor += FloorSeconds(dir.filePath(QStringLiteral("f.pdf")));
+    if (!kelvane::bench::Check(state,
+                               pages == kPages && bytes > 0 && QFile(dir.filePath(QStringLiteral("f.pdf"))).size() > 0,
+                               "a PDF came out short"))
+      break;
   }
   state.counters["ratio"] = floor > 0 ? report / floor : 0;
 }

@@ -71,9 +71,10 @@ void BM_PrepareCurrent(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
+    int jobs = 0;
     {
       const QSqlDatabase db = db::Open(path);
-      benchmark::DoNotOptimize(db::Scalar(db, "SELECT count(*) FROM tblJOB"));
+      jobs = db::Scalar(db, "SELECT count(*) FROM tblJOB").toInt() + 1;
     }
     db::Close(path);
     bareMs += t.nsecsElapsed() / 1e6;
@@ -83,7 +84,9 @@ void BM_PrepareCurrent(benchmark::State& state) {
     const double ms = t.nsecsElapsed() / 1e6;
     prepareMs += ms;
     state.SetIterationTime(ms / 1000);
-    if (!report.changes.isEmpty()) state.SkipWithError("a current database was changed");
+    if (!bench::Check(state, jobs > 0 && report.problem.isEmpty() && report.changes.isEmpty(),
+                      "a current database was changed or could not be prepared"))
+      break;
   }
   const double n = double(state.iterations());
   state.counters["prepare_ms"] = prepareMs / n;
@@ -121,7 +124,9 @@ void BM_UpgradeOld200k(benchmark::State& state) {
     state.ResumeTiming();
     const schema::PrepareReport report = schema::PrepareDatabase(path);
     db::Close(path);
-    if (report.changes.isEmpty()) state.SkipWithError("the old database was not upgraded");
+    if (!bench::Check(state, report.problem.isEmpty() && !report.changes.isEmpty(),
+                      "the old database was not upgraded"))
+      break;
   }
 }
 BENCHMARK(BM_UpgradeOld200k)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -89,31 +89,32 @@ Job& TheJob() {
   return job;
 }
 
-// One sheet through the dispatcher and out to PDF; seconds taken.
+// One sheet through the dispatcher and out to PDF; seconds taken, or -1 when the sheet or its
+// PDF failed.
 double SheetSeconds(qint16 mode, int* pages) {
   Job& job = TheJob();
   QElapsedTimer timer;
   timer.start();
   ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("combined"));
   QString time;
+  *pages = 0;
   if (!RunReport(rptToCombined, mode, time)) return -1;
-  reports::ExportPdf(ChartsReport()->pages().pages(), job.dir.filePath(QStringLiteral("sheet.pdf")));
+  if (!reports::ExportPdf(ChartsReport()->pages().pages(), job.dir.filePath(QStringLiteral("sheet.pdf")))) return -1;
   *pages = ChartsReport()->pageCount();
   return timer.nsecsElapsed() / 1e9;
 }
 
-void BM_PlainSheet(benchmark::State& state) {
+void Sheet(benchmark::State& state, qint16 mode) {
   int pages = 0;
-  for (auto _ : state) SheetSeconds(rptSlideJob, &pages);
+  for (auto _ : state)
+    if (!bench::Check(state, SheetSeconds(mode, &pages) >= 0 && pages > 0, "the slide sheet failed")) break;
   state.counters["pages"] = pages;
 }
+
+void BM_PlainSheet(benchmark::State& state) { Sheet(state, rptSlideJob); }
 BENCHMARK(BM_PlainSheet)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_SheetWithSurveys(benchmark::State& state) {
-  int pages = 0;
-  for (auto _ : state) SheetSeconds(rptSlideJobSurveys, &pages);
-  state.counters["pages"] = pages;
-}
+void BM_SheetWithSurveys(benchmark::State& state) { Sheet(state, rptSlideJobSurveys); }
 BENCHMARK(BM_SheetWithSurveys)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Both, alternately: the time the surveys add, as a share of the plain sheet's (goal below 1).
@@ -121,8 +122,11 @@ void BM_SurveysOverPlain(benchmark::State& state) {
   double plain = 0, surveys = 0;
   int pages = 0;
   for (auto _ : state) {
-    plain += SheetSeconds(rptSlideJob, &pages);
-    surveys += SheetSeconds(rptSlideJobSurveys, &pages);
+    const double p = SheetSeconds(rptSlideJob, &pages);
+    const double s = SheetSeconds(rptSlideJobSurveys, &pages);
+    if (!bench::Check(state, p >= 0 && s >= 0, "a slide sheet failed")) break;
+    plain += p;
+    surveys += s;
   }
   state.counters["added_over_plain"] = plain > 0 ? (surveys - plain) / plain : 0;
 }
@@ -139,21 +143,20 @@ void BM_SlideSheetYear_Cold(benchmark::State& state) {
   for (auto _ : state) {
     bench::ColdStart();
     const double seconds = SheetSeconds(rptSlideJob, &pages);
-    if (seconds < 0) {
-      state.SkipWithError("the slide sheet failed");
-      return;
-    }
+    if (!bench::Check(state, seconds >= 0 && pages > 0, "the slide sheet failed")) return;
     sheet += seconds;
     const QVector<reports::PagePtr> all = ChartsReport()->pages().pages();
     ChartsReport().reset();
     bench::ColdStart();
+    int rows = 0;
     reads += bench::Seconds([&] {
       const QSqlDatabase db = db::Open(job.path);
       const QVariantList id{QStringLiteral("BENCH")};
       for (const char* sql : {"SELECT * FROM tblJOB WHERE [Job ID] = ?", "SELECT * FROM tbljobdate WHERE [Job ID] = ?",
                               "SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?"})
-        benchmark::DoNotOptimize(bench::ReadAll(db, QString::fromLatin1(sql), id));
+        rows += bench::ReadAll(db, QString::fromLatin1(sql), id);
     });
+    if (!bench::Check(state, rows == 1 + kDays + kRows, "the floor read too few rows")) return;
     drawing += bench::Seconds([&] { bench::DirectPdf(all, job.dir.filePath(QStringLiteral("floor.pdf"))); });
   }
   const double n = double(state.iterations()), floor = reads + drawing;
@@ -175,5 +178,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return kelvane::bench::AnyFailed() ? 1 : 0;
 }

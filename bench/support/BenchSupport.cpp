@@ -14,6 +14,20 @@
 
 namespace kelvane::bench {
 
+namespace {
+bool failed = false;
+}  // namespace
+
+bool AnyFailed() { return failed; }
+
+bool Check(benchmark::State& state, bool done, const std::string& why) {
+  if (done) return true;
+  failed = true;
+  // Google Benchmark takes one error a run.
+  if (!state.error_occurred()) state.SkipWithError(why.c_str());
+  return false;
+}
+
 QString MakeProgramFolders(const QString& root, bool toolPictures) {
   const QString config = root + QStringLiteral("/config");
   const QString program = root + QStringLiteral("/program");

@@ -7,9 +7,13 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace kelvane::bench {
+
+// Whether a benchmark of this run has failed (Check): the program then ends with status 1.
+bool AnyFailed();
 
 // The whole of a benchmark program's main: the benchmarks the command line names, run under
 // a Qt application of type `App` (QCoreApplication, QGuiApplication or QApplication). Windows
@@ -21,8 +25,15 @@ int RunBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return AnyFailed() ? 1 : 0;
 }
+
+// Reports the running benchmark as failed with `why` unless `done`, and has the program end
+// with status 1: a benchmark whose work did nothing, or went wrong, must never pass for a fast
+// one. Every benchmark checks that it did its work. Returns `done`, so that a loop leaves at
+// the first failure:
+//   for (auto _ : state) { ...; if (!bench::Check(state, rows == kRows, "rows missing")) break; }
+bool Check(benchmark::State& state, bool done, const std::string& why);
 
 // A settings folder "config" and a program folder "program" below `root`, named by
 // KELVANE_CONFIG_DIR and KELVANE_PROGRAM_DIR, with a blank job database "qzxmast.mdb" in the

@@ -35,7 +35,7 @@ void BM_CalcSurveyCurve_30x501(benchmark::State& state) {
   SurveyCurveSet set = FullSet();
   for (auto _ : state) {
     for (int c = 0; c < set.curveCount(); ++c) set.CalcSurveyCurve(0, c, set.Curves[c].CurveLastStation);
-    benchmark::DoNotOptimize(set.Curves[29].StationTVD[500]);
+    if (!kelvane::bench::Check(state, set.Curves[29].StationTVD[500] > 0, "the curves were not worked out")) break;
   }
   state.counters["per curve (us)"] = benchmark::Counter(
       30, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
@@ -48,7 +48,9 @@ void BM_GetSurveyAtMD(benchmark::State& state) {
   double md = 0, inc = 0, azm = 0, dls = 0;
   for (auto _ : state) {
     md = std::fmod(md + 977.7, 15000);
-    benchmark::DoNotOptimize(set.GetSurveyAtMD(3, md, inc, azm, dls));
+    if (!kelvane::bench::Check(state, set.GetSurveyAtMD(3, md, inc, azm, dls) == SurveyAtMD::Found,
+                               "no survey at the depth"))
+      break;
   }
 }
 BENCHMARK(BM_GetSurveyAtMD)->Unit(benchmark::kMicrosecond);
@@ -62,8 +64,11 @@ void BM_SurveyFile_ReadAndWrite(benchmark::State& state) {
   Read_Survey_File(set, path, false);
   for (auto _ : state) {
     SurveyCurveSet read;
-    Read_Survey_File(read, path, true, SurveyFileCopy::Converter);
-    Read_Survey_File(read, path, false);
+    const bool done =
+        Read_Survey_File(read, path, true, SurveyFileCopy::Converter) && Read_Survey_File(read, path, false);
+    if (!kelvane::bench::Check(state, done && read.Curves[0].CurveLastStation == 500,
+                               "the file was not read and written"))
+      break;
   }
 }
 BENCHMARK(BM_SurveyFile_ReadAndWrite)->Unit(benchmark::kMillisecond);
@@ -77,7 +82,9 @@ void BM_SurveyFile_Read(benchmark::State& state) {
   Read_Survey_File(set, path, false);
   for (auto _ : state) {
     SurveyCurveSet read;
-    Read_Survey_File(read, path, true);
+    if (!kelvane::bench::Check(state, Read_Survey_File(read, path, true) && read.Curves[0].CurveLastStation == 500,
+                               "the file was not read"))
+      break;
   }
 }
 BENCHMARK(BM_SurveyFile_Read)->Unit(benchmark::kMillisecond);
@@ -91,7 +98,8 @@ void BM_SurveyFile_Write(benchmark::State& state) {
   qputenv("KELVANE_CONFIG_DIR", dir.path().toLocal8Bit());
   SurveyCurveSet set = FullSet();
   const QString path = dir.path() + QStringLiteral("/full.svy");
-  for (auto _ : state) Read_Survey_File(set, path, false);
+  for (auto _ : state)
+    if (!kelvane::bench::Check(state, Read_Survey_File(set, path, false), "the file was not written")) break;
 }
 BENCHMARK(BM_SurveyFile_Write)->Unit(benchmark::kMillisecond);
 }

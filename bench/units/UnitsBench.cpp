@@ -113,12 +113,14 @@ const BenchJob& Job() {
 
 // Every converted field of the job's rows multiplied in SQL, in one transaction, by a factor
 // and next time by its inverse. The values must change: SQLite leaves a page untouched when a
-// row is written back as it was, and a floor that writes nothing is no floor.
-void PlainUpdate(const BenchJob& job) {
+// row is written back as it was, and a floor that writes nothing is no floor. Returns the rows
+// written.
+int PlainUpdate(const BenchJob& job) {
   static bool forth = true;
   const double factor = forth ? 0.3048 : 1 / 0.3048;
   forth = !forth;
   db::Transaction t(job.db());
+  int written = 0;
   for (const ConvertedTable& table : ConvertedTables()) {
     QStringList sets;
     QVariantList values;
@@ -128,17 +130,20 @@ void PlainUpdate(const BenchJob& job) {
         values << factor;
       }
     values << kJob;
-    db::Exec(job.db(),
-             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                 .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
-             values);
+    written += db::Exec(job.db(),
+                        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                            .arg(db::QuoteIdentifier(table.table), sets.join(", "), db::QuoteIdentifier(table.jobKey)),
+                        values)
+                   .numRowsAffected();
   }
   t.commit();
+  return written;
 }
 
 void BM_PlainUpdateOfTheSameFields(benchmark::State& state) {
   const BenchJob& job = Job();
-  for (auto _ : state) PlainUpdate(job);
+  for (auto _ : state)
+    if (!bench::Check(state, PlainUpdate(job) > 0, "the update wrote nothing")) break;
 }
 
 // The floor, run (untimed) beside each iteration of a benchmark so that both meet the same
@@ -172,7 +177,9 @@ void BM_ConvertJobUnits(benchmark::State& state) {
     t.start();
     const ConversionResult r = ConvertJobUnits();
     seconds += t.nsecsElapsed() / 1e9;
-    if (!r.ok) state.SkipWithError(r.error.toStdString().c_str());
+    if (!bench::Check(state, r.ok && r.rowsWritten > 0,
+                      "the conversion failed or wrote nothing: " + r.error.toStdString()))
+      break;
     rows = r.rowsWritten;
     toMetric = !toMetric;
   }
@@ -193,8 +200,9 @@ void BM_ConvertJobQuantityLength(benchmark::State& state) {
     session().UnitSets[1].SetFactor(Quantity::LENGTH, toMetric ? 0.3048f : 1.0f);
     session().UnitSets[2] = session().UnitSets[1];
     session().UnitSets[2].SetFactor(Quantity::LENGTH, toMetric ? 1.0f : 0.3048f);
-    if (!ConvertJobQuantity("LENGTH").ok) state.SkipWithError("conversion failed");
+    const ConversionResult r = ConvertJobQuantity("LENGTH");
     seconds += t.nsecsElapsed() / 1e9;
+    if (!bench::Check(state, r.ok && r.rowsWritten > 0, "the conversion failed or wrote nothing")) break;
     toMetric = !toMetric;
   }
   ReportFloor(state, seconds, floor);
