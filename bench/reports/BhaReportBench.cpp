@@ -1,5 +1,6 @@
 // The detailed BHA report of a 40-item BHA (and of one BHA drilling for a year,
-// BM_DetailedBhaYear_Cold) and the job BHA summary of 60 BHAs, each run
+// BM_DetailedBhaYear_Cold, and of a six-day BHA in a year-long job of 60 BHAs,
+// BM_DetailedBhaShortInLongJob_Cold) and the job BHA summary of 60 BHAs, each run
 // through the dispatcher on a job database and exported to PDF, against the same pages drawn
 // directly with QPdfWriter: the floor. *_Warm runs the report again with everything kept;
 // *_Cold makes the report and the floor each the first work of a session. Counters: pages,
@@ -29,6 +30,64 @@ using namespace kelvane::reports;
 
 namespace {
 
+// The job record of job `id`, with its well.
+void AddJob(const QSqlDatabase& db, const QString& id) {
+  db::Exec(db,
+           QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
+                          "VALUES (?, 'Northfield Energy', 'Reeves County', 'Patterson 512', 'Hartley 14-2H', "
+                          "'Delaware Basin')"),
+           {id});
+}
+
+// BHA `bha` of job `id` with its 40 items: a bit, a motor, a stabiliser, an MWD collar,
+// collars and a jar.
+void AddBha(const QSqlDatabase& db, const QString& id, int bha) {
+  const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},          {"Motors", "Steerable", "6 3/4 PDM"},
+                            {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
+                            {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
+  db::Exec(db,
+           QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3, "
+                          "CP_BHAOBJECTIVE, BHA_Performance) VALUES (?, ?, 'Steerable', 3, 12, 12, 12, "
+                          "'Drill ahead', 'On plan')"),
+           {id, bha});
+  for (int no = 1; no <= 40; ++no) {
+    const auto& tool = tools[no <= 6 ? no - 1 : 4];
+    db::Exec(db,
+             QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
+                            "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
+                            "(?, ?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
+             {id, bha, no, QString::fromLatin1(tool[0]), QString::fromLatin1(tool[1]), QString::fromLatin1(tool[2]),
+              QStringLiteral("SN-%1-%2").arg(bha).arg(no)});
+  }
+}
+
+// A year of activity rows of job `id` from 1 January 2026, kRowsPerDay a day of drilling,
+// sliding, circulating and surveys; `bhaOfDay` gives the BHA of each day (from 0).
+constexpr int kDays = 365, kRowsPerDay = 55;
+template <class BhaOfDay>
+void AddYearOfRows(const QSqlDatabase& db, const QString& id, BhaOfDay bhaOfDay) {
+  QSqlQuery row(db);
+  row.prepare(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+      "[BHA#], WOB, RPM, [Surface Torque], FLOWRATE, Inc, Azimuth, [Mud Wt]) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '18', 60, 7, 500, ?, ?, 12)");
+  const char* codes[] = {"Drilling", "Sliding", "Drilling", "Circulating", "MWD Survey"};
+  const auto time = [](int m) {
+    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0'));
+  };
+  double depth = 1000;
+  for (int d = 0; d < kDays; ++d)
+    for (int k = 0; k < kRowsPerDay; ++k) {
+      const double length = k % 5 < 3 ? 12 : 0;
+      for (const QVariant& v : QVariantList{id, QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate), time(k * 26),
+                                            time((k + 1) * 26), QString::fromLatin1(codes[k % 5]), depth,
+                                            depth + length, bhaOfDay(d), (d + k) % 90, (d * 3 + k) % 360})
+        row.addBindValue(v);
+      row.exec();
+      depth += length;
+    }
+}
+
 // A job of 60 BHAs of 40 items each, with a day of drilling per BHA, in its own folders.
 class BenchJob {
  public:
@@ -36,28 +95,9 @@ class BenchJob {
     path_ = bench::MakeProgramFolders(dir_.path(), true);
     QSqlDatabase db = db::Open(path_);
     db::Transaction t(db);
-    db::Exec(db,
-             QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
-                            "VALUES ('B-1', 'Northfield Energy', 'Reeves County', 'Patterson 512', 'Hartley 14-2H', "
-                            "'Delaware Basin')"));
-    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},          {"Motors", "Steerable", "6 3/4 PDM"},
-                              {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
-                              {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
+    AddJob(db, QStringLiteral("B-1"));
     for (int bha = 1; bha <= 60; ++bha) {
-      db::Exec(db,
-               QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3, "
-                              "CP_BHAOBJECTIVE, BHA_Performance) VALUES ('B-1', ?, 'Steerable', 3, 12, 12, 12, "
-                              "'Drill ahead', 'On plan')"),
-               {bha});
-      for (int no = 1; no <= 40; ++no) {
-        const auto& tool = tools[no <= 6 ? no - 1 : 4];
-        db::Exec(db,
-                 QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
-                                "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
-                                "('B-1', ?, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
-                 {bha, no, QString::fromLatin1(tool[0]), QString::fromLatin1(tool[1]), QString::fromLatin1(tool[2]),
-                  QStringLiteral("SN-%1-%2").arg(bha).arg(no)});
-      }
+      AddBha(db, QStringLiteral("B-1"), bha);
       const QString day = QDate(2026, 1, 1).addDays(bha).toString(Qt::ISODate);
       for (const auto& [start, end, code] :
            {std::tuple{"00:00", "08:00", "Drilling"}, std::tuple{"08:00", "10:00", "Sliding"}})
@@ -94,14 +134,15 @@ BenchJob& Job() {
   return job;
 }
 
-// The report through the dispatcher into a combined report, and its PDF.
+// The report through the dispatcher into a combined report, and its PDF; no pages when the
+// report or its PDF failed.
 QVector<PagePtr> RunToPdf(int mode, const QString& pdf) {
   ChartsReport() = std::make_shared<Report>(QStringLiteral("Charts"));
   QString time;
-  RunReport(rptToCombined, qint16(mode), time);
+  const bool ran = RunReport(rptToCombined, qint16(mode), time);
   QVector<PagePtr> pages = ChartsReport()->pages().pages();
   ChartsReport().reset();
-  ExportPdf(pages, pdf);
+  if (!ran || !ExportPdf(pages, pdf)) return {};
   return pages;
 }
 
@@ -122,9 +163,11 @@ void Ratio(benchmark::State& state, int mode, bool cold) {
   double report = 0, floor = 0;
   for (auto _ : state) {
     if (cold) bench::ColdStart();
-    report += Seconds([&] { RunToPdf(mode, folder + QStringLiteral("/report.pdf")); });
+    int made = 0;
+    report += Seconds([&] { made = int(RunToPdf(mode, folder + QStringLiteral("/report.pdf")).size()); });
     if (cold) bench::ColdStart();
     floor += Seconds([&] { bench::DirectPdf(pages, folder + QStringLiteral("/floor.pdf")); });
+    if (!bench::Check(state, made > 0 && made == pages.size(), "the report made no pages")) break;
   }
   state.counters["pages"] = pages.size();
   state.counters["report_ms"] = report * 1e3 / state.iterations();
@@ -147,49 +190,13 @@ BENCHMARK(BM_DetailedBha40Items_Cold)
 // database of its own.
 class YearBhaJob {
  public:
-  static constexpr int kDays = 365, kRowsPerDay = 55;
   YearBhaJob() {
     path_ = bench::MakeProgramFolders(dir_.path(), true);
     QSqlDatabase db = db::Open(path_);
     db::Transaction t(db);
-    db::Exec(db, QStringLiteral("INSERT INTO tblJOB ([Job ID], COMPANY, Location, [Rig Name], UNUSEDSTR2, Field) "
-                                "VALUES ('Y-1', 'Northfield Energy', 'Reeves County', 'Patterson 512', "
-                                "'Hartley 14-2H', 'Delaware Basin')"));
-    db::Exec(db, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], NumJets, Jet1, Jet2, Jet3, "
-                                "CP_BHAOBJECTIVE, BHA_Performance) VALUES ('Y-1', 1, 'Steerable', 3, 12, 12, 12, "
-                                "'Drill ahead', 'On plan')"));
-    const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},          {"Motors", "Steerable", "6 3/4 PDM"},
-                              {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
-                              {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
-    for (int no = 1; no <= 40; ++no) {
-      const auto& tool = tools[no <= 6 ? no - 1 : 4];
-      db::Exec(db,
-               QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], "
-                              "Description, ODFrac, IDFrac, Length, [Top Connection], [Serial Number]) VALUES "
-                              "('Y-1', 1, ?, ?, ?, ?, '6 1/2', '2 13/16', 30.5, 'NC50', ?)"),
-               {no, QString::fromLatin1(tool[0]), QString::fromLatin1(tool[1]), QString::fromLatin1(tool[2]),
-                QStringLiteral("SN-1-%1").arg(no)});
-    }
-    QSqlQuery row(db);
-    row.prepare(
-        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
-        "[BHA#], WOB, RPM, [Surface Torque], FLOWRATE, Inc, Azimuth, [Mud Wt]) "
-        "VALUES ('Y-1', ?, ?, ?, ?, ?, ?, 1, '18', 60, 7, 500, ?, ?, 12)");
-    const char* codes[] = {"Drilling", "Sliding", "Drilling", "Circulating", "MWD Survey"};
-    const auto time = [](int m) {
-      return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0'));
-    };
-    double depth = 1000;
-    for (int d = 0; d < kDays; ++d)
-      for (int k = 0; k < kRowsPerDay; ++k) {
-        const double length = k % 5 < 3 ? 12 : 0;
-        for (const QVariant& v :
-             QVariantList{QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate), time(k * 26), time((k + 1) * 26),
-                          QString::fromLatin1(codes[k % 5]), depth, depth + length, (d + k) % 90, (d * 3 + k) % 360})
-          row.addBindValue(v);
-        row.exec();
-        depth += length;
-      }
+    AddJob(db, QStringLiteral("Y-1"));
+    AddBha(db, QStringLiteral("Y-1"), 1);
+    AddYearOfRows(db, QStringLiteral("Y-1"), [](int) { return 1; });
     t.commit();
   }
   ~YearBhaJob() { db::Close(path_); }
@@ -206,8 +213,8 @@ class YearBhaJob {
     units::LoadJobUnits(0);
   }
 
-  // The plain read of the BHA's activity rows, every column.
-  void readRows() const {
+  // The plain read of the BHA's activity rows, every column; the rows read.
+  int readRows() const {
     QSqlQuery q(db::Open(path_));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [BHA#] = ?"));
@@ -215,8 +222,10 @@ class YearBhaJob {
     q.addBindValue(1);
     q.exec();
     qint64 n = 0;
-    while (q.next()) n += q.value(0).toString().size();
+    int rows = 0;
+    while (q.next()) n += q.value(0).toString().size(), ++rows;
     benchmark::DoNotOptimize(n);
+    return rows;
   }
 
  private:
@@ -245,13 +254,20 @@ void BM_DetailedBhaYear_Cold(benchmark::State& state) {
         [&] { summary::BuildReportSummaryTables(db::Open(job.path()), QStringLiteral("Y-1"), rptDetailedBHA, 1); });
     stats += s;
     summary += t;
-    report += s + t + Seconds([&] { RunToPdf(rptDetailedBHA, job.folder() + QStringLiteral("/report.pdf")); });
+    int made = 0;
+    report += s + t + Seconds([&] {
+                made = int(RunToPdf(rptDetailedBHA, job.folder() + QStringLiteral("/report.pdf")).size());
+              });
     bench::ColdStart();
-    const double r = Seconds([&] { job.readRows(); });
+    int rows = 0;
+    const double r = Seconds([&] { rows = job.readRows(); });
     read += r;
     floor += r + Seconds([&] { bench::DirectPdf(pages, job.folder() + QStringLiteral("/floor.pdf")); });
+    if (!bench::Check(state, made > 0 && made == pages.size(), "the report made no pages") ||
+        !bench::Check(state, rows == kDays * kRowsPerDay, "the floor read too few rows"))
+      break;
   }
-  state.counters["rows"] = YearBhaJob::kDays * YearBhaJob::kRowsPerDay;
+  state.counters["rows"] = kDays * kRowsPerDay;
   state.counters["pages"] = pages.size();
   state.counters["report_ms"] = report * 1e3 / state.iterations();
   state.counters["floor_ms"] = floor * 1e3 / state.iterations();
@@ -263,6 +279,95 @@ void BM_DetailedBhaYear_Cold(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailedBhaYear_Cold)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
+
+// A year-long job of 60 BHAs of 40 items each, a BHA every six days or so (335 activity rows
+// each), in a job database of its own.
+class ShortBhasJob {
+ public:
+  static constexpr int kBhas = 60;
+  ShortBhasJob() {
+    path_ = bench::MakeProgramFolders(dir_.path(), true);
+    QSqlDatabase db = db::Open(path_);
+    db::Transaction t(db);
+    AddJob(db, QStringLiteral("S-1"));
+    for (int bha = 1; bha <= kBhas; ++bha) AddBha(db, QStringLiteral("S-1"), bha);
+    AddYearOfRows(db, QStringLiteral("S-1"), [](int day) { return 1 + day * kBhas / kDays; });
+    t.commit();
+  }
+  ~ShortBhasJob() { db::Close(path_); }
+  QString folder() const { return dir_.path(); }
+
+  // The job and BHA `bha` in the session, as the report list leaves them.
+  void select(int bha) const {
+    ResetSession();
+    SessionContext& c = session().context;
+    c.JobDatabasePath = path_;
+    c.CurrentJobID = QStringLiteral("S-1");
+    c.CurrentBHANumber = qint16(bha);
+    units::LoadJobUnits(0);
+  }
+
+  // The report as the report list asks for it: the BHA's statistics, then the report through
+  // the dispatcher, to PDF; its pages.
+  int report(int bha) const {
+    select(bha);
+    activity::QUERYBHA(db::Open(path_), session(), activity::EmptyNotice::Silent);
+    return int(RunToPdf(rptDetailedBHA, dir_.path() + QStringLiteral("/report.pdf")).size());
+  }
+
+  // The plain read of the BHA's activity rows, every column; the rows read.
+  int readRows(int bha) const {
+    return bench::ReadAll(db::Open(path_),
+                          QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [BHA#] = ?"),
+                          {QStringLiteral("S-1"), bha});
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+// The detailed BHA report of one six-day BHA of the year-long job (BHA 1, 30 or 60 of 60),
+// each run the first of a session, against a floor that reads that BHA's rows plainly and
+// draws the same pages straight into a PDF, also started cold (the goal: at most 2). The
+// report must not cost what the whole job's summaries cost. Counters: rows (the BHA's),
+// pages, report_ms, floor_ms (read_ms of it) and ratio.
+void BM_DetailedBhaShortInLongJob_Cold(benchmark::State& state) {
+  static ShortBhasJob job;
+  const int bha = int(state.range(0));
+  job.select(bha);
+  const QVector<PagePtr> pages = RunToPdf(rptDetailedBHA, job.folder() + QStringLiteral("/warm.pdf"));
+  double report = 0, floor = 0, read = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    bench::ColdStart();
+    int made = 0;
+    report += Seconds([&] { made = job.report(bha); });
+    bench::ColdStart();
+    const double r = Seconds([&] { rows = job.readRows(bha); });
+    read += r;
+    floor += r + Seconds([&] { bench::DirectPdf(pages, job.folder() + QStringLiteral("/floor.pdf")); });
+    if (!bench::Check(state, made > 0 && made == pages.size(), "the report made no pages") ||
+        !bench::Check(state, rows > 300, "the BHA has too few rows"))
+      break;
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["pages"] = pages.size();
+  state.counters["report_ms"] = report * 1e3 / n;
+  state.counters["floor_ms"] = floor * 1e3 / n;
+  state.counters["read_ms"] = read * 1e3 / n;
+  state.counters["ratio"] = floor > 0 ? report / floor : 0;
+  Job().select();  // the other benchmarks' job back in the session
+}
+BENCHMARK(BM_DetailedBhaShortInLongJob_Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("bha")
+    ->Arg(1)
+    ->Arg(30)
+    ->Arg(60)
     ->Iterations(5)
     ->ComputeStatistics("min", bench::MinOf);
 
@@ -295,7 +400,9 @@ void BM_DetailedBhaParts(benchmark::State& state) {
     r->dataControl.recordSource = src.source;
     r->dataControl.parameters = src.parameters;
     run += Seconds([&] { r->Run(); });
-    pdf += Seconds([&] { ExportPdf(r->pages().pages(), folder + QStringLiteral("/parts.pdf")); });
+    bool exported = false;
+    pdf += Seconds([&] { exported = ExportPdf(r->pages().pages(), folder + QStringLiteral("/parts.pdf")); });
+    if (!bench::Check(state, r->pageCount() > 0 && exported, "the report made no pages")) break;
   }
   state.counters["summary"] = summary / state.iterations();
   state.counters["pins"] = pins / state.iterations();
@@ -312,10 +419,12 @@ void BM_JobBhaSummaryParts(benchmark::State& state) {
   for (auto _ : state) {
     ChartsReport() = std::make_shared<Report>(QStringLiteral("Charts"));
     QString time;
-    run += Seconds([&] { RunReport(rptToCombined, qint16(rptBHASummary), time); });
+    bool ran = false, exported = false;
+    run += Seconds([&] { ran = RunReport(rptToCombined, qint16(rptBHASummary), time); });
     const QVector<PagePtr> pages = ChartsReport()->pages().pages();
     ChartsReport().reset();
-    pdf += Seconds([&] { ExportPdf(pages, folder + QStringLiteral("/summary-parts.pdf")); });
+    pdf += Seconds([&] { exported = ExportPdf(pages, folder + QStringLiteral("/summary-parts.pdf")); });
+    if (!bench::Check(state, ran && exported && !pages.isEmpty(), "the report made no pages")) break;
   }
   state.counters["run"] = run / state.iterations();
   state.counters["pdf"] = pdf / state.iterations();

@@ -142,6 +142,13 @@ bool SummaryFor(int mode) {
 
 bool DayFor(int mode) { return mode == rptDaily || mode == rptDaily2; }
 
+// The reports of one BHA read its summaries alone (its row of the BHA summary and its last
+// activity row): the summaries of the job's other BHAs are built when a report asks for them,
+// unless the whole job's are kept from an earlier report.
+bool OneBhaFor(int mode) {
+  return mode == rptDetailedBHA || mode == rptDetailedBHA2 || mode == rptMotor || mode == rptRotarySteerable;
+}
+
 // The active window, by the name the system gives it ("Form6" the start window, "Form1" the
 // job window).
 QWidget* ActiveWindow() {
@@ -342,7 +349,12 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     }
     report->initialize();
     if (mode != rptPersonnel) TranslateReport(*report);
-    if (SummaryFor(mode) && !summaryFirst) summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber);
+    if (SummaryFor(mode) && !summaryFirst) {
+      const int bha = s.context.CurrentBHANumber;
+      const bool oneBha = OneBhaFor(mode) && !summary::WholeJobSummariesKept(db, job);
+      summary::BuildReportSummaryTables(db, job, mode, bha,
+                                        oneBha ? std::optional<QList<int>>(QList<int>{bha}) : std::nullopt);
+    }
     if (DayFor(mode)) summary::BuildReportDayTables(db, job, s.context.CurrentReportDate, s.context.ReportTime);
 
     switch (mode) {

@@ -1454,6 +1454,12 @@ void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int 
   });
 }
 
+bool WholeJobSummariesKept(const QSqlDatabase& db, const QString& jobId) {
+  const BuildShape wholeJob{BuildKind::Dispatcher, DispatcherSummaryTables(), kDispatcherJobFields, DispatcherOrder(),
+                            std::nullopt};
+  return KeptUnchanged(db, wholeJob, jobId, std::nullopt);
+}
+
 void BuildReportDayTables(const QSqlDatabase& db, const QString& jobId, const QDate& day, const QString& reportTime) {
   const activity::SqlCondition inDay =
       activity::ReportDayCondition(activity::MakeReportDayWindow(day, reportTime), "[tbljobdateitems]");

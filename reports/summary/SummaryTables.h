@@ -37,9 +37,16 @@ const QStringList& InventorySummaryTables();
 //
 // With `bhas`, the tables hold the rows of those BHAs alone: every figure of a BHA comes from
 // its own rows, so each of those rows is the one a build of the whole job gives. For a report
-// that reads no other BHA (the day's report of a ten-year job reads a few of its hundreds).
+// that reads no other BHA (the day's report of a ten-year job reads a few of its hundreds, a
+// BHA's detailed report one).
 void BuildReportSummaryTables(const QSqlDatabase& db, const QString& jobId, int reportMode, int currentBha,
                               const std::optional<QList<int>>& bhas = std::nullopt);
+
+// Whether the last dispatcher build on this connection was of the whole job `jobId` (no
+// report mode's variant) and nothing it comes from has changed since: it serves a report of
+// some BHAs as it stands (a pack's reports of each BHA share the build its reports of the
+// whole job made).
+bool WholeJobSummariesKept(const QSqlDatabase& db, const QString& jobId);
 
 // The dispatcher's report-day build (the daily reports): QJOB, QBHAINFO (the day record),
 // QDAYITEMS2, QDAYITEMS and QJOINJOBDAYITEMs for report day `day` ending at `reportTime`.

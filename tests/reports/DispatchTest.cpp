@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QToolBar>
 
@@ -304,6 +306,54 @@ TEST_F(JobFixture, AJobLeftToBeWorkedOutIsWorkedOutBeforeAnyReportButTheDays) {
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(activity::SummaryTable().wholeJobDeferred());
   EXPECT_FLOAT_EQ(activity::SummaryTable().at(SummaryEntry::WholeJob()).ElapsedHours, 7);
+}
+
+// A report of one BHA (its detailed report in either layout, its motor and rotary-steerable
+// sheets) reads that BHA's summaries alone: they are built for it, each row as a build of the
+// whole job gives it, and the other BHAs' when a report asks for them. A build of the whole
+// job kept unchanged serves it as it stands.
+TEST_F(JobFixture, AReportOfOneBhaBuildsThatBhasSummariesAlone) {
+  QSqlDatabase db = db::Open(path_);
+  for (int bha : {2, 3}) db::Exec(db, "INSERT INTO tblBHAINFO ([job no id], [BHA #]) VALUES ('J-1', ?)", {bha});
+  db::Exec(db,
+           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+           "[BHA#], Inc, Azimuth) VALUES ('J-1', '2026-12-01', '06:00', '10:00', 'Drilling', 500, 600, 1, 1, 10),"
+           "('J-1', '2026-12-02', '06:00', '10:00', 'Drilling', 600, 700, 2, 2, 20),"
+           "('J-1', '2026-12-02', '10:00', '12:00', 'Sliding', 700, 740, 2, 3, 30),"
+           "('J-1', '2026-12-03', '10:00', '11:00', 'Drilling', 740, 760, 3, 4, 40)");
+  const auto summaryRows = [&] {
+    QStringList rows;
+    QSqlQuery q = db::Exec(db, "SELECT * FROM QBHASUMMARY ORDER BY [BHA#]");
+    while (q.next()) {
+      QStringList values;
+      for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+      rows << values.join('|');
+    }
+    return rows;
+  };
+  summary::BuildReportSummaryTables(db, "J-1", rptBHASummary, 1);
+  const QStringList whole = summaryRows();
+  ASSERT_EQ(whole.size(), 3);
+
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+  QString time;
+  for (int mode : {rptDetailedBHA, rptDetailedBHA2, rptMotor, rptRotarySteerable}) {
+    SetReportFactory(mode, [] { return std::make_shared<TestReport>("BHA"); });
+    for (int bha : {2, 3}) {
+      // A row written since the whole job's build: it is no longer kept.
+      db::Exec(db, "UPDATE tbljobdateitems SET Comment = ? WHERE [BHA#] = 1", {QString::number(mode)});
+      session().context.CurrentBHANumber = qint16(bha);
+      ASSERT_TRUE(RunReport(rptToCombined, mode, time)) << messages().join("\n").toStdString();
+      EXPECT_EQ(summaryRows(), QStringList{whole[bha - 1]}) << mode << " BHA " << bha;
+      EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM QDAYSUMMARY").toInt(), bha == 2 ? 2 : 1);
+    }
+    // A report of the whole job builds every BHA's summaries again; the next report of one BHA
+    // keeps them.
+    summary::BuildReportSummaryTables(db, "J-1", rptBHASummary, 1);
+    session().context.CurrentBHANumber = 2;
+    ASSERT_TRUE(RunReport(rptToCombined, mode, time));
+    EXPECT_EQ(summaryRows(), whole) << mode;
+  }
 }
 
 TEST_F(JobFixture, SurveyReportsTakeTheEndDepthOfTheirDrillingRows) {
