@@ -1,5 +1,6 @@
 // The post-well pack of a one-year job (365 days, 60 BHAs, 670 reports): produced into one
-// combined report and exported to one PDF, against the plain reads and drawing of its parts.
+// combined report and exported to one PDF, against the plain reads and drawing of its parts;
+// and the pack's peak memory for a 30-day and a 3,650-day job (BM_PostWellPack_PeakMemory).
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PagesFloor.h"
@@ -29,9 +34,11 @@ namespace {
 constexpr int kDays = 365;
 constexpr int kBhas = 60;
 
+// A job of `days` days, a BHA every six days or so (60 a year), in folders of its own.
 class YearJob {
  public:
-  YearJob() {
+  explicit YearJob(int days = kDays) {
+    const int bhas = std::max(1, days * kBhas / kDays);
     path_ = bench::MakeProgramFolders(dir_.path(), true);
     QDir().mkpath(dir_.path() + QStringLiteral("/program/logos"));
     const QString logo = dir_.path() + QStringLiteral("/program/logos/company.png");
@@ -48,7 +55,7 @@ class YearJob {
     const char* tools[][3] = {{"Bits", "PDC", "8 3/4 PDC bit"},          {"Motors", "Steerable", "6 3/4 PDM"},
                               {"Stabilizers", "Integral Blade", "Stab"}, {"MWD", "MWD Collar", "MWD collar"},
                               {"DC", "Non-Magnetic", "Non-mag collar"},  {"Jars", "Hydraulic", "Jar"}};
-    for (int bha = 1; bha <= kBhas; ++bha) {
+    for (int bha = 1; bha <= bhas; ++bha) {
       db::Exec(db,
                QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [BHA TYPE], [General Description]) "
                               "VALUES ('Y-1', ?, 'Steerable', 'Steerable assembly')"),
@@ -62,9 +69,9 @@ class YearJob {
                   QString::fromLatin1(tools[no - 1][2]), QStringLiteral("SN-%1-%2").arg(bha).arg(no)});
     }
     // A day of drilling and sliding every day, each BHA in the hole for about six days.
-    for (int d = 0; d < kDays; ++d) {
+    for (int d = 0; d < days; ++d) {
       const QString day = QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate);
-      const int bha = 1 + d * kBhas / kDays;
+      const int bha = 1 + d * bhas / days;
       const double top = 1000 + d * 40.0;
       db::Exec(db,
                QStringLiteral("INSERT INTO tbljobdate ([Job ID], Date, [General Comment]) VALUES ('Y-1', ?, "
@@ -87,6 +94,14 @@ class YearJob {
                   r.to, bha});
     }
     t.commit();
+    select();
+  }
+  ~YearJob() { db::Close(path_); }
+  QString folder() const { return dir_.path(); }
+  const QVector<PlannedReport>& plan() const { return plan_; }
+
+  // The job in the session, and the pack of every report of the quick page planned.
+  void select() {
     ResetSession();
     SessionContext& c = session().context;
     c.JobDatabasePath = path_;
@@ -96,11 +111,8 @@ class YearJob {
     units::LoadJobUnits(0);
     QuickChoice all;
     all.boxes.fill(true);
-    plan_ = PlanQuick(all, ReadJobLists(db, c.CurrentJobID));
+    plan_ = PlanQuick(all, ReadJobLists(db::Open(path_), c.CurrentJobID));
   }
-  ~YearJob() { db::Close(path_); }
-  QString folder() const { return dir_.path(); }
-  const QVector<PlannedReport>& plan() const { return plan_; }
 
  private:
   QTemporaryDir dir_;
@@ -174,27 +186,35 @@ void BM_PostWellPackYear_Cold(benchmark::State& state) {
   for (auto _ : state) {
     bench::ColdStart();
     QVector<reports::PagePtr> all;
+    bool packed = false;
     combined += Seconds([&] {
       PostWellBatch batch;
-      pages = batch.Run(plan, QStringLiteral("2400")).pageCount;
-      all = ChartsReport()->pages().pages();
-      ExportPdf(all, folder + QStringLiteral("/pack.pdf"));
-      ChartsReport().reset();
+      const BatchResult result = batch.Run(plan, QStringLiteral("2400"));
+      pages = result.pageCount;
+      packed = result.failures.isEmpty() && ExportPdf(ChartsReport()->pages(), folder + QStringLiteral("/pack.pdf"));
     });
+    all = ChartsReport()->pages().pages();
+    ChartsReport().reset();
+    if (!bench::Check(state, packed && pages > 0, "the pack failed")) return;
     bench::ColdStart();
+    int rows = 0;
     reads += Seconds([&] {
       const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
-      for (const PlannedReport& part : plan) benchmark::DoNotOptimize(ReadPart(db, part));
+      for (const PlannedReport& part : plan) rows += ReadPart(db, part);
     });
     drawing += Seconds([&] { bench::DirectPdf(all, folder + QStringLiteral("/floor.pdf")); });
+    int made = 0;
     oneByOne += Seconds([&] {
       for (int i = 0; i < plan.size(); ++i) {
         PostWellBatch batch;
-        batch.Run({plan[i]}, QStringLiteral("2400"));
-        ExportPdf(ChartsReport()->pages().pages(), folder + QStringLiteral("/one-%1.pdf").arg(i));
+        const BatchResult result = batch.Run({plan[i]}, QStringLiteral("2400"));
+        made += result.failures.isEmpty() &&
+                ExportPdf(ChartsReport()->pages(), folder + QStringLiteral("/one-%1.pdf").arg(i));
         ChartsReport().reset();
       }
     });
+    if (!bench::Check(state, rows > plan.size() && made == plan.size(), "a part of the floor or a report failed"))
+      return;
   }
   QFile pdf(folder + QStringLiteral("/pack.pdf"));
   pdf.open(QIODevice::ReadOnly);
@@ -216,6 +236,100 @@ void BM_PostWellPackYear_Cold(benchmark::State& state) {
 }
 BENCHMARK(BM_PostWellPackYear_Cold)->Unit(benchmark::kSecond)->Iterations(1);
 
+// ---- The pack's peak memory, in a process of its own per job ---------------------------
+
+const char* const kPackMemory = "--pack-memory";
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+qint64 StatusKiB(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// In a fresh process: the pack of a job of `days` days (made in the folder `root` by the
+// parent) produced into one combined report and exported to one PDF, as the first work of the
+// process; prints the peak resident memory during the pack above the memory before it, in MiB.
+// Exit status 1 when the pack failed or the memory could not be read.
+int PackMemory(const QString& root) {
+  qputenv("KELVANE_CONFIG_DIR", (root + QStringLiteral("/config")).toLocal8Bit());
+  qputenv("KELVANE_PROGRAM_DIR", (root + QStringLiteral("/program")).toLocal8Bit());
+  ResetSession();
+  SessionContext& c = session().context;
+  c.JobDatabasePath = root + QStringLiteral("/program/qzxmast.mdb");
+  c.CurrentJobID = QStringLiteral("Y-1");
+  c.CurrentBHANumber = 1;
+  c.CurrentReportDate = QDate(2026, 1, 1);
+  QVector<PlannedReport> plan;
+  {
+    const QSqlDatabase db = db::Open(c.JobDatabasePath);
+    units::LoadJobUnits(0);
+    QuickChoice all;
+    all.boxes.fill(true);
+    plan = PlanQuick(all, ReadJobLists(db, c.CurrentJobID));
+  }
+  // The peak so far is forgotten: from here on it is the pack's.
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return 1;
+  clear.close();
+  const qint64 before = StatusKiB("VmRSS");
+  PostWellBatch batch;
+  const BatchResult result = batch.Run(plan, QStringLiteral("2400"));
+  const bool exported = ExportPdf(ChartsReport()->pages(), root + QStringLiteral("/pack.pdf"));
+  ChartsReport().reset();
+  const qint64 peak = StatusKiB("VmHWM");
+  if (!exported || !result.failures.isEmpty() || result.pageCount == 0 || before < 0 || peak < 0) return 1;
+  printf("%.3f %d\n", (peak - before) / 1024.0, result.pageCount);
+  return 0;
+}
+
+// The pack's memory of one job: the child's figures (MiB, pages); none when it failed.
+std::optional<std::pair<double, int>> PackMemoryOf(const YearJob& job) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPackMemory), job.folder()});
+  if (!child.waitForFinished(3600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return std::nullopt;
+  const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
+  if (figures.size() != 2) return std::nullopt;
+  return std::pair{figures[0].toDouble(), figures[1].toInt()};
+}
+
+// The post-well pack of every report of the quick page of a 30-day and of a 3,650-day job,
+// each produced into one combined report and exported to one PDF in a fresh process, the
+// first work of that process. Counters: mib_30 and mib_3650, the peak resident memory of the
+// pack above the process's memory before it (MiB, mean), ratio (3,650 days over 30; the
+// goal is at most 1.5), pages_30 and pages_3650.
+void BM_PostWellPack_PeakMemory(benchmark::State& state) {
+  static const YearJob shortJob(30), longJob(3650);
+  double mib[2] = {0, 0};
+  int pages[2] = {0, 0};
+  for (auto _ : state) {
+    const auto small = PackMemoryOf(shortJob), large = PackMemoryOf(longJob);
+    if (!bench::Check(state, small && large, "a pack failed")) return;
+    mib[0] += small->first, mib[1] += large->first;
+    pages[0] = small->second, pages[1] = large->second;
+    state.SetIterationTime(large->first);
+  }
+  const double n = double(state.iterations());
+  state.counters["mib_30"] = mib[0] / n;
+  state.counters["mib_3650"] = mib[1] / n;
+  state.counters["ratio"] = mib[0] > 0 ? mib[1] / mib[0] : 0;
+  state.counters["pages_30"] = pages[0];
+  state.counters["pages_3650"] = pages[1];
+}
+BENCHMARK(BM_PostWellPack_PeakMemory)->UseManualTime()->Iterations(1)->ComputeStatistics("min", bench::MinOf);
+
 }  // namespace
 
-int main(int argc, char** argv) { return kelvane::bench::RunBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv) {
+  if (argc == 3 && qstrcmp(argv[1], kPackMemory) == 0) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return PackMemory(QString::fromLocal8Bit(argv[2]));
+  }
+  return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
+}

@@ -162,6 +162,9 @@ PostWellBatch::PostWellBatch(Session& s) : s_(s) {
 BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString& reportTime) {
   BatchResult result;
   ChartsReport() = std::make_shared<charts::JobChartsReport>();
+  // A pack runs to thousands of pages on a long job: they are kept in a spool file, and only
+  // those in use in memory.
+  ChartsReport()->pages().spoolPages();
   SessionContext& c = s_.context;
   const QDate savedDate = c.CurrentReportDate;
   const qint16 savedBha = c.CurrentBHANumber;

@@ -419,9 +419,11 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
         break;
       }
       case rptToCombined: {
-        report->Run();
+        // The report's pages go where the combined report keeps its own (a pack's spool).
         reports::PageDocument& pages = ChartsReport()->pages();
-        for (int i = 0; i < report->pageCount(); ++i) pages.insert(i, report->pages().page(i));
+        report->pages().spoolLike(pages);
+        report->Run();
+        pages.insertDocument(0, report->pages());
         pages.commit();
         break;
       }

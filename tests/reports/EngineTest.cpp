@@ -5,10 +5,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
 
 #include "core/db/Database.h"
 #include "tests/reports/ReportFixtures.h"
@@ -466,6 +470,147 @@ TEST_F(ReportEngine, LateBoundPageCountsStayRightInACombinedDocument) {
   SetPrinterOrientation(printer);
 }
 
+namespace {
+
+// The text of a PDF, page by page, as pdftotext reads it.
+QString PdfText(const QString& pdf) {
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
+}
+
+// Every field of two pages, item by item: what a page read back from a spool must give.
+void ExpectSamePage(const Page& got, const Page& want, const std::string& which) {
+  SCOPED_TRACE(which);
+  EXPECT_EQ(got.width(), want.width());
+  EXPECT_EQ(got.height(), want.height());
+  EXPECT_EQ(got.printArea(), want.printArea());
+  ASSERT_EQ(got.items().size(), want.items().size());
+  for (qsizetype i = 0; i < want.items().size(); ++i) {
+    const DisplayItem &a = got.items()[i], &b = want.items()[i];
+    EXPECT_EQ(a.kind, b.kind) << i;
+    EXPECT_EQ(a.rect, b.rect) << i;
+    EXPECT_EQ(a.p1, b.p1) << i;
+    EXPECT_EQ(a.p2, b.p2) << i;
+    EXPECT_EQ(a.points, b.points) << i;
+    EXPECT_EQ(a.text, b.text) << i;
+    EXPECT_TRUE(a.font == b.font) << i;
+    EXPECT_EQ(a.color, b.color) << i;
+    EXPECT_EQ(a.fill, b.fill) << i;
+    EXPECT_EQ(a.penWidth, b.penWidth) << i;
+    EXPECT_EQ(a.penStyle, b.penStyle) << i;
+    EXPECT_EQ(a.align, b.align) << i;
+    // The very picture: a PDF of the pages stores it once.
+    EXPECT_EQ(a.image.cacheKey(), b.image.cacheKey()) << i;
+    EXPECT_EQ(a.name, b.name) << i;
+    EXPECT_EQ(a.cut, b.cut) << i;
+    EXPECT_EQ(a.band, b.band) << i;
+  }
+  ASSERT_EQ(got.toc().size(), want.toc().size());
+  for (qsizetype m = 0; m < want.toc().size(); ++m) {
+    EXPECT_EQ(got.toc()[m].path, want.toc()[m].path);
+    EXPECT_EQ(got.toc()[m].y, want.toc()[m].y);
+  }
+}
+
+}  // namespace
+
+// A document that keeps its pages in a spool gives each page back as it was made, every field
+// of every item (the pages of a pack are written out as they are made and read back to be
+// shown, exported and printed).
+TEST_F(ReportEngine, ASpooledPageComesBackAsItWasMade) {
+  QImage logo(40, 20, QImage::Format_RGB32);
+  logo.fill(Qt::darkGreen);
+  auto page = std::make_shared<Page>(kLetterHeight, kLetterWidth);
+  page->setPrintArea(QRect(720, 540, 13000, 10000));
+  FontSpec bold{QStringLiteral("Tahoma"), 9.5, true, true, true, true};
+  page->add(DisplayItem::Text(QRect(-30, 100, 2000, 270), QStringLiteral("Bit \u00d8 8\u00be \u2013 \U0001F6E2"), bold,
+                              QColor(10, 20, 30), Qt::AlignRight)
+                .named(QStringLiteral("lblBit")));
+  DisplayItem cut = DisplayItem::Text(QRect(0, 400, 1000, 270), QString(), FontSpec{}, Qt::black, 0);
+  cut.cut = true;
+  cut.band = Band::Row;
+  page->add(cut);
+  page->add(DisplayItem::Line(QPoint(-5, 7), QPoint(99999, -123456), QColor(1, 2, 3, 4), 30, Qt::DashDotLine));
+  page->add(DisplayItem::Box(QRect(5, 6, 7, 8), QColor(200, 100, 50), QColor(), 0, Qt::SolidLine, ItemKind::Ellipse));
+  page->add(DisplayItem::Box(QRect(1, 2, 3, 4), QColor(), Qt::red, 15, Qt::DotLine, ItemKind::RoundRect));
+  DisplayItem polygon = DisplayItem::Box(QRect(), Qt::blue, Qt::black, 10, Qt::SolidLine, ItemKind::Polygon);
+  polygon.points << QPoint(0, 0) << QPoint(-100, 50) << QPoint(300, -7);
+  polygon.band = Band::PageFooter;
+  page->add(polygon);
+  page->add(DisplayItem::Picture(QRect(100, 100, 1440, 720), logo).named(QStringLiteral("Image2")));
+  page->add(DisplayItem::Picture(QRect(100, 900, 1440, 720), logo));
+  page->toc().push_back({{QStringLiteral("BHA # 3"), QStringLiteral("Motor")}, 1234});
+
+  PageDocument spooled;
+  spooled.spoolPages();
+  spooled.insert(0, page);
+  spooled.insert(0, page);
+  ASSERT_EQ(spooled.count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(spooled.pageInMemory(i), nullptr) << "kept in memory";
+    EXPECT_EQ(spooled.pageSize(i), QSize(kLetterHeight, kLetterWidth));
+    const PagePtr back = spooled.page(i);
+    ASSERT_NE(back, nullptr);
+    ExpectSamePage(*back, *page, "page " + std::to_string(i));
+    EXPECT_EQ(RenderPageImage(*back, 40), RenderPageImage(*page, 40));
+  }
+  ASSERT_EQ(spooled.tableOfContents().size(), 2);
+  EXPECT_EQ(spooled.tableOfContents()[1].page, 1);
+  EXPECT_EQ(spooled.tableOfContents()[1].y, 1234);
+  QTemporaryDir dir;
+  ASSERT_TRUE(ExportPdf(spooled, dir.filePath("spooled.pdf")));
+  EXPECT_EQ(kelvane::test::ReadAll(dir.filePath("spooled.pdf")).count("/Subtype /Image"), 1)
+      << "the picture of both pages is stored once";
+
+  // Another document takes the spooled pages as they are, without reading them back.
+  PageDocument viewer;
+  viewer.insertDocument(0, spooled);
+  EXPECT_EQ(viewer.pageInMemory(1), nullptr);
+  ExpectSamePage(*viewer.page(1), *page, "taken by another document");
+}
+
+// A report run for a spooling document keeps in memory its first page (which the end of a
+// report may still draw on) and the page being laid out; the others go to the spool as each
+// is finished, and its late-bound page counts reach them there.
+TEST_F(ReportEngine, ASpoolingReportKeepsOnlyThePagesInUse) {
+  class Watched : public PagedReport {
+   public:
+    Watched() : PagedReport("Watched", 400, Orientation::Portrait) {}
+    void PageStart() override {
+      int held = 0;
+      for (int i = 0; i < pages().count(); ++i) held += pages().pageInMemory(i) != nullptr;
+      mostHeld = std::max(mostHeld, held);
+    }
+    int mostHeld = 0;
+  };
+  PagedReport plain("Watched", 400, Orientation::Portrait);
+  plain.Run();
+  Watched spooled;
+  PageDocument combined;
+  combined.spoolPages();
+  spooled.pages().spoolLike(combined);
+  spooled.Run();
+  ASSERT_GE(plain.pageCount(), 8);
+  ASSERT_EQ(spooled.pageCount(), plain.pageCount());
+  EXPECT_EQ(spooled.mostHeld, 2);
+  for (int i = 0; i < plain.pageCount(); ++i) {
+    EXPECT_EQ(spooled.pages().pageInMemory(i), nullptr) << i;
+    ExpectSamePage(*spooled.pages().page(i), *plain.pages().page(i), "page " + std::to_string(i));
+  }
+  EXPECT_EQ(FooterOf(*spooled.pages().page(plain.pageCount() - 1)),
+            QString("Watched - Page %1 of %1").arg(plain.pageCount()));
+
+  // The same PDF, its pages read back one at a time from the spool.
+  QTemporaryDir dir;
+  const QString fromSpool = dir.filePath("spool.pdf"), fromMemory = dir.filePath("memory.pdf");
+  ASSERT_TRUE(ExportPdf(spooled.pages(), fromSpool));
+  ASSERT_TRUE(ExportPdf(plain.pages().pages(), fromMemory));
+  EXPECT_EQ(PdfText(fromSpool), PdfText(fromMemory));
+  EXPECT_TRUE(
+      PdfText(fromSpool).contains(QRegularExpression(QString("Watched - Page %1 of\\s+%1").arg(plain.pageCount()))));
+}
+
 TEST_F(ReportEngine, OrientationChangedAtPageStartTurnsThatPage) {
   class Turning : public PagedReport {
    public:
@@ -735,7 +880,7 @@ TEST_F(ReportEngine, PdfKeepsTextFontsAndOnePictureAndRendersNonBlank) {
   // A failure leaves no file behind, and an existing file as it was.
   EXPECT_FALSE(ExportPdf(report.pages().pages(), dir.filePath("no/such/folder/x.pdf"), &error));
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_FALSE(ExportPdf({}, pdf, &error));
+  EXPECT_FALSE(ExportPdf(QVector<PagePtr>{}, pdf, &error));
   EXPECT_EQ(kelvane::test::ReadAll(pdf), bytes);
 }
 

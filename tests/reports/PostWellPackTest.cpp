@@ -79,11 +79,15 @@ TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
   const BatchResult r = batch.Run(plan, "2400");
   EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
   ASSERT_EQ(r.contents.size(), plan.size());
+  // The pack's pages are kept in its spool, not in memory; they are read back to be shown and
+  // written out.
+  for (int i = 0; i < ChartsReport()->pages().count(); ++i)
+    ASSERT_EQ(ChartsReport()->pages().pageInMemory(i), nullptr) << i;
   const auto pages = ChartsReport()->pages().pages();
   ASSERT_EQ(pages.size(), r.pageCount);
 
   const QString pdf = job.folder() + "/postwell.pdf";
-  ASSERT_TRUE(reports::ExportPdf(pages, pdf));
+  ASSERT_TRUE(reports::ExportPdf(ChartsReport()->pages(), pdf));
   const QString info = Output("pdfinfo", {pdf});
   const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
   ASSERT_TRUE(m.hasMatch()) << info.toStdString();

@@ -218,14 +218,15 @@ void CustomPreviewWindow::miFEPDF() {
            Buttons::OK, Icon::Information, QStringLiteral("Can't copy to A:"), 1, this);
     return;
   }
-  QVector<reports::PagePtr> pages;
-  if (!viewer_->pages().isEmpty()) pages = viewer_->pages().pages();
+  const reports::PageDocument* pages = nullptr;
+  if (!viewer_->pages().isEmpty()) pages = &viewer_->pages();
   else if (viewer_->reportSource() && !viewer_->reportSource()->pages().isEmpty())
-    pages = viewer_->reportSource()->pages().pages();
-  if (pages.isEmpty()) return;
+    pages = &viewer_->reportSource()->pages();
+  if (!pages) return;
   QString error;
-  // Every failure is reported, whichever pages were exported.
-  if (!reports::ExportPdf(pages, path, &error)) MsgBox(error, Buttons::OK, Icon::None, QString(), 1, this);
+  // Every failure is reported, whichever pages were exported. The pages are written one at a
+  // time (a pack's pages are read back from its spool as they are written).
+  if (!reports::ExportPdf(*pages, path, &error)) MsgBox(error, Buttons::OK, Icon::None, QString(), 1, this);
 }
 
 void CustomPreviewWindow::miFPrint() { viewer_->printWithDialog(); }

@@ -42,10 +42,11 @@ class PagesView : public QWidget {
     const PageDocument& doc = viewer_->shownPages();
     int y = kGap;
     int widest = 0;
-    for (const auto& page : doc.pages()) {
+    for (int i = 0; i < doc.count(); ++i) {
+      const QSize size = doc.pageSize(i);
       tops_.push_back(y);
-      y += int(page->height() * scale_) + kGap;
-      widest = std::max(widest, int(page->width() * scale_));
+      y += int(size.height() * scale_) + kGap;
+      widest = std::max(widest, int(size.width() * scale_));
     }
     resize(std::max(widest + 2 * kGap, 100), std::max(y, 100));
     update();
@@ -64,17 +65,20 @@ class PagesView : public QWidget {
     QPainter painter(this);
     const PageDocument& doc = viewer_->shownPages();
     for (int i = 0; i < doc.count() && i < tops_.size(); ++i) {
-      const Page& page = *doc.page(i);
-      const QRect box((width() - int(page.width() * scale_)) / 2, tops_[i], int(page.width() * scale_),
-                      int(page.height() * scale_));
+      const QSize size = doc.pageSize(i);
+      const QRect box((width() - int(size.width() * scale_)) / 2, tops_[i], int(size.width() * scale_),
+                      int(size.height() * scale_));
       if (!event->rect().intersects(box.adjusted(0, 0, 4, 4))) continue;
       painter.fillRect(box.translated(3, 3), QColor(0x40, 0x40, 0x40));
       painter.fillRect(box, Qt::white);
+      // Only the pages on view are read (a spooled document reads them back).
+      const PagePtr page = doc.page(i);
+      if (!page) continue;
       painter.save();
       painter.setClipRect(box);
       painter.translate(box.topLeft());
       painter.scale(scale_, scale_);
-      RenderPage(painter, page);
+      RenderPage(painter, *page);
       painter.restore();
     }
   }
@@ -173,7 +177,8 @@ const PageDocument& ReportViewer::shownPages() const {
 double ReportViewer::scale() const {
   if (zoom_ != kFitWidth) return zoom_ / 100.0 * logicalDpiX() / kTwipsPerInch;
   int widest = kLetterWidth;
-  for (const auto& page : shownPages().pages()) widest = std::max(widest, page->width());
+  const PageDocument& doc = shownPages();
+  for (int i = 0; i < doc.count(); ++i) widest = std::max(widest, doc.pageSize(i).width());
   const int room = std::max(100, scroll_->viewport()->width() - 2 * kGap);
   return double(room) / widest;
 }
@@ -277,7 +282,7 @@ QPrinter& ReportViewer::printer() {
   return *printer_;
 }
 
-bool ReportViewer::print(QPrinter& target, QString* error) { return PrintPages(shownPages().pages(), target, error); }
+bool ReportViewer::print(QPrinter& target, QString* error) { return PrintPages(shownPages(), target, error); }
 
 void ReportViewer::printWithDialog() {
   if (shownPages().isEmpty()) return;

@@ -2,15 +2,24 @@
 // An ordered collection of pages: what a report run produces and what a viewer shows.
 // Pages are shared objects, so moving them into another document (the combined post-well
 // report) keeps them as they are, late-bound texts included.
+//
+// A document may keep its pages in a spool file instead of in memory (spoolPages): the
+// combined report of a post-well pack runs to thousands of pages, of which a viewer shows a
+// few at a time and an export writes one at a time. A page in the spool is read back when it
+// is asked for (the last few read are kept); its size and contents marks stay in memory.
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 #include "ui/report/engine/DisplayList.h"
 
 namespace kelvane::reports {
+
+class PageSpool;
 
 // One line of the contents tree, gathered from the pages' marks in page order.
 struct TocEntry {
@@ -22,12 +31,19 @@ struct TocEntry {
 class PageDocument : public QObject {
   Q_OBJECT
  public:
-  explicit PageDocument(QObject* parent = nullptr) : QObject(parent) {}
+  explicit PageDocument(QObject* parent = nullptr);
+  ~PageDocument() override;
 
-  int count() const { return pages_.size(); }
-  bool isEmpty() const { return pages_.isEmpty(); }
-  const PagePtr& page(int index) const { return pages_.at(index); }
-  const QVector<PagePtr>& pages() const { return pages_; }
+  int count() const { return int(entries_.size()); }
+  bool isEmpty() const { return entries_.isEmpty(); }
+  // The page; a page in the spool is read back (null when it cannot be).
+  PagePtr page(int index) const;
+  // The page when it is in memory, else null (a page in the spool is not read back).
+  Page* pageInMemory(int index) const;
+  // Every page, in order: a spooled document reads all of its pages back.
+  QVector<PagePtr> pages() const;
+  // The paper size of a page, without reading it back.
+  QSize pageSize(int index) const;
 
   // `index` is clamped to 0..count().
   void insert(int index, const PagePtr& page);
@@ -36,8 +52,28 @@ class PageDocument : public QObject {
   void append(const QVector<PagePtr>& pages);
   void remove(int index);
   void clear();
-  // Takes the pages of another document in their order at `index`.
-  void insertDocument(int index, const PageDocument& other) { insert(index, other.pages_); }
+  // Takes the pages of another document in their order at `index` (spooled pages stay in
+  // their spool).
+  void insertDocument(int index, const PageDocument& other);
+
+  // ---- the spool ----
+  // From now on, the pages this document takes are kept in a spool file once finished (the
+  // pages of another document it takes, at once). A document that holds no spool keeps its
+  // pages in memory.
+  void spoolPages();
+  // Keeps the finished pages in the spool of `other` (a report run for a spooling combined
+  // report); nothing when `other` keeps its pages in memory.
+  void spoolLike(const PageDocument& other);
+  bool spooling() const { return spool_ != nullptr; }
+  // The pages before `index` are finished (a report has begun page `index`): a spooling
+  // document writes them to its spool, all but the first, on which the end of a report may
+  // still draw.
+  void finishBefore(int index);
+  // Every page is finished (the report has ended).
+  void finishAll();
+  // Sets the text of item `item` of page `index` (a value known only once later pages were
+  // laid out: the page count), in memory or in the spool.
+  void setItemText(int index, int item, const QString& text);
 
   // Tells the viewers showing this document that its pages changed.
   void commit() { emit changed(); }
@@ -48,7 +84,29 @@ class PageDocument : public QObject {
   void changed();
 
  private:
-  QVector<PagePtr> pages_;
+  // One page: in memory, or in a spool (with what a reader needs without reading it back).
+  struct Entry {
+    PagePtr page;
+    std::shared_ptr<PageSpool> spool;
+    qint64 at = -1;
+    QSize size;
+    QVector<TocMark> toc;
+    QVector<std::pair<int, QString>> texts;  // item texts set since it was written
+  };
+
+  void finish(Entry& entry);
+  PagePtr readBack(const Entry& entry) const;
+  void forget(const Entry& entry) const;
+
+  QVector<Entry> entries_;
+  std::shared_ptr<PageSpool> spool_;
+  // The pages read back last, newest first, by spool and place.
+  struct Recent {
+    const PageSpool* spool;
+    qint64 at;
+    PagePtr page;
+  };
+  mutable QVector<Recent> recent_;
 };
 
 }  // namespace kelvane::reports

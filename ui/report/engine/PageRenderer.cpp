@@ -8,8 +8,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <functional>
 
 #include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/PageDocument.h"
 
 namespace kelvane::reports {
 
@@ -98,15 +100,36 @@ QImage RenderPageImage(const Page& page, double dpi) {
 
 namespace {
 
+// The pages to paint: `count` of them, each asked for when it is painted (a spooled document
+// reads one back at a time).
+struct PageSource {
+  int count = 0;
+  std::function<PagePtr(int)> page;
+};
+
+PageSource SourceOf(const QVector<PagePtr>& pages) {
+  return {int(pages.size()), [&pages](int i) { return pages[i]; }};
+}
+
+PageSource SourceOf(const PageDocument& document) {
+  return {document.count(), [&document](int i) { return document.page(i); }};
+}
+
 // Paints the pages on a paged device (a PDF writer or a printer), giving each page its own
 // size and orientation; `scale` maps twips to the device's units. Empty, or why it failed.
-QString PaintPages(QPagedPaintDevice& device, const QVector<PagePtr>& pages, double scale) {
-  device.setPageLayout(LayoutFor(*pages.front()));
+QString PaintPages(QPagedPaintDevice& device, const PageSource& pages, double scale) {
   QPainter painter;
-  if (!painter.begin(&device)) return QStringLiteral("The output cannot be started.");
-  for (int i = 0; i < pages.size(); ++i) {
-    if (i > 0) {
-      device.setPageLayout(LayoutFor(*pages[i]));
+  for (int i = 0; i < pages.count; ++i) {
+    const PagePtr page = pages.page(i);
+    if (!page) {
+      if (painter.isActive()) painter.end();
+      return QStringLiteral("Page %1 could not be read.").arg(i + 1);
+    }
+    if (i == 0) {
+      device.setPageLayout(LayoutFor(*page));
+      if (!painter.begin(&device)) return QStringLiteral("The output cannot be started.");
+    } else {
+      device.setPageLayout(LayoutFor(*page));
       if (!device.newPage()) {
         painter.end();
         return QStringLiteral("Page %1 could not be added.").arg(i + 1);
@@ -114,20 +137,18 @@ QString PaintPages(QPagedPaintDevice& device, const QVector<PagePtr>& pages, dou
     }
     painter.resetTransform();
     painter.scale(scale, scale);
-    RenderPage(painter, *pages[i]);
+    RenderPage(painter, *page);
   }
   painter.end();
   return QString();
 }
 
-}  // namespace
-
-bool ExportPdf(const QVector<PagePtr>& pages, const QString& path, QString* error) {
+bool ExportPages(const PageSource& pages, const QString& path, QString* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
   };
-  if (pages.isEmpty()) return fail(QStringLiteral("There are no pages to export."));
+  if (pages.count == 0) return fail(QStringLiteral("There are no pages to export."));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return fail(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));
@@ -147,8 +168,8 @@ bool ExportPdf(const QVector<PagePtr>& pages, const QString& path, QString* erro
   return true;
 }
 
-bool PrintPages(const QVector<PagePtr>& pages, QPrinter& printer, QString* error) {
-  if (pages.isEmpty()) {
+bool PrintPageSource(const PageSource& pages, QPrinter& printer, QString* error) {
+  if (pages.count == 0) {
     if (error) *error = QStringLiteral("There are no pages to print.");
     return false;
   }
@@ -156,6 +177,24 @@ bool PrintPages(const QVector<PagePtr>& pages, QPrinter& printer, QString* error
   const QString why = PaintPages(printer, pages, printer.resolution() / double(kTwipsPerInch));
   if (!why.isEmpty() && error) *error = QStringLiteral("The report could not be printed. %1").arg(why);
   return why.isEmpty();
+}
+
+}  // namespace
+
+bool ExportPdf(const QVector<PagePtr>& pages, const QString& path, QString* error) {
+  return ExportPages(SourceOf(pages), path, error);
+}
+
+bool ExportPdf(const PageDocument& pages, const QString& path, QString* error) {
+  return ExportPages(SourceOf(pages), path, error);
+}
+
+bool PrintPages(const QVector<PagePtr>& pages, QPrinter& printer, QString* error) {
+  return PrintPageSource(SourceOf(pages), printer, error);
+}
+
+bool PrintPages(const PageDocument& pages, QPrinter& printer, QString* error) {
+  return PrintPageSource(SourceOf(pages), printer, error);
 }
 
 }  // namespace kelvane::reports

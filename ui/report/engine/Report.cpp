@@ -348,7 +348,7 @@ class ReportRun {
   int footersNext_ = 0;
   bool repeating_ = false;
   struct Late {
-    PagePtr page;
+    int page;  // index in the document
     int item;
     Field* field;
   };
@@ -887,7 +887,8 @@ void ReportRun::emitPart(Section& section, const Instance& inst, int from, int t
     if ((rect.top() >= from && rect.top() < to) || (last && rect.top() >= to))
       r_.positions_.insert(control, rect.translated(dx, dy));
   for (const auto& ref : inst.late)
-    if (placedIndex.contains(ref.item)) late_.push_back({page_, placedIndex.value(ref.item), ref.field});
+    if (placedIndex.contains(ref.item))
+      late_.push_back({r_.document_->count() - 1, placedIndex.value(ref.item), ref.field});
 }
 
 QRect ReportRun::marginRect() const {
@@ -902,6 +903,8 @@ void ReportRun::beginPage() {
   ++r_.pageNumber_;
   page_ = std::make_shared<Page>(r_.paperWidth(), r_.paperHeight());
   r_.document_->append(page_);
+  // The pages before this one are laid out: a spooling document keeps them in its spool.
+  r_.document_->finishBefore(r_.document_->count() - 1);
   for (auto& slot : slots_) slot.page.reset();
   r_.PageStart();
   page_->setSize(r_.paperWidth(), r_.paperHeight());  // PageStart may have turned the page
@@ -929,9 +932,10 @@ void ReportRun::endPage() {
                    QColor(), r_.pageBorder.color, r_.pageBorder.width, r_.pageBorder.style)
                    .named(QStringLiteral("PageBorder")));
   // Page totals shown before the page's rows were known.
+  const int current = r_.document_->count() - 1;
   for (auto& late : late_) {
-    if (late.page != page_ || late.field->summaryType != SummaryType::PageTotal) continue;
-    late.page->items()[late.item].text = FormatFieldValue(summaryValue(*late.field), late.field->outputFormat);
+    if (late.page != current || late.field->summaryType != SummaryType::PageTotal) continue;
+    page_->items()[late.item].text = FormatFieldValue(summaryValue(*late.field), late.field->outputFormat);
   }
   r_.PageEnd();
 }
@@ -989,7 +993,7 @@ void ReportRun::runPaged() {
   const int total = r_.document_->count();
   for (auto& late : late_) {
     if (late.field->special != SpecialField::PageCount) continue;
-    late.page->items()[late.item].text = FormatFieldValue(total, late.field->outputFormat);
+    r_.document_->setItemText(late.page, late.item, FormatFieldValue(total, late.field->outputFormat));
   }
   for (Section* section : r_.sections())
     for (const auto& control : section->controls())
@@ -1178,12 +1182,14 @@ void Report::Run() {
     throw;
   }
   run_ = nullptr;
+  document_->finishAll();
   hasRun_ = true;
 }
 
 Page* Report::currentPage() const {
   if (run_ && run_->page()) return run_->page();
-  return document_->isEmpty() ? nullptr : document_->pages().back().get();
+  // A page kept in a spool is not drawn on any more.
+  return document_->pageInMemory(document_->count() - 1);
 }
 
 PagePtr Report::newDrawingPage() const { return std::make_shared<Page>(paperWidth(), paperHeight()); }
