@@ -7,9 +7,12 @@
 //   bench_editor --benchmark_filter=SwitchDay
 //   bench_editor --benchmark_filter=ReportsTab  the open job window of a 30-day and of a
 //                                               3,650-day job turned to REPORTS
+//   bench_editor --benchmark_filter=WholeProgram  the program started on each of those jobs,
+//                                               until today's report is shown (a process each)
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +22,11 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <array>
 #include <cstdio>
 
+#include "apps/daily/DailyProgram.h"
 #include "apps/daily/Wiring.h"
 #include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
@@ -31,6 +37,7 @@
 #include "editor/days/DayPage.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/startwindow/StartWindow.h"
+#include "reports/dispatch/RunReport.h"
 #include "ui/report/ReportViewer.h"
 
 namespace {
@@ -111,8 +118,7 @@ void BM_OpenJobFromStartWindow(benchmark::State& state) {
     QApplication::processEvents();
     state.PauseTiming();
     editor::JobWindow* w = editor::CurrentJobWindow();
-    if (!w) state.SkipWithError("the job window did not open");
-    benchmark::DoNotOptimize(w);
+    if (!bench::Check(state, w && w->isVisible(), "the job window did not open")) break;
     delete w;
     start.show();
     QApplication::processEvents();
@@ -179,7 +185,8 @@ int ReadTheRowsOfTheOpen(const QSqlDatabase& db) {
 void BM_BareQueryOfTheSameRows(benchmark::State& state) {
   YearInstall install;
   QSqlDatabase db = db::Open(install.path());
-  for (auto _ : state) benchmark::DoNotOptimize(ReadTheRowsOfTheOpen(db));
+  for (auto _ : state)
+    if (!bench::Check(state, ReadTheRowsOfTheOpen(db) > 2000, "the open's rows were not read")) break;
 }
 BENCHMARK(BM_BareQueryOfTheSameRows)->Unit(benchmark::kMillisecond);
 
@@ -188,16 +195,15 @@ void BM_SwitchDay(benchmark::State& state) {
   WireDailyWindows();
   ResetSession();
   session().context.CurrentJobID = kJob;
-  if (!editor::OpenJobWindow(nullptr)) {
-    state.SkipWithError("the job window did not open");
-    return;
-  }
+  if (!bench::Check(state, editor::OpenJobWindow(nullptr), "the job window did not open")) return;
   QApplication::processEvents();
   editor::JobWindow* w = editor::CurrentJobWindow();
   int n = 0;
   for (auto _ : state) {
-    w->dayPage()->dayClick(kFirst.addDays(n++ % 365));
+    const QDate day = kFirst.addDays(n++ % 365);
+    w->dayPage()->dayClick(day);
     QApplication::processEvents();
+    if (!bench::Check(state, session().context.CurrentReportDate == day, "the day was not chosen")) break;
   }
   w->showStartWindow = nullptr;
   delete w;
@@ -223,7 +229,7 @@ class LongJobsInstall {
   static QString job(int days) { return QStringLiteral("LONG-%1").arg(days); }
   static QDate lastDay(int days) { return kFirst.addDays(days - 1); }
 
- private:
+  // The job of `days` days into `db`.
   static void fill(const QSqlDatabase& db, int days) {
     const QString id = job(days);
     db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2, [REPORT TIME]) VALUES (?, 'Acme', 'Long', '0600')",
@@ -267,24 +273,26 @@ class LongJobsInstall {
     }
   }
 
+ private:
   QTemporaryDir dir_;
   QString path_;
 };
 
 // The open job window turned to REPORTS until the remembered report (the daily report of the
-// job's last day) is shown; seconds.
+// job's last day) is shown; seconds, or -1 when no report was shown within a minute.
 double TurnToReports(editor::JobWindow* w) {
   auto* page = w->findChild<reporttab::ReportTabPage*>(QStringLiteral("ReportTabPage"));
   auto* reports = w->findChild<QAction*>(QStringLiteral("mnuReportTolvin"));
   if (!page || !reports) return -1;
   const int before = page->reportsRun();
-  return bench::Seconds([&] {
+  const double seconds = bench::Seconds([&] {
     reports->trigger();
     QElapsedTimer limit;
     limit.start();
     while ((page->reportsRun() == before || page->viewer()->pages().count() == 0) && limit.elapsed() < 60000)
       QApplication::processEvents();
   });
+  return page->reportsRun() != before && page->viewer()->pages().count() > 0 ? seconds : -1;
 }
 
 // Back to the first page of the window, as the user leaves REPORTS.
@@ -309,25 +317,18 @@ void BM_ReportsTab_LastDay(benchmark::State& state) {
       ResetSession();
       session().context.CurrentJobID = LongJobsInstall::job(days);
       session().context.CurrentReportDate = QDate();
-      if (!editor::OpenJobWindow(nullptr)) {
-        state.SkipWithError("the job window did not open");
-        return;
-      }
+      if (!bench::Check(state, editor::OpenJobWindow(nullptr), "the job window did not open")) return;
       QApplication::processEvents();
       editor::JobWindow* w = editor::CurrentJobWindow();
-      if (session().context.CurrentReportDate != LongJobsInstall::lastDay(days)) {
-        state.SkipWithError("the job window did not open on the job's last day");
+      if (!bench::Check(state, session().context.CurrentReportDate == LongJobsInstall::lastDay(days),
+                        "the job window did not open on the job's last day"))
         return;
-      }
       state.ResumeTiming();
       const double t = TurnToReports(w);
       state.PauseTiming();
       TurnAway(w);
       const double again = TurnToReports(w);
-      if (t < 0 || again < 0) {
-        state.SkipWithError("no REPORTS page");
-        return;
-      }
+      if (!bench::Check(state, t >= 0 && again >= 0, "REPORTS showed no report")) return;
       first[k] += t;
       warm[k] += again;
       w->showStartWindow = nullptr;
@@ -381,7 +382,9 @@ int OpenTwice() {
       QApplication::processEvents();
     });
     if (qEnvironmentVariableIsSet("TRACE_SQL")) fprintf(stderr, "SQL ----\n");
-    delete editor::CurrentJobWindow();
+    editor::JobWindow* w = editor::CurrentJobWindow();
+    if (!w || !w->isVisible()) return 1;  // the job window did not open
+    delete w;
     start.show();
     QApplication::processEvents();
   }
@@ -394,8 +397,9 @@ int OpenTwice() {
 int ReadOnce() {
   const QSqlDatabase db = db::Open(ReadINI(kSettingsFile, "DATABASE", "LOCATION"));
   db::Scalar(db, "SELECT count(*) FROM sqlite_master");
-  printf("%.9f\n", bench::Seconds([&] { benchmark::DoNotOptimize(ReadTheRowsOfTheOpen(db)); }));
-  return 0;
+  int rows = 0;
+  printf("%.9f\n", bench::Seconds([&] { rows = ReadTheRowsOfTheOpen(db); }));
+  return rows > 2000 ? 0 : 1;
 }
 
 // What a child printed, as numbers.
@@ -418,10 +422,7 @@ void BM_OpenJob_FirstInFreshProcess(benchmark::State& state) {
   for (auto _ : state) {
     const QList<double> open = RunChild(kOpenTwice);
     const QList<double> read = RunChild(kReadOnce);
-    if (open.size() != 2 || read.size() != 1) {
-      state.SkipWithError("a child process failed");
-      return;
-    }
+    if (!bench::Check(state, open.size() == 2 && read.size() == 1, "a child process failed")) return;
     first += open[0];
     repeat += open[1];
     floor += read[0];
@@ -440,6 +441,120 @@ BENCHMARK(BM_OpenJob_FirstInFreshProcess)
     ->Iterations(3)
     ->ComputeStatistics("min", bench::MinOf);
 
+// ---- The whole program: started, the job opened, today's report shown ---------------------
+
+const char* const kWholeProgram = "--whole-program";
+
+// The main program as `daily` runs it, driven by the automation's clicks ("Go to Selected
+// Job", then REPORTS); when the job window shows the daily report of `lastDay`, prints the CPU
+// time of the process so far in seconds and ends the program. Exit status 3 when the report
+// shown was not today's.
+int WholeProgram(const QDate& lastDay) {
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&watch, lastDay] {
+    editor::JobWindow* w = editor::CurrentJobWindow();
+    auto* page = w ? w->findChild<reporttab::ReportTabPage*>(QStringLiteral("ReportTabPage")) : nullptr;
+    if (!page || page->reportsRun() == 0 || page->viewer()->pages().count() == 0) return;
+    watch.stop();
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    printf("%.6f\n", seconds(used.ru_utime) + seconds(used.ru_stime));
+    fflush(stdout);
+    const SessionContext& c = session().context;
+    const bool today = c.CurrentReportDate == lastDay &&
+                       session().reportOptions.CurrentReportTitle == ReportDayTitle(lastDay, QStringLiteral("0600"));
+    QApplication::exit(today ? 0 : 3);
+  });
+  watch.start();
+  return RunDaily();
+}
+
+// A program folder and a settings folder of their own, holding a job database with the one
+// job of `days` days (as LongJobsInstall's), chosen as the current job.
+class WholeProgramInstall {
+ public:
+  explicit WholeProgramInstall(int days) : days_(days) {
+    const QString path = bench::MakeProgramFolders(dir_.path());
+    {
+      const QSqlDatabase db = db::Open(path);
+      db::Transaction t(db);
+      LongJobsInstall::fill(db, days);
+      t.commit();
+    }
+    db::Close(path);
+    WriteINI(kSettingsFile, "DATABASE", "LOCATION", path);
+    WriteINI(kSettingsFile, "DATABASE", "JOBID", LongJobsInstall::job(days));
+  }
+
+  // The program started on this install; the CPU seconds until today's report was shown
+  // (negative when the program failed or showed another report), and the whole run's wall time.
+  std::pair<double, double> run() const {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVANE_CONFIG_DIR"), dir_.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("KELVANE_PROGRAM_DIR"), dir_.path() + QStringLiteral("/program"));
+    env.insert(QStringLiteral("KELVANE_MESSAGE_LOG"), QStringLiteral("/dev/null"));
+    env.insert(QStringLiteral("KELVANE_CLICK"), QStringLiteral("SSCommand1(0);mnuReportTolvin"));
+    env.insert(QStringLiteral("KELVANE_CLICK_AFTER_MS"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer wall;
+    wall.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kWholeProgram), LongJobsInstall::lastDay(days_).toString(Qt::ISODate)});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+      return {-1, 0};
+    bool ok = false;
+    const double cpu = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9};
+  }
+
+ private:
+  QTemporaryDir dir_;
+  int days_;
+};
+
+// The whole program, each run in a fresh process: started on the job database of a 30-day
+// job and on that of a 3,650-day job (each the current job of its own install), the job
+// opened from the start window and turned to REPORTS, until today's report (the last day's
+// daily report) is shown. The runs of the two jobs alternate, each pair in the other order
+// than the last. Counters: cpu_30 and cpu_3650 (mean CPU seconds of the process until the
+// report is shown), ratio (3,650 days over 30; the goal is at most 1.5), wall_30 and
+// wall_3650 (the whole run's seconds, for information).
+void BM_WholeProgram_OpenTodaysReport(benchmark::State& state) {
+  static const WholeProgramInstall shortJob(LongJobsInstall::kShort), longJob(LongJobsInstall::kLong);
+  // A first run of each, untimed: the job database is brought up to date once, as after any
+  // earlier run of the program.
+  for (const WholeProgramInstall* install : {&shortJob, &longJob})
+    if (!bench::Check(state, install->run().first >= 0, "the program did not show today's report")) return;
+  double cpu[2] = {0, 0}, wall[2] = {0, 0};
+  bool shortFirst = true;
+  for (auto _ : state) {
+    std::pair<double, double> runs[2];
+    for (int k : shortFirst ? std::array{0, 1} : std::array{1, 0}) runs[k] = (k == 0 ? shortJob : longJob).run();
+    shortFirst = !shortFirst;
+    if (!bench::Check(state, runs[0].first >= 0 && runs[1].first >= 0, "the program did not show today's report"))
+      return;
+    for (int k : {0, 1}) cpu[k] += runs[k].first, wall[k] += runs[k].second;
+    state.SetIterationTime(runs[1].first);
+  }
+  const double n = double(state.iterations());
+  state.counters["cpu_30"] = cpu[0] / n;
+  state.counters["cpu_3650"] = cpu[1] / n;
+  state.counters["ratio"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
+  state.counters["wall_30"] = wall[0] / n;
+  state.counters["wall_3650"] = wall[1] / n;
+}
+BENCHMARK(BM_WholeProgram_OpenTodaysReport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+
 }  // namespace
 
 using namespace kelvane;
@@ -450,6 +565,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return qstrcmp(argv[1], kOpenTwice) == 0 ? OpenTwice() : ReadOnce();
+  }
+  if (argc == 3 && qstrcmp(argv[1], kWholeProgram) == 0) {
+    QApplication app(argc, argv);
+    return WholeProgram(QDate::fromString(QString::fromLatin1(argv[2]), Qt::ISODate));
   }
   return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }
