@@ -332,8 +332,10 @@ bool MudDataSheet::event(QEvent* e) {
 
 void ShowMudDataSheet(QWidget* parent, data::DataSource* activity, const QString& fromTime, const QString& endTime,
                       const QVariantMap& previous) {
-  MudDataSheet sheet(activity, fromTime, endTime, previous, parent);
+  // Not a child of `parent`: disabling the job window would disable the sheet as well.
+  MudDataSheet sheet(activity, fromTime, endTime, previous, nullptr);
   if (parent) parent->setEnabled(false);
+  sheet.setWindowModality(Qt::ApplicationModal);
   sheet.exec();
   if (parent) parent->setEnabled(true);
 }

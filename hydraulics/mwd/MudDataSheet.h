@@ -71,8 +71,8 @@ class MudDataSheet : public QDialog {
   bool changed_ = false;
 };
 
-// Opens the sheet modally over `parent` on the activity row of the current job and report day
-// that starts at `fromTime`.
+// Opens the sheet modally on the activity row of the current job and report day that starts at
+// `fromTime`; `parent` (the job window) is disabled until it closes.
 void ShowMudDataSheet(QWidget* parent, data::DataSource* activity, const QString& fromTime, const QString& endTime,
                       const QVariantMap& previous);
 

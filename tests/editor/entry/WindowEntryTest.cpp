@@ -11,6 +11,7 @@
 #include "core/format/Format.h"
 #include "core/schema/Template.h"
 #include "editor/bha/BhaPicture.h"
+#include "editor/daylog/ActivityRules.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "tests/editor/entry/EntryFixture.h"
 #include "ui/report/ReportViewer.h"
@@ -327,4 +328,41 @@ TEST_F(WindowEntry, TheDetailedBhaReportPrintsWhatTheDriverEntered) {
   EXPECT_EQ(shown.texts.size(), 1);
   EXPECT_TRUE(previews.isEmpty()) << "the report opened in the custom preview";
   EXPECT_GT(viewer->pages().count(), 0);
+}
+
+// DAILY ITEMS, a row's Start Depth "...": the mud data sheet opens usable over the disabled job
+// window; what is typed into it is written into the row by "Update", and the job window is
+// usable again afterwards.
+TEST_F(WindowEntry, TheMudSheetOpensUsableAndUpdateWritesWhatWasTyped) {
+  JobWindow* w = nullptr;
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)", &w);
+  ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
+  ASSERT_EQ(log->recordCount(), 1);
+  clickCell(*log, 0, daylog::kColCode);  // a stored row: its Start Depth cell shows its button
+  bool usable = false, jobWindowDisabled = false, closedByUpdate = false;
+  whenShown<QDialog>([&](QDialog& sheet) {
+    EXPECT_EQ(sheet.objectName(), "frmtblMuddateitems");
+    usable = sheet.isEnabled();
+    jobWindowDisabled = !w->isEnabled();
+    auto* yieldPoint = sheet.findChild<QLineEdit*>("txtFields_Yield Point");
+    auto* update = sheet.findChild<QPushButton*>("cmdUpdate");
+    if (yieldPoint && update) {
+      QTest::mouseClick(yieldPoint, Qt::LeftButton);
+      QTest::keyClicks(yieldPoint, "14");
+      QTest::mouseClick(update, Qt::LeftButton);
+    }
+    closedByUpdate = !sheet.isVisible();
+    if (sheet.isVisible()) sheet.close();  // what only the title bar's close did before
+  });
+  const QRect startDepth = cellRect(*log, 0, daylog::kColStartDepth);
+  clickAt(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y()));
+  settle();
+  EXPECT_TRUE(usable);
+  EXPECT_TRUE(jobWindowDisabled);
+  EXPECT_TRUE(closedByUpdate) << messages().join("\n").toStdString();
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_DOUBLE_EQ(value("SELECT [Yield Point] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = "
+                         "'2026-03-07' AND [START TIME] = '0600'")
+                       .toDouble(),
+                   14.0);
 }
