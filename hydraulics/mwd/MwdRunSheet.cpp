@@ -478,6 +478,11 @@ void MwdRunSheet::OK() {
   done(QDialog::Accepted);
 }
 
+void MwdRunSheet::reject() {
+  if (!UpdateMWDDataset()) return;
+  QDialog::reject();
+}
+
 void MwdRunSheet::afterMove() {
   session().context.CurrentMWDRun = static_cast<qint16>(shownRun());
   binder_->load();

@@ -69,6 +69,9 @@ class MwdRunSheet : public QDialog {
 
  protected:
   bool event(QEvent* event) override;
+  // The frame's close and Escape save what was typed, as OK does; a row the database refuses
+  // keeps the sheet open with the reason.
+  void reject() override;
 
  private:
   void build();

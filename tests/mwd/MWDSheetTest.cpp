@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MwdRunSheet.h"
@@ -211,6 +214,58 @@ TEST_F(MWDSheet, TheFiveReportsFrameTheirPagesAndTheRunReportWrapsAndShadesItsRo
     ASSERT_EQ(shades.size(), 44);
     for (int r = 0; r < shades.size(); ++r)
       EXPECT_EQ(shades[r], r % 2 == 0 ? QColor(Qt::white) : QColor(0xFF, 0xFF, 0xC0)) << r;
+  }
+}
+
+// Runs `inside` on the sheet once its modal show has begun (the opener is waiting in it).
+void WhenSheetShown(std::function<void(QDialog&)> inside) {
+  auto* poll = new QTimer;
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, [poll, inside] {
+    auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!sheet || !sheet->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    inside(*sheet);
+  });
+  poll->start();
+}
+
+// The sheet left by its frame's close or by Escape keeps what was typed since the last save, as
+// OK does: a box typed and left, and the box still being typed.
+TEST_F(MWDSheet, FrameCloseAndEscapeKeepWhatWasTyped) {
+  const struct {
+    const char* how;
+    std::function<void(QDialog&, QWidget*)> leave;
+  } ways[] = {
+      {"Escape", [](QDialog&, QWidget* typing) { QTest::keyClick(typing, Qt::Key_Escape); }},
+      {"frame close", [](QDialog& sheet, QWidget*) { sheet.close(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    sql("UPDATE tblBHAMWDRuns SET ItemFailed = NULL, [Lost Time (Hours)] = NULL");
+    bool closed = false;
+    WhenSheetShown([&](QDialog& sheet) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+      auto* lost = sheet.findChild<QLineEdit*>("Lost Time (Hours)");
+      auto* item = sheet.findChild<QLineEdit*>("ItemFailed");
+      if (!lost || !item) {
+        ADD_FAILURE() << "the sheet's boxes are missing";
+        sheet.done(QDialog::Rejected);
+        return;
+      }
+      QTest::mouseClick(lost, Qt::LeftButton);
+      QTest::keyClicks(lost, "2.5");
+      QTest::mouseClick(item, Qt::LeftButton);
+      QTest::keyClicks(item, "Seal");
+      way.leave(sheet, item);
+      closed = !sheet.isVisible();
+      if (sheet.isVisible()) sheet.done(QDialog::Rejected);
+    });
+    mwd::ShowMWDRunSheet(nullptr, "J1", 2, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(scalar("SELECT ItemFailed FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toString(), "Seal");
+    EXPECT_DOUBLE_EQ(scalar("SELECT [Lost Time (Hours)] FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toDouble(), 2.5);
   }
 }
 
