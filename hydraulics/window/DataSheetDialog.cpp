@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
@@ -44,8 +45,8 @@ void DataSheetDialog::build(const QString& frameCaption) {
   auto* frame = new QGroupBox(frameCaption, this);
   frame->setObjectName(QStringLiteral("Frame1"));
   outer->addWidget(frame, 1);
-  auto* columns = new QGridLayout(frame);
   QMap<QString, QGridLayout*> groups;
+  QVector<QGroupBox*> boxes;
   QStringList order;
   QHBoxLayout* lastLine = nullptr;
   const QVector<SheetField>& fields = sheet_ ? sheet_->fields() : QVector<SheetField>();
@@ -54,8 +55,7 @@ void DataSheetDialog::build(const QString& frameCaption) {
       auto* box = new QGroupBox(f.group, frame);
       box->setObjectName(QStringLiteral("fra") + QString(f.group).remove(u' '));
       auto* grid = new QGridLayout(box);
-      const int index = static_cast<int>(groups.size());
-      columns->addWidget(box, index / 3, index % 3);
+      boxes << box;
       groups.insert(f.group, grid);
       order << f.group;
     }
@@ -116,6 +116,23 @@ void DataSheetDialog::build(const QString& frameCaption) {
     widgets_.insert(f.field.toUpper(), w);
   }
   for (QGridLayout* grid : groups) grid->setRowStretch(grid->rowCount(), 1);
+  // The groups go down three columns, each to the one shortest so far: the dialog is no taller
+  // than its fields need (rows of boxes are each as tall as their tallest box), and stays on
+  // the screen.
+  auto* columns = new QHBoxLayout(frame);
+  QVector<QVBoxLayout*> column;
+  QVector<int> height;
+  for (QGroupBox* box : boxes) {
+    if (column.size() < 3) {
+      column << new QVBoxLayout;
+      height << 0;
+      columns->addLayout(column.back(), 1);
+    }
+    const auto shortest = static_cast<int>(std::min_element(height.begin(), height.end()) - height.begin());
+    column[shortest]->addWidget(box);
+    height[shortest] += box->sizeHint().height();
+  }
+  for (QVBoxLayout* c : column) c->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* okButton = new QPushButton(QStringLiteral("OK"), this);

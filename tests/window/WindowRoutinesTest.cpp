@@ -8,11 +8,13 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -22,6 +24,7 @@
 #include "ui/window/FileDialogs.h"
 #include "ui/window/JobTree.h"
 #include "ui/window/KeyFilters.h"
+#include "ui/window/Placement.h"
 #include "ui/window/Texture.h"
 
 using namespace kelvane;
@@ -447,4 +450,36 @@ TEST(MessageBoxes, StandOverTheirWindowWhoeverRaisedThem) {
   EXPECT_TRUE(cancelled);
   EXPECT_LE((centre - window.frameGeometry().center()).manhattanLength(), 4);
   platform::Dialogs::script({});
+}
+
+// A dialog centred from its constructor, before it has a size (one never shown is 640×480
+// whatever its layout holds), stands centred on the screen's available area with the size its
+// layout gives it; a window already shown is centred at once. Each frame lies on the area.
+TEST(Placement, CentreOnScreenCentresTheFrameWithTheSizeTheWindowIsShownWith) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto inside = [&area](const QWidget& w) { return area.contains(w.frameGeometry()); };
+  const auto centred = [&area](const QWidget& w) {
+    return (w.frameGeometry().center() - area.center()).manhattanLength() <= 2;
+  };
+  // Tall as most of the screen, as the MWD run sheet is.
+  QDialog tall;
+  auto* layout = new QVBoxLayout(&tall);
+  auto* body = new QWidget(&tall);
+  body->setMinimumSize(area.width() * 6 / 10, area.height() * 9 / 10 - 40);
+  layout->addWidget(body);
+  CentreOnScreen(&tall);
+  tall.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tall));
+  EXPECT_GE(tall.height(), area.height() * 9 / 10 - 40);
+  EXPECT_TRUE(inside(tall)) << "frame at " << tall.frameGeometry().y() << " height " << tall.frameGeometry().height();
+  EXPECT_TRUE(centred(tall));
+
+  QDialog small;
+  small.resize(300, 200);
+  small.move(area.topLeft() + QPoint(10, 10));
+  small.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+  CentreOnScreen(&small);
+  EXPECT_TRUE(inside(small));
+  EXPECT_TRUE(centred(small));
 }

@@ -3,7 +3,9 @@ class QWidget;
 
 namespace kelvane {
 
-// Centres a window on the primary screen's available area (windows open centred).
+// Centres a window's frame on the primary screen's available area (windows open centred): at
+// once when it is shown, else when it is first shown, with the size it has then. A window
+// larger than the area keeps its top-left corner on it.
 void CentreOnScreen(QWidget* window);
 
 // flag -1 puts the window into the topmost band, 0 takes it out, anything else raises it

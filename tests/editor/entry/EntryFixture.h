@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "platform/Dialogs.h"
 #include "tests/editor/frame/EditorFixture.h"
@@ -127,6 +128,21 @@ class EntryTest : public EditorTest {
   }
 
   static QWidget* focus() { return QApplication::focusWidget(); }
+
+  // Runs `inside` on the modal window once it is shown (a click that opens it is waiting).
+  template <typename Window>
+  static void whenShown(std::function<void(Window&)> inside) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, inside] {
+      auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
+      if (!w || !w->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      inside(*w);
+    });
+    poll->start();
+  }
 
   // A key pressed on the keyboard: it goes to the widget with the focus.
   static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -31,20 +31,6 @@ class WindowEntry : public EntryTest {
              "VALUES ('A-100', 2, 1, 'Bits', 'PDC', 'Bit#1')");
     session().context.CurrentReportDate = QDate(2026, 3, 7);
   }
-  // Runs `inside` on the modal window once it is shown (a click that opens it is waiting).
-  template <typename Window>
-  static void whenShown(std::function<void(Window&)> inside) {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, inside] {
-      auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
-      if (!w || !w->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      inside(*w);
-    });
-    poll->start();
-  }
 };
 
 }  // namespace
