@@ -15,6 +15,7 @@
 
 #include "components/TextBlanks.h"
 #include "core/format/Number.h"
+#include "ui/window/FieldFocus.h"
 
 namespace kelvane::components {
 namespace {
@@ -172,9 +173,7 @@ class VTextEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
     // Switching to another program or opening the box's own menu is not leaving the box.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
-      owner_->leaving();
-    }
+    if (LeavesField(this, event)) owner_->leaving();
   }
 
  private:

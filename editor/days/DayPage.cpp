@@ -1,7 +1,6 @@
 #include "editor/days/DayPage.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "editor/days/ReportDays.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/FieldBinder.h"
+#include "ui/window/FieldFocus.h"
 
 namespace kelvane::editor {
 namespace {
@@ -135,9 +135,7 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
 bool DayPage::eventFilter(QObject* watched, QEvent* event) {
   // Entering a day field of a job without days: the user is told where days are made (not
   // again when the focus only comes back after a message or another window).
-  if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit*>(watched) &&
-      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
-      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !toldNoDays_ &&
+  if (EntersField(watched, event) && qobject_cast<QLineEdit*>(watched) && !toldNoDays_ &&
       !data_.source(JobSource::DayRecord)->hasCurrent()) {
     for (const auto& [index, edit] : fields_)
       if (edit == watched) platform::MsgBox(kNoDaysMessage);

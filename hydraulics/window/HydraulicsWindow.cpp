@@ -48,6 +48,7 @@
 #include "ui/report/ReportViewer.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/DatabaseError.h"
+#include "ui/window/FieldFocus.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
 
@@ -596,8 +597,8 @@ void HydraulicsWindow::showJetControls() {
 
 bool HydraulicsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched); box && inputs_.value(box->objectName()) == box) {
-    if (event->type() == QEvent::FocusIn) enterFieldFocus(box->objectName());
-    else if (event->type() == QEvent::FocusOut) leaveField(box->objectName());
+    if (EntersField(box, event)) enterFieldFocus(box->objectName());
+    else if (LeavesField(box, event)) leaveField(box->objectName());
   } else if (watched == Picture1_0 && event->type() == QEvent::MouseButtonPress) {
     optimize();
   }

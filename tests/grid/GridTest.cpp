@@ -453,12 +453,14 @@ TEST_F(GridFixture, DoubleClickButtonKeyDownAndLostFocusEvents) {
   EXPECT_EQ(buttons[0], 6);
   EXPECT_EQ(grid.row(), 2);
 
-  QWidget outside;
-  auto* box = new QLineEdit(&outside);
+  // The grid in a window beside a text box: the focus goes from the grid to the box.
   QWidget window;
-  window.show();
+  grid.hide();
   grid.setParent(&window);
-  box->setParent(&window);
+  auto* box = new QLineEdit(&window);
+  box->move(0, grid.height() + 10);
+  grid.show();
+  window.resize(grid.width(), grid.height() + 60);
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

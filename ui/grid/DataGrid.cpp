@@ -9,10 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "platform/Dialogs.h"
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridParts.h"
+#include "ui/window/FieldFocus.h"
 
 namespace kelvane::grid {
 namespace {
@@ -1048,7 +1050,8 @@ bool DataGrid::ownsWidget(const QWidget* w) const {
 void DataGrid::onFocusChanged(QWidget* old, QWidget* now) {
   const bool had = ownsWidget(old);
   const bool has = ownsWidget(now);
-  if (had && !has && events.lostFocus) events.lostFocus();
+  const Qt::FocusReason reason = std::exchange(focusOutReason_, Qt::OtherFocusReason);
+  if (had && !has && !IsWindowSwitch(reason) && events.lostFocus) events.lostFocus();
 }
 
 }  // namespace kelvane::grid

@@ -62,6 +62,7 @@ struct GridEvents {
   std::function<void(int& keyAscii)> keyPress;
   std::function<void(int column)> dblClick;
   std::function<void(int column)> buttonClick;
+  // The focus went from the grid to another control (not to another window or program).
   std::function<void()> lostFocus;
   // A value or a row was refused; showMessage false suppresses the grid's own message.
   std::function<void(GridError error, const QString& message, bool& showMessage)> error;
@@ -238,6 +239,9 @@ class DataGrid : public QFrame {
   void holdEditor(bool on) { holding_ += on ? 1 : -1; }
   // The columns the cursor can go to, in the order they are shown (scrolled off or not).
   QVector<int> navigableColumns() const;
+  // The view or the cell's editor lost the focus: a switch to another window or program is not
+  // the grid losing it (events.lostFocus).
+  void noteFocusOut(Qt::FocusReason reason) { focusOutReason_ = reason; }
 
  signals:
   void currentCellChanged(int row, int column);
@@ -284,6 +288,7 @@ class DataGrid : public QFrame {
   int guard_ = 0;  // current-cell changes made by the grid itself
   int lastRow_ = -1, lastCol_ = -1;
   bool hadFocus_ = false;
+  Qt::FocusReason focusOutReason_ = Qt::OtherFocusReason;
   QString error_;
   QPointer<DropDown> openList_;
   bool keepTyped_ = false;

@@ -13,6 +13,7 @@
 
 #include "core/format/Format.h"
 #include "platform/Dialogs.h"
+#include "ui/window/FieldFocus.h"
 
 namespace kelvane::grid {
 
@@ -59,7 +60,7 @@ void FieldBinder::show(QWidget* widget, const Binding& b) {
   const bool storing = widget == storing_;
   if (auto* e = qobject_cast<QLineEdit*>(widget)) {
     const bool modified = storing && e->isModified();
-    e->setText(text);
+    if (e->text() != text) e->setText(text);  // the same text keeps its cursor and selection
     e->setModified(modified);
   } else if (auto* t = qobject_cast<QPlainTextEdit*>(widget)) {
     const bool modified = storing && t->document()->isModified();
@@ -125,7 +126,7 @@ bool FieldBinder::store(QWidget* widget) {
 }
 
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
+  if (LeavesField(watched, event)) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && bindings_.contains(w)) {
       bool modified = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Widgets bound to fields of a data source: they show the current row's value and follow
 // the row as it moves; what the user types goes into the row's edit buffer when the widget
-// is left (or a box is ticked), to be saved with the row. A value the field cannot hold is
+// is left (not when the focus only goes to another window, ui/window/FieldFocus.h) or a box
+// is ticked, to be saved with the row. A value the field cannot hold is
 // refused with a message and the widget shows the row's value again.
 //
 // Line edits, plain and rich text boxes, check boxes, combo boxes, date edits, spin boxes

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "ui/grid/DropDown.h"
+#include "ui/window/FieldFocus.h"
 
 namespace kelvane::grid {
 
@@ -420,6 +421,13 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
 }
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && watched == editor_.data()) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    g_->noteFocusOut(reason);
+    // A switch to another window or program is not leaving the cell: the editor stays open
+    // with what was typed and its cursor, and nothing is written.
+    if (IsWindowSwitch(reason)) return false;
+  }
   // A message shown while a key is handled, or while the cell's value is written, takes the
   // focus for a moment: the editor keeps what was typed and stays open; whoever is handling
   // the key or the write decides what becomes of it.
@@ -567,6 +575,11 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   handleKey(event);
+}
+
+void GridView::focusOutEvent(QFocusEvent* event) {
+  g_->noteFocusOut(event->reason());
+  QTableView::focusOutEvent(event);
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {

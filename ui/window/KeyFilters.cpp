@@ -8,6 +8,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "ui/window/FieldFocus.h"
+
 namespace kelvane {
 
 void NumericKeyPress(int& keyCode) {
@@ -91,7 +93,7 @@ class SelectAllOnFocusFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) {
+    if (EntersField(watched, event)) {
       // After the mouse press that gave the focus has placed the cursor.
       QWidget* control = qobject_cast<QWidget*>(watched);
       QTimer::singleShot(0, control, [control] { SelectAllText(control); });

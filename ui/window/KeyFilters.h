@@ -61,7 +61,8 @@ class KeyFilterDelegate : public QStyledItemDelegate {
 
 // Selects the whole text of a text box, an editable combo box or a spin box.
 void SelectAllText(QWidget* control);
-// Selects the whole text each time the control gets the focus (by keyboard or mouse).
+// Selects the whole text each time the control gets the focus (by keyboard or mouse; not when
+// the focus only comes back from another window, ui/window/FieldFocus.h).
 void SelectAllOnFocus(QWidget* control);
 
 }  // namespace kelvane
