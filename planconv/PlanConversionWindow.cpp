@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "ui/grid/Column.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/window/FieldFocus.h"
 
 namespace kelvane::planconv {
 
@@ -219,10 +220,10 @@ void PlanConversionWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool PlanConversionWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == combo1_ && event->type() == QEvent::FocusOut) {
-    // Only when the focus goes elsewhere in the window, not to the list's own popup.
-    auto* focus = static_cast<QFocusEvent*>(event);
-    if (focus->reason() != Qt::PopupFocusReason) refreshScreen();
+  if (watched == combo1_ && LeavesField(watched, event)) {
+    // Only when the focus goes elsewhere in the window: not to the list's own popup, nor to
+    // another program and back.
+    refreshScreen();
   } else if (watched == tvwDialog_->viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) showPopup(mouse->globalPosition().toPoint());
