@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/DatabaseError.h"
+#include "ui/window/FieldFocus.h"
 #include "ui/window/FileDialogs.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
@@ -130,7 +131,8 @@ void JobRecordWindow::buildControls() {
   companyList->setEditable(true);
   companyList->setInsertPolicy(QComboBox::NoInsert);
   companyList->setToolTip(QStringLiteral("Use drop down to select existing companies."));
-  companyList->lineEdit()->installEventFilter(this);
+  // The list itself has the focus and its keys (it hands them on to its text box directly).
+  companyList->installEventFilter(this);
   grid->addWidget(companyList, row++, 1, 1, 2);
 
   for (const BoxSpec& b : kBoxes) {
@@ -305,9 +307,9 @@ bool JobRecordWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     const QString typed = key->text();
     if (typed.contains(u'\'') || typed.contains(u'"')) return true;  // quotes are never stored
-  } else if (event->type() == QEvent::FocusOut) {
+  } else if (LeavesField(watched, event)) {
     if (watched == boxes[0]) Text1_0_LostFocus();
-    else if (watched == companyList->lineEdit()) TDBCombo1_LostFocus();
+    else if (watched == companyList) TDBCombo1_LostFocus();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -298,3 +298,35 @@ TEST_F(JobRecordTest, TabGoesFromTheJobNumberToTheCompanyAndDown) {
   EXPECT_EQ(f.boxes[3]->text(), QStringLiteral("Section 9"));
   EXPECT_EQ(f.boxes[11]->text(), QString::number(KELVANE_VERSION_PATCH));
 }
+
+// The company list keeps the focus through a switch to another program and back: the address
+// typed for the job stays; leaving the list for another box fills it from the address book.
+TEST_F(JobRecordTest, ASwitchToAnotherProgramIsNotLeavingTheCompanyList) {
+  session().context.CurrentJobID = QStringLiteral("A-100");
+  JobRecordWindow f;
+  f.ADDMODE = false;
+  f.setJob(QStringLiteral("A-100"));
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  QTest::mouseClick(f.oilAddress->viewport(), Qt::LeftButton);
+  f.oilAddress->selectAll();
+  QTest::keyClicks(f.oilAddress, QStringLiteral("Acme Drilling, gate 3"));
+  QTest::mouseClick(f.companyList->lineEdit(), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(f.companyList->hasFocus() || f.companyList->lineEdit()->hasFocus());
+
+  QWidget otherProgram;
+  otherProgram.setGeometry(20, 20, 200, 100);
+  otherProgram.show();
+  QApplication::setActiveWindow(&otherProgram);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  EXPECT_EQ(f.oilAddress->toPlainText(), QStringLiteral("Acme Drilling, gate 3"));
+
+  QTest::mouseClick(f.boxes[2], Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(f.oilAddress->toPlainText().startsWith(QStringLiteral("Acme Drilling\n1 Main St")))
+      << f.oilAddress->toPlainText().toStdString();
+}
