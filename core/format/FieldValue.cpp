@@ -151,7 +151,7 @@ QVariant GetFieldValue(const QSqlRecord& record, const QString& name) { return G
 QString FormatFilledField(const QSqlRecord& record, const QString& name, const QString& picture) {
   const QVariant raw = record.value(name);
   if (raw.isNull() || raw.toString().trimmed().isEmpty()) return QString();
-  return Format(GetFieldValue(record, name), picture);
+  return PrintedValue(GetFieldValue(record, name), picture);
 }
 
 QVariant GetFieldValue(const QSqlRecord& record, int index) { return GetFieldValue(record.field(index)); }

@@ -543,6 +543,12 @@ QString Format(const QTime& value, const QString& picture) {
   return formatDateTime(QDate(), value, picture);
 }
 
+QString PrintedValue(const QVariant& value, const QString& picture) {
+  if (picture.isEmpty() && value.typeId() == QMetaType::Double && !value.isNull())
+    return Format(static_cast<float>(value.toDouble()));
+  return Format(value, picture);
+}
+
 QString Format(const QVariant& value, const QString& picture) {
   if (value.isNull()) return formatNull(picture);
   switch (value.metaType().id()) {

@@ -43,6 +43,12 @@ QString Format(const QDate& value, const QString& picture = QString());
 QString Format(const QDateTime& value, const QString& picture = QString());
 QString Format(const QTime& value, const QString& picture = QString());
 
+// A stored value as a report prints it: with `picture` when there is one; a number without one
+// at a single's precision (at most 7 significant digits), as the system holds its stored
+// numbers, so that a converted value or a difference of two depths never prints its float
+// noise ("10.668", not "10.6679999999997"). Anything else as Format writes it.
+QString PrintedValue(const QVariant& value, const QString& picture = QString());
+
 // The date a stored text holds: "yyyy-MM-dd", optionally followed by a time; invalid otherwise.
 QDateTime DateTimeFromText(QStringView text);
 // The same text's date alone, for lists of many days: no date-time is made for a plain

@@ -47,12 +47,12 @@ QVariantMap Lower(const QVariantMap& map) {
 QString T(const QVariantMap& row, const char* field) {
   const QVariant v = row.value(QString::fromLatin1(field).toLower());
   if (!v.isValid() || v.isNull()) return {};
-  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return NumberText(v.toDouble());
+  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return PrintedValue(v.toDouble());
   return v.toString();
 }
 // A numeric field: 0 when null.
 QString N(const QVariantMap& row, const char* field) {
-  return NumberText(Val(row.value(QString::fromLatin1(field).toLower())));
+  return PrintedValue(Val(row.value(QString::fromLatin1(field).toLower())));
 }
 
 QSqlDatabase JobDb() { return db::Open(session().context.JobDatabasePath); }

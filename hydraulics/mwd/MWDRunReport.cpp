@@ -393,15 +393,15 @@ void MWDRunReport::fillRun() {
 
 void MWDRunReport::formatDetail() {
   const QString start = fieldText(QStringLiteral("START TIME")), end = fieldText(QStringLiteral("END TIME"));
-  const double from = fieldNumber(QStringLiteral("Start Depth")), to = fieldNumber(QStringLiteral("End Depth"));
+  auto stored = [this](const QString& field) { return PrintedValue(fieldNumber(field)); };
   const QStringList texts = {Format(data::ReadDateText(fieldText(QStringLiteral("DATE"))), QStringLiteral("dd-MMM-yy")),
                              fieldText(QStringLiteral("Code")),
                              start,
                              end,
                              Format(GetDeltaTime(start, end), QStringLiteral("#,##0.00")),
-                             NumberText(from),
-                             NumberText(to),
-                             NumberText(to - from),
+                             stored(QStringLiteral("Start Depth")),
+                             stored(QStringLiteral("End Depth")),
+                             stored(QStringLiteral("Delta Depth")),
                              fieldText(QStringLiteral("Comment"))};
   const QColor back = (toggle_++ % 2 == 0) ? QColor(Qt::white) : kLightYellow;
   for (int c = 0; c < texts.size(); ++c) {

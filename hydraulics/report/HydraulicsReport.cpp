@@ -432,7 +432,9 @@ void HydraulicsReport::FormatDetail() {
   // length carried to the surface.
   const double entered = items.HydItemLength[n];
   const double weight = entered > 0 ? items.HydItemWeight[n] * length / entered : items.HydItemWeight[n];
-  cell(8).text = Format(work.BuoyancyFactor * weight * UF(Quantity::WEIGHT), QStringLiteral("0.00"));
+  // A buoyed weight is a single's product: its cents past the seventh digit are not held.
+  cell(8).text =
+      Format(static_cast<float>(work.BuoyancyFactor * weight * UF(Quantity::WEIGHT)), QStringLiteral("0.00"));
 }
 
 void HydraulicsReport::ReportEnd() {

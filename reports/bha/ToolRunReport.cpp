@@ -323,7 +323,7 @@ void ToolRunReport::ReportHeader_Format() {
     const QString temperature = motor ? QStringLiteral("0.0") : QStringLiteral("#.0");
     label("LBLWT").text =
         motor ? Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u.UnitLabel(Quantity::DENSITY)
-              : Format(row(QStringLiteral("Mud Wt")));
+              : PrintedValue(row(QStringLiteral("Mud Wt")));
     label("lblBHTemp").text = FormatFilledField(*last, QStringLiteral("Bottom Hole Temperature"), temperature);
     label("lblflwtemp").text = FormatFilledField(*last, QStringLiteral("Flow Temperature"), temperature);
     label("lblJets").text = GetJetsText([&](const QString& field) { return row(field); });

@@ -158,6 +158,31 @@ TEST(FormatVariant, TextNullsAndOtherTypes) {
         << c.value.toString().toStdString() << " with " << c.picture;
 }
 
+// A stored number a report prints without a picture reads as a single: a converted value or a
+// difference of two depths without its float noise; a picture, text and other types as Format.
+TEST(FormatVariant, PrintedValuesAtASinglesPrecision) {
+  const struct {
+    QVariant value;
+    const char* picture;
+    const char* expected;
+  } cases[] = {
+      {QVariant(10.6679999999997), "", "10.668"},
+      {QVariant(3156.204 - 3151.632), "", "4.572"},
+      {QVariant(19650.05745), "", "19650.06"},
+      {QVariant(1174.29872), "", "1174.299"},
+      {QVariant(14.7828), "", "14.7828"},
+      {QVariant(30.0), "", "30"},
+      {QVariant(0.5), "", "0.5"},
+      {QVariant(240403.75), "0.00", "240403.75"},
+      {QVariant(QStringLiteral("19650.05745")), "", "19650.05745"},
+      {QVariant(QMetaType(QMetaType::Double)), "", ""},
+      {QVariant(42), "", "42"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PrintedValue(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
+        << c.value.toString().toStdString() << " with " << c.picture;
+}
+
 TEST(FormatDate, PicturesAndNamedFormats) {
   kelvane::test::IsolatedFolders folders;
   folders.create();

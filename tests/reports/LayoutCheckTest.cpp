@@ -66,13 +66,6 @@ const QString kJob = QStringLiteral("KV-5200");
 // Reports (by test name) whose layout still breaks the rules: their faults are printed, not
 // failed. A report leaves this list as soon as its pages pass.
 const QHash<QString, const char*> kStillFailing = {
-    {"rptDaily_metric", "the stand-pipe pressure printed with all its digits"},
-    {"rptDaily2_metric", "the stand-pipe pressure printed with all its digits"},
-    {"rptRotarySteerable_metric", "the mud weight printed with all its digits"},
-    {"MWDFailure_metric", "the mud weight printed with all its digits"},
-    {"MWDRun_metric", "the mud weight and the drilled footage printed with float noise"},
-    {"MWDRun_longnames", "the drilled footage worked out again, with float noise"},
-    {"Hydraulics_long", "a buoyed weight printed with more digits than it holds"},
     {"rptCostDetail_longnames", "cost lines run on to a new page without their group and captions"},
     {"DayCostSheet_longnames", "the last signature line alone at the head of a page"},
     {"rptMotor_longnames", "the rig name cut"},
@@ -789,6 +782,41 @@ TEST_F(LateralJob, TheWeightAtTheJarsReadsTheSameOnEveryReport) {
     EXPECT_EQ(detailed, hydraulics) << extra;
   }
 }
+
+// The MWD run report's lines give each activity row's depths and its drilled footage as stored,
+// as a single reads them: on the metric job and on a job of decimal depths, where the footage
+// worked out again as end less start would carry float noise.
+class MWDRunDepths : public LateralJob, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(MWDRunDepths, TheLinesPrintTheStoredDepths) {
+  open(GetParam());
+  QStringList stored;
+  QSqlQuery q = db::Exec(db_,
+                         "SELECT [Start Depth], [End Depth], [Delta Depth] FROM tbljobdateitems WHERE [MWD#] = 2 "
+                         "ORDER BY [DATE], [START TIME]");
+  while (q.next())
+    stored << QStringList{NumberText(q.value(0).toFloat()), NumberText(q.value(1).toFloat()),
+                          NumberText(q.value(2).toFloat())}
+                  .join(" | ");
+  q.finish();
+  QStringList printed;
+  for (const PagePtr& page : runMWD(6)) {
+    // The rows of a page by their top: start, end and drilled footage.
+    QMap<int, QStringList> rows;
+    for (const auto& item : page->items())
+      for (int c : {5, 6, 7})
+        if (item.kind == ItemKind::Text && item.name == QStringLiteral("txtCol%1").arg(c)) {
+          QStringList& row = rows[item.rect.top()];
+          if (row.isEmpty()) row = QStringList(3);
+          row[c - 5] = item.text;
+        }
+    for (const QStringList& row : rows) printed << row.join(" | ");
+  }
+  ASSERT_GT(stored.size(), 3);
+  EXPECT_EQ(printed.join('\n').toStdString(), stored.join('\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(MetricAndDecimalDepths, MWDRunDepths, ::testing::Values(Variant::Metric, Variant::LongNames));
 
 // The report numbers past the dispatcher's: the hydraulics report, the MWD sheet's buttons and
 // the reports the cost page and the asset windows make.

@@ -6,7 +6,7 @@ namespace kelvane::reports {
 
 QString FormatFieldValue(const QVariant& value, const QString& picture) {
   if (!value.isValid() || value.isNull()) return QString();
-  return kelvane::Format(value, picture);
+  return PrintedValue(value, picture);
 }
 
 }  // namespace kelvane::reports
