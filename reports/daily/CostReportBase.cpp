@@ -100,10 +100,15 @@ void AddCostLine(Section& d) {
   Caption(d, QStringLiteral("capComment"), QStringLiteral("Comment:"), 1000, kRow, 900, false);
   Field* memo = Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1900, kRow, 3200);
   memo->canGrow = true;
+  // A line and its comment are never split between two pages.
+  d.keepTogether = true;
 }
 
 // The total band of the report footer and the two signature lines.
 void AddTotalAndSignatures(Section& f, const QString& captionName, const QString& caption) {
+  // The total and the signatures close the lines above them: kept whole, they take the last
+  // line along to a new page rather than start one alone.
+  f.keepTogether = true;
   Shape* band = f.add<Shape>(QStringLiteral("Shape4"), 0, 60, 11000, 260);
   band->backStyle = BackStyle::Opaque;
   Label* l = Caption(f, captionName, caption, 100, 90, 8000);

@@ -372,6 +372,35 @@ TEST_F(ReportEngine, AGroupFooterTakesAlongALastRowWhoseTextFitsButNotItsFoot) {
   EXPECT_EQ(PageText(*report.pages().page(1)), "9|total|B|10|total");
 }
 
+TEST_F(ReportEngine, AReportFooterKeptWholeTakesTheLastRowAlong) {
+  // Nine rows of 300 fill a body of 3000 but for 300 twips: the footer's total and signature
+  // line (600) do not fit under the ninth. Split, the signature would start page 2 alone; kept
+  // whole but alone, the total and the signature would.
+  QStringList sql = {"CREATE TABLE t (n INTEGER)"};
+  for (int n = 1; n <= 9; ++n) sql << QString("INSERT INTO t VALUES (%1)").arg(n);
+  FixtureDatabase db(sql);
+  const struct {
+    bool keepTogether;
+    const char* first;
+    const char* second;
+  } cases[] = {{false, "1|2|3|4|5|6|7|8|9|total", "sign"}, {true, "1|2|3|4|5|6|7|8", "9|total|sign"}};
+  for (const auto& c : cases) {
+    Report report;
+    report.pageSettings.paperHeight = 3000 + 2880;
+    report.dataControl.databaseName = db.path();
+    report.dataControl.recordSource = "SELECT * FROM t ORDER BY n";
+    report.addSection(SectionKind::Detail, "Detail", 300).addField("txtN", "n", 300, 0, 1000, 270);
+    Section& rf = report.addSection(SectionKind::ReportFooter, "ReportFooter", 600);
+    rf.addLabel("lblTotal", "total", 300, 0, 1000, 270);
+    rf.addLabel("lblSign", "sign", 300, 300, 1000, 270);
+    rf.keepTogether = c.keepTogether;
+    report.Run();
+    ASSERT_EQ(report.pageCount(), 2) << c.keepTogether;
+    EXPECT_EQ(PageText(*report.pages().page(0)).toStdString(), c.first);
+    EXPECT_EQ(PageText(*report.pages().page(1)).toStdString(), c.second);
+  }
+}
+
 TEST_F(ReportEngine, TallTextGrowsAndSplitsBetweenLinesAcrossPages) {
   Report report;
   Section& detail = report.addSection(SectionKind::Detail, "Detail", 300);

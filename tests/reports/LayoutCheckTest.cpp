@@ -66,8 +66,6 @@ const QString kJob = QStringLiteral("KV-5200");
 // Reports (by test name) whose layout still breaks the rules: their faults are printed, not
 // failed. A report leaves this list as soon as its pages pass.
 const QHash<QString, const char*> kStillFailing = {
-    {"rptCostDetail_longnames", "cost lines run on to a new page without their group and captions"},
-    {"DayCostSheet_longnames", "the last signature line alone at the head of a page"},
     {"rptMotor_longnames", "the rig name cut"},
     {"rptRotarySteerable_longnames", "the rig name cut"},
     {"LoadOutList_longnames", "company, location, well and field cut"},

@@ -292,8 +292,9 @@ class ReportRun {
   // The design height of what prints after a group header before its first row is done: the
   // inner group headers and the detail.
   int heightOfNext(const Section& header) const;
-  // The design height of the group footers that print after row `i`; 0 when the next row is
-  // not known yet (an unbound report fetches it only after this row has printed).
+  // The design height of the group footers that print after row `i` (after the last row, with
+  // a report footer kept together); 0 when the next row is not known yet (an unbound report
+  // fetches it only after this row has printed).
   int footersAfter(int i);
   // The headers of the groups still open that repeat on a new page, printed again under its
   // page header.
@@ -454,6 +455,11 @@ int ReportRun::footersAfter(int i) {
   int height = 0;
   for (int level = last; level < int(groups_.size()); ++level)
     if (const Section* footer = groups_[level]->partner(); footer && footer->visible) height += footer->height;
+  // After the last row, a report footer kept whole goes with it too: its totals and signature
+  // lines close the rows above them and never start a page alone.
+  if (!haveRow(i + 1))
+    if (const Section* footer = r_.reportFooter(); footer && footer->visible && footer->keepTogether)
+      height += footer->height;
   return height;
 }
 

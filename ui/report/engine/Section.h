@@ -44,7 +44,9 @@ class Section {
   bool visible = true;
   bool canGrow = true;
   bool canShrink = false;
-  bool keepTogether = false;  // a section that does not fit the rest of the page starts the next
+  // A section that does not fit the rest of the page starts the next; a report footer kept
+  // together takes the last row along, so that it never starts a page alone.
+  bool keepTogether = false;
   // A group header that would end a page: it starts the next page together with the first
   // row under it (the inner group headers and the first detail).
   bool keepWithNext = false;
