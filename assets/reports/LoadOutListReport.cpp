@@ -30,11 +30,13 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   int y = 500;
   for (const auto& r : rows) {
     Caption(rh, QStringLiteral("cap") + QString::fromLatin1(r.name), QString::fromLatin1(r.caption), 0, y, 1200);
-    Value(rh, QString::fromLatin1(r.name), QString::fromLatin1(r.field), 1200, y, 4000);
+    // A company's legal name, a location with its footages, a well's full name: they wrap and
+    // the rows below them move down.
+    Value(rh, QString::fromLatin1(r.name), QString::fromLatin1(r.field), 1200, y, 4000)->growWithText();
     y += kRow;
   }
   Caption(rh, QStringLiteral("capField"), QStringLiteral("FIELD:"), 5500, 500, 1100);
-  Value(rh, QStringLiteral("txtField"), QStringLiteral("Field"), 6600, 500, 3000);
+  Value(rh, QStringLiteral("txtField"), QStringLiteral("Field"), 6600, 500, 3000)->growWithText();
   Caption(rh, QStringLiteral("capLegal"), QStringLiteral("Legal Desc."), 5500, 500 + kRow, 1100);
   Caption(rh, QStringLiteral("TWN"), QString(), 6600, 500 + kRow, 3000);
   Caption(rh, QStringLiteral("LblLegalLoc"), QString(), 6600, 500 + 2 * kRow, 3000, false);

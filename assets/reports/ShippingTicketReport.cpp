@@ -54,15 +54,21 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
     const QString prefix = QString::fromLatin1(s.prefix);
     int y = 850;
     Caption(rh, prefix + QStringLiteral("Cap"), QString::fromLatin1(s.heading), s.x, y, 1000);
-    Value(rh, prefix + QStringLiteral("Name"), QString::fromLatin1(s.nameField), s.x + 1000, y, 4200)->font.bold = true;
+    // A party's name and address lines may be long (a job's company, well and location): they
+    // wrap and the lines below them move down.
+    Field* name = Value(rh, prefix + QStringLiteral("Name"), QString::fromLatin1(s.nameField), s.x + 1000, y, 4200);
+    name->font.bold = true;
+    name->growWithText();
     for (int i = 0; i < 4; ++i) {
       y += kRow;
       Caption(rh, QString::fromLatin1(s.labels[i]), QString::fromLatin1(s.captions[i]), s.x, y, 1000, false);
-      Value(rh, prefix + QString::number(i + 1), QString::fromLatin1(s.lineFields[i]), s.x + 1000, y, 4200);
+      Value(rh, prefix + QString::number(i + 1), QString::fromLatin1(s.lineFields[i]), s.x + 1000, y, 4200)
+          ->growWithText();
     }
     y += kRow + 60;
     Caption(rh, prefix + QStringLiteral("PersonCap"), QString::fromLatin1(s.personCaption), s.x, y, 1000);
-    Value(rh, prefix + QStringLiteral("Person"), QString::fromLatin1(s.personField), s.x + 1000, y, 4200);
+    Value(rh, prefix + QStringLiteral("Person"), QString::fromLatin1(s.personField), s.x + 1000, y, 4200)
+        ->growWithText();
   }
   Label* comment = rh.addLabel(QStringLiteral("lblComment"), QStringLiteral("Comment"), 0, 2250, kListWidth, 240);
   comment->font.size = 9;

@@ -54,6 +54,8 @@ void JobWellRows(Section& s, int top, int rowHeight, int width, const WellColumn
   WellRow(s, top, rowHeight, "Co. Man:", "caplblcompanyman", "lblcompanyman", "", c.right, c.rightCaption, rightValue,
           4);
   daily::LetJobValuesGrow(s);
+  // The rig's full name ("... Rig 512 Apex XK 1500 AC") wraps as the other job values do.
+  s.get<TextControl>(QStringLiteral("Field2")).growWithText();
 }
 
 void AddDrillingParameters(Section& s, int x, int y, int captionWidth, int valueWidth) {

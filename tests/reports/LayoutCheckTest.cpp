@@ -65,12 +65,7 @@ const QString kJob = QStringLiteral("KV-5200");
 
 // Reports (by test name) whose layout still breaks the rules: their faults are printed, not
 // failed. A report leaves this list as soon as its pages pass.
-const QHash<QString, const char*> kStillFailing = {
-    {"rptMotor_longnames", "the rig name cut"},
-    {"rptRotarySteerable_longnames", "the rig name cut"},
-    {"LoadOutList_longnames", "company, location, well and field cut"},
-    {"ShippingTicket_longnames", "the parties' names and addresses cut"},
-};
+const QHash<QString, const char*> kStillFailing = {};
 
 // Texts that print over each other on purpose: report number, and the two control names.
 struct DeliberateOverlap {
@@ -815,6 +810,53 @@ TEST_P(MWDRunDepths, TheLinesPrintTheStoredDepths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MetricAndDecimalDepths, MWDRunDepths, ::testing::Values(Variant::Metric, Variant::LongNames));
+
+// Each text of the first page by the control that printed it, the lines of a wrapped text
+// joined by a blank.
+QHash<QString, QString> ControlTexts(const Page& page) {
+  QHash<QString, QString> out;
+  for (const auto& item : page.items()) {
+    if (item.kind != ItemKind::Text || item.name.isEmpty()) continue;
+    QString& text = out[item.name];
+    text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + item.text;
+  }
+  return out;
+}
+
+// Names of 60 to 70 characters (a rig's full name of 54) print whole where a report carries
+// them: they wrap in their box, which grows, and no line of them is left out.
+TEST_F(LateralJob, LongNamesPrintWhole) {
+  open(Variant::LongNames);
+  QSqlQuery q = db::Exec(db_, "SELECT Company, Location, Field, UNUSEDSTR2, [Rig Name] FROM tblJOB");
+  ASSERT_TRUE(q.next());
+  const QString company = q.value(0).toString(), location = q.value(1).toString(), field = q.value(2).toString(),
+                well = q.value(3).toString(), rig = q.value(4).toString();
+  q.finish();
+  const struct {
+    const char* report;
+    std::function<QVector<PagePtr>()> print;
+    QStringList names;
+  } reports[] = {
+      {"load-out list", [this] { return runLoadOut(); }, {company, location, field, well, rig}},
+      {"shipping ticket", [this] { return runShippingTicket(); }, {company, location, well}},
+      {"mud motor report", [this] { return run(rptMotor); }, {company, location, field, well, rig}},
+      {"rotary steerable report", [this] { return run(rptRotarySteerable); }, {company, location, field, well, rig}},
+  };
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.report);
+    const QVector<PagePtr> pages = r.print();
+    ASSERT_FALSE(pages.isEmpty());
+    const QHash<QString, QString> texts = ControlTexts(*pages[0]);
+    for (const QString& name : r.names) {
+      // The controls that print the name: their first line is its beginning.
+      QStringList found;
+      for (auto it = texts.begin(); it != texts.end(); ++it)
+        if (it.value().size() >= 20 && name.startsWith(it.value().left(20))) found << it.value();
+      ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+      for (const QString& printed : found) EXPECT_EQ(printed.toStdString(), name.toStdString());
+    }
+  }
+}
 
 // The report numbers past the dispatcher's: the hydraulics report, the MWD sheet's buttons and
 // the reports the cost page and the asset windows make.
