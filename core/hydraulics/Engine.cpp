@@ -343,12 +343,16 @@ double HydraulicsEngine::CalcItemAnnularLoss(int j, double flow, double mudWeigh
         }
         const double loss = CalcAnnularLoss(flow, mudWeight, pv, pieceLength, diameter, itemOD, yp);
         if (loss == 0) return 0;
-        QString name;
-        if (i == 0 || diameter == sections.SectionDiameter[0]) name = QStringLiteral("Open Hole");
-        else name = case_.CasingTable[static_cast<std::size_t>(deepest - i + 1)].Size;
+        // The section by the name its casing row was entered with and its bore in the job's
+        // unit: the hole is the bit's OD, a cased section the casing's ID.
+        const bool openHole = i == 0 || diameter == sections.SectionDiameter[0];
+        const QString name =
+            openHole ? QStringLiteral("Open Hole") : case_.CasingTable[static_cast<std::size_t>(deepest - i + 1)].Size;
+        const double bore = factor(openHole ? Quantity::OD : Quantity::ID);
         row.PressureLoss = loss * factor(Quantity::PRESSURE);
-        row.Description = name + QLatin1Char(' ') + Format(diameter, QStringLiteral("#.000")) + QStringLiteral("-> ") +
-                          items.HydItemDescription[j];
+        row.Description = name + QLatin1Char(' ') +
+                          Format(diameter * bore, bore != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#.000")) +
+                          QStringLiteral("-> ") + items.HydItemDescription[j];
         ++state_.AnnularSectionCount;
         sum += loss;
       }

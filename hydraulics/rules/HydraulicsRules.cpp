@@ -81,7 +81,6 @@ void ApplyDepthRule(HydraulicsItemTable& items, double depthJob, const units::Un
 void CasingTableToOilfield(std::array<CasingPoint, kCasingPoints>& table, const units::UnitSet& u) {
   for (CasingPoint& p : table) {
     if (p.Size.isEmpty()) break;
-    p.Size = NumberText(static_cast<float>(ToOilfield(FractionToNumber(p.Size), u, Quantity::OD)));
     p.ID = static_cast<float>(ToOilfield(p.ID, u, Quantity::ID));
     p.OD = static_cast<float>(ToOilfield(p.OD, u, Quantity::OD));
     p.Weight = static_cast<float>(ToOilfield(p.Weight, u, Quantity::WEIGHT));

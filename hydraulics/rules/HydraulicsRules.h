@@ -69,8 +69,9 @@ double BuoyancyFactorOf(double mudWeightJob, const units::UnitSet& u);
 // less the other items' lengths.
 void ApplyDepthRule(HydraulicsItemTable& items, double depthJob, const units::UnitSet& u);
 
-// The casing table as the casing rows give it (job units) turned into oilfield units: size
-// as the text of its inch value, OD and ID in inches, weight lb/ft, depths ft.
+// The casing table as the casing rows give it (job units) turned into oilfield units: OD and
+// ID in inches, weight lb/ft, depths ft. The size stays the text it was entered as: it names
+// the casing ("9 5/8"), and the report prints it as that name.
 void CasingTableToOilfield(std::array<CasingPoint, kCasingPoints>& table, const units::UnitSet& u);
 
 // ---- grids -----------------------------------------------------------------------------------

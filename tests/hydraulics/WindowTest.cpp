@@ -428,7 +428,8 @@ TEST_F(HydraulicsWindowTest, CasingRunAfterABHAIsInTheHoleOfTheBHAsAfterIt) {
   s.context.CurrentBHANumber = 3;
   {
     HydraulicsWindow w;
-    EXPECT_EQ(hydraulics::workspace().Cases[1].CasingTable[0].Size, QStringLiteral("9.625"));
+    // The casing keeps the size it was entered with: it names the annular section.
+    EXPECT_EQ(hydraulics::workspace().Cases[1].CasingTable[0].Size, QStringLiteral("9 5/8"));
     EXPECT_TRUE(hydraulics::workspace().Cases[1].CasingTable[1].Size.isEmpty());
     w.close();
   }

@@ -811,6 +811,19 @@ TEST_P(MWDRunDepths, TheLinesPrintTheStoredDepths) {
 
 INSTANTIATE_TEST_SUITE_P(MetricAndDecimalDepths, MWDRunDepths, ::testing::Values(Variant::Metric, Variant::LongNames));
 
+// The metric hydraulics report names each cased annular section by the size its casing row was
+// entered with and gives the casing's bore in millimetres, as the casing profile beside it does.
+TEST_F(LateralJob, TheMetricHydraulicsReportNamesTheCasedSectionBySize) {
+  open(Variant::Metric);
+  QStringList sections;
+  for (const PagePtr& page : runHydraulics())
+    for (const auto& item : page->items())
+      if (item.kind == ItemKind::Text && item.text.contains(QLatin1String("->"))) sections << item.text;
+  EXPECT_TRUE(sections.contains(QStringLiteral("9 5/8 224.4-> 5\" drill pipe"))) << sections.join(" | ").toStdString();
+  EXPECT_TRUE(sections.contains(QStringLiteral("Open Hole 222.2-> 5\" drill pipe")))
+      << sections.join(" | ").toStdString();
+}
+
 // Each text of the first page by the control that printed it, the lines of a wrapped text
 // joined by a blank.
 QHash<QString, QString> ControlTexts(const Page& page) {
