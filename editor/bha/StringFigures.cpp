@@ -192,6 +192,8 @@ double BuoyancyFactor(double mudWeight, double densityFactor) {
   return (490.0 - 7.48 * mudWeight / densityFactor) / 490.0;
 }
 
+QString MudWeightText(double mudWeight) { return NumberText(static_cast<float>(std::round(mudWeight * 10) / 10)); }
+
 QString WeightSummaryText(double dryWeight, double buoyancy, double mudWeight, const units::UnitSet& units) {
   const bool pounds = units.UnitFactor(Quantity::WEIGHT) == 1.0;
   const double g = pounds ? 2000.0 : 1000.0;
@@ -202,8 +204,7 @@ QString WeightSummaryText(double dryWeight, double buoyancy, double mudWeight, c
          Format(wet, QStringLiteral("#")) + QLatin1Char(' ') + units.UnitLabel(Quantity::WEIGHT) +
          QStringLiteral(" -> ") + tons(dryWeight) + QStringLiteral(" / ") + tons(wet) +
          (pounds ? QStringLiteral(" Tons") : QStringLiteral(" Metric Tons")) + QStringLiteral(" w/ ") +
-         Format(static_cast<float>(mudWeight)) + QLatin1Char(' ') + units.UnitName(Quantity::DENSITY) +
-         QStringLiteral(" mud");
+         MudWeightText(mudWeight) + QLatin1Char(' ') + units.UnitName(Quantity::DENSITY) + QStringLiteral(" mud");
 }
 
 double WOBInWeightUnit(double wob) { return (wob > 1000 ? wob / 1000.0 : wob) * 1000.0; }

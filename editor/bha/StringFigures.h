@@ -56,6 +56,10 @@ double MudWeightOrWater(double mudWeight, double densityFactor);
 // (490 - 7.48 x mud / DENSITY factor) / 490; a DENSITY factor of 0 counts as 1.
 double BuoyancyFactor(double mudWeight, double densityFactor);
 
+// The mud weight as a driller reads it: to the tenth, without a zero after the point (998.1541
+// kg/m3 reads "998.2", 10 ppg "10").
+QString MudWeightText(double mudWeight);
+
 // The text of the weight panel: dry and buoyed weight, in tons or metric tons, with the mud. A
 // string without weight shows empty figures.
 QString WeightSummaryText(double dryWeight, double buoyancy, double mudWeight, const units::UnitSet& units);

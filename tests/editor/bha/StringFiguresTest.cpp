@@ -97,6 +97,14 @@ TEST(StringFigures, WOBMudAndBuoyancy) {
             "Dry Wt / Wet Wt: 40000 / 32000 lbs -> 20.0 / 16.0 Tons w/ 10 ppg mud");
   EXPECT_EQ(WeightSummaryText(20000, 0.8, 1198, test::MetricUnits()),
             "Dry Wt / Wet Wt: 20000 / 16000 kg -> 20.0 / 16.0 Metric Tons w/ 1198 kg/m3 mud");
+  // The mud to the tenth a driller reads, never the digits of a converted value.
+  const std::pair<double, const char*> muds[] = {{998.1541, "998.2"}, {MudWeightOrWater(0, 119.8264273), "998.2"},
+                                                 {10, "10"},          {10.25, "10.3"},
+                                                 {8.33, "8.3"},       {1174.29872, "1174.3"},
+                                                 {1198, "1198"},      {9.96, "10"}};
+  for (const auto& [mud, text] : muds) EXPECT_EQ(MudWeightText(mud), text) << mud;
+  EXPECT_EQ(WeightSummaryText(20000, 0.8, 998.1541, test::MetricUnits()),
+            "Dry Wt / Wet Wt: 20000 / 16000 kg -> 20.0 / 16.0 Metric Tons w/ 998.2 kg/m3 mud");
   EXPECT_TRUE(IsDrillingCode("bop drill"));
   EXPECT_TRUE(IsDrillingCode("DRILL BOP"));
   EXPECT_FALSE(IsDrillingCode("Circulating"));

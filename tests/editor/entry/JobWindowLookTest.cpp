@@ -175,13 +175,13 @@ class MetricJobLook : public JobWindowLook {
 }  // namespace
 
 // Numbers read as the cells show them: the rate worked out for a row, in the cell and in its
-// editor; the mud weight of the status bar; a short length; the metric weight a casing size
-// brings. Unit captions carry no blank from the stored label.
+// editor; the mud weight of the status bar to the tenth a driller reads; a short length; the
+// metric weight a casing size brings. Unit captions carry no blank from the stored label.
 TEST_F(MetricJobLook, NumbersReadAsTheyAreShown) {
   grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
   ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
   JobWindow* w = editor::CurrentJobWindow();
-  EXPECT_TRUE(statusTexts(*w).last().endsWith(QString::fromUtf8(" w/ 998.1541 Kg/m\u00B3 mud")))
+  EXPECT_TRUE(statusTexts(*w).last().endsWith(QString::fromUtf8(" w/ 998.2 Kg/m\u00B3 mud")))
       << statusTexts(*w).last().toStdString();
   EXPECT_EQ(headerText(*log, log->columnIndex("WOB")), "WOB\n(Metric Tons)");
 
