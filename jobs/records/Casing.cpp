@@ -62,7 +62,8 @@ QString CasingFormat(const QString& field, const units::UnitSet& units) {
     return units.UnitFactor(Quantity::ID) != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#.000");
   if (f == QStringLiteral("OD"))
     return units.UnitFactor(Quantity::OD) != 1.0 ? QStringLiteral("#.0") : QStringLiteral("#.000");
-  if (f == QStringLiteral("WEIGHT")) return QStringLiteral("#.00");
+  // A weight nobody knows (0, as the catalogue's "Riser" and "Open" rows bring it) shows empty.
+  if (f == QStringLiteral("WEIGHT")) return QStringLiteral("#.00;-#.00;\"\"");
   return QString();
 }
 

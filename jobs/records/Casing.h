@@ -34,7 +34,8 @@ bool FillCasingTable(const QSqlDatabase& db, const QString& jobId, int currentBH
 
 // Number format and two-line caption of a casing grid field ("ID", "OD", "Weight", "Top
 // Depth", "Set Depth", "Size"; the catalogue's "ID2", "OD2", "Weight2" read as their
-// grid fields) in the job's units; empty when the field has none.
+// grid fields) in the job's units; empty when the field has none. A weight of 0 (none known)
+// shows empty.
 QString CasingFormat(const QString& field, const units::UnitSet& units);
 QString CasingCaption(const QString& field, const units::UnitSet& units);
 

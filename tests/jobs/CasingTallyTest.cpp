@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "core/db/Database.h"
+#include "core/format/Format.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "jobs/records/Casing.h"
@@ -101,7 +102,8 @@ TEST_F(CasingTallyTest, CasingColumnsInTheJobsUnits) {
   metric.SetUnitLabel(units::Quantity::LENGTH, QStringLiteral("m"));
   EXPECT_EQ(CasingFormat(QStringLiteral("ID2"), metric), QStringLiteral("#.0"));
   EXPECT_EQ(CasingFormat(QStringLiteral("OD"), units::UnitSet{}), QStringLiteral("#.000"));
-  EXPECT_EQ(CasingFormat(QStringLiteral("Weight2"), metric), QStringLiteral("#.00"));
+  EXPECT_EQ(Format(17.256, CasingFormat(QStringLiteral("Weight2"), metric)), QStringLiteral("17.26"));
+  EXPECT_EQ(Format(0.0, CasingFormat(QStringLiteral("Weight"), metric)), QString());
   EXPECT_EQ(CasingCaption(QStringLiteral("ID"), metric), QStringLiteral("ID\nmm"));
   EXPECT_EQ(CasingCaption(QStringLiteral("Weight"), metric), QStringLiteral("Weight\nkg/m"));
   EXPECT_EQ(CasingCaption(QStringLiteral("Set Depth"), metric), QStringLiteral("End Depth\nm"));

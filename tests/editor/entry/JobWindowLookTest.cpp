@@ -160,7 +160,7 @@ class MetricJobLook : public JobWindowLook {
     db::Exec(d,
              "UPDATE tbljobdateitems SET [START TIME] = '0600', [END TIME] = '0900', Code = 'Drilling', "
              "[Start Depth] = 2000 WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'");
-    db::Exec(d, "INSERT INTO tbkCasing (Size, Weight, ID, OD) VALUES ('4 1/2', 11.6, 4, 4.5)");
+    db::Exec(d, "INSERT INTO tbkCasing (Size, Weight, ID, OD) VALUES ('4 1/2', 11.6, 4, 4.5), ('5', 0, 4.4, 5)");
   }
   // The text of the cell editor that is open in a grid.
   static QString editorText(grid::DataGrid& g) {
@@ -176,7 +176,8 @@ class MetricJobLook : public JobWindowLook {
 
 // Numbers read as the cells show them: the rate worked out for a row, in the cell and in its
 // editor; the mud weight of the status bar to the tenth a driller reads; a short length; the
-// metric weight a casing size brings. Unit captions carry no blank from the stored label.
+// metric weight a casing size brings, and none where the catalogue knows none. Unit captions
+// carry no blank from the stored label.
 TEST_F(MetricJobLook, NumbersReadAsTheyAreShown) {
   grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)");
   ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
@@ -205,8 +206,8 @@ TEST_F(MetricJobLook, NumbersReadAsTheyAreShown) {
   w->turnTo(JobWindow::MainTabs, JobWindow::BhaInfo);
   w->tabs(JobWindow::BhaTabs)->setCurrentIndex(3);
   settle();
-  QString weightShown, weightEdited;
-  bool picked = false;
+  QString weightShown, weightEdited, noWeightShown = QStringLiteral("(not picked)");
+  bool picked = false, pickedNoWeight = false;
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -224,6 +225,11 @@ TEST_F(MetricJobLook, NumbersReadAsTheyAreShown) {
       weightEdited = editorText(*g);
       press(Qt::Key_Escape);
       g->cancelRow();
+      // A size the catalogue knows no weight of (as its "Riser" and "Open" rows): the weight
+      // stays empty.
+      pickedNoWeight = pick(*g, g->recordCount(), 1, "5");
+      noWeightShown = g->cellTextAt(g->row(), weight);
+      g->cancelRow();
     }
     casing->close();
   });
@@ -233,6 +239,8 @@ TEST_F(MetricJobLook, NumbersReadAsTheyAreShown) {
   ASSERT_TRUE(picked);
   EXPECT_EQ(weightShown, "17.26");
   EXPECT_EQ(weightEdited, "17.26");
+  ASSERT_TRUE(pickedNoWeight);
+  EXPECT_EQ(noWeightShown, "");
 }
 
 // "Add New Day" on DAILY ITEMS: the new day takes the people of the day before, and the date
