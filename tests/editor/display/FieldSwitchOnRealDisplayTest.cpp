@@ -1,0 +1,247 @@
+// Typing in the job window and the windows it opens, on a real X server (tests/support/RealDisplay.h):
+// a value half typed when another program takes the focus, a click back on the window (on a
+// label, which takes no focus), and the rest typed. A switch to another program is neither
+// leaving the field nor entering it: the value is the whole of what was typed. The dialogs the job
+// window opens stand inside the screen, also after such a switch.
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "editor/daylog/ActivityRules.h"
+#include "hydraulics/window/HydraulicsWindow.h"
+#include "tests/editor/entry/EntryFixture.h"
+#include "tests/support/RealDisplay.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+using editor::JobWindow;
+
+namespace {
+
+class FieldSwitchOnRealDisplay : public EntryTest {
+ protected:
+  void SetUp() override {
+    KELVANE_REQUIRE_REAL_DISPLAY();
+    EntryTest::SetUp();
+    db::Exec(db(),
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
+             "Length) VALUES ('A-100', 2, 1, 'Bits', 'PDC', 'Bit#1', 1.5)");
+    db::Exec(db(),
+             "UPDATE tbljobdateitems SET [Start Depth] = 10000, [End Depth] = 10150 WHERE [JOB ID] = 'A-100' "
+             "AND [DATE] = '2026-03-07'");
+    session().context.CurrentReportDate = QDate(2026, 3, 7);
+    setUp_ = true;
+  }
+  void TearDown() override {
+    if (setUp_) EntryTest::TearDown();
+  }
+
+  // The job window as the start window opens it, active through the server, on a main page.
+  JobWindow* openOn(JobWindow::MainPage page) {
+    JobWindow* w = open(QStringLiteral("A-100"));
+    if (!w) return nullptr;
+    w->setGeometry(0, 0, 1400, 900);
+    w->show();
+    if (!x::Activate(w)) return nullptr;
+    w->turnTo(JobWindow::MainTabs, page);
+    settle();
+    return w;
+  }
+
+  // Another program takes the focus; the user clicks back on `label` of `window`.
+  static bool switchAwayAndBack(QWidget* window, QWidget* label) {
+    {
+      x::OtherClientWindow other;
+      if (!other.takeFocus()) return false;
+    }
+    return x::Click(label) && x::WaitActive(window);
+  }
+
+  // A caption of `window` that shows on the screen, to click back on (not a picture, nor a
+  // label that offers a click).
+  static QLabel* shownLabel(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+      if (label->isVisible() && label->width() > 20 && label->height() > 8 && !label->text().isEmpty() &&
+          label->cursor().shape() != Qt::PointingHandCursor)
+        return label;
+    return nullptr;
+  }
+
+  static bool clickCell(grid::DataGrid& g, int row, int column) {
+    return x::Click(g.view()->viewport(), cellRect(g, row, column).center());
+  }
+
+  bool setUp_ = false;
+};
+
+}  // namespace
+
+// DAILY ITEMS and BHA ITEMS: a number typed into a cell, interrupted by a switch, then finished
+// and the cell left with Tab. The row stores the whole number.
+TEST_F(FieldSwitchOnRealDisplay, ACellBeingTypedKeepsItsEditorThroughASwitch) {
+  const struct {
+    const char* what;
+    JobWindow::MainPage page;
+    const char* grid;
+    const char* column;
+    const char* before;
+    const char* after;
+    const char* stored;  // SQL
+    double expected;
+  } cases[] = {
+      {"Length", JobWindow::BhaItems, "SSDBGrid4(6)", "Length", "28", ".4",
+       "SELECT Length FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 2 AND [Item No] = 1", 28.4},
+      {"End Depth", JobWindow::DailyItems, "SSDBGrid4(8)", "End Depth", "106", "00",
+       "SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'", 10600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobWindow* w = openOn(c.page);
+    ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+    auto* g = w->findChild<grid::DataGrid*>(QLatin1String(c.grid));
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->recordCount(), 1);
+    const int column = g->columnIndex(QLatin1String(c.column));
+    ASSERT_GE(column, 0);
+    ASSERT_TRUE(clickCell(*g, 0, column));
+    ASSERT_TRUE(x::TypeText(QLatin1String(c.before)));
+    auto* jobNumber = w->findChild<QLabel*>(QStringLiteral("JobStatus"));
+    ASSERT_NE(jobNumber, nullptr);
+    ASSERT_TRUE(switchAwayAndBack(w, jobNumber));
+    ASSERT_TRUE(x::TypeText(QLatin1String(c.after)));
+    ASSERT_TRUE(x::KeyClick(Qt::Key_Tab));
+    EXPECT_EQ(g->col(), column + 1) << "the cell was not left by the Tab";
+    ASSERT_TRUE(g->commitRow()) << g->lastError().toStdString();
+    settle();
+    EXPECT_DOUBLE_EQ(value(QLatin1String(c.stored)).toDouble(), c.expected);
+    EXPECT_EQ(messages(), QStringList());
+    delete w;
+    settle();
+  }
+}
+
+// The hydraulics window's inputs: the depth typed in two goes around a switch; nothing is
+// calculated in between and the rest of the number goes to the depth, not to the next box.
+TEST_F(FieldSwitchOnRealDisplay, AHydraulicsInputKeepsWhatWasTypedThroughASwitch) {
+  JobWindow* w = openOn(JobWindow::BhaItems);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  QString depth, pv, pvBefore;
+  bool inside = false;
+  whenShown<hydraulics::HydraulicsWindow>([&](hydraulics::HydraulicsWindow& h) {
+    inside = true;
+    auto* depthBox = h.findChild<QLineEdit*>(QStringLiteral("txtDepth"));
+    auto* pvBox = h.findChild<QLineEdit*>(QStringLiteral("txtPV"));
+    QLabel* label = shownLabel(&h);
+    const auto steps = [&] {
+      if (!depthBox || !pvBox || !label) return false;
+      pvBefore = pvBox->text();
+      // The depth's text selected, and typed over.
+      if (!x::WaitActive(&h) || !x::Click(depthBox) || !x::KeyClick(Qt::Key_Home) ||
+          !x::KeyClick(Qt::Key_End, Qt::ShiftModifier) || !x::TypeText(QStringLiteral("106")))
+        return false;
+      if (!switchAwayAndBack(&h, label) || !x::TypeText(QStringLiteral("00"))) return false;
+      depth = depthBox->text();
+      pv = pvBox->text();
+      return true;
+    };
+    EXPECT_TRUE(steps());
+    h.close();
+  });
+  ASSERT_TRUE(x::Click(w->findChild<QPushButton*>(QStringLiteral("Command3(1)"))));
+  ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(depth, "10600");
+  EXPECT_EQ(pv, pvBefore);
+}
+
+// The MWD run sheet: its boxes select their text when entered; coming back from another program
+// is no entering, and the rest of the word follows what was typed. OK, inside the screen, saves.
+TEST_F(FieldSwitchOnRealDisplay, AnMwdRunBoxKeepsWhatWasTypedThroughASwitch) {
+  JobWindow* w = openOn(JobWindow::DailyItems);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  QString typed;
+  bool inside = false, onScreen = false;
+  whenShown<QDialog>([&](QDialog& sheet) {
+    inside = true;
+    auto* failed = sheet.findChild<QLineEdit*>(QStringLiteral("ItemFailed"));
+    auto* ok = sheet.findChild<QPushButton*>(QStringLiteral("Command1_0"));
+    QLabel* label = shownLabel(&sheet);
+    const auto steps = [&] {
+      if (sheet.objectName() != "frmMWDRun" || !failed || !ok || !label) return false;
+      onScreen = sheet.screen()->availableGeometry().contains(sheet.frameGeometry());
+      if (!x::WaitActive(&sheet) || !x::Click(failed) || !x::TypeText(QStringLiteral("pulser fa"))) return false;
+      if (!switchAwayAndBack(&sheet, label) || !x::TypeText(QStringLiteral("iled"))) return false;
+      typed = failed->text();
+      return x::Click(ok);
+    };
+    if (!steps()) {
+      ADD_FAILURE() << "the sheet could not be driven";
+      sheet.done(QDialog::Rejected);
+    }
+  });
+  ASSERT_TRUE(x::Click(w->findChild<QPushButton*>(QStringLiteral("SSCommand7(0)"))));
+  ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
+  EXPECT_TRUE(onScreen);
+  EXPECT_EQ(typed, "pulser failed");
+  EXPECT_EQ(value("SELECT ItemFailed FROM tblBHAMWDRuns WHERE [Job no ID] = 'A-100'").toString(), "pulser failed");
+}
+
+// Every dialog the job window opens has its frame inside the screen's available area, and keeps
+// it there when another program took the focus and the user came back.
+TEST_F(FieldSwitchOnRealDisplay, EveryDialogOfTheJobWindowStandsInsideTheScreen) {
+  JobWindow* w = openOn(JobWindow::DailyItems);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  grid::DataGrid* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr);
+  const auto click = [w](const char* name) {
+    auto* button = w->findChild<QPushButton*>(QLatin1String(name));
+    return button && x::Click(button);
+  };
+  const struct {
+    const char* dialog;
+    JobWindow::MainPage page;
+    int bhaTab;  // the BHA INFO page's tab, -1 for none
+    std::function<bool()> open;
+  } dialogs[] = {
+      {"frmMWDRun", JobWindow::DailyItems, -1, [&] { return click("SSCommand7(0)"); }},
+      {"frmtblMuddateitems", JobWindow::DailyItems, -1,
+       [&] {
+         // A stored row: its Start Depth cell shows its button.
+         if (!clickCell(*log, 0, daylog::kColCode)) return false;
+         const QRect startDepth = cellRect(*log, 0, daylog::kColStartDepth);
+         return x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y()));
+       }},
+      {"frmPumpInfo", JobWindow::BhaInfo, 1, [&] { return click("cmdPumpInfo"); }},
+      {"frmMotorReport", JobWindow::BhaInfo, 2, [&] { return click("cmdMoreMotor"); }},
+      {"frmRotarySteerable", JobWindow::BhaInfo, 2, [&] { return click("cmdRotarySteerable"); }},
+      {"Form2", JobWindow::BhaInfo, 1, [&] { return x::Click(w->findChild<QLabel*>("Label7(13)")); }},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.dialog);
+    w->turnTo(JobWindow::MainTabs, d.page);
+    if (d.bhaTab >= 0) w->turnTo(JobWindow::BhaTabs, d.bhaTab);
+    settle();
+    QString shown;
+    QRect area, frame, frameAfterSwitch;
+    whenShown<QDialog>([&](QDialog& dialog) {
+      shown = dialog.objectName();
+      area = dialog.screen()->availableGeometry();
+      frame = dialog.frameGeometry();
+      QLabel* label = shownLabel(&dialog);
+      if (label && x::WaitActive(&dialog) && switchAwayAndBack(&dialog, label))
+        frameAfterSwitch = dialog.frameGeometry();
+      dialog.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(d.open());
+    ASSERT_TRUE(x::WaitFor([&shown] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    ASSERT_EQ(shown, QString::fromLatin1(d.dialog));
+    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " on " << area.width() << "x" << area.height();
+    EXPECT_LE((frame.center() - area.center()).manhattanLength(), 4);
+    EXPECT_EQ(frameAfterSwitch, frame);
+    if (!w->isActiveWindow()) {
+      ASSERT_TRUE(x::Activate(w));
+    }
+  }
+}
