@@ -238,14 +238,41 @@ TEST_F(ReportEngine, EveryRunReadsTheSourceAsTheDriverReadsIt) {
       for (const RowSet::Column& column : set.columns()) seenColumns << column.name + "@" + column.table;
       EXPECT_EQ(seenColumns, columns) << where;
       ASSERT_EQ(set.rowCount(), rows.size()) << where;
-      for (int r = 0; r < rows.size(); ++r)
-        for (int i = 0; i < columns.size(); ++i) {
-          const QVariant v = set.value(r, i);
-          EXPECT_EQ(v.metaType(), rows[r][i].metaType()) << where << " row " << r << " column " << i;
-          EXPECT_EQ(v, rows[r][i]) << where << " row " << r << " column " << i;
-        }
+      // The third run reads its rows last to first, a column of each row after the other.
+      for (int k = 0; k < rows.size() * columns.size(); ++k) {
+        const int r = run < 3 ? k / int(columns.size()) : int(rows.size()) - 1 - k % int(rows.size());
+        const int i = run < 3 ? k % int(columns.size()) : k / int(rows.size());
+        const QVariant v = set.value(r, i);
+        EXPECT_EQ(v.metaType(), rows[r][i].metaType()) << where << " row " << r << " column " << i;
+        EXPECT_EQ(v, rows[r][i]) << where << " row " << r << " column " << i;
+      }
     }
   }
+}
+
+// Values a report sets in code change their row alone; a new field is a column of every row,
+// empty where it was not set.
+TEST_F(ReportEngine, ValuesSetInCodeChangeTheirRowAlone) {
+  FixtureDatabase db({"CREATE TABLE t (n INTEGER, s TEXT)", "INSERT INTO t VALUES (1, 'one')",
+                      "INSERT INTO t VALUES (2, '\u00d8 two')", "INSERT INTO t VALUES (3, NULL)"});
+  DataControl control;
+  control.databaseName = db.path();
+  control.recordSource = "t";
+  RowSet set = RowSet::Open(control);
+  ASSERT_EQ(set.rowCount(), 3);
+  set.setValue(1, "s", QDate(2026, 1, 2));
+  set.setValue(2, "extra", 2.5);
+  const int added = set.addRow();
+  set.setValue(added, "n", 9);
+  const QVariant expected[4][3] = {
+      {qlonglong(1), "one", {}}, {qlonglong(2), QDate(2026, 1, 2), {}}, {qlonglong(3), {}, 2.5}, {9, {}, {}}};
+  ASSERT_EQ(set.rowCount(), 4);
+  for (int r = 3; r >= 0; --r)
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(set.value(r, i), expected[r][i]) << "row " << r << " column " << i;
+  set.removeLastRow();
+  EXPECT_EQ(set.rowCount(), 3);
+  EXPECT_EQ(set.value(2, "extra"), QVariant(2.5));
+  EXPECT_EQ(set.value(1, "S"), QVariant(QDate(2026, 1, 2)));
 }
 
 TEST_F(ReportEngine, FailingSourceIsAnErrorAndLeavesNoPages) {

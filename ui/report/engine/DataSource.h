@@ -62,8 +62,26 @@ class RowSet {
   bool read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
   int resolve(const QString& field) const;
 
+  // A row's values, encoded; the row `row` decoded, in the one of two places it is kept.
+  void append(const QVariantList& row);
+  const QVariantList& decoded(int row) const;
+
   QVector<Column> columns_;
-  QVector<QVariantList> rows_;
+  // The rows, each encoded compactly one after another (a report of a long job reads tens of
+  // thousands of rows of a hundred columns, mostly empty): where each begins in `data_`.
+  QByteArray data_;
+  QVector<qsizetype> rows_;
+  QVector<QVariant> others_;  // values of kinds the encoding does not know (a date), by index
+  // The rows decoded last: a report reads a row's fields together, and looks a row back or
+  // ahead at a group's break.
+  struct Decoded {
+    int row = -1;
+    QVariantList values;
+  };
+  static constexpr int kDecodedRows = 4;
+  mutable Decoded decoded_[kDecodedRows];
+  mutable int newest_ = 0;
+  void forgetDecoded() const;
   // Field texts already resolved: a report asks for the same few names for every row it prints.
   mutable QHash<QString, int> resolved_;
 };
