@@ -351,7 +351,11 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     if (mode != rptPersonnel) TranslateReport(*report);
     if (SummaryFor(mode) && !summaryFirst) {
       const int bha = s.context.CurrentBHANumber;
-      const bool oneBha = OneBhaFor(mode) && !summary::WholeJobSummariesKept(db, job);
+      // The build of one BHA pays where the job has others: for a job of one BHA the whole
+      // job's build holds the same rows and is the quicker.
+      const bool oneBha =
+          OneBhaFor(mode) && !summary::WholeJobSummariesKept(db, job) &&
+          db::Scalar(db, QStringLiteral("SELECT count(*) > 1 FROM tblBHAINFO WHERE [Job no ID] = ?"), {job}).toBool();
       summary::BuildReportSummaryTables(db, job, mode, bha,
                                         oneBha ? std::optional<QList<int>>(QList<int>{bha}) : std::nullopt);
     }
