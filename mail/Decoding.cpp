@@ -18,6 +18,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/Files.h"
+
 namespace kelvane::mail {
 
 namespace {
@@ -68,9 +70,8 @@ Written writeNewFile(const QString& path, const QByteArray& bytes, QString* erro
     *error = part.errorString();
     return Written::Failed;
   }
-  const bool complete = part.write(bytes) == bytes.size() && part.flush();
-  if (complete) ::fsync(part.handle());  // as a saved file is: on the disk before it has its name
-  *error = part.errorString();
+  // As a saved file is: on the disk before it has its name.
+  const bool complete = platform::WriteToDisk(part, bytes, error);
   part.close();
   if (!complete) {
     part.remove();
@@ -208,6 +209,24 @@ QByteArray UudecodeLine(const QByteArray& characters) {
   return out;
 }
 
+namespace {
+
+// Where the extension of a file name starts: at its last point, or at the point before "tar"
+// in "pack.tar.gz"; -1 when it has none (a name starting with its only point, or a last point
+// followed by what no extension looks like, as in "Nr. 7").
+qsizetype extensionStart(const QString& file) {
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  if (dot <= 0 || dot + 1 >= file.size() || file.size() - dot - 1 > 10) return -1;
+  for (const QChar c : QStringView(file).mid(dot + 1))
+    if (!c.isLetterOrNumber()) return -1;
+  const qsizetype before = dot > 1 ? file.lastIndexOf(QLatin1Char('.'), dot - 1) : -1;
+  if (before > 0 && QStringView(file).mid(before + 1, dot - before - 1).compare(u"tar", Qt::CaseInsensitive) == 0)
+    return before;
+  return dot;
+}
+
+}  // namespace
+
 QString PlainFileName(const QString& name) {
   QString base = name;
   base.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -227,23 +246,24 @@ QString PlainFileName(const QString& name) {
     }
   }
   clean = clean.trimmed();
-  // A name longer than the file system allows could not be written: its end is kept, so the
-  // extension stays, and room is left for a " (2)" that makes it unique. It is cut by whole
-  // characters as the reader sees them (a letter with its accents, a pair of surrogates).
-  qsizetype bytes = clean.toUtf8().size();
-  if (bytes > kMaxFileNameBytes) {
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, clean);
-    qsizetype cut = 0;
-    while (bytes > kMaxFileNameBytes) {
-      const qsizetype next = characters.toNextBoundary();
-      if (next <= cut) {
-        cut = clean.size();
-        break;
-      }
-      bytes -= QStringView(clean).mid(cut, next - cut).toUtf8().size();
-      cut = next;
+  // A name longer than the file system allows could not be written: its beginning (a job number
+  // in front) and its extension are kept, the middle is cut, and room is left for a " (2)" that
+  // makes it unique. It is cut by whole characters as the reader sees them (a letter with its
+  // accents, a pair of surrogates).
+  if (clean.toUtf8().size() > kMaxFileNameBytes) {
+    const qsizetype at = extensionStart(clean);
+    const QString extension = at > 0 ? clean.mid(at) : QString();
+    const QString stem = clean.left(clean.size() - extension.size());
+    const qsizetype room = kMaxFileNameBytes - extension.toUtf8().size();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype kept = 0, bytes = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > kept; next = characters.toNextBoundary()) {
+      const qsizetype size = QStringView(stem).mid(kept, next - kept).toUtf8().size();
+      if (bytes + size > room) break;
+      bytes += size;
+      kept = next;
     }
-    clean = clean.mid(cut).trimmed();
+    clean = (stem.left(kept).trimmed() + extension).trimmed();
   }
   // Qt's file classes take a name that starts with a colon for one of the program's built-in
   // resources, and a path built from it by QDir for that name alone, outside the folder.
@@ -433,8 +453,9 @@ QString UniqueAttachmentPath(const QString& folder, const QString& name, QString
   const QString dir = path.left(path.lastIndexOf(QLatin1Char('/')));
   const QSet<QString> existing = namesTaken(dir, taken);
   const QString file = path.mid(dir.size() + 1);
-  // "report.tar.gz" becomes "report (2).tar.gz"; a name starting with a point keeps it whole.
-  const qsizetype dot = file.indexOf(QLatin1Char('.'), 1);
+  // "Prüfbericht Nr. 7.pdf" becomes "Prüfbericht Nr. 7 (2).pdf", "report.tar.gz" "report
+  // (2).tar.gz"; a name without an extension takes the number at its end.
+  const qsizetype dot = extensionStart(file);
   const QString stem = dot > 0 ? file.left(dot) : file;
   const QString suffix = dot > 0 ? file.mid(dot) : QString();
   QString chosen = file;

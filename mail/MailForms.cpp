@@ -11,6 +11,7 @@
 #include "mail/Decoding.h"
 #include "mail/MailSettings.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 
 namespace kelvane::mail {
@@ -22,12 +23,17 @@ using platform::MsgBox;
 namespace {
 const QString kTitle = QStringLiteral("Kelvane E-mail");
 
-// Writes the text as one printed line (the text and a line end) to the scratch file.
-bool writeScratch(const QString& path, const QString& text) {
+// Writes the text as one printed line (the text and a line end) to the scratch file; *why
+// (when given) says why it could not.
+bool writeScratch(const QString& path, const QString& text, QString* why = nullptr) {
+  QString cause;
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(text.toLatin1() + "\r\n");
-  return file.commit();
+  bool written = file.open(QIODevice::WriteOnly);
+  if (!written) cause = file.errorString();
+  else if (!(written = platform::WriteToDisk(file, text.toLatin1() + "\r\n", &cause))) file.cancelWriting();
+  else if (!(written = file.commit())) cause = file.errorString();
+  if (why) *why = cause;
+  return written;
 }
 }  // namespace
 
@@ -341,9 +347,10 @@ void ReceiveMailForm::showMime(const MailMessage& message) {
   expected_ = message.MessageText.size();
   const QString scratch = AppPathFile(QStringLiteral("temp.txt"));
   MimeSplit split;
-  if (!writeScratch(scratch, message.MessageText)) {
+  QString why;
+  if (!writeScratch(scratch, message.MessageText, &why)) {
     split.result = kPathAccess;
-    split.error = QStringLiteral("Cannot write ") + scratch;
+    split.error = QStringLiteral("Cannot write %1: %2").arg(scratch, why);
   } else if (!QDir().mkpath(ReceivedFilesFolder())) {
     split.result = kPathAccess;
     split.error = QStringLiteral("Cannot make the folder ") + ReceivedFilesFolder();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,26 @@ void flush(const QString& path, int flags) {
 }  // namespace
 
 void SetReplaceStopForTesting(ReplaceStop stop) { stopHook() = std::move(stop); }
+
+bool WriteToDisk(QFileDevice& file, const QByteArray& bytes, QString* why) {
+  const auto cause = [why](int number) { return fail(why, QString::fromLocal8Bit(std::strerror(number))); };
+  if (!file.flush()) return fail(why, file.errorString());
+  const int fd = file.handle();
+  if (fd < 0) return cause(EBADF);
+  const char* at = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, at, std::size_t(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return cause(errno);
+    if (written == 0) return cause(EIO);
+    at += written;
+    left -= written;
+  }
+  // Space a file system promised is found missing as late as here.
+  if (::fsync(fd) != 0) return cause(errno);
+  return true;
+}
 
 bool ReplaceFile(const QString& from, const QString& to, QString* why) {
   if (!QFileInfo(from).isFile()) return fail(why, QStringLiteral("%1 could not be written.").arg(to));

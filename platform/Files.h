@@ -1,8 +1,12 @@
 #pragma once
-// Replacing a file by a new one without a moment in which neither is whole.
+// Replacing a file by a new one without a moment in which neither is whole, and writing a
+// file's bytes to the disk with the system's own words for a failure.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
+
+class QFileDevice;
 
 namespace kelvane::platform {
 
@@ -11,6 +15,11 @@ namespace kelvane::platform {
 // disk first. Both must be in the same folder (or at least on one file system). On failure
 // `from` is left where it was for the caller to remove, `to` is unchanged, and *why says why.
 bool ReplaceFile(const QString& from, const QString& to, QString* why = nullptr);
+
+// Writes all of `bytes` to `file` (open for writing) through its descriptor and flushes them
+// to the disk. On failure *why is the system's cause ("No space left on device"): Qt's own
+// writing reports a write that stopped part-way as "Unknown error".
+bool WriteToDisk(QFileDevice& file, const QByteArray& bytes, QString* why);
 
 // Tests: called between the two steps of every replacement (the new file complete beside the
 // old one; the rename). Returning false stops the replacement there, as a kill would.

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "mail/Decoding.h"
 #include "mail/MailMessage.h"
@@ -135,10 +137,15 @@ TEST(AttachmentNames, AlwaysAPlainNameInsideTheFolder) {
     }
   }
   EXPECT_EQ(AttachmentPath(QString(), QStringLiteral("a.txt")), QString()) << "no folder, no path";
-  // A name too long for the file system keeps its end (the extension) and room for " (2)".
-  const QString longName = QString(300, QLatin1Char('x')) + QStringLiteral(".zip");
+  // A name too long for the file system keeps its beginning (a job number in front) and its
+  // extension, and room for " (2)"; the middle is cut by whole characters.
+  const QString longName = QStringLiteral("J-4711 ") + QString(300, QLatin1Char('x')) + QStringLiteral(".zip");
   EXPECT_EQ(PlainFileName(longName).toUtf8().size(), kMaxFileNameBytes);
+  EXPECT_TRUE(PlainFileName(longName).startsWith(QStringLiteral("J-4711 xxx")));
   EXPECT_TRUE(PlainFileName(longName).endsWith(QStringLiteral("xxx.zip")));
+  const QString accents = QStringLiteral("J-4711 ") + QString(150, QChar(0x00FC)) + QStringLiteral(".tar.gz");
+  EXPECT_EQ(PlainFileName(accents),
+            QStringLiteral("J-4711 ") + QString(113, QChar(0x00FC)) + QStringLiteral(".tar.gz"));
   for (const char* outside : {":res.txt", "/f", "/f/", "/f/a/b.txt", "/g/a.txt", "/f/..", ""})
     EXPECT_FALSE(LiesInFolder(QStringLiteral("/f"), QString::fromLatin1(outside))) << outside;
 }
@@ -361,6 +368,28 @@ TEST(SplitMime, WhatWasNotSavedIsSaidInTheBody) {
   EXPECT_TRUE(failed.body.endsWith(".]\r\nAfter.\r\n")) << failed.body.toStdString();
 }
 
+// A part that cannot be written for want of room (here a limit on the size of the program's
+// files, which fails a write part-way as a full disk does) is told with the system's cause, and
+// nothing of it is left in the folder.
+TEST(SplitMime, AWriteThatFailsPartWayNamesTheCause) {
+  QTemporaryDir out;
+  const QByteArray big(256 * 1024, 'b');
+  const QByteArray message =
+      "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\n"
+      "Log.\r\n--x\r\nContent-Disposition: attachment; filename=\"big.bin\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n\r\n" +
+      big.toBase64() + "\r\n--x--\r\n";
+  MimeSplit split;
+  {
+    const kelvane::test::FileSizeLimit full(64 * 1024);
+    split = SplitMimeText(message, out.path());
+  }
+  EXPECT_EQ(split.result, kPathAccess);
+  EXPECT_EQ(split.error, QStringLiteral("The attachment big.bin could not be saved: ") +
+                             QString::fromLocal8Bit(std::strerror(EFBIG)));
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(SplitMime, DeepNestingIsReadWithoutExhaustingTheStack) {
   // 20,000 forwarded messages inside each other, and 20,000 multiparts inside each other, with
   // a file at the bottom: read without a crash, the deep part named as not saved.
@@ -497,7 +526,8 @@ TEST(SplitMime, EveryAttachmentIsSavedWhateverFormItsNameTakes) {
       {"long names starting with a character outside the BMP",
        {"Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x80" + x233.toLatin1() + ".pdf\"\r\n",
         "Content-Disposition: attachment; filename=\"\xF0\x9F\x98\x81" + x233.toLatin1() + ".pdf\"\r\n"},
-       {x233 + QStringLiteral(".pdf"), x233 + QStringLiteral(" (2).pdf")},
+       {QStringLiteral("\U0001F600") + x233.left(232) + QStringLiteral(".pdf"),
+        QStringLiteral("\U0001F601") + x233.left(232) + QStringLiteral(".pdf")},
        nullptr},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,9 @@
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
+#include <cstring>
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
@@ -821,6 +823,19 @@ void doubleClickRow(QListWidget* list, int row) {
 
 }  // namespace
 
+namespace {
+
+// Types the test account of the server into the receive window and ticks "Delete Messages on
+// Server", as the user does.
+void enterAccountDeletingMessages(ReceiveWindow& receive, const QString& address) {
+  QTest::keyClicks(receive.txtMailServer, address);
+  QTest::keyClicks(receive.txtUsername, QStringLiteral("rig"));
+  QTest::keyClicks(receive.txtPassword, QStringLiteral("pw"));
+  QTest::mouseClick(receive.chkDelete, Qt::LeftButton);
+}
+
+}  // namespace
+
 // Through the receive window as Pellory opens it, with "Delete Messages on Server" ticked: the
 // message's PDF is in the received-mail folder before the message is deleted, and a message
 // with a part that could not be saved stays on the server with a message naming the part.
@@ -835,10 +850,7 @@ TEST(ReceiveMail, TheWindowDeletesAMessageOnlyWhenAllOfItWasSaved) {
   ReceiveWindow receive;
   receive.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&receive));
-  QTest::keyClicks(receive.txtMailServer, server.address());
-  QTest::keyClicks(receive.txtUsername, QStringLiteral("rig"));
-  QTest::keyClicks(receive.txtPassword, QStringLiteral("pw"));
-  QTest::mouseClick(receive.chkDelete, Qt::LeftButton);
+  enterAccountDeletingMessages(receive, server.address());
   ASSERT_TRUE(receive.chkDelete->isChecked());
 
   // What the server is told to delete, and whether the PDF was saved by then.
@@ -886,6 +898,82 @@ TEST(ReceiveMail, TheWindowDeletesAMessageOnlyWhenAllOfItWasSaved) {
 
   QTest::mouseClick(receive.btnconnect, Qt::LeftButton);  // "&Close Box": the server deletes now
   EXPECT_FALSE(receive.form.connected());
+  EXPECT_EQ(server.stored(), 1);
+  viewerWatch.stop();
+  receive.reject();
+}
+
+namespace {
+
+// A message with one attachment of that name (in the encoding mail programs give a name that
+// is not plain ASCII) and content.
+QByteArray attachmentMail(const QString& name, const QByteArray& content) {
+  return "From: Rig 12 <rig12@example.com>\r\nTo: office@example.com\r\nSubject: Report\r\n"
+         "Date: Wed, 3 Jan 2024 09:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+         "Content-Type: multipart/mixed; boundary=\"r\"\r\n\r\n"
+         "--r\r\nContent-Type: text/plain\r\n\r\nAttached.\r\n"
+         "--r\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+         "Content-Disposition: attachment;\r\n filename*=UTF-8''" +
+         QUrl::toPercentEncoding(name) + "\r\n\r\n" + content.toBase64() + "\r\n--r--\r\n";
+}
+
+}  // namespace
+
+// Through the receive window as Pellory opens it: a name already taken gets its number before
+// the extension, a name too long keeps its beginning (the job number) and its extension, and a
+// message that cannot be written for want of room names the cause and stays on the server.
+TEST(ReceiveMail, SavedNamesKeepTheirBeginningAndExtensionAndAFailedWriteSaysWhy) {
+  test::IsolatedFolders folders;
+  folders.create();
+  const QString report = QStringLiteral("Prüfbericht Nr. 7.pdf");
+  const QString longName = QStringLiteral("J-4711 Bohrbericht ") + QString(300, QLatin1Char('x')) + ".pdf";
+  const QByteArray big(256 * 1024, 'b');
+  Dovecot server(QStringLiteral("rig"), QStringLiteral("pw"),
+                 {attachmentMail(report, "first"), attachmentMail(report, "second"), attachmentMail(longName, "long"),
+                  attachmentMail(QStringLiteral("big.pdf"), big)});
+  ASSERT_TRUE(server.ready());
+
+  answer({});
+  ReceiveWindow receive;
+  receive.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&receive));
+  enterAccountDeletingMessages(receive, server.address());
+  QStringList viewed;
+  QTimer viewerWatch;
+  QObject::connect(&viewerWatch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == &receive) return;
+    const QListWidget* names = modal->findChild<QListWidget*>();
+    for (int i = 0; names && i < names->count(); ++i) viewed << names->item(i)->text();
+    modal->close();
+  });
+  viewerWatch.start(50);
+  QTest::mouseClick(receive.btnconnect, Qt::LeftButton);
+  ASSERT_TRUE(receive.form.connected()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+  QTRY_VERIFY_WITH_TIMEOUT(receive.lbHeaders->isEnabled() && receive.lbHeaders->count() == 4, 20000);
+
+  for (int i = 0; i < 3; ++i) doubleClickRow(receive.lbHeaders, 0);
+  ASSERT_EQ(viewed.size(), 3) << viewed.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(viewed[0], report);
+  EXPECT_EQ(viewed[1], QStringLiteral("Prüfbericht Nr. 7 (2).pdf"));
+  EXPECT_TRUE(viewed[2].startsWith(QStringLiteral("J-4711 Bohrbericht xxx"))) << viewed[2].toStdString();
+  EXPECT_TRUE(viewed[2].endsWith(QStringLiteral("xxx.pdf"))) << viewed[2].toStdString();
+  EXPECT_LE(viewed[2].toUtf8().size(), kMaxFileNameBytes);
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QLatin1Char('/') + viewed[1]), "second");
+  EXPECT_EQ(ReadAll(ReceivedFilesFolder() + QLatin1Char('/') + viewed[2]), "long");
+  EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+
+  {
+    const test::FileSizeLimit full(64 * 1024);
+    doubleClickRow(receive.lbHeaders, 0);
+  }
+  const QString told = messageTexts().join(QLatin1Char('\n'));
+  EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("Unknown error"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("stays on the server"))) << told.toStdString();
+  EXPECT_EQ(receive.lbHeaders->count(), 1);
+
+  QTest::mouseClick(receive.btnconnect, Qt::LeftButton);  // "&Close Box": the server deletes now
   EXPECT_EQ(server.stored(), 1);
   viewerWatch.stop();
   receive.reject();

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/resource.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,6 +95,23 @@ void LoopbackServer::kill() {
   if (process_.state() != QProcess::NotRunning && process_.processId() > 0)
     ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
   process_.waitForFinished(5000);
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  current_ = qint64(limit.rlim_cur);
+  maximum_ = qint64(limit.rlim_max);
+  // The signal the system sends for such a write would end the process.
+  signal_ = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = rlim_t(bytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  const rlimit limit{rlim_t(current_), rlim_t(maximum_)};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, signal_);
 }
 
 QByteArray ReadAll(const QString& path) {

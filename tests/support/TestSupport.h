@@ -65,6 +65,20 @@ class LoopbackServer {
   bool ready_ = false;
 };
 
+// While it lives, no file of this process may grow beyond `bytes`: a write past it stops
+// part-way and fails as on a full disk, the system giving "File too large" for the cause.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(qint64 bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  qint64 current_ = 0, maximum_ = 0;
+  void (*signal_)(int) = nullptr;
+};
+
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 // The SHA-256 of a file's bytes, in hex (empty when it cannot be read): short in a failure.
