@@ -738,6 +738,30 @@ TableChange compareTable(const QSqlDatabase& db, const QString& table, const QSt
   return change;
 }
 
+// What the attached file holds that this version does not know, and a load leaves out: its
+// tables the job database has no definition of, and the columns of the travelling tables that
+// the job database lacks. One line for the tables, one for each table's columns.
+QStringList unknownParts(const QSqlDatabase& db) {
+  QStringList lines, tables;
+  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT "
+                                            "LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid")
+                                 .arg(kAlias));
+  while (q.next()) {
+    const QString name = q.value(0).toString();
+    if (!schema::FindTable(name)) tables << name;
+  }
+  if (!tables.isEmpty()) lines << QStringLiteral("tables: %1").arg(tables.join(QStringLiteral(", ")));
+  for (const TravellingTable& table : TransferTables()) {
+    if (!HasTable(db, kAlias, table.name) || !HasTable(db, QStringLiteral("main"), table.name)) continue;
+    const QStringList stored = ColumnsOf(db, QStringLiteral("main"), table.name);
+    QStringList columns;
+    for (const QString& c : ColumnsOf(db, kAlias, table.name))
+      if (!stored.contains(c, Qt::CaseInsensitive)) columns << c;
+    if (!columns.isEmpty()) lines << QStringLiteral("%1: %2").arg(table.name, columns.join(QStringLiteral(", ")));
+  }
+  return lines;
+}
+
 // The rows of the file's job that the job database cannot store: rows of a table with a unique
 // key that another row of the file has too (the key compares without regard to case: a day
 // recorded twice, serials "S1" and "s1"). One line per key so held, naming the table and the
@@ -911,12 +935,14 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
     return refuse(result, e.message());
   }
 
+  QStringList unknown;
   try {
     AttachedDatabase file(db, source);
     if (!HasTable(db, kAlias, QStringLiteral("tblJOB")))
       return refuse(result, s ? QStringLiteral("%1 is not a job transfer file.").arg(shown)
                               : QStringLiteral("%1 holds no job data. Nothing was restored.").arg(shown));
 
+    unknown = unknownParts(db);
     QString id;
     if (s) {
       // A file of another program that merely has a tblJOB table holds no job of ours.
@@ -1122,6 +1148,10 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
     }
   }
   showFailures(result.failures);
+  if (!unknown.isEmpty())
+    MsgBox(QStringLiteral("%1 holds what this version of the program does not know; it was not loaded:\n%2")
+               .arg(shown, unknown.join(QLatin1Char('\n'))),
+           Buttons::OK, Icon::Information);
   return result;
 }
 

@@ -592,6 +592,28 @@ TEST_F(StoredJobChanges, LoadingNeverWritesTheFile) {
   }
 }
 
+// A file of a newer version holds a table and columns this version does not know: the job
+// loads without them, and they are named once.
+TEST_F(StoredJobChanges, WhatTheFileHoldsBeyondThisVersionIsNamedOnce) {
+  storeJob();
+  const std::string saved = contents();
+  const QString file =
+      saveFile("newer.mdb",
+               {"CREATE TABLE tblPersonnel ([Job ID] TEXT, Name TEXT)", "ALTER TABLE tblJOB ADD COLUMN WorkOrder2 TEXT",
+                "ALTER TABLE tbljobsurveys ADD COLUMN Tool TEXT", "ALTER TABLE tbljobsurveys ADD COLUMN Gyro REAL"});
+  for (const Route route : kRoutes) {
+    SCOPED_TRACE(routeName(route));
+    storeJob();
+    const QStringList shown = load(route, file, {});
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
+    EXPECT_TRUE(
+        shown[0].endsWith("newer.mdb holds what this version of the program does not know; it was not "
+                          "loaded:\ntables: tblPersonnel\ntblJOB: WorkOrder2\ntbljobsurveys: Tool, Gyro"))
+        << shown[0].toStdString();
+    EXPECT_EQ(contents(), saved);
+  }
+}
+
 // Rows that share their identity (a curve's stations, a day's cost lines, the job's casing)
 // and a column the file lacks: each stored row keeps its own value of that column, told from
 // the others by the values it shares with its row in the file, whether a row of the group was
