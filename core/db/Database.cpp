@@ -177,11 +177,37 @@ QString connectTo(QSqlDatabase& db, const QString& name, const QString& path, Ac
   return err;
 }
 
+// Whether the file's header says it is in WAL mode (bytes 18 and 19).
+bool inWalMode(const QByteArray& header) { return header.size() >= 100 && header[18] == 2 && header[19] == 2; }
+
+// The files in WAL mode that a connection opened read-only while no log and no shared memory
+// lay beside them, by connection. Read-only, the engine makes both and cannot remove them when
+// it closes (that takes the write access with which the last connection folds the log back):
+// they would stay beside a file this program never changed.
+QHash<QString, QString>& leftLogs() {
+  static QHash<QString, QString> files;
+  return files;
+}
+
+// After a connection of leftLogs() closed: the log it left is empty, so a connection that may
+// write, opened and closed at once, folds nothing into the file and removes both, as the last
+// connection does. Another program that has the file open keeps them (the engine then leaves
+// them where they are).
+void removeLeftLog(const QString& name) {
+  const QString path = leftLogs().take(name);
+  if (path.isEmpty() || !QFileInfo::exists(path + QStringLiteral("-wal"))) return;
+  if (QFileInfo(path + QStringLiteral("-wal")).size() != 0 || !QFileInfo(path).isWritable()) return;
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+    sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(handle);
+}
+
 // A file in WAL mode (header bytes 18 and 19) whose folder the program may not write, with no
 // log beside it that holds changes: it can be read as it stands, and only so.
 bool readableOnlyAsImmutable(const QString& path) {
   const QByteArray header = fileHeader(path);
-  if (header.size() < 100 || header[18] != 2 || header[19] != 2) return false;
+  if (!inWalMode(header)) return false;
   if (folderWritable(path)) return false;
   return QFileInfo(path + QStringLiteral("-wal")).size() == 0;
 }
@@ -234,6 +260,8 @@ QSqlDatabase Open(const QString& path) {
   if (!problem.isEmpty()) throw DbError(problem);
 
   bool readOnly = !writable(path) || FileOfNewerVersion(path);
+  const bool nothingBeside =
+      !QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"));
   QSqlDatabase db;
   bool notOpened = false;
   QString err = connectTo(db, name, path, readOnly ? Access::ReadOnly : Access::Write, &notOpened);
@@ -255,6 +283,9 @@ QSqlDatabase Open(const QString& path) {
                         .arg(path));
     }
   }
+  if (err.isEmpty() && readOnly && nothingBeside && inWalMode(fileHeader(path)) &&
+      !db.connectOptions().contains(QStringLiteral("QSQLITE_OPEN_URI")))
+    leftLogs().insert(name, canonical(path));
   if (!err.isEmpty() && notOpened) throw DbError(QStringLiteral("The database %1 cannot be opened: %2").arg(path, err));
   if (!err.isEmpty())
     throw DbError(IsBusyError(err)
@@ -329,6 +360,7 @@ void Close(const QString& path) {
   }
   QSqlDatabase::removeDatabase(name);
   transactions().remove(name);
+  removeLeftLog(name);
 }
 
 void CloseAll() {
@@ -339,6 +371,7 @@ void CloseAll() {
     // folds the log back into the file and removes it.
     QSqlDatabase::database(name, false).close();
     transactions().remove(name);
+    removeLeftLog(name);
   }
 }
 
@@ -366,6 +399,16 @@ ReadOnlyReason WhyReadOnly(const QSqlDatabase& db) {
   if (MadeByNewerVersion(db)) return ReadOnlyReason::NewerVersion;
   if (!folderWritable(FilePath(db))) return ReadOnlyReason::Folder;
   return ReadOnlyReason::File;
+}
+
+QString ReadOnlyReasonText(ReadOnlyReason reason) {
+  switch (reason) {
+    case ReadOnlyReason::None: break;
+    case ReadOnlyReason::NewerVersion: return QStringLiteral("a newer version of the program made it");
+    case ReadOnlyReason::Folder: return QStringLiteral("its folder is read-only");
+    case ReadOnlyReason::File: return QStringLiteral("the file is read-only");
+  }
+  return QString();
 }
 
 QString FilePath(const QSqlDatabase& db) {

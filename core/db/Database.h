@@ -121,6 +121,9 @@ enum class ReadOnlyReason {
   File,          // the program may not write the file
 };
 ReadOnlyReason WhyReadOnly(const QSqlDatabase& db);
+// The reason in words that follow "cannot be written: " ("its folder is read-only"); empty for
+// None.
+QString ReadOnlyReasonText(ReadOnlyReason reason);
 
 // The file behind a connection.
 QString FilePath(const QSqlDatabase& db);

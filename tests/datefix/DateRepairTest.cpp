@@ -180,6 +180,28 @@ TEST_F(DateRepair, TheWindowTellsOfUnreadableDatesAndOfAMissingDatabase) {
   EXPECT_FALSE(QFile::exists(folders_.root() + QStringLiteral("/none.mdb")));
 }
 
+// A job database a newer version of the program made is named with the reason it cannot be
+// written, and left as it was.
+TEST_F(DateRepair, TheWindowSaysWhyTheDatabaseCannotBeWritten) {
+  create(QStringLiteral("INSERT INTO [tbljobdate] VALUES ('J1', '05/17/03', 'a')"));
+  db::Exec(db::Open(path()), QStringLiteral("PRAGMA application_id = %1").arg(db::kApplicationId));
+  db::Exec(db::Open(path()), QStringLiteral("PRAGMA user_version = %1").arg(db::kFileVersion + 1));
+  db::Close(path());
+  const QByteArray before = test::ReadAll(path());
+  {
+    DateRepairWindow w(path());
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_FALSE(w.changeButton()->isEnabled());
+  }
+  db::Close(path());
+  ASSERT_EQ(platform::Dialogs::history().size(), 1);
+  EXPECT_EQ(platform::Dialogs::history().first().text,
+            "The job database " + path() +
+                " cannot be written: a newer version of the program made it.\nNo date has been changed.");
+  EXPECT_EQ(test::ReadAll(path()), before);
+  EXPECT_EQ(QDir(folders_.root()).entryList({"qzxmast.mdb*"}), QStringList{"qzxmast.mdb"});
+}
+
 TEST_F(DateRepair, DunmoreRunsFromAShell) {
   create(QStringLiteral("INSERT INTO [tbljobdate] VALUES ('J1', '2003-05-17 10:00', 'a')"));
   db::Close(path());

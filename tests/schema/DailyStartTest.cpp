@@ -122,5 +122,7 @@ TEST(DailyStart, ADatabaseOfANewerVersionIsNeverChanged) {
         path))
         << told[0].toStdString();
     EXPECT_EQ(QDir(folders.program()).entryList({"*before-upgrade*", "*.compacting*"}), QStringList());
+    // Nor is anything left beside it.
+    EXPECT_EQ(QDir(folders.program()).entryList({"qzxmast.mdb*"}), QStringList{"qzxmast.mdb"});
   }
 }

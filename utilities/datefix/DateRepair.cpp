@@ -95,7 +95,9 @@ QString CheckJobDatabase(const QString& path) {
       if (!db::ColumnNames(db, table).contains(QStringLiteral("Date"), Qt::CaseInsensitive))
         return QStringLiteral("%1 is not a job database: table %2 has no field Date.").arg(path, table);
     }
-    if (db::IsReadOnly(db)) return QStringLiteral("The job database %1 cannot be written.").arg(path);
+    if (db::IsReadOnly(db))
+      return QStringLiteral("The job database %1 cannot be written: %2.")
+          .arg(path, db::ReadOnlyReasonText(db::WhyReadOnly(db)));
   } catch (const db::DbError& e) {
     return e.message();
   }
