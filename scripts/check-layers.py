@@ -1,58 +1,84 @@
 #!/usr/bin/env python3
 """Checks that the layers platform -> core -> ui -> components -> subsystems -> apps hold in the build.
 
-Rules (ARCHITECTURE.md, "What the build enforces"):
-  platform   a file under platform/ includes a header of a layer above it (core/, ui/,
-             components/, a subsystem, apps/);
-  core       a file under core/ includes a header of a layer above it (ui/, components/, a
-             subsystem, apps/);
-  ui         a file under ui/ includes a header of components/, a subsystem or apps/;
-  components a file under components/ includes a header of a subsystem or of apps/;
-  subsystem  a file of a subsystem includes a header of apps/;
-  widgets    a file under core/, or a source of a *_rules target, includes a Qt Widgets header or
-             platform/Dialogs.h / platform/Automation.h, itself or through a header of the tree;
-  window     a file of one subsystem includes another subsystem's window header (a header that
-             declares a class derived from a Qt widget class, or from a class of the tree so
-             derived), itself or through a plain header of another subsystem;
-  link       a target under core/, one named *_rules, or a rules test (one whose link line holds
-             kelvane_testsupport_core) has Qt Widgets on the link line that CMake generated for it.
+It reads what the compiler read, not what the include lines say: Ninja's record of the headers
+each object was compiled from (`ninja -t deps`), the include folders of its compile command
+(compile_commands.json), the link lines CMake generated (build.ninja) and the symbols of the
+subsystems' objects (nm). A header reached through an include_directories folder, a symlink, an
+.inc file, a macro or a header written at configure time is seen where the compiler found it.
 
-Includes are resolved as the compiler finds them: a quoted include first beside the including
-file, then from the root of the tree (the one include folder of every target); an angle include
-from the root. So "../editor/JobWindow.h" and <editor/JobWindow.h> name the same header as
-"editor/JobWindow.h".
+Rules (ARCHITECTURE.md, "What the build enforces"), for every object of a target of the layered
+folders (the rules of its target's folder and of its source's folder):
+  platform    an object of platform/ reads a header of core/, ui/, components/, a subsystem or apps/;
+  core        an object of core/ reads a header of ui/, components/, a subsystem or apps/;
+  ui          an object of ui/ reads a header of components/, a subsystem or apps/;
+  components  an object of components/ reads a header of a subsystem or apps/;
+  subsystem   an object of a subsystem reads a header of apps/;
+  resources   an object of resources/ reads a header of a layer above core/;
+              (no layered object reads a header of tests/ or bench/: rule of its layer)
+  widgets     an object of core/ or of a *_rules target reads a Qt Widgets header (the QtWidgets
+              folder, whichever header led there) or platform/Dialogs.h / platform/Automation.h;
+  window      an object of one subsystem reads another subsystem's window header (one that
+              declares a class derived from a Qt widget class, or from a class of the tree so
+              derived);
+  opener      an object of one subsystem calls a function of another subsystem's window code
+              (an object of that subsystem that reads one of its window headers, or calls such
+              code): one subsystem opens another's window only through an opener;
+  linked      a target reads a header of the tree that belongs to a library it neither links
+              nor reaches through the PUBLIC links of what it links (or to no target at all);
+  qt          a target reads a header of a Qt module whose include folder it does not get (it
+              does not link that module): Qt's top include folder comes with every module;
+  link        a target under core/, one named *_rules, or a rules test (one whose link line holds
+              kelvane_testsupport_core) has Qt Widgets on the link line CMake generated for it;
+  folder      code, a target or an object lies in a folder the layers do not know;
+  record      an object of a layered target has no record of what it read, or a file it read
+              changed since (build first).
 
-The link rule does not read the names a CMakeLists.txt spells (Qt6::PrintSupport and Qt6::Charts
-bring Widgets in, Qt::Widgets is another name for it, a generator expression or a raw -l flag
-hides it): it reads the link lines CMake resolved. An executable has its own; for a library the
-configure step adds a probe executable that links it and nothing else (cmake/Layers.cmake,
-never built), whose link line is the library's whole link closure.
+A violation is named where it can be mended: the last file of the tree on the way from the
+compiled source to the header, with the line that includes it ("which reads" the header reached
+further in, "read by" the source compiled). A file of the layered folders that no object read
+is checked by its include lines, resolved as the compiler would (a quoted include first beside
+the including file, then from the root; an angle include from the root).
 
-Input: the source tree (--root) and a configured build folder (--build) holding
-layer-targets.txt (one line per target: name, folder, linked libraries as spelled, sources,
-probe; tab-separated, lists separated by ';') and the generated build files (build.ninja, or
-the link.txt files of the Makefile generator). Lines of --allow name violations that are known
-and not yet mended (one per line as "file includes header" or "target links Qt6::Widgets";
-'#' starts a comment). Prints one line per violation and exits 1 when one is not allowed;
---report-only always exits 0.
+The link rule reads the link lines CMake resolved, not the names a CMakeLists.txt spells: an
+executable's own, and for a library that of its probe, an executable that links the library
+alone and is never built (cmake/Layers.cmake).
+
+Input: the source tree (--root) and a configured, built Ninja build folder (--build) holding
+layer-targets.txt (cmake/Layers.cmake), compile_commands.json, build.ninja and the .ninja_deps
+record. Lines of --allow name violations that are known and not yet mended ("file includes
+header", "file calls function", "target links Qt6::Widgets", '#' starts a comment). Prints one
+line per violation and exits 1 when one is not allowed; --report-only always exits 0. Without
+--build only the include lines are read.
 """
 import argparse
-import glob
+import collections
+import json
 import os
 import re
 import shlex
+import subprocess
 import sys
 
 SUBSYSTEMS = {"assets", "editor", "hydraulics", "jobs", "mail", "planconv", "reports", "utilities"}
-# What each layer must not include: every layer above it. The component libraries (Varnel,
-# Tornet) sit between ui/ and the subsystems: a subsystem embeds their controls.
+# The rule each folder keeps, and the folders whose headers it must not read: every layer above
+# it. The component libraries (Varnel, Tornet) sit between ui/ and the subsystems: a subsystem
+# embeds their controls. resources/ holds the program that builds the installed resources at
+# build time, on core/. No layered code reads the tests or the benchmarks.
+LAYER_OF = {"platform": "platform", "core": "core", "ui": "ui", "components": "components", "apps": "apps",
+            "resources": "resources"} | {s: "subsystem" for s in SUBSYSTEMS}
+NOT_LAYERED = {"tests", "bench"}
 ABOVE = {
-    "platform": {"core", "ui", "components", "apps"} | SUBSYSTEMS,
-    "core": {"ui", "components", "apps"} | SUBSYSTEMS,
-    "ui": {"components", "apps"} | SUBSYSTEMS,
-    "components": {"apps"} | SUBSYSTEMS,
-    "subsystem": {"apps"},
+    "platform": {"core", "ui", "components", "apps", "resources"} | SUBSYSTEMS,
+    "core": {"ui", "components", "apps", "resources"} | SUBSYSTEMS,
+    "resources": {"ui", "components", "apps"} | SUBSYSTEMS,
+    "ui": {"components", "apps", "resources"} | SUBSYSTEMS,
+    "components": {"apps", "resources"} | SUBSYSTEMS,
+    "subsystem": {"apps", "resources"},
+    "apps": {"resources"},
 }
+for _above in ABOVE.values():
+    _above |= NOT_LAYERED
 PLATFORM_WIDGET_HEADERS = {"platform/Dialogs.h", "platform/Automation.h"}
 # Qt classes a window derives from; a class of the tree derived from one of these (or from such
 # a class of the tree) is a window class too.
@@ -78,52 +104,74 @@ WIDGETS_ON_LINK_LINE = re.compile(r"(?:^|/)libQt\d*Widgets(?:_\w+)?\.(?:so|a)\b|
 
 # The Ninja rules that link an executable or a shared library (a static library has no link line).
 LINK_RULE = re.compile(r"_(?:EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER__")
+OBJECT_OF_TARGET = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CLASS_RE = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{", re.S)
 BASE_RE = re.compile(r"(?:public|protected|private)?\s*(?:virtual\s+)?((?:\w+::)*\w+)")
 ALIAS_RE = re.compile(r"\busing\s+(\w+)\s*=\s*(?:typename\s+)?((?:\w+::)*\w+)\s*;|\btypedef\s+((?:\w+::)*\w+)\s+(\w+)\s*;")
-SOURCE_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".cpp", ".cc", ".cxx")
-HEADER_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp")
+# What the compiler may read as code: a file of the layered folders with one of these endings is
+# checked by its include lines when no object read it, and makes an unknown folder a folder of code.
+SOURCE_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".inc", ".tcc", ".c", ".cpp", ".cc", ".cxx")
+HEADER_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".inc", ".tcc")
+# Strong definitions in nm's output (text, data, bss, read-only data).
+DEFINED = set("TDBR")
 
 
 def top(path):
     return path.split("/", 1)[0]
 
 
-def source_files(root):
+def is_build_folder(path):
+    return os.path.exists(os.path.join(path, "CMakeCache.txt"))
+
+
+def tree_files(root, skip):
+    """Every file of the tree outside hidden folders and build folders, as a path from the root."""
     for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and os.path.realpath(os.path.join(folder, d)) not in skip
+                         and not is_build_folder(os.path.join(folder, d)))
         rel = os.path.relpath(folder, root)
-        if rel == ".":
-            # The tests, the benchmarks and build folders are not layered code.
-            dirs[:] = [d for d in dirs if d not in ("tests", "bench") and not d.startswith((".", "build"))]
-        dirs.sort()
         for name in sorted(files):
-            if name.endswith(SOURCE_EXT):
-                yield os.path.normpath(os.path.join(rel, name)).replace(os.sep, "/")
+            yield os.path.normpath(os.path.join(rel, name)).replace(os.sep, "/")
 
 
-def read(root, path):
-    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
         return f.read()
 
 
-class Tree:
-    """The files of the tree and what each includes, resolved as the compiler resolves them."""
+_include_cache = {}
 
-    def __init__(self, root):
+
+def include_lines(path):
+    """[(line number, quoted, header as written)] of one file (any file the compiler read)."""
+    if path not in _include_cache:
+        found = []
+        try:
+            text = read(path)
+        except OSError:
+            text = ""
+        for number, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE_RE.match(line)
+            if m:
+                found.append((number, m.group(1) == '"', m.group(2).strip()))
+        _include_cache[path] = found
+    return _include_cache[path]
+
+
+class Tree:
+    """The code files of the tree and what each includes, resolved as the compiler resolves them."""
+
+    def __init__(self, root, skip):
         self.root = root
-        self.files = list(source_files(root))
+        self.all_files = list(tree_files(root, skip))
+        self.files = [p for p in self.all_files if p.endswith(SOURCE_EXT) and top(p) in LAYER_OF]
         self.known = set(self.files)
         self.includes = {}  # path -> [(line number, as written, quoted, resolved tree path or None)]
         for path in self.files:
-            found = []
-            for number, line in enumerate(read(root, path).splitlines(), 1):
-                m = INCLUDE_RE.match(line)
-                if m:
-                    quoted, header = m.group(1) == '"', m.group(2).strip()
-                    found.append((number, header, quoted, self.resolve(path, header, quoted)))
-            self.includes[path] = found
+            self.includes[path] = [(number, header, quoted, self.resolve(path, header, quoted))
+                                   for number, quoted, header in include_lines(os.path.join(root, path))]
         self._reach = {}
 
     def resolve(self, including, header, quoted):
@@ -175,7 +223,7 @@ def window_headers(tree):
     for path in tree.files:
         if not path.endswith(HEADER_EXT):
             continue
-        text = re.sub(r"//[^\n]*|/\*.*?\*/", "", read(tree.root, path), flags=re.S)
+        text = re.sub(r"//[^\n]*|/\*.*?\*/", "", read(os.path.join(tree.root, path)), flags=re.S)
         for m in CLASS_RE.finditer(text):
             bases = [b.split("::")[-1] for b in BASE_RE.findall(m.group(2)) if b not in ("public", "protected", "private")]
             declared.setdefault(m.group(1), []).append((path, bases))
@@ -199,48 +247,56 @@ def widget_headers(qt_dir):
     return QT_WIDGET_HEADERS_FALLBACK
 
 
+def unlink_only(link):
+    return re.sub(r"^\$<LINK_ONLY:(.*)>$", r"\1", link)
+
+
+class Target:
+    def __init__(self, name, kind, folder, links, interface, sources, probe):
+        self.name, self.kind, self.folder, self.probe = name, kind, folder, probe
+        self.links = [l for l in links.split(";") if l and not l.startswith("::@")]
+        # What a user of the target gets: its PUBLIC links ($<LINK_ONLY:…> is a static library's
+        # PRIVATE link, which only its link line needs).
+        interface = [l for l in interface.split(";") if l and not l.startswith("::@")]
+        self.public = [l for l in interface if not l.startswith("$<LINK_ONLY:")]
+        self.closure_links = list(dict.fromkeys([unlink_only(l) for l in self.links + interface]))
+        self.sources = [s for s in sources.split(";") if s]
+
+    @property
+    def layer(self):
+        return LAYER_OF.get(top(self.folder))
+
+
 def read_targets(build):
-    """name -> (folder, spelled links, sources, probe) from the build folder's layer-targets.txt."""
+    """name -> Target from the build folder's layer-targets.txt."""
     targets = {}
     with open(os.path.join(build, "layer-targets.txt"), encoding="utf-8") as f:
         for line in f:
             parts = line.rstrip("\n").split("\t")
             if len(parts) < 3 or line.startswith("#"):
                 continue
-            parts += [""] * (5 - len(parts))
-            name, folder, links, sources, probe = parts[:5]
-            clean = []
-            for link in filter(None, links.split(";")):
-                link = re.sub(r"^\$<LINK_ONLY:(.*)>$", r"\1", link)
-                if not link.startswith("::@"):
-                    clean.append(link)
-            targets[name] = (folder, clean, [s for s in sources.split(";") if s], probe)
+            parts += [""] * (7 - len(parts))
+            targets[parts[0]] = Target(*parts[:7])
     return targets
 
 
 def read_link_lines(build):
     """target name -> the words of the link command CMake generated for it."""
     lines = {}
-    ninja = os.path.join(build, "build.ninja")
-    if os.path.exists(ninja):
-        block = None  # the variables of the link statement being read
-        with open(ninja, encoding="utf-8", errors="replace") as f:
-            for line in list(f) + ["build end: end\n"]:
-                if block is not None and not line.startswith("  "):
-                    name = os.path.basename(block.get("OBJECT_DIR", ""))
-                    if name.endswith(".dir"):
-                        lines[name[:-4]] = [w for key in ("LINK_FLAGS", "LINK_PATH", "LINK_LIBRARIES")
-                                            for w in shlex.split(block.get(key, ""))]
-                    block = None
-                if line.startswith("build ") and LINK_RULE.search(line.split(":", 1)[-1].split(None, 1)[0]):
-                    block = {}
-                elif block is not None:
-                    key, _, value = line.strip().partition(" = ")
-                    block[key] = value
-    for link_txt in glob.glob(os.path.join(build, "**", "CMakeFiles", "*.dir", "link.txt"), recursive=True):
-        name = os.path.basename(os.path.dirname(link_txt))[:-4]
-        with open(link_txt, encoding="utf-8", errors="replace") as f:
-            lines.setdefault(name, shlex.split(f.read()))
+    block = None  # the variables of the link statement being read
+    with open(os.path.join(build, "build.ninja"), encoding="utf-8", errors="replace") as f:
+        for line in list(f) + ["build end: end\n"]:
+            if block is not None and not line.startswith("  "):
+                name = os.path.basename(block.get("OBJECT_DIR", ""))
+                if name.endswith(".dir"):
+                    lines[name[:-4]] = [w for key in ("LINK_FLAGS", "LINK_PATH", "LINK_LIBRARIES")
+                                        for w in shlex.split(block.get(key, ""))]
+                block = None
+            if line.startswith("build ") and LINK_RULE.search(line.split(":", 1)[-1].split(None, 1)[0]):
+                block = {}
+            elif block is not None:
+                key, _, value = line.strip().partition(" = ")
+                block[key] = value
     return lines
 
 
@@ -260,7 +316,7 @@ def link_violations(targets, link_lines):
         target = targets.get(name)
         if target is None:
             return None
-        return link_lines.get(target[3] or name)
+        return link_lines.get(target.probe or name)
 
     def brings_widgets(name):
         line = line_of(name)
@@ -268,7 +324,7 @@ def link_violations(targets, link_lines):
 
     out = []
     for name in sorted(targets):
-        folder = targets[name][0]
+        folder = targets[name].folder
         line = line_of(name)
         if line is None:
             continue
@@ -278,7 +334,8 @@ def link_violations(targets, link_lines):
         # Name the way in: follow the libraries it links that bring Widgets too.
         chain, current, seen = [], name, {name}
         while True:
-            step = next((l for l in targets[current][1] if l in targets and l not in seen and brings_widgets(l)), None)
+            step = next((l for l in targets[current].closure_links
+                         if l in targets and l not in seen and brings_widgets(l)), None)
             if step is None:
                 break
             chain.append(step)
@@ -289,20 +346,52 @@ def link_violations(targets, link_lines):
     return out
 
 
+def library_of(word):
+    """The target a word of a link line names by its file (lib<target>.a, lib<target>.so…), or None."""
+    m = re.search(r"(?:^|/)lib([^/]+?)\.(?:a|so)(?:\.[\d.]+)?$", word)
+    return m.group(1) if m else None
+
+
+def link_layer_violations(targets, link_lines):
+    """Libraries of a layer above on the link line of a layered target."""
+    def linked(name):
+        target = targets.get(name)
+        line = link_lines.get(target.probe or name, []) if target else []
+        return {library_of(w) for w in line} - {None, name}
+
+    out = []
+    for name in sorted(targets):
+        target = targets[name]
+        layer = target.layer
+        if layer is None or layer not in ABOVE:
+            continue
+        for library in sorted(linked(name)):
+            if library not in targets or top(targets[library].folder) not in ABOVE[layer]:
+                continue
+            # Named once, where it is linked: not again in each user of that library.
+            if any(library in linked(d) for d in target.closure_links if d in targets and d != library):
+                continue
+            out.append((f"{name} links {library}", f"{name} ({layer}, {target.folder}): links {library} "
+                                                    f"({targets[library].folder}) (rule {layer}: {layer} links a layer above it)"))
+    return out
+
+
 def rules_sources(root, targets):
     files = set()
-    for name, (folder, _, sources, _) in targets.items():
+    for name, target in targets.items():
         if not name.endswith("_rules"):
             continue
-        for s in sources:
-            full = s if os.path.isabs(s) else os.path.join(root, folder, s)
+        for s in target.sources:
+            full = s if os.path.isabs(s) else os.path.join(root, target.folder, s)
             rel = os.path.relpath(os.path.normpath(full), root).replace(os.sep, "/")
             if not rel.startswith(".."):
                 files.add(rel)
     return files
 
 
-def include_violations(tree, targets, qt_dir):
+def include_violations(tree, targets, qt_dir, read_files):
+    """The rules read from the include lines of every file: each line as written, and for a file no
+    object read (`read_files` holds the others), the headers of the tree it reaches."""
     windows = window_headers(tree)
     widgets = widget_headers(qt_dir)
     in_rules = rules_sources(tree.root, targets)
@@ -316,18 +405,19 @@ def include_violations(tree, targets, qt_dir):
     for path in tree.files:
         layer = top(path)
         below_widgets = layer == "core" or path in in_rules
+        unread = path not in read_files
         for number, header, quoted, target in tree.includes[path]:
             where = f"{path}:{number}: includes {header}"
             key = f"{path} includes {header}"
             named = target or os.path.normpath(header).replace(os.sep, "/")
-            rule = layer if layer in ABOVE else "subsystem" if layer in SUBSYSTEMS else None
+            rule = layer if layer in ABOVE else LAYER_OF.get(layer)
             if rule and "/" in named and top(named) in ABOVE[rule]:
                 out.append((key, f"{where} (rule {rule}: {layer} includes a layer above it)"))
             if below_widgets:
                 what = "core" if layer == "core" else "rules"
                 if is_widget_header(header, quoted) or (target in PLATFORM_WIDGET_HEADERS):
                     out.append((key, f"{where} (rule widgets: {what} code includes a widget header)"))
-                elif target:
+                elif target and unread:
                     hidden = sorted(h for h, (q, _) in tree.outside_headers(target).items() if is_widget_header(h, q))
                     hidden += sorted(h for h in tree.reach(target) if h in PLATFORM_WIDGET_HEADERS)
                     if hidden:
@@ -336,7 +426,7 @@ def include_violations(tree, targets, qt_dir):
             if layer in SUBSYSTEMS and target and top(target) in SUBSYSTEMS and top(target) != layer:
                 if target in windows:
                     out.append((key, f"{where} (rule window: {layer} includes a window of {top(target)})"))
-                else:
+                elif unread:
                     # A plain header of another subsystem that brings one of its windows along.
                     reached = sorted(h for h in tree.reach(target) if h in windows and top(h) in SUBSYSTEMS
                                      and top(h) != layer)
@@ -344,6 +434,433 @@ def include_violations(tree, targets, qt_dir):
                         out.append((key, f"{where}, which includes {reached[0]} "
                                          f"(rule window: {layer} includes a window of {top(reached[0])})"))
     return out
+
+
+def rule_weight(rule):
+    """A header that breaks a lighter rule (a library or Qt module not linked) may lead to one
+    that breaks a weightier one (a layer, a window, a widget): both are named."""
+    return 0 if rule in ("linked", "qt") else 1
+
+
+class Build:
+    """What the compiler read and linked, from a configured and built Ninja build folder."""
+
+    def __init__(self, root, build, targets):
+        self.root, self.build, self.targets = root, build, targets
+        self.objects = {}  # object path (absolute) -> (target, source, include folders, quote folders)
+        with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+            for entry in json.load(f):
+                if "arguments" in entry:
+                    words = entry["arguments"]
+                else:  # split by blanks unless something is quoted
+                    command = entry["command"]
+                    words = shlex.split(command) if re.search(r"[\\'\"]", command) else command.split()
+                directory = entry["directory"]
+                output = entry.get("output") or (words[words.index("-o") + 1] if "-o" in words else None)
+                if output is None:
+                    continue
+                output = os.path.normpath(os.path.join(directory, output))
+                m = OBJECT_OF_TARGET.search(os.path.relpath(output, build).replace(os.sep, "/"))
+                includes, quotes = [], []
+                i = 0
+                while i < len(words):
+                    word = words[i]
+                    for flag, where in (("-iquote", quotes), ("-isystem", includes), ("-idirafter", includes),
+                                        ("-I", includes)):
+                        if word.startswith(flag):
+                            value = word[len(flag):] or (words[i + 1] if i + 1 < len(words) else "")
+                            if not word[len(flag):]:
+                                i += 1
+                            where.append(os.path.normpath(os.path.join(directory, value)))
+                            break
+                    i += 1
+                source = os.path.normpath(os.path.join(directory, entry["file"]))
+                self.objects[output] = (m.group(1) if m else None, source, includes, quotes)
+        self.deps = self._read_deps()
+        qt_core = [d for _, _, includes, _ in self.objects.values() for d in includes if os.path.basename(d) == "QtCore"]
+        self.qt_root = os.path.realpath(os.path.dirname(qt_core[0])) if qt_core else None
+
+    def _ninja(self):
+        cache = os.path.join(self.build, "CMakeCache.txt")
+        if os.path.exists(cache):
+            for line in read(cache).splitlines():
+                if line.startswith("CMAKE_MAKE_PROGRAM:"):
+                    return line.split("=", 1)[1]
+        return "ninja"
+
+    def _read_deps(self):
+        """object path (absolute) -> [the files the compiler read, as it named them (absolute)], for
+        the objects of the targets of the layered folders."""
+        wanted = [os.path.relpath(o, self.build) for o, (name, _, _, _) in self.objects.items()
+                  if name in self.targets and self.targets[name].layer]
+        deps, current = {}, None
+        for start in range(0, len(wanted), 2000):
+            run = subprocess.run([self._ninja(), "-C", self.build, "-t", "deps"] + wanted[start:start + 2000],
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                raise RuntimeError(f"ninja -t deps failed: {run.stderr.strip()}")
+            for line in run.stdout.splitlines():
+                if line.startswith("    "):
+                    if current is not None:
+                        current.append(os.path.normpath(os.path.join(self.build, line.strip())))
+                elif ": #deps " in line:
+                    path = os.path.normpath(os.path.join(self.build, line.split(": #deps ")[0]))
+                    current = deps.setdefault(path, [])
+                else:
+                    current = None
+        return deps
+
+
+class Checker:
+    """The rules read from the compiler's record, one object at a time."""
+
+    def __init__(self, root, build, targets, tree):
+        self.root, self.tree, self.targets = root, tree, targets
+        self.build = build
+        self.build_real = os.path.realpath(build.build)
+        self.windows = window_headers(tree)
+        self.owners = collections.defaultdict(set)  # tree path -> targets that list it
+        for name, target in targets.items():
+            for s in target.sources:
+                full = os.path.realpath(s if os.path.isabs(s) else os.path.join(root, target.folder, s))
+                self.owners[full].add(name)
+        self._usage = {}
+        self._mtime = {}
+        self._kind = {}
+        self.read_files = set()  # tree paths some object of a layered target read
+        self.found = {}  # (site, line, rule) -> [key, message, readers]
+        self.window_objects = {}  # subsystem -> objects that are its window code
+        self.subsystem_objects = []  # (object, source, subsystem)
+        self.checked = 0  # objects of layered targets read
+
+    # What a path is: ("tree", path from the root), ("build", path from the build folder),
+    # ("qt", module, path from Qt's include folder) or ("system", path).
+    def classify(self, path):
+        if path not in self._kind:
+            self._kind[path] = self._classify(path)
+        return self._kind[path]
+
+    def _classify(self, path):
+        real = os.path.realpath(path)
+        if real == self.build_real or real.startswith(self.build_real + os.sep):
+            return ("build", os.path.relpath(real, self.build_real).replace(os.sep, "/"))
+        if real.startswith(self.root + os.sep):
+            return ("tree", os.path.relpath(real, self.root).replace(os.sep, "/"))
+        qt = self.build.qt_root
+        if qt and real.startswith(qt + os.sep):
+            rel = os.path.relpath(real, qt).replace(os.sep, "/")
+            return ("qt", top(rel), rel)
+        return ("system", real)
+
+    def display(self, path):
+        kind = self.classify(path)
+        if kind[0] == "tree":
+            return kind[1]
+        if kind[0] == "build":
+            return "<build>/" + kind[1]
+        if kind[0] == "qt":
+            return kind[2]
+        return kind[1]
+
+    def usage(self, name):
+        """The targets whose headers `name` may read: itself, what it links, and what those link PUBLIC."""
+        if name not in self._usage:
+            seen = {name}
+            todo = [unlink_only(l) for l in self.targets[name].links]
+            while todo:
+                current = todo.pop()
+                if current in seen or current not in self.targets:
+                    continue
+                seen.add(current)
+                todo.extend(self.targets[current].public)
+            self._usage[name] = seen
+        return self._usage[name]
+
+    def mtime(self, path):
+        if path not in self._mtime:
+            try:
+                self._mtime[path] = os.stat(path).st_mtime_ns
+            except OSError:
+                self._mtime[path] = None
+        return self._mtime[path]
+
+    def way(self, obj, source, goal, deps):
+        """The includes from `source` to `goal` among the files the compiler read for `obj`:
+        [(file, line, header as written, file reached)], or None when no include line leads there."""
+        _, _, includes, quotes = self.build.objects[obj]
+        present = set(deps)
+        by_suffix = collections.defaultdict(list)
+        for d in deps:
+            by_suffix[os.path.basename(d)].append(d)
+        before = {source: None}
+        queue = collections.deque([source])
+        while queue:
+            current = queue.popleft()
+            if current == goal:
+                steps = []
+                while before[current] is not None:
+                    previous, number, header = before[current]
+                    steps.append((previous, number, header, current))
+                    current = previous
+                return steps[::-1]
+            for number, quoted, header in include_lines(current):
+                candidates = [os.path.join(os.path.dirname(current), header)] + quotes if quoted else []
+                candidates += [os.path.join(d, header) for d in includes]
+                reached = next((os.path.normpath(c) for c in candidates if os.path.normpath(c) in present), None)
+                if reached is None:  # a folder of the compiler's own (the system's)
+                    tail = "/" + os.path.normpath(header)
+                    reached = next((d for d in by_suffix.get(os.path.basename(header), []) if d.endswith(tail)), None)
+                if reached is not None and reached not in before:
+                    before[reached] = (current, number, header)
+                    queue.append(reached)
+        return None
+
+    def report(self, name, obj, source, deps, offending, rule, explain, breaking):
+        """One violation per include line to mend: `offending` maps each header the compiler read
+        that breaks `rule` to what the message says of it; `breaking` maps every header that
+        breaks a rule for this object to the weight of that rule."""
+        weight = rule_weight(rule)
+        for header in offending:
+            steps = self.way(obj, source, header, deps)
+            if steps and any(breaking.get(s[3], -1) >= weight for s in steps[:-1]):
+                continue  # reached through a header that breaks as weighty a rule: that one is named
+            reader = self.display(source)
+            if steps is None:
+                site, line, written, further = reader, None, self.display(header), ""
+            elif not steps:  # the source itself
+                site, line, written, further = reader, None, None, ""
+            else:
+                # The last file of the tree on the way: where the include can be mended.
+                index = max((i for i, s in enumerate(steps) if self.classify(s[0])[0] == "tree"), default=0)
+                site_path, line, written, reached = steps[index]
+                site = self.display(site_path)
+                further = ""
+                if reached != header:
+                    further = f", which reads {self.display(header)}"
+                elif os.path.realpath(reached) != reached and self.classify(reached) != ("tree", written):
+                    further = f", which is {self.display(header)}"
+            if written is None:
+                where, key = f"{site}: compiled in {name}", f"{site} compiled in {name}"
+            elif line:
+                where, key = f"{site}:{line}: includes {written}", f"{site} includes {written}"
+            else:
+                where, key = f"{site}: reads {written}", f"{site} reads {written}"
+            slot = self.found.setdefault((site, line, rule, str(offending[header])),
+                                         [key, f"{where}{further}", [], explain(header)])
+            if reader not in slot[2]:
+                slot[2].append(reader)
+
+    def check_object(self, obj):
+        name, source, includes, _ = self.build.objects[obj]
+        target = self.targets[name]
+        deps = self.build.deps[obj]
+        source_kind = self.classify(source)
+        source_top = top(source_kind[1]) if source_kind[0] in ("tree", "build") else None
+        layers = {target.layer} | ({LAYER_OF[source_top]} if source_top in LAYER_OF else set())
+        below_widgets = "core" in layers or name.endswith("_rules")
+        subsystem = top(target.folder) if top(target.folder) in SUBSYSTEMS else None
+        own_dirs = {os.path.realpath(d) for d in includes}
+        built = self.mtime(obj)
+        offending = collections.defaultdict(dict)  # (rule, layer) -> header -> what it is
+        reads_own_window = False
+        for dep in deps:
+            kind = self.classify(dep)
+            if kind[0] == "tree" and built is not None and (self.mtime(dep) or 0) > built:
+                self.add_record(name, f"{self.display(source)}: {kind[1]} changed after it was compiled")
+            # A header that breaks a layer is named for that alone: linking its library would not mend it.
+            broken = False
+            if kind[0] in ("tree", "build"):
+                path = kind[1]
+                folder = top(path) if "/" in path else ""
+                if kind[0] == "tree":
+                    self.read_files.add(path)
+                    if dep.startswith(self.root + os.sep):
+                        self.read_files.add(os.path.relpath(dep, self.root).replace(os.sep, "/"))
+                if folder not in LAYER_OF and folder not in NOT_LAYERED:
+                    offending[("folder", None)][dep] = folder
+                    broken = True
+                for layer in layers:
+                    if layer in ABOVE and folder in ABOVE[layer]:
+                        offending[(layer, layer)][dep] = folder
+                        broken = True
+                if kind[0] == "tree":
+                    if below_widgets and path in PLATFORM_WIDGET_HEADERS:
+                        offending[("widgets", None)][dep] = path
+                        broken = True
+                    if subsystem and folder in SUBSYSTEMS and path in self.windows:
+                        if folder != subsystem:
+                            offending[("window", None)][dep] = folder
+                            broken = True
+                        else:
+                            reads_own_window = True
+                    owners = self.owners.get(os.path.realpath(dep), set())
+                    if not broken and not owners & self.usage(name):
+                        offending[("linked", None)][dep] = ", ".join(sorted(owners))
+                elif "_autogen/" in path and not broken:
+                    owner = re.search(r"([^/]+)_autogen/", path).group(1)
+                    if owner in self.targets and owner not in self.usage(name):
+                        offending[("linked", None)][dep] = owner
+            elif kind[0] == "qt":
+                module = kind[1]
+                if below_widgets and module == "QtWidgets":
+                    offending[("widgets", None)][dep] = module
+                elif os.path.join(self.build.qt_root, module) not in own_dirs:
+                    offending[("qt", None)][dep] = module
+        if subsystem:
+            self.subsystem_objects.append((obj, source, subsystem))
+            if reads_own_window:
+                self.window_objects.setdefault(subsystem, set()).add(obj)
+        what = "core" if "core" in layers else "rules"
+        breaking = {}
+        for (rule, _), headers in offending.items():
+            for header in headers:
+                breaking[header] = max(breaking.get(header, -1), rule_weight(rule))
+        for (rule, layer), headers in sorted(offending.items(), key=lambda item: str(item[0])):
+            if rule == "folder":
+                explain = lambda h: f"rule folder: {self.display(h)} lies outside the folders the layers know"
+            elif rule == "widgets":
+                explain = lambda h: f"rule widgets: {what} code includes a widget header"
+            elif rule == "window":
+                explain = lambda h: f"rule window: {subsystem} includes a window of {headers[h]}"
+            elif rule == "linked":
+                explain = lambda h: (f"rule linked: {name} reads a header of {headers[h]} without linking it"
+                                     if headers[h] else f"rule linked: no target holds {self.display(h)}")
+            elif rule == "qt":
+                explain = lambda h: f"rule qt: {name} reads a header of {headers[h]} without linking it"
+            else:
+                explain = lambda h, layer=layer: f"rule {layer}: {layer} includes a layer above it"
+            self.report(name, obj, source, deps, headers, rule, explain, breaking)
+
+    def add_record(self, name, text):
+        """Once per target: what the check cannot see until the target is built again."""
+        self.found.setdefault((name, None, "record", ""), [f"{name} record", f"{name}: {text} (rule record)", [], ""])
+
+    def check_openers(self):
+        """Calls from one subsystem into another's window code, from the symbols of their objects."""
+        objects = [o for o, _, _ in self.subsystem_objects]
+        if not objects:
+            return
+        run = subprocess.run(["nm", "-A", "-P", "-g"] + objects, capture_output=True, text=True)
+        if run.returncode != 0:
+            raise RuntimeError(f"nm failed: {run.stderr.strip()}")
+        defined, undefined = {}, collections.defaultdict(set)
+        for line in run.stdout.splitlines():
+            where, _, rest = line.partition(": ")
+            words = rest.split()
+            if len(words) < 2:
+                continue
+            if words[1] == "U":
+                undefined[where].add(words[0])
+            elif words[1] in DEFINED:
+                defined.setdefault(words[0], where)
+        subsystem_of = {o: s for o, _, s in self.subsystem_objects}
+        # Window code: an object that reads a window header of its subsystem, or calls such code
+        # of its own subsystem.
+        window_code = set().union(*self.window_objects.values()) if self.window_objects else set()
+        changed = True
+        while changed:
+            changed = False
+            for obj in objects:
+                if obj in window_code:
+                    continue
+                if any(defined.get(s) in window_code and subsystem_of[defined[s]] == subsystem_of[obj]
+                       for s in undefined[obj]):
+                    window_code.add(obj)
+                    changed = True
+        calls = []
+        for obj, source, subsystem in self.subsystem_objects:
+            for symbol in sorted(undefined[obj]):
+                owner = defined.get(symbol)
+                if owner in window_code and subsystem_of[owner] != subsystem:
+                    calls.append((obj, source, symbol, owner))
+        names = {}
+        if calls:
+            symbols = sorted({c[2] for c in calls})
+            run = subprocess.run(["c++filt"], input="\n".join(symbols), capture_output=True, text=True)
+            names = dict(zip(symbols, run.stdout.splitlines())) if run.returncode == 0 else {}
+        for obj, source, symbol, owner in calls:
+            function = names.get(symbol, symbol)
+            reader, definer = self.display(source), self.display(self.build.objects[owner][1])
+            declared = self.declaring_header(obj, function, subsystem_of[owner])
+            through = f" (declared in {declared})" if declared else ""
+            bare = re.sub(r"\(.*", "", function).split("::")[-1]
+            line = next((n for n, text in enumerate(read(source).splitlines(), 1)
+                         if re.search(rf"\b{re.escape(bare)}\s*\(", text)), None)
+            site = f"{reader}:{line}" if line else reader
+            self.found.setdefault((reader, None, "opener", function), [
+                f"{reader} calls {function}",
+                f"{site}: calls {function}{through}, window code of {subsystem_of[owner]} in {definer} "
+                f"(rule opener: {subsystem_of[obj]} opens a window of {subsystem_of[owner]} only through an opener)",
+                [], ""])
+
+    def declaring_header(self, obj, function, subsystem):
+        """The header of `subsystem` read by `obj` that names the function called."""
+        bare = re.sub(r"\(.*", "", function).split("::")[-1]
+        for dep in self.build.deps.get(obj, []):
+            kind = self.classify(dep)
+            if kind[0] == "tree" and top(kind[1]) == subsystem and re.search(rf"\b{re.escape(bare)}\b", read(dep)):
+                return kind[1]
+        return None
+
+    def check(self):
+        objects = sorted(self.build.objects)
+        for obj in objects:
+            name, source, _, _ = self.build.objects[obj]
+            if name is None or name not in self.targets:
+                if name is None or not name.startswith("layer_probe_"):
+                    self.found.setdefault((obj, None, "folder", ""), [
+                        f"{self.display(obj)} unknown",
+                        f"{self.display(obj)}: an object of {name or 'no target'}, which the layers do not know "
+                        f"(rule folder)", [], ""])
+                continue
+            target = self.targets[name]
+            if target.layer is None:
+                continue
+            if obj not in self.build.deps:
+                self.add_record(name, f"{self.display(source)} has no record of what it read (build it first)")
+                continue
+            self.checked += 1
+            self.check_object(obj)
+        self.check_openers()
+
+    def violations(self):
+        out = []
+        for (site, line, rule, _), (key, where, readers, explain) in sorted(
+                self.found.items(), key=lambda item: (item[0][0], item[0][1] or 0, item[0][2], item[0][3])):
+            if not explain:
+                out.append((key, where))
+                continue
+            by = ""
+            others = [r for r in readers if r != site]
+            if others:
+                more = f" and {len(readers) - 1} more" if len(readers) > 1 else ""
+                by = f"; read by {others[0]}{more}"
+            out.append((key, f"{where} ({explain}{by})"))
+        return out
+
+
+def folder_violations(tree, targets):
+    """Code and targets outside the folders the layers know."""
+    out = []
+    code_folders = sorted({top(p) for p in tree.all_files if "/" in p and (p.endswith(SOURCE_EXT) or
+                                                                           p.endswith("/CMakeLists.txt"))})
+    for folder in code_folders:
+        if folder not in LAYER_OF and folder not in NOT_LAYERED:
+            out.append((f"{folder}/", f"{folder}/: holds code, in a folder the layers do not know (rule folder)"))
+    for path in tree.all_files:
+        if "/" not in path and path.endswith(SOURCE_EXT):
+            out.append((path, f"{path}: code at the root, outside every layer (rule folder)"))
+    for name in sorted(targets):
+        folder = targets[name].folder
+        if top(folder) not in LAYER_OF and top(folder) not in NOT_LAYERED:
+            out.append((f"{name} target", f"{name} ({folder or '.'}): a target in a folder the layers do not know "
+                                          f"(rule folder)"))
+    return out
+
+
+def rule_of(message):
+    m = re.search(r"\(rule (\w+)", message)
+    return m.group(1) if m else None
 
 
 def read_allowed(path):
@@ -360,30 +877,48 @@ def read_allowed(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", required=True, help="source tree to check")
-    parser.add_argument("--build", help="configured build folder of that tree")
+    parser.add_argument("--build", help="configured and built Ninja build folder of that tree")
     parser.add_argument("--qt-widgets-dir", help="folder of the QtWidgets headers")
     parser.add_argument("--allow", help="file of known violations")
     parser.add_argument("--report-only", action="store_true", help="print the violations, never fail")
     args = parser.parse_args()
 
-    root = os.path.abspath(args.root)
-    tree = Tree(root)
-    targets, link_lines = {}, {}
-    if args.build:
-        if not os.path.exists(os.path.join(args.build, "layer-targets.txt")):
-            print(f"layers: {args.build} holds no layer-targets.txt (configure it first)")
-            return 2
-        targets = read_targets(args.build)
-        link_lines = read_link_lines(args.build)
+    root = os.path.realpath(args.root)
+    build_dir = os.path.realpath(args.build) if args.build else None
+    tree = Tree(root, {build_dir} if build_dir else set())
+    targets, found, objects = {}, [], 0
+    read_files = set()
+    if build_dir:
+        for needed in ("layer-targets.txt", "build.ninja", "compile_commands.json"):
+            if not os.path.exists(os.path.join(build_dir, needed)):
+                print(f"layers: {args.build} holds no {needed} (configure it with -G Ninja first)")
+                return 2
+        targets = read_targets(build_dir)
+        link_lines = read_link_lines(build_dir)
         if not targets or not link_lines:
             print(f"layers: {args.build} names no target or no generated link line")
             return 2
-        unprobed = sorted(n for n, t in targets.items() if t[3] and t[3] not in link_lines)
+        unprobed = sorted(n for n, t in targets.items() if t.probe and t.probe not in link_lines)
         if unprobed:
             print(f"layers: no generated link line for the probe of {', '.join(unprobed)}")
             return 2
-    found = link_violations(targets, link_lines) + include_violations(tree, targets, args.qt_widgets_dir)
+        try:
+            build = Build(root, build_dir, targets)
+            checker = Checker(root, build, targets, tree)
+            checker.check()
+        except RuntimeError as e:
+            print(f"layers: {e}")
+            return 2
+        objects = checker.checked
+        found = link_violations(targets, link_lines) + link_layer_violations(targets, link_lines) + checker.violations()
+        read_files = checker.read_files
+    # An include line the record already named for a rule is named once.
+    named = {(key, rule_of(message)) for key, message in found}
+    found += folder_violations(tree, targets)
+    found += [(key, message) for key, message in include_violations(tree, targets, args.qt_widgets_dir, read_files)
+              if (key, rule_of(message)) not in named]
     allowed = read_allowed(args.allow)
+    found.sort(key=lambda item: [int(part) if part.isdigit() else part for part in re.split(r"(\d+)", item[1])])
 
     failed = 0
     for key, message in found:
@@ -394,7 +929,8 @@ def main():
             failed += 1
     for key in sorted(allowed - {k for k, _ in found}):
         print(f"note: the allowed violation '{key}' is gone: remove it from {args.allow}")
-    print(f"layers: {len(tree.files)} files, {len(targets)} targets, {len(found)} violations, "
+    record = f", {objects} objects" if build_dir else ""
+    print(f"layers: {len(tree.files)} files, {len(targets)} targets{record}, {len(found)} violations, "
           f"{len(found) - failed} allowed, {failed} not allowed")
     return 0 if args.report_only or failed == 0 else 1
 

@@ -2,46 +2,70 @@
 """Runs scripts/check-layers.py on one fixture tree (tests/layers/fixtures/CASE) and compares its
 output and exit code with the fixture's expected.txt (first line "exit N", then the output).
 
-A fixture with a CMakeLists.txt is a small project: it is configured first (into a folder of
-its own that is removed afterwards) with cmake/Layers.cmake, so that the check reads the link
-lines CMake generated, as it does for the real tree.
+A fixture with a CMakeLists.txt is a small project: it is configured with Ninja and
+cmake/Layers.cmake and built first (in --work, kept between runs so that a second run only
+rebuilds what changed), so that the check reads what the compiler read and the link lines CMake
+generated, as it does for the real tree. Its planted files must compile: a header that does not
+compile breaks the build, not the layers. The files named in the fixture's touch-after-build.txt
+are touched after the build, as an edit not built yet.
 
-Usage: run-fixture.py CHECKER FIXTURE_DIR --cmake CMAKE [checker options...]
+Usage: run-fixture.py CHECKER FIXTURE_DIR --cmake CMAKE --work FOLDER [--launcher CCACHE]
+                      [checker options...]
 """
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
+import time
+
+
+def option(extra, name, default):
+    if name in extra:
+        i = extra.index(name)
+        value = extra[i + 1]
+        del extra[i:i + 2]
+        return value
+    return default
 
 
 def main():
-    checker, fixture, extra = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    cmake = "cmake"
-    if "--cmake" in extra:
-        i = extra.index("--cmake")
-        cmake = extra[i + 1]
-        del extra[i:i + 2]
+    checker, fixture, extra = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3:]
+    cmake = option(extra, "--cmake", "cmake")
+    work = option(extra, "--work", None)
+    work = os.path.abspath(work) if work else None
+    launcher = option(extra, "--launcher", "")
     args = [sys.executable, checker, "--root", "."] + extra
     if os.path.exists(os.path.join(fixture, "allow.txt")):
         args += ["--allow", "allow.txt"]
-    build = None
-    try:
-        if os.path.exists(os.path.join(fixture, "CMakeLists.txt")):
-            build = tempfile.mkdtemp(prefix="layers-fixture-")
-            layers = os.path.join(os.path.dirname(checker), "..", "cmake", "Layers.cmake")
-            configure = subprocess.run([cmake, "-S", fixture, "-B", build, "-G", "Ninja",
-                                        f"-DKELVANE_LAYERS_CMAKE={os.path.abspath(layers)}"],
-                                       capture_output=True, text=True)
-            if configure.returncode != 0:
-                print(configure.stdout + configure.stderr)
-                print("--- the fixture's project did not configure")
+    if os.path.exists(os.path.join(fixture, "CMakeLists.txt")):
+        if work is None:
+            print("--- a fixture with a CMakeLists.txt needs --work")
+            return 1
+        layers = os.path.join(os.path.dirname(checker), "..", "cmake", "Layers.cmake")
+        # A folder configured from another copy of the fixture is started afresh.
+        cache = os.path.join(work, "CMakeCache.txt")
+        if os.path.exists(cache) and f"CMAKE_HOME_DIRECTORY:INTERNAL={fixture}\n" not in open(cache).read():
+            shutil.rmtree(work)
+        for step, command in (("configure", [cmake, "-S", fixture, "-B", work, "-G", "Ninja",
+                                             "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+                                             f"-DCMAKE_CXX_COMPILER_LAUNCHER={launcher}",
+                                             f"-DKELVANE_LAYERS_CMAKE={os.path.abspath(layers)}"]),
+                              ("build", [cmake, "--build", work])):
+            run = subprocess.run(command, capture_output=True, text=True)
+            if run.returncode != 0:
+                print(run.stdout + run.stderr)
+                print(f"--- the fixture's project did not {step}")
                 return 1
-            args += ["--build", build]
-        run = subprocess.run(args, cwd=fixture, capture_output=True, text=True)
-    finally:
-        if build:
-            shutil.rmtree(build, ignore_errors=True)
+        # A fixture may name files that change after the build (touch-after-build.txt): dated
+        # ahead of now, so that a file system's coarse clock cannot date them with the objects.
+        touch = os.path.join(fixture, "touch-after-build.txt")
+        if os.path.exists(touch):
+            later = time.time_ns() + 10 * 10**9
+            for line in open(touch, encoding="utf-8"):
+                if line.strip() and not line.startswith("#"):
+                    os.utime(os.path.join(fixture, line.strip()), ns=(later, later))
+        args += ["--build", work]
+    run = subprocess.run(args, cwd=fixture, capture_output=True, text=True)
     with open(os.path.join(fixture, "expected.txt"), encoding="utf-8") as f:
         expected = f.read().splitlines()
     got = [f"exit {run.returncode}"] + run.stdout.splitlines()
