@@ -839,6 +839,62 @@ class Checker:
         return out
 
 
+def cycle_violations(tree):
+    """Folders of one layer that read each other's headers: inside a layer the arrows run one
+    way. A subsystem's folder and the folders below it are one whole (the window that places the
+    pages and the pages that read its job data), and are not compared."""
+    edges = collections.defaultdict(dict)  # folder -> folder -> first (file, line, header, target)
+    for path in tree.files:
+        here = os.path.dirname(path)
+        for number, header, _, target in tree.includes[path]:
+            if not target or target not in tree.known:
+                continue
+            there = os.path.dirname(target)
+            if here == there or top(here) != top(there) or not here or not there:
+                continue
+            if (here + "/").startswith(there + "/") or (there + "/").startswith(here + "/"):
+                continue
+            edges[here].setdefault(there, (path, number, header))
+    # The strongly connected folders (Tarjan), each a cycle of arrows.
+    index, low, stack, on, groups, counter = {}, {}, [], set(), [], [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in edges.get(v, {}):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                group.append(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                groups.append(set(group))
+
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    out = []
+    for group in groups:
+        names = ", ".join(sorted(group))
+        for here in sorted(group):
+            for there, (path, number, header) in sorted(edges[here].items()):
+                if there in group:
+                    out.append((f"{path} includes {header}",
+                                f"{path}:{number}: includes {header} (rule cycle: {here} reads {there}, which leads "
+                                f"back to it: the arrows among {names} run in a circle)"))
+    return out
+
+
 def folder_violations(tree, targets):
     """Code and targets outside the folders the layers know."""
     out = []
@@ -915,6 +971,7 @@ def main():
     # An include line the record already named for a rule is named once.
     named = {(key, rule_of(message)) for key, message in found}
     found += folder_violations(tree, targets)
+    found += [(key, message) for key, message in cycle_violations(tree) if (key, rule_of(message)) not in named]
     found += [(key, message) for key, message in include_violations(tree, targets, args.qt_widgets_dir, read_files)
               if (key, rule_of(message)) not in named]
     allowed = read_allowed(args.allow)
