@@ -38,17 +38,8 @@ bool inKeySet(int key, const QString& set) {
 
 // A number held in the variant, or a text that reads strictly as one.
 std::optional<double> numberOf(const QVariant& value) {
+  if (IsNumber(value)) return value.toDouble();
   switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong: return value.toDouble();
     case QMetaType::QString:
     case QMetaType::QByteArray: return StrictNumber(value.toString());
     default: return std::nullopt;

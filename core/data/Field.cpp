@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "core/format/Format.h"
+#include "core/format/Number.h"
 
 namespace kelvane::data {
 
@@ -149,20 +150,6 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
   }
   *stored = value;
   return true;
-}
-
-bool IsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::Long: return true;
-    default: return false;
-  }
 }
 
 bool SameValue(const QVariant& a, const QVariant& b) {

@@ -40,10 +40,8 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
 // Two-digit years fall in 1950..2049. Invalid when the text holds none of them.
 QDate ReadDateText(const QString& text);
 
-// True when the value is held as a number (not a text that reads as one).
-bool IsNumber(const QVariant& value);
-
-// True when two stored values are the same (NULL equals only NULL; numbers by value).
+// True when two stored values are the same (NULL equals only NULL; numbers, IsNumber of
+// core/format/Number.h, by value).
 bool SameValue(const QVariant& a, const QVariant& b);
 
 // Index of a field by name without regard to case; -1 when there is none.

@@ -110,12 +110,8 @@ double Val(QStringView t) {
   return parseClean(s).value_or(0.0);
 }
 
-double Val(const QVariant& value) {
-  if (value.isNull()) return 0.0;
+bool IsNumber(const QVariant& value) {
   switch (value.metaType().id()) {
-    case QMetaType::Bool: return value.toBool() ? -1.0 : 0.0;
-    case QMetaType::QString: return Val(value.toString());
-    case QMetaType::QByteArray: return Val(QString::fromUtf8(value.toByteArray()));
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -128,8 +124,18 @@ double Val(const QVariant& value) {
     case QMetaType::ULong:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar: return value.toDouble();
-    default: return 0.0;
+    case QMetaType::UChar: return true;
+    default: return false;
+  }
+}
+
+double Val(const QVariant& value) {
+  if (value.isNull()) return 0.0;
+  switch (value.metaType().id()) {
+    case QMetaType::Bool: return value.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString: return Val(value.toString());
+    case QMetaType::QByteArray: return Val(QString::fromUtf8(value.toByteArray()));
+    default: return IsNumber(value) ? value.toDouble() : 0.0;
   }
 }
 

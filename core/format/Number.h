@@ -18,6 +18,10 @@ namespace kelvane {
 double Val(QStringView text);
 inline double Val(const QString& text) { return Val(QStringView(text)); }
 inline double Val(const char* text) { return Val(QString::fromUtf8(text)); }
+// True when the variant holds one of the number types (any integer or floating type, a char
+// as its code), not a text that reads as one and not a Bool. The one list of them that every
+// reading of a variant as a number uses.
+bool IsNumber(const QVariant& value);
 // A number held in a variant is taken as it is (true is -1); text is read as above; a null
 // or any other value is 0.
 double Val(const QVariant& value);

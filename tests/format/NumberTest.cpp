@@ -48,6 +48,31 @@ TEST(Val, OfVariants) {
   EXPECT_EQ(Val(QVariant(QDate(2024, 1, 5))), 0);
 }
 
+// One list of number types: every integer and floating type (a char by its code) is a number,
+// and Val takes it as it is; a Bool, a text that reads as a number and a date are not.
+TEST(IsNumber, EveryNumberTypeAndNoOther) {
+  const QVariant numbers[] = {QVariant(int(-7)),
+                              QVariant(uint(7)),
+                              QVariant(qint64(-7)),
+                              QVariant(quint64(7)),
+                              QVariant(double(7.5)),
+                              QVariant(float(7.5f)),
+                              QVariant::fromValue(short(-7)),
+                              QVariant::fromValue(ushort(7)),
+                              QVariant::fromValue(long(-7)),
+                              QVariant::fromValue(ulong(7)),
+                              QVariant::fromValue(char(7)),
+                              QVariant::fromValue(static_cast<signed char>(-7)),
+                              QVariant::fromValue(uchar(7))};
+  for (const QVariant& v : numbers) {
+    EXPECT_TRUE(IsNumber(v)) << v.metaType().name();
+    EXPECT_EQ(Val(v), v.toDouble()) << v.metaType().name();
+  }
+  for (const QVariant& v : {QVariant(), QVariant(true), QVariant(QStringLiteral("7")), QVariant(QByteArray("7")),
+                            QVariant(QDate(2024, 1, 5))})
+    EXPECT_FALSE(IsNumber(v)) << v.typeName();
+}
+
 TEST(StrictNumber, TheWholeTextMustBeANumber) {
   struct Case {
     const char* text;

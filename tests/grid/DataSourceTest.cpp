@@ -393,6 +393,16 @@ TEST(DataSource, LongTextIsRefusedByItsDeclaredSize) {
   }
 }
 
+// Stored values of any number type compare by value, as Val reads them.
+TEST(DataSource, SameValueComparesEveryNumberTypeByValue) {
+  for (const QVariant& v :
+       {QVariant::fromValue(ushort(65)), QVariant::fromValue(ulong(65)), QVariant::fromValue(char(65)),
+        QVariant::fromValue(uchar(65)), QVariant::fromValue(short(65))}) {
+    EXPECT_TRUE(SameValue(v, QVariant(65.0))) << v.metaType().name();
+    EXPECT_FALSE(SameValue(v, QVariant(65.5))) << v.metaType().name();
+  }
+}
+
 TEST(DataSource, JoinsAreReadOnlyAndBadStatementsSaySo) {
   FixtureDb fx(QString::fromLatin1(kCatalogue));
   DataSource ds;

@@ -41,7 +41,7 @@ QString DisplayText(const QVariant& value, const Column& column, const data::Fie
 
 QString EditText(const QVariant& value, const Column& column, const data::Field* field) {
   if (!value.isValid() || value.isNull()) return QString();
-  if (!data::IsNumber(value) || column.style() == ColumnStyle::CheckBox) return value.toString();
+  if (!IsNumber(value) || column.style() == ColumnStyle::CheckBox) return value.toString();
   const QString shown = DisplayText(value, column, field);
   bool plain = shown.isEmpty();
   if (!plain) shown.toDouble(&plain);  // the C locale, as a typed number is read
