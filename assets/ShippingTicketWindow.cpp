@@ -299,9 +299,6 @@ QLineEdit* ShippingTicketWindow::lineBox(Side side, int line) const { return con
 QLabel* ShippingTicketWindow::lineLabel(Side side, int line) const { return controls(side).labels[line - 1]; }
 QComboBox* ShippingTicketWindow::jobPicker(Side side) const { return controls(side).jobPicker; }
 QComboBox* ShippingTicketWindow::addressPicker(Side side) const { return controls(side).addressPicker; }
-QRadioButton* ShippingTicketWindow::kindButton(Side side, PartyKind kind) const {
-  return kind == PartyKind::Jobs ? controls(side).jobs : controls(side).addresses;
-}
 
 QString ShippingTicketWindow::currentNumber() const { return number_->text().trimmed(); }
 

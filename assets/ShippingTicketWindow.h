@@ -84,7 +84,6 @@ class ShippingTicketWindow : public QDialog {
   QLabel* lineLabel(Side side, int line) const;   // 1..5
   QComboBox* jobPicker(Side side) const;
   QComboBox* addressPicker(Side side) const;
-  QRadioButton* kindButton(Side side, PartyKind kind) const;
   QLabel* navigatorCaption() const { return navCaption_; }
   QString currentNumber() const;
 

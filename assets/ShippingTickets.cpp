@@ -38,8 +38,6 @@ QString TicketSeriesFullMessage(const QString& job) {
          QStringLiteral("' are used up: 99999 is the last one. No new ticket was made.");
 }
 
-QDate ReadTicketDate(const QString& text) { return QDate::fromString(text.trimmed(), kTicketDateFormat); }
-
 const QStringList& PartyFields(Side side) {
   static const QStringList sender = {QStringLiteral("ShippedFromName"), QStringLiteral("ShippedFromAddress1"),
                                      QStringLiteral("ShippedFromCity"), QStringLiteral("ShippedFromState"),

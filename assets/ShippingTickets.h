@@ -27,7 +27,6 @@ QString NextTicketNumber(const QSqlDatabase& db, const QString& job);
 QString TicketSeriesFullMessage(const QString& job);
 // Dates of tickets and lines are stored and shown as ISO dates.
 inline const QString kTicketDateFormat = QStringLiteral("yyyy-MM-dd");
-QDate ReadTicketDate(const QString& text);
 
 // One side of a ticket.
 enum class Side { Sender, Receiver };

@@ -162,16 +162,6 @@ PlanRecords cDB::CreateRS(const QString& sql, const QVariantList& params) const 
   return PlanRecords(q.record(), std::move(rows));
 }
 
-bool cDB::TryCreateRS(PlanRecords& rs, const QString& sql, const QVariantList& params) const {
-  try {
-    rs = CreateRS(sql, params);
-    return true;
-  } catch (const PlanError&) {
-    rs = PlanRecords();
-    return false;
-  }
-}
-
 bool cDB::MoveDB(Direction direction, PlanRecords& rs) {
   if (rs.empty()) return false;
   switch (direction) {

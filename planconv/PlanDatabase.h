@@ -95,9 +95,6 @@ class cDB {
   // Runs a query, every value a bound parameter; the rows come back on the client. A
   // failure to run it raises PlanError.
   PlanRecords CreateRS(const QString& sql, const QVariantList& params = {}) const;
-  // As CreateRS, for the callers that test a result instead of catching: false when the
-  // query failed (rs then stays closed).
-  bool TryCreateRS(PlanRecords& rs, const QString& sql, const QVariantList& params = {}) const;
 
   // Number of records, leaving the current record where it was.
   static int RecordCount(const PlanRecords& rs) { return rs.count(); }

@@ -226,8 +226,4 @@ QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const
   return fileDialog(QStringLiteral("SaveFile"), title, pathOrFolder, filter, parent);
 }
 
-QString GetFolderName(const QString& title, const QString& folder, QWidget* parent) {
-  return fileDialog(QStringLiteral("Folder"), title, folder, QString(), parent);
-}
-
 }  // namespace kelvane::platform

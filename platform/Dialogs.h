@@ -31,7 +31,6 @@ QString InputBox(const QString& prompt, const QString& title = QString(), const 
 QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent = nullptr);
 QString GetSaveFileName(const QString& title, const QString& pathOrFolder, const QString& filter,
                         QWidget* parent = nullptr);
-QString GetFolderName(const QString& title, const QString& folder, QWidget* parent = nullptr);
 
 // The colour dialog, opened on `initial`. Empty when the user cancelled. Headless, the next
 // answer is the colour ("#ff0000", "red"); "Cancel" cancels; with none left the dialog is

@@ -105,18 +105,4 @@ bool IsProcessAlive(qint64 pid) {
   return state != 'Z' && state != 'X';
 }
 
-WindowStyle RequestedWindowStyle() {
-  bool ok = false;
-  const int v = qEnvironmentVariableIntValue("KELVANE_WINDOW_STYLE", &ok);
-  if (!ok) return WindowStyle::NormalFocus;
-  switch (v) {
-    case 0: return WindowStyle::Hidden;
-    case 2: return WindowStyle::MinimizedFocus;
-    case 3: return WindowStyle::MaximizedFocus;
-    case 4: return WindowStyle::NormalNoFocus;
-    case 6: return WindowStyle::MinimizedNoFocus;
-    default: return WindowStyle::NormalFocus;
-  }
-}
-
 }  // namespace kelvane::platform

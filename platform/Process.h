@@ -16,7 +16,7 @@ class QProcess;
 namespace kelvane::platform {
 
 // The window styles of the Windows-era program start. A child started by us sees the
-// style in KELVANE_WINDOW_STYLE; our own programs honour "maximised".
+// style in KELVANE_WINDOW_STYLE, for a program of its own to read.
 enum class WindowStyle {
   Hidden = 0,
   NormalFocus = 1,
@@ -62,8 +62,5 @@ qint64 StartDetached(const QString& program, const QStringList& arguments = {},
 
 // True while the process exists and has not ended (a zombie has ended).
 bool IsProcessAlive(qint64 pid);
-
-// The window style a program was started with, from KELVANE_WINDOW_STYLE (NormalFocus when unset).
-WindowStyle RequestedWindowStyle();
 
 }  // namespace kelvane::platform

@@ -81,24 +81,6 @@ bool Cursor::findFirst(const RowPredicate& match) {
   return false;
 }
 
-bool Cursor::findLast(const RowPredicate& match) {
-  for (int r = rows_->rowCount() - 1; r >= 0; --r)
-    if (match(RowView(*rows_, r))) return move(r);
-  return false;
-}
-
-bool Cursor::findNext(const RowPredicate& match) {
-  for (int r = qMax(pos_ + 1, 0); r < rows_->rowCount(); ++r)
-    if (match(RowView(*rows_, r))) return move(r);
-  return false;
-}
-
-bool Cursor::findPrevious(const RowPredicate& match) {
-  for (int r = qMin(pos_ - 1, rows_->rowCount() - 1); r >= 0; --r)
-    if (match(RowView(*rows_, r))) return move(r);
-  return false;
-}
-
 RowPredicate Cursor::FieldEquals(const QString& field, const QVariant& value) {
   return [field, value](const RowView& row) {
     const QVariant v = row.value(field);

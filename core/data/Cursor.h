@@ -51,12 +51,8 @@ class Cursor {
   bool movePrevious();   // may reach BOF
   bool moveTo(int row);  // -1 .. recordCount()
 
-  // Positions on the first (last, next after / previous before the current row) row that
-  // matches; stays and returns false when none does.
+  // Positions on the first row that matches; stays and returns false when none does.
   bool findFirst(const RowPredicate& match);
-  bool findLast(const RowPredicate& match);
-  bool findNext(const RowPredicate& match);
-  bool findPrevious(const RowPredicate& match);
   // A field equal to a value (texts without regard to case).
   static RowPredicate FieldEquals(const QString& field, const QVariant& value);
 

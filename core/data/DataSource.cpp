@@ -127,11 +127,6 @@ int DataSource::addSaveCheck(SaveCheck check) {
   return nextCheck_++;
 }
 
-void DataSource::removeSaveCheck(int id) {
-  for (int i = 0; i < checks_.size(); ++i)
-    if (checks_[i].first == id) checks_.removeAt(i--);
-}
-
 void DataSource::onPositionChanged(int previous) { emit repositioned(position(), previous); }
 
 void DataSource::onEditModeChanged() { emit editModeChanged(editMode()); }

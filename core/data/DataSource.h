@@ -73,7 +73,6 @@ class DataSource : public QObject, public Cursor {
   // save with a message. Several can be installed; they run in order.
   using SaveCheck = std::function<bool(DataSource& source, bool adding, QString* why)>;
   int addSaveCheck(SaveCheck check);
-  void removeSaveCheck(int id);
 
  signals:
   void repositioned(int row, int previous);

@@ -484,14 +484,4 @@ void RecordSet::setMemoryValue(int r, int f, const QVariant& v) {
   emit rowChanged(r);
 }
 
-void RecordSet::appendField(const Field& field) {
-  if (!memory_) return;
-  emit aboutToReset();
-  fields_.push_back(field);
-  fields_.back().writable = true;
-  for (Row& row : rows_) row.resize(fields_.size());
-  for (Cursor* c : cursors_) c->rowsReset();
-  emit wasReset();
-}
-
 }  // namespace kelvane::data

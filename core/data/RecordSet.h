@@ -81,7 +81,6 @@ class RecordSet : public QObject {
   // In-memory tables: resize (new rows are empty), change a cell without a write.
   void resizeMemory(int rows);
   void setMemoryValue(int r, int f, const QVariant& v);
-  void appendField(const Field& field);
 
   QString lastError() const { return error_; }
 

@@ -205,13 +205,6 @@ void insertByPosition(const QSqlDatabase& db, const QString& table, const QList<
   }
 }
 
-bool addField(const QSqlDatabase& db, const QString& table, const Column& column) {
-  db::Transaction tx(db);
-  db::Exec(db, AddColumnSql(table, column));
-  tx.commit();
-  return true;
-}
-
 // Whether a tool-group row is to be added or retyped; found by reading only.
 bool toolRowsNeeded(const QSqlDatabase& db) {
   QSet<QString> files;
@@ -301,16 +294,6 @@ void ensureToolGroups(const QSqlDatabase& db, bool writeRows, QStringList* chang
 
 QString StandardPictureFolder() { return folderBelowProgram(QStringLiteral("BHASTANDARD")); }
 QString PictureFolder() { return folderBelowProgram(QStringLiteral("Bhastuff")); }
-
-bool AddFieldIfMissing(const QSqlDatabase& db, const QString& table, const QString& field, FieldType type, int size) {
-  try {
-    if (!db::TableExists(db, table)) return false;
-    if (db::ColumnNames(db, table).contains(field, Qt::CaseInsensitive)) return false;
-    return addField(db, table, ColumnOf(UpgradeField{table, field, type, size}));
-  } catch (const db::DbError&) {
-    return false;
-  }
-}
 
 bool IsFieldNowText(const QString& table, const QString& field) {
   for (const auto& f : kFieldsNowText)

@@ -70,10 +70,6 @@ QString StoredAsTextSql(const QString& column);
 // field now text, the quoted column itself for any other. `prefix` qualifies it ("s.").
 QString CopiedFieldSql(const QString& table, const QString& field, const QString& prefix = QString());
 
-// Adds one field when the table lacks it (names compared in upper case); a missing table or
-// any error adds nothing. Returns whether the field was added.
-bool AddFieldIfMissing(const QSqlDatabase& db, const QString& table, const QString& field, FieldType type, int size);
-
 // The picture folders below the program folder ("BHASTANDARD", "Bhastuff"), found without
 // regard to letter case and created when missing.
 QString StandardPictureFolder();

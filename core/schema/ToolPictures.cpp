@@ -335,12 +335,6 @@ QImage ToolPicture(const QString& resource) {
   return QImage();
 }
 
-QStringList ToolPictureResources() {
-  QStringList names = specs().keys();
-  names.sort();
-  return names;
-}
-
 bool SaveBmp(const QImage& picture, const QString& path) {
   if (picture.isNull()) return false;
   QSaveFile file(path);

@@ -12,9 +12,6 @@ namespace kelvane::schema {
 // The picture of a resource, or a null image when the program holds none of that name.
 QImage ToolPicture(const QString& resource);
 
-// The upright resources the program holds (each also has its "90" twin).
-QStringList ToolPictureResources();
-
 // Writes a picture as a BMP file through a temporary file, so that a failure never leaves
 // half a file. False when the picture is null or the file cannot be written.
 bool SaveBmp(const QImage& picture, const QString& path);

@@ -84,10 +84,6 @@ bool LoadLanguage(const QString& language) {
   }
 }
 
-bool LoadLanguageFromSettings() {
-  return LoadLanguage(ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LANGUAGE")));
-}
-
 QStringList LanguageNames() {
   QStringList names;
   const QString path = AppPathFile(kTranslationDatabase);

@@ -55,8 +55,6 @@ TranslationTable& Translations();
 // picks a language. When the database is missing or damaged the rows are emptied (captions
 // stay as designed) and the user is told once per run. Returns false then.
 bool LoadLanguage(const QString& language);
-// The language named by the settings key LANGUAGE of section DATABASE.
-bool LoadLanguageFromSettings();
 
 // The names of the languages of the translation database, in table order; empty when it
 // cannot be read.

@@ -204,17 +204,4 @@ void DeleteItemRows(const QSqlDatabase& db, const QString& jobId, int bha, const
   t.commit();
 }
 
-QVector<QDate> DaysBHARan(const QSqlDatabase& db, const QString& jobId, int bha) {
-  QSqlQuery q = db::Exec(db,
-                         QStringLiteral("SELECT DISTINCT [Date] FROM tbljobdateitems WHERE [BHA#] = ? AND [JOB ID] = ? "
-                                        "ORDER BY [DATE]"),
-                         {bha, jobId});
-  QVector<QDate> days;
-  while (q.next()) {
-    const QDate d = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
-    if (d.isValid()) days << d;
-  }
-  return days;
-}
-
 }  // namespace kelvane::bha

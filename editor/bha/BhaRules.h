@@ -69,7 +69,4 @@ void DeleteItems(const QSqlDatabase& db, const QString& jobId, int bha, const QV
 // deleted then.
 void DeleteItemRows(const QSqlDatabase& db, const QString& jobId, int bha, const QVector<qint64>& rowIds);
 
-// Dates (ascending, distinct) on which the BHA ran, from the activity log.
-QVector<QDate> DaysBHARan(const QSqlDatabase& db, const QString& jobId, int bha);
-
 }  // namespace kelvane::bha

@@ -50,13 +50,6 @@ SqlSource JobItemsSource(const QString& jobId) {
           {jobId}};
 }
 
-bool DayRecordExists(const QSqlDatabase& db, const QString& jobId, const QDate& day) {
-  if (!day.isValid()) return false;
-  return db::Scalar(db, QStringLiteral("SELECT count(*) FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?"),
-                    {jobId, activity::DateValue(day)})
-             .toInt() > 0;
-}
-
 std::vector<LogRow> ReadJobLogRows(const QSqlDatabase& db, const QString& jobId) {
   const SqlSource src = JobItemsSource(jobId);
   QString sql = src.sql;
@@ -146,15 +139,6 @@ SplitResult SplitActivityRow(const QSqlDatabase& db, const QString& jobId, const
 QString ReportDayTime(const QString& reportTimeField) {
   const QString f = reportTimeField.size() < 4 ? QStringLiteral("0000") : reportTimeField;
   return f.left(2) + QLatin1Char(':') + f.right(2);
-}
-
-QString ReportDayText(const QDate& day, const QString& reportTimeField) {
-  const QString field = reportTimeField.size() < 4 ? QStringLiteral("0000") : reportTimeField;
-  const QString at = TranslateText(QStringLiteral(" at "), QStringLiteral(" at "));
-  return TranslateText(QStringLiteral("From "), QStringLiteral(" From ")) +
-         Format(day.addDays(-1), QStringLiteral("Long Date")) + at + field +
-         TranslateText(QStringLiteral(" to "), QStringLiteral(" to ")) + Format(day, QStringLiteral("Long Date")) + at +
-         ReportDayTime(field);
 }
 
 Summaries RunSummaries(const QSqlDatabase& db, Session& s, const QString& reportTimeField, JobFigures jobFigures) {

@@ -30,9 +30,6 @@ SqlSource DayItemsSource(const QString& jobId, const QDate& day);
 // All rows of the job in date and time order.
 SqlSource JobItemsSource(const QString& jobId);
 
-// Whether the job has a day record for the date.
-bool DayRecordExists(const QSqlDatabase& db, const QString& jobId, const QDate& day);
-
 // The job's rows in date and time order, every field. Throws db::DbError.
 std::vector<LogRow> ReadJobLogRows(const QSqlDatabase& db, const QString& jobId);
 
@@ -51,8 +48,6 @@ SplitResult SplitActivityRow(const QSqlDatabase& db, const QString& jobId, const
 // The report time as the day's window uses it: a field shorter than four characters counts
 // as "0000"; returned as "hh:mm".
 QString ReportDayTime(const QString& reportTimeField);
-// "From <long date of D-1> at <field> to <long date of D> at <hh:mm>", its pieces translated.
-QString ReportDayText(const QDate& day, const QString& reportTimeField);
 
 // The lines of one summary list; `hadRows` false when the selection was empty (the list
 // then keeps what it showed).

@@ -71,12 +71,6 @@ void DayCalendar::showFrom(int year, int month) {
   restyle();
 }
 
-QVector<QDate> DayCalendar::shownMonths() const {
-  QVector<QDate> out;
-  for (int i = 0; i < months_; ++i) out << QDate(cals_[i]->yearShown(), cals_[i]->monthShown(), 1);
-  return out;
-}
-
 void DayCalendar::setTagged(const QSet<QDate>& days) {
   tagged_ = days;
   restyle();

@@ -28,8 +28,6 @@ class DayCalendar : public QWidget {
   // The calendar's current (highlighted) day. False when it lies outside the range.
   bool setCurrentDate(const QDate& day);
   QDate currentDate() const { return current_; }
-  // The months shown, as their first days.
-  QVector<QDate> shownMonths() const;
 
  signals:
   void dayClicked(const QDate& day);

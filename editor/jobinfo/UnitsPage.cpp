@@ -122,8 +122,6 @@ void UnitsPage::setUnitSource(data::DataSource* source) {
   grid_->setDataSource(units_);
 }
 
-void UnitsPage::setDontAutoConvert(bool on) { autoConvert_->setChecked(on); }
-
 void UnitsPage::refreshSystems() {
   filling_ = true;
   const QString shown = systems_->currentText();

@@ -41,7 +41,6 @@ class UnitsPage : public QWidget {
   bool updateTables();                       // "Update Tables"
   // Picking a unit in the grid's drop-down for the current row.
   bool pickUnit(const QString& unitDescription, const QVariant& conversion);
-  void setDontAutoConvert(bool on);
 
   grid::DataGrid* grid() const { return grid_; }
   QComboBox* systems() const { return systems_; }

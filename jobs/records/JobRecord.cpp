@@ -22,16 +22,6 @@ bool JobExists(const QSqlDatabase& db, const QString& jobId) {
 
 }  // namespace
 
-const QStringList& JobRecordFields() {
-  static const QStringList fields{
-      QStringLiteral("Job ID"),     QStringLiteral("CP_Version"),     QStringLiteral("Company"),
-      QStringLiteral("UNUSEDSTR2"), QStringLiteral("Location"),       QStringLiteral("Rig Name"),
-      QStringLiteral("CP_TypeRig"), QStringLiteral("State/Province"), QStringLiteral("County/Parish"),
-      QStringLiteral("Country"),    QStringLiteral("Field"),          QStringLiteral("TorvishFile"),
-      QStringLiteral("OILADDR"),    QStringLiteral("DDAddr")};
-  return fields;
-}
-
 // ---- the job-number test ----------------------------------------------------------------
 
 JobNumberState TestJobNumber(const QSqlDatabase& db, const QString& typed, bool addMode, const QString& currentJobId) {

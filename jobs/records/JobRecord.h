@@ -20,9 +20,6 @@ inline const QString kNoCompanyName = QStringLiteral("Your Company name here");
 inline const QString kFirstProvisionalJob = QStringLiteral("NewJOBno here");
 inline const QString kProvisionalJobPrefix = QStringLiteral("Unique Job # Here");
 
-// The fields of tblJOB the editor shows, top to bottom.
-const QStringList& JobRecordFields();
-
 // ---- the job-number test ----------------------------------------------------------------
 
 enum class JobNumberState {

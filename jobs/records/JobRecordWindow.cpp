@@ -54,14 +54,6 @@ QString RevisionText() { return QString::number(KELVANE_VERSION_PATCH); }
 
 }  // namespace
 
-int JobRecordBoxIndex(const QString& field) {
-  if (field.compare(QStringLiteral("Job ID"), Qt::CaseInsensitive) == 0) return 0;
-  if (field.compare(QStringLiteral("CP_Version"), Qt::CaseInsensitive) == 0) return 11;
-  for (const BoxSpec& b : kBoxes)
-    if (field.compare(QLatin1String(b.field), Qt::CaseInsensitive) == 0) return b.index;
-  return -1;
-}
-
 JobRecordWindow::JobRecordWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form19"));
   setWindowTitle(QStringLiteral("Add or Modify Job Information"));

@@ -84,9 +84,6 @@ class JobRecordWindow : public QDialog {
   bool activated_ = false;
 };
 
-// The text boxes by field of tblJOB, as the editor numbers them.
-int JobRecordBoxIndex(const QString& field);
-
 }  // namespace kelvane::jobs
 
 namespace kelvane::jobs {

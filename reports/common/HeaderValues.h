@@ -25,9 +25,6 @@ QString GetJetsText(const FieldReader& record);
 // The legal land description from the fields of a job record (CA_Type 0/1: Dominion Land
 // Survey, 2: National Topographic System, else empty).
 QString LegalLocationText(const FieldReader& job);
-// The legal location of CurrentJobID, read from the job database. Empty when the job has no
-// record.
-QString GetLegalLocation();
 
 // The heading and the text of a report header's legal location: for a Canadian job the
 // legal land description under its survey system's heading, for any other job the township,

@@ -258,6 +258,22 @@ TEST(VTextTest, ChangesAreAnnouncedAndTheHostMayRefuseAText) {
   EXPECT_EQ(box.Text(), QStringLiteral("42"));
 }
 
+TEST(VTextTest, SelectedTextIsReadAndReplaced) {
+  VText box;
+  box.setMaxLength(20);
+  box.setText(QStringLiteral("mud motor"));
+  box.setSelStart(4);
+  box.setSelLength(5);
+  EXPECT_EQ(box.SelText(), QStringLiteral("motor"));
+  box.setSelText(QStringLiteral("pump"));  // replaces the selection, the caret after it
+  EXPECT_EQ(box.Text(), QStringLiteral("mud pump"));
+  EXPECT_EQ(box.SelText(), QString());
+  EXPECT_EQ(box.SelStart(), 8);
+  box.setSelStart(0);
+  box.setSelText(QStringLiteral("a "));  // an empty selection: inserted at the caret
+  EXPECT_EQ(box.Text(), QStringLiteral("a mud pump"));
+}
+
 QVariantMap toMap(const VText::PropertyList& list) {
   QVariantMap map;
   for (const auto& [name, value] : list) map.insert(name, value);

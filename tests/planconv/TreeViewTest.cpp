@@ -197,6 +197,37 @@ TEST_F(TreeViewTest, RenameFindAndDelete) {
   EXPECT_EQ(tree_.find(QStringLiteral("P3")), nullptr);
 }
 
+TEST_F(TreeViewTest, BranchesExpandAndCollapseAndNodesKnowTheirRelations) {
+  TreeNode* root = add(nullptr, "N1", "Field");
+  TreeNode* site = add(root, "N2", "Site");
+  TreeNode* well = add(site, "N3", "Well");
+  TreeNode* other = add(nullptr, "N4", "Other");
+  TreeNode* leaf = add(other, "N5", "Leaf");
+
+  tree_.ExpandChildNodes(root);  // the node and its whole branch, nothing else
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_TRUE(site->isExpanded());
+  EXPECT_FALSE(other->isExpanded());
+  tree_.CollapseChildNodes(site);
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_FALSE(site->isExpanded());
+  tree_.ExpandAll();
+  EXPECT_TRUE(root->isExpanded() && site->isExpanded() && other->isExpanded());
+  tree_.CollapseAll();
+  EXPECT_FALSE(root->isExpanded() || site->isExpanded() || other->isExpanded());
+  tree_.ExpandChildNodes(nullptr);  // no node: nothing happens
+  EXPECT_FALSE(root->isExpanded());
+
+  EXPECT_TRUE(cTreeView::IsChildNode(site, root));
+  EXPECT_FALSE(cTreeView::IsChildNode(well, root));  // depth 0: direct children only
+  EXPECT_TRUE(cTreeView::IsChildNode(well, root, 1));
+  EXPECT_FALSE(cTreeView::IsChildNode(leaf, root, 1));
+  EXPECT_FALSE(cTreeView::IsChildNode(nullptr, root));
+  EXPECT_EQ(cTreeView::ParentNodeText(well), QStringLiteral("Site"));
+  EXPECT_EQ(cTreeView::ParentNodeText(root), QString());
+  EXPECT_EQ(cTreeView::ParentNodeText(nullptr), QString());
+}
+
 TEST_F(TreeViewTest, ScrollingGoesByRowsAndPages) {
   for (int i = 0; i < 40; ++i) add(nullptr, QStringLiteral("N%1").arg(i).toLatin1().constData(), "row");
   TreeNode* parent = widget_.topLevelItem(39);

@@ -319,24 +319,6 @@ void DataGrid::applyScroll() {
   hbar_->setVisible(left_ > 0 || shownWidth > view_->viewport()->width());
 }
 
-void DataGrid::scrollableRange(int* first, int* count) const {
-  const QVector<int> order = columnOrder();
-  int seen = 0, n = 0, start = -1;
-  for (int pos = 0; pos < order.size(); ++pos) {
-    if (!column(order[pos])->visible()) continue;
-    if (seen++ >= frozen_) {
-      if (start < 0) start = pos;
-      ++n;
-    }
-  }
-  *first = start;
-  *count = n;
-}
-
-int DataGrid::visualPosition(int column) const { return view_->horizontalHeader()->visualIndex(column); }
-
-int DataGrid::logicalAt(int position) const { return view_->horizontalHeader()->logicalIndex(position); }
-
 int DataGrid::columnPosition(int col) const {
   if (col < 0 || col >= columnCount() || view_->isColumnHidden(col)) return -1;
   int pos = 0;
@@ -430,12 +412,6 @@ void DataGrid::setRowHeightTwips(int twips) {
 }
 
 int DataGrid::rowHeightTwips() const { return PixelsToTwips(view_->verticalHeader()->defaultSectionSize(), this); }
-
-void DataGrid::setAlternatingRowColors(const QColor& first, const QColor& second) {
-  alt1_ = first;
-  alt2_ = second;
-  model_->rowsAltered();
-}
 
 void DataGrid::setFrozenColumns(int count) {
   frozen_ = qMax(0, count);

@@ -118,7 +118,6 @@ class DataGrid : public QFrame {
   void setFontSize(int points);
   void setRowHeightTwips(int twips);
   int rowHeightTwips() const;
-  void setAlternatingRowColors(const QColor& first, const QColor& second);
   // Columns 0..n-1 (in shown order) stay in place while the others scroll.
   void setFrozenColumns(int count);
   int frozenColumns() const { return frozen_; }
@@ -265,9 +264,6 @@ class DataGrid : public QFrame {
   void reportError(GridError error, const QString& message);
   void onFocusChanged(QWidget* old, QWidget* now);
   bool ownsWidget(const QWidget* w) const;
-  int visualPosition(int column) const;
-  int logicalAt(int position) const;
-  void scrollableRange(int* first, int* count) const;
 
   data::DataSource* source_ = nullptr;
   QVector<QMetaObject::Connection> sourceConnections_;

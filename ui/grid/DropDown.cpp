@@ -125,11 +125,6 @@ QString DropDown::dataField() const {
 
 QString DropDown::listField() const { return listField_.isEmpty() ? dataField() : listField_; }
 
-void DropDown::setAlternatingColors(const QColor& first, const QColor& second) {
-  alt1_ = first;
-  alt2_ = second;
-}
-
 QColor DropDown::rowColor(int row) const { return row % 2 == 0 ? alt1_ : alt2_; }
 
 int DropDown::findValue(const QString& text) const {

@@ -55,7 +55,6 @@ class DropDown : public QObject {
 
   int rowsShown() const { return rowsShown_; }
   void setRowsShown(int rows) { rowsShown_ = qMax(1, rows); }
-  void setAlternatingColors(const QColor& first, const QColor& second);
   QColor rowColor(int row) const;
   int fontSize() const { return fontSize_; }
   void setFontSize(int points) { fontSize_ = points; }

@@ -41,11 +41,6 @@ void FieldBinder::bind(QWidget* widget, const QString& field, const QString& pic
   show(widget, bindings_.value(widget));
 }
 
-void FieldBinder::unbind(QWidget* widget) {
-  bindings_.remove(widget);
-  widget->removeEventFilter(this);
-}
-
 void FieldBinder::load() {
   for (auto it = bindings_.begin(); it != bindings_.end(); ++it) show(it.key(), it.value());
 }

@@ -27,7 +27,6 @@ class FieldBinder : public QObject {
 
   // picture: a Format picture for showing numbers and dates ("0.00", "dd-MMM-yyyy").
   void bind(QWidget* widget, const QString& field, const QString& picture = QString());
-  void unbind(QWidget* widget);
   // Shows the current row's values in every bound widget.
   void load();
   // Writes what the widget holds into the row's buffer now; false when refused.

@@ -151,14 +151,6 @@ bool ReportViewer::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void ReportViewer::setDocument(std::shared_ptr<PageDocument> document) {
-  if (!document) document = std::make_shared<PageDocument>();
-  disconnect(connection_);
-  document_ = std::move(document);
-  connection_ = connect(document_.get(), &PageDocument::changed, this, &ReportViewer::documentChanged);
-  documentChanged();
-}
-
 void ReportViewer::setReportSource(std::shared_ptr<Report> report) {
   // A report given with pages already collected (the combined post-well report) is shown as
   // it stands; one that never ran is run first. A failure throws: the viewer keeps what it had.

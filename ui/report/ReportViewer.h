@@ -34,7 +34,6 @@ class ReportViewer : public QWidget {
   // The viewer's own page collection: insert pages and commit() to show them.
   PageDocument& pages() const { return *document_; }
   const std::shared_ptr<PageDocument>& document() const { return document_; }
-  void setDocument(std::shared_ptr<PageDocument> document);
 
   // Shows a report's pages, running the report first when it has neither run nor been given
   // pages. A report that fails throws ReportError and the viewer keeps what it showed. Null

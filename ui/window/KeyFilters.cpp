@@ -56,8 +56,6 @@ KeyFilter* InstallKeyFilter(QWidget* editor, KeyFilterKind kind) {
 
 void KeyFilterDelegate::setColumnFilter(int column, KeyFilterKind kind) { columns_.insert(column, kind); }
 
-void KeyFilterDelegate::clearColumnFilter(int column) { columns_.remove(column); }
-
 QWidget* KeyFilterDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);

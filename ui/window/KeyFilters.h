@@ -49,7 +49,6 @@ class KeyFilterDelegate : public QStyledItemDelegate {
  public:
   explicit KeyFilterDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
   void setColumnFilter(int column, KeyFilterKind kind);
-  void clearColumnFilter(int column);
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  signals:

@@ -8,33 +8,6 @@
 
 namespace kelvane::reports {
 
-QString ControlKindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Label: return QStringLiteral("Label");
-    case ControlKind::Field: return QStringLiteral("Field");
-    case ControlKind::Line: return QStringLiteral("Line");
-    case ControlKind::Shape: return QStringLiteral("Shape");
-    case ControlKind::Image: return QStringLiteral("Image");
-    case ControlKind::SubReport: return QStringLiteral("SubReport");
-    case ControlKind::Chart: return QStringLiteral("Chart");
-    case ControlKind::PageBreak: return QStringLiteral("PageBreak");
-  }
-  return QString();
-}
-
-QString SectionKindName(SectionKind kind) {
-  switch (kind) {
-    case SectionKind::ReportHeader: return QStringLiteral("ReportHeader");
-    case SectionKind::PageHeader: return QStringLiteral("PageHeader");
-    case SectionKind::GroupHeader: return QStringLiteral("GroupHeader");
-    case SectionKind::Detail: return QStringLiteral("Detail");
-    case SectionKind::GroupFooter: return QStringLiteral("GroupFooter");
-    case SectionKind::PageFooter: return QStringLiteral("PageFooter");
-    case SectionKind::ReportFooter: return QStringLiteral("ReportFooter");
-  }
-  return QString();
-}
-
 void Field::setValue(const QVariant& v) {
   value = v;
   text = FormatFieldValue(v, outputFormat);

@@ -16,7 +16,6 @@ namespace kelvane::reports {
 class Report;
 
 enum class ControlKind { Label, Field, Line, Shape, Image, SubReport, Chart, PageBreak };
-QString ControlKindName(ControlKind kind);
 
 enum class BackStyle { Transparent = 0, Opaque = 1 };
 

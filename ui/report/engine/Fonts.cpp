@@ -164,8 +164,6 @@ double TextWidth(const FontSpec& font, const QString& text) { return MeasureWidt
 
 double LineHeight(const FontSpec& font) { return FontFor(font).lineHeight; }
 
-double Ascent(const FontSpec& font) { return FontFor(font).ascent; }
-
 double TextHeight(const FontSpec& font, const QString& text) { return LineHeight(font) * Paragraphs(text).size(); }
 
 QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap) {

@@ -23,7 +23,6 @@ namespace metrics {
 double TextWidth(const FontSpec& font, const QString& text);
 // Height of one line (ascent + descent).
 double LineHeight(const FontSpec& font);
-double Ascent(const FontSpec& font);
 // Height of a text: its line count (line breaks counted) times the line height.
 double TextHeight(const FontSpec& font, const QString& text);
 // The lines of a text laid into `width` twips: split at line breaks ("\r\n", "\n", "\r"),

@@ -1112,13 +1112,6 @@ Control* Report::control(const QString& name) const {
   return found;
 }
 
-Section* Report::sectionOfControl(const Control* control) const {
-  for (const auto& s : sections_)
-    for (const auto& c : s->controls())
-      if (c.get() == control) return s.get();
-  return nullptr;
-}
-
 QVariant Report::fieldValue(const QString& field) const {
   if (fetching_) return rows_.value(fetchRow_, field);
   return rows_.value(row_, field);
@@ -1135,8 +1128,6 @@ double Report::fieldNumber(const QString& field) const {
   return ok ? d : 0.0;
 }
 
-bool Report::hasField(const QString& field) const { return rows_.indexOf(field) >= 0; }
-
 void Report::setFieldValue(const QString& field, const QVariant& value) {
   if (fetching_) {
     rows_.setValue(fetchRow_, field, value);
@@ -1151,7 +1142,6 @@ void Report::setFieldValue(const QString& field, const QVariant& value) {
 }
 
 int Report::recordCount() const { return rows_.rowCount(); }
-bool Report::isFirstRow() const { return row_ == 0 && rows_.rowCount() > 0; }
 bool Report::isLastRow() const { return rows_.rowCount() > 0 && row_ == rows_.rowCount() - 1; }
 bool Report::eof() const { return atEnd_ || rows_.rowCount() == 0; }
 

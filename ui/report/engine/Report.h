@@ -119,7 +119,6 @@ class Report {
 
   // A control of any section, by name without regard to case.
   Control* control(const QString& name) const;
-  Section* sectionOfControl(const Control* control) const;
   template <class T>
   T* find(const QString& name) const {
     return dynamic_cast<T*>(control(name));
@@ -140,12 +139,10 @@ class Report {
   QVariant fieldValue(const QString& field) const;
   QString fieldText(const QString& field) const;   // empty for null
   double fieldNumber(const QString& field) const;  // 0 for null or text that is no number
-  bool hasField(const QString& field) const;
   // Sets a value of the current row (in FetchData: of the row being fetched).
   void setFieldValue(const QString& field, const QVariant& value);
   int recordCount() const;
   int currentRow() const { return row_; }
-  bool isFirstRow() const;
   bool isLastRow() const;
   bool bof() const { return row_ < 0; }
   bool eof() const;

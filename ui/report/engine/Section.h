@@ -14,7 +14,6 @@
 namespace kelvane::reports {
 
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
-QString SectionKindName(SectionKind kind);
 
 enum class NewPage { None, Before, After, BeforeAfter };
 
