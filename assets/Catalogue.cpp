@@ -1,12 +1,13 @@
 #include "assets/Catalogue.h"
 
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 
 namespace kelvane::assets {
 
 schema::CatalogueFactors CurrentJobCatalogueFactors() {
-  const units::UnitSet& set = session().UnitSets[1];
+  const units::UnitSet& set = units::UnitSets()[1];
   schema::CatalogueFactors f;
   f.od = static_cast<float>(set.UnitFactor(units::Quantity::OD));
   f.id = static_cast<float>(set.UnitFactor(units::Quantity::ID));

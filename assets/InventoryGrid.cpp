@@ -1,6 +1,7 @@
 #include "assets/InventoryGrid.h"
 
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "ui/grid/DropDown.h"
 
 namespace kelvane::assets {
@@ -28,7 +29,7 @@ void SetupDropdown(const QString& toolGroup, grid::DropDown& list) {
   for (const char* f :
        {"Size", "Grade", "Nominal Weight", "Nominal Weight2", "Actual Weight2", "TJ OD2", "Pipe ID2", "Min OD2"})
     if (grid::Column* c = list.column(QString::fromLatin1(f))) c->setVisible(true);
-  const units::UnitSet& units = session().UnitSets[1];
+  const units::UnitSet& units = units::UnitSets()[1];
   const QString weight = units.UnitLabel(units::Quantity::WEIGHT);
   const QString length = units.UnitLabel(units::Quantity::LENGTH);
   const QString od = units.UnitLabel(units::Quantity::OD);

@@ -32,6 +32,7 @@
 #include "core/startup/Startup.h"
 #include "core/survey/SurveyJob.h"
 #include "core/translate/Translation.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "editor/GridLayouts.h"
 #include "editor/JobWindowRules.h"
@@ -268,7 +269,7 @@ void JobWindow::placeDailyLogPages() {
     activity->CalcROPSforScreen();
     bhaPages_->info()->AdjustScreenLabels();
     bhaPages_->items()->SetBHAITEMCOLUMNS();
-    bhaPages_->tools()->SetToolListColumns();
+    toolList_->SetToolListColumns();
     activity->SetDailyGridHeaders();
   };
 
@@ -943,18 +944,26 @@ void JobWindow::installBhaPages() {
   areas.weightStatus = weightStatus_;
   areas.bhaDaysGrid = bhaDaysGrid_;
   bhaPages_ = new bha::BhaPages(areas);
-  hooks.updateBha = [this] { bhaPages_->updateBha(); };
-  OnClick(weightStatus_, [this] {
-    if (loaded_) bhaPages_->updateBha();
+  // The TOOL LIST follows the job as the BHA pages do.
+  toolList_ = new inventory::ToolInventoryPage;
+  toolList_->useSource(data_->source(JobSource::Inventory));
+  placePage(QStringLiteral("ToolListPage"), toolList_);
+  const auto updateBha = [this] {
+    bhaPages_->updateBha();
+    toolList_->setContext(session().context.JobDatabasePath, session().context.CurrentJobID);
+  };
+  hooks.updateBha = updateBha;
+  OnClick(weightStatus_, [this, updateBha] {
+    if (loaded_) updateBha();
   });
   hooks.bhaInfoShown = [this] { bhaPages_->bhaInfoShown(); };
   hooks.bhaItemsShown = [this] { bhaPages_->bhaItemsShown(); };
   hooks.bitDataShown = [this] { bhaPages_->bitDataShown(); };
-  hooks.toolListShown = [this] { bhaPages_->toolListShown(); };
+  hooks.toolListShown = [this] { toolList_->refreshToolView(); };
   hooks.updateJetLabels = [this] { bhaPages_->updateJetLabels(); };
   // The items grid and the tool list keep the layout the user gives them.
   const std::pair<grid::DataGrid*, QString> layouts[] = {{bhaPages_->items()->grid(), kBhaItemsLayoutFile},
-                                                         {bhaPages_->tools()->grid(), kToolListLayoutFile}};
+                                                         {toolList_->grid(), kToolListLayoutFile}};
   for (const auto& [layoutGrid, file] : layouts) {
     grid::DataGrid* g = layoutGrid;
     LoadGridLayoutFile(*g, file);
@@ -975,7 +984,7 @@ void JobWindow::calcNeutralPoint() {
   try {
     bool noRows = false;
     const QString text = bha::CalcNeutralPoint(data_->database(), s.context.CurrentJobID, s.context.CurrentReportDate,
-                                               s.UnitSets[1], &noRows);
+                                               units::UnitSets()[1], &noRows);
     if (noRows) {
       platform::Beep();
       platform::MsgBox(QStringLiteral("No Drilling or Sliding entries to process for this day."), platform::Buttons::OK,

@@ -23,9 +23,9 @@
 //   "CostsArea"            DAILY / the day's costs       editor/costs/CostPages.cpp
 //   "DailyItemsPage"       DAILY ITEMS                   editor/daylog/ActivityLogPage.cpp
 //   "ReportsPage"          REPORTS                       editor/reporttab/ReportTabPage.cpp
-// editor/JobWindow.cpp places them (placeDailyLogPages; installBhaPages, where
-// editor/bha/BhaPages.cpp places the TOOL LIST and BHA pages); their rules run through the
-// hooks below, which are set where the pages are placed.
+// editor/JobWindow.cpp places them (placeDailyLogPages; installBhaPages, which places the
+// TOOL LIST and where editor/bha/BhaPages.cpp places the BHA pages); their rules run through
+// the hooks below, which are set where the pages are placed.
 //
 // The rules live in JobData (the named data sources), JobWindowRules, editor/days and
 // editor/costs; this class applies them to its controls.
@@ -58,6 +58,9 @@ class BhaPages;
 }
 namespace kelvane::daylog {
 class ActivityLogPage;
+}
+namespace kelvane::inventory {
+class ToolInventoryPage;
 }
 namespace kelvane::reporttab {
 class ReportTabPage;
@@ -233,6 +236,7 @@ class JobWindow : public QMainWindow {
   DayPage* dayPage_ = nullptr;
   CostPages* costs_ = nullptr;
   bha::BhaPages* bhaPages_ = nullptr;
+  inventory::ToolInventoryPage* toolList_ = nullptr;
   daylog::ActivityLogPage* activity_ = nullptr;
   reporttab::ReportTabPage* reports_ = nullptr;
   bool loaded_ = false;

@@ -20,6 +20,7 @@
 #include "core/schema/ToolPictures.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "editor/bha/BhaPicture.h"
 #include "editor/bha/ItemLookups.h"
 #include "editor/bha/StringFigures.h"
@@ -44,7 +45,7 @@ struct Job {
     schema::CreateSchema(db);
     session().context.JobDatabasePath = path;
     session().context.CurrentJobID = QStringLiteral("J1");
-    for (units::Quantity q : units::kAllQuantities) session().UnitSets[1].SetFactor(q, 1);
+    for (units::Quantity q : units::kAllQuantities) units::UnitSets()[1].SetFactor(q, 1);
     const auto& groups = schema::StandardToolGroups();
     db::Transaction t(db);
     for (const schema::ToolGroupRow& row : groups) {

@@ -19,6 +19,7 @@
 #include "core/hydraulics/Workspace.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "ui/grid/DataGrid.h"
 
@@ -61,7 +62,7 @@ class BenchJob {
     s.context.JobDatabasePath = path;
     s.context.CurrentJobID = QStringLiteral("B1");
     s.context.CurrentBHANumber = 1;
-    for (units::Quantity q : units::kAllQuantities) s.UnitSets[1].SetFactor(q, 1);
+    for (units::Quantity q : units::kAllQuantities) units::UnitSets()[1].SetFactor(q, 1);
     hydraulics::workspace().State.SolveMode = kSolvePressure;
   }
 
@@ -93,10 +94,9 @@ BENCHMARK(JetChange)->Unit(benchmark::kMillisecond);
 
 void EngineCalculation(benchmark::State& st) {
   hydraulics::HydraulicsWindow w;  // leaves the session's state loaded
-  Session& s = session();
   for (auto _ : st) {
     hydraulics::HydraulicsEngine e(hydraulics::workspace().Inputs[1], hydraulics::workspace().Cases[1],
-                                   hydraulics::workspace().State, s.UnitSets[1], [] { return 0.3313; });
+                                   hydraulics::workspace().State, units::UnitSets()[1], [] { return 0.3313; });
     if (!bench::Check(st, e.CalcHydraulics(), "the calculation failed")) break;
   }
 }

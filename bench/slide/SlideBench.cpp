@@ -17,6 +17,8 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/survey/SurveyData.h"
+#include "core/units/UnitSet.h"
 #include "reports/dispatch/RunReport.h"
 #include "ui/report/engine/PageRenderer.h"
 #include "ui/report/engine/Report.h"
@@ -72,8 +74,8 @@ struct Job {
     s.context.JobDatabasePath = path;
     s.context.CurrentJobID = QStringLiteral("BENCH");
     s.context.CurrentBHANumber = 1;
-    for (units::Quantity q : units::kAllQuantities) s.UnitSets[1].SetFactor(q, 1);
-    survey::SurveyCurve& c = s.Surveys.Curves[0];
+    for (units::Quantity q : units::kAllQuantities) units::UnitSets()[1].SetFactor(q, 1);
+    survey::SurveyCurve& c = survey::Surveys().Curves[0];
     const double step = kRows * kRowLength / kStations;
     for (int j = 0; j < kStations; ++j) {
       c.StationMD[j] = kTop - 7 + j * step;

@@ -17,6 +17,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/units/Conversion.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 
 namespace {
@@ -95,9 +96,9 @@ class BenchJob {
                            "WHERE System = ?",
                            {system});
     while (q.next()) rows.push_back({q.value(0).toString(), q.value(1), q.value(2).toString()});
-    session().UnitSets[1] = UnitSet();
+    units::UnitSets()[1] = UnitSet();
     LoadJobUnitRows(rows);
-    return session().UnitSets[1];
+    return units::UnitSets()[1];
   }
 
   QTemporaryDir dir_;
@@ -171,8 +172,8 @@ void BM_ConvertJobUnits(benchmark::State& state) {
   double seconds = 0, floor = 0;
   for (auto _ : state) {
     floor += FloorSeconds(state);
-    session().UnitSets[2] = toMetric ? job.english() : job.metric();
-    session().UnitSets[1] = toMetric ? job.metric() : job.english();
+    units::UnitSets()[2] = toMetric ? job.english() : job.metric();
+    units::UnitSets()[1] = toMetric ? job.metric() : job.english();
     QElapsedTimer t;
     t.start();
     const ConversionResult r = ConvertJobUnits();
@@ -196,10 +197,10 @@ void BM_ConvertJobQuantityLength(benchmark::State& state) {
     floor += FloorSeconds(state);
     QElapsedTimer t;
     t.start();
-    session().UnitSets[1] = job.english();
-    session().UnitSets[1].SetFactor(Quantity::LENGTH, toMetric ? 0.3048f : 1.0f);
-    session().UnitSets[2] = session().UnitSets[1];
-    session().UnitSets[2].SetFactor(Quantity::LENGTH, toMetric ? 1.0f : 0.3048f);
+    units::UnitSets()[1] = job.english();
+    units::UnitSets()[1].SetFactor(Quantity::LENGTH, toMetric ? 0.3048f : 1.0f);
+    units::UnitSets()[2] = units::UnitSets()[1];
+    units::UnitSets()[2].SetFactor(Quantity::LENGTH, toMetric ? 1.0f : 0.3048f);
     const ConversionResult r = ConvertJobQuantity("LENGTH");
     seconds += t.nsecsElapsed() / 1e9;
     if (!bench::Check(state, r.ok && r.rowsWritten > 0, "the conversion failed or wrote nothing")) break;

@@ -4,7 +4,6 @@
 
 #include "core/format/Format.h"
 #include "core/format/Number.h"
-#include "core/session/Session.h"
 #include "platform/Messages.h"
 
 namespace kelvane {
@@ -102,18 +101,6 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
   const double weight =
       (outer * outer - inner * inner) * length / lengthFactor / 4.0 * 3.14159265358979 * 490.0 * weightFactor;
   return Format(weight, QStringLiteral("#"));
-}
-
-QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText, bool* badDiameter) {
-  using units::Quantity;
-  const units::UnitSet& units = session().UnitSets[1];
-  ItemWeightFactors factors;
-  factors.length = float(units.UnitFactor(Quantity::LENGTH));
-  factors.od = float(units.UnitFactor(Quantity::OD));
-  factors.id = float(units.UnitFactor(Quantity::ID));
-  factors.weight = float(units.UnitFactor(Quantity::WEIGHT));
-  return CalcItemWeight(toolGroup, idText, odText, weightPerLength, lengthText, factors, badDiameter);
 }
 
 QVariant GetDelimitedField(const QString& text, int n, QChar delimiter) {

@@ -53,9 +53,7 @@ QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QS
                        const QString& weightPerLength, const QString& lengthText, const ItemWeightFactors& factors,
                        bool* badDiameter = nullptr);
 
-// The same with the factors of the current job's unit set (session UnitSets entry 1).
-QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
-                       const QString& weightPerLength, const QString& lengthText, bool* badDiameter = nullptr);
+// units::CalcItemWeight (core/units/Units.h) takes the factors of the current job's units.
 
 // Field n (from 1) of a text split at the delimiter; a delimiter at the very end makes no
 // empty last field. An empty (invalid) variant for an empty text, n below 1 or a text with

@@ -10,6 +10,7 @@
 #include "core/hydraulics/Summary.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Messages.h"
 
 namespace kelvane::hydraulics {
@@ -23,7 +24,7 @@ HydraulicsEngine::HydraulicsEngine(HydraulicsInput& input, HydraulicsCase& hcase
 HydraulicsEngine HydraulicsEngine::ForSession() {
   HydraulicsWorkspace& w = workspace();
   w.Slot = 1;
-  return HydraulicsEngine(w.Inputs[1], w.Cases[1], w.State, session().UnitSets[1],
+  return HydraulicsEngine(w.Inputs[1], w.Cases[1], w.State, units::UnitSets()[1],
                           [] { return static_cast<double>(GetBHATFA()); });
 }
 

@@ -13,6 +13,7 @@
 #include "core/hydraulics/Engine.h"
 #include "core/hydraulics/Formulas.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Messages.h"
 
 namespace kelvane::hydraulics {
@@ -124,7 +125,7 @@ void ShowReadError(const db::DbError& e) {
 
 void LoadBHAItems(int bhaNumber, int slot, bool warn, HydraulicsWorkspace& work) {
   Session& s = session();
-  const units::UnitSet& units = s.UnitSets[1];
+  const units::UnitSet& units = units::UnitSets()[1];
   HydraulicsCase& hcase = work.Cases[slot];
   HydraulicsItemTable& items = work.State.Items;
   try {
@@ -170,7 +171,7 @@ float GetBHATFA(bool) {
   try {
     const auto row = ReadBHARow(s.context.CurrentBHANumber);
     if (!row) return 0;
-    return RowTFAOf(*row, bit, s.UnitSets[1]);
+    return RowTFAOf(*row, bit, units::UnitSets()[1]);
   } catch (const db::DbError& e) {
     ShowReadError(e);
     return 0;

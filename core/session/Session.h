@@ -1,11 +1,11 @@
 #pragma once
 // The state the windows and reports of the main program share: which job, BHA, day and MWD
-// run are current, what the reports are asked for, how texts and colours are shown, and the
-// current job's units and surveys. Everything else lives with its owner: a window keeps its
-// own hand-over flags and is handed what it needs by its opener (ui/openers), and the engines
-// keep their state beside their code (the hydraulics workspace, the activity statistics, the
-// bit-to-sensor table, the MWD pulser inputs), registered with ResetSession() through
-// core/session/SessionReset.h. New code takes the group it reads by reference
+// run are current, what the reports are asked for and how texts and colours are shown.
+// Everything else lives with its owner: a window keeps its own hand-over flags and is handed
+// what it needs by its opener (ui/openers), and the libraries of core keep their state beside
+// their code (the current job's units and surveys, the hydraulics workspace, the activity
+// statistics, the bit-to-sensor table, the MWD pulser inputs), registered with ResetSession()
+// through core/session/SessionReset.h, so that the session reads none of their headers. New code takes the group it reads by reference
 // (`const SessionContext&`, `const ReportOptions&` ...) rather than the whole session.
 
 #include <QDate>
@@ -13,10 +13,6 @@
 #include <array>
 
 #include "core/session/DayItem.h"
-#include "core/units/UnitSet.h"
-// Data only: the survey routines working on it are in kelvane_survey, which the session does
-// not link.
-#include "core/survey/SurveyData.h"
 
 namespace kelvane {
 
@@ -74,15 +70,8 @@ struct Session {
   ReportOptions reportOptions;
   DisplaySettings display;
 
-  // The current job's units (entry 1) and, while they change, the units the stored values
-  // were in (entry 2): loaded with the job, changed only by the unit pages; almost every
-  // calculation and report reads them.
-  units::UnitSetTable UnitSets;
-
-  // The job's survey curves, targets and survey settings (`SurveyCurveSet`); curve 0 is the
-  // working curve the slide sheets read. Loaded by the survey routines.
-  survey::SurveyCurveSet Surveys;
-  // The curve chosen for the job's surveys (set by the survey window).
+  // The curve chosen for the job's surveys (set by the survey window); the surveys
+  // themselves are kept by the survey routines (survey::Surveys(), core/survey/SurveyData.h).
   qint16 SelectedSurveyCurve = 0;
 
   // The activity row the activity log hands to the mud-check editor, also the template of a

@@ -192,4 +192,9 @@ class SurveyCurveSet {
   SurveyCurve work_;
 };
 
+// The job's survey curves, targets and survey settings; curve 0 is the working curve the
+// slide sheets read. Loaded by the survey routines (kelvane_survey, which keeps them), and
+// emptied with the session (ResetSession).
+SurveyCurveSet& Surveys();
+
 }  // namespace kelvane::survey

@@ -10,6 +10,7 @@
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
 #include "core/session/SessionReset.h"
+#include "core/survey/SurveyData.h"
 #include "platform/Messages.h"
 
 namespace kelvane::survey {
@@ -137,7 +138,7 @@ void SaveSurveysToJob(const SurveyCurveSet& set, const QString& databasePath, co
 }
 
 void SaveSurveysToJob(const QString& jobId) {
-  SaveSurveysToJob(session().Surveys, session().context.JobDatabasePath, jobId);
+  SaveSurveysToJob(survey::Surveys(), session().context.JobDatabasePath, jobId);
 }
 
 void LoadBitToSensor(const QString& databasePath, const QString& jobId, QMap<int, double>& bhaBitToSensor) {
@@ -157,6 +158,13 @@ void LoadBitToSensor(const QString& databasePath, const QString& jobId, QMap<int
 void LoadBitToSensor() {
   const Session& s = session();
   LoadBitToSensor(s.context.JobDatabasePath, s.context.CurrentJobID, BitToSensorByBha());
+}
+
+SurveyCurveSet& Surveys() {
+  struct Set {
+    SurveyCurveSet set;
+  };
+  return SessionOwned<Set>().set;
 }
 
 QMap<int, double>& BitToSensorByBha() {
@@ -325,8 +333,8 @@ void UpdateSlideSurveys(SurveyCurveSet& set, const QString& databasePath, const 
 
 void UpdateSlideSurveys(int bhaNumber) {
   Session& s = session();
-  UpdateSlideSurveys(s.Surveys, s.context.JobDatabasePath, s.context.CurrentJobID, bhaNumber, s.SelectedSurveyCurve,
-                     BitToSensorByBha());
+  UpdateSlideSurveys(survey::Surveys(), s.context.JobDatabasePath, s.context.CurrentJobID, bhaNumber,
+                     s.SelectedSurveyCurve, BitToSensorByBha());
 }
 
 }  // namespace kelvane::survey

@@ -14,6 +14,7 @@
 #include "core/format/Number.h"
 #include "core/schema/Schema.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
@@ -245,13 +246,13 @@ void convertTable(const QSqlDatabase& db, const ConvertedTable& table, const QVe
 
 ConversionResult run(bool wholeSet, std::optional<Quantity> only, Messages messages) {
   Session& s = session();
-  const UnitSetTable before = s.UnitSets;
+  const UnitSetTable before = units::UnitSets();
   ConversionResult result;
 
   Plan plan;
   plan.wholeSet = wholeSet;
-  plan.ratios = ComputeRatios(s.UnitSets[2], s.UnitSets[1]);
-  plan.temperature = temperatureChange(s.UnitSets[2], s.UnitSets[1]);
+  plan.ratios = ComputeRatios(units::UnitSets()[2], units::UnitSets()[1]);
+  plan.temperature = temperatureChange(units::UnitSets()[2], units::UnitSets()[1]);
   for (const ConvertedField& f : ConvertedFields()) {
     if (!wholeSet && !(only && Touches(f.measure, *only))) continue;
     if (f.measure == Measure::TEMPERATURE && plan.temperature == TemperatureChange::None) continue;
@@ -261,7 +262,7 @@ ConversionResult run(bool wholeSet, std::optional<Quantity> only, Messages messa
   }
 
   const auto fail = [&](const QString& why) {
-    s.UnitSets = before;
+    units::UnitSets() = before;
     result.ok = false;
     result.error = why;
     if (messages == Messages::Shown) ShowConversionMessages(result);

@@ -1,6 +1,6 @@
 #pragma once
 // Rewriting a job's stored values when its units change, so that they keep their physical
-// meaning: entry 2 of session().UnitSets holds the units the values are in, entry 1 the
+// meaning: entry 2 of units::UnitSets() holds the units the values are in, entry 1 the
 // new ones, and each value is multiplied by factor(entry 1) / factor(entry 2).
 //
 // A conversion runs in one transaction on the job database: when it fails, the database

@@ -173,4 +173,9 @@ class UnitSetTable {
   std::array<UnitSet, 2> sets_;
 };
 
+// The current job's unit sets: loaded with the job, changed only by the unit pages; almost
+// every calculation and report reads them. Kept beside the units (kelvane_units), and emptied
+// with the session (ResetSession).
+UnitSetTable& UnitSets();
+
 }  // namespace kelvane::units

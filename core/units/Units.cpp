@@ -11,7 +11,9 @@
 #include "core/schema/Schema.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/session/SessionReset.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "platform/Messages.h"
 
 namespace kelvane::units {
@@ -49,22 +51,41 @@ const QuantityDefaults& defaultsOf(Quantity q) { return kDefaults[static_cast<in
 
 }  // namespace
 
-void SetUnitEntry(int entry, const UnitQuantity& quantity) { session().UnitSets[entry].Set(quantity); }
+UnitSetTable& UnitSets() {
+  // A type of its own, so that the table is this one state the session forgets.
+  struct Table {
+    UnitSetTable sets;
+  };
+  return SessionOwned<Table>().sets;
+}
+
+void SetUnitEntry(int entry, const UnitQuantity& quantity) { units::UnitSets()[entry].Set(quantity); }
 
 void CopyUnitSet(int toEntry, int fromEntry) {
-  UnitSetTable& sets = session().UnitSets;
+  UnitSetTable& sets = units::UnitSets();
   sets[toEntry] = sets[fromEntry];
 }
 
 double ConvertTemperature(double value, bool toCelsius) { return toCelsius ? (value - 32) * 5 / 9 : 1.8 * value + 32; }
 
-QString UnitLabel(Quantity q) { return session().UnitSets[1].UnitLabel(q); }
+QString UnitLabel(Quantity q) { return units::UnitSets()[1].UnitLabel(q); }
 
 QString UnitCaption(const QString& title, Quantity q, const QString& lineBreak) {
   return title + lineBreak + QLatin1Char('(') + UnitLabel(q) + QLatin1Char(')');
 }
 
 QString WeightPerLengthLabel() { return UnitLabel(Quantity::WEIGHT) + QLatin1Char('/') + UnitLabel(Quantity::LENGTH); }
+
+QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
+                       const QString& weightPerLength, const QString& lengthText, bool* badDiameter) {
+  const UnitSet& set = units::UnitSets()[1];
+  ItemWeightFactors factors;
+  factors.length = float(set.UnitFactor(Quantity::LENGTH));
+  factors.od = float(set.UnitFactor(Quantity::OD));
+  factors.id = float(set.UnitFactor(Quantity::ID));
+  factors.weight = float(set.UnitFactor(Quantity::WEIGHT));
+  return kelvane::CalcItemWeight(toolGroup, idText, odText, weightPerLength, lengthText, factors, badDiameter);
+}
 
 QString DefaultUnitName(Quantity q) {
   const char* name = defaultsOf(q).unitName;
@@ -85,7 +106,7 @@ QString OilfieldSettingsValue(Quantity q) {
 // --- Loading -------------------------------------------------------------------------
 
 void LoadJobUnitRows(const QVector<JobUnitRow>& rows) {
-  UnitSet& set = session().UnitSets[1];
+  UnitSet& set = units::UnitSets()[1];
   for (const JobUnitRow& row : rows) {
     const auto q = QuantityFromName(row.Measurement);
     if (!q) continue;
@@ -141,7 +162,7 @@ void LoadJobUnits(const data::DataSource& unitSource) {
 }
 
 void LoadINIUnitDefaults() {
-  UnitSet& set = session().UnitSets[1];
+  UnitSet& set = units::UnitSets()[1];
   for (Quantity q : kAllQuantities) {
     const QString key = SettingsKey(q);
     if (key.isEmpty()) continue;
@@ -154,7 +175,7 @@ void LoadINIUnitDefaults() {
 
 void SetDefaultUnitNames() {
   LoadINIUnitDefaults();
-  UnitSet& set = session().UnitSets[1];
+  UnitSet& set = units::UnitSets()[1];
   for (Quantity q : kAllQuantities) {
     const QString name = DefaultUnitName(q);
     if (name.isEmpty() || set.RawFactor(q) != 0) continue;

@@ -3,7 +3,7 @@
 // setting and copying them, the seed rows of the unit systems, the defaults a new job gets
 // by its country, and the captions built from unit labels.
 //
-// The sets live in session().UnitSets (entry 1 the current job's units, entry 2 the units
+// The sets live in units::UnitSets() (entry 1 the current job's units, entry 2 the units
 // the stored values were in while the units change). Rewriting stored values when the
 // units change is in Conversion.h.
 
@@ -42,6 +42,11 @@ QString UnitLabel(Quantity q);
 QString UnitCaption(const QString& title, Quantity q, const QString& lineBreak = QStringLiteral("\r"));
 // The WEIGHT label, "/", the LENGTH label ("lbf/Ft").
 QString WeightPerLengthLabel();
+
+// The dry weight of one BHA component (CalcItemWeight of core/format/Drilling.h) with the
+// factors of entry 1: the current job's units.
+QString CalcItemWeight(const QString& toolGroup, const QString& idText, const QString& odText,
+                       const QString& weightPerLength, const QString& lengthText, bool* badDiameter = nullptr);
 
 // --- Loading -------------------------------------------------------------------------
 

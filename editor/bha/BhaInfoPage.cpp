@@ -19,6 +19,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/BitRules.h"
 #include "editor/bha/DullDialog.h"
@@ -619,7 +620,7 @@ void BhaInfoPage::saveRow() {
 }
 
 void BhaInfoPage::updateBitInfo() {
-  const units::UnitSet& units = session().UnitSets[1];
+  const units::UnitSet& units = units::UnitSets()[1];
   QStringList bit(5);
   if (!path_.isEmpty() && rows_->hasCurrent()) {
     try {
@@ -754,7 +755,7 @@ void BhaInfoPage::setJetCount(const QString& text) {
   }
   saveRow();
   try {
-    StoreJetCount(database(), job_, bha_, count, session().UnitSets[1]);
+    StoreJetCount(database(), job_, bha_, count, units::UnitSets()[1]);
   } catch (const db::DbError& e) {
     ShowDatabaseError(this, e);
   }

@@ -16,6 +16,8 @@
 #include "core/format/Number.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
+#include "core/units/Units.h"
 #include "editor/bha/BhaPicture.h"
 #include "editor/bha/BhaRules.h"
 #include "editor/bha/ItemLookups.h"
@@ -369,7 +371,7 @@ void BhaItemsPage::reload() {
 }
 
 void BhaItemsPage::SetBHAITEMCOLUMNS() {
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   const auto label = [&](Quantity q) { return QLatin1Char('(') + u.UnitLabel(q) + QLatin1Char(')'); };
   // The unit's name where it has one (O.D. "(Inches)"), else its label.
   const auto name = [&](Quantity q) {
@@ -442,7 +444,7 @@ void BhaItemsPage::updateWeightText() {
 }
 
 QString BhaItemsPage::weightSummary() const {
-  const units::UnitSet& units = session().UnitSets[1];
+  const units::UnitSet& units = units::UnitSets()[1];
   const double density = units.UnitFactor(Quantity::DENSITY);
   const double mud = MudWeightOrWater(drilling_.mudWeight, density);
   double& buoyancy = hydraulics::workspace().BuoyancyFactor;
@@ -547,8 +549,8 @@ void BhaItemsPage::pickPipeSize(const QString& size, const QString& grade) {
 
 void BhaItemsPage::recomputeWeight() {
   const QString weight =
-      CalcItemWeight(grid_->cell(kGroup).toString(), grid_->cell(kID).toString(), grid_->cell(kOD).toString(),
-                     grid_->cell(kPerFT).toString(), grid_->cell(kLength).toString(), &badDiameter_);
+      units::CalcItemWeight(grid_->cell(kGroup).toString(), grid_->cell(kID).toString(), grid_->cell(kOD).toString(),
+                            grid_->cell(kPerFT).toString(), grid_->cell(kLength).toString(), &badDiameter_);
   if (weight == QLatin1String("-1")) return;
   grid_->setCell(kDryWeight, Val(Format(Val(weight), QStringLiteral("#.0"))));
 }

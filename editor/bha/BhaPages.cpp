@@ -9,7 +9,6 @@
 #include "core/session/Session.h"
 #include "editor/bha/BhaInfoPage.h"
 #include "editor/bha/BhaItemsPage.h"
-#include "editor/inventory/ToolInventoryPage.h"
 
 namespace kelvane::bha {
 
@@ -34,9 +33,6 @@ BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(
   items_ = new BhaItemsPage;
   items_->useSource(areas_.source(editor::JobSource::BhaItems));
   Place(areas_.container(QStringLiteral("BhaItemsPage")), items_);
-  tools_ = new inventory::ToolInventoryPage;
-  tools_->useSource(areas_.source(editor::JobSource::Inventory));
-  Place(areas_.container(QStringLiteral("ToolListPage")), tools_);
 
   // The BHA chosen on either tab becomes the other's.
   connect(info_, &BhaInfoPage::bhaChanged, this, [this](int bha) {
@@ -57,7 +53,6 @@ BhaPages::~BhaPages() { delete info_.data(); }
 
 BhaInfoPage* BhaPages::info() const { return info_; }
 BhaItemsPage* BhaPages::items() const { return items_; }
-inventory::ToolInventoryPage* BhaPages::tools() const { return tools_; }
 
 void BhaPages::showBha(int bha) {
   if (following_) return;
@@ -74,7 +69,6 @@ void BhaPages::updateBha() {
   if (info_) info_->setContext(c.JobDatabasePath, c.CurrentJobID, c.CurrentBHANumber);
   const int bha = info_ ? info_->bha() : c.CurrentBHANumber;
   if (items_) items_->setContext(c.JobDatabasePath, c.CurrentJobID, bha);
-  if (tools_) tools_->setContext(c.JobDatabasePath, c.CurrentJobID);
   following_ = false;
   writeStatus();
 }
@@ -95,10 +89,6 @@ void BhaPages::bitDataShown() {
 }
 
 void BhaPages::updateJetLabels() { bitDataShown(); }
-
-void BhaPages::toolListShown() {
-  if (tools_) tools_->refreshToolView();
-}
 
 void BhaPages::writeStatus() {
   if (!info_ || !items_) return;

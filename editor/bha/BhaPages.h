@@ -1,8 +1,9 @@
 #pragma once
-// The BHA INFO, BHA ITEMS and TOOL LIST tabs as the job window holds them: the pages placed in
-// the window's areas, working on its shared sources (the BHA list, the days of the BHA, the
-// items, the tool inventory), following the window's current job and BHA, and writing the BHA
-// status text. The window calls the routines below from its hooks.
+// The BHA INFO and BHA ITEMS tabs as the job window holds them: the pages placed in the
+// window's areas, working on its shared sources (the BHA list, the days of the BHA, the
+// items), following the window's current job and BHA, and writing the BHA status text. The
+// window calls the routines below from its hooks; the TOOL LIST tab (editor/inventory) is the
+// window's own, which the BHA pages do not reach.
 
 #include <QObject>
 #include <QPointer>
@@ -16,9 +17,6 @@ class QWidget;
 
 namespace kelvane::data {
 class DataSource;
-}
-namespace kelvane::inventory {
-class ToolInventoryPage;
 }
 
 namespace kelvane::bha {
@@ -42,19 +40,17 @@ class BhaPages : public QObject {
   explicit BhaPages(const JobWindowAreas& areas);
   ~BhaPages() override;
 
-  // UPDATESCREEN: the job's BHA list on the session's current BHA, its items and tools.
+  // UPDATESCREEN: the job's BHA list on the session's current BHA, and its items.
   void updateBha();
   // The page switches: BHA INFO (bit info and the list), BHA ITEMS (items, fill and picture),
-  // BIT DATA, TOOL LIST; and the jet labels after activation.
+  // BIT DATA; and the jet labels after activation.
   void bhaInfoShown();
   void bhaItemsShown();
   void bitDataShown();
-  void toolListShown();
   void updateJetLabels();
 
   BhaInfoPage* info() const;
   BhaItemsPage* items() const;
-  inventory::ToolInventoryPage* tools() const;
 
  private:
   void showBha(int bha);
@@ -63,7 +59,6 @@ class BhaPages : public QObject {
   JobWindowAreas areas_;
   QPointer<BhaInfoPage> info_;
   QPointer<BhaItemsPage> items_;
-  QPointer<inventory::ToolInventoryPage> tools_;
   bool following_ = false;
 };
 

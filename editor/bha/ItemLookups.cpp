@@ -7,6 +7,7 @@
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
+#include "core/units/Units.h"
 
 namespace kelvane::bha {
 namespace {
@@ -78,8 +79,8 @@ FieldValues PipeItemFields(const QString& toolGroup, const QVariantMap& row, con
       {{QStringLiteral("IDFrac"), id},
        {QStringLiteral("ODFrac"), Text(Of(row, "MIN OD2"))},
        {QStringLiteral("PerFT"), Of(row, "Actual WEIGHT2")},
-       {QStringLiteral("Dry Weight"),
-        Val(CalcItemWeight(QStringLiteral("Drill Pipe"), QStringLiteral("0"), QStringLiteral("0"), perLength, length))},
+       {QStringLiteral("Dry Weight"), Val(units::CalcItemWeight(QStringLiteral("Drill Pipe"), QStringLiteral("0"),
+                                                                QStringLiteral("0"), perLength, length))},
        {QStringLiteral("Top Connection"), Of(row, "Thread")},
        {QStringLiteral("Bottom Connection"), Of(row, "Thread")},
        {QStringLiteral("Description"), Of(row, "SIZE")},

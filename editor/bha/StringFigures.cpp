@@ -9,6 +9,7 @@
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/units/Units.h"
 
 namespace kelvane::bha {
 
@@ -89,7 +90,7 @@ QVector<ItemRow> ReadItems(const QSqlDatabase& db, const QString& jobId, int bha
 }
 
 double ItemWeight(const ItemRow& r, double length, bool* badDiameter) {
-  return Val(CalcItemWeight(r.group.toString(), r.id, r.od, r.perFt, NumberText(length), badDiameter));
+  return Val(units::CalcItemWeight(r.group.toString(), r.id, r.od, r.perFt, NumberText(length), badDiameter));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/settings/ShortDate.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "editor/GridLayouts.h"
 #include "editor/daylog/ActivityRules.h"
@@ -278,7 +279,7 @@ void ActivityLogPage::applyUnitColumns() {
   for (const UnitColumn& c : kUnitColumns)
     if (grid::Column* col = column(c.column))
       col->setCaption(units::UnitCaption(QString::fromLatin1(c.title), c.quantity));
-  const bool feet = session().UnitSets[1].UnitFactor(units::Quantity::LENGTH) == 1.0;
+  const bool feet = units::UnitSets()[1].UnitFactor(units::Quantity::LENGTH) == 1.0;
   format({"Start Depth", "End Depth"}, feet ? QStringLiteral("#") : QStringLiteral("0.0"));
   format({"WOB", "Slack off Wt", "Pick up Wt", "RAB Wt"}, QStringLiteral("0.0"));
   format({"FlowRate", "Flow Temperature", "Bottom Hole Temperature"}, QStringLiteral("#.0"));

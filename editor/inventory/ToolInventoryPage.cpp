@@ -13,6 +13,7 @@
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "editor/bha/ItemLookups.h"
 #include "platform/Dialogs.h"
@@ -300,7 +301,7 @@ void ToolInventoryPage::openShipping() {
 }
 
 void ToolInventoryPage::SetToolListColumns() {
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   const struct {
     const char* field;
     const char* title;

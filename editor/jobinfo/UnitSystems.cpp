@@ -12,6 +12,7 @@
 #include "core/session/SessionReset.h"
 #include "core/settings/Settings.h"
 #include "core/units/Conversion.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "platform/Messages.h"
 
@@ -126,7 +127,7 @@ const units::ConversionResult kRowNotSaved{false, QString(), {}, 0};
 // session's units are as they were, and the message says so. Messages wait until the
 // transaction has ended, so that no message box keeps other programs from saving.
 bool ChangeUnitsAsOne(const QSqlDatabase& db, const std::function<units::ConversionResult()>& change) {
-  const units::UnitSetTable before = session().UnitSets;
+  const units::UnitSetTable before = units::UnitSets();
   units::ConversionResult result;
   QString refused;
   try {
@@ -139,12 +140,12 @@ bool ChangeUnitsAsOne(const QSqlDatabase& db, const std::function<units::Convers
     refused = QString::fromStdString(e.what());
   }
   if (!refused.isEmpty()) {
-    session().UnitSets = before;
+    units::UnitSets() = before;
     platform::MsgBox(refused + QStringLiteral("\n\nNothing was changed."), platform::Buttons::OK,
                      platform::Icon::Exclamation);
     return false;
   }
-  if (!result.ok) session().UnitSets = before;
+  if (!result.ok) units::UnitSets() = before;
   if (result.ok || !result.error.isEmpty()) units::ShowConversionMessages(result);
   return result.ok;
 }
@@ -230,7 +231,7 @@ bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QStri
 }
 
 void RefreshCatalogues(const QSqlDatabase& db) {
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   schema::CatalogueFactors f;
   f.od = u.RawFactor(units::Quantity::OD);
   f.id = u.RawFactor(units::Quantity::ID);

@@ -15,6 +15,7 @@
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyData.h"
 #include "editor/reporttab/PersonnelReportDialog.h"
 #include "editor/reporttab/ReportList.h"
 #include "platform/Dialogs.h"
@@ -164,7 +165,7 @@ void ReportTabPage::produceReport() {
   if (IsEnhancedSlideSheet(index)) {
     slideOptions_->show();
     surveyImport_->show();
-    if (!session().Surveys.Curves[0].present())
+    if (!survey::Surveys().Curves[0].present())
       platform::MsgBox(kNoSurveysMessage, platform::Buttons::OK, platform::Icon::Information);
   } else if (index == 9 || index == 10) {
     slideOptions_->hide();

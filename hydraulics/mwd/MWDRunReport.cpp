@@ -9,6 +9,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "hydraulics/mwd/MWDRun.h"
 #include "platform/Dialogs.h"
 #include "reports/common/HeaderValues.h"
@@ -352,7 +353,7 @@ void MWDRunReport::fillPumps() {
 }
 
 void MWDRunReport::fillRun() {
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   const PulserInputs& pulser = pulserInputs();
   const char* serials[][2] = {
       {"txtPulser", "Pulser Serial No"},    {"txtElect", "ElectronicsSerNo"},     {"txtGamma", "Gamma Serial No"},

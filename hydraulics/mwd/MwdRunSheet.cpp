@@ -18,6 +18,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MudDataSheet.h"
 #include "platform/Dialogs.h"
@@ -407,7 +408,7 @@ bool MwdRunSheet::UpdateMWDDataset() {
 }
 
 void MwdRunSheet::showPoppet(float orificeId, float poppetOd) {
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   const PulserInputs& p = pulserInputs();
   const PulserValues v = mwd::CalculatePoppet(orificeId, poppetOd, p.flowRate, p.mudWeight, p.depth, u);
   poppetFrame_->setTitle(QStringLiteral("P-Drop @") + NumberText(p.depth) + QLatin1Char(' ') +

@@ -13,6 +13,7 @@
 #include "core/hydraulics/Summary.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "jobs/records/Casing.h"
 #include "platform/Dialogs.h"
 #include "reports/bha/BhaDrawing.h"
@@ -31,7 +32,7 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-const units::UnitSet& Units() { return session().UnitSets[1]; }
+const units::UnitSet& Units() { return units::UnitSets()[1]; }
 double UF(Quantity q) { return Units().UnitFactor(q); }
 QString Name(Quantity q) { return Units().UnitName(q); }
 QString Lbl(Quantity q) { return Units().UnitLabel(q); }

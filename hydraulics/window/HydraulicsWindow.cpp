@@ -31,6 +31,7 @@
 #include "core/hydraulics/Optimisation.h"
 #include "core/hydraulics/Summary.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "hydraulics/report/HydraulicsReport.h"
 #include "hydraulics/window/MotorDataDialog.h"
@@ -67,7 +68,7 @@ const QString kSurfaceCases = QStringLiteral("SURCASES.HTM");
 constexpr int kChartWidth = 540;
 constexpr int kChartHeight = 170;
 
-const units::UnitSet& Units() { return session().UnitSets[1]; }
+const units::UnitSet& Units() { return units::UnitSets()[1]; }
 double UF(Quantity q) { return Units().UnitFactor(q); }
 
 // Entry formats of the boxes (the text shown when a box takes the focus); empty: as typed.
@@ -412,11 +413,10 @@ void HydraulicsWindow::buildBottom(QWidget* area) {
 // ---- loading ---------------------------------------------------------------------------------
 
 HydraulicsEngine HydraulicsWindow::engine() {
-  Session& s = session_;
   work_.Slot = 1;
   // The bit's TFA is the window's own record of the jets, which it writes whenever they change.
   BitRecord* bit = &work_.Cases[1].Bit;
-  return HydraulicsEngine(work_.Inputs[1], work_.Cases[1], work_.State, s.UnitSets[1], [bit] {
+  return HydraulicsEngine(work_.Inputs[1], work_.Cases[1], work_.State, units::UnitSets()[1], [bit] {
     BitRecord copy = *bit;
     return static_cast<double>(TFAOfBitRecord(copy));
   });

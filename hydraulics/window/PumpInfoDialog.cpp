@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {
@@ -15,7 +16,7 @@ PumpInfoDialog::PumpInfoDialog(QWidget* parent)
     : DataSheetDialog(parent, QStringLiteral("frmPumpInfo"), QStringLiteral("PUMP INFORMATION"), PumpInfoFields(),
                       session().context.CurrentBHANumber) {
   build(QString());
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   for (const char* f : {"STROKE1", "STROKE2"})
     if (QLabel* l = headingOf(QString::fromLatin1(f))) l->setText(PumpStrokeHeading(u));
   for (const char* f : {"LINER1", "LINER2"})

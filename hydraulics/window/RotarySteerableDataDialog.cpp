@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {
@@ -26,7 +27,7 @@ RotarySteerableDataDialog::RotarySteerableDataDialog(QWidget* parent)
                       RotarySteerableFields(), RotarySteerableBHA()) {
   build(QStringLiteral("Rotary Steerable Information Card"));
   if (QLabel* dls = headingOf(QStringLiteral("RS_MaxDLS"))) {
-    dls->setText(RotarySteerableDLSLabel(session().UnitSets[1]));
+    dls->setText(RotarySteerableDLSLabel(units::UnitSets()[1]));
     dls->setToolTip(QStringLiteral("To change units, go to JOB INFO / Measurements tab"));
   }
   lblBHA_ = new QLabel(bhaCaption(), this);

@@ -6,6 +6,7 @@
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "core/translate/Translation.h"
+#include "core/units/UnitSet.h"
 #include "jobs/records/Casing.h"
 #include "jobs/records/CasingGrid.h"
 #include "platform/Dialogs.h"
@@ -45,7 +46,7 @@ CasingWindow::CasingWindow(QWidget* parent) : QDialog(parent) {
   work.JobID = jobId_;
   setWindowTitle(QStringLiteral("Casing Profile for: - Job ID = ") + jobId_);
 
-  const units::UnitSet& units = s.UnitSets[1];
+  const units::UnitSet& units = units::UnitSets()[1];
   if (!rows_.setDatabasePath(s.context.JobDatabasePath)) {
     platform::MsgBox(rows_.lastError(), platform::Buttons::OK, platform::Icon::Critical, windowTitle(), 1, this);
   } else {
@@ -69,7 +70,7 @@ CasingWindow::CasingWindow(QWidget* parent) : QDialog(parent) {
 
 CasingWindow::~CasingWindow() = default;
 
-void CasingWindow::setUpColumns() { SetUpCasingColumns(*casingGrid, *casingSizes, session().UnitSets[1]); }
+void CasingWindow::setUpColumns() { SetUpCasingColumns(*casingGrid, *casingSizes, units::UnitSets()[1]); }
 
 void CasingWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

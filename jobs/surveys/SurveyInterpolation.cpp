@@ -9,9 +9,11 @@
 #include "core/format/FieldValue.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyData.h"
 #include "core/survey/SurveyFile.h"
 #include "core/survey/SurveyJob.h"
 #include "core/survey/SurveyTextFile.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 
 namespace kelvane::surveys {
@@ -74,7 +76,7 @@ QString SurveyInterpolation::LoadLinkedSurveyFile() {
   if (linkedFile_.isEmpty() || !QFileInfo::exists(linkedFile_)) return {};
   const QString extension = QFileInfo(linkedFile_).suffix().toUpper();
   if (extension == QLatin1String("SVY")) {
-    survey::Read_Survey_File(s_.Surveys, linkedFile_, true);
+    survey::Read_Survey_File(survey::Surveys(), linkedFile_, true);
     return {};
   }
   if (extension == QLatin1String("SAY")) return QStringLiteral("Use BROWSE to select a .SVY file from which to link");
@@ -84,16 +86,17 @@ QString SurveyInterpolation::LoadLinkedSurveyFile() {
 QString SurveyInterpolation::LinkSurveyFile(const QString& path) {
   QSqlQuery q = db::Exec(db::Open(s_.context.JobDatabasePath), kJobRow, {s_.context.CurrentJobID});
   if (!q.next()) return QStringLiteral("Job number is not registered in the database");
-  if (!survey::Read_Survey_File(s_.Surveys, path, true)) return QStringLiteral("%1 could not be read.").arg(path);
-  survey::SaveSurveysToJob(s_.Surveys, s_.context.JobDatabasePath, s_.context.CurrentJobID);
+  if (!survey::Read_Survey_File(survey::Surveys(), path, true))
+    return QStringLiteral("%1 could not be read.").arg(path);
+  survey::SaveSurveysToJob(survey::Surveys(), s_.context.JobDatabasePath, s_.context.CurrentJobID);
   return {};
 }
 
 QStringList SurveyInterpolation::CurveEntries() const {
   QStringList entries;
-  for (int c = 0; c < kOfferedCurves && s_.Surveys.hasCurve(c); ++c)
-    if (s_.Surveys.Curves[c].CurveLastStation > 0)
-      entries << QStringLiteral("Curve %1, %2").arg(c).arg(s_.Surveys.Curves[c].CurveName);
+  for (int c = 0; c < kOfferedCurves && survey::Surveys().hasCurve(c); ++c)
+    if (survey::Surveys().Curves[c].CurveLastStation > 0)
+      entries << QStringLiteral("Curve %1, %2").arg(c).arg(survey::Surveys().Curves[c].CurveName);
   return entries;
 }
 
@@ -113,18 +116,18 @@ int SurveyInterpolation::ChooseCurveEntry(const QString& entry) {
 }
 
 QString SurveyInterpolation::ImportSurveyTextFile(const QString& path) {
-  s_.Surveys.DLSPer100 = s_.UnitSets[1].RawFactor(units::Quantity::LENGTH) == 1.0f;
+  survey::Surveys().DLSPer100 = units::UnitSets()[1].RawFactor(units::Quantity::LENGTH) == 1.0f;
   if (const QString bad = CheckStationNumbers(path); !bad.isEmpty()) return bad;
   // Read into a copy: curve 0 changes only when the whole file was read.
-  survey::SurveyCurve curve = s_.Surveys.Curves[0];
+  survey::SurveyCurve curve = survey::Surveys().Curves[0];
   if (const QString why = survey::ReadSurveyTextFile(path, curve); !why.isEmpty()) return why;
   // The file gives positions; the tool faces and doglegs the interpolation needs are worked
   // out from its stations, starting where its first station lies.
   curve.CurveTieOn[survey::kTieOnEast] = curve.StationEast[0];
   curve.CurveTieOn[survey::kTieOnNorth] = curve.StationNorth[0];
   curve.CurveTieOn[survey::kTieOnTVD] = curve.StationTVD[0];
-  s_.Surveys.Curves[0] = curve;
-  s_.Surveys.CalcSurveyCurve(0, 0, curve.CurveLastStation);
+  survey::Surveys().Curves[0] = curve;
+  survey::Surveys().CalcSurveyCurve(0, 0, curve.CurveLastStation);
   s_.SelectedSurveyCurve = 0;
   WriteINI(kSettingsFile, QStringLiteral("Database"), kLastSurveyFileKey, path);
   return {};
@@ -139,9 +142,10 @@ int SurveyInterpolation::InterpolateBhaSurveys() {
   survey::LoadBitToSensor(s_.context.JobDatabasePath, s_.context.CurrentJobID, bitToSensor);
   survey::BitToSensorByBha() = bitToSensor;
   const int curve = CurveInUse();
-  if (s_.Surveys.hasCurve(curve)) s_.Surveys.CalcSurveyCurve(0, curve, s_.Surveys.Curves[curve].CurveLastStation);
+  if (survey::Surveys().hasCurve(curve))
+    survey::Surveys().CalcSurveyCurve(0, curve, survey::Surveys().Curves[curve].CurveLastStation);
   const int rows =
-      survey::WriteActivitySurveys(s_.Surveys, curve, s_.context.JobDatabasePath, s_.context.CurrentJobID,
+      survey::WriteActivitySurveys(survey::Surveys(), curve, s_.context.JobDatabasePath, s_.context.CurrentJobID,
                                    s_.context.CurrentBHANumber, bitToSensor, survey::SurveyRowRule::KeepNearSurvey);
   if (rows == 0)
     MsgBox(QStringLiteral("There are no Slide records available for this BHA"), Buttons::OK, Icon::Information);

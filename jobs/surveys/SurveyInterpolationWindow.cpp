@@ -18,6 +18,7 @@
 #include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyData.h"
 #include "platform/Dialogs.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/translate/TranslateForm.h"
@@ -219,7 +220,7 @@ void SurveyInterpolationWindow::CurveChosen() {
 }
 
 void SurveyInterpolationWindow::fillStationGrid(int curve) {
-  const survey::SurveyCurveSet& set = session().Surveys;
+  const survey::SurveyCurveSet& set = survey::Surveys();
   if (!set.hasCurve(curve)) return;
   const survey::SurveyCurve& c = set.Curves[curve];
   const int last = std::min<int>(c.CurveLastStation, c.capacity() - 1);
@@ -292,7 +293,7 @@ void SurveyInterpolationWindow::Import() {
 }
 
 void SurveyInterpolationWindow::showImportLabels() {
-  const survey::SurveyCurve& c = session().Surveys.Curves[0];
+  const survey::SurveyCurve& c = survey::Surveys().Curves[0];
   importLabels[0]->setText(QStringLiteral("File: ") + lastSurveyFile());
   importLabels[1]->setText(QStringLiteral("Wellpath: ") + c.CurveName);
   importLabels[2]->setText(QStringLiteral("Type survey: ") + c.CurveSurveyType);

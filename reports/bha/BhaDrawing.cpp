@@ -15,6 +15,7 @@
 #include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/Report.h"
 
@@ -328,7 +329,7 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
   }
   if (args.bottomEdge > 0) y = args.bottomEdge - layout.height;
 
-  const units::UnitSet& unitSet = session().UnitSets[1];
+  const units::UnitSet& unitSet = units::UnitSets()[1];
   const QString sizePicture = unitSet.UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.000") : QStringLiteral("#.0");
   const QString odLabel = unitSet.UnitLabel(Quantity::OD);
   const QString lengthLabel = unitSet.UnitLabel(Quantity::LENGTH);

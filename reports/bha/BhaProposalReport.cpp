@@ -8,6 +8,7 @@
 #include "core/format/Number.h"
 #include "core/hydraulics/Geometry.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "reports/bha/RunLayout.h"
 #include "reports/bha/WellHeader.h"
 #include "ui/report/Logos.h"
@@ -134,7 +135,7 @@ void BhaProposalReport::ReportStart() {
 void BhaProposalReport::ReportHeader_Format() {
   const Session& s = session();
   const SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   int jets = 0;
   QSqlQuery info;

@@ -3,6 +3,7 @@
 #include "core/hydraulics/Summary.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "ui/report/engine/Report.h"
 
 namespace kelvane::bha {
@@ -17,7 +18,7 @@ QString DiameterFormat(const QString& stored, double factor) {
 }
 
 void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports::Field& odBox) {
-  const units::UnitSet& unitSet = session().UnitSets[1];
+  const units::UnitSet& unitSet = units::UnitSets()[1];
   auto apply = [&report](reports::Field& box, double factor) {
     box.outputFormat = DiameterFormat(report.fieldText(box.dataField), factor);
     box.setValue(box.value);
@@ -27,10 +28,9 @@ void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports
 }
 
 float GetJarweight(float mudWeight, float& total) {
-  Session& s = session();
   hydraulics::HydraulicsWorkspace& work = hydraulics::workspace();
   work.Slot = 1;
-  const units::UnitSet& unitSet = s.UnitSets[1];
+  const units::UnitSet& unitSet = units::UnitSets()[1];
   const float density = float(unitSet.UnitFactor(Quantity::DENSITY));
   const double weightFactor = unitSet.UnitFactor(Quantity::WEIGHT);
   // Steel of 490 lb/ft³ in mud of the given weight in lb/gal, 7.48 gallons to the cubic foot.

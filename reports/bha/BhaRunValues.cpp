@@ -11,6 +11,7 @@
 #include "core/format/Number.h"
 #include "core/hydraulics/Formulas.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/summary/SummaryTables.h"
 #include "ui/report/engine/Report.h"
@@ -151,7 +152,7 @@ QString TimeInOutText(const QVariant& stored) {
 }
 
 double BitDropInJobUnits(double mudWeight, double flow, double tfa) {
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   auto oilfield = [&](double value, Quantity q) {
     const double f = u.UnitFactor(q);
     return f == 0 ? value : value / f;
@@ -163,7 +164,7 @@ double BitDropInJobUnits(double mudWeight, double flow, double tfa) {
 QString BitDropText(double mudWeight, double flow, double tfa, bool blankBeforeUnit) {
   // Without a flow there is no drop to print ("0PSI @  GPM" says nothing).
   if (tfa == 0 || flow == 0) return QStringLiteral("N/A");
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   return Format(BitDropInJobUnits(mudWeight, flow, tfa), QStringLiteral("0")) +
          (blankBeforeUnit ? QStringLiteral(" ") : QString()) + u.UnitName(Quantity::PRESSURE) + QStringLiteral(" @ ") +
          Format(flow, QStringLiteral("#")) + u' ' + u.UnitName(Quantity::FLOWRATE);

@@ -11,6 +11,7 @@
 #include "core/format/Number.h"
 #include "core/hydraulics/Geometry.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "reports/bha/BhaRunValues.h"
 #include "reports/bha/RunLayout.h"
 #include "reports/bha/WellHeader.h"
@@ -238,7 +239,7 @@ void DetailedBhaReport::ReportStart() {
 void DetailedBhaReport::ReportHeader_Format() {
   Session& s = session();
   SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   auto label = [this](const char* name) -> Label& { return get<Label>(QLatin1String(name)); };
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   label("Label108").text =

@@ -10,6 +10,7 @@
 #include "core/hydraulics/Geometry.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "reports/bha/BhaReportHelpers.h"
 #include "reports/bha/BhaRunValues.h"
@@ -178,7 +179,7 @@ DetailedBhaReportLayout2::DetailedBhaReportLayout2() : BhaRunReport(QStringLiter
 
 void DetailedBhaReportLayout2::ReportStart() {
   Session& s = session();
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   units::LoadJobUnits(0);
   hydraulics::LoadBHAItems(s.context.CurrentBHANumber, 1, false);
   StartRun();
@@ -208,7 +209,7 @@ void DetailedBhaReportLayout2::ReportStart() {
 void DetailedBhaReportLayout2::ReportHeader_Format() {
   Session& s = session();
   const SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   auto label = [this](const char* name) -> Label& { return get<Label>(QLatin1String(name)); };
   label("PageCaption").text = ReadINI(kSettingsFile, QStringLiteral("Database"), QStringLiteral("Directional Company"));
 

@@ -11,6 +11,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "reports/bha/BhaDrawing.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/Report.h"
@@ -109,7 +110,7 @@ const QVector<HorizontalDrawings::Item>& HorizontalDrawings::items(const QString
 
 void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, HorizontalDrawings& run) {
   const SessionContext& c = session().context;
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   reports::Page* page = report.currentPage();
   if (!page || !strip.isValid()) return;
   QStringList& failures = run.failures;

@@ -9,6 +9,7 @@
 #include "core/format/Number.h"
 #include "core/hydraulics/Geometry.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "reports/bha/BhaRunValues.h"
 #include "reports/bha/RunLayout.h"
@@ -265,7 +266,7 @@ void ToolRunReport::ReportStart() {
 void ToolRunReport::ReportHeader_Format() {
   Session& s = session();
   const SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   const bool motor = tool_ == Tool::Motor;
   auto label = [this](const char* name) -> Label& { return get<Label>(QLatin1String(name)); };
   label("PageCaption").text = motor ? QStringLiteral("Mud Motor Report") : QStringLiteral("Rotary Steerable Report");

@@ -12,6 +12,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Messages.h"
 
 namespace kelvane {
@@ -50,7 +51,7 @@ QString GetJetsText(const FieldReader& record) {
   const int count = std::clamp(int(Val(record(QStringLiteral("NUMJETS")))), 0, 10);
   QVector<double> sizes;
   for (int i = 1; i <= count; ++i) sizes << Val(record(QStringLiteral("Jet%1").arg(i)));
-  return JetsText(sizes, session().UnitSets[1].UnitFactor(Quantity::JETS));
+  return JetsText(sizes, units::UnitSets()[1].UnitFactor(Quantity::JETS));
 }
 
 QString LegalLocationText(const FieldReader& job) {
@@ -72,14 +73,6 @@ QString LegalLocationText(const FieldReader& job) {
            Text(job, QStringLiteral("CA_ESC")).trimmed();
   }
   return QString();
-}
-
-QString GetLegalLocation() {
-  const SessionContext& c = session().context;
-  QSqlDatabase db = db::Open(c.JobDatabasePath);
-  QSqlQuery q = db::Exec(db, QStringLiteral("Select * from tbljob where [job id] = ?"), {c.CurrentJobID});
-  if (!q.next()) return QString();
-  return LegalLocationText([&q](const QString& field) { return GetFieldValue(q, field); });
 }
 
 LegalLocationCaption LegalLocationOf(const FieldReader& job) {

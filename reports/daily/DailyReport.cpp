@@ -9,6 +9,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/daily/DailySubReports.h"
 #include "reports/daily/Layout.h"
@@ -274,7 +275,7 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
 
 void DailyReport::ReportStart() {
   Session& s = session();
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   // 1. Whether the job's costs are printed.
   s.reportOptions.ShowCostFlag =
       int(Val(ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"))));

@@ -12,6 +12,7 @@
 #include "core/hydraulics/Geometry.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/daily/DailySubReports.h"
 #include "reports/daily/Layout.h"
@@ -58,7 +59,7 @@ double GallonsPerStroke(double efficiency, double liner, double stroke) {
 }
 
 float GetGalperStroke(float efficiency, float liner, float stroke) {
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   const double f = u.UnitFactor(Quantity::ID);
   const double gallons = GallonsPerStroke(efficiency, liner / f, stroke / f);
   return float(gallons * (u.UnitFactor(Quantity::DENSITY) != 1.0 ? 3.78544 : 1.0));
@@ -353,7 +354,7 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
 void DailyReportLayout2::ReportStart() {
   Session& s = session();
   SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   StartOrientation(Orientation::Portrait, true);
   get<Label>(QStringLiteral("Label157")).text = QStringLiteral("Liner ") + u.UnitName(Quantity::ID);
   get<Label>(QStringLiteral("Label158")).text = QStringLiteral("Stroke ") + u.UnitName(Quantity::ID);
@@ -488,7 +489,7 @@ void DailyReportLayout2::ReportStart() {
 void DailyReportLayout2::formatTitle() {
   Session& s = session();
   const SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
   LoadReportLogo(get<Image>(QStringLiteral("Image2")));
   label("Label1").text = s.reportOptions.CurrentReportTitle;

@@ -11,6 +11,7 @@
 #include "core/format/Number.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Messages.h"
 #include "reports/daily/ReportDayRows.h"
 
@@ -76,7 +77,7 @@ bool CasingReportDaily::FetchData() {
   const auto& table = hydraulics::workspace().Cases[1].CasingTable;
   if (next_ >= kCasingPoints || table[next_].Size.isEmpty()) return false;
   const CasingPoint& p = table[next_++];
-  const units::UnitSet& u = session().UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   const double od = u.UnitFactor(Quantity::OD);
   QString size = p.Size;
   if (od != 1.0) size += u'-' + Format(double(FractionToNumber(p.Size)) * od, QStringLiteral("#.0"));

@@ -11,6 +11,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 
 namespace kelvane::daily {
 
@@ -129,7 +130,7 @@ void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, 
   using units::Quantity;
   const Session& s = session();
   const SessionContext& c = s.context;
-  const units::UnitSet& u = s.UnitSets[1];
+  const units::UnitSet& u = units::UnitSets()[1];
   auto label = [&](const char* name) -> Label& { return report.get<Label>(QString::fromLatin1(name)); };
 
   const DayStatisticsTexts st = FormatDayStatistics(activity::SummaryTable().at(SummaryEntry::ReportDay()));

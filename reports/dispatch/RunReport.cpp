@@ -11,6 +11,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/survey/SurveyData.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "reports/common/TranslateReport.h"
@@ -374,7 +375,7 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
         // them (the report tab has said so) the sheet is printed as the slide sheet it is.
         s.reportOptions.CurrentReportTitle =
             QStringLiteral("Slide Report for BHA #  ") + BhaText() +
-            (s.Surveys.Curves[0].present() ? QStringLiteral(" with Surveys included") : QString());
+            (survey::Surveys().Curves[0].present() ? QStringLiteral(" with Surveys included") : QString());
         break;
       case rptDaily:
       case rptDaily2:

@@ -2,7 +2,9 @@
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyData.h"
 #include "core/survey/SurveyTextFile.h"
+#include "core/units/UnitSet.h"
 #include "platform/Messages.h"
 #include "reports/daily/ReportDayRows.h"
 #include "reports/slide/SlideSurveys.h"
@@ -26,10 +28,10 @@ void SlideReportWithSurveys::ReportStart() {
   const SessionContext& c = s.context;
   // One course length for the whole sheet, from the job's units: the stations' DLS is worked
   // out in the same unit as the log's.
-  const bool dlsPer100 = s.UnitSets[1].UnitFactor(Quantity::LENGTH) == 1.0;
-  s.Surveys.DLSPer100 = dlsPer100;
-  const survey::SurveyCurve& curve0 = s.Surveys.Curves[0];
-  if (curve0.present()) s.Surveys.CalcSurveyCurve(0, 0, curve0.CurveLastStation);
+  const bool dlsPer100 = units::UnitSets()[1].UnitFactor(Quantity::LENGTH) == 1.0;
+  survey::Surveys().DLSPer100 = dlsPer100;
+  const survey::SurveyCurve& curve0 = survey::Surveys().Curves[0];
+  if (curve0.present()) survey::Surveys().CalcSurveyCurve(0, 0, curve0.CurveLastStation);
 
   startSheet();
   startLook();

@@ -11,6 +11,7 @@
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyTextFile.h"
 #include "core/translate/Translation.h"
+#include "core/units/UnitSet.h"
 #include "platform/Messages.h"
 #include "reports/common/HeaderValues.h"
 #include "reports/daily/Layout.h"
@@ -271,7 +272,8 @@ void SlideSheet::startSheet() {
                          {c.CurrentJobID, int(c.CurrentBHANumber)});
   const bool found = m.next();
   auto motor = [&](const char* field) { return found ? GetFieldValue(m, QString::fromLatin1(field)) : QVariant(); };
-  const QString od = s.UnitSets[1].UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.00") : QStringLiteral("#.0");
+  const QString od =
+      units::UnitSets()[1].UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.00") : QStringLiteral("#.0");
   label("txtMotorDesc").text = motor("Motor Description").toString();
   label("txtPadOD").text = Format(motor("Motor Pad OD"), od);
   label("txtNBStab").text = Format(motor("L_Stab_OD"), od);
@@ -324,7 +326,7 @@ void SlideSheet::formatReportFooter() {
                                                             : SummaryEntry::ForBha(s.context.CurrentBHANumber));
   const double r = e.RotaryDepthDrilled, sl = e.SlideDepthDrilled, t = e.TotalDepthDrilled;
   const double hr = e.RotaryHours, hs = e.SlideHours;
-  const QString unit = u' ' + s.UnitSets[1].UnitLabel(Quantity::LENGTH);
+  const QString unit = u' ' + units::UnitSets()[1].UnitLabel(Quantity::LENGTH);
   auto label = [this](const char* name) -> Label& { return get<Label>(QString::fromLatin1(name)); };
 
   Shape& box = get<Shape>(QStringLiteral("TotalsBox"));

@@ -14,6 +14,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 #include "tests/assets/AssetsFixture.h"
 #include "tests/support/OwnFolder.h"
@@ -47,7 +48,7 @@ struct InventoryFixture : kelvane::test::JobDatabaseTest {
     schema::InsertStandardRows(fx.db());
     fx.exec(QString::fromLatin1(kRows));
     session().context.CurrentJobID = QStringLiteral("J1");
-    units::UnitSet& u = session().UnitSets[1];
+    units::UnitSet& u = units::UnitSets()[1];
     u.SetUnitLabel(units::Quantity::WEIGHT, QStringLiteral("kg"));
     u.SetUnitLabel(units::Quantity::LENGTH, QStringLiteral("m"));
     u.SetUnitLabel(units::Quantity::OD, QStringLiteral("mm"));

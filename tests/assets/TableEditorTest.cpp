@@ -13,6 +13,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 #include "tests/assets/AssetsFixture.h"
 #include "ui/grid/DataGrid.h"
@@ -207,7 +208,7 @@ TEST_F(EditorFixture, ClosingEnablesTheWindowTheTableNames) {
 }
 
 TEST_F(EditorFixture, DrillPipeCatalogueRefreshesItsJobUnitColumnsOnClose) {
-  units::UnitSet& set = session().UnitSets[1];
+  units::UnitSet& set = units::UnitSets()[1];
   set.SetFactor(units::Quantity::WEIGHT, 1.488164f);
   set.SetFactor(units::Quantity::LENGTH, 1.0f);
   set.SetFactor(units::Quantity::OD, 25.4f);

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "core/db/Database.h"
+#include "core/units/UnitSet.h"
 #include "hydraulics/window/MotorDataDialog.h"
 #include "hydraulics/window/PumpInfoDialog.h"
 #include "hydraulics/window/RotarySteerableDataDialog.h"
@@ -22,7 +23,7 @@ class DataSheetTest : public test::HydraulicsJobTest {
     HydraulicsJobTest::SetUp();
     Session& s = session();
     s.context.CurrentBHANumber = 2;
-    units::UnitSet& u = s.UnitSets[1];
+    units::UnitSet& u = units::UnitSets()[1];
     for (Quantity q : {Quantity::OD, Quantity::ID}) {
       u.SetUnitName(q, QStringLiteral("In."));
       u.SetUnitLabel(q, QStringLiteral("In."));
@@ -47,7 +48,7 @@ class DataSheetTest : public test::HydraulicsJobTest {
 };
 
 TEST_F(DataSheetTest, PumpInformationSavesAndChecksItsNumbers) {
-  session().UnitSets[1].SetUnitLabel(Quantity::ID, QStringLiteral("mm"));
+  units::UnitSets()[1].SetUnitLabel(Quantity::ID, QStringLiteral("mm"));
   PumpInfoDialog d;
   ASSERT_TRUE(d.loaded());
   EXPECT_EQ(d.windowTitle(), QStringLiteral("PUMP INFORMATION"));
@@ -132,7 +133,7 @@ TEST_F(DataSheetTest, MotorDataSaveFailureKeepsTheDialogAndItsData) {
 TEST_F(DataSheetTest, RotarySteerableOfNoBHAOpensTheFirstWithoutChangingTheCurrentOne) {
   Session& s = session();
   s.context.CurrentBHANumber = 0;
-  s.UnitSets[1].SetFactor(Quantity::LENGTH, 0.3048f);
+  units::UnitSets()[1].SetFactor(Quantity::LENGTH, 0.3048f);
   RotarySteerableDataDialog d;
   ASSERT_TRUE(d.loaded());
   EXPECT_EQ(d.bhaCaption(), QStringLiteral("Current BHA#  1"));

@@ -12,6 +12,7 @@
 #include "core/hydraulics/Workspace.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 #include "tests/hydraulics/JobFixture.h"
 
@@ -145,7 +146,7 @@ TEST_F(BHALoadingTest, ItemsInOilfieldUnitsWithTheirToolTypes) {
   sql(QString::fromUtf8(insert),
       {4, QStringLiteral("Subs"), QStringLiteral("No size"), QStringLiteral(""), QStringLiteral(""), 0, 0});
   // A job in millimetres, metres and kilograms.
-  units::UnitSet& u = session().UnitSets[1];
+  units::UnitSet& u = units::UnitSets()[1];
   u.SetFactor(Quantity::OD, 25.4f);
   u.SetFactor(Quantity::ID, 25.4f);
   u.SetFactor(Quantity::LENGTH, 0.3048f);

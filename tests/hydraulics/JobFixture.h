@@ -10,6 +10,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,7 +30,7 @@ class HydraulicsJobTest : public ::testing::Test {
     Session& s = session();
     s.context.JobDatabasePath = path_;
     s.context.CurrentJobID = QStringLiteral("J1");
-    for (units::Quantity q : units::kAllQuantities) s.UnitSets[1].SetFactor(q, 1);
+    for (units::Quantity q : units::kAllQuantities) units::UnitSets()[1].SetFactor(q, 1);
   }
   void TearDown() override {
     db_ = QSqlDatabase();

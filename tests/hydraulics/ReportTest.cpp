@@ -15,6 +15,7 @@
 #include "core/hydraulics/Workspace.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "hydraulics/report/HydraulicsReport.h"
 #include "platform/Dialogs.h"
 #include "tests/hydraulics/JobFixture.h"
@@ -32,7 +33,7 @@ class HydraulicsReportTest : public test::HydraulicsJobTest {
     HydraulicsJobTest::SetUp();
     Session& s = session();
     s.context.CurrentBHANumber = 1;
-    units::UnitSet& u = s.UnitSets[1];
+    units::UnitSet& u = units::UnitSets()[1];
     s.display.SchemeColors.fill(0xFFFF00);
     for (Quantity q : units::kAllQuantities) {
       u.SetFactor(q, 1);
@@ -321,8 +322,7 @@ TEST_F(HydraulicsReportTest, TheTablesAgreeOnTheTotalPressureAndTheDrillPipe) {
 }
 
 TEST_F(HydraulicsReportTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisationShowIt) {
-  Session& s = session();
-  s.UnitSets[1].SetFactor(Quantity::IMPACT, 0.444822162f);  // daN
+  units::UnitSets()[1].SetFactor(Quantity::IMPACT, 0.444822162f);  // daN
   HydraulicsReport report;
   report.BindToCurrentBHA();
   report.Run();
@@ -336,7 +336,7 @@ TEST_F(HydraulicsReportTest, ImpactForceInTheJobsUnitAsTheSummaryAndTheOptimisat
   const QString all = texts.join(QLatin1Char('|'));
   EXPECT_TRUE(all.contains(
       QStringLiteral("MAX. IMPACT :") +
-      Format(ToJobUnits(hydraulics::workspace().State.Optimisation.MaxImpact, s.UnitSets[1], Quantity::IMPACT),
+      Format(ToJobUnits(hydraulics::workspace().State.Optimisation.MaxImpact, units::UnitSets()[1], Quantity::IMPACT),
              QStringLiteral("#."))));
 }
 

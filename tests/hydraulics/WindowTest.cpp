@@ -23,6 +23,7 @@
 #include "core/hydraulics/Jets.h"
 #include "core/hydraulics/MudProps.h"
 #include "core/hydraulics/Workspace.h"
+#include "core/units/UnitSet.h"
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "ui/grid/DataGrid.h"
@@ -44,7 +45,7 @@ class HydraulicsWindowTest : public test::HydraulicsJobTest {
     HydraulicsJobTest::SetUp();
     Session& s = session();
     s.context.CurrentBHANumber = 1;
-    units::UnitSet& u = s.UnitSets[1];
+    units::UnitSet& u = units::UnitSets()[1];
     const char* labels[][2] = {{"LENGTH", "Ft"},       {"OD", "In."},       {"ID", "In."},       {"FLOWRATE", "GPM"},
                                {"DENSITY", "Lbs/gal"}, {"PRESSURE", "PSI"}, {"WEIGHT", "lbf"},   {"TFA", "Sq In."},
                                {"HHP", "HP"},          {"IMPACT", "Lbs"},   {"VISCOSITY", "cP"}, {"JETS", "32 nds"},
@@ -369,7 +370,7 @@ TEST_F(HydraulicsWindowTest, MetricJobShowsItsOilfieldTwinInItsUnits) {
   field.close();
 
   // The same job stored in metric units.
-  units::UnitSet& u = session().UnitSets[1];
+  units::UnitSet& u = units::UnitSets()[1];
   const struct {
     Quantity q;
     float f;

@@ -15,6 +15,7 @@
 #include "core/format/Format.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "jobs/records/Casing.h"
 #include "jobs/records/CasingWindow.h"
 #include "jobs/records/PipeTally.h"
@@ -46,7 +47,7 @@ struct CasingTallyTest : ::testing::Test {
         "INSERT INTO tblJOB ([Job ID], Country) VALUES ('U-1', 'USA')"));
     session().context.JobDatabasePath = jdb.path();
     session().context.CurrentJobID = QStringLiteral("A-1");
-    session().UnitSets[1].SetUnitLabel(units::Quantity::LENGTH, QStringLiteral("ft"));
+    units::UnitSets()[1].SetUnitLabel(units::Quantity::LENGTH, QStringLiteral("ft"));
   }
   void TearDown() override { ResetSession(); }
   void addCasing(double setDepth, const QVariant& runAfter, const QString& size = QStringLiteral("9 5/8")) {

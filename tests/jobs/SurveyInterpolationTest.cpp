@@ -21,9 +21,11 @@
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyData.h"
 #include "core/survey/SurveyFile.h"
 #include "core/survey/SurveyJob.h"
 #include "core/survey/SurveyTextFile.h"
+#include "core/units/UnitSet.h"
 #include "jobs/surveys/SurveyInterpolation.h"
 #include "jobs/surveys/SurveyInterpolationWindow.h"
 #include "tests/jobs/ExchangeFixture.h"
@@ -78,7 +80,7 @@ class SurveyInterpolationTest : public test::ExchangeFixture {
     Session& s = session();
     s.context.CurrentJobID = "J1";
     s.context.CurrentBHANumber = 1;
-    s.UnitSets[1].SetFactor(units::Quantity::LENGTH, 1.0f);  // feet
+    units::UnitSets()[1].SetFactor(units::Quantity::LENGTH, 1.0f);  // feet
     survey::BitToSensorByBha().clear();
   }
 
@@ -179,7 +181,7 @@ TEST_F(SurveyInterpolationTest, BitToSensorPlacesSurveysAtTheNearestStation) {
 TEST_F(SurveyInterpolationTest, ALinkedFileFollowsTheChosenCurve) {
   AddRows(1, {{"06:00", "Drilling", 1050, {}, {}, {}, {}}});
   // Curve 0 is a vertical well; curve 2, the chosen one, the build of the fixture.
-  survey::SurveyCurveSet& set = session().Surveys;
+  survey::SurveyCurveSet& set = survey::Surveys();
   SurveyInterpolation rules;
   ASSERT_TRUE(rules.Load());
   Import(rules);  // puts the build into curve 0 ...
@@ -227,7 +229,7 @@ TEST_F(SurveyInterpolationTest, ABhaWithoutRowsAndAFailedWriteChangeNothing) {
 TEST_F(SurveyInterpolationTest, SurveyTextFilesReadAsPickedAndCheckedWhole) {
   SurveyInterpolation rules;
   ASSERT_TRUE(rules.Load());
-  const survey::SurveyCurve& curve0 = session().Surveys.Curves[0];
+  const survey::SurveyCurve& curve0 = survey::Surveys().Curves[0];
   for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n")}) {
     ASSERT_EQ(rules.ImportSurveyTextFile(SayFile("lines.say", SurveyText("JOB J1", 5, eol))), QString());
     EXPECT_EQ(curve0.CurveLastStation, 4);
@@ -316,14 +318,14 @@ TEST_F(SurveyInterpolationTest, WindowImportsOnlySurveyTextFiles) {
   for (const platform::DialogRecord& r : platform::Dialogs::history()) kinds << r.kind;
   EXPECT_EQ(kinds, (QStringList{"OpenFile", "Beep", "MsgBox"}));
   EXPECT_EQ(platform::Dialogs::history().last().text, "This will only import a Torvish.say file");
-  EXPECT_EQ(session().Surveys.Curves[0].CurveLastStation, 0);
+  EXPECT_EQ(survey::Surveys().Curves[0].CurveLastStation, 0);
   EXPECT_EQ(window.stationGrid->recordCount(), 0);
   EXPECT_EQ(ReadINI(kSettingsFile, "Database", "Lastsurveyfile"), "");
 
   // The extension in capitals is a survey text file too.
   platform::Dialogs::script({}, {upper});
   QTest::mouseClick(window.Import_, Qt::LeftButton);
-  EXPECT_EQ(session().Surveys.Curves[0].CurveName, "JOB UPPER");
+  EXPECT_EQ(survey::Surveys().Curves[0].CurveName, "JOB UPPER");
   EXPECT_EQ(window.stationGrid->recordCount(), 5);
 }
 
@@ -337,7 +339,7 @@ TEST_F(SurveyInterpolationTest, WindowListsTheLinkedFilesCurves) {
   const QString svy = folders_.root() + "/linked.svy";
   ASSERT_TRUE(survey::Read_Survey_File(file, svy, false));
   db::Exec(jobDb(), "UPDATE tblJOB SET TypeImport = 0, TorvishFile = ?, SURVCURVE = 12 WHERE [Job ID] = 'J1'", {svy});
-  session().Surveys = survey::SurveyCurveSet();
+  survey::Surveys() = survey::SurveyCurveSet();
 
   SurveyInterpolationWindow window;
   QStringList entries;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/units/UnitSet.h"
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MwdRunSheet.h"
 #include "reports/common/TranslateReport.h"
@@ -25,9 +26,9 @@ class MWDSheet : public MWDJobTest {
   void SetUp() override {
     MWDJobTest::SetUp();
     Session& s = session();
-    s.UnitSets[1].SetUnitLabel(units::Quantity::LENGTH, "ft");
-    s.UnitSets[1].SetUnitLabel(units::Quantity::DENSITY, "ppg");
-    s.UnitSets[1].SetUnitLabel(units::Quantity::FLOWRATE, "gpm");
+    units::UnitSets()[1].SetUnitLabel(units::Quantity::LENGTH, "ft");
+    units::UnitSets()[1].SetUnitLabel(units::Quantity::DENSITY, "ppg");
+    units::UnitSets()[1].SetUnitLabel(units::Quantity::FLOWRATE, "gpm");
     s.context.CurrentBHANumber = 2;
     s.display.SchemeColors = {0x800000, 0xFFFFFF, 0xC0C0C0, 0, 0xE0E0FF, 0, 0x404040, 0xFFFFFF, 0xF0F0F0};
     s.context.CurrentMWDRun = 1;

@@ -17,6 +17,7 @@
 #include "core/schema/ToolGroups.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "platform/Dialogs.h"
 #include "reports/bha/BhaRunValues.h"
@@ -235,7 +236,7 @@ QStringList Overprints(const Page& page, int margin = 540, int topMargin = 540) 
 
 TEST(BhaRunValues, BitDropConvertsTheJobUnitsFirst) {
   ResetSession();
-  units::UnitSet& u = session().UnitSets[1];
+  units::UnitSet& u = units::UnitSets()[1];
   for (units::Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
   // 3 x 12/32 nozzles: TFA 0.3313 sq in; 12 ppg at 400 gpm.
   const double tfa = 3 * 12.0 * 12 / 1024 * 0.7853975;

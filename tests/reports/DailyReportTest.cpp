@@ -11,6 +11,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CommonReport.h"
 #include "reports/daily/DailyReport.h"
@@ -102,7 +103,7 @@ QStringList DayRows() {
 }
 
 void SetOilfieldUnits(float length = 1, float od = 1, float weight = 1) {
-  units::UnitSet& u = session().UnitSets[1];
+  units::UnitSet& u = units::UnitSets()[1];
   for (Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
   u.SetFactor(Quantity::LENGTH, length);
   u.SetFactor(Quantity::OD, od);
@@ -521,7 +522,7 @@ TEST_F(DailyFixture, AssemblyTotalsGiveTheBhaInTheHoleItsDayFigures) {
 
 TEST(PumpOutput, GallonsAndLitresPerStroke) {
   ResetSession();
-  units::UnitSet& u = session().UnitSets[1];
+  units::UnitSet& u = units::UnitSets()[1];
   for (Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
   EXPECT_NEAR(daily::GetGalperStroke(0.95f, 6.5f, 12), 4.9125, 1e-3);
   EXPECT_NEAR(daily::GallonsPerStroke(0.95, 6.5, 12) / 42, 0.117, 5e-4);
@@ -547,9 +548,9 @@ TEST_F(DailyFixture, SecondLayoutPrintsTheBhaInTheHoleAndThePumps) {
   db::Exec(db,
            "UPDATE tbljobdateitems SET [BHA#] = 2 WHERE DATE = '2026-03-10' AND [START TIME] IN ('04:00', '06:00')");
   activity::JobActivityStats(db, "KV-2417");
-  session().UnitSets[1].SetUnitName(Quantity::ID, "in");
-  session().UnitSets[1].SetUnitName(Quantity::OD, "in");
-  session().UnitSets[1].SetUnitName(Quantity::TFA, "in²");
+  units::UnitSets()[1].SetUnitName(Quantity::ID, "in");
+  units::UnitSets()[1].SetUnitName(Quantity::OD, "in");
+  units::UnitSets()[1].SetUnitName(Quantity::TFA, "in²");
   session().reportOptions.ShowCostFlag = -1;
   session().context.CurrentBHANumber = 1;
   QString time = "0600";

@@ -16,6 +16,7 @@
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyData.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
 #include "reports/common/CommonReport.h"
@@ -242,8 +243,8 @@ TEST_F(JobFixture, ReportTimeTitlesAndRecordSources) {
   // The title claims the surveys only when curve 0 holds some.
   ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
   EXPECT_EQ(session().reportOptions.CurrentReportTitle, "Slide Report for BHA #   5");
-  session().Surveys.Curves[0].CurveLastStation = 1;
-  session().Surveys.Curves[0].StationMD[1] = 100;
+  survey::Surveys().Curves[0].CurveLastStation = 1;
+  survey::Surveys().Curves[0].StationMD[1] = 100;
   ASSERT_TRUE(RunReport(rptToCombined, rptSlideBHASurveys, time));
   EXPECT_EQ(session().reportOptions.CurrentReportTitle, "Slide Report for BHA #   5 with Surveys included");
   EXPECT_EQ(session().reportOptions.SurveyScopeBHA, 1);

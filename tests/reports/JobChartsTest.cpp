@@ -9,6 +9,7 @@
 #include "core/activity/ActivityQueries.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "reports/charts/JobCharts.h"
 #include "reports/charts/JobChartsReport.h"
@@ -120,7 +121,7 @@ TEST_F(JobCharts, TheJobsOwnLengthUnitLeavesTheProgramsUnitsAlone) {
   job.activity("2026-11-01", "06:00", "10:00", "Drilling", 300, 420, 1);
   // The program works in feet; the job is in metres.
   units::LoadJobUnitRows({{"LENGTH", 1.0, "ft"}});
-  const auto before = session().UnitSets;
+  const auto before = units::UnitSets();
   job.exec(
       "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES (?, 'LENGTH', 'm', "
       "'0.3048', 'm')",
@@ -133,7 +134,7 @@ TEST_F(JobCharts, TheJobsOwnLengthUnitLeavesTheProgramsUnitsAlone) {
   QString time;
   ChartsReport() = std::make_shared<JobChartsReport>();
   ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
-  EXPECT_TRUE(session().UnitSets == before);
+  EXPECT_TRUE(units::UnitSets() == before);
   ChartsReport().reset();
 
   // Factor exactly 1: feet.

@@ -37,6 +37,8 @@
 #include "core/schema/ToolGroups.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/survey/SurveyData.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "hydraulics/mwd/MWDReports.h"
 #include "hydraulics/mwd/MWDRun.h"
@@ -366,7 +368,7 @@ class LateralJob : public ::testing::Test {
         "('R. Castillo', 'Lead Directional', ?, '2026-04-04'), ('M. Oduya', 'MWD Operator', ?, '2026-04-02')",
         {kJob, kJob, kJob});
     // The job's surveys as the survey window leaves them in curve 0.
-    survey::SurveyCurve& curve = session().Surveys.Curves[0];
+    survey::SurveyCurve& curve = survey::Surveys().Curves[0];
     const double stations[][3] = {{0, 0, 0},           {9400, 61.8, 181.0},  {9512, 64.8, 181.5},
                                   {9800, 73.0, 182.2}, {10212, 89.6, 183.1}, {10730, 90.0, 183.6},
                                   {11400, 89.8, 183.9}};
@@ -408,7 +410,7 @@ class LateralJob : public ::testing::Test {
     exec("UPDATE tbljobdate SET [General Comment] = ?",
          {Sized(QString::fromLatin1(kLongComments[0]) + " " + kLongComments[1], 300)});
     exec("DELETE FROM tbljobdateitems");
-    survey::SurveyCurve& curve = session().Surveys.Curves[0];
+    survey::SurveyCurve& curve = survey::Surveys().Curves[0];
     int station = 0;
     curve.StationMD[0] = curve.StationInc[0] = curve.StationAzm[0] = 0;
     double depth = 9420;
@@ -578,7 +580,7 @@ class LateralJob : public ::testing::Test {
     s.context.CurrentBHANumber = 2;
     s.display.SchemeColors.fill(0xFFFF00);
     const double depth = db::Scalar(db_, "SELECT MAX([End Depth]) FROM tbljobdateitems").toDouble();
-    const units::UnitSet& u = s.UnitSets[1];
+    const units::UnitSet& u = units::UnitSets()[1];
     const double pressure = u.UnitFactor(units::Quantity::PRESSURE);
     HydraulicsInput& in = hydraulics::workspace().Inputs[1];
     in = {590 * u.UnitFactor(units::Quantity::FLOWRATE), 3500 * pressure, 250 * pressure, 120 * pressure, 0, 3, depth,

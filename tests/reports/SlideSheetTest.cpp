@@ -15,7 +15,9 @@
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/survey/SurveyCalc.h"
+#include "core/survey/SurveyData.h"
 #include "core/survey/SurveyTextFile.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 #include "reports/dispatch/RunReport.h"
 #include "reports/slide/SlideReportWithSurveys.h"
@@ -65,7 +67,7 @@ const QStringList kJob = {
 
 // The job's surveys as the survey window leaves them in curve 0.
 void LoadStations() {
-  survey::SurveyCurve& c = session().Surveys.Curves[0];
+  survey::SurveyCurve& c = survey::Surveys().Curves[0];
   const double stations[][3] = {{0, 0, 0},         {4900, 8, 120},  {5000, 9, 121},
                                 {5095, 10.5, 123}, {5190, 12, 125}, {5285, 13, 126}};
   for (int j = 0; j < 6; ++j) {
@@ -82,7 +84,7 @@ class SlideFixture : public test::JobReportFixture {
   void SetUp() override {
     openJob(kJob, "KV-3001", 3);
     Session& s = session();
-    units::UnitSet& u = s.UnitSets[1];
+    units::UnitSet& u = units::UnitSets()[1];
     for (Quantity q : units::kAllQuantities) u.SetFactor(q, 1);
     u.SetUnitLabel(Quantity::LENGTH, "ft");
     BHASummary& bha = activity::SummaryTable().bha(3);
@@ -237,7 +239,7 @@ TEST_F(SlideFixture, SheetWithSurveysInterleavesTheStationsAndLeavesTheLogAlone)
 
 TEST_F(SlideFixture, SheetWithSurveysOnBadInput) {
   // No surveys loaded: the log's rows print as they are.
-  session().Surveys.Curves[0].CurveLastStation = 0;
+  survey::Surveys().Curves[0].CurveLastStation = 0;
   auto report = run(rptSlideBHASurveys);
   EXPECT_EQ(Column(*report->pages().page(0), "txtCode").size(), 5);
   EXPECT_TRUE(messages().isEmpty());
@@ -261,10 +263,10 @@ TEST_F(SlideFixture, SheetWithSurveysOnBadInput) {
 TEST_F(SlideFixture, OneCourseLengthFromTheJobsUnits) {
   // A metric job whose survey file said feet: the stations' DLS is worked out per 30 m, as the
   // log's is.
-  session().UnitSets[1].SetFactor(Quantity::LENGTH, 0.3048f);
-  session().Surveys.DLSPer100 = true;
+  units::UnitSets()[1].SetFactor(Quantity::LENGTH, 0.3048f);
+  survey::Surveys().DLSPer100 = true;
   run(rptSlideBHASurveys);
-  EXPECT_FALSE(session().Surveys.DLSPer100);
+  EXPECT_FALSE(survey::Surveys().DLSPer100);
   const QVariant dls = db::Scalar(db::Open(path_), "SELECT DLS FROM QSLIDEREPORT WHERE CP_SURVMD = 5190");
   EXPECT_NEAR(dls.toDouble(), survey::CalcDogleg(10.5, 12, 123, 125, 95, false), 1e-9);
   EXPECT_GT(std::fabs(dls.toDouble() - survey::CalcDogleg(10.5, 12, 123, 125, 95, true)), 0.1);

@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/survey/SurveyData.h"
 #include "core/survey/SurveyJob.h"
 #include "platform/Dialogs.h"
 #include "tests/survey/SurveyTestSupport.h"
@@ -246,12 +247,12 @@ TEST_F(SurveyJob, OneBHAOnlyAndTheProgramsOwnForm) {
   s.context.JobDatabasePath = path_;
   s.context.CurrentJobID = "J1";
   s.SelectedSurveyCurve = 1;
-  s.Surveys.DLSPer100 = true;
-  Fill(s.Surveys.Curves[1], {{0, 0, 0}, {100, 10, 90}, {200, 20, 90}});
+  survey::Surveys().DLSPer100 = true;
+  Fill(survey::Surveys().Curves[1], {{0, 0, 0}, {100, 10, 90}, {200, 20, 90}});
   UpdateSlideSurveys(2);
   EXPECT_EQ(Value("SELECT Inc FROM tbljobdateitems WHERE [BHA#] = 1").toDouble(), 99);
   EXPECT_NEAR(Value("SELECT Inc FROM tbljobdateitems WHERE [BHA#] = 2").toDouble(), 15, 1e-6);
-  EXPECT_EQ(s.Surveys.Curves[0].CurveLastStation, 2);
+  EXPECT_EQ(survey::Surveys().Curves[0].CurveLastStation, 2);
 
   // No rows: the user is told, for the BHA or for the job.
   UpdateSlideSurveys(7);

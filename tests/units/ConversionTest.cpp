@@ -6,6 +6,7 @@
 #include "core/format/Drilling.h"
 #include "core/schema/Schema.h"
 #include "core/units/Conversion.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "tests/units/UnitsFixture.h"
 
@@ -50,19 +51,19 @@ class ConversionTest : public UnitsDatabaseTest {
  protected:
   void SetUp() override {
     UnitsDatabaseTest::SetUp();
-    session().UnitSets[1] = Oilfield();
-    session().UnitSets[2] = Oilfield();
+    units::UnitSets()[1] = Oilfield();
+    units::UnitSets()[2] = Oilfield();
   }
 
   // Entry 2 holds the units the values are in, entry 1 the new ones.
   void change(const UnitSet& from, const UnitSet& to) {
-    session().UnitSets[2] = from;
-    session().UnitSets[1] = to;
+    units::UnitSets()[2] = from;
+    units::UnitSets()[1] = to;
   }
   void changeOne(Quantity q, float from, float to) {
-    session().UnitSets[1].SetFactor(q, to);
-    session().UnitSets[2] = session().UnitSets[1];
-    session().UnitSets[2].SetFactor(q, from);
+    units::UnitSets()[1].SetFactor(q, to);
+    units::UnitSets()[2] = units::UnitSets()[1];
+    units::UnitSets()[2].SetFactor(q, from);
   }
 
   QVariant field(const QString& table, const QString& f, const QString& where = "1") {
@@ -171,8 +172,8 @@ INSERT INTO tblJobCasing ([JOB ID], Size, Weight, [Top Depth], [Set Depth]) VALU
     SCOPED_TRACE(c.what);
     // Start from the fixture rows each time.
     db::Transaction undo(db_);
-    session().UnitSets[1] = Oilfield();
-    if (c.quantity == Quantity::DLS) session().UnitSets[1].SetFactor(Quantity::LENGTH, 0.3048f);
+    units::UnitSets()[1] = Oilfield();
+    if (c.quantity == Quantity::DLS) units::UnitSets()[1].SetFactor(Quantity::LENGTH, 0.3048f);
     changeOne(c.quantity, c.from, c.to);
     const ConversionResult result =
         c.wholeSet ? ConvertJobUnits() : ConvertJobQuantity(QuantityName(c.quantity).toLower());
@@ -195,14 +196,14 @@ INSERT INTO tblJOB ([Job ID], LINER1, KellyLength) VALUES ('J1', 6.5, 40))");
   EXPECT_NEAR(number("tblJOB", "KellyLength"), 12.192, 1e-9);
   EXPECT_EQ(number("tblBHAitems", "OD"), 8);
   EXPECT_EQ(number("tblJOB", "LINER1"), 6.5);
-  EXPECT_EQ(session().UnitSets[2], session().UnitSets[1]);
+  EXPECT_EQ(units::UnitSets()[2], units::UnitSets()[1]);
 
   // A quantity no stored value measures changes nothing but the entry.
   const QStringList before = dumpAll();
   changeOne(Quantity::HHP, 1, 0.7457f);
   ASSERT_TRUE(ConvertJobQuantity("HHP").ok);
   EXPECT_EQ(dumpAll(), before);
-  EXPECT_EQ(session().UnitSets[2], session().UnitSets[1]);
+  EXPECT_EQ(units::UnitSets()[2], units::UnitSets()[1]);
 }
 
 TEST_F(ConversionTest, AChangeAndItsReverseGiveEveryValueBack) {
@@ -253,12 +254,12 @@ CREATE TRIGGER refuse BEFORE UPDATE ON tblBHAINFO BEGIN SELECT RAISE(ABORT, 'the
   const QStringList before = dumpAll();
 
   change(Oilfield(), Metric());
-  const UnitSetTable sets = session().UnitSets;
+  const UnitSetTable sets = units::UnitSets();
   ConversionResult result = ConvertJobUnits();
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.error.contains("refused")) << result.error.toStdString();
   EXPECT_EQ(dumpAll(), before);
-  EXPECT_EQ(session().UnitSets, sets);
+  EXPECT_EQ(units::UnitSets(), sets);
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("Nothing was changed"));
   // Which table and fields, in words; no statement.
@@ -268,10 +269,10 @@ CREATE TRIGGER refuse BEFORE UPDATE ON tblBHAINFO BEGIN SELECT RAISE(ABORT, 'the
   EXPECT_LT(messages()[0].size(), 600);
 
   changeOne(Quantity::LENGTH, 1, 0.3048f);
-  const UnitSetTable one = session().UnitSets;
+  const UnitSetTable one = units::UnitSets();
   EXPECT_FALSE(ConvertJobQuantity("LENGTH").ok);
   EXPECT_EQ(dumpAll(), before);
-  EXPECT_EQ(session().UnitSets, one);  // entry 2 still holds the units the values are in
+  EXPECT_EQ(units::UnitSets(), one);  // entry 2 still holds the units the values are in
 }
 
 TEST_F(ConversionTest, UnreadableValuesAreLeftAndListed) {
@@ -317,10 +318,10 @@ TEST_F(ConversionTest, OnlyTheCurrentJobIsConvertedEvenWithAnApostropheInItsId) 
 TEST_F(ConversionTest, ANegativeFactorConvertsNothing) {
   sql("INSERT INTO tbljobdateitems ([JOB ID], [End Depth]) VALUES ('J1', 500)");
   changeOne(Quantity::LENGTH, 1, -0.3048f);
-  const UnitSetTable sets = session().UnitSets;
+  const UnitSetTable sets = units::UnitSets();
   EXPECT_FALSE(ConvertJobQuantity("LENGTH").ok);
   EXPECT_EQ(number("tbljobdateitems", "End Depth"), 500);
-  EXPECT_EQ(session().UnitSets, sets);
+  EXPECT_EQ(units::UnitSets(), sets);
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("LENGTH is negative"));
 }
@@ -333,7 +334,7 @@ INSERT INTO tbljobdateitems ([JOB ID], [Bottom Hole Temperature]) VALUES ('J1', 
   SetUnitEntry(1, {"Temperature", "F°", 1});  // Fahrenheit is picked
   ASSERT_TRUE(ConvertJobQuantity("TEMPERATURE").ok);
   EXPECT_DOUBLE_EQ(number("tbljobdateitems", "Bottom Hole Temperature"), 212);
-  EXPECT_FALSE(session().UnitSets[2].IsCelsius());
+  EXPECT_FALSE(units::UnitSets()[2].IsCelsius());
 }
 
 // A grid of the job window keeps its read open while it has rows left to fetch; a conversion

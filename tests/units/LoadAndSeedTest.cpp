@@ -5,6 +5,7 @@
 #include "core/data/DataSource.h"
 #include "core/schema/Prepare.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "platform/Folders.h"
 #include "tests/support/SecondProgram.h"
@@ -19,7 +20,7 @@ namespace {
 
 class LoadJobUnitsTest : public UnitsDatabaseTest {
  protected:
-  const UnitSet& entry1() { return session().UnitSets[1]; }
+  const UnitSet& entry1() { return units::UnitSets()[1]; }
 };
 
 }  // namespace
@@ -33,7 +34,7 @@ INSERT INTO tbljobunits VALUES ('J1', 'Temperature', 'Celsius', '0', 'C°');
 INSERT INTO tbljobunits VALUES ('J1', 'String Weight', 'Metric Tons', ' 0.90718474 ', ' Metric Tons');
 INSERT INTO tbljobunits VALUES ('J1', 'PV', 'cP', '2', 'cP');
 INSERT INTO tbljobunits VALUES ('J2', 'ID', 'Millimeters', '25.4', 'mm'))");
-  session().UnitSets[1].SetUnitLabel(Quantity::ID, "kept");
+  units::UnitSets()[1].SetUnitLabel(Quantity::ID, "kept");
   LoadJobUnits();
 
   EXPECT_EQ(entry1().UnitName(Quantity::LENGTH), "m");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 
 using namespace kelvane;
@@ -12,7 +13,7 @@ class UnitSetTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetSession(); }
   void TearDown() override { ResetSession(); }
-  UnitSet& entry(int n) { return session().UnitSets[n]; }
+  UnitSet& entry(int n) { return units::UnitSets()[n]; }
 };
 
 }  // namespace

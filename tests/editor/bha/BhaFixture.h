@@ -11,6 +11,7 @@
 #include "core/db/Database.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "platform/Dialogs.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "tests/support/TestSupport.h"
@@ -52,9 +53,8 @@ class BhaJobTest : public HydraulicsJobTest {
  protected:
   void SetUp() override {
     HydraulicsJobTest::SetUp();
-    Session& s = session();
-    s.UnitSets[1] = OilfieldUnits();
-    s.UnitSets[2] = OilfieldUnits();
+    units::UnitSets()[1] = OilfieldUnits();
+    units::UnitSets()[2] = OilfieldUnits();
     sql("INSERT INTO tblJOB ([Job ID], [Company]) VALUES ('J1', 'Acme')");
   }
   QVariant scalar(const QString& statement, const QVariantList& values = {}) {

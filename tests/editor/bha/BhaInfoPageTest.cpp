@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "components/vtext/VText.h"
+#include "core/units/UnitSet.h"
 #include "editor/bha/BhaInfoPage.h"
 #include "editor/bha/BitRules.h"
 #include "editor/bha/DullDialog.h"
@@ -49,7 +50,7 @@ TEST_F(BhaInfoPageTest, WithoutABHATheFieldsAreDisabledAndAddNothing) {
 }
 
 TEST_F(BhaInfoPageTest, JetsTFAGradesDullCodesAndTheCascadeDelete) {
-  session().UnitSets[1] = test::MetricUnits();
+  units::UnitSets()[1] = test::MetricUnits();
   sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Type Bit], [Jet1], [Jet2], [Jet3]) VALUES ('J1', 3, 'PDC', 12, 12, 12)");
   sql("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number]) VALUES ('J1', 3, 1, 'Bits', 'PX1')");
   sql("INSERT INTO tblbhahydinputs ([JOB ID], [BHA #]) VALUES ('J1', 3)");

@@ -1,5 +1,6 @@
 #include "core/hydraulics/Geometry.h"
 #include "core/units/Conversion.h"
+#include "core/units/UnitSet.h"
 #include "editor/bha/BitRules.h"
 #include "tests/editor/bha/BhaFixture.h"
 
@@ -13,8 +14,8 @@ class BitRulesTest : public BhaJobTest {};
 
 TEST_F(BitRulesTest, TFAHasOneFormInTheTabTheHydraulicsAndAcrossAUnitChange) {
   const units::UnitSet metric = test::MetricUnits();
-  session().UnitSets[1] = metric;
-  session().UnitSets[2] = metric;
+  units::UnitSets()[1] = metric;
+  units::UnitSets()[2] = metric;
   session().context.CurrentBHANumber = 1;
   sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('J1', 1)");
   for (int j = 1; j <= 3; ++j) StoreJet(db_, "J1", 1, j, 12, metric);
@@ -38,13 +39,13 @@ TEST_F(BitRulesTest, TFAHasOneFormInTheTabTheHydraulicsAndAcrossAUnitChange) {
   EXPECT_NEAR(hydraulics::GetBHATFA(), tfa, 1e-5);
 
   // To oilfield units and back.
-  session().UnitSets[2] = metric;
-  session().UnitSets[1] = test::OilfieldUnits();
+  units::UnitSets()[2] = metric;
+  units::UnitSets()[1] = test::OilfieldUnits();
   ASSERT_TRUE(units::ConvertJobUnits().ok);
   EXPECT_NEAR(scalar("SELECT [TFA] FROM tblBHAINFO").toDouble(), tfa, 1e-5);
   EXPECT_NEAR(hydraulics::GetBHATFA(), tfa, 1e-5);
-  session().UnitSets[2] = test::OilfieldUnits();
-  session().UnitSets[1] = metric;
+  units::UnitSets()[2] = test::OilfieldUnits();
+  units::UnitSets()[1] = metric;
   ASSERT_TRUE(units::ConvertJobUnits().ok);
   EXPECT_NEAR(scalar("SELECT [TFA] FROM tblBHAINFO").toDouble(), tfa * 645.16, 1e-2);
   EXPECT_NEAR(hydraulics::GetBHATFA(), tfa, 1e-5);

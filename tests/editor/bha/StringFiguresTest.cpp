@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/format/Number.h"
+#include "core/units/UnitSet.h"
 #include "editor/bha/StringFigures.h"
 #include "tests/editor/bha/BhaFixture.h"
 
@@ -19,7 +20,7 @@ class StringFiguresTest : public BhaJobTest {
     const double ft = metric ? 0.3048 : 1.0;
     const double in = metric ? 25.4 : 1.0;
     const double lbPerFt = metric ? 0.45359237 / 0.3048 : 1.0;
-    session().UnitSets[1] = metric ? test::MetricUnits() : test::OilfieldUnits();
+    units::UnitSets()[1] = metric ? test::MetricUnits() : test::OilfieldUnits();
     auto size = [in](double v) { return in == 1.0 ? NumberText(v) : NumberText(v * in); };
     sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('J1', 1)");
     sql("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [ODFrac], [IDFrac], [Length], "
@@ -131,7 +132,7 @@ TEST_F(StringFiguresTest, FillStretchesThePipeOnceConvertedInOilfieldAndMetricJo
     length[metric] = fill.length / ft;
 
     bool noRows = true;
-    const QString text = CalcNeutralPoint(db_, "J1", QDate(2026, 1, 5), session().UnitSets[1], &noRows);
+    const QString text = CalcNeutralPoint(db_, "J1", QDate(2026, 1, 5), units::UnitSets()[1], &noRows);
     EXPECT_FALSE(noRows);
     EXPECT_TRUE(text.startsWith("Neutral Point in BHA # 1 @ ")) << text.toStdString();
     EXPECT_TRUE(text.contains(metric ? "above bottom with 9072 kg WOB" : "above bottom with 20000 lbs WOB"))
@@ -157,13 +158,13 @@ TEST_F(StringFiguresTest, TheNeutralPointWalksTheDaysBHAWithItsOwnLength) {
   sql("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Length], [Dry Weight]) "
       "VALUES ('J1', 2, 1, 'Bits', 1, 50)");
   session().context.CurrentBHANumber = 2;
-  const QString text = CalcNeutralPoint(db_, "J1", QDate(2026, 1, 5), session().UnitSets[1]);
+  const QString text = CalcNeutralPoint(db_, "J1", QDate(2026, 1, 5), units::UnitSets()[1]);
   ASSERT_TRUE(text.startsWith("Neutral Point in BHA # 1 @ ")) << text.toStdString();
   const double distance = Val(text.mid(QStringLiteral("Neutral Point in BHA # 1 @ ").size()));
   const double above = Val(text.section(", ", 1));
   EXPECT_NEAR(distance + above, 10000, 1.01);
 
   bool noRows = false;
-  EXPECT_TRUE(CalcNeutralPoint(db_, "J1", QDate(2026, 1, 6), session().UnitSets[1], &noRows).isEmpty());
+  EXPECT_TRUE(CalcNeutralPoint(db_, "J1", QDate(2026, 1, 6), units::UnitSets()[1], &noRows).isEmpty());
   EXPECT_TRUE(noRows);
 }

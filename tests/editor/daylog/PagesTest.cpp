@@ -20,6 +20,7 @@
 
 #include "core/db/Database.h"
 #include "core/session/Session.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
@@ -63,7 +64,7 @@ class Pages : public ::testing::Test {
     test::FillDayLogJob(job_);
     test::PointSessionAt(session(), job_, QDate(2024, 3, 1));
     units::SetDefaultUnitNames();
-    session().UnitSets[1].SetUnitLabel(units::Quantity::FLOWRATE, QStringLiteral("GPM"));
+    units::UnitSets()[1].SetUnitLabel(units::Quantity::FLOWRATE, QStringLiteral("GPM"));
   }
   void TearDown() override { ResetSession(); }
 
@@ -337,7 +338,7 @@ TEST_F(Pages, AUnitOrASystemIsSavedWithItsConversionOrNotAtAll) {
     EXPECT_EQ(depth(), feet);
     EXPECT_EQ(grid->cellAt(0, 1).toString(), "Feet");
     EXPECT_FALSE(grid->hasPendingRow());
-    EXPECT_EQ(session().UnitSets[1].UnitFactor(units::Quantity::LENGTH), 1.0);
+    EXPECT_EQ(units::UnitSets()[1].UnitFactor(units::Quantity::LENGTH), 1.0);
     EXPECT_TRUE(lastMessage().endsWith("Nothing was changed.")) << lastMessage().toStdString();
   };
 

@@ -6,6 +6,7 @@
 
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "editor/jobinfo/UnitSystems.h"
 #include "platform/Messages.h"
@@ -36,7 +37,7 @@ TEST_F(UnitSystemsTest, DontAutoConvertLeavesTheStoredValuesWithAMessage) {
   EXPECT_EQ(startDepth(), 1000);
   ASSERT_EQ(Dialogs::history().size(), 1);
   EXPECT_EQ(Dialogs::history()[0].text, kNoConversionMessage);
-  EXPECT_FLOAT_EQ(session().UnitSets[1].RawFactor(units::Quantity::LENGTH), 0.3048f);
+  EXPECT_FLOAT_EQ(units::UnitSets()[1].RawFactor(units::Quantity::LENGTH), 0.3048f);
 }
 
 TEST_F(UnitSystemsTest, SwitchingToASavedSystemRewritesTheRowsAndConvertsUnlessTold) {
@@ -51,7 +52,7 @@ TEST_F(UnitSystemsTest, SwitchingToASavedSystemRewritesTheRowsAndConvertsUnlessT
   ASSERT_TRUE(UPDATEUNITS(job_.db(), "J1", "ENGLISH", true).ok);
   ASSERT_TRUE(UpdatealltheData(job_.db(), "J1", true));
   EXPECT_NEAR(startDepth(), 304.8, 1e-9);
-  EXPECT_FLOAT_EQ(session().UnitSets[1].RawFactor(units::Quantity::LENGTH), 1.0f);
+  EXPECT_FLOAT_EQ(units::UnitSets()[1].RawFactor(units::Quantity::LENGTH), 1.0f);
 }
 
 TEST_F(UnitSystemsTest, ANewSystemIsSavedUnderItsNameAsTypedAndReplacesAnEarlierOne) {

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTabBar>
 
+#include "core/units/UnitSet.h"
 #include "core/units/Units.h"
 #include "editor/bha/StringFigures.h"
 #include "tests/editor/frame/EditorFixture.h"
@@ -85,8 +86,8 @@ class JobOnRealDisplay : public EditorTest {
   // What the job window shows of the units on BHA ITEMS, and what the session holds.
   static void expectMetric(JobWindow* w, const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_EQ(session().UnitSets[1].UnitLabel(units::Quantity::LENGTH), "m");
-    EXPECT_EQ(session().UnitSets[1].UnitLabel(units::Quantity::WEIGHT), "Kg");
+    EXPECT_EQ(units::UnitSets()[1].UnitLabel(units::Quantity::LENGTH), "m");
+    EXPECT_EQ(units::UnitSets()[1].UnitLabel(units::Quantity::WEIGHT), "Kg");
     auto* items = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->column("Length")->caption(), "Length\r\n(m)");

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 
+#include "core/survey/SurveyData.h"
 #include "tests/editor/entry/EntryFixture.h"
 #include "ui/grid/GridTypes.h"
 #include "ui/report/ReportViewer.h"
@@ -354,7 +355,7 @@ TEST_F(JobWindowLook, TheEnhancedSlideSheetClaimsSurveysOnlyWhenItHasThem) {
   settle();
   EXPECT_EQ(kinds, (QStringList{"OpenFile", "Beep", "MsgBox"}));
   EXPECT_EQ(refusals, QStringList{"This will only import a Torvish.say file"});
-  EXPECT_EQ(session().Surveys.Curves[0].CurveLastStation, 4) << "the survey text file was not read";
+  EXPECT_EQ(survey::Surveys().Curves[0].CurveLastStation, 4) << "the survey text file was not read";
 
   platform::Dialogs::clearHistory();
   tab.choose("10. Slide BHA");

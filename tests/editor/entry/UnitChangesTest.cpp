@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "core/units/UnitSet.h"
 #include "editor/JobWindowRules.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
@@ -177,7 +178,7 @@ TEST_F(UnitChangesTest, UpdateTablesSavesATypedRowWithItsConversionOrNeither) {
   EXPECT_EQ(value("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2026-04-01'")
                 .toDouble(),
             1000);
-  EXPECT_EQ(session().UnitSets[1].UnitFactor(units::Quantity::LENGTH), 1.0);
+  EXPECT_EQ(units::UnitSets()[1].UnitFactor(units::Quantity::LENGTH), 1.0);
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_TRUE(messages().last().contains("the activity rows are locked")) << messages().last().toStdString();
   EXPECT_TRUE(messages().last().endsWith("Nothing was changed.")) << messages().last().toStdString();
@@ -215,7 +216,7 @@ TEST_F(UnitChangesTest, UpdateTablesStoresAUnitNameThatSaysTheTypedConversion) {
     EXPECT_EQ(storedUnit(), c.conversion);
     EXPECT_EQ(value("SELECT Unit FROM tbljobunits WHERE [JOB ID] = 'M-1'").toString(), c.unit);
     EXPECT_EQ(units->cellAt(0, 1).toString(), c.unit) << "the Unit cell";
-    EXPECT_EQ(session().UnitSets[1].UnitLabel(units::Quantity::LENGTH), c.label);
+    EXPECT_EQ(units::UnitSets()[1].UnitLabel(units::Quantity::LENGTH), c.label);
   }
   // A unit picked from the list keeps the name it was picked by.
   makeFeetJob();

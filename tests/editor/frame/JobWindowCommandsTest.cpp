@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "core/survey/SurveyData.h"
+#include "core/units/UnitSet.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
@@ -104,7 +106,7 @@ TEST_F(JobWindowCommands, AChangeOfUnitsRebuildsTheCaptionsOfEveryGridAndOfTheMo
       << count("SELECT count(*) FROM TBKMEASUREMENTUNITS WHERE System = '~Metric'") << " " << systems->count();
   systems->setFocus();
   while (systems->currentText() != "~Metric") QTest::keyClick(systems, Qt::Key_Down);
-  EXPECT_EQ(session().UnitSets[1].UnitLabel(units::Quantity::LENGTH), "m");
+  EXPECT_EQ(units::UnitSets()[1].UnitLabel(units::Quantity::LENGTH), "m");
 
   EXPECT_EQ(logCaption("Start Depth"), "Start Depth\r(m)");
   EXPECT_EQ(logCaption("FlowRate"), "Flow Rate\r(m3/Min)");
@@ -198,7 +200,7 @@ TEST_F(JobWindowCommands, StraightlineRotaryHoldsTheAnglesOfTheRotaryFootageOnTh
     db::Exec(db(), QString::fromLatin1(sql));
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
-  survey::SurveyCurve& curve = session().Surveys.Curves[0];
+  survey::SurveyCurve& curve = survey::Surveys().Curves[0];
   curve.StationMD[0] = 1000;
   curve.StationInc[0] = 10;
   curve.StationAzm[0] = 90;
