@@ -5,7 +5,7 @@
 
 namespace kelvane::assets {
 
-// The catalogue refresh factors of the current job's units (session UnitSets entry 1), each
+// The catalogue refresh factors of the current job's units (units::UnitSets() entry 1), each
 // as the unit routines use it (never 0).
 schema::CatalogueFactors CurrentJobCatalogueFactors();
 

@@ -124,7 +124,7 @@ const units::ConversionResult kRowNotSaved{false, QString(), {}, 0};
 // A change of the job's units: its unit rows and the conversion of its stored values are saved
 // together or not at all. `change` runs inside one transaction and gives the conversion's
 // result; when it fails, or the database refuses the transaction, the database and the
-// session's units are as they were, and the message says so. Messages wait until the
+// job's units (units::UnitSets()) are as they were, and the message says so. Messages wait until the
 // transaction has ended, so that no message box keeps other programs from saving.
 bool ChangeUnitsAsOne(const QSqlDatabase& db, const std::function<units::ConversionResult()>& change) {
   const units::UnitSetTable before = units::UnitSets();

@@ -65,7 +65,7 @@ bool SAVENEWUNITSYSTEM(const QSqlDatabase& db, const QString& jobId, const QStri
 // (everything is then as it was; the conversion said why).
 //
 // A change of units and the conversion of the stored values are one transaction: refused or
-// failed, nothing of it is saved, the session's units are as they were and the message says so.
+// failed, nothing of it is saved, the job's units are as they were and the message says so.
 // `saveRow` (the unit grid's row as typed) is saved first, inside that transaction; when it
 // refuses, nothing else is done.
 bool UpdatealltheData(const QSqlDatabase& db, const QString& jobId, bool dontAutoConvert,

@@ -183,7 +183,7 @@ class StartWindow : public QMainWindow {
   // the date style the job window works with.
   bool jobOpening_ = false;
   // Set from the moment the job window loads the job until this window is loaded again (the
-  // job window closed): the session's units are the open job's then, and no activation of
+  // job window closed): the units (units::UnitSets()) are the open job's then, and no activation of
   // this window may reset them.
   bool jobWindowOpen_ = false;
 };

@@ -14,7 +14,7 @@ namespace {
 
 class StringFiguresTest : public BhaJobTest {
  protected:
-  // Bit, a 310 ft collar string and drill pipe to the surface, in the session's units; the last
+  // Bit, a 310 ft collar string and drill pipe to the surface, in the job's units; the last
   // drilling row at 10 000 ft with 20 klb WOB, 10 ppg mud, 30 degrees (all converted).
   void buildString(bool metric) {
     const double ft = metric ? 0.3048 : 1.0;
