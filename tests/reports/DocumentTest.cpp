@@ -29,7 +29,7 @@ using namespace kelvane::reports;
 
 namespace {
 
-// Two pages in two orientations, with text, lines, shapes, a polyline, a picture drawn twice
+// Two pages in two orientations, with text, lines, shapes, a polyline, bars, a picture drawn twice
 // and contents marks.
 QVector<PagePtr> SamplePages() {
   QImage logo(12, 6, QImage::Format_ARGB32);
@@ -48,6 +48,10 @@ QVector<PagePtr> SamplePages() {
   line.points = QPolygon({QPoint(100, 100), QPoint(200, -50), QPoint(300, 400)});
   line.penStyle = Qt::DashLine;
   first->add(line);
+  DisplayItem bars = DisplayItem::Boxes(QColor(Qt::red), Qt::black, 8);
+  bars.addBox(QRect(1440, 4000, 300, 1200));
+  bars.addBox(QRect(1800, 4600, 300, 600));
+  first->add(bars);
   auto second = std::make_shared<Page>(kLetterHeight, kLetterWidth);
   PageCanvas(second.get()).drawImage(QRect(100, 100, 1200, 600), logo);
   second->toc().push_back({{"Bits"}, 0});

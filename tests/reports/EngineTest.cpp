@@ -594,6 +594,10 @@ TEST_F(ReportEngine, ASpooledPageComesBackAsItWasMade) {
   polygon.points << QPoint(0, 0) << QPoint(-100, 50) << QPoint(300, -7);
   polygon.band = Band::PageFooter;
   page->add(polygon);
+  DisplayItem bars = DisplayItem::Boxes(QColor(255, 128, 0), Qt::black, 8);
+  bars.addBox(QRect(2000, 3000, 60, 900));
+  bars.addBox(QRect(2100, 3500, 60, 1));
+  page->add(bars);
   page->add(DisplayItem::Picture(QRect(100, 100, 1440, 720), logo).named(QStringLiteral("Image2")));
   page->add(DisplayItem::Picture(QRect(100, 900, 1440, 720), logo));
   page->toc().push_back({{QStringLiteral("BHA # 3"), QStringLiteral("Motor")}, 1234});
@@ -752,9 +756,10 @@ TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {
     EXPECT_TRUE(texts.contains(t)) << t;
   int red = 0, green = 0;
   for (const auto& item : page.items()) {
-    if (item.kind != ItemKind::Rect || item.name != "MSChart1") continue;
-    red += item.fill == QColor(Qt::red);
-    green += item.fill == QColor(Qt::green);
+    if (item.name != "MSChart1") continue;
+    const int boxes = item.kind == ItemKind::Rect ? 1 : item.kind == ItemKind::Boxes ? int(item.boxCount()) : 0;
+    red += item.fill == QColor(Qt::red) ? boxes : 0;
+    green += item.fill == QColor(Qt::green) ? boxes : 0;
   }
   EXPECT_EQ(red, 3);    // two bars and the legend
   EXPECT_EQ(green, 2);  // one bar (the other point is empty) and the legend
@@ -773,6 +778,39 @@ TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {
   ASSERT_EQ(polyline->points.size(), 3);
   EXPECT_EQ(polyline->points[0].y(), polyline->points[1].y());
   EXPECT_GT(polyline->points[2].y(), polyline->points[1].y());  // deeper is lower on the page
+}
+
+// Ten years of days: every bar and marker is drawn, as one item per series rather than one per
+// value, and exactly as the same boxes drawn one by one.
+TEST_F(ReportEngine, AChartOfThousandsOfValuesDrawsEachAsABoxOfOneItem) {
+  for (const ChartType type : {ChartType::Bar2D, ChartType::Line2D}) {
+    ChartData chart;
+    chart.type = type;
+    int values = 0;
+    for (int d = 0; d < 3650; ++d) {
+      chart.rowLabels << QString::number(d + 1);
+      chart.setValue(0, d, 40.0 + d % 17);
+      if (d % 500) chart.setValue(1, d, 10.0 + d % 5), ++values;  // a few gaps
+      ++values;
+    }
+    QVector<DisplayItem> items;
+    DrawChart(chart, QRect(0, 0, 14000, 9000), items);
+    EXPECT_LT(items.size(), 200);
+    qsizetype boxes = 0;
+    auto page = std::make_shared<Page>(15000, 10000), oneByOne = std::make_shared<Page>(15000, 10000);
+    for (const DisplayItem& item : items) {
+      page->add(item);
+      if (item.kind != ItemKind::Boxes) {
+        oneByOne->add(item);
+        continue;
+      }
+      boxes += item.boxCount();
+      for (qsizetype i = 0; i < item.boxCount(); ++i)
+        oneByOne->add(DisplayItem::Box(item.boxAt(i), item.fill, item.color, item.penWidth));
+    }
+    EXPECT_EQ(boxes, values) << int(type);
+    EXPECT_EQ(RenderPageImage(*page, 30), RenderPageImage(*oneByOne, 30)) << int(type);
+  }
 }
 
 TEST_F(ReportEngine, DrawingFromReportEndAndControlPositions) {

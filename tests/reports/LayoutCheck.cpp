@@ -37,12 +37,20 @@ QVector<QRect> Strokes(const DisplayItem& item) {
   if (item.penWidth <= 0 || item.penStyle == Qt::NoPen || item.color.alpha() == 0) return {};
   const int half = std::max(1, item.penWidth / 2);
   if (item.kind == ItemKind::Line) return {QRect(item.p1, item.p2).normalized().adjusted(-half, -half, half, half)};
+  auto outline = [half](const QRect& box) {
+    const QRect r = box.normalized();
+    return QVector<QRect>{QRect(r.left() - half, r.top() - half, r.width() + 2 * half, 2 * half),
+                          QRect(r.left() - half, r.bottom() - half, r.width() + 2 * half, 2 * half),
+                          QRect(r.left() - half, r.top() - half, 2 * half, r.height() + 2 * half),
+                          QRect(r.right() - half, r.top() - half, 2 * half, r.height() + 2 * half)};
+  };
+  if (item.kind == ItemKind::Boxes) {
+    QVector<QRect> all;
+    for (qsizetype i = 0; i < item.boxCount(); ++i) all << outline(item.boxAt(i));
+    return all;
+  }
   if (item.kind != ItemKind::Rect && item.kind != ItemKind::RoundRect) return {};
-  const QRect r = item.rect.normalized();
-  return {QRect(r.left() - half, r.top() - half, r.width() + 2 * half, 2 * half),
-          QRect(r.left() - half, r.bottom() - half, r.width() + 2 * half, 2 * half),
-          QRect(r.left() - half, r.top() - half, 2 * half, r.height() + 2 * half),
-          QRect(r.right() - half, r.top() - half, 2 * half, r.height() + 2 * half)};
+  return outline(item.rect);
 }
 
 // A text of the page's body: not of the page header or footer, nor drawn outside the bands.

@@ -202,25 +202,37 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
   if (chart.type == ChartType::Bar2D) {
     const double group = band * 0.75;
     const double barWidth = group / std::max(1, seriesCount);
+    // One series' bars are all of one width: bars too narrow for an outline are drawn without
+    // one, so that their colour shows.
+    const int w = std::max(1, int(std::lround(barWidth)));
     for (int i = 0; i < seriesCount; ++i) {
       const auto& s = chart.series[i];
       const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
+      DisplayItem bars = DisplayItem::Boxes(color, Qt::black, w >= 60 ? 8 : 0);
+      const qsizetype barsAt = out.size();
+      out.push_back(DisplayItem());
       for (int r = 0; r < rows && r < s.values.size(); ++r) {
         if (!s.values[r]) continue;
         const double v = *s.values[r];
         const int x = plot.left() + int(std::lround(r * band + (band - group) / 2 + i * barWidth));
-        const int w = std::max(1, int(std::lround(barWidth)));
         const int top = std::min(yOf(v), zero);
         const int bottom = std::max(yOf(v), zero);
-        // Bars too narrow for an outline are drawn without one, so that their colour shows.
-        out.push_back(DisplayItem::Box(QRect(x, top, w, std::max(1, bottom - top)), color, Qt::black, w >= 60 ? 8 : 0));
+        bars.addBox(QRect(x, top, w, std::max(1, bottom - top)));
         valueLabel(s, v, x + w / 2, v >= 0 ? top : bottom, v < 0);
       }
+      // The bars go under their labels.
+      if (bars.boxCount() > 0) out[barsAt] = std::move(bars);
+      else out.remove(barsAt);
     }
   } else {
     for (int i = 0; i < seriesCount; ++i) {
       const auto& s = chart.series[i];
       const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
+      // The markers under their labels, the lines through them over both.
+      DisplayItem markers = DisplayItem::Boxes(color, color, 0);
+      const qsizetype markersAt = out.size();
+      out.push_back(DisplayItem());
+      QVector<DisplayItem> lines;
       QPolygon run;
       auto flush = [&] {
         if (run.size() > 1) {
@@ -229,7 +241,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
           item.points = run;
           item.color = color;
           item.penWidth = 30;
-          out.push_back(std::move(item));
+          lines.push_back(std::move(item));
         }
         run.clear();
       };
@@ -241,10 +253,13 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
         const double v = *s.values[r];
         const QPoint p(plot.left() + int(std::lround((r + 0.5) * band)), yOf(v));
         run << p;
-        out.push_back(DisplayItem::Box(QRect(p.x() - 35, p.y() - 35, 70, 70), color, color, 0));
+        markers.addBox(QRect(p.x() - 35, p.y() - 35, 70, 70));
         valueLabel(s, v, p.x(), p.y() - 35, false);
       }
       flush();
+      if (markers.boxCount() > 0) out[markersAt] = std::move(markers);
+      else out.remove(markersAt);
+      for (DisplayItem& line : lines) out.push_back(std::move(line));
     }
   }
 }

@@ -28,7 +28,7 @@ struct FontSpec {
   bool operator==(const FontSpec& other) const = default;
 };
 
-enum class ItemKind : quint8 { Text, Line, Rect, Ellipse, RoundRect, Image, Polyline, Polygon };
+enum class ItemKind : quint8 { Text, Line, Rect, Ellipse, RoundRect, Image, Polyline, Polygon, Boxes };
 
 // The band of the report an item was printed in, so that a reader of the page can tell a list's
 // rows from their headings (group headers) and summaries (group and report footers). Items of a
@@ -42,6 +42,9 @@ enum class Band : quint8 { None, ReportHeader, PageHeader, Heading, Row, Summary
 //            (penWidth 0: no outline)
 //  Image     rect, image (stretched into rect)
 //  Polyline  points, color, penWidth, penStyle
+//  Boxes     rectangles of one fill and outline, as Rect: points hold each one's top-left and
+//            bottom-right corners. A chart of a long job draws thousands of bars and markers,
+//            which as an item each held megabytes while its pages were laid out and exported.
 struct DisplayItem {
   ItemKind kind = ItemKind::Text;
   QRect rect;
@@ -93,6 +96,12 @@ struct DisplayItem {
     item.penStyle = style;
     return item;
   }
+  static DisplayItem Boxes(const QColor& fill, const QColor& pen, int penWidth) {
+    return Box(QRect(), fill, pen, penWidth, Qt::SolidLine, ItemKind::Boxes);
+  }
+  void addBox(const QRect& r) { points << r.topLeft() << r.bottomRight(); }
+  qsizetype boxCount() const { return points.size() / 2; }
+  QRect boxAt(qsizetype i) const { return QRect(points[2 * i], points[2 * i + 1]); }
   static DisplayItem Picture(const QRect& rect, const QImage& image) {
     DisplayItem item;
     item.kind = ItemKind::Image;

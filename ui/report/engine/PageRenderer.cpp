@@ -70,6 +70,7 @@ void RenderPage(QPainter& painter, const Page& page) {
       case ItemKind::Ellipse:
       case ItemKind::Polygon:
       case ItemKind::Polyline:
+      case ItemKind::Boxes:
         painter.setPen(PenFor(item));
         painter.setBrush(item.kind == ItemKind::Polyline ? QBrush(Qt::NoBrush) : BrushFor(item));
         if (item.kind == ItemKind::Line) painter.drawLine(item.p1, item.p2);
@@ -77,6 +78,8 @@ void RenderPage(QPainter& painter, const Page& page) {
         else if (item.kind == ItemKind::RoundRect) painter.drawRoundedRect(item.rect, 15, 15, Qt::RelativeSize);
         else if (item.kind == ItemKind::Ellipse) painter.drawEllipse(item.rect);
         else if (item.kind == ItemKind::Polygon) painter.drawPolygon(item.points);
+        else if (item.kind == ItemKind::Boxes)
+          for (qsizetype i = 0; i < item.boxCount(); ++i) painter.drawRect(item.boxAt(i));
         else painter.drawPolyline(item.points);
         break;
       case ItemKind::Image:

@@ -131,7 +131,7 @@ std::optional<QVector<PagePtr>> ParseBody(const QByteArray& body, QString* why) 
       DisplayItem item;
       quint8 kind = 0;
       in >> kind;
-      if (!r.ok() || kind > quint8(ItemKind::Polygon)) return bad(QStringLiteral("page %1 is damaged").arg(p + 1));
+      if (!r.ok() || kind > quint8(ItemKind::Boxes)) return bad(QStringLiteral("page %1 is damaged").arg(p + 1));
       item.kind = ItemKind(kind);
       qint32 v[8];
       for (qint32& x : v)
@@ -148,6 +148,7 @@ std::optional<QVector<PagePtr>> ParseBody(const QByteArray& body, QString* why) 
         if (!r.coordinate(x) || !r.coordinate(y)) return bad(QStringLiteral("page %1 is damaged").arg(p + 1));
         item.points << QPoint(x, y);
       }
+      if (item.kind == ItemKind::Boxes && points % 2) return bad(QStringLiteral("page %1 is damaged").arg(p + 1));
       quint8 flags = 0, fillValid = 0, penStyle = 0;
       quint32 color = 0, fill = 0;
       qint32 penWidth = 0, align = 0, picture = -1;

@@ -38,7 +38,8 @@ int ItemAnchor(const DisplayItem& item) {
   switch (item.kind) {
     case ItemKind::Line: return std::min(item.p1.y(), item.p2.y());
     case ItemKind::Polyline:
-    case ItemKind::Polygon: return item.points.boundingRect().top();
+    case ItemKind::Polygon:
+    case ItemKind::Boxes: return item.points.boundingRect().top();
     default: return item.rect.top();
   }
 }
