@@ -607,6 +607,14 @@ TEST_F(ReportEngine, ASpooledPageComesBackAsItWasMade) {
   spooled.insert(0, page);
   spooled.insert(0, page);
   ASSERT_EQ(spooled.count(), 2);
+  // A page read back is kept among the recent ones for the viewer; a reader that goes through
+  // the pages once (an export, a print) gets one of its own that nothing keeps.
+  const PagePtr once = spooled.pageOnce(0);
+  ASSERT_NE(once, nullptr);
+  ExpectSamePage(*once, *page, "read once");
+  EXPECT_NE(spooled.pageOnce(0), once);
+  EXPECT_EQ(once.use_count(), 1);
+  EXPECT_EQ(spooled.page(1), spooled.page(1));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(spooled.pageInMemory(i), nullptr) << "kept in memory";
     EXPECT_EQ(spooled.pageSize(i), QSize(kLetterHeight, kLetterWidth));

@@ -31,7 +31,7 @@ PageDocument::PageDocument(QObject* parent) : QObject(parent) {}
 
 PageDocument::~PageDocument() = default;
 
-PagePtr PageDocument::readBack(const Entry& entry) const {
+PagePtr PageDocument::readBack(const Entry& entry, bool keep) const {
   for (qsizetype i = 0; i < recent_.size(); ++i)
     if (recent_[i].spool == entry.spool.get() && recent_[i].at == entry.at) {
       const Recent found = recent_[i];
@@ -43,6 +43,7 @@ PagePtr PageDocument::readBack(const Entry& entry) const {
   if (!page) return nullptr;
   for (const auto& [item, text] : entry.texts)
     if (item >= 0 && item < page->items().size()) page->items()[item].text = text;
+  if (!keep) return page;
   recent_.prepend({entry.spool.get(), entry.at, page});
   if (recent_.size() > kRecentPages) recent_.removeLast();
   return page;
@@ -56,6 +57,12 @@ PagePtr PageDocument::page(int index) const {
   if (index < 0 || index >= entries_.size()) return nullptr;
   const Entry& entry = entries_[index];
   return entry.page ? entry.page : readBack(entry);
+}
+
+PagePtr PageDocument::pageOnce(int index) const {
+  if (index < 0 || index >= entries_.size()) return nullptr;
+  const Entry& entry = entries_[index];
+  return entry.page ? entry.page : readBack(entry, false);
 }
 
 Page* PageDocument::pageInMemory(int index) const {

@@ -38,6 +38,9 @@ class PageDocument : public QObject {
   bool isEmpty() const { return entries_.isEmpty(); }
   // The page; a page in the spool is read back (null when it cannot be).
   PagePtr page(int index) const;
+  // The same for a reader that goes through the pages once, first to last (an export, a print):
+  // a page read back from the spool is not kept among the recent ones.
+  PagePtr pageOnce(int index) const;
   // The page when it is in memory, else null (a page in the spool is not read back).
   Page* pageInMemory(int index) const;
   // Every page, in order: a spooled document reads all of its pages back.
@@ -95,7 +98,7 @@ class PageDocument : public QObject {
   };
 
   void finish(Entry& entry);
-  PagePtr readBack(const Entry& entry) const;
+  PagePtr readBack(const Entry& entry, bool keep = true) const;
   void forget(const Entry& entry) const;
 
   QVector<Entry> entries_;

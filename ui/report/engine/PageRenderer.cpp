@@ -114,8 +114,9 @@ PageSource SourceOf(const QVector<PagePtr>& pages) {
   return {int(pages.size()), [&pages](int i) { return pages[i]; }};
 }
 
+// Each page is painted once: one read back from the spool does not stay in memory after it.
 PageSource SourceOf(const PageDocument& document) {
-  return {document.count(), [&document](int i) { return document.page(i); }};
+  return {document.count(), [&document](int i) { return document.pageOnce(i); }};
 }
 
 // Paints the pages on a paged device (a PDF writer or a printer), giving each page its own
