@@ -524,6 +524,11 @@ QSqlQuery ExecForward(const QSqlDatabase& db, const QString& sql, const QVariant
   return Run(db, sql, values, true);
 }
 
+void ReleaseCacheMemory(const QSqlDatabase& db) {
+  Exec(db, QStringLiteral("PRAGMA temp.cache_size = -2000"));
+  Exec(db, QStringLiteral("PRAGMA shrink_memory"));
+}
+
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
   QSqlQuery q = Exec(db, sql, values);
   return q.next() ? q.value(0) : QVariant();

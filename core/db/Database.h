@@ -138,6 +138,11 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 // long list costs no copy of every row).
 QSqlQuery ExecForward(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
+// Gives back the memory of the connection's page caches: the cache of its temporary database
+// is set back to SQLite's own size (a summary build raises it for itself), so that the pages of
+// its TEMP tables beyond that go to their file, and the pages the caches hold unused are freed.
+void ReleaseCacheMemory(const QSqlDatabase& db);
+
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 

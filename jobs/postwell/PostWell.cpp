@@ -7,6 +7,7 @@
 #include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/settings/ShortDate.h"
+#include "platform/Memory.h"
 #include "reports/charts/JobChartsReport.h"
 #include "reports/dispatch/RunReport.h"
 
@@ -206,6 +207,16 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
     }
     if (!why.isEmpty()) result.failures.prepend(p.title + QStringLiteral(": ") + why);
     else result.contents.prepend({p.title, 0, ChartsReport()->pages().count() - before});
+    // A report over the whole job (its summary tables, its rows) leaves behind memory that the
+    // reports of one day or one BHA after it do not need: it goes back before the next.
+    if (p.rows == Rows::WholeJob || p.rows == Rows::None) {
+      try {
+        db::ReleaseCacheMemory(db);
+      } catch (const db::DbError&) {
+        // The caches stay as they are; the pack goes on.
+      }
+      platform::ReturnFreeMemory();
+    }
     if (advance) advance();
   }
   c.CurrentReportDate = savedDate;

@@ -97,7 +97,7 @@ size_t qHash(const WrapKey& k, size_t seed = 0) {
 
 // Kept results are dropped all at once when there are this many, so that a long session
 // printing ever new texts does not grow without end.
-constexpr qsizetype kKeptTexts = 20000;
+constexpr qsizetype kKeptTexts = 5000;
 
 template <class Key, class Value, class Make>
 const Value& Kept(QHash<Key, Value>& cache, const Key& key, Make make) {
