@@ -189,14 +189,20 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
   const double pointRoom = chart.type == ChartType::Bar2D ? band * 0.75 / std::max(1, seriesCount) + 40 : band;
   QVector<bool> labelled;
   for (const auto& s : chart.series) labelled << (s.showValueLabels && ValueLabelsFit(s, small, pointRoom));
-  auto valueLabel = [&](const ChartSeries& s, double v, int cx, int y, bool below) {
+  auto valueLabel = [&](QVector<DisplayItem>& to, const ChartSeries& s, double v, int cx, int y, bool below) {
     if (!labelled[int(&s - chart.series.data())]) return;
     const QString text = FormatFieldValue(v, s.valueFormat);
     const int w = int(std::ceil(metrics::TextWidth(small, text))) + 20;
     const QRect box(cx - w / 2, below ? y + 10 : y - lh - 10, w, lh);
     // On a white ground of its own, so that a grid line under it does not strike it through.
-    out.push_back(DisplayItem::Box(box, Qt::white, QColor(), 0));
-    out.push_back(TextItem(text, small, box, Qt::AlignHCenter));
+    to.push_back(DisplayItem::Box(box, Qt::white, QColor(), 0));
+    to.push_back(TextItem(text, small, box, Qt::AlignHCenter));
+  };
+  // A series' boxes (bars or markers) under its value labels, and its lines over both.
+  auto emitSeries = [&out](DisplayItem&& boxes, QVector<DisplayItem>& labels, QVector<DisplayItem>& lines) {
+    if (boxes.boxCount() > 0) out.push_back(std::move(boxes));
+    for (DisplayItem& item : labels) out.push_back(std::move(item));
+    for (DisplayItem& item : lines) out.push_back(std::move(item));
   };
 
   if (chart.type == ChartType::Bar2D) {
@@ -209,8 +215,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
       const auto& s = chart.series[i];
       const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
       DisplayItem bars = DisplayItem::Boxes(color, Qt::black, w >= 60 ? 8 : 0);
-      const qsizetype barsAt = out.size();
-      out.push_back(DisplayItem());
+      QVector<DisplayItem> labels, lines;
       for (int r = 0; r < rows && r < s.values.size(); ++r) {
         if (!s.values[r]) continue;
         const double v = *s.values[r];
@@ -218,21 +223,16 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
         const int top = std::min(yOf(v), zero);
         const int bottom = std::max(yOf(v), zero);
         bars.addBox(QRect(x, top, w, std::max(1, bottom - top)));
-        valueLabel(s, v, x + w / 2, v >= 0 ? top : bottom, v < 0);
+        valueLabel(labels, s, v, x + w / 2, v >= 0 ? top : bottom, v < 0);
       }
-      // The bars go under their labels.
-      if (bars.boxCount() > 0) out[barsAt] = std::move(bars);
-      else out.remove(barsAt);
+      emitSeries(std::move(bars), labels, lines);
     }
   } else {
     for (int i = 0; i < seriesCount; ++i) {
       const auto& s = chart.series[i];
       const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
-      // The markers under their labels, the lines through them over both.
       DisplayItem markers = DisplayItem::Boxes(color, color, 0);
-      const qsizetype markersAt = out.size();
-      out.push_back(DisplayItem());
-      QVector<DisplayItem> lines;
+      QVector<DisplayItem> labels, lines;
       QPolygon run;
       auto flush = [&] {
         if (run.size() > 1) {
@@ -254,12 +254,10 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
         const QPoint p(plot.left() + int(std::lround((r + 0.5) * band)), yOf(v));
         run << p;
         markers.addBox(QRect(p.x() - 35, p.y() - 35, 70, 70));
-        valueLabel(s, v, p.x(), p.y() - 35, false);
+        valueLabel(labels, s, v, p.x(), p.y() - 35, false);
       }
       flush();
-      if (markers.boxCount() > 0) out[markersAt] = std::move(markers);
-      else out.remove(markersAt);
-      for (DisplayItem& line : lines) out.push_back(std::move(line));
+      emitSeries(std::move(markers), labels, lines);
     }
   }
 }
