@@ -6,7 +6,6 @@
 // Deleting a BHA takes its items, hydraulics inputs and MWD runs with it; a copy never lands
 // on a number that is taken or on the summary numbers 199 and above.
 
-#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>

@@ -13,7 +13,6 @@
 #include "core/schema/StoredTime.h"
 #include "core/session/Session.h"
 #include "core/settings/ShortDate.h"
-#include "core/translate/Translation.h"
 #include "platform/Messages.h"
 
 namespace kelvane::daylog {

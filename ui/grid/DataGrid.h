@@ -280,7 +280,6 @@ class DataGrid : public QFrame {
   int headerLines_ = 1;
   int frozen_ = 0;
   int left_ = 0;  // first shown column among the scrollable ones
-  QColor alt1_, alt2_;
   int guard_ = 0;  // current-cell changes made by the grid itself
   int lastRow_ = -1, lastCol_ = -1;
   bool hadFocus_ = false;

@@ -31,10 +31,6 @@ class ListModel : public QAbstractTableModel {
         return DisplayText(dd_->dataSource()->recordSet()->value(index.row(), f), *c,
                            f >= 0 ? &dd_->dataSource()->fields()[f] : nullptr);
       case Qt::TextAlignmentRole: return QVariant::fromValue(c->alignment());
-      case Qt::BackgroundRole: {
-        const QColor col = dd_->rowColor(index.row());
-        return col.isValid() ? QVariant(col) : QVariant();
-      }
       default: return {};
     }
   }
@@ -124,8 +120,6 @@ QString DropDown::dataField() const {
 }
 
 QString DropDown::listField() const { return listField_.isEmpty() ? dataField() : listField_; }
-
-QColor DropDown::rowColor(int row) const { return row % 2 == 0 ? alt1_ : alt2_; }
 
 int DropDown::findValue(const QString& text) const {
   const int f = source_->fieldIndex(dataField());

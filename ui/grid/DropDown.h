@@ -55,7 +55,6 @@ class DropDown : public QObject {
 
   int rowsShown() const { return rowsShown_; }
   void setRowsShown(int rows) { rowsShown_ = qMax(1, rows); }
-  QColor rowColor(int row) const;
   int fontSize() const { return fontSize_; }
   void setFontSize(int points) { fontSize_ = points; }
   int headerLines() const { return headerLines_; }
@@ -98,7 +97,6 @@ class DropDown : public QObject {
   QString dataField_, listField_;
   Requery requery_;
   int rowsShown_ = 8;
-  QColor alt1_, alt2_;
   int fontSize_ = 0;
   int headerLines_ = 1;
   bool showHeader_ = true;

@@ -87,7 +87,6 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       if (rowColour.isValid()) return rowColour;
       const QColor colColour = back ? c.backColor() : c.foreColor();
       if (colColour.isValid()) return colColour;
-      if (back && g_->alt1_.isValid()) return index.row() % 2 == 0 ? g_->alt1_ : g_->alt2_;
       return {};
     }
     case Qt::FontRole: {
