@@ -389,10 +389,10 @@ def rules_sources(root, targets):
     return files
 
 
-def include_violations(tree, targets, qt_dir, read_files):
+def include_violations(tree, targets, qt_dir, read_files, windows):
     """The rules read from the include lines of every file: each line as written, and for a file no
-    object read (`read_files` holds the others), the headers of the tree it reaches."""
-    windows = window_headers(tree)
+    object read (`read_files` holds the others), the headers of the tree it reaches; `windows` holds
+    the headers that declare a window class."""
     widgets = widget_headers(qt_dir)
     in_rules = rules_sources(tree.root, targets)
 
@@ -410,7 +410,7 @@ def include_violations(tree, targets, qt_dir, read_files):
             where = f"{path}:{number}: includes {header}"
             key = f"{path} includes {header}"
             named = target or os.path.normpath(header).replace(os.sep, "/")
-            rule = layer if layer in ABOVE else LAYER_OF.get(layer)
+            rule = LAYER_OF.get(layer)
             if rule and "/" in named and top(named) in ABOVE[rule]:
                 out.append((key, f"{where} (rule {rule}: {layer} includes a layer above it)"))
             if below_widgets:
@@ -514,11 +514,11 @@ class Build:
 class Checker:
     """The rules read from the compiler's record, one object at a time."""
 
-    def __init__(self, root, build, targets, tree):
+    def __init__(self, root, build, targets, tree, windows):
         self.root, self.tree, self.targets = root, tree, targets
         self.build = build
         self.build_real = os.path.realpath(build.build)
-        self.windows = window_headers(tree)
+        self.windows = windows
         self.owners = collections.defaultdict(set)  # tree path -> targets that list it
         for name, target in targets.items():
             for s in target.sources:
@@ -604,7 +604,7 @@ class Checker:
                     current = previous
                 return steps[::-1]
             for number, quoted, header in include_lines(current):
-                candidates = [os.path.join(os.path.dirname(current), header)] + quotes if quoted else []
+                candidates = [os.path.join(d, header) for d in [os.path.dirname(current)] + quotes] if quoted else []
                 candidates += [os.path.join(d, header) for d in includes]
                 reached = next((os.path.normpath(c) for c in candidates if os.path.normpath(c) in present), None)
                 if reached is None:  # a folder of the compiler's own (the system's)
@@ -833,7 +833,7 @@ class Checker:
             by = ""
             others = [r for r in readers if r != site]
             if others:
-                more = f" and {len(readers) - 1} more" if len(readers) > 1 else ""
+                more = f" and {len(others) - 1} more" if len(others) > 1 else ""
                 by = f"; read by {others[0]}{more}"
             out.append((key, f"{where} ({explain}{by})"))
         return out
@@ -942,6 +942,7 @@ def main():
     root = os.path.realpath(args.root)
     build_dir = os.path.realpath(args.build) if args.build else None
     tree = Tree(root, {build_dir} if build_dir else set())
+    windows = window_headers(tree)
     targets, found, objects = {}, [], 0
     read_files = set()
     if build_dir:
@@ -960,7 +961,7 @@ def main():
             return 2
         try:
             build = Build(root, build_dir, targets)
-            checker = Checker(root, build, targets, tree)
+            checker = Checker(root, build, targets, tree, windows)
             checker.check()
         except RuntimeError as e:
             print(f"layers: {e}")
@@ -971,8 +972,8 @@ def main():
     # An include line the record already named for a rule is named once.
     named = {(key, rule_of(message)) for key, message in found}
     found += folder_violations(tree, targets)
-    found += [(key, message) for key, message in cycle_violations(tree) if (key, rule_of(message)) not in named]
-    found += [(key, message) for key, message in include_violations(tree, targets, args.qt_widgets_dir, read_files)
+    found += cycle_violations(tree)
+    found += [(key, message) for key, message in include_violations(tree, targets, args.qt_widgets_dir, read_files, windows)
               if (key, rule_of(message)) not in named]
     allowed = read_allowed(args.allow)
     found.sort(key=lambda item: [int(part) if part.isdigit() else part for part in re.split(r"(\d+)", item[1])])
