@@ -752,11 +752,11 @@ QStringList unknownParts(const QSqlDatabase& db) {
   }
   if (!tables.isEmpty()) lines << QStringLiteral("tables: %1").arg(tables.join(QStringLiteral(", ")));
   for (const TravellingTable& table : TransferTables()) {
-    if (!HasTable(db, kAlias, table.name) || !HasTable(db, QStringLiteral("main"), table.name)) continue;
-    const QStringList stored = ColumnsOf(db, QStringLiteral("main"), table.name);
+    const SharedTable shared = SharedTableOf(db, table.name);
+    if (!shared.inMain || !shared.inAttached) continue;
     QStringList columns;
     for (const QString& c : ColumnsOf(db, kAlias, table.name))
-      if (!stored.contains(c, Qt::CaseInsensitive)) columns << c;
+      if (!shared.columns.contains(c, Qt::CaseInsensitive)) columns << c;
     if (!columns.isEmpty()) lines << QStringLiteral("%1: %2").arg(table.name, columns.join(QStringLiteral(", ")));
   }
   return lines;

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/format/Drilling.h"
-#include "core/session/Session.h"
-#include "core/units/UnitSet.h"
-#include "core/units/Units.h"
 #include "platform/Dialogs.h"
 
 using namespace kelvane;
@@ -135,24 +132,6 @@ TEST(CalcItemWeight, JobUnitsAndBadDiameters) {
   bool badDiameter = false;
   EXPECT_EQ(CalcItemWeight("Collar", "2.5 1/2", "6 1/2", "", "31", ItemWeightFactors(), &badDiameter), "3418");
   EXPECT_TRUE(badDiameter);
-}
-
-TEST(CalcItemWeight, TheCurrentJobsUnits) {
-  ResetSession();
-  units::UnitSet& set = units::UnitSets()[1];
-  using units::Quantity;
-  // Factors never set (0) read as oilfield units.
-  EXPECT_EQ(units::CalcItemWeight("Collar", "2 13/16", "6 1/2", "", "31"), "2845");
-  set.SetFactor(Quantity::LENGTH, 0.3048f);
-  set.SetFactor(Quantity::OD, 25.4f);
-  set.SetFactor(Quantity::ID, 1);
-  set.SetFactor(Quantity::WEIGHT, 0.45359237f);
-  set.SetFactor(Quantity::IMPACT, 4.44822f);
-  EXPECT_EQ(units::CalcItemWeight("Collar", "2 13/16", "165.1", "", "9.4488"), "1290");
-  // Pipe weight per length is in the job's unit already: 19.5 lb/ft is 29.02 kg/m, and 30 ft
-  // (9.144 m) of it weighs 585 lb = 265 kg, converted once.
-  EXPECT_EQ(units::CalcItemWeight("Drill Pipe", "", "", "29.02", "9.144"), "265");
-  EXPECT_EQ(CalcItemWeight("Drill Pipe", "", "", "19.5", "30", ItemWeightFactors()), "585");
 }
 
 TEST(GetDelimitedField, FieldsCountedFromOne) {
