@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <cstring>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
+#include "ui/report/engine/ByteCoding.h"
 
 namespace kelvane::reports {
 
@@ -29,37 +29,8 @@ QString Unbracket(QString part) {
   return part;
 }
 
-// A row's encoding: the number of values, then each value as a tag and its bytes; numbers
-// as variable-length integers. Written and read within one run of this program.
+// A row's encoding: the number of values, then each value as a tag and its bytes.
 enum class Tag : quint8 { Null, Integer, Real, Latin1, Utf16, Blob, Other };
-
-void PutNumber(QByteArray& out, quint64 v) {
-  while (v >= 0x80) {
-    out.append(char(v | 0x80));
-    v >>= 7;
-  }
-  out.append(char(v));
-}
-
-void PutInteger(QByteArray& out, qint64 v) { PutNumber(out, (quint64(v) << 1) ^ quint64(v >> 63)); }
-
-void PutBytes(QByteArray& out, Tag tag, const char* bytes, qsizetype size) {
-  out.append(char(tag));
-  PutNumber(out, quint64(size));
-  out.append(bytes, size);
-}
-
-// A text as its UTF-16 units (the count, then the units).
-void PutText(QByteArray& out, const QString& text) {
-  out.append(char(Tag::Utf16));
-  PutNumber(out, quint64(text.size()));
-  out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
-}
-
-void PutReal(QByteArray& out, double v) {
-  out.append(char(Tag::Real));
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
 
 bool IsAscii(QByteArrayView bytes) {
   for (const char c : bytes)
@@ -67,83 +38,53 @@ bool IsAscii(QByteArrayView bytes) {
   return true;
 }
 
-class RowReader {
- public:
-  explicit RowReader(const char* p) : p_(p) {}
-  quint64 number() {
-    quint64 v = 0;
-    for (int shift = 0;; shift += 7) {
-      const auto b = static_cast<unsigned char>(*p_++);
-      v |= quint64(b & 0x7f) << shift;
-      if (!(b & 0x80)) return v;
+QVariant ReadValue(ByteReader& r, const QVector<QVariant>& others) {
+  switch (Tag(r.byte())) {
+    case Tag::Null: return QVariant();
+    case Tag::Integer: return QVariant(qlonglong(r.integer()));
+    case Tag::Real: return QVariant(r.real());
+    case Tag::Latin1: {
+      const QByteArrayView text = r.bytes();
+      return QVariant(QString::fromLatin1(text.data(), text.size()));
     }
+    case Tag::Utf16: return QVariant(r.text());
+    case Tag::Blob: return QVariant(r.bytes().toByteArray());
+    case Tag::Other: return others.value(qsizetype(r.number()));
   }
-  QVariant value(const QVector<QVariant>& others) {
-    switch (Tag(*p_++)) {
-      case Tag::Null: return QVariant();
-      case Tag::Integer: {
-        const quint64 v = number();
-        return QVariant(qlonglong(qint64(v >> 1) ^ -qint64(v & 1)));
-      }
-      case Tag::Real: {
-        double v = 0;
-        std::memcpy(&v, p_, sizeof v);
-        p_ += sizeof v;
-        return QVariant(v);
-      }
-      case Tag::Latin1: {
-        const auto n = qsizetype(number());
-        const char* text = p_;
-        p_ += n;
-        return QVariant(QString::fromLatin1(text, n));
-      }
-      case Tag::Utf16: {
-        const auto n = qsizetype(number());
-        QString text(n, Qt::Uninitialized);
-        std::memcpy(text.data(), p_, size_t(n) * sizeof(char16_t));
-        p_ += n * qsizetype(sizeof(char16_t));
-        return QVariant(text);
-      }
-      case Tag::Blob: {
-        const auto n = qsizetype(number());
-        const char* bytes = p_;
-        p_ += n;
-        return QVariant(QByteArray(bytes, n));
-      }
-      case Tag::Other: return others.value(qsizetype(number()));
-    }
-    return QVariant();
-  }
-
- private:
-  const char* p_;
-};
+  return QVariant();
+}
 
 }  // namespace
 
 void RowSet::append(const QVariantList& row) {
   rows_.push_back(data_.size());
-  PutNumber(data_, quint64(row.size()));
+  ByteWriter w(data_);
+  w.number(quint64(row.size()));
   for (const QVariant& v : row) {
     if (v.isNull()) {
-      data_.append(char(Tag::Null));
+      w.byte(quint8(Tag::Null));
       continue;
     }
     switch (v.typeId()) {
       case QMetaType::LongLong:
-        data_.append(char(Tag::Integer));
-        PutInteger(data_, v.toLongLong());
+        w.byte(quint8(Tag::Integer));
+        w.integer(v.toLongLong());
         break;
-      case QMetaType::Double: PutReal(data_, v.toDouble()); break;
-      case QMetaType::QString: PutText(data_, v.toString()); break;
-      case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        PutBytes(data_, Tag::Blob, bytes.constData(), bytes.size());
+      case QMetaType::Double:
+        w.byte(quint8(Tag::Real));
+        w.real(v.toDouble());
         break;
-      }
+      case QMetaType::QString:
+        w.byte(quint8(Tag::Utf16));
+        w.text(v.toString());
+        break;
+      case QMetaType::QByteArray:
+        w.byte(quint8(Tag::Blob));
+        w.bytes(v.toByteArray());
+        break;
       default:
-        data_.append(char(Tag::Other));
-        PutNumber(data_, quint64(others_.size()));
+        w.byte(quint8(Tag::Other));
+        w.number(quint64(others_.size()));
         others_.push_back(v);
     }
   }
@@ -161,10 +102,11 @@ const QVariantList& RowSet::decoded(int row) const {
   Decoded& d = decoded_[newest_];
   d.row = row;
   d.values.clear();
-  RowReader reader(data_.constData() + rows_[row]);
-  const auto count = qsizetype(reader.number());
+  const qsizetype end = row + 1 < rows_.size() ? rows_[row + 1] : data_.size();
+  ByteReader reader(data_.constData() + rows_[row], data_.constData() + end);
+  const qsizetype count = reader.count();
   d.values.reserve(count);
-  for (qsizetype i = 0; i < count; ++i) d.values.push_back(reader.value(others_));
+  for (qsizetype i = 0; i < count; ++i) d.values.push_back(ReadValue(reader, others_));
   return d.values;
 }
 
@@ -180,33 +122,34 @@ bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
   using Kind = db::Statement::Kind;
   while (more) {
     rows_.push_back(data_.size());
-    PutNumber(data_, quint64(count));
+    ByteWriter w(data_);
+    w.number(quint64(count));
     for (int i = 0; i < count; ++i) {
       const db::Statement::Stored v = statement->stored(i);
       switch (v.kind) {
-        case Kind::Null: data_.append(char(Tag::Null)); break;
+        case Kind::Null: w.byte(quint8(Tag::Null)); break;
         case Kind::Integer:
-          data_.append(char(Tag::Integer));
-          PutInteger(data_, v.integer);
+          w.byte(quint8(Tag::Integer));
+          w.integer(v.integer);
           break;
-        case Kind::Real: PutReal(data_, v.real); break;
+        case Kind::Real:
+          w.byte(quint8(Tag::Real));
+          w.real(v.real);
+          break;
         case Kind::Text:
           // Plain ASCII as it is stored; other text as the statement converts it.
           if (IsAscii(v.utf8)) {
-            PutBytes(data_, Tag::Latin1, v.utf8.data(), v.utf8.size());
-            break;
-          }
-          [[fallthrough]];
-        case Kind::Blob: {
-          const QVariant value = statement->value(i);
-          if (value.typeId() == QMetaType::QString) {
-            PutText(data_, value.toString());
+            w.byte(quint8(Tag::Latin1));
+            w.bytes(v.utf8);
           } else {
-            const QByteArray bytes = value.toByteArray();
-            PutBytes(data_, Tag::Blob, bytes.constData(), bytes.size());
+            w.byte(quint8(Tag::Utf16));
+            w.text(statement->text(i));
           }
           break;
-        }
+        case Kind::Blob:
+          w.byte(quint8(Tag::Blob));
+          w.bytes(statement->value(i).toByteArray());
+          break;
       }
     }
     more = statement->step();

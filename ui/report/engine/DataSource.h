@@ -62,7 +62,7 @@ class RowSet {
   bool read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
   int resolve(const QString& field) const;
 
-  // A row's values, encoded; the row `row` decoded, in the one of two places it is kept.
+  // A row's values, encoded; the row `row` decoded, kept in one of kDecodedRows places.
   void append(const QVariantList& row);
   const QVariantList& decoded(int row) const;
 

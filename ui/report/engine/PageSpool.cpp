@@ -1,111 +1,39 @@
 #include "ui/report/engine/PageSpool.h"
 
 #include <QDir>
-#include <cstring>
+
+#include "ui/report/engine/ByteCoding.h"
 
 namespace kelvane::reports {
 
 namespace {
 
-// A page's bytes: numbers as variable-length integers (most coordinates take two or three
-// bytes), texts as their UTF-16 units. Written and read by this program alone, within one run.
-class Writer {
+// A page's bytes, as the engine codes them (most coordinates take two or three bytes), with
+// its rectangles and colours.
+class Writer : public ByteWriter {
  public:
-  explicit Writer(QByteArray& out) : out_(out) {}
-  void byte(quint8 v) { out_.append(char(v)); }
-  void number(quint64 v) {
-    while (v >= 0x80) {
-      out_.append(char(v | 0x80));
-      v >>= 7;
-    }
-    out_.append(char(v));
-  }
-  void integer(qint64 v) { number((quint64(v) << 1) ^ quint64(v >> 63)); }
-  void real(double v) { out_.append(reinterpret_cast<const char*>(&v), sizeof v); }
-  void rgba(QRgb v) { out_.append(reinterpret_cast<const char*>(&v), sizeof v); }
-  void text(const QString& s) {
-    number(quint64(s.size()));
-    out_.append(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
-  }
+  using ByteWriter::ByteWriter;
+  void rgba(QRgb v) { raw(&v, sizeof v); }
   void rect(const QRect& r) {
     integer(r.x());
     integer(r.y());
     integer(r.width());
     integer(r.height());
   }
-
- private:
-  QByteArray& out_;
 };
 
-class Reader {
+class Reader : public ByteReader {
  public:
-  explicit Reader(const QByteArray& in) : p_(in.constData()), end_(in.constData() + in.size()) {}
-  bool ok() const { return ok_; }
-  bool atEnd() const { return p_ == end_; }
-  quint8 byte() {
-    if (p_ >= end_) return fail();
-    return quint8(*p_++);
-  }
-  quint64 number() {
-    quint64 v = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      const quint8 b = byte();
-      v |= quint64(b & 0x7f) << shift;
-      if (!(b & 0x80)) return v;
-    }
-    return fail();
-  }
-  qint64 integer() {
-    const quint64 v = number();
-    return qint64(v >> 1) ^ -qint64(v & 1);
-  }
-  double real() {
-    double v = 0;
-    take(&v, sizeof v);
-    return v;
-  }
+  using ByteReader::ByteReader;
   QRgb rgba() {
     QRgb v = 0;
-    take(&v, sizeof v);
+    raw(&v, sizeof v);
     return v;
-  }
-  QString text() {
-    const quint64 n = number();
-    if (!ok_ || n > quint64(end_ - p_) / sizeof(char16_t)) return fail(), QString();
-    QString s(qsizetype(n), Qt::Uninitialized);
-    std::memcpy(s.data(), p_, n * sizeof(char16_t));
-    p_ += n * sizeof(char16_t);
-    return s;
   }
   QRect rect() {
     const int x = int(integer()), y = int(integer()), w = int(integer()), h = int(integer());
     return QRect(x, y, w, h);
   }
-  // A count of things that take at least one byte each.
-  qsizetype count() {
-    const quint64 n = number();
-    if (n > quint64(end_ - p_)) return fail();
-    return qsizetype(n);
-  }
-
- private:
-  void take(void* v, size_t n) {
-    if (size_t(end_ - p_) < n) {
-      fail();
-      return;
-    }
-    std::memcpy(v, p_, n);
-    p_ += n;
-  }
-  int fail() {
-    ok_ = false;
-    p_ = end_;
-    return 0;
-  }
-  const char* p_;
-  const char* end_;
-  bool ok_ = true;
 };
 
 // The flags byte of an item.
