@@ -30,16 +30,6 @@ class PlanWindowOnRealDisplay : public PlanDatabaseFixture {
     return x::Click(w.tvwDialog()->viewport(), QPoint(2, w.tvwDialog()->viewport()->height() - 2)) &&
            x::KeyClick(Qt::Key_Tab) && x::WaitFor([list] { return list->hasFocus(); });
   }
-
-  // Another program takes the focus; the user clicks back on the window (on a label, which
-  // takes no focus of its own).
-  static bool switchAwayAndBack(PlanConversionWindow& w) {
-    {
-      x::OtherClientWindow other;
-      if (!other.takeFocus()) return false;
-    }
-    return x::Click(w.lblDetails(0)) && x::WaitActive(&w);
-  }
 };
 
 }  // namespace
@@ -78,7 +68,7 @@ TEST_F(PlanWindowOnRealDisplay, ASwitchFromTheDataSourceListKeepsTheTreeAndItsSe
   ASSERT_TRUE(keptAsOpened()) << "giving the list the focus read the tree again";
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(switchAwayAndBack(w));
+    ASSERT_TRUE(x::SwitchAwayAndBack(&w, w.lblDetails(0)));
     EXPECT_TRUE(w.Combo1()->hasFocus());
     EXPECT_TRUE(keptAsOpened()) << "the tree was read again";
     EXPECT_EQ(view->topLevelItem(0)->childCount(), shown);
@@ -107,7 +97,7 @@ TEST_F(PlanWindowOnRealDisplay, ADataSourceWithoutPlanningTablesIsNotSaidAgainAt
   ASSERT_TRUE(focusDataSourceList(w));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(switchAwayAndBack(w));
+    ASSERT_TRUE(x::SwitchAwayAndBack(&w, w.lblDetails(0)));
     EXPECT_EQ(platform::Dialogs::history().size(), 1);
   }
 }

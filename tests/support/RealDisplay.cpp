@@ -440,6 +440,14 @@ bool OtherClientWindow::takeFocus() {
   return false;
 }
 
+bool SwitchAwayAndBack(QWidget* window, QWidget* clickBack) {
+  {
+    OtherClientWindow other;
+    if (!other.takeFocus()) return false;
+  }
+  return Click(clickBack) && WaitActive(window);
+}
+
 ShownMessageBoxes::ShownMessageBoxes() : timer_(new QTimer) {
   qunsetenv("KELVANE_MESSAGE_LOG");
   platform::Dialogs::resetFromEnvironment();

@@ -95,6 +95,11 @@ class OtherClientWindow {
   std::uint32_t window_ = 0;
 };
 
+// A switch to another program and back: another client takes the focus and goes, then the user
+// clicks on `clickBack` (a part of `window` that takes no focus of its own, a label), and
+// `window` is the program's active window again.
+bool SwitchAwayAndBack(QWidget* window, QWidget* clickBack);
+
 // Message boxes as a user meets them, instead of the headless answers of the test main: each
 // box that shows is read and its default button clicked through the server, also inside the
 // command that showed it. While the object lives.

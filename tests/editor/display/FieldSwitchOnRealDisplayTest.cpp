@@ -50,15 +50,6 @@ class FieldSwitchOnRealDisplay : public EntryTest {
     return w;
   }
 
-  // Another program takes the focus; the user clicks back on `label` of `window`.
-  static bool switchAwayAndBack(QWidget* window, QWidget* label) {
-    {
-      x::OtherClientWindow other;
-      if (!other.takeFocus()) return false;
-    }
-    return x::Click(label) && x::WaitActive(window);
-  }
-
   // A caption of `window` that shows on the screen, to click back on (not a picture, nor a
   // label that offers a click).
   static QLabel* shownLabel(QWidget* window) {
@@ -109,7 +100,7 @@ TEST_F(FieldSwitchOnRealDisplay, ACellBeingTypedKeepsItsEditorThroughASwitch) {
     ASSERT_TRUE(x::TypeText(QLatin1String(c.before)));
     auto* jobNumber = w->findChild<QLabel*>(QStringLiteral("JobStatus"));
     ASSERT_NE(jobNumber, nullptr);
-    ASSERT_TRUE(switchAwayAndBack(w, jobNumber));
+    ASSERT_TRUE(x::SwitchAwayAndBack(w, jobNumber));
     ASSERT_TRUE(x::TypeText(QLatin1String(c.after)));
     ASSERT_TRUE(x::KeyClick(Qt::Key_Tab));
     EXPECT_EQ(g->col(), column + 1) << "the cell was not left by the Tab";
@@ -141,7 +132,7 @@ TEST_F(FieldSwitchOnRealDisplay, AHydraulicsInputKeepsWhatWasTypedThroughASwitch
       if (!x::WaitActive(&h) || !x::Click(depthBox) || !x::KeyClick(Qt::Key_Home) ||
           !x::KeyClick(Qt::Key_End, Qt::ShiftModifier) || !x::TypeText(QStringLiteral("106")))
         return false;
-      if (!switchAwayAndBack(&h, label) || !x::TypeText(QStringLiteral("00"))) return false;
+      if (!x::SwitchAwayAndBack(&h, label) || !x::TypeText(QStringLiteral("00"))) return false;
       depth = depthBox->text();
       pv = pvBox->text();
       return true;
@@ -171,7 +162,7 @@ TEST_F(FieldSwitchOnRealDisplay, AnMwdRunBoxKeepsWhatWasTypedThroughASwitch) {
       if (sheet.objectName() != "frmMWDRun" || !failed || !ok || !label) return false;
       onScreen = sheet.screen()->availableGeometry().contains(sheet.frameGeometry());
       if (!x::WaitActive(&sheet) || !x::Click(failed) || !x::TypeText(QStringLiteral("pulser fa"))) return false;
-      if (!switchAwayAndBack(&sheet, label) || !x::TypeText(QStringLiteral("iled"))) return false;
+      if (!x::SwitchAwayAndBack(&sheet, label) || !x::TypeText(QStringLiteral("iled"))) return false;
       typed = failed->text();
       return x::Click(ok);
     };
@@ -229,7 +220,7 @@ TEST_F(FieldSwitchOnRealDisplay, EveryDialogOfTheJobWindowStandsInsideTheScreen)
       area = dialog.screen()->availableGeometry();
       frame = dialog.frameGeometry();
       QLabel* label = shownLabel(&dialog);
-      if (label && x::WaitActive(&dialog) && switchAwayAndBack(&dialog, label))
+      if (label && x::WaitActive(&dialog) && x::SwitchAwayAndBack(&dialog, label))
         frameAfterSwitch = dialog.frameGeometry();
       dialog.done(QDialog::Rejected);
     });
