@@ -279,7 +279,7 @@ class DataGrid : public QFrame {
   bool enterAsTab_ = false;
   int headerLines_ = 1;
   int frozen_ = 0;
-  int left_ = 0;  // first shown column among the scrollable ones
+  int left_ = 0;   // first shown column among the scrollable ones
   int guard_ = 0;  // current-cell changes made by the grid itself
   int lastRow_ = -1, lastCol_ = -1;
   bool hadFocus_ = false;
