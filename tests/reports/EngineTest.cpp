@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 
 #include "core/db/Database.h"
 #include "tests/reports/ReportFixtures.h"
@@ -273,6 +274,98 @@ TEST_F(ReportEngine, ValuesSetInCodeChangeTheirRowAlone) {
   EXPECT_EQ(set.rowCount(), 3);
   EXPECT_EQ(set.value(2, "extra"), QVariant(2.5));
   EXPECT_EQ(set.value(1, "S"), QVariant(QDate(2026, 1, 2)));
+}
+
+namespace {
+
+// A report over a join: the job's thirty columns on every row, the day's on each of its five
+// items, and a column whose value is 1 as a number, a real, a text or null by turns.
+QStringList JoinedRows() {
+  QString columns, values;
+  for (int i = 0; i < 30; ++i) {
+    columns += QString(", c%1 TEXT").arg(i);
+    values += QString(", 'Operator and contractor %1'").arg(i);
+  }
+  QStringList statements{"CREATE TABLE job (id INTEGER" + columns + ")", "INSERT INTO job VALUES (7" + values + ")",
+                         "CREATE TABLE day (day INTEGER, note TEXT, hole REAL)",
+                         "CREATE TABLE item (day INTEGER, seq INTEGER, depth REAL, code TEXT, odd)"};
+  const char* odd[] = {"1", "1.0", "'1'", "NULL"};
+  for (int d = 0; d < 11; ++d) {
+    statements << QString("INSERT INTO day VALUES (%1, %2, 8.5)").arg(d).arg(d % 3 ? "'same note'" : "NULL");
+    for (int k = 0; k < 5; ++k)
+      statements << QString("INSERT INTO item VALUES (%1, %2, %3, '%4', %5)")
+                        .arg(d)
+                        .arg(k)
+                        .arg(d * 100 + (k < 3 ? 0 : k))
+                        .arg(k % 2 ? "SLIDING" : "Drilling")
+                        .arg(odd[(d + k / 2) % 4]);
+  }
+  return statements;
+}
+
+const char* const kJoined =
+    "SELECT job.*, day.*, item.* FROM job, day, item WHERE day.day = item.day ORDER BY item.day, item.seq";
+
+QVector<QVariantList> DriverRows(const QString& path, const QString& sql) {
+  QSqlQuery q = db::Exec(db::Open(path), sql);
+  QVector<QVariantList> rows;
+  while (q.next()) {
+    QVariantList row;
+    for (int i = 0; i < q.record().count(); ++i) row << (q.value(i).isNull() ? QVariant() : q.value(i));
+    rows << row;
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Values the same as the row before's are held once; every row still reads as the driver reads
+// it, in order, backwards or jumping about.
+TEST_F(ReportEngine, RowsThatRepeatTheRowBeforeReadAsTheDriverReadsThem) {
+  FixtureDatabase db(JoinedRows());
+  const QVector<QVariantList> rows = DriverRows(db.path(), kJoined);
+  ASSERT_EQ(rows.size(), 55);
+  const int n = int(rows.size());
+  const int columns = int(rows[0].size());
+  DataControl control;
+  control.databaseName = db.path();
+  control.recordSource = kJoined;
+  const RowSet set = RowSet::Open(control);
+  ASSERT_EQ(set.rowCount(), n);
+  // Some 900 bytes a row written out in full.
+  EXPECT_LT(set.encodedSize(), n * 200);
+  const std::function<int(int)> orders[] = {[](int k) { return k; }, [n](int k) { return n - 1 - k; },
+                                            [n](int k) { return k * 17 % n; }};
+  for (int order = 0; order < 3; ++order)
+    for (int k = 0; k < n; ++k) {
+      const int r = orders[order](k);
+      for (int i = 0; i < columns; ++i) {
+        const QVariant v = set.value(r, i);
+        ASSERT_EQ(v.metaType(), rows[r][i].metaType()) << "order " << order << " row " << r << " column " << i;
+        ASSERT_EQ(v, rows[r][i]) << "order " << order << " row " << r << " column " << i;
+      }
+    }
+}
+
+// A value set in code on a row in the middle changes that row alone, also where the rows after
+// it held the same value.
+TEST_F(ReportEngine, AValueSetOnARowTheNextRowRepeatsChangesThatRowAlone) {
+  FixtureDatabase db(JoinedRows());
+  QVector<QVariantList> rows = DriverRows(db.path(), kJoined);
+  DataControl control;
+  control.databaseName = db.path();
+  control.recordSource = kJoined;
+  RowSet set = RowSet::Open(control);
+  ASSERT_EQ(set.rowCount(), rows.size());
+  for (const int r : {20, 21, 3}) {
+    set.setValue(r, "c0", QString("changed %1").arg(r));
+    rows[r][1] = QString("changed %1").arg(r);
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = 0; k < rows.size(); ++k) {
+      const int r = pass == 0 ? k : int(rows.size()) - 1 - k;
+      for (int i = 0; i < rows[r].size(); ++i) ASSERT_EQ(set.value(r, i), rows[r][i]) << "row " << r << " column " << i;
+    }
 }
 
 TEST_F(ReportEngine, FailingSourceIsAnErrorAndLeavesNoPages) {

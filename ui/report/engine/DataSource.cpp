@@ -29,8 +29,15 @@ QString Unbracket(QString part) {
   return part;
 }
 
-// A row's encoding: the number of values, then each value as a tag and its bytes.
-enum class Tag : quint8 { Null, Integer, Real, Latin1, Utf16, Blob, Other };
+// A row's encoding: the number of values (doubled, plus one when the row repeats values of the
+// row before it), then each value as a tag and its bytes, or `Same` and a count of values that
+// are as in the row before. A report over a join repeats the job's and the day's columns on
+// every row of the day.
+enum class Tag : quint8 { Null, Integer, Real, Latin1, Utf16, Blob, Other, Same };
+
+// Every so many rows one is written whole, so that a row read out of order is found from at
+// most that many rows.
+constexpr int kWholeRowEvery = 16;
 
 bool IsAscii(QByteArrayView bytes) {
   for (const char c : bytes)
@@ -38,8 +45,8 @@ bool IsAscii(QByteArrayView bytes) {
   return true;
 }
 
-QVariant ReadValue(ByteReader& r, const QVector<QVariant>& others) {
-  switch (Tag(r.byte())) {
+QVariant ReadValue(Tag tag, ByteReader& r, const QVector<QVariant>& others) {
+  switch (tag) {
     case Tag::Null: return QVariant();
     case Tag::Integer: return QVariant(qlonglong(r.integer()));
     case Tag::Real: return QVariant(r.real());
@@ -50,6 +57,7 @@ QVariant ReadValue(ByteReader& r, const QVector<QVariant>& others) {
     case Tag::Utf16: return QVariant(r.text());
     case Tag::Blob: return QVariant(r.bytes().toByteArray());
     case Tag::Other: return others.value(qsizetype(r.number()));
+    case Tag::Same: break;
   }
   return QVariant();
 }
@@ -59,7 +67,7 @@ QVariant ReadValue(ByteReader& r, const QVector<QVariant>& others) {
 void RowSet::append(const QVariantList& row) {
   rows_.push_back(data_.size());
   ByteWriter w(data_);
-  w.number(quint64(row.size()));
+  w.number(quint64(row.size()) << 1);
   for (const QVariant& v : row) {
     if (v.isNull()) {
       w.byte(quint8(Tag::Null));
@@ -95,19 +103,37 @@ void RowSet::forgetDecoded() const {
   for (Decoded& d : decoded_) d.row = -1;
 }
 
-const QVariantList& RowSet::decoded(int row) const {
-  for (const Decoded& d : decoded_)
-    if (d.row == row) return d.values;
+const QVariantList& RowSet::decoded(int row) const { return decoded_[decodedSlot(row)].values; }
+
+int RowSet::decodedSlot(int row) const {
+  for (int slot = 0; slot < kDecodedRows; ++slot)
+    if (decoded_[slot].row == row) return slot;
+  // A row whose values were set lies after rows that follow it: its values end where the count
+  // at its head says, not where the next row begins.
+  ByteReader reader(data_.constData() + rows_[row], data_.constData() + data_.size());
+  const quint64 head = reader.number();
+  // The row before, decoded first when this one repeats some of its values.
+  const int before = (head & 1) && row > 0 ? decodedSlot(row - 1) : -1;
   newest_ = (newest_ + 1) % kDecodedRows;
+  if (newest_ == before) newest_ = (newest_ + 1) % kDecodedRows;
   Decoded& d = decoded_[newest_];
   d.row = row;
   d.values.clear();
-  const qsizetype end = row + 1 < rows_.size() ? rows_[row + 1] : data_.size();
-  ByteReader reader(data_.constData() + rows_[row], data_.constData() + end);
-  const qsizetype count = reader.count();
+  const qsizetype count = qsizetype(std::min<quint64>(head >> 1, quint64(columns_.size())));
   d.values.reserve(count);
-  for (qsizetype i = 0; i < count; ++i) d.values.push_back(ReadValue(reader, others_));
-  return d.values;
+  while (d.values.size() < count && reader.ok()) {
+    const Tag tag = Tag(reader.byte());
+    if (tag != Tag::Same) {
+      d.values.push_back(ReadValue(tag, reader, others_));
+      continue;
+    }
+    const qsizetype same = qsizetype(std::min<quint64>(reader.number(), quint64(count - d.values.size())));
+    for (qsizetype i = 0; i < same; ++i) {
+      const qsizetype column = d.values.size();
+      d.values.push_back(before >= 0 ? decoded_[before].values.value(column) : QVariant());
+    }
+  }
+  return newest_;
 }
 
 // Reports run the same record sources again and again: a plain source is read through a
@@ -120,11 +146,33 @@ bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
   columns_.reserve(count);
   for (int i = 0; i < count; ++i) columns_.push_back({statement->columnName(i), statement->columnTable(i)});
   using Kind = db::Statement::Kind;
+  // Where the last value written out of each column lies in `data_`: a value the same as the
+  // row before's is not written again.
+  struct Written {
+    qsizetype at = 0;
+    qsizetype size = 0;
+  };
+  std::vector<Written> last(static_cast<size_t>(count));
+  std::vector<std::pair<int, Written>> written;  // this row's, from the start of its values
+  QByteArray value;
+  QByteArray values;
   while (more) {
-    rows_.push_back(data_.size());
-    ByteWriter w(data_);
-    w.number(quint64(count));
+    const bool whole = rows_.size() % kWholeRowEvery == 0;
+    values.resize(0);
+    written.clear();
+    ByteWriter out(values);
+    qsizetype same = 0;
+    bool repeats = false;
+    const auto writeSame = [&] {
+      if (same == 0) return;
+      out.byte(quint8(Tag::Same));
+      out.number(quint64(same));
+      same = 0;
+      repeats = true;
+    };
     for (int i = 0; i < count; ++i) {
+      value.resize(0);
+      ByteWriter w(value);
       const db::Statement::Stored v = statement->stored(i);
       switch (v.kind) {
         case Kind::Null: w.byte(quint8(Tag::Null)); break;
@@ -151,9 +199,26 @@ bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
           w.bytes(statement->value(i).toByteArray());
           break;
       }
+      const Written& before = last[size_t(i)];
+      if (!whole && QByteArrayView(value) == QByteArrayView(data_).sliced(before.at, before.size)) {
+        ++same;
+        continue;
+      }
+      writeSame();
+      written.push_back({i, {values.size(), value.size()}});
+      values.append(value);
     }
+    writeSame();
+    rows_.push_back(data_.size());
+    ByteWriter head(data_);
+    head.number(quint64(count) << 1 | quint64(repeats));
+    const qsizetype start = data_.size();
+    data_.append(values);
+    for (const auto& [column, at] : written) last[size_t(column)] = {start + at.at, at.size};
     more = statement->step();
   }
+  // The room the rows grew into beyond their size goes back to the report's pages.
+  data_.squeeze();
   return true;
 }
 
@@ -232,7 +297,13 @@ void RowSet::setValue(int row, const QString& field, const QVariant& value) {
     column = columns_.size() - 1;
     resolved_.clear();  // names that were unknown may now resolve
   }
-  // The row is written again at the end; its place moves there.
+  // The row is written again at the end; its place moves there. The row after it may repeat
+  // its values: that one is written again whole first, with the values it has now.
+  if (row + 1 < rows_.size() && (quint8(data_[rows_[row + 1]]) & 1)) {
+    const QVariantList next = decoded(row + 1);
+    append(next);
+    rows_[row + 1] = rows_.takeLast();
+  }
   QVariantList r = decoded(row);
   while (r.size() <= column) r.push_back(QVariant());
   r[column] = value;

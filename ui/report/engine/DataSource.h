@@ -57,14 +57,19 @@ class RowSet {
   int addRow();
   void removeLastRow();
 
+  // The bytes the rows take, encoded.
+  qsizetype encodedSize() const { return data_.size(); }
+
  private:
   // Reads through a kept statement; false when the parameters must go through the driver.
   bool read(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
   int resolve(const QString& field) const;
 
-  // A row's values, encoded; the row `row` decoded, kept in one of kDecodedRows places.
+  // A row's values, encoded whole; the row `row` decoded, kept in one of kDecodedRows places
+  // (the place's index: a row that repeats values of the row before is decoded after it).
   void append(const QVariantList& row);
   const QVariantList& decoded(int row) const;
+  int decodedSlot(int row) const;
 
   QVector<Column> columns_;
   // The rows, each encoded compactly one after another (a report of a long job reads tens of
