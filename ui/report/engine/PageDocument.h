@@ -9,11 +9,15 @@
 // is asked for (the last few read are kept); its size and contents marks stay in memory.
 
 #include <QObject>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "ui/report/engine/DisplayList.h"
 
@@ -35,7 +39,7 @@ class PageDocument : public QObject {
   ~PageDocument() override;
 
   int count() const { return int(entries_.size()); }
-  bool isEmpty() const { return entries_.isEmpty(); }
+  bool isEmpty() const { return entries_.empty(); }
   // The page; a page in the spool is read back (null when it cannot be).
   PagePtr page(int index) const;
   // The same for a reader that goes through the pages once, first to last (an export, a print):
@@ -87,22 +91,35 @@ class PageDocument : public QObject {
   void changed();
 
  private:
+  // What a spooled page keeps in memory besides its place: its contents marks and the item
+  // texts set since it was written. Most pages have neither, so it is held apart and shared
+  // until changed.
+  struct Marks : QSharedData {
+    QVector<TocMark> toc;
+    QVector<std::pair<int, QString>> texts;
+  };
   // One page: in memory, or in a spool (with what a reader needs without reading it back).
+  // A pack of ten years holds thousands of these, which is why it is kept this small.
   struct Entry {
     PagePtr page;
-    std::shared_ptr<PageSpool> spool;
+    PageSpool* spool = nullptr;  // one of spools_
     qint64 at = -1;
     QSize size;
-    QVector<TocMark> toc;
-    QVector<std::pair<int, QString>> texts;  // item texts set since it was written
+    QSharedDataPointer<Marks> marks;
   };
 
   void finish(Entry& entry);
   PagePtr readBack(const Entry& entry, bool keep = true) const;
   void forget(const Entry& entry) const;
+  void keepSpool(const std::shared_ptr<PageSpool>& spool);
+  void insertEntries(int index, std::vector<Entry>&& added);
 
-  QVector<Entry> entries_;
+  // A deque: the combined report of a pack takes each report's pages in front of those it
+  // has, and a list grown at its front keeps room of twice its size and more.
+  std::deque<Entry> entries_;
   std::shared_ptr<PageSpool> spool_;
+  // The spools the pages are in (this document's and those of documents it took pages from).
+  std::vector<std::shared_ptr<PageSpool>> spools_;
   // The pages read back last, newest first, by spool and place.
   struct Recent {
     const PageSpool* spool;
