@@ -16,6 +16,7 @@
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/kept/KeptCaches.h"
+#include "core/kept/SharedTexts.h"
 
 namespace kelvane::activity {
 namespace {
@@ -293,13 +294,15 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
     if (q.isNumber(column)) return q.real(column);
     return q.isNull(column) ? 0.0 : Val(q.text(column));
   };
+  // The codes and times of a long job's rows are a few dozen texts: held once each.
+  kept::SharedTexts shared;
   while (q.step()) {
     ActivityRow r;
     r.rowId = q.integer(0);
     r.bha = int(number(1));
-    r.code = q.text(2);
-    r.startTime = q.text(3);
-    r.endTime = q.text(4);
+    r.code = shared(q.text(2));
+    r.startTime = shared(q.text(3));
+    r.endTime = shared(q.text(4));
     r.startDepth = float(number(5));
     r.endDepth = float(number(6));
     r.surfaceTorque = float(number(7));

@@ -9,6 +9,7 @@
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/kept/SharedTexts.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/units/UnitSet.h"
@@ -82,20 +83,22 @@ const QVector<HorizontalDrawings::Item>& HorizontalDrawings::items(const QString
   if (!read_ || job_ != jobId) {
     byBha_.clear();
     read_ = false;
-    QSqlQuery q = db::Exec(db::Open(session().context.JobDatabasePath), kTurnedItems, {jobId});
+    QSqlQuery q = db::ExecForward(db::Open(session().context.JobDatabasePath), kTurnedItems, {jobId});
+    // A long job's hundreds of BHAs repeat the same tools: their texts are held once.
+    kept::SharedTexts shared;
     while (q.next()) {
       const std::optional<qint64> bha = BhaKey(q.value(10));
       if (!bha) continue;
       // Texts and shifts read a NULL as "" and 0 as they stand; only the printed sizes need
       // the typed empty value.
       Item item;
-      item.file = q.value(0).toString();
+      item.file = shared(q.value(0).toString());
       item.secondShift = q.value(1);
       item.shift = q.value(2);
-      item.secondFile = q.value(3).toString();
-      item.toolType = q.value(5).toString();
-      item.costGroup = q.value(6).toString();
-      item.description = q.value(7).toString();
+      item.secondFile = shared(q.value(3).toString());
+      item.toolType = shared(q.value(5).toString());
+      item.costGroup = shared(q.value(6).toString());
+      item.description = shared(q.value(7).toString());
       item.od = GetFieldValue(q, 8);
       item.length = GetFieldValue(q, 9);
       byBha_[*bha] << item;
