@@ -183,6 +183,7 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
 
   // Each report's pages go in ahead of those already collected, so the plan runs from its
   // last report to its first.
+  result.contents.reserve(plan.size());
   for (int i = plan.size() - 1; i >= 0; --i) {
     const PlannedReport& p = plan[i];
     // Each report sees the user's day and BHA unless it is one of a loop over them.
@@ -205,8 +206,10 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
       QString time = p.reportTime ? dayTime : QString();
       if (!runReport(p.mode, time, &why) && why.isEmpty()) why = QStringLiteral("the report failed");
     }
-    if (!why.isEmpty()) result.failures.prepend(p.title + QStringLiteral(": ") + why);
-    else result.contents.prepend({p.title, 0, ChartsReport()->pages().count() - before});
+    // Gathered last first and turned round at the end: a list grown at its front keeps room
+    // of twice its size and more, for thousands of reports.
+    if (!why.isEmpty()) result.failures.push_back(p.title + QStringLiteral(": ") + why);
+    else result.contents.push_back({p.title, 0, ChartsReport()->pages().count() - before});
     // A report over the whole job (its summary tables, its rows) leaves behind memory that the
     // reports of one day or one BHA after it do not need: it goes back before the next.
     if (p.rows == Rows::WholeJob || p.rows == Rows::None) {
@@ -221,6 +224,8 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
   }
   c.CurrentReportDate = savedDate;
   c.CurrentBHANumber = savedBha;
+  std::reverse(result.failures.begin(), result.failures.end());
+  std::reverse(result.contents.begin(), result.contents.end());
 
   for (ProducedReport& r : result.contents) {
     r.firstPage = result.pageCount;
