@@ -96,8 +96,10 @@ size_t qHash(const WrapKey& k, size_t seed = 0) {
 }
 
 // Kept results are dropped all at once when there are this many, so that a long session
-// printing ever new texts does not grow without end.
-constexpr qsizetype kKeptTexts = 5000;
+// printing ever new texts does not grow without end. A report's captions and recurring values
+// are a few hundred texts; a pack of thousands of reports adds new dates, depths and remarks
+// on every page, which are measured once and never again.
+constexpr qsizetype kKeptTexts = 2000;
 
 template <class Key, class Value, class Make>
 const Value& Kept(QHash<Key, Value>& cache, const Key& key, Make make) {
