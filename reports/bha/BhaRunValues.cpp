@@ -122,10 +122,13 @@ void FillInOutSurvey(reports::Report& report, const QSqlDatabase& db, const QStr
       if (!read) {
         read = true;
         try {
+          // "+[DATE]": the BHA's rows are found by their BHA number. Read down the job's rows in
+          // date order instead, the last day of the first BHA of a long job was found only
+          // after every later day had been passed over.
           for (int last = 0; last < 2; ++last)
             days[last] = db::FirstRecord(
                 db,
-                QStringLiteral("SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = (SELECT %1([DATE]) FROM "
+                QStringLiteral("SELECT * FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = (SELECT %1(+[DATE]) FROM "
                                "[tbljobdateitems] WHERE [JOB ID] = ? AND [BHA#] = ?)")
                     .arg(last ? QStringLiteral("MAX") : QStringLiteral("MIN")),
                 {jobId, jobId, bha});

@@ -264,6 +264,45 @@ TEST(BhaRunValues, TimeInAndOutFromTheStoredDateAndTime) {
   EXPECT_EQ(bha::TimeInOutText(QVariant()), "");
 }
 
+// An inclination or azimuth the BHA's summary row does not give is its first day's (in) or its
+// last day's (out): the days of that BHA's rows, whichever BHAs ran before and after it.
+TEST(BhaRunValues, InAndOutSurveyFromTheBhasFirstAndLastDay) {
+  QStringList statements{
+      "CREATE TABLE tbljobdate ([Job ID] TEXT, [Date] DATETIME, [Inc Inc] REAL, [Inc Out] REAL, [Azimuth In] "
+      "REAL, [Azimuth Out] REAL)",
+      "CREATE UNIQUE INDEX tbljobdate_key ON tbljobdate ([Job ID], [Date])",
+      "CREATE TABLE tbljobdateitems ([JOB ID] TEXT, [DATE] DATETIME, [START TIME] TEXT, [BHA#] INTEGER)",
+      "CREATE INDEX tbljobdateitems_index1 ON tbljobdateitems ([JOB ID], [DATE], [START TIME])",
+      "CREATE INDEX tbljobdateitems_index2 ON tbljobdateitems ([JOB ID], [BHA#])"};
+  // BHA 1 on days 1 to 3, BHA 2 on days 3 to 6 (and a row of another job on day 7).
+  for (int d = 1; d <= 7; ++d) {
+    const QString day = QString("'2026-03-%1'").arg(d, 2, 10, QChar('0'));
+    statements << QString("INSERT INTO tbljobdate VALUES ('J', %1, %2, %3, %4, %5)")
+                      .arg(day)
+                      .arg(d)
+                      .arg(d + 0.5)
+                      .arg(100 + d)
+                      .arg(200 + d);
+    for (const int bha : {1, 2})
+      if ((bha == 1 && d <= 3) || (bha == 2 && d >= 3 && d <= 6))
+        statements << QString("INSERT INTO tbljobdateitems VALUES ('J', %1, '0600', %2)").arg(day).arg(bha);
+  }
+  statements << "INSERT INTO tbljobdateitems VALUES ('K', '2026-03-07', '0600', 1)";
+  test::FixtureDatabase fixture(statements);
+  const QSqlDatabase db = db::Open(fixture.path());
+  Report report;
+  Section& header = report.addSection(SectionKind::ReportHeader, "ReportHeader", 600);
+  for (const char* name : {"INCIN", "INCOUT", "AZMIN", "AZMOUT"}) header.add<Label>(name, 0, 0, 600, 240);
+  const auto text = [&](const char* name) { return report.find<TextControl>(name)->text; };
+
+  bha::FillInOutSurvey(report, db, "J", 1, std::nullopt);
+  EXPECT_EQ(QStringList({text("INCIN"), text("INCOUT"), text("AZMIN"), text("AZMOUT")}),
+            QStringList({"1.0", "3.5", "101.00", "203.00"}));
+  bha::FillInOutSurvey(report, db, "J", 2, std::nullopt);
+  EXPECT_EQ(QStringList({text("INCIN"), text("INCOUT"), text("AZMIN"), text("AZMOUT")}),
+            QStringList({"3.0", "6.5", "103.00", "206.00"}));
+}
+
 TEST_F(BhaRunReports, DetailedReportOnOnePageInOilfieldUnits) {
   const QVector<PagePtr> pages = run(rptDetailedBHA);
   ASSERT_EQ(pages.size(), 1);
