@@ -153,22 +153,21 @@ bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
     qsizetype size = 0;
   };
   std::vector<Written> last(static_cast<size_t>(count));
-  std::vector<std::pair<int, Written>> written;  // this row's, from the start of its values
   QByteArray value;
-  QByteArray values;
   while (more) {
     const bool whole = rows_.size() % kWholeRowEvery == 0;
-    values.resize(0);
-    written.clear();
-    ByteWriter out(values);
+    const qsizetype head = data_.size();
+    rows_.push_back(head);
+    ByteWriter out(data_);
+    // The doubled count takes as many bytes with its low bit set: it is set once a value repeats.
+    out.number(quint64(count) << 1);
     qsizetype same = 0;
-    bool repeats = false;
     const auto writeSame = [&] {
       if (same == 0) return;
       out.byte(quint8(Tag::Same));
       out.number(quint64(same));
       same = 0;
-      repeats = true;
+      data_[head] = char(data_[head] | 1);
     };
     for (int i = 0; i < count; ++i) {
       value.resize(0);
@@ -205,16 +204,10 @@ bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
         continue;
       }
       writeSame();
-      written.push_back({i, {values.size(), value.size()}});
-      values.append(value);
+      last[size_t(i)] = {data_.size(), value.size()};
+      data_.append(value);
     }
     writeSame();
-    rows_.push_back(data_.size());
-    ByteWriter head(data_);
-    head.number(quint64(count) << 1 | quint64(repeats));
-    const qsizetype start = data_.size();
-    data_.append(values);
-    for (const auto& [column, at] : written) last[size_t(column)] = {start + at.at, at.size};
     more = statement->step();
   }
   // The room the rows grew into beyond their size goes back to the report's pages.
