@@ -191,6 +191,22 @@ TEST_F(ReportEngine, EmptySourceAndNullsLeaveBoundFieldsEmpty) {
   }
 }
 
+namespace {
+
+// The rows of a statement as the Qt driver reads them, a null as an invalid value.
+QVector<QVariantList> DriverRows(const QString& path, const QString& sql, const QVariantList& parameters = {}) {
+  QSqlQuery q = db::Exec(db::Open(path), sql, parameters);
+  QVector<QVariantList> rows;
+  while (q.next()) {
+    QVariantList row;
+    for (int i = 0; i < q.record().count(); ++i) row << (q.value(i).isNull() ? QVariant() : q.value(i));
+    rows << row;
+  }
+  return rows;
+}
+
+}  // namespace
+
 // A source is read again at every run of a report; every run must read what the database driver
 // reads: the same columns, tables and values, nulls as nulls, each parameter bound alike.
 TEST_F(ReportEngine, EveryRunReadsTheSourceAsTheDriverReadsIt) {
@@ -218,16 +234,10 @@ TEST_F(ReportEngine, EveryRunReadsTheSourceAsTheDriverReadsIt) {
   const QSqlDatabase sql = db::Open(db.path());
   for (const Case& c : cases) {
     const QString statement = c.source.startsWith("SELECT") ? c.source : "SELECT * FROM [" + c.source + "]";
-    QSqlQuery q = db::Exec(sql, statement, c.parameters);
+    const QSqlRecord record = db::Exec(sql, statement, c.parameters).record();
     QStringList columns;
-    for (int i = 0; i < q.record().count(); ++i)
-      columns << q.record().fieldName(i) + "@" + q.record().field(i).tableName();
-    QVector<QVariantList> rows;
-    while (q.next()) {
-      QVariantList row;
-      for (int i = 0; i < q.record().count(); ++i) row << (q.value(i).isNull() ? QVariant() : q.value(i));
-      rows << row;
-    }
+    for (int i = 0; i < record.count(); ++i) columns << record.fieldName(i) + "@" + record.field(i).tableName();
+    const QVector<QVariantList> rows = DriverRows(db.path(), statement, c.parameters);
     DataControl control;
     control.databaseName = db.path();
     control.recordSource = c.source;
@@ -305,17 +315,6 @@ QStringList JoinedRows() {
 
 const char* const kJoined =
     "SELECT job.*, day.*, item.* FROM job, day, item WHERE day.day = item.day ORDER BY item.day, item.seq";
-
-QVector<QVariantList> DriverRows(const QString& path, const QString& sql) {
-  QSqlQuery q = db::Exec(db::Open(path), sql);
-  QVector<QVariantList> rows;
-  while (q.next()) {
-    QVariantList row;
-    for (int i = 0; i < q.record().count(); ++i) row << (q.value(i).isNull() ? QVariant() : q.value(i));
-    rows << row;
-  }
-  return rows;
-}
 
 }  // namespace
 
