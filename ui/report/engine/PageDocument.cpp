@@ -54,17 +54,15 @@ void PageDocument::forget(const Entry& entry) const {
   recent_.removeIf([&](const Recent& r) { return r.spool == entry.spool && r.at == entry.at; });
 }
 
-PagePtr PageDocument::page(int index) const {
+PagePtr PageDocument::pageAt(int index, bool keep) const {
   if (index < 0 || index >= count()) return nullptr;
   const Entry& entry = entries_[size_t(index)];
-  return entry.page ? entry.page : readBack(entry);
+  return entry.page ? entry.page : readBack(entry, keep);
 }
 
-PagePtr PageDocument::pageOnce(int index) const {
-  if (index < 0 || index >= count()) return nullptr;
-  const Entry& entry = entries_[size_t(index)];
-  return entry.page ? entry.page : readBack(entry, false);
-}
+PagePtr PageDocument::page(int index) const { return pageAt(index, true); }
+
+PagePtr PageDocument::pageOnce(int index) const { return pageAt(index, false); }
 
 Page* PageDocument::pageInMemory(int index) const {
   return index >= 0 && index < count() ? entries_[size_t(index)].page.get() : nullptr;

@@ -109,6 +109,7 @@ class PageDocument : public QObject {
   };
 
   void finish(Entry& entry);
+  PagePtr pageAt(int index, bool keep) const;
   PagePtr readBack(const Entry& entry, bool keep = true) const;
   void forget(const Entry& entry) const;
   void keepSpool(const std::shared_ptr<PageSpool>& spool);
