@@ -43,15 +43,13 @@ void DirectPdf(const QVector<PagePtr>& pages, const QString& path) {
             painter.drawLine(item.p1, item.p2);
             break;
           case ItemKind::Image: painter.drawImage(item.rect, item.image); break;
-          case ItemKind::Boxes:
-            painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
-            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
-            for (qsizetype i = 0; i < item.boxCount(); ++i) painter.drawRect(item.boxAt(i));
-            break;
           default:
+            // A box, or a series' boxes drawn alike.
             painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
-            painter.drawRect(item.rect);
+            if (item.kind != ItemKind::Boxes) painter.drawRect(item.rect);
+            else
+              for (qsizetype i = 0; i < item.boxCount(); ++i) painter.drawRect(item.boxAt(i));
             break;
         }
       }
