@@ -396,9 +396,10 @@ class EditedRows {
         f.clear();
         break;
       }
-      std::vector<const QList<QByteArray>*> sv, fv;
-      for (const qint64 r : s) sv.push_back(&values(storedValues_, r, true));
-      for (const qint64 r : f) fv.push_back(&values(fileValues_, r, false));
+      // Held by value: reading a row's values adds to the cache, whose entries move as it grows.
+      std::vector<QList<QByteArray>> sv, fv;
+      for (const qint64 r : s) sv.push_back(values(storedValues_, r, true));
+      for (const qint64 r : f) fv.push_back(values(fileValues_, r, false));
       struct Best {
         int score = -1;
         std::size_t at = 0;
@@ -412,7 +413,8 @@ class EditedRows {
       for (std::size_t i = 0; i < s.size(); ++i)
         for (std::size_t j = 0; j < f.size(); ++j) {
           int score = 0;
-          for (qsizetype c = 0; c < sv[i]->size(); ++c) score += sv[i]->at(c) == fv[j]->at(c) ? 1 : 0;
+          const qsizetype n = std::min(sv[i].size(), fv[j].size());
+          for (qsizetype c = 0; c < n; ++c) score += sv[i].at(c) == fv[j].at(c) ? 1 : 0;
           sBest[i].offer(score, j);
           fBest[j].offer(score, i);
         }
@@ -463,8 +465,8 @@ class EditedRows {
     QString named;   // the values held, for the question (empty when the row holds none)
   };
 
-  // The scored columns' values of a row, each as the row key compares it.
-  const QList<QByteArray>& values(QHash<qint64, QList<QByteArray>>& cache, qint64 row, bool storedSide) {
+  // The scored columns' values of a row, each as the row key compares it (a shared copy).
+  QList<QByteArray> values(QHash<qint64, QList<QByteArray>>& cache, qint64 row, bool storedSide) {
     const auto found = cache.constFind(row);
     if (found != cache.cend()) return *found;
     QList<QByteArray> list;

@@ -22,7 +22,11 @@ namespace {
 QString jobDatabase() { return Scratch() + QStringLiteral("/program/qzxmast.mdb"); }
 QString pristine() { return Scratch() + QStringLiteral("/pristine.mdb"); }
 
-void addJob(const QSqlDatabase& db, const QString& id, int bhas, int days) {
+// A job of `days` days from 1 March 2014: a day record, two activity rows, `costLines` cost
+// lines (one of them marked for updates) and a survey station a day, its BHAs with an item each,
+// its units. Several cost lines a day and a curve's stations share their identity (the job and
+// the day, the job and the curve), as a job of months holds them.
+void addJob(const QSqlDatabase& db, const QString& id, int bhas, int days, int costLines) {
   db::Exec(
       db,
       QStringLiteral(
@@ -38,19 +42,21 @@ void addJob(const QSqlDatabase& db, const QString& id, int bhas, int days) {
   for (int d = 0; d < days; ++d) {
     const QString day = QDate(2014, 3, 1).addDays(d).toString(Qt::ISODate);
     db::Exec(db, QStringLiteral("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES (?, ?)"), {id, day});
-    db::Exec(
-        db,
-        QStringLiteral(
-            "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#], [End Depth]) VALUES (?, ?, '06:00', 1, ?)"),
-        {id, day, 1000 + 100 * d});
+    for (const char* start : {"06:00", "18:00"})
+      db::Exec(db,
+               QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#], [End Depth]) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {id, day, QString::fromLatin1(start), 1 + d * bhas / days, 1000 + 100 * d});
+    for (int k = 0; k < costLines; ++k)
+      db::Exec(db,
+               QStringLiteral("INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE, Memo, "
+                              "[Auto Update]) VALUES (?, ?, ?, ?, 'memo', ?)"),
+               {id, day, QStringLiteral("item %1").arg(k), 100 + k, k == 1 ? -1 : 0});
+    db::Exec(db, QStringLiteral("INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC) VALUES (?, 0, ?, ?)"),
+             {id, 1000 + 100 * d, d % 90});
   }
   db::Exec(db, QStringLiteral("INSERT INTO tbljobunits ([JOB ID], Measurement, Unit) VALUES (?, 'LENGTH', 'Feet')"),
            {id});
-  db::Exec(
-      db,
-      QStringLiteral(
-          "INSERT INTO TblJobCost ([JOB ID], [Date], [ITEM IDENTIFIER], PRICE) VALUES (?, '2014-03-01', 'MOTOR', 100)"),
-      {id});
 }
 
 // The job database's travelling rows, as one checksum.
@@ -79,8 +85,8 @@ void Prepare() {
   schema::CreateBlankJobDatabase(pristine());
   {
     const QSqlDatabase db = db::Open(pristine());
-    addJob(db, QStringLiteral("KEEP"), 2, 3);
-    addJob(db, QStringLiteral("J-1"), 1, 2);
+    addJob(db, QStringLiteral("KEEP"), 3, 60, 3);
+    addJob(db, QStringLiteral("J-1"), 1, 2, 1);
   }
   db::Close(pristine());
   restore();
@@ -90,13 +96,27 @@ void Prepare() {
 void MakeSeeds(const QString& dir) {
   QDir().mkpath(dir);
   ResetSession();
-  for (const QString& id : {QStringLiteral("J-1"), QStringLiteral("KEEP")}) {
+  const auto write = [&dir](const QString& database, const QString& id, const QString& name) {
     session().context.CurrentJobID = id;
-    const exchange::TransferResult r =
-        exchange::CopyJobData(jobDatabase(), dir + QLatin1Char('/') + id + QStringLiteral(".mdb"), true);
+    const exchange::TransferResult r = exchange::CopyJobData(database, dir + QLatin1Char('/') + name, true);
     FUZZ_CHECK(r.done, r.error);
-    db::Close(dir + QLatin1Char('/') + id + QStringLiteral(".mdb"));
+    db::Close(dir + QLatin1Char('/') + name);
+  };
+  for (const QString& id : {QStringLiteral("J-1"), QStringLiteral("KEEP")})
+    write(jobDatabase(), id, id + QStringLiteral(".mdb"));
+  // The long job as a rig sends it back: every cost line edited; and so from an earlier version
+  // that lacks a column the stored job has filled.
+  const QString edited = Scratch() + QStringLiteral("/edited.mdb");
+  FUZZ_CHECK(QFile::copy(pristine(), edited), "the job database could not be copied");
+  QFile::setPermissions(edited, QFile::permissions(edited) | QFileDevice::WriteOwner);
+  {
+    const QSqlDatabase db = db::Open(edited);
+    db::Exec(db, QStringLiteral("UPDATE TblJobCost SET Memo = 'edited ' || [Date] WHERE [JOB ID] = 'KEEP'"));
   }
+  write(edited, QStringLiteral("KEEP"), QStringLiteral("KEEP-costs-edited.mdb"));
+  db::Exec(db::Open(edited), QStringLiteral("ALTER TABLE TblJobCost DROP COLUMN [Auto Update]"));
+  write(edited, QStringLiteral("KEEP"), QStringLiteral("KEEP-costs-edited-older.mdb"));
+  db::Close(edited);
 }
 
 void FuzzOne(const QByteArray& data) {

@@ -765,6 +765,57 @@ TEST_F(StoredJobChanges, KeptValuesStayOnTheirOwnRowsWithinAnIdentity) {
   }
 }
 
+// A rig edits its costs: the memo of every cost line of every day, several lines a day, over
+// weeks and months. The file loads after the question, each edit on its own line; and from a
+// file of an earlier version that lacks a column, each line keeps its own stored value of it.
+TEST_F(StoredJobChanges, EveryCostLineEditedOverManyDaysLoadsEachEditOnItsOwnLine) {
+  // Three lines a day before the job's first day, one of them marked for updates.
+  const auto addCostLines = [this](int days) {
+    exec(jobDb(), QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n + 1 < %1), "
+                                 "k(i) AS (VALUES (0), (1), (2)) "
+                                 "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], PRICE, [Date], Memo, "
+                                 "[Auto Update]) SELECT ?1, 'MWD', 'item ' || i, 100 + i, "
+                                 "date('2013-01-02', '+' || n || ' days'), 'memo', CASE i WHEN 1 THEN -1 ELSE 0 END "
+                                 "FROM d, k ORDER BY n, i")
+                      .arg(days));
+  };
+  const QString edit = "UPDATE TblJobCost SET Memo = 'edited ' || [ITEM IDENTIFIER] || ' ' || [Date]";
+  const QString misplaced =
+      "SELECT count(*) FROM TblJobCost WHERE [JOB ID] = ? AND (Memo IS NOT 'edited ' || [ITEM IDENTIFIER] || ' ' || "
+      "[Date] OR [Auto Update] IS NOT (CASE [ITEM IDENTIFIER] WHEN 'item 1' THEN -1 ELSE 0 END))";
+  for (const int days : {10, 40, 100}) {
+    for (const bool older : {false, true}) {
+      storeJob();
+      addCostLines(days);
+      exec(jobDb(), "UPDATE TblJobCost SET [Auto Update] = 0 WHERE [Auto Update] IS NULL");
+      QStringList changes{edit};
+      if (older) changes << "ALTER TABLE TblJobCost DROP COLUMN [Auto Update]";
+      const QString file = saveFile("costs.mdb", changes);
+      const qint64 lines = 3 * days + 3;
+      for (const Route route : kRoutes) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 days%3")
+                         .arg(routeName(route))
+                         .arg(days)
+                         .arg(older ? ", a file without Auto Update" : "")
+                         .toStdString());
+        storeJob();
+        addCostLines(days);
+        exec(jobDb(), "UPDATE TblJobCost SET [Auto Update] = 0 WHERE [Auto Update] IS NULL");
+        const QStringList asked = load(route, file, {"Yes"});
+        ASSERT_EQ(asked.size(), 1) << asked.join("\n---\n").toStdString();
+        EXPECT_TRUE(
+            asked[0].split('\n').contains(QStringLiteral("Daily COST: %1 rows stored, %1 in the file; %1 stored "
+                                                         "rows differ from the file's")
+                                              .arg(lines)))
+            << asked[0].toStdString();
+        EXPECT_FALSE(asked[0].contains("would be lost")) << asked[0].toStdString();
+        EXPECT_EQ(Count(jobDb(), "TblJobCost", kJob), lines);
+        EXPECT_EQ(db::Scalar(jobDb(), misplaced, {kJob}).toLongLong(), 0);
+      }
+    }
+  }
+}
+
 // A user at the screen while a colleague's program works on the same job database: the
 // colleague commits while the overwrite question is open, then the user answers Yes.
 class ColleagueAtTheQuestion : public platform::MessagePresenter {
