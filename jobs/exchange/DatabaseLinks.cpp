@@ -11,6 +11,7 @@
 #include "core/db/Statement.h"
 #include "core/kept/KeptCaches.h"
 #include "core/schema/Prepare.h"
+#include "core/schema/Schema.h"
 
 namespace kelvane::exchange {
 
@@ -56,6 +57,15 @@ bool HasTable(const QSqlDatabase& db, const QString& schemaName, const QString& 
                                 .arg(schemaName));
   q->bind(1, table);
   return q->step() && q->integer(0) > 0;
+}
+
+qint64 RowCount(const QSqlDatabase& db, const QString& schemaName, const QString& table, const QString* jobId) {
+  if (!HasTable(db, schemaName, table)) return 0;
+  QString sql = QStringLiteral("SELECT count(*) FROM %1.%2").arg(schemaName, db::QuoteIdentifier(table));
+  if (jobId) sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table)));
+  db::CachedStatement q(db, sql);
+  if (jobId) q->bind(1, *jobId);
+  return q->step() ? q->integer(0) : 0;
 }
 
 QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table) {

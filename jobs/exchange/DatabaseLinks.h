@@ -43,6 +43,10 @@ class ReadOnlyConnection {
 
 // Whether a table exists in the main or an attached schema (names without regard to case).
 bool HasTable(const QSqlDatabase& db, const QString& schemaName, const QString& table);
+// The rows of a table of the main or an attached schema, only those of the job `jobId` when
+// one is given; 0 when there is no such table.
+qint64 RowCount(const QSqlDatabase& db, const QString& schemaName, const QString& table,
+                const QString* jobId = nullptr);
 // The column names of a table of the main or an attached schema.
 QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table);
 // The columns of main's table that the attached table has too, in main's order; throws

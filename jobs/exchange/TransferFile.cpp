@@ -2,22 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -29,6 +23,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/DatabaseLinks.h"
+#include "jobs/exchange/JobComparison.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
@@ -162,582 +157,12 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
   return result;
 }
 
-qint64 count(const QSqlDatabase& db, const QString& schemaName, const QString& table, const QString* jobId) {
-  if (!HasTable(db, schemaName, table)) return 0;
-  QString sql = QStringLiteral("SELECT count(*) FROM %1.%2").arg(schemaName, db::QuoteIdentifier(table));
-  if (jobId) sql += QStringLiteral(" WHERE %1 = ?").arg(db::QuoteIdentifier(schema::JobKey(table)));
-  db::CachedStatement q(db, sql);
-  if (jobId) q->bind(1, *jobId);
-  return q->step() ? q->integer(0) : 0;
-}
-
 // The tables without which a file holds no job: the job, its days and activity, its BHAs.
 const QStringList& coreTables() {
   static const QStringList tables = {QStringLiteral("tblJOB"), QStringLiteral("tbljobdate"),
                                      QStringLiteral("tbljobdateitems"), QStringLiteral("tblBHAINFO"),
                                      QStringLiteral("tblBHAitems")};
   return tables;
-}
-
-// The latest day of a job as one database holds it, "yyyy-MM-dd": the latest date of its
-// dated travelling rows (days, activity, cost lines, returns, returned serials); empty when it
-// has none.
-QString latestDay(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
-  QStringList parts;
-  QVariantList values;
-  for (const TravellingTable& table : TransferTables()) {
-    const schema::Table* definition = schema::FindTable(table.name);
-    if (!definition || !HasTable(db, schemaName, table.name)) continue;
-    const QStringList columns = ColumnsOf(db, schemaName, table.name);
-    for (const schema::Column& c : definition->columns)
-      if (c.type == schema::FieldType::Date && columns.contains(c.name, Qt::CaseInsensitive)) {
-        parts << QStringLiteral("SELECT max(substr(%1, 1, 10)) AS d FROM %2.%3 WHERE %4 = ? COLLATE NOCASE")
-                     .arg(db::QuoteIdentifier(c.name), schemaName, db::QuoteIdentifier(table.name),
-                          db::QuoteIdentifier(schema::JobKey(table.name)));
-        values << id;
-        break;
-      }
-  }
-  if (parts.isEmpty()) return QString();
-  return db::Scalar(db, QStringLiteral("SELECT max(d) FROM (%1)").arg(parts.join(QStringLiteral(" UNION ALL "))),
-                    values)
-      .toString();
-}
-
-// The latest start of an activity of a job ("yyyy-MM-dd hh:mm").
-QString latestActivity(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
-  QString latest;
-  if (!HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) return latest;
-  QSqlQuery q = db::Exec(db,
-                         QStringLiteral("SELECT substr([DATE], 1, 10), [START TIME] FROM %1.[tbljobdateitems] "
-                                        "WHERE [JOB ID] = ? COLLATE NOCASE")
-                             .arg(schemaName),
-                         {id});
-  while (q.next()) {
-    const QString at = q.value(0).toString() + QLatin1Char(' ') + schema::StoredTime(q.value(1).toString().trimmed());
-    if (at > latest) latest = at;
-  }
-  return latest;
-}
-
-// The columns that tell one row of a table from the others of its job: the table's unique key,
-// else its first look-up index (an activity's day and start, a BHA item's BHA and number), else
-// the job alone.
-QStringList rowIdentity(const QString& table) {
-  const schema::Table* t = schema::FindTable(table);
-  if (!t) return {};
-  if (!t->uniqueKey.isEmpty()) return t->uniqueKey;
-  if (!t->indexes.isEmpty()) return t->indexes.first();
-  return {t->jobKey};
-}
-
-bool isActivityTime(const QString& table, const QString& column) {
-  return table.compare(QLatin1String("tbljobdateitems"), Qt::CaseInsensitive) == 0 &&
-         (column.compare(QLatin1String("START TIME"), Qt::CaseInsensitive) == 0 ||
-          column.compare(QLatin1String("END TIME"), Qt::CaseInsensitive) == 0);
-}
-
-// The select list that copies the columns of `table` from the file as the load writes them
-// (CopiedList), with an activity time written "0600" in the stored form "06:00".
-QString loadedList(const QString& table, const QStringList& columns, const QString& prefix = QString()) {
-  QStringList items;
-  for (const QString& c : columns)
-    items << (isActivityTime(table, c) ? schema::StoredTimeSql(prefix + db::QuoteIdentifier(c))
-                                       : CopiedList(table, {c}, prefix));
-  return items.join(QStringLiteral(", "));
-}
-
-// A value as two rows are compared by: an activity time in the stored form, the job number as
-// its key compares it (without regard to case), any other as it is.
-QString comparedValue(const QString& table, const QString& column, const QString& prefix = QString()) {
-  const QString quoted = prefix + db::QuoteIdentifier(column);
-  if (isActivityTime(table, column)) return schema::StoredTimeSql(quoted);
-  if (column.compare(schema::JobKey(table), Qt::CaseInsensitive) == 0) return QStringLiteral("upper(%1)").arg(quoted);
-  return quoted;
-}
-
-// The function that makes the key by which rows are matched: each value with its type, a real
-// by its exact bits and a text by its bytes, so that two rows match only when every value would
-// be stored alike (letter case too, which the columns' own comparison ignores). A first
-// argument of 1 makes letters of texts upper case, for a row's identity, which the table's key
-// compares without regard to case. Made in one pass: building it of quote() and || costs as
-// much as the rest of a load.
-constexpr const char* kRowKeyFunction = "kelvane_row_key";
-
-void RowKey(sqlite3_context* context, int count, sqlite3_value** values) {
-  const bool anyCase = count > 0 && sqlite3_value_int(values[0]) != 0;
-  std::string key;
-  const auto append = [&key](const void* bytes, std::size_t size) {
-    key.append(static_cast<const char*>(bytes), size);
-  };
-  for (int i = 1; i < count; ++i) {
-    sqlite3_value* v = values[i];
-    const int type = sqlite3_value_type(v);
-    key.push_back(char(type));
-    if (type == SQLITE_INTEGER) {
-      const sqlite3_int64 x = sqlite3_value_int64(v);
-      append(&x, sizeof x);
-    } else if (type == SQLITE_FLOAT) {
-      const double x = sqlite3_value_double(v);
-      append(&x, sizeof x);
-    } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-      const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
-      const int size = sqlite3_value_bytes(v);
-      append(&size, sizeof size);
-      const std::size_t at = key.size();
-      if (size > 0) append(bytes, std::size_t(size));
-      if (anyCase && type == SQLITE_TEXT)
-        for (std::size_t j = at; j < key.size(); ++j)
-          if (key[j] >= 'a' && key[j] <= 'z') key[j] = char(key[j] - 'a' + 'A');
-    }
-  }
-  sqlite3_result_blob(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
-}
-
-// The key of a row over `columns`, as an SQL expression (a function takes at most 127
-// arguments: longer rows nest).
-QString rowKeySql(const QString& table, const QStringList& columns, bool anyCase) {
-  constexpr int kPerCall = 100;
-  QString inner;
-  for (int at = 0; at < columns.size() || at == 0; at += kPerCall) {
-    QStringList arguments{QString::number(anyCase ? 1 : 0)};
-    if (!inner.isEmpty()) arguments << inner;
-    for (const QString& c : columns.mid(at, kPerCall)) arguments << comparedValue(table, c);
-    inner = QStringLiteral("%1(%2)").arg(QLatin1String(kRowKeyFunction), arguments.join(QStringLiteral(", ")));
-  }
-  return inner;
-}
-
-const QString kIncoming = QStringLiteral("temp.[kelvane_incoming]");
-const QString kPairs = QStringLiteral("temp.[kelvane_pairs]");
-const QString kKept = QStringLiteral("temp.[kelvane_kept]");
-
-// The temporary tables of one table's comparison, gone when it ends.
-class ComparisonTables {
- public:
-  explicit ComparisonTables(const QSqlDatabase& db) : db_(db) { drop(); }
-  ~ComparisonTables() {
-    try {
-      drop();
-    } catch (const db::DbError&) {
-    }
-  }
-  ComparisonTables(const ComparisonTables&) = delete;
-  ComparisonTables& operator=(const ComparisonTables&) = delete;
-
- private:
-  void drop() {
-    for (const QString& t : {kIncoming, kPairs, kKept}) db::Exec(db_, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
-  }
-  QSqlDatabase db_;
-};
-
-// How the stored job's rows of one table and the file's meet.
-struct TableChange {
-  qint64 stored = 0;     // the job's rows stored
-  qint64 inFile = 0;     // the job's rows in the file
-  qint64 differing = 0;  // stored rows without an equal row in the file (edited or added here)
-  qint64 back = 0;       // rows of the file the job lacks, deleted here since
-  qint64 later = 0;      // rows of the file the job lacks, taken after it
-  // Whether `later` counts survey stations below the job's deepest of their curve and below
-  // its drilled depth (else rows after its latest day).
-  bool laterByDepth = false;
-  // The stored row (rowid) each row of the file (its number in kIncoming) takes the place of.
-  QList<QPair<qint64, qint64>> pairs;
-  // The columns of the stored table the file lacks, whose values the load keeps on their rows.
-  QStringList kept;
-  // Those values of stored rows edited in the file that cannot be kept: the file holds several
-  // rows the stored row may have become, and which one cannot be told. One entry per stored
-  // row (`COmment "MWD"`).
-  QStringList lost;
-  // Whether loading would change what the job holds now (rows only added after it change
-  // nothing of it).
-  bool changesJob() const { return differing > 0 || back > 0; }
-};
-
-// The columns of the stored table that the file lacks (a file of an earlier version): their
-// stored values are kept on the rows the file's rows take the place of.
-QStringList keptColumns(const QSqlDatabase& db, const QString& table, const SharedTable& shared) {
-  QStringList kept;
-  const schema::Table* definition = schema::FindTable(table);
-  for (const QString& c : ColumnsOf(db, QStringLiteral("main"), table)) {
-    const auto* field = definition ? definition->find(c) : nullptr;
-    if (!shared.columns.contains(c, Qt::CaseInsensitive) && !(field && field->autoNumber)) kept << c;
-  }
-  return kept;
-}
-
-// Pairs the rows of one identity that are left on both sides once equal rows are paired (a
-// curve's stations, a day's cost lines): the stored rows (by rowid) with the file's (by their
-// number in kIncoming). A stored row and a file row that have more values in common with each
-// other than with any other row of the group are the same row, edited; pairing repeats over
-// what is left. Rows left undecided then are paired in order where that moves no value of the
-// columns the file lacks (the stored rows hold none, or all the same and every file row gets
-// them); otherwise none of those stored values is kept and each is named as lost.
-class EditedRows {
- public:
-  struct Group {
-    QList<QPair<qint64, qint64>> pairs;
-    QStringList lost;
-    QList<qint64> unpaired;  // file rows that are no stored row's edit, in the order given
-  };
-
-  EditedRows(const QSqlDatabase& db, const QString& table, const QStringList& scored, const QStringList& kept)
-      : db_(db), table_(table), scored_(scored), kept_(kept) {}
-
-  // `file` in the order in which its rows are preferred as edits.
-  Group pair(const QList<qint64>& stored, const QList<qint64>& file) {
-    Group g;
-    std::vector<qint64> s(stored.cbegin(), stored.cend()), f(file.cbegin(), file.cend());
-    while (!s.empty() && !f.empty()) {
-      if (s.size() == 1 && f.size() == 1) {
-        g.pairs << qMakePair(s[0], f[0]);
-        s.clear();
-        f.clear();
-        break;
-      }
-      // Held by value: reading a row's values adds to the cache, whose entries move as it grows.
-      std::vector<QList<QByteArray>> sv, fv;
-      for (const qint64 r : s) sv.push_back(values(storedValues_, r, true));
-      for (const qint64 r : f) fv.push_back(values(fileValues_, r, false));
-      struct Best {
-        int score = -1;
-        std::size_t at = 0;
-        int ties = 0;
-        void offer(int score_, std::size_t at_) {
-          if (score_ > score) *this = Best{score_, at_, 1};
-          else if (score_ == score) ++ties;
-        }
-      };
-      std::vector<Best> sBest(s.size()), fBest(f.size());
-      for (std::size_t i = 0; i < s.size(); ++i)
-        for (std::size_t j = 0; j < f.size(); ++j) {
-          int score = 0;
-          const qsizetype n = std::min(sv[i].size(), fv[j].size());
-          for (qsizetype c = 0; c < n; ++c) score += sv[i].at(c) == fv[j].at(c) ? 1 : 0;
-          sBest[i].offer(score, j);
-          fBest[j].offer(score, i);
-        }
-      std::vector<bool> sTaken(s.size()), fTaken(f.size());
-      bool any = false;
-      for (std::size_t i = 0; i < s.size(); ++i) {
-        const std::size_t j = sBest[i].at;
-        if (sBest[i].ties == 1 && fBest[j].ties == 1 && fBest[j].at == i) {
-          g.pairs << qMakePair(s[i], f[j]);
-          sTaken[i] = fTaken[j] = true;
-          any = true;
-        }
-      }
-      if (!any) break;
-      std::vector<qint64> sLeft, fLeft;
-      for (std::size_t i = 0; i < s.size(); ++i)
-        if (!sTaken[i]) sLeft.push_back(s[i]);
-      for (std::size_t j = 0; j < f.size(); ++j)
-        if (!fTaken[j]) fLeft.push_back(f[j]);
-      s.swap(sLeft);
-      f.swap(fLeft);
-    }
-    const std::size_t n = std::min(s.size(), f.size());
-    bool none = true, same = true;
-    QByteArray first;
-    QStringList named;
-    for (std::size_t i = 0; i < s.size() && !kept_.isEmpty(); ++i) {
-      const Kept k = keptOf(s[i]);
-      if (!k.named.isEmpty()) {
-        none = false;
-        named << k.named;
-      }
-      if (i == 0) first = k.key;
-      else if (k.key != first) same = false;
-    }
-    if (none || (same && f.size() <= s.size())) {
-      for (std::size_t i = 0; i < n; ++i) g.pairs << qMakePair(s[i], f[i]);
-    } else {
-      g.lost << named;
-    }
-    for (std::size_t j = n; j < f.size(); ++j) g.unpaired << f[j];
-    return g;
-  }
-
- private:
-  struct Kept {
-    QByteArray key;  // the values as the row key compares them
-    QString named;   // the values held, for the question (empty when the row holds none)
-  };
-
-  // The scored columns' values of a row, each as the row key compares it (a shared copy).
-  QList<QByteArray> values(QHash<qint64, QList<QByteArray>>& cache, qint64 row, bool storedSide) {
-    const auto found = cache.constFind(row);
-    if (found != cache.cend()) return *found;
-    QList<QByteArray> list;
-    if (!scored_.isEmpty()) {
-      std::optional<db::Statement>& q = storedSide ? storedQuery_ : fileQuery_;
-      if (!q) {
-        QStringList keys;
-        for (const QString& c : scored_)
-          keys << QStringLiteral("%1(0, %2)").arg(QLatin1String(kRowKeyFunction), comparedValue(table_, c));
-        q.emplace(db_, storedSide ? QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?")
-                                        .arg(keys.join(QStringLiteral(", ")), db::QuoteIdentifier(table_))
-                                  : QStringLiteral("SELECT %1 FROM %2 WHERE [kelvane_row] = ?")
-                                        .arg(keys.join(QStringLiteral(", ")), kIncoming));
-      }
-      q->bind(1, row);
-      if (q->step())
-        for (int c = 0; c < scored_.size(); ++c) list << q->value(c).toByteArray();
-      q->reset();
-    }
-    return *cache.insert(row, list);
-  }
-
-  Kept keptOf(qint64 row) {
-    if (!keptQuery_)
-      keptQuery_.emplace(db_, QStringLiteral("SELECT %1(0, %2), %2 FROM main.%3 WHERE rowid = ?")
-                                  .arg(QLatin1String(kRowKeyFunction), QuotedList(kept_), db::QuoteIdentifier(table_)));
-    Kept k;
-    keptQuery_->bind(1, row);
-    if (keptQuery_->step()) {
-      k.key = keptQuery_->value(0).toByteArray();
-      QStringList held;
-      for (int c = 0; c < kept_.size(); ++c) {
-        if (keptQuery_->isNull(c + 1)) continue;
-        QString value = keptQuery_->text(c + 1).simplified();
-        if (value.isEmpty()) continue;
-        if (value.size() > 60) value = value.left(57) + QStringLiteral("...");
-        held << QStringLiteral("%1 \"%2\"").arg(kept_[c], value);
-      }
-      k.named = held.join(QStringLiteral(", "));
-    }
-    keptQuery_->reset();
-    return k;
-  }
-
-  QSqlDatabase db_;
-  QString table_;
-  QStringList scored_, kept_;
-  QHash<qint64, QList<QByteArray>> storedValues_, fileValues_;
-  std::optional<db::Statement> storedQuery_, fileQuery_, keptQuery_;
-};
-
-// Survey stations are taken going down, each once the bit has passed its depth. By curve
-// number, the depth below which a station the stored job lacks was taken after it: the deepest
-// station it holds of the curve, or the deepest depth its activity reached where that is deeper
-// (above it, the station was taken on a stored day; a plan reaches deeper than drilled). No
-// curve at all when the activity holds no depth: then the stored job cannot tell.
-QHash<qint64, double> deepestStations(const QSqlDatabase& db, const QString& id) {
-  QHash<qint64, double> deepest;
-  double reached = 0;
-  {
-    db::Statement d(db, QStringLiteral("SELECT max(d) FROM (SELECT max([Start Depth]) AS d FROM main.[tbljobdateitems] "
-                                       "WHERE [JOB ID] = ?1 COLLATE NOCASE UNION ALL SELECT max([End Depth]) FROM "
-                                       "main.[tbljobdateitems] WHERE [JOB ID] = ?1 COLLATE NOCASE)"));
-    d.bind(1, QVariant(id));
-    if (!d.step() || !d.isNumber(0)) return deepest;
-    reached = d.real(0);
-  }
-  db::Statement q(db, QStringLiteral("SELECT [curveno], max([MD]) FROM main.[tbljobsurveys] WHERE [Jobid] = ? "
-                                     "COLLATE NOCASE AND [curveno] IS NOT NULL AND [MD] IS NOT NULL GROUP BY 1"));
-  q.bind(1, QVariant(id));
-  while (q.step())
-    if (q.isNumber(0) && q.isNumber(1)) deepest.insert(qint64(q.real(0)), qMax(q.real(1), reached));
-  return deepest;
-}
-
-// The first day on which the file's activity ran each BHA of the job, by BHA number.
-QHash<qint64, QString> bhaFirstDays(const QSqlDatabase& db, const QString& id) {
-  QHash<qint64, QString> days;
-  const QString activity = QStringLiteral("tbljobdateitems");
-  if (!HasTable(db, kAlias, activity)) return days;
-  const QStringList columns = ColumnsOf(db, kAlias, activity);
-  for (const char* needed : {"DATE", "BHA#", "JOB ID"})
-    if (!columns.contains(QLatin1String(needed), Qt::CaseInsensitive)) return days;
-  db::Statement q(db, QStringLiteral("SELECT [BHA#], min(substr([DATE], 1, 10)) FROM %1.[tbljobdateitems] "
-                                     "WHERE [JOB ID] = ? COLLATE NOCASE AND [BHA#] IS NOT NULL GROUP BY 1")
-                          .arg(kAlias));
-  q.bind(1, QVariant(id));
-  while (q.step())
-    if (q.isNumber(0)) days.insert(qint64(q.real(0)), q.text(1));
-  return days;
-}
-
-// The latest day the stored job reached: that of its dated rows, or the first day the file's
-// activity ran a BHA the job still holds where that is later (the BHA was run, so its day was
-// there, even when that day's record and activity were deleted here). Empty when the job holds
-// nothing that tells a day: then nothing of the file lies after it.
-QString storedLatestDay(const QSqlDatabase& db, const QString& id) {
-  QString latest = latestDay(db, QStringLiteral("main"), id);
-  const QHash<qint64, QString> firstDays = bhaFirstDays(db, id);
-  if (firstDays.isEmpty()) return latest;
-  QStringList parts;
-  QVariantList values;
-  for (const auto& [table, column] : {std::pair{"tblBHAINFO", "BHA #"}, std::pair{"tblBHAitems", "BHA #"},
-                                      std::pair{"tblbhahydinputs", "BHA #"}, std::pair{"tblBHAMWDRuns", "BHA#"}}) {
-    const QString name = QString::fromLatin1(table);
-    if (!HasTable(db, QStringLiteral("main"), name)) continue;
-    parts << QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 = ? COLLATE NOCASE")
-                 .arg(db::QuoteIdentifier(QString::fromLatin1(column)), db::QuoteIdentifier(name),
-                      db::QuoteIdentifier(schema::JobKey(name)));
-    values << id;
-  }
-  if (parts.isEmpty()) return latest;
-  QSqlQuery q = db::Exec(db, parts.join(QStringLiteral(" UNION ")), values);
-  while (q.next()) {
-    bool ok = false;
-    const qint64 bha = q.value(0).toLongLong(&ok);
-    if (!ok) continue;
-    const QString day = firstDays.value(bha);
-    if (day > latest) latest = day;
-  }
-  return latest;
-}
-
-// Compares the job's rows of `table` in the job database and in the attached file. The file's
-// rows are first written as the load writes them into kIncoming (main's column types, activity
-// times in the stored form, numbered in file order). A stored row is paired first with a file
-// row equal in every column both have, then with one of the same identity (an edit); file rows
-// left over are rows the job lacks, which lie after its latest day `latest` when their own date
-// (a day, an activity, a cost line, a return) or, for a BHA's rows and a casing run after a BHA,
-// the first day the file's activity ran that BHA is later. A survey station has neither: one
-// the job lacks was taken since when it lies below the deepest station the job holds of its
-// curve and below the deepest depth its activity reached; above either, it was deleted here (a
-// curve of which the job holds no station may have been deleted whole). Columns only main has
-// are not compared: the file holds no value for them.
-TableChange compareTable(const QSqlDatabase& db, const QString& table, const QString& id, const QString& latest) {
-  const SharedTable shared = SharedTableOf(db, table);
-  const schema::Table* definition = schema::FindTable(table);
-  // Numbers the database hands out itself differ between the two sides without an edit.
-  QStringList compared;
-  for (const QString& c : shared.columns) {
-    const auto* field = definition ? definition->find(c) : nullptr;
-    if (!field || !field->autoNumber) compared << c;
-  }
-  QStringList identity;
-  for (const QString& c : rowIdentity(table))
-    if (compared.contains(c, Qt::CaseInsensitive)) identity << c;
-  QString dateColumn, bhaColumn;
-  if (definition)
-    for (const schema::Column& c : definition->columns)
-      if (c.type == schema::FieldType::Date && shared.columns.contains(c.name, Qt::CaseInsensitive)) {
-        dateColumn = c.name;
-        break;
-      }
-  if (table.compare(QLatin1String("tbljobdateitems"), Qt::CaseInsensitive) != 0)
-    for (const QString& name : {QStringLiteral("BHA #"), QStringLiteral("BHA#"), QStringLiteral("Run_AFTER_BHA_no")})
-      if (shared.columns.contains(name, Qt::CaseInsensitive)) bhaColumn = name;
-  const bool byDepth = table.compare(QLatin1String("tbljobsurveys"), Qt::CaseInsensitive) == 0 &&
-                       shared.columns.contains(QLatin1String("curveno"), Qt::CaseInsensitive) &&
-                       shared.columns.contains(QLatin1String("MD"), Qt::CaseInsensitive);
-
-  const QString name = db::QuoteIdentifier(table);
-  const QString key = db::QuoteIdentifier(schema::JobKey(table));
-  QStringList definitions;
-  {
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?, 'main')"), {table});
-    QHash<QString, QString> types;
-    while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString());
-    for (const QString& c : shared.columns)
-      definitions << db::QuoteIdentifier(c) + QLatin1Char(' ') + types.value(c.toLower());
-  }
-  db::Exec(db, QStringLiteral("CREATE TABLE %1 ([kelvane_row] INTEGER PRIMARY KEY, %2)")
-                   .arg(kIncoming, definitions.join(QStringLiteral(", "))));
-  db::Run(db,
-          QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4.%5 WHERE %6 = ? COLLATE NOCASE")
-              .arg(kIncoming, shared.quoted, loadedList(table, shared.columns), kAlias, name, key),
-          {id});
-
-  db::RegisterFunction(db, kRowKeyFunction, -1, &RowKey);
-  const QString row = rowKeySql(table, compared, false);
-  const QString ident = rowKeySql(table, identity, true);
-  struct Row {
-    qint64 number;
-    QByteArray text, identity;
-    bool paired = false;
-  };
-  QList<Row> stored;
-  QHash<QByteArray, QList<int>> storedByText;
-  {
-    db::Statement q(db, QStringLiteral("SELECT rowid, %1, %2 FROM main.%3 WHERE %4 = ? COLLATE NOCASE ORDER BY rowid")
-                            .arg(row, ident, name, key));
-    q.bind(1, QVariant(id));
-    while (q.step()) {
-      const QByteArray text = q.value(1).toByteArray();
-      storedByText[text] << int(stored.size());
-      stored << Row{q.integer(0), text, q.value(2).toByteArray()};
-    }
-  }
-  TableChange change;
-  change.stored = stored.size();
-  change.laterByDepth = byDepth;
-  const QHash<qint64, double> deepest = byDepth ? deepestStations(db, id) : QHash<qint64, double>();
-  QList<Row> unpaired;
-  QSet<qint64> later;            // unpaired file rows taken after the stored job
-  QHash<QByteArray, int> taken;  // stored rows of each key paired so far
-  {
-    db::Statement q(
-        db, QStringLiteral("SELECT [kelvane_row], %1, %2, %3, %4, %5 FROM %6 ORDER BY [kelvane_row]")
-                .arg(row, ident,
-                     dateColumn.isEmpty() ? QStringLiteral("NULL")
-                                          : QStringLiteral("substr(%1, 1, 10)").arg(db::QuoteIdentifier(dateColumn)),
-                     bhaColumn.isEmpty() ? QStringLiteral("NULL") : db::QuoteIdentifier(bhaColumn),
-                     byDepth ? QStringLiteral("[curveno], [MD]") : QStringLiteral("NULL, NULL"), kIncoming));
-    QHash<qint64, QString> firstDays;
-    bool firstDaysRead = false;
-    while (q.step()) {
-      ++change.inFile;
-      const qint64 number = q.integer(0);
-      const QByteArray text = q.value(1).toByteArray();
-      const auto match = storedByText.constFind(text);
-      int& used = taken[text];
-      if (match != storedByText.cend() && used < match->size()) {
-        Row& s = stored[(*match)[used++]];
-        s.paired = true;
-        change.pairs << qMakePair(s.number, number);
-        continue;
-      }
-      if (byDepth) {
-        const auto curve = q.isNumber(5) ? deepest.constFind(qint64(q.real(5))) : deepest.cend();
-        if (curve != deepest.cend() && q.isNumber(6) && q.real(6) > *curve) later.insert(number);
-      } else {
-        QString day = q.text(3);
-        if (day.isEmpty() && q.isNumber(4)) {
-          if (!firstDaysRead) firstDays = bhaFirstDays(db, id);
-          firstDaysRead = true;
-          day = firstDays.value(qint64(q.real(4)));
-        }
-        if (!day.isEmpty() && !latest.isEmpty() && day > latest) later.insert(number);
-      }
-      unpaired << Row{number, text, q.value(2).toByteArray()};
-    }
-  }
-  change.differing = change.stored - change.pairs.size();
-  change.kept = keptColumns(db, table, shared);
-
-  // The rows left on both sides are paired within their identity: a row edited since.
-  QHash<QByteArray, QList<qint64>> storedByIdentity;
-  for (const Row& s : stored)
-    if (!s.paired) storedByIdentity[s.identity] << s.number;
-  QList<QByteArray> identities;  // in the order the file first holds them
-  QHash<QByteArray, QList<qint64>> fileByIdentity;
-  for (const Row& f : unpaired) {
-    QList<qint64>& same = fileByIdentity[f.identity];
-    if (same.isEmpty()) identities << f.identity;
-    same << f.number;
-  }
-  QStringList scored;  // the columns that tell rows of one identity apart
-  for (const QString& c : compared)
-    if (!identity.contains(c, Qt::CaseInsensitive)) scored << c;
-  EditedRows edited(db, table, scored, change.kept);
-  for (const QByteArray& id : identities) {
-    QList<qint64> files = fileByIdentity.value(id);
-    // A row taken after the stored job is new, never an edit: the others are paired first.
-    std::stable_partition(files.begin(), files.end(), [&later](qint64 f) { return !later.contains(f); });
-    const EditedRows::Group group = edited.pair(storedByIdentity.value(id), files);
-    change.pairs << group.pairs;
-    change.lost << group.lost;
-    for (const qint64 f : group.unpaired)
-      if (later.contains(f)) ++change.later;
-      else ++change.back;
-  }
-  return change;
 }
 
 // What the attached file holds that this version does not know, and a load leaves out: its
@@ -807,35 +232,6 @@ QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
   return lines;
 }
 
-// A number that changes whenever another connection (another program) commits to the job
-// database, and only then.
-qint64 dataVersion(const QSqlDatabase& db) {
-  return db::Scalar(db, QStringLiteral("PRAGMA main.data_version")).toLongLong();
-}
-
-// A fingerprint of the job's travelling rows in the job database, every value and the row it
-// is on: what a load compared the file with, checked again once it holds the write lock.
-QByteArray jobFingerprint(const QSqlDatabase& db, const QString& id) {
-  db::RegisterFunction(db, kRowKeyFunction, -1, &RowKey);
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  for (const TravellingTable& table : TransferTables()) {
-    if (!HasTable(db, QStringLiteral("main"), table.name)) continue;
-    const QStringList columns = ColumnsOf(db, QStringLiteral("main"), table.name);
-    if (columns.isEmpty()) continue;
-    db::Statement q(db, QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE %3 = ? COLLATE NOCASE ORDER BY rowid")
-                            .arg(rowKeySql(table.name, columns, false), db::QuoteIdentifier(table.name),
-                                 db::QuoteIdentifier(schema::JobKey(table.name))));
-    q.bind(1, QVariant(id));
-    hash.addData(table.name.toUtf8());
-    while (q.step()) {
-      const qint64 row = q.integer(0);
-      hash.addData(QByteArrayView(reinterpret_cast<const char*>(&row), sizeof row));
-      hash.addData(q.value(1).toByteArray());
-    }
-  }
-  return hash.result();
-}
-
 // The line of the question that says how loading would change one table.
 QString changeLine(const TravellingTable& table, const TableChange& c) {
   QStringList parts;
@@ -869,36 +265,26 @@ QString lostLine(const TravellingTable& table, const TableChange& c) {
                   named.join(QStringLiteral("; ")));
 }
 
-// What loading the file would change in the stored job: one line for every travelling table
-// it would change, then the latest day and activity when the stored job's are later; empty
-// when the file holds the stored job as it is (and at most rows taken after it: after its
-// latest day, survey stations below its deepest). A stored row the file lacks or holds
-// otherwise would be lost; a row the file holds that the job lacks, unless it was taken after
-// the stored job, was deleted here since (a deletion is an edit too). A table the file lacks keeps its stored rows (it is not loaded), and so do the
-// columns the file lacks.
-QStringList wouldChange(const QSqlDatabase& db, const QString& id) {
-  const QString latest = storedLatestDay(db, id);
+// The lines of the question: one for every travelling table loading would change, then the
+// latest day and activity when the stored job's are later; empty when the file holds the
+// stored job as it is (and at most rows taken after it: after its latest day, survey stations
+// below its deepest). A stored row the file lacks or holds otherwise would be lost; a row the
+// file holds that the job lacks, unless it was taken after the stored job, was deleted here
+// since (a deletion is an edit too). A table the file lacks keeps its stored rows (it is not
+// loaded), and so do the columns the file lacks.
+QStringList changeLines(const JobComparison& c) {
+  if (!c.changesJob()) return {};
   QStringList lines;
-  bool changes = false;
-  for (const TravellingTable& table : TransferTables()) {
-    const SharedTable shared = SharedTableOf(db, table.name);
-    if (!shared.inAttached || !shared.inMain || shared.columns.isEmpty()) continue;
-    const ComparisonTables temp(db);
-    const TableChange change = compareTable(db, table.name, id, latest);
-    changes = changes || change.changesJob();
-    if (change.changesJob() || change.later > 0) lines << changeLine(table, change);
-    if (!change.lost.isEmpty()) lines << lostLine(table, change);
+  for (const ComparedTable& t : c.tables) {
+    if (t.change.changesJob() || t.change.later > 0) lines << changeLine(*t.table, t.change);
+    if (!t.change.lost.isEmpty()) lines << lostLine(*t.table, t.change);
   }
-  if (!changes) return {};
-  const QString fileDay = latestDay(db, kAlias, id);
-  if (latest > fileDay)
+  if (c.latestDay > c.fileDay)
     lines << QStringLiteral("Latest day: %1 stored, %2 in the file")
-                 .arg(latest, fileDay.isEmpty() ? QStringLiteral("none") : fileDay);
-  const QString storedActivity = latestActivity(db, QStringLiteral("main"), id);
-  const QString fileActivity = latestActivity(db, kAlias, id);
-  if (storedActivity > fileActivity)
+                 .arg(c.latestDay, c.fileDay.isEmpty() ? QStringLiteral("none") : c.fileDay);
+  if (c.storedActivity > c.fileActivity)
     lines << QStringLiteral("Latest activity: %1 stored, %2 in the file")
-                 .arg(storedActivity, fileActivity.isEmpty() ? QStringLiteral("none") : fileActivity);
+                 .arg(c.storedActivity, c.fileActivity.isEmpty() ? QStringLiteral("none") : c.fileActivity);
   return lines;
 }
 
@@ -958,7 +344,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
         return refuse(result, QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
                                              "loaded.")
                                   .arg(shown));
-      const qint64 jobs = count(db, kAlias, QStringLiteral("tblJOB"), nullptr);
+      const qint64 jobs = RowCount(db, kAlias, QStringLiteral("tblJOB"));
       if (jobs == 0) return refuse(result, QStringLiteral("No job is in file"));
       // A file of several jobs (a backup) would merge them all; only one job travels.
       if (jobs > 1)
@@ -978,30 +364,11 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // Whatever of the stored job the file's version does not hold as it is would be lost (an
       // edit made since the file was saved as much as a row added or deleted): asked first. The
       // comparison and the job's fingerprint see the job database at one moment.
-      bool stored = false;
-      QString storedId;  // the job number as the job database spells it
-      QStringList lost;
-      qint64 bhas = 0, days = 0;
-      QByteArray seen;
-      qint64 version = 0;
-      {
-        db::Transaction view(db, db::Transaction::Scope::Temp);
-        storedId = db::Scalar(db,
-                              QStringLiteral("SELECT [Job ID] FROM main.[tblJOB] WHERE [Job ID] = ? COLLATE NOCASE "
-                                             "LIMIT 1"),
-                              {id})
-                       .toString();
-        stored = !storedId.isEmpty();
-        if (stored) {
-          lost = wouldChange(db, id);
-          bhas = count(db, kAlias, QStringLiteral("tblBHAINFO"), nullptr) -
-                 count(db, QStringLiteral("main"), QStringLiteral("tblBHAINFO"), &id);
-          days = count(db, kAlias, QStringLiteral("tbljobdate"), nullptr) -
-                 count(db, QStringLiteral("main"), QStringLiteral("tbljobdate"), &id);
-        }
-        seen = jobFingerprint(db, id);
-        version = dataVersion(db);
-      }
+      const JobComparison comparison = CompareJob(db, id);
+      const bool stored = comparison.stored;
+      const QString& storedId = comparison.storedId;  // the job number as the job database spells it
+      const qint64 bhas = comparison.bhas, days = comparison.days;
+      const QStringList lost = changeLines(comparison);
       if (stored && (bhas < 0 || days < 0 || !lost.isEmpty()) &&
           MsgBox(overwriteQuestion(id, bhas, days, lost), Buttons::YesNo, Icon::None, QString(), 2) !=
               platform::Answer::Yes) {
@@ -1016,7 +383,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       db::Transaction t(db);
       // Another program's edits committed since the comparison (while the question was open)
       // were neither compared nor asked about: loading over them would lose them unseen.
-      if (dataVersion(db) != version && jobFingerprint(db, id) != seen) {
+      if (db::Scalar(db, QStringLiteral("PRAGMA main.data_version")).toLongLong() != comparison.dataVersion &&
+          JobFingerprint(db, id) != comparison.fingerprint) {
         t.rollback();
         s->context.CurrentJobID = stored ? storedId : id;
         return refuse(result, QStringLiteral("%1 was not loaded: another program changed the job %2 in the job "
@@ -1027,7 +395,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // Rows left by a job whose record was deleted would stand beside the loaded ones (and
       // double its hours and items): a job without its record is removed whole first.
       if (!stored) jobs::DeleteJob(db, id);
-      const QString latest = stored ? storedLatestDay(db, id) : QString();
+      const QString latest = stored ? StoredLatestDay(db, id) : QString();
       for (const TravellingTable& table : TransferTables()) {
         const SharedTable shared = SharedTableOf(db, table.name);
         if (!shared.inAttached) {
@@ -1042,7 +410,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
         try {
           if (shared.columns.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
           // The columns of the job database the file lacks (an earlier version's file).
-          const QStringList kept = stored ? keptColumns(db, table.name, shared) : QStringList();
+          const QStringList kept = stored ? KeptColumns(db, table.name, shared) : QStringList();
           if (kept.isEmpty()) {
             // The stored job is replaced as a whole: rows of its old version left in tables
             // without keys would otherwise stand beside the new ones.
@@ -1058,26 +426,28 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
             // here, in the transaction) and keeps that row's values of the columns the file
             // lacks; a row the job did not hold has none.
             const ComparisonTables temp(db);
-            const TableChange change = compareTable(db, table.name, id, latest);
-            db::Exec(db, QStringLiteral("CREATE TABLE %1 (srow INTEGER, frow INTEGER)").arg(kPairs));
+            const TableChange change = CompareTable(db, table.name, id, latest);
+            db::Exec(db, QStringLiteral("CREATE TABLE %1 (srow INTEGER, frow INTEGER)").arg(kPairedRows));
             {
-              db::Statement pair(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kPairs));
+              db::Statement pair(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kPairedRows));
               for (const auto& [storedRow, fileRow] : change.pairs) {
                 pair.bind(1, storedRow);
                 pair.bind(2, fileRow);
                 pair.run();
               }
             }
-            db::Exec(db, QStringLiteral("CREATE TABLE %1 (frow INTEGER PRIMARY KEY, %2)").arg(kKept, QuotedList(kept)));
+            db::Exec(
+                db,
+                QStringLiteral("CREATE TABLE %1 (frow INTEGER PRIMARY KEY, %2)").arg(kKeptValues, QuotedList(kept)));
             db::RunOnce(db, QStringLiteral("INSERT INTO %1 SELECT p.frow, %2 FROM %3 AS p JOIN main.%4 AS m "
                                            "ON m.rowid = p.srow")
-                                .arg(kKept, QuotedList(kept, QStringLiteral("m.")), kPairs, name));
+                                .arg(kKeptValues, QuotedList(kept, QStringLiteral("m.")), kPairedRows, name));
             db::Run(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
             db::RunOnce(
                 db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2, %3) SELECT %4, %5 FROM %6 AS i "
                                    "LEFT JOIN %7 AS k ON k.frow = i.[kelvane_row] ORDER BY i.[kelvane_row]")
                         .arg(name, shared.quoted, QuotedList(kept), QuotedList(shared.columns, QStringLiteral("i.")),
-                             QuotedList(kept, QStringLiteral("k.")), kIncoming, kKept));
+                             QuotedList(kept, QStringLiteral("k.")), kIncomingRows, kKeptValues));
           }
         } catch (const db::DbError& e) {
           if (table.name == QLatin1String("tblBHAitems")) MsgBox(firstLine(e));
