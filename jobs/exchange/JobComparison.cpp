@@ -587,12 +587,11 @@ bool JobComparison::changesJob() const {
 JobComparison CompareJob(const QSqlDatabase& db, const QString& id) {
   JobComparison c;
   // One read transaction: every row compared is read as the job stood at one moment, the
-  // moment the fingerprint vouches for. Its first read starts the snapshot, so a commit of
-  // another program while the tables are compared lies after it, and the load, which checks
-  // the fingerprint again once it holds the write lock, finds the job changed.
+  // moment the fingerprint vouches for. The fingerprint is its first read, which starts the
+  // snapshot: a commit of another program while the tables are compared lies after it, and the
+  // load, which takes the fingerprint again once it holds the write lock, finds the job changed.
   db::Transaction snapshot(db, db::Transaction::Scope::Temp);
   c.fingerprint = JobFingerprint(db, id);
-  c.dataVersion = db::Scalar(db, QStringLiteral("PRAGMA main.data_version")).toLongLong();
   c.storedId =
       db::Scalar(db, QStringLiteral("SELECT [Job ID] FROM main.[tblJOB] WHERE [Job ID] = ? COLLATE NOCASE LIMIT 1"),
                  {id})

@@ -64,15 +64,14 @@ struct JobComparison {
   // When loading would change the job: the file's latest day, and the latest start of an
   // activity of each ("yyyy-MM-dd hh:mm").
   QString fileDay, storedActivity, fileActivity;
-  // JobFingerprint as the job stood when it was compared.
+  // JobFingerprint as the job stood when it was compared: every value compared lies in it.
   QByteArray fingerprint;
-  // PRAGMA data_version then.
-  qint64 dataVersion = 0;
   bool changesJob() const;
 };
 
-// Compares the job `id` of the attached file with the stored job, every read in one read
-// transaction. Throws db::DbError.
+// Compares the job `id` of the attached file with the stored job. Every read lies in one read
+// transaction, begun by taking the fingerprint (a transaction open on the connection already
+// is joined, and its snapshot holds). Throws db::DbError.
 JobComparison CompareJob(const QSqlDatabase& db, const QString& id);
 
 // Compares the job's rows of one table (both sides have it) as CompareJob does; `latest` is

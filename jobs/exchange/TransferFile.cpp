@@ -381,10 +381,12 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // job is never left half replaced. A table the file lacks (an older version) keeps
       // the stored rows and is named in the message.
       db::Transaction t(db);
-      // Another program's edits committed since the comparison (while the question was open)
-      // were neither compared nor asked about: loading over them would lose them unseen.
-      if (db::Scalar(db, QStringLiteral("PRAGMA main.data_version")).toLongLong() != comparison.dataVersion &&
-          JobFingerprint(db, id) != comparison.fingerprint) {
+      // Edits committed since the comparison (another program's while the tables were compared
+      // or the question was open, or this program's own) were neither compared nor asked about:
+      // loading over them would lose them unseen. Taken again whatever the engine says of other
+      // connections' commits: a commit on this program's own connection, or one the engine
+      // could not see, leaves its data version as it was.
+      if (JobFingerprint(db, id) != comparison.fingerprint) {
         t.rollback();
         s->context.CurrentJobID = stored ? storedId : id;
         return refuse(result, QStringLiteral("%1 was not loaded: another program changed the job %2 in the job "

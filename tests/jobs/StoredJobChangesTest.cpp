@@ -837,7 +837,8 @@ class ColleagueAtTheQuestion : public platform::MessagePresenter {
 
 // The colleague's edits of the job (its company, its comment, a cost memo) committed while
 // the question is open survive the user's Yes: the load finds the job changed since it was
-// compared, loads nothing and says so.
+// compared, loads nothing and says so. So do edits this program saves meanwhile on its own
+// connection (another of its windows), which the engine does not count as another's commit.
 TEST_F(StoredJobChanges, AnEditCommittedByAnotherProgramWhileTheQuestionIsOpenSurvives) {
   storeJob();
   const QString file = saveFile(kJob + ".mdb", {"UPDATE tbljobdateitems SET ROP = ROP + 1"});
@@ -846,68 +847,78 @@ TEST_F(StoredJobChanges, AnEditCommittedByAnotherProgramWhileTheQuestionIsOpenSu
       "UPDATE tblJOB SET Comment = 'Kick at 1180 ft' WHERE [Job ID] = ?",
       "UPDATE TblJobCost SET Memo = 'discounted' WHERE [JOB ID] = ? AND [Date] = '2014-03-02'",
   };
-  for (const Route route : kRoutes) {
-    SCOPED_TRACE(routeName(route));
-    storeJob();
-    std::string colleagues;
-    const auto commit = [&] {
-      // Another program's connection of its own to the file.
-      const QString name = QStringLiteral("colleague");
-      {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        other.setDatabaseName(jobDb_);
-        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
-        QSqlQuery q(other);
-        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE")) << q.lastError().text().toStdString();
-        for (const char* edit : edits) {
-          ASSERT_TRUE(q.prepare(QString::fromLatin1(edit)));
-          q.addBindValue(kJob);
-          ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  for (const bool ownConnection : {false, true})
+    for (const Route route : kRoutes) {
+      SCOPED_TRACE(QStringLiteral("%1, %2")
+                       .arg(routeName(route), ownConnection ? "this program's connection" : "another program")
+                       .toStdString());
+      storeJob();
+      std::string colleagues;
+      const auto commit = [&] {
+        if (ownConnection) {
+          db::Transaction t(jobDb());
+          for (const char* edit : edits) db::Exec(jobDb(), QString::fromLatin1(edit), {kJob});
+          t.commit();
+          colleagues = contents();
+          return;
         }
-        ASSERT_TRUE(q.exec("COMMIT")) << q.lastError().text().toStdString();
-        q.finish();
-        other.close();
+        // Another program's connection of its own to the file.
+        const QString name = QStringLiteral("colleague");
+        {
+          QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+          other.setDatabaseName(jobDb_);
+          ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+          QSqlQuery q(other);
+          ASSERT_TRUE(q.exec("BEGIN IMMEDIATE")) << q.lastError().text().toStdString();
+          for (const char* edit : edits) {
+            ASSERT_TRUE(q.prepare(QString::fromLatin1(edit)));
+            q.addBindValue(kJob);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+          }
+          ASSERT_TRUE(q.exec("COMMIT")) << q.lastError().text().toStdString();
+          q.finish();
+          other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        colleagues = contents();
+      };
+
+      test::ScopedEnv noLog("KELVANE_MESSAGE_LOG", QString());
+      Dialogs::resetFromEnvironment();
+      ASSERT_FALSE(Dialogs::headless());
+      platform::InstallMessagePresenter(std::make_unique<ColleagueAtTheQuestion>(commit));
+      Dialogs::clearHistory();
+      if (route == Route::LoadJobFile) {
+        // The user picks the file in the open dialog.
+        QTimer::singleShot(0, [&file] {
+          auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          ASSERT_NE(dialog, nullptr);
+          dialog->selectFile(file);
+          static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_TRUE(GetJobFile());
+      } else {
+        const QString folder = folders_.root() + "/batch";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ASSERT_TRUE(QFile::copy(file, folder + "/" + QFileInfo(file).fileName()));
+        SetBatchFolder(folder);
+        QList<BatchRow> rows = ListBatchFolder(folder);
+        ASSERT_EQ(rows.size(), 1);
+        BatchImport().ProcessList(folder, rows, ReportChoice{false, false, false, false}, AfterImport::Nothing);
       }
-      QSqlDatabase::removeDatabase(name);
-      colleagues = contents();
-    };
+      platform::InstallWidgetDialogs();
+      Dialogs::script({});
 
-    test::ScopedEnv noLog("KELVANE_MESSAGE_LOG", QString());
-    Dialogs::resetFromEnvironment();
-    ASSERT_FALSE(Dialogs::headless());
-    platform::InstallMessagePresenter(std::make_unique<ColleagueAtTheQuestion>(commit));
-    Dialogs::clearHistory();
-    if (route == Route::LoadJobFile) {
-      // The user picks the file in the open dialog.
-      QTimer::singleShot(0, [&file] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(file);
-        static_cast<QDialog*>(dialog)->accept();
-      });
-      EXPECT_TRUE(GetJobFile());
-    } else {
-      const QString folder = folders_.root() + "/batch";
-      QDir(folder).removeRecursively();
-      QDir().mkpath(folder);
-      ASSERT_TRUE(QFile::copy(file, folder + "/" + QFileInfo(file).fileName()));
-      SetBatchFolder(folder);
-      QList<BatchRow> rows = ListBatchFolder(folder);
-      ASSERT_EQ(rows.size(), 1);
-      BatchImport().ProcessList(folder, rows, ReportChoice{false, false, false, false}, AfterImport::Nothing);
+      ASSERT_FALSE(colleagues.empty()) << "the question was asked";
+      EXPECT_EQ(contents(), colleagues) << "the colleague's edits survive, nothing of the file is loaded";
+      EXPECT_EQ(db::Scalar(jobDb(), "SELECT Company || '/' || Comment FROM tblJOB WHERE [Job ID] = ?", {kJob})
+                    .toString()
+                    .toStdString(),
+                "Apex Drilling/Kick at 1180 ft");
+      EXPECT_TRUE(Shown("another program changed the job " + kJob + " in the job database meanwhile"))
+          << Texts().join("\n---\n").toStdString();
     }
-    platform::InstallWidgetDialogs();
-    Dialogs::script({});
-
-    ASSERT_FALSE(colleagues.empty()) << "the question was asked";
-    EXPECT_EQ(contents(), colleagues) << "the colleague's edits survive, nothing of the file is loaded";
-    EXPECT_EQ(db::Scalar(jobDb(), "SELECT Company || '/' || Comment FROM tblJOB WHERE [Job ID] = ?", {kJob})
-                  .toString()
-                  .toStdString(),
-              "Apex Drilling/Kick at 1180 ft");
-    EXPECT_TRUE(Shown("another program changed the job " + kJob + " in the job database meanwhile"))
-        << Texts().join("\n---\n").toStdString();
-  }
 }
 
 }  // namespace
