@@ -2,7 +2,8 @@
 // A job of any size, made in the job database by SQL alone: a day record, activity rows, cost
 // lines and a survey station a day, BHAs with their items and hydraulic inputs, its units and
 // its curve. Several rows share an identity as in a job of years: a day's cost lines (the job
-// and the day), a BHA's items, a curve's stations.
+// and the day), a curve's stations. Every activity row has a BR of its own (its number from 0)
+// and every station a comment of its own ("station N").
 
 #include <QSqlDatabase>
 #include <QString>
@@ -40,11 +41,11 @@ inline void StoreGeneratedJob(const QString& path, const JobShape& shape) {
            days + QStringLiteral(
                       ", k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < %1) "
                       "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], "
-                      "ROP, Comment, [Start Depth], [End Depth]) SELECT ?, %2, "
+                      "ROP, Comment, BR, [Start Depth], [End Depth]) SELECT ?, %2, "
                       "substr('0' || (i * 1440 / %1 / 60), -2) || ':' || substr('0' || (i * 1440 / %1 % 60), -2), "
                       "substr('0' || ((i + 1) * 1440 / %1 / 60 % 24), -2) || ':' || "
                       "substr('0' || ((i + 1) * 1440 / %1 % 60), -2), "
-                      "1 + n * %3 / %4, 10 + i % 30, 'drill ' || i, 1000 + (n * %1 + i) * 0.5, "
+                      "1 + n * %3 / %4, 10 + i % 30, 'drill ' || i, n * %1 + i, 1000 + (n * %1 + i) * 0.5, "
                       "1000 + (n * %1 + i + 1) * 0.5 FROM d, k ORDER BY n, i")
                       .arg(shape.perDay)
                       .arg(day)
@@ -61,7 +62,7 @@ inline void StoreGeneratedJob(const QString& path, const JobShape& shape) {
            {id});
   db::Exec(db,
            days + QStringLiteral(" INSERT INTO tbljobsurveys (Jobid, curveno, MD, INC, COmment) SELECT ?, 1, "
-                                 "1000 + n * 30, n % 90, 'MWD' FROM d"),
+                                 "1000 + n * 30, n % 90, 'station ' || n FROM d"),
            {id});
   const QString bhas =
       QStringLiteral("WITH RECURSIVE b(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM b WHERE n < %1)").arg(shape.bhas);
