@@ -9,6 +9,8 @@
 //                                               3,650-day job turned to REPORTS
 //   bench_editor --benchmark_filter=WholeProgram  the program started on each of those jobs,
 //                                               until today's report is shown (a process each)
+//   bench_editor --benchmark_filter=DetailedBhaPickedOnReports  a BHA's detailed report picked
+//                                               on REPORTS of a year-long and a ten-year job
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,6 +32,7 @@
 #include "apps/daily/DailyProgram.h"
 #include "apps/daily/Wiring.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PagesFloor.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -38,6 +42,7 @@
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/startwindow/StartWindow.h"
 #include "reports/dispatch/RunReport.h"
+#include "ui/grid/DataGrid.h"
 #include "ui/report/ReportViewer.h"
 
 namespace {
@@ -229,8 +234,9 @@ class LongJobsInstall {
   static QString job(int days) { return QStringLiteral("LONG-%1").arg(days); }
   static QDate lastDay(int days) { return kFirst.addDays(days - 1); }
 
-  // The job of `days` days into `db`.
-  static void fill(const QSqlDatabase& db, int days) {
+  // The job of `days` days into `db`: a BHA every six days, or `bhas` BHAs spread evenly over
+  // the days.
+  static void fill(const QSqlDatabase& db, int days, int bhas = 0) {
     const QString id = job(days);
     db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company, UNUSEDSTR2, [REPORT TIME]) VALUES (?, 'Acme', 'Long', '0600')",
              {id});
@@ -245,7 +251,8 @@ class LongJobsInstall {
     cost.prepare(
         "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], "
         "PRICE, [Date]) VALUES (?, ?, 'Day rate', 'DAY', 1, 1250, 1250, ?)");
-    for (int b = 1; b <= (days + 5) / 6; ++b) {
+    const auto bhaOfDay = [days, bhas](int d) { return bhas > 0 ? 1 + d * bhas / days : 1 + d / 6; };
+    for (int b = 1; b <= bhaOfDay(days - 1); ++b) {
       bha.addBindValue(id), bha.addBindValue(b), bha.exec();
       for (int n = 1; n <= 15; ++n) {
         part.addBindValue(id), part.addBindValue(b), part.addBindValue(n);
@@ -265,7 +272,7 @@ class LongJobsInstall {
       for (int k = 0; k < 55; ++k) {
         const double length = k % 5 < 3 ? 12 : 0;
         for (const QVariant& v : QVariantList{id, date, time(k * 26), time((k + 1) * 26),
-                                              QString::fromLatin1(codes[k % 5]), depth, depth + length, 1 + d / 6})
+                                              QString::fromLatin1(codes[k % 5]), depth, depth + length, bhaOfDay(d)})
           row.addBindValue(v);
         row.exec();
         depth += length;
@@ -347,6 +354,136 @@ void BM_ReportsTab_LastDay(benchmark::State& state) {
   state.counters["warm_ratio"] = warm[0] > 0 ? warm[1] / warm[0] : 0;
 }
 BENCHMARK(BM_ReportsTab_LastDay)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
+
+// ---- A BHA's detailed report picked on REPORTS ----------------------------------------------
+
+// A year-long job of 60 BHAs ("LONG-365") and a ten-year job ("LONG-3650", a BHA every six
+// days, 609 BHAs) in one job database of their own, shaped as LongJobsInstall's jobs (55
+// activity rows a day, 15 items a BHA), with the tool pictures the BHA drawings read.
+class BhaReportsInstall {
+ public:
+  static constexpr int kYear = 365, kYearBhas = 60;
+  BhaReportsInstall() {
+    path_ = bench::MakeProgramFolders(dir_.path(), true);
+    QSqlDatabase db = db::Open(path_);
+    db::Transaction t(db);
+    LongJobsInstall::fill(db, kYear, kYearBhas);
+    LongJobsInstall::fill(db, LongJobsInstall::kLong);
+    t.commit();
+  }
+  ~BhaReportsInstall() { db::Close(path_); }
+  // Its folders are the program's and its job database the one the windows open.
+  void use() const {
+    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + QStringLiteral("/program")).toLocal8Bit());
+    WriteINI(kSettingsFile, "DATABASE", "LOCATION", path_);
+  }
+  const QString& path() const { return path_; }
+  QString folder() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+// The job window of `days` days opened in a session started cold, BHA `bha` chosen in the
+// BHA list of BHA INFO and the window turned to REPORTS, its remembered report shown; the
+// window, or none when a step failed.
+editor::JobWindow* OpenOnReports(int days, int bha) {
+  ResetSession();
+  session().context.CurrentJobID = LongJobsInstall::job(days);
+  session().context.CurrentReportDate = QDate();
+  if (!editor::OpenJobWindow(nullptr)) return nullptr;
+  QApplication::processEvents();
+  editor::JobWindow* w = editor::CurrentJobWindow();
+  w->turnTo(editor::JobWindow::MainTabs, editor::JobWindow::BhaInfo);
+  QApplication::processEvents();
+  auto* list = w->findChild<grid::DataGrid*>(QStringLiteral("SSDBGrid4(5)"));
+  if (!list || !list->setRow(bha - 1)) return nullptr;
+  QApplication::processEvents();
+  if (session().context.CurrentBHANumber != bha || TurnToReports(w) < 0) return nullptr;
+  return w;
+}
+
+// The entry `text` of the REPORTS list picked, until its pages are shown; seconds, or -1 when
+// it showed none within a minute.
+double PickReport(editor::JobWindow* w, const QString& text) {
+  auto* page = w->findChild<reporttab::ReportTabPage*>(QStringLiteral("ReportTabPage"));
+  const QList<QListWidgetItem*> found =
+      page ? page->list()->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+  if (found.size() != 1) return -1;
+  const int before = page->reportsRun();
+  const double seconds = bench::Seconds([&] {
+    page->chooseReport(page->list()->row(found.first()));
+    QElapsedTimer limit;
+    limit.start();
+    while ((page->reportsRun() == before || page->viewer()->pages().count() == 0) && limit.elapsed() < 60000)
+      QApplication::processEvents();
+  });
+  return page->reportsRun() != before && page->viewer()->pages().count() > 0 ? seconds : -1;
+}
+
+// "03. Graphic-Detail of BHAs" picked on REPORTS as the user does it: the job window opened in
+// a session started cold (bench::ColdStart), the BHA chosen in BHA INFO's list, REPORTS turned
+// to (its remembered report, the last day's daily report, shown), then the report picked;
+// what is timed is the pick, until the report's pages are shown. Arguments: the job's days
+// (365: 60 BHAs; 3,650: 609 BHAs) and the BHA (1, 30 and 60 of the year's 60; the ten-year
+// job's last). The floor, started cold as well: the plain read of that BHA's activity rows,
+// every column, and the pages shown drawn straight into a PDF (the goal: at most 2).
+// Counters: rows (the BHA's), pages, report_ms, floor_ms (read_ms of it) and ratio.
+void BM_DetailedBhaPickedOnReports_Cold(benchmark::State& state) {
+  static const BhaReportsInstall install;
+  install.use();
+  WireDailyWindows();
+  const int days = int(state.range(0)), bha = int(state.range(1));
+  const QString job = LongJobsInstall::job(days);
+  double report = 0, floor = 0, read = 0;
+  int rows = 0, pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::ColdStart();
+    editor::JobWindow* w = OpenOnReports(days, bha);
+    if (!bench::Check(state, w != nullptr, "the job window did not open on REPORTS with the BHA")) return;
+    state.ResumeTiming();
+    const double t = PickReport(w, QStringLiteral("03. Graphic-Detail of BHAs"));
+    state.PauseTiming();
+    const QVector<reports::PagePtr> shown =
+        w->findChild<reporttab::ReportTabPage*>(QStringLiteral("ReportTabPage"))->viewer()->pages().pages();
+    const bool ofTheBha = session().context.CurrentBHANumber == bha;
+    w->showStartWindow = nullptr;
+    delete w;
+    QApplication::processEvents();
+    if (!bench::Check(state, t >= 0 && ofTheBha, "REPORTS showed no detailed report of the BHA")) return;
+    bench::ColdStart();
+    const double r = bench::Seconds([&] {
+      rows =
+          bench::ReadAll(db::Open(install.path()),
+                         QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [BHA#] = ?"), {job, bha});
+    });
+    read += r;
+    floor += r + bench::Seconds([&] { bench::DirectPdf(shown, install.folder() + QStringLiteral("/floor.pdf")); });
+    report += t;
+    pages = int(shown.size());
+    if (!bench::Check(state, rows > 100, "the BHA has too few rows")) return;
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["pages"] = pages;
+  state.counters["report_ms"] = report * 1e3 / n;
+  state.counters["floor_ms"] = floor * 1e3 / n;
+  state.counters["read_ms"] = read * 1e3 / n;
+  state.counters["ratio"] = floor > 0 ? report / floor : 0;
+}
+BENCHMARK(BM_DetailedBhaPickedOnReports_Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"days", "bha"})
+    ->Args({BhaReportsInstall::kYear, 1})
+    ->Args({BhaReportsInstall::kYear, 30})
+    ->Args({BhaReportsInstall::kYear, 60})
+    ->Args({LongJobsInstall::kLong, 609})
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
 
 // ---- The first open of a session, in a process of its own -------------------------------
 
