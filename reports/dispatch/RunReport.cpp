@@ -150,6 +150,10 @@ bool OneBhaFor(int mode) {
   return mode == rptDetailedBHA || mode == rptDetailedBHA2 || mode == rptMotor || mode == rptRotarySteerable;
 }
 
+// The reports of one BHA that read no activity row of another BHA: the BHA's detailed reports
+// (the motor and rotary-steerable reports add up the hours of their tool in every BHA it ran in).
+bool OwnRowsFor(int mode) { return mode == rptDetailedBHA || mode == rptDetailedBHA2; }
+
 // The active window, by the name the system gives it ("Form6" the start window, "Form1" the
 // job window).
 QWidget* ActiveWindow() {
@@ -329,9 +333,12 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     const QString job = s.context.CurrentJobID;
     // The job window's pass leaves the whole job's statistics to be worked out when read, and
     // with them the derived values of the job's rows outside the day and the current BHA. A
-    // report that may read any row of the job has them worked out first, as the pass did.
+    // report that may read any row of the job has them worked out first, as the pass did; a
+    // report of the BHA's own rows has the BHA's (kept from the pass while its rows stand).
     const bool jobDeferred = activity::SummaryTable().wholeJobDeferred();
-    if (jobDeferred && !DayFor(mode)) activity::SummaryTable().settleWholeJob();
+    if (jobDeferred && OwnRowsFor(mode))
+      activity::BhaActivityStats(db, job, s.context.CurrentBHANumber, nullptr, activity::StatsVariant::JobWindow);
+    else if (jobDeferred && !DayFor(mode)) activity::SummaryTable().settleWholeJob();
     const bool summaryFirst = mode == rptJobCharts || mode == rptDaily2;
     if (SummaryFor(mode) && summaryFirst) {
       // The second daily layout reads the summaries of the day's BHAs (and its bit's) alone.

@@ -309,6 +309,43 @@ TEST_F(JobFixture, AJobLeftToBeWorkedOutIsWorkedOutBeforeAnyReportButTheDays) {
   EXPECT_FLOAT_EQ(activity::SummaryTable().at(SummaryEntry::WholeJob()).ElapsedHours, 7);
 }
 
+// The BHA's detailed report, in either layout, reads the BHA's own activity rows alone: of a
+// job left to be worked out, that BHA's rows are worked out and the job is left (on a job of
+// years, working out its every row cost the report many times its own work). The motor sheet,
+// which adds up its tool's hours in every BHA it ran in, has the job worked out first.
+TEST_F(JobFixture, ABhasDetailedReportWorksOutThatBhaAloneOfAJobLeftToBeWorkedOut) {
+  QSqlDatabase db = db::Open(path_);
+  for (int bha : {2, 3}) db::Exec(db, "INSERT INTO tblBHAINFO ([job no id], [BHA #]) VALUES ('J-1', ?)", {bha});
+  db::Exec(db,
+           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+           "[BHA#]) VALUES ('J-1', '2026-12-01', '06:00', '10:00', 'Drilling', 500, 600, 1),"
+           "('J-1', '2026-12-02', '10:00', '12:00', 'Sliding', 600, 640, 2),"
+           "('J-1', '2026-12-03', '06:00', '10:00', 'Drilling', 640, 700, 3)");
+  const auto written = [&](int bha) {
+    return !db::Scalar(db, "SELECT [Delta Depth] FROM tbljobdateitems WHERE [BHA#] = ?", {bha}).isNull();
+  };
+  int runs = 0;
+  activity::SummaryTable().deferWholeJob([&] {
+    ++runs;
+    return BHASummary();
+  });
+  for (int mode : {rptDetailedBHA, rptDetailedBHA2, rptMotor})
+    SetReportFactory(mode, [] { return std::make_shared<TestReport>("Test"); });
+  QString time = "2400";
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+  session().context.CurrentBHANumber = 2;
+  for (int mode : {rptDetailedBHA, rptDetailedBHA2}) {
+    ASSERT_TRUE(RunReport(rptToCombined, qint16(mode), time)) << messages().join("\n").toStdString();
+    EXPECT_EQ(runs, 0) << mode;
+    EXPECT_TRUE(activity::SummaryTable().wholeJobDeferred()) << mode;
+    EXPECT_TRUE(written(2)) << mode << ": the BHA's rows as the job's pass leaves them";
+    EXPECT_FALSE(written(1) || written(3)) << mode;
+  }
+  ASSERT_TRUE(RunReport(rptToCombined, rptMotor, time)) << messages().join("\n").toStdString();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(activity::SummaryTable().wholeJobDeferred());
+}
+
 // A report of one BHA (its detailed report in either layout, its motor and rotary-steerable
 // sheets) reads that BHA's summaries alone: they are built for it, each row as a build of the
 // whole job gives it, and the other BHAs' when a report asks for them. A build of the whole
