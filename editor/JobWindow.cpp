@@ -1,5 +1,6 @@
 #include "editor/JobWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -709,6 +710,22 @@ void JobWindow::UPDATESCREEN() {
   if (hooks.updateBha) hooks.updateBha();
   dayPage_->UpdATEDAYinfo();
   if (ownWrites) endLoadWrites();
+}
+
+void JobWindow::focusFirstField() {
+  // The first control of the shown page that takes the focus and is a field: the page's own
+  // tab controls, their tab rows and the page's buttons are passed over.
+  QWidget* page = tabs_[MainTabs]->currentWidget();
+  if (!page) return;
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QTabWidget*>(w) ||
+        qobject_cast<QAbstractButton*>(w))
+      continue;
+    if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 void JobWindow::beginLoadWrites() {

@@ -128,6 +128,9 @@ class JobWindow : public QMainWindow {
   bool savePendingEdits();
   // Reloads the current job into the window (nothing while the screen update is suppressed).
   void UPDATESCREEN();
+  // Gives the focus to the first field of the page the window shows (on JOB INFO the job's
+  // company), as the window's opener does once it has shown the window.
+  void focusFirstField();
   // What turning a tab control to a page does.
   void preparePage(int tabControl, int page);
   // Turns a tab control to a page (the page-switch action runs).

@@ -32,6 +32,11 @@ bool OpenJobWindow(QWidget* start) {
   }
   current() = window;
   window->show();
+  // The start window the user clicked in goes away: the job window takes over the activation,
+  // and the keys typed next go into its first field.
+  window->raise();
+  window->activateWindow();
+  window->focusFirstField();
   return true;
 }
 

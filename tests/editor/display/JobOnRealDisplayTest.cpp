@@ -1,9 +1,11 @@
 // The start window and the job window on a real X server, driven by mouse through the server:
 // a metric job opened with a click on "Go to Selected Job", the activation the server hands
 // between the windows (and to another program's window and back), the return to the start
-// window and the job opened again. Every window shows and writes the job in its own units.
+// window and the job opened again. Every window shows and writes the job in its own units; the
+// opened job window is the active one, its first field ready for the keys typed next.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -159,4 +161,25 @@ TEST_F(JobOnRealDisplay, AMessageAtTheOpeningLeavesTheJobItsUnits) {
   ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaItems));
   expectMetric(w, "after the message");
   EXPECT_EQ(storedWeights(), metricWeights_) << "the visit rewrote the weights";
+}
+
+// The job window that "Go to Selected Job" opens takes the activation from the start window,
+// with its first field, the job's company, ready for typing: the keys the user types before
+// any click go into that field.
+TEST_F(JobOnRealDisplay, TheOpenedJobWindowIsActiveWithItsFirstFieldReadyForTyping) {
+  jobs::StartWindow& start = load();
+  ASSERT_TRUE(loaded);
+  start.setGeometry(0, 0, 1300, 900);
+  start.show();
+  ASSERT_TRUE(x::Activate(&start));
+  JobWindow* w = goToSelectedJob(start);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  auto* company = w->findChild<QLineEdit*>(QStringLiteral("vtext1(0)"));
+  ASSERT_NE(company, nullptr);
+  EXPECT_TRUE(x::WaitFor([w] { return w->isActiveWindow(); })) << "the job window never became active";
+  EXPECT_TRUE(x::WaitFor([company] { return company->hasFocus(); })) << "the first field has no focus";
+  ASSERT_TRUE(x::KeyClick(Qt::Key_End));
+  ASSERT_TRUE(x::TypeText(QStringLiteral(" Co")));
+  EXPECT_EQ(company->text(), QStringLiteral("Acme Drilling Co"));
+  EXPECT_EQ(messages(), QStringList());
 }
