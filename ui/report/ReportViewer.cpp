@@ -177,10 +177,25 @@ double ReportViewer::scale() const {
 
 void ReportViewer::setZoom(int percent) {
   zoom_ = percent == kFitWidth ? kFitWidth : std::clamp(percent, 10, 800);
-  const int at = zoomBox_->findData(zoom_);
-  if (at >= 0) zoomBox_->setCurrentIndex(at);
+  showZoom();
   view_->relayout(scale());
   setCurrentPage(current_);
+}
+
+void ReportViewer::showZoom() {
+  // A zoom between the box's own steps (Zoom In from the fitted width) is listed in its place
+  // while it is shown, so that the box always reads the zoom of the pages.
+  const auto isExtra = [this](int i) { return zoomBox_->itemData(i, kExtraZoomRole).toBool(); };
+  for (int i = zoomBox_->count() - 1; i >= 0; --i)
+    if (isExtra(i) && zoomBox_->itemData(i).toInt() != zoom_) zoomBox_->removeItem(i);
+  int at = zoomBox_->findData(zoom_);
+  if (at < 0) {
+    at = 1;  // after "Fit Width"
+    while (at < zoomBox_->count() && zoomBox_->itemData(at).toInt() < zoom_) ++at;
+    zoomBox_->insertItem(at, QStringLiteral("%1%").arg(zoom_), zoom_);
+    zoomBox_->setItemData(at, true, kExtraZoomRole);
+  }
+  zoomBox_->setCurrentIndex(at);
 }
 
 void ReportViewer::zoomIn() {

@@ -80,6 +80,7 @@ class ReportViewer : public QWidget {
 
  private:
   void documentChanged();
+  void showZoom();
   void rebuildContents();
   void updateCounter();
   void jumpTo(QTreeWidgetItem* item);
@@ -89,6 +90,8 @@ class ReportViewer : public QWidget {
   std::shared_ptr<Report> report_;
   std::unique_ptr<QPrinter> printer_;
   QMetaObject::Connection connection_;
+  // Marks the zoom box's entry of a zoom that is none of its steps.
+  static constexpr int kExtraZoomRole = Qt::UserRole + 1;
   int zoom_ = kFitWidth;
   int current_ = 0;
   bool settingPage_ = false;  // setCurrentPage is moving the scroll bar

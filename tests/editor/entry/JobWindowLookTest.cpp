@@ -1,10 +1,12 @@
 // The job window as a driller reads it: the status panels, the widths of the BHA lists, and
 // numbers and unit captions as they are shown in cells, their editors and the status bar.
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "core/survey/SurveyData.h"
 #include "tests/editor/entry/EntryFixture.h"
@@ -363,4 +365,34 @@ TEST_F(JobWindowLook, TheEnhancedSlideSheetClaimsSurveysOnlyWhenItHasThem) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
   EXPECT_TRUE(titles().contains("Slide Report for BHA #   2 with Surveys included"))
       << titles().join(" | ").toStdString();
+}
+
+// The zoom box of the REPORTS viewer reads the zoom the pages are shown at: after Zoom In from
+// the fitted width and after each further step, also where the zoom is none of the box's own.
+TEST_F(JobWindowLook, TheReportViewersZoomBoxReadsTheZoomAfterEachStep) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  const ReportsTab tab = turnToReports(*w);
+  ASSERT_TRUE(tab.viewer);
+  reports::ReportViewer* viewer = tab.viewer;
+  ASSERT_GT(viewer->pages().count(), 0);
+  auto* box = viewer->findChild<QComboBox*>();
+  auto* bar = viewer->findChild<QToolBar*>();
+  ASSERT_TRUE(box && bar);
+  const auto button = [bar](const QString& text) -> QWidget* {
+    for (QAction* a : bar->actions())
+      if (a->text() == text) return bar->widgetForAction(a);
+    return nullptr;
+  };
+  ASSERT_EQ(viewer->zoom(), reports::ReportViewer::kFitWidth);
+  EXPECT_EQ(box->currentText(), "Fit Width");
+  for (const char* step : {"Zoom In", "Zoom In", "Zoom Out"}) {
+    SCOPED_TRACE(step);
+    QWidget* b = button(QString::fromLatin1(step));
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+    ASSERT_NE(viewer->zoom(), reports::ReportViewer::kFitWidth);
+    EXPECT_EQ(box->currentText(), QString::number(viewer->zoom()) + "%");
+  }
 }
