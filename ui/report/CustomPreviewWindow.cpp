@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -128,9 +129,11 @@ void CustomPreviewWindow::SetCallerReturn(const QString& caller, std::function<v
   CallerReturns().insert(caller, std::move(action));
 }
 
-void CustomPreviewWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) viewer_->setZoom(ReportViewer::kFitWidth);
-  QDialog::changeEvent(event);
+// Each opening shows the pages fitted to the window's width; a return from another window or
+// program keeps the zoom the user has set since.
+void CustomPreviewWindow::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) viewer_->setZoom(ReportViewer::kFitWidth);
+  QDialog::showEvent(event);
 }
 
 void CustomPreviewWindow::miVToolbar() {

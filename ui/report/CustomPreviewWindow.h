@@ -59,7 +59,7 @@ class CustomPreviewWindow : public QDialog {
   QAction* contentsTreeAction() const { return contents_; }
 
  protected:
-  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
