@@ -87,6 +87,25 @@ QString Texts(const QVector<const DisplayItem*>& items) {
   return out.join(QStringLiteral(" | "));
 }
 
+// A row split over a page break: every text on the next page's first line goes on with a text
+// of the same box on this page's last line. The two are lines of one text when, laid into the
+// box again, they break where the page did; the first line of the next row's text would have
+// gone on the line before (or the row's one-line texts would stand beside it).
+bool SplitRow(const QVector<const DisplayItem*>& foot, const QVector<const DisplayItem*>& head) {
+  for (const DisplayItem* h : head) {
+    const auto same = std::find_if(foot.begin(), foot.end(), [h](const DisplayItem* f) {
+      return !h->name.isEmpty() && f->name == h->name && f->rect.left() == h->rect.left() &&
+             f->rect.width() == h->rect.width();
+    });
+    if (same == foot.end()) return false;
+    const QStringList lines =
+        reports::metrics::WrapLines(h->font, (*same)->text + QLatin1Char(' ') + h->text, h->rect.width(), true);
+    if (lines.size() != 2 || lines[0].trimmed() != (*same)->text.trimmed() || lines[1].trimmed() != h->text.trimmed())
+      return false;
+  }
+  return !head.isEmpty();
+}
+
 }  // namespace
 
 LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allowed) {
@@ -132,7 +151,7 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
                                   .arg(ink[a].right())
                                   .arg(ink[a].top())
                                   .arg(ink[a].bottom());
-    if (text.cut) out << Describe(text) + QStringLiteral(" is cut: its box has no room for the rest of its text");
+    if (text.cut) out << Describe(text) + kCutFault;
     const int overLeft = text.rect.left() - ink[a].left(), overRight = ink[a].right() - text.rect.right();
     if (std::max(overLeft, overRight) > 1) {
       const QString wider =
@@ -190,6 +209,11 @@ QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages) {
   for (int p = 1; p < pages.size(); ++p) {
     const QVector<const DisplayItem*> foot = EdgeLine(*pages[p - 1], false), head = EdgeLine(*pages[p], true);
     if (!All(foot, row) || !All(head, row)) continue;
+    if (SplitRow(foot, head))
+      out << QStringLiteral("page %1: a row runs on from the foot of page %2 (\"%3\" goes on with \"%4\")")
+                 .arg(p + 1)
+                 .arg(p)
+                 .arg(Texts(foot), Texts(head));
     // The headings of the rows at the foot of the page before: going up from them past the
     // rows, the heading texts met before any other.
     QStringList headings;

@@ -28,6 +28,9 @@ constexpr int kOverhangTolerance = 40;
 // box, ground or line) and still count as a warning only.
 constexpr int kEmptySpaceTolerance = 360;
 
+// How the fault of a text cut at its box's edge ends.
+inline constexpr QLatin1String kCutFault(" is cut: its box has no room for the rest of its text");
+
 struct LayoutFindings {
   QStringList faults;
   // What the rules see but paper does not show: a line a few twips over its box, a name
@@ -45,7 +48,8 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
 
 // The faults of the breaks between the pages of one report, one line per fault naming its
 // page: rows that run on from a page whose rows stood under a heading start the next page
-// without one.
+// without one; a row split over the break (a text of the row at the foot of a page goes on at
+// the head of the next).
 QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages);
 
 // The most significant digits a number printed on a page may have: a stored number printed

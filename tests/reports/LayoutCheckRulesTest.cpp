@@ -128,6 +128,47 @@ TEST(LayoutCheckRules, RowsRunningOnToANewPageNeedTheirHeadings) {
   }
 }
 
+// A list of tools whose manufacturer wraps to three lines: a page break inside the last row
+// leaves its last line at the head of the next page.
+TEST(LayoutCheckRules, SeesARowSplitOverAPage) {
+  const QString maker = "Baker Hughes Drilling Motors Division of Houston";
+  const int width = Width("Baker Hughes Drilling ") + 30;
+  const QStringList lines = reports::metrics::WrapLines(reports::FontSpec(), maker, width, true);
+  ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+  // Rows of serial, description and manufacturer from `top`, the last row's manufacturer
+  // lines up to `shown` only.
+  auto rows = [&](Page& page, int top, int count, int first, int shown) {
+    int y = top;
+    for (int r = 0; r < count; ++r) {
+      Put(page, QString("M-3%1").arg(first + r, 2, 10, QChar('0')), 1000, y, 900, Band::Row, "txtSerial");
+      Put(page, "6 3/4 motor 7/8 lobe", 2000, y, 3000, Band::Row, "txtDescription");
+      const int n = r == count - 1 ? shown : 3;
+      for (int l = 0; l < n; ++l) Put(page, lines[l], 5200, y + l * kLine, width, Band::Row, "txtMaker");
+      y += 3 * kLine;
+    }
+  };
+  const struct {
+    const char* what;
+    int shown;  // lines of the last row's manufacturer on the first page
+    bool rest;  // the rest of them head the second page
+    int faults;
+  } cases[] = {
+      {"the last row's third line heads the next page", 2, true, 1},
+      {"its second and third lines head the next page", 1, true, 1},
+      {"the page breaks between whole rows", 3, false, 0},
+  };
+  for (const auto& c : cases) {
+    const PagePtr first = NewPage(), second = NewPage();
+    rows(*first, 1200, 18, 1, c.shown);
+    int y = 1240;
+    if (c.rest)
+      for (int l = c.shown; l < 3; ++l, y += kLine) Put(*second, lines[l], 5200, y, width, Band::Row, "txtMaker");
+    rows(*second, y, 3, 19, 3);
+    const QStringList faults = test::PageBreakFaults({first, second});
+    EXPECT_EQ(faults.size(), c.faults) << c.what << ":\n" << faults.join('\n').toStdString();
+  }
+}
+
 TEST(LayoutCheckRules, SeesNumbersWithMoreDigitsThanASingleHolds) {
   const struct {
     const char* text;

@@ -5,11 +5,14 @@
 // (company, location, field, well and directional company of 55 characters, cost and tool
 // descriptions of 60, a BHA description of 40, comments of 150, 60 rows in a day, a BHA of 24
 // items) and on that job with longer names still (60 to 70 characters, a rig name of 54),
-// depths with decimals and cost lines enough to run a group over pages: every page has its
-// frame; no text lies outside the printable area, on the page frame, on a line or a box edge,
-// none is cut at its box's edge, no two texts of a page print over each other; no heading is
-// left at a page's foot, no summary alone at a page's head, rows that run on to a new page get
-// their headings again, and no number prints with more digits than a stored single holds.
+// depths with decimals and cost lines enough to run a group over pages, and on the two jobs of
+// the fixtures (FixtureJobs.h: a big job of 120 days and 15 BHAs, and a job whose every text
+// is as long as its field takes, where a text cut at its box's edge is a warning only): every
+// page has its frame; no text lies outside the printable area, on the page frame, on a line or
+// a box edge, none is cut at its box's edge, no two texts of a page print over each other; no
+// heading is left at a page's foot, no summary alone at a page's head, rows that run on to a
+// new page get their headings again, no row is split over a page, and no number prints with
+// more digits than a stored single holds.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,7 @@
 #include "reports/daily/DayCostSheetReport.h"
 #include "reports/dispatch/ReportNumbers.h"
 #include "reports/dispatch/RunReport.h"
+#include "tests/reports/FixtureJobs.h"
 #include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -65,9 +69,54 @@ namespace {
 
 const QString kJob = QStringLiteral("KV-5200");
 
-// Reports (by test name) whose layout still breaks the rules: their faults are printed, not
-// failed. A report leaves this list as soon as its pages pass.
-const QHash<QString, const char*> kStillFailing = {};
+// Reports (by test name) whose layout still breaks the rules on a job: their faults are
+// printed, not failed. A report leaves this list as soon as its pages pass (the test then
+// fails until it is taken off).
+const QHash<QString, const char*> kStillFailing = {
+    {"rptDaily_big", "the mud type prints over PV"},
+    {"rptDaily_maxtext", "the mud type over PV and solids, the legal location over the frame, a row split"},
+    {"rptDaily2_long", "an activity row split over a page"},
+    {"rptDaily2_longnames", "an activity row split over a page"},
+    {"rptDaily2_big", "the mud type over Bit No, the bit maker and type over the item descriptions"},
+    {"rptDaily2_maxtext", "the pages of a two-page report unframed, the mud type and serials over neighbours"},
+    {"rptBHASummary_maxtext", "texts over lines and over each other"},
+    {"rptSlideBHA_maxtext", "the tool face over its neighbours, the legal location over the frame"},
+    {"rptSlideJob_maxtext", "the tool face over its neighbours, the legal location over the frame"},
+    {"rptSlideBHASurveys_maxtext", "the tool face over its neighbours, the legal location over the frame"},
+    {"rptSlideJobSurveys_maxtext", "the tool face over its neighbours, the legal location over the frame"},
+    {"rptDetailedBHA_big", "bit, motor and reason pulled cut in their boxes"},
+    {"rptDetailedBHA_maxtext", "captions and pump texts over each other"},
+    {"rptDetailedBHA2_big", "bit, motor, reason pulled and mud type cut in their boxes"},
+    {"rptDetailedBHA2_maxtext", "captions over each other, rows run on without their headings, a row split"},
+    {"rptBHAProposal_big", "bit and motor texts cut in their boxes"},
+    {"rptBHAProposal_maxtext", "captions over each other and over the drawing, a row split"},
+    {"rptPreBHA_maxtext", "values over each other and over the frame"},
+    {"rptGraphicBHA_big", "a header value over the frame"},
+    {"rptGraphicBHA_maxtext", "a header value and the legal location over the frame"},
+    {"rptMotor_big", "the mud type, bit and motor texts cut in their boxes"},
+    {"rptRotarySteerable_big", "the mud type, bit and motor texts cut in their boxes"},
+    {"rptToolsOnLocation_big", "rows run on without their group heading and captions"},
+    {"rptToolsOnLocation_maxtext", "rows run on without their headings, a row split"},
+    {"rptToolUtilization_maxtext", "the legal location over the frame"},
+    {"rptToolUtilizationGroup_maxtext", "the legal location over the frame"},
+    {"rptToolUtilizationSerial_maxtext", "the legal location over the frame"},
+    {"rptJobCharts_big", "bar values over the bars of 15 BHAs"},
+    {"rptJobCharts_maxtext", "the comment on a line"},
+    {"rptInvoiceSummary_maxtext", "the company's address over the field and date"},
+    {"rptPipeTally_maxtext", "the job number over the BHA length"},
+    {"Hydraulics_big", "a row split, bit texts cut"},
+    {"Hydraulics_maxtext", "a row split"},
+    {"MWDFailure_big", "the mud type over Weight"},
+    {"MWDFailure_maxtext", "serials, bit type and the page text wider than their boxes"},
+    {"MWDRun_big", "the mud type over Weight"},
+    {"MWDRun_maxtext", "serials, bit type and the page text wider than their boxes"},
+    {"MWDUsage_maxtext", "summary captions and the page text wider than their boxes"},
+    {"MWDInventory_maxtext", "columns over each other"},
+    {"MWDBattery_maxtext", "the page text wider than its box"},
+    {"LoadOutList_big", "rows run on without their group heading and captions"},
+    {"LoadOutList_maxtext", "rows run on without their headings, a row split"},
+    {"ShippingTicket_maxtext", "a row split"},
+};
 
 // Texts that print over each other on purpose: report number, and the two control names.
 struct DeliberateOverlap {
@@ -173,23 +222,18 @@ const Item kItems[] = {
     {2, "Drill Pipe", "DP", "5\" drill pipe", "5", "4.276", 31.20, "4 1/2 IF", "DP-1"},
 };
 
-// The four jobs every report runs on.
-enum class Variant { Oilfield, Metric, LongTexts, LongNames };
+// The jobs every report runs on: the lateral job, its metric twin, its long-text and
+// long-name forms, and the two generated jobs of the fixtures (the big job and the max-text
+// job).
+enum class Variant { Oilfield, Metric, LongTexts, LongNames, Big, MaxText };
 
 struct Case {
   int mode;
   Variant variant;
 };
 
-// A text of exactly `length` characters, as long as the field offices type them: `text`
-// repeated and cut, ending in a character that shows.
-QString Sized(const QString& text, int length) {
-  QString out = text;
-  while (out.size() < length) out += QStringLiteral("; ") + text;
-  out.truncate(length);
-  if (out.endsWith(u' ')) out[length - 1] = u'.';
-  return out;
-}
+// A text of exactly `length` characters, as long as the field offices type them.
+QString Sized(const QString& text, int length) { return test::SizedText(text, length); }
 
 // The long job's names (company, location, field, well, directional company) and cost and
 // tool descriptions.
@@ -228,6 +272,10 @@ class LateralJob : public ::testing::Test {
       schema::EnsureToolPictures(row.resource, row.upright);
       schema::EnsureToolPictures(row.resource + "90", row.turned);
     }
+    if (variant == Variant::Big || variant == Variant::MaxText) {
+      openFixture(variant == Variant::Big ? test::WriteBigJob(db_) : test::WriteMaxTextJob(db_));
+      return;
+    }
     {
       db::Transaction t(db_);
       fill();
@@ -238,6 +286,30 @@ class LateralJob : public ::testing::Test {
     }
     units::LoadJobUnits(0);
     SetToolUtilizationSelection("Motors", "M-220");
+  }
+
+  // A job of the fixtures as its user leaves the session: the job, its BHA and report day, the
+  // survey window's working curve, the report tab's personnel table, a motor to follow.
+  void openFixture(const test::FixtureJob& job) {
+    SessionContext& c = session().context;
+    c.CurrentJobID = jobId_ = job.id;
+    c.CurrentBHANumber = bha_ = job.bha;
+    c.CurrentReportDate = job.reportDate;
+    mwdRun_ = job.mwdRun;
+    survey::SurveyCurve& curve = survey::Surveys().Curves[0];
+    for (int j = 0; j < job.surveys.size(); ++j) {
+      curve.StationMD[j] = job.surveys[j].md;
+      curve.StationInc[j] = job.surveys[j].inc;
+      curve.StationAzm[j] = job.surveys[j].azm;
+    }
+    curve.CurveLastStation = qint16(job.surveys.size() - 1);
+    curve.CurveVSDirection = 183;
+    exec("CREATE TABLE tblPersonnel (Name TEXT, Position TEXT, [Job Id] TEXT, [Date] TEXT)");
+    for (const char* position : {"DD1", "DD2", "Mwd1", "MWD2"})
+      exec(QStringLiteral("INSERT INTO tblPersonnel SELECT [%1], '%1', [Job ID], [Date] FROM tbljobdate")
+               .arg(QLatin1String(position)));
+    units::LoadJobUnits(0);
+    SetToolUtilizationSelection(job.motorGroup, job.motorSerial);
   }
   void TearDown() override {
     ChartsReport().reset();
@@ -562,7 +634,7 @@ class LateralJob : public ::testing::Test {
   QVector<PagePtr> run(int mode) {
     activity::QUERYBHA(db_, session(), activity::EmptyNotice::Silent);
     activity::SummaryTable().reportDay() =
-        activity::ReportDayActivityStats(db_, kJob, session().context.CurrentReportDate, "0600");
+        activity::ReportDayActivityStats(db_, jobId_, session().context.CurrentReportDate, "0600");
     ChartsReport() = std::make_shared<Report>("combined");
     QString time = "0600";
     EXPECT_TRUE(RunReport(rptToCombined, qint16(mode), time));
@@ -571,13 +643,13 @@ class LateralJob : public ::testing::Test {
     return pages;
   }
 
-  // The hydraulics window's PRINT on BHA 2 at the deepest depth: its inputs (in the job's
+  // The hydraulics window's PRINT on the current BHA at the deepest depth: its inputs (in the job's
   // units, as the window keeps them), the casing in the hole (in oilfield units, as the window
   // hands it to the engine), the optimisation chart, the calculation, then the report.
   QVector<PagePtr> runHydraulics() {
     using namespace hydraulics;
     Session& s = session();
-    s.context.CurrentBHANumber = 2;
+    s.context.CurrentBHANumber = bha_;
     s.display.SchemeColors.fill(0xFFFF00);
     const double depth = db::Scalar(db_, "SELECT MAX([End Depth]) FROM tbljobdateitems").toDouble();
     const units::UnitSet& u = units::UnitSets()[1];
@@ -587,10 +659,10 @@ class LateralJob : public ::testing::Test {
           8.75 * u.UnitFactor(units::Quantity::OD)};
     HydraulicsCase& hc = hydraulics::workspace().Cases[1];
     hc.Mud = {10.2 * u.UnitFactor(units::Quantity::DENSITY), 18, 14};
-    jobs::FillCasingTable(db_, kJob, 2, hc.CasingTable);
+    jobs::FillCasingTable(db_, jobId_, bha_, hc.CasingTable);
     CasingTableToOilfield(hc.CasingTable, u);
     hydraulics::workspace().BuoyancyFactor = (490 - 10.2 * 7.48) / 490;
-    LoadBHAItems(2, 1, false);
+    LoadBHAItems(bha_, 1, false);
     HydraulicsEngine e = HydraulicsEngine::ForSession();
     EXPECT_TRUE(e.CalcHydraulics());
     EXPECT_TRUE(e.OptimizeBit());
@@ -606,17 +678,19 @@ class LateralJob : public ::testing::Test {
     return report.pages().pages();
   }
 
-  // A button of the MWD run sheet on run 2 (5 failure, 6 run, 8 usage, 9 inventory, 10 battery).
+  // A button of the MWD run sheet on the current run (5 failure, 6 run, 8 usage, 9 inventory,
+  // 10 battery).
   QVector<PagePtr> runMWD(int button) {
-    session().context.CurrentMWDRun = 2;
+    session().context.CurrentMWDRun = mwdRun_;
     QVariantMap run;
     {
       // The read is closed before the usage table is made again: a read left open locks it.
-      QSqlQuery q = db::Exec(db_, "SELECT * FROM tblBHAMWDRuns WHERE [Job no ID] = ? AND [MWDRun#] = 2", {kJob});
+      QSqlQuery q =
+          db::Exec(db_, "SELECT * FROM tblBHAMWDRuns WHERE [Job no ID] = ? AND [MWDRun#] = ?", {jobId_, mwdRun_});
       if (q.next())
         for (int i = 0; i < q.record().count(); ++i) run.insert(q.record().fieldName(i), q.value(i));
     }
-    mwd::BuildMWDUsage(db_, kJob);
+    mwd::BuildMWDUsage(db_, jobId_);
     std::unique_ptr<CommonReport> report = mwd::CreateMWDReport(button, run);
     if (!report) return {};
     TranslateReport(*report);
@@ -639,7 +713,7 @@ class LateralJob : public ::testing::Test {
   // The master asset list's load-out list of the tools sent to the job.
   QVector<PagePtr> runLoadOut() {
     QString error;
-    const auto report = assets::RunLoadoutReport(assets::kMasterInventory, kJob, &error);
+    const auto report = assets::RunLoadoutReport(assets::kMasterInventory, jobId_, &error);
     EXPECT_TRUE(report) << error.toStdString();
     return report ? report->pages().pages() : QVector<PagePtr>();
   }
@@ -647,14 +721,14 @@ class LateralJob : public ::testing::Test {
   // A shipping ticket from the job to itself carrying the job's tools.
   QVector<PagePtr> runShippingTicket() {
     const QDate date(2026, 4, 4);
-    const QString number = assets::CreateTicket(db_, kJob, date, kJob, kJob);
+    const QString number = assets::CreateTicket(db_, jobId_, date, jobId_, jobId_);
     QList<assets::ToolKey> tools;
-    QSqlQuery q = db::Exec(db_, "SELECT [Tool Group], [Serial Number] FROM TBLJOBINVENTORY WHERE JOBID = ?", {kJob});
+    QSqlQuery q = db::Exec(db_, "SELECT [Tool Group], [Serial Number] FROM TBLJOBINVENTORY WHERE JOBID = ?", {jobId_});
     while (q.next()) tools.push_back({q.value(0).toString(), q.value(1).toString()});
-    EXPECT_EQ(assets::MoveOntoTicket(db_, kJob, number, date, tools).moved, tools.size());
+    EXPECT_EQ(assets::MoveOntoTicket(db_, jobId_, number, date, tools).moved, tools.size());
     QString error;
     const auto report =
-        assets::RunShippingTicketReport(kJob, number, assets::PartyKind::Jobs, assets::PartyKind::Jobs, &error);
+        assets::RunShippingTicketReport(jobId_, number, assets::PartyKind::Jobs, assets::PartyKind::Jobs, &error);
     EXPECT_TRUE(report) << error.toStdString();
     return report ? report->pages().pages() : QVector<PagePtr>();
   }
@@ -662,6 +736,10 @@ class LateralJob : public ::testing::Test {
   test::IsolatedFolders folders_;
   QString path_;
   QSqlDatabase db_;
+  // The job printed, its current BHA and the MWD run the run sheet's buttons print.
+  QString jobId_ = kJob;
+  int bha_ = 2;
+  int mwdRun_ = 2;
 };
 
 class ReportLayout : public LateralJob, public ::testing::WithParamInterface<Case> {
@@ -883,7 +961,7 @@ constexpr int kShippingTicket = 302;
 const char* const kMWDNames[] = {"",          "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
                                  "MWDBattery"};
 
-const char* const kVariantNames[] = {"_oilfield", "_metric", "_long", "_longnames"};
+const char* const kVariantNames[] = {"_oilfield", "_metric", "_long", "_longnames", "_big", "_maxtext"};
 
 QString ReportLabel(int mode) {
   if (mode == kHydraulicsReport) return QStringLiteral("Hydraulics");
@@ -1063,11 +1141,15 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
     ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + ReportLabel(mode) +
                          kVariantNames[int(GetParam().variant)] + ".pdf");
+  const bool maxText = GetParam().variant == Variant::MaxText;
   QStringList faults, warnings;
   for (int p = 0; p < pages.size(); ++p) {
     const test::LayoutFindings found =
         test::CheckLayout(*pages[p], [mode](const QString& a, const QString& b) { return Deliberate(mode, a, b); });
-    for (const QString& f : found.faults) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    for (const QString& f : found.faults)
+      // The max-text job fills fixed boxes beyond their room: there a text is cut at its box's
+      // edge, as it should be, and nothing else is printed over it.
+      (maxText && f.endsWith(test::kCutFault) ? warnings : faults) << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     for (const QString& w : found.warnings) warnings << QStringLiteral("page %1: %2").arg(p + 1).arg(w);
     for (const QString& f : test::LongNumbers(*pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
   }
@@ -1083,7 +1165,8 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << list;
 }
 
-const Variant kVariants[] = {Variant::Oilfield, Variant::Metric, Variant::LongTexts, Variant::LongNames};
+const Variant kVariants[] = {Variant::Oilfield,  Variant::Metric, Variant::LongTexts,
+                             Variant::LongNames, Variant::Big,    Variant::MaxText};
 
 std::vector<Case> AllReports() {
   std::vector<Case> out;
