@@ -59,6 +59,20 @@ bool InBody(const DisplayItem& item) {
          item.band != Band::PageHeader && item.band != Band::PageFooter;
 }
 
+bool PageBand(Band band) { return band == Band::PageHeader || band == Band::PageFooter; }
+
+bool IsBox(const DisplayItem& item) {
+  return item.kind == ItemKind::Rect || item.kind == ItemKind::RoundRect || item.kind == ItemKind::Boxes;
+}
+
+// The rectangles a box item draws.
+QVector<QRect> Outlines(const DisplayItem& item) {
+  if (item.kind != ItemKind::Boxes) return {item.rect.normalized()};
+  QVector<QRect> all;
+  for (qsizetype i = 0; i < item.boxCount(); ++i) all << item.boxAt(i).normalized();
+  return all;
+}
+
 bool IsSummary(const DisplayItem& item) { return item.band == Band::Summary || item.band == Band::ReportFooter; }
 
 // The body's texts on its top (or bottom) line: those that start less than half a line below
@@ -120,8 +134,11 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
       framed = true;
     }
   if (!framed) out << QStringLiteral("the page has no frame");
-  QVector<const DisplayItem*> texts, strokes, grounds;
+  QVector<const DisplayItem*> texts, strokes, grounds, boxes;
   for (const auto& item : page.items()) {
+    if (IsBox(item) && item.band != Band::None && item.name != QLatin1String("PageBorder") &&
+        (!Strokes(item).isEmpty() || (item.fill.isValid() && item.fill.alpha() > 0)))
+      boxes << &item;
     if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) texts << &item;
     else if (item.name != QLatin1String("PageBorder") && !Strokes(item).isEmpty()) strokes << &item;
     if (item.kind == ItemKind::Rect && item.fill.isValid() && item.fill.alpha() == 255) grounds << &item;
@@ -179,6 +196,21 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
     for (int b = a + 1; b < texts.size(); ++b)
       if (Overlap(ink[a], ink[b]) && !(allowed && allowed(text.name, texts[b]->name)))
         out << Describe(text) + " overprints " + Describe(*texts[b]);
+    // The page header and footer keep their own room: none of their texts stands in a box of
+    // the page's body (a row's cell left at the foot of the page), and no text of the body in
+    // one of theirs.
+    if (text.band != Band::None)
+      for (const DisplayItem* box : boxes) {
+        if (PageBand(box->band) == PageBand(text.band)) continue;
+        const QVector<QRect> outlines = Outlines(*box);
+        if (std::any_of(outlines.begin(), outlines.end(), [&](const QRect& r) { return Overlap(r, ink[a]); })) {
+          out << Describe(text) +
+                     QStringLiteral(" stands in a box of the page's %1 (%2)")
+                         .arg(PageBand(box->band) ? QStringLiteral("header or footer") : QStringLiteral("body"),
+                              box->name.isEmpty() ? QStringLiteral("a drawing") : box->name);
+          break;
+        }
+      }
   }
   const QVector<const DisplayItem*> foot = EdgeLine(page, false), head = EdgeLine(page, true);
   if (All(foot, [](const DisplayItem& i) { return i.band == Band::Heading; }))

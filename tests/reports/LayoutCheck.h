@@ -41,8 +41,10 @@ struct LayoutFindings {
 // The findings of one page: a page without its frame; a text whose glyphs leave the printable
 // area (or touch the frame), cross a line or the edge of a box, are cut at their box's edge,
 // stand out of their box (beyond the tolerances above), or overlap another text by more than a
-// twip (a pixel at 1440 dpi) each way; a heading (group header) at the page's foot with no row
-// under it; a summary line (group or report footer) at the head of the page's body.
+// twip (a pixel at 1440 dpi) each way, or stand in a box of the page's body when they belong
+// to the page header or footer (or the other way round); a heading (group header) at the
+// page's foot with no row under it; a summary line (group or report footer) at the head of the
+// page's body.
 LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allowed = {});
 QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowed = {});
 

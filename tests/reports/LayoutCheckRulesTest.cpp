@@ -94,6 +94,24 @@ TEST(LayoutCheckRules, SeesFaultsAndKeepsTheInvisibleAsWarnings) {
          Put(p, "<< Summary for M-231", 1000, 1200 + 4 * kLine, 6000, Band::Summary);
        },
        true, 0, 0},
+      {"the page footer in a row's cell left at the foot of the page",
+       [](Page& p) {
+         Listing(p, 1200, 3, true);
+         Put(p, "Page 1 of 2", 9000, 14880, 1500, Band::PageFooter, "lblPage");
+         DisplayItem cell =
+             DisplayItem::Box(QRect(8800, 14820, 2000, 330), QColor(), Qt::black, 15).named("shpChecked");
+         cell.band = Band::Row;
+         p.add(std::move(cell));
+       },
+       true, 1, 0},
+      {"a row's text in its own cell",
+       [](Page& p) {
+         Put(p, "M-301", 9000, 1200, 1500, Band::Row, "txtSerial");
+         DisplayItem cell = DisplayItem::Box(QRect(8800, 1150, 2000, 300), QColor(), Qt::black, 15).named("shpCell");
+         cell.band = Band::Row;
+         p.add(std::move(cell));
+       },
+       true, 0, 0},
   };
   for (const Case& c : cases) {
     const PagePtr page = NewPage(c.framed);
