@@ -182,21 +182,22 @@ struct ItemKind {
   double length;
   const char* top;
   const char* serial;
+  double perFoot;  // pounds
 };
 const ItemKind kItems[] = {
-    {"Bits", "PDC", "8 3/4\" PDC bit, 6 blade 16 mm cutters", "8 3/4", "", 1.0, "4 1/2 REG", "B-"},
-    {"Motors", "Steerable", "6 3/4\" PDM 7/8 lobe adjustable bend", "6 3/4", "", 28.4, "4 1/2 IF", "M-3"},
-    {"Subs", "Float Sub", "Float sub with ported float valve", "6 3/4", "2 13/16", 2.5, "4 1/2 IF", "FS-"},
+    {"Bits", "PDC", "8 3/4\" PDC bit, 6 blade 16 mm cutters", "8 3/4", "", 1.0, "4 1/2 REG", "B-", 100},
+    {"Motors", "Steerable", "6 3/4\" PDM 7/8 lobe adjustable bend", "6 3/4", "", 28.4, "4 1/2 IF", "M-3", 95},
+    {"Subs", "Float Sub", "Float sub with ported float valve", "6 3/4", "2 13/16", 2.5, "4 1/2 IF", "FS-", 90},
     {"Stabilizers", "Integral Blade", "8 1/2\" integral blade string stabilizer", "6 1/2", "2 13/16", 5.6, "4 1/2 IF",
-     "ST-"},
-    {"DC", "Non-Magnetic", "6 1/2\" non-magnetic drill collar", "6 1/2", "2 13/16", 30.6, "4 1/2 IF", "NM-"},
-    {"MWD", "MWD Collar", "MWD collar with gamma and directional", "6 1/2", "3 1/4", 31.25, "4 1/2 IF", "PL-1"},
-    {"MWD", "UBHO", "UBHO sub with muleshoe sleeve", "6 1/2", "2 13/16", 3.1, "4 1/2 IF", "UB-"},
-    {"Subs", "Crossover", "Crossover sub 4 1/2 IF box x 4 1/2 XH pin", "6 1/2", "2 3/4", 1.8, "4 1/2 XH", "XO-"},
-    {"HWDP", "HWDP", "5\" HWDP x 6 joints", "5", "3", 183.0, "4 1/2 IF", "HW-"},
-    {"Jars", "Hydraulic", "6 1/2\" hydraulic drilling jar", "6 1/2", "2 3/4", 32.0, "4 1/2 IF", "JR-"},
-    {"HWDP", "HWDP", "5\" HWDP x 15 joints", "5", "3", 457.5, "4 1/2 IF", "HW-"},
-    {"Drill Pipe", "DP", "5\" drill pipe S-135 19.5 ppf", "5", "4.276", 12000, "4 1/2 IF", "DP-"},
+     "ST-", 95},
+    {"DC", "Non-Magnetic", "6 1/2\" non-magnetic drill collar", "6 1/2", "2 13/16", 30.6, "4 1/2 IF", "NM-", 91},
+    {"MWD", "MWD Collar", "MWD collar with gamma and directional", "6 1/2", "3 1/4", 31.25, "4 1/2 IF", "PL-1", 85},
+    {"MWD", "UBHO", "UBHO sub with muleshoe sleeve", "6 1/2", "2 13/16", 3.1, "4 1/2 IF", "UB-", 90},
+    {"Subs", "Crossover", "Crossover sub 4 1/2 IF box x 4 1/2 XH pin", "6 1/2", "2 3/4", 1.8, "4 1/2 XH", "XO-", 90},
+    {"HWDP", "HWDP", "5\" HWDP x 6 joints", "5", "3", 183.0, "4 1/2 IF", "HW-", 49.3},
+    {"Jars", "Hydraulic", "6 1/2\" hydraulic drilling jar", "6 1/2", "2 3/4", 32.0, "4 1/2 IF", "JR-", 90},
+    {"HWDP", "HWDP", "5\" HWDP x 15 joints", "5", "3", 457.5, "4 1/2 IF", "HW-", 49.3},
+    {"Drill Pipe", "DP", "5\" drill pipe S-135 19.5 ppf", "5", "4.276", 12000, "4 1/2 IF", "DP-", 21.9},
 };
 
 class JobWriter {
@@ -287,7 +288,8 @@ class JobWriter {
             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], Description, "
             "ODFrac, IDFrac, Length, [Top Connection], [Bottom Connection], [Serial Number], [Dry Weight], MFG) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Drilco')",
-            {s_.id, b, ++no, group, k.type, k.description, k.od, k.id, k.length, k.top, k.top, serial, k.length * 91});
+            {s_.id, b, ++no, group, k.type, k.description, k.od, k.id, k.length, k.top, k.top, serial,
+             k.length * k.perFoot});
       }
     }
   }
