@@ -273,7 +273,7 @@ class JobWriter {
           "'Wolfcamp A')",
           {s_.id, b, kBhaTypes[i % types],
            QStringLiteral("8 3/4\" PDC on a 6 3/4\" motor, MWD with gamma, BHA %1").arg(b),
-           QStringLiteral("Held the planned rate with about 30 %% slide; pulled at the planned depth."),
+           QStringLiteral("Held the planned rate with about 30 % slide; pulled at the planned depth."),
            kBitTypes[i % bits], kBitMakers[i % makers], b == s_.bhas ? kLastReasonPulled : kReasonsPulled[i % reasons],
            kMotorMakers[i % motors], kMotorModels[i % motors], b % 2 ? "1.83" : "1.5", QString::number(b),
            QStringLiteral("Drill ahead to the next section point with BHA %1").arg(b),
@@ -309,6 +309,8 @@ class JobWriter {
         const double hours = (step.to - step.from) / 60.0;
         const double from = Tenths(depth), to = Tenths(depth + hours * rop(rowBha) * step.drills);
         const QString code = QString::fromLatin1(step.code);
+        Hours& h = hours_[rowBha];
+        if (code != QLatin1String("Other - Out of Hole")) h.belowRotary += hours;
         const bool survey = code == QLatin1String("MWD Survey");
         double surveyDepth = to;
         if (survey && surveyRows < s_.surveys) {
@@ -358,6 +360,8 @@ class JobWriter {
              Hundredths(InclinationAt(surveyDepth)),
              Hundredths(AzimuthAt(surveyDepth)),
              surveyDepth});
+        if (drilling) h.drilling += hours;
+        if (pumping) h.circulating += hours;
         depth = to;
       }
     }
@@ -400,9 +404,10 @@ class JobWriter {
           "PulseSize, [Program Mode], TypeSensor, TypeEmitter, Manufacturer, [Mud Type], [Mud Wt], "
           "[Plastic Viscosity], Comment, Failure, ItemFailed, [Failure Mode], [Location Failed], "
           "[Lost Time (Hours)], HowitFailed, SolutionsTried, ShipEvalutation, RepairAction, OperatorComments, "
-          "DateIn, TimeIn, DateOut, TimeOut) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 96, '1.4', '1.122', 'Standard', "
-          "'Survey and gamma while drilling', 'Directional and gamma', 'Mud pulse positive', 'Tolteq', ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '12:30', ?, '10:00')",
+          "DateIn, TimeIn, DateOut, TimeOut, [Delta Depth], [Delta Time Hrs], CircHrs, BelowRotary) VALUES (?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, 96, '1.4', '1.122', 'Standard', 'Survey and gamma while drilling', 'Directional and "
+          "gamma', 'Mud pulse positive', 'Tolteq', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '12:30', ?, '10:00', "
+          "?, ?, ?, ?)",
           {s_.id,
            b,
            b,
@@ -427,7 +432,11 @@ class JobWriter {
            failed ? QVariant("Replace the pulser main valve") : QVariant(),
            failed ? QVariant("Tripped for the tool after two hours of trying") : QVariant(),
            dayOf(firstDayOf(b)).toString(Qt::ISODate),
-           dayOf(std::min(s_.days - 1, firstDayOf(b + 1))).toString(Qt::ISODate)});
+           dayOf(std::min(s_.days - 1, firstDayOf(b + 1))).toString(Qt::ISODate),
+           Tenths(out - in),
+           hours_[b].drilling,
+           hours_[b].circulating,
+           hours_[b].belowRotary});
     }
   }
 
@@ -507,6 +516,11 @@ class JobWriter {
 
   QSqlDatabase db_;
   Shape s_;
+  // Each BHA's hours of the activity rows: drilling, pumping, below the rotary table.
+  struct Hours {
+    double drilling = 0, circulating = 0, belowRotary = 0;
+  };
+  QMap<int, Hours> hours_;
   QMap<int, double> bhaStart_;  // the depth each BHA started at; the job's last depth after the last
   QVector<FixtureStation> stations_;
 };
