@@ -1,9 +1,5 @@
 #include "reports/daily/CostDetailReport.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include "core/db/Database.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "reports/daily/ReportDayRows.h"
@@ -17,19 +13,7 @@ CostDetailReport::CostDetailReport() : CostReportBase(QStringLiteral("ActiveRepo
   Section& rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1800);
   const int top = AddJobHeader(rh);
   Band(rh, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
-  rh.onFormat = [this, &rh] {
-    // A job without cost lines has no joined row: its header is read from the job row itself.
-    if (recordCount() == 0) {
-      try {
-        QSqlQuery job = db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"),
-                                 {session().context.CurrentJobID});
-        if (job.next()) FillHeaderFields(rh, {{QStringLiteral("Tbljob"), job.record()}});
-      } catch (const db::DbError&) {
-        // the header stays empty, as the join left it
-      }
-    }
-    formatHeaderBlock();
-  };
+  rh.onFormat = [this, &rh] { formatHeaderBlock(rh); };
 
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 360);
   Band(ph, QStringLiteral("Label49"), QStringLiteral("COST BREAKDOWN"), 40);

@@ -1,5 +1,9 @@
 #include "reports/daily/CostReportBase.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "reports/daily/ReportDayRows.h"
 #include "ui/report/Logos.h"
@@ -151,7 +155,16 @@ void CostReportBase::startCommon() {
   get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
 }
 
-void CostReportBase::formatHeaderBlock() {
+void CostReportBase::formatHeaderBlock(Section& header) {
+  if (recordCount() == 0) {
+    try {
+      QSqlQuery job = db::Exec(JobDatabase(), QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"),
+                               {session().context.CurrentJobID});
+      if (job.next()) FillHeaderFields(header, {{QStringLiteral("Tbljob"), job.record()}});
+    } catch (const db::DbError&) {
+      // the header stays empty, as the join left it
+    }
+  }
   Widenfield(get<Field>(QStringLiteral("Field40")));
   Widenfield(get<Field>(QStringLiteral("txtField")));
   Widenlabel(get<Label>(QStringLiteral("Label1")));

@@ -14,7 +14,9 @@ class CostReportBase : public reports::CommonReport {
  protected:
   CostReportBase(const QString& name, bool detail);
   void startCommon();
-  void formatHeaderBlock();
+  // Formats the job header block of `header`. A report without a cost line (a day or a job
+  // without costs) has no joined row: its header is read from the job row itself.
+  void formatHeaderBlock(reports::Section& header);
   bool detail_;
 };
 

@@ -13,9 +13,9 @@ DayCostSheetReport::DayCostSheetReport() : CostReportBase(QStringLiteral("Active
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 1800);
   const int top = AddJobHeader(ph);
   Band(ph, QStringLiteral("Label1"), QStringLiteral("Field Estimate"), top + 40);
-  ph.onFormat = [this] {
+  ph.onFormat = [this, &ph] {
     SetPageFrame();
-    formatHeaderBlock();
+    formatHeaderBlock(ph);
     get<Label>(QStringLiteral("Label52")).text =
         QStringLiteral("Field Estimate for ") +
         Format(session().context.CurrentReportDate, QStringLiteral("Long Date"));

@@ -481,6 +481,28 @@ TEST_F(DailyFixture, DayCostSheetListsOnlyItsJobsLinesOfTheDay) {
   EXPECT_TRUE(all.contains("Field Estimate for Wednesday, March 11, 2026|$4,100.00")) << all.toStdString();
 }
 
+// A day without cost lines has no joined row: the day cost sheet still prints its job's
+// header, as the cost detail of the same job does, and a total of nothing.
+TEST_F(DailyFixture, DayCostSheetOfADayWithoutCostLinesPrintsItsJobsHeader) {
+  daily::DayCostSheetReport report;
+  const auto source = daily::DayCostSheetSource("KV-2417", QDate(2026, 3, 12));
+  report.dataControl.databaseName = path_;
+  report.dataControl.recordSource = source.sql;
+  report.dataControl.parameters = source.parameters;
+  session().context.CurrentReportDate = QDate(2026, 3, 12);
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 1);
+  const QStringList texts = report.pages().page(0)->texts();
+  for (const QString expected : {"KV-2417", "Northfield Energy", "Reeves County", "Patterson 512", "Texas", "Reeves",
+                                 "Hartley State 14-2H", "Delaware Basin", "$0.00"})
+    EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n" << texts.join('|').toStdString();
+  EXPECT_FALSE(texts.contains("Directional driller day rate"));
+  // (Its total is the only thing under the header: no line for it to close.)
+  QStringList faults = test::LayoutFaults(*report.pages().page(0));
+  faults.removeIf([](const QString& f) { return f.contains("stands alone at the head of the page"); });
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
 TEST_F(DailyFixture, AssemblyTotalsGiveTheBhaInTheHoleItsDayFigures) {
   QSqlDatabase db = db::Open(path_);
   // BHA 2 drilled until 07:30 on the 10th, then BHA 3 went in.
