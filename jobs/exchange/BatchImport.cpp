@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
@@ -67,10 +68,13 @@ QList<BatchRow> ListBatchFolder(const QString& folder) {
   QCollator order;
   order.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(files.begin(), files.end(), order);
+  // The files' private copies, made once each for the listing and the load, in one folder.
+  const auto copies = std::make_shared<QTemporaryDir>();
   for (const QString& name : files) {
     TransferFileInfo info;
+    auto copy = std::make_shared<JobFileCopy>(inFolder(folder, name), copies);
     try {
-      info = ReadTransferFile(inFolder(folder, name));
+      info = ReadTransferFile(*copy);
     } catch (const db::DbError& e) {
       db::ShowError(e);
       break;
@@ -87,6 +91,7 @@ QList<BatchRow> ListBatchFolder(const QString& folder) {
     row.maxDate = info.maxDate;
     row.lastBha = info.lastBha;
     row.repTime = info.reportTime;
+    row.copy = std::move(copy);
     rows << row;
   }
   return rows;
@@ -122,8 +127,12 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
   // once, after the last.
   const db::HeldCheckpoints held(s_.context.JobDatabasePath);
   for (BatchRow& row : rows) {
+    const std::shared_ptr<JobFileCopy> copy = std::exchange(row.copy, nullptr);
     if (!row.process) continue;
-    const TransferResult result = CopyJobData(inFolder(folder, row.fileName), s_.context.JobDatabasePath, false, s_);
+    const QString file = inFolder(folder, row.fileName);
+    const TransferResult result = copy && copy->file() == file
+                                      ? LoadJobFile(*copy, s_.context.JobDatabasePath, s_)
+                                      : CopyJobData(file, s_.context.JobDatabasePath, false, s_);
     row.loaded = result.done;
     // The job as stored, which a file may spell in other letters.
     if (result.done && !result.jobId.isEmpty()) row.jobNumber = result.jobId;

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "core/session/Session.h"
+#include "jobs/exchange/TransferFile.h"
 
 namespace kelvane::exchange {
 
@@ -25,6 +27,9 @@ struct BatchRow {
   QString repTime;      // "Rep Time"
   // Set by the processing: the file's job was loaded (it is then safe to delete the file).
   bool loaded = false;
+  // The file's private copy made for the listing, which the load reads while the file stands
+  // as it was copied (each file is copied once); dropped once the file is processed.
+  std::shared_ptr<JobFileCopy> copy;
 };
 
 enum class AfterImport { DeleteFiles = 0, CopyToDatedFolder = 1, Nothing = 2 };

@@ -102,8 +102,11 @@ SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table) {
   t.inMain = present[0];
   t.inAttached = present[1];
   const QStringList source = ColumnsOf(db, kAttachedAlias, table);
-  for (const QString& c : ColumnsOf(db, QStringLiteral("main"), table))
+  const QStringList target = ColumnsOf(db, QStringLiteral("main"), table);
+  for (const QString& c : target)
     if (source.contains(c, Qt::CaseInsensitive)) t.columns << c;
+  for (const QString& c : source)
+    if (!target.contains(c, Qt::CaseInsensitive)) t.attachedOnly << c;
   t.quoted = QuotedList(t.columns);
   t.copied = CopiedList(table, t.columns);
   t.copiedFromS = CopiedList(table, t.columns, QStringLiteral("s."));

@@ -62,9 +62,10 @@ struct SharedTable {
   bool inMain = false;
   bool inAttached = false;
   QStringList columns;
-  QString quoted;       // QuotedList(columns)
-  QString copied;       // CopiedList(table, columns)
-  QString copiedFromS;  // CopiedList(table, columns, "s.")
+  QString quoted;            // QuotedList(columns)
+  QString copied;            // CopiedList(table, columns)
+  QString copiedFromS;       // CopiedList(table, columns, "s.")
+  QStringList attachedOnly;  // the attached table's columns that main's lacks, in its order
 };
 SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table);
 // "[a], [b]" with an optional prefix before each name.

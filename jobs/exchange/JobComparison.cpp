@@ -13,6 +13,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
+#include "core/kept/KeptCaches.h"
 #include "core/schema/Schema.h"
 #include "core/schema/StoredTime.h"
 #include "jobs/exchange/TransferFile.h"
@@ -542,20 +543,40 @@ TableChange CompareTable(const QSqlDatabase& db, const QString& table, const QSt
 // is on: what a load compared the file with, checked again once it holds the write lock.
 QByteArray JobFingerprint(const QSqlDatabase& db, const QString& id) {
   db::RegisterFunction(db, kRowKeyFunction, -1, &RowKey);
+  // The statement of each table, by the table's definition: a load takes the fingerprint twice
+  // per file, and building and preparing a statement over some 200 columns for each of fifteen
+  // tables cost more than reading the rows of a job the database does not hold yet.
+  static QHash<QString, QString> statements;
+  static const bool forgettable = (kept::OnForget([] { statements.clear(); }), true);
+  Q_UNUSED(forgettable);
   QCryptographicHash hash(QCryptographicHash::Sha1);
   for (const TravellingTable& table : TransferTables()) {
-    if (!HasTable(db, QStringLiteral("main"), table.name)) continue;
-    const QStringList columns = ColumnsOf(db, QStringLiteral("main"), table.name);
-    if (columns.isEmpty()) continue;
-    db::Statement q(db, QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE %3 = ? COLLATE NOCASE ORDER BY rowid")
-                            .arg(rowKeySql(table.name, columns, false), db::QuoteIdentifier(table.name),
-                                 db::QuoteIdentifier(schema::JobKey(table.name))));
-    q.bind(1, QVariant(id));
+    QString definition;
+    {
+      db::CachedStatement q(db, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? "
+                                               "COLLATE NOCASE"));
+      q->bind(1, table.name);
+      if (!q->step() || q->isNull(0)) continue;
+      definition = q->text(0);
+    }
+    const QString key = table.name + QChar(0) + definition;
+    auto sql = statements.constFind(key);
+    if (sql == statements.cend()) {
+      const QStringList columns = ColumnsOf(db, QStringLiteral("main"), table.name);
+      if (columns.isEmpty()) continue;
+      if (statements.size() >= 256) statements.clear();  // definitions of ever new databases: bounded
+      sql = statements.insert(key,
+                              QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE %3 = ? COLLATE NOCASE ORDER BY rowid")
+                                  .arg(rowKeySql(table.name, columns, false), db::QuoteIdentifier(table.name),
+                                       db::QuoteIdentifier(schema::JobKey(table.name))));
+    }
+    db::CachedStatement q(db, *sql);
+    q->bind(1, QVariant(id));
     hash.addData(table.name.toUtf8());
-    while (q.step()) {
-      const qint64 row = q.integer(0);
+    while (q->step()) {
+      const qint64 row = q->integer(0);
       hash.addData(QByteArrayView(reinterpret_cast<const char*>(&row), sizeof row));
-      hash.addData(q.value(1).toByteArray());
+      hash.addData(q->value(1).toByteArray());
     }
   }
   return hash.result();

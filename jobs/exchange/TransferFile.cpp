@@ -1,6 +1,7 @@
 #include "jobs/exchange/TransferFile.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDate>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 
@@ -181,10 +183,8 @@ QStringList unknownParts(const QSqlDatabase& db) {
   for (const TravellingTable& table : TransferTables()) {
     const SharedTable shared = SharedTableOf(db, table.name);
     if (!shared.inMain || !shared.inAttached) continue;
-    QStringList columns;
-    for (const QString& c : ColumnsOf(db, kAlias, table.name))
-      if (!shared.columns.contains(c, Qt::CaseInsensitive)) columns << c;
-    if (!columns.isEmpty()) lines << QStringLiteral("%1: %2").arg(table.name, columns.join(QStringLiteral(", ")));
+    if (!shared.attachedOnly.isEmpty())
+      lines << QStringLiteral("%1: %2").arg(table.name, shared.attachedOnly.join(QStringLiteral(", ")));
   }
   return lines;
 }
@@ -197,8 +197,10 @@ QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
   QStringList lines;
   for (const TravellingTable& table : TransferTables()) {
     const schema::Table* definition = schema::FindTable(table.name);
-    if (!definition || definition->uniqueKey.isEmpty() || !HasTable(db, kAlias, table.name)) continue;
-    const QStringList columns = ColumnsOf(db, kAlias, table.name);
+    if (!definition || definition->uniqueKey.isEmpty()) continue;
+    const SharedTable shared = SharedTableOf(db, table.name);
+    if (!shared.inAttached) continue;
+    const QStringList columns = shared.columns + shared.attachedOnly;  // the file's
     QStringList values, grouped, present;
     for (const QString& c : definition->uniqueKey) {
       if (!columns.contains(c, Qt::CaseInsensitive)) {
@@ -211,21 +213,21 @@ QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
       present << value + QStringLiteral(" IS NOT NULL");
     }
     if (values.isEmpty()) continue;
-    QSqlQuery q = db::Exec(db,
-                           QStringLiteral("SELECT %1, count(*) FROM %2.%3 WHERE %4 = ? COLLATE NOCASE AND %5 "
-                                          "GROUP BY %6 HAVING count(*) > 1")
-                               .arg(values.join(QStringLiteral(", ")), kAlias, db::QuoteIdentifier(table.name),
-                                    db::QuoteIdentifier(schema::JobKey(table.name)),
-                                    present.join(QStringLiteral(" AND ")), grouped.join(QStringLiteral(", "))),
-                           {id});
-    while (q.next()) {
+    // Kept prepared: every file of a batch asks the same.
+    db::CachedStatement q(db, QStringLiteral("SELECT %1, count(*) FROM %2.%3 WHERE %4 = ? COLLATE NOCASE AND %5 "
+                                             "GROUP BY %6 HAVING count(*) > 1")
+                                  .arg(values.join(QStringLiteral(", ")), kAlias, db::QuoteIdentifier(table.name),
+                                       db::QuoteIdentifier(schema::JobKey(table.name)),
+                                       present.join(QStringLiteral(" AND ")), grouped.join(QStringLiteral(", "))));
+    q->bind(1, id);
+    while (q->step()) {
       QStringList key;
       for (int i = 0; i < definition->uniqueKey.size(); ++i)
         if (definition->uniqueKey[i].compare(schema::JobKey(table.name), Qt::CaseInsensitive) != 0)
-          key << QStringLiteral("%1 %2").arg(definition->uniqueKey[i], q.value(i).toString());
+          key << QStringLiteral("%1 %2").arg(definition->uniqueKey[i], q->text(i));
       lines << QStringLiteral("%1: %2 rows with %3")
                    .arg(table.caption)
-                   .arg(q.value(values.size()).toLongLong())
+                   .arg(q->integer(int(values.size())))
                    .arg(key.join(QStringLiteral(", ")));
     }
   }
@@ -537,10 +539,12 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
 // beside a file in WAL mode that it opens read-only.
 class ReadableCopy {
  public:
-  explicit ReadableCopy(const QString& path) {
+  // In a temporary folder of its own, or in `shared` (a batch's, one folder for all its files).
+  explicit ReadableCopy(const QString& path, std::shared_ptr<QTemporaryDir> shared = nullptr)
+      : shared_(std::move(shared)) {
     if (jet::IsJetFile(path)) {
       if (!makeFolder(path)) return;
-      copy_ = dir_->filePath(QStringLiteral("converted.mdb"));
+      copy_ = fileInFolder(QStringLiteral("converted"));
       report_ = jet::ConvertJetFile(path, copy_, jet::ConversionKind::TransferFile);
       if (!report_.done) error_ = report_.error;
       unreadable_ = jet::UnreadableValuesMessage(path, report_);
@@ -548,20 +552,22 @@ class ReadableCopy {
     }
     error_ = db::CheckDatabaseFile(path);
     if (!error_.isEmpty() || !makeFolder(path)) return;
-    copy_ = dir_->filePath(QStringLiteral("copy.mdb"));
+    copy_ = fileInFolder(QStringLiteral("copy"));
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
       if (!suffix.isEmpty() && !QFileInfo::exists(path + suffix)) continue;
-      QFile from(path + suffix);
-      if (!from.copy(copy_ + suffix)) {
+      QString why;
+      if (!copyFile(path + suffix, copy_ + suffix, &why)) {
         error_ = QStringLiteral("%1 cannot be read: it could not be copied into the temporary folder %2 (%3).")
-                     .arg(path, dir_->path(), from.errorString());
+                     .arg(path, folder(), why);
         return;
       }
-      QFile::setPermissions(copy_ + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
   }
   ~ReadableCopy() {
-    if (!copy_.isEmpty()) db::Close(copy_);
+    if (copy_.isEmpty()) return;
+    db::Close(copy_);
+    // A copy in a batch's folder goes now; a folder of its own goes with it.
+    if (shared_) removeDatabaseFile(copy_);
   }
   ReadableCopy(const ReadableCopy&) = delete;
   ReadableCopy& operator=(const ReadableCopy&) = delete;
@@ -571,27 +577,133 @@ class ReadableCopy {
 
  private:
   bool makeFolder(const QString& path) {
+    if (shared_ && shared_->isValid()) return true;
+    shared_.reset();
     dir_.emplace();
     if (dir_->isValid()) return true;
     error_ = QStringLiteral("No temporary folder is available to read %1.").arg(path);
     return false;
   }
+  QString folder() const { return shared_ ? shared_->path() : dir_->path(); }
+  QString fileInFolder(const QString& stem) const {
+    if (!shared_) return dir_->filePath(stem + QStringLiteral(".mdb"));
+    static std::atomic<int> next{0};
+    return shared_->filePath(QStringLiteral("%1-%2.mdb").arg(stem).arg(++next));
+  }
+  // A private copy that lives for one command: nothing in it needs to reach the disk before
+  // it is read (a copy synced to disk cost a batch of files more than loading them).
+  static bool copyFile(const QString& from, const QString& to, QString* why) {
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly)) return (*why = in.errorString(), false);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return (*why = out.errorString(), false);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+      const qint64 got = in.read(buffer.data(), buffer.size());
+      if (got < 0) return (*why = in.errorString(), false);
+      if (got == 0) break;
+      if (out.write(buffer.constData(), got) != got) return (*why = out.errorString(), false);
+    }
+    if (!out.flush()) return (*why = out.errorString(), false);
+    out.close();
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+  }
 
+  std::shared_ptr<QTemporaryDir> shared_;
   std::optional<QTemporaryDir> dir_;
   QString copy_, error_, unreadable_;
   jet::ConversionReport report_;
 };
 
-TransferResult loadFile(const QString& source, const QString& target, Session* s) {
-  if (SameFile(source, target))
-    return refuse(TransferResult{}, QStringLiteral("%1 is the job database itself.").arg(source));
-  const ReadableCopy copy(source);
+// What tells whether a file changed: which file it is, its size and its times, and the same of
+// the log and journal beside it ("-" for one that is missing).
+QByteArray fileStamp(const QString& path) {
+  QByteArray stamp;
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st) != 0) {
+      stamp += "-;";
+      continue;
+    }
+    for (const long long figure :
+         {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+          static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
+      stamp += QByteArray::number(figure) + ',';
+    stamp += ';';
+  }
+  return stamp;
+}
+
+TransferResult loadCopy(const QString& source, const ReadableCopy& copy, const QString& target, Session* s) {
   if (!copy.error().isEmpty()) return refuse(TransferResult{}, copy.error());
   if (!copy.unreadable().isEmpty()) MsgBox(copy.unreadable(), Buttons::OK, Icon::Exclamation);
   return loadDatabaseFile(copy.path(), source, target, s);
 }
 
+TransferResult loadFile(const QString& source, const QString& target, Session* s) {
+  if (SameFile(source, target))
+    return refuse(TransferResult{}, QStringLiteral("%1 is the job database itself.").arg(source));
+  const ReadableCopy copy(source);
+  return loadCopy(source, copy, target, s);
+}
+
+TransferFileInfo readCopy(const ReadableCopy& copy) {
+  if (!copy.error().isEmpty()) throw db::DbError(copy.error());
+  // A connection of its own, read-only.
+  ReadOnlyConnection connection(copy.path());
+  const QSqlDatabase& c = connection.db();
+  TransferFileInfo info;
+  info.jobRows = db::Scalar(c, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toInt();
+  if (info.jobRows == 0) return info;
+  {
+    QSqlQuery q = db::Exec(c, QStringLiteral("SELECT * FROM [tblJOB] LIMIT 1"));
+    q.next();
+    const QSqlRecord r = q.record();
+    auto field = [&](const char* f) { return q.value(r.indexOf(QString::fromLatin1(f))).toString(); };
+    info.jobId = q.value(0).toString();
+    info.reportTime = field("REPORT TIME");
+    if (info.reportTime.isEmpty()) info.reportTime = QStringLiteral("2400");
+    info.company = field("Company");
+    info.location = field("Location");
+    info.rigName = field("Rig Name");
+  }
+  QSqlQuery d = db::Exec(c, QStringLiteral("SELECT max([Date]), min([Date]) FROM [tbljobdate]"));
+  if (d.next() && !d.value(0).isNull()) {
+    const QString last = d.value(0).toString();
+    info.maxDate = QDate::fromString(last.left(10), Qt::ISODate);
+    info.minDate = QDate::fromString(d.value(1).toString().left(10), Qt::ISODate);
+    info.lastBha = static_cast<qint16>(
+        db::Scalar(c, QStringLiteral("SELECT max([BHA#]) FROM [tbljobdateitems] WHERE [DATE] = ?"), {last}).toInt());
+  }
+  return info;
+}
+
 }  // namespace
+
+struct JobFileCopy::Private {
+  Private(const QString& f, std::shared_ptr<QTemporaryDir> folder)
+      : file(f), stamp(fileStamp(f)), copy(f, std::move(folder)) {}
+  QString file;
+  QByteArray stamp;  // taken before the copy: a change while it is made shows
+  ReadableCopy copy;
+};
+
+JobFileCopy::JobFileCopy(const QString& file, std::shared_ptr<QTemporaryDir> folder)
+    : d_(std::make_unique<Private>(file, std::move(folder))) {}
+JobFileCopy::~JobFileCopy() = default;
+const QString& JobFileCopy::file() const { return d_->file; }
+QString JobFileCopy::path() const { return d_->copy.path(); }
+QString JobFileCopy::error() const { return d_->copy.error(); }
+QString JobFileCopy::unreadable() const { return d_->copy.unreadable(); }
+bool JobFileCopy::current() const { return fileStamp(d_->file) == d_->stamp; }
+
+TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s) {
+  if (!copy.current()) return CopyJobData(copy.file(), target, false, s);
+  if (SameFile(copy.file(), target))
+    return refuse(TransferResult{}, QStringLiteral("%1 is the job database itself.").arg(copy.file()));
+  return loadCopy(copy.file(), copy.d_->copy, target, &s);
+}
 
 QStringList RestoreKey(const QString& table) {
   const schema::Table* t = schema::FindTable(table);
@@ -680,34 +792,9 @@ QString TransferFileName(const QString& chosen) {
 
 TransferFileInfo ReadTransferFile(const QString& file) {
   const ReadableCopy copy(file);
-  if (!copy.error().isEmpty()) throw db::DbError(copy.error());
-  // A connection of its own, read-only.
-  ReadOnlyConnection connection(copy.path());
-  const QSqlDatabase& c = connection.db();
-  TransferFileInfo info;
-  info.jobRows = db::Scalar(c, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toInt();
-  if (info.jobRows == 0) return info;
-  {
-    QSqlQuery q = db::Exec(c, QStringLiteral("SELECT * FROM [tblJOB] LIMIT 1"));
-    q.next();
-    const QSqlRecord r = q.record();
-    auto field = [&](const char* f) { return q.value(r.indexOf(QString::fromLatin1(f))).toString(); };
-    info.jobId = q.value(0).toString();
-    info.reportTime = field("REPORT TIME");
-    if (info.reportTime.isEmpty()) info.reportTime = QStringLiteral("2400");
-    info.company = field("Company");
-    info.location = field("Location");
-    info.rigName = field("Rig Name");
-  }
-  QSqlQuery d = db::Exec(c, QStringLiteral("SELECT max([Date]), min([Date]) FROM [tbljobdate]"));
-  if (d.next() && !d.value(0).isNull()) {
-    const QString last = d.value(0).toString();
-    info.maxDate = QDate::fromString(last.left(10), Qt::ISODate);
-    info.minDate = QDate::fromString(d.value(1).toString().left(10), Qt::ISODate);
-    info.lastBha = static_cast<qint16>(
-        db::Scalar(c, QStringLiteral("SELECT max([BHA#]) FROM [tbljobdateitems] WHERE [DATE] = ?"), {last}).toInt());
-  }
-  return info;
+  return readCopy(copy);
 }
+
+TransferFileInfo ReadTransferFile(const JobFileCopy& copy) { return readCopy(copy.d_->copy); }
 
 }  // namespace kelvane::exchange

@@ -14,6 +14,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 
 #include "core/session/Session.h"
 
@@ -76,8 +78,41 @@ struct TransferFileInfo {
   QDate minDate, maxDate;  // of its tbljobdate (invalid when it has no day)
   qint16 lastBha = 0;      // highest BHA# among the activity rows of the last day
 };
+// A job file's private copy, which listings and loads read instead of the user's file (the
+// user's file is only ever read). The batch import makes one per file as it lists the folder
+// and loads the file from it, so that each file is copied once: as long as the file stands as
+// it did when it was copied (the same file, size and times, and the same of its log and
+// journal). A file changed since is copied anew for its load.
+class JobFileCopy {
+ public:
+  // In a temporary folder of its own, or in `folder` (a batch's, shared by its files).
+  explicit JobFileCopy(const QString& file, std::shared_ptr<QTemporaryDir> folder = nullptr);
+  ~JobFileCopy();
+  JobFileCopy(const JobFileCopy&) = delete;
+  JobFileCopy& operator=(const JobFileCopy&) = delete;
+
+  const QString& file() const;  // the user's file
+  QString path() const;         // the copy (empty when none could be made)
+  QString error() const;        // why no copy could be made, for the user
+  QString unreadable() const;   // values of an earlier installation's file that could not be read
+  // Whether the user's file still stands as it did when it was copied.
+  bool current() const;
+
+ private:
+  friend TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s);
+  friend TransferFileInfo ReadTransferFile(const JobFileCopy& copy);
+  struct Private;
+  std::unique_ptr<Private> d_;
+};
+
+// Loads the job of a transfer file from its private copy into the database at `target`, as
+// CopyJobData does from the file; a copy the file no longer stands as is made anew.
+TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s = session());
+
 // Throws db::DbError with a message for the user when the file cannot be read as a transfer file.
 TransferFileInfo ReadTransferFile(const QString& path);
+// The same from a private copy of the file.
+TransferFileInfo ReadTransferFile(const JobFileCopy& copy);
 
 // Whether two paths name the same file.
 bool SameFile(const QString& a, const QString& b);

@@ -142,6 +142,29 @@ TEST_F(BatchImportTest, ProcessingLoadsReportsAndPostProcesses) {
   EXPECT_TRUE(requests.isEmpty());
 }
 
+// The listing's private copy of each file serves its load, but only while the file stands as it
+// was listed: a file a rig sent again meanwhile is loaded as it is now.
+TEST_F(BatchImportTest, AFileChangedSinceTheListingIsLoadedAsItIsNow) {
+  addFile("same.mdb", "SAME", 1, 2);
+  addFile("again.mdb", "AGAIN", 1, 3);
+  QList<BatchRow> rows = ListBatchFolder(batch_);
+  ASSERT_EQ(rows.size(), 2);
+  for (const BatchRow& row : rows) ASSERT_TRUE(row.copy && row.copy->current()) << row.fileName.toStdString();
+  addFile("again-2.mdb", "AGAIN", 2, 6);
+  ASSERT_TRUE(QFile::remove(batch_ + "/again.mdb"));
+  ASSERT_TRUE(QFile::rename(batch_ + "/again-2.mdb", batch_ + "/again.mdb"));
+  EXPECT_FALSE(rows[0].copy->current()) << "again.mdb was written anew";
+  EXPECT_TRUE(rows[1].copy->current());
+
+  BatchImport batch;
+  batch.LoadFiles(batch_, rows);
+  EXPECT_TRUE(rows[0].loaded && rows[1].loaded);
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "AGAIN"), 6) << "the file as it is now, not as it was listed";
+  EXPECT_EQ(Count(jobDb(), "tblBHAINFO", "AGAIN"), 2);
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "SAME"), 2);
+  for (const BatchRow& row : rows) EXPECT_FALSE(row.copy) << "a processed file's copy is let go";
+}
+
 TEST_F(BatchImportTest, DeleteAfterImportKeepsFilesThatWereNotLoaded) {
   addFile("a.mdb", "A", 2, 3);
   addFile("cleared.mdb", "C", 1, 1);
