@@ -747,6 +747,61 @@ class ReportLayout : public LateralJob, public ::testing::WithParamInterface<Cas
   void SetUp() override { open(GetParam().variant); }
 };
 
+// The big job of the fixtures holds what it is made for: 120 days, 15 BHAs, 400 cost lines,
+// 300 surveys below the tie-in, 60 tools on location and 60 on its load-out list in seven
+// groups, spelled-out mud types and BHA texts of 27 to 51 characters.
+TEST_F(LateralJob, TheBigJobIsAsBigAsItSays) {
+  open(Variant::Big);
+  auto count = [this](const QString& sql) { return db::Scalar(db_, sql, {jobId_}).toInt(); };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbljobdate WHERE [Job ID] = ?"), 120);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tblBHAINFO WHERE [Job no ID] = ?"), 15);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TblJobCost WHERE [JOB ID] = ?"), 400);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbljobsurveys WHERE Jobid = ? AND MD > 0"), 300);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TBLJOBINVENTORY WHERE JOBID = ? AND [ON SITE] <> 0"), 60);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TBLJOBINVENTORY WHERE [JOB NO] = ? AND JOBID = '~MastInvent~'"), 60);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT [Tool Group]) FROM TBLJOBINVENTORY WHERE JOBID = ?"), 7);
+  EXPECT_GE(count("SELECT MIN(n) FROM (SELECT COUNT(*) AS n FROM tbljobdateitems WHERE [JOB ID] = ? GROUP BY DATE)"),
+            8);
+  EXPECT_GE(count("SELECT COUNT(DISTINCT [Mud Type]) FROM tbljobdateitems WHERE [JOB ID] = ? AND "
+                  "LENGTH([Mud Type]) >= 15"),
+            4);
+  for (const char* column : {"[BHA TYPE]", "MANUFACTURER", "[Type Bit]", "[Motor MFG]", "[Reason Pulled]"}) {
+    const QString sql =
+        QStringLiteral("SELECT MIN(LENGTH(%1)), MAX(LENGTH(%1)) FROM tblBHAINFO WHERE [Job no ID] = ?").arg(column);
+    QSqlQuery q = db::Exec(db_, sql, {jobId_});
+    ASSERT_TRUE(q.next());
+    EXPECT_GE(q.value(0).toInt(), 27) << column;
+    EXPECT_LE(q.value(1).toInt(), 51) << column;
+  }
+}
+
+// The max-text job: every text of its rows (and of the office's tools sent to it) holds as
+// many characters as its field takes, but those the program reads as something else.
+TEST_F(LateralJob, TheMaxTextJobFillsEveryTextField) {
+  open(Variant::MaxText);
+  const QStringList kept = test::ColumnsNotStretched();
+  int checked = 0;
+  for (const schema::Table& t : schema::Tables()) {
+    if (t.kind != schema::TableKind::Job || t.jobKey.isEmpty()) continue;
+    for (const schema::Column& c : t.columns) {
+      if (c.type != schema::FieldType::Text || kept.contains(t.name + '.' + c.name, Qt::CaseInsensitive) ||
+          c.name.compare(t.jobKey, Qt::CaseInsensitive) == 0)
+        continue;
+      const QString sql =
+          QStringLiteral("SELECT COUNT(*), MIN(LENGTH(%1)) FROM %2 WHERE %3 = ? OR %3 = '~MastInvent~'")
+              .arg(db::QuoteIdentifier(c.name), db::QuoteIdentifier(t.name), db::QuoteIdentifier(t.jobKey));
+      QSqlQuery q = db::Exec(db_, sql, {jobId_});
+      ASSERT_TRUE(q.next());
+      if (q.value(0).toInt() == 0) continue;
+      EXPECT_EQ(q.value(1).toInt(), c.size) << (t.name + '.' + c.name).toStdString();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 150);
+  EXPECT_EQ(jobId_.size(), schema::GetTable("tblJOB").find("Job ID")->size);
+  EXPECT_EQ(db::Scalar(db_, "SELECT MIN(LENGTH(Description)) FROM tblBHAitems").toInt(), 255);
+}
+
 // A value nobody entered (the flow temperature of every row, the sensor offsets) prints
 // empty, not ".0"; without casing in the hole no casing column captions stand over nothing.
 TEST_F(LateralJob, EmptyValuesPrintNothing) {
