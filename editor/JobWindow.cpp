@@ -512,7 +512,8 @@ void JobWindow::buildStatus() {
   logoImage_->setFixedSize(48, 24);
   logoImage_->setScaledContents(true);
   logoImage_->setToolTip(QStringLiteral("Double-click to change"));
-  logoImage_->installEventFilter(this);
+  // A double-click on the logo in the status bar is the short way to the logo window.
+  OnDoubleClick(logoImage_, [this] { setLogo(); });
   for (QLabel* panel : {jobStatus_, bhaStatus_, dayStatus_, weightStatus_}) {
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -937,12 +938,7 @@ void JobWindow::setLogo() {
   logoImage_->update();
 }
 
-// A double-click on the logo in the status bar is the short way to the logo window.
 bool JobWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == logoImage_ && event->type() == QEvent::MouseButtonDblClick) {
-    setLogo();
-    return true;
-  }
   // The days of the BHA fill their list.
   if (watched == bhaDaysGrid_ && event->type() == QEvent::Resize) {
     const int width = grid::PixelsToTwips(bhaDaysGrid_->width(), bhaDaysGrid_) - 200;

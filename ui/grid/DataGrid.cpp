@@ -77,6 +77,7 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
     if (events.dblClick) events.dblClick(index.column());
   });
   connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+  GuardOpenEdits();
   // A reset of the rows takes the view's editors with it.
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { view_->gridDelegate()->forgetEditor(); });
 }

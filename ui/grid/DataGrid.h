@@ -23,6 +23,7 @@
 #include "core/data/DataSource.h"
 #include "ui/grid/Column.h"
 #include "ui/grid/GridTypes.h"
+#include "ui/window/OpenEdit.h"
 
 class QLabel;
 class QScrollBar;
@@ -72,7 +73,7 @@ struct GridEvents {
   std::function<void(LayoutChange change)> layoutChanged;
 };
 
-class DataGrid : public QFrame {
+class DataGrid : public QFrame, public OpenEditOwner {
   Q_OBJECT
 
  public:
@@ -177,6 +178,10 @@ class DataGrid : public QFrame {
   void editCell();  // opens the current cell's editor
   // Commits the open cell editor into the row (before/after column update run); false when refused.
   bool commitCell();
+  // A command is about to run while a cell editor is open (ui/window/OpenEdit.h): the cell is
+  // left as a move to another control leaves it.
+  bool editOpen() const override { return isEditing(); }
+  bool endOpenEdit() override { return commitCell(); }
   void openDropDown();
   void closeDropDown();
   bool isDroppedDown() const;

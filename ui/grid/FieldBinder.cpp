@@ -14,10 +14,12 @@
 #include "core/format/Format.h"
 #include "platform/Dialogs.h"
 #include "ui/window/FieldFocus.h"
+#include "ui/window/OpenEdit.h"
 
 namespace kelvane::grid {
 
 FieldBinder::FieldBinder(data::DataSource* source, QObject* parent) : QObject(parent), source_(source) {
+  GuardOpenEdits();
   connect(source_, &data::DataSource::repositioned, this, &FieldBinder::load);
   connect(source_, &data::DataSource::rowsReset, this, &FieldBinder::load);
   connect(source_, &data::DataSource::rowChanged, this, [this](int row) {

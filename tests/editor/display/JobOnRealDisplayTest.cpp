@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTableView>
 
 #include "core/units/UnitSet.h"
 #include "core/units/Units.h"
@@ -181,5 +182,72 @@ TEST_F(JobOnRealDisplay, TheOpenedJobWindowIsActiveWithItsFirstFieldReadyForTypi
   ASSERT_TRUE(x::KeyClick(Qt::Key_End));
   ASSERT_TRUE(x::TypeText(QStringLiteral(" Co")));
   EXPECT_EQ(company->text(), QStringLiteral("Acme Drilling Co"));
+  EXPECT_EQ(messages(), QStringList());
+}
+
+// BHA ITEMS: row 3's Length typed, the cell not left, then a click on the weight panel in the
+// status bar (a label: the focus stays in the cell's editor). The typed length is the third
+// item's, the bit keeps its own; the same for Bit to Sensor on BHA INFO's SUMMARY.
+TEST_F(JobOnRealDisplay, AClickOnTheWeightPanelStoresTheTypedValueOnItsOwnRow) {
+  QSqlDatabase d = db();
+  const char* items[] = {"(1, 'Bits', 'PDC bit', '8 1/2', '0', 1.05)", "(2, 'Motors', 'Motor', '6 3/4', '3', 25.6)",
+                         "(3, 'MWD', 'MWD collar', '6 3/4', '2 13/16', 31.2)"};
+  for (const char* row : items)
+    db::Exec(d, QStringLiteral("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], "
+                               "[Description], ODFrac, IDFrac, Length) VALUES ('A-100', 2, ") +
+                    QString::fromLatin1(row).mid(1));
+  const auto lengths = [this] {
+    QList<double> all;
+    QSqlQuery q = db::Exec(db(),
+                           "SELECT Length FROM tblBHAitems WHERE [Job no ID] = 'A-100' AND [BHA #] = 2 "
+                           "ORDER BY [Item No]");
+    while (q.next()) all << q.value(0).toDouble();
+    return all;
+  };
+  jobs::StartWindow& start = load();
+  ASSERT_TRUE(loaded);
+  start.setGeometry(0, 0, 1300, 900);
+  start.show();
+  JobWindow* w = goToSelectedJob(start);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ASSERT_TRUE(x::WaitActive(w));
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaItems));
+  auto* grid = w->findChild<grid::DataGrid*>("SSDBGrid4(6)");
+  auto* panel = w->findChild<QLabel*>("StatusBar1Panel4");
+  ASSERT_TRUE(grid && panel);
+
+  // Row 3's Length: a click on the cell, the new length typed, and the panel clicked.
+  QTableView* view = grid->view();
+  const QModelIndex cell = view->model()->index(2, grid->columnIndex("Length"));
+  ASSERT_TRUE(x::Click(view->viewport(), view->visualRect(cell).center()));
+  ASSERT_TRUE(x::WaitFor([grid] { return grid->row() == 2 && grid->view()->hasFocus(); }));
+  ASSERT_TRUE(x::TypeText(QStringLiteral("33.3")));
+  ASSERT_TRUE(x::WaitFor([grid] { return grid->isEditing(); }));
+  ASSERT_TRUE(x::Click(panel));
+  ASSERT_TRUE(x::WaitFor([grid] { return !grid->isEditing(); })) << "the editor stayed open over the reload";
+  EXPECT_EQ(grid->cellTextAt(0, grid->columnIndex("Length")).toDouble(), 1.05);
+  EXPECT_EQ(grid->cellTextAt(2, grid->columnIndex("Length")).toDouble(), 33.3);
+  ASSERT_TRUE(w->savePendingEdits());
+  EXPECT_EQ(lengths(), QList<double>({1.05, 25.6, 33.3}));
+
+  // Bit to Sensor on BHA INFO's SUMMARY, typed and the panel clicked.
+  ASSERT_TRUE(clickTab(w, JobWindow::MainTabs, JobWindow::BhaInfo));
+  ASSERT_TRUE(clickTab(w, JobWindow::BhaTabs, 0));
+  auto* sensor = w->container(QStringLiteral("BhaSummaryPage"))->findChild<QLineEdit*>(QStringLiteral("Vtext3(20)"));
+  ASSERT_NE(sensor, nullptr);
+  ASSERT_TRUE(x::Click(sensor));
+  ASSERT_TRUE(x::WaitFor([sensor] { return sensor->hasFocus(); }));
+  ASSERT_TRUE(x::KeyClick(Qt::Key_End));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(x::KeyClick(Qt::Key_Backspace));
+  ASSERT_TRUE(x::TypeText(QStringLiteral("52.3")));
+  ASSERT_TRUE(x::WaitFor([sensor] { return sensor->text() == QLatin1String("52.3"); }));
+  ASSERT_TRUE(x::Click(panel));
+  ASSERT_TRUE(x::WaitFor([this] {
+    return db::Scalar(db(), "SELECT [Bit to Sensor] FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = 2")
+               .toDouble() == 52.3;
+  })) << sensor->text().toStdString();
+  EXPECT_EQ(sensor->text().toDouble(), 52.3) << "the box lost what was typed";
+  EXPECT_TRUE(sensor->hasFocus()) << "the box lost the keys typed next";
+  EXPECT_EQ(lengths(), QList<double>({1.05, 25.6, 33.3}));
   EXPECT_EQ(messages(), QStringList());
 }

@@ -1,0 +1,137 @@
+#include "ui/window/OpenEdit.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include "ui/window/ClickAction.h"
+
+namespace kelvane {
+namespace {
+
+struct Edit {
+  QWidget* focus = nullptr;        // the widget with the focus
+  QWidget* field = nullptr;        // the grid or the text box holding the edit
+  OpenEditOwner* owner = nullptr;  // the grid, when the edit is a cell's
+  explicit operator bool() const { return field != nullptr; }
+};
+
+// A text box holds an open edit while the user has typed into it since it was last stored.
+bool Typed(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) return !line->isReadOnly() && line->isModified();
+  if (auto* text = qobject_cast<QTextEdit*>(box)) return !text->isReadOnly() && text->document()->isModified();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return !plain->isReadOnly() && plain->document()->isModified();
+  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->isEditable() && Typed(combo->lineEdit());
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+    return !spin->isReadOnly() && Typed(spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly));
+  return false;
+}
+
+Edit OpenEditAtFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return {};
+  for (QWidget* w = focus; w; w = w->parentWidget()) {
+    if (auto* owner = dynamic_cast<OpenEditOwner*>(w)) return owner->editOpen() ? Edit{focus, w, owner} : Edit{};
+    if (w->isWindow()) break;
+  }
+  // The line edit of a combo or spin box is the box's.
+  QWidget* box = focus;
+  if (auto* line = qobject_cast<QLineEdit*>(focus);
+      line && line->parentWidget() &&
+      (qobject_cast<QComboBox*>(line->parentWidget()) || qobject_cast<QAbstractSpinBox*>(line->parentWidget())))
+    box = line->parentWidget();
+  return Typed(box) ? Edit{focus, box, nullptr} : Edit{};
+}
+
+// A click on it runs a command and leaves the focus where it was: nothing on its way up to its
+// window takes the focus by a click, and it is a button, a tab, the menu bar or a control with
+// a click of its own.
+bool RunsCommandWithoutFocus(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) return false;
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QMenuBar*>(w) ||
+        IsClickCommand(w))
+      return true;
+    if (w->isWindow()) break;
+  }
+  return false;
+}
+
+// Ends the open edit before a command that comes through `target` (a widget, a shortcut, an
+// action): not for the control holding the edit itself, nor for another window's.
+bool EndBefore(QObject* target) {
+  const Edit edit = OpenEditAtFocus();
+  if (!edit) return true;
+  QWidget* at = qobject_cast<QWidget*>(target);
+  if (auto* shortcut = qobject_cast<QShortcut*>(target)) at = qobject_cast<QWidget*>(shortcut->parent());
+  if (at) {
+    if (at == edit.field || edit.field->isAncestorOf(at)) return true;
+    if (at->window() != edit.field->window()) return true;
+  }
+  return EndOpenEdit(edit.field->window());
+}
+
+class OpenEditGuard : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (busy_) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !RunsCommandWithoutFocus(widget)) return false;
+        return !endBefore(watched);
+      }
+      case QEvent::Shortcut: return !endBefore(watched);
+      default: return false;
+    }
+  }
+
+ private:
+  // A message of the field's check runs an event loop of its own: its clicks are its own.
+  bool endBefore(QObject* target) {
+    ++busy_;
+    const bool ended = EndBefore(target);
+    --busy_;
+    return ended;
+  }
+  int busy_ = 0;
+};
+
+}  // namespace
+
+bool EndOpenEdit(QWidget* window) {
+  const Edit edit = OpenEditAtFocus();
+  if (!edit || (window && edit.field->window() != window)) return true;
+  if (edit.owner) return edit.owner->endOpenEdit();
+  // A text box is left as a click elsewhere leaves it (its own handlers store the text), then
+  // gets the focus back: the user goes on where he was.
+  QPointer<QWidget> focus = edit.focus;
+  QPointer<QWidget> field = edit.field;
+  focus->clearFocus();
+  if (!focus || !field) return true;
+  // Its check refused the text and kept the user in it.
+  if (QApplication::focusWidget() == focus || field->isAncestorOf(QApplication::focusWidget())) return false;
+  if (!QApplication::focusWidget() && field->isVisible() && field->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void GuardOpenEdits() {
+  static QPointer<OpenEditGuard> guard;
+  if (guard || !qApp) return;
+  guard = new OpenEditGuard(qApp);
+  qApp->installEventFilter(guard);
+}
+
+}  // namespace kelvane
