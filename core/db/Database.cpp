@@ -1,6 +1,8 @@
 #include "core/db/Database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QRecursiveMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -16,12 +20,16 @@
 #include <QUrl>
 #include <QtEndian>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <thread>
 
+#include "core/db/FileAccess.h"
 #include "core/db/Statement.h"
+#include "platform/Files.h"
 
 namespace kelvane::db {
 namespace {
@@ -69,6 +77,43 @@ QString canonical(const QString& path) {
   const QFileInfo info(path);
   const QString c = info.canonicalFilePath();
   return c.isEmpty() ? info.absoluteFilePath() : c;
+}
+
+// The files connections of this program hold, by canonical path, with how many hold each; and
+// the file of each shared connection. Whoever reads a file by path, or opens a connection to
+// one, holds the gate meanwhile: no connection can open between the look at the list and the
+// end of the read, whose closing of its descriptor would drop the new connection's locks.
+QRecursiveMutex& fileGate() {
+  static QRecursiveMutex gate;
+  return gate;
+}
+
+QHash<QString, int>& heldFiles() {
+  static QHash<QString, int> files;
+  return files;
+}
+
+QHash<QString, QString>& fileOfConnection() {
+  static QHash<QString, QString> files;
+  return files;
+}
+
+void hold(const QString& file) { ++heldFiles()[file]; }
+
+void release(const QString& file) {
+  const auto it = heldFiles().find(file);
+  if (it != heldFiles().end() && --*it <= 0) heldFiles().erase(it);
+}
+
+bool held(const QString& file) { return heldFiles().value(file) > 0; }
+
+// A shared connection closed: its file is no longer held by it.
+void releaseConnection(const QString& name) {
+  const QMutexLocker lock(&fileGate());
+  const auto it = fileOfConnection().find(name);
+  if (it == fileOfConnection().end()) return;
+  release(*it);
+  fileOfConnection().erase(it);
 }
 
 // Drops a connection that failed half-way through opening.
@@ -122,11 +167,8 @@ void noteFailedWrite(const QSqlDatabase& db, const QString& error) {
   if (GiveWayState* g = openGiveWay(db); g && IsBusyError(error)) g->refused = true;
 }
 
-// The first 100 bytes of a file (fewer when it is shorter or cannot be read).
-QByteArray fileHeader(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
-}
+// The first 100 bytes of a file (fewer when it is shorter, cannot be read or is held).
+QByteArray fileHeader(const QString& path) { return ReadFileStart(path, 100); }
 
 bool newerVersionHeader(const QByteArray& header) {
   return header.size() >= 100 &&
@@ -193,8 +235,7 @@ QHash<QString, QString>& leftLogs() {
 // write, opened and closed at once, folds nothing into the file and removes both, as the last
 // connection does. Another program that has the file open keeps them (the engine then leaves
 // them where they are).
-void removeLeftLog(const QString& name) {
-  const QString path = leftLogs().take(name);
+void removeLogLeftBeside(const QString& path) {
   if (path.isEmpty() || !QFileInfo::exists(path + QStringLiteral("-wal"))) return;
   if (QFileInfo(path + QStringLiteral("-wal")).size() != 0 || !QFileInfo(path).isWritable()) return;
   sqlite3* handle = nullptr;
@@ -202,6 +243,8 @@ void removeLeftLog(const QString& name) {
     sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   sqlite3_close_v2(handle);
 }
+
+void removeLeftLog(const QString& name) { removeLogLeftBeside(leftLogs().take(name)); }
 
 // A file in WAL mode (header bytes 18 and 19) whose folder the program may not write, with no
 // log beside it that holds changes: it can be read as it stands, and only so.
@@ -228,10 +271,36 @@ QString ConnectionName(const QString& path) {
 
 bool IsSharedConnection(const QString& connectionName) { return connectionName.startsWith(kConnectionPrefix); }
 
+QByteArray ReadFileStart(const QString& path, qint64 size) {
+  const QMutexLocker lock(&fileGate());
+  // Only a plain file: opening a pipe would wait for a writer that never comes.
+  if (held(canonical(path)) || !QFileInfo(path).isFile()) return QByteArray();
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.read(size) : QByteArray();
+}
+
+bool HoldsFile(const QString& path) {
+  const QMutexLocker lock(&fileGate());
+  return held(canonical(path));
+}
+
+FileHold::FileHold(const QString& path) : file_(canonical(path)) {
+  const QMutexLocker lock(&fileGate());
+  hold(file_);
+}
+
+FileHold::~FileHold() {
+  const QMutexLocker lock(&fileGate());
+  release(file_);
+}
+
 QString CheckDatabaseFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return QStringLiteral("The database %1 does not exist.").arg(path);
   if (info.isDir()) return QStringLiteral("%1 is a folder, not a database.").arg(path);
+  const QMutexLocker lock(&fileGate());
+  // A connection of this program holds it: it was checked when that one opened it.
+  if (held(canonical(path))) return QString();
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
     return QStringLiteral("The database %1 cannot be read: %2").arg(path, f.errorString());
@@ -256,10 +325,15 @@ QSqlDatabase Open(const QString& path) {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isOpen()) return db;
   }
+  // From the look at the file to the connection holding it, nothing else of this program reads
+  // the file by path (see ReadFileStart). A further connection to a file already held (another
+  // thread's) learns what the header would say from the engine.
+  const QMutexLocker lock(&fileGate());
+  const QString file = canonical(path);
   const QString problem = CheckDatabaseFile(path);
   if (!problem.isEmpty()) throw DbError(problem);
 
-  bool readOnly = !writable(path) || FileOfNewerVersion(path);
+  bool readOnly = !writable(path) || (!held(file) && FileOfNewerVersion(path));
   const bool nothingBeside =
       !QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"));
   QSqlDatabase db;
@@ -291,6 +365,9 @@ QSqlDatabase Open(const QString& path) {
     throw DbError(IsBusyError(err)
                       ? QStringLiteral("%1\n\n%2").arg(DescribeSqlError(err), path)
                       : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
+  releaseConnection(name);  // one closed without Close()
+  hold(file);
+  fileOfConnection().insert(name, file);
   // Files of ours share well between programs in WAL mode. A file made before the mark
   // existed is not changed by merely opening it; MarkAsOurs converts it once it is known.
   if (!readOnly) {
@@ -305,7 +382,29 @@ QSqlDatabase Open(const QString& path) {
   return db;
 }
 
-bool FileOfNewerVersion(const QString& path) { return newerVersionHeader(fileHeader(path)); }
+bool FileOfNewerVersion(const QString& path) {
+  const QMutexLocker lock(&fileGate());
+  if (!held(canonical(path))) return newerVersionHeader(fileHeader(path));
+  // Held: asked of the engine on a read-only connection of its own, which shares the
+  // program's locks on the file instead of dropping them when it closes.
+  sqlite3* handle = nullptr;
+  bool newer = false;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+    const auto pragma = [handle](const char* sql) {
+      sqlite3_stmt* stmt = nullptr;
+      qint64 value = 0;
+      if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+      sqlite3_finalize(stmt);
+      return value;
+    };
+    newer = quint32(pragma("PRAGMA application_id")) == quint32(kApplicationId) &&
+            pragma("PRAGMA user_version") > kFileVersion;
+  }
+  sqlite3_close_v2(handle);
+  return newer;
+}
 
 bool MadeByNewerVersion(const QSqlDatabase& db) {
   QSqlQuery q(db);
@@ -360,6 +459,7 @@ void Close(const QString& path) {
   }
   QSqlDatabase::removeDatabase(name);
   transactions().remove(name);
+  releaseConnection(name);
   removeLeftLog(name);
 }
 
@@ -371,6 +471,7 @@ void CloseAll() {
     // folds the log back into the file and removes it.
     QSqlDatabase::database(name, false).close();
     transactions().remove(name);
+    releaseConnection(name);
     removeLeftLog(name);
   }
 }
@@ -557,6 +658,127 @@ QStringList ColumnNames(const QSqlDatabase& db, const QString& table) {
 void CopyTo(const QSqlDatabase& db, const QString& target) {
   if (QFileInfo::exists(target)) throw DbError(QStringLiteral("The file %1 exists already.").arg(target));
   Exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(target)});
+}
+
+namespace {
+
+bool failed(QString* why, const QString& reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+// The program that holds a write lock on the file, as "daily, process 1234", from the
+// system's list of locks (the file is not opened for it); empty when none can be told.
+QString writerOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+  // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 1073741824 1073741824": the engine's lock
+  // bytes lie from 0x40000000 (pending) to the end of its shared range.
+  const QString device = QStringLiteral("%1:%2:%3")
+                             .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(quint64(st.st_ino));
+  constexpr qint64 kFirst = 0x40000000, kLast = kFirst + 2 + 510;
+  const qint64 self = QCoreApplication::applicationPid();
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() < 8 || f[3] != "WRITE" || QString::fromLatin1(f[5]) != device) continue;
+    const qint64 pid = f[4].toLongLong(), start = f[6].toLongLong();
+    const qint64 end = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
+    if (pid <= 0 || pid == self || end < kFirst || start > kLast) continue;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    const QString program =
+        comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+    return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                             : QStringLiteral("%1, process %2").arg(program, QString::number(pid));
+  }
+  return QString();
+}
+
+// Why a copy stopped, in the system's words where it gave any ("No space left on device").
+QString copyFailure(sqlite3* from, sqlite3* to, int rc, const QString& source) {
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+    const char* name = from ? sqlite3_db_filename(from, "main") : nullptr;
+    const QString file = name && *name ? QFile::decodeName(name) : source;
+    const QString writer = writerOf(file);
+    return writer.isEmpty() ? QStringLiteral(
+                                  "%1 is being written by another program; it was not read. Try again when that "
+                                  "program has finished writing.")
+                                  .arg(file)
+                            : QStringLiteral(
+                                  "%1 is being written by another program (%2); it was not read. Try again when "
+                                  "that program has finished writing.")
+                                  .arg(file, writer);
+  }
+  for (sqlite3* handle : {to, from})
+    if (const int number = handle ? sqlite3_system_errno(handle) : 0; number != 0)
+      return QString::fromLocal8Bit(std::strerror(number));
+  return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// The copy of the database behind `from` into `target`, through a file beside it.
+bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why) {
+  const QString partial = target + QStringLiteral(".partial");
+  for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
+  sqlite3* to = nullptr;
+  int rc =
+      sqlite3_open_v2(QFile::encodeName(partial).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  QString failure;
+  if (rc != SQLITE_OK) {
+    failure = copyFailure(nullptr, to, rc, source);
+  } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main"); !backup) {
+    failure = copyFailure(from, to, sqlite3_errcode(to), source);
+  } else {
+    // One step copies every page in one read transaction; another program's write lock is
+    // waited for by the source connection's busy handler.
+    rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE && finished != SQLITE_OK) rc = finished;
+    if (rc != SQLITE_DONE) failure = copyFailure(from, to, rc, source);
+  }
+  if (sqlite3_close(to) != SQLITE_OK && failure.isEmpty()) failure = copyFailure(from, to, SQLITE_IOERR, source);
+  if (failure.isEmpty()) {
+    QString replaceError;
+    if (platform::ReplaceFile(partial, target, &replaceError)) return true;
+    failure = replaceError;
+  }
+  for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
+  return failed(why, failure.startsWith(source)
+                         ? failure
+                         : QStringLiteral("%1 could not be copied to %2: %3")
+                               .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), failure));
+}
+
+}  // namespace
+
+bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why) {
+  sqlite3* from = NativeHandle(source);
+  if (!from) return failed(why, QStringLiteral("The database is not open: %1 was not written.").arg(target));
+  return backupInto(from, FilePath(source), target, why);
+}
+
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* why) {
+  if (!QFileInfo(source).isFile()) return failed(why, QStringLiteral("%1 does not exist.").arg(source));
+  const FileHold holding(source);
+  // What a read-only connection leaves beside a file in WAL mode is removed after it (see Open).
+  const bool nothingBeside =
+      !QFileInfo::exists(source + QStringLiteral("-wal")) && !QFileInfo::exists(source + QStringLiteral("-shm"));
+  sqlite3* from = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+  bool copied = false;
+  if (rc != SQLITE_OK) {
+    failed(why,
+           QStringLiteral("%1 cannot be opened: %2")
+               .arg(source, from ? QString::fromUtf8(sqlite3_errmsg(from)) : QString::fromUtf8(sqlite3_errstr(rc))));
+  } else {
+    sqlite3_busy_handler(from, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+    copied = backupInto(from, source, target, why);
+  }
+  sqlite3_close_v2(from);
+  if (nothingBeside) removeLogLeftBeside(source);
+  return copied;
 }
 
 namespace {

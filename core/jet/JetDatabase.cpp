@@ -12,6 +12,8 @@ extern "C" {
 #include <mdbtools.h>
 }
 
+#include "core/db/FileAccess.h"
+
 namespace kelvane::jet {
 namespace {
 
@@ -51,10 +53,9 @@ struct Header {
 
 Header readHeader(const QString& path, qint64* fileSize = nullptr) {
   Header h;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return h;
-  if (fileSize) *fileSize = f.size();
-  QByteArray page = f.read(kJet3Page);
+  // Read as the databases of ours are: never while a connection of the program holds the file.
+  QByteArray page = db::ReadFileStart(path, kJet3Page);
+  if (fileSize) *fileSize = QFileInfo(path).size();
   if (page.size() < 0x80 + kKeyOffset) return h;
   auto* p = reinterpret_cast<unsigned char*>(page.data());
   if (p[0] != 0 || (std::memcmp(p + 4, "Standard Jet DB", 15) != 0 && std::memcmp(p + 4, "Standard ACE DB", 15) != 0))

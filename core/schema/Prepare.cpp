@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/db/Database.h"
+#include "core/db/FileAccess.h"
 #include "core/schema/Metrics.h"
 #include "core/schema/StoredTime.h"
 #include "core/schema/ToolPictures.h"
@@ -444,17 +445,11 @@ QString BeforeUpgradeCopyName(const QString& path) { return FreeNameBeside(path,
 
 namespace {
 
-// The whole file, as it is, beside it; a file another program keeps in WAL mode is copied
-// through SQLite so that the copy holds its log too. Throws db::DbError.
-void copyAside(const QSqlDatabase& db, const QString& path, const QString& copy) {
-  if (!QFileInfo::exists(path + QStringLiteral("-wal"))) {
-    QFile::remove(copy + QStringLiteral(".partial"));
-    if (QFile::copy(path, copy + QStringLiteral(".partial")) && QFile::rename(copy + QStringLiteral(".partial"), copy))
-      return;
-    QFile::remove(copy + QStringLiteral(".partial"));
-    throw db::DbError(QStringLiteral("%1 could not be written.").arg(copy));
-  }
-  db::CopyTo(db, copy);
+// The whole database, as it is, beside it, through the connection that holds it (the log's
+// pages included). Throws db::DbError.
+void copyAside(const QSqlDatabase& db, const QString& copy) {
+  QString why;
+  if (!db::CopyDatabase(db, copy, &why)) throw db::DbError(why);
 }
 
 }  // namespace
@@ -539,7 +534,7 @@ PrepareReport PrepareDatabase(const QString& path, const std::function<bool(cons
       return report;
     }
     try {
-      copyAside(db, path, copy);
+      copyAside(db, copy);
     } catch (const db::DbError& e) {
       report.problem =
           QStringLiteral("%1 was left unchanged: no copy of it could be kept (%2).").arg(path, e.message());

@@ -8,6 +8,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
+#include "core/db/FileAccess.h"
 #include "core/schema/Metrics.h"
 #include "core/schema/Prepare.h"
 #include "core/schema/Schema.h"
@@ -32,8 +33,11 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 }
 
 // Copies a file over another through a temporary file, so that the old copy stays whole
-// until the new one is complete.
+// until the new one is complete. A database of ours is copied through the engine, as it stands
+// between another program's commits; any other file (a backup an earlier installation wrote
+// in the Jet format, a damaged one) byte for byte, as it is.
 bool copyReplacing(const QString& from, const QString& to, QString* why) {
+  if (db::CheckDatabaseFile(from).isEmpty()) return db::CopyDatabaseFile(from, to, why);
   const QString partial = to + QStringLiteral(".partial");
   QFile::remove(partial);
   QFile source(from);

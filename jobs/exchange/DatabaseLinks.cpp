@@ -16,6 +16,7 @@
 namespace kelvane::exchange {
 
 AttachedDatabase::AttachedDatabase(QSqlDatabase db, const QString& path) : db_(std::move(db)) {
+  hold_.emplace(path);
   db::Exec(db_, QStringLiteral("ATTACH DATABASE ? AS ") + kAttachedAlias, {QDir::toNativeSeparators(path)});
   attached_ = true;
 }
@@ -27,12 +28,14 @@ void AttachedDatabase::detach() {
   attached_ = false;
   QSqlQuery q(db_);
   q.exec(QStringLiteral("DETACH DATABASE ") + kAttachedAlias);
+  hold_.reset();
 }
 
 ReadOnlyConnection::ReadOnlyConnection(const QString& path)
     : name_(QStringLiteral("kelvane:read-only:") + QUuid::createUuid().toString()) {
   const QString problem = db::CheckDatabaseFile(path);
   if (!problem.isEmpty()) throw db::DbError(problem);
+  hold_.emplace(path);
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db_.setDatabaseName(path);
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(db::kBusyTimeoutMs));
@@ -40,6 +43,7 @@ ReadOnlyConnection::ReadOnlyConnection(const QString& path)
     const QString why = db_.lastError().text();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+    hold_.reset();
     throw db::DbError(QStringLiteral("%1 cannot be opened: %2").arg(path, why));
   }
 }
@@ -48,6 +52,7 @@ ReadOnlyConnection::~ReadOnlyConnection() {
   if (db_.isValid()) db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(name_);
+  hold_.reset();
 }
 
 // A load asks these of every table of both files: the statements are kept prepared.

@@ -6,6 +6,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "core/db/FileAccess.h"
 
 namespace kelvane::exchange {
 
@@ -24,6 +27,7 @@ class AttachedDatabase {
 
  private:
   QSqlDatabase db_;
+  std::optional<db::FileHold> hold_;
   bool attached_ = false;
 };
 
@@ -38,6 +42,7 @@ class ReadOnlyConnection {
 
  private:
   QString name_;
+  std::optional<db::FileHold> hold_;
   QSqlDatabase db_;
 };
 

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 
 #include "core/db/Database.h"
+#include "core/db/FileAccess.h"
 #include "core/schema/Prepare.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
-#include "jobs/startwindow/DatabaseCopy.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 
@@ -109,7 +109,7 @@ QString StartWindowCaption(const QString& databasePath) {
          QStringLiteral(" | ") + databasePath;
 }
 
-bool CopyToTempDatabase(const QSqlDatabase& db) { return BackupDatabase(db, AppPathFile(kTempDatabase)); }
+bool CopyToTempDatabase(const QSqlDatabase& db) { return db::CopyDatabase(db, AppPathFile(kTempDatabase)); }
 
 int ReadMode() { return static_cast<int>(readNumber(QStringLiteral("Mode"))); }
 

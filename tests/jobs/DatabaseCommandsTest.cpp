@@ -56,7 +56,13 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeOverwritingAndKeepsThePreviousOne) 
   // Yes: the old backup becomes Backup1.mdb.
   Dialogs::script({"Yes"});
   EXPECT_TRUE(BackupJobDatabase(true));
-  EXPECT_EQ(test::ReadAll(previous), first);
+  {
+    // Copied through the engine: the same database, its header's change counter aside.
+    QSqlDatabase p = open(previous);
+    EXPECT_EQ(CountAll(p, "tblJOB"), 2);
+    EXPECT_EQ(CountAll(p, "tbljobdateitems"), 8);
+  }
+  db::Close(previous);
   EXPECT_EQ(CountAll(open(backup), "tblJOB"), 3);
   db::Close(backup);
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "assets/ShippingTicketWindow.h"
+#include "core/db/FileAccess.h"
 #include "core/schema/LookupDatabase.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
@@ -25,7 +26,6 @@
 #include "editor/OpenJob.h"
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/records/JobRecordWindow.h"
-#include "jobs/startwindow/DatabaseCopy.h"
 #include "jobs/startwindow/Spreadsheets.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/ForeignDatabase.h"
@@ -384,7 +384,7 @@ TEST_F(StartWindowBehaviourTest, BackupOfAClosedConnectionFailsWithoutTouchingTh
   const QString target = folders.program() + "/copy.mdb";
   WriteAll(target, "keep");
   QString error;
-  EXPECT_FALSE(jobs::BackupDatabase(QSqlDatabase(), target, &error));
+  EXPECT_FALSE(db::CopyDatabase(QSqlDatabase(), target, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(ReadAll(target), "keep");
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/db/ChangeStamp.h"
+#include "core/db/FileAccess.h"
 #include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
@@ -605,7 +606,7 @@ TEST_P(MendedSummaryTables, EqualABuildFromScratchWhateverChanged) {
       QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "copier");
       reader.setDatabaseName(job_.path());
       ASSERT_TRUE(reader.open());
-      db::CopyTo(reader, copy);
+      ASSERT_TRUE(db::CopyDatabase(reader, copy));
       reader.close();
     }
     QSqlDatabase::removeDatabase("copier");

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/db/Database.h"
+#include "core/db/FileAccess.h"
 #include "core/db/Statement.h"
 #include "tests/schema/SchemaFixtures.h"
 #include "tests/support/SecondProgram.h"
@@ -172,13 +173,20 @@ TEST(Database, NestedTransactionThatFailedDoomsTheOuterOne) {
   EXPECT_NO_THROW(next.commit());
 }
 
-TEST(Database, CopyToIsCompleteWhileTheConnectionIsOpen) {
+TEST(Database, CopyThroughTheEngineHoldsTheLogAndReplacesTheTargetWhole) {
   DbFolder folder;
+  const QString path = folder.path("src.mdb");
   const QSqlDatabase db = folder.create("src.mdb", "CREATE TABLE t (a TEXT)");
-  for (int i = 0; i < 50; ++i) db::Exec(db, "INSERT INTO t VALUES (?)", {QString::number(i)});
   const QString copy = folder.path("copy.mdb");
-  db::CopyTo(db, copy);
-  EXPECT_THROW(db::CopyTo(db, copy), db::DbError);  // never over an existing file
+  WriteAll(copy, "an older copy");
+  {
+    // The commits stay in the log: the file alone lacks them.
+    const db::HeldCheckpoints held(path);
+    for (int i = 0; i < 50; ++i) db::Exec(db, "INSERT INTO t VALUES (?)", {QString::number(i)});
+    QString why;
+    EXPECT_TRUE(db::CopyDatabase(db, copy, &why)) << why.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(copy + ".partial"));
   const QSqlDatabase c = db::Open(copy);
   EXPECT_EQ(db::Scalar(c, "SELECT count(*) FROM t").toInt(), 50);
   EXPECT_EQ(db::Scalar(c, "PRAGMA application_id").toInt(), db::kApplicationId);

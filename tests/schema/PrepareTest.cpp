@@ -368,7 +368,13 @@ TEST_F(Prepare, ForeignFileWithAJobTableIsChangedOnlyWhenTheUserSaysYesAndIsCopi
       EXPECT_FALSE(QFileInfo::exists(aside));
     } else {
       EXPECT_FALSE(report.declined);
-      EXPECT_EQ(ReadAll(aside), before) << "the copy is the file as it was";
+      // Copied through the engine, which counts the copy as a change of its own in the header
+      // (the change counter and the number it is valid for); every other byte as it was.
+      const auto uncounted = [](QByteArray file) {
+        for (const int at : {24, 92}) file.replace(at, 4, QByteArray(4, '\0'));
+        return file;
+      };
+      EXPECT_EQ(uncounted(ReadAll(aside)), uncounted(before)) << "the copy is the file as it was";
       const QSqlDatabase db = db::Open(path);
       EXPECT_EQ(db::Scalar(db, "PRAGMA application_id").toInt(), db::kApplicationId);
       EXPECT_TRUE(db::TableExists(db, "tbljobdateitems"));

@@ -1,0 +1,51 @@
+#pragma once
+// Reaching a database file by path beside the engine: reading its header before a connection
+// opens it, and copying it through the engine.
+//
+// While a connection of this program holds a database file, nothing else in the program
+// opens the file or its -wal/-shm by path: on Linux, closing any descriptor of a file drops
+// every lock the process holds on it, and another program then takes itself for the file's
+// last user and deletes its log under the open connection. Header facts of a held file come
+// through the engine; copies are made by the engine.
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace kelvane::db {
+
+// The first `size` bytes of a file (fewer when it is shorter), for the facts of its header
+// before a connection of this program opens it. Empty, without touching the file, while one
+// holds it (in any thread), and for anything but a plain file (a pipe would never answer).
+QByteArray ReadFileStart(const QString& path, qint64 size);
+
+// Whether a connection of this program (any thread, any kind) holds the file.
+bool HoldsFile(const QString& path);
+
+// Marks a file as held by a connection that Open() did not make (a file attached to a
+// connection, a private read-only one) while it lives, so that nothing reads it by path
+// meanwhile. Made before the connection opens the file, ended after it closed.
+class FileHold {
+ public:
+  explicit FileHold(const QString& path);
+  ~FileHold();
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+
+ private:
+  QString file_;
+};
+
+// The one way a database is copied: through the engine (SQLite's online backup), page by page
+// in one read transaction, so that the copy is the committed state of one moment, the log's
+// pages included, and the file is never opened beside the engine's locks. The copy is written
+// beside `target` and takes its name, replacing a file of that name, only once it is complete:
+// a failure leaves `target` as it was and no half-written file. Returns false with *why naming
+// the cause (the system's words for a failed write: "No space left on device"; the other
+// program when the file is being written and stays so for the busy time).
+bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why = nullptr);
+// The same from a file by path, read on a read-only connection of its own that is closed when
+// the copy is made (the file is never changed).
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* why = nullptr);
+
+}  // namespace kelvane::db
