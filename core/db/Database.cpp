@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -719,7 +720,7 @@ QString copyFailure(sqlite3* from, sqlite3* to, int rc, const QString& source) {
 }
 
 // The copy of the database behind `from` into `target`, through a file beside it.
-bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why) {
+bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why, CopyKind kind) {
   const QString partial = target + QStringLiteral(".partial");
   for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
   sqlite3* to = nullptr;
@@ -728,6 +729,9 @@ bool backupInto(sqlite3* from, const QString& source, const QString& target, QSt
   QString failure;
   if (rc != SQLITE_OK) {
     failure = copyFailure(nullptr, to, rc, source);
+  } else if (kind == CopyKind::Private && sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF",
+                                                       nullptr, nullptr, nullptr) != SQLITE_OK) {
+    failure = copyFailure(from, to, sqlite3_errcode(to), source);
   } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main"); !backup) {
     failure = copyFailure(from, to, sqlite3_errcode(to), source);
   } else {
@@ -739,7 +743,10 @@ bool backupInto(sqlite3* from, const QString& source, const QString& target, QSt
     if (rc != SQLITE_DONE) failure = copyFailure(from, to, rc, source);
   }
   if (sqlite3_close(to) != SQLITE_OK && failure.isEmpty()) failure = copyFailure(from, to, SQLITE_IOERR, source);
-  if (failure.isEmpty()) {
+  if (failure.isEmpty() && kind == CopyKind::Private) {
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0) return true;
+    failure = QString::fromLocal8Bit(std::strerror(errno));
+  } else if (failure.isEmpty()) {
     QString replaceError;
     if (platform::ReplaceFile(partial, target, &replaceError)) return true;
     failure = replaceError;
@@ -753,13 +760,13 @@ bool backupInto(sqlite3* from, const QString& source, const QString& target, QSt
 
 }  // namespace
 
-bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why) {
+bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why, CopyKind kind) {
   sqlite3* from = NativeHandle(source);
   if (!from) return failed(why, QStringLiteral("The database is not open: %1 was not written.").arg(target));
-  return backupInto(from, FilePath(source), target, why);
+  return backupInto(from, FilePath(source), target, why, kind);
 }
 
-bool CopyDatabaseFile(const QString& source, const QString& target, QString* why) {
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* why, CopyKind kind) {
   if (!QFileInfo(source).isFile()) return failed(why, QStringLiteral("%1 does not exist.").arg(source));
   const FileHold holding(source);
   // What a read-only connection leaves beside a file in WAL mode is removed after it (see Open).
@@ -774,7 +781,7 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* why
                .arg(source, from ? QString::fromUtf8(sqlite3_errmsg(from)) : QString::fromUtf8(sqlite3_errstr(rc))));
   } else {
     sqlite3_busy_handler(from, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
-    copied = backupInto(from, source, target, why);
+    copied = backupInto(from, source, target, why, kind);
   }
   sqlite3_close_v2(from);
   if (nothingBeside) removeLogLeftBeside(source);

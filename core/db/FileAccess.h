@@ -43,9 +43,16 @@ class FileHold {
 // a failure leaves `target` as it was and no half-written file. Returns false with *why naming
 // the cause (the system's words for a failed write: "No space left on device"; the other
 // program when the file is being written and stays so for the busy time).
-bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why = nullptr);
+//
+// A Kept copy is on the disk before it takes its name (a backup, the start window's copy); a
+// Private one (a copy read once within one command, in a temporary folder of its own) is
+// made without the engine's journal and without waiting for the disk.
+enum class CopyKind { Kept, Private };
+bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why = nullptr,
+                  CopyKind kind = CopyKind::Kept);
 // The same from a file by path, read on a read-only connection of its own that is closed when
 // the copy is made (the file is never changed).
-bool CopyDatabaseFile(const QString& source, const QString& target, QString* why = nullptr);
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* why = nullptr,
+                      CopyKind kind = CopyKind::Kept);
 
 }  // namespace kelvane::db

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "core/db/Database.h"
+#include "core/db/FileAccess.h"
 #include "core/db/Statement.h"
 #include "core/jet/JetConvert.h"
 #include "core/jet/JetDatabase.h"
@@ -532,9 +533,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
 }
 
 // A transfer file or backup as a database of ours in a temporary folder: one of an earlier
-// installation (Jet format) converted, one of ours copied as it is with the log or journal
-// beside it. Loads and listings read such a copy, and the user's file is only ever read: the
-// engine writes to a file attached to the job database's connection at the end of a write
+// installation (Jet format) converted, one of ours copied through the engine as it stands
+// (db::CopyDatabaseFile). Loads and listings read such a copy, and the user's file is only ever
+// read: the engine writes to a file attached to the job database's connection at the end of a write
 // transaction (its header) even when nothing of it changed, and leaves a log and shared memory
 // beside a file in WAL mode that it opens read-only.
 class ReadableCopy {
@@ -552,16 +553,13 @@ class ReadableCopy {
     }
     error_ = db::CheckDatabaseFile(path);
     if (!error_.isEmpty() || !makeFolder(path)) return;
-    copy_ = fileInFolder(QStringLiteral("copy"));
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
-      if (!suffix.isEmpty() && !QFileInfo::exists(path + suffix)) continue;
-      QString why;
-      if (!copyFile(path + suffix, copy_ + suffix, &why)) {
-        error_ = QStringLiteral("%1 cannot be read: it could not be copied into the temporary folder %2 (%3).")
-                     .arg(path, folder(), why);
-        return;
-      }
-    }
+    // Through the engine, on a read-only connection: the committed state of one moment, its
+    // log's pages included, never a mix of the file and a log copied after another commit. A
+    // private copy lives for one command: nothing of it needs to reach the disk before it is
+    // read.
+    const QString copy = fileInFolder(QStringLiteral("copy"));
+    if (!db::CopyDatabaseFile(path, copy, &error_, db::CopyKind::Private)) return;
+    copy_ = copy;
   }
   ~ReadableCopy() {
     if (copy_.isEmpty()) return;
@@ -584,31 +582,11 @@ class ReadableCopy {
     error_ = QStringLiteral("No temporary folder is available to read %1.").arg(path);
     return false;
   }
-  QString folder() const { return shared_ ? shared_->path() : dir_->path(); }
   QString fileInFolder(const QString& stem) const {
     if (!shared_) return dir_->filePath(stem + QStringLiteral(".mdb"));
     static std::atomic<int> next{0};
     return shared_->filePath(QStringLiteral("%1-%2.mdb").arg(stem).arg(++next));
   }
-  // A private copy that lives for one command: nothing in it needs to reach the disk before
-  // it is read (a copy synced to disk cost a batch of files more than loading them).
-  static bool copyFile(const QString& from, const QString& to, QString* why) {
-    QFile in(from), out(to);
-    if (!in.open(QIODevice::ReadOnly)) return (*why = in.errorString(), false);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return (*why = out.errorString(), false);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-      const qint64 got = in.read(buffer.data(), buffer.size());
-      if (got < 0) return (*why = in.errorString(), false);
-      if (got == 0) break;
-      if (out.write(buffer.constData(), got) != got) return (*why = out.errorString(), false);
-    }
-    if (!out.flush()) return (*why = out.errorString(), false);
-    out.close();
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
-  }
-
   std::shared_ptr<QTemporaryDir> shared_;
   std::optional<QTemporaryDir> dir_;
   QString copy_, error_, unreadable_;

@@ -58,6 +58,8 @@ class SecondProgram {
   int finish(int ms = 60000);
   // What the role wrote to its standard error (its messages and failures).
   QString errors();
+  // The role's process id (0 when it is not running).
+  qint64 processId() const { return process_.processId(); }
 
  private:
   QProcess process_;
