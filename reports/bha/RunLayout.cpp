@@ -139,6 +139,8 @@ void AddToolList(Report& report, int top, int headingHeight, std::initializer_li
   Section& opening =
       report.addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QString(), height, 0);
   opening.keepTogether = true;
+  // On a continued page the page header carries the headings.
+  opening.repeatOnPage = false;
   AddToolHeadings(opening, top, headingHeight, columns, width, QString());
   Section* pageHeader = report.pageHeader();
   pageHeader->height = height;

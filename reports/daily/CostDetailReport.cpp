@@ -27,9 +27,6 @@ CostDetailReport::CostDetailReport() : CostReportBase(QStringLiteral("ActiveRepo
   Section& g2 =
       addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"), QStringLiteral("GROUP"), 500, 0);
   AddColumnCaptions(g2);
-  // Lines that run on to a new page do so under their group's name and the captions, and a
-  // group's name never ends a page without its first line.
-  for (Section* heading : {&g1, &g2}) heading->repeatOnPage = heading->keepWithNext = true;
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 2 * kRow + 40);
   AddCostLine(d);

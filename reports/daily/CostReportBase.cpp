@@ -104,8 +104,6 @@ void AddCostLine(Section& d) {
   Caption(d, QStringLiteral("capComment"), QStringLiteral("Comment:"), 1000, kRow, 900, false);
   Field* memo = Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1900, kRow, 3200);
   memo->canGrow = true;
-  // A line and its comment are never split between two pages.
-  d.keepTogether = true;
 }
 
 // The total band of the report footer and the two signature lines.

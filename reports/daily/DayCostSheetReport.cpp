@@ -22,8 +22,6 @@ DayCostSheetReport::DayCostSheetReport() : CostReportBase(QStringLiteral("Active
   };
   Section& gh = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QString(), 500, 0);
   AddColumnCaptions(gh);
-  // Lines that run on to a new page do so under the captions.
-  gh.repeatOnPage = true;
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 2 * kRow + 40);
   AddCostLine(d);
   d.onAfterPrint = [this] {

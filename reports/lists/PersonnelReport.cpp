@@ -36,12 +36,6 @@ PersonnelReport::PersonnelReport() : CommonReport(QStringLiteral("PersonnelRepor
   Caption(g2, QStringLiteral("lblTo"), QStringLiteral("To"), 2000, 280, 2400);
   // Once per job (not again where the heading repeats on a new page): the job's first day.
   g2.onAfterPrint = [this] { firstDate_ = fieldValue(QStringLiteral("Date")); };
-  // A heading is never left alone at a page's foot: it goes with its first day. Days that run
-  // on to a new page get the person, the job and the "From"/"To" headings there again.
-  for (Section* g : {&g1, &g2}) {
-    g->keepWithNext = true;
-    g->repeatOnPage = true;
-  }
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
   Value(d, QStringLiteral("txtDate"), QStringLiteral("Date"), 600, 0, 1400)->outputFormat =

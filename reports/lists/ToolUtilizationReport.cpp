@@ -47,9 +47,6 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
 
   Section& g1 =
       addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Cost Group"), 320, 560);
-  // A heading is never left alone at the foot of a page: it goes with its first tool and row.
-  g1.keepWithNext = true;
-  g1.repeatOnPage = true;
   Label* costGroup =
       Caption(g1, QStringLiteral("lblCostGroup"), QStringLiteral("Group types go here"), 0, 60, kListWidth);
   costGroup->font.size = 10;
@@ -64,9 +61,6 @@ ToolUtilizationReport::ToolUtilizationReport() : CommonReport(QStringLiteral("Ac
 
   Section& g2 = addGroup(QStringLiteral("GroupHeader2"), QStringLiteral("GroupFooter2"),
                          QStringLiteral("Serial Number"), 520, 300);
-  g2.keepWithNext = true;
-  // Rows that run on to a new page get the tool and the column headings again.
-  g2.repeatOnPage = true;
   Label* serial =
       Caption(g2, QStringLiteral("lblSerial"), QStringLiteral("Serial Numbers go here"), 200, 40, kListWidth - 200);
   serial->font.size = 8;

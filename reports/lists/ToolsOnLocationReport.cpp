@@ -33,8 +33,6 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   const int xSerial = 0, xDesc = 1400, xMfg = 4300, xOD = 5700, xID = 6500, xLength = 7300, xTop = 8300;
   Section& gh =
       addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"), 820, 320);
-  // A tool group's heading is never left alone at the foot of a page.
-  gh.keepWithNext = true;
   Field* group = gh.addField(QStringLiteral("txtToolGroup"), QStringLiteral("Tool Group"), 0, 60, kListWidth, 260);
   group->font.size = 10;
   group->font.bold = true;

@@ -481,14 +481,14 @@ TEST_F(ReportEngine, AGroupFooterTakesTheLastRowAlongAndTheHeaderRepeats) {
 TEST_F(ReportEngine, AGroupFooterTakesAlongALastRowWhoseTextFitsButNotItsFoot) {
   // A header of 320: after eight rows 280 twips are left, room for the ninth row's line but not
   // for the whole row. Printed there, only its empty foot would go on to page 2 and the footer
-  // would start it alone.
+  // would start it alone. The row runs on under its group's heading, printed again.
   FixtureDatabase db(GroupedRowsSql());
   Report report;
   GroupedRows(report, db, 320);
   report.Run();
   ASSERT_EQ(report.pageCount(), 2);
   EXPECT_EQ(PageText(*report.pages().page(0)), "A|1|2|3|4|5|6|7|8");
-  EXPECT_EQ(PageText(*report.pages().page(1)), "9|total|B|10|total");
+  EXPECT_EQ(PageText(*report.pages().page(1)), "A|9|total|B|10|total");
 }
 
 TEST_F(ReportEngine, AReportFooterKeptWholeTakesTheLastRowAlong) {

@@ -75,8 +75,6 @@ const QString kJob = QStringLiteral("KV-5200");
 const QHash<QString, const char*> kStillFailing = {
     {"rptDaily_big", "the mud type prints over PV"},
     {"rptDaily_maxtext", "the mud type over PV and solids, the legal location over the frame, a row split"},
-    {"rptDaily2_long", "an activity row split over a page"},
-    {"rptDaily2_longnames", "an activity row split over a page"},
     {"rptDaily2_big", "the mud type over Bit No, the bit maker and type over the item descriptions"},
     {"rptDaily2_maxtext", "the pages of a two-page report unframed, the mud type and serials over neighbours"},
     {"rptBHASummary_maxtext", "texts over lines and over each other"},
@@ -95,8 +93,6 @@ const QHash<QString, const char*> kStillFailing = {
     {"rptGraphicBHA_maxtext", "a header value and the legal location over the frame"},
     {"rptMotor_big", "the mud type, bit and motor texts cut in their boxes"},
     {"rptRotarySteerable_big", "the mud type, bit and motor texts cut in their boxes"},
-    {"rptToolsOnLocation_big", "rows run on without their group heading and captions"},
-    {"rptToolsOnLocation_maxtext", "rows run on without their headings, a row split"},
     {"rptToolUtilization_maxtext", "the legal location over the frame"},
     {"rptToolUtilizationGroup_maxtext", "the legal location over the frame"},
     {"rptToolUtilizationSerial_maxtext", "the legal location over the frame"},
@@ -105,7 +101,6 @@ const QHash<QString, const char*> kStillFailing = {
     {"rptInvoiceSummary_maxtext", "the company's address over the field and date"},
     {"rptPipeTally_maxtext", "the job number over the BHA length"},
     {"Hydraulics_big", "a row split, bit texts cut"},
-    {"Hydraulics_maxtext", "a row split"},
     {"MWDFailure_big", "the mud type over Weight"},
     {"MWDFailure_maxtext", "serials, bit type and the page text wider than their boxes"},
     {"MWDRun_big", "the mud type over Weight"},
@@ -113,9 +108,6 @@ const QHash<QString, const char*> kStillFailing = {
     {"MWDUsage_maxtext", "summary captions and the page text wider than their boxes"},
     {"MWDInventory_maxtext", "columns over each other"},
     {"MWDBattery_maxtext", "the page text wider than its box"},
-    {"LoadOutList_big", "rows run on without their group heading and captions"},
-    {"LoadOutList_maxtext", "rows run on without their headings, a row split"},
-    {"ShippingTicket_maxtext", "a row split"},
 };
 
 // Texts that print over each other on purpose: report number, and the two control names.

@@ -298,8 +298,15 @@ class ReportRun {
   // fetches it only after this row has printed).
   int footersAfter(int i);
   // The headers of the groups still open that repeat on a new page, printed again under its
-  // page header.
+  // page header (those of the outer `repeatLimit_` levels).
   void repeatHeaders();
+  // Starts the next page for a row (or a footer) that does not fit the rest of this one. The
+  // group headings placed since the last row, at this page's foot, are taken off it and go to
+  // the next page with the row.
+  void breakBeforeRow();
+  // After a section was placed: a group heading kept with its first row is remembered until a
+  // row follows it.
+  void notePlaced(Section& section, const Instance& inst, bool samePage, qsizetype tocBefore);
 
   void bindFields(Section& section);
   // Formats and prints a section; false when the section was not printed.
@@ -349,6 +356,21 @@ class ReportRun {
   std::vector<bool> headerShown_;
   int footersNext_ = 0;
   bool repeating_ = false;
+  int repeatLimit_ = std::numeric_limits<int>::max();
+  // The group headings placed at this page's foot since its last row: each with its level and
+  // what it printed, and where on the page the first of them began.
+  struct Heading {
+    int level;
+    Section* section;
+    Instance inst;
+  };
+  QVector<Heading> headings_;
+  qsizetype headingsItem_ = 0;
+  qsizetype headingsToc_ = 0;
+  int headingsY_ = 0;
+  // Where the last part emitted began on its page.
+  qsizetype emittedItem_ = 0;
+  int emittedY_ = 0;
   struct Late {
     int page;  // index in the document
     int item;
@@ -467,7 +489,7 @@ int ReportRun::footersAfter(int i) {
 void ReportRun::repeatHeaders() {
   if (!paged_ || repeating_) return;
   repeating_ = true;
-  for (int level = 0; level < openGroups_ && level < int(groups_.size()); ++level) {
+  for (int level = 0; level < openGroups_ && level < int(groups_.size()) && level < repeatLimit_; ++level) {
     Section& header = *groups_[level];
     if (!header.repeatOnPage || !headerShown_[level]) continue;
     header.layoutAction = layout::Default;
@@ -480,6 +502,58 @@ void ReportRun::repeatHeaders() {
     place(header, inst, flows);
   }
   repeating_ = false;
+}
+
+void ReportRun::notePlaced(Section& section, const Instance& inst, bool samePage, qsizetype tocBefore) {
+  if (section.kind() != SectionKind::GroupHeader || repeating_) return;
+  const auto level = std::find(groups_.begin(), groups_.end(), &section) - groups_.begin();
+  // A heading cut over two pages, or one not kept with its row, is not moved.
+  if (!section.keepWithNext || y_ - emittedY_ != inst.height || level >= int(groups_.size())) {
+    headings_.clear();
+    return;
+  }
+  if (headings_.isEmpty()) {
+    headingsItem_ = emittedItem_;
+    headingsY_ = emittedY_;
+    // Contents entries the heading's events add point at it, wherever it goes.
+    headingsToc_ = samePage ? tocBefore : page_->toc().size();
+  }
+  headings_.push_back({int(level), &section, inst});
+}
+
+void ReportRun::breakBeforeRow() {
+  // Headings at the top of the body gain nothing by moving.
+  if (headings_.isEmpty() || headingsY_ <= bodyTop_) {
+    newPage();
+    return;
+  }
+  const QVector<Heading> moving = std::move(headings_);
+  headings_.clear();
+  const int current = r_.document_->count() - 1;
+  page_->items().resize(headingsItem_);
+  QVector<TocMark> marks = page_->toc().mid(headingsToc_);
+  page_->toc().resize(headingsToc_);
+  late_.erase(std::remove_if(late_.begin(), late_.end(),
+                             [&](const Late& l) { return l.page == current && l.item >= headingsItem_; }),
+              late_.end());
+  y_ = headingsY_;
+  // The next page repeats the headings of the groups opened before these; these follow as
+  // they printed.
+  repeatLimit_ = moving.front().level;
+  newPage();
+  repeatLimit_ = std::numeric_limits<int>::max();
+  const int top = y_;
+  for (const Heading& h : moving) {
+    emitPart(*h.section, h.inst, 0, h.inst.height, y_);
+    y_ += h.inst.height;
+  }
+  for (TocMark& mark : marks) {
+    mark.y = top;
+    page_->toc().push_back(mark);
+  }
+  // Like the repeated headings, they belong to the page's top: a row that does not fit under
+  // them is cut here rather than sent on to yet another page.
+  bodyTop_ = y_;
 }
 
 void ReportRun::resetGroup(int level) {
@@ -567,7 +641,10 @@ bool ReportRun::printSection(Section& section) {
   const bool body = section.kind() != SectionKind::PageHeader && section.kind() != SectionKind::PageFooter;
   if (paged_ && body) {
     const bool before = section.newPage == NewPage::Before || section.newPage == NewPage::BeforeAfter;
-    if ((pendingBreak_ || before) && y_ > bodyTop_) newPage();
+    if ((pendingBreak_ || before) && y_ > bodyTop_) {
+      if (section.kind() == SectionKind::GroupHeader) newPage();
+      else breakBeforeRow();
+    }
     pendingBreak_ = false;
   }
   QHash<const Control*, Flow> flows;
@@ -583,8 +660,11 @@ bool ReportRun::printSection(Section& section) {
   if (paged_ && section.kind() == SectionKind::Detail && (section.layoutAction & layout::NextRecord) &&
       footersNext_ > 0 && roomAbove() && showsWholeHere(section, inst) &&
       y_ + inst.height + footersNext_ > bodyBottom() && inst.height + footersNext_ <= bodyHeight())
-    newPage();
+    breakBeforeRow();
+  const Page* before = page_.get();
+  const qsizetype tocBefore = page_ ? page_->toc().size() : 0;
   place(section, inst, flows);
+  if (paged_ && body) notePlaced(section, inst, page_.get() == before, tocBefore);
   if (section.onAfterPrint) section.onAfterPrint();
   if (paged_ && body && (section.newPage == NewPage::After || section.newPage == NewPage::BeforeAfter))
     pendingBreak_ = true;
@@ -841,9 +921,9 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
   if (roomAbove()) {
     const int end = firstBreakAfter(0);
     const int available = bodyBottom() - y_;
-    if (end > available) {
-      if (section.keepTogether && end <= bodyHeight()) newPage();
-      else if (cleanCut(inst, 0, available) <= 0) newPage();
+    if (end > available && ((section.keepTogether && end <= bodyHeight()) || cleanCut(inst, 0, available) <= 0)) {
+      if (section.kind() == SectionKind::GroupHeader) newPage();
+      else breakBeforeRow();
     }
   }
 
@@ -858,7 +938,8 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
       int b = cleanCut(inst, offset, available);
       if (b <= offset) {
         if (roomAbove()) {
-          newPage();
+          if (offset == 0 && section.kind() != SectionKind::GroupHeader) breakBeforeRow();
+          else newPage();
           continue;
         }
         b = offset + std::max(1, available);  // taller than a page: cut where the page ends
@@ -877,6 +958,11 @@ void ReportRun::emitPart(Section& section, const Instance& inst, int from, int t
   const int dx = r_.pageSettings.leftMargin;
   const int dy = atY - from;
   const bool last = to >= inst.height;
+  emittedItem_ = page_->items().size();
+  emittedY_ = atY;
+  const SectionKind kind = section.kind();
+  if (kind == SectionKind::Detail || kind == SectionKind::GroupFooter || kind == SectionKind::ReportFooter)
+    headings_.clear();
   if (section.backStyle == BackStyle::Opaque && to > from)
     page_->add(DisplayItem::Box(QRect(dx, atY, r_.effectivePrintWidth(), to - from), section.backColor, QColor(), 0)
                    .named(section.name()));
@@ -913,6 +999,7 @@ void ReportRun::beginPage() {
   // The pages before this one are laid out: a spooling document keeps them in its spool.
   r_.document_->finishBefore(r_.document_->count() - 1);
   for (auto& slot : slots_) slot.page.reset();
+  headings_.clear();
   r_.PageStart();
   page_->setSize(r_.paperWidth(), r_.paperHeight());  // PageStart may have turned the page
   page_->setPrintArea(marginRect());

@@ -31,8 +31,18 @@ constexpr int Cancel = NextRecord;
 
 class Section {
  public:
+  // A list keeps each row whole on one page and its totals with its last rows, and carries its
+  // group headings (names and column captions) over to every page its rows run on to: rows,
+  // group and report footers are kept together, group headers kept with their first row and
+  // repeated on a new page. A report whose page header carries the headings itself says so.
   Section(SectionKind kind, QString name, int designHeight)
-      : height(designHeight), kind_(kind), name_(std::move(name)) {}
+      : height(designHeight),
+        keepTogether(kind == SectionKind::Detail || kind == SectionKind::GroupFooter ||
+                     kind == SectionKind::ReportFooter),
+        keepWithNext(kind == SectionKind::GroupHeader),
+        repeatOnPage(kind == SectionKind::GroupHeader),
+        kind_(kind),
+        name_(std::move(name)) {}
   Section(const Section&) = delete;
   Section& operator=(const Section&) = delete;
 
@@ -43,11 +53,13 @@ class Section {
   bool visible = true;
   bool canGrow = true;
   bool canShrink = false;
-  // A section that does not fit the rest of the page starts the next; a report footer kept
-  // together takes the last row along, so that it never starts a page alone.
+  // A section that does not fit the rest of the page starts the next (one taller than a page is
+  // still cut); a report footer kept together takes the last row along, so that it never
+  // starts a page alone.
   bool keepTogether = false;
   // A group header that would end a page: it starts the next page together with the first
-  // row under it (the inner group headers and the first detail).
+  // row under it (the inner group headers and the first detail), also when that row turns out
+  // taller than its design.
   bool keepWithNext = false;
   // A group header printed again at the top of every page its group runs on to (under the
   // page header), so that rows continuing on a new page keep their headings. A repeat runs
