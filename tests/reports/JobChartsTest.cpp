@@ -15,8 +15,10 @@
 #include "reports/charts/JobChartsReport.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/reports/ChartJobFixture.h"
+#include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
 #include "ui/report/engine/Fonts.h"
+#include "ui/report/engine/PageRenderer.h"
 
 using namespace kelvane;
 using namespace kelvane::charts;
@@ -216,8 +218,7 @@ TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
   const QRect box(0, 0, 14400, 10000);
   QVector<reports::DisplayItem> items;
   reports::DrawChart(chart, box, items);
-  QVector<QRect> labels;
-  int values = 0;
+  QVector<QRect> labels, values;
   for (const auto& item : items) {
     if (item.kind != reports::ItemKind::Text) continue;
     if (item.text.contains("-2026/")) {
@@ -225,12 +226,18 @@ TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
       EXPECT_LE(reports::metrics::TextWidth(item.font, item.text), item.rect.width()) << item.text.toStdString();
       EXPECT_TRUE(box.contains(item.rect)) << item.text.toStdString();
     }
-    if (item.text == "37") ++values;
+    if (item.text == "37") values << item.rect;
   }
   ASSERT_GT(labels.size(), 5);
   EXPECT_LT(labels.size(), 365);
   for (int i = 1; i < labels.size(); ++i) EXPECT_FALSE(labels[i].intersects(labels[i - 1])) << i;
-  EXPECT_EQ(values, 0) << "value labels that cannot fit their bars are left off";
+  // Every day's bar carries its value, the values set over each other where the bars stand too
+  // close for them side by side.
+  ASSERT_EQ(values.size(), 365);
+  for (int i = 0; i < values.size(); ++i) {
+    EXPECT_TRUE(box.contains(values[i])) << i;
+    for (int j = i + 1; j < values.size() && j < i + 8; ++j) EXPECT_FALSE(values[i].intersects(values[j])) << i;
+  }
 
   // A few rows keep every label and every value.
   reports::ChartData few;
@@ -243,6 +250,58 @@ TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
   QStringList texts;
   for (const auto& item : items) texts << item.text;
   for (const char* t : {"BHA#  1", "BHA#  2", "BHA#  4", "100", "200", "300"}) EXPECT_TRUE(texts.contains(t)) << t;
+}
+
+// A job of 15 BHAs: every bar of the footage and rate charts carries its value, rotary, sliding
+// and total alike, and no value prints over a bar or another value.
+TEST_F(JobCharts, FifteenBhasLabelEveryBarWithoutOverprinting) {
+  QStringList expected;
+  for (int b = 1; b <= 15; ++b) {
+    job.bha(b);
+    const double top = 1000.0 * b;
+    const double rotary = 1000 + 10 * b, slide = 150 + b;
+    const QString day = QDate(2026, 11, 1).addDays(b).toString(Qt::ISODate);
+    job.activity(day, "00:00", "10:00", "Drilling", top, top + rotary, b);
+    job.activity(day, "10:00", "12:00", "Sliding", top + rotary, top + rotary + slide, b);
+    expected << QString::number(rotary) << QString::number(slide) << QString::number(rotary + slide);
+  }
+  QString time;
+  ChartsReport() = std::make_shared<JobChartsReport>();
+  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
+  const auto pages = ChartsReport()->pages().pages();
+  ChartsReport().reset();
+  ASSERT_EQ(pages.size(), 6);
+  // KELVANE_KEEP_TEST_OUTPUT=folder keeps the charts as a PDF for a look.
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
+    reports::ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/charts-15-bhas.pdf");
+  QStringList footage;
+  for (const auto& item : pages[0]->items())
+    if (item.kind == reports::ItemKind::Text && item.name == QLatin1String("MSChart1")) footage << item.text;
+  for (const QString& value : expected) EXPECT_TRUE(footage.contains(value)) << value.toStdString();
+  for (int p = 0; p < pages.size(); ++p) {
+    const QStringList faults = test::LayoutFaults(*pages[p]);
+    EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << "\n" << faults.join('\n').toStdString();
+  }
+}
+
+// BHAs without an activity row yet: "Depth vs BHA" charts 0 in and 0 out for each, and the two
+// labels of a BHA do not print over each other.
+TEST_F(JobCharts, DepthsOfBhasWithoutRowsDoNotOverprint) {
+  for (int b = 1; b <= 3; ++b) job.bha(b);
+  QString time;
+  ChartsReport() = std::make_shared<JobChartsReport>();
+  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
+  const auto pages = ChartsReport()->pages().pages();
+  ChartsReport().reset();
+  ASSERT_EQ(pages.size(), 2);
+  int zeros = 0;
+  for (const auto& item : pages[1]->items())
+    if (item.kind == reports::ItemKind::Text && item.name == QLatin1String("MSChart3") && item.text == "0") ++zeros;
+  EXPECT_GE(zeros, 6);
+  for (int p = 0; p < pages.size(); ++p) {
+    const QStringList faults = test::LayoutFaults(*pages[p]);
+    EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << "\n" << faults.join('\n').toStdString();
+  }
 }
 
 }  // namespace

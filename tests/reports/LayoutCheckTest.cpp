@@ -96,7 +96,6 @@ const QHash<QString, const char*> kStillFailing = {
     {"rptToolUtilization_maxtext", "the legal location over the frame"},
     {"rptToolUtilizationGroup_maxtext", "the legal location over the frame"},
     {"rptToolUtilizationSerial_maxtext", "the legal location over the frame"},
-    {"rptJobCharts_big", "bar values over the bars of 15 BHAs"},
     {"rptJobCharts_maxtext", "the comment on a line"},
     {"rptInvoiceSummary_maxtext", "the company's address over the field and date"},
     {"rptPipeTally_maxtext", "the job number over the BHA length"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ui/report/engine/FieldFormat.h"
 #include "ui/report/engine/Fonts.h"
@@ -61,11 +62,112 @@ int LabelStep(const QStringList& labels, const FontSpec& font, double band, int 
   return std::max(1, int(std::ceil((widest + 60) / band)));
 }
 
-// Whether every value label of a series fits the room its point has (its bar, or its band).
-bool ValueLabelsFit(const ChartSeries& s, const FontSpec& font, double room) {
-  for (const auto& v : s.values)
-    if (v && metrics::TextWidth(font, FormatFieldValue(*v, s.valueFormat)) > room) return false;
-  return true;
+// The gap a value label keeps to its point, to the other labels and to the plot's frame.
+constexpr int kLabelGap = 12;
+
+// Where values stand in the plot.
+struct Scale {
+  QRect plot;
+  double lo, hi;
+  int y(double v) const { return plot.bottom() - int(std::lround((v - lo) / (hi - lo) * plot.height())); }
+};
+
+struct PlacedLabel {
+  QString text;
+  QRect box;
+};
+
+// The width of a bar: a row's band holds its series' bars side by side in three quarters of it.
+double BarWidth(const ChartData& chart, double band) {
+  return band * 0.75 / std::max<qsizetype>(1, chart.series.size());
+}
+
+// Each series' bar (or marker) per row; a null rectangle where the series has no point.
+QVector<QVector<QRect>> PointBoxes(const ChartData& chart, const Scale& scale, double band, int rows) {
+  QVector<QVector<QRect>> out;
+  const int zero = scale.y(0);
+  const double group = band * 0.75;
+  const double barWidth = BarWidth(chart, band);
+  // One series' bars are all of one width.
+  const int w = std::max(1, int(std::lround(barWidth)));
+  for (int i = 0; i < chart.series.size(); ++i) {
+    const auto& s = chart.series[i];
+    QVector<QRect> boxes(rows);
+    for (int r = 0; r < rows && r < s.values.size(); ++r) {
+      if (!s.values[r]) continue;
+      const int y = scale.y(*s.values[r]);
+      if (chart.type == ChartType::Bar2D) {
+        const int x = scale.plot.left() + int(std::lround(r * band + (band - group) / 2 + i * barWidth));
+        const int top = std::min(y, zero), bottom = std::max(y, zero);
+        boxes[r] = QRect(x, top, w, std::max(1, bottom - top));
+      } else {
+        const int x = scale.plot.left() + int(std::lround((r + 0.5) * band));
+        boxes[r] = QRect(x - 35, y - 35, 70, 70);
+      }
+    }
+    out.push_back(boxes);
+  }
+  return out;
+}
+
+// The value labels of the series that show them, each over its point (under a bar below zero;
+// a line chart's label under its marker when something is in the way above), stepped away from
+// the bars, markers and labels in their way.
+QVector<PlacedLabel> PlaceValueLabels(const ChartData& chart, const Scale& scale, const QVector<QVector<QRect>>& points,
+                                      const FontSpec& font) {
+  const int lh = int(metrics::LineHeight(font));
+  const QRect& plot = scale.plot;
+  QVector<QRect> taken;
+  for (const auto& series : points)
+    for (const QRect& box : series)
+      if (!box.isNull()) taken << box.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap);
+  auto blocker = [&taken](const QRect& box) -> std::optional<QRect> {
+    for (const QRect& t : taken)
+      if (t.intersects(box)) return t;
+    return std::nullopt;
+  };
+  QVector<PlacedLabel> placed;
+  int rows = 0;
+  for (const auto& series : points) rows = std::max<int>(rows, series.size());
+  for (int r = 0; r < rows; ++r)
+    for (int i = 0; i < chart.series.size(); ++i) {
+      const auto& s = chart.series[i];
+      if (!s.showValueLabels || r >= points[i].size() || points[i][r].isNull() || !s.values[r]) continue;
+      const QRect& point = points[i][r];
+      const QString text = FormatFieldValue(*s.values[r], s.valueFormat);
+      const int w = int(std::ceil(metrics::TextWidth(font, text))) + 20;
+      const int left =
+          std::max(plot.left() + kLabelGap, std::min(point.center().x() - w / 2, plot.right() - kLabelGap - w));
+      const bool down = chart.type == ChartType::Bar2D && *s.values[r] < 0;
+      QRect box(left, 0, w, lh);
+      if (down) {
+        box.moveTop(point.bottom() + 1 + kLabelGap);
+        for (int n = 0; n < 10000; ++n) {
+          const auto b = blocker(box);
+          if (!b) break;
+          box.moveTop(b->bottom() + 1);
+        }
+      } else {
+        box.moveBottom(point.top() - 1 - kLabelGap);
+        bool free = !blocker(box);
+        if (!free && chart.type == ChartType::Line2D) {
+          QRect under = box;
+          under.moveTop(point.bottom() + 1 + kLabelGap);
+          if (!blocker(under) && under.bottom() <= plot.bottom() - kLabelGap) {
+            box = under;
+            free = true;
+          }
+        }
+        for (int n = 0; !free && n < 10000; ++n) {
+          const auto b = blocker(box);
+          if (!b) break;
+          box.moveBottom(b->top() - 1);
+        }
+      }
+      placed.push_back({text, box});
+      taken << box.adjusted(-kLabelGap / 2, -kLabelGap / 2, kLabelGap / 2, kLabelGap / 2);
+    }
+  return placed;
 }
 
 }  // namespace
@@ -127,45 +229,75 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
   area.setBottom(area.bottom() - labelLines * lh - pad / 2);
 
   // Value range, always including zero.
-  double lo = 0, hi = 0;
+  double dataLo = 0, dataHi = 0;
   for (const auto& s : chart.series)
     for (const auto& v : s.values)
       if (v) {
-        lo = std::min(lo, *v);
-        hi = std::max(hi, *v);
+        dataLo = std::min(dataLo, *v);
+        dataHi = std::max(dataHi, *v);
       }
-  if (hi == lo) hi = lo + 1;
-  // Room above the tallest bar (and below the deepest) for its value label.
-  const double headroom = (hi - lo) * 0.08;
-  if (hi > 0) hi += headroom;
-  if (lo < 0) lo -= headroom;
-  const double step = NiceStep(hi - lo, 5);
-  lo = std::floor(lo / step) * step;
-  hi = std::ceil(hi / step) * step;
+  if (dataHi == dataLo) dataHi = dataLo + 1;
+  const bool bars = chart.type == ChartType::Bar2D;
 
-  // Value axis labels take their width from the left of the plot.
+  // Every point of a series with value labels carries its value. The labels stand over their
+  // bars (under a bar below zero) and step up over what is in their way, bars and the labels
+  // already placed; the value axis gains room above (and below) the bars until they all fit in
+  // the plot. Labels that would need more than a good part of the plot are set smaller.
+  double roomAbove = 0.08, roomBelow = 0.08;  // of the values' range
+  FontSpec valueFont = small;
+  double lo = 0, hi = 1, step = 1;
   int labelWidth = 0;
-  for (double v = lo; v <= hi + step / 2; v += step)
-    labelWidth = std::max(labelWidth, int(std::ceil(metrics::TextWidth(small, AxisText(v, step)))));
-  QRect plot = area.adjusted(labelWidth + pad, lh / 2, 0, 0);
-  if (plot.width() <= 0 || plot.height() <= 0 || rows == 0) {
-    out.push_back(DisplayItem::Box(plot.normalized(), QColor(), Qt::black, 15));
-    return;
+  QRect plot;
+  double band = 1;
+  QVector<QVector<QRect>> points;  // each series' bar or marker per row (null: no point)
+  QVector<PlacedLabel> placed;
+  for (int attempt = 0;; ++attempt) {
+    lo = dataLo;
+    hi = dataHi;
+    if (hi > 0) hi += (dataHi - dataLo) * roomAbove;
+    if (lo < 0) lo -= (dataHi - dataLo) * roomBelow;
+    step = NiceStep(hi - lo, 5);
+    lo = std::floor(lo / step) * step;
+    hi = std::ceil(hi / step) * step;
+    // Value axis labels take their width from the left of the plot.
+    labelWidth = 0;
+    for (double v = lo; v <= hi + step / 2; v += step)
+      labelWidth = std::max(labelWidth, int(std::ceil(metrics::TextWidth(small, AxisText(v, step)))));
+    plot = area.adjusted(labelWidth + pad, lh / 2, 0, 0);
+    if (plot.width() <= 0 || plot.height() <= 0 || rows == 0) {
+      out.push_back(DisplayItem::Box(plot.normalized(), QColor(), Qt::black, 15));
+      return;
+    }
+    band = double(plot.width()) / rows;
+    const Scale scale{plot, lo, hi};
+    points = PointBoxes(chart, scale, band, rows);
+    placed = PlaceValueLabels(chart, scale, points, valueFont);
+    int over = 0, under = 0;
+    for (const PlacedLabel& l : placed) {
+      over = std::max(over, plot.top() + kLabelGap - l.box.top());
+      under = std::max(under, l.box.bottom() - (plot.bottom() - kLabelGap));
+    }
+    if ((over <= 0 && under <= 0) || attempt >= 12) break;
+    const double perTwip = (hi - lo) / plot.height() / (dataHi - dataLo);
+    if (over > 0) roomAbove += (over + lh) * perTwip;
+    if (under > 0) roomBelow += (under + lh) * perTwip;
+    if (roomAbove + roomBelow > 0.8 && valueFont.size > 5) {
+      valueFont.size -= 1;
+      roomAbove = roomBelow = 0.08;
+    }
   }
-  auto yOf = [&](double v) { return plot.bottom() - int(std::lround((v - lo) / (hi - lo) * plot.height())); };
+  const int zero = Scale{plot, lo, hi}.y(0);
 
   // Grid and value axis.
   for (double v = lo; v <= hi + step / 2; v += step) {
-    const int y = yOf(v);
+    const int y = Scale{plot, lo, hi}.y(v);
     out.push_back(DisplayItem::Line(QPoint(plot.left(), y), QPoint(plot.right(), y), QColor(0xc8, 0xc8, 0xc8), 8));
     out.push_back(TextItem(AxisText(v, step), small, QRect(area.left(), y - lh / 2, labelWidth, lh), Qt::AlignRight));
   }
   out.push_back(DisplayItem::Box(plot, QColor(), Qt::black, 15));
-  const int zero = yOf(0);
   out.push_back(DisplayItem::Line(QPoint(plot.left(), zero), QPoint(plot.right(), zero), Qt::black, 15));
 
   // Row labels under their band.
-  const double band = double(plot.width()) / rows;
   const int labelStep = LabelStep(chart.rowLabels, small, band, labelLines);
   for (int r = 0; r < rows; r += labelStep) {
     const QString label = r < chart.rowLabels.size() ? chart.rowLabels[r] : QString();
@@ -185,80 +317,41 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     out.push_back(TextItem(label, small, QRect(bx, plot.bottom() + pad / 2, w, lh), Qt::AlignLeft));
   }
 
-  // A series whose value labels do not fit their points shows none rather than a smear.
-  const double pointRoom = chart.type == ChartType::Bar2D ? band * 0.75 / std::max(1, seriesCount) + 40 : band;
-  QVector<bool> labelled;
-  for (const auto& s : chart.series) labelled << (s.showValueLabels && ValueLabelsFit(s, small, pointRoom));
-  auto valueLabel = [&](QVector<DisplayItem>& to, const ChartSeries& s, double v, int cx, int y, bool below) {
-    if (!labelled[int(&s - chart.series.data())]) return;
-    const QString text = FormatFieldValue(v, s.valueFormat);
-    const int w = int(std::ceil(metrics::TextWidth(small, text))) + 20;
-    const QRect box(cx - w / 2, below ? y + 10 : y - lh - 10, w, lh);
-    // On a white ground of its own, so that a grid line under it does not strike it through.
-    to.push_back(DisplayItem::Box(box, Qt::white, QColor(), 0));
-    to.push_back(TextItem(text, small, box, Qt::AlignHCenter));
-  };
-  // A series' boxes (bars or markers) under its value labels, and its lines over both.
-  auto emitSeries = [&out](DisplayItem&& boxes, QVector<DisplayItem>& labels, QVector<DisplayItem>& lines) {
+  // The bars or markers of every series, the lines joining a line chart's points, then the
+  // value labels over them all.
+  for (int i = 0; i < seriesCount; ++i) {
+    const auto& s = chart.series[i];
+    const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
+    DisplayItem boxes = bars ? DisplayItem::Boxes(color, Qt::black, std::lround(BarWidth(chart, band)) >= 60 ? 8 : 0)
+                             : DisplayItem::Boxes(color, color, 0);
+    for (const QRect& box : points[i])
+      if (!box.isNull()) boxes.addBox(box);
     if (boxes.boxCount() > 0) out.push_back(std::move(boxes));
-    for (DisplayItem& item : labels) out.push_back(std::move(item));
-    for (DisplayItem& item : lines) out.push_back(std::move(item));
-  };
-
-  if (chart.type == ChartType::Bar2D) {
-    const double group = band * 0.75;
-    const double barWidth = group / std::max(1, seriesCount);
-    // One series' bars are all of one width: bars too narrow for an outline are drawn without
-    // one, so that their colour shows.
-    const int w = std::max(1, int(std::lround(barWidth)));
+  }
+  if (!bars)
     for (int i = 0; i < seriesCount; ++i) {
-      const auto& s = chart.series[i];
-      const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
-      DisplayItem bars = DisplayItem::Boxes(color, Qt::black, w >= 60 ? 8 : 0);
-      QVector<DisplayItem> labels, lines;
-      for (int r = 0; r < rows && r < s.values.size(); ++r) {
-        if (!s.values[r]) continue;
-        const double v = *s.values[r];
-        const int x = plot.left() + int(std::lround(r * band + (band - group) / 2 + i * barWidth));
-        const int top = std::min(yOf(v), zero);
-        const int bottom = std::max(yOf(v), zero);
-        bars.addBox(QRect(x, top, w, std::max(1, bottom - top)));
-        valueLabel(labels, s, v, x + w / 2, v >= 0 ? top : bottom, v < 0);
-      }
-      emitSeries(std::move(bars), labels, lines);
-    }
-  } else {
-    for (int i = 0; i < seriesCount; ++i) {
-      const auto& s = chart.series[i];
-      const QColor color = s.color.isValid() ? s.color : DefaultSeriesColor(i);
-      DisplayItem markers = DisplayItem::Boxes(color, color, 0);
-      QVector<DisplayItem> labels, lines;
       QPolygon run;
       auto flush = [&] {
         if (run.size() > 1) {
           DisplayItem item;
           item.kind = ItemKind::Polyline;
           item.points = run;
-          item.color = color;
+          item.color = chart.series[i].color.isValid() ? chart.series[i].color : DefaultSeriesColor(i);
           item.penWidth = 30;
-          lines.push_back(std::move(item));
+          out.push_back(std::move(item));
         }
         run.clear();
       };
-      for (int r = 0; r < rows; ++r) {
-        if (r >= s.values.size() || !s.values[r]) {
-          flush();
-          continue;
-        }
-        const double v = *s.values[r];
-        const QPoint p(plot.left() + int(std::lround((r + 0.5) * band)), yOf(v));
-        run << p;
-        markers.addBox(QRect(p.x() - 35, p.y() - 35, 70, 70));
-        valueLabel(labels, s, v, p.x(), p.y() - 35, false);
+      for (const QRect& box : points[i]) {
+        if (box.isNull()) flush();
+        else run << box.topLeft() + QPoint(35, 35);
       }
       flush();
-      emitSeries(std::move(markers), labels, lines);
     }
+  for (const PlacedLabel& l : placed) {
+    // On a white ground of its own, so that a grid line under it does not strike it through.
+    out.push_back(DisplayItem::Box(l.box, Qt::white, QColor(), 0));
+    out.push_back(TextItem(l.text, valueFont, l.box, Qt::AlignHCenter));
   }
 }
 
