@@ -15,6 +15,7 @@
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/format/OwnPrecision.h"
 #include "core/kept/KeptCaches.h"
 #include "core/kept/SharedTexts.h"
 
@@ -161,19 +162,21 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
     ActivityRow& r = rows[i];
     if (variant == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) continue;
     r.taken = true;
-    r.deltaDepth = r.endDepth - r.startDepth;
+    // In double and at the depths' own precision: a single-precision difference of two metric
+    // depths (2501.189 - 2499.665) is stored and printed as 1.523926.
+    r.deltaDepth = DifferenceAtOwnPrecision(r.endDepth, r.startDepth);
     auto hours = hoursBetween.constFind({r.startTime, r.endTime});
     if (hours == hoursBetween.cend())
       hours = hoursBetween.insert({r.startTime, r.endTime}, GetDeltaTime(r.startTime, r.endTime));
     r.deltaTime = *hours;
-    r.rop = r.deltaTime == 0 ? 0.0f : r.deltaDepth / r.deltaTime;
+    r.rop = r.deltaTime == 0 ? 0.0f : float(r.deltaDepth / double(r.deltaTime));
     r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
     elapsed += r.deltaTime;
 
     const ActivityClass cls = classes[i];
     if (IsDrilling(cls)) {
-      Lower(minStartDepth, r.startDepth);
-      Raise(s.MaxEndDepth, r.endDepth);
+      Lower(minStartDepth, float(r.startDepth));
+      Raise(s.MaxEndDepth, float(r.endDepth));
       Lower(minRop, r.rop);
       Raise(s.MaxROP, r.rop);
       Lower(minRpm, r.rpm);
@@ -205,8 +208,8 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
     }
 
     if (!hasDrilling && variant != StatsVariant::BatchImport) {
-      Lower(minStartDepth, r.startDepth);
-      Raise(s.MaxEndDepth, r.endDepth);
+      Lower(minStartDepth, float(r.startDepth));
+      Raise(s.MaxEndDepth, float(r.endDepth));
     }
   }
 
@@ -303,8 +306,8 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
     r.code = shared(q.text(2));
     r.startTime = shared(q.text(3));
     r.endTime = shared(q.text(4));
-    r.startDepth = float(number(5));
-    r.endDepth = float(number(6));
+    r.startDepth = number(5);
+    r.endDepth = number(6);
     r.surfaceTorque = float(number(7));
     r.wob = float(number(8));
     r.rpm = float(number(9));
@@ -334,7 +337,7 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
   ChangedRows changed;
   for (const ActivityRow& r : rows) {
     if (!r.taken) continue;
-    const DerivedValues values{Stored(r.deltaDepth), Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
+    const DerivedValues values{r.deltaDepth, Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
     if (r.storedDerived != values) changed.rows.emplace_back(r.rowId, values);
   }
   std::sort(changed.rows.begin(), changed.rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

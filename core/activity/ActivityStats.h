@@ -37,8 +37,8 @@ struct ActivityRow {
   QString code;
   QString startTime;
   QString endTime;
-  float startDepth = 0;
-  float endDepth = 0;
+  double startDepth = 0;  // as stored: the depth drilled is worked out from these
+  double endDepth = 0;
   float surfaceTorque = 0;
   float wob = 0;
   float rpm = 0;
@@ -50,7 +50,7 @@ struct ActivityRow {
 
   // Derived; set for the rows taken.
   bool taken = false;
-  float deltaDepth = 0;
+  double deltaDepth = 0;  // at the depths' own precision
   float deltaTime = 0;
   float rop = 0;
   float deltaPress = 0;

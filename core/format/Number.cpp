@@ -1,10 +1,12 @@
 #include "core/format/Number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "core/format/Decimal.h"
+#include "core/format/OwnPrecision.h"
 
 namespace kelvane {
 namespace {
@@ -204,6 +206,32 @@ double SingleToDouble(float value) {
   double d = value;
   std::from_chars(buf, end, d);
   return d;
+}
+
+namespace {
+
+// The places after the point that a number shows at a single's precision (2499.665 has 3,
+// 2500 none).
+int PrintedDecimals(double value) {
+  const format_detail::Decimal d = format_detail::Decimal::of(value, 7);
+  return std::max(0, int(d.digits.size()) - 1 - d.exp);
+}
+
+}  // namespace
+
+double DifferenceAtOwnPrecision(double a, double b) {
+  const double difference = a - b;
+  if (!std::isfinite(difference)) return difference;
+  // Rounded as decimal digits (a double holds 15 of them), and read back from them: the
+  // nearest double to the decimal, which is its own shortest text.
+  format_detail::Decimal d = format_detail::Decimal::of(difference, 15);
+  d.roundToDecimals(std::max(PrintedDecimals(a), PrintedDecimals(b)));
+  if (d.isZero()) return 0.0;
+  const std::string text = (d.negative ? std::string("-") : std::string()) + d.digits + 'e' +
+                           std::to_string(d.exp - int(d.digits.size()) + 1);
+  double value = difference;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
 }
 
 }  // namespace kelvane

@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/format/Drilling.h"
 #include "core/format/Number.h"
+#include "core/format/OwnPrecision.h"
 #include "core/session/SessionReset.h"
 
 namespace kelvane::mwd {
@@ -106,7 +107,7 @@ float CalcRunStatistics(const std::vector<MWDActivityRow>& rows, RunStatistics& 
   double rotFt = 0, slideFt = 0, rotHrs = 0, slideHrs = 0, reamHrs = 0, circHrs = 0, belowHrs = 0;
   for (const MWDActivityRow& r : rows) {
     if (r.mwd < 0) continue;
-    const double footage = static_cast<double>(r.endDepth) - r.startDepth;
+    const double footage = DifferenceAtOwnPrecision(r.endDepth, r.startDepth);
     const double hours = GetDeltaTime(r.startTime, r.endTime);
     const ActivityClass cls = ClassifyMWDActivity(r.code);
     const bool range = IsMWDDrilling(cls) || !hasDrilling;
@@ -167,7 +168,8 @@ std::optional<RunHours> GatherRunHours(const QSqlDatabase& db, const QString& jo
   h.poppetDepth = last.endDepth;
   h.poppetFlowRate = last.flowRate;
   h.poppetMudWeight = last.mudWeight;
-  h.totalDrilled = h.depthOut - h.depthIn;
+  // At the depths' own precision: a single-precision difference of metric depths is noise.
+  h.totalDrilled = static_cast<float>(DifferenceAtOwnPrecision(h.depthOut, h.depthIn));
   h.bha = last.bha;
   auto blankTime = [](const QString& t) { return t.trimmed().isEmpty() || t == QLatin1String("__:__"); };
   if (h.dateIn.isValid() && h.dateOut.isValid() && !blankTime(h.timeIn) && !blankTime(h.timeOut))

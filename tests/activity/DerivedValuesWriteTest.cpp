@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "core/activity/ActivityStats.h"
+#include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 
@@ -73,7 +74,8 @@ void WriteRowByRow(const test::JobDatabase& job, const QString& jobId) {
                 "CP_DeltaPress = ? WHERE rowid = ?"));
   for (const ActivityRow& r : rows) {
     if (!r.taken) continue;
-    for (float v : {r.deltaDepth, r.deltaTime, r.rop, r.deltaPress}) q.addBindValue(SingleToDouble(v));
+    q.addBindValue(r.deltaDepth);
+    for (float v : {r.deltaTime, r.rop, r.deltaPress}) q.addBindValue(SingleToDouble(v));
     q.addBindValue(r.rowId);
     ASSERT_TRUE(q.exec());
   }
@@ -135,6 +137,42 @@ TEST(DerivedValuesWrite, SameStoredValuesAndTypesAsARowByRowUpdate) {
     }
     EXPECT_EQ(filled, 10);
   }
+}
+
+// The depth drilled of a row is stored and printed as the difference of its two depths as they
+// print, in a metric job as in an oilfield one.
+TEST(DerivedValuesWrite, DeltaDepthAtTheDepthsOwnPrecision) {
+  const struct {
+    double startDepth, endDepth;
+    const char* printed;
+  } cases[] = {
+      {8201 * 0.3048, 8206 * 0.3048, "1.524"},  // 5 ft in metres: 2499.665 to 2501.189
+      {8201 * 0.3048, 8237 * 0.3048, "10.973"},
+      {2499.665, 2501.189, "1.524"},
+      {1000.3, 1007.7, "7.4"},
+      {1050, 1049.9, "-0.1"},
+      {1000, 1050, "50"},
+  };
+  test::JobDatabase job;
+  int n = 0;
+  for (const auto& c : cases)
+    db::Exec(
+        job.db(),
+        QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
+                       "[Start Depth], [End Depth], [BHA#]) VALUES ('M', ?, '06:00', '07:00', 'Drilling', ?, ?, 1)"),
+        {QStringLiteral("2024-05-%1").arg(++n, 2, 10, QChar('0')), c.startDepth, c.endDepth});
+  const BHASummary s =
+      ComputeActivityStats(job.db(), QStringLiteral("[JOB ID] = ?"), {QStringLiteral("M")}, QStringLiteral("DATE"));
+  const QList<QVariantList> stored =
+      job.rows(QStringLiteral("SELECT [Delta Depth] FROM tbljobdateitems WHERE [JOB ID] = 'M' ORDER BY DATE"));
+  ASSERT_EQ(stored.size(), qsizetype(std::size(cases)));
+  double sum = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(PrintedValue(stored[qsizetype(i)][0]), QString::fromLatin1(cases[i].printed)) << i;
+    EXPECT_EQ(stored[qsizetype(i)][0].toDouble(), QString::fromLatin1(cases[i].printed).toDouble()) << i;
+    sum += QString::fromLatin1(cases[i].printed).toDouble();
+  }
+  EXPECT_EQ(Format(s.TotalDepthDrilled), Format(float(sum)));
 }
 
 TEST(DerivedValuesWrite, OnlyRowsWhoseValuesChangeAreWrittenAgain) {

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "core/format/Number.h"
+#include "core/format/OwnPrecision.h"
 
 using namespace kelvane;
 
@@ -97,6 +98,32 @@ TEST(StrictNumber, TheWholeTextMustBeANumber) {
   }
   EXPECT_DOUBLE_EQ(StrictNumber(QStringLiteral("1") + QString(199, QLatin1Char('0'))).value_or(0), 1e199);
   EXPECT_EQ(StrictNumberOr(QStringLiteral("x"), -7), -7);
+}
+
+TEST(DifferenceAtOwnPrecision, NoNoiseOfEitherPrecision) {
+  const struct {
+    double a, b;
+    double expected;
+  } cases[] = {
+      {2501.189, 2499.665, 1.524},
+      {2510.638, 2499.665, 10.973},
+      // Metric depths as a conversion of 8206, 8201 and 8237 ft stores them: the difference is
+      // taken at the decimals the depths print with.
+      {8206 * 0.3048, 8201 * 0.3048, 1.524},
+      {8237 * 0.3048, 8201 * 0.3048, 10.973},
+      // Depths kept as singles.
+      {double(2501.189f), double(2499.665f), 1.524},
+      {1050, 1000, 50},
+      {1007.7, 1000.3, 7.4},
+      {1049.9, 1050, -0.1},
+      {1000.25, 1000, 0.25},  // the more precise of the two counts
+      {0.3, 0.1, 0.2},
+      {1049.9, 1049.9, 0},
+      {0, 0, 0},
+      {8388607.5, -8388607.5, 16777215},
+      {1e20, 0, 1e20},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DifferenceAtOwnPrecision(c.a, c.b), c.expected) << c.a << " - " << c.b;
 }
 
 TEST(Str, BasicNumberText) {
