@@ -260,11 +260,10 @@ QString lostLine(const TravellingTable& table, const TableChange& c) {
   QStringList named = c.lost.mid(0, kNamed);
   if (c.lost.size() > kNamed) named << QStringLiteral("and %1 more").arg(c.lost.size() - kNamed);
   return table.caption +
-         QStringLiteral(": the file lacks %1, and which of its rows %2 would be lost: %3")
+         QStringLiteral(": the file lacks %1, and it cannot be told which of its rows %2 would be lost: %3")
              .arg(c.kept.join(QStringLiteral(", ")),
-                  c.lost.size() == 1
-                      ? QStringLiteral("1 edited stored row became cannot be told; its values")
-                      : QStringLiteral("%1 edited stored rows became cannot be told; their values").arg(c.lost.size()),
+                  c.lost.size() == 1 ? QStringLiteral("1 edited stored row became; its values")
+                                     : QStringLiteral("%1 edited stored rows became; their values").arg(c.lost.size()),
                   named.join(QStringLiteral("; ")));
 }
 

@@ -746,8 +746,8 @@ TEST_F(StoredJobChanges, KeptValuesStayOnTheirOwnRowsWithinAnIdentity) {
           QStringList values;
           for (const QString& row : saved) values << c.kept + " \"" + row.section('=', 1) + "\"";
           const QString lost = c.caption + ": the file lacks " + c.kept +
-                               ", and which of its rows 3 edited stored rows became cannot be told; their values "
-                               "would be lost: " +
+                               ", and it cannot be told which of its rows 3 edited stored rows became; their "
+                               "values would be lost: " +
                                values.join("; ");
           EXPECT_TRUE(lines.contains(lost)) << lost.toStdString() << "\n" << no[0].toStdString();
         } else {
