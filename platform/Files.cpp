@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -32,7 +33,46 @@ void flush(const QString& path, int flags) {
   ::close(fd);
 }
 
+QString kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return QString();
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  return QStringLiteral("a device");
+}
+
 }  // namespace
+
+QString SpecialFileKind(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+  return kindOf(st.st_mode);
+}
+
+bool OpenRegularFile(QFile& file, const QString& path, QString* why) {
+  const auto cause = [why](int number) { return fail(why, QString::fromLocal8Bit(std::strerror(number))); };
+  // Looked at before it is opened: opening a device can act on it (a tape rewinds).
+  if (const QString kind = SpecialFileKind(path); !kind.isEmpty())
+    return fail(why, QStringLiteral("%1 is %2, not a file.").arg(path, kind));
+  // Opened without waiting, and looked at again: the path may name something else by now.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return cause(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int number = errno;
+    ::close(fd);
+    return cause(number);
+  }
+  if (const QString kind = kindOf(st.st_mode); !kind.isEmpty()) {
+    ::close(fd);
+    return fail(why, QStringLiteral("%1 is %2, not a file.").arg(path, kind));
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // The file owns the descriptor from here on, also when it fails to take it.
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return fail(why, file.errorString());
+  return true;
+}
 
 void SetReplaceStopForTesting(ReplaceStop stop) { stopHook() = std::move(stop); }
 

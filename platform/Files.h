@@ -1,11 +1,13 @@
 #pragma once
-// Replacing a file by a new one without a moment in which neither is whole, and writing a
-// file's bytes to the disk with the system's own words for a failure.
+// Replacing a file by a new one without a moment in which neither is whole, writing a file's
+// bytes to the disk with the system's own words for a failure, and opening a file the user
+// named only when it is a file.
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
+class QFile;
 class QFileDevice;
 
 namespace kelvane::platform {
@@ -20,6 +22,16 @@ bool ReplaceFile(const QString& from, const QString& to, QString* why = nullptr)
 // to the disk. On failure *why is the system's cause ("No space left on device"): Qt's own
 // writing reports a write that stopped part-way as "Unknown error".
 bool WriteToDisk(QFileDevice& file, const QByteArray& bytes, QString* why);
+
+// What a path names when it is not a regular file: "a folder", "a named pipe", "a device" or
+// "a socket"; empty for a regular file (or a link to one) and for a path that names nothing.
+QString SpecialFileKind(const QString& path);
+
+// Opens `path` for reading only when it is a regular file (or a link to one). A named pipe, a
+// device or a socket is refused without waiting on it: opening a pipe waits for a writer, and
+// reading a device may never end. On failure *why says why: "/x.mdb is a named pipe, not a
+// file.", or the system's cause when the file cannot be opened ("Permission denied").
+bool OpenRegularFile(QFile& file, const QString& path, QString* why = nullptr);
 
 // Tests: called between the two steps of every replacement (the new file complete beside the
 // old one; the rename). Returning false stops the replacement there, as a kill would.

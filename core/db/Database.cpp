@@ -275,9 +275,9 @@ bool IsSharedConnection(const QString& connectionName) { return connectionName.s
 QByteArray ReadFileStart(const QString& path, qint64 size) {
   const QMutexLocker lock(&fileGate());
   // Only a plain file: opening a pipe would wait for a writer that never comes.
-  if (held(canonical(path)) || !QFileInfo(path).isFile()) return QByteArray();
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.read(size) : QByteArray();
+  if (held(canonical(path))) return QByteArray();
+  QFile f;
+  return platform::OpenRegularFile(f, path) ? f.read(size) : QByteArray();
 }
 
 bool HoldsFile(const QString& path) {
@@ -299,12 +299,16 @@ QString CheckDatabaseFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return QStringLiteral("The database %1 does not exist.").arg(path);
   if (info.isDir()) return QStringLiteral("%1 is a folder, not a database.").arg(path);
+  // A named pipe or a device is refused before it is opened: it could keep the program waiting.
+  if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty())
+    return QStringLiteral("%1 is %2, not a database.").arg(path, kind);
   const QMutexLocker lock(&fileGate());
   // A connection of this program holds it: it was checked when that one opened it.
   if (held(canonical(path))) return QString();
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QStringLiteral("The database %1 cannot be read: %2").arg(path, f.errorString());
+  QFile f;
+  QString why;
+  if (!platform::OpenRegularFile(f, path, &why))
+    return QStringLiteral("The database %1 cannot be read: %2").arg(path, why);
   const QByteArray header = f.read(100);
   const QString notOurs = QStringLiteral("%1 is not a database of this system (or it is damaged).").arg(path);
   if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return notOurs;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Files.h"
+
 extern "C" {
 #include <mdbtools.h>
 }
@@ -159,6 +161,8 @@ void ToggleHeaderMask(unsigned char* firstPage, int version) {
 bool IsJetFile(const QString& path) { return readHeader(path).jet; }
 
 QString CheckJetFile(const QString& path) {
+  if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty())
+    return QStringLiteral("%1 is %2, not a Jet (Access) database.").arg(path, kind);
   if (!QFileInfo(path).isFile()) return QStringLiteral("%1 was not found.").arg(path);
   qint64 size = 0;
   const Header h = readHeader(path, &size);
