@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/Process.h"
 
 namespace kelvane::platform {
 namespace {
@@ -72,6 +75,29 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* why) {
   // The file owns the descriptor from here on, also when it fails to take it.
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return fail(why, file.errorString());
   return true;
+}
+
+QString OwnedTempFolderTemplate(const QString& purpose) {
+  const qint64 pid = ::getpid();
+  return QDir::tempPath() + QStringLiteral("/kelvane-%1-%2-%3-XXXXXX").arg(purpose).arg(pid).arg(ProcessStartTime(pid));
+}
+
+QStringList RemoveAbandonedTempFolders() {
+  static const QRegularExpression owned(QStringLiteral("^kelvane-[a-z]+-([0-9]+)-([0-9]+)-[A-Za-z0-9]{6}$"));
+  QStringList removed;
+  const QDir temp(QDir::tempPath());
+  for (const QFileInfo& entry : temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QRegularExpressionMatch m = owned.match(entry.fileName());
+    // A link is never followed: removing "through" it would empty a folder of someone else.
+    if (!m.hasMatch() || entry.isSymLink() || entry.ownerId() != ::getuid()) continue;
+    // A start time of 0 could not be read when the folder was made: its program cannot be told
+    // from a later one with the same id, and only a gone id says it ended.
+    const qint64 pid = m.captured(1).toLongLong();
+    const quint64 started = m.captured(2).toULongLong();
+    if (started == 0 ? IsProcessAlive(pid) : IsProcessRunning(pid, started)) continue;
+    if (QDir(entry.absoluteFilePath()).removeRecursively()) removed << entry.absoluteFilePath();
+  }
+  return removed;
 }
 
 void SetReplaceStopForTesting(ReplaceStop stop) { stopHook() = std::move(stop); }

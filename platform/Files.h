@@ -33,6 +33,18 @@ QString SpecialFileKind(const QString& path);
 // file.", or the system's cause when the file cannot be opened ("Permission denied").
 bool OpenRegularFile(QFile& file, const QString& path, QString* why = nullptr);
 
+// A folder for work that must not outlive the program (a private copy of a file it reads):
+// the template of a QTemporaryDir in the system's temporary folder that names the process
+// making it, "kelvane-<purpose>-<process id>-<start time>-XXXXXX", so that a later start can
+// tell the folder of a program that was killed from one of a program still running.
+QString OwnedTempFolderTemplate(const QString& purpose);
+
+// Removes the folders named by OwnedTempFolderTemplate in the system's temporary folder whose
+// program no longer runs (it was killed before it could remove its own). A folder of a running
+// program stays, and so does whatever is not such a folder of this user's own (another user's,
+// a link). Returns the folders removed.
+QStringList RemoveAbandonedTempFolders();
+
 // Tests: called between the two steps of every replacement (the new file complete beside the
 // old one; the rename). Returning false stops the replacement there, as a kill would.
 using ReplaceStop = std::function<bool(const QString& from, const QString& to)>;

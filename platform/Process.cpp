@@ -93,16 +93,45 @@ qint64 StartDetached(const QString& program, const QStringList& arguments, Windo
   return pid;
 }
 
+namespace {
+
+// The fields of /proc/<pid>/stat after the program's name (which may hold blanks and
+// parentheses itself): the process's state first. Empty when it cannot be read.
+QList<QByteArray> statFields(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return {};
+  const QByteArray line = stat.readAll();
+  const int close = line.lastIndexOf(')');
+  if (close < 0 || close + 2 >= line.size()) return {};
+  return line.mid(close + 2).trimmed().split(' ');
+}
+
+}  // namespace
+
 bool IsProcessAlive(qint64 pid) {
   if (pid <= 0) return false;
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return true;  // no /proc: the signal test stands
-  const QByteArray line = stat.readAll();
-  const int close = line.lastIndexOf(')');
-  if (close < 0 || close + 2 >= line.size()) return true;
-  const char state = line.at(close + 2);
-  return state != 'Z' && state != 'X';
+  const QList<QByteArray> fields = statFields(pid);
+  if (fields.isEmpty()) return true;  // no /proc: the signal test stands
+  const QByteArray& state = fields.first();
+  return state != "Z" && state != "X";
+}
+
+quint64 ProcessStartTime(qint64 pid) {
+  if (pid <= 0) return 0;
+  // Field 22 of the line, the 20th after the name.
+  constexpr int kStartTime = 19;
+  const QList<QByteArray> fields = statFields(pid);
+  if (fields.size() <= kStartTime) return 0;
+  bool ok = false;
+  const quint64 ticks = fields.at(kStartTime).toULongLong(&ok);
+  return ok ? ticks : 0;
+}
+
+bool IsProcessRunning(qint64 pid, quint64 startTime) {
+  if (!IsProcessAlive(pid)) return false;
+  const quint64 now = ProcessStartTime(pid);
+  return now == 0 || now == startTime;
 }
 
 }  // namespace kelvane::platform

@@ -63,4 +63,14 @@ qint64 StartDetached(const QString& program, const QStringList& arguments = {},
 // True while the process exists and has not ended (a zombie has ended).
 bool IsProcessAlive(qint64 pid);
 
+// When the process started, in clock ticks after the machine started: with its process id it
+// names one process, as a process that takes over the id of an ended one starts later. 0 when
+// it cannot be told (no such process, no /proc).
+quint64 ProcessStartTime(qint64 pid);
+
+// Whether the process `pid` that started at `startTime` (ProcessStartTime) still runs. False
+// once it has ended, also when another process has taken over its id since. True while it
+// cannot be told otherwise (a live process whose start time cannot be read).
+bool IsProcessRunning(qint64 pid, quint64 startTime);
+
 }  // namespace kelvane::platform

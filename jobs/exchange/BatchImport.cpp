@@ -69,7 +69,7 @@ QList<BatchRow> ListBatchFolder(const QString& folder) {
   order.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(files.begin(), files.end(), order);
   // The files' private copies, made once each for the listing and the load, in one folder.
-  const auto copies = std::make_shared<QTemporaryDir>();
+  const auto copies = std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch")));
   for (const QString& name : files) {
     TransferFileInfo info;
     auto copy = std::make_shared<JobFileCopy>(inFolder(folder, name), copies);

@@ -576,7 +576,9 @@ class ReadableCopy {
   bool makeFolder(const QString& path) {
     if (shared_ && shared_->isValid()) return true;
     shared_.reset();
-    dir_.emplace();
+    // Named after this program, so that a later start removes it should the program be killed
+    // while the copy is in use.
+    dir_.emplace(platform::OwnedTempFolderTemplate(QStringLiteral("copy")));
     if (dir_->isValid()) return true;
     error_ = QStringLiteral("No temporary folder is available to read %1.").arg(path);
     return false;

@@ -13,6 +13,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Worker.h"
 
 namespace kelvane::upload {
@@ -331,7 +332,7 @@ UploadOutcome JobUpload::Send(Session& s) {
   }
 
   // A fresh folder for every attempt: what an earlier attempt left can never be sent.
-  QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kelvane-upload-XXXXXX"));
+  QTemporaryDir work(platform::OwnedTempFolderTemplate(QStringLiteral("upload")));
   if (!work.isValid()) {
     MsgBox(QStringLiteral("No temporary folder could be made for the job file: %1").arg(work.errorString()),
            Buttons::OK, Icon::Exclamation, kTitle);

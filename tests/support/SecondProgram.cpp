@@ -84,6 +84,12 @@ SecondProgram::SecondProgram(const QString& role, const QStringList& arguments) 
   process_.waitForStarted();
 }
 
+void SecondProgram::kill() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished(-1);
+}
+
 SecondProgram::~SecondProgram() {
   if (process_.state() == QProcess::NotRunning) return;
   process_.kill();

@@ -60,6 +60,8 @@ class SecondProgram {
   QString errors();
   // The role's process id (0 when it is not running).
   qint64 processId() const { return process_.processId(); }
+  // Kills the role (SIGKILL, as a crash or a kill -9 ends a program) and waits until it has ended.
+  void kill();
 
  private:
   QProcess process_;

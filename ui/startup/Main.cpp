@@ -10,6 +10,7 @@
 #include "core/startup/Startup.h"
 #include "platform/Automation.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "ui/startup/SplashWindow.h"
 #include "ui/window/Colors.h"
@@ -23,6 +24,9 @@ int Main(const StartupSteps& steps) {
     platform::MsgBox(problem, platform::Buttons::OK, platform::Icon::Critical);
     return 2;
   }
+  // Private copies that a program killed part-way left behind (a job file's copy can be as big
+  // as the file) would otherwise stay in the temporary folder for good.
+  platform::RemoveAbandonedTempFolders();
   InstallDefaultReportColors();
   if (!LocateDatabase()) return 1;
 

@@ -1,0 +1,191 @@
+// A job file is read through a private copy in the temporary folder, which can be as big as the
+// file. A program killed during a load cannot remove its copy: the next start of daily does,
+// and never the copy of a program that still runs (a second daily loading a file meanwhile).
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <memory>
+
+#include "core/settings/Settings.h"
+#include "jobs/exchange/TransferFile.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Process.h"
+#include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/SecondProgram.h"
+
+using namespace kelvane;
+using namespace kelvane::exchange;
+using kelvane::test::ExchangeFixture;
+
+namespace {
+
+// The overwrite question of a load, put to the test: the role says "asking" and answers as the
+// test tells it, while the load holds its copy of the file.
+class AskingTheTest : public platform::MessagePresenter {
+ public:
+  platform::Answer show(const QString&, platform::Buttons buttons, platform::Icon, const QString&, int,
+                        QObject*) override {
+    if (buttons != platform::Buttons::YesNo) return platform::Answer::OK;
+    test::SecondProgramSays("asking");
+    return test::SecondProgramWaitsFor("yes") ? platform::Answer::Yes : platform::Answer::No;
+  }
+  void beep() override {}
+};
+
+}  // namespace
+
+// Loads the job file arguments[0] into the job database arguments[1], as the load command does.
+KELVANE_SECOND_PROGRAM_ROLE(LoadsAJobFile) {
+  qunsetenv("KELVANE_MESSAGE_LOG");
+  platform::Dialogs::resetFromEnvironment();
+  platform::InstallMessagePresenter(std::make_unique<AskingTheTest>());
+  session().context.JobDatabasePath = arguments.value(1);
+  const TransferResult r = CopyJobData(arguments.value(0), arguments.value(1), false);
+  test::SecondProgramSays(r.done ? "loaded" : "not loaded");
+  return 0;
+}
+
+namespace {
+
+class AbandonedCopiesTest : public ExchangeFixture {
+ protected:
+  // A job file of KILL, and the job stored with a day more than the file holds, so that a load
+  // asks before it overwrites.
+  QString jobFile() {
+    AddJob(jobDb(), "KILL", 1, 2);
+    session().context.CurrentJobID = "KILL";
+    const QString file = folders_.root() + "/KILL.mdb";
+    EXPECT_TRUE(CopyJobData(jobDb_, file, true).done);
+    db::Exec(jobDb(), "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KILL', '2014-03-03')");
+    db::Close(file);
+    db::Close(jobDb_);
+    return file;
+  }
+
+  // The copy folders of the process in the temporary folder.
+  static QStringList copiesOf(qint64 pid) {
+    return QDir(QDir::tempPath())
+        .entryList({QStringLiteral("kelvane-copy-%1-*").arg(pid)}, QDir::Dirs | QDir::NoDotAndDotDot);
+  }
+  static QString temp(const QString& name) { return QDir::tempPath() + QLatin1Char('/') + name; }
+};
+
+}  // namespace
+
+TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheCopyOfAProgramKilledDuringALoad) {
+  const QString file = jobFile();
+  test::SecondProgram killed("LoadsAJobFile", {file, jobDb_});
+  ASSERT_TRUE(killed.waitFor("asking")) << killed.errors().toStdString();
+  test::SecondProgram running("LoadsAJobFile", {file, jobDb_});
+  ASSERT_TRUE(running.waitFor("asking")) << running.errors().toStdString();
+  const qint64 killedPid = killed.processId(), runningPid = running.processId();
+  ASSERT_EQ(copiesOf(killedPid).size(), 1);
+  ASSERT_EQ(copiesOf(runningPid).size(), 1);
+  const QString killedCopy = temp(copiesOf(killedPid).first());
+  EXPECT_TRUE(QFileInfo::exists(killedCopy + "/copy.mdb"));
+
+  killed.kill();
+  EXPECT_FALSE(platform::IsProcessAlive(killedPid));
+  EXPECT_TRUE(QFileInfo::exists(killedCopy + "/copy.mdb")) << "a killed program removes nothing";
+
+  // daily starts (and is closed at once).
+  QProcess daily;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("KELVANE_MESSAGE_LOG", folders_.root() + "/daily-messages.log");
+  env.insert("KELVANE_QUIT_AFTER_MS", "0");
+  daily.setProcessEnvironment(env);
+  WriteINI(kSettingsFile, "DATABASE", "LOCATION", jobDb_);
+  daily.start(test::BuiltProgram("daily"), {});
+  ASSERT_TRUE(daily.waitForFinished(120000));
+  EXPECT_EQ(daily.exitStatus(), QProcess::NormalExit);
+
+  EXPECT_FALSE(QFileInfo::exists(killedCopy)) << "the killed program's copy is gone";
+  ASSERT_EQ(copiesOf(runningPid).size(), 1) << "the copy of the program still loading stays";
+
+  // The other program's load goes on from its copy.
+  running.tell("yes");
+  EXPECT_TRUE(running.waitFor("loaded")) << running.errors().toStdString();
+  EXPECT_EQ(running.finish(), 0);
+  EXPECT_TRUE(copiesOf(runningPid).isEmpty()) << "a program that ends removes its own";
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "KILL"), 2);
+}
+
+// Which folders of the temporary folder the start removes: those whose program has ended, told
+// by the process id and the start time the name carries, so that a later process that took
+// over the id does not keep a dead program's folder, nor is a running program's ever removed.
+TEST_F(AbandonedCopiesTest, OnlyFoldersOfEndedProgramsOfThisUserAreRemoved) {
+  const qint64 self = ::getpid();
+  const quint64 started = platform::ProcessStartTime(self);
+  ASSERT_GT(started, 0u);
+  QProcess ended;
+  ended.start("/bin/true", {});
+  ASSERT_TRUE(ended.waitForFinished());
+  const qint64 gone = ended.processId();
+  ASSERT_FALSE(platform::IsProcessAlive(gone));
+
+  struct Case {
+    QString name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {QStringLiteral("kelvane-copy-%1-%2-aB3xYz").arg(self).arg(started), false},     // this program's own
+      {QStringLiteral("kelvane-upload-%1-%2-aB3xYz").arg(self).arg(started), false},   // its own, another purpose
+      {QStringLiteral("kelvane-copy-%1-%2-aB3xYz").arg(self).arg(started + 1), true},  // id taken over since
+      {QStringLiteral("kelvane-copy-%1-%2-Qw9Er7").arg(gone).arg(started), true},      // ended
+      {QStringLiteral("kelvane-copy-%1-0-Qw9Er7").arg(gone), true},                    // ended, start unknown
+      {QStringLiteral("kelvane-copy-%1-0-Zx8Cv6").arg(self), false},                   // alive, start unknown
+      {QStringLiteral("kelvane-copy-%1-%2-short").arg(gone).arg(started), false},      // not such a name
+      {QStringLiteral("kelvane-test-%1").arg(gone), false},                            // another folder of ours
+      {QStringLiteral("Kelvane-copy-%1-%2-aB3xYz").arg(gone).arg(started), false},     // nor this
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QDir().mkpath(temp(c.name) + "/inner"));
+    test::WriteAll(temp(c.name) + "/inner/copy.mdb", "copy");
+  }
+  // A link named like an ended program's folder, to a folder of someone else's: neither is touched.
+  const QString elsewhere = folders_.root() + "/elsewhere";
+  QDir().mkpath(elsewhere);
+  test::WriteAll(elsewhere + "/keep.txt", "keep");
+  const QString link = temp(QStringLiteral("kelvane-copy-%1-%2-Lk5Lk5").arg(gone).arg(started));
+  ASSERT_TRUE(QFile::link(elsewhere, link));
+
+  QStringList expected;
+  for (const Case& c : cases)
+    if (c.removed) expected << temp(c.name);
+  QStringList removed = platform::RemoveAbandonedTempFolders();
+  removed.sort();
+  expected.sort();
+  EXPECT_EQ(removed, expected);
+  for (const Case& c : cases) EXPECT_EQ(QFileInfo::exists(temp(c.name)), !c.removed) << c.name.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(elsewhere + "/keep.txt"));
+  for (const Case& c : cases) QDir(temp(c.name)).removeRecursively();
+  QFile::remove(link);
+}
+
+TEST_F(AbandonedCopiesTest, AStartTimeNamesOneProcess) {
+  const qint64 self = ::getpid();
+  const quint64 started = platform::ProcessStartTime(self);
+  ASSERT_GT(started, 0u);
+  EXPECT_TRUE(platform::IsProcessRunning(self, started));
+  EXPECT_FALSE(platform::IsProcessRunning(self, started + 1));
+  EXPECT_EQ(platform::ProcessStartTime(0), 0u);
+  EXPECT_FALSE(platform::IsProcessRunning(0x3FFFFFFF, started));
+  // A child started after this program started later.
+  QProcess child;
+  child.start("/bin/sleep", {"30"});
+  ASSERT_TRUE(child.waitForStarted());
+  EXPECT_GE(platform::ProcessStartTime(child.processId()), started);
+  const qint64 pid = child.processId();
+  const quint64 childStart = platform::ProcessStartTime(pid);
+  EXPECT_TRUE(platform::IsProcessRunning(pid, childStart));
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished());
+  EXPECT_FALSE(platform::IsProcessRunning(pid, childStart));
+}
