@@ -539,15 +539,23 @@ void JobWindow::connectCommands() {
   connect(saveJobFileAction_, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
   connect(sendJobAction_, &QAction::triggered, this,
           [this] { runModalChild([this] { openers::uploadWindow(this); }); });
-  connect(loadJobFileAction_, &QAction::triggered, this, [this] { exchange::GetJobFile(this); });
+  connect(loadJobFileAction_, &QAction::triggered, this, [this] {
+    const HeldClose::Command load(held_);
+    exchange::GetJobFile(this);
+  });
   connect(backupAction_, &QAction::triggered, this, [this] { backup(); });
-  connect(restoreAction_, &QAction::triggered, this, [this] { restore(); });
+  connect(restoreAction_, &QAction::triggered, this, [this] {
+    const HeldClose::Command load(held_);
+    restore();
+  });
   connect(repairAtStartAction_, &QAction::triggered, this, [this] {
     // The action has flipped its mark already; the rule flips from the state before.
     repairAtStartAction_->setChecked(ToggleRepairFlag(!repairAtStartAction_->isChecked()));
   });
   connect(companyLogosAction_, &QAction::triggered, this, [this] { setLogo(); });
   connect(exitAction_, &QAction::triggered, this, [this] {
+    // Asked while a load waits in one of its questions: the program ends once the load is done.
+    if (held_.hold([this] { exitAction_->trigger(); })) return;
     // Exit ends the program at once: the start window does not come back.
     auto end = endProgram;
     auto start = std::move(showStartWindow);
@@ -790,6 +798,10 @@ void JobWindow::showEvent(QShowEvent* event) {
 }
 
 void JobWindow::closeEvent(QCloseEvent* event) {
+  if (held_.hold([this] { close(); })) {
+    event->ignore();
+    return;
+  }
   if (Form_Unload()) event->accept();
   else event->ignore();
 }

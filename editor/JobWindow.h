@@ -38,6 +38,7 @@
 
 #include "core/companions/Companions.h"
 #include "editor/JobData.h"
+#include "ui/window/HeldClose.h"
 
 class QAction;
 class QLabel;
@@ -256,6 +257,9 @@ class JobWindow : public QMainWindow {
   void showJobCosts();
   // The last screen update left the job's cost lines unread: the page was not shown.
   bool jobCostsStale_ = false;
+  // The loads into the job database: an Exit or a close asked while one waits in a question
+  // ends the program after it.
+  HeldClose held_;
 };
 
 }  // namespace kelvane::editor

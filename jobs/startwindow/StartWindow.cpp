@@ -332,6 +332,7 @@ void StartWindow::connectCommands() {
 
   // The job transfer file, the batch import and the database commands.
   connect(loadJobFileAction_, &QAction::triggered, this, [this] {
+    const HeldClose::Command load(held_);
     if (!exchange::GetJobFile(this)) return;
     tree_->FILLTREE();
     tree_->SelectJobNode(session().context.CurrentJobID);
@@ -345,6 +346,7 @@ void StartWindow::connectCommands() {
   connect(saveJobButton_, &QPushButton::clicked, this, [this] { exchange::SaveJobFile(this); });
   connect(backupAction_, &QAction::triggered, this, [this] { exchange::BackupJobDatabase(true, this); });
   connect(restoreAction_, &QAction::triggered, this, [this] {
+    const HeldClose::Command restore(held_);
     if (exchange::RestoreJobDatabase(this)) tree_->FILLTREE();
   });
   connect(defaultDatabaseAction_, &QAction::triggered, this, [this] {
@@ -521,6 +523,11 @@ void StartWindow::showEvent(QShowEvent* event) {
 }
 
 void StartWindow::closeEvent(QCloseEvent* event) {
+  // Asked while a load waits in one of its questions: the window closes once the load is done.
+  if (held_.hold([this] { close(); })) {
+    event->ignore();
+    return;
+  }
   Form_Unload();
   event->accept();
 }

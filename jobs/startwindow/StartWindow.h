@@ -17,6 +17,7 @@
 #include "jobs/startwindow/StartWindowRules.h"
 #include "jobs/startwindow/TreeMenu.h"
 #include "ui/companions/CompanionWindows.h"
+#include "ui/window/HeldClose.h"
 
 class QAction;
 class QComboBox;
@@ -186,6 +187,9 @@ class StartWindow : public QMainWindow {
   // job window closed): the units (units::UnitSets()) are the open job's then, and no activation of
   // this window may reset them.
   bool jobWindowOpen_ = false;
+  // The loads into the job database: an Exit or a close asked while one waits in a question
+  // ends the program after it.
+  HeldClose held_;
 };
 
 }  // namespace kelvane::jobs
