@@ -84,6 +84,8 @@ const std::vector<MudGroup>& Groups() {
 
 QString BoxText(const QLineEdit* e) { return e ? e->text() : QString(); }
 
+const QString kRopFormat = QStringLiteral("#.00");
+
 }  // namespace
 
 QString CalcPressDiff(const QString& offBottom, const QString& onBottom) {
@@ -173,8 +175,11 @@ void MudDataSheet::build() {
       auto* e = new QLineEdit(frame);
       e->setObjectName(QStringLiteral("txtFields_") + field);
       e->setReadOnly(f.readOnly);
-      if (field == QLatin1String("ROP")) e->setEnabled(false);
-      binder_->bind(e, field);
+      const bool rop = field == QLatin1String("ROP");
+      if (rop) e->setEnabled(false);
+      // The rate is computed and stored at a single's precision: shown again from the row
+      // (after an edit of another box), it keeps the format it is computed into.
+      binder_->bind(e, field, rop ? kRopFormat : QString());
       SelectAllOnFocus(e);
       boxes_.insert(field.toLower(), e);
       grid->addWidget(e, r, 1);
@@ -250,7 +255,7 @@ void MudDataSheet::Recalculate() {
   const float hours = GetDeltaTime(fromTime_, endTime_);
   timeInterval_->setText(Format(hours, QStringLiteral("#.00")));
   // At zero hours the ROP box keeps its value.
-  if (hours != 0) box(QStringLiteral("ROP"))->setText(Format((Val(end) - Val(start)) / hours, QStringLiteral("#.00")));
+  if (hours != 0) box(QStringLiteral("ROP"))->setText(Format((Val(end) - Val(start)) / hours, kRopFormat));
 }
 
 QString MudDataSheet::depthInterval() const { return depthInterval_->text(); }

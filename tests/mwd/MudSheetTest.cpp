@@ -80,6 +80,31 @@ TEST_F(MudSheet, CopyThenOkNoWritesNothingAndUpdateWritesTheActivityRow) {
   EXPECT_EQ(scalar("SELECT count(*) FROM tbljobdateitems").toInt(), 2);
 }
 
+// A stored rate of penetration carries the noise of its single-precision computation. The ROP
+// box shows it at its own format when the sheet opens and still after another box was typed
+// into and left (which shows the row's values again).
+TEST_F(MudSheet, TheRopBoxKeepsItsFormatWhenATypedBoxIsLeft) {
+  activity("2026-03-02", "08:30", "11:30", "Drilling", 190, 465, 2, 1);
+  sql("UPDATE tbljobdateitems SET ROP = ? WHERE [START TIME] = '08:30'", {double(275.0f / 3.0f)});
+  activityRows_.refresh();
+  activityRows_.moveLast();
+  mwd::MudDataSheet sheet(&activityRows_, "08:30", "11:30", previous_);
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  EXPECT_EQ(sheet.box("ROP")->text(), "91.67");
+  for (const char* field : {"WOB", "Yield Point", "End Depth"}) {
+    SCOPED_TRACE(field);
+    QLineEdit* typed = sheet.box(field);
+    typed->setFocus(Qt::MouseFocusReason);
+    typed->selectAll();
+    QTest::keyClicks(typed, "465");
+    QTest::keyClick(typed, Qt::Key_Tab);
+    ASSERT_FALSE(typed->hasFocus());
+    EXPECT_EQ(sheet.box("ROP")->text(), "91.67");
+  }
+  EXPECT_TRUE(platform::Dialogs::history().isEmpty());
+}
+
 TEST_F(MudSheet, NoReportDateWritesNothing) {
   session().context.CurrentReportDate = QDate();
   mwd::MudDataSheet sheet(&activityRows_, "08:00", "08:30", previous_);
