@@ -264,12 +264,13 @@ void JobWindow::placeDailyLogPages() {
   placePage(QStringLiteral("MeasurementUnitsPage"), units);
   // A unit change: the day's rows as the conversion left them and their rates of penetration,
   // then every caption and format that carries a unit (AdjustScreenLabels, which resets the
-  // activity grid's headers).
+  // activity grid's headers) and the weight panel, in the new units at once.
   units->unitsChanged = [this, activity] {
     activity->reloadDay();
     activity->CalcROPSforScreen();
     bhaPages_->info()->AdjustScreenLabels();
     bhaPages_->items()->SetBHAITEMCOLUMNS();
+    bhaPages_->items()->refreshWeight();
     toolList_->SetToolListColumns();
     activity->SetDailyGridHeaders();
   };

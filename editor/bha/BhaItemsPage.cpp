@@ -223,15 +223,7 @@ void BhaItemsPage::buildGrid() {
   };
   // A saved item changes the string's weight: the summary follows at once, from the stored
   // items (the fill itself is written at the next reload).
-  grid_->events.afterUpdate = [this] {
-    try {
-      const FillResult figures = FillFigures(database(), job_, bha_, drilling_.depth);
-      fill_.dryWeight = figures.dryWeight;
-    } catch (const db::DbError&) {
-      return;
-    }
-    updateWeightText();
-  };
+  grid_->events.afterUpdate = [this] { refreshWeight(); };
   grid_->events.afterColUpdate = [this](int column) {
     if (column == kOD || column == kID || column == kLength) recomputeWeight();
   };
@@ -435,6 +427,18 @@ void BhaItemsPage::updateCaptions() {
   }
   bhaLabel_->setText(QStringLiteral("BHA #: ") + Str(bha_) + QStringLiteral(" of ") + QString::number(numbers.size()));
   descriptionLabel_->setText(description);
+  updateWeightText();
+}
+
+void BhaItemsPage::refreshWeight() {
+  if (path_.isEmpty()) return;
+  try {
+    const QSqlDatabase db = database();
+    if (const auto state = LastDrillingRowOfBHA(db, job_, bha_)) drilling_ = *state;
+    fill_.dryWeight = FillFigures(db, job_, bha_, drilling_.depth).dryWeight;
+  } catch (const db::DbError&) {
+    return;
+  }
   updateWeightText();
 }
 

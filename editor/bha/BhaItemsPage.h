@@ -63,6 +63,9 @@ class BhaItemsPage : public QWidget {
   // window's status panel shows it; weightChanged tells it).
   QString weightText() const { return weightText_; }
   const FillResult& fill() const { return fill_; }
+  // The weight text worked out again from the stored items and the BHA's last drilling row,
+  // in the job's units as they are now; the grid is not reloaded.
+  void refreshWeight();
   // Whether an item's OD or ID could not be read since the last asking; the asking clears it
   // (the job window tells the user once).
   bool takeBadDiameter() { return std::exchange(badDiameter_, false); }

@@ -4,7 +4,9 @@
 // offsets included, on the day the activity grid shows and on every other day; and a typed
 // row is saved with its conversion or not at all.
 
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 
 #include "core/units/UnitSet.h"
@@ -225,6 +227,52 @@ TEST_F(UnitChangesTest, UpdateTablesStoresAUnitNameThatSaysTheTypedConversion) {
   grid::DataGrid* units = unitGrid(w);
   ASSERT_TRUE(pick(*units, 0, 1, QStringLiteral("Meters")));
   EXPECT_EQ(value("SELECT Unit FROM tbljobunits WHERE [JOB ID] = 'M-1'").toString(), "Meters");
+}
+
+// A change of the weight unit shows in the weight panel of the status bar at once, from any
+// page: its weights in the new unit with its label, without turning to BHA ITEMS first.
+TEST_F(UnitChangesTest, TheWeightPanelFollowsAWeightUnitChangeAtOnce) {
+  db::Exec(db(),
+           "INSERT INTO TBKMEASUREMENTUNITS (Measurement, Unit, Conversion, [Unit Description], System) VALUES "
+           "('WEIGHT', 'Pounds', '1', 'lbf', 'ENGLISH'), ('WEIGHT', 'Kilograms', '0.4536', 'kg', 'SII')");
+  db::Exec(db(),
+           "INSERT INTO tbljobunits ([JOB ID], Measurement, Unit, Conversion, [Unit Label]) VALUES "
+           "('M-1', 'WEIGHT', 'Pounds', '1', 'lbf')");
+  db::Exec(db(),
+           "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], ODFrac, IDFrac, "
+           "Length, [Dry Weight]) VALUES ('M-1', 1, 1, 'Motors', 'PDM', '6 3/4', '', 30, 4000)");
+  JobWindow* w = openOnUnits();
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  auto* panel = w->findChild<QLabel*>("StatusBar1Panel4");
+  ASSERT_NE(panel, nullptr);
+  // The dry weight the panel gives, and the unit and tons it says.
+  static const QRegularExpression shown(
+      QStringLiteral("^Dry Wt / Wet Wt: (\\d+) / \\d+ (\\S+) -> [\\d.]+ / [\\d.]+ (.*) w/ "));
+  const auto dryWeight = [&] { return shown.match(panel->text()).captured(1).toDouble(); };
+  const auto unit = [&] { return shown.match(panel->text()).captured(2); };
+  const auto tons = [&] { return shown.match(panel->text()).captured(3); };
+  const auto stored = [this] {
+    return value("SELECT [Dry Weight] FROM tblBHAitems WHERE [Job no ID] = 'M-1'").toDouble();
+  };
+  const double pounds = stored();
+  ASSERT_GT(pounds, 0);
+  EXPECT_NEAR(dryWeight(), pounds, 1) << panel->text().toStdString();
+  EXPECT_EQ(unit(), "lbf") << panel->text().toStdString();
+  EXPECT_EQ(tons(), "Tons") << panel->text().toStdString();
+  grid::DataGrid* units = unitGrid(w);
+  ASSERT_NE(units, nullptr);
+  int weightRow = -1;
+  for (int r = 0; r < units->recordCount(); ++r)
+    if (units->cellAt(r, 0).toString().compare("WEIGHT", Qt::CaseInsensitive) == 0) weightRow = r;
+  ASSERT_GE(weightRow, 0);
+
+  ASSERT_TRUE(pick(*units, weightRow, 1, QStringLiteral("Kilograms")));
+
+  EXPECT_NEAR(stored(), pounds * 0.4536, 0.01) << "the stored weight follows";
+  EXPECT_NEAR(dryWeight(), pounds * 0.4536, 1) << panel->text().toStdString();
+  EXPECT_EQ(unit(), "kg") << panel->text().toStdString();
+  EXPECT_EQ(tons(), "Metric Tons") << panel->text().toStdString();
+  EXPECT_EQ(w->tabs(JobWindow::MainTabs)->currentIndex(), int(JobWindow::JobInfo)) << "still on the units page";
 }
 
 }  // namespace
