@@ -392,6 +392,13 @@ void DataGrid::setCaptionColors(const QColor& text, const QColor& background) {
 
 void DataGrid::setCaptionVisible(bool visible) { caption_->setVisible(visible); }
 
+QString DataGrid::shownCaption(int column) const {
+  const Column* c = this->column(column);
+  if (!c) return {};
+  auto* header = qobject_cast<const GroupHeader*>(view_->horizontalHeader());
+  return header ? header->shownCaption(column) : CaptionForDisplay(c->caption());
+}
+
 void DataGrid::setHeaderLines(int lines) {
   headerLines_ = qMax(1, lines);
   view_->horizontalHeader()->updateGeometry();

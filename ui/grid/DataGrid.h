@@ -116,6 +116,9 @@ class DataGrid : public QFrame, public OpenEditOwner {
   void setCaptionVisible(bool visible);
   void setHeaderLines(int lines);
   int headerLines() const { return headerLines_; }
+  // A column's caption as its heading shows it now: a caption wider than the column is broken
+  // between words over the header's lines.
+  QString shownCaption(int column) const;
   void setFontSize(int points);
   void setRowHeightTwips(int twips);
   int rowHeightTwips() const;

@@ -218,10 +218,38 @@ QSize GroupHeader::sizeHint() const {
   return s;
 }
 
+QStyleOptionHeaderV2 GroupHeader::sectionOption(int logicalIndex, const QRect& rect) const {
+  QStyleOptionHeaderV2 opt;
+  initStyleOption(&opt);
+  initStyleOptionForIndex(&opt, logicalIndex);
+  opt.rect = rect;
+  // Measured bold, as the style paints the current column's caption.
+  QFont bold = font();
+  bold.setBold(true);
+  const int width = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+  opt.text = WrapCaption(opt.text, QFontMetrics(bold), width, g_->headerLines());
+  return opt;
+}
+
+QString GroupHeader::shownCaption(int logicalIndex) const {
+  const Column* c = g_->column(logicalIndex);
+  const bool grouped = c && c->group() >= 0 && c->group() < g_->groupCount();
+  return sectionOption(logicalIndex, QRect(0, grouped ? bandHeight() : 0, sectionSize(logicalIndex),
+                                           qMax(1, height() - (grouped ? bandHeight() : 0))))
+      .text;
+}
+
 void GroupHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   const Column* c = g_->column(logicalIndex);
   const bool grouped = c && c->group() >= 0 && c->group() < g_->groupCount();
-  QHeaderView::paintSection(painter, grouped ? rect.adjusted(0, bandHeight(), 0, 0) : rect, logicalIndex);
+  const QRect r = grouped ? rect.adjusted(0, bandHeight(), 0, 0) : rect;
+  if (!r.isValid()) return;
+  const QStyleOptionHeaderV2 opt = sectionOption(logicalIndex, r);
+  // A section's own colours are painted from its corner, as the header does.
+  const QPointF origin = painter->brushOrigin();
+  painter->setBrushOrigin(r.topLeft());
+  style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+  painter->setBrushOrigin(origin);
 }
 
 void GroupHeader::paintEvent(QPaintEvent* event) {

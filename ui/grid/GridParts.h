@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -54,12 +55,17 @@ class GroupHeader : public QHeaderView {
   explicit GroupHeader(DataGrid* grid);
   QSize sizeHint() const override;
   int bandHeight() const;
+  // The caption of a section as it is painted at the section's width: a caption too wide for
+  // one line is broken between words over the header's lines.
+  QString shownCaption(int logicalIndex) const;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The style option a section is painted with, in `rect` (below the group band).
+  QStyleOptionHeaderV2 sectionOption(int logicalIndex, const QRect& rect) const;
   DataGrid* g_;
 };
 

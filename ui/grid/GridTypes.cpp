@@ -28,6 +28,33 @@ QString CaptionForDisplay(const QString& caption) {
   return c;
 }
 
+QString WrapCaption(const QString& caption, const QFontMetrics& metrics, int width, int lines) {
+  const QStringList own = CaptionForDisplay(caption).split(QLatin1Char('\n'));
+  qsizetype spare = lines - own.size();
+  QStringList shown;
+  for (const QString& line : own) {
+    if (spare <= 0 || metrics.horizontalAdvance(line) <= width) {
+      shown << line;
+      continue;
+    }
+    QStringList broken;
+    QString current;
+    for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+      if (current.isEmpty() || metrics.horizontalAdvance(longer) <= width || broken.size() >= spare) {
+        current = longer;
+      } else {
+        broken << current;
+        current = word;
+      }
+    }
+    broken << current;
+    spare -= broken.size() - 1;
+    shown << broken;
+  }
+  return shown.join(QLatin1Char('\n'));
+}
+
 KeyFilter KeyFilter::Keeping(std::function<bool(int keyAscii)> keep, const QString& message) {
   KeyFilter f;
   f.filter = [keep = std::move(keep)](int& key) {

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -17,6 +18,10 @@ int PixelsToTwips(int pixels, const QWidget* widget = nullptr);
 
 // Captions carry their line breaks as the system wrote them ("\r", "\r\n" or "\n").
 QString CaptionForDisplay(const QString& caption);
+// A caption as a heading of `lines` lines shows it in `width` pixels of `metrics`: its own
+// lines kept, and a line too wide for the heading broken between its words into the lines
+// left over. A single word wider than the heading stays whole.
+QString WrapCaption(const QString& caption, const QFontMetrics& metrics, int width, int lines);
 
 enum class ColumnStyle {
   Edit,        // a text cell

@@ -2,6 +2,7 @@
 // the spell check, driven through the job window offscreen.
 
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -307,6 +308,53 @@ TEST_F(CostsTest, CrossTableSumsDaysByGroupWithATotalsRow) {
   w->costPages()->toggleCrossTab();
   EXPECT_EQ(w->costPages()->crossButton()->text(), "Cross Query Summary");
   EXPECT_EQ(w->costPages()->jobTotal(), 4700);
+}
+
+// The cost grids' headings read whole at the job window's own size: a caption wider than its
+// column is broken between its words over the heading's two lines, never cut at its edges.
+TEST_F(CostsTest, CostGridHeadingsReadWholeAtTheWindowsSize) {
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const auto readWhole = [](grid::DataGrid* g) {
+    QHeaderView* header = g->view()->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int checked = 0;
+    for (int c = 0; c < g->columnCount(); ++c) {
+      if (header->isSectionHidden(c)) continue;
+      const QString caption = grid::CaptionForDisplay(g->column(c)->caption());
+      const QString shown = g->shownCaption(c);
+      SCOPED_TRACE(caption.toStdString());
+      EXPECT_EQ(shown.simplified(), caption.simplified()) << "every word of the caption is shown";
+      const QStringList lines = shown.split('\n');
+      EXPECT_LE(lines.size(), g->headerLines());
+      for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), header->sectionSize(c) - margins)
+            << "\"" << line.toStdString() << "\" is cut at the edges of its column";
+      ++checked;
+    }
+    EXPECT_GT(checked, 5);
+  };
+  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+  w->turnTo(JobWindow::DailyTabs, 3);
+  QApplication::processEvents();
+  {
+    SCOPED_TRACE("day costs");
+    readWhole(w->costPages()->dayGrid());
+  }
+  w->grab().save(screenshotFolder() + "/jobwindow-daycosts.png");
+  w->turnTo(JobWindow::MainTabs, JobWindow::JobInfo);
+  w->turnTo(JobWindow::JobTabs, 1);
+  QApplication::processEvents();
+  {
+    SCOPED_TRACE("job costs");
+    readWhole(w->costPages()->jobGrid());
+  }
+  w->grab().save(screenshotFolder() + "/jobwindow-jobcosts.png");
 }
 
 TEST_F(CostsTest, CostGridPrintsToPdfWithItsTitleAndPageNumber) {
