@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 #include "core/db/Database.h"
@@ -72,10 +73,12 @@ double BuoyancyFactorOf(double mudWeightJob, const units::UnitSet& u) {
 
 void ApplyDepthRule(HydraulicsItemTable& items, double depthJob, const units::UnitSet& u) {
   const int n = items.HydItemCount;
-  if (n < 1 || items.HydItemType[n] != kHydPipe) return;
+  // Without a depth the hole is not known yet: the pipe keeps the length it has.
+  if (n < 1 || items.HydItemType[n] != kHydPipe || depthJob <= 0) return;
   double others = 0;
   for (int k = 1; k < n; ++k) others += items.HydItemLength[k];
-  items.HydItemLength[n] = static_cast<float>(ToOilfield(depthJob, u, Quantity::LENGTH) - others);
+  // A hole shallower than the items below the pipe leaves none of the pipe in it.
+  items.HydItemLength[n] = static_cast<float>(std::max(0.0, ToOilfield(depthJob, u, Quantity::LENGTH) - others));
 }
 
 void CasingTableToOilfield(std::array<CasingPoint, kCasingPoints>& table, const units::UnitSet& u) {

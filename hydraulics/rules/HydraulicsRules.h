@@ -66,7 +66,7 @@ bool RunSolveMode(HydraulicsEngine& engine);
 double BuoyancyFactorOf(double mudWeightJob, const units::UnitSet& u);
 
 // The last item, when it is drill pipe, reaches the surface: its length becomes the depth
-// less the other items' lengths.
+// less the other items' lengths, never below 0. Without a depth (0 or less) it keeps its length.
 void ApplyDepthRule(HydraulicsItemTable& items, double depthJob, const units::UnitSet& u);
 
 // The casing table as the casing rows give it (job units) turned into oilfield units: OD and

@@ -465,6 +465,31 @@ TEST_F(HydraulicsWindowTest, ANewBHAGetsItsRowsAndAskForTheDepth) {
   EXPECT_EQ(scalar(QStringLiteral("SELECT [Depth] FROM [tblbhahydinputs]")).toDouble(), 10000);
 }
 
+// The collars on top of a new BHA reach the surface, so a depth sets their length. Until a
+// depth is entered the hole is not known: they keep their own 270 ft, never the other items'
+// 60.65 ft below zero. A hole shallower than the items below them leaves none of them.
+TEST_F(HydraulicsWindowTest, TheTopPipeKeepsItsLengthUntilAHoleDepthIsEntered) {
+  sql(QStringLiteral("DELETE FROM [tblbhahydinputs]"));
+  sql(QStringLiteral("DELETE FROM [tblBHAitems]"));
+  addItem(1, "Bits", "PDC bit", "8 1/2", "", 1.15, 120);
+  addItem(2, "Motors", "Mud motor", "6 3/4", "", 29.5, 2500);
+  addItem(3, "MWD", "MWD collar", "6 3/4", "", 30, 2800);
+  addItem(4, "DC", "Drill collars", "6 1/2", "2 13/16", 270, 8900);
+  HydraulicsWindow w;
+  grid::DataGrid* g = w.bhaGrid();
+  ASSERT_EQ(g->recordCount(), 4);
+  EXPECT_EQ(g->cellTextAt(3, 3), QStringLiteral("270.00"));
+  const struct {
+    const char* depth;
+    const char* length;
+  } cases[] = {{"5000", "4939.35"}, {"40", "0.00"}, {"1000", "939.35"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    w.enterField(field::Depth, QString::fromLatin1(c.depth));
+    EXPECT_EQ(g->cellTextAt(3, 3), QString::fromLatin1(c.length));
+  }
+}
+
 TEST_F(HydraulicsWindowTest, ASaveThatFailsIsShownAndTheWindowStaysOpen) {
   HydraulicsWindow w;
   w.show();
