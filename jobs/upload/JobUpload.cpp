@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "core/db/Database.h"
 #include "core/settings/Settings.h"
@@ -116,6 +120,8 @@ bool IsLoginCommand(const QString& command) {
 }
 
 }  // namespace
+
+QString UploadFileName(const QString& jobId) { return QStringLiteral("UPLOAD_") + jobId; }
 
 bool IsPlainFileName(const QString& jobId) {
   if (jobId.trimmed().isEmpty() || jobId.contains(QLatin1String(".."))) return false;
@@ -331,15 +337,18 @@ UploadOutcome JobUpload::Send(Session& s) {
     }
   }
 
-  // A fresh folder for every attempt: what an earlier attempt left can never be sent.
-  QTemporaryDir work(platform::OwnedTempFolderTemplate(QStringLiteral("upload")));
+  // The pair is made in a fresh folder beside the program folder's files, so that what an
+  // earlier attempt left can never be sent and a failure leaves the last pair as it was; made
+  // whole, it takes the place of the last pair there.
+  QTemporaryDir work(AppPathFile(QString()) + QStringLiteral(".upload-XXXXXX"));
   if (!work.isValid()) {
     MsgBox(QStringLiteral("No temporary folder could be made for the job file: %1").arg(work.errorString()),
            Buttons::OK, Icon::Exclamation, kTitle);
     return UploadOutcome::NotWritten;
   }
-  const QString mdb = work.filePath(jobId + QStringLiteral(".mdb"));
-  const QString zip = work.filePath(jobId + QStringLiteral(".zip"));
+  const QString name = UploadFileName(jobId);
+  const QString mdb = work.filePath(name + QStringLiteral(".mdb"));
+  const QString zip = work.filePath(name + QStringLiteral(".zip"));
   const exchange::TransferResult written = exchange::CopyJobData(s.context.JobDatabasePath, mdb, true, s);
   db::Close(mdb);
   if (!written.done) return UploadOutcome::NotWritten;  // the copy has said why
@@ -351,8 +360,19 @@ UploadOutcome JobUpload::Send(Session& s) {
     MsgBox(error + QStringLiteral("\nThe job was not sent."), Buttons::OK, Icon::Exclamation, kTitle);
     return UploadOutcome::NotWritten;
   }
+  const QString keptMdb = AppPathFile(name + QStringLiteral(".mdb"));
+  const QString keptZip = AppPathFile(name + QStringLiteral(".zip"));
+  for (const auto& [made, kept] : {std::pair(mdb, keptMdb), std::pair(zip, keptZip)}) {
+    // rename() puts the new file in the old one's place in one step.
+    if (std::rename(QFile::encodeName(made).constData(), QFile::encodeName(kept).constData()) != 0) {
+      MsgBox(QStringLiteral("%1 could not be written: %2\nThe job was not sent.")
+                 .arg(kept, QString::fromLocal8Bit(std::strerror(errno))),
+             Buttons::OK, Icon::Exclamation, kTitle);
+      return UploadOutcome::NotWritten;
+    }
+  }
 
-  const TransferResult result = Put(*account, zip);
+  const TransferResult result = Put(*account, keptZip);
   if (result.outcome != UploadOutcome::Sent) {
     showFailure(result);
     return result.outcome;

@@ -1,7 +1,8 @@
 #pragma once
 // Sending the current job to the office's FTP server: the job is written as a job transfer
 // file into a fresh temporary folder, packed there into a zip archive (in-process, never a
-// shell command) and uploaded with libcurl over FTP with TLS (plain FTP only when the account
+// shell command); the two then take the place of the last upload's in the program folder,
+// where they stay, and the archive is uploaded with libcurl over FTP with TLS (plain FTP only when the account
 // says so), in passive mode. The transfer runs on a worker thread while the window keeps
 // serving its events (progress, byte count, Cancel). "File transfered!" is said only after
 // the server has confirmed the stored file; a failure on the way sends nothing that was left
@@ -20,6 +21,11 @@ namespace kelvane::upload {
 // Whether a job id can name a file as it stands: not empty, no folder separator, no "..",
 // none of the characters a file name cannot hold on the office's systems.
 bool IsPlainFileName(const QString& jobId);
+
+// The name of a job's upload file and archive in the program folder, without extension: the
+// job id after a fixed beginning, so that no job id names one of the program folder's own
+// files (the job database, the mail's data pack).
+QString UploadFileName(const QString& jobId);
 
 // Packs `file` into a new zip archive at `archive` under its own file name. Returns an empty
 // text, or why the archive could not be made (nothing is then left at `archive`).

@@ -287,32 +287,58 @@ TEST_F(Upload, ServerDroppingMidTransferOrCancelIsNeverSent) {
   }
 }
 
-// The whole command: the job written, packed and sent, with its messages.
-TEST_F(Upload, SendsTheCurrentJob) {
+// The job and company columns of the one job a job file holds.
+QStringList JobRowOf(const QString& path) {
+  QStringList row;
+  const QString name = QUuid::createUuid().toString();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setDatabaseName(path);
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec("SELECT [Job ID], Company FROM tblJOB"))
+        while (q.next()) row << q.value(0).toString() << q.value(1).toString();
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  return row;
+}
+
+// The whole command: the job written, packed and sent, with its messages. The job file and its
+// archive stay in the program folder, named from the job, and the next upload of the job puts
+// its own in their place.
+TEST_F(Upload, SendsTheCurrentJobAndKeepsItsFilesInTheProgramFolder) {
   AddJob(jobDb(), "J-17", 2, 2);
-  db::Exec(jobDb(), "UPDATE tblJOB SET DDCompany = 'Acme Directional' WHERE [Job ID] = 'J-17'");
+  db::Exec(jobDb(), "UPDATE tblJOB SET DDCompany = 'Acme Directional', Company = 'First Oil' WHERE [Job ID] = 'J-17'");
   session().context.CurrentJobID = "J-17";
   auto server = StartServer(true);
   WriteAccountFile("Acme Directional", *server);
+  const QString keptFile = AppPathFile("UPLOAD_J-17.mdb"), keptArchive = AppPathFile("UPLOAD_J-17.zip");
 
-  JobUpload upload;
-  ASSERT_EQ(upload.Send(), UploadOutcome::Sent) << Messages().join("\n").toStdString();
-  EXPECT_EQ(Messages(), QStringList{"File transfered!"});
-  const auto entries = ZipEntries(home_ + "/incoming/J-17.zip");
-  ASSERT_EQ(entries.keys(), QStringList{"J-17.mdb"});
-  const QString received = local_.filePath("received.mdb");
-  WriteAll(received, entries.first());
-  {
-    const QString name = QUuid::createUuid().toString();
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-    db.setDatabaseName(received);
-    ASSERT_TRUE(db.open());
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("SELECT [Job ID] FROM tblJOB"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), "J-17");
-    EXPECT_FALSE(q.next());
+  for (const char* company : {"First Oil", "Second Oil"}) {
+    SCOPED_TRACE(company);
+    db::Exec(jobDb(), "UPDATE tblJOB SET Company = ? WHERE [Job ID] = 'J-17'", {QString::fromLatin1(company)});
+    platform::Dialogs::clearHistory();
+    JobUpload upload;
+    ASSERT_EQ(upload.Send(), UploadOutcome::Sent) << Messages().join("\n").toStdString();
+    EXPECT_EQ(Messages(), QStringList{"File transfered!"});
+    const QString received = home_ + "/incoming/UPLOAD_J-17.zip";
+    const auto entries = ZipEntries(received);
+    ASSERT_EQ(entries.keys(), QStringList{"UPLOAD_J-17.mdb"});
+    const QString unpacked = local_.filePath("received.mdb");
+    QFile::remove(unpacked);
+    WriteAll(unpacked, entries.first());
+    EXPECT_EQ(JobRowOf(unpacked), (QStringList{"J-17", company}));
+
+    // Kept beside the program: the archive that was sent and the job file it holds.
+    ASSERT_TRUE(QFile::exists(keptArchive));
+    EXPECT_EQ(ReadAll(keptArchive), ReadAll(received));
+    EXPECT_EQ(JobRowOf(keptFile), (QStringList{"J-17", company}));
   }
+  // Nothing else is left in the program folder by the upload.
+  const QStringList left =
+      QDir(AppPathFile(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QString& entry : left) EXPECT_FALSE(entry.startsWith(".upload")) << entry.toStdString();
 }
 
 TEST_F(Upload, RefusesWhatCannotBeSent) {
@@ -444,7 +470,7 @@ TEST_F(Upload, WindowShowsProgressAndCancels) {
   EXPECT_TRUE(busySeen);
   EXPECT_TRUE(window.sendButton->isEnabled());
   EXPECT_FALSE(window.cmdCancel->isEnabled());
-  const qint64 size = QFileInfo(home_ + "/incoming/J-17.zip").size();
+  const qint64 size = QFileInfo(home_ + "/incoming/UPLOAD_J-17.zip").size();
   EXPECT_EQ(window.bytesLabel->text(), QLocale::c().toString(size) + " bytes sent");
   EXPECT_EQ(window.progressBar->value(), window.progressBar->maximum());
   EXPECT_TRUE(window.grab().save(test::ShotPath("FrmFTP.png")));
@@ -452,7 +478,7 @@ TEST_F(Upload, WindowShowsProgressAndCancels) {
   // Cancel pressed while the job goes: said so, nothing counts as sent.
   auto slow = StartServer(false, 2048);  // the small job file takes seconds: Cancel comes first
   WriteAccountFile("Acme Directional", *slow, true);
-  QFile::remove(home_ + "/incoming/J-17.zip");
+  QFile::remove(home_ + "/incoming/UPLOAD_J-17.zip");
   platform::Dialogs::clearHistory();
   QObject::connect(&window.upload(), &JobUpload::Progress, [&](qint64 sent) {
     if (sent > 0 && window.cmdCancel->isEnabled()) window.cmdCancel->click();
