@@ -1,5 +1,6 @@
 #include "mail/MailForms.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -63,7 +64,7 @@ void SendMailForm::Unload() {
 
 void SendMailForm::addLine(const QString& name, const QString& address) {
   ++recipientCounter_;
-  recipients_.append({name + QStringLiteral(" <") + address + QLatin1Char('>'), recipientCounter_});
+  recipients_.append({name + QStringLiteral(" <") + address + QLatin1Char('>'), recipientCounter_, std::nullopt});
   smtp_.Recipients.Add(name, address, KeyText(recipientCounter_));
 }
 
@@ -90,26 +91,42 @@ bool SendMailForm::AttachFile() {
       platform::GetOpenFileName(QStringLiteral("Attach File"), QStringLiteral("*.*"), QStringLiteral("All Files|*.*"));
   if (path.isEmpty()) return false;
   ++attachmentCounter_;
-  attachments_.append({path, attachmentCounter_});
+  attachments_.append({path, attachmentCounter_, std::nullopt});
   smtp_.mailMessage().Attachments.Add(path, KeyText(attachmentCounter_));
   emit changed();
   return true;
 }
 
 QString SendMailForm::JobFilePath(JobFile file) {
-  return AppPathFile(file == JobFile::JobData ? QStringLiteral("TROVIX.ZIP") : QStringLiteral("DAYSUM.HTM"));
+  const QString name = file == JobFile::JobData ? QStringLiteral("TROVIX.ZIP") : QStringLiteral("DAYSUM.HTM");
+  // The programs that make the two files spell their names their own way. Of several
+  // spellings the file written last is the one to send; on a tie the first name in code order
+  // (the upper-case spelling first).
+  const QDir folder(AppPathFile(QString()));
+  QString found;
+  QDateTime newest;
+  for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+    if (f.fileName().compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (found.isEmpty() || f.lastModified() > newest) {
+      found = folder.filePath(f.fileName());
+      newest = f.lastModified();
+    }
+  }
+  return found.isEmpty() ? AppPathFile(name) : found;
 }
 
 void SendMailForm::SetJobFile(JobFile file, bool ticked) {
   const QString path = JobFilePath(file);
   if (ticked) {
-    attachments_.append({path, 0});
+    attachments_.append({path, 0, file});
     smtp_.mailMessage().Attachments.Add(path, path);
   } else {
+    // The first line of that file: the box's own, or one chosen in the file dialog before it.
     for (qsizetype i = 0; i < attachments_.size(); ++i) {
-      if (attachments_.at(i).text == path) {
+      const Line line = attachments_.at(i);
+      if (line.text == path || line.jobFile == file) {
         attachments_.removeAt(i);
-        smtp_.mailMessage().Attachments.Remove(path);
+        smtp_.mailMessage().Attachments.Remove(line.text);
         break;
       }
     }
@@ -173,7 +190,12 @@ SendMailForm::Focus SendMailForm::Send() {
     emit changed();
   }
   smtp_.mailMessage().MessageText = message;
-  for (const Line& a : attachments_) smtp_.mailMessage().Attachments.Add(a.text, a.key == 0 ? a.text : KeyText(a.key));
+  for (const Line& a : attachments_) {
+    // A box's job file is looked for again now: it may have been made, or made anew under
+    // another spelling, since the box was ticked.
+    const QString file = a.jobFile ? JobFilePath(*a.jobFile) : a.text;
+    smtp_.mailMessage().Attachments.Add(file, a.key == 0 ? file : KeyText(a.key));
+  }
   components::Tornet* socket = smtp_.Socket();
   for (const Line& line : recipients_) {
     const QString name = socket->ParseString(line.text, QStringLiteral(" <"), 1);

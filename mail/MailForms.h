@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "mail/AddressBook.h"
 #include "mail/MailClients.h"
@@ -40,6 +41,7 @@ class SendMailForm : public QObject {
   struct Line {
     QString text;
     int key = 0;
+    std::optional<JobFile> jobFile;  // the file a job file box put on the list
   };
   const QList<Line>& recipients() const { return recipients_; }
   const QList<Line>& attachments() const { return attachments_; }
@@ -59,6 +61,8 @@ class SendMailForm : public QObject {
   bool AttachFile();
   // Ticking or clearing "Job Data" / "HTML Summary".
   void SetJobFile(JobFile file, bool ticked);
+  // The job file in the program folder, its name matched without regard to case (of several
+  // spellings the newest file); the system's spelling when there is none.
   static QString JobFilePath(JobFile file);
 
   // "&Send ": runs the checks in order; a failed one shows its message and says which field

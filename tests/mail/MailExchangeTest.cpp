@@ -9,12 +9,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -385,6 +388,99 @@ TEST(SendMail, EverySendCarriesTheAttachmentsTheWindowLists) {
     EXPECT_EQ(split.savedNames, QStringList{QStringLiteral("TROVIX.ZIP")});
     EXPECT_EQ(ReadAll(out.filePath(QStringLiteral("TROVIX.ZIP"))), pack);
   }
+}
+
+// "Job Data" in the send window: the data pack is found in the program folder whatever the
+// letter case of its name, whether it stood there when the box was ticked or was made after;
+// of several spellings the newest file goes.
+TEST(SendMail, TheJobDataPackGoesWhateverTheCaseOfItsName) {
+  test::IsolatedFolders folders;
+  folders.create();
+  QTemporaryDir spool;
+  for (const char* sub : {"tmp", "new", "cur"}) QDir(spool.path()).mkpath(QString::fromLatin1(sub));
+  const quint16 port = freePort();
+  Server server({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                 QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-c"),
+                 QStringLiteral("aiosmtpd.handlers.Mailbox"), spool.path()},
+                port);
+  ASSERT_TRUE(server.ready());
+  const QDir program(folders.program());
+  const auto clearPacks = [&program] {
+    for (const QString& f : program.entryList(QDir::Files))
+      if (f.compare(QLatin1String("TROVIX.ZIP"), Qt::CaseInsensitive) == 0) QFile::remove(program.filePath(f));
+  };
+  const auto writePack = [&program](const QString& name, const QByteArray& bytes, const QDateTime& modified) {
+    WriteAll(program.filePath(name), bytes);
+    QFile f(program.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+  };
+  // The names and bytes of the attachments of the mail the server received last.
+  const auto lastMail = [&spool] {
+    QDir in(spool.path() + QStringLiteral("/new"));
+    const QStringList mails = in.entryList(QDir::Files, QDir::Time);
+    QMap<QString, QByteArray> files;
+    if (mails.isEmpty()) return files;
+    QTemporaryDir out;
+    const MimeSplit split = SplitMimeText(ReadAll(in.filePath(mails.first())), out.path());
+    for (const QString& name : split.savedNames) files.insert(name, ReadAll(out.filePath(name)));
+    for (const QString& mail : mails) QFile::remove(in.filePath(mail));
+    return files;
+  };
+
+  answer({});
+  SendWindow send;
+  send.show();
+  send.txtMailHost->setText(server.address());
+  send.txtMyName->setText(QStringLiteral("Rig 12"));
+  send.txtMyAddress->setText(QStringLiteral("rig12@example.com"));
+  // The office as the recipient, a subject and a text, then "&Send ".
+  const auto sendNow = [&send] {
+    send.txtName->setText(QStringLiteral("Office"));
+    send.txtAddress->setText(QStringLiteral("office@example.com"));
+    send.btnAdd->click();
+    send.txtSubject->setText(QStringLiteral("Pack"));
+    send.txtMessage->setPlainText(QStringLiteral("Today's pack."));
+    answer({});
+    QTest::mouseClick(send.BtnSend, Qt::LeftButton);
+  };
+  const QDateTime now = QDateTime::currentDateTime();
+  struct Case {
+    const char* name;
+    bool madeAfterTheTick;
+  } cases[] = {{"Trovix.zip", false}, {"trovix.ZIP", true}, {"TROVIX.ZIP", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearPacks();
+    const QByteArray pack = QByteArray("pack spelled ") + c.name;
+    if (!c.madeAfterTheTick) writePack(QString::fromLatin1(c.name), pack, now);
+    QTest::mouseClick(send.jobData, Qt::LeftButton);
+    ASSERT_TRUE(send.jobData->isChecked());
+    if (c.madeAfterTheTick) writePack(QString::fromLatin1(c.name), pack, now);
+    sendNow();
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, QByteArray> sent = lastMail();
+    EXPECT_EQ(sent.keys(), QStringList{QString::fromLatin1(c.name)});
+    EXPECT_EQ(sent.value(QString::fromLatin1(c.name)), pack);
+    QTest::mouseClick(send.jobData, Qt::LeftButton);
+    EXPECT_EQ(send.lbattachments->count(), 0) << "clearing the box takes the pack off the list";
+  }
+
+  // Two spellings: the newer file goes, whichever spelling it has.
+  for (const bool upperIsNewer : {false, true}) {
+    SCOPED_TRACE(upperIsNewer ? "TROVIX.ZIP newer" : "Trovix.zip newer");
+    clearPacks();
+    writePack(QStringLiteral("TROVIX.ZIP"), "upper", upperIsNewer ? now : now.addSecs(-3600));
+    writePack(QStringLiteral("Trovix.zip"), "mixed", upperIsNewer ? now.addSecs(-3600) : now);
+    QTest::mouseClick(send.jobData, Qt::LeftButton);
+    sendNow();
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, QByteArray> sent = lastMail();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first(), upperIsNewer ? QByteArray("upper") : QByteArray("mixed"));
+    QTest::mouseClick(send.jobData, Qt::LeftButton);
+  }
+  send.reject();
 }
 
 namespace {
