@@ -356,6 +356,9 @@ void DailyReportLayout2::ReportStart() {
   SessionContext& c = s.context;
   const units::UnitSet& u = units::UnitSets()[1];
   StartOrientation(Orientation::Portrait, true);
+  // The frame from the first page on: a title block that runs to a second page (a long tool
+  // list) lays out its pages before the page header is ever printed.
+  SetPageFrame();
   get<Label>(QStringLiteral("Label157")).text = QStringLiteral("Liner ") + u.UnitName(Quantity::ID);
   get<Label>(QStringLiteral("Label158")).text = QStringLiteral("Stroke ") + u.UnitName(Quantity::ID);
   const QSqlDatabase db = JobDatabase();
