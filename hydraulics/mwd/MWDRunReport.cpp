@@ -117,7 +117,9 @@ MWDRunReport::MWDRunReport(const QString& name, bool failure, const QVariantMap&
                           {"txtOil", "Oil %:"}};
   i = 0;
   for (const auto& m : mud) {
-    pair(rh, QString::fromLatin1(m[0]), QString::fromUtf8(m[1]), (i % 5) * 2160, y + (i / 5) * kRow, 900, 1200);
+    // A spelled-out mud type wraps in its box; the rows under it move down.
+    pair(rh, QString::fromLatin1(m[0]), QString::fromUtf8(m[1]), (i % 5) * 2160, y + (i / 5) * kRow, 900, 1200)
+        ->growWithText();
     ++i;
   }
   y += 3 * kRow + 80;

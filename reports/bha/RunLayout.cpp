@@ -107,7 +107,7 @@ void AddComments(Section& s, int top, int width) {
 
 void WrapTexts(Section& s) {
   for (const auto& c : s.controls())
-    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->wordWrap = true;
+    if (auto* text = dynamic_cast<TextControl*>(c.get())) text->growWithText();
 }
 
 void FillLegalLocationWithin(Report& report, int width) {

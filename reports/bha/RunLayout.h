@@ -52,7 +52,8 @@ void AddDrillingParameters(reports::Section& s, int x, int y, int captionWidth, 
 void AddBitRecord(reports::Section& s, int x, int top, int width);
 // The comments heading and the BHA's comment text, which grows onto the next page when long.
 void AddComments(reports::Section& s, int top, int width);
-// Every text of the section kept within its box (cut rather than run into its neighbour).
+// Every text of the section kept within its box: a spelled-out value (a bit's maker, a motor,
+// a reason pulled) wraps there, and the rows under it move down.
 void WrapTexts(reports::Section& s);
 // Report start: the legal location's heading and text filled, ending at the layout's width.
 void FillLegalLocationWithin(reports::Report& report, int width);

@@ -138,7 +138,8 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
     const int x = px + (i % 4) * 1800;
     const int row = mudTop + 240 + (i / 4) * kRow;
     Caption(t, QStringLiteral("cap") + QString::fromLatin1(mud[i].name), QString::fromUtf8(mud[i].cap), x, row, 850);
-    CodeValue(t, QString::fromLatin1(mud[i].name), x + 850, row, 950);
+    // A spelled-out mud type wraps in its box; the rows under it move down.
+    CodeValue(t, QString::fromLatin1(mud[i].name), x + 850, row, 950)->growWithText();
   }
 
   // Personnel, casing and the BHA in the hole.

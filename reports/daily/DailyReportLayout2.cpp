@@ -42,7 +42,9 @@ int Box(Section& s, const QString& heading, const QString& headingName, int x, i
   for (const Pair& p : rows) {
     const QString name = QString::fromLatin1(p.name);
     Caption(s, QStringLiteral("cap") + name, QString::fromUtf8(p.caption), x + 40, row, captionWidth);
-    CodeValue(s, name, x + 40 + captionWidth, row, w - captionWidth - 60);
+    // A spelled-out value (a mud type, a bit's maker) wraps in its box, the rows under it
+    // moving down.
+    CodeValue(s, name, x + 40 + captionWidth, row, w - captionWidth - 60)->growWithText();
     row += kRow;
   }
   return row;

@@ -538,6 +538,76 @@ TEST_F(ReportEngine, TallTextGrowsAndSplitsBetweenLinesAcrossPages) {
   EXPECT_EQ(report.pages().pages().back()->texts().back(), "after");
 }
 
+// A bound text never prints outside its box: a box that may grow wraps the text and grows
+// (what lies below moves down), a fixed one shows what it has room for, its last line filled up
+// to the box's edge and cut there, never up to the word that ended it only. A caption printed
+// right beside the box is never printed over.
+TEST_F(ReportEngine, ATextStaysInItsBoxWrappingWhereItGrowsAndCutAtTheEdgeElse) {
+  const FontSpec font;  // Arial 8
+  const QString mud = QStringLiteral("Invert Emulsion OBM");
+  // A box as wide as "Invert Emuls" and a little more: "Invert Emulsion" does not fit it.
+  const int narrow = int(std::ceil(metrics::TextWidth(font, QStringLiteral("Invert Emuls")))) + 20;
+  ASSERT_GT(metrics::TextWidth(font, QStringLiteral("Invert Emulsion")), narrow);
+  const int lh = int(metrics::LineHeight(font));
+  const struct {
+    const char* what;
+    QString text;
+    bool wordWrap, canGrow;
+    int lines;            // the lines the box is designed to hold
+    QStringList printed;  // empty: the text's beginning, filled up to the box's edge
+    bool cut;
+  } cases[] = {
+      {"one line, no wrap", mud, false, false, 1, {}, true},
+      {"one line, wrapped", mud, true, false, 1, {}, true},
+      {"two lines, wrapped", mud + " " + mud, true, false, 2, {"Invert", ""}, true},
+      {"growing, no wrap", mud, false, true, 1, {"Invert", "Emulsion", "OBM"}, false},
+      {"growing, wrapped", mud, true, true, 1, {"Invert", "Emulsion", "OBM"}, false},
+      {"fits", QStringLiteral("OBM"), false, false, 1, {"OBM"}, false},
+      {"a line break is not run on", QStringLiteral("Invert\nOBM"), true, false, 1, {"Invert"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Report report;
+    Section& detail = report.addSection(SectionKind::Detail, "Detail", 2 * lh);
+    Label* value = detail.addLabel("value", c.text, 0, 0, narrow, c.lines * lh);
+    value->wordWrap = c.wordWrap;
+    value->canGrow = c.canGrow;
+    detail.addLabel("caption", "PV", narrow, 0, 600, lh);
+    detail.addLabel("below", "below", 0, c.lines * lh, 2000, lh);
+    report.Run();
+    const Page& page = *report.pages().page(0);
+    QStringList printed;
+    bool cut = false;
+    for (const DisplayItem& item : page.items())
+      if (item.name == "value") {
+        printed << item.text;
+        cut = cut || item.cut;
+        EXPECT_LE(std::ceil(metrics::TextWidth(font, item.text)), narrow + 1) << item.text.toStdString();
+      }
+    EXPECT_EQ(cut, c.cut);
+    if (c.printed.isEmpty() || c.printed.last().isEmpty()) {
+      // The last line shown is the text that follows, cut where the next character would
+      // leave the box.
+      ASSERT_FALSE(printed.isEmpty());
+      for (qsizetype n = 0; n + 1 < c.printed.size(); ++n) EXPECT_EQ(printed[n], c.printed[n]);
+      const QString last = printed.last();
+      const QString source = c.printed.isEmpty() ? c.text : c.text.mid(c.text.indexOf(last));
+      EXPECT_TRUE(source.startsWith(last)) << last.toStdString();
+      EXPECT_GT(last.size(), QStringLiteral("Invert").size()) << last.toStdString();
+      qsizetype next = last.size();
+      while (next < source.size() && source[next] == u' ') ++next;
+      EXPECT_GT(metrics::TextWidth(font, source.left(next + 1)), narrow) << last.toStdString();
+    } else {
+      EXPECT_EQ(printed, c.printed);
+    }
+    // Nothing printed over the caption beside the box, and what lies below moved down when the
+    // box grew.
+    const QVector<const DisplayItem*> below = page.findText("below");
+    ASSERT_EQ(below.size(), 1);
+    EXPECT_EQ(below[0]->rect.top(), 1440 + std::max(c.lines, c.canGrow ? int(printed.size()) : 0) * lh);
+  }
+}
+
 TEST_F(ReportEngine, FlowControlPrintsAgainAndCancels) {
   FixtureDatabase db(kItems);
   Report report;

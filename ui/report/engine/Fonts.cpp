@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/kept/KeptCaches.h"
@@ -172,6 +173,57 @@ QStringList WrapLines(const FontSpec& font, const QString& text, double width, b
   // Without wrapping only the line breaks count: nothing is measured.
   if (!wordWrap) return Paragraphs(text);
   return Kept(KeptWraps(), WrapKey{font, text, width, wordWrap}, [&] { return Wrap(font, text, width, wordWrap); });
+}
+
+namespace {
+
+// Whether a line of `width` twips stands out of its box: by more than the twip that measuring
+// a wrapped line again may differ by.
+bool Wider(double lineWidth, double boxWidth) { return std::ceil(lineWidth) > boxWidth + 1; }
+
+}  // namespace
+
+QString CutToWidth(const FontSpec& font, const QString& line, double width) {
+  if (!Wider(MeasureWidth(font, line), width)) return line;
+  // The longest beginning that fits: widths grow with the length, so it is found by halving
+  // (measured without keeping: these beginnings are never asked for again).
+  const QFontMetricsF& m = MetricsFor(font);
+  qsizetype fits = 0, over = line.size();
+  while (over - fits > 1) {
+    const qsizetype mid = (fits + over) / 2;
+    if (m.horizontalAdvance(line.left(mid)) <= width) fits = mid;
+    else over = mid;
+  }
+  // Never half of a character made of two code units.
+  if (fits > 0 && line[fits - 1].isHighSurrogate()) --fits;
+  QString part = line.left(fits);
+  while (part.endsWith(QLatin1Char(' '))) part.chop(1);
+  return part;
+}
+
+BoxLines LinesInBox(const FontSpec& font, const QString& text, double width, bool wordWrap, int rows) {
+  BoxLines box;
+  const QStringList all = WrapLines(font, text, width, wordWrap);
+  const qsizetype shown = std::min<qsizetype>(all.size(), std::max(1, rows));
+  for (qsizetype n = 0; n < shown; ++n) box.lines << all[n];
+  if (shown < all.size()) {
+    // The last line shown runs on with the next one, when that continues it (a wrapped line,
+    // not one after a line break), so that the box is filled up to its edge.
+    QString& last = box.lines.last();
+    const QString& next = all[shown];
+    if (!next.isEmpty()) {
+      if (text.contains(last + QLatin1Char(' ') + next)) last += QLatin1Char(' ') + next;
+      else if (text.contains(last + next)) last += next;
+    }
+    box.cut = std::any_of(all.begin() + shown, all.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
+  }
+  for (QString& line : box.lines) {
+    const QString part = CutToWidth(font, line, width);
+    if (part.size() == line.size()) continue;
+    if (!line.mid(part.size()).trimmed().isEmpty()) box.cut = true;
+    line = part;
+  }
+  return box;
 }
 
 }  // namespace metrics

@@ -28,6 +28,21 @@ double TextHeight(const FontSpec& font, const QString& text);
 // The lines of a text laid into `width` twips: split at line breaks ("\r\n", "\n", "\r"),
 // then, with wordWrap, broken at word boundaries (or anywhere inside a word too long for a line).
 QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap);
+
+// The longest beginning of one line whose glyphs fit `width` twips whole (blanks at its end
+// dropped); the line itself when it fits.
+QString CutToWidth(const FontSpec& font, const QString& line, double width);
+
+// What a box of `width` twips that holds `rows` lines shows of a text: the lines WrapLines lays
+// (broken at the box's width with wordWrap), as many as the box holds, each within the box's
+// width. When the box has no room for all of the text, the last line it shows runs on with the
+// text that follows (not only up to the word that ended it) and is cut at the box's edge;
+// `cut` then tells that something was left out.
+struct BoxLines {
+  QStringList lines;
+  bool cut = false;
+};
+BoxLines LinesInBox(const FontSpec& font, const QString& text, double width, bool wordWrap, int rows);
 }  // namespace metrics
 
 }  // namespace kelvane::reports

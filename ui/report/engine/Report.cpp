@@ -65,6 +65,10 @@ void MarkCut(QVector<DisplayItem>& items, qsizetype first, const QStringList& re
     }
 }
 
+// A box that grows wraps its text, whatever its word wrap says: growing is what gives the
+// text its room, never running out of the box's side.
+bool WrapsInBox(const TextControl& text) { return text.wordWrap || text.canGrow; }
+
 Band BandOf(SectionKind kind) {
   switch (kind) {
     case SectionKind::ReportHeader: return Band::ReportHeader;
@@ -683,7 +687,7 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
     int height = control->height;
     if (auto* text = dynamic_cast<TextControl*>(control)) {
       if (text->canGrow || text->canShrink) {
-        const int lines = metrics::WrapLines(text->font, text->text, text->width, text->wordWrap).size();
+        const int lines = metrics::WrapLines(text->font, text->text, text->width, WrapsInBox(*text)).size();
         const int needed = int(lines * metrics::LineHeight(text->font));
         if ((needed > height && text->canGrow) || (needed < height && text->canShrink)) height = needed;
       }
@@ -762,14 +766,14 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
       if (text.backStyle == BackStyle::Opaque) back(text.backColor);
       const int lh = int(metrics::LineHeight(text.font));
       int y = box.top();
-      const QStringList lines = metrics::WrapLines(text.font, text.text, box.width(), text.wordWrap);
+      // The text stays in its box: the lines the box holds (the first always shows, and a line
+      // counts when three quarters of it fit), each cut at the box's edge. A box that grew
+      // holds them all.
+      const int rows = std::max(1, (box.height() + lh / 4) / std::max(1, lh));
+      const metrics::BoxLines fitted = metrics::LinesInBox(text.font, text.text, box.width(), WrapsInBox(text), rows);
+      const QStringList& lines = fitted.lines;
       const qsizetype first = inst.items.size();
       for (int n = 0; n < lines.size(); ++n) {
-        // Lines beyond a box that may not grow are cut off; the first always shows.
-        if (n > 0 && y + lh > box.bottom() + 1 + lh / 4) {
-          MarkCut(inst.items, first, lines.mid(n));
-          break;
-        }
         if (lines[n].isEmpty()) {
           y += lh;
           continue;
@@ -785,6 +789,12 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
           inst.late.push_back({int(inst.items.size()) - 1, field});
         y += lh;
       }
+      if (fitted.cut)
+        for (qsizetype n = inst.items.size() - 1; n >= first; --n)
+          if (inst.items[n].kind == ItemKind::Text) {
+            inst.items[n].cut = true;
+            break;
+          }
       break;
     }
     case ControlKind::Line:  // laid out with its two ends in layout()
