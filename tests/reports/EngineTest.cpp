@@ -608,6 +608,54 @@ TEST_F(ReportEngine, ATextStaysInItsBoxWrappingWhereItGrowsAndCutAtTheEdgeElse) 
   }
 }
 
+// A shaded ground under rows and a rule between two columns hold what lies in them: when a
+// text in them grows, the ground reaches down with it and so does the rule, and what stands
+// under the ground moves down across its whole width, not only under the text that grew.
+TEST_F(ReportEngine, AGroundAndAColumnRuleGrowWithTheTextsTheyHold) {
+  const FontSpec font;  // Arial 8
+  const int lh = int(metrics::LineHeight(font));
+  const QString reason = QStringLiteral("DMF - Downhole Motor Failure, stator chunked");
+  const QString motor = QStringLiteral("6 3/4 PDM 7/8 lobe 5.7 stage adjustable bend");
+  const int wide = int(metrics::WrapLines(font, reason, 1900, true).size());
+  const int column = int(metrics::WrapLines(font, motor, 1200, true).size());
+  ASSERT_GT(wide, 1);
+  ASSERT_GT(column, 1);
+  const int g = (wide - 1) * lh, g2 = (column - 1) * lh;
+
+  Report report;
+  Section& detail = report.addSection(SectionKind::Detail, "Detail", 2000);
+  detail.add<Shape>("ground", 0, 0, 4000, 640)->lineWeight = 0;
+  detail.addLabel("summary", "Weights", 0, 20, 1900, lh);
+  detail.addLabel("reason", reason, 2100, 220, 1900, lh)->growWithText();
+  detail.addLabel("left", "Bit Data", 0, 700, 1900, lh);
+  detail.addLabel("right", "Mud Data", 2100, 700, 1900, lh);
+  detail.addLine("rule", 2000, 1000, 2000, 1600);
+  detail.addLabel("motor", motor, 700, 1000, 1200, lh)->growWithText();
+  detail.addLabel("mud", "Water Based Mud", 2100, 1000, 1900, lh);
+  report.Run();
+
+  const Page& page = *report.pages().page(0);
+  const int top = 1440;
+  auto item = [&page](const char* name, ItemKind kind) -> const DisplayItem* {
+    for (const DisplayItem& i : page.items())
+      if (i.name == QLatin1String(name) && i.kind == kind) return &i;
+    return nullptr;
+  };
+  const DisplayItem* ground = item("ground", ItemKind::Rect);
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(ground->rect.top(), top);
+  EXPECT_EQ(ground->rect.height(), 640 + g);
+  for (const char* heading : {"left", "right"}) {
+    const DisplayItem* text = item(heading, ItemKind::Text);
+    ASSERT_NE(text, nullptr) << heading;
+    EXPECT_EQ(text->rect.top(), top + 700 + g) << heading;
+  }
+  const DisplayItem* rule = item("rule", ItemKind::Line);
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(std::min(rule->p1.y(), rule->p2.y()), top + 1000 + g);
+  EXPECT_EQ(std::max(rule->p1.y(), rule->p2.y()), top + 1600 + g + g2);
+}
+
 TEST_F(ReportEngine, FlowControlPrintsAgainAndCancels) {
   FixtureDatabase db(kItems);
   Report report;

@@ -207,23 +207,41 @@ struct Measured {
   int left, right;  // the columns it spans
 };
 
-// How far each control moves down (see ReportRun::layout).
-std::vector<int> RowShifts(const std::vector<Measured>& measured) {
+// A ground or frame drawn under or around controls (a shape), or a rule dividing columns (a
+// vertical line): it holds what lies inside it, and grows with it.
+bool Holds(const Control& control) {
+  if (control.kind() == ControlKind::Shape) return control.height > 0;
+  if (const auto* line = dynamic_cast<const Line*>(&control)) return line->x1 == line->x2 && line->y1 != line->y2;
+  return false;
+}
+
+struct Shifts {
+  std::vector<int> shift;    // how far each control moves down
+  std::vector<int> stretch;  // how much taller a holder is printed
+};
+
+// How far each control moves down (see ReportRun::layout), and how far a holder reaches down
+// further: as far below its design as what it holds (a shape: the rows inside its box; a
+// vertical rule: the rows within its height) reaches below theirs.
+Shifts RowShifts(const std::vector<Measured>& measured) {
   const size_t n = measured.size();
   // Rows: controls at one top whose boxes touch or overlap side by side (a box of no height
-  // stands above what starts where it is).
+  // stands above what starts where it is). A holder is a row of its own.
   std::vector<size_t> row(n);
   for (size_t i = 0; i < n; ++i) row[i] = i;
   std::function<size_t(size_t)> find = [&](size_t i) { return row[i] == i ? i : row[i] = find(row[i]); };
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j)
       if (measured[i].top == measured[j].top && measured[i].control->height > 0 && measured[j].control->height > 0 &&
-          measured[i].left <= measured[j].right && measured[j].left <= measured[i].right)
+          !Holds(*measured[i].control) && !Holds(*measured[j].control) && measured[i].left <= measured[j].right &&
+          measured[j].left <= measured[i].right)
         row[find(i)] = find(j);
   struct Row {
     int top = 0, left = 0, right = 0, bottom = 0;  // as designed
     int growth = std::numeric_limits<int>::min();
     int shift = 0;
+    int holder = 0;  // 0 none, 1 a shape (holds the rows inside its box), 2 a rule (the rows within its height)
+    bool sized = false;
   };
   QHash<size_t, Row> rows;
   for (size_t i = 0; i < n; ++i) {
@@ -234,6 +252,7 @@ std::vector<int> RowShifts(const std::vector<Measured>& measured) {
     it->left = std::min(it->left, m.left);
     it->right = std::max(it->right, m.right);
     it->bottom = std::max(it->bottom, m.top + m.control->height);
+    if (Holds(*m.control)) it->holder = m.control->kind() == ControlKind::Shape ? 1 : 2;
   }
   for (size_t i = 0; i < n; ++i) {
     Row& r = rows[find(i)];
@@ -244,20 +263,39 @@ std::vector<int> RowShifts(const std::vector<Measured>& measured) {
   // Top down; a row of no height before the row that starts where it is.
   std::sort(order.begin(), order.end(),
             [](const Row* a, const Row* b) { return a->top != b->top ? a->top < b->top : a->bottom < b->bottom; });
+  // A holder's growth, once the rows it holds have moved: they start below its top and above
+  // its foot, so they come before any row below it.
+  std::function<int(Row&)> growth = [&](Row& h) {
+    if (!h.holder || h.sized) return h.growth;
+    h.sized = true;
+    int designed = std::numeric_limits<int>::min(), printed = std::numeric_limits<int>::min();
+    for (Row* r : order) {
+      if (r == &h || r->top < h.top || r->bottom > h.bottom || r->top >= h.bottom) continue;
+      if (h.holder == 1 && (r->left < h.left || r->right > h.right)) continue;
+      designed = std::max(designed, r->bottom);
+      printed = std::max(printed, r->bottom + r->shift + std::max(0, growth(*r)));
+    }
+    h.growth = designed == std::numeric_limits<int>::min() ? 0 : std::max(0, printed - designed - h.shift);
+    return h.growth;
+  };
   for (qsizetype b = 0; b < order.size(); ++b) {
     Row& below = *order[b];
     bool any = false;
     for (qsizetype a = 0; a < b; ++a) {
-      const Row& above = *order[a];
+      Row& above = *order[a];
       if (above.bottom > below.top || above.right <= below.left || below.right <= above.left) continue;
-      const int by = above.shift + above.growth;
+      const int by = above.shift + growth(above);
       below.shift = any ? std::max(below.shift, by) : by;
       any = true;
     }
   }
-  std::vector<int> shift(n);
-  for (size_t i = 0; i < n; ++i) shift[i] = rows[find(i)].shift;
-  return shift;
+  Shifts out{std::vector<int>(n), std::vector<int>(n, 0)};
+  for (size_t i = 0; i < n; ++i) {
+    Row& r = rows[find(i)];
+    out.shift[i] = r.shift;
+    if (r.holder) out.stretch[i] = growth(r);
+  }
+  return out;
 }
 
 }  // namespace
@@ -720,9 +758,12 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
   // above it in its own columns, so that a value that grows in one column of a header leaves
   // the rows of the column beside it alone, and what spans both columns moves down as far as
   // the longer of the two.
-  std::vector<int> shift(measured.size(), 0);
+  // A shape under or around controls and a rule between columns reach down with what they hold.
+  Shifts moved{std::vector<int>(measured.size(), 0), std::vector<int>(measured.size(), 0)};
   if (std::any_of(measured.begin(), measured.end(), [](const Measured& m) { return m.growth != 0; }))
-    shift = RowShifts(measured);
+    moved = RowShifts(measured);
+  const std::vector<int>& shift = moved.shift;
+  for (size_t i = 0; i < measured.size(); ++i) measured[i].height += moved.stretch[i];
 
   int contentBottom = 0;
   for (size_t i = 0; i < measured.size(); ++i)
@@ -737,7 +778,10 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
     Control* control = measured[i].control;
     const int dy = shift[i];
     if (auto* line = dynamic_cast<Line*>(control)) {
-      const QPoint a(line->x1, line->y1 + dy), b(line->x2, line->y2 + dy);
+      // A rule that reaches down further keeps its upper end.
+      const int down = moved.stretch[i];
+      const QPoint a(line->x1, line->y1 + dy + (line->y1 > line->y2 ? down : 0)),
+          b(line->x2, line->y2 + dy + (line->y2 > line->y1 ? down : 0));
       inst.positions.push_back({line, QRect(a, b).normalized()});
       inst.items.push_back(
           DisplayItem::Line(a, b, line->lineColor, line->lineWeight, line->lineStyle).named(line->name()));
