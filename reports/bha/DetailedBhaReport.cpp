@@ -199,6 +199,11 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
     Caption(h, QStringLiteral("capPUMP%1").arg(pump), QStringLiteral("PUMP%1").arg(pump), 3730,
             kSensorTop + 260 + pump * kRunRow, 600);
 
+  // Spelled-out names (the bit's maker and type, the motor, the mud, why the BHA was pulled) wrap
+  // in their boxes; the rows under them, the shaded ground and the column rules move with them.
+  for (const char* name : {"txtReasonPulled", "Field31", "Field35", "Field42", "lblTypeMud"})
+    h.get<TextControl>(QLatin1String(name)).growWithText();
+
   AddComments(h, kCommentTop, kW);
   h.onFormat = [this] { ReportHeader_Format(); };
 

@@ -15,6 +15,8 @@ GraphicBhaReport::GraphicBhaReport() : CommonReport(QStringLiteral("ActiveReport
   Section& header = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 3240);
   AddWellHeader(header, {90, 90, 2790, 7920, 4410, 6930, 7830, 6930, 8550, 1800, 8640, 9630, QStringLiteral("Label92"),
                          QStringLiteral("WELL NAME:"), QStringLiteral("BHA TYPE")});
+  // A spelled-out BHA type wraps at the right margin; the rule and the text under it move down.
+  header.get<Field>(QStringLiteral("Field38")).growWithText();
   header.addLine(QStringLiteral("TOPLINE"), 90, 2430, 10080, 2430);
   Field* purpose =
       header.addField(QStringLiteral("Field41"), QStringLiteral("Performance Expanation"), 90, 2610, 4860, 540);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -185,7 +186,8 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, Hor
   // Captions: the bit's above and to its left, then below and above in turn. Each caption
   // keeps to the room between its neighbours' centres, so that captions on one side never
   // meet, and inside the frame; a long description wraps and the caption grows away from
-  // the string.
+  // the string, up to the strip's edge: there the description is cut, so that the O.D. and
+  // the length next to the tool always show and nothing runs over the rows beside the strip.
   const QRect area = (page->printArea().isValid() ? page->printArea() : strip).adjusted(60, 0, -60, 0);
   const int n = int(parts.size());
   for (int i = 0; i < n; ++i) {
@@ -196,11 +198,20 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, Hor
     if (i == 0) to = std::min(to, b.center().x() + 200);
     from = std::max(from, area.left());
     to = std::min(to, area.right());
-    const QString text = parts[i].description + QLatin1Char('\n') + parts[i].od + QLatin1Char('\n') + parts[i].length;
     const int width = std::max(1, to - from);
-    const int height = int(reports::metrics::WrapLines(canvas.font, text, width, true).size()) * line;
-    const int top = above ? b.top() - height - 50 : b.bottom() + 50;
-    canvas.drawText(QRect(from, top, width, height), text, i == 0 ? Qt::AlignRight : Qt::AlignHCenter, true);
+    const int alignment = i == 0 ? Qt::AlignRight : Qt::AlignHCenter;
+    const QString sizes = parts[i].od + QLatin1Char('\n') + parts[i].length;
+    const int sizeLines = int(reports::metrics::WrapLines(canvas.font, sizes, width, true).size());
+    const int described = int(reports::metrics::WrapLines(canvas.font, parts[i].description, width, true).size());
+    const int room = above ? b.top() - 50 - strip.top() : strip.bottom() - (b.bottom() + 50);
+    const int fits = std::max(1, room / line);
+    const int shown = std::clamp(fits - sizeLines, 0, described);
+    const int height = std::min(shown + sizeLines, fits) * line;
+    const int top = above ? b.top() - 50 - height : b.bottom() + 50;
+    if (shown > 0) canvas.drawText(QRect(from, top, width, shown * line), parts[i].description, alignment, true);
+    canvas.drawText(QRect(from, top + shown * line, width, height - shown * line), sizes, alignment, true);
+    // A description with no room left at all is cut as a whole.
+    if (shown == 0 && !parts[i].description.trimmed().isEmpty()) page->items().last().cut = true;
   }
 }
 

@@ -92,7 +92,8 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
   CodeValue(rh, QStringLiteral("LblLegalLoc"), 8700, 690, 4100)->font.size = 9;
   // The values that may be long (a company's full name, a location with its footages) wrap;
   // the rows below them move down.
-  for (const char* name : {"Company", "Location", "Rigname", "Wellname", "Field"})
+  for (const char* name :
+       {"jobid", "Company", "Location", "Rigname", "State", "County", "Wellname", "Field", "LblLegalLoc"})
     rh.get<Label>(QLatin1String(name)).growWithText();
   rh.onFormat = [this] { ReportHeader_Format(); };
 
@@ -142,6 +143,8 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
     Label* text = CodeValue(d, QLatin1String(name), x, kTextTop + 270, w);
     text->font.size = 8;
     text->height = 2010;
+    // The BHA's own texts wrap in their boxes, which grow down the page when they are long.
+    text->growWithText();
   }
   // Each BHA on a page of its own: the break comes before every BHA but the first, after the
   // drawing went onto the page before; the job's comment follows the last BHA on its page

@@ -22,7 +22,8 @@ PipeTallyReport::PipeTallyReport() : CommonReport(QStringLiteral("ActiveReport14
   SetListMargins(*this);
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 760);
   Caption(ph, QStringLiteral("capJob"), QStringLiteral("Job Number:"), 0, 40, 1100);
-  CodeValue(ph, QStringLiteral("txtJob"), 1100, 40, 2500);
+  // A long job number wraps before the BHA length's caption; the headings move down with it.
+  CodeValue(ph, QStringLiteral("txtJob"), 1100, 40, 2240)->growWithText();
   const struct {
     const char* cap;
     const char* name;

@@ -73,11 +73,7 @@ const QString kJob = QStringLiteral("KV-5200");
 // printed, not failed. A report leaves this list as soon as its pages pass (the test then
 // fails until it is taken off).
 const QHash<QString, const char*> kStillFailing = {
-    {"rptBHASummary_maxtext", "texts over lines and over each other"},
-    {"rptDetailedBHA_big", "bit, motor and reason pulled cut in their boxes"},
-    {"rptGraphicBHA_big", "a header value over the frame"},
     {"rptJobCharts_maxtext", "the comment on a line"},
-    {"rptPipeTally_maxtext", "the job number over the BHA length"},
     {"Hydraulics_big", "a row split, bit texts cut"},
 };
 
