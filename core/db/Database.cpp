@@ -660,11 +660,6 @@ QStringList ColumnNames(const QSqlDatabase& db, const QString& table) {
   return names;
 }
 
-void CopyTo(const QSqlDatabase& db, const QString& target) {
-  if (QFileInfo::exists(target)) throw DbError(QStringLiteral("The file %1 exists already.").arg(target));
-  Exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(target)});
-}
-
 namespace {
 
 bool failed(QString* why, const QString& reason) {

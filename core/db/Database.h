@@ -158,11 +158,6 @@ QString TempTable(const QString& name);
 // The column names of a table or view in their stored order (empty when there is none).
 QStringList ColumnNames(const QSqlDatabase& db, const QString& table);
 
-// Writes a complete, compacted copy of the open database to `target` (which must not exist),
-// consistent even while the program holds uncommitted log pages. Used for backups, transfer
-// copies and compaction: a plain file copy could miss the write-ahead log.
-void CopyTo(const QSqlDatabase& db, const QString& target);
-
 // Holds back the checkpoint that follows each commit on this program's connection to a file
 // while it lives, and folds the write-ahead log into the file once when it ends: a series of
 // many small commits (a batch import loads each file in a transaction of its own) then writes
