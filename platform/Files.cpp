@@ -77,15 +77,16 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* why) {
   return true;
 }
 
-QString OwnedTempFolderTemplate(const QString& purpose) {
+QString OwnedTempFolderTemplate(const QString& purpose, const QString& parent) {
   const qint64 pid = ::getpid();
-  return QDir::tempPath() + QStringLiteral("/kelvane-%1-%2-%3-XXXXXX").arg(purpose).arg(pid).arg(ProcessStartTime(pid));
+  const QString folder = parent.isEmpty() ? QDir::tempPath() : QDir(parent).absolutePath();
+  return folder + QStringLiteral("/kelvane-%1-%2-%3-XXXXXX").arg(purpose).arg(pid).arg(ProcessStartTime(pid));
 }
 
-QStringList RemoveAbandonedTempFolders() {
+QStringList RemoveAbandonedTempFolders(const QString& parent) {
   static const QRegularExpression owned(QStringLiteral("^kelvane-[a-z]+-([0-9]+)-([0-9]+)-[A-Za-z0-9]{6}$"));
   QStringList removed;
-  const QDir temp(QDir::tempPath());
+  const QDir temp(parent.isEmpty() ? QDir::tempPath() : parent);
   for (const QFileInfo& entry : temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
     const QRegularExpressionMatch m = owned.match(entry.fileName());
     // A link is never followed: removing "through" it would empty a folder of someone else.

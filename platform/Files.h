@@ -34,16 +34,18 @@ QString SpecialFileKind(const QString& path);
 bool OpenRegularFile(QFile& file, const QString& path, QString* why = nullptr);
 
 // A folder for work that must not outlive the program (a private copy of a file it reads):
-// the template of a QTemporaryDir in the system's temporary folder that names the process
-// making it, "kelvane-<purpose>-<process id>-<start time>-XXXXXX", so that a later start can
-// tell the folder of a program that was killed from one of a program still running.
-QString OwnedTempFolderTemplate(const QString& purpose);
+// the template of a QTemporaryDir in `parent` (the system's temporary folder when empty) that
+// names the process making it, "kelvane-<purpose>-<process id>-<start time>-XXXXXX", so that a
+// later start can tell the folder of a program that was killed from one of a program still
+// running. Work whose result is renamed into a folder is made in that folder (rename does not
+// cross file systems).
+QString OwnedTempFolderTemplate(const QString& purpose, const QString& parent = QString());
 
-// Removes the folders named by OwnedTempFolderTemplate in the system's temporary folder whose
-// program no longer runs (it was killed before it could remove its own). A folder of a running
-// program stays, and so does whatever is not such a folder of this user's own (another user's,
-// a link). Returns the folders removed.
-QStringList RemoveAbandonedTempFolders();
+// Removes the folders named by OwnedTempFolderTemplate in `parent` (the system's temporary
+// folder when empty) whose program no longer runs (it was killed before it could remove its
+// own). A folder of a running program stays, and so does whatever is not such a folder of this
+// user's own (another user's, a link). Returns the folders removed.
+QStringList RemoveAbandonedTempFolders(const QString& parent = QString());
 
 // Tests: called between the two steps of every replacement (the new file complete beside the
 // old one; the rename). Returning false stops the replacement there, as a kill would.

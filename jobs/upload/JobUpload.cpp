@@ -339,8 +339,9 @@ UploadOutcome JobUpload::Send(Session& s) {
 
   // The pair is made in a fresh folder beside the program folder's files, so that what an
   // earlier attempt left can never be sent and a failure leaves the last pair as it was; made
-  // whole, it takes the place of the last pair there.
-  QTemporaryDir work(AppPathFile(QString()) + QStringLiteral(".upload-XXXXXX"));
+  // whole, it takes the place of the last pair there. The folder names this program, so the
+  // next start removes it if the program is killed part-way.
+  QTemporaryDir work(platform::OwnedTempFolderTemplate(QStringLiteral("upload"), AppPathFile(QString())));
   if (!work.isValid()) {
     MsgBox(QStringLiteral("No temporary folder could be made for the job file: %1").arg(work.errorString()),
            Buttons::OK, Icon::Exclamation, kTitle);

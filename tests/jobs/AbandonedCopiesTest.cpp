@@ -92,6 +92,17 @@ TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheCopyOfAProgramKilledDuringALoa
   killed.kill();
   EXPECT_FALSE(platform::IsProcessAlive(killedPid));
   EXPECT_TRUE(QFileInfo::exists(killedCopy + "/copy.mdb")) << "a killed program removes nothing";
+  // An upload's work folder lies in the program folder: one of the killed program, one of this
+  // program (still running).
+  const QString program = AppPathFile(QString());
+  const QString killedUpload = program + QStringLiteral("kelvane-upload-%1-0-Up1oad").arg(killedPid);
+  const QString ownUpload = QDir(program)
+                                .filePath(QFileInfo(platform::OwnedTempFolderTemplate("upload", program)).fileName())
+                                .replace("XXXXXX", "Ow9Up1");
+  for (const QString& folder : {killedUpload, ownUpload}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    test::WriteAll(folder + "/UPLOAD_KILL.mdb", "half");
+  }
 
   // daily starts (and is closed at once).
   QProcess daily;
@@ -106,6 +117,9 @@ TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheCopyOfAProgramKilledDuringALoa
   EXPECT_EQ(daily.exitStatus(), QProcess::NormalExit);
 
   EXPECT_FALSE(QFileInfo::exists(killedCopy)) << "the killed program's copy is gone";
+  EXPECT_FALSE(QFileInfo::exists(killedUpload)) << "the killed program's upload folder is gone";
+  EXPECT_TRUE(QFileInfo::exists(ownUpload + "/UPLOAD_KILL.mdb")) << "a running program's upload folder stays";
+  QDir(ownUpload).removeRecursively();
   ASSERT_EQ(copiesOf(runningPid).size(), 1) << "the copy of the program still loading stays";
 
   // The other program's load goes on from its copy.

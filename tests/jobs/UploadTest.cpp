@@ -338,7 +338,7 @@ TEST_F(Upload, SendsTheCurrentJobAndKeepsItsFilesInTheProgramFolder) {
   // Nothing else is left in the program folder by the upload.
   const QStringList left =
       QDir(AppPathFile(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-  for (const QString& entry : left) EXPECT_FALSE(entry.startsWith(".upload")) << entry.toStdString();
+  for (const QString& entry : left) EXPECT_FALSE(entry.startsWith("kelvane-upload-")) << entry.toStdString();
 }
 
 TEST_F(Upload, RefusesWhatCannotBeSent) {

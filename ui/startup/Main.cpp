@@ -25,8 +25,10 @@ int Main(const StartupSteps& steps) {
     return 2;
   }
   // Private copies that a program killed part-way left behind (a job file's copy can be as big
-  // as the file) would otherwise stay in the temporary folder for good.
+  // as the file) would otherwise stay in the temporary folder for good; an upload's work folder
+  // lies in the program folder.
   platform::RemoveAbandonedTempFolders();
+  platform::RemoveAbandonedTempFolders(AppPathFile(QString()));
   InstallDefaultReportColors();
   if (!LocateDatabase()) return 1;
 
