@@ -610,7 +610,9 @@ TEST_F(ReportEngine, ATextStaysInItsBoxWrappingWhereItGrowsAndCutAtTheEdgeElse) 
 
 // A shaded ground under rows and a rule between two columns hold what lies in them: when a
 // text in them grows, the ground reaches down with it and so does the rule, and what stands
-// under the ground moves down across its whole width, not only under the text that grew.
+// under either moves down across its whole width, not only under the text that grew, and keeps
+// its place under the block as a whole (a column designed shorter takes the growth in its own
+// room first), so that headings side by side under it stay side by side.
 TEST_F(ReportEngine, AGroundAndAColumnRuleGrowWithTheTextsTheyHold) {
   const FontSpec font;  // Arial 8
   const int lh = int(metrics::LineHeight(font));
@@ -630,9 +632,15 @@ TEST_F(ReportEngine, AGroundAndAColumnRuleGrowWithTheTextsTheyHold) {
   detail.addLabel("left", "Bit Data", 0, 700, 1900, lh);
   detail.addLabel("right", "Mud Data", 2100, 700, 1900, lh);
   detail.addLine("rule", 2000, 1000, 2000, 1600);
+  detail.addLine("rule2", 3000, 1000, 3000, 1600);
   detail.addLabel("motor", motor, 700, 1000, 1200, lh)->growWithText();
-  detail.addLabel("mud", "Water Based Mud", 2100, 1000, 1900, lh);
+  detail.addLabel("mud", "Water Based Mud", 2100, 1000, 800, lh);
+  detail.addLabel("mudLast", "Vis", 2100, 1000 + lh + 20, 800, lh);
+  detail.addLabel("sensors", "Sensor Offsets", 0, 1700, 2050, lh);
+  detail.addLabel("pumps", "PUMPS", 2100, 1700, 1900, lh);
   report.Run();
+  // The rule's block: its right column designed a row deeper than the left one.
+  const int grown = std::max(0, g2 - lh - 20);
 
   const Page& page = *report.pages().page(0);
   const int top = 1440;
@@ -653,7 +661,12 @@ TEST_F(ReportEngine, AGroundAndAColumnRuleGrowWithTheTextsTheyHold) {
   const DisplayItem* rule = item("rule", ItemKind::Line);
   ASSERT_NE(rule, nullptr);
   EXPECT_EQ(std::min(rule->p1.y(), rule->p2.y()), top + 1000 + g);
-  EXPECT_EQ(std::max(rule->p1.y(), rule->p2.y()), top + 1600 + g + g2);
+  EXPECT_EQ(std::max(rule->p1.y(), rule->p2.y()), top + 1600 + g + grown);
+  for (const char* heading : {"sensors", "pumps"}) {
+    const DisplayItem* text = item(heading, ItemKind::Text);
+    ASSERT_NE(text, nullptr) << heading;
+    EXPECT_EQ(text->rect.top(), top + 1700 + g + grown) << heading;
+  }
 }
 
 TEST_F(ReportEngine, FlowControlPrintsAgainAndCancels) {

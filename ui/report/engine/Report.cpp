@@ -263,6 +263,13 @@ Shifts RowShifts(const std::vector<Measured>& measured) {
   // Top down; a row of no height before the row that starts where it is.
   std::sort(order.begin(), order.end(),
             [](const Row* a, const Row* b) { return a->top != b->top ? a->top < b->top : a->bottom < b->bottom; });
+  // A ground holds the rules inside it, a rule no other holder.
+  auto holds = [](const Row& h, const Row& r) {
+    if (!h.holder || r.holder == 1 || (h.holder == 2 && r.holder) || r.top < h.top || r.bottom > h.bottom ||
+        r.top >= h.bottom)
+      return false;
+    return h.holder == 2 || (r.left >= h.left && r.right <= h.right);
+  };
   // A holder's growth, once the rows it holds have moved: they start below its top and above
   // its foot, so they come before any row below it.
   std::function<int(Row&)> growth = [&](Row& h) {
@@ -270,21 +277,28 @@ Shifts RowShifts(const std::vector<Measured>& measured) {
     h.sized = true;
     int designed = std::numeric_limits<int>::min(), printed = std::numeric_limits<int>::min();
     for (Row* r : order) {
-      if (r == &h || r->top < h.top || r->bottom > h.bottom || r->top >= h.bottom) continue;
-      if (h.holder == 1 && (r->left < h.left || r->right > h.right)) continue;
+      if (!holds(h, *r)) continue;
       designed = std::max(designed, r->bottom);
       printed = std::max(printed, r->bottom + r->shift + std::max(0, growth(*r)));
     }
     h.growth = designed == std::numeric_limits<int>::min() ? 0 : std::max(0, printed - designed - h.shift);
     return h.growth;
   };
+  QVector<Row*> holders;
+  for (Row* r : order)
+    if (r->holder) holders << r;
   for (qsizetype b = 0; b < order.size(); ++b) {
     Row& below = *order[b];
     bool any = false;
     for (qsizetype a = 0; a < b; ++a) {
       Row& above = *order[a];
       if (above.bottom > below.top || above.right <= below.left || below.right <= above.left) continue;
-      const int by = above.shift + growth(above);
+      int by = above.shift + growth(above);
+      // What stands under a holder keeps its place under the block as a whole: a column of the
+      // block that was designed shorter takes its growth in its own room first, so that rows
+      // side by side under the block stay side by side.
+      for (Row* h : holders)
+        if (h->bottom <= below.top && holds(*h, above)) by = std::min(by, h->shift + growth(*h));
       below.shift = any ? std::max(below.shift, by) : by;
       any = true;
     }
