@@ -1,6 +1,7 @@
 // The post-well pack of a one-year job (365 days, 60 BHAs, 670 reports): produced into one
 // combined report and exported to one PDF, against the plain reads and drawing of its parts;
-// and the pack's peak memory for a 30-day and a 3,650-day job (BM_PostWellPack_PeakMemory).
+// and the pack's peak memory for a 30-day and a 3,650-day job of 55 activity rows a day
+// (BM_PostWellPack_PeakMemory).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -33,11 +35,13 @@ namespace {
 
 constexpr int kDays = 365;
 constexpr int kBhas = 60;
+constexpr int kRowsPerDay = 55;  // the pack's memory: as dense a log as the other long jobs
 
-// A job of `days` days, a BHA every six days or so (60 a year), in folders of its own.
+// A job of `days` days, a BHA every six days or so (60 a year), `rowsPerDay` activity rows a
+// day, in folders of its own.
 class YearJob {
  public:
-  explicit YearJob(int days = kDays) {
+  explicit YearJob(int days = kDays, int rowsPerDay = 3) {
     const int bhas = std::max(1, days * kBhas / kDays);
     path_ = bench::MakeProgramFolders(dir_.path(), true);
     QDir().mkpath(dir_.path() + QStringLiteral("/program/logos"));
@@ -68,7 +72,21 @@ class YearJob {
                  {bha, no, QString::fromLatin1(tools[no - 1][0]), QString::fromLatin1(tools[no - 1][1]),
                   QString::fromLatin1(tools[no - 1][2]), QStringLiteral("SN-%1-%2").arg(bha).arg(no)});
     }
-    // A day of drilling and sliding every day, each BHA in the hole for about six days.
+    // A day of drilling and sliding every day, each BHA in the hole for about six days; 40 ft
+    // drilled a day whatever the rows a day.
+    QSqlQuery row(db);
+    row.prepare(
+        QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
+                       "[Start Depth], [End Depth], [BHA#], FLOWRATE, RPM, [Mud Wt]) VALUES ('Y-1', ?, ?, "
+                       "?, ?, ?, ?, ?, 400, 60, 12)"));
+    const auto insert = [&](const QString& day, const QString& start, const QString& end, const QString& code,
+                            double from, double to, int bha) {
+      for (const QVariant& v : QVariantList{day, start, end, code, from, to, bha}) row.addBindValue(v);
+      if (!row.exec()) qFatal("activity row not written");
+    };
+    const auto clock = [](int minutes) {
+      return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
+    };
     for (int d = 0; d < days; ++d) {
       const QString day = QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate);
       const int bha = 1 + d * bhas / days;
@@ -77,21 +95,27 @@ class YearJob {
                QStringLiteral("INSERT INTO tbljobdate ([Job ID], Date, [General Comment]) VALUES ('Y-1', ?, "
                               "'Drilling ahead')"),
                {day});
-      const struct {
-        const char* start;
-        const char* end;
-        const char* code;
-        double from, to;
-      } rows[] = {{"00:00", "08:00", "Drilling", top, top + 30},
-                  {"08:00", "10:00", "Sliding", top + 30, top + 40},
-                  {"10:00", "11:00", "Circulating", top + 40, top + 40}};
-      for (const auto& r : rows)
-        db::Exec(db,
-                 QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, "
-                                "[Start Depth], [End Depth], [BHA#], FLOWRATE, RPM, [Mud Wt]) VALUES ('Y-1', ?, ?, "
-                                "?, ?, ?, ?, ?, 400, 60, 12)"),
-                 {day, QString::fromLatin1(r.start), QString::fromLatin1(r.end), QString::fromLatin1(r.code), r.from,
-                  r.to, bha});
+      if (rowsPerDay == 3) {
+        insert(day, QStringLiteral("00:00"), QStringLiteral("08:00"), QStringLiteral("Drilling"), top, top + 30, bha);
+        insert(day, QStringLiteral("08:00"), QStringLiteral("10:00"), QStringLiteral("Sliding"), top + 30, top + 40,
+               bha);
+        insert(day, QStringLiteral("10:00"), QStringLiteral("11:00"), QStringLiteral("Circulating"), top + 40, top + 40,
+               bha);
+        continue;
+      }
+      // The day cut into equal slots as the other long-job benchmarks cut it: drilling,
+      // sliding, drilling, circulating, a survey, over and over.
+      const char* codes[] = {"Drilling", "Sliding", "Drilling", "Circulating", "MWD Survey"};
+      const int minutes = 1440 / rowsPerDay;
+      const int drilling = (rowsPerDay / 5) * 3 + std::min(rowsPerDay % 5, 3);
+      const double step = 40.0 / std::max(1, drilling);
+      double depth = top;
+      for (int k = 0; k < rowsPerDay; ++k) {
+        const double length = k % 5 < 3 ? step : 0;
+        insert(day, clock(k * minutes), clock((k + 1) * minutes), QString::fromLatin1(codes[k % 5]), depth,
+               depth + length, bha);
+        depth += length;
+      }
     }
     t.commit();
     select();
@@ -304,7 +328,8 @@ std::optional<std::pair<double, int>> PackMemoryOf(const YearJob& job) {
 // pack above the process's memory before it (MiB, mean), ratio (3,650 days over 30; the
 // goal is at most 1.5), pages_30 and pages_3650.
 void BM_PostWellPack_PeakMemory(benchmark::State& state) {
-  static const YearJob shortJob(30), longJob(3650);
+  // As dense as the other long-job benchmarks: 55 activity rows a day.
+  static const YearJob shortJob(30, kRowsPerDay), longJob(3650, kRowsPerDay);
   double mib[2] = {0, 0};
   int pages[2] = {0, 0};
   for (auto _ : state) {

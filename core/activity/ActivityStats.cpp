@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
@@ -61,12 +62,21 @@ double Stored(float f) {
 
 using DerivedValues = std::array<double, 4>;
 
-// The rows whose derived values are written, by rowid, while an UPDATE asks for them.
-struct ChangedRows {
-  std::vector<std::pair<qint64, DerivedValues>> rows;  // in rowid order
-  size_t at = 0;                                       // where the last look-up ended
+// A row's derived values as worked out: the depth drilled in double, the rest the
+// single-precision results they are.
+struct ChangedValues {
+  double deltaDepth;
+  std::array<float, 3> rest;  // Delta Time, ROP, CP_DeltaPress
+};
 
-  const DerivedValues* find(qint64 rowId) {
+// The rows whose derived values are written, by rowid, while an UPDATE asks for them.
+// Grown without moving (the first run over a job of years changes every row: 32 bytes a row
+// instead of a copy of the row).
+struct ChangedRows {
+  std::deque<std::pair<qint64, ChangedValues>> rows;  // in rowid order
+  size_t at = 0;                                      // where the last look-up ended
+
+  const ChangedValues* find(qint64 rowId) {
     // The UPDATE asks in rowid order: look on from the last answer, and search only when
     // it asks for an earlier row (a second pass).
     if (at > 0 && rows[at - 1].first >= rowId)
@@ -88,26 +98,40 @@ constexpr quint64 kStretchGap = 32;
 // Time, ROP, CP_DeltaPress), or for k = -1 whether the row is written at all.
 void DerivedValue(sqlite3_context* context, int, sqlite3_value** args) {
   auto* changed = static_cast<ChangedRows*>(sqlite3_value_pointer(args[0], kChangedRowsType));
-  const DerivedValues* values = changed ? changed->find(sqlite3_value_int64(args[1])) : nullptr;
+  const ChangedValues* values = changed ? changed->find(sqlite3_value_int64(args[1])) : nullptr;
   const int k = sqlite3_value_int(args[2]);
   if (k < 0) sqlite3_result_int(context, values != nullptr);
-  else if (values && k < int(values->size())) sqlite3_result_double(context, (*values)[size_t(k)]);
+  else if (values && k == 0) sqlite3_result_double(context, values->deltaDepth);
+  else if (values && k <= int(values->rest.size())) sqlite3_result_double(context, Stored(values->rest[size_t(k - 1)]));
   else sqlite3_result_null(context);
 }
 
 // A minimum: the first value that reaches it sets it, whatever the preset (a well deeper than
 // the preset's 100000 has its depths counted too); later ones only lower it.
 struct Minimum {
-  float& current;
+  float value = BHASummary::kUnsetMinimum;
   bool reached = false;
-  void take(float value) {
-    if (!reached || value < current) current = value;
+  void take(float v) {
+    if (!reached || v < value) value = v;
     reached = true;
   }
 };
-void Lower(Minimum& m, float value) { m.take(value); }
 void Raise(float& current, float value) {
   if (value > current) current = value;
+}
+
+// The depth range of a set of rows: first and deepest depth.
+struct DepthRange {
+  Minimum start;
+  float end = 0;
+  void take(const ActivityRow& r) {
+    start.take(float(r.startDepth));
+    Raise(end, float(r.endDepth));
+  }
+};
+
+DerivedValues StoredDerived(const ActivityRow& r) {
+  return {r.deltaDepth, Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
 }
 
 }  // namespace
@@ -139,98 +163,118 @@ ActivityClass ClassifyActivity(const QString& code, StatsVariant variant) {
 
 bool IsDrilling(ActivityClass c) { return c == ActivityClass::RotaryDrilling || c == ActivityClass::SlideDrilling; }
 
-BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant) {
-  BHASummary s;
-  if (rows.empty()) return s;
+// The figures of rows taken one by one, in their order (one row at a time held, so that a job
+// of many years is summed without its rows in memory).
+class StatsRun {
+ public:
+  explicit StatsRun(StatsVariant variant) : variant_(variant) {}
 
-  // Each row's class, found once (the depth range depends on whether any row drills).
-  std::vector<ActivityClass> classes;
-  classes.reserve(rows.size());
-  for (const ActivityRow& r : rows) classes.push_back(ClassifyActivity(r.code, variant));
-  const bool hasDrilling = std::any_of(classes.begin(), classes.end(), IsDrilling);
-
-  // Totals are summed in double and kept as floats at the end, so that a long job does not
-  // lose hours to single-precision rounding.
-  double elapsed = 0, belowRotary = 0, slideHours = 0, rotaryHours = 0, reamingHours = 0, circulatingHours = 0,
-         drillingHours = 0, slideDepth = 0, rotaryDepth = 0, totalDepth = 0;
-
-  Minimum minStartDepth{s.MinStartDepth}, minRop{s.MinROP}, minRpm{s.MinRPM}, minWob{s.MinWOB}, minTorque{s.MinTorque};
-
-  // The hours of each pair of times, worked out once: a log repeats the same few times.
-  QHash<std::pair<QString, QString>, float> hoursBetween;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    ActivityRow& r = rows[i];
-    if (variant == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) continue;
+  // Fills the derived values of a row taken (rows the variant passes over are left as they are).
+  void take(ActivityRow& r) {
+    ++seen_;
+    // Whether any row drills counts the rows passed over too.
+    const ActivityClass cls = ClassifyActivity(r.code, variant_);
+    if (IsDrilling(cls)) hasDrilling_ = true;
+    if (variant_ == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) return;
     r.taken = true;
     // In double and at the depths' own precision: a single-precision difference of two metric
     // depths (2501.189 - 2499.665) is stored and printed as 1.523926.
     r.deltaDepth = DifferenceAtOwnPrecision(r.endDepth, r.startDepth);
-    auto hours = hoursBetween.constFind({r.startTime, r.endTime});
-    if (hours == hoursBetween.cend())
-      hours = hoursBetween.insert({r.startTime, r.endTime}, GetDeltaTime(r.startTime, r.endTime));
+    auto hours = hoursBetween_.constFind({r.startTime, r.endTime});
+    if (hours == hoursBetween_.cend())
+      hours = hoursBetween_.insert({r.startTime, r.endTime}, GetDeltaTime(r.startTime, r.endTime));
     r.deltaTime = *hours;
     r.rop = r.deltaTime == 0 ? 0.0f : float(r.deltaDepth / double(r.deltaTime));
     r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
-    elapsed += r.deltaTime;
+    elapsed_ += r.deltaTime;
 
-    const ActivityClass cls = classes[i];
+    // The depth range is the drilling rows' when any row drills, else every row's: both are
+    // followed until the end tells which.
+    allDepths_.take(r);
     if (IsDrilling(cls)) {
-      Lower(minStartDepth, float(r.startDepth));
-      Raise(s.MaxEndDepth, float(r.endDepth));
-      Lower(minRop, r.rop);
-      Raise(s.MaxROP, r.rop);
-      Lower(minRpm, r.rpm);
-      Raise(s.MaxRPM, r.rpm);
-      Lower(minWob, r.wob);
-      Raise(s.MaxWOB, r.wob);
-      totalDepth += r.deltaDepth;
-      drillingHours += r.deltaTime;
-      circulatingHours += r.deltaTime;
-      belowRotary += r.deltaTime;
+      drillingDepths_.take(r);
+      minRop_.take(r.rop);
+      Raise(s_.MaxROP, r.rop);
+      minRpm_.take(r.rpm);
+      Raise(s_.MaxRPM, r.rpm);
+      minWob_.take(r.wob);
+      Raise(s_.MaxWOB, r.wob);
+      totalDepth_ += r.deltaDepth;
+      drillingHours_ += r.deltaTime;
+      circulatingHours_ += r.deltaTime;
+      belowRotary_ += r.deltaTime;
       if (cls == ActivityClass::RotaryDrilling) {
-        Lower(minTorque, r.surfaceTorque);
-        Raise(s.MaxTorque, r.surfaceTorque);
-        rotaryDepth += r.deltaDepth;
-        rotaryHours += r.deltaTime;
+        minTorque_.take(r.surfaceTorque);
+        Raise(s_.MaxTorque, r.surfaceTorque);
+        rotaryDepth_ += r.deltaDepth;
+        rotaryHours_ += r.deltaTime;
       } else {
-        slideDepth += r.deltaDepth;
-        slideHours += r.deltaTime;
+        slideDepth_ += r.deltaDepth;
+        slideHours_ += r.deltaTime;
       }
     } else if (cls == ActivityClass::Reaming) {
-      reamingHours += r.deltaTime;
-      circulatingHours += r.deltaTime;
-      belowRotary += r.deltaTime;
+      reamingHours_ += r.deltaTime;
+      circulatingHours_ += r.deltaTime;
+      belowRotary_ += r.deltaTime;
     } else if (cls == ActivityClass::Circulating) {
-      circulatingHours += r.deltaTime;
-      belowRotary += r.deltaTime;
+      circulatingHours_ += r.deltaTime;
+      belowRotary_ += r.deltaTime;
     } else if (cls == ActivityClass::Other) {
-      belowRotary += r.deltaTime;
-    }
-
-    if (!hasDrilling && variant != StatsVariant::BatchImport) {
-      Lower(minStartDepth, float(r.startDepth));
-      Raise(s.MaxEndDepth, float(r.endDepth));
+      belowRotary_ += r.deltaTime;
     }
   }
 
-  s.ElapsedHours = float(elapsed);
-  s.BelowRotaryHours = float(belowRotary);
-  s.SlideHours = float(slideHours);
-  s.RotaryHours = float(rotaryHours);
-  s.ReamingHours = float(reamingHours);
-  s.CirculatingHours = float(circulatingHours);
-  s.DrillingHours = float(drillingHours);
-  s.SlideDepthDrilled = float(slideDepth);
-  s.RotaryDepthDrilled = float(rotaryDepth);
-  s.TotalDepthDrilled = float(totalDepth);
-  s.NonDrillingCirculationHours = float(circulatingHours - slideHours - rotaryHours);
-  s.StartDepthSet = minStartDepth.reached;
-  if (variant == StatsVariant::JobWindow) {
-    for (const Minimum* m : {&minStartDepth, &minRpm, &minWob, &minRop, &minTorque})
-      if (!m->reached) m->current = 0;
-    s.StartDepthSet = true;  // 0 stands where no row reached the minimum
+  BHASummary finish() const {
+    if (seen_ == 0) return BHASummary();  // no row: the preset summary
+    BHASummary s = s_;
+    const DepthRange depths = hasDrilling_ || variant_ == StatsVariant::BatchImport ? drillingDepths_ : allDepths_;
+    Minimum minStartDepth = depths.start;
+    Raise(s.MaxEndDepth, depths.end);
+    s.ElapsedHours = float(elapsed_);
+    s.BelowRotaryHours = float(belowRotary_);
+    s.SlideHours = float(slideHours_);
+    s.RotaryHours = float(rotaryHours_);
+    s.ReamingHours = float(reamingHours_);
+    s.CirculatingHours = float(circulatingHours_);
+    s.DrillingHours = float(drillingHours_);
+    s.SlideDepthDrilled = float(slideDepth_);
+    s.RotaryDepthDrilled = float(rotaryDepth_);
+    s.TotalDepthDrilled = float(totalDepth_);
+    s.NonDrillingCirculationHours = float(circulatingHours_ - slideHours_ - rotaryHours_);
+    s.StartDepthSet = minStartDepth.reached;
+    Minimum minRop = minRop_, minRpm = minRpm_, minWob = minWob_, minTorque = minTorque_;
+    if (variant_ == StatsVariant::JobWindow) {
+      for (Minimum* m : {&minStartDepth, &minRpm, &minWob, &minRop, &minTorque})
+        if (!m->reached) m->value = 0;
+      s.StartDepthSet = true;  // 0 stands where no row reached the minimum
+    }
+    s.MinStartDepth = minStartDepth.value;
+    s.MinROP = minRop.value;
+    s.MinRPM = minRpm.value;
+    s.MinWOB = minWob.value;
+    s.MinTorque = minTorque.value;
+    return s;
   }
-  return s;
+
+ private:
+  StatsVariant variant_;
+  qint64 seen_ = 0;
+  BHASummary s_;  // the maxima; the rest is set at the end
+  bool hasDrilling_ = false;
+  DepthRange drillingDepths_, allDepths_;
+  Minimum minRop_, minRpm_, minWob_, minTorque_;
+  // Totals are summed in double and kept as floats at the end, so that a long job does not
+  // lose hours to single-precision rounding.
+  double elapsed_ = 0, belowRotary_ = 0, slideHours_ = 0, rotaryHours_ = 0, reamingHours_ = 0, circulatingHours_ = 0,
+         drillingHours_ = 0, slideDepth_ = 0, rotaryDepth_ = 0, totalDepth_ = 0;
+  // The hours of each pair of times, worked out once: a log repeats the same few times.
+  QHash<std::pair<QString, QString>, float> hoursBetween_;
+};
+
+BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant) {
+  StatsRun run(variant);
+  for (ActivityRow& r : rows) run.take(r);
+  return run.finish();
 }
 
 QStringList ActivitySummaryLines(const BHASummary& s) {
@@ -269,43 +313,26 @@ QStringList ActivitySummaryLines(const BHASummary& s) {
   return lines;
 }
 
-std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
-                                          const QString& orderBy) {
-  QString sql = QStringLiteral(
-      "SELECT rowid, [BHA#], [Code], [START TIME], [END TIME], [START Depth], [End Depth], "
-      "[Surface Torque], [WOB], [RPM], [Analine Pt], [CP_SPPOFF], [Delta Depth], [Delta Time], [ROP], "
-      "[CP_DeltaPress] FROM [tbljobdateitems]");
-  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-  if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
-  else sql += QStringLiteral(" ORDER BY rowid");
-  // Walked once, straight from SQLite: a job of many rows is read at the speed of the file,
-  // each value taken as the Qt driver would give it.
-  db::Statement q(db, sql);
-  for (int i = 0; i < values.size(); ++i) q.bind(i + 1, values[i]);
-  std::vector<ActivityRow> rows;
-  {
-    // Room for every row at once: grown row by row, a year's rows were moved some fifteen
-    // times over, each move a fresh block of memory.
-    db::Statement count(db, QStringLiteral("SELECT count(*) FROM [tbljobdateitems]") +
-                                (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
-    for (int i = 0; i < values.size(); ++i) count.bind(i + 1, values[i]);
-    if (count.step()) rows.reserve(size_t(std::max<qint64>(0, count.integer(0))));
+namespace {
+
+// The selected activity rows read one by one, straight from SQLite: a job of many rows is read
+// at the speed of the file, each value taken as the Qt driver would give it.
+class ActivityRowReader {
+ public:
+  ActivityRowReader(const QSqlDatabase& db, const QString& where, const QVariantList& values, const QString& orderBy)
+      : q_(db, selectSql(where, orderBy)) {
+    for (int i = 0; i < values.size(); ++i) q_.bind(i + 1, values[i]);
   }
-  // A number as Val reads the value the driver gives (null 0, text and bytes read as text),
-  // without the QVariant.
-  const auto number = [&q](int column) {
-    if (q.isNumber(column)) return q.real(column);
-    return q.isNull(column) ? 0.0 : Val(q.text(column));
-  };
-  // The codes and times of a long job's rows are a few dozen texts: held once each.
-  kept::SharedTexts shared;
-  while (q.step()) {
-    ActivityRow r;
-    r.rowId = q.integer(0);
+
+  // The next row into `r`; false at the end.
+  bool next(ActivityRow& r) {
+    if (!q_.step()) return false;
+    r = ActivityRow();
+    r.rowId = q_.integer(0);
     r.bha = int(number(1));
-    r.code = shared(q.text(2));
-    r.startTime = shared(q.text(3));
-    r.endTime = shared(q.text(4));
+    r.code = shared_(q_.text(2));
+    r.startTime = shared_(q_.text(3));
+    r.endTime = shared_(q_.text(4));
     r.startDepth = number(5);
     r.endDepth = number(6);
     r.surfaceTorque = float(number(7));
@@ -316,35 +343,51 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
     std::array<double, 4> stored{};
     bool complete = true;
     for (int i = 0; i < 4 && complete; ++i) {
-      if (q.isNumber(12 + i)) {
-        stored[i] = q.real(12 + i);
+      if (q_.isNumber(12 + i)) {
+        stored[i] = q_.real(12 + i);
         continue;
       }
-      const QVariant v = q.value(12 + i);
+      const QVariant v = q_.value(12 + i);
       complete = !v.isNull() && v.typeId() != QMetaType::QString;
       stored[i] = v.toDouble();
     }
     if (complete) r.storedDerived = stored;
-    rows.push_back(std::move(r));
+    return true;
   }
-  return rows;
+
+ private:
+  static QString selectSql(const QString& where, const QString& orderBy) {
+    QString sql = QStringLiteral(
+        "SELECT rowid, [BHA#], [Code], [START TIME], [END TIME], [START Depth], [End Depth], "
+        "[Surface Torque], [WOB], [RPM], [Analine Pt], [CP_SPPOFF], [Delta Depth], [Delta Time], [ROP], "
+        "[CP_DeltaPress] FROM [tbljobdateitems]");
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    else sql += QStringLiteral(" ORDER BY rowid");
+    return sql;
+  }
+  // A number as Val reads the value the driver gives (null 0, text and bytes read as text),
+  // without the QVariant.
+  double number(int column) const {
+    if (q_.isNumber(column)) return q_.real(column);
+    return q_.isNull(column) ? 0.0 : Val(q_.text(column));
+  }
+
+  db::Statement q_;
+  // The codes and times of a long job's rows are a few dozen texts: held once each.
+  kept::SharedTexts shared_;
+};
+
+void AddIfChanged(ChangedRows& changed, const ActivityRow& r) {
+  if (!r.taken) return;
+  if (r.storedDerived != StoredDerived(r))
+    changed.rows.emplace_back(r.rowId, ChangedValues{r.deltaDepth, {r.deltaTime, r.rop, r.deltaPress}});
 }
 
-void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& rows) {
-  db::Transaction transaction(db);
-  // Only the rows whose values change, in the order of the table (the log's order jumps about
-  // in it).
-  ChangedRows changed;
-  for (const ActivityRow& r : rows) {
-    if (!r.taken) continue;
-    const DerivedValues values{r.deltaDepth, Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
-    if (r.storedDerived != values) changed.rows.emplace_back(r.rowId, values);
-  }
+void WriteChanged(const QSqlDatabase& db, ChangedRows& changed) {
+  // In the order of the table (the log's order jumps about in it).
   std::sort(changed.rows.begin(), changed.rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (changed.rows.empty()) {
-    transaction.commit();
-    return;
-  }
+  if (changed.rows.empty()) return;
   // One UPDATE walks each stretch of the table that holds changed rows, taking the values
   // from the list (a statement run per row costs SQLite as much again as the row's rewrite).
   // A stretch ends where the next changed row is further on than a few rows, so that the
@@ -366,7 +409,58 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
     q.run();
     first = last + 1;
   }
+}
+
+}  // namespace
+
+std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                                          const QString& orderBy) {
+  ActivityRowReader reader(db, where, values, orderBy);
+  std::vector<ActivityRow> rows;
+  {
+    // Room for every row at once: grown row by row, a year's rows were moved some fifteen
+    // times over, each move a fresh block of memory.
+    db::Statement count(db, QStringLiteral("SELECT count(*) FROM [tbljobdateitems]") +
+                                (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    for (int i = 0; i < values.size(); ++i) count.bind(i + 1, values[i]);
+    if (count.step()) rows.reserve(size_t(std::max<qint64>(0, count.integer(0))));
+  }
+  ActivityRow r;
+  while (reader.next(r)) rows.push_back(std::move(r));
+  return rows;
+}
+
+void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& rows) {
+  db::Transaction transaction(db);
+  // Only the rows whose values change.
+  ChangedRows changed;
+  for (const ActivityRow& r : rows) AddIfChanged(changed, r);
+  WriteChanged(db, changed);
   transaction.commit();
+}
+
+BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                              const QString& orderBy, int* rowCount, StatsVariant variant) {
+  // Read and write back in one transaction: the rows cannot change in between, and a failure
+  // leaves every row as it was. The rows are taken as they are read; only those whose derived
+  // values change are held until they are written.
+  db::Transaction transaction(db);
+  ChangedRows changed;
+  StatsRun run(variant);
+  int count = 0;
+  {
+    ActivityRowReader reader(db, where, values, orderBy);
+    ActivityRow r;
+    while (reader.next(r)) {
+      ++count;
+      run.take(r);
+      AddIfChanged(changed, r);
+    }
+  }
+  WriteChanged(db, changed);
+  transaction.commit();
+  if (rowCount) *rowCount = count;
+  return run.finish();
 }
 
 namespace {
@@ -420,18 +514,8 @@ BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, co
     return kept->summary;
   }
   keptStats().remove(key);
-  BHASummary s;
   int count = 0;
-  {
-    // Read and write back in one transaction: the rows cannot change in between, and a
-    // failure leaves every row as it was.
-    db::Transaction transaction(db);
-    std::vector<ActivityRow> rows = ReadActivityRows(db, where, values, orderBy);
-    count = int(rows.size());
-    s = ComputeActivityStats(rows, variant);
-    WriteDerivedValues(db, rows);
-    transaction.commit();
-  }
+  const BHASummary s = DeriveActivityRows(db, where, values, orderBy, &count, variant);
   if (rowCount) *rowCount = count;
   // Outside a transaction only: a caller's transaction may yet be undone.
   const QByteArray after = db::ChangeStamp(db, ActivityTable());

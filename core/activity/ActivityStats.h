@@ -74,7 +74,15 @@ std::vector<ActivityRow> ReadActivityRows(const QSqlDatabase& db, const QString&
 // Throws db::DbError (the database is then unchanged).
 void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& rows);
 
-// Reads the selected rows, computes their statistics and writes the derived values back;
+// The statistics of the selected rows, read one at a time, and the derived values that change
+// written back (only those rows are held: a job of years is summed without its rows in
+// memory); `rowCount` (when given) receives the number of rows selected. Throws db::DbError,
+// in which case no row has changed.
+BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                              const QString& orderBy = {}, int* rowCount = nullptr,
+                              StatsVariant variant = StatsVariant::Reference);
+
+// DeriveActivityRows, its figures kept while the activity rows stand as they were;
 // `rowCount` (when given) receives the number of rows selected. Throws db::DbError, in which
 // case no row has changed.
 BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, const QVariantList& values,

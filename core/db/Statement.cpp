@@ -398,10 +398,13 @@ void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, Sq
   if (!handle) throw DbError(QStringLiteral("The database is not open."));
   // Registering a function anew would expire every statement prepared on the connection (and
   // fail while one runs): register it only when the connection does not know it yet.
-  Statement known(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
-  known.bind(1, QVariant(QString::fromLatin1(name)));
-  known.bind(2, qint64(argCount));
-  if (known.step()) return;
+  {
+    // Asked before every use of such a function (a load asks it for every file of a batch).
+    CachedStatement known(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
+    known->bind(1, QVariant(QString::fromLatin1(name)));
+    known->bind(2, qint64(argCount));
+    if (known->step()) return;
+  }
   if (sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function, nullptr,
                                  nullptr, nullptr) != SQLITE_OK)
     throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle))));

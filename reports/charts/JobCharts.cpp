@@ -97,9 +97,7 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
   t.length = JobLengthUnit(db, jobId);
 
   // Every row with a BHA number gets its derived values, once, whichever sets it falls in.
-  std::vector<ActivityRow> rows = activity::ReadActivityRows(db, kJobRows, {jobId}, kRowOrder);
-  activity::ComputeActivityStats(rows);
-  activity::WriteDerivedValues(db, rows);
+  activity::DeriveActivityRows(db, kJobRows, {jobId}, kRowOrder);
 
   // The BHAs the job has, by their own numbers (a job with BHAs 1, 2 and 4 charts those three).
   QSqlQuery bhas =

@@ -367,6 +367,51 @@ TEST_F(ReportEngine, AValueSetOnARowTheNextRowRepeatsChangesThatRowAlone) {
     }
 }
 
+// The rows of a long job's report (a ten-year slide sheet reads some 120,000) are held in memory
+// only in part: the rest goes to a temporary file and is read back as the report reaches it.
+// They read as the driver reads them, in order, backwards or jumping about, also after a value
+// was set on a row the next one repeats.
+TEST_F(ReportEngine, TheRowsOfALongReportAreHeldInMemoryOnlyInPart) {
+  FixtureDatabase db(
+      {"CREATE TABLE job (id INTEGER, name TEXT)", "INSERT INTO job VALUES (7, 'Northfield Energy')",
+       "CREATE TABLE day (day INTEGER, note TEXT)",
+       "INSERT INTO day WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
+       "SELECT i, CASE WHEN i % 3 THEN 'same note' END FROM n",
+       "CREATE TABLE item (day INTEGER, seq INTEGER, depth REAL, code TEXT, remark TEXT)",
+       "INSERT INTO item WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+       "SELECT i / 5, i % 5, 1000 + i * 1.5, CASE WHEN i % 2 THEN 'SLIDING' ELSE 'Drilling' END, "
+       "printf('%.*c %d', 250, 'r', i) FROM n"});
+  const char* const joined =
+      "SELECT job.*, day.*, item.* FROM job, day, item WHERE day.day = item.day ORDER BY item.day, item.seq";
+  QVector<QVariantList> rows = DriverRows(db.path(), joined);
+  ASSERT_EQ(rows.size(), 20000);
+  const int n = int(rows.size());
+  DataControl control;
+  control.databaseName = db.path();
+  control.recordSource = joined;
+  RowSet set = RowSet::Open(control);
+  ASSERT_EQ(set.rowCount(), n);
+  EXPECT_GT(set.encodedSize(), 4 * 1024 * 1024);
+  EXPECT_LT(set.heldSize(), set.encodedSize() / 2) << "at most two stretches of rows in memory";
+  // Rows at the ends of the stretches, then rows the next one repeats.
+  for (const int r : {0, 7000, 7001, 13001, n - 1}) {
+    set.setValue(r, "remark", QString("changed %1").arg(r));
+    rows[r][8] = QString("changed %1").arg(r);
+  }
+  const std::function<int(int)> orders[] = {[](int k) { return k; }, [n](int k) { return n - 1 - k; },
+                                            [n](int k) { return int(qint64(k) * 7919 % n); }};
+  for (int order = 0; order < 3; ++order)
+    for (int k = 0; k < n; ++k) {
+      const int r = orders[order](k);
+      for (int i = 0; i < rows[r].size(); ++i) {
+        const QVariant v = set.value(r, i);
+        ASSERT_EQ(v.metaType(), rows[r][i].metaType()) << "order " << order << " row " << r << " column " << i;
+        ASSERT_EQ(v, rows[r][i]) << "order " << order << " row " << r << " column " << i;
+      }
+    }
+  EXPECT_LT(set.heldSize(), set.encodedSize() / 2);
+}
+
 TEST_F(ReportEngine, FailingSourceIsAnErrorAndLeavesNoPages) {
   FixtureDatabase db(kItems);
   Report report;

@@ -1,8 +1,11 @@
 #include "ui/report/engine/DataSource.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QTemporaryFile>
+#include <algorithm>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -39,6 +42,10 @@ enum class Tag : quint8 { Null, Integer, Real, Latin1, Utf16, Blob, Other, Same 
 // most that many rows.
 constexpr int kWholeRowEvery = 16;
 
+// The rows a set holds in memory before they go to its spill file, and the size of each
+// stretch written there.
+constexpr qsizetype kSpillBytes = 1024 * 1024;
+
 bool IsAscii(QByteArrayView bytes) {
   for (const char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -64,8 +71,59 @@ QVariant ReadValue(Tag tag, ByteReader& r, const QVector<QVariant>& others) {
 
 }  // namespace
 
+// A temporary file of this program, removed with the last set that reads it; stretches are
+// only ever added at its end.
+struct RowSet::SpillFile {
+  QTemporaryFile file;
+  bool opened = false, failed = false;
+  bool open() {
+    if (opened || failed) return opened;
+    file.setFileTemplate(QDir::tempPath() + QStringLiteral("/kelvane-rows-XXXXXX"));
+    opened = file.open();
+    failed = !opened;
+    return opened;
+  }
+};
+
+bool RowSet::spillIfLarge() {
+  if (data_.size() < kSpillBytes) return false;
+  if (!spill_) spill_ = std::make_shared<SpillFile>();
+  SpillFile& f = *spill_;
+  if (!f.open()) return false;  // no file: the rows stay in memory
+  const qint64 at = f.file.size();
+  if (!f.file.seek(at) || f.file.write(data_) != data_.size() || !f.file.flush()) {
+    // Whatever part went is never read: the rows stay in memory, and so do the later ones.
+    f.failed = true;
+    return false;
+  }
+  stretches_.push_back({base_, at, data_.size()});
+  base_ += data_.size();
+  data_.resize(0);  // its room is used again for the next stretch
+  return true;
+}
+
+QByteArrayView RowSet::bytesFrom(qsizetype offset) const {
+  if (offset >= base_) return QByteArrayView(data_).sliced(std::min(offset - base_, data_.size()));
+  const auto after = std::upper_bound(stretches_.cbegin(), stretches_.cend(), offset,
+                                      [](qsizetype o, const Stretch& s) { return o < s.start; });
+  const int index = int(after - stretches_.cbegin()) - 1;
+  const Stretch& s = stretches_[index];
+  if (loadedStretch_ != index) {
+    loadedStretch_ = -1;
+    loaded_.resize(s.size);
+    QTemporaryFile& file = spill_->file;
+    if (!file.seek(s.at) || file.read(loaded_.data(), s.size) != s.size) {
+      loaded_.clear();
+      throw ReportError(QStringLiteral("The report's rows could not be read back from the temporary file %1: %2")
+                            .arg(file.fileName(), file.errorString()));
+    }
+    loadedStretch_ = index;
+  }
+  return QByteArrayView(loaded_).sliced(std::min(offset - s.start, loaded_.size()));
+}
+
 void RowSet::append(const QVariantList& row) {
-  rows_.push_back(data_.size());
+  rows_.push_back(base_ + data_.size());
   ByteWriter w(data_);
   w.number(quint64(row.size()) << 1);
   for (const QVariant& v : row) {
@@ -96,6 +154,7 @@ void RowSet::append(const QVariantList& row) {
         others_.push_back(v);
     }
   }
+  spillIfLarge();
   forgetDecoded();
 }
 
@@ -110,7 +169,10 @@ int RowSet::decodedSlot(int row) const {
     if (decoded_[slot].row == row) return slot;
   // A row whose values were set lies after rows that follow it: its values end where the count
   // at its head says, not where the next row begins.
-  ByteReader reader(data_.constData() + rows_[row], data_.constData() + data_.size());
+  // A row that repeats values of the row before lies in the same stretch as that row: the
+  // bytes read here stay in place while the row before is decoded.
+  const QByteArrayView bytes = bytesFrom(rows_[row]);
+  ByteReader reader(bytes.data(), bytes.data() + bytes.size());
   const quint64 head = reader.number();
   // The row before, decoded first when this one repeats some of its values.
   const int before = (head & 1) && row > 0 ? decodedSlot(row - 1) : -1;
@@ -154,10 +216,11 @@ bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
   };
   std::vector<Written> last(static_cast<size_t>(count));
   QByteArray value;
+  bool spilled = false;
   while (more) {
-    const bool whole = rows_.size() % kWholeRowEvery == 0;
+    const bool whole = spilled || rows_.size() % kWholeRowEvery == 0;
     const qsizetype head = data_.size();
-    rows_.push_back(head);
+    rows_.push_back(base_ + head);
     ByteWriter out(data_);
     // The doubled count takes as many bytes with its low bit set: it is set once a value repeats.
     out.number(quint64(count) << 1);
@@ -208,6 +271,7 @@ bool RowSet::read(const QSqlDatabase& db, const QString& sql, const QVariantList
       data_.append(value);
     }
     writeSame();
+    spilled = spillIfLarge();
     more = statement->step();
   }
   // The room the rows grew into beyond their size goes back to the report's pages.
@@ -292,7 +356,7 @@ void RowSet::setValue(int row, const QString& field, const QVariant& value) {
   }
   // The row is written again at the end; its place moves there. The row after it may repeat
   // its values: that one is written again whole first, with the values it has now.
-  if (row + 1 < rows_.size() && (quint8(data_[rows_[row + 1]]) & 1)) {
+  if (row + 1 < rows_.size() && (quint8(bytesFrom(rows_[row + 1]).front()) & 1)) {
     const QVariantList next = decoded(row + 1);
     append(next);
     rows_[row + 1] = rows_.takeLast();

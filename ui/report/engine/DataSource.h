@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
 #include <stdexcept>
 
 namespace kelvane::reports {
@@ -58,7 +59,9 @@ class RowSet {
   void removeLastRow();
 
   // The bytes the rows take, encoded.
-  qsizetype encodedSize() const { return data_.size(); }
+  qsizetype encodedSize() const { return base_ + data_.size(); }
+  // The bytes of them held in memory (the rest lie in a temporary file).
+  qsizetype heldSize() const { return data_.size() + loaded_.size(); }
 
  private:
   // Reads through a kept statement; false when the parameters must go through the driver.
@@ -71,11 +74,33 @@ class RowSet {
   const QVariantList& decoded(int row) const;
   int decodedSlot(int row) const;
 
+  // The encoded bytes from `offset` to the end of the stretch that holds it (in memory or
+  // read back from the spill file); valid until the next call. Throws ReportError when a
+  // stretch cannot be read back.
+  QByteArrayView bytesFrom(qsizetype offset) const;
+  // At a row's end: the rows held in memory go to the spill file once they are many.
+  // True when they went (the next row is then written whole).
+  bool spillIfLarge();
+
   QVector<Column> columns_;
   // The rows, each encoded compactly one after another (a report of a long job reads tens of
-  // thousands of rows of a hundred columns, mostly empty): where each begins in `data_`.
+  // thousands of rows of a hundred columns, mostly empty): where each begins, counted over all
+  // of them. `data_` holds those from `base_` on; the ones before lie in the spill file in
+  // stretches of whole rows (the ten-year job's slide report alone is some 120,000 rows), the
+  // first row of each written whole, so that no row needs a stretch before its own.
   QByteArray data_;
+  qsizetype base_ = 0;
   QVector<qsizetype> rows_;
+  struct SpillFile;
+  std::shared_ptr<SpillFile> spill_;  // shared by copies of the set: what it holds never changes
+  struct Stretch {
+    qsizetype start = 0;  // where its bytes begin among the rows'
+    qint64 at = 0;        // and in the file
+    qsizetype size = 0;
+  };
+  QVector<Stretch> stretches_;
+  mutable QByteArray loaded_;  // the stretch read back last
+  mutable int loadedStretch_ = -1;
   QVector<QVariant> others_;  // values of kinds the encoding does not know (a date), by index
   // The rows decoded last: a report reads a row's fields together, and looks a row back or
   // ahead at a group's break.
