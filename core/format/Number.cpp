@@ -222,6 +222,12 @@ int PrintedDecimals(double value) {
 double DifferenceAtOwnPrecision(double a, double b) {
   const double difference = a - b;
   if (!std::isfinite(difference)) return difference;
+  // Whole numbers (depths in whole feet, mostly) differ exactly by a whole number of at most
+  // 15 digits, which the rounding below would give back unchanged: a log of years takes this
+  // way for most of its rows.
+  constexpr double kExactWhole = 4.0e14;
+  if (std::fabs(a) < kExactWhole && std::fabs(b) < kExactWhole && a == std::trunc(a) && b == std::trunc(b))
+    return difference == 0 ? 0.0 : difference;
   // Rounded as decimal digits (a double holds 15 of them), and read back from them: the
   // nearest double to the decimal, which is its own shortest text.
   format_detail::Decimal d = format_detail::Decimal::of(difference, 15);

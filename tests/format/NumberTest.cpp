@@ -122,6 +122,8 @@ TEST(DifferenceAtOwnPrecision, NoNoiseOfEitherPrecision) {
       {0, 0, 0},
       {8388607.5, -8388607.5, 16777215},
       {1e20, 0, 1e20},
+      {-3, 5, -8},
+      {3.9e14, -3.9e14, 7.8e14},
   };
   for (const auto& c : cases) EXPECT_EQ(DifferenceAtOwnPrecision(c.a, c.b), c.expected) << c.a << " - " << c.b;
 }
