@@ -279,6 +279,8 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
   }
   Heading(t, QStringLiteral("Label122"), QStringLiteral("Current BHA"), ax + 6510, boxTop, 2000);
   SubReport* tools = t.add<SubReport>(QStringLiteral("BHAREPORT"), ax + 6510, boxTop + 240, 2000, 10 * kRow);
+  // A tool list that runs on to the next page is headed there again.
+  tools->heading = QStringLiteral("Label122");
 
   const int commentTop = std::max(y, costTop + 240 + 2 * kRow) + 120;
   // The tool list has its column down to the comment: a long list grows into it and moves

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "core/db/Database.h"
 #include "tests/reports/ReportFixtures.h"
@@ -1007,6 +1008,60 @@ TEST_F(ReportEngine, SubReportRunsInItsContainerAndGrowsIt) {
   ASSERT_EQ(below.size(), 2);
   EXPECT_EQ(below[0]->rect.top(), 1440 + 300 + 2 * 270);  // pushed down by the two sub-report rows
   EXPECT_EQ(below[1]->rect.top(), 1440 + 300 + 540 + 270 + 300 + 270);
+}
+
+// A title block whose tool list runs on to the next page: the list's heading is printed again
+// above its rows there, the page header (column captions) follows the title block on the
+// page it ends on, and every page's footer carries the page caption set in the page header's
+// format event.
+TEST_F(ReportEngine, ATitleBlockRunningOnKeepsItsListHeadingPageHeaderAndFooters) {
+  FixtureDatabase db(
+      {"CREATE TABLE tblTools AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+       "WHERE i < 70) SELECT i AS [Item No], 'Tool ' || i AS Name FROM n"});
+  Report report;
+  report.dataControl.databaseName = db.path();
+  Section& title = report.addSection(SectionKind::ReportHeader, "ReportTitle", 1200);
+  title.addLabel("lblCurrent", "Current BHA", 3000, 600, 2500, 240);
+  title.addLabel("lblBeside", "Mud Record", 0, 600, 2500, 240);
+  SubReport* frame = title.add<SubReport>("BHAREPORT", 3000, 900, 2500, 0);
+  frame->heading = "lblCurrent";
+  auto tools = std::make_shared<ItemsSubReport>();
+  tools->dataControl.recordSource = "SELECT * FROM tblTools ORDER BY [Item No]";
+  frame->report = tools;
+  Section& header = report.addSection(SectionKind::PageHeader, "PageHeader", 300);
+  header.addLabel("lblColumns", "Start Time", 0, 0, 2000, 270);
+  report.addSection(SectionKind::Detail, "Detail", 270).addLabel("row", "an activity row", 0, 0, 3000, 270);
+  Section& footer = report.addSection(SectionKind::PageFooter, "PageFooter", 300);
+  Label* caption = footer.addLabel("Pagenumbr", QString(), 0, 0, 4000, 270);
+  header.onFormat = [&] { caption->text = QStringLiteral("Page %1").arg(report.pageNumber()); };
+  report.Run();
+
+  ASSERT_EQ(report.pageCount(), 2);
+  const Page& first = *report.pages().page(0);
+  const Page& second = *report.pages().page(1);
+  EXPECT_EQ(first.findText("Page 1").size(), 1);
+  EXPECT_EQ(second.findText("Page 2").size(), 1);
+  EXPECT_TRUE(first.findText("Start Time").empty()) << "the captions stand over the rows, not the title block";
+  ASSERT_EQ(second.findText("Start Time").size(), 1);
+  ASSERT_EQ(second.findText("Current BHA").size(), 1);
+  EXPECT_TRUE(second.findText("Mud Record").empty());
+  // The heading tops the continued list, the rows keep their distance under it.
+  const int top = second.findText("Current BHA")[0]->rect.top();
+  EXPECT_EQ(top, 1440);
+  int firstRow = std::numeric_limits<int>::max(), lastRow = 0;
+  for (const auto& item : second.items())
+    if (item.text.startsWith("Tool ")) {
+      firstRow = std::min(firstRow, item.rect.top());
+      lastRow = std::max(lastRow, item.rect.bottom());
+    }
+  EXPECT_EQ(firstRow, top + 300);
+  EXPECT_GT(second.findText("Start Time")[0]->rect.top(), lastRow);
+  // Every tool printed once.
+  for (int i = 1; i <= 70; ++i)
+    EXPECT_EQ(first.findText(QStringLiteral("Tool %1").arg(i)).size() +
+                  second.findText(QStringLiteral("Tool %1").arg(i)).size(),
+              1)
+        << i;
 }
 
 TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {

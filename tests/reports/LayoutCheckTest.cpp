@@ -783,6 +783,59 @@ TEST_F(LateralJob, EmptyValuesPrintNothing) {
   }
 }
 
+// The second daily layout of the max-text job runs to more pages: each page carries its footer
+// (the report's name and day, the page caption with the job and its number), the activity rows
+// print under their column captions, and the tool list goes on to the next page under its
+// heading again, each tool whole on one page.
+TEST_F(LateralJob, TheSecondDailyLayoutOverPagesKeepsHeadingsAndFootersOnEachPage) {
+  open(Variant::MaxText);
+  const QVector<PagePtr> pages = run(rptDaily2);
+  ASSERT_GE(pages.size(), 2);
+  QStringList descriptions;
+  for (QSqlQuery q =
+           db::Exec(db_, "SELECT Description FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = ?", {jobId_, bha_});
+       q.next();)
+    descriptions << q.value(0).toString();
+  ASSERT_FALSE(descriptions.isEmpty());
+  const QString heading = QStringLiteral("Current BHA # %1").arg(bha_);
+  for (int p = 0; p < pages.size(); ++p) {
+    const Page& page = *pages[p];
+    auto named = [&page](const char* name) {
+      QVector<const DisplayItem*> out;
+      for (const auto& item : page.items())
+        if (item.kind == ItemKind::Text && item.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+          out << &item;
+      return out;
+    };
+    const auto caption = named("Pagenumbr");
+    ASSERT_EQ(caption.size(), 1) << "page " << p + 1;
+    // (The page number is written with a leading blank.)
+    EXPECT_EQ(caption[0]->text.toStdString(),
+              QStringLiteral("Daily Report for JOB#: %1 - Page  %2 of").arg(jobId_).arg(p + 1).toStdString());
+    const auto day = named("Label18");
+    ASSERT_EQ(day.size(), 1) << "page " << p + 1;
+    EXPECT_TRUE(day[0]->text.startsWith("Torvish II Daily Report for ")) << day[0]->text.toStdString();
+    // Activity rows stand under the column captions of their page.
+    const auto rows = named("txtStart");
+    if (!rows.isEmpty()) {
+      const auto captions = page.findText("Start Time");
+      ASSERT_EQ(captions.size(), 1) << "page " << p + 1;
+      for (const DisplayItem* row : rows) EXPECT_GT(row->rect.top(), captions[0]->rect.top()) << "page " << p + 1;
+    }
+    // The tool list: headed on each page it prints on, its first tool there starting whole.
+    const auto tools = named("Description");
+    if (tools.isEmpty()) continue;
+    const auto headed = page.findText(heading);
+    ASSERT_EQ(headed.size(), 1) << "page " << p + 1;
+    const DisplayItem* first =
+        *std::min_element(tools.begin(), tools.end(), [](auto a, auto b) { return a->rect.top() < b->rect.top(); });
+    EXPECT_LT(headed[0]->rect.top(), first->rect.top()) << "page " << p + 1;
+    EXPECT_TRUE(std::any_of(descriptions.begin(), descriptions.end(),
+                            [&](const QString& d) { return d.startsWith(first->text.trimmed()); }))
+        << "page " << p + 1 << " starts inside a tool: " << first->text.toStdString();
+  }
+}
+
 // The second daily layout: a tool list longer than ten items grows in its own column; the
 // rows of the boxes beside it stay where they are.
 TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {

@@ -155,6 +155,9 @@ class SubReport : public Control {
   std::shared_ptr<Report> report;
   bool canGrow = true;
   bool canShrink = false;
+  // The label (by name) that heads the sub-report's rows in its section: when the section runs
+  // on to the next page with rows of the sub-report, it prints again above them there.
+  QString heading;
 };
 
 class ChartControl : public Control {

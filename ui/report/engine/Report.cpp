@@ -377,6 +377,9 @@ class ReportRun {
   // foot of it (below its last line) would run on to the next page.
   bool showsWholeHere(const Section& section, const Instance& inst) const;
   void emitPart(Section& section, const Instance& inst, int from, int to, int atY);
+  // At the head of a page a section runs on to: the headings of its sub-reports whose rows go
+  // on there, printed again above them. Returns the room they take.
+  int repeatSubReportHeadings(const Instance& inst, int offset);
 
   void beginPage();
   QRect marginRect() const;  // the paper less the margins, in page twips
@@ -1019,7 +1022,42 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
     offset = end;
     if (offset >= inst.height) break;
     newPage();
+    if (const int room = repeatSubReportHeadings(inst, offset); room > 0) {
+      y_ += room;
+      // Like repeated group headings they belong to the page's top: what does not fit under
+      // them is cut here rather than sent on to yet another page.
+      bodyTop_ = y_;
+    }
   }
+}
+
+int ReportRun::repeatSubReportHeadings(const Instance& inst, int offset) {
+  int room = 0;
+  for (const auto& [control, box] : inst.positions) {
+    const auto* sub = dynamic_cast<const SubReport*>(control);
+    if (!sub || sub->heading.isEmpty() || box.top() >= offset || box.bottom() < offset) continue;
+    // Only a list that still has rows to print gets its heading again.
+    const bool rowsGoOn = std::any_of(inst.items.begin(), inst.items.end(), [&](const DisplayItem& item) {
+      const int anchor = ItemAnchor(item);
+      return anchor >= offset && anchor <= box.bottom() && item.rect.left() >= box.left() &&
+             item.rect.left() <= box.right();
+    });
+    const auto heading = std::find_if(inst.positions.begin(), inst.positions.end(), [&](const auto& p) {
+      return p.first->name().compare(sub->heading, Qt::CaseInsensitive) == 0;
+    });
+    if (!rowsGoOn || heading == inst.positions.end() || heading->second.top() >= box.top()) continue;
+    const QRect& from = heading->second;
+    const int dx = r_.pageSettings.leftMargin, dy = y_ - from.top();
+    for (const DisplayItem& item : inst.items) {
+      if (item.name.compare(sub->heading, Qt::CaseInsensitive) != 0 || !from.contains(item.rect.topLeft())) continue;
+      DisplayItem copy = item;
+      Translate(copy, dx, dy);
+      page_->add(std::move(copy));
+    }
+    // The rows keep their distance to the heading.
+    room = std::max(room, box.top() - from.top());
+  }
+  return room;
 }
 
 void ReportRun::emitPart(Section& section, const Instance& inst, int from, int to, int atY) {
@@ -1085,6 +1123,14 @@ void ReportRun::beginPage() {
 }
 
 void ReportRun::endPage() {
+  // A page the report header fills has no page header printed; its format event still runs,
+  // for reports set their page footer's texts (the page caption) there.
+  if (!reportHeaderDone_)
+    if (Section* header = r_.pageHeader()) {
+      header->layoutAction = layout::Default;
+      bindFields(*header);
+      if (header->onFormat) header->onFormat();
+    }
   if (Section* footer = r_.pageFooter()) printSection(*footer);
   // Sections may have changed the margins while the page was laid out.
   page_->setPrintArea(marginRect());
@@ -1133,15 +1179,15 @@ void ReportRun::runPaged() {
   beginPage();
   if (Section* header = r_.reportHeader()) printSection(*header);
   reportHeaderDone_ = true;
-  if (r_.pageNumber_ == 1) {
-    // Under a report header the rest of the first page may give way to the next page.
-    headerAbove_ = y_ > r_.pageSettings.topMargin;
-    if (Section* header = r_.pageHeader()) {
-      // A page header with no room left under the report header starts the next page, where
-      // it is printed at the top.
-      if (headerAbove_ && header->visible && y_ + header->height > bodyBottom()) newPage();
-      else printSection(*header);
-    }
+  // The page header follows the report header on the page it ends on (the first, or a later
+  // one when the report header runs on): the rows under it have their column captions.
+  // Under a report header the rest of the page may give way to the next page.
+  headerAbove_ = y_ > r_.pageSettings.topMargin;
+  if (Section* header = r_.pageHeader()) {
+    // A page header with no room left under the report header starts the next page, where
+    // it is printed at the top.
+    if (headerAbove_ && header->visible && y_ + header->height > bodyBottom()) newPage();
+    else printSection(*header);
   }
   bodyTop_ = y_;
 
