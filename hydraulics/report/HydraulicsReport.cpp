@@ -137,8 +137,11 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
   for (int i = 0; i < 12; ++i) {
     AddLabel(rh, QStringLiteral("lblBit%1").arg(i), QString::fromUtf8(bitFields[i].caption), x, 2000,
              bitFields[i].width, 240, true);
+    // A spelled-out maker, bit type or reason pulled wraps in its column; the rows below move
+    // down.
     AddField(rh, QStringLiteral("fldBit%1").arg(i), QString::fromUtf8(bitFields[i].field), x, 2240, bitFields[i].width,
-             240);
+             240)
+        ->growWithText();
     x += bitFields[i].width;
   }
   AddLabel(rh, QStringLiteral("lblJets"), QStringLiteral("JETS"), 0, 2550, 1300, 240, true);

@@ -72,7 +72,8 @@ JobChartsReport::JobChartsReport() : CommonReport(QStringLiteral("ARCUSTOM1")) {
   twn->font.size = 8;
   Caption(rh, QStringLiteral("Label50"), QStringLiteral("COMMENT"), kLeftCaption, 5 * kRow + 60, kCaptionWidth);
   Label* comment = Value(rh, QStringLiteral("Comment"), kLeftCaption + kCaptionWidth, 5 * kRow + 60, 4000);
-  comment->height = 2 * kRow;
+  // The comment has the room down to the line under the header.
+  comment->height = kLinePosition - comment->top - 15;
   rh.addLine(QStringLiteral("Line1"), 0, kLinePosition, wp, kLinePosition)->lineWeight = 15;
   for (const char* name : kCharts) rh.add<ChartControl>(QLatin1String(name));
   for (int p = 1; p < kPages; ++p) rh.add<PageBreak>(QStringLiteral("PageBreak%1").arg(p));
@@ -141,6 +142,8 @@ void JobChartsReport::ReportStart() {
   for (const char* name :
        {"jobid", "Wellname", "Company", "Location", "Rigname", "State", "County", "Field", "TWN", "LblLegalLoc"})
     FitOnOneLine(get<Label>(QLatin1String(name)));
+  // A long comment takes a smaller type rather than run over the line under the header.
+  FitInBox(get<Label>(QStringLiteral("Comment")));
 }
 
 void JobChartsReport::Buildheader() {

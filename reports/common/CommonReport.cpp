@@ -76,6 +76,14 @@ void FitOnOneLine(TextControl& text, double smallest) {
   while (text.font.size - 0.5 >= smallest && metrics::TextWidth(text.font, text.text) > room) text.font.size -= 0.5;
 }
 
+void FitInBox(TextControl& text, double smallest) {
+  auto tall = [&text] {
+    return metrics::WrapLines(text.font, text.text, text.width, text.wordWrap).size() * metrics::LineHeight(text.font) >
+           text.height;
+  };
+  while (text.font.size - 0.5 >= smallest && tall()) text.font.size -= 0.5;
+}
+
 void FillJobHeader(Report& report) {
   const SessionContext& c = session().context;
   auto set = [&](const char* box, const QString& text) {

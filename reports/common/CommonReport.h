@@ -56,6 +56,11 @@ class CommonReport : public Report {
 // A text still too long at the smallest size wraps as before.
 void FitOnOneLine(TextControl& text, double smallest = 6);
 
+// A text that has to keep to the lines its box holds (the box cannot grow): its font is made
+// smaller, half a point at a time down to `smallest` points, until its lines fit the box's
+// height. A text still too long at the smallest size is cut at the box's edge.
+void FitInBox(TextControl& text, double smallest = 6);
+
 // Points a report's data at the current job's database, the one the job window has open; the
 // record source stays the caller's.
 void UseJobDatabase(Report& report);

@@ -1064,6 +1064,25 @@ TEST_F(ReportEngine, ATitleBlockRunningOnKeepsItsListHeadingPageHeaderAndFooters
         << i;
 }
 
+// The first row under a title block that fills most of the page: taller than the room left,
+// it goes whole to the next page (it fits there) rather than split under the title block.
+TEST_F(ReportEngine, ARowTooTallForTheRoomUnderTheTitleBlockGoesWholeToTheNextPage) {
+  Report report;
+  const int body = report.paperHeight() - 2880;
+  report.addSection(SectionKind::ReportHeader, "ReportTitle", body - 1500)
+      .addLabel("title", "title block", 0, 0, 3000, 270);
+  report.addSection(SectionKind::PageHeader, "PageHeader", 300).addLabel("cap", "Description", 0, 0, 3000, 270);
+  Section& d = report.addSection(SectionKind::Detail, "Detail", 270);
+  QStringList lines;
+  for (int i = 1; i <= 10; ++i) lines << QStringLiteral("line%1").arg(i);
+  d.addLabel("txtDescription", lines.join(' '), 0, 0, 700, 270)->canGrow = true;
+  report.Run();
+  ASSERT_EQ(report.pageCount(), 2);
+  const QString first = report.pages().page(0)->texts().join('|'), second = report.pages().page(1)->texts().join('|');
+  EXPECT_FALSE(first.contains("line")) << first.toStdString();
+  for (const QString& line : lines) EXPECT_TRUE(second.contains(line)) << line.toStdString();
+}
+
 TEST_F(ReportEngine, ChartDrawsBarsLinesLabelsAndLegend) {
   Report report;
   Section& header = report.addSection(SectionKind::ReportHeader, "ReportHeader", 5000);

@@ -72,10 +72,7 @@ const QString kJob = QStringLiteral("KV-5200");
 // Reports (by test name) whose layout still breaks the rules on a job: their faults are
 // printed, not failed. A report leaves this list as soon as its pages pass (the test then
 // fails until it is taken off).
-const QHash<QString, const char*> kStillFailing = {
-    {"rptJobCharts_maxtext", "the comment on a line"},
-    {"Hydraulics_big", "a row split, bit texts cut"},
-};
+const QHash<QString, const char*> kStillFailing = {};
 
 // Texts that print over each other on purpose: report number, and the two control names.
 struct DeliberateOverlap {

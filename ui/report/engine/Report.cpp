@@ -387,6 +387,12 @@ class ReportRun {
   void newPage();
   int bodyBottom() const;
   int bodyHeight() const { return bodyBottom() - bodyTop_; }
+  // The room for the body a new page gives: under its page header, over its footer. A section
+  // kept whole that fits there goes on to it rather than split under a report header.
+  int newPageBody() const {
+    const Section* header = r_.pageHeader();
+    return bodyBottom() - r_.pageSettings.topMargin - (header && header->visible ? header->height : 0);
+  }
   // Whether something was printed above on this page (a section, or the report header), so
   // that what does not fit gains by starting the next page.
   bool roomAbove() const { return y_ > bodyTop_ || headerAbove_; }
@@ -718,7 +724,8 @@ bool ReportRun::printSection(Section& section) {
   // page alone takes the row along.
   if (paged_ && section.kind() == SectionKind::Detail && (section.layoutAction & layout::NextRecord) &&
       footersNext_ > 0 && roomAbove() && showsWholeHere(section, inst) &&
-      y_ + inst.height + footersNext_ > bodyBottom() && inst.height + footersNext_ <= bodyHeight())
+      y_ + inst.height + footersNext_ > bodyBottom() &&
+      inst.height + footersNext_ <= std::max(bodyHeight(), newPageBody()))
     breakBeforeRow();
   const Page* before = page_.get();
   const qsizetype tocBefore = page_ ? page_->toc().size() : 0;
@@ -992,7 +999,8 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
   if (roomAbove()) {
     const int end = firstBreakAfter(0);
     const int available = bodyBottom() - y_;
-    if (end > available && ((section.keepTogether && end <= bodyHeight()) || cleanCut(inst, 0, available) <= 0)) {
+    if (end > available &&
+        ((section.keepTogether && end <= std::max(bodyHeight(), newPageBody())) || cleanCut(inst, 0, available) <= 0)) {
       if (section.kind() == SectionKind::GroupHeader) newPage();
       else breakBeforeRow();
     }
