@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
 
 #include "core/data/Field.h"
 #include "core/db/Database.h"
@@ -17,6 +19,7 @@
 #include "ui/report/CustomPreviewWindow.h"
 #include "ui/report/Logos.h"
 #include "ui/report/ReportViewer.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::mwd {
 
@@ -163,14 +166,22 @@ void MWDReport::fillJobHeader() {
 
 void MWDReport::addPageFooter(const QString& footerCaption) {
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
-  Text(pf, QStringLiteral("lblFooter"), footerCaption, 0, 60, 4500, true);
+  Label* footer = Text(pf, QStringLiteral("lblFooter"), footerCaption, 0, 60, 4500, true);
   Label* page = Text(pf, QStringLiteral("lblPage"), QString(), 4500, 60, 5600, true);
   page->alignment = Qt::AlignRight;
   Field* count = pf.addField(QStringLiteral("txtPageCount"), QString(), 10100, 60, 700, kRow);
   count->special = SpecialField::PageCount;
   count->font.size = 7;
   count->font.bold = true;
-  pf.onFormat = [this, page] { page->text = pageCaption(); };
+  pf.onFormat = [this, page, footer] {
+    page->text = pageCaption();
+    // The page caption ends at the page count and prints whole: a long job id takes the room
+    // left of it up to the footer caption's text, then a smaller type.
+    const int left =
+        std::min(4500, footer->left + int(std::ceil(metrics::TextWidth(footer->font, footer->text))) + 240);
+    page->setGeometry(left, page->top, 10100 - left, page->height);
+    FitOnOneLine(*page);
+  };
 }
 
 void MWDReport::startCommon() {

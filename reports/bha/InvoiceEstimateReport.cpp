@@ -277,6 +277,8 @@ void InvoiceEstimateReport::PageFooter_Format() {
   get<Label>(QStringLiteral("Pagenumbr")).text = QStringLiteral("Invoice Estimate Summary for JOB#: ") +
                                                  session().context.CurrentJobID + QStringLiteral(" - Page ") +
                                                  Str(page) + QStringLiteral(" of ");
+  // A long job id takes a smaller type: the caption prints whole up to its page count.
+  FitOnOneLine(get<Label>(QStringLiteral("Pagenumbr")));
   const qint64 cents = page <= pageCents_.size() ? pageCents_[page - 1] : 0;
   get<Label>(QStringLiteral("txtPageTotal")).text = Money(cents);
   get<Label>(QStringLiteral("txtSubTotal")).text = Money(runningCents_);

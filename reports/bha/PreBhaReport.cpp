@@ -91,7 +91,9 @@ PreBhaReport::PreBhaReport() : CommonReport(QStringLiteral("ActiveReport10")) {
 
   Section& footer = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 375);
   footer.addLabel(QStringLiteral("Label107"), QStringLiteral("Torvish II Daily Report"), 180, 90, 3600, 270);
-  footer.addLabel(QStringLiteral("Pagenumbr"), QString(), 6930, 90, 5670, 270)->alignment = Qt::AlignRight;
+  // The page caption ends at the page count; a long job id has the room up to the caption at
+  // the left.
+  footer.addLabel(QStringLiteral("Pagenumbr"), QString(), 3900, 90, 8700, 270)->alignment = Qt::AlignRight;
   Field* count = footer.addField(QStringLiteral("Field19"), QString(), 12600, 90, 900, 270);
   count->special = SpecialField::PageCount;
   footer.onFormat = [this] { PageFooter_Format(); };
@@ -130,6 +132,7 @@ void PreBhaReport::PageHeader_Format() {
   get<Label>(QStringLiteral("Pagenumbr")).text = QStringLiteral("Kelvane2 PreBHA Report for JOB#: ") +
                                                  session().context.CurrentJobID + QStringLiteral(" - Page ") +
                                                  Str(pageNumber()) + QStringLiteral(" of ");
+  FitOnOneLine(get<Label>(QStringLiteral("Pagenumbr")));
 }
 
 void PreBhaReport::Detail_Format() {

@@ -61,6 +61,11 @@ bool InBody(const DisplayItem& item) {
 
 bool PageBand(Band band) { return band == Band::PageHeader || band == Band::PageFooter; }
 
+// The page caption of a page footer ("… - Page 1 of"), named so in every report.
+bool PageCaption(const DisplayItem& item) {
+  return item.band == Band::PageFooter && item.name.contains(QLatin1String("page"), Qt::CaseInsensitive);
+}
+
 bool IsBox(const DisplayItem& item) {
   return item.kind == ItemKind::Rect || item.kind == ItemKind::RoundRect || item.kind == ItemKind::Boxes;
 }
@@ -168,7 +173,7 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
                                   .arg(ink[a].right())
                                   .arg(ink[a].top())
                                   .arg(ink[a].bottom());
-    if (text.cut) out << Describe(text) + kCutFault;
+    if (text.cut) out << Describe(text) + (PageCaption(text) ? kFooterCutFault : kCutFault);
     const int overLeft = text.rect.left() - ink[a].left(), overRight = ink[a].right() - text.rect.right();
     if (std::max(overLeft, overRight) > 1) {
       const QString wider =
@@ -210,6 +215,22 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
                               box->name.isEmpty() ? QStringLiteral("a drawing") : box->name);
           break;
         }
+      }
+  }
+  // A box of the page's body below its last line of text with nothing in it: a row's cell left
+  // at the page's foot while its text went on to the next page.
+  int lastLine = -1;
+  for (const DisplayItem* t : texts)
+    if (InBody(*t)) lastLine = std::max(lastLine, t->rect.top());
+  for (const DisplayItem* box : boxes) {
+    if (PageBand(box->band) || lastLine < 0) continue;
+    for (const QRect& r : Outlines(*box))
+      if (r.top() > lastLine && std::none_of(ink.begin(), ink.end(), [&r](const QRect& i) { return Overlap(r, i); })) {
+        out << QStringLiteral("the box %1 (%2,%3) stands empty at the page's foot, below its last text")
+                   .arg(box->name.isEmpty() ? QStringLiteral("of a drawing") : box->name)
+                   .arg(r.left())
+                   .arg(r.top());
+        break;
       }
   }
   const QVector<const DisplayItem*> foot = EdgeLine(page, false), head = EdgeLine(page, true);

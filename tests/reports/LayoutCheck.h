@@ -30,6 +30,9 @@ constexpr int kEmptySpaceTolerance = 360;
 
 // How the fault of a text cut at its box's edge ends.
 inline constexpr QLatin1String kCutFault(" is cut: its box has no room for the rest of its text");
+// How the fault of a page footer's page caption cut at its box's edge ends: it always prints
+// whole (its page number at the end), whatever the job id it names.
+inline constexpr QLatin1String kFooterCutFault(" is cut: a page footer prints whole, with its page number");
 
 struct LayoutFindings {
   QStringList faults;
@@ -39,12 +42,14 @@ struct LayoutFindings {
 };
 
 // The findings of one page: a page without its frame; a text whose glyphs leave the printable
-// area (or touch the frame), cross a line or the edge of a box, are cut at their box's edge,
+// area (or touch the frame), cross a line or the edge of a box, are cut at their box's edge
+// (a page footer's text with a fault of its own),
 // stand out of their box (beyond the tolerances above), or overlap another text by more than a
 // twip (a pixel at 1440 dpi) each way, or stand in a box of the page's body when they belong
 // to the page header or footer (or the other way round); a heading (group header) at the
 // page's foot with no row under it; a summary line (group or report footer) at the head of the
-// page's body.
+// page's body; a box of the body left empty below the page's last text (a row's cell whose
+// text went on to the next page).
 LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allowed = {});
 QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowed = {});
 

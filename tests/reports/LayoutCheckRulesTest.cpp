@@ -104,6 +104,25 @@ TEST(LayoutCheckRules, SeesFaultsAndKeepsTheInvisibleAsWarnings) {
          p.add(std::move(cell));
        },
        true, 1, 0},
+      {"a row's cell left empty at the foot of the page, its text gone on to the next",
+       [](Page& p) {
+         Listing(p, 1200, 3, true);
+         DisplayItem cell =
+             DisplayItem::Box(QRect(8800, 14000, 2000, 330), QColor(0xFF, 0xFF, 0xC0), QColor(), 0).named("txtComment");
+         cell.band = Band::Row;
+         p.add(std::move(cell));
+       },
+       true, 1, 0},
+      {"an empty cell beside the texts of its row",
+       [](Page& p) {
+         Listing(p, 1200, 3, true);
+         DisplayItem cell =
+             DisplayItem::Box(QRect(8800, 1200 + 3 * kLine, 2000, kLine), QColor(0xFF, 0xFF, 0xC0), QColor(), 0)
+                 .named("txtDelta");
+         cell.band = Band::Row;
+         p.add(std::move(cell));
+       },
+       true, 0, 0},
       {"a row's text in its own cell",
        [](Page& p) {
          Put(p, "M-301", 9000, 1200, 1500, Band::Row, "txtSerial");
@@ -119,6 +138,27 @@ TEST(LayoutCheckRules, SeesFaultsAndKeepsTheInvisibleAsWarnings) {
     const test::LayoutFindings found = test::CheckLayout(*page);
     EXPECT_EQ(found.faults.size(), c.faults) << c.what << ":\n" << found.faults.join('\n').toStdString();
     EXPECT_EQ(found.warnings.size(), c.warnings) << c.what << ":\n" << found.warnings.join('\n').toStdString();
+  }
+}
+
+// A value cut at its box's edge is what a fixed box does with a long value; a page footer's
+// page caption cut there loses the page number at its end, whatever the job id it names.
+TEST(LayoutCheckRules, APageCaptionCutAtItsBoxsEdgeIsAFaultOfItsOwn) {
+  const struct {
+    Band band;
+    const char* name;
+    bool caption;
+  } cases[] = {{Band::ReportHeader, "txtJobId", false},
+               {Band::PageFooter, "lblbilling", false},
+               {Band::PageFooter, "Pagenumbr", true},
+               {Band::PageFooter, "lblPage", true}};
+  for (const auto& c : cases) {
+    const PagePtr page = NewPage();
+    Put(*page, "Daily Report for JOB#: KV-7255 Hartley State Unit", 1000, 14880, 6000, c.band, c.name);
+    page->items().back().cut = true;
+    const QStringList faults = test::CheckLayout(*page).faults;
+    ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+    EXPECT_EQ(faults[0].endsWith(test::kFooterCutFault), c.caption) << faults[0].toStdString();
   }
 }
 
