@@ -1041,8 +1041,10 @@ void ReportRun::place(Section& section, Instance& inst, QHash<const Control*, Fl
 
 int ReportRun::repeatSubReportHeadings(const Instance& inst, int offset) {
   int room = 0;
-  for (const auto& [control, box] : inst.positions) {
-    const auto* sub = dynamic_cast<const SubReport*>(control);
+  for (const auto& position : inst.positions) {
+    // A named box, not a structured binding: older compilers cannot capture a binding in a lambda.
+    const QRect& box = position.second;
+    const auto* sub = dynamic_cast<const SubReport*>(position.first);
     if (!sub || sub->heading.isEmpty() || box.top() >= offset || box.bottom() < offset) continue;
     // Only a list that still has rows to print gets its heading again.
     const bool rowsGoOn = std::any_of(inst.items.begin(), inst.items.end(), [&](const DisplayItem& item) {
