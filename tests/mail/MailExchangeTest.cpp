@@ -64,6 +64,32 @@ class Server : public test::LoopbackServer {
   QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 };
 
+// aiosmtpd on loopback, delivering every message it takes into a maildir of its own.
+class SmtpMailbox {
+ public:
+  SmtpMailbox() : port_(freePort()), server_(arguments(spool_, port_), port_) {}
+  bool ready() const { return server_.ready(); }
+  QString address() const { return server_.address(); }
+  QString spool() const { return spool_.path(); }
+
+ private:
+  static QStringList arguments(const QTemporaryDir& spool, quint16 port) {
+    for (const char* sub : {"tmp", "new", "cur"}) QDir(spool.path()).mkpath(QString::fromLatin1(sub));
+    return {QStringLiteral("-m"),
+            QStringLiteral("aiosmtpd"),
+            QStringLiteral("-n"),
+            QStringLiteral("-l"),
+            QStringLiteral("127.0.0.1:%1").arg(port),
+            QStringLiteral("-c"),
+            QStringLiteral("aiosmtpd.handlers.Mailbox"),
+            spool.path()};
+  }
+
+  quint16 port_;
+  QTemporaryDir spool_;
+  Server server_;
+};
+
 // Dovecot serving one POP3 mailbox (a maildir) on loopback with its own configuration, run in
 // the foreground and stopped by its process id. As root the mail belongs to Dovecot's own
 // unprivileged users; otherwise everything runs as the user running the test.
@@ -261,13 +287,7 @@ TEST(SendMail, ChecksInOrderListsAndKeys) {
 TEST(SendMail, ThroughAnSmtpServerEachAddressOnceWithItsAttachment) {
   test::IsolatedFolders folders;
   folders.create();
-  QTemporaryDir spool;
-  for (const char* sub : {"tmp", "new", "cur"}) QDir(spool.path()).mkpath(QString::fromLatin1(sub));
-  const quint16 port = freePort();
-  Server server({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                 QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-c"),
-                 QStringLiteral("aiosmtpd.handlers.Mailbox"), spool.path()},
-                port);
+  SmtpMailbox server;
   ASSERT_TRUE(server.ready());
 
   QByteArray zip;
@@ -296,9 +316,9 @@ TEST(SendMail, ThroughAnSmtpServerEachAddressOnceWithItsAttachment) {
   ASSERT_FALSE(progress.isEmpty());
   EXPECT_EQ(progress.last(), 100.0);
 
-  const QStringList mails = QDir(spool.path() + QStringLiteral("/new")).entryList(QDir::Files);
+  const QStringList mails = QDir(server.spool() + QStringLiteral("/new")).entryList(QDir::Files);
   ASSERT_EQ(mails.size(), 1);
-  const QByteArray raw = ReadAll(spool.path() + QStringLiteral("/new/") + mails.first());
+  const QByteArray raw = ReadAll(server.spool() + QStringLiteral("/new/") + mails.first());
   EXPECT_TRUE(raw.contains("X-RcptTo: office@example.com, amy@example.com"));
   // The date as RFC 5322 writes it: the numeric offset from UTC, never a zone's name.
   static const QRegularExpression date(QStringLiteral(
@@ -345,13 +365,7 @@ TEST(MailClients, TlsUnlessTheServerIsThisMachineOrPlainTextWasAllowed) {
 TEST(SendMail, EverySendCarriesTheAttachmentsTheWindowLists) {
   test::IsolatedFolders folders;
   folders.create();
-  QTemporaryDir spool;
-  for (const char* sub : {"tmp", "new", "cur"}) QDir(spool.path()).mkpath(QString::fromLatin1(sub));
-  const quint16 port = freePort();
-  Server server({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                 QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-c"),
-                 QStringLiteral("aiosmtpd.handlers.Mailbox"), spool.path()},
-                port);
+  SmtpMailbox server;
   ASSERT_TRUE(server.ready());
   QByteArray pack;
   for (int i = 0; i < 5000; ++i) pack.append(static_cast<char>((i * 7) % 256));
@@ -378,12 +392,12 @@ TEST(SendMail, EverySendCarriesTheAttachmentsTheWindowLists) {
   sendTo(server.address());
   EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('\n')).toStdString();
 
-  const QStringList mails = QDir(spool.path() + QStringLiteral("/new")).entryList(QDir::Files);
+  const QStringList mails = QDir(server.spool() + QStringLiteral("/new")).entryList(QDir::Files);
   ASSERT_EQ(mails.size(), 2);
   for (const QString& mail : mails) {
     SCOPED_TRACE(mail.toStdString());
     QTemporaryDir out;
-    const MimeSplit split = SplitMimeText(ReadAll(spool.path() + QStringLiteral("/new/") + mail), out.path());
+    const MimeSplit split = SplitMimeText(ReadAll(server.spool() + QStringLiteral("/new/") + mail), out.path());
     ASSERT_EQ(split.result, 0);
     EXPECT_EQ(split.savedNames, QStringList{QStringLiteral("TROVIX.ZIP")});
     EXPECT_EQ(ReadAll(out.filePath(QStringLiteral("TROVIX.ZIP"))), pack);
@@ -396,13 +410,7 @@ TEST(SendMail, EverySendCarriesTheAttachmentsTheWindowLists) {
 TEST(SendMail, TheJobDataPackGoesWhateverTheCaseOfItsName) {
   test::IsolatedFolders folders;
   folders.create();
-  QTemporaryDir spool;
-  for (const char* sub : {"tmp", "new", "cur"}) QDir(spool.path()).mkpath(QString::fromLatin1(sub));
-  const quint16 port = freePort();
-  Server server({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                 QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-c"),
-                 QStringLiteral("aiosmtpd.handlers.Mailbox"), spool.path()},
-                port);
+  SmtpMailbox server;
   ASSERT_TRUE(server.ready());
   const QDir program(folders.program());
   const auto clearPacks = [&program] {
@@ -416,8 +424,8 @@ TEST(SendMail, TheJobDataPackGoesWhateverTheCaseOfItsName) {
     ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
   };
   // The names and bytes of the attachments of the mail the server received last.
-  const auto lastMail = [&spool] {
-    QDir in(spool.path() + QStringLiteral("/new"));
+  const auto lastMail = [&server] {
+    QDir in(server.spool() + QStringLiteral("/new"));
     const QStringList mails = in.entryList(QDir::Files, QDir::Time);
     QMap<QString, QByteArray> files;
     if (mails.isEmpty()) return files;
