@@ -252,6 +252,53 @@ TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
   for (const char* t : {"BHA#  1", "BHA#  2", "BHA#  4", "100", "200", "300"}) EXPECT_TRUE(texts.contains(t)) << t;
 }
 
+// A long job's BHA charts: three labelled series over hundreds of bars. The values that find
+// room stand in the plot clear of each other; the rest are left out rather than stacked up over
+// the title and the page above the chart. The bars keep their own scale.
+TEST_F(JobCharts, HundredsOfBarsKeepTheirValuesInsideThePlot) {
+  for (const bool bars : {true, false}) {
+    reports::ChartData chart;
+    chart.type = bars ? reports::ChartType::Bar2D : reports::ChartType::Line2D;
+    chart.title = "Footage Drilled with BHA";
+    chart.yAxisTitle = "Footage";
+    for (int b = 0; b < 600; ++b) {
+      chart.rowLabels << "BHA# " + Str(b + 1);
+      chart.setValue(0, b, 160 + (b % 3) * 40);
+      chart.setValue(1, b, 80 + (b % 2) * 13);
+      chart.setValue(2, b, 240 + (b % 5) * 9);
+    }
+    for (auto& series : chart.series) {
+      series.showValueLabels = true;
+      series.valueFormat = "#";
+    }
+    const QRect box(0, 3000, 14400, 5000);
+    QVector<reports::DisplayItem> items;
+    reports::DrawChart(chart, box, items);
+    QRect title, plot;
+    QVector<QRect> values;
+    QStringList axis;
+    for (const auto& item : items) {
+      if (item.kind == reports::ItemKind::Text && item.text == chart.title) title = item.rect;
+      else if (item.kind == reports::ItemKind::Text && item.rect.right() < box.left() + 1500) axis << item.text;
+      else if (item.kind == reports::ItemKind::Text && !item.text.isEmpty() && !item.text.startsWith("BHA#") &&
+               item.text != chart.yAxisTitle)
+        values << item.rect;
+      if (item.kind == reports::ItemKind::Rect && item.penWidth == 15 && plot.isNull()) plot = item.rect;
+    }
+    ASSERT_FALSE(plot.isNull());
+    ASSERT_GT(values.size(), 50) << bars;
+    EXPECT_LT(values.size(), 1800) << bars;
+    for (int i = 0; i < values.size(); ++i) {
+      ASSERT_TRUE(plot.contains(values[i])) << bars << " value " << i;
+      EXPECT_FALSE(values[i].intersects(title)) << i;
+      for (int j = i + 1; j < values.size(); ++j) ASSERT_FALSE(values[i].intersects(values[j])) << i << " " << j;
+    }
+    // The value axis is that of the values, not stretched to make room for all the labels.
+    EXPECT_TRUE(axis.contains("300")) << axis.join(' ').toStdString();
+    EXPECT_FALSE(axis.contains("1000")) << axis.join(' ').toStdString();
+  }
+}
+
 // A job of 15 BHAs: every bar of the footage and rate charts carries its value, rotary, sliding
 // and total alike, and no value prints over a bar or another value.
 TEST_F(JobCharts, FifteenBhasLabelEveryBarWithoutOverprinting) {

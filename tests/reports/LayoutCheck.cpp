@@ -139,19 +139,22 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
       framed = true;
     }
   if (!framed) out << QStringLiteral("the page has no frame");
-  QVector<const DisplayItem*> texts, strokes, grounds, boxes;
+  QVector<const DisplayItem*> texts, strokes, boxes;
+  QVector<std::pair<const DisplayItem*, QRect>> grounds;  // each opaque rectangle and its item
   for (const auto& item : page.items()) {
     if (IsBox(item) && item.band != Band::None && item.name != QLatin1String("PageBorder") &&
         (!Strokes(item).isEmpty() || (item.fill.isValid() && item.fill.alpha() > 0)))
       boxes << &item;
     if (item.kind == ItemKind::Text && !item.text.trimmed().isEmpty()) texts << &item;
     else if (item.name != QLatin1String("PageBorder") && !Strokes(item).isEmpty()) strokes << &item;
-    if (item.kind == ItemKind::Rect && item.fill.isValid() && item.fill.alpha() == 255) grounds << &item;
+    if ((item.kind == ItemKind::Rect || item.kind == ItemKind::Boxes) && item.fill.isValid() &&
+        item.fill.alpha() == 255)
+      for (const QRect& r : Outlines(item)) grounds << std::pair{&item, r};
   }
   // A stroke hidden where it meets a text by an opaque ground painted over it before the text.
   auto hidden = [&grounds](const DisplayItem* stroke, const DisplayItem* text, const QRect& where) {
     return std::any_of(grounds.begin(), grounds.end(),
-                       [&](const DisplayItem* g) { return g > stroke && g < text && g->rect.contains(where); });
+                       [&](const auto& g) { return g.first > stroke && g.first < text && g.second.contains(where); });
   };
   QVector<QRect> ink;
   for (const DisplayItem* t : texts) ink << Ink(*t);
@@ -161,8 +164,8 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
     if (where.isEmpty() || !inside.contains(where)) return false;
     for (const DisplayItem* other : texts)
       if (other != text && Overlap(other->rect, where)) return false;
-    for (const DisplayItem* g : grounds)
-      if (!g->rect.contains(text->rect) && Overlap(g->rect, where)) return false;
+    for (const auto& g : grounds)
+      if (!g.second.contains(text->rect) && Overlap(g.second, where)) return false;
     return true;
   };
   for (int a = 0; a < texts.size(); ++a) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "ui/report/engine/FieldFormat.h"
 #include "ui/report/engine/Fonts.h"
@@ -110,22 +111,52 @@ QVector<QVector<QRect>> PointBoxes(const ChartData& chart, const Scale& scale, d
   return out;
 }
 
+// The boxes already taken in a plot (bars, markers, placed labels), found by the stretch of the
+// plot's width they stand in: a label meets only its neighbours, and a chart of thousands of
+// bars would otherwise test every label against every box at each step.
+class TakenBoxes {
+ public:
+  explicit TakenBoxes(const QRect& plot) : left_(plot.left()), columns_(std::max(1, plot.width() / kColumn + 1)) {}
+
+  void add(const QRect& box) {
+    const int n = int(boxes_.size());
+    boxes_.push_back(box);
+    for (int c = column(box.left()); c <= column(box.right()); ++c) columns_[c].push_back(n);
+  }
+
+  // A box in the way of `box`, the one found first.
+  std::optional<QRect> blocker(const QRect& box) const {
+    for (int c = column(box.left()); c <= column(box.right()); ++c)
+      for (int n : columns_[c])
+        if (boxes_[n].intersects(box)) return boxes_[n];
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr int kColumn = 400;
+  int column(int x) const { return std::clamp((x - left_) / kColumn, 0, int(columns_.size()) - 1); }
+
+  int left_;
+  QVector<QRect> boxes_;
+  std::vector<std::vector<int>> columns_;
+};
+
 // The value labels of the series that show them, each over its point (under a bar below zero;
 // a line chart's label under its marker when something is in the way above), stepped away from
-// the bars, markers and labels in their way.
+// the bars, markers and labels in their way. A label is stepped at most a plot's height beyond
+// the plot (the caller then makes room or gives up); with `inside`, a label that does not stand
+// clear within the plot is left out, so that the values of hundreds of bars packed close never
+// print over each other, the frame or the page's heading.
 QVector<PlacedLabel> PlaceValueLabels(const ChartData& chart, const Scale& scale, const QVector<QVector<QRect>>& points,
-                                      const FontSpec& font) {
+                                      const FontSpec& font, bool inside) {
   const int lh = int(metrics::LineHeight(font));
   const QRect& plot = scale.plot;
-  QVector<QRect> taken;
+  TakenBoxes taken(plot);
   for (const auto& series : points)
     for (const QRect& box : series)
-      if (!box.isNull()) taken << box.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap);
-  auto blocker = [&taken](const QRect& box) -> std::optional<QRect> {
-    for (const QRect& t : taken)
-      if (t.intersects(box)) return t;
-    return std::nullopt;
-  };
+      if (!box.isNull()) taken.add(box.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
+  const int highest = inside ? plot.top() + kLabelGap : plot.top() - plot.height();
+  const int lowest = inside ? plot.bottom() - kLabelGap : plot.bottom() + plot.height();
   QVector<PlacedLabel> placed;
   int rows = 0;
   for (const auto& series : points) rows = std::max<int>(rows, series.size());
@@ -140,32 +171,40 @@ QVector<PlacedLabel> PlaceValueLabels(const ChartData& chart, const Scale& scale
           std::max(plot.left() + kLabelGap, std::min(point.center().x() - w / 2, plot.right() - kLabelGap - w));
       const bool down = chart.type == ChartType::Bar2D && *s.values[r] < 0;
       QRect box(left, 0, w, lh);
+      bool free = false;
       if (down) {
         box.moveTop(point.bottom() + 1 + kLabelGap);
-        for (int n = 0; n < 10000; ++n) {
-          const auto b = blocker(box);
-          if (!b) break;
+        while (box.bottom() <= lowest) {
+          const auto b = taken.blocker(box);
+          if (!b) {
+            free = true;
+            break;
+          }
           box.moveTop(b->bottom() + 1);
         }
       } else {
         box.moveBottom(point.top() - 1 - kLabelGap);
-        bool free = !blocker(box);
+        free = !taken.blocker(box) && box.top() >= highest;
         if (!free && chart.type == ChartType::Line2D) {
           QRect under = box;
           under.moveTop(point.bottom() + 1 + kLabelGap);
-          if (!blocker(under) && under.bottom() <= plot.bottom() - kLabelGap) {
+          if (!taken.blocker(under) && under.bottom() <= plot.bottom() - kLabelGap) {
             box = under;
             free = true;
           }
         }
-        for (int n = 0; !free && n < 10000; ++n) {
-          const auto b = blocker(box);
-          if (!b) break;
+        while (!free && box.top() >= highest) {
+          const auto b = taken.blocker(box);
+          if (!b) {
+            free = true;
+            break;
+          }
           box.moveBottom(b->top() - 1);
         }
       }
+      if (!free && inside) continue;
       placed.push_back({text, box});
-      taken << box.adjusted(-kLabelGap / 2, -kLabelGap / 2, kLabelGap / 2, kLabelGap / 2);
+      taken.add(box.adjusted(-kLabelGap / 2, -kLabelGap / 2, kLabelGap / 2, kLabelGap / 2));
     }
   return placed;
 }
@@ -271,13 +310,21 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     band = double(plot.width()) / rows;
     const Scale scale{plot, lo, hi};
     points = PointBoxes(chart, scale, band, rows);
-    placed = PlaceValueLabels(chart, scale, points, valueFont);
+    // Bars too many for their values, even set small: the bars keep their own scale, and the
+    // values that find no room in the plot are left out.
+    const bool givenUp = attempt > 12;
+    placed = PlaceValueLabels(chart, scale, points, valueFont, givenUp);
+    if (givenUp) break;
     int over = 0, under = 0;
     for (const PlacedLabel& l : placed) {
       over = std::max(over, plot.top() + kLabelGap - l.box.top());
       under = std::max(under, l.box.bottom() - (plot.bottom() - kLabelGap));
     }
-    if ((over <= 0 && under <= 0) || attempt >= 12) break;
+    if (over <= 0 && under <= 0) break;
+    if (attempt == 12) {
+      roomAbove = roomBelow = 0.08;
+      continue;
+    }
     const double perTwip = (hi - lo) / plot.height() / (dataHi - dataLo);
     if (over > 0) roomAbove += (over + lh) * perTwip;
     if (under > 0) roomBelow += (under + lh) * perTwip;
@@ -348,11 +395,14 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
       }
       flush();
     }
-  for (const PlacedLabel& l : placed) {
-    // On a white ground of its own, so that a grid line under it does not strike it through.
-    out.push_back(DisplayItem::Box(l.box, Qt::white, QColor(), 0));
-    out.push_back(TextItem(l.text, valueFont, l.box, Qt::AlignHCenter));
+  // Each on a white ground of its own, so that a grid line under it does not strike it
+  // through; the grounds are one item, as the labels stand clear of each other.
+  if (!placed.isEmpty()) {
+    DisplayItem grounds = DisplayItem::Boxes(Qt::white, QColor(), 0);
+    for (const PlacedLabel& l : placed) grounds.addBox(l.box);
+    out.push_back(std::move(grounds));
   }
+  for (const PlacedLabel& l : placed) out.push_back(TextItem(l.text, valueFont, l.box, Qt::AlignHCenter));
 }
 
 }  // namespace kelvane::reports
