@@ -90,6 +90,10 @@ QVector<double> FillDepthGaps(const QVector<double>& depths) {
   return out;
 }
 
+void DeriveJobRows(const QSqlDatabase& db, const QString& jobId) {
+  activity::DeriveActivityRows(db, kJobRows, {jobId}, kRowOrder);
+}
+
 JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId) {
   JobChartTables t;
   // Reads and the rewrite of the rows together: the charts show exactly what was stored.
@@ -97,7 +101,7 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
   t.length = JobLengthUnit(db, jobId);
 
   // Every row with a BHA number gets its derived values, once, whichever sets it falls in.
-  activity::DeriveActivityRows(db, kJobRows, {jobId}, kRowOrder);
+  DeriveJobRows(db, jobId);
 
   // The BHAs the job has, by their own numbers (a job with BHAs 1, 2 and 4 charts those three).
   QSqlQuery bhas =

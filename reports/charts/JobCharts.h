@@ -60,6 +60,10 @@ struct JobChartTables {
 // takes the previous day's; the first day with one also stands for the days before it.
 QVector<double> FillDepthGaps(const QVector<double>& depths);
 
+// Writes back the derived values of every activity row of the job with a BHA number that
+// changed, all or none. Throws db::DbError; the database is then as it was.
+void DeriveJobRows(const QSqlDatabase& db, const QString& jobId);
+
 // The tables of one job. The derived values of every activity row with a BHA number are
 // written back in one transaction first. Throws db::DbError; the database is then as it was.
 JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId);

@@ -14,6 +14,7 @@
 #include "core/survey/SurveyData.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
+#include "reports/charts/JobCharts.h"
 #include "reports/common/TranslateReport.h"
 #include "reports/daily/DailyReportLayout2.h"
 #include "reports/dispatch/ReportNumbers.h"
@@ -339,6 +340,10 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     if (jobDeferred && OwnRowsFor(mode))
       activity::BhaActivityStats(db, job, s.context.CurrentBHANumber, nullptr, activity::StatsVariant::JobWindow);
     else if (jobDeferred && !DayFor(mode)) activity::SummaryTable().settleWholeJob();
+    // The charts write the derived values of the job's rows that changed: written before the
+    // summaries are built, the summaries show them as stored, and a pack's reports after the
+    // charts find the build still standing rather than make it again.
+    if (mode == rptJobCharts) charts::DeriveJobRows(db, job);
     const bool summaryFirst = mode == rptJobCharts || mode == rptDaily2;
     if (SummaryFor(mode) && summaryFirst) {
       // The second daily layout reads the summaries of the day's BHAs (and its bit's) alone.

@@ -14,6 +14,7 @@
 #include "reports/charts/JobCharts.h"
 #include "reports/charts/JobChartsReport.h"
 #include "reports/dispatch/RunReport.h"
+#include "reports/summary/SummaryTables.h"
 #include "tests/reports/ChartJobFixture.h"
 #include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
@@ -250,6 +251,27 @@ TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
   QStringList texts;
   for (const auto& item : items) texts << item.text;
   for (const char* t : {"BHA#  1", "BHA#  2", "BHA#  4", "100", "200", "300"}) EXPECT_TRUE(texts.contains(t)) << t;
+}
+
+// Rows entered without their derived values (a job file's, an older program's): the charts
+// write them, and the summaries built for the report show them as stored and stay built for
+// the next report of a pack, which then has no whole-job build to make again.
+TEST_F(JobCharts, TheSummariesBuiltForTheChartsShowTheDerivedRowsAndStay) {
+  job.bha(1);
+  job.bha(2);
+  job.activity("2026-11-01", "06:00", "10:00", "Drilling", 1000, 1400, 1);
+  job.activity("2026-11-01", "10:00", "12:00", "Sliding", 1400, 1460, 1);
+  job.activity("2026-11-02", "06:00", "11:00", "Drilling", 1460, 2000, 2);
+  QString time;
+  ChartsReport() = std::make_shared<JobChartsReport>();
+  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
+  ChartsReport().reset();
+  const QSqlDatabase db = db::Open(job.path());
+  EXPECT_TRUE(summary::WholeJobSummariesKept(db, ChartJob::kJob));
+  QSqlQuery q = db::Exec(db, "SELECT [BHA#], TRotaryDepth, TSlideDepth FROM temp.QBHASUMMARY ORDER BY [BHA#]");
+  QList<QList<double>> rows;
+  while (q.next()) rows << QList<double>{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+  EXPECT_EQ(rows, (QList<QList<double>>{{1, 400, 60}, {2, 540, 0}}));
 }
 
 // A long job's BHA charts: three labelled series over hundreds of bars. The values that find
