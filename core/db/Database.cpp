@@ -635,6 +635,10 @@ void ReleaseCacheMemory(const QSqlDatabase& db) {
   Exec(db, QStringLiteral("PRAGMA shrink_memory"));
 }
 
+void WriteOutChangedPages(const QSqlDatabase& db) {
+  if (sqlite3* handle = NativeHandle(db)) sqlite3_db_cacheflush(handle);
+}
+
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
   QSqlQuery q = Exec(db, sql, values);
   return q.next() ? q.value(0) : QVariant();

@@ -143,6 +143,12 @@ QSqlQuery ExecForward(const QSqlDatabase& db, const QString& sql, const QVariant
 // its TEMP tables beyond that go to their file, and the pages the caches hold unused are freed.
 void ReleaseCacheMemory(const QSqlDatabase& db);
 
+// Inside a write transaction: writes the pages it changed out of the connection's caches (a
+// TEMP table's to its temporary file), so that ReleaseCacheMemory can free them after the
+// commit. SQLite keeps a TEMP table's changed pages in memory while its cache has room, and
+// those it cannot give back. Nothing is lost when it cannot write: the pages stay.
+void WriteOutChangedPages(const QSqlDatabase& db);
+
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 

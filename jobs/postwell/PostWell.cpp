@@ -224,6 +224,13 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
   }
   c.CurrentReportDate = savedDate;
   c.CurrentBHANumber = savedBha;
+  // What the reports left behind goes back before the pack is shown or exported.
+  try {
+    db::ReleaseCacheMemory(db);
+  } catch (const db::DbError&) {
+    // The caches stay as they are.
+  }
+  platform::ReturnFreeMemory();
   std::reverse(result.failures.begin(), result.failures.end());
   std::reverse(result.contents.begin(), result.contents.end());
 

@@ -196,13 +196,21 @@ void TwinDayViews(const QSqlDatabase& db) {
 // meanwhile, and the build reads the job as it was when it began.
 //
 // The tables live in the connection's temporary database, whose page cache SQLite keeps at
-// 2 MB: the order and the narrow copy of a year's rows alone are larger, and every statement
-// after them read their pages back from the temporary file. The cache may grow to 64 MiB,
-// taken only as the pages are.
+// 2 MB: the order and the narrow copy of a year's rows (some 3 MiB) are larger, and every
+// statement after them read their pages back from the temporary file. The cache may grow to
+// 4 MiB, taken only as the pages are; the tables of a longer job go on to the temporary file
+// (ten years' are some 35 MiB). SQLite writes a TEMP table's pages out only when its cache is
+// full, so after a build of the whole job (`giveBack`) that outgrew the cache, the pages still
+// in it are written out and its memory given back: the report laid out next, and every report
+// after it, would otherwise carry them. A build that fits keeps its pages for the reports after
+// it, at no cost of writing.
+constexpr int kBuildCacheKiB = 4096;
+
 template <typename Build>
-bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bool dropFirst = true) {
+bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bool dropFirst = true,
+              bool giveBack = false) {
   try {
-    db::RunOnce(db, QStringLiteral("PRAGMA temp.cache_size = -65536"));
+    db::RunOnce(db, QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kBuildCacheKiB));
     db::Transaction transaction(db, db::Transaction::Scope::Temp);
     TwinDayViews(db);
     if (dropFirst)
@@ -212,7 +220,13 @@ bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bo
     } else {
       if (!build()) return false;
     }
+    const bool outgrown =
+        giveBack && db::Scalar(db, QStringLiteral("SELECT page_count * page_size FROM pragma_page_count('temp'), "
+                                                  "pragma_page_size('temp')"))
+                            .toLongLong() > qint64(kBuildCacheKiB) * 1024;
+    if (outgrown) db::WriteOutChangedPages(db);
     transaction.commit();
+    if (outgrown) db::ReleaseCacheMemory(db);
     return true;
   } catch (const db::DbError&) {
     try {
@@ -1349,11 +1363,14 @@ void BuildUnlessKept(const QSqlDatabase& db, const BuildShape& shape, const QStr
     }
   }
   if (!built)
-    RunBuild(db, shape.tables, [&] {
-      const DaySummarySql day = DaySummaryStatement(db, shape.jobFields);
-      BuildDaySummary(db, jobId, day, shape.order, shape.bhas);
-      rest(CopyDayRows(db, day, shape.order.keys.size()));
-    });
+    RunBuild(
+        db, shape.tables,
+        [&] {
+          const DaySummarySql day = DaySummaryStatement(db, shape.jobFields);
+          BuildDaySummary(db, jobId, day, shape.order, shape.bhas);
+          rest(CopyDayRows(db, day, shape.order.keys.size()));
+        },
+        true, !shape.bhas);
 
   const QByteArray after = db::ChangeStamp(db, watched);
   const QByteArray otherAfter = db::ChangeStamp(db, others);
