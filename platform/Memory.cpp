@@ -13,4 +13,10 @@ void ReturnFreeMemory() {
 #endif
 }
 
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 }  // namespace kelvane::platform

@@ -8,4 +8,11 @@ namespace kelvane::platform {
 // report, scattered between the few allocations that outlive it, to its end.
 void ReturnFreeMemory();
 
+// Keeps blocks of a mebibyte and more out of the heap: each is mapped on its own and goes back
+// to the system when freed. The C library otherwise raises that bound to the largest block
+// freed so far (up to 32 MiB), and Qt's PDF engine asks two blocks of 16 MiB for every page it
+// writes: they then came from the heap, and what was touched in them stayed the process's,
+// among the small allocations of the pages after it, through a pack's thousands of pages.
+void KeepLargeBlocksApart();
+
 }  // namespace kelvane::platform

@@ -24,6 +24,7 @@
 #include "core/settings/Settings.h"
 #include "core/units/Units.h"
 #include "jobs/postwell/PostWell.h"
+#include "platform/Memory.h"
 #include "reports/dispatch/RunReport.h"
 #include "ui/report/engine/PageRenderer.h"
 #include "ui/report/engine/Report.h"
@@ -279,6 +280,7 @@ qint64 StatusKiB(const char* key) {
 // process; prints the peak resident memory during the pack above the memory before it, in MiB.
 // Exit status 1 when the pack failed or the memory could not be read.
 int PackMemory(const QString& root) {
+  platform::KeepLargeBlocksApart();  // as the program does at its start
   qputenv("KELVANE_CONFIG_DIR", (root + QStringLiteral("/config")).toLocal8Bit());
   qputenv("KELVANE_PROGRAM_DIR", (root + QStringLiteral("/program")).toLocal8Bit());
   ResetSession();

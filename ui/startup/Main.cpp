@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Memory.h"
 #include "ui/startup/SplashWindow.h"
 #include "ui/window/Colors.h"
 #include "ui/window/JetConversion.h"
@@ -29,6 +30,9 @@ int Main(const StartupSteps& steps) {
   // lies in the program folder.
   platform::RemoveAbandonedTempFolders();
   platform::RemoveAbandonedTempFolders(AppPathFile(QString()));
+  // A pack of reports of a long job runs to thousands of pages: blocks of a mebibyte and more
+  // are kept out of the heap from the start, so that what they held goes back when they go.
+  platform::KeepLargeBlocksApart();
   InstallDefaultReportColors();
   if (!LocateDatabase()) return 1;
 

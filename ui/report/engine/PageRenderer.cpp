@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <functional>
 
+#include "platform/Memory.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/PageDocument.h"
 
@@ -122,6 +123,7 @@ PageSource SourceOf(const PageDocument& document) {
 // Paints the pages on a paged device (a PDF writer or a printer), giving each page its own
 // size and orientation; `scale` maps twips to the device's units. Empty, or why it failed.
 QString PaintPages(QPagedPaintDevice& device, const PageSource& pages, double scale) {
+  platform::KeepLargeBlocksApart();
   QPainter painter;
   for (int i = 0; i < pages.count; ++i) {
     const PagePtr page = pages.page(i);
