@@ -224,13 +224,17 @@ BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString
   }
   c.CurrentReportDate = savedDate;
   c.CurrentBHANumber = savedBha;
-  // What the reports left behind goes back before the pack is shown or exported.
-  try {
-    db::ReleaseCacheMemory(db);
-  } catch (const db::DbError&) {
-    // The caches stay as they are.
+  // What the reports of a pack left behind (thousands of them on a long job) goes back before
+  // the pack is shown or exported. A single report's is its own, and the caches it filled
+  // serve the next one.
+  if (plan.size() > 1) {
+    try {
+      db::ReleaseCacheMemory(db);
+    } catch (const db::DbError&) {
+      // The caches stay as they are.
+    }
+    platform::ReturnFreeMemory();
   }
-  platform::ReturnFreeMemory();
   std::reverse(result.failures.begin(), result.failures.end());
   std::reverse(result.contents.begin(), result.contents.end());
 
