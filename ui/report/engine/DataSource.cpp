@@ -1,15 +1,14 @@
 #include "ui/report/engine/DataSource.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 #include <algorithm>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "ui/report/engine/ByteCoding.h"
+#include "ui/report/engine/SpillFile.h"
 
 namespace kelvane::reports {
 
@@ -71,31 +70,14 @@ QVariant ReadValue(Tag tag, ByteReader& r, const QVector<QVariant>& others) {
 
 }  // namespace
 
-// A temporary file of this program, removed with the last set that reads it; stretches are
-// only ever added at its end.
-struct RowSet::SpillFile {
-  QTemporaryFile file;
-  bool opened = false, failed = false;
-  bool open() {
-    if (opened || failed) return opened;
-    file.setFileTemplate(QDir::tempPath() + QStringLiteral("/kelvane-rows-XXXXXX"));
-    opened = file.open();
-    failed = !opened;
-    return opened;
-  }
-};
-
 bool RowSet::spillIfLarge() {
   if (data_.size() < kSpillBytes) return false;
-  if (!spill_) spill_ = std::make_shared<SpillFile>();
-  SpillFile& f = *spill_;
-  if (!f.open()) return false;  // no file: the rows stay in memory
-  const qint64 at = f.file.size();
-  if (!f.file.seek(at) || f.file.write(data_) != data_.size() || !f.file.flush()) {
-    // Whatever part went is never read: the rows stay in memory, and so do the later ones.
-    f.failed = true;
-    return false;
-  }
+  // Removed with the last set that reads it (copies of a set share it: what it holds never
+  // changes).
+  if (!spill_) spill_ = std::make_shared<SpillFile>(QStringLiteral("rows"));
+  // No file, or one that failed: these rows stay in memory, and so do the later ones.
+  const qint64 at = spill_->append(data_);
+  if (at < 0) return false;
   stretches_.push_back({base_, at, data_.size()});
   base_ += data_.size();
   data_.resize(0);  // its room is used again for the next stretch
@@ -110,12 +92,10 @@ QByteArrayView RowSet::bytesFrom(qsizetype offset) const {
   const Stretch& s = stretches_[index];
   if (loadedStretch_ != index) {
     loadedStretch_ = -1;
-    loaded_.resize(s.size);
-    QTemporaryFile& file = spill_->file;
-    if (!file.seek(s.at) || file.read(loaded_.data(), s.size) != s.size) {
+    if (!spill_->read(s.at, s.size, loaded_)) {
       loaded_.clear();
       throw ReportError(QStringLiteral("The report's rows could not be read back from the temporary file %1: %2")
-                            .arg(file.fileName(), file.errorString()));
+                            .arg(spill_->fileName(), spill_->errorString()));
     }
     loadedStretch_ = index;
   }

@@ -15,6 +15,8 @@
 
 namespace kelvane::reports {
 
+class SpillFile;
+
 class ReportError : public std::runtime_error {
  public:
   explicit ReportError(const QString& what) : std::runtime_error(what.toStdString()) {}
@@ -91,7 +93,6 @@ class RowSet {
   QByteArray data_;
   qsizetype base_ = 0;
   QVector<qsizetype> rows_;
-  struct SpillFile;
   std::shared_ptr<SpillFile> spill_;  // shared by copies of the set: what it holds never changes
   struct Stretch {
     qsizetype start = 0;  // where its bytes begin among the rows'

@@ -1,6 +1,7 @@
 #include "ui/report/engine/PageSpool.h"
 
-#include <QDir>
+#include <cstring>
+#include <limits>
 
 #include "ui/report/engine/ByteCoding.h"
 
@@ -50,14 +51,6 @@ enum : quint8 {
 
 }  // namespace
 
-bool PageSpool::open() {
-  if (opened_ || failed_) return opened_;
-  file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/kelvane-pages-XXXXXX"));
-  opened_ = file_.open();
-  failed_ = !opened_;
-  return opened_;
-}
-
 qint32 PageSpool::pictureOf(const QImage& image) {
   const auto found = pictureIndex_.constFind(image.cacheKey());
   if (found != pictureIndex_.cend()) return found.value();
@@ -75,9 +68,11 @@ qint32 PageSpool::wordOf(const QString& word) {
 }
 
 qint64 PageSpool::write(const Page& page) {
-  if (!open()) return -1;
   QByteArray bytes;
   bytes.reserve(64 * 1024);
+  // Room for the page's length at its head, set when the page is written.
+  quint64 length = 0;
+  bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
   Writer w(bytes);
   w.integer(page.width());
   w.integer(page.height());
@@ -123,23 +118,20 @@ qint64 PageSpool::write(const Page& page) {
     w.integer(mark.y);
   }
 
-  const qint64 at = file_.size();
-  const quint64 length = quint64(bytes.size());
-  if (!file_.seek(at) || file_.write(reinterpret_cast<const char*>(&length), sizeof length) != sizeof length ||
-      file_.write(bytes) != bytes.size()) {
-    // A file that stops taking pages (a full disk) takes no more: the pages stay in memory.
-    failed_ = true;
-    return -1;
-  }
-  return at;
+  length = quint64(bytes.size()) - sizeof length;
+  std::memcpy(bytes.data(), &length, sizeof length);
+  // A file that stops taking pages (a full disk) takes no more: the pages stay in memory.
+  return file_.append(bytes);
 }
 
 PagePtr PageSpool::read(qint64 at) {
-  if (!opened_ || at < 0) return nullptr;
+  QByteArray bytes;
   quint64 length = 0;
-  if (!file_.seek(at) || file_.read(reinterpret_cast<char*>(&length), sizeof length) != sizeof length) return nullptr;
-  const QByteArray bytes = file_.read(qint64(length));
-  if (quint64(bytes.size()) != length) return nullptr;
+  if (!file_.read(at, sizeof length, bytes)) return nullptr;
+  std::memcpy(&length, bytes.constData(), sizeof length);
+  if (length > quint64(std::numeric_limits<qsizetype>::max()) ||
+      !file_.read(at + qint64(sizeof length), qsizetype(length), bytes))
+    return nullptr;
   Reader r(bytes);
   const int width = int(r.integer()), height = int(r.integer());
   auto page = std::make_shared<Page>(width, height);

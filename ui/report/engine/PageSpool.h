@@ -8,10 +8,10 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
-#include <QTemporaryFile>
 #include <QVector>
 
 #include "ui/report/engine/DisplayList.h"
+#include "ui/report/engine/SpillFile.h"
 
 namespace kelvane::reports {
 
@@ -28,13 +28,10 @@ class PageSpool {
   PagePtr read(qint64 at);
 
  private:
-  bool open();
   qint32 pictureOf(const QImage& image);
   qint32 wordOf(const QString& word);
 
-  QTemporaryFile file_;
-  bool opened_ = false;
-  bool failed_ = false;
+  SpillFile file_{QStringLiteral("pages")};
   QHash<qint64, qint32> pictureIndex_;  // by the picture's cache key
   QVector<QImage> pictures_;
   // Font families and the names of the controls that drew the items, each once.
