@@ -586,8 +586,8 @@ TEST_F(ReportEngine, TallTextGrowsAndSplitsBetweenLinesAcrossPages) {
 
 // A bound text never prints outside its box: a box that may grow wraps the text and grows
 // (what lies below moves down), a fixed one shows what it has room for, its last line filled up
-// to the box's edge and cut there, never up to the word that ended it only. A caption printed
-// right beside the box is never printed over.
+// to the box's edge and cut there with the mark that tells it is cut, never up to the word that
+// ended it only. A caption printed right beside the box is never printed over.
 TEST_F(ReportEngine, ATextStaysInItsBoxWrappingWhereItGrowsAndCutAtTheEdgeElse) {
   const FontSpec font;  // Arial 8
   const QString mud = QStringLiteral("Invert Emulsion OBM");
@@ -609,7 +609,13 @@ TEST_F(ReportEngine, ATextStaysInItsBoxWrappingWhereItGrowsAndCutAtTheEdgeElse) 
       {"growing, no wrap", mud, false, true, 1, {"Invert", "Emulsion", "OBM"}, false},
       {"growing, wrapped", mud, true, true, 1, {"Invert", "Emulsion", "OBM"}, false},
       {"fits", QStringLiteral("OBM"), false, false, 1, {"OBM"}, false},
-      {"a line break is not run on", QStringLiteral("Invert\nOBM"), true, false, 1, {"Invert"}, true},
+      {"a line break is not run on",
+       QStringLiteral("Invert\nOBM"),
+       true,
+       false,
+       1,
+       {QStringLiteral("Invert\u2026")},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -632,17 +638,18 @@ TEST_F(ReportEngine, ATextStaysInItsBoxWrappingWhereItGrowsAndCutAtTheEdgeElse) 
       }
     EXPECT_EQ(cut, c.cut);
     if (c.printed.isEmpty() || c.printed.last().isEmpty()) {
-      // The last line shown is the text that follows, cut where the next character would
-      // leave the box.
+      // The last line shown is the text that follows, cut with its mark where the next
+      // character (and the mark) would leave the box.
       ASSERT_FALSE(printed.isEmpty());
       for (qsizetype n = 0; n + 1 < c.printed.size(); ++n) EXPECT_EQ(printed[n], c.printed[n]);
-      const QString last = printed.last();
+      ASSERT_TRUE(printed.last().endsWith(metrics::kCutMark)) << printed.last().toStdString();
+      const QString last = printed.last().chopped(1);
       const QString source = c.printed.isEmpty() ? c.text : c.text.mid(c.text.indexOf(last));
       EXPECT_TRUE(source.startsWith(last)) << last.toStdString();
-      EXPECT_GT(last.size(), QStringLiteral("Invert").size()) << last.toStdString();
+      EXPECT_GT(last.size(), QStringLiteral("Inver").size()) << last.toStdString();
       qsizetype next = last.size();
       while (next < source.size() && source[next] == u' ') ++next;
-      EXPECT_GT(metrics::TextWidth(font, source.left(next + 1)), narrow) << last.toStdString();
+      EXPECT_GT(metrics::TextWidth(font, source.left(next + 1) + metrics::kCutMark), narrow) << last.toStdString();
     } else {
       EXPECT_EQ(printed, c.printed);
     }
@@ -651,6 +658,67 @@ TEST_F(ReportEngine, ATextStaysInItsBoxWrappingWhereItGrowsAndCutAtTheEdgeElse) 
     const QVector<const DisplayItem*> below = page.findText("below");
     ASSERT_EQ(below.size(), 1);
     EXPECT_EQ(below[0]->rect.top(), 1440 + std::max(c.lines, c.canGrow ? int(printed.size()) : 0) * lh);
+  }
+}
+
+// A figure never prints cut into another number ("747-999" of "747-999999"): a fixed box too
+// narrow for it sets it smaller, down to three quarters of its size, and where that is not
+// enough shows that it is cut ("747-99…"); a growing box wraps it before the figure, never
+// between its digits. Any other text shows whole a point smaller where that is enough, and is
+// cut with the mark where it is not.
+TEST_F(ReportEngine, AFigureIsNeverCutIntoAnotherNumber) {
+  const FontSpec font;  // Arial 8
+  const int lh = int(metrics::LineHeight(font));
+  auto wide = [&font](const QString& text, double size) {
+    FontSpec f = font;
+    f.size = size;
+    return int(std::ceil(metrics::TextWidth(f, text)));
+  };
+  const QString range = QStringLiteral("747-999999");
+  const QString name = QStringLiteral("Rodrigo Castillo-Valenzuela");
+  const struct {
+    const char* what;
+    QString text;
+    int width;
+    bool canGrow;
+    QStringList printed;  // empty: cut with the mark, a beginning of the text
+    double size;          // the size it prints in
+  } cases[] = {
+      {"a figure a little too wide, set smaller", range, wide(range, 6.5) + 2, false, {range}, 6.5},
+      {"a figure far too wide, cut with the mark", range, wide(range, 5.5), false, {}, 8},
+      {"a figure in a growing box, wrapped before it",
+       "Pick up 747-999999",
+       wide("Pick up 74", 8),
+       true,
+       {"Pick up", "747-", "999999"},
+       8},
+      {"a name a point too wide, a point smaller", name, wide(name, 7) + 2, false, {name}, 7},
+      {"a name far too wide, cut with the mark", name, wide(name, 5), false, {}, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Report report;
+    Section& detail = report.addSection(SectionKind::Detail, "Detail", 4 * lh);
+    Label* value = detail.addLabel("value", c.text, 0, 0, c.width, lh);
+    value->wordWrap = false;
+    value->canGrow = c.canGrow;
+    report.Run();
+    QStringList printed;
+    double size = 0;
+    for (const DisplayItem& item : report.pages().page(0)->items())
+      if (item.name == "value") {
+        printed << item.text;
+        size = item.font.size;
+        EXPECT_LE(std::ceil(metrics::TextWidth(item.font, item.text)), c.width + 1) << item.text.toStdString();
+      }
+    EXPECT_DOUBLE_EQ(size, c.size);
+    if (c.printed.isEmpty()) {
+      ASSERT_EQ(printed.size(), 1);
+      EXPECT_TRUE(printed[0].endsWith(metrics::kCutMark)) << printed[0].toStdString();
+      EXPECT_TRUE(c.text.startsWith(printed[0].chopped(1))) << printed[0].toStdString();
+    } else {
+      EXPECT_EQ(printed, c.printed);
+    }
   }
 }
 

@@ -634,6 +634,12 @@ FixtureJob WriteMaxTextJob(const QSqlDatabase& db) {
   FixtureJob job = JobWriter(db, shape).write();
   db::Transaction t(db);
   Stretch(db, job.id);
+  // The string weights of six figures, the widest a weight entry takes, beside three-figure
+  // ones: each BHA's pick-up range reads "747-999999".
+  db::Exec(db,
+           QStringLiteral("UPDATE tbljobdateitems SET [PICK UP WT] = CASE WHEN rowid % 2 = 0 THEN 747 ELSE 999999 END, "
+                          "[SLACK OFF WT] = 999999, [RAB WT] = 999999 WHERE [JOB ID] = ?"),
+           {job.id});
   t.commit();
   return job;
 }

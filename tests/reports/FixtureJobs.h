@@ -5,7 +5,8 @@
 //    mud types, bit makers and types, motors, reasons pulled and BHA types spelled out as the
 //    field types them (15 to 51 characters);
 //  - a max-text job: a small job whose every text holds as many characters as its field
-//    takes (the sizes read from the schema registry), item descriptions of 255 characters.
+//    takes (the sizes read from the schema registry), item descriptions of 255 characters,
+//    and string weights of six figures beside three-figure ones (pick-up from 747 to 999999).
 
 #include <QDate>
 #include <QSqlDatabase>

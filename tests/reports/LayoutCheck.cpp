@@ -78,6 +78,16 @@ QVector<QRect> Outlines(const DisplayItem& item) {
   return all;
 }
 
+// A text cut at its box's edge whose shown part ends in a figure, without the mark that tells it
+// is cut: "747-999" of "747-999999", "1,234," of "1,234,567". What shows reads as a number of
+// its own.
+bool CutIntoAnotherNumber(const DisplayItem& item) {
+  if (!item.cut) return false;
+  QString shown = item.text.trimmed();
+  while (!shown.isEmpty() && (shown.back() == u',' || shown.back() == u'.')) shown.chop(1);
+  return !shown.isEmpty() && shown.back().isDigit();
+}
+
 bool IsSummary(const DisplayItem& item) { return item.band == Band::Summary || item.band == Band::ReportFooter; }
 
 // The body's texts on its top (or bottom) line: those that start less than half a line below
@@ -177,6 +187,7 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
                                   .arg(ink[a].top())
                                   .arg(ink[a].bottom());
     if (text.cut) out << Describe(text) + (PageCaption(text) ? kFooterCutFault : kCutFault);
+    if (CutIntoAnotherNumber(text)) out << Describe(text) + kNumberCutFault;
     const int overLeft = text.rect.left() - ink[a].left(), overRight = ink[a].right() - text.rect.right();
     if (std::max(overLeft, overRight) > 1) {
       const QString wider =

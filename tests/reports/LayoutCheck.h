@@ -33,6 +33,10 @@ inline constexpr QLatin1String kCutFault(" is cut: its box has no room for the r
 // How the fault of a page footer's page caption cut at its box's edge ends: it always prints
 // whole (its page number at the end), whatever the job id it names.
 inline constexpr QLatin1String kFooterCutFault(" is cut: a page footer prints whole, with its page number");
+// How the fault of a number cut into another ends: what shows of it reads as a shorter number
+// ("747-999" of "747-999999"). It is a fault on every job, however long its texts: a number
+// that cannot fit is set smaller, wrapped, or shows that it is cut ("747-99" and the cut mark).
+inline constexpr QLatin1String kNumberCutFault(" is a number cut into another: its digits read as a shorter number");
 
 struct LayoutFindings {
   QStringList faults;
@@ -43,7 +47,8 @@ struct LayoutFindings {
 
 // The findings of one page: a page without its frame; a text whose glyphs leave the printable
 // area (or touch the frame), cross a line or the edge of a box, are cut at their box's edge
-// (a page footer's text with a fault of its own),
+// (a page footer's text with a fault of its own; a number whose shown part reads as a shorter
+// number, with another),
 // stand out of their box (beyond the tolerances above), or overlap another text by more than a
 // twip (a pixel at 1440 dpi) each way, or stand in a box of the page's body when they belong
 // to the page header or footer (or the other way round); a heading (group header) at the

@@ -162,6 +162,28 @@ TEST(LayoutCheckRules, APageCaptionCutAtItsBoxsEdgeIsAFaultOfItsOwn) {
   }
 }
 
+// A figure cut at its box's edge reads as another number where its shown part ends in a digit
+// ("747-999" of the range "747-999999"): a fault of its own on every job. Cut with the mark that
+// tells it is cut, or a word cut, it is the plain cut of a fixed box.
+TEST(LayoutCheckRules, ANumberCutIntoAnotherIsAFaultOfItsOwn) {
+  const struct {
+    const char* shown;
+    bool cut;
+    bool number;  // the fault of a number cut into another
+  } cases[] = {{"747-999", true, true},       {"1,234,", true, true},       {"19650 - 1965", true, true},
+               {"747-99\u2026", true, false}, {"Hartley Sta", true, false}, {"747-", true, false},
+               {"747-999", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const PagePtr page = NewPage();
+    Put(*page, QString::fromUtf8(c.shown), 1000, 2000, 3000, Band::ReportHeader, "PU");
+    page->items().back().cut = c.cut;
+    const QStringList faults = test::CheckLayout(*page).faults;
+    ASSERT_EQ(faults.size(), int(c.cut) + int(c.number)) << faults.join('\n').toStdString();
+    EXPECT_EQ(faults.filter(QString(test::kNumberCutFault)).size(), int(c.number)) << faults.join('\n').toStdString();
+  }
+}
+
 TEST(LayoutCheckRules, RowsRunningOnToANewPageNeedTheirHeadings) {
   enum class Again { No, AsHeading, InPageHeader };
   struct Break {

@@ -9,10 +9,11 @@
 // the fixtures (FixtureJobs.h: a big job of 120 days and 15 BHAs, and a job whose every text
 // is as long as its field takes, where a text cut at its box's edge is a warning only): every
 // page has its frame; no text lies outside the printable area, on the page frame, on a line or
-// a box edge, none is cut at its box's edge, no two texts of a page print over each other; no
-// heading is left at a page's foot, no summary alone at a page's head, rows that run on to a
-// new page get their headings again, no row is split over a page, and no number prints with
-// more digits than a stored single holds.
+// a box edge, none is cut at its box's edge (and no figure is cut into another number, on the
+// max-text job too: its weights take six figures), no two texts of a page print over each
+// other; no heading is left at a page's foot, no summary alone at a page's head, rows that run
+// on to a new page get their headings again, no row is split over a page, and no number prints
+// with more digits than a stored single holds.
 
 #include <gtest/gtest.h>
 

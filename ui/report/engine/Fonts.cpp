@@ -135,6 +135,52 @@ double MeasureWidth(const FontSpec& font, const QString& text) {
   return Kept(KeptWidths(), WidthKey{font, text}, [&] { return MetricsFor(font).horizontalAdvance(text); });
 }
 
+// A character of a figure: a digit, or a separator between two digits ("1,234.5").
+bool InFigure(const QString& text, qsizetype at) {
+  if (at < 0 || at >= text.size()) return false;
+  if (text[at].isDigit()) return true;
+  return (text[at] == QLatin1Char(',') || text[at] == QLatin1Char('.')) && at > 0 && at + 1 < text.size() &&
+         text[at - 1].isDigit() && text[at + 1].isDigit();
+}
+
+// Whether a break before `at` falls between the digits of a figure.
+bool BreaksFigure(const QString& text, qsizetype at) { return InFigure(text, at - 1) && InFigure(text, at); }
+
+// Where each line of `paragraph` laid into `width` twips ends: QTextLayout's breaks, but one
+// that falls between the digits of a figure moves back to the figure's start (when the line
+// holds something before it), and the rest is laid again from there.
+QVector<qsizetype> LineEnds(const FontSpec& font, const QString& paragraph, double width) {
+  QVector<qsizetype> ends;
+  qsizetype from = 0;
+  while (from < paragraph.size()) {
+    const QString rest = paragraph.mid(from);
+    QTextLayout layout(rest, FontFor(font).font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    bool moved = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(1.0, width));
+      qsizetype end = from + line.textStart() + line.textLength();
+      if (end < paragraph.size() && BreaksFigure(paragraph, end)) {
+        qsizetype start = end;
+        while (start > 0 && InFigure(paragraph, start - 1)) --start;
+        if (start > from + line.textStart()) {
+          ends << start;
+          from = start;
+          moved = true;
+          break;
+        }
+      }
+      ends << end;
+    }
+    layout.endLayout();
+    if (!moved) break;
+  }
+  return ends;
+}
+
 QStringList Wrap(const FontSpec& font, const QString& text, double width, bool wordWrap) {
   QStringList lines;
   for (const QString& paragraph : Paragraphs(text)) {
@@ -142,19 +188,14 @@ QStringList Wrap(const FontSpec& font, const QString& text, double width, bool w
       lines << paragraph;
       continue;
     }
-    QTextLayout layout(paragraph, FontFor(font).font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(std::max(1.0, width));
-      QString part = paragraph.mid(line.textStart(), line.textLength());
+    qsizetype start = 0;
+    for (const qsizetype end : LineEnds(font, paragraph, width)) {
+      QString part = paragraph.mid(start, end - start);
       // A line broken at a blank keeps the blank at its end; it shows nothing.
       while (part.endsWith(QLatin1Char(' '))) part.chop(1);
       lines << part;
+      start = end;
     }
-    layout.endLayout();
   }
   return lines;
 }
@@ -201,11 +242,33 @@ QString CutToWidth(const FontSpec& font, const QString& line, double width) {
   return part;
 }
 
+QString MarkedCut(const FontSpec& font, const QString& line, double width) {
+  const QString mark(kCutMark);
+  if (Wider(MeasureWidth(font, mark), width)) return QString();
+  // The longest beginning that fits with the mark, found by halving as in CutToWidth.
+  const QFontMetricsF& m = MetricsFor(font);
+  auto beginning = [&line](qsizetype n) {
+    QString part = line.left(n);
+    while (part.endsWith(QLatin1Char(' '))) part.chop(1);
+    return part + QChar(kCutMark);
+  };
+  qsizetype fits = 0, over = line.size() + 1;
+  while (over - fits > 1) {
+    const qsizetype mid = (fits + over) / 2;
+    if (m.horizontalAdvance(beginning(mid)) <= width) fits = mid;
+    else over = mid;
+  }
+  // Never half of a character made of two code units.
+  if (fits > 0 && line[fits - 1].isHighSurrogate()) --fits;
+  return beginning(fits);
+}
+
 BoxLines LinesInBox(const FontSpec& font, const QString& text, double width, bool wordWrap, int rows) {
   BoxLines box;
   const QStringList all = WrapLines(font, text, width, wordWrap);
   const qsizetype shown = std::min<qsizetype>(all.size(), std::max(1, rows));
   for (qsizetype n = 0; n < shown; ++n) box.lines << all[n];
+  bool linesLeftOut = false;
   if (shown < all.size()) {
     // The last line shown runs on with the next one, when that continues it (a wrapped line,
     // not one after a line break), so that the box is filled up to its edge.
@@ -215,13 +278,19 @@ BoxLines LinesInBox(const FontSpec& font, const QString& text, double width, boo
       if (text.contains(last + QLatin1Char(' ') + next)) last += QLatin1Char(' ') + next;
       else if (text.contains(last + next)) last += next;
     }
-    box.cut = std::any_of(all.begin() + shown, all.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
+    linesLeftOut = std::any_of(all.begin() + shown, all.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
   }
-  for (QString& line : box.lines) {
+  for (qsizetype n = 0; n < box.lines.size(); ++n) {
+    QString& line = box.lines[n];
     const QString part = CutToWidth(font, line, width);
-    if (part.size() == line.size()) continue;
-    if (!line.mid(part.size()).trimmed().isEmpty()) box.cut = true;
-    line = part;
+    const bool cutHere = part.size() < line.size() && !line.mid(part.size()).trimmed().isEmpty();
+    if (cutHere && BreaksFigure(line, part.size())) box.inNumber = true;
+    if (cutHere || (linesLeftOut && n == box.lines.size() - 1)) {
+      line = MarkedCut(font, line, width);
+      box.cut = true;
+    } else {
+      line = part;
+    }
   }
   return box;
 }

@@ -26,21 +26,34 @@ double LineHeight(const FontSpec& font);
 // Height of a text: its line count (line breaks counted) times the line height.
 double TextHeight(const FontSpec& font, const QString& text);
 // The lines of a text laid into `width` twips: split at line breaks ("\r\n", "\n", "\r"),
-// then, with wordWrap, broken at word boundaries (or anywhere inside a word too long for a line).
+// then, with wordWrap, broken at word boundaries (or anywhere inside a word too long for a line,
+// but before a figure rather than between its digits, where the line holds more than the figure).
 QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap);
 
 // The longest beginning of one line whose glyphs fit `width` twips whole (blanks at its end
 // dropped); the line itself when it fits.
 QString CutToWidth(const FontSpec& font, const QString& line, double width);
 
+// The mark a text cut at its box's edge ends with, so that what shows reads as cut and not as
+// the whole (a figure cut short reads as another number, a name cut short as another name).
+inline constexpr QChar kCutMark(0x2026);
+
+// `line` cut so that it fits `width` twips with the cut mark after it: its longest beginning
+// (blanks at its end dropped) and the mark; the mark alone when no character fits beside it,
+// nothing when the mark does not fit either.
+QString MarkedCut(const FontSpec& font, const QString& line, double width);
+
 // What a box of `width` twips that holds `rows` lines shows of a text: the lines WrapLines lays
 // (broken at the box's width with wordWrap), as many as the box holds, each within the box's
 // width. When the box has no room for all of the text, the last line it shows runs on with the
-// text that follows (not only up to the word that ended it) and is cut at the box's edge;
-// `cut` then tells that something was left out.
+// text that follows (not only up to the word that ended it) and is cut at the box's edge; a
+// line cut there ends with the cut mark, and the last line shown does too when lines are left
+// out. `cut` then tells that something was left out, `inNumber` that a cut fell between the
+// digits of a figure.
 struct BoxLines {
   QStringList lines;
   bool cut = false;
+  bool inNumber = false;
 };
 BoxLines LinesInBox(const FontSpec& font, const QString& text, double width, bool wordWrap, int rows);
 }  // namespace metrics

@@ -69,6 +69,41 @@ void MarkCut(QVector<DisplayItem>& items, qsizetype first, const QStringList& re
 // text its room, never running out of the box's side.
 bool WrapsInBox(const TextControl& text) { return text.wordWrap || text.canGrow; }
 
+// The smallest a figure is set to fit its box: three quarters of its size, and never below
+// this many points.
+constexpr double kSmallestFigure = 5.0;
+// How much smaller any other text may be set to show whole in its box.
+constexpr double kNameStepDown = 1.0;
+
+// A text as its box shows it, and the font it is shown in.
+struct TextInBox : metrics::BoxLines {
+  FontSpec font;
+};
+
+// What a text's box shows of it: the lines the box holds (the first always shows, and a line
+// counts when three quarters of it fit), each within the box's width. A box that grew holds
+// them all. A text the box cannot hold whole is set smaller when that shows it whole: a point
+// smaller at most, a figure cut between its digits (whose shown part would read as another
+// number) down to three quarters of its size. What still does not fit is cut with the cut mark.
+TextInBox FitText(const TextControl& text, const QRect& box) {
+  auto fit = [&](const FontSpec& font) {
+    const int lh = std::max(1, int(metrics::LineHeight(font)));
+    const int rows = std::max(1, (box.height() + lh / 4) / lh);
+    TextInBox out{metrics::LinesInBox(font, text.text, box.width(), WrapsInBox(text), rows), font};
+    return out;
+  };
+  const TextInBox designed = fit(text.font);
+  if (!designed.cut) return designed;
+  const double smallest =
+      designed.inNumber ? std::max(kSmallestFigure, text.font.size * 0.75) : text.font.size - kNameStepDown;
+  for (FontSpec smaller = text.font; smaller.size - 0.5 >= smallest - 1e-9;) {
+    smaller.size -= 0.5;
+    const TextInBox whole = fit(smaller);
+    if (!whole.cut) return whole;
+  }
+  return designed;
+}
+
 Band BandOf(SectionKind kind) {
   switch (kind) {
     case SectionKind::ReportHeader: return Band::ReportHeader;
@@ -832,13 +867,10 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
     case ControlKind::Field: {
       auto& text = static_cast<TextControl&>(control);
       if (text.backStyle == BackStyle::Opaque) back(text.backColor);
-      const int lh = int(metrics::LineHeight(text.font));
+      const TextInBox fitted = FitText(text, box);
+      const FontSpec& font = fitted.font;
+      const int lh = int(metrics::LineHeight(font));
       int y = box.top();
-      // The text stays in its box: the lines the box holds (the first always shows, and a line
-      // counts when three quarters of it fit), each cut at the box's edge. A box that grew
-      // holds them all.
-      const int rows = std::max(1, (box.height() + lh / 4) / std::max(1, lh));
-      const metrics::BoxLines fitted = metrics::LinesInBox(text.font, text.text, box.width(), WrapsInBox(text), rows);
       const QStringList& lines = fitted.lines;
       const qsizetype first = inst.items.size();
       for (int n = 0; n < lines.size(); ++n) {
@@ -847,9 +879,9 @@ void ReportRun::renderControl(Control& control, const QRect& box, Instance& inst
           continue;
         }
         inst.keeps.push_back({y, y + lh});
-        inst.items.push_back(DisplayItem::Text(QRect(box.left(), y, box.width(), lh), lines[n], text.font,
-                                               text.foreColor, text.alignment)
-                                 .named(control.name()));
+        inst.items.push_back(
+            DisplayItem::Text(QRect(box.left(), y, box.width(), lh), lines[n], font, text.foreColor, text.alignment)
+                .named(control.name()));
         // The page count, and a page total printed above the rows it sums, are known later.
         if (auto* field = dynamic_cast<Field*>(&control);
             field && (field->special == SpecialField::PageCount ||
