@@ -722,6 +722,44 @@ TEST_F(ReportEngine, AFigureIsNeverCutIntoAnotherNumber) {
   }
 }
 
+// A line of caption/value pairs set side by side across the page, with room between them,
+// stands under blocks that grow by different amounts: it moves down as one, as far as the
+// block that grew most. Rows stacked in columns of rows keep to their own column.
+TEST_F(ReportEngine, ALineOfPairsSetSideBySideMovesAsOne) {
+  const FontSpec font;  // Arial 8
+  const int lh = int(metrics::LineHeight(font));
+  const QString mud = QStringLiteral("Invert emulsion oil based mud with 80/20 oil water ratio");
+  Report report;
+  Section& detail = report.addSection(SectionKind::Detail, "Detail", 3000);
+  // Two blocks side by side: the left one never grows, the right one's mud type does.
+  detail.addLabel("people", "Lead DD:", 0, 0, 2000, lh);
+  detail.addLabel("people2", "Co. Man:", 0, lh, 2000, lh);
+  detail.addLabel("mud", mud, 3000, 0, 1500, lh)->growWithText();
+  detail.addLabel("mud2", "Vis 52", 3000, lh, 1500, lh);
+  // The line under both, four pairs with room between them.
+  const int line = 2 * lh + 100;
+  for (int i = 0; i < 4; ++i) {
+    detail.addLabel(QStringLiteral("cap%1").arg(i), QStringLiteral("Cap %1:").arg(i), i * 1500, line, 600, lh);
+    detail.addLabel(QStringLiteral("val%1").arg(i), QStringLiteral("%1").arg(i * 10), i * 1500 + 600, line, 600, lh);
+  }
+  report.Run();
+  const Page& page = *report.pages().page(0);
+  auto top = [&page](const QString& name) {
+    for (const DisplayItem& item : page.items())
+      if (item.name == name && item.kind == ItemKind::Text) return item.rect.top();
+    return -1;
+  };
+  const int grown = (int(metrics::WrapLines(font, mud, 1500, true).size()) - 1) * lh;
+  ASSERT_GT(grown, 0);
+  // The column beside the grown text keeps its rows; the line moves with the block that grew.
+  EXPECT_EQ(top("people2"), 1440 + lh);
+  EXPECT_EQ(top("mud2"), 1440 + lh + grown);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(top(QStringLiteral("cap%1").arg(i)), 1440 + line + grown) << i;
+    EXPECT_EQ(top(QStringLiteral("val%1").arg(i)), 1440 + line + grown) << i;
+  }
+}
+
 // A shaded ground under rows and a rule between two columns hold what lies in them: when a
 // text in them grows, the ground reaches down with it and so does the rule, and what stands
 // under either moves down across its whole width, not only under the text that grew, and keeps

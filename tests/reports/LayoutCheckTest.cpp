@@ -857,6 +857,64 @@ TEST_F(LateralJob, ALongToolListLeavesTheNeighbouringBoxesAlone) {
   EXPECT_TRUE(test::LayoutFaults(*after[0]).isEmpty()) << test::LayoutFaults(*after[0]).join('\n').toStdString();
 }
 
+// A line of values the layout sets side by side across the page (the survey in and out) stands
+// under blocks of their own. When one of those grows (a spelled-out mud type in the daily
+// report's mud box, a long BHA string beside it; a long bit description over the second
+// detailed BHA report's casing block), the whole line moves down with it: its captions stay on
+// one line, under the block that grew, and nothing prints over anything.
+TEST_F(LateralJob, ALineOfValuesSetSideBySideStaysOnOneLineWhenABlockAboveGrows) {
+  open(Variant::Oilfield);
+  const QString mud = "Invert emulsion oil based mud, 80/20 oil to water, weighted with barite";
+  const QString inspected =
+      ", inspected at the shop before it was sent, run as planned in the lateral, laid down after the run";
+  const struct {
+    const char* what;
+    int mode;
+    QString grow, undo;  // the text that grows the block, and what puts it back
+    QStringList captions;
+  } cases[] = {
+      {"daily layout 1, the mud box grows",
+       rptDaily,
+       "UPDATE tbljobdateitems SET [Mud Type] = '" + mud + "'",
+       "UPDATE tbljobdateitems SET [Mud Type] = 'OBM'",
+       {"Incl. In:", "Azm. In:", "Incl. Out:", "Azm. Out:"}},
+      {"daily layout 1, the BHA box grows",
+       rptDaily,
+       "UPDATE tblBHAitems SET Description = Description || '" + inspected + "'",
+       "UPDATE tblBHAitems SET Description = replace(Description, '" + inspected + "', '')",
+       {"Incl. In:", "Azm. In:", "Incl. Out:", "Azm. Out:"}},
+      {"second detailed BHA layout, the bit record grows",
+       rptDetailedBHA2,
+       "UPDATE tblBHAINFO SET [General Description] = 'Matrix body PDC, six blades of 16 mm cutters, "
+       "dual row backup, shock studs and a gauge pad of three inches, for the lateral'",
+       "UPDATE tblBHAINFO SET [General Description] = 'MDi616'",
+       {"INC IN", "INC OUT", "AZM IN", "AZM OUT"}},
+  };
+  auto tops = [](const Page& page, const QStringList& captions) {
+    QStringList out;
+    for (const QString& caption : captions) {
+      const auto found = page.findText(caption);
+      out << (found.isEmpty() ? QStringLiteral("none") : QString::number(found[0]->rect.top()));
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QVector<PagePtr> before = run(c.mode);
+    ASSERT_FALSE(before.isEmpty());
+    exec(c.grow);
+    const QVector<PagePtr> after = run(c.mode);
+    exec(c.undo);
+    ASSERT_FALSE(after.isEmpty());
+    const QStringList was = tops(*before[0], c.captions), is = tops(*after[0], c.captions);
+    EXPECT_EQ(QStringList(was).removeDuplicates(), was.size() - 1) << was.join(", ").toStdString();
+    EXPECT_EQ(QStringList(is).removeDuplicates(), is.size() - 1) << "after: " << is.join(", ").toStdString();
+    EXPECT_GT(is.front().toInt(), was.front().toInt()) << "the line did not move with the block that grew";
+    const QStringList faults = test::LayoutFaults(*after[0]);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+}
+
 // The text printed by the control of that name on any page, first found.
 QString NamedText(const QVector<PagePtr>& pages, const QString& name) {
   for (const auto& page : pages)

@@ -271,6 +271,51 @@ Shifts RowShifts(const std::vector<Measured>& measured) {
           !Holds(*measured[i].control) && !Holds(*measured[j].control) && measured[i].left <= measured[j].right &&
           measured[j].left <= measured[i].right)
         row[find(i)] = find(j);
+  // A line of texts set side by side with room between them (a row of caption/value pairs across
+  // the page) moves as one, wherever its parts stand under blocks that grew by different
+  // amounts. Rows that start and end on one level belong to one such line when none of them
+  // stands in a column of rows: a row stacked under or over another (within a line's leading)
+  // belongs to its column, and columns side by side keep their own rows.
+  {
+    struct Extent {
+      int top = 0, bottom = 0, left = 0, right = 0;
+      bool text = true;  // made of texts of some height, no holder among them
+    };
+    QHash<size_t, Extent> extents;
+    for (size_t i = 0; i < n; ++i) {
+      const Measured& m = measured[i];
+      const Extent e{m.top, m.top + m.control->height, m.left, m.right,
+                     m.control->height > 0 && !Holds(*m.control) &&
+                         (m.control->kind() == ControlKind::Label || m.control->kind() == ControlKind::Field)};
+      auto it = extents.find(find(i));
+      if (it == extents.end()) {
+        extents.insert(find(i), e);
+        continue;
+      }
+      it->top = std::min(it->top, e.top);
+      it->bottom = std::max(it->bottom, e.bottom);
+      it->left = std::min(it->left, e.left);
+      it->right = std::max(it->right, e.right);
+      it->text = it->text && e.text;
+    }
+    constexpr int kLeading = 30;
+    auto stacked = [&](size_t r) {
+      const Extent& e = extents[r];
+      for (auto o = extents.cbegin(); o != extents.cend(); ++o)
+        if (o.key() != r && o->left < e.right && e.left < o->right && o->bottom > o->top &&
+            (std::abs(o->top - e.bottom) <= kLeading || std::abs(e.top - o->bottom) <= kLeading))
+          return true;
+      return false;
+    };
+    QVector<size_t> loose;
+    for (auto e = extents.cbegin(); e != extents.cend(); ++e)
+      if (e->text && !stacked(e.key())) loose << e.key();
+    for (qsizetype a = 0; a < loose.size(); ++a)
+      for (qsizetype b = a + 1; b < loose.size(); ++b) {
+        const Extent &x = extents[loose[a]], &y = extents[loose[b]];
+        if (x.top == y.top && x.bottom == y.bottom) row[find(loose[a])] = find(loose[b]);
+      }
+  }
   struct Row {
     int top = 0, left = 0, right = 0, bottom = 0;  // as designed
     int growth = std::numeric_limits<int>::min();
