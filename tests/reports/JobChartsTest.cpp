@@ -38,6 +38,28 @@ class JobCharts : public ::testing::Test {
   ChartJob job;
 };
 
+// The job charts of the job as the dispatcher puts them into the combined report; with
+// KELVANE_KEEP_TEST_OUTPUT=folder they are kept there as `pdf` for a look.
+QVector<reports::PagePtr> ChartPages(const QString& pdf) {
+  QString time;
+  ChartsReport() = std::make_shared<JobChartsReport>();
+  EXPECT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
+  const auto pages = ChartsReport()->pages().pages();
+  ChartsReport().reset();
+  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
+    reports::ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + pdf);
+  return pages;
+}
+
+// The layout faults and chart label faults of the pages, each named by its page.
+QStringList ChartPageFaults(const QVector<reports::PagePtr>& pages) {
+  QStringList out;
+  for (int p = 0; p < pages.size(); ++p)
+    for (const QString& f : test::LayoutFaults(*pages[p]) + test::ChartLabelFaults(*pages[p]))
+      out << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+  return out;
+}
+
 TEST_F(JobCharts, ChartTheBhasTheJobHasByTheirOwnNumbers) {
   job.bha(1);
   job.bha(2);
@@ -207,38 +229,51 @@ TEST_F(JobCharts, TheReportLaysTheChartsOnSixLandscapePages) {
   ChartsReport().reset();
 }
 
-TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
-  reports::ChartData chart;
-  chart.title = "Daily Footage";
-  for (int d = 0; d < 365; ++d) {
-    chart.rowLabels << Str(d + 1) + "-" + QDate(2026, 1, 1).addDays(d).toString("yyyy/MM/dd");
-    chart.setValue(0, d, 37);
-  }
-  chart.series[0].showValueLabels = true;
-  chart.series[0].valueFormat = "0";
-  const QRect box(0, 0, 14400, 10000);
+// A chart drawn alone onto a page, its items named as a report's chart control names them, for
+// the layout rules.
+reports::Page ChartPage(const reports::ChartData& chart, const QRect& box) {
+  reports::Page page(15840, 12240);
   QVector<reports::DisplayItem> items;
   reports::DrawChart(chart, box, items);
-  QVector<QRect> labels, values;
-  for (const auto& item : items) {
-    if (item.kind != reports::ItemKind::Text) continue;
-    if (item.text.contains("-2026/")) {
-      labels << item.rect;
-      EXPECT_LE(reports::metrics::TextWidth(item.font, item.text), item.rect.width()) << item.text.toStdString();
-      EXPECT_TRUE(box.contains(item.rect)) << item.text.toStdString();
+  for (auto& item : items) page.add(std::move(item).named("MSChart6"));
+  return page;
+}
+
+TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
+  const QRect box(0, 0, 14400, 10000);
+  for (const int days : {365, 30}) {
+    SCOPED_TRACE(days);
+    reports::ChartData chart;
+    chart.title = "Daily Footage";
+    for (int d = 0; d < days; ++d) {
+      chart.rowLabels << Str(d + 1) + "-" + QDate(2026, 1, 1).addDays(d).toString("yyyy/MM/dd");
+      chart.setValue(0, d, 37);
     }
-    if (item.text == "37") values << item.rect;
+    chart.series[0].showValueLabels = true;
+    chart.series[0].valueFormat = "0";
+    const reports::Page page = ChartPage(chart, box);
+    QVector<QRect> labels, values;
+    for (const auto& item : page.items()) {
+      if (item.kind != reports::ItemKind::Text) continue;
+      if (item.text.contains("-2026/")) {
+        labels << item.rect;
+        EXPECT_LE(reports::metrics::TextWidth(item.font, item.text), item.rect.width()) << item.text.toStdString();
+        EXPECT_TRUE(box.contains(item.rect)) << item.text.toStdString();
+      }
+      if (item.text == "37") values << item.rect;
+    }
+    ASSERT_GT(labels.size(), 5);
+    EXPECT_LE(labels.size(), days);
+    for (int i = 1; i < labels.size(); ++i) EXPECT_FALSE(labels[i].intersects(labels[i - 1])) << i;
+    // A month's bars carry their values; a year's stand too close for a value on each bar, so
+    // none carries one (rather than values stacked away from their bars): the axis gives the
+    // scale.
+    EXPECT_EQ(values.size(), days == 30 ? 30 : 0);
+    for (int i = 1; i < values.size(); ++i) EXPECT_FALSE(values[i].intersects(values[i - 1])) << i;
+    const QStringList faults = test::ChartLabelFaults(page);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   }
-  ASSERT_GT(labels.size(), 5);
-  EXPECT_LT(labels.size(), 365);
-  for (int i = 1; i < labels.size(); ++i) EXPECT_FALSE(labels[i].intersects(labels[i - 1])) << i;
-  // Every day's bar carries its value, the values set over each other where the bars stand too
-  // close for them side by side.
-  ASSERT_EQ(values.size(), 365);
-  for (int i = 0; i < values.size(); ++i) {
-    EXPECT_TRUE(box.contains(values[i])) << i;
-    for (int j = i + 1; j < values.size() && j < i + 8; ++j) EXPECT_FALSE(values[i].intersects(values[j])) << i;
-  }
+  QVector<reports::DisplayItem> items;
 
   // A few rows keep every label and every value.
   reports::ChartData few;
@@ -274,9 +309,10 @@ TEST_F(JobCharts, TheSummariesBuiltForTheChartsShowTheDerivedRowsAndStay) {
   EXPECT_EQ(rows, (QList<QList<double>>{{1, 400, 60}, {2, 540, 0}}));
 }
 
-// A long job's BHA charts: three labelled series over hundreds of bars. The values that find
-// room stand in the plot clear of each other; the rest are left out rather than stacked up over
-// the title and the page above the chart. The bars keep their own scale.
+// A long job's BHA charts: three labelled series over hundreds of bars. No value is stacked up
+// away from its bar, over the title or the page above the chart: a value stands on its own bar
+// or not at all, and as most of them find no room there, the series show none. The bars keep
+// their own scale, which the value axis gives.
 TEST_F(JobCharts, HundredsOfBarsKeepTheirValuesInsideThePlot) {
   for (const bool bars : {true, false}) {
     reports::ChartData chart;
@@ -294,12 +330,11 @@ TEST_F(JobCharts, HundredsOfBarsKeepTheirValuesInsideThePlot) {
       series.valueFormat = "#";
     }
     const QRect box(0, 3000, 14400, 5000);
-    QVector<reports::DisplayItem> items;
-    reports::DrawChart(chart, box, items);
+    const reports::Page page = ChartPage(chart, box);
     QRect title, plot;
     QVector<QRect> values;
     QStringList axis;
-    for (const auto& item : items) {
+    for (const auto& item : page.items()) {
       if (item.kind == reports::ItemKind::Text && item.text == chart.title) title = item.rect;
       else if (item.kind == reports::ItemKind::Text && item.rect.right() < box.left() + 1500) axis << item.text;
       else if (item.kind == reports::ItemKind::Text && !item.text.isEmpty() && !item.text.startsWith("BHA#") &&
@@ -308,8 +343,9 @@ TEST_F(JobCharts, HundredsOfBarsKeepTheirValuesInsideThePlot) {
       if (item.kind == reports::ItemKind::Rect && item.penWidth == 15 && plot.isNull()) plot = item.rect;
     }
     ASSERT_FALSE(plot.isNull());
-    ASSERT_GT(values.size(), 50) << bars;
-    EXPECT_LT(values.size(), 1800) << bars;
+    EXPECT_EQ(values.size(), 0) << bars;
+    const QStringList faults = test::ChartLabelFaults(page);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     for (int i = 0; i < values.size(); ++i) {
       ASSERT_TRUE(plot.contains(values[i])) << bars << " value " << i;
       EXPECT_FALSE(values[i].intersects(title)) << i;
@@ -321,8 +357,8 @@ TEST_F(JobCharts, HundredsOfBarsKeepTheirValuesInsideThePlot) {
   }
 }
 
-// A job of 15 BHAs: every bar of the footage and rate charts carries its value, rotary, sliding
-// and total alike, and no value prints over a bar or another value.
+// A job of 15 BHAs: every bar of the footage and rate charts carries its value on its own end,
+// rotary, sliding and total alike, and no value prints over a bar or another value.
 TEST_F(JobCharts, FifteenBhasLabelEveryBarWithoutOverprinting) {
   QStringList expected;
   for (int b = 1; b <= 15; ++b) {
@@ -334,43 +370,70 @@ TEST_F(JobCharts, FifteenBhasLabelEveryBarWithoutOverprinting) {
     job.activity(day, "10:00", "12:00", "Sliding", top + rotary, top + rotary + slide, b);
     expected << QString::number(rotary) << QString::number(slide) << QString::number(rotary + slide);
   }
-  QString time;
-  ChartsReport() = std::make_shared<JobChartsReport>();
-  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
-  const auto pages = ChartsReport()->pages().pages();
-  ChartsReport().reset();
+  const auto pages = ChartPages("charts-15-bhas.pdf");
   ASSERT_EQ(pages.size(), 6);
-  // KELVANE_KEEP_TEST_OUTPUT=folder keeps the charts as a PDF for a look.
-  if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT"))
-    reports::ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/charts-15-bhas.pdf");
   QStringList footage;
   for (const auto& item : pages[0]->items())
     if (item.kind == reports::ItemKind::Text && item.name == QLatin1String("MSChart1")) footage << item.text;
   for (const QString& value : expected) EXPECT_TRUE(footage.contains(value)) << value.toStdString();
-  for (int p = 0; p < pages.size(); ++p) {
-    const QStringList faults = test::LayoutFaults(*pages[p]);
-    EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << "\n" << faults.join('\n').toStdString();
+  const QStringList faults = ChartPageFaults(pages);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// A job of ten years: 120 BHAs over 3,650 days, each day rotating and sliding. No value of the
+// job charts stands away from its bar or point (piled over other bars, in towers over the
+// depth line) nor over another bar; where most values of a series find no place on their own
+// bars (the daily footage of 3,650 days), the series shows none and its axis gives the scale.
+TEST_F(JobCharts, ATenYearJobsValuesStandOnTheirOwnBarsOrAreLeftToTheAxis) {
+  constexpr int kBhas = 120, kDays = 3650;
+  {
+    db::Transaction t(job.db());
+    for (int b = 1; b <= kBhas; ++b) job.bha(b);
+    double depth = 1200;
+    for (int d = 0; d < kDays; ++d) {
+      const int bha = 1 + d * kBhas / kDays;
+      const QString day = QDate(2016, 1, 1).addDays(d).toString(Qt::ISODate);
+      // Days of drilling at rates that wander, and now and then a day without any.
+      if (d % 11 == 5) continue;
+      const double rotary = 40 + (d * 37) % 160, slide = 5 + (d * 13) % 40;
+      job.activity(day, "06:00", "16:00", "Drilling", depth, depth + rotary, bha);
+      job.activity(day, "16:00", "20:00", "Sliding", depth + rotary, depth + rotary + slide, bha);
+      depth += rotary + slide;
+    }
+    t.commit();
   }
+  const auto pages = ChartPages("charts-ten-years.pdf");
+  ASSERT_EQ(pages.size(), 6);
+  const QStringList faults = ChartPageFaults(pages);
+  EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << faults.mid(0, 40).join('\n').toStdString();
+  // The daily footage: no carpet of values, the scale on the axis.
+  QStringList values, axis;
+  QRect plot;
+  for (const auto& item : pages[4]->items())
+    if (item.name == QLatin1String("MSChart6") && item.kind == reports::ItemKind::Rect && item.penWidth == 15)
+      plot = item.rect;
+  ASSERT_FALSE(plot.isNull());
+  for (const auto& item : pages[4]->items()) {
+    if (item.name != QLatin1String("MSChart6") || item.kind != reports::ItemKind::Text) continue;
+    if (plot.contains(item.rect)) values << item.text;
+    else if (item.rect.right() < plot.left()) axis << item.text;
+  }
+  EXPECT_TRUE(values.isEmpty()) << values.size() << " values over the daily bars";
+  EXPECT_GE(axis.size(), 3) << axis.join(' ').toStdString();
 }
 
 // BHAs without an activity row yet: "Depth vs BHA" charts 0 in and 0 out for each, and the two
 // labels of a BHA do not print over each other.
 TEST_F(JobCharts, DepthsOfBhasWithoutRowsDoNotOverprint) {
   for (int b = 1; b <= 3; ++b) job.bha(b);
-  QString time;
-  ChartsReport() = std::make_shared<JobChartsReport>();
-  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time));
-  const auto pages = ChartsReport()->pages().pages();
-  ChartsReport().reset();
+  const auto pages = ChartPages("charts-bhas-without-rows.pdf");
   ASSERT_EQ(pages.size(), 2);
   int zeros = 0;
   for (const auto& item : pages[1]->items())
     if (item.kind == reports::ItemKind::Text && item.name == QLatin1String("MSChart3") && item.text == "0") ++zeros;
   EXPECT_GE(zeros, 6);
-  for (int p = 0; p < pages.size(); ++p) {
-    const QStringList faults = test::LayoutFaults(*pages[p]);
-    EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << "\n" << faults.join('\n').toStdString();
-  }
+  const QStringList faults = ChartPageFaults(pages);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 }  // namespace

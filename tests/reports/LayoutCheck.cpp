@@ -1,8 +1,10 @@
 #include "tests/reports/LayoutCheck.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ui/report/engine/Fonts.h"
 
@@ -300,6 +302,106 @@ QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages) {
                  .arg(p + 1)
                  .arg(p)
                  .arg(missing.join(QStringLiteral(" | ")));
+  }
+  return out;
+}
+
+namespace {
+
+// A number as a chart prints it ("1,234", "-12.50"); nothing when the text is not one.
+std::optional<double> ChartNumber(const QString& text) {
+  bool ok = false;
+  const double value = QString(text).remove(u',').trimmed().toDouble(&ok);
+  return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// The unit of the last digit a number is printed with: 0.01 for "12.50", 1 for "1,234".
+double LastDigit(const QString& text) {
+  const qsizetype point = text.indexOf(u'.');
+  return point < 0 ? 1.0 : std::pow(10.0, -double(text.trimmed().size() - 1 - point));
+}
+
+// Where a label may stand from the point it belongs to: the gap a chart keeps, with a few twips
+// for rounding.
+constexpr int kLabelReach = 30;
+
+}  // namespace
+
+QStringList ChartLabelFaults(const reports::Page& page) {
+  QStringList out;
+  QHash<QString, QRect> plots;
+  for (const auto& item : page.items())
+    if (item.kind == ItemKind::Rect && !item.name.isEmpty() && item.penWidth == 15 && !item.fill.isValid() &&
+        !plots.contains(item.name))
+      plots.insert(item.name, item.rect);
+  for (auto chart = plots.cbegin(); chart != plots.cend(); ++chart) {
+    const QString& name = chart.key();
+    const QRect& plot = chart.value();
+    // The value axis: its numbers left of the plot, each centred on its grid line.
+    QVector<std::pair<int, double>> axis;
+    QVector<const DisplayItem*> labels;
+    QVector<const DisplayItem*> series;  // the bars or markers of each series
+    for (const auto& item : page.items()) {
+      if (item.name != name) continue;
+      if (item.kind == ItemKind::Boxes && item.fill.isValid() && item.fill != QColor(Qt::white)) series << &item;
+      if (item.kind != ItemKind::Text) continue;
+      const std::optional<double> value = ChartNumber(item.text);
+      if (!value) continue;
+      if (item.rect.right() <= plot.left() && item.rect.bottom() >= plot.top() && item.rect.top() <= plot.bottom())
+        axis << std::pair{item.rect.top() + item.rect.height() / 2, *value};
+      else if (plot.contains(item.rect)) labels << &item;
+    }
+    if (labels.isEmpty()) continue;
+    if (axis.size() < 2 || axis.front().first == axis.back().first) {
+      out << QStringLiteral("the chart %1 has value labels but no value axis to read them by").arg(name);
+      continue;
+    }
+    const double perTwip = (axis.back().second - axis.front().second) / (axis.back().first - axis.front().first);
+    auto valueAt = [&](int y) { return axis.front().second + (y - axis.front().first) * perTwip; };
+    QVector<QVector<bool>> carried;  // each bar or marker of each series: its value stands on it
+    for (const DisplayItem* s : series) carried << QVector<bool>(s->boxCount(), false);
+    for (const DisplayItem* label : labels) {
+      const double value = *ChartNumber(label->text);
+      const double tolerance = LastDigit(label->text) / 2 + 3 * std::abs(perTwip);
+      const QRect ink = Ink(*label);
+      bool belongs = false, over = false;
+      for (qsizetype k = 0; k < series.size(); ++k)
+        for (qsizetype b = 0; b < series[k]->boxCount(); ++b) {
+          const QRect point = series[k]->boxAt(b).normalized();
+          if (Overlap(ink, point)) over = true;
+          auto near = [](int gap) { return gap >= 0 && gap <= kLabelReach; };
+          const QRect& box = label->rect;
+          const bool across = box.right() >= point.left() && point.right() >= box.left();
+          const bool level = box.bottom() >= point.top() && point.bottom() >= box.top();
+          // Over the point (its top end), under it (its bottom end) or beside it, touching it.
+          const bool above = across && near(point.top() - box.bottom()),
+                     below = across && near(box.top() - point.bottom());
+          const bool touches =
+              above || below || (level && (near(point.left() - box.right()) || near(box.left() - point.right())));
+          const double read[] = {valueAt(above ? point.top() : point.bottom()), valueAt(point.center().y())};
+          if (touches && std::any_of(std::begin(read), std::end(read),
+                                     [&](double v) { return std::abs(v - value) <= tolerance; })) {
+            belongs = true;
+            carried[k][b] = true;
+          }
+        }
+      if (!belongs) out << Describe(*label) + QStringLiteral(" stands away from the bar or point whose value it reads");
+      if (over) out << Describe(*label) + QStringLiteral(" prints over a bar or point of its chart");
+    }
+    for (qsizetype k = 0; k < series.size(); ++k) {
+      // Bars of no height stand for no value: their labels are not missed.
+      int bars = 0, withValue = 0;
+      for (qsizetype b = 0; b < series[k]->boxCount(); ++b) {
+        if (series[k]->boxAt(b).normalized().height() <= 1) continue;
+        ++bars;
+        withValue += carried[k][b];
+      }
+      if (withValue > 0 && 2 * withValue < bars)
+        out << QStringLiteral("the chart %1 labels %2 of %3 points of a series: where most cannot, it shows none")
+                   .arg(name)
+                   .arg(withValue)
+                   .arg(bars);
+    }
   }
   return out;
 }

@@ -64,6 +64,14 @@ QStringList LayoutFaults(const reports::Page& page, const OverlapAllowed& allowe
 // the head of the next).
 QStringList PageBreakFaults(const QVector<reports::PagePtr>& pages);
 
+// The value labels of the charts of a page that do not belong to their bars and points, one
+// line per fault: a label in a chart's plot that does not stand on a bar's end or a marker of
+// its chart (touching it, over or under it, on its side) that reads its value as the value axis
+// gives it; a label printed over a bar or marker; a series some of whose bars carry their
+// values but fewer than half (where most cannot, the series shows none and the axis carries
+// the scale). A chart is the items of one name (its control) holding a plot frame.
+QStringList ChartLabelFaults(const reports::Page& page);
+
 // The most significant digits a number printed on a page may have: a stored number printed
 // without a picture reads as the system's single-precision value does.
 constexpr int kMostSignificantDigits = 7;

@@ -76,18 +76,23 @@ struct Scale {
 struct PlacedLabel {
   QString text;
   QRect box;
+  FontSpec font;
 };
 
-// The width of a bar: a row's band holds its series' bars side by side in three quarters of it.
+// The part of a row's band its series' bars take side by side; the rest parts the rows. Bars as
+// wide as that give a short bar between two taller ones room for its value on its own end.
+constexpr double kGroupWidth = 0.85;
+
+// The width of a bar: a row's band holds its series' bars side by side.
 double BarWidth(const ChartData& chart, double band) {
-  return band * 0.75 / std::max<qsizetype>(1, chart.series.size());
+  return band * kGroupWidth / std::max<qsizetype>(1, chart.series.size());
 }
 
 // Each series' bar (or marker) per row; a null rectangle where the series has no point.
 QVector<QVector<QRect>> PointBoxes(const ChartData& chart, const Scale& scale, double band, int rows) {
   QVector<QVector<QRect>> out;
   const int zero = scale.y(0);
-  const double group = band * 0.75;
+  const double group = band * kGroupWidth;
   const double barWidth = BarWidth(chart, band);
   // One series' bars are all of one width.
   const int w = std::max(1, int(std::lround(barWidth)));
@@ -141,72 +146,93 @@ class TakenBoxes {
   std::vector<std::vector<int>> columns_;
 };
 
-// The value labels of the series that show them, each over its point (under a bar below zero;
-// a line chart's label under its marker when something is in the way above), stepped away from
-// the bars, markers and labels in their way. A label is stepped at most a plot's height beyond
-// the plot (the caller then makes room or gives up); with `inside`, a label that does not stand
-// clear within the plot is left out, so that the values of hundreds of bars packed close never
-// print over each other, the frame or the page's heading.
+// The room a value label's ground keeps on either side of its digits.
+constexpr int kLabelPadding = 4;
+// How much smaller a value label may be set to stand on its own point.
+constexpr double kLabelStepDown = 1.0;
+
+// Where a value label may stand on its own point: at a bar's end (over it, under a bar below
+// zero), over, under or beside a line's marker; centred on the point, or moved aside as far as
+// the point's own edge, so that it stands on its point whichever way it leans.
+QVector<QRect> LabelSpots(const QRect& point, int w, int lh, bool bar, bool down) {
+  const int lefts[] = {point.center().x() - w / 2, point.right() - w + 1, point.left()};
+  QVector<int> tops;
+  if (!down) tops << point.top() - kLabelGap - lh;
+  if (down || !bar) tops << point.bottom() + 1 + kLabelGap;
+  QVector<QRect> spots;
+  for (int top : tops)
+    for (int left : lefts) {
+      const QRect spot(left, top, w, lh);
+      if (!spots.contains(spot)) spots << spot;
+    }
+  if (!bar) {
+    const int top = point.center().y() - lh / 2;
+    spots << QRect(point.right() + 1 + kLabelGap, top, w, lh) << QRect(point.left() - kLabelGap - w, top, w, lh);
+  }
+  return spots;
+}
+
+// The value labels of the series that show them, each standing on its own point (LabelSpots)
+// clear of the bars, markers and labels around it, at the chart's size or a point smaller. A
+// label with no such place is left out: a label away from its point reads as the value of
+// another. A series of which fewer than half the labels find a place shows none (the series
+// that fares worst goes first, and the others are placed again without it): its values are
+// read off the axis. With `inside`, a label must also stand within the plot; without, it may
+// stand above or below it, so that the caller can make room for it there.
 QVector<PlacedLabel> PlaceValueLabels(const ChartData& chart, const Scale& scale, const QVector<QVector<QRect>>& points,
                                       const FontSpec& font, bool inside) {
-  const int lh = int(metrics::LineHeight(font));
+  FontSpec smaller = font;
+  smaller.size = std::max(1.0, font.size - kLabelStepDown);
   const QRect& plot = scale.plot;
-  TakenBoxes taken(plot);
-  for (const auto& series : points)
-    for (const QRect& box : series)
-      if (!box.isNull()) taken.add(box.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
-  const int highest = inside ? plot.top() + kLabelGap : plot.top() - plot.height();
-  const int lowest = inside ? plot.bottom() - kLabelGap : plot.bottom() + plot.height();
-  QVector<PlacedLabel> placed;
   int rows = 0;
   for (const auto& series : points) rows = std::max<int>(rows, series.size());
-  for (int r = 0; r < rows; ++r)
-    for (int i = 0; i < chart.series.size(); ++i) {
-      const auto& s = chart.series[i];
-      if (!s.showValueLabels || r >= points[i].size() || points[i][r].isNull() || !s.values[r]) continue;
-      const QRect& point = points[i][r];
-      const QString text = FormatFieldValue(*s.values[r], s.valueFormat);
-      const int w = int(std::ceil(metrics::TextWidth(font, text))) + 20;
-      const int left =
-          std::max(plot.left() + kLabelGap, std::min(point.center().x() - w / 2, plot.right() - kLabelGap - w));
-      const bool down = chart.type == ChartType::Bar2D && *s.values[r] < 0;
-      QRect box(left, 0, w, lh);
-      bool free = false;
-      if (down) {
-        box.moveTop(point.bottom() + 1 + kLabelGap);
-        while (box.bottom() <= lowest) {
-          const auto b = taken.blocker(box);
-          if (!b) {
+  QVector<bool> shown(chart.series.size());
+  for (int i = 0; i < chart.series.size(); ++i) shown[i] = chart.series[i].showValueLabels;
+  while (true) {
+    TakenBoxes taken(plot);
+    for (const auto& series : points)
+      for (const QRect& box : series)
+        if (!box.isNull()) taken.add(box.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap));
+    QVector<PlacedLabel> placed;
+    QVector<int> wanted(chart.series.size()), found(chart.series.size());
+    for (int r = 0; r < rows; ++r)
+      for (int i = 0; i < chart.series.size(); ++i) {
+        const auto& s = chart.series[i];
+        if (!shown[i] || r >= points[i].size() || points[i][r].isNull() || r >= s.values.size() || !s.values[r])
+          continue;
+        const QString text = FormatFieldValue(*s.values[r], s.valueFormat);
+        if (text.trimmed().isEmpty()) continue;
+        ++wanted[i];
+        const bool bar = chart.type == ChartType::Bar2D;
+        // At the chart's size, else a point smaller where that lets it stand on its point.
+        for (const FontSpec& size : {font, smaller}) {
+          const int w = int(std::ceil(metrics::TextWidth(size, text))) + 2 * kLabelPadding;
+          const int h = int(metrics::LineHeight(size));
+          bool free = false;
+          for (const QRect& spot : LabelSpots(points[i][r], w, h, bar, bar && *s.values[r] < 0)) {
+            if (spot.left() < plot.left() + kLabelGap || spot.right() > plot.right() - kLabelGap) continue;
+            if (inside && (spot.top() < plot.top() + kLabelGap || spot.bottom() > plot.bottom() - kLabelGap)) continue;
+            if (taken.blocker(spot)) continue;
+            placed.push_back({text, spot, size});
+            taken.add(spot.adjusted(-kLabelGap / 2, -kLabelGap / 2, kLabelGap / 2, kLabelGap / 2));
             free = true;
             break;
           }
-          box.moveTop(b->bottom() + 1);
-        }
-      } else {
-        box.moveBottom(point.top() - 1 - kLabelGap);
-        free = !taken.blocker(box) && box.top() >= highest;
-        if (!free && chart.type == ChartType::Line2D) {
-          QRect under = box;
-          under.moveTop(point.bottom() + 1 + kLabelGap);
-          if (!taken.blocker(under) && under.bottom() <= plot.bottom() - kLabelGap) {
-            box = under;
-            free = true;
-          }
-        }
-        while (!free && box.top() >= highest) {
-          const auto b = taken.blocker(box);
-          if (!b) {
-            free = true;
+          if (free) {
+            ++found[i];
             break;
           }
-          box.moveBottom(b->top() - 1);
         }
       }
-      if (!free && inside) continue;
-      placed.push_back({text, box});
-      taken.add(box.adjusted(-kLabelGap / 2, -kLabelGap / 2, kLabelGap / 2, kLabelGap / 2));
-    }
-  return placed;
+    // The series that fares worst, when fewer than half of its labels found a place.
+    int worst = -1;
+    for (int i = 0; i < chart.series.size(); ++i)
+      if (shown[i] && 2 * found[i] < wanted[i] &&
+          (worst < 0 || double(found[i]) / wanted[i] < double(found[worst]) / wanted[worst]))
+        worst = i;
+    if (worst < 0) return placed;
+    shown[worst] = false;
+  }
 }
 
 }  // namespace
@@ -278,11 +304,13 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
   if (dataHi == dataLo) dataHi = dataLo + 1;
   const bool bars = chart.type == ChartType::Bar2D;
 
-  // Every point of a series with value labels carries its value. The labels stand over their
-  // bars (under a bar below zero) and step up over what is in their way, bars and the labels
-  // already placed; the value axis gains room above (and below) the bars until they all fit in
-  // the plot. Labels that would need more than a good part of the plot are set smaller.
+  // The points of a series with value labels carry their values where a label can stand on its
+  // own point (PlaceValueLabels); the value axis gains room above (and below) the bars until
+  // those labels fit in the plot. Labels that would need more than a good part of the plot are
+  // set smaller.
   double roomAbove = 0.08, roomBelow = 0.08;  // of the values' range
+  // Room below the lowest value even where that is zero: labels under the markers there.
+  bool roomUnder = false;
   FontSpec valueFont = small;
   double lo = 0, hi = 1, step = 1;
   int labelWidth = 0;
@@ -294,7 +322,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     lo = dataLo;
     hi = dataHi;
     if (hi > 0) hi += (dataHi - dataLo) * roomAbove;
-    if (lo < 0) lo -= (dataHi - dataLo) * roomBelow;
+    if (lo < 0 || roomUnder) lo -= (dataHi - dataLo) * roomBelow;
     step = NiceStep(hi - lo, 5);
     lo = std::floor(lo / step) * step;
     hi = std::ceil(hi / step) * step;
@@ -310,8 +338,8 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     band = double(plot.width()) / rows;
     const Scale scale{plot, lo, hi};
     points = PointBoxes(chart, scale, band, rows);
-    // Bars too many for their values, even set small: the bars keep their own scale, and the
-    // values that find no room in the plot are left out.
+    // Labels that still find no room in the plot: the bars keep their own scale, and those
+    // values are left out.
     const bool givenUp = attempt > 12;
     placed = PlaceValueLabels(chart, scale, points, valueFont, givenUp);
     if (givenUp) break;
@@ -323,11 +351,15 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     if (over <= 0 && under <= 0) break;
     if (attempt == 12) {
       roomAbove = roomBelow = 0.08;
+      roomUnder = false;
       continue;
     }
     const double perTwip = (hi - lo) / plot.height() / (dataHi - dataLo);
     if (over > 0) roomAbove += (over + lh) * perTwip;
-    if (under > 0) roomBelow += (under + lh) * perTwip;
+    if (under > 0) {
+      roomBelow += (under + lh) * perTwip;
+      roomUnder = true;
+    }
     if (roomAbove + roomBelow > 0.8 && valueFont.size > 5) {
       valueFont.size -= 1;
       roomAbove = roomBelow = 0.08;
@@ -402,7 +434,7 @@ void DrawChart(const ChartData& chart, const QRect& box, QVector<DisplayItem>& o
     for (const PlacedLabel& l : placed) grounds.addBox(l.box);
     out.push_back(std::move(grounds));
   }
-  for (const PlacedLabel& l : placed) out.push_back(TextItem(l.text, valueFont, l.box, Qt::AlignHCenter));
+  for (const PlacedLabel& l : placed) out.push_back(TextItem(l.text, l.font, l.box, Qt::AlignHCenter));
 }
 
 }  // namespace kelvane::reports
