@@ -12,8 +12,9 @@
 // a box edge, none is cut at its box's edge (and no figure is cut into another number, on the
 // max-text job too: its weights take six figures), no two texts of a page print over each
 // other; no heading is left at a page's foot, no summary alone at a page's head, rows that run
-// on to a new page get their headings again, no row is split over a page, and no number prints
-// with more digits than a stored single holds.
+// on to a new page get their headings again, no row is split over a page, no number prints
+// with more digits than a stored single holds, and every value label of a chart stands on its
+// own bar or point.
 
 #include <gtest/gtest.h>
 
@@ -1274,7 +1275,8 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
       // edge, as it should be, and nothing else is printed over it.
       (maxText && f.endsWith(test::kCutFault) ? warnings : faults) << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     for (const QString& w : found.warnings) warnings << QStringLiteral("page %1: %2").arg(p + 1).arg(w);
-    for (const QString& f : test::LongNumbers(*pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    for (const QString& f : test::LongNumbers(*pages[p]) + test::ChartLabelFaults(*pages[p]))
+      faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
   }
   faults += test::PageBreakFaults(pages);
   if (!warnings.isEmpty()) std::cout << "warnings:\n" << warnings.join('\n').toStdString() << "\n";
