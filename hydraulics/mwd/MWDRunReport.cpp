@@ -31,12 +31,15 @@ MWDRunReport::MWDRunReport(const QString& name, bool failure, const QVariantMap&
     : MWDReport(name), failure_(failure), run_(Lower(run)) {
   Section& rh = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 100);
   int y = addJobHeader(rh, failure ? QStringLiteral("MWD Failure Report") : QStringLiteral("MWD Run Report"));
-  // Row four of the job block: the run and the day's people.
+  // Rows five and six of the job block: the run and the day's people, whose full names wrap in
+  // their boxes. Each row reads across as the job block's rows do (an empty box over the row).
   pair(rh, QStringLiteral("txtBhaMwd"), QStringLiteral("BHA# / MWD#"), 0, y, 1100, 2450);
-  pair(rh, QStringLiteral("txtRep"), QStringLiteral("Company Rep."), 3600, y, 1100, 2450);
+  pair(rh, QStringLiteral("txtRep"), QStringLiteral("Company Rep."), 3600, y, 1100, 2450)->growWithText();
+  Text(rh, QStringLiteral("rowPeople0"), QString(), 0, y, kWidth);
   y += kRow;
-  pair(rh, QStringLiteral("txtMwd1"), QStringLiteral("1st MWD Op :"), 0, y, 1100, 2450);
-  pair(rh, QStringLiteral("txtMwd2"), QStringLiteral("2nd  MWD Op :"), 3600, y, 1100, 2450);
+  pair(rh, QStringLiteral("txtMwd1"), QStringLiteral("1st MWD Op :"), 0, y, 1100, 2450)->growWithText();
+  pair(rh, QStringLiteral("txtMwd2"), QStringLiteral("2nd  MWD Op :"), 3600, y, 1100, 2450)->growWithText();
+  Text(rh, QStringLiteral("rowPeople1"), QString(), 0, y, kWidth);
   y += kRow + 80;
 
   // Totals.

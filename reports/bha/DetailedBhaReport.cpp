@@ -62,6 +62,8 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
     Label* v = CodeValue(h, QLatin1String(name), 6950, top, kW - 6950);
     v->font.size = 8;
     v->height = 270;
+    // A person's full name wraps in its box, which grows; what lies below moves down.
+    v->growWithText();
   }
   h.get<Image>(QStringLiteral("Image2")).sizeMode = SizeMode::Zoom;
   h.addLine(QStringLiteral("Line1"), 0, 2370, kW, 2370);

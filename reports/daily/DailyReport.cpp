@@ -159,9 +159,8 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
   y = lowTop + 240;
   for (const auto& p : people) {
     Caption(t, QStringLiteral("cap") + QString::fromLatin1(p.name), QString::fromLatin1(p.cap), 40, y, 1560);
-    Field* value = Value(t, QString::fromLatin1(p.name), QString::fromLatin1(p.field), 1600, y, kLeftColumn - 1600);
-    // A company's full name wraps in its box; the rows below move down.
-    if (value->name() == QLatin1String("txtDirCompany")) value->growWithText();
+    // A person's or a company's full name wraps in its box; the rows below move down.
+    Value(t, QString::fromLatin1(p.name), QString::fromLatin1(p.field), 1600, y, kLeftColumn - 1600)->growWithText();
     y += kRow;
   }
 

@@ -143,6 +143,9 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
     Value(t, QString::fromLatin1(r.name), QString::fromLatin1(r.field), 7450, y, 2000);
     y += kRow;
   }
+  // The crew's full names wrap in their boxes; the rows below move down.
+  for (const char* name : {"txtGeologist", "Field43", "Field44", "txtDD2"})
+    t.get<Field>(QLatin1String(name)).growWithText();
   LetJobValuesGrow(t);
   Label* title = t.addLabel(QStringLiteral("Label1"), QStringLiteral("DAILY REPORT"), 0, 1760, 11000, 300);
   title->font.size = 11;

@@ -183,7 +183,7 @@ const Item kItems[] = {
 // The jobs every report runs on: the lateral job, its metric twin, its long-text and
 // long-name forms, and the two generated jobs of the fixtures (the big job and the max-text
 // job).
-enum class Variant { Oilfield, Metric, LongTexts, LongNames, Big, MaxText };
+enum class Variant { Oilfield, Metric, LongTexts, LongNames, LongNamesMetric, Big, MaxText };
 
 struct Case {
   int mode;
@@ -211,7 +211,7 @@ const char* const kLongComments[] = {
 class LateralJob : public ::testing::Test {
  protected:
   void open(Variant variant) {
-    const bool metric = variant == Variant::Metric;
+    const bool metric = variant == Variant::Metric || variant == Variant::LongNamesMetric;
     folders_.create();
     path_ = folders_.program() + "/qzxmast.mdb";
     schema::CreateBlankJobDatabase(path_);
@@ -237,8 +237,9 @@ class LateralJob : public ::testing::Test {
     {
       db::Transaction t(db_);
       fill();
-      if (variant == Variant::LongTexts || variant == Variant::LongNames) makeLong();
-      if (variant == Variant::LongNames) makeLonger();
+      const bool longNames = variant == Variant::LongNames || variant == Variant::LongNamesMetric;
+      if (variant == Variant::LongTexts || longNames) makeLong();
+      if (longNames) makeLonger();
       setUnits(metric);
       t.commit();
     }
@@ -536,6 +537,14 @@ class LateralJob : public ::testing::Test {
           Sized("Patterson-UTI Drilling Company Rig 512 Apex XK 1500 AC", 54)});
     exec("UPDATE tbljobdate SET [Directional Company] = ?",
          {Sized("Kelvane Directional Drilling & Measurement Services LLC, Permian", 64)});
+    // The crew by their full names, as some offices type them.
+    exec("UPDATE tbljobdate SET DD1 = ?, DD2 = ?, Mwd1 = ?, MWD2 = ?, [Company Rep] = ?, [Tool Pusher] = ?",
+         {Sized("Rodrigo Castillo-Valenzuela de la Fuente y Montenegro, Lead Hand", 64),
+          Sized("Jae-Hyun Park-Lindqvist, Second Directional Driller, Night Tour", 62),
+          Sized("Margaret Oduya-Whitfield, MWD Field Engineer, Permian District", 63),
+          Sized("Thorsten Lind-Abernathy, MWD Field Engineer, Permian Night Tour", 65),
+          Sized("Dwight Whitaker-Montgomery, Company Representative, Day Tour", 60),
+          Sized("Sabine Brandt-Oyelaran, Wellsite Geologist, Wolfcamp A Lateral", 66)});
     // Each depth a few tenths past the whole foot (the same depth the same everywhere, so that a
     // row starts where the one before ended); the drilled footage stored rounded, as entered.
     for (const char* column : {"[Start Depth]", "[End Depth]", "CP_SURVMD"})
@@ -1085,7 +1094,8 @@ constexpr int kShippingTicket = 302;
 const char* const kMWDNames[] = {"",          "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
                                  "MWDBattery"};
 
-const char* const kVariantNames[] = {"_oilfield", "_metric", "_long", "_longnames", "_big", "_maxtext"};
+const char* const kVariantNames[] = {"_oilfield",        "_metric", "_long",   "_longnames",
+                                     "_longnamesmetric", "_big",    "_maxtext"};
 
 QString ReportLabel(int mode) {
   if (mode == kHydraulicsReport) return QStringLiteral("Hydraulics");
@@ -1290,8 +1300,8 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << list;
 }
 
-const Variant kVariants[] = {Variant::Oilfield,  Variant::Metric, Variant::LongTexts,
-                             Variant::LongNames, Variant::Big,    Variant::MaxText};
+const Variant kVariants[] = {Variant::Oilfield,        Variant::Metric, Variant::LongTexts, Variant::LongNames,
+                             Variant::LongNamesMetric, Variant::Big,    Variant::MaxText};
 
 std::vector<Case> AllReports() {
   std::vector<Case> out;
