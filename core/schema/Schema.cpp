@@ -1,6 +1,7 @@
 #include "core/schema/Schema.h"
 
 #include <QHash>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/db/Database.h"
@@ -527,6 +528,12 @@ const QList<ViewBaseTable>& ViewBaseTables() {
                       "[Delta Depth] REAL, [Delta Time] REAL)")},
   };
   return tables;
+}
+
+bool IsProgramTable(const QString& name) {
+  if (FindTable(name) || IsTemporaryTable(name)) return true;
+  return std::any_of(ViewBaseTables().cbegin(), ViewBaseTables().cend(),
+                     [&name](const ViewBaseTable& t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 const View* FindView(const QString& name) {

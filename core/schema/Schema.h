@@ -122,6 +122,11 @@ struct ViewBaseTable {
 };
 const QList<ViewBaseTable>& ViewBaseTables();
 
+// Whether the program makes a table of that name in a job database: one of the registry, the
+// stand-in a stored view reads, or a table the reports build (an earlier installation built
+// them in the job database itself). Such a table is never something a newer version added.
+bool IsProgramTable(const QString& name);
+
 // ---- DDL ---------------------------------------------------------------------------------
 
 // The SQLite type declared for a column ("VARCHAR(25)", "SMALLINT", "FLOAT" ...), as

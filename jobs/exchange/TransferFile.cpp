@@ -168,9 +168,9 @@ const QStringList& coreTables() {
   return tables;
 }
 
-// What the attached file holds that this version does not know, and a load leaves out: its
-// tables the job database has no definition of, and the columns of the travelling tables that
-// the job database lacks. One line for the tables, one for each table's columns.
+// What the attached file holds that this version does not know, and a load leaves out: the
+// tables the program never makes (schema::IsProgramTable), and the columns of the travelling
+// tables that the job database lacks. One line for the tables, one for each table's columns.
 QStringList unknownParts(const QSqlDatabase& db) {
   QStringList lines, tables;
   QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT "
@@ -178,7 +178,7 @@ QStringList unknownParts(const QSqlDatabase& db) {
                                  .arg(kAlias));
   while (q.next()) {
     const QString name = q.value(0).toString();
-    if (!schema::FindTable(name)) tables << name;
+    if (!schema::IsProgramTable(name)) tables << name;
   }
   if (!tables.isEmpty()) lines << QStringLiteral("tables: %1").arg(tables.join(QStringLiteral(", ")));
   for (const TravellingTable& table : TransferTables()) {

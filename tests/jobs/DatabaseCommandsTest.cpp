@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <functional>
 
+#include "core/db/FileAccess.h"
 #include "core/settings/Settings.h"
 #include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/FileCommands.h"
@@ -242,6 +243,58 @@ TEST_F(DatabaseCommandsTest, RestoreFromAForeignEmptyOrOlderBackup) {
   EXPECT_EQ(db::Scalar(jobDb(), "SELECT Company || '/' || ifnull([Rig Name], '-') FROM tblJOB WHERE [Job ID] = 'LOST'")
                 .toString(),
             "Acme/-");
+}
+
+// A copy of a job database holds the tables the program makes in every job database (the
+// stand-in the stored views read) and, from an earlier installation, the tables its reports
+// built there: none of them is something this version does not know. Restored from as the
+// backup, or loaded as a job file (one job), nothing is named as left out; a table no version
+// makes still is.
+TEST_F(DatabaseCommandsTest, ACopyOfAJobDatabaseHoldsNothingUnknown) {
+  const QString unknown = "holds what this version of the program does not know";
+  struct Case {
+    const char* name;
+    QStringList statements;  // run on the copy
+    QString named;           // the line naming its unknown tables, empty for none
+  };
+  const Case cases[] = {
+      {"a copy as it is", {}, {}},
+      {"with the work tables of an earlier installation's reports",
+       {"CREATE TABLE QBHASUMMARY ([BHA#] INTEGER, [Delta Depth] DOUBLE)", "CREATE TABLE qdailycost (x TEXT)"},
+       {}},
+      {"with a table no version makes", {"CREATE TABLE tblRigCameras (x TEXT)"}, "tables: tblRigCameras"},
+  };
+  AddJob(jobDb(), "ONLY", 1, 2);
+  const QString copy = folders_.root() + "/copy.mdb";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(copy);
+    ASSERT_TRUE(db::CopyDatabase(jobDb(), copy));
+    {
+      QSqlDatabase f = open(copy);
+      ASSERT_TRUE(db::TableExists(f, "QDAYSUMMARY"));
+      for (const QString& statement : c.statements) db::Exec(f, statement);
+    }
+    db::Close(copy);
+
+    // Restored from as the backup.
+    const QString backup = AppPathFile(kBackupFile);
+    QFile::remove(backup);
+    ASSERT_TRUE(QFile::copy(copy, backup));
+    Dialogs::clearHistory();
+    EXPECT_TRUE(RestoreJobDatabase());
+    // Loaded as the job file of its one job.
+    Dialogs::script({"Yes"}, {copy});
+    EXPECT_TRUE(GetJobFile());
+    const QStringList named = Texts().filter(unknown);
+    if (c.named.isEmpty()) {
+      EXPECT_TRUE(named.isEmpty()) << named.join("\n---\n").toStdString();
+    } else {
+      ASSERT_EQ(named.size(), 2) << Texts().join("\n---\n").toStdString();
+      for (const QString& text : named) EXPECT_TRUE(text.endsWith("\n" + c.named)) << text.toStdString();
+    }
+    db::Close(backup);
+  }
 }
 
 // A table that cannot be restored is named with the engine's error number and the words; the

@@ -597,10 +597,10 @@ TEST_F(StoredJobChanges, LoadingNeverWritesTheFile) {
 TEST_F(StoredJobChanges, WhatTheFileHoldsBeyondThisVersionIsNamedOnce) {
   storeJob();
   const std::string saved = contents();
-  const QString file =
-      saveFile("newer.mdb",
-               {"CREATE TABLE tblPersonnel ([Job ID] TEXT, Name TEXT)", "ALTER TABLE tblJOB ADD COLUMN WorkOrder2 TEXT",
-                "ALTER TABLE tbljobsurveys ADD COLUMN Tool TEXT", "ALTER TABLE tbljobsurveys ADD COLUMN Gyro REAL"});
+  const QString file = saveFile(
+      "newer.mdb",
+      {"CREATE TABLE tblRigCameras ([Job ID] TEXT, Name TEXT)", "ALTER TABLE tblJOB ADD COLUMN WorkOrder2 TEXT",
+       "ALTER TABLE tbljobsurveys ADD COLUMN Tool TEXT", "ALTER TABLE tbljobsurveys ADD COLUMN Gyro REAL"});
   for (const Route route : kRoutes) {
     SCOPED_TRACE(routeName(route));
     storeJob();
@@ -608,7 +608,7 @@ TEST_F(StoredJobChanges, WhatTheFileHoldsBeyondThisVersionIsNamedOnce) {
     ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
     EXPECT_TRUE(
         shown[0].endsWith("newer.mdb holds what this version of the program does not know; it was not "
-                          "loaded:\ntables: tblPersonnel\ntblJOB: WorkOrder2\ntbljobsurveys: Tool, Gyro"))
+                          "loaded:\ntables: tblRigCameras\ntblJOB: WorkOrder2\ntbljobsurveys: Tool, Gyro"))
         << shown[0].toStdString();
     EXPECT_EQ(contents(), saved);
   }
