@@ -52,6 +52,18 @@ QString SpecialFileKind(const QString& path) {
   return kindOf(st.st_mode);
 }
 
+QString FileIdentity(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+  return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  const QString x = FileIdentity(a), y = FileIdentity(b);
+  if (!x.isEmpty() && !y.isEmpty()) return x == y;
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 bool OpenRegularFile(QFile& file, const QString& path, QString* why) {
   const auto cause = [why](int number) { return fail(why, QString::fromLocal8Bit(std::strerror(number))); };
   // Looked at before it is opened: opening a device can act on it (a tape rewinds).

@@ -27,6 +27,15 @@ bool WriteToDisk(QFileDevice& file, const QByteArray& bytes, QString* why);
 // "a socket"; empty for a regular file (or a link to one) and for a path that names nothing.
 QString SpecialFileKind(const QString& path);
 
+// Which file a path names, as the system knows it: its device and inode, from stat(), which
+// opens no descriptor of it. Every name of one file gives the same (a hard link, a folder
+// reached through a bind mount or a symbolic link); empty when the path names nothing.
+QString FileIdentity(const QString& path);
+
+// Whether two paths name one file (or folder): by identity where both exist, else by their
+// cleaned absolute paths.
+bool SameFile(const QString& a, const QString& b);
+
 // Opens `path` for reading only when it is a regular file (or a link to one). A named pipe, a
 // device or a socket is refused without waiting on it: opening a pipe waits for a writer, and
 // reading a device may never end. On failure *why says why: "/x.mdb is a named pipe, not a

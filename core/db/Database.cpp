@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -80,33 +81,64 @@ QString canonical(const QString& path) {
   return c.isEmpty() ? info.absoluteFilePath() : c;
 }
 
-// The files connections of this program hold, by canonical path, with how many hold each; and
-// the file of each shared connection. Whoever reads a file by path, or opens a connection to
-// one, holds the gate meanwhile: no connection can open between the look at the list and the
-// end of the read, whose closing of its descriptor would drop the new connection's locks.
+// A file as a connection holds it: by its identity (device and inode), which every name of
+// the file shares (a hard link, a folder reached through a bind mount), and by the canonical
+// path it was reached by (all a file about to be made has; the engine keeps the file's log and
+// shared memory beside that name).
+struct HeldFile {
+  QString identity;
+  QString path;
+  bool operator==(const HeldFile&) const = default;
+};
+
+HeldFile heldFile(const QString& path) { return HeldFile{platform::FileIdentity(path), canonical(path)}; }
+
+// The files connections of this program hold, one entry per hold; and the file of each shared
+// connection. Whoever reads a file by path, or opens a connection to one, holds the gate
+// meanwhile: no connection can open between the look at the list and the end of the read,
+// whose closing of its descriptor would drop the new connection's locks.
 QRecursiveMutex& fileGate() {
   static QRecursiveMutex gate;
   return gate;
 }
 
-QHash<QString, int>& heldFiles() {
-  static QHash<QString, int> files;
+QList<HeldFile>& heldFiles() {
+  static QList<HeldFile> files;
   return files;
 }
 
-QHash<QString, QString>& fileOfConnection() {
-  static QHash<QString, QString> files;
+QHash<QString, HeldFile>& fileOfConnection() {
+  static QHash<QString, HeldFile> files;
   return files;
 }
 
-void hold(const QString& file) { ++heldFiles()[file]; }
+void hold(const HeldFile& file) { heldFiles() << file; }
 
-void release(const QString& file) {
-  const auto it = heldFiles().find(file);
-  if (it != heldFiles().end() && --*it <= 0) heldFiles().erase(it);
+void release(const HeldFile& file) {
+  const qsizetype at = heldFiles().indexOf(file);
+  if (at >= 0) heldFiles().remove(at);
 }
 
-bool held(const QString& file) { return heldFiles().value(file) > 0; }
+// Whether a connection holds the file `path` names, under whichever name.
+bool held(const QString& path) {
+  if (heldFiles().isEmpty()) return false;
+  const HeldFile file = heldFile(path);
+  return std::any_of(heldFiles().cbegin(), heldFiles().cend(), [&file](const HeldFile& h) {
+    return (!file.identity.isEmpty() && h.identity == file.identity) || h.path == file.path;
+  });
+}
+
+// The name a connection holds the file `path` names by, when that is not `path`.
+QString heldUnderAnotherName(const QString& path) {
+  if (heldFiles().isEmpty()) return QString();
+  const HeldFile file = heldFile(path);
+  if (file.identity.isEmpty()) return QString();
+  for (const HeldFile& h : heldFiles())
+    if (h.identity == file.identity && h.path == file.path) return QString();
+  for (const HeldFile& h : heldFiles())
+    if (h.identity == file.identity) return h.path;
+  return QString();
+}
 
 // A shared connection closed: its file is no longer held by it.
 void releaseConnection(const QString& name) {
@@ -275,24 +307,37 @@ bool IsSharedConnection(const QString& connectionName) { return connectionName.s
 QByteArray ReadFileStart(const QString& path, qint64 size) {
   const QMutexLocker lock(&fileGate());
   // Only a plain file: opening a pipe would wait for a writer that never comes.
-  if (held(canonical(path))) return QByteArray();
+  if (held(path)) return QByteArray();
   QFile f;
   return platform::OpenRegularFile(f, path) ? f.read(size) : QByteArray();
 }
 
 bool HoldsFile(const QString& path) {
   const QMutexLocker lock(&fileGate());
-  return held(canonical(path));
+  return held(path);
 }
 
-FileHold::FileHold(const QString& path) : file_(canonical(path)) {
+QString HeldUnderAnotherName(const QString& path) {
   const QMutexLocker lock(&fileGate());
-  hold(file_);
+  return heldUnderAnotherName(path);
+}
+
+QString AnotherNameMessage(const QString& path, const QString& heldName) {
+  return QStringLiteral("%1 is another name of %2, which this program has open; it was not opened under this name.")
+      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(heldName));
+}
+
+FileHold::FileHold(const QString& path) {
+  const QMutexLocker lock(&fileGate());
+  const HeldFile file = heldFile(path);
+  identity_ = file.identity;
+  path_ = file.path;
+  hold(file);
 }
 
 FileHold::~FileHold() {
   const QMutexLocker lock(&fileGate());
-  release(file_);
+  release(HeldFile{identity_, path_});
 }
 
 QString CheckDatabaseFile(const QString& path) {
@@ -304,7 +349,7 @@ QString CheckDatabaseFile(const QString& path) {
     return QStringLiteral("%1 is %2, not a database.").arg(path, kind);
   const QMutexLocker lock(&fileGate());
   // A connection of this program holds it: it was checked when that one opened it.
-  if (held(canonical(path))) return QString();
+  if (held(path)) return QString();
   QFile f;
   QString why;
   if (!platform::OpenRegularFile(f, path, &why))
@@ -334,11 +379,13 @@ QSqlDatabase Open(const QString& path) {
   // the file by path (see ReadFileStart). A further connection to a file already held (another
   // thread's) learns what the header would say from the engine.
   const QMutexLocker lock(&fileGate());
-  const QString file = canonical(path);
+  if (const QString other = heldUnderAnotherName(path); !other.isEmpty())
+    throw DbError(AnotherNameMessage(path, other));
   const QString problem = CheckDatabaseFile(path);
   if (!problem.isEmpty()) throw DbError(problem);
+  const HeldFile file = heldFile(path);
 
-  bool readOnly = !writable(path) || (!held(file) && FileOfNewerVersion(path));
+  bool readOnly = !writable(path) || (!held(path) && FileOfNewerVersion(path));
   const bool nothingBeside =
       !QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"));
   QSqlDatabase db;
@@ -389,12 +436,15 @@ QSqlDatabase Open(const QString& path) {
 
 bool FileOfNewerVersion(const QString& path) {
   const QMutexLocker lock(&fileGate());
-  if (!held(canonical(path))) return newerVersionHeader(fileHeader(path));
+  if (!held(path)) return newerVersionHeader(fileHeader(path));
   // Held: asked of the engine on a read-only connection of its own, which shares the
-  // program's locks on the file instead of dropping them when it closes.
+  // program's locks on the file instead of dropping them when it closes, under the name the
+  // file is held by (beside which its log lies).
+  const QString other = heldUnderAnotherName(path);
+  const QString name = other.isEmpty() ? path : other;
   sqlite3* handle = nullptr;
   bool newer = false;
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(QFile::encodeName(name).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
     const auto pragma = [handle](const char* sql) {
       sqlite3_stmt* stmt = nullptr;
@@ -771,6 +821,8 @@ bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* wh
 
 bool CopyDatabaseFile(const QString& source, const QString& target, QString* why, CopyKind kind) {
   if (!QFileInfo(source).isFile()) return failed(why, QStringLiteral("%1 does not exist.").arg(source));
+  if (const QString other = HeldUnderAnotherName(source); !other.isEmpty())
+    return failed(why, AnotherNameMessage(source, other));
   const FileHold holding(source);
   // What a read-only connection leaves beside a file in WAL mode is removed after it (see Open).
   const bool nothingBeside =

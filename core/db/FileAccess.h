@@ -22,6 +22,16 @@ QByteArray ReadFileStart(const QString& path, qint64 size);
 // Whether a connection of this program (any thread, any kind) holds the file.
 bool HoldsFile(const QString& path);
 
+// The name under which a connection of this program holds the file `path` names, when `path`
+// is another name of it (a hard link, a folder reached through a bind mount); empty otherwise.
+// The engine keeps a file's log and shared memory beside the name it was opened by: a second
+// connection under another name would read the file without the log that holds its latest
+// pages, and leave a log of its own beside that name. Open(), CopyDatabaseFile() and the
+// connections of FileHold's users refuse such a name.
+QString HeldUnderAnotherName(const QString& path);
+// The words for that refusal.
+QString AnotherNameMessage(const QString& path, const QString& heldName);
+
 // Marks a file as held by a connection that Open() did not make (a file attached to a
 // connection, a private read-only one) while it lives, so that nothing reads it by path
 // meanwhile. Made before the connection opens the file, ended after it closed.
@@ -33,7 +43,7 @@ class FileHold {
   FileHold& operator=(const FileHold&) = delete;
 
  private:
-  QString file_;
+  QString identity_, path_;
 };
 
 // The one way a database is copied: through the engine (SQLite's online backup), page by page

@@ -60,7 +60,7 @@ QString HistoryFolderName(const QDate& day) {
       .arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
-QList<BatchRow> ListBatchFolder(const QString& folder) {
+QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s) {
   QList<BatchRow> rows;
   QStringList files;
   for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
@@ -71,6 +71,12 @@ QList<BatchRow> ListBatchFolder(const QString& folder) {
   // The files' private copies, made once each for the listing and the load, in one folder.
   const auto copies = std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch")));
   for (const QString& name : files) {
+    // The job database under another name (a hard link, a folder reached through a bind mount)
+    // is never read by that name, and holds no transfer file.
+    if (platform::SameFile(inFolder(folder, name), s.context.JobDatabasePath)) {
+      MsgBox(name + QStringLiteral(" is the job database itself."));
+      continue;
+    }
     TransferFileInfo info;
     auto copy = std::make_shared<JobFileCopy>(inFolder(folder, name), copies);
     try {

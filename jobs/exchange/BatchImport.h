@@ -59,9 +59,10 @@ void SetBatchFolder(const QString& folder);
 QString HistoryFolderName(const QDate& day);
 
 // The transfer files of the folder (names ending in MDB, any case), in name order. A file
-// without a job is passed over; a file with several jobs is named in a message and passed
-// over; a file that cannot be read ends the listing with a message.
-QList<BatchRow> ListBatchFolder(const QString& folder);
+// without a job is passed over; a file with several jobs, or that is the job database itself
+// under another name, is named in a message and passed over; a file that cannot be read ends
+// the listing with a message.
+QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s = session());
 
 // The four lines of job information shown for a listed file (empty when it cannot be read).
 QStringList JobInformation(const QString& path);

@@ -63,6 +63,15 @@ QString InstallFolder() {
 
 bool BackupJobDatabase(bool keepPrevious, QObject* owner, Session& s, bool ask) {
   const QString backup = AppPathFile(kBackupFile);
+  // A backup that is the job database under another name (a hard link) would be copied aside
+  // and replaced as a backup is; nothing reaches the job database by a second name.
+  if (platform::SameFile(backup, s.context.JobDatabasePath)) {
+    MsgBox(QStringLiteral("%1 is the job database itself: the backup was not written. Move or rename %1, then back "
+                          "up again.")
+               .arg(backup),
+           Buttons::OK, Icon::Exclamation, QString(), 1, owner);
+    return false;
+  }
   if (keepPrevious && QFileInfo::exists(backup)) {
     if (ask && MsgBox(QStringLiteral("You are about to overwrite your current Backup file, do you wish to proceed?"),
                       Buttons::YesNo, Icon::Exclamation, QString(), 2, owner) != Answer::Yes)

@@ -15,7 +15,19 @@
 
 namespace kelvane::exchange {
 
+namespace {
+
+// A file this program holds under another name is never reached under this one (see
+// db::HeldUnderAnotherName).
+void refuseAnotherName(const QString& path) {
+  if (const QString other = db::HeldUnderAnotherName(path); !other.isEmpty())
+    throw db::DbError(db::AnotherNameMessage(path, other));
+}
+
+}  // namespace
+
 AttachedDatabase::AttachedDatabase(QSqlDatabase db, const QString& path) : db_(std::move(db)) {
+  refuseAnotherName(path);
   hold_.emplace(path);
   db::Exec(db_, QStringLiteral("ATTACH DATABASE ? AS ") + kAttachedAlias, {QDir::toNativeSeparators(path)});
   attached_ = true;
@@ -33,6 +45,7 @@ void AttachedDatabase::detach() {
 
 ReadOnlyConnection::ReadOnlyConnection(const QString& path)
     : name_(QStringLiteral("kelvane:read-only:") + QUuid::createUuid().toString()) {
+  refuseAnotherName(path);
   const QString problem = db::CheckDatabaseFile(path);
   if (!problem.isEmpty()) throw db::DbError(problem);
   hold_.emplace(path);

@@ -13,6 +13,7 @@
 #include "jobs/exchange/DatabaseLinks.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "ui/window/JetConversion.h"
 
 namespace kelvane::exchange {
@@ -32,7 +33,7 @@ QString savePathFolder() { return ReadINI(kSettingsFile, kPathNames, kSavePath);
 bool isMasterTemplate(const QString& path) {
   const QFileInfo chosen(path);
   return chosen.fileName().compare(schema::kMasterBlankDatabase, Qt::CaseInsensitive) == 0 &&
-         SameFile(chosen.absolutePath(), InstallFolder());
+         platform::SameFile(chosen.absolutePath(), InstallFolder());
 }
 
 // Checks the chosen database's tables and, when the user agrees, makes it the job database.
@@ -111,6 +112,11 @@ bool AssignDefaultDatabase(QWidget* parent, Session& s) {
       // which is then checked and taken like any other; cancelled or not convertible (said
       // to the user), the database in use stays.
       if (jet::IsJetFile(chosen)) chosen = ConvertJetJobDatabase(chosen, parent);
+      // The database in use chosen under another name (a hard link, a folder reached through a
+      // bind mount) is chosen again under the name it is open by: the engine keeps its log
+      // beside that name.
+      if (!chosen.isEmpty() && platform::SameFile(chosen, s.context.JobDatabasePath))
+        chosen = s.context.JobDatabasePath;
       if (!chosen.isEmpty()) accepted = acceptDatabase(chosen, parent, s);
     }
   }

@@ -34,6 +34,7 @@ namespace kelvane::exchange {
 namespace {
 
 using platform::Buttons;
+using platform::SameFile;
 using platform::Icon;
 using platform::MsgBox;
 
@@ -740,12 +741,6 @@ QString FailureMessageHead() {
       "if the data being loaded was saved with an earlier version of Kelvane2.  \n"
       "Don't be concerned if the Job data, BHA data and Daily data are restored but the other \n"
       "data isn't as it probably wasn't saved to begin with.\n\n");
-}
-
-bool SameFile(const QString& a, const QString& b) {
-  const QFileInfo x(a), y(b);
-  if (x.exists() && y.exists()) return x.canonicalFilePath() == y.canonicalFilePath();
-  return QDir::cleanPath(x.absoluteFilePath()) == QDir::cleanPath(y.absoluteFilePath());
 }
 
 TransferResult CopyJobData(const QString& source, const QString& target, bool create, Session& s) {

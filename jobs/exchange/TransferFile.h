@@ -114,7 +114,4 @@ TransferFileInfo ReadTransferFile(const QString& path);
 // The same from a private copy of the file.
 TransferFileInfo ReadTransferFile(const JobFileCopy& copy);
 
-// Whether two paths name the same file.
-bool SameFile(const QString& a, const QString& b);
-
 }  // namespace kelvane::exchange
