@@ -16,6 +16,7 @@
 #include "core/kept/KeptCaches.h"
 #include "core/schema/Schema.h"
 #include "core/schema/StoredTime.h"
+#include "jobs/exchange/BestPairing.h"
 #include "jobs/exchange/TransferFile.h"
 
 namespace kelvane::exchange {
@@ -154,11 +155,17 @@ QString rowKeySql(const QString& table, const QStringList& columns, bool anyCase
 
 // Pairs the rows of one identity that are left on both sides once equal rows are paired (a
 // curve's stations, a day's cost lines): the stored rows (by rowid) with the file's (by their
-// number in kIncomingRows). A stored row and a file row that have more values in common with each
-// other than with any other row of the group are the same row, edited; pairing repeats over
-// what is left. Rows left undecided then are paired in order where that moves no value of the
-// columns the file lacks (the stored rows hold none, or all the same and every file row gets
-// them); otherwise none of those stored values is kept and each is named as lost.
+// number in kIncomingRows). Without columns the file lacks, which file row a stored row became
+// changes nothing that is kept: they pair in order. Otherwise a stored row and a file row are
+// the same row, edited, by the pairing of the group that has the most values in common in all
+// (each pair counting the values its two rows share), among those that pair as many rows as
+// can be and, of the file's rows, those taken after the stored job last. Where two such
+// pairings tie, the rows they pair differently are undecided; so are the rows of a group too
+// large to weigh every pairing (kExactPairingRows) that no value held by one row on each side
+// alone pairs, when more of them are left than can be weighed. Undecided rows are paired in
+// order where that moves no value of the columns the file lacks (the stored rows hold none, or
+// all the same and every file row gets them); otherwise none of those stored values is kept and
+// each is named as lost.
 class EditedRows {
  public:
   struct Group {
@@ -170,57 +177,15 @@ class EditedRows {
   EditedRows(const QSqlDatabase& db, const QString& table, const QStringList& scored, const QStringList& kept)
       : db_(db), table_(table), scored_(scored), kept_(kept) {}
 
-  // `file` in the order in which its rows are preferred as edits.
-  Group pair(const QList<qint64>& stored, const QList<qint64>& file) {
+  // `file` in the order in which its rows are preferred as edits: those taken after the stored
+  // job (`later`) last.
+  Group pair(const QList<qint64>& stored, const QList<qint64>& file, const QSet<qint64>& later) {
     Group g;
     std::vector<qint64> s(stored.cbegin(), stored.cend()), f(file.cbegin(), file.cend());
-    while (!s.empty() && !f.empty()) {
-      if (s.size() == 1 && f.size() == 1) {
-        g.pairs << qMakePair(s[0], f[0]);
-        s.clear();
-        f.clear();
-        break;
-      }
-      // Held by value: reading a row's values adds to the cache, whose entries move as it grows.
-      std::vector<QList<QByteArray>> sv, fv;
-      for (const qint64 r : s) sv.push_back(values(storedValues_, r, true));
-      for (const qint64 r : f) fv.push_back(values(fileValues_, r, false));
-      struct Best {
-        int score = -1;
-        std::size_t at = 0;
-        int ties = 0;
-        void offer(int score_, std::size_t at_) {
-          if (score_ > score) *this = Best{score_, at_, 1};
-          else if (score_ == score) ++ties;
-        }
-      };
-      std::vector<Best> sBest(s.size()), fBest(f.size());
-      for (std::size_t i = 0; i < s.size(); ++i)
-        for (std::size_t j = 0; j < f.size(); ++j) {
-          int score = 0;
-          const qsizetype n = std::min(sv[i].size(), fv[j].size());
-          for (qsizetype c = 0; c < n; ++c) score += sv[i].at(c) == fv[j].at(c) ? 1 : 0;
-          sBest[i].offer(score, j);
-          fBest[j].offer(score, i);
-        }
-      std::vector<bool> sTaken(s.size()), fTaken(f.size());
-      bool any = false;
-      for (std::size_t i = 0; i < s.size(); ++i) {
-        const std::size_t j = sBest[i].at;
-        if (sBest[i].ties == 1 && fBest[j].ties == 1 && fBest[j].at == i) {
-          g.pairs << qMakePair(s[i], f[j]);
-          sTaken[i] = fTaken[j] = true;
-          any = true;
-        }
-      }
-      if (!any) break;
-      std::vector<qint64> sLeft, fLeft;
-      for (std::size_t i = 0; i < s.size(); ++i)
-        if (!sTaken[i]) sLeft.push_back(s[i]);
-      for (std::size_t j = 0; j < f.size(); ++j)
-        if (!fTaken[j]) fLeft.push_back(f[j]);
-      s.swap(sLeft);
-      f.swap(fLeft);
+    if (!kept_.isEmpty() && !s.empty() && !f.empty()) {
+      if (std::max(s.size(), f.size()) > std::size_t(kExactPairingRows)) pairByValuesHeldOnce(s, f, g);
+      if (!s.empty() && !f.empty() && std::max(s.size(), f.size()) <= std::size_t(kExactPairingRows))
+        pairBest(s, f, later, g);
     }
     const std::size_t n = std::min(s.size(), f.size());
     bool none = true, same = true;
@@ -245,6 +210,85 @@ class EditedRows {
   }
 
  private:
+  // The best pairing of the rows of `s` and `f`: the pairs every best pairing makes go into
+  // `g` (and a file row every best pairing leaves alone into its unpaired rows), and `s` and
+  // `f` keep the undecided rows, in their order.
+  void pairBest(std::vector<qint64>& s, std::vector<qint64>& f, const QSet<qint64>& later, Group& g) {
+    // Held by value: reading a row's values adds to the cache, whose entries move as it grows.
+    std::vector<QList<QByteArray>> sv, fv;
+    for (const qint64 r : s) sv.push_back(values(storedValues_, r, true));
+    for (const qint64 r : f) fv.push_back(values(fileValues_, r, false));
+    // Weights that rank the pairings: first by the rows they pair, then by the file's rows
+    // taken before the stored job that they pair, then by the values the pairs share.
+    const qint64 most = qint64(std::min(s.size(), f.size()));
+    const qint64 share = qint64(scored_.size()) * most + 1;  // more than all pairs can share
+    const qint64 rowPaired = share * (most + 1);
+    const Pairing best = BestPairing(int(s.size()), int(f.size()), [&](int i, int j) {
+      qint64 score = 0;
+      const qsizetype count = std::min(sv[std::size_t(i)].size(), fv[std::size_t(j)].size());
+      for (qsizetype c = 0; c < count; ++c) score += sv[std::size_t(i)].at(c) == fv[std::size_t(j)].at(c) ? 1 : 0;
+      return rowPaired + (later.contains(f[std::size_t(j)]) ? 0 : share) + score;
+    });
+    std::vector<qint64> sLeft, fLeft;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const int j = best.partnerOfFirst[i];
+      if (!best.firstCertain[i]) sLeft.push_back(s[i]);
+      else if (j >= 0) g.pairs << qMakePair(s[i], f[std::size_t(j)]);
+    }
+    for (std::size_t j = 0; j < f.size(); ++j) {
+      if (!best.secondCertain[j]) fLeft.push_back(f[j]);
+      else if (best.partnerOfSecond[j] < 0) g.unpaired << f[j];
+    }
+    s.swap(sLeft);
+    f.swap(fLeft);
+  }
+
+  // A group too large to weigh every pairing: a stored row and a file row that alone on their
+  // sides hold a value (a station's depth), and that no such value ties to another row, are
+  // the same row. The pairs go into `g`; `s` and `f` keep the other rows, in their order.
+  void pairByValuesHeldOnce(std::vector<qint64>& s, std::vector<qint64>& f, Group& g) {
+    std::vector<QList<QByteArray>> sv, fv;
+    for (const qint64 r : s) sv.push_back(values(storedValues_, r, true));
+    for (const qint64 r : f) fv.push_back(values(fileValues_, r, false));
+    constexpr int kNone = -1, kSeveral = -2;
+    // The one row of each side that holds a value (kSeveral when more do).
+    struct Holders {
+      int stored = kNone, file = kNone;
+    };
+    const auto note = [](int& holder, int row) { holder = holder == kNone ? row : kSeveral; };
+    // The one row of the other side each row shares such a value with (kSeveral when more).
+    std::vector<int> sTie(s.size(), kNone), fTie(f.size(), kNone);
+    const auto tie = [](int& to, int other) { to = to == kNone || to == other ? other : kSeveral; };
+    for (qsizetype c = 0; c < scored_.size(); ++c) {
+      QHash<QByteArray, Holders> holders;
+      for (std::size_t i = 0; i < s.size(); ++i)
+        if (c < sv[i].size()) note(holders[sv[i].at(c)].stored, int(i));
+      for (std::size_t j = 0; j < f.size(); ++j)
+        if (c < fv[j].size()) note(holders[fv[j].at(c)].file, int(j));
+      for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
+        const Holders& h = it.value();
+        if (h.stored < 0 || h.file < 0) continue;
+        tie(sTie[std::size_t(h.stored)], h.file);
+        tie(fTie[std::size_t(h.file)], h.stored);
+      }
+    }
+    std::vector<qint64> sLeft, fLeft;
+    std::vector<bool> fPaired(f.size(), false);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const int j = sTie[i];
+      if (j >= 0 && fTie[std::size_t(j)] == int(i)) {
+        g.pairs << qMakePair(s[i], f[std::size_t(j)]);
+        fPaired[std::size_t(j)] = true;
+      } else {
+        sLeft.push_back(s[i]);
+      }
+    }
+    for (std::size_t j = 0; j < f.size(); ++j)
+      if (!fPaired[j]) fLeft.push_back(f[j]);
+    s.swap(sLeft);
+    f.swap(fLeft);
+  }
+
   struct Kept {
     QByteArray key;  // the values as the row key compares them
     QString named;   // the values held, for the question (empty when the row holds none)
@@ -529,7 +573,7 @@ TableChange CompareTable(const QSqlDatabase& db, const QString& table, const QSt
     QList<qint64> files = fileByIdentity.value(id);
     // A row taken after the stored job is new, never an edit: the others are paired first.
     std::stable_partition(files.begin(), files.end(), [&later](qint64 f) { return !later.contains(f); });
-    const EditedRows::Group group = edited.pair(storedByIdentity.value(id), files);
+    const EditedRows::Group group = edited.pair(storedByIdentity.value(id), files, later);
     change.pairs << group.pairs;
     change.lost << group.lost;
     for (const qint64 f : group.unpaired)

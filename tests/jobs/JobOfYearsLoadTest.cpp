@@ -94,6 +94,16 @@ class JobOfYears : public ExchangeFixture {
     return lines.join('\n').toStdString();
   }
 
+  // Loads the file through "Load a JOB#.MDB file", answering Yes: the message boxes shown.
+  static QStringList loadAnsweringYes(const QString& file) {
+    Dialogs::script({"Yes"}, {file});
+    EXPECT_TRUE(GetJobFile());
+    QStringList shown;
+    for (const platform::DialogRecord& r : Dialogs::history())
+      if (r.kind == "MsgBox") shown << r.text;
+    return shown;
+  }
+
   QString file_;
 };
 
@@ -150,11 +160,7 @@ TEST_F(JobOfYears, EditsInManyGroupsLoadOnTheirRowsAndKeptValuesStay) {
     inFile[g.table] = rows(g, file_);
   }
   db::Close(file_);
-  Dialogs::script({"Yes"}, {file_});
-  ASSERT_TRUE(GetJobFile());
-  QStringList shown;
-  for (const platform::DialogRecord& r : Dialogs::history())
-    if (r.kind == "MsgBox") shown << r.text;
+  const QStringList shown = loadAnsweringYes(file_);
   ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
   EXPECT_TRUE(shown[0].startsWith("WARNING: The job , " + kJob)) << shown[0].toStdString();
   EXPECT_FALSE(shown[0].contains("would be lost")) << shown[0].toStdString();
@@ -177,6 +183,38 @@ TEST_F(JobOfYears, EditsInManyGroupsLoadOnTheirRowsAndKeptValuesStay) {
     EXPECT_EQ(after, expected.join('\n').toStdString());
   }
   EXPECT_EQ(db::Scalar(jobDb(), "PRAGMA integrity_check").toString().toStdString(), "ok");
+}
+
+// A rig's file in which every station of the job's curve was edited, from an earlier version
+// that lacks their comments: 2,000 stations of one identity, more than every pairing of which
+// can be weighed. Each pairs with its own stored station by its depth, which no other station
+// holds, and keeps its own comment; nothing is named as lost.
+TEST_F(JobOfYears, EveryStationOfALongCurveEditedKeepsItsOwnComment) {
+  const Group g{"tbljobsurveys", "Surveys", "MD", "COmment", "1", "INC = INC + 0.25", 2000};
+  const QString file = folders_.root() + "/files/curve.mdb";
+  ASSERT_TRUE(CopyJobData(jobDb_, file, true).done);
+  {
+    QSqlDatabase f = open(file);
+    db::Exec(f, QStringLiteral("UPDATE tbljobsurveys SET %1").arg(g.edit));
+    db::Exec(f, "ALTER TABLE tbljobsurveys DROP COLUMN COmment");
+  }
+  const QStringList stored = QString::fromStdString(rows(g)).split('\n');
+  const QStringList fromFile = QString::fromStdString(rows(g, file)).split('\n');
+  db::Close(file);
+  ASSERT_EQ(stored.size(), g.rows);
+  ASSERT_EQ(fromFile.size(), g.rows);
+  const QStringList shown = loadAnsweringYes(file);
+  ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
+  EXPECT_TRUE(shown[0].contains("\nSurveys: 2000 rows stored, 2000 in the file; 2000 stored rows differ"))
+      << shown[0].toStdString();
+  EXPECT_FALSE(shown[0].contains("would be lost")) << shown[0].toStdString();
+  QStringList expected;
+  for (int i = 0; i < stored.size(); ++i) {
+    QStringList row = fromFile[i].split('|');
+    row.insert(1, stored[i].split('|')[1]);
+    expected << row.join('|');
+  }
+  EXPECT_EQ(rows(g), expected.join('\n').toStdString());
 }
 
 }  // namespace

@@ -816,6 +816,76 @@ TEST_F(StoredJobChanges, EveryCostLineEditedOverManyDaysLoadsEachEditOnItsOwnLin
   }
 }
 
+// Two lines of one item a day ("Motor rent" for two motors), told apart by their units and
+// their stored descriptions, over 71 days; the rig's file, of an earlier version without
+// IDENTIFIER DESCRIPTION, has both prices moved up one step (101 to 102, 102 to 103) and both
+// memos edited. One pairing keeps more of the lines' values than the other: it is taken, each
+// line keeps its own description and nothing is named as lost. Where both pairings keep as
+// much (the units moved from one line to the other), which line became which cannot be told:
+// the descriptions are named, and Yes leaves them empty.
+TEST_F(StoredJobChanges, ThePairingThatKeepsMostValuesIsTakenUnlessTwoTie) {
+  constexpr int kDays = 71;
+  const auto addLines = [this] {
+    exec(jobDb(), QStringLiteral("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n + 1 < %1), "
+                                 "k(i) AS (VALUES (1), (2)) "
+                                 "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER "
+                                 "DESCRIPTION], UNITS, PRICE, [Date], Memo) SELECT ?1, 'RENTAL', 'Motor rent', "
+                                 "CASE i WHEN 1 THEN 'Mud motor 6 3/4' ELSE 'Mud motor 4 3/4' END, i, 100 + i, "
+                                 "date('2013-06-01', '+' || n || ' days'), 'motor ' || i FROM d, k ORDER BY n, i")
+                      .arg(kDays));
+  };
+  // Each line of a day: units, price, memo and description, in the order of the units.
+  const auto lines = [this] {
+    QSqlQuery q = db::Exec(jobDb(),
+                           "SELECT group_concat(line, ' / ') FROM (SELECT [Date], CAST(UNITS AS INTEGER) || ', ' || "
+                           "CAST(PRICE AS INTEGER) || ', ' || "
+                           "Memo || ', ' || ifnull([IDENTIFIER DESCRIPTION], '(none)') AS line FROM TblJobCost WHERE "
+                           "[JOB ID] = ? AND [ITEM IDENTIFIER] = 'Motor rent' ORDER BY [Date], UNITS) GROUP BY [Date]",
+                           {kJob});
+    QStringList days;
+    while (q.next()) days << q.value(0).toString();
+    days.removeDuplicates();
+    return days;
+  };
+  struct Case {
+    const char* name;
+    QString edit;  // run on the file
+    QString day;   // every day's lines after Yes
+    bool lost;     // whether the question names the descriptions
+  };
+  const Case cases[] = {
+      {"prices moved up one step",
+       "UPDATE TblJobCost SET PRICE = PRICE + 1, Memo = Memo || ' (checked)' WHERE "
+       "[ITEM IDENTIFIER] = 'Motor rent'",
+       "1, 102, motor 1 (checked), Mud motor 6 3/4 / 2, 103, motor 2 (checked), Mud motor 4 3/4", false},
+      {"units moved from one line to the other",
+       "UPDATE TblJobCost SET UNITS = 3 - UNITS, Memo = Memo || ' (checked)' "
+       "WHERE [ITEM IDENTIFIER] = 'Motor rent'",
+       "1, 102, motor 2 (checked), (none) / 2, 101, motor 1 (checked), (none)", true},
+  };
+  for (const Case& c : cases) {
+    storeJob();
+    addLines();
+    const QString file =
+        saveFile("motors.mdb", {c.edit, "ALTER TABLE TblJobCost DROP COLUMN [IDENTIFIER DESCRIPTION]"});
+    for (const Route route : kRoutes) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(routeName(route), c.name).toStdString());
+      storeJob();
+      addLines();
+      const QStringList asked = load(route, file, {"Yes"});
+      ASSERT_EQ(asked.size(), 1) << asked.join("\n---\n").toStdString();
+      const QString lost = QStringLiteral(
+                               "Daily COST: the file lacks IDENTIFIER DESCRIPTION, and it cannot be told which of its "
+                               "rows %1 edited stored rows became; their values would be lost: ")
+                               .arg(2 * kDays);
+      if (c.lost) EXPECT_TRUE(asked[0].contains(lost)) << asked[0].toStdString();
+      else EXPECT_FALSE(asked[0].contains("would be lost")) << asked[0].toStdString();
+      EXPECT_EQ(lines().join('\n').toStdString(), c.day.toStdString());
+      EXPECT_EQ(Count(jobDb(), "TblJobCost", kJob), 2 * kDays + 3);
+    }
+  }
+}
+
 // A user at the screen while a colleague's program works on the same job database: the
 // colleague commits while the overwrite question is open, then the user answers Yes.
 class ColleagueAtTheQuestion : public platform::MessagePresenter {
