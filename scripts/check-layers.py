@@ -22,8 +22,9 @@ folders (the rules of its target's folder and of its source's folder):
               declares a class derived from a Qt widget class, or from a class of the tree so
               derived);
   opener      an object of one subsystem calls a function of another subsystem's window code
-              (an object of that subsystem that reads one of its window headers, or calls such
-              code): one subsystem opens another's window only through an opener;
+              (an object of that subsystem that reads one of its window headers, constructs a Qt
+              widget, or calls such code): one subsystem opens another's window only through an
+              opener;
   linked      a target reads a header of the tree that belongs to a library it neither links
               nor reaches through the PUBLIC links of what it links (or to no target at all);
   qt          a target reads a header of a Qt module whose include folder it does not get (it
@@ -32,7 +33,12 @@ folders (the rules of its target's folder and of its source's folder):
               kelvane_testsupport_core) has Qt Widgets on the link line CMake generated for it;
   folder      code, a target or an object lies in a folder the layers do not know;
   record      an object of a layered target has no record of what it read, or a file it read
-              changed since (build first).
+              changed since (build first);
+  cycle       two folders of one layer, or two subsystems, read each other's headers, directly or
+              around a circle, by the include lines and by what the record shows.
+
+A precompiled header counts for its target as an object does (the objects compiled with it name
+none of its headers in their record); it holds no code, and the opener rule does not read it.
 
 A violation is named where it can be mended: the last file of the tree on the way from the
 compiled source to the header, with the line that includes it ("which reads" the header reached
@@ -93,6 +99,9 @@ QT_WINDOW_BASES = {
     "QGraphicsView", "QSplashScreen", "QPrintPreviewWidget", "QPrintPreviewDialog", "QPrintDialog", "QChartView",
     "QCalendarWidget", "QSlider", "QScrollBar", "QTabBar", "QHeaderView",
 }
+# The Qt modules whose classes a window may be built of: their headers tell which classes derive
+# from QWidget (QT_WINDOW_BASES stands in when Qt's headers are not found).
+QT_WIDGET_MODULES = re.compile(r"Qt\w*Widgets|QtPrintSupport|QtCharts")
 # Used when --qt-widgets-dir is not given or not found.
 QT_WIDGET_HEADERS_FALLBACK = QT_WINDOW_BASES | {
     "QApplication", "QLayout", "QBoxLayout", "QVBoxLayout", "QHBoxLayout", "QGridLayout", "QFormLayout",
@@ -116,6 +125,10 @@ SOURCE_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".inc", ".tcc", ".c",
 HEADER_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".inc", ".tcc")
 # Strong definitions in nm's output (text, data, bss, read-only data).
 DEFINED = set("TDBR")
+# What the compiler writes for a precompiled header (GCC's, Clang's): the headers it read count
+# for its target as an object's do, but it holds no code to link, and nm cannot read it. The
+# objects compiled with it name none of those headers in their own record.
+PRECOMPILED_EXT = (".gch", ".pch")
 
 
 def top(path):
@@ -239,6 +252,51 @@ def window_headers(tree):
                 windows.add(name)
                 changed = True
     return {path for name, decls in declared.items() if name in windows for path, _ in decls}
+
+
+def qt_widget_classes(qt_root):
+    """The classes of Qt's widget modules derived from QWidget, read from their headers."""
+    declared = collections.defaultdict(set)  # class name -> its bases
+    if qt_root and os.path.isdir(qt_root):
+        for module in sorted(os.listdir(qt_root)):
+            folder = os.path.join(qt_root, module)
+            if not QT_WIDGET_MODULES.fullmatch(module) or not os.path.isdir(folder):
+                continue
+            for name in sorted(os.listdir(folder)):
+                if not name.endswith(".h"):
+                    continue
+                text = re.sub(r"//[^\n]*|/\*.*?\*/", "", read(os.path.join(folder, name)), flags=re.S)
+                for m in CLASS_RE.finditer(text):
+                    declared[m.group(1)] |= {b.split("::")[-1] for b in BASE_RE.findall(m.group(2))
+                                             if b not in ("public", "protected", "private")}
+    widgets = set(QT_WINDOW_BASES)
+    changed = True
+    while changed:
+        changed = False
+        for name, bases in declared.items():
+            if name not in widgets and bases & widgets:
+                widgets.add(name)
+                changed = True
+    return widgets
+
+
+def constructed_class(symbol):
+    """The class whose constructor a mangled name is ('_ZN7QDialogC1EP7QWidget…' is QDialog's,
+    '_ZN9QtCharts10QChartViewC2E…' QChartView's), or None."""
+    if not symbol.startswith("_ZN"):
+        return None
+    i, last = 3, None
+    while i < len(symbol):
+        m = re.match(r"\d+", symbol[i:])
+        if m:
+            i += len(m.group())
+            last = symbol[i:i + int(m.group())]
+            i += int(m.group())
+        elif symbol.startswith(("C1", "C2", "C3", "CI1", "CI2"), i):
+            return last
+        else:
+            return None
+    return None
 
 
 def widget_headers(qt_dir):
@@ -532,6 +590,8 @@ class Checker:
         self.window_objects = {}  # subsystem -> objects that are its window code
         self.subsystem_objects = []  # (object, source, subsystem)
         self.checked = 0  # objects of layered targets read
+        self.checked_objects = []
+        self._found_at = {}  # (including file, quoted, header, quote folders, include folders) -> file
 
     # What a path is: ("tree", path from the root), ("build", path from the build folder),
     # ("qt", module, path from Qt's include folder) or ("system", path).
@@ -584,6 +644,40 @@ class Checker:
                 self._mtime[path] = None
         return self._mtime[path]
 
+    def found_at(self, current, quoted, header, quotes, includes):
+        """The file an include line names, found as the compiler finds it: a quoted one beside
+        the including file, then in the -iquote folders, then in the include folders."""
+        key = (current, quoted, header, quotes, includes)
+        if key not in self._found_at:
+            folders = ([os.path.dirname(current)] + list(quotes) if quoted else []) + list(includes)
+            self._found_at[key] = next((os.path.normpath(os.path.join(d, header)) for d in folders
+                                        if os.path.isfile(os.path.join(d, header))), None)
+        return self._found_at[key]
+
+    def include_edges(self):
+        """[(file, line, header as written, file reached)]: the include lines between files of the
+        tree, as the compiler resolved them in the files it read for each object checked (an
+        include folder, a symlink or a header of the build folder's mirror counts as it does for
+        the other rules; a macro hides the line)."""
+        edges = set()
+        for obj in self.checked_objects:
+            _, _, includes, quotes = self.build.objects[obj]
+            includes, quotes = tuple(includes), tuple(quotes)
+            deps = self.build.deps[obj]
+            present = set(deps)
+            for dep in deps:
+                here = self.classify(dep)
+                if here[0] != "tree":
+                    continue
+                for number, quoted, header in include_lines(dep):
+                    reached = self.found_at(dep, quoted, header, quotes, includes)
+                    if reached is None or reached not in present:
+                        continue
+                    there = self.classify(reached)
+                    if there[0] == "tree":
+                        edges.add((here[1], number, header, there[1]))
+        return sorted(edges)
+
     def way(self, obj, source, goal, deps):
         """The includes from `source` to `goal` among the files the compiler read for `obj`:
         [(file, line, header as written, file reached)], or None when no include line leads there."""
@@ -620,12 +714,23 @@ class Checker:
         that breaks `rule` to what the message says of it; `breaking` maps every header that
         breaks a rule for this object to the weight of that rule."""
         weight = rule_weight(rule)
+        # A precompiled header is compiled from a file CMake writes (cmake_pch.hxx.cxx), which
+        # includes the header it lists (cmake_pch.hxx) by a flag; that header is mended where its
+        # target lists its headers, unless a header of the tree on the way is to blame.
+        precompiled = obj.endswith(PRECOMPILED_EXT)
+        start = os.path.splitext(source)[0] if precompiled else source
         for header in offending:
-            steps = self.way(obj, source, header, deps)
+            steps = self.way(obj, start, header, deps)
             if steps and any(breaking.get(s[3], -1) >= weight for s in steps[:-1]):
                 continue  # reached through a header that breaks as weighty a rule: that one is named
-            reader = self.display(source)
-            if steps is None:
+            reader = f"the precompiled header of {name}" if precompiled else self.display(source)
+            if precompiled and not any(self.classify(s[0])[0] == "tree" for s in steps or []):
+                site, line, further = f"{self.targets[name].folder or '.'}/CMakeLists.txt", None, ""
+                reader = site
+                written = steps[0][2] if steps else self.display(header)
+                if steps and steps[-1][3] != steps[0][3]:
+                    further = f", which reads {self.display(header)}"
+            elif steps is None:
                 site, line, written, further = reader, None, self.display(header), ""
             elif not steps:  # the source itself
                 site, line, written, further = reader, None, None, ""
@@ -639,7 +744,10 @@ class Checker:
                     further = f", which reads {self.display(header)}"
                 elif os.path.realpath(reached) != reached and self.classify(reached) != ("tree", written):
                     further = f", which is {self.display(header)}"
-            if written is None:
+            if precompiled and site == reader:  # the list of precompiled headers
+                where, key = f"{site}: the precompiled header of {name} includes {written}", \
+                    f"{site} precompiles {written}"
+            elif written is None:
                 where, key = f"{site}: compiled in {name}", f"{site} compiled in {name}"
             elif line:
                 where, key = f"{site}:{line}: includes {written}", f"{site} includes {written}"
@@ -706,7 +814,7 @@ class Checker:
                     offending[("widgets", None)][dep] = module
                 elif os.path.join(self.build.qt_root, module) not in own_dirs:
                     offending[("qt", None)][dep] = module
-        if subsystem:
+        if subsystem and not obj.endswith(PRECOMPILED_EXT):
             self.subsystem_objects.append((obj, source, subsystem))
             if reads_own_window:
                 self.window_objects.setdefault(subsystem, set()).add(obj)
@@ -754,9 +862,12 @@ class Checker:
             elif words[1] in DEFINED:
                 defined.setdefault(words[0], where)
         subsystem_of = {o: s for o, _, s in self.subsystem_objects}
-        # Window code: an object that reads a window header of its subsystem, or calls such code
-        # of its own subsystem.
+        # Window code: an object that reads a window header of its subsystem, one that constructs
+        # a Qt widget (a dialog built inside a function, a class of its own .cpp derived from
+        # one), or one that calls such code of its own subsystem.
         window_code = set().union(*self.window_objects.values()) if self.window_objects else set()
+        widgets = qt_widget_classes(self.build.qt_root)
+        window_code |= {o for o in objects if any(constructed_class(s) in widgets for s in undefined[o])}
         changed = True
         while changed:
             changed = False
@@ -820,6 +931,7 @@ class Checker:
                 self.add_record(name, f"{self.display(source)} has no record of what it read (build it first)")
                 continue
             self.checked += 1
+            self.checked_objects.append(obj)
             self.check_object(obj)
         self.check_openers()
 
@@ -839,23 +951,9 @@ class Checker:
         return out
 
 
-def cycle_violations(tree):
-    """Folders of one layer that read each other's headers: inside a layer the arrows run one
-    way. A subsystem's folder and the folders below it are one whole (the window that places the
-    pages and the pages that read its job data), and are not compared."""
-    edges = collections.defaultdict(dict)  # folder -> folder -> first (file, line, header, target)
-    for path in tree.files:
-        here = os.path.dirname(path)
-        for number, header, _, target in tree.includes[path]:
-            if not target or target not in tree.known:
-                continue
-            there = os.path.dirname(target)
-            if here == there or top(here) != top(there) or not here or not there:
-                continue
-            if (here + "/").startswith(there + "/") or (there + "/").startswith(here + "/"):
-                continue
-            edges[here].setdefault(there, (path, number, header))
-    # The strongly connected folders (Tarjan), each a cycle of arrows.
+def circles(edges):
+    """The groups of nodes that reach each other along `edges` (node -> node -> …), by Tarjan's
+    strongly connected components: each group of two or more is a circle of arrows."""
     index, low, stack, on, groups, counter = {}, {}, [], set(), [], [0]
 
     def visit(v):
@@ -883,15 +981,42 @@ def cycle_violations(tree):
     for v in sorted(edges):
         if v not in index:
             visit(v)
+    return groups
+
+
+def cycle_violations(tree, record_edges=()):
+    """Folders of one layer that read each other's headers: inside a layer the arrows run one
+    way. Inside one top folder the arrows join its folders, except a subsystem's folder and the
+    folders below it, which are one whole (the window that places the pages and the pages that
+    read its job data), and are not compared. Between subsystems they join the subsystems, each
+    one whole. The arrows are the include lines of every file of the tree, resolved as the
+    compiler would, and those the compiler's record shows (`record_edges`: an include folder or
+    a symlink that the include line does not name)."""
+    folders = collections.defaultdict(dict)  # folder -> folder -> first (file, line, header)
+    subsystems = collections.defaultdict(dict)  # subsystem -> subsystem -> first (file, line, header)
+    lines = [(path, number, header, target) for path in tree.files
+             for number, header, _, target in tree.includes[path] if target and target in tree.known]
+    for path, number, header, target in lines + list(record_edges):
+        here, there = os.path.dirname(path), os.path.dirname(target)
+        if not here or not there:
+            continue
+        if top(here) != top(there):
+            if top(here) in SUBSYSTEMS and top(there) in SUBSYSTEMS:
+                subsystems[top(here)].setdefault(top(there), (path, number, header))
+            continue
+        if here == there or (here + "/").startswith(there + "/") or (there + "/").startswith(here + "/"):
+            continue
+        folders[here].setdefault(there, (path, number, header))
     out = []
-    for group in groups:
-        names = ", ".join(sorted(group))
-        for here in sorted(group):
-            for there, (path, number, header) in sorted(edges[here].items()):
-                if there in group:
-                    out.append((f"{path} includes {header}",
-                                f"{path}:{number}: includes {header} (rule cycle: {here} reads {there}, which leads "
-                                f"back to it: the arrows among {names} run in a circle)"))
+    for edges in (folders, subsystems):
+        for group in circles(edges):
+            names = ", ".join(sorted(group))
+            for here in sorted(group):
+                for there, (path, number, header) in sorted(edges[here].items()):
+                    if there in group:
+                        out.append((f"{path} includes {header}",
+                                    f"{path}:{number}: includes {header} (rule cycle: {here} reads {there}, which "
+                                    f"leads back to it: the arrows among {names} run in a circle)"))
     return out
 
 
@@ -943,7 +1068,7 @@ def main():
     build_dir = os.path.realpath(args.build) if args.build else None
     tree = Tree(root, {build_dir} if build_dir else set())
     windows = window_headers(tree)
-    targets, found, objects = {}, [], 0
+    targets, found, objects, record_edges = {}, [], 0, []
     read_files = set()
     if build_dir:
         for needed in ("layer-targets.txt", "build.ninja", "compile_commands.json"):
@@ -969,10 +1094,11 @@ def main():
         objects = checker.checked
         found = link_violations(targets, link_lines) + link_layer_violations(targets, link_lines) + checker.violations()
         read_files = checker.read_files
+        record_edges = checker.include_edges()
     # An include line the record already named for a rule is named once.
     named = {(key, rule_of(message)) for key, message in found}
     found += folder_violations(tree, targets)
-    found += cycle_violations(tree)
+    found += cycle_violations(tree, record_edges)
     found += [(key, message) for key, message in include_violations(tree, targets, args.qt_widgets_dir, read_files, windows)
               if (key, rule_of(message)) not in named]
     allowed = read_allowed(args.allow)
