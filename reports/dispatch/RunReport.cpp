@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "core/activity/ActivityQueries.h"
@@ -172,21 +171,6 @@ void ShowInViewer(ReportViewer* viewer, Report& report, bool fit) {
   for (int i = 0; i < pages.size(); ++i) viewer->pages().insert(i, pages[i]);
   viewer->pages().commit();
   if (fit) viewer->setZoom(ReportViewer::kFitWidth);
-}
-
-// The report's own preview window (target 1): not modal, gone when closed.
-void ShowInOwnWindow(const std::shared_ptr<Report>& report) {
-  auto* window = new QWidget(nullptr, Qt::Window);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setObjectName(report->name());
-  window->setWindowTitle(report->name());
-  auto* layout = new QVBoxLayout(window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* viewer = new ReportViewer(window);
-  viewer->setReportSource(report);
-  layout->addWidget(viewer);
-  window->resize(900, 700);
-  window->show();
 }
 
 }  // namespace
@@ -446,7 +430,7 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
       }
       case rptToWindow:
         report->Run();
-        ShowInOwnWindow(report);
+        ReportViewer::ShowInOwnWindow(report);
         break;
       case rptToPrinter: {
         report->Run();

@@ -89,6 +89,20 @@ class PagesView : public QWidget {
   QVector<int> tops_;
 };
 
+void ReportViewer::ShowInOwnWindow(const std::shared_ptr<Report>& report) {
+  auto* window = new QWidget(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setObjectName(report->name());
+  window->setWindowTitle(report->name());
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* viewer = new ReportViewer(window);
+  viewer->setReportSource(report);
+  layout->addWidget(viewer);
+  window->resize(900, 700);
+  window->show();
+}
+
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), document_(std::make_shared<PageDocument>()) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

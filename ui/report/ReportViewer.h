@@ -31,6 +31,10 @@ class ReportViewer : public QWidget {
   explicit ReportViewer(QWidget* parent = nullptr);
   ~ReportViewer() override;
 
+  // A report's own preview window: a window of its own, named after the report, holding a
+  // viewer of it; not modal, gone when closed.
+  static void ShowInOwnWindow(const std::shared_ptr<Report>& report);
+
   // The viewer's own page collection: insert pages and commit() to show them.
   PageDocument& pages() const { return *document_; }
   const std::shared_ptr<PageDocument>& document() const { return document_; }
