@@ -1,11 +1,13 @@
 // The temporary summary tables of a fixture job, checked against hand-computed values.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -721,6 +723,77 @@ INSTANTIATE_TEST_SUITE_P(Builds, MendedSummaryTables,
                          [](const auto& info) {
                            return QString::fromLatin1(info.param.name).remove(' ').toStdString();
                          });
+
+// A whole-job build holds at most 4 MiB of its temporary tables in memory while it runs (those of
+// a longer job go on to the temporary file), and gives back what it kept once it outgrew that.
+// The job: four years of half-hour rows, whose tables (some 11 MiB) outgrow the cap. Without
+// the cap the build's peak is its tables and some 5 MiB more (15.8 MiB here); with it, 8.5 MiB.
+TEST(SummaryBuildMemory, HoldsAtMostFourMiBOfItsTablesAndGivesThemBack) {
+  test::JobDatabase job;
+  const QString jobId = QStringLiteral("Long");
+  {
+    db::Transaction t(job.db());
+    db::Exec(job.db(), "INSERT INTO tblJOB ([Job ID], [REPORT TIME]) VALUES (?, '0600')", {jobId});
+    db::Exec(job.db(), "INSERT INTO tbkactivitycode (ID, [Activity Code]) VALUES (1, 'Drilling'), (2, 'Sliding')");
+    for (int b = 1; b <= 40; ++b)
+      db::Exec(job.db(), "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES (?, ?)", {jobId, b});
+    QSqlQuery q(job.db());
+    q.prepare(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+        "[BHA#], WOB, RPM, FLOWRATE, Inc, Azimuth, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const int days = 4 * 365, rows = days * 48;
+    const auto time = [](int slot) {
+      return QStringLiteral("%1:%2").arg(slot / 2, 2, 10, QChar('0')).arg(slot % 2 ? "30" : "00");
+    };
+    for (int i = 0; i < rows; ++i) {
+      const QVariantList values{jobId,
+                                QDate(2023, 1, 1).addDays(i / 48).toString(Qt::ISODate),
+                                time(i % 48),
+                                time(i % 48 + 1),
+                                QString::fromLatin1(i % 3 ? "Drilling" : "Sliding"),
+                                i * 1.5,
+                                i * 1.5 + 1.5,
+                                1 + i / (rows / 40 + 1),
+                                QString::number(10 + i % 20),
+                                60 + i % 40,
+                                500,
+                                i % 90,
+                                i % 360,
+                                QStringLiteral("row %1").arg(i)};
+      for (const QVariant& v : values) q.addBindValue(v);
+      ASSERT_TRUE(q.exec());
+    }
+    t.commit();
+  }
+  db::ReleaseCacheMemory(job.db());
+  sqlite3* handle = db::NativeHandle(job.db());
+  ASSERT_NE(handle, nullptr);
+  const auto cacheUsed = [handle] {
+    int used = 0, highwater = 0;
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0);
+    return qint64(used);
+  };
+  sqlite3_int64 before = 0, peak = 0;
+  ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &peak, 1), SQLITE_OK);
+
+  BuildReportSummaryTables(job.db(), jobId, 1, 1);
+
+  sqlite3_int64 after = 0;
+  ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &after, &peak, 0), SQLITE_OK);
+  ASSERT_GT(peak, 0) << "SQLite keeps no memory statistics";
+  constexpr qint64 kMiB = 1024 * 1024;
+  const qint64 tables =
+      db::Scalar(job.db(), "SELECT page_count * page_size FROM pragma_page_count('temp'), pragma_page_size('temp')")
+          .toLongLong();
+  ASSERT_GT(tables, 8 * kMiB) << "the job's tables fit in the cap: the test shows nothing";
+  // The most SQLite held during the build beyond what it held before (the cap of the temporary
+  // tables' cache, the job database's own cache of 2 MB, the statements' working memory) stays
+  // below the size of the tables: they went on to their file.
+  EXPECT_LT(peak - before, tables) << "peak " << (peak - before) / 1024 << " KiB for " << tables / 1024
+                                   << " KiB of tables";
+  // Given back: the caches hold next to nothing after the build.
+  EXPECT_LT(cacheUsed(), kMiB);
+}
 
 // The record of rows written that mending relies on: it lists what it saw, and refuses to
 // vouch whenever rows may have changed without it seeing them.
