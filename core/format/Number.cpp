@@ -200,6 +200,35 @@ QString Str(qint64 value) { return value < 0 ? QString::number(value) : QLatin1C
 QString NumberText(double value) { return withLeadingZero(basicText(value, 15, false)); }
 QString NumberText(float value) { return withLeadingZero(basicText(double(value), 7, false)); }
 
+qint64 Cents(double amount) {
+  if (std::isnan(amount)) return 0;
+  constexpr double kMost = 9.2e18;  // within a qint64
+  const double x = amount * 100.0;
+  if (!(std::fabs(x) < kMost)) return x < 0 ? -qint64(kMost) : qint64(kMost);
+  // Up to ten trillion the cents are among a double's 15 decimal digits: a value that lies
+  // within the binary error of a half cent is rounded on its decimal digits (1.005 is stored
+  // as 1.00499999999999989...); any other rounds as its binary value does.
+  const double below = std::floor(x);
+  if (std::fabs(amount) < 1e13 && std::fabs(x - below - 0.5) <= std::fabs(x) * 4e-15) {
+    format_detail::Decimal d = format_detail::Decimal::of(amount, 15);
+    d.roundToDecimals(2);
+    d.shift(2);
+    const std::string whole = d.integerDigits();
+    qint64 cents = 0;
+    for (const char c : whole) cents = cents * 10 + (c - '0');
+    return d.negative ? -cents : cents;
+  }
+  return qint64(std::llround(x));
+}
+
+double AmountOfCents(qint64 cents) {
+  // Exactly representable counts divide once, correctly rounded; beyond 2^53 the whole part
+  // first, so that no cent is lost twice.
+  constexpr qint64 kExact = qint64(1) << 53;
+  if (cents > -kExact && cents < kExact) return double(cents) / 100.0;
+  return double(cents / 100) + double(cents % 100) / 100.0;
+}
+
 double SingleToDouble(float value) {
   char buf[32];
   const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;

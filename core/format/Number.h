@@ -53,6 +53,13 @@ QString Str(qint64 value);
 QString NumberText(double value);
 QString NumberText(float value);
 
+// An amount of money in whole cents, rounded once: halves away from zero on the amount's
+// decimal digits, as a picture of two decimals rounds it (1.005 is 101 cents, 116 x 1,450.55
+// is 16,826,380). Amounts beyond what a 64-bit count of cents holds are held at its ends.
+qint64 Cents(double amount);
+// The amount a count of cents stands for: the double nearest to it (168263.8 for 16,826,380).
+double AmountOfCents(qint64 cents);
+
 // The value a 32-bit float stands for, as a double: the shortest decimal that reads back as
 // the same float (0.1f gives 0.1, not 0.100000001490116), for storing and computing with it.
 double SingleToDouble(float value);

@@ -15,9 +15,7 @@
 namespace kelvane::editor {
 
 namespace {
-float number(const data::Cursor& line, const char* field) {
-  return static_cast<float>(Val(line.value(QString::fromLatin1(field))));
-}
+double number(const data::Cursor& line, const char* field) { return Val(line.value(QString::fromLatin1(field))); }
 }  // namespace
 
 double PriceOf(const data::Cursor& line) {

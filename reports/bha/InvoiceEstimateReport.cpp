@@ -1,7 +1,6 @@
 #include "reports/bha/InvoiceEstimateReport.h"
 
 #include <QSqlQuery>
-#include <cmath>
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
@@ -34,7 +33,7 @@ bool SameText(const QVariant& a, const QVariant& b) {
 }
 
 QString Money(qint64 cents, const QString& picture = QStringLiteral("$#,##0.00")) {
-  return Format(double(cents) / 100.0, picture);
+  return Format(AmountOfCents(cents), picture);
 }
 
 Label* Boxed(Section& s, const QString& name, const QString& text, int x, int y, int w, int h) {
@@ -124,7 +123,7 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
   ph.onFormat = [this] { PageHeader_Format(); };
   // The row's amount in cents, on the page it was placed on.
   d.onAfterPrint = [this] {
-    const qint64 cents = std::llround(Val(fieldValue(QStringLiteral("PRICE"))) * 100.0);
+    const qint64 cents = Cents(Val(fieldValue(QStringLiteral("PRICE"))));
     if (pageCents_.size() < pageNumber()) pageCents_.resize(pageNumber());
     pageCents_[pageNumber() - 1] += cents;
     runningCents_ += cents;
@@ -228,8 +227,7 @@ QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(co
     const double units = Val(q.value(4));
     row.quantity += units;
     // The amount the cost detail shows for the line and the daily reports sum.
-    row.amount += ChargeWithLimits(float(units), float(Val(charge)), float(Val(q.value(5))), float(Val(q.value(6))),
-                                   q.value(7).toString());
+    row.cents += ChargeCents(units, Val(charge), Val(q.value(5)), Val(q.value(6)), q.value(7).toString());
   }
   return rows;
 }
@@ -243,7 +241,7 @@ bool InvoiceEstimateReport::FetchData() {
   setFieldValue(QStringLiteral("mindate"), row.first);
   setFieldValue(QStringLiteral("maxdate"), row.last);
   setFieldValue(QStringLiteral("QTY"), row.quantity);
-  setFieldValue(QStringLiteral("PRICE"), row.amount);
+  setFieldValue(QStringLiteral("PRICE"), AmountOfCents(row.cents));
   return true;
 }
 

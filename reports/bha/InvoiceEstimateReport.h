@@ -40,11 +40,11 @@ class InvoiceEstimateReport : public reports::CommonReport {
   } job_;
   // One row per item identifier, description and unit price: the first and last date, the
   // summed units and the summed amounts of its lines, each line's amount under the line's
-  // minimum and maximum charge as the cost detail and the daily reports have it.
+  // minimum and maximum charge as the cost detail and the daily reports have it, to the cent.
   struct SummaryRow {
     QVariant item, description, charge, first, last;
     double quantity;
-    double amount;
+    qint64 cents;
   };
   static QVector<SummaryRow> SummaryRows(const QSqlDatabase& db, const QString& jobId);
 

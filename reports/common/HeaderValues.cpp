@@ -92,7 +92,7 @@ LegalLocationCaption LegalLocationOf(const FieldReader& job) {
 
 namespace {
 
-bool LimitsContradict(float maximum, float minimum) { return minimum >= maximum && minimum != 0 && maximum != 0; }
+bool LimitsContradict(double maximum, double minimum) { return minimum >= maximum && minimum != 0 && maximum != 0; }
 
 void ShowContradictingLimits() {
   platform::MsgBox(QStringLiteral("Your Maximum and Minimum prices are not properly set.  There values should "
@@ -103,38 +103,37 @@ void ShowContradictingLimits() {
 
 }  // namespace
 
-float ApplyChargeLimits(float quantity, float price, float maximum, float minimum, const QString& method) {
+double ApplyChargeLimits(double quantity, double price, double maximum, double minimum, const QString& method) {
   if (LimitsContradict(maximum, minimum)) ShowContradictingLimits();
-  return ChargeWithLimits(quantity, price, maximum, minimum, method);
+  return AmountOfCents(ChargeCents(quantity, price, maximum, minimum, method));
 }
 
-float ChargeWithLimits(float quantity, float price, float maximum, float minimum, const QString& method) {
-  const float product = quantity * price;
-  if (LimitsContradict(maximum, minimum)) return product;
-  float cost = product;
+qint64 ChargeCents(double quantity, double price, double maximum, double minimum, const QString& method) {
+  const double product = quantity * price;
+  if (LimitsContradict(maximum, minimum)) return Cents(product);
+  double cost = product;
   if (maximum != 0 && maximum < cost) cost = maximum;
   if (minimum != 0 && minimum > cost) cost = minimum;
   if (method == QLatin1String("MINIMUM+")) cost = minimum + product;
-  return cost;
+  return Cents(cost);
 }
 
 QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values) {
   try {
     QSqlDatabase db = db::Open(session().context.JobDatabasePath);
     QSqlQuery q = db::Exec(db, sql, values);
-    QVariant result;
-    double sum = 0;
+    qint64 cents = 0;
     bool any = false;
     while (q.next()) {
       any = true;
-      sum += ApplyChargeLimits(float(Val(GetFieldValue(q, QStringLiteral("UnitS")))),
-                               float(Val(GetFieldValue(q, QStringLiteral("Charge to Apply")))),
-                               float(Val(GetFieldValue(q, QStringLiteral("Maximum Charge")))),
-                               float(Val(GetFieldValue(q, QStringLiteral("Minimum Charge")))),
-                               GetFieldValue(q, 4).toString());
+      const double maximum = Val(GetFieldValue(q, QStringLiteral("Maximum Charge")));
+      const double minimum = Val(GetFieldValue(q, QStringLiteral("Minimum Charge")));
+      if (LimitsContradict(maximum, minimum)) ShowContradictingLimits();
+      cents += ChargeCents(Val(GetFieldValue(q, QStringLiteral("UnitS"))),
+                           Val(GetFieldValue(q, QStringLiteral("Charge to Apply"))), maximum, minimum,
+                           GetFieldValue(q, 4).toString());
     }
-    if (any) result = sum;
-    return result;
+    return any ? QVariant(AmountOfCents(cents)) : QVariant();
   } catch (const db::DbError& e) {
     // Shown once: the sum is left empty rather than asked for again.
     db::ShowError(e, platform::Icon::None, QString(), QStringLiteral("%1 in UPDATEDAYSUM routine."));
@@ -155,7 +154,7 @@ class CostWalk {
   struct AfterDay {
     bool text = false;
     QByteArray date;
-    double sum = 0;
+    qint64 cents = 0;
     int contradictions = 0;
   };
 
@@ -184,9 +183,7 @@ class CostWalk {
       const db::Statement::Stored method = q.stored(4);
       const bool minimumPlus = method.kind == db::Statement::Kind::Text && method.utf8 == "MINIMUM+";
       const db::Statement::Stored group = q.stored(6);
-      Line line{
-          group,      group.utf8.toByteArray(), float(number(0)), float(number(1)), float(number(2)), float(number(3)),
-          minimumPlus};
+      Line line{group, group.utf8.toByteArray(), number(0), number(1), number(2), number(3), minimumPlus};
       line.group.utf8 = {};  // the statement's bytes last only until its next step
       lines_.push_back(std::move(line));
     }
@@ -200,7 +197,7 @@ class CostWalk {
   struct Line {
     db::Statement::Stored group;  // its text kept in `groupText`
     QByteArray groupText;
-    float units, price, maximum, minimum;
+    double units, price, maximum, minimum;
     bool minimumPlus;
   };
 
@@ -215,7 +212,7 @@ class CostWalk {
     static const QString kMinimumPlus = QStringLiteral("MINIMUM+");
     AfterDay after = days_.empty() ? AfterDay() : days_.back();
     for (const Line& l : lines_) {
-      after.sum += ChargeWithLimits(l.units, l.price, l.maximum, l.minimum, l.minimumPlus ? kMinimumPlus : QString());
+      after.cents += ChargeCents(l.units, l.price, l.maximum, l.minimum, l.minimumPlus ? kMinimumPlus : QString());
       if (LimitsContradict(l.maximum, l.minimum)) ++after.contradictions;
     }
     after.text = dateIsText_;
@@ -321,7 +318,7 @@ QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
         toDay ? ThroughDay(walk->days(), date) : (walk->days().empty() ? nullptr : &walk->days().back());
     if (!through) return QVariant();
     for (int i = 0; i < through->contradictions; ++i) ShowContradictingLimits();
-    return through->sum;
+    return AmountOfCents(through->cents);
   } catch (const db::DbError& e) {
     db::ShowError(e, platform::Icon::None, QString(), QStringLiteral("%1 in UPDATEDAYSUM routine."));
     return QVariant();

@@ -36,15 +36,18 @@ struct LegalLocationCaption {
 LegalLocationCaption LegalLocationOf(const FieldReader& job);
 
 // Quantity × price under the line's maximum and minimum (0: not used); the method
-// "MINIMUM+" charges the minimum on top. Limits that contradict each other are reported and
-// the plain product is returned.
-float ApplyChargeLimits(float quantity, float price, float maximum, float minimum, const QString& method);
-// The same charge without a word to the user: limits that contradict each other give the plain
-// product.
-float ChargeWithLimits(float quantity, float price, float maximum, float minimum, const QString& method);
+// "MINIMUM+" charges the minimum on top. Worked out in double and rounded to the cent once,
+// so that the price stored for a line is the amount every report of money prints and adds
+// up (a 32-bit product loses cents: 116 × 1,450.55 gave 168,263.81). Limits that contradict
+// each other are reported and the plain product is returned.
+double ApplyChargeLimits(double quantity, double price, double maximum, double minimum, const QString& method);
+// The same charge in whole cents, without a word to the user: limits that contradict each
+// other give the plain product. Sums of charges are sums of these.
+qint64 ChargeCents(double quantity, double price, double maximum, double minimum, const QString& method);
 
-// The sum of ApplyChargeLimits over the cost lines `sql` selects (values bound in order);
-// empty when it selects none. A failure is shown once and gives an empty result.
+// The sum of the lines' charges (each to the cent) over the cost lines `sql` selects (values
+// bound in order); empty when it selects none. A failure is shown once and gives an empty
+// result.
 QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values = {});
 // The cost lines of a job on one day (`toDay` false) or up to and including that day.
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay);

@@ -162,3 +162,30 @@ TEST(Str, BasicNumberText) {
   EXPECT_EQ(NumberText(-0.25), "-0.25");
   EXPECT_EQ(NumberText(8.845f), "8.845");
 }
+
+// Money to the cent: rounded once, halves away from zero on the amount's decimal digits.
+TEST(Cents, AmountsRoundOnceToTheCent) {
+  const struct {
+    double amount;
+    qint64 cents;
+  } cases[] = {
+      {0, 0},
+      {168263.8, 16826380},
+      {116 * 1450.55, 16826380},
+      {9876543.21, 987654321},
+      {1.005, 101},
+      {-1.005, -101},
+      {2.675, 268},
+      {0.004999, 0},
+      {131072.025, 13107203},
+      {1e13 + 0.25, 1000000000000025},
+      {9007199254740992.0, 900719925474099200},
+      {1e30, qint64(9.2e18)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cents(c.amount), c.cents) << c.amount;
+  EXPECT_EQ(AmountOfCents(16826380), 168263.8);
+  EXPECT_EQ(AmountOfCents(-101), -1.01);
+  EXPECT_EQ(AmountOfCents(900719925474099400), 9007199254740994.0);
+  for (qint64 c : {qint64(1), qint64(99), qint64(123456789), qint64(1004480701)})
+    EXPECT_EQ(Cents(AmountOfCents(c)), c) << c;
+}

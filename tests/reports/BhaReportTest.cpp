@@ -207,16 +207,32 @@ TEST(HeaderValues, LegalLocations) {
 TEST(HeaderValues, ChargeLimits) {
   Dialogs::script({});
   Dialogs::clearHistory();
+  // Charges to the cent: worked out in double and rounded once, halves away from zero on the
+  // amount's decimal digits.
   const struct {
-    float quantity, price, maximum, minimum;
+    double quantity, price, maximum, minimum;
     const char* method;
-    float cost;
+    double cost;
   } cases[] = {
-      {2, 10, 0, 0, "", 20},          {2, 10, 15, 5, "", 15},   {2, 10, 0, 30, "", 30},
-      {2, 10, 15, 5, "MINIMUM+", 25}, {2, 10, 50, 100, "", 20}, {3, 10, 100, 40, "PER DAY", 40},
+      {2, 10, 0, 0, "", 20},
+      {2, 10, 15, 5, "", 15},
+      {2, 10, 0, 30, "", 30},
+      {2, 10, 15, 5, "MINIMUM+", 25},
+      {2, 10, 50, 100, "", 20},
+      {3, 10, 100, 40, "PER DAY", 40},
+      {116, 1450.55, 0, 0, "DAY", 168263.80},
+      {1, 9876543.21, 0, 0, "", 9876543.21},
+      {3, 0.335, 0, 0, "", 1.01},
+      {-3, 0.335, 0, 0, "", -1.01},
+      {2.5, 52428.81, 0, 0, "", 131072.03},
+      {116, 1450.55, 150000.01, 0, "", 150000.01},
+      {116, 1450.55, 0, 200000.99, "", 200000.99},
+      {116, 1450.55, 0, 100.10, "MINIMUM+", 168363.90},
+      {0.5, 0.01, 0, 0, "", 0.01},
   };
   for (const auto& c : cases)
-    EXPECT_FLOAT_EQ(ApplyChargeLimits(c.quantity, c.price, c.maximum, c.minimum, c.method), c.cost) << c.cost;
+    EXPECT_EQ(ApplyChargeLimits(c.quantity, c.price, c.maximum, c.minimum, c.method), c.cost)
+        << c.quantity << " x " << c.price;
   ASSERT_EQ(Dialogs::history().size(), 1) << "only the contradicting limits are reported";
   EXPECT_EQ(Dialogs::history()[0].title, "PROBLEM");
   EXPECT_TRUE(Dialogs::history()[0].text.startsWith("Your Maximum and Minimum prices are not properly set."));

@@ -503,6 +503,88 @@ TEST_F(DailyFixture, DayCostSheetOfADayWithoutCostLinesPrintsItsJobsHeader) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// One job's money on every report that prints it, read from the pages: a day rate of $1,450.55
+// over 116 units (168,263.80, not the 168,263.81 a 32-bit product gives) and a line of
+// $9,876,543.21 (not the 9,876,543.00 a 32-bit float holds). The invoice's line and totals,
+// the cost to date of the job's last day on both daily layouts, the day cost sheets and the
+// cost detail agree to the cent with each other and with the stored prices.
+TEST_F(DailyFixture, MoneyAgreesToTheCentOnEveryReport) {
+  QSqlDatabase db = db::Open(path_);
+  db::Exec(db, "DELETE FROM TblJobCost WHERE [JOB ID] = 'KV-2417'");
+  db::Exec(db, "DELETE FROM tbljobdate WHERE [Date] > '2026-03-11'");
+  db::Exec(db,
+           "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
+           "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) VALUES "
+           "('KV-2417', 'Personnel', 'DD-DAY', 'Directional driller day rate', 'Day', 116, 1450.55, 0, 0, "
+           "168263.80, '2026-03-10'), "
+           "('KV-2417', 'Equipment', 'RSS', 'Rotary steerable system', 'Each', 1, 9876543.21, 0, 0, 9876543.21, "
+           "'2026-03-11')");
+  const QString line = "$168,263.80", big = "$9,876,543.21", total = "$10,044,807.01";
+  // The stored prices' sum, as SQLite adds them.
+  EXPECT_EQ(Format(db::Scalar(db, "SELECT SUM(PRICE) FROM TblJobCost WHERE [JOB ID] = 'KV-2417'").toDouble(),
+                   QStringLiteral("Currency")),
+            total);
+  WriteINI(kSettingsFile, "DATABASE", "CostDailyFlag", "-1");
+  // The texts a control printed on the pages, in order, joined by " | ".
+  const auto named = [](const QVector<PagePtr>& pages, const QString& name) {
+    QStringList texts;
+    for (const PagePtr& page : pages)
+      for (const auto& item : page->items())
+        if (item.kind == ItemKind::Text && item.name.compare(name, Qt::CaseInsensitive) == 0) texts << item.text;
+    return texts.join(" | ").toStdString();
+  };
+  const auto list = [](const QStringList& texts) { return texts.join(" | ").toStdString(); };
+  const auto dispatched = [this](qint16 mode) {
+    QString time = "0600";
+    session().context.ReportTime = time;
+    activity::SummaryTable().reportDay() =
+        activity::ReportDayActivityStats(db::Open(path_), "KV-2417", session().context.CurrentReportDate, time);
+    ChartsReport() = std::make_shared<Report>("combined");
+    EXPECT_TRUE(RunReport(rptToCombined, mode, time)) << mode << messages().join("\n").toStdString();
+    QVector<PagePtr> pages = ChartsReport()->pages().pages();
+    if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+      EXPECT_TRUE(
+          ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + QString("/money-%1.pdf").arg(mode)));
+    }
+    return pages;
+  };
+
+  const QVector<PagePtr> invoice = dispatched(rptInvoiceSummary);
+  EXPECT_EQ(named(invoice, "txtLabel108"), list({line, big})) << "one row per item";
+  EXPECT_EQ(named(invoice, "txtLabel107"), "116.00 | 1.00");
+  EXPECT_EQ(named(invoice, "txtPageTotal"), total.toStdString());
+  EXPECT_EQ(named(invoice, "txtSubTotal"), total.toStdString());
+  EXPECT_EQ(named(invoice, "TXTPAGE1"), total.toStdString());
+
+  // Today's report: the job's last day, with the day's line and the cost to date.
+  for (const qint16 layout : {rptDaily, rptDaily2}) {
+    const QVector<PagePtr> daily = dispatched(layout);
+    EXPECT_EQ(named(daily, "DAILYCOST"), big.toStdString()) << layout;
+    EXPECT_EQ(named(daily, "TOTALCOST"), total.toStdString()) << layout;
+  }
+  // The second layout's list of the day's lines.
+  EXPECT_EQ(named(dispatched(rptDaily2), "PRICE"), big.mid(1).toStdString());
+
+  const QVector<PagePtr> detail = dispatched(rptCostDetail);
+  EXPECT_EQ(named(detail, "txtPrice"), list({big, line})) << "grouped: Equipment, then Personnel";
+  EXPECT_EQ(named(detail, "txtGroupTotal"), list({big, line}));
+  EXPECT_EQ(named(detail, "txtTotal"), total.toStdString());
+
+  for (const auto& [day, price] : {std::pair{QDate(2026, 3, 10), line}, std::pair{QDate(2026, 3, 11), big}}) {
+    daily::DayCostSheetReport sheet;
+    const auto source = daily::DayCostSheetSource("KV-2417", day);
+    sheet.dataControl.databaseName = path_;
+    sheet.dataControl.recordSource = source.sql;
+    sheet.dataControl.parameters = source.parameters;
+    session().context.CurrentReportDate = day;
+    sheet.Run();
+    const QVector<PagePtr> pages = sheet.pages().pages();
+    EXPECT_EQ(named(pages, "txtPrice"), price.toStdString()) << day.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(named(pages, "txtTotal"), price.toStdString()) << day.toString(Qt::ISODate).toStdString();
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}
+
 TEST_F(DailyFixture, AssemblyTotalsGiveTheBhaInTheHoleItsDayFigures) {
   QSqlDatabase db = db::Open(path_);
   // BHA 2 drilled until 07:30 on the 10th, then BHA 3 went in.
