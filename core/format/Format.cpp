@@ -544,8 +544,13 @@ QString Format(const QTime& value, const QString& picture) {
 }
 
 QString PrintedValue(const QVariant& value, const QString& picture) {
-  if (picture.isEmpty() && value.typeId() == QMetaType::Double && !value.isNull())
-    return Format(static_cast<float>(value.toDouble()));
+  if (picture.isEmpty() && value.typeId() == QMetaType::Double && !value.isNull()) {
+    const double stored = value.toDouble();
+    // A whole part of more digits than a single holds is printed whole, from the stored value:
+    // 123456789 is not 123456800.
+    if (std::fabs(stored) >= 1e7) return NumberText(stored);
+    return Format(static_cast<float>(stored));
+  }
   return Format(value, picture);
 }
 

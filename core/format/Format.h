@@ -46,7 +46,9 @@ QString Format(const QTime& value, const QString& picture = QString());
 // A stored value as a report prints it: with `picture` when there is one; a number without one
 // at a single's precision (at most 7 significant digits), as the system holds its stored
 // numbers, so that a converted value or a difference of two depths never prints its float
-// noise ("10.668", not "10.6679999999997"). Anything else as Format writes it.
+// noise ("10.668", not "10.6679999999997"); a whole part longer than a single's digits prints
+// whole (185000000, 123456789). No number prints with an exponent without a picture asking
+// for one. Anything else as Format writes it.
 QString PrintedValue(const QVariant& value, const QString& picture = QString());
 
 // The date a stored text holds: "yyyy-MM-dd", optionally followed by a time; invalid otherwise.

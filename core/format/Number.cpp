@@ -28,8 +28,9 @@ std::optional<double> parseClean(const std::string& s) {
 }
 
 // Basic writes a number with its exponent when it has more whole digits than its
-// precision holds, or when it is below 1E-4 ("1E-05").
-QString basicText(double value, int significant, bool leadingBlank) {
+// precision holds, or when it is below 1E-4 ("1E-05"); without `exponent` the digits are
+// written out in full.
+QString basicText(double value, int significant, bool leadingBlank, bool exponent) {
   if (!std::isfinite(value)) return QString();
   const format_detail::Decimal d = format_detail::Decimal::of(value, significant);
   QString out;
@@ -37,7 +38,7 @@ QString basicText(double value, int significant, bool leadingBlank) {
   else if (leadingBlank) out += QLatin1Char(' ');
   if (d.isZero()) return out + QLatin1Char('0');
   const QString digits = QString::fromLatin1(d.digits.data(), qsizetype(d.digits.size()));
-  if (d.exp >= significant || d.exp < -4) {
+  if (exponent && (d.exp >= significant || d.exp < -4)) {
     out += digits.left(1);
     if (digits.size() > 1) out += QLatin1Char('.') + digits.mid(1);
     out += QLatin1String(d.exp < 0 ? "E-" : "E+");
@@ -192,13 +193,13 @@ double StrictNumberOr(QStringView text, double fallback) { return StrictNumber(t
 
 bool IsNumeric(QStringView text) { return StrictNumber(text).has_value(); }
 
-QString Str(double value) { return basicText(value, 15, true); }
-QString Str(float value) { return basicText(double(value), 7, true); }
+QString Str(double value) { return basicText(value, 15, true, true); }
+QString Str(float value) { return basicText(double(value), 7, true, true); }
 QString Str(int value) { return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value); }
 QString Str(qint64 value) { return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value); }
 
-QString NumberText(double value) { return withLeadingZero(basicText(value, 15, false)); }
-QString NumberText(float value) { return withLeadingZero(basicText(double(value), 7, false)); }
+QString NumberText(double value) { return withLeadingZero(basicText(value, 15, false, false)); }
+QString NumberText(float value) { return withLeadingZero(basicText(double(value), 7, false, false)); }
 
 qint64 Cents(double amount) {
   if (std::isnan(amount)) return 0;

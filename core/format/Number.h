@@ -42,14 +42,17 @@ inline bool IsNumeric(const QString& text) { return IsNumeric(QStringView(text))
 
 // Basic's number text: a leading blank for a number that is not negative ("-" otherwise),
 // no leading zero before the decimal point (" .5"), and no trailing zeros. Doubles keep 15
-// significant digits, 32-bit floats 7; very large or small numbers take the form " 1E+20".
+// significant digits, 32-bit floats 7; very large or small numbers take the form " 1E+20"
+// (Basic's own Str, which the system uses for counts and numbers in names).
 QString Str(double value);
 QString Str(float value);
 QString Str(int value);
 QString Str(qint64 value);
 
 // The same text without the blank a positive number gets ("General Number" keeps the
-// leading zero: 0.5 gives "0.5"). Used wherever a number is written as plain text.
+// leading zero: 0.5 gives "0.5"), and never with an exponent: a number prints as itself,
+// 185000000 and not "1.85E+08", 0.00001 and not "1E-05" (digits past the precision kept are
+// zeros). Used wherever a number is written as plain text.
 QString NumberText(double value);
 QString NumberText(float value);
 

@@ -123,6 +123,11 @@ TEST(FormatNumber, FloatsAtTheirOwnPrecision) {
   EXPECT_EQ(Format(0.3048f, QStringLiteral("0.0000000000")), "0.3048000000");
   EXPECT_EQ(Format(2.675f, QStringLiteral("#.00")), "2.68");
   EXPECT_EQ(Format(0.3048f), "0.3048");
+  // The general number never takes an exponent: digits past a single's seven are zeros.
+  EXPECT_EQ(Format(185000000.f), "185000000");
+  EXPECT_EQ(Format(12345678.f), "12345680");
+  EXPECT_EQ(Format(1.5e-7f), "0.00000015");
+  EXPECT_EQ(Format(1e15, QStringLiteral("General Number")), "1000000000000000");
 }
 
 TEST(FormatVariant, TextNullsAndOtherTypes) {
@@ -177,6 +182,14 @@ TEST(FormatVariant, PrintedValuesAtASinglesPrecision) {
       {QVariant(QStringLiteral("19650.05745")), "", "19650.05745"},
       {QVariant(QMetaType(QMetaType::Double)), "", ""},
       {QVariant(42), "", "42"},
+      // Longer than a single's seven digits: whole, from the stored value, never with an
+      // exponent.
+      {QVariant(185000000.0), "", "185000000"},
+      {QVariant(123456789.0), "", "123456789"},
+      {QVariant(-98765432.5), "", "-98765432.5"},
+      {QVariant(1e20), "", "100000000000000000000"},
+      {QVariant(0.00001), "", "0.00001"},
+      {QVariant(QStringLiteral("185000000")), "#", "185000000"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(PrintedValue(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))

@@ -161,6 +161,12 @@ TEST(Str, BasicNumberText) {
   EXPECT_EQ(NumberText(0.5), "0.5");
   EXPECT_EQ(NumberText(-0.25), "-0.25");
   EXPECT_EQ(NumberText(8.845f), "8.845");
+  // The plain number text writes every digit out: a number prints as itself.
+  EXPECT_EQ(NumberText(185000000.f), "185000000");
+  EXPECT_EQ(NumberText(1e15), "1000000000000000");
+  EXPECT_EQ(NumberText(-1.5e20), "-150000000000000000000");
+  EXPECT_EQ(NumberText(0.00001), "0.00001");
+  EXPECT_EQ(NumberText(-2.5e-7f), "-0.00000025");
 }
 
 // Money to the cent: rounded once, halves away from zero on the amount's decimal digits.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -986,6 +987,52 @@ TEST_F(LateralJob, TheWeightAtTheJarsReadsTheSameOnEveryReport) {
     const QString hydraulics = NamedText(runHydraulics(), "txtWtBelowJars");
     ASSERT_FALSE(hydraulics.isEmpty());
     EXPECT_EQ(detailed, hydraulics) << extra;
+  }
+}
+
+// The reports that print the last row's mud and the BHA's ranges, by their road: the
+// dispatcher's numbers, then the MWD run sheet's failure (5) and run (6) reports.
+struct MudReport {
+  const char* name;
+  int mode;
+  int mwdButton;
+};
+const MudReport kMudReports[] = {
+    {"daily report", rptDaily, 0},
+    {"second daily layout", rptDaily2, 0},
+    {"detailed BHA report", rptDetailedBHA, 0},
+    {"second detailed BHA layout", rptDetailedBHA2, 0},
+    {"mud motor report", rptMotor, 0},
+    {"rotary steerable report", rptRotarySteerable, 0},
+    {"MWD failure report", 0, 5},
+    {"MWD run report", 0, 6},
+};
+
+// A number prints as itself, never in E notation: chlorides of 185,000,000, and of 12,345,678
+// (longer than a single's seven digits, printed from the stored value, not as 12345680), on
+// every report that prints the mud. (The motor and rotary steerable reports' chlorides box
+// holds eight digits: how a longer number keeps from being cut or wrapped into two numbers is
+// the layout check's rule.)
+TEST_F(LateralJob, NumbersNeverPrintInENotation) {
+  open(Variant::Oilfield);
+  const QRegularExpression exponent(QStringLiteral("\\d[Ee][+-]?\\d"));
+  for (const double chlorides : {185000000.0, 12345678.0}) {
+    exec("UPDATE tbljobdateitems SET Clorides = ?", {chlorides});
+    const QString expected = NumberText(chlorides);
+    for (const MudReport& r : kMudReports) {
+      const QVector<PagePtr> pages = r.mwdButton ? runMWD(r.mwdButton) : run(r.mode);
+      ASSERT_FALSE(pages.isEmpty()) << r.name;
+      QStringList texts, exponents;
+      for (const PagePtr& page : pages)
+        for (const auto& item : page->items())
+          if (item.kind == ItemKind::Text) {
+            texts << item.text;
+            if (item.text.contains(exponent)) exponents << item.name + "=" + item.text;
+          }
+      EXPECT_TRUE(exponents.isEmpty()) << r.name << ": " << exponents.join('|').toStdString();
+      if (expected.size() > 8 && (r.mode == rptMotor || r.mode == rptRotarySteerable)) continue;
+      EXPECT_TRUE(texts.contains(expected)) << r.name << ": " << expected.toStdString();
+    }
   }
 }
 
