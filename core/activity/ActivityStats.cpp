@@ -89,10 +89,26 @@ struct ChangedRows {
 };
 
 constexpr const char* kDerivedFunction = "kelvane_derived_value";
+constexpr const char* kTypedNumberFunction = "kelvane_typed_number";
 constexpr const char* kChangedRowsType = "kelvane::activity::ChangedRows";
 // Unchanged rows between two changed ones that an UPDATE walks past rather than stop and
 // start again (a row passed over costs a small part of a statement run).
 constexpr quint64 kStretchGap = 32;
+
+// kelvane_typed_number(text): the number a text holds as typed; NULL for an empty text.
+void TypedNumberOf(sqlite3_context* context, int, sqlite3_value** args) {
+  sqlite3_value* v = args[0];
+  const int type = sqlite3_value_type(v);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    sqlite3_result_double(context, sqlite3_value_double(v));
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  const std::optional<double> n =
+      bytes ? TypedNumber(QString::fromUtf8(bytes, sqlite3_value_bytes(v))) : std::optional<double>();
+  if (n) sqlite3_result_double(context, *n);
+  else sqlite3_result_null(context);
+}
 
 // kelvane_derived_value(rows, rowid, k): the row's k-th derived value (Delta Depth, Delta
 // Time, ROP, CP_DeltaPress), or for k = -1 whether the row is written at all.
@@ -368,9 +384,10 @@ class ActivityRowReader {
   }
   // A number as Val reads the value the driver gives (null 0, text and bytes read as text),
   // without the QVariant.
+  // A number kept as text (WOB) reads as typed, decimal comma and all, as the reports read it.
   double number(int column) const {
     if (q_.isNumber(column)) return q_.real(column);
-    return q_.isNull(column) ? 0.0 : Val(q_.text(column));
+    return q_.isNull(column) ? 0.0 : TypedNumber(q_.text(column)).value_or(0.0);
   }
 
   db::Statement q_;
@@ -525,5 +542,15 @@ BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, co
   }
   return s;
 }
+
+QString TypedNumberSql(const QString& column) {
+  // Plain digits are read by SQLite itself (most rows); any other text by the function.
+  return QStringLiteral(
+             "CASE WHEN typeof(%1) = 'text' AND %1 GLOB '*[^0-9.]*' THEN %2(%1) "
+             "ELSE CAST(NULLIF(TRIM(%1), '') AS REAL) END")
+      .arg(column, QLatin1String(kTypedNumberFunction));
+}
+
+void RegisterTypedNumber(const QSqlDatabase& db) { db::RegisterFunction(db, kTypedNumberFunction, 1, &TypedNumberOf); }
 
 }  // namespace kelvane::activity

@@ -89,4 +89,11 @@ BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, co
                                 const QString& orderBy = {}, int* rowCount = nullptr,
                                 StatsVariant variant = StatsVariant::Reference);
 
+// The SQL expression of an activity row's number kept as typed text (the WOB, `column`) read
+// as the statistics read it (TypedNumber, core/format/Number.h: "9,8" is 9.8), NULL for an
+// empty one; for statements on a connection on which RegisterTypedNumber ran.
+QString TypedNumberSql(const QString& column);
+// Makes the SQL function of TypedNumberSql known to the connection. Throws db::DbError.
+void RegisterTypedNumber(const QSqlDatabase& db);
+
 }  // namespace kelvane::activity

@@ -152,19 +152,29 @@ std::optional<double> StrictNumber(QStringView t) {
     if (t[i] == QLatin1Char('-')) s.push_back('-');
     ++i;
   }
-  bool whole = false;
+  bool whole = false, grouped = false, fraction = false;
   for (; i < n; ++i) {
     if (isDigit(t[i])) {
       s.push_back(char(t[i].unicode()));
       whole = true;
     } else if (t[i] == QLatin1Char(',') && whole && i + 1 < n && isDigit(t[i + 1])) {
-      continue;  // group separator
+      qsizetype end = i + 1;
+      while (end < n && isDigit(t[end])) ++end;
+      if (end - i - 1 == 3) {
+        grouped = true;  // group separator
+        continue;
+      }
+      // A decimal comma: its digits are the fraction; nothing but an exponent may follow.
+      if (grouped || (end < n && t[end] == QLatin1Char('.'))) return std::nullopt;
+      s.push_back('.');
+      for (++i; i < end; ++i) s.push_back(char(t[i].unicode()));
+      fraction = true;
+      break;
     } else {
       break;
     }
   }
-  bool fraction = false;
-  if (i < n && t[i] == QLatin1Char('.')) {
+  if (!fraction && i < n && t[i] == QLatin1Char('.')) {
     s.push_back('.');
     for (++i; i < n && isDigit(t[i]); ++i) {
       s.push_back(char(t[i].unicode()));
@@ -192,6 +202,12 @@ std::optional<double> StrictNumber(QStringView t) {
 double StrictNumberOr(QStringView text, double fallback) { return StrictNumber(text).value_or(fallback); }
 
 bool IsNumeric(QStringView text) { return StrictNumber(text).has_value(); }
+
+std::optional<double> TypedNumber(QStringView text) {
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  if (const std::optional<double> strict = StrictNumber(text)) return strict;
+  return Val(text);
+}
 
 QString Str(double value) { return basicText(value, 15, true, true); }
 QString Str(float value) { return basicText(double(value), 7, true, true); }

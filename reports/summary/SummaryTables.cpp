@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/activity/ActivityStats.h"
 #include "core/activity/ReportDay.h"
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
@@ -74,8 +75,9 @@ QString Ratio(const QString& num, const QString& den) {
   return QStringLiteral("CAST(%1 AS REAL) / NULLIF(%2, 0)").arg(num, den);
 }
 
-// A column that may hold a number as text (WOB), compared as a number.
-QString AsNumber(const QString& column) { return QStringLiteral("CAST(NULLIF(TRIM(%1), '') AS REAL)").arg(column); }
+// A column that may hold a number as text (WOB), compared as the number the statistics read
+// in it (the function is registered by RunBuild).
+QString AsNumber(const QString& column) { return activity::TypedNumberSql(column); }
 
 // The condition on the activity code of qdaysum0, compared without regard to case.
 QString CodeIn(const QStringList& codes) {
@@ -211,6 +213,7 @@ bool RunBuild(const QSqlDatabase& db, const QStringList& tables, Build build, bo
               bool giveBack = false) {
   try {
     db::RunOnce(db, QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kBuildCacheKiB));
+    activity::RegisterTypedNumber(db);
     db::Transaction transaction(db, db::Transaction::Scope::Temp);
     TwinDayViews(db);
     if (dropFirst)

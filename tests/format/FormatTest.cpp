@@ -190,6 +190,7 @@ TEST(FormatVariant, PrintedValuesAtASinglesPrecision) {
       {QVariant(1e20), "", "100000000000000000000"},
       {QVariant(0.00001), "", "0.00001"},
       {QVariant(QStringLiteral("185000000")), "#", "185000000"},
+      {QVariant(QStringLiteral("9,8")), "0.0", "9.8"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(PrintedValue(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))

@@ -100,6 +100,20 @@ TEST(StrictNumber, TheWholeTextMustBeANumber) {
   EXPECT_EQ(StrictNumberOr(QStringLiteral("x"), -7), -7);
 }
 
+// A comma that groups no thousands is a decimal comma, as users of one type it.
+TEST(StrictNumber, ACommaThatGroupsNoThousandsIsADecimalComma) {
+  const struct {
+    const char* text;
+    std::optional<double> expected;
+  } cases[] = {{"9,8", 9.8},           {"-0,75", -0.75}, {"1,2345", 1.2345},        {" 12,5 ", 12.5},
+               {"9,8e2", 980},         {"1,250", 1250},  {"1,234,5", std::nullopt}, {"1,5.2", std::nullopt},
+               {"1,2,3", std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(StrictNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.expected.has_value()) << c.text;
+  }
+}
+
 TEST(DifferenceAtOwnPrecision, NoNoiseOfEitherPrecision) {
   const struct {
     double a, b;
@@ -167,6 +181,15 @@ TEST(Str, BasicNumberText) {
   EXPECT_EQ(NumberText(-1.5e20), "-150000000000000000000");
   EXPECT_EQ(NumberText(0.00001), "0.00001");
   EXPECT_EQ(NumberText(-2.5e-7f), "-0.00000025");
+}
+
+TEST(TypedNumber, TheStrictReadingElseTheLeadingNumber) {
+  const struct {
+    const char* text;
+    std::optional<double> expected;
+  } cases[] = {{"9,8", 9.8},    {"22", 22},         {"1,250", 1250},      {"22 klbs", 22},
+               {"9,8 klbs", 9}, {"", std::nullopt}, {"  ", std::nullopt}, {"abc", 0}};
+  for (const auto& c : cases) EXPECT_EQ(TypedNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 // Money to the cent: rounded once, halves away from zero on the amount's decimal digits.

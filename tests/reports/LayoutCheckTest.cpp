@@ -1036,6 +1036,21 @@ TEST_F(LateralJob, NumbersNeverPrintInENotation) {
   }
 }
 
+// A weight on bit typed with a decimal comma reads as the same number on every report that
+// prints it: "9,8" is 9.8 (it was 98 on the daily layouts and 9 in the BHA's ranges), printed
+// in each report's picture "0": 10 on the daily layouts, a range of 10 to 10 on the motor,
+// rotary steerable and second detailed BHA reports.
+TEST_F(LateralJob, ADecimalCommaReadsTheSameOnEveryReport) {
+  open(Variant::Oilfield);
+  exec("UPDATE tbljobdateitems SET WOB = '9,8' WHERE [BHA#] = 2");
+  for (const int mode : {rptDaily, rptDaily2}) EXPECT_EQ(NamedText(run(mode), "WOB").toStdString(), "10") << mode;
+  for (const int mode : {rptMotor, rptRotarySteerable, rptDetailedBHA2})
+    EXPECT_EQ(NamedText(run(mode), "WOB").toStdString(), "10 - 10") << mode;
+  // Rows typed either way: the range runs from the comma's 9.8 to a typed 12.4.
+  exec("UPDATE tbljobdateitems SET WOB = '12.4' WHERE DATE = '2026-04-03' AND [START TIME] = '00:00'");
+  EXPECT_EQ(NamedText(run(rptMotor), "WOB").toStdString(), "10 - 12");
+}
+
 // The MWD run report's lines give each activity row's depths and its drilled footage as stored,
 // as a single reads them: on the metric job and on a job of decimal depths, where the footage
 // worked out again as end less start would carry float noise.
