@@ -216,6 +216,24 @@ QStringList WrapLines(const FontSpec& font, const QString& text, double width, b
   return Kept(KeptWraps(), WrapKey{font, text, width, wordWrap}, [&] { return Wrap(font, text, width, wordWrap); });
 }
 
+QStringList BoxTextLines(const FontSpec& font, const QString& text, double width, bool wordWrap) {
+  QStringList lines = WrapLines(font, text, width, wordWrap);
+  if (lines.size() < 2) return lines;
+  // WrapLines breaks a figure only where the figure begins its line: join such a line with the
+  // ones that carry the figure on (they continue it without a blank between them).
+  for (qsizetype n = 0; n + 1 < lines.size();) {
+    const QString joined = lines[n] + lines[n + 1];
+    if (!lines[n].isEmpty() && !lines[n + 1].isEmpty() && BreaksFigure(joined, lines[n].size()) &&
+        text.contains(joined)) {
+      lines[n] = joined;
+      lines.removeAt(n + 1);
+    } else {
+      ++n;
+    }
+  }
+  return lines;
+}
+
 namespace {
 
 // Whether a line of `width` twips stands out of its box: by more than the twip that measuring
@@ -265,7 +283,7 @@ QString MarkedCut(const FontSpec& font, const QString& line, double width) {
 
 BoxLines LinesInBox(const FontSpec& font, const QString& text, double width, bool wordWrap, int rows) {
   BoxLines box;
-  const QStringList all = WrapLines(font, text, width, wordWrap);
+  const QStringList all = BoxTextLines(font, text, width, wordWrap);
   const qsizetype shown = std::min<qsizetype>(all.size(), std::max(1, rows));
   for (qsizetype n = 0; n < shown; ++n) box.lines << all[n];
   bool linesLeftOut = false;

@@ -30,6 +30,11 @@ double TextHeight(const FontSpec& font, const QString& text);
 // but before a figure rather than between its digits, where the line holds more than the figure).
 QStringList WrapLines(const FontSpec& font, const QString& text, double width, bool wordWrap);
 
+// The lines a report's text box lays a text in: WrapLines', except that a figure alone too long
+// for a line stays whole on one line, wider than the box, so that the box sets it smaller or
+// marks it cut; split over two lines its parts would read as two other numbers.
+QStringList BoxTextLines(const FontSpec& font, const QString& text, double width, bool wordWrap);
+
 // The longest beginning of one line whose glyphs fit `width` twips whole (blanks at its end
 // dropped); the line itself when it fits.
 QString CutToWidth(const FontSpec& font, const QString& line, double width);

@@ -829,7 +829,7 @@ Instance ReportRun::layout(Section& section, int fixedHeight, QHash<const Contro
     int height = control->height;
     if (auto* text = dynamic_cast<TextControl*>(control)) {
       if (text->canGrow || text->canShrink) {
-        const int lines = metrics::WrapLines(text->font, text->text, text->width, WrapsInBox(*text)).size();
+        const int lines = metrics::BoxTextLines(text->font, text->text, text->width, WrapsInBox(*text)).size();
         const int needed = int(lines * metrics::LineHeight(text->font));
         if ((needed > height && text->canGrow) || (needed < height && text->canShrink)) height = needed;
       }
