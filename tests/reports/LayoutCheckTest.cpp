@@ -1010,9 +1010,8 @@ const MudReport kMudReports[] = {
 
 // A number prints as itself, never in E notation: chlorides of 185,000,000, and of 12,345,678
 // (longer than a single's seven digits, printed from the stored value, not as 12345680), on
-// every report that prints the mud. (The motor and rotary steerable reports' chlorides box
-// holds eight digits: how a longer number keeps from being cut or wrapped into two numbers is
-// the layout check's rule.)
+// every report that prints the mud, whole on one line: the motor and rotary steerable reports'
+// chlorides box holds eight digits, and nine were wrapped into "18500000" over "0".
 TEST_F(LateralJob, NumbersNeverPrintInENotation) {
   open(Variant::Oilfield);
   const QRegularExpression exponent(QStringLiteral("\\d[Ee][+-]?\\d"));
@@ -1030,7 +1029,6 @@ TEST_F(LateralJob, NumbersNeverPrintInENotation) {
             if (item.text.contains(exponent)) exponents << item.name + "=" + item.text;
           }
       EXPECT_TRUE(exponents.isEmpty()) << r.name << ": " << exponents.join('|').toStdString();
-      if (expected.size() > 8 && (r.mode == rptMotor || r.mode == rptRotarySteerable)) continue;
       EXPECT_TRUE(texts.contains(expected)) << r.name << ": " << expected.toStdString();
     }
   }
