@@ -14,6 +14,12 @@
 //   BM_BatchImport50Files     50 transfer files of a week each loaded by the batch import;
 //                             floor: each file attached in turn and its rows appended with
 //                             INSERT ... SELECT, one transaction per file
+//   BM_BatchImport50FilesOfStoredJobs
+//                             the usual batch: 50 files of jobs the database holds, each with
+//                             the next day and edits of the last (compared, asked, replaced);
+//                             floor: each file attached in turn, its job's rows and the file's
+//                             compared both ways with EXCEPT, then DELETE of the job's rows
+//                             and INSERT ... SELECT of the file's, one transaction per file
 //   BM_BackupRestore100Jobs   the backup of a 100-job database and its restore into an empty
 //                             one; floor: VACUUM INTO a new file, and INSERT ... SELECT of
 //                             that file's fifteen tables into a blank database
@@ -25,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -276,6 +283,33 @@ void BM_TransferReloadYear(benchmark::State& state) {
 }
 BENCHMARK(BM_TransferReloadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The batch folder `batch` made anew with a copy of each file of `files`; the copies.
+QStringList FreshBatch(const QString& files, const QString& batch) {
+  QDir(batch).removeRecursively();
+  QDir().mkpath(batch);
+  QStringList copies;
+  for (const QString& name : QDir(files).entryList({QStringLiteral("*.mdb")})) {
+    QFile::copy(files + QLatin1Char('/') + name, batch + QLatin1Char('/') + name);
+    copies << batch + QLatin1Char('/') + name;
+  }
+  return copies;
+}
+
+// The batch import of the folder `batch` as the user runs it, the listing and the load, timed
+// (added to `seconds`, the listing alone to `listing`); the batch's rows.
+QList<BatchRow> ImportBatch(benchmark::State& state, const QString& batch, double& seconds, double& listing) {
+  state.ResumeTiming();
+  QElapsedTimer t;
+  t.start();
+  QList<BatchRow> rows = ListBatchFolder(batch);
+  listing += t.nsecsElapsed() / 1e9;
+  BatchImport import;
+  import.LoadFiles(batch, rows);
+  seconds += t.nsecsElapsed() / 1e9;
+  state.PauseTiming();
+  return rows;
+}
+
 void BM_BatchImport50Files(benchmark::State& state) {
   static const QString files = [] {
     const QString folder = Root().path() + QStringLiteral("/files");
@@ -296,28 +330,17 @@ void BM_BatchImport50Files(benchmark::State& state) {
   double seconds = 0, floor = 0, listing = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QDir(batch).removeRecursively();
-    QDir().mkpath(batch);
-    QStringList copies;
-    for (const QString& name : QDir(files).entryList({QStringLiteral("*.mdb")})) {
-      QFile::copy(files + QLatin1Char('/') + name, batch + QLatin1Char('/') + name);
-      copies << batch + QLatin1Char('/') + name;
-    }
+    const QStringList copies = FreshBatch(files, batch);
     Blank(target);
     session().context.JobDatabasePath = target;
-    state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    QList<BatchRow> rows = ListBatchFolder(batch);
-    listing += t.nsecsElapsed() / 1e9;
-    BatchImport import;
-    import.LoadFiles(batch, rows);
-    seconds += t.nsecsElapsed() / 1e9;
-    state.PauseTiming();
-    if (!bench::Check(
-            state,
-            rows.size() == 50 && std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }),
-            "a file was not loaded"))
+    const QList<BatchRow> rows = ImportBatch(state, batch, seconds, listing);
+    // Every file loaded, with every row of its job.
+    if (!bench::Check(state,
+                      rows.size() == 50 &&
+                          std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }) &&
+                          db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobdateitems").toInt() == 50 * 7 * 48 &&
+                          db::Scalar(db::Open(target), "SELECT count(*) FROM TblJobCost").toInt() == 50 * 7,
+                      "a file was not loaded, or not whole"))
       break;
     for (const QString& copy : copies) db::Close(copy);
     db::Close(target);
@@ -330,6 +353,112 @@ void BM_BatchImport50Files(benchmark::State& state) {
   Report(state, seconds, floor);
 }
 BENCHMARK(BM_BatchImport50Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The usual batch: the rigs' daily files of jobs the job database already holds. Each file
+// holds its job as stored (a week) with its next day added, and that day's edits of the last
+// stored day: the comment of every activity row and the memo and price of its cost line. Each
+// load compares the file with the stored job, asks (answered Yes) and replaces the job.
+void BM_BatchImport50FilesOfStoredJobs(benchmark::State& state) {
+  constexpr int kJobs = 50, kDays = 7, kPerDay = 48;
+  static const QStringList ids = [] {
+    QStringList list;
+    for (int j = 1; j <= kJobs; ++j) list << QStringLiteral("S-%1").arg(j);
+    return list;
+  }();
+  // The job database as it stood before the batch: the jobs of the files without their last day.
+  static const QString stored = [] {
+    const QString path = MakeDatabase(QStringLiteral("stored.mdb"), ids, kDays + 1, kPerDay, 2);
+    const QString next = QDate(2023, 1, 1).addDays(kDays).toString(Qt::ISODate);
+    db::Exec(db::Open(path), "DELETE FROM tbljobdate WHERE [Date] = ?", {next});
+    db::Exec(db::Open(path), "DELETE FROM tbljobdateitems WHERE [DATE] = ?", {next});
+    db::Exec(db::Open(path), "DELETE FROM TblJobCost WHERE [Date] = ?", {next});
+    db::Exec(db::Open(path), "DELETE FROM tbljobsurveys WHERE MD = ?", {kDays * 90.0});
+    db::Close(path);
+    return path;
+  }();
+  static const QString files = [] {
+    const QString folder = Root().path() + QStringLiteral("/storedfiles");
+    QDir().mkpath(folder);
+    const QString last = QDate(2023, 1, 1).addDays(kDays - 1).toString(Qt::ISODate);
+    for (const QString& id : ids) {
+      const QString one = MakeDatabase(id + QStringLiteral(".next"), {id}, kDays + 1, kPerDay, 2);
+      db::Exec(db::Open(one), "UPDATE tbljobdateitems SET Comment = 'reamed and back on bottom' WHERE [DATE] = ?",
+               {last});
+      db::Exec(db::Open(one), "UPDATE TblJobCost SET Memo = 'standby charged', PRICE = 1300 WHERE [Date] = ?", {last});
+      db::Close(one);
+      session().context.CurrentJobID = id;
+      const QString file = folder + QLatin1Char('/') + id + QStringLiteral(".mdb");
+      if (!CopyJobData(one, file, true).done) qFatal("no job file");
+      db::Close(file);
+    }
+    return folder;
+  }();
+  const QString batch = Root().path() + QStringLiteral("/storedbatch");
+  const QString target = Root().path() + QStringLiteral("/storedtarget.mdb");
+  const QString floorTarget = Root().path() + QStringLiteral("/storedtarget.floor.mdb");
+  const auto fresh = [](const QString& path) {
+    db::Close(path);
+    QFile::remove(path);
+    QFile::copy(stored, path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+  };
+  const auto added = [](const QString& path) {
+    return db::Scalar(db::Open(path),
+                      "SELECT count(*) FROM tbljobdateitems WHERE Comment = 'reamed and back on bottom'")
+        .toInt();
+  };
+  double seconds = 0, floor = 0, listing = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    db::Close(stored);
+    const QStringList copies = FreshBatch(files, batch);
+    fresh(target);
+    session().context.JobDatabasePath = target;
+    platform::Dialogs::script(QStringList(kJobs, QStringLiteral("Yes")));
+    platform::Dialogs::clearHistory();
+    const QList<BatchRow> rows = ImportBatch(state, batch, seconds, listing);
+    // Every file loaded after one question, each day added and each edit on its rows.
+    const bool loaded =
+        rows.size() == kJobs && std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; });
+    const bool asked = platform::Dialogs::history().size() == kJobs;
+    const bool whole =
+        db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobdateitems").toInt() == kJobs * (kDays + 1) * kPerDay &&
+        added(target) == kJobs * kPerDay &&
+        db::Scalar(db::Open(target), "SELECT count(*) FROM TblJobCost WHERE Memo = 'standby charged' AND PRICE = 1300")
+                .toInt() == kJobs &&
+        db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobsurveys").toInt() == kJobs * (kDays + 1);
+    if (!bench::Check(state, loaded && asked && whole, "a file was not loaded, asked otherwise or loaded wrong")) break;
+    for (const QString& copy : copies) db::Close(copy);
+    db::Close(target);
+    fresh(floorTarget);
+    db::Close(floorTarget);
+    floor += bench::Seconds([&] {
+      PlainConnection c(floorTarget);
+      for (int j = 0; j < copies.size(); ++j) {
+        const QString id = QFileInfo(copies[j]).completeBaseName();
+        c.exec(QStringLiteral("ATTACH ? AS f"), {copies[j]});
+        c.exec(QStringLiteral("BEGIN"));
+        for (const TravellingTable& t : TransferTables()) {
+          const QString key = db::QuoteIdentifier(schema::JobKey(t.name));
+          const QString job = QStringLiteral("SELECT * FROM main.%1 WHERE %2 = '%3'").arg(Name(t), key, id);
+          const QString inFile = QStringLiteral("SELECT * FROM f.%1").arg(Name(t));
+          c.exec(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(job, inFile));
+          c.exec(QStringLiteral("SELECT count(*) FROM (%2 EXCEPT %1)").arg(job, inFile));
+          c.exec(QStringLiteral("DELETE FROM main.%1 WHERE %2 = '%3'").arg(Name(t), key, id));
+          c.exec(QStringLiteral("INSERT INTO main.%1 %2").arg(Name(t), inFile));
+        }
+        c.exec(QStringLiteral("COMMIT"));
+        c.exec(QStringLiteral("DETACH f"));
+      }
+    });
+    if (!bench::Check(state, added(floorTarget) == kJobs * kPerDay, "the floor did not load the files")) break;
+    db::Close(floorTarget);
+    state.ResumeTiming();
+  }
+  state.counters["listing_ms"] = listing * 1e3 / state.iterations();
+  Report(state, seconds, floor);
+}
+BENCHMARK(BM_BatchImport50FilesOfStoredJobs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BackupRestore100Jobs(benchmark::State& state) {
   static const QString full = [] {
