@@ -167,11 +167,8 @@ std::optional<QByteArray> ConnectionState(sqlite3* handle, const Counts& c) {
          QByteArray::number(c.altered);
 }
 
-}  // namespace
-
-QByteArray ChangeStamp(const QSqlDatabase& db, const QStringList& tables) {
-  sqlite3* handle = NativeHandle(db);
-  if (!handle || !sqlite3_get_autocommit(handle)) return {};
+// The stamp of `tables` on the connection, in or out of a transaction.
+QByteArray StampOf(sqlite3* handle, const QStringList& tables) {
   const Counts& c = CountsOf(handle);
   const std::optional<QByteArray> state = ConnectionState(handle, c);
   if (!state) return {};
@@ -181,6 +178,20 @@ QByteArray ChangeStamp(const QSqlDatabase& db, const QStringList& tables) {
     if (it != c.tables.end()) sum += it->second.count;
   }
   return *state + ':' + QByteArray::number(sum);
+}
+
+}  // namespace
+
+QByteArray ChangeStamp(const QSqlDatabase& db, const QStringList& tables) {
+  sqlite3* handle = NativeHandle(db);
+  if (!handle || !sqlite3_get_autocommit(handle)) return {};
+  return StampOf(handle, tables);
+}
+
+bool StillStamped(const QSqlDatabase& db, const QStringList& tables, const QByteArray& stamp) {
+  sqlite3* handle = NativeHandle(db);
+  if (stamp.isEmpty() || !handle || sqlite3_get_autocommit(handle)) return false;
+  return StampOf(handle, tables) == stamp;
 }
 
 QByteArray WatchRowWrites(const QSqlDatabase& db, const QString& table) {

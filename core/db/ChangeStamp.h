@@ -21,6 +21,11 @@ namespace kelvane::db {
 // not open.
 QByteArray ChangeStamp(const QSqlDatabase& db, const QStringList& tables);
 
+// Inside a write transaction that has written nothing yet (it holds the write lock, so no other
+// program can commit meanwhile): whether `stamp`, taken before the transaction began, still
+// names the state of `tables`. False for an empty stamp.
+bool StillStamped(const QSqlDatabase& db, const QStringList& tables, const QByteArray& stamp);
+
 // One row written to a table: inserted, updated or deleted, by its row id (after the write).
 struct RowWrite {
   enum class Op { Insert, Update, Delete };

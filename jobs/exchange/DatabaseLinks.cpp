@@ -24,12 +24,48 @@ void refuseAnotherName(const QString& path) {
     throw db::DbError(db::AnotherNameMessage(path, other));
 }
 
+// What a load asks again and again of the tables of the job database and of the file attached
+// to it (whether each table exists, its columns, the columns the two share): some four times
+// per table, for tables of some 200 columns. Kept while a KeptSchemas of the connection lives.
+struct AttachmentMemo {
+  QString connection;                   // the connection whose schemas are kept; empty when none
+  QHash<QString, QStringList> columns;  // by schema and table
+  QHash<QString, SharedTable> shared;   // by table
+
+  void clear() {
+    connection.clear();
+    columns.clear();
+    shared.clear();
+  }
+};
+
+AttachmentMemo& memo() {
+  thread_local AttachmentMemo m;
+  return m;
+}
+
+// The memo of `db`'s schemas; none when they are not kept (here) or for another schema than
+// main and the attached file.
+AttachmentMemo* memoOf(const QSqlDatabase& db, const QString& schemaName = QString()) {
+  AttachmentMemo& m = memo();
+  if (m.connection.isEmpty() || m.connection != db.connectionName()) return nullptr;
+  if (!schemaName.isNull() && schemaName.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0 &&
+      schemaName.compare(kAttachedAlias, Qt::CaseInsensitive) != 0)
+    return nullptr;
+  return &m;
+}
+
+QString memoKey(const QString& schemaName, const QString& table) {
+  return schemaName.toLower() + QChar(0) + table.toLower();
+}
+
 }  // namespace
 
 AttachedDatabase::AttachedDatabase(QSqlDatabase db, const QString& path) : db_(std::move(db)) {
   refuseAnotherName(path);
   hold_.emplace(path);
   db::Exec(db_, QStringLiteral("ATTACH DATABASE ? AS ") + kAttachedAlias, {QDir::toNativeSeparators(path)});
+  if (memo().connection == db_.connectionName()) memo().clear();  // kept of another file
   attached_ = true;
 }
 
@@ -40,8 +76,16 @@ void AttachedDatabase::detach() {
   attached_ = false;
   QSqlQuery q(db_);
   q.exec(QStringLiteral("DETACH DATABASE ") + kAttachedAlias);
+  if (memo().connection == db_.connectionName()) memo().clear();
   hold_.reset();
 }
+
+KeptSchemas::KeptSchemas(const QSqlDatabase& db) {
+  memo().clear();
+  memo().connection = db.connectionName();
+}
+
+KeptSchemas::~KeptSchemas() { memo().clear(); }
 
 ReadOnlyConnection::ReadOnlyConnection(const QString& path)
     : name_(QStringLiteral("kelvane:read-only:") + QUuid::createUuid().toString()) {
@@ -70,6 +114,10 @@ ReadOnlyConnection::~ReadOnlyConnection() {
 
 // A load asks these of every table of both files: the statements are kept prepared.
 bool HasTable(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
+  if (memoOf(db, schemaName)) {
+    const SharedTable shared = SharedTableOf(db, table);
+    return schemaName.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ? shared.inMain : shared.inAttached;
+  }
   db::CachedStatement q(db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? "
                                            "COLLATE NOCASE")
                                 .arg(schemaName));
@@ -86,7 +134,10 @@ qint64 RowCount(const QSqlDatabase& db, const QString& schemaName, const QString
   return q->step() ? q->integer(0) : 0;
 }
 
-QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
+namespace {
+
+// The column names of a table, as the engine reads them from its definition.
+QStringList tableColumns(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
   QStringList names;
   db::CachedStatement q(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
   q->bind(1, table);
@@ -95,7 +146,8 @@ QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const Q
   return names;
 }
 
-SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table) {
+// The shared table by the definitions of both tables.
+SharedTable workedOut(const QSqlDatabase& db, const QString& table) {
   QString definitions[2];
   bool present[2] = {false, false};
   {
@@ -119,8 +171,10 @@ SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table) {
   SharedTable t;
   t.inMain = present[0];
   t.inAttached = present[1];
-  const QStringList source = ColumnsOf(db, kAttachedAlias, table);
-  const QStringList target = ColumnsOf(db, QStringLiteral("main"), table);
+  const QStringList source = tableColumns(db, kAttachedAlias, table);
+  const QStringList target = tableColumns(db, QStringLiteral("main"), table);
+  t.mainColumns = target;
+  t.attachedColumns = source;
   for (const QString& c : target)
     if (source.contains(c, Qt::CaseInsensitive)) t.columns << c;
   for (const QString& c : source)
@@ -131,6 +185,30 @@ SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table) {
   if (worked.size() >= 256) worked.clear();  // definitions of ever new files: the memory stays bounded
   worked.insert(key, t);
   return t;
+}
+
+}  // namespace
+
+SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table) {
+  AttachmentMemo* m = memoOf(db);
+  if (!m) return workedOut(db, table);
+  const QString key = table.toLower();
+  if (const auto it = m->shared.constFind(key); it != m->shared.cend()) return *it;
+  return *m->shared.insert(key, workedOut(db, table));
+}
+
+QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
+  AttachmentMemo* m = memoOf(db, schemaName);
+  if (!m) return tableColumns(db, schemaName, table);
+  const QString key = memoKey(schemaName, table);
+  if (const auto it = m->columns.constFind(key); it != m->columns.cend()) return *it;
+  // The table's columns by its definition, as the shared table keeps them.
+  const bool inMain = schemaName.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0;
+  const SharedTable shared = SharedTableOf(db, table);
+  QStringList names;
+  if (inMain ? shared.inMain : shared.inAttached) names = inMain ? shared.mainColumns : shared.attachedColumns;
+  else names = tableColumns(db, schemaName, table);
+  return *m->columns.insert(key, names);
 }
 
 QStringList SharedColumns(const QSqlDatabase& db, const QString& table) {

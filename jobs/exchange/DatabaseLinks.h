@@ -31,6 +31,18 @@ class AttachedDatabase {
   bool attached_ = false;
 };
 
+// While one lives, what HasTable, ColumnsOf and SharedTableOf find of the job database and of
+// the file attached to its connection is kept and answered again: for work that changes
+// neither schema on that connection (a load compares and copies rows; its work tables are
+// temporary ones). Ends with the attachment.
+class KeptSchemas {
+ public:
+  explicit KeptSchemas(const QSqlDatabase& db);
+  ~KeptSchemas();
+  KeptSchemas(const KeptSchemas&) = delete;
+  KeptSchemas& operator=(const KeptSchemas&) = delete;
+};
+
 class ReadOnlyConnection {
  public:
   // Throws db::DbError when the file is not one of ours or cannot be opened.
@@ -67,10 +79,11 @@ struct SharedTable {
   bool inMain = false;
   bool inAttached = false;
   QStringList columns;
-  QString quoted;            // QuotedList(columns)
-  QString copied;            // CopiedList(table, columns)
-  QString copiedFromS;       // CopiedList(table, columns, "s.")
-  QStringList attachedOnly;  // the attached table's columns that main's lacks, in its order
+  QString quoted;                            // QuotedList(columns)
+  QString copied;                            // CopiedList(table, columns)
+  QString copiedFromS;                       // CopiedList(table, columns, "s.")
+  QStringList attachedOnly;                  // the attached table's columns that main's lacks, in its order
+  QStringList mainColumns, attachedColumns;  // each table's columns (ColumnsOf)
 };
 SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table);
 // "[a], [b]" with an optional prefix before each name.

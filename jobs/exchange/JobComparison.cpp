@@ -49,20 +49,15 @@ QString latestDay(const QSqlDatabase& db, const QString& schemaName, const QStri
       .toString();
 }
 
-// The latest start of an activity of a job ("yyyy-MM-dd hh:mm").
+// The latest start of an activity of a job ("yyyy-MM-dd hh:mm"), its time in the stored form.
 QString latestActivity(const QSqlDatabase& db, const QString& schemaName, const QString& id) {
-  QString latest;
-  if (!HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) return latest;
-  QSqlQuery q = db::Exec(db,
-                         QStringLiteral("SELECT substr([DATE], 1, 10), [START TIME] FROM %1.[tbljobdateitems] "
-                                        "WHERE [JOB ID] = ? COLLATE NOCASE")
-                             .arg(schemaName),
-                         {id});
-  while (q.next()) {
-    const QString at = q.value(0).toString() + QLatin1Char(' ') + schema::StoredTime(q.value(1).toString().trimmed());
-    if (at > latest) latest = at;
-  }
-  return latest;
+  if (!HasTable(db, schemaName, QStringLiteral("tbljobdateitems"))) return QString();
+  const QString start = QStringLiteral("trim(ifnull([START TIME], ''), ' ' || char(9, 10, 11, 12, 13))");
+  db::CachedStatement q(db, QStringLiteral("SELECT max(ifnull(substr([DATE], 1, 10), '') || ' ' || %1) FROM "
+                                           "%2.[tbljobdateitems] WHERE [JOB ID] = ? COLLATE NOCASE")
+                                .arg(schema::StoredTimeSql(start), schemaName));
+  q->bind(1, id);
+  return q->step() ? q->text(0) : QString();
 }
 
 // The columns that tell one row of a table from the others of its job: the table's unique key,
@@ -583,46 +578,115 @@ TableChange CompareTable(const QSqlDatabase& db, const QString& table, const QSt
   return change;
 }
 
+namespace {
+
+// The job's rows of one table as a whole: every value of each, in row id order, without the
+// row ids (the same rows written into another file compare equal).
+struct TableRows {
+  QByteArray hash;
+  qint64 count = 0;
+  bool operator==(const TableRows&) const = default;
+};
+
+// Whether the job has a row in any travelling table of the job database. A job it does not hold
+// (a batch's new jobs) has none, and its rows then need no reading.
+bool jobHasRows(const QSqlDatabase& db, const QString& id) {
+  QStringList any;
+  for (const TravellingTable& table : TransferTables())
+    if (HasTable(db, QStringLiteral("main"), table.name))
+      any << QStringLiteral("EXISTS (SELECT 1 FROM main.%1 WHERE %2 = ?1 COLLATE NOCASE)")
+                 .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(schema::JobKey(table.name)));
+  if (any.isEmpty()) return false;
+  db::CachedStatement q(db, QStringLiteral("SELECT ") + any.join(QStringLiteral(" OR ")));
+  q->bind(1, id);
+  return q->step() && q->integer(0) != 0;
+}
+
+// Reads the job's rows of a table of `schemaName` in row id order, every column as stored (a
+// statement over "*": cheap to prepare, and every statement is prepared anew for each file a
+// batch attaches). Calls `row` with each row's id and its values as one key, each value with
+// its kind, a number by its exact bits, a text by its bytes: two rows give the same key only
+// when every value is stored alike.
+template <typename Row>
+void readRows(const QSqlDatabase& db, const QString& schemaName, const QString& table, const QString& id, Row row) {
+  db::CachedStatement q(db,
+                        QStringLiteral("SELECT rowid, * FROM %1.%2 WHERE %3 = ? COLLATE NOCASE ORDER BY rowid")
+                            .arg(schemaName, db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))));
+  q->bind(1, QVariant(id));
+  QByteArray key;
+  while (q->step()) {
+    key.clear();
+    const int columns = q->columnCount();
+    for (int c = 1; c < columns; ++c) {
+      const db::Statement::Stored v = q->stored(c);
+      key.append(char(v.kind));
+      if (v.kind == db::Statement::Kind::Integer) {
+        key.append(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
+      } else if (v.kind == db::Statement::Kind::Real) {
+        key.append(reinterpret_cast<const char*>(&v.real), sizeof v.real);
+      } else if (v.kind != db::Statement::Kind::Null) {
+        const qint32 size = qint32(v.utf8.size());
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key.append(v.utf8);
+      }
+    }
+    row(q->integer(0), key);
+  }
+}
+
+// Reads the job's rows of every travelling table of the job database into `fingerprint`, each
+// with its row id, and, when `tables` is given, each table's rows as a whole.
+void readJobRows(const QSqlDatabase& db, const QString& id, QCryptographicHash& fingerprint,
+                 QHash<QString, TableRows>* tables) {
+  const bool rows = jobHasRows(db, id);
+  for (const TravellingTable& table : TransferTables()) {
+    if (!HasTable(db, QStringLiteral("main"), table.name)) continue;
+    fingerprint.addData(table.name.toUtf8());
+    QCryptographicHash content(QCryptographicHash::Sha1);
+    qint64 count = 0;
+    if (rows)
+      readRows(db, QStringLiteral("main"), table.name, id, [&](qint64 rowid, const QByteArray& key) {
+        fingerprint.addData(QByteArrayView(reinterpret_cast<const char*>(&rowid), sizeof rowid));
+        fingerprint.addData(key);
+        content.addData(key);
+        ++count;
+      });
+    if (tables) tables->insert(table.name, TableRows{content.result(), count});
+  }
+}
+
+// The job's rows of a table of the attached file as a whole, as readJobRows reads main's; none
+// when the file's table has other columns than main's, or in another order (a file of another
+// version), or when it holds another count of the job's rows than `stored` (then they differ
+// and need no reading: a day's file holds its new day's rows).
+std::optional<TableRows> fileRows(const QSqlDatabase& db, const QString& table, const QString& id,
+                                  const TableRows& stored) {
+  const QStringList mine = ColumnsOf(db, QStringLiteral("main"), table), theirs = ColumnsOf(db, kAlias, table);
+  if (mine.isEmpty() || mine.size() != theirs.size()) return std::nullopt;
+  for (qsizetype c = 0; c < mine.size(); ++c)
+    if (mine[c].compare(theirs[c], Qt::CaseInsensitive) != 0) return std::nullopt;
+  {
+    db::CachedStatement q(db, QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3 = ? COLLATE NOCASE")
+                                  .arg(kAlias, db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table))));
+    q->bind(1, QVariant(id));
+    if (!q->step() || q->integer(0) != stored.count) return std::nullopt;
+  }
+  QCryptographicHash content(QCryptographicHash::Sha1);
+  qint64 count = 0;
+  readRows(db, kAlias, table, id, [&](qint64, const QByteArray& key) {
+    content.addData(key);
+    ++count;
+  });
+  return TableRows{content.result(), count};
+}
+
+}  // namespace
+
 // A fingerprint of the job's travelling rows in the job database, every value and the row it
 // is on: what a load compared the file with, checked again once it holds the write lock.
 QByteArray JobFingerprint(const QSqlDatabase& db, const QString& id) {
-  db::RegisterFunction(db, kRowKeyFunction, -1, &RowKey);
-  // The statement of each table, by the table's definition: a load takes the fingerprint twice
-  // per file, and building and preparing a statement over some 200 columns for each of fifteen
-  // tables cost more than reading the rows of a job the database does not hold yet.
-  static QHash<QString, QString> statements;
-  static const bool forgettable = (kept::OnForget([] { statements.clear(); }), true);
-  Q_UNUSED(forgettable);
   QCryptographicHash hash(QCryptographicHash::Sha1);
-  for (const TravellingTable& table : TransferTables()) {
-    QString definition;
-    {
-      db::CachedStatement q(db, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? "
-                                               "COLLATE NOCASE"));
-      q->bind(1, table.name);
-      if (!q->step() || q->isNull(0)) continue;
-      definition = q->text(0);
-    }
-    const QString key = table.name + QChar(0) + definition;
-    auto sql = statements.constFind(key);
-    if (sql == statements.cend()) {
-      const QStringList columns = ColumnsOf(db, QStringLiteral("main"), table.name);
-      if (columns.isEmpty()) continue;
-      if (statements.size() >= 256) statements.clear();  // definitions of ever new databases: bounded
-      sql = statements.insert(key,
-                              QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE %3 = ? COLLATE NOCASE ORDER BY rowid")
-                                  .arg(rowKeySql(table.name, columns, false), db::QuoteIdentifier(table.name),
-                                       db::QuoteIdentifier(schema::JobKey(table.name))));
-    }
-    db::CachedStatement q(db, *sql);
-    q->bind(1, QVariant(id));
-    hash.addData(table.name.toUtf8());
-    while (q->step()) {
-      const qint64 row = q->integer(0);
-      hash.addData(QByteArrayView(reinterpret_cast<const char*>(&row), sizeof row));
-      hash.addData(q->value(1).toByteArray());
-    }
-  }
+  readJobRows(db, id, hash, nullptr);
   return hash.result();
 }
 
@@ -636,8 +700,18 @@ ComparisonTables::~ComparisonTables() {
 }
 
 void ComparisonTables::drop() {
+  // Asked once for the three (a comparison makes one of them, and a load compares each table
+  // that differs): most are not there.
+  QStringList present;
+  {
+    db::CachedStatement q(db_, QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table' AND name IN "
+                                              "('kelvane_incoming', 'kelvane_pairs', 'kelvane_kept')"));
+    while (q->step()) present << q->text(0);
+  }
   for (const QString& t : {kIncomingRows, kPairedRows, kKeptValues})
-    db::Exec(db_, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+    if (std::any_of(present.cbegin(), present.cend(),
+                    [&t](const QString& name) { return t == QStringLiteral("temp.[%1]").arg(name); }))
+      db::Exec(db_, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
 }
 
 std::function<void(const QString& table)>& TableCompared() {
@@ -656,7 +730,12 @@ JobComparison CompareJob(const QSqlDatabase& db, const QString& id) {
   // snapshot: a commit of another program while the tables are compared lies after it, and the
   // load, which takes the fingerprint again once it holds the write lock, finds the job changed.
   db::Transaction snapshot(db, db::Transaction::Scope::Temp);
-  c.fingerprint = JobFingerprint(db, id);
+  QHash<QString, TableRows> storedRows;
+  {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    readJobRows(db, id, hash, &storedRows);
+    c.fingerprint = hash.result();
+  }
   c.storedId =
       db::Scalar(db, QStringLiteral("SELECT [Job ID] FROM main.[tblJOB] WHERE [Job ID] = ? COLLATE NOCASE LIMIT 1"),
                  {id})
@@ -671,7 +750,16 @@ JobComparison CompareJob(const QSqlDatabase& db, const QString& id) {
   for (const TravellingTable& table : TransferTables()) {
     const SharedTable shared = SharedTableOf(db, table.name);
     if (!shared.inAttached || !shared.inMain || shared.columns.isEmpty()) continue;
-    {
+    // A table whose rows the file holds as they are stored (most of a day's file) needs no
+    // row by row comparison.
+    const auto stored = storedRows.constFind(table.name);
+    if (const std::optional<TableRows> inFile =
+            stored == storedRows.cend() ? std::nullopt : fileRows(db, table.name, id, *stored);
+        inFile && *inFile == *stored) {
+      TableChange same;
+      same.stored = same.inFile = inFile->count;
+      c.tables << ComparedTable{&table, same, true};
+    } else {
       const ComparisonTables temp(db);
       c.tables << ComparedTable{&table, CompareTable(db, table.name, id, c.latestDay)};
     }

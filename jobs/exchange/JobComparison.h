@@ -49,6 +49,9 @@ struct TableChange {
 struct ComparedTable {
   const TravellingTable* table = nullptr;  // one of TransferTables()
   TableChange change;
+  // The file holds the job's rows of the table as they are stored: every value, the same rows in
+  // the same order (then `change` holds only the counts; loading leaves the rows as they are).
+  bool same = false;
 };
 
 // The file's job beside the stored one.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/FileAccess.h"
 #include "core/db/Statement.h"
@@ -329,6 +331,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
   QStringList unknown;
   try {
     AttachedDatabase file(db, source);
+    // The load changes neither schema: their tables and columns are read once.
+    const KeptSchemas schemas(db);
     if (!HasTable(db, kAlias, QStringLiteral("tblJOB")))
       return refuse(result, s ? QStringLiteral("%1 is not a job transfer file.").arg(shown)
                               : QStringLiteral("%1 holds no job data. Nothing was restored.").arg(shown));
@@ -367,6 +371,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // Whatever of the stored job the file's version does not hold as it is would be lost (an
       // edit made since the file was saved as much as a row added or deleted): asked first. The
       // comparison and the job's fingerprint see the job database at one moment.
+      // What tells, once the write lock is held, that nothing was committed since the
+      // comparison began: the state of the travelling tables and of the file before it.
+      const QByteArray before = db::ChangeStamp(db, schema::TravellingJobTables());
       const JobComparison comparison = CompareJob(db, id);
       const bool stored = comparison.stored;
       const QString& storedId = comparison.storedId;  // the job number as the job database spells it
@@ -386,10 +393,11 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       db::Transaction t(db);
       // Edits committed since the comparison (another program's while the tables were compared
       // or the question was open, or this program's own) were neither compared nor asked about:
-      // loading over them would lose them unseen. Taken again whatever the engine says of other
-      // connections' commits: a commit on this program's own connection, or one the engine
-      // could not see, leaves its data version as it was.
-      if (JobFingerprint(db, id) != comparison.fingerprint) {
+      // loading over them would lose them unseen. Unless the stamp taken before the comparison
+      // vouches that nothing was written since (by another program, or on this program's own
+      // connection), the job's fingerprint is taken again.
+      if (!db::StillStamped(db, schema::TravellingJobTables(), before) &&
+          JobFingerprint(db, id) != comparison.fingerprint) {
         t.rollback();
         s->context.CurrentJobID = stored ? storedId : id;
         return refuse(result, QStringLiteral("%1 was not loaded: another program changed the job %2 in the job "
@@ -400,7 +408,12 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // Rows left by a job whose record was deleted would stand beside the loaded ones (and
       // double its hours and items): a job without its record is removed whole first.
       if (!stored) jobs::DeleteJob(db, id);
-      const QString latest = stored ? StoredLatestDay(db, id) : QString();
+      std::optional<QString> latest;  // StoredLatestDay, read when a table needs it
+      // The tables whose rows the file holds as they are stored stay as they are (the job is
+      // as it was compared: its fingerprint above).
+      QSet<QString> same;
+      for (const ComparedTable& t : comparison.tables)
+        if (t.same) same.insert(t.table->name);
       for (const TravellingTable& table : TransferTables()) {
         const SharedTable shared = SharedTableOf(db, table.name);
         if (!shared.inAttached) {
@@ -410,6 +423,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
           continue;
         }
         if (!shared.inMain) throw db::DbError(QStringLiteral("The job database has no table %1.").arg(table.name));
+        if (same.contains(table.name)) continue;
         const QString name = db::QuoteIdentifier(table.name);
         const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
         try {
@@ -431,7 +445,8 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
             // here, in the transaction) and keeps that row's values of the columns the file
             // lacks; a row the job did not hold has none.
             const ComparisonTables temp(db);
-            const TableChange change = CompareTable(db, table.name, id, latest);
+            if (!latest) latest = StoredLatestDay(db, id);
+            const TableChange change = CompareTable(db, table.name, id, *latest);
             db::Exec(db, QStringLiteral("CREATE TABLE %1 (srow INTEGER, frow INTEGER)").arg(kPairedRows));
             {
               db::Statement pair(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kPairedRows));
