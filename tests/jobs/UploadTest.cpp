@@ -40,7 +40,11 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 // channels must be encrypted); the data channel slowed to `rate` bytes a second when given.
 // pyftpdlib 1.5.7 drops a TLS data connection whose handshake begins before the transfer
 // command, as libcurl's (and most clients') does; its data handler is told to keep reading
-// while the handshake is under way.
+// while the handshake is under way. Its TLS sends nothing after a handshake (TLS 1.2, no
+// session ticket): the session tickets a TLS 1.3 server sends after it lie unread at the client,
+// whose close of the data channel then resets the connection instead of ending it; a reset that
+// arrives before the server has read all the data (a busy machine) throws the rest away, and
+// pyftpdlib takes the reset for the end of the file and confirms a truncated one (226).
 const char* kServerScript = R"PY(
 import sys, logging
 logging.basicConfig(level=logging.WARNING)
@@ -51,6 +55,7 @@ port, root, user, password, cert, rate = sys.argv[1], sys.argv[2], sys.argv[3], 
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
 if cert:
+    from OpenSSL import SSL
     from pyftpdlib.handlers import TLS_FTPHandler, TLS_DTPHandler
     class DataHandler(TLS_DTPHandler):
         def readable(self):
@@ -58,6 +63,12 @@ if cert:
     handler = TLS_FTPHandler
     handler.dtp_handler = DataHandler
     handler.certfile = cert
+    context = SSL.Context(SSL.TLS_SERVER_METHOD)
+    context.use_certificate_chain_file(cert)
+    context.use_privatekey_file(cert)
+    context.set_max_proto_version(SSL.TLS1_2_VERSION)
+    context.set_options(SSL.OP_NO_TICKET)
+    handler.ssl_context = context
     handler.tls_control_required = True
     handler.tls_data_required = True
 else:
