@@ -558,11 +558,15 @@ void ActivityLogPage::onBeforeColUpdate(int column, const QVariant& oldValue, bo
 }
 
 void ActivityLogPage::onKeyPress(int& keyAscii) {
+  // A digit chooses its code and goes on to the comment; letters are typed into the cell, whose
+  // list shows the first code they begin.
   if (grid_->col() != kColCode || keyAscii < 32) return;
   const QString code = ActivityCodeForKey(keyAscii);
+  if (code.isEmpty()) return;
   keyAscii = 0;
   grid_->closeDropDown();
-  grid_->setCell(kColCode, code.isEmpty() ? QVariant() : QVariant(code));
+  grid_->cancelCell();
+  grid_->setCell(kColCode, code);
   grid_->setCol(kColComment);
 }
 

@@ -235,6 +235,41 @@ TEST_F(GridFixture, DropDownFollowsTheRowAndIsReadOnClose) {
   EXPECT_TRUE(Dialogs::history().last().text.contains(QStringLiteral("not in the list")));
 }
 
+// Typing into a cell with a list shows the list on the first entry the text begins. Escape closes
+// it and keeps the text; a list-only cell left with the beginning of an entry takes that entry,
+// as the list showed it, and a text that begins none is refused.
+TEST_F(GridFixture, TypingShowsTheListAndAListOnlyCellTakesTheEntryTheTextBegins) {
+  DropDown makers;
+  makers.setRequery([&](DropDown& list, DataGrid& g) {
+    list.setRows(fx.path(), QStringLiteral("select MFG from TBKGROUPMFGLOOKUP where [TOOL GROUP] = ? order by MFG"),
+                 {g.cell(QStringLiteral("TOOL GROUP"))});
+  });
+  grid.column(QStringLiteral("MFG"))->setDropDown(&makers);
+  grid.column(QStringLiteral("MFG"))->setListOnly(true);
+  grid.setRow(2);  // W-1, MWD: Borel, Corvus, Tensor
+  grid.setCol(3);
+  typeInto(grid, QStringLiteral("te"), false);
+  ASSERT_TRUE(makers.isDroppedDown()) << "the typing showed no list";
+  EXPECT_EQ(makers.highlightedRow(), makers.findValue(QStringLiteral("Tensor")));
+  QTest::keyClick(editorOf(grid), Qt::Key_Escape);
+  EXPECT_FALSE(makers.isDroppedDown());
+  ASSERT_NE(editorOf(grid), nullptr);
+  EXPECT_EQ(editorOf(grid)->text(), QStringLiteral("te"));
+  ASSERT_TRUE(grid.commitCell());
+  EXPECT_EQ(grid.cell(3).toString(), QStringLiteral("Tensor"));
+
+  Dialogs::clearHistory();
+  grid.setCol(2);
+  grid.setCol(3);
+  typeInto(grid, QStringLiteral("x"), false);
+  makers.close();
+  EXPECT_FALSE(grid.commitCell());
+  settle();
+  EXPECT_EQ(grid.cell(3).toString(), QStringLiteral("Tensor"));
+  ASSERT_FALSE(Dialogs::history().isEmpty());
+  EXPECT_TRUE(Dialogs::history().last().text.contains(QStringLiteral("not in the list")));
+}
+
 TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
   grid.column(QStringLiteral("Length"))
       ->setKeyFilter(KeyFilter::Keeping([](int k) { return (k >= '0' && k <= '9') || k == '.' || k == '-'; },

@@ -673,11 +673,18 @@ bool DataGrid::writeFromEditor(int r, int c, const QVariant& input) {
       value.toString() == (old.isNull() ? QString() : old.toString()))
     return true;  // nothing changed
   if (!allowUpdate_ || col->locked() || model_->fieldOf(c) < 0) return false;
-  if (col->listOnly() && col->dropDown() && !value.toString().isEmpty() &&
-      col->dropDown()->findValue(value.toString()) < 0) {
-    reportError(GridError::NotInList, QStringLiteral("\"%1\" is not in the list.").arg(value.toString().left(60)));
-    returnToCell(r, c, value.toString());
-    return false;
+  if (DropDown* dd = col->dropDown();
+      dd && col->listOnly() && !value.toString().isEmpty() && dd->findValue(value.toString()) < 0) {
+    // The beginning of an entry, typed and left, is the first entry it begins, as the list
+    // showed it while it was typed.
+    const int match = dd->findPrefix(value.toString());
+    if (match < 0) {
+      reportError(GridError::NotInList, QStringLiteral("\"%1\" is not in the list.").arg(value.toString().left(60)));
+      returnToCell(r, c, value.toString());
+      return false;
+    }
+    value = dd->dataSource()->recordSet()->value(match, dd->dataSource()->fieldIndex(dd->dataField())).toString();
+    if (value.toString() == (old.isNull() ? QString() : old.toString())) return true;
   }
   bool cancel = false;
   keepTyped_ = false;
@@ -812,11 +819,15 @@ bool DataGrid::commitRow() {
   return ok;
 }
 
-void DataGrid::cancelRow() {
+void DataGrid::cancelCell() {
   if (isEditing() && !writing_) {
     QWidget* e = view_->gridDelegate()->openEditor();
     emit view_->gridDelegate()->closeEditor(e, QAbstractItemDelegate::RevertModelCache);
   }
+}
+
+void DataGrid::cancelRow() {
+  cancelCell();
   if (source_ && hasPendingRow()) {
     guard_++;
     source_->cancelUpdate();

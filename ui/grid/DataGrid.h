@@ -181,6 +181,8 @@ class DataGrid : public QFrame, public OpenEditOwner {
   void editCell();  // opens the current cell's editor
   // Commits the open cell editor into the row (before/after column update run); false when refused.
   bool commitCell();
+  // Closes the cell editor without writing what was typed.
+  void cancelCell();
   // A command is about to run while a cell editor is open (ui/window/OpenEdit.h): the cell is
   // left as a move to another control leaves it.
   bool editOpen() const override { return isEditing(); }

@@ -17,7 +17,13 @@ namespace {
 // The rows of a drop-down as its popup shows them.
 class ListModel : public QAbstractTableModel {
  public:
-  explicit ListModel(DropDown* dd) : dd_(dd) {}
+  explicit ListModel(DropDown* dd) : dd_(dd) {
+    // Rows read again while the list is open (narrowed by what is typed) are shown at once.
+    connect(dd->dataSource(), &data::DataSource::rowsReset, this, [this] {
+      beginResetModel();
+      endResetModel();
+    });
+  }
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : dd_->dataSource()->recordCount();
   }
@@ -140,6 +146,7 @@ int DropDown::findPrefix(const QString& text) const {
 void DropDown::open(QWidget* anchor, const QString& currentText, std::function<void(int row)> chosen) {
   close();
   chosen_ = std::move(chosen);
+  anchor_ = anchor;
   auto* frame = new QFrame(anchor, Qt::Popup);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setFrameShape(QFrame::Box);
@@ -198,6 +205,8 @@ void DropDown::open(QWidget* anchor, const QString& currentText, std::function<v
   const int r = currentText.isEmpty() ? -1 : findValue(currentText);
   if (r >= 0) view->selectRow(r);
   connect(view, &QTableView::clicked, this, [this](const QModelIndex& i) { choose(i.row()); });
+  frame->installEventFilter(this);
+  view->installEventFilter(this);
   const int generation = ++generation_;
   connect(frame, &QObject::destroyed, this, [this, generation] {
     if (generation == generation_ && chosen_) {
@@ -222,6 +231,60 @@ void DropDown::moveHighlight(int delta) {
   if (n == 0) return;
   const int r = qBound(0, highlightedRow() + delta, n - 1);
   list_->selectRow(r);
+}
+
+bool DropDown::listKey(QKeyEvent* event) {
+  if (!isDroppedDown()) return false;
+  const int rows = source_->recordCount();
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  switch (event->key()) {
+    case Qt::Key_F4: close(); return true;
+    case Qt::Key_Down:
+      if (alt) close();
+      else moveHighlight(1);
+      return true;
+    case Qt::Key_Up:
+      if (alt) close();
+      else moveHighlight(-1);
+      return true;
+    case Qt::Key_PageDown: moveHighlight(rowsShown_); return true;
+    case Qt::Key_PageUp: moveHighlight(-rowsShown_); return true;
+    case Qt::Key_Home: moveHighlight(-rows); return true;
+    case Qt::Key_End: moveHighlight(rows); return true;
+    case Qt::Key_Escape: close(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      const int row = highlightedRow();
+      if (row < 0) {
+        close();
+        return false;
+      }
+      choose(row);
+      if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        if (QWidget* next = QApplication::focusWidget(); next && next->window()->windowType() != Qt::Popup) {
+          QKeyEvent tab(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+          QApplication::sendEvent(next, &tab);
+        }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool DropDown::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || (watched != popup_.data() && watched != list_.data()))
+    return QObject::eventFilter(watched, event);
+  // The keys reach the popup, not the editor under it.
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (listKey(key)) return true;
+  if (QWidget* to = anchor_.data()) {
+    if (QWidget* proxy = to->focusProxy()) to = proxy;
+    QKeyEvent passed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+    QApplication::sendEvent(to, &passed);
+  }
+  return true;
 }
 
 void DropDown::highlightPrefix(const QString& text) {

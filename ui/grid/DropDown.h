@@ -5,6 +5,12 @@
 // several grids and windows. Its rows can be re-queried each time a cell that uses it is
 // entered, so that the list depends on the row (the manufacturers of the row's tool group).
 // After the list closes, the chosen row's columns are read with value().
+//
+// The open list is a popup, and the window system hands the keys to the open popup: the list
+// itself moves its highlight (Up, Down, PageUp, PageDown, Home, End), chooses with Return or
+// Tab, closes with Escape (F4 and Alt+Up or Alt+Down too), and passes every other key on to the
+// widget it was opened under (the cell's editor), so that what is typed goes into the cell and
+// the list shows the first entry the text begins.
 
 #include <QColor>
 #include <QObject>
@@ -16,6 +22,7 @@
 #include "core/data/DataSource.h"
 #include "ui/grid/Column.h"
 
+class QKeyEvent;
 class QTableView;
 class QWidget;
 
@@ -79,6 +86,11 @@ class DropDown : public QObject {
   void moveHighlight(int delta);
   void highlightPrefix(const QString& text);
   int highlightedRow() const;
+  // A key pressed while the list is open, wherever it arrived (the popup, or the editor it was
+  // opened under): true when the list took it. Return or Tab with no entry highlighted closes the
+  // list and leaves the key to the editor (what was typed stays). Tab after a choice goes on to
+  // whatever has the focus then, as Tab after a choice with the mouse does.
+  bool listKey(QKeyEvent* event);
   // Makes the row current, as choosing it with the mouse or Enter does (tests, code).
   void choose(int row);
 
@@ -86,6 +98,9 @@ class DropDown : public QObject {
   // The list closed; chosen is true when the user picked a row (then current in dataSource()).
   void closedUp(bool chosen);
   void columnsRebuilt();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuildColumns();
@@ -102,6 +117,7 @@ class DropDown : public QObject {
   bool showHeader_ = true;
   QPointer<QWidget> popup_;
   QPointer<QTableView> list_;
+  QPointer<QWidget> anchor_;  // the widget the list was opened under: typed keys go on to it
   std::function<void(int)> chosen_;
   int generation_ = 0;
 };

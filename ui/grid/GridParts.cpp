@@ -339,12 +339,17 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   }
   if (max > 0) edit->setMaxLength(max);
   if (DropDown* dd = c->dropDown()) {
-    connect(edit, &QLineEdit::textEdited, dd, [dd](const QString& text) { dd->highlightPrefix(text); });
+    // What is typed shows the list, on the first entry the text begins; Return or Tab take it.
+    DataGrid* grid = g_;
+    const int column = index.column();
+    connect(edit, &QLineEdit::textEdited, dd, [grid, dd, column](const QString& text) {
+      if (!dd->isDroppedDown() && !text.isEmpty() && grid->col() == column && grid->isEditing()) grid->openDropDown();
+      dd->highlightPrefix(text);
+    });
     // The button in the cell being edited opens the list (F4 and Alt+Down still do).
     QAction* button = edit->addAction(DropArrowIcon(), QLineEdit::TrailingPosition);
     button->setObjectName(QStringLiteral("dropDownButton"));
     button->setToolTip(QStringLiteral("Show the list"));
-    DataGrid* grid = g_;
     connect(button, &QAction::triggered, grid, [grid] {
       if (!grid->isDroppedDown()) grid->openDropDown();
     });
@@ -465,22 +470,7 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
     const Column* c = g_->column(editorColumn_);
     DropDown* dd = c ? c->dropDown() : nullptr;
     if (dd && dd->isDroppedDown()) {
-      switch (ke->key()) {
-        case Qt::Key_Down: dd->moveHighlight(1); return true;
-        case Qt::Key_Up: dd->moveHighlight(-1); return true;
-        case Qt::Key_PageDown: dd->moveHighlight(dd->rowsShown()); return true;
-        case Qt::Key_PageUp: dd->moveHighlight(-dd->rowsShown()); return true;
-        case Qt::Key_Escape: dd->close(); return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-          if (dd->highlightedRow() >= 0) {
-            dd->choose(dd->highlightedRow());
-            return true;
-          }
-          dd->close();
-          break;
-        default: break;
-      }
+      if (dd->listKey(ke)) return true;
     } else if (dd && (ke->key() == Qt::Key_F4 || (ke->key() == Qt::Key_Down && (ke->modifiers() & Qt::AltModifier)))) {
       g_->openDropDown();
       return true;
@@ -636,6 +626,13 @@ void GridView::handleKey(QKeyEvent* event) {
         g_->openDropDown();
         return;
       }
+      break;
+    case Qt::Key_Down:
+      if (c && c->dropDown() && (event->modifiers() & Qt::AltModifier)) {
+        g_->openDropDown();
+        return;
+      }
+      if (saveNewRowOnKey(event->key())) return;
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
