@@ -129,13 +129,21 @@ int DataSource::addSaveCheck(SaveCheck check) {
 
 void DataSource::onPositionChanged(int previous) { emit repositioned(position(), previous); }
 
-void DataSource::onEditModeChanged() { emit editModeChanged(editMode()); }
+void DataSource::onEditModeChanged() {
+  onlyDefaults_ = editMode() == EditMode::Add && defaults_ > 0;
+  emit editModeChanged(editMode());
+}
 
 void DataSource::onBufferChanged(int field) {
+  if (defaults_ == 0) onlyDefaults_ = false;
   emit bufferChanged(editMode() == EditMode::Add ? recordCount() : position(), field);
 }
 
 bool DataSource::onBeforeSave(bool adding, QString* why) {
+  if (adding && onlyDefaults_) {
+    cancelUpdate();  // nobody entered anything: there is no row to add
+    return true;
+  }
   if (readOnly_) {
     *why = QStringLiteral("This list is read-only.");
     return false;

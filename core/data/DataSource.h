@@ -74,6 +74,22 @@ class DataSource : public QObject, public Cursor {
   using SaveCheck = std::function<bool(DataSource& source, bool adding, QString* why)>;
   int addSaveCheck(SaveCheck check);
 
+  // What code writes while a Defaults lives are a new row's defaults (the values a new row
+  // takes from the row before it): a new row begun by a default and given nothing else is no
+  // row. Saving it adds nothing (the new row is dropped, and the save succeeds), and
+  // holdsOnlyDefaults() says so meanwhile. A value written outside the scope makes it a row.
+  class Defaults {
+   public:
+    explicit Defaults(DataSource& source) : source_(source) { ++source_.defaults_; }
+    ~Defaults() { --source_.defaults_; }
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
+
+   private:
+    DataSource& source_;
+  };
+  bool holdsOnlyDefaults() const { return onlyDefaults_ && editMode() == EditMode::Add; }
+
  signals:
   void repositioned(int row, int previous);
   void editModeChanged(kelvane::data::EditMode mode);
@@ -101,6 +117,8 @@ class DataSource : public QObject, public Cursor {
   bool readOnly_ = false;
   QVector<QPair<int, SaveCheck>> checks_;
   int nextCheck_ = 1;
+  int defaults_ = 0;           // Defaults scopes open
+  bool onlyDefaults_ = false;  // the new row holds nothing but defaults
 };
 
 }  // namespace kelvane::data

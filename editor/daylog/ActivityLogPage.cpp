@@ -500,6 +500,8 @@ void ActivityLogPage::applyDefaults(int previousColumn) {
   ctx.flowRateLabel = units::UnitLabel(units::Quantity::FLOWRATE);
   GridCells cells(*grid_);
   defaulting_ = true;
+  // What the new row takes from the row before makes no row of it: only what the user enters does.
+  const data::DataSource::Defaults defaults(*items_);
   const NewRowOutcome out = ApplyNewRowDefaults(cells, rows, ctx, s.SelectedDayItem);
   if (out.kind == NewRowOutcome::Kind::DayIsFull) {
     grid_->cancelRow();

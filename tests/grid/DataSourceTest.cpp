@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <functional>
 
 #include "core/data/DataSource.h"
 #include "core/data/SqlText.h"
@@ -448,6 +449,56 @@ TEST(DataSource, SaveChecksVetoAndMayStampKeys) {
   ASSERT_TRUE(ds.update());
   EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("select company from tblJOB where [job id]='J9'")).toString(),
             QStringLiteral("Stamped"));
+}
+
+// A new row begun by defaults and given nothing else is no row: its save (by update, by a move, by
+// a refresh) adds nothing and succeeds. A value written outside the defaults makes it a row, with
+// the defaults; a row begun outside them is a row whatever it holds.
+TEST(DataSource, ANewRowOfDefaultsAloneIsNoRow) {
+  FixtureDb fx(QString::fromLatin1(kCatalogue));
+  DataSource ds;
+  ds.setDatabasePath(fx.path());
+  ds.setRecordSource(QStringLiteral("select * from tblJOB order by [job id]"));
+  ASSERT_TRUE(ds.refresh());
+  const auto jobs = [&fx] { return db::Scalar(fx.db(), QStringLiteral("select count(*) from tblJOB")).toInt(); };
+  const auto defaults = [&ds] {
+    const DataSource::Defaults scope(ds);
+    ds.addNew();
+    ds.setValue(QStringLiteral("Company"), QStringLiteral("Acme"));
+    ds.setValue(QStringLiteral("Depth"), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> save;
+  } saves[] = {
+      {"update", [&ds] { return ds.update(); }},
+      {"a move", [&ds] { return ds.moveFirst(); }},
+      {"a refresh", [&ds] { return ds.refresh(); }},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.what);
+    defaults();
+    EXPECT_TRUE(ds.holdsOnlyDefaults());
+    EXPECT_TRUE(save.save()) << ds.lastError().toStdString();
+    EXPECT_EQ(ds.editMode(), EditMode::None);
+    EXPECT_EQ(jobs(), 3);
+  }
+
+  defaults();
+  ds.setValue(QStringLiteral("Job ID"), QStringLiteral("J4"));
+  EXPECT_FALSE(ds.holdsOnlyDefaults());
+  ASSERT_TRUE(ds.update());
+  EXPECT_EQ(db::Scalar(fx.db(), QStringLiteral("select company from tblJOB where [job id]='J4'")).toString(),
+            QStringLiteral("Acme"));
+
+  ds.addNew();
+  {
+    const DataSource::Defaults scope(ds);
+    ds.setValue(QStringLiteral("Company"), QStringLiteral("Borel"));
+  }
+  EXPECT_FALSE(ds.holdsOnlyDefaults());
+  ASSERT_TRUE(ds.update());
+  EXPECT_EQ(jobs(), 5);
 }
 
 TEST(DataSource, MemoryTablesBehaveLikeTables) {

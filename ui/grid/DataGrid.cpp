@@ -500,7 +500,9 @@ int DataGrid::recordCount() const { return source_ ? source_->recordCount() : 0;
 bool DataGrid::isAddRow() const { return model_->hasAddRow() && row() == recordCount(); }
 bool DataGrid::isEditing() const { return view_->gridDelegate()->openEditor() != nullptr; }
 QWidget* DataGrid::cellEditor() const { return view_->gridDelegate()->openEditor(); }
-bool DataGrid::hasPendingRow() const { return source_ && source_->editMode() != data::EditMode::None; }
+bool DataGrid::hasPendingRow() const {
+  return source_ && source_->editMode() != data::EditMode::None && !source_->holdsOnlyDefaults();
+}
 
 bool DataGrid::setRow(int r) {
   if (r < 0 || r >= model_->rowCount()) return false;
@@ -620,7 +622,10 @@ bool DataGrid::startAddRow() {
     error_ = source_->lastError();
     return false;
   }
-  if (events.onAddNew) events.onAddNew();
+  if (events.onAddNew) {
+    const data::DataSource::Defaults defaults(*source_);
+    events.onAddNew();
+  }
   return true;
 }
 
@@ -783,6 +788,7 @@ void DataGrid::reportError(GridError error, const QString& message) {
 }
 
 bool DataGrid::saveRow() {
+  if (source_ && source_->holdsOnlyDefaults()) return source_->update();  // no row: it is dropped
   if (!hasPendingRow()) return true;
   const bool adding = source_->editMode() == data::EditMode::Add;
   bool cancel = false;
@@ -828,7 +834,7 @@ void DataGrid::cancelCell() {
 
 void DataGrid::cancelRow() {
   cancelCell();
-  if (source_ && hasPendingRow()) {
+  if (source_ && source_->editMode() != data::EditMode::None) {
     guard_++;
     source_->cancelUpdate();
     guard_--;

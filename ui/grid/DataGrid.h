@@ -172,7 +172,8 @@ class DataGrid : public QFrame, public OpenEditOwner {
   bool deleteSelectedRows();
   // Re-reads the source; stays on the same row when it is still there.
   bool refresh();
-  // A pending edit that a window closing must save.
+  // A pending edit that a window closing must save. A new row that holds only the defaults code
+  // gave it (data::DataSource::Defaults) is none: nobody entered it, and it is never saved.
   bool hasPendingRow() const;
 
   // ---- editing and drop-downs

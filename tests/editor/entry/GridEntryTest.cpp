@@ -3,6 +3,7 @@
 // values typed. Each must land in the next cell of the same row, new row or stored one, and
 // nothing else may be written.
 
+#include "editor/daylog/ActivityRules.h"
 #include "tests/editor/entry/EntryFixture.h"
 
 using namespace kelvane;
@@ -367,4 +368,43 @@ TEST_F(GridEntry, CasingDepthsGoWhereTheSizePickLeftTheCursor) {
   EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 40);
   EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 1500);
   EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 2500);
+}
+
+// An empty day's activity grid entered with Tab shows the new row's defaults (BHA #, MWD #);
+// another day chosen then stores nothing: a new row nobody typed into is no row.
+TEST_F(GridEntry, AnUntouchedNewActivityRowIsNotStored) {
+  session().context.CurrentReportDate = QDate(2026, 3, 5);
+  JobWindow* w = nullptr;
+  grid::DataGrid* log = openOnGrid(JobWindow::DailyItems, "SSDBGrid4(8)", &w);
+  ASSERT_NE(log, nullptr) << messages().join("\n").toStdString();
+  ASSERT_EQ(log->recordCount(), 0);
+  const auto rowsOfDay = [this](const char* day) {
+    return value("SELECT count(*) FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = ?",
+                 {QString::fromLatin1(day)})
+        .toInt();
+  };
+  // Tab from the control before the grid.
+  QWidget* before = log->view()->previousInFocusChain();
+  while (before && !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+    before = before->previousInFocusChain();
+  ASSERT_NE(before, nullptr);
+  before->setFocus(Qt::TabFocusReason);
+  settle();
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(log->view()->hasFocus()) << (focus() ? focus()->objectName().toStdString() : "no focus");
+  ASSERT_TRUE(log->isAddRow());
+  EXPECT_EQ(log->cell(daylog::kColBha).toInt(), 2) << "the new row shows the BHA of the row before";
+
+  // The next day, chosen in the date list.
+  auto* days = w->findChild<QComboBox*>(QStringLiteral("SSDBCombo4"));
+  ASSERT_NE(days, nullptr);
+  days->setFocus(Qt::MouseFocusReason);
+  settle();
+  press(Qt::Key_Down);
+  ASSERT_EQ(session().context.CurrentReportDate, QDate(2026, 3, 6));
+  EXPECT_EQ(rowsOfDay("2026-03-05"), 0) << "the untouched new row was stored";
+  EXPECT_EQ(rowsOfDay("2026-03-06"), 2);
+  ASSERT_TRUE(w->savePendingEdits());
+  EXPECT_EQ(rowsOfDay("2026-03-05"), 0);
+  EXPECT_EQ(messages(), QStringList());
 }
