@@ -63,6 +63,7 @@
 #include "ui/report/Logos.h"
 #include "ui/startup/AboutWindow.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/AltKeys.h"
 #include "ui/window/ClickAction.h"
 #include "ui/window/Colors.h"
 #include "ui/window/Placement.h"
@@ -136,6 +137,8 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   connectCommands();
   installBhaPages();
   placeDailyLogPages();
+  // "GET &HOURS" on the day's costs and the menu "&Help" share Alt+H: the button shown wins.
+  LetShownButtonsTakeTheirAltKeys(this);
   endProgram = [] {
     QMetaObject::invokeMethod(
         qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
