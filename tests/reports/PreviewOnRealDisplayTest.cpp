@@ -1,9 +1,13 @@
 // The custom preview window on a real X server (tests/support/RealDisplay.h): it opens with its
 // pages fitted to its width; the zoom the user then sets stays through a switch to another
-// program and back, and the zoom box reads it.
+// program and back, and the zoom box reads it. The pages keep the scroll keys whatever toolbar
+// button was clicked.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 
 #include "tests/support/RealDisplay.h"
@@ -62,4 +66,43 @@ TEST_F(PreviewOnRealDisplay, AReturnFromAnotherProgramKeepsTheZoomTheUserSet) {
     EXPECT_EQ(viewer->zoom(), zoom) << "the return fitted the pages to the width again";
     EXPECT_EQ(box->currentText().toStdString(), std::to_string(zoom) + "%");
   }
+}
+
+// A click on the toolbar (a page button, the zoom, the contents) leaves the scroll keys with the
+// pages: PageDown and PageUp scroll them after it, as before it.
+TEST_F(PreviewOnRealDisplay, ThePagesKeepTheScrollKeysAfterAToolbarClick) {
+  CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+  preview->setWindowState(Qt::WindowNoState);
+  for (int i = 0; i < 6; ++i) preview->arvPreview()->pages().append(std::make_shared<Page>());
+  preview->arvPreview()->pages().commit();
+  preview->show();
+  ASSERT_TRUE(x::Activate(preview));
+  ReportViewer* viewer = preview->arvPreview();
+  QScrollBar* bar = viewer->findChild<QScrollArea*>()->verticalScrollBar();
+  const auto scrolls = [bar](const char* when) {
+    SCOPED_TRACE(when);
+    const int before = bar->value();
+    const bool down = before < bar->maximum();
+    if (!x::KeyClick(down ? Qt::Key_PageDown : Qt::Key_PageUp)) return false;
+    const int after = bar->value();
+    EXPECT_TRUE(down ? after > before : after < before)
+        << (down ? "PageDown" : "PageUp") << " left the pages at " << before;
+    return true;
+  };
+  ASSERT_TRUE(scrolls("before any click"));
+  for (const char* button : {"Next", "Zoom In", "Previous", "Last", "First", "Zoom Out", "Contents"}) {
+    SCOPED_TRACE(button);
+    QWidget* tool = toolButton(viewer, QString::fromLatin1(button));
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(x::Click(tool));
+    ASSERT_TRUE(scrolls("after the click"));
+  }
+  // The zoom box: its list opened with a click and closed again.
+  auto* box = viewer->findChild<QComboBox*>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(x::Click(box));
+  ASSERT_TRUE(x::WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  ASSERT_TRUE(x::KeyClick(Qt::Key_Escape));
+  ASSERT_TRUE(x::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  ASSERT_TRUE(scrolls("after the zoom box"));
 }

@@ -134,6 +134,8 @@ void CustomPreviewWindow::SetCallerReturn(const QString& caller, std::function<v
 void CustomPreviewWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) viewer_->setZoom(ReportViewer::kFitWidth);
   QDialog::showEvent(event);
+  // The keyboard starts with the pages: PageDown turns them at once.
+  if (!event->spontaneous()) viewer_->setFocus(Qt::OtherFocusReason);
 }
 
 void CustomPreviewWindow::miVToolbar() {

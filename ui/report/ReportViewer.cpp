@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPaintEvent>
@@ -129,6 +130,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), document_(std::ma
   zoomBox_->addItem(tr("Fit Width"), kFitWidth);
   for (int z : {25, 50, 75, 100, 150, 200, 300}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
   connect(zoomBox_, &QComboBox::activated, this, [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
+  // A click on the zoom leaves the keyboard with the pages (Tab still reaches the box).
+  zoomBox_->setFocusPolicy(Qt::TabFocus);
   toolbar_->addWidget(zoomBox_);
   toolbar_->addAction(tr("Zoom In"), this, &ReportViewer::zoomIn);
   layout->addWidget(toolbar_);
@@ -148,6 +151,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), document_(std::ma
   // Fitting the width follows the window's size.
   scroll_->viewport()->installEventFilter(this);
   splitter_->setStretchFactor(1, 1);
+  // The viewer's keyboard is the pages'.
+  scroll_->setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(scroll_);
   layout->addWidget(splitter_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
 
@@ -156,6 +162,22 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), document_(std::ma
 }
 
 ReportViewer::~ReportViewer() = default;
+
+void ReportViewer::keyPressEvent(QKeyEvent* event) {
+  // The scroll keys that reach the viewer from a part that has no use for them (a toolbar
+  // button) scroll the pages.
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  switch (event->key()) {
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}
 
 bool ReportViewer::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoom_ == kFitWidth) {
