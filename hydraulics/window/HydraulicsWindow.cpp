@@ -757,6 +757,16 @@ void HydraulicsWindow::showError(const QString& text) {
 // change: the bar already shows the new tab while the old page is still the current one. Turning
 // back then would leave the bar and the page disagreeing and the keys going to a box not shown,
 // so the change is let finish first.
+bool HydraulicsWindow::tellMissingInput(int solveMode) {
+  const auto problem =
+      CheckCalculateInputs(work_.Inputs[1], work_.Cases[1].Mud, Val(inputs_[field::TFA]->text()), solveMode);
+  if (!problem) return false;
+  platform::Beep();
+  lblStatus->setText(problem->message);
+  showInputField(inputs_[problem->field]);
+  return true;
+}
+
 void HydraulicsWindow::showInputField(QLineEdit* box) {
   auto show = [this, box] {
     SSTab1->setCurrentIndex(1);
@@ -776,13 +786,7 @@ bool HydraulicsWindow::Calculate() {
   setEnabled(true);
   HydraulicsInput& in = work_.Inputs[1];
   HydraulicsCase& hc = work_.Cases[1];
-  const double tfaBox = Val(inputs_[field::TFA]->text());
-  if (const auto problem = CheckCalculateInputs(in, hc.Mud, tfaBox, work_.State.SolveMode)) {
-    platform::Beep();
-    lblStatus->setText(problem->message);
-    showInputField(inputs_[problem->field]);
-    return false;
-  }
+  if (tellMissingInput(work_.State.SolveMode)) return false;
   lblStatus->setText(QStringLiteral("OK"));
   work_.BuoyancyFactor = BuoyancyFactorOf(hc.Mud.MudWeight, Units());
   HydraulicsEngine e = engine();
@@ -848,6 +852,10 @@ void HydraulicsWindow::drawChart() {
 
 void HydraulicsWindow::optimize() {
   if (loading_ || !loaded_) return;
+  // The sweep searches, TFA by TFA, the flow that uses up the surface pressure through the hole
+  // and the mud: without one of them it finds no flow (a "best" of -100 GPM). Say which is missing,
+  // as Calculate says it for SOLVE FLOW.
+  if (tellMissingInput(kSolveFlow)) return;
   Command3D2->setText(QStringLiteral("Calculating..."));
   Command3D2->repaint();
   HydraulicsEngine e = engine();

@@ -109,6 +109,9 @@ class HydraulicsWindow : public QDialog {
   void showInputs();
   void showJetControls();
   void showInputField(QLineEdit* box);
+  // The first input the solve mode needs that is missing, said in the status line with its box
+  // shown; false when none is.
+  bool tellMissingInput(int solveMode);
   void showTFA(const QString& format, bool withBlank, bool unitName);
   void fillBHAGrid();
   void fillSummaryGrid();

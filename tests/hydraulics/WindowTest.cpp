@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "core/hydraulics/Workspace.h"
 #include "core/units/UnitSet.h"
 #include "hydraulics/window/HydraulicsWindow.h"
+#include "platform/Dialogs.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/GridLayoutFile.h"
@@ -582,6 +584,54 @@ TEST_F(HydraulicsWindowTest, MudTablesAreReadOnlyReference) {
       w.grab().save(base + QString::number(i) + QStringLiteral(".png"));
     }
   }
+}
+
+// "Optimize Bit" sweeps the flow that reaches the surface pressure through the BHA and the mud:
+// without one of them it says which input is missing, as Calculate does, and shows no maxima.
+TEST_F(HydraulicsWindowTest, OptimizeBitWithoutAnInputSaysWhichIsMissing) {
+  const struct {
+    const char* what;
+    const char* update;
+    const char* message;
+  } cases[] = {
+      {"no inputs", "[Flowrate] = 0, [PRESSURE] = 0, [Depth] = 0, [Mud Weight] = 0, [PV] = 0, [YP] = 0",
+       "Your HOLE DEPTH needs to be input"},
+      {"no surface pressure", "[PRESSURE] = 0", "Your SURFACE PRESSURE needs to be input"},
+      {"no mud weight", "[Mud Weight] = 0", "Your Mud Weight needs to be input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sql(
+        QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [PRESSURE] = 3000, [Depth] = 10000, "
+                       "[Mud Weight] = 10, [PV] = 20, [YP] = 10"));
+    sql(QStringLiteral("UPDATE [tblbhahydinputs] SET ") + QString::fromLatin1(c.update));
+    hydraulics::workspace().State.SolveMode = kSolvePressure;
+    HydraulicsWindow w;
+    platform::Dialogs::clearHistory();
+    auto* optimise = w.findChild<QCheckBox*>(QStringLiteral("chkOptimize"));
+    ASSERT_NE(optimise, nullptr);
+    optimise->setChecked(true);
+    EXPECT_EQ(w.statusText(), QString::fromLatin1(c.message));
+    EXPECT_EQ(w.tabs()->currentIndex(), 1);
+    for (const char* panel : {"Panel3D3_0", "Panel3D3_1"})
+      EXPECT_EQ(w.findChild<QPushButton*>(QLatin1String(panel))->text(), QString()) << panel;
+    // A beep, as Calculate gives, and no message box from inside a sweep.
+    QStringList shown;
+    for (const platform::DialogRecord& r : platform::Dialogs::history())
+      shown << r.kind + QStringLiteral(": ") + r.text;
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Beep: ")}));
+    w.reject();
+  }
+  // With its inputs it sweeps and shows its maxima at a flow above zero.
+  sql(
+      QStringLiteral("UPDATE [tblbhahydinputs] SET [Flowrate] = 400, [PRESSURE] = 3000, [Depth] = 10000, "
+                     "[Mud Weight] = 10, [PV] = 20, [YP] = 10"));
+  HydraulicsWindow w;
+  w.findChild<QCheckBox*>(QStringLiteral("chkOptimize"))->setChecked(true);
+  EXPECT_TRUE(w.maxHHPCaption().startsWith(QStringLiteral("MAX. HHP :")));
+  EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("Panel3D3_0"))->text(), w.maxHHPCaption());
+  EXPECT_GT(hydraulics::workspace().State.Optimisation.MaxHHPFlow, 0);
+  w.reject();
 }
 
 }  // namespace
