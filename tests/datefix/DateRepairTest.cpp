@@ -180,6 +180,38 @@ TEST_F(DateRepair, TheWindowTellsOfUnreadableDatesAndOfAMissingDatabase) {
   EXPECT_FALSE(QFile::exists(folders_.root() + QStringLiteral("/none.mdb")));
 }
 
+// The message counts the dates in words that fit their number: one date, or several.
+TEST_F(DateRepair, TheWindowTellsOneUnreadableDateAsOne) {
+  const struct {
+    const char* rows;
+    const char* text;
+  } cases[] = {
+      {"('J1', 'someday', 'a')",
+       "0 of 1 date was converted. This one holds no date that could be read and was left as it was:\n"
+       "tbljobdate row 1: \"someday\""},
+      {"('J1', 'someday', 'a'), ('J2', '05/17/03', 'b')",
+       "1 of 2 dates were converted. This one holds no date that could be read and was left as it was:\n"
+       "tbljobdate row 1: \"someday\""},
+      {"('J1', 'someday', 'a'), ('J2', 'later', 'b'), ('J3', '05/17/03', 'c')",
+       "1 of 3 dates were converted. These 2 hold no date that could be read and were left as they were:\n"
+       "tbljobdate row 1: \"someday\"\ntbljobdate row 2: \"later\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    QFile::remove(path());
+    create(QStringLiteral("INSERT INTO [tbljobdate] VALUES ") + QString::fromLatin1(c.rows));
+    db::Close(path());
+    ASSERT_TRUE(SetSystemShortDateFormat(QStringLiteral("MM/dd/yy")));
+    platform::Dialogs::clearHistory();
+    DateRepairWindow w(path());
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_TRUE(w.changeDates());
+    ASSERT_EQ(platform::Dialogs::history().size(), 1);
+    EXPECT_EQ(platform::Dialogs::history().first().text, QString::fromLatin1(c.text));
+    db::Close(path());
+  }
+}
+
 // A job database a newer version of the program made is named with the reason it cannot be
 // written, and left as it was.
 TEST_F(DateRepair, TheWindowSaysWhyTheDatabaseCannotBeWritten) {

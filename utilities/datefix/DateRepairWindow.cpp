@@ -119,12 +119,17 @@ bool DateRepairWindow::changeDates() {
     QStringList named = result.unreadable.mid(0, kNamedProblems);
     if (result.unreadable.size() > kNamedProblems)
       named << QStringLiteral("... and %1 more.").arg(result.unreadable.size() - kNamedProblems);
-    platform::MsgBox(QStringLiteral("%1 of %2 dates were converted. These %3 hold no date that could be read and "
-                                    "were left as they were:\n%4")
-                         .arg(result.rowsChanged)
-                         .arg(result.rowsRead)
-                         .arg(result.unreadable.size())
-                         .arg(named.join(QLatin1Char('\n'))),
+    // Counted in words that fit the number: one date, or several.
+    const QString converted =
+        result.rowsRead == 1
+            ? QStringLiteral("%1 of 1 date was converted.").arg(result.rowsChanged)
+            : QStringLiteral("%1 of %2 dates were converted.").arg(result.rowsChanged).arg(result.rowsRead);
+    const QString unreadable =
+        result.unreadable.size() == 1
+            ? QStringLiteral("This one holds no date that could be read and was left as it was:")
+            : QStringLiteral("These %1 hold no date that could be read and were left as they were:")
+                  .arg(result.unreadable.size());
+    platform::MsgBox(converted + QLatin1Char(' ') + unreadable + QLatin1Char('\n') + named.join(QLatin1Char('\n')),
                      platform::Buttons::OK, platform::Icon::Exclamation, kTitle, 1, this);
   }
   return true;
