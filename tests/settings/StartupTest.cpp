@@ -56,6 +56,47 @@ TEST(LocateDatabase, MissingFileFolderOrPatternGivesTheMessage) {
   }
 }
 
+// The settings file keeps the job database's absolute path: a settings folder copied for another
+// program folder still opens the database of the first one. README.md says so where it says what
+// is kept where, and keeps its two set-up commands.
+TEST(LocateDatabase, ACopiedSettingsFolderOpensTheDatabaseItNamesAsTheReadmeSays) {
+  IsolatedFolders first;
+  first.create();
+  WriteAll(first.program() + "/qzxmast.mdb", "x");
+  platform::Dialogs::script({});
+  ASSERT_TRUE(LocateDatabase());
+  const QString firstDatabase = first.program() + "/qzxmast.mdb";
+  ASSERT_EQ(ReadINI("Torvish.ini", "DATABASE", "LOCATION"), firstDatabase);
+  {
+    const QString copy = first.root() + "/copied-config";
+    const QString otherProgram = first.root() + "/other-program";
+    ASSERT_TRUE(QDir().mkpath(copy));
+    ASSERT_TRUE(QDir().mkpath(otherProgram));
+    ASSERT_TRUE(QFile::copy(first.settings() + "/Torvish.ini", copy + "/Torvish.ini"));
+    WriteAll(otherProgram + "/qzxmast.mdb", "y");
+    ScopedEnv config("KELVANE_CONFIG_DIR", copy);
+    ScopedEnv program("KELVANE_PROGRAM_DIR", otherProgram);
+    ASSERT_TRUE(LocateDatabase());
+    EXPECT_EQ(session().context.JobDatabasePath, firstDatabase);
+  }
+
+  const QString readme = QString::fromUtf8(ReadAll(SourceDir() + "/README.md"));
+  const auto section = [&readme](const QString& heading) {
+    const qsizetype at = readme.indexOf("\n## " + heading + "\n");
+    if (at < 0) return QString();
+    const qsizetype end = readme.indexOf("\n## ", at + 4);
+    return readme.mid(at, end < 0 ? -1 : end - at);
+  };
+  const QString kept = section("Where things are kept");
+  ASSERT_FALSE(kept.isEmpty());
+  EXPECT_TRUE(kept.contains("`LOCATION=`") && kept.contains("`[DATABASE]`") && kept.contains("absolute path"))
+      << kept.toStdString();
+  QStringList commands;
+  for (const QString& line : section("Set-up on a fresh Debian machine").split('\n'))
+    if (line.startsWith("    ")) commands << line.trimmed();
+  EXPECT_EQ(commands, QStringList({"scripts/run-daily.sh", "scripts/test.sh"}));
+}
+
 TEST(LocateDatabase, PathWithBlanksIsFound) {
   IsolatedFolders folders;
   folders.create();
