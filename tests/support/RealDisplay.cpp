@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,31 +140,36 @@ void Start() {
 
 // --- This program's view of its input -----------------------------------------------------
 
-// Counts the releases of buttons and keys that reach a window of this program from the
-// window system: a click or key has been received once its release has.
-class Receipts : public QObject {
+// Counts the releases of buttons that reach a window of this program, and of keys that reach
+// this program, from the window system: a click or key has been received once its release has.
+// Keys are counted as the server sends them, before a window is looked for: a key whose press
+// closes the popup that had the keyboard has its release sent to the popup's window, which is
+// gone by the time the release is handled.
+class Receipts : public QObject, public QAbstractNativeEventFilter {
  public:
   int mouseReleases = 0;
   int keyReleases = 0;
-  quint32 lastKeyCode = 0;
 
   static Receipts& instance() {
     static Receipts* r = [] {
       auto* made = new Receipts;
       qApp->installEventFilter(made);
+      qApp->installNativeEventFilter(made);
       return made;
     }();
     return *r;
   }
 
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType == "xcb_generic_event_t" &&
+        (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_KEY_RELEASE)
+      ++keyReleases;
+    return false;
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWindowType() || !event->spontaneous()) return false;
-    if (event->type() == QEvent::MouseButtonRelease) ++mouseReleases;
-    if (event->type() == QEvent::KeyRelease) {
-      ++keyReleases;
-      lastKeyCode = static_cast<QKeyEvent*>(event)->nativeScanCode();
-    }
+    if (watched->isWindowType() && event->spontaneous() && event->type() == QEvent::MouseButtonRelease) ++mouseReleases;
     return false;
   }
 };
@@ -284,7 +290,10 @@ bool SendChord(Connection* conn, const std::vector<Key>& keys, const QString& wh
   for (auto k = keys.rbegin(); k != keys.rend(); ++k) Fake(conn, XCB_KEY_RELEASE, k->code);
   xcb_flush(conn->c);
   const int expected = before + static_cast<int>(keys.size());
-  if (WaitFor([&] { return receipts.keyReleases >= expected; })) return true;
+  if (WaitFor([&] { return receipts.keyReleases >= expected; })) {
+    QApplication::processEvents();  // the keys as the windows receive them
+    return true;
+  }
   ADD_FAILURE() << "the program did not receive the key " << what.toStdString()
                 << " (does a window of it have the X input focus?)";
   return false;
