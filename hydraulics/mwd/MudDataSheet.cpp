@@ -324,8 +324,13 @@ void MudDataSheet::OK() {
     return;
   }
   if (rows_->editMode() != data::EditMode::None) rows_->cancelUpdate();
-  reject();
+  QDialog::reject();
 }
+
+// What was typed belongs to the edited row: leaving the sheet another way than Update never
+// drops it unasked. The sheet's own copy of the row is not stored behind the activity grid,
+// which holds the same row and would write its own values over it.
+void MudDataSheet::reject() { OK(); }
 
 bool MudDataSheet::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && loading_) {

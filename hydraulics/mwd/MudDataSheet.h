@@ -40,6 +40,8 @@ class MudDataSheet : public QDialog {
   ~MudDataSheet() override;
 
   void Update();
+  // Asks, when something changed, whether to write it into the activity rows (Update); else
+  // closes leaving them as they were. The close box, Escape and the program's exit do the same.
   void OK();
   void CopyPrevious();
   // Recomputes the depth and time intervals and the ROP from the boxes.
@@ -53,6 +55,7 @@ class MudDataSheet : public QDialog {
 
  protected:
   bool event(QEvent* event) override;
+  void reject() override;
 
  private:
   void build();

@@ -208,6 +208,17 @@ void DataSheetDialog::cancel() {
   closing_ = false;
 }
 
+bool DataSheetDialog::askBeforeClosing(const QString& question) {
+  if (!changed()) return true;
+  const Answer a = platform::MsgBox(question, Buttons::YesNoCancel, Icon::Question, windowTitle(), 1, this);
+  if (a == Answer::Yes) return ok();
+  if (a == Answer::No) {
+    cancelled_ = true;
+    return true;
+  }
+  return false;
+}
+
 void DataSheetDialog::reject() {
   // The frame and Escape end here; what each dialog does with unsaved data is its own.
   if (closing_ || closingFromFrame()) QDialog::reject();

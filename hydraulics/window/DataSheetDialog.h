@@ -38,8 +38,12 @@ class DataSheetDialog : public QDialog {
   // How each group of fields is laid out: in boxes side by side.
   void build(const QString& frameCaption);
   void reject() override;
-  // What closing through the window frame does; true lets it close.
+  // What closing through the window frame, Escape or the program's exit does; true lets it
+  // close.
   virtual bool closingFromFrame() = 0;
+  // When something changed, asks `question`: Yes saves as OK does, No leaves without saving,
+  // Cancel stays. True when the dialog may close.
+  bool askBeforeClosing(const QString& question);
   QStringList values() const;
   bool changed() const { return sheet_ && sheet_->Changed(values()); }
   QLabel* headingOf(const QString& field) const { return labels_.value(field.toUpper()); }

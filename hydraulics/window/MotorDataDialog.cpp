@@ -20,9 +20,7 @@ MotorDataDialog::MotorDataDialog(QWidget* parent)
 }
 
 bool MotorDataDialog::closingFromFrame() {
-  // Closing the frame is a cancel: nothing of the dialog stays.
-  cancelled_ = true;
-  return true;
+  return askBeforeClosing(QStringLiteral("Save the changes to the motor information?"));
 }
 
 void ShowMotorData(QWidget* parent) {

@@ -1,6 +1,7 @@
 #pragma once
 // "Additional Motor/MWD information" (object name frmMotorReport), the data sheet of the job
-// window's motor page. Closing the frame is a cancel.
+// window's motor page. "Cancel" leaves nothing of it; closing it otherwise asks whether to
+// save what changed.
 
 #include "hydraulics/window/DataSheetDialog.h"
 

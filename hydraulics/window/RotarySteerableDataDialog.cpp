@@ -5,13 +5,8 @@
 
 #include "core/session/Session.h"
 #include "core/units/UnitSet.h"
-#include "platform/Dialogs.h"
 
 namespace kelvane::hydraulics {
-
-using platform::Answer;
-using platform::Buttons;
-using platform::Icon;
 
 namespace {
 // The BHA the dialog works on: the current one, the first when none is chosen (the
@@ -41,15 +36,7 @@ QString RotarySteerableDataDialog::bhaCaption() const {
 }
 
 bool RotarySteerableDataDialog::closingFromFrame() {
-  if (!changed()) return true;
-  const Answer a = platform::MsgBox(QStringLiteral("Save the changes to the rotary steerable information?"),
-                                    Buttons::YesNoCancel, Icon::Question, windowTitle(), 1, this);
-  if (a == Answer::Yes) return ok();
-  if (a == Answer::No) {
-    cancelled_ = true;
-    return true;
-  }
-  return false;
+  return askBeforeClosing(QStringLiteral("Save the changes to the rotary steerable information?"));
 }
 
 void ShowRotarySteerableData(QWidget* parent) {

@@ -183,7 +183,7 @@ void JobRecordWindow::buildControls() {
   for (int i = 0; i < 2; ++i)
     connect(editAddressButtons[i], &QPushButton::clicked, this, [this, i] { editAddress(i); });
   connect(saveCancelButtons[0], &QPushButton::clicked, this, [this] { saveJob(); });
-  connect(saveCancelButtons[1], &QPushButton::clicked, this, [this] { reject(); });
+  connect(saveCancelButtons[1], &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 void JobRecordWindow::fillCompanies() {
@@ -220,12 +220,19 @@ void JobRecordWindow::showRecord() {
   directionalAddress->setPlainText(record_.text(QStringLiteral("DDAddr")));
 }
 
-void JobRecordWindow::collect() {
+QVariantMap JobRecordWindow::shownValues() const {
+  QVariantMap values;
   for (QLineEdit* e : boxes)
-    if (e) record_.setValue(e->property("field").toString(), e->text());
-  record_.setValue(QStringLiteral("Company"), companyList->currentText());
-  record_.setValue(QStringLiteral("OILADDR"), oilAddress->toPlainText());
-  record_.setValue(QStringLiteral("DDAddr"), directionalAddress->toPlainText());
+    if (e) values.insert(e->property("field").toString(), e->text());
+  values.insert(QStringLiteral("Company"), companyList->currentText());
+  values.insert(QStringLiteral("OILADDR"), oilAddress->toPlainText());
+  values.insert(QStringLiteral("DDAddr"), directionalAddress->toPlainText());
+  return values;
+}
+
+void JobRecordWindow::collect() {
+  const QVariantMap values = shownValues();
+  for (auto it = values.begin(); it != values.end(); ++it) record_.setValue(it.key(), it.value());
 }
 
 void JobRecordWindow::showEvent(QShowEvent* event) {
@@ -243,6 +250,7 @@ void JobRecordWindow::Form_Activate() {
     return;
   }
   boxes[11]->setText(RevisionText());
+  shown_ = shownValues();
 }
 
 void JobRecordWindow::setNumberColours(const QColor& background, const QColor& text) {
@@ -381,6 +389,21 @@ void JobRecordWindow::saveJob() {
 }
 
 void JobRecordWindow::reject() {
+  // The close box, Escape and the program's exit: what was typed is saved or dropped as the
+  // user says, never unasked.
+  if (!record_.isLoaded() || shownValues() == shown_) {
+    cancel();
+    return;
+  }
+  switch (platform::MsgBox(QStringLiteral("Save the changes to the job information?"), platform::Buttons::YesNoCancel,
+                           platform::Icon::Question, windowTitle(), 1, this)) {
+    case platform::Answer::Yes: saveJob(); break;
+    case platform::Answer::No: cancel(); break;
+    default: break;
+  }
+}
+
+void JobRecordWindow::cancel() {
   cancelled_ = true;
   if (ADDMODE && record_.isLoaded() && db_.isOpen()) {
     try {

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QVariantMap>
 #include <functional>
 
 #include "jobs/records/JobRecord.h"
@@ -51,8 +52,10 @@ class JobRecordWindow : public QDialog {
   // The address buttons: 0 the operator's, 1 the directional company's, through the book.
   void editAddress(int index);
   // "Save": the job stored and made current, the window closed; an incomplete job or the
-  // number of another job is told and the window stays. "Cancel" runs reject().
+  // number of another job is told and the window stays.
   void saveJob();
+  // "Cancel": nothing saved (a new job's row removed again), the window closed.
+  void cancel();
 
   // ---- controls ------------------------------------------------------------------------
   QLineEdit* boxes[13] = {};  // 0, 2 .. 9, 11, 12 exist
@@ -65,6 +68,8 @@ class JobRecordWindow : public QDialog {
   QPushButton* saveCancelButtons[2] = {};
 
  public slots:
+  // The close box, Escape and the program's exit: when something was typed, asks whether to
+  // save it (Yes saves as "Save" does, No cancels, Cancel stays); else cancels.
   void reject() override;
 
  protected:
@@ -76,12 +81,14 @@ class JobRecordWindow : public QDialog {
   void fillCompanies();
   void showRecord();
   void collect();
+  QVariantMap shownValues() const;
   void setNumberColours(const QColor& background, const QColor& text);
 
   QSqlDatabase db_;
   JobRecord record_;
   bool cancelled_ = false;
   bool activated_ = false;
+  QVariantMap shown_;  // what the boxes showed when the window opened
 };
 
 }  // namespace kelvane::jobs

@@ -1,6 +1,5 @@
 #include "jobs/records/SurfaceLocationWindow.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -162,12 +161,11 @@ void SurfaceLocationWindow::showEvent(QShowEvent* event) {
   rebuildUWI();
 }
 
-void SurfaceLocationWindow::closeEvent(QCloseEvent* event) {
-  if (!saveRecord()) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
+void SurfaceLocationWindow::done(int result) {
+  // OK, the close box, Escape and the program's exit all keep what was typed; a save that
+  // fails keeps the window open with the reason.
+  if (!saveRecord()) return;
+  QDialog::done(result);
 }
 
 }  // namespace kelvane::jobs

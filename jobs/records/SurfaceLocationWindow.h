@@ -43,7 +43,9 @@ class SurfaceLocationWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+
+ public slots:
+  void done(int result) override;
 
  private:
   int system() const;

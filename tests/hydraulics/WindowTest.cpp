@@ -28,6 +28,7 @@
 #include "hydraulics/window/HydraulicsWindow.h"
 #include "platform/Dialogs.h"
 #include "tests/hydraulics/JobFixture.h"
+#include "tests/support/WindowClosing.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/GridLayoutFile.h"
 #include "ui/report/CustomPreviewWindow.h"
@@ -511,6 +512,41 @@ TEST_F(HydraulicsWindowTest, ASaveThatFailsIsShownAndTheWindowStaysOpen) {
   EXPECT_TRUE(w.gotoBHAs());
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(scalar(QStringLiteral("SELECT [Depth] FROM [tblbhahydinputs]")).toDouble(), 9000);
+}
+
+// The row is saved as the window goes with what the box being typed in holds: its value reaches
+// the inputs before they are saved, whichever way the window is closed.
+TEST_F(HydraulicsWindowTest, TheBoxBeingTypedIsSavedHoweverTheWindowCloses) {
+  const struct {
+    const QString& box;
+    const char* column;
+    const char* typed;
+    double stored;
+  } boxes[] = {{field::Depth, "Depth", "9100", 9100},
+               {field::YieldPoint, "YP", "14", 14},
+               {field::MudWeight, "Mud Weight", "11.5", 11.5}};
+  for (const test::ClosingWay& way : test::kClosingWays) {
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(std::string(way.name) + ", " + b.column);
+      HydraulicsWindow w;
+      w.show();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+      auto* box = w.findChild<QLineEdit*>(b.box);
+      ASSERT_TRUE(box);
+      w.tabs()->setCurrentIndex(1);  // General Input
+      QTest::mouseClick(box, Qt::LeftButton);
+      QApplication::processEvents();
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, QString::fromLatin1(b.typed));
+      way.close(&w);
+      EXPECT_FALSE(w.isVisible());
+      EXPECT_DOUBLE_EQ(
+          scalar(
+              QStringLiteral("SELECT [%1] FROM [tblbhahydinputs] WHERE [BHA #] = 1").arg(QString::fromLatin1(b.column)))
+              .toDouble(),
+          b.stored);
+    }
+  }
 }
 
 TEST_F(HydraulicsWindowTest, OpenedAsTheMenusOpenItPrintsToPdfAndGoesBack) {

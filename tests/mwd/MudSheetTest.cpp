@@ -6,6 +6,7 @@
 
 #include "hydraulics/mwd/MudDataSheet.h"
 #include "tests/mwd/MWDFixture.h"
+#include "tests/support/WindowClosing.h"
 
 namespace kelvane::test {
 namespace {
@@ -103,6 +104,50 @@ TEST_F(MudSheet, TheRopBoxKeepsItsFormatWhenATypedBoxIsLeft) {
     EXPECT_EQ(sheet.box("ROP")->text(), "91.67");
   }
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
+}
+
+// Closed by its close box, by Escape or by the program's exit, with a box still being typed in
+// (or typed and left), the sheet asks what OK asks: Yes writes the row as Update does, No
+// leaves it as it was. Nothing typed, nothing asked.
+TEST_F(MudSheet, ClosingAsksAsOkDoesWhenSomethingWasTyped) {
+  const QString question = "Do you want to update your changes to the activity grid?";
+  const struct {
+    const char* answer;
+    bool leaveTheBox;
+    bool written;
+  } cases[] = {{"Yes", false, true}, {"Yes", true, true}, {"No", false, false}};
+  for (const test::ClosingWay& way : test::kClosingWays) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(way.name) + ", " + c.answer + (c.leaveTheBox ? ", box left" : ""));
+      sql("UPDATE tbljobdateitems SET [Plastic Viscosity] = NULL WHERE [START TIME] = '08:00'");
+      activityRows_.refresh();
+      activityRows_.moveLast();
+      platform::Dialogs::clearHistory();
+      platform::Dialogs::script({c.answer});
+      mwd::MudDataSheet sheet(&activityRows_, "08:00", "08:30", previous_);
+      sheet.show();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+      QLineEdit* pv = sheet.box("Plastic Viscosity");
+      QTest::mouseClick(pv, Qt::LeftButton);
+      QTest::keyClicks(pv, "14");
+      if (c.leaveTheBox) QTest::keyClick(pv, Qt::Key_Tab);
+      way.close(&sheet);
+      EXPECT_FALSE(sheet.isVisible());
+      ASSERT_EQ(platform::Dialogs::history().size(), 1);
+      EXPECT_EQ(platform::Dialogs::history()[0].text, question);
+      const QVariant pvStored = scalar("SELECT [Plastic Viscosity] FROM tbljobdateitems WHERE [START TIME] = '08:00'");
+      if (c.written) EXPECT_DOUBLE_EQ(pvStored.toDouble(), 14.0);
+      else EXPECT_TRUE(pvStored.isNull()) << pvStored.toString().toStdString();
+    }
+    SCOPED_TRACE(std::string(way.name) + ", nothing typed");
+    platform::Dialogs::clearHistory();
+    mwd::MudDataSheet sheet(&activityRows_, "08:00", "08:30", previous_);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    way.close(&sheet);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(platform::Dialogs::history().isEmpty());
+  }
 }
 
 TEST_F(MudSheet, NoReportDateWritesNothing) {

@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -149,6 +150,7 @@ class Receipts : public QObject, public QAbstractNativeEventFilter {
  public:
   int mouseReleases = 0;
   int keyReleases = 0;
+  int closes = 0;  // close requests (the close box) that reached a window
 
   static Receipts& instance() {
     static Receipts* r = [] {
@@ -169,7 +171,9 @@ class Receipts : public QObject, public QAbstractNativeEventFilter {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched->isWindowType() && event->spontaneous() && event->type() == QEvent::MouseButtonRelease) ++mouseReleases;
+    if (!watched->isWindowType() || !event->spontaneous()) return false;
+    if (event->type() == QEvent::MouseButtonRelease) ++mouseReleases;
+    if (event->type() == QEvent::Close) ++closes;
     return false;
   }
 };
@@ -386,6 +390,40 @@ bool TypeText(const QString& text) {
     if (!SendChord(conn, keys, QString(c))) return false;
   }
   return true;
+}
+
+namespace {
+xcb_atom_t Atom(Connection* conn, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(conn->c, xcb_intern_atom(conn->c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+  xcb_atom_t atom = XCB_ATOM_NONE;
+  if (reply) atom = reply->atom;
+  free(reply);
+  return atom;
+}
+}  // namespace
+
+bool CloseBox(QWidget* window) {
+  Connection* conn = connection();
+  if (!conn || !window) return false;
+  if (!window->isVisible()) {
+    ADD_FAILURE() << window->objectName().toStdString() << " is not shown and has no close box";
+    return false;
+  }
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window->window()->winId());
+  message.type = Atom(conn, "WM_PROTOCOLS");
+  message.data.data32[0] = Atom(conn, "WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  Receipts& receipts = Receipts::instance();
+  const int expected = receipts.closes + 1;
+  xcb_send_event(conn->c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(conn->c);
+  if (WaitFor([&] { return receipts.closes >= expected; })) return true;
+  ADD_FAILURE() << "the program did not receive the close of " << window->objectName().toStdString();
+  return false;
 }
 
 bool WaitActive(QWidget* window) {

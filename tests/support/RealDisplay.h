@@ -70,6 +70,11 @@ bool KeyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Text typed character by character (printable ASCII).
 bool TypeText(const QString& text);
 
+// The close box (or Alt+F4) of `window`, as a window manager hands it on: the server sends
+// the window the WM_DELETE_WINDOW message. Returns once the program has received it; what the
+// window did with it (closed, asked, stayed) is then done, or under way in a question it asks.
+bool CloseBox(QWidget* window);
+
 // --- Activation -------------------------------------------------------------------------
 
 // Gives `window` (a shown top-level window) the X input focus, as a window manager or a

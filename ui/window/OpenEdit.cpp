@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -81,6 +83,12 @@ bool EndBefore(QObject* target) {
   return EndOpenEdit(edit.field->window());
 }
 
+// Escape as a dialog takes it: the key no control of the dialog used, which closes it.
+bool ClosesDialog(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !qobject_cast<QDialog*>(watched)) return false;
+  return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+}
+
 class OpenEditGuard : public QObject {
  public:
   using QObject::QObject;
@@ -94,6 +102,17 @@ class OpenEditGuard : public QObject {
         return !endBefore(watched);
       }
       case QEvent::Shortcut: return !endBefore(watched);
+      case QEvent::Close: {
+        // The close box, Alt+F4, the program's exit: the window's own close then finds what
+        // was typed where leaving the field puts it, and stores it or asks.
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || endIn(window)) return false;
+        event->ignore();
+        return true;
+      }
+      case QEvent::KeyPress:
+        if (!ClosesDialog(watched, event)) return false;
+        return !endIn(static_cast<QWidget*>(watched));
       default: return false;
     }
   }
@@ -103,6 +122,12 @@ class OpenEditGuard : public QObject {
   bool endBefore(QObject* target) {
     ++busy_;
     const bool ended = EndBefore(target);
+    --busy_;
+    return ended;
+  }
+  bool endIn(QWidget* window) {
+    ++busy_;
+    const bool ended = EndOpenEdit(window);
     --busy_;
     return ended;
   }

@@ -12,6 +12,13 @@
 // field. When the check refuses it, the click or shortcut is dropped (the command does not run)
 // and the user stays in the field to correct it. A click on a control that takes the focus
 // leaves the field the ordinary way.
+//
+// A window that stores what it shows never drops what was typed when it closes. Its close box,
+// Alt+F4, the program's exit (each a close event of the window) and Escape in a dialog (the key
+// no control of the dialog used) first end the edit open in the window the same way; the
+// window's own close then stores what was typed or asks as its OK would. A value the field's
+// check refuses keeps the window open, the user in the field. Escape in a grid cell stays the
+// grid's: it takes back what was typed into the cell, and the window stays open.
 
 #include <QWidget>
 
@@ -34,8 +41,9 @@ class OpenEditOwner {
 // ended; false when its check refused the value.
 bool EndOpenEdit(QWidget* window = nullptr);
 
-// Makes clicks on controls that take no focus and shortcuts end the open edit first (above).
-// Installed once for the application; each control that can hold an edit asks for it.
+// Makes clicks on controls that take no focus, shortcuts and the closing of a window end the
+// open edit first (above). Installed once for the application; each control that can hold an
+// edit asks for it.
 void GuardOpenEdits();
 
 }  // namespace kelvane

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <optional>
 
 #include "editor/daylog/ActivityRules.h"
 #include "hydraulics/window/HydraulicsWindow.h"
@@ -233,6 +234,75 @@ TEST_F(FieldSwitchOnRealDisplay, EveryDialogOfTheJobWindowStandsInsideTheScreen)
     EXPECT_EQ(frameAfterSwitch, frame);
     if (!w->isActiveWindow()) {
       ASSERT_TRUE(x::Activate(w));
+    }
+  }
+}
+
+// The job window's sheets closed by the close box (the window manager's WM_DELETE_WINDOW,
+// which Alt+F4 sends too) or by Escape, with a box still being typed in: the MWD run sheet and
+// the hydraulics window store the box with the rest, the mud data sheet asks what its OK asks
+// and, answered Yes, writes the row.
+TEST_F(FieldSwitchOnRealDisplay, ASheetClosedByItsCloseBoxOrEscapeKeepsTheBoxBeingTyped) {
+  const struct {
+    const char* sheet;
+    JobWindow::MainPage page;
+    const char* box;
+    const char* typed;
+    const char* stored;  // SQL
+    bool asks;
+  } sheets[] = {
+      {"frmMWDRun", JobWindow::DailyItems, "ItemFailed", "Seal",
+       "SELECT ItemFailed FROM tblBHAMWDRuns WHERE [Job no ID] = 'A-100'", false},
+      {"HYDRAULICS", JobWindow::BhaItems, "txtDepth", "10600",
+       "SELECT Depth FROM tblbhahydinputs WHERE [JOB ID] = 'A-100' AND [BHA #] = 2", false},
+      {"frmtblMuddateitems", JobWindow::DailyItems, "txtFields_Plastic Viscosity", "14",
+       "SELECT [Plastic Viscosity] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-07'", true},
+  };
+  for (const bool closeBox : {true, false}) {
+    for (const auto& s : sheets) {
+      SCOPED_TRACE(std::string(s.sheet) + (closeBox ? ", close box" : ", Escape"));
+      JobWindow* w = openOn(s.page);
+      ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+      // The question is a real message box, answered by a click on its default button.
+      std::optional<x::ShownMessageBoxes> boxes;
+      if (s.asks) boxes.emplace();
+      bool inside = false, closed = false;
+      whenShown<QDialog>([&](QDialog& sheet) {
+        inside = true;
+        auto* box = sheet.findChild<QLineEdit*>(QLatin1String(s.box));
+        const auto steps = [&] {
+          if (sheet.objectName() != QLatin1String(s.sheet) || !box) return false;
+          if (!x::WaitActive(&sheet)) return false;
+          if (!x::Click(box)) return false;
+          if (!x::KeyClick(Qt::Key_Home) || !x::KeyClick(Qt::Key_End, Qt::ShiftModifier)) return false;
+          if (!x::TypeText(QLatin1String(s.typed))) return false;
+          if (closeBox ? !x::CloseBox(&sheet) : !x::KeyClick(Qt::Key_Escape)) return false;
+          closed = x::WaitFor([&sheet] { return !sheet.isVisible(); }, 10000);
+          return true;
+        };
+        if (!steps()) ADD_FAILURE() << "the sheet could not be driven";
+        if (sheet.isVisible()) sheet.done(QDialog::Rejected);
+      });
+      if (s.page == JobWindow::BhaItems) {
+        ASSERT_TRUE(x::Click(w->findChild<QPushButton*>(QStringLiteral("Command3(1)"))));
+      } else if (QLatin1String(s.sheet) == QLatin1String("frmMWDRun")) {
+        ASSERT_TRUE(x::Click(w->findChild<QPushButton*>(QStringLiteral("SSCommand7(0)"))));
+      } else {
+        grid::DataGrid* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+        ASSERT_NE(log, nullptr);
+        ASSERT_TRUE(clickCell(*log, 0, daylog::kColCode));
+        const QRect startDepth = cellRect(*log, 0, daylog::kColStartDepth);
+        ASSERT_TRUE(x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y())));
+      }
+      ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
+      EXPECT_TRUE(closed);
+      if (s.asks) {
+        EXPECT_EQ(boxes->texts, QStringList{"Do you want to update your changes to the activity grid?"});
+      }
+      settle();
+      EXPECT_EQ(value(QLatin1String(s.stored)).toString(), QLatin1String(s.typed));
+      delete w;
+      settle();
     }
   }
 }

@@ -1,0 +1,491 @@
+// Every window and dialog of the programs that stores what it shows, closed with an edit still
+// open (a box being typed in, a grid cell being typed in) by its close box, by Escape and by
+// the program's exit: what was typed is stored, or the user is asked as the window's OK asks,
+// never dropped unsaid. Escape in a grid cell is the grid's own: it takes back what was typed
+// into the cell and the window stays open.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "apps/daily/Wiring.h"
+#include "core/data/DataSource.h"
+#include "core/db/Database.h"
+#include "core/hydraulics/Workspace.h"
+#include "core/settings/Settings.h"
+#include "core/translate/Translation.h"
+#include "core/units/UnitSet.h"
+#include "jobs/records/JobRecordWindow.h"
+#include "jobs/records/PipeTallyWindow.h"
+#include "planconv/ItemStore.h"
+#include "planconv/PlanConversionWindow.h"
+#include "planconv/TreeView.h"
+#include "tests/hydraulics/JobFixture.h"
+#include "tests/support/WindowClosing.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/openers/Openers.h"
+#include "utilities/translator/TranslationsWindow.h"
+
+namespace kelvane::test {
+namespace {
+
+// Where the user types: a box by its object name, or a cell of a grid (by the grid's object
+// name, the row, and the column's field).
+struct Typing {
+  enum class Into { Box, Cell };
+  Into into = Into::Box;
+  QString control{};
+  QString text{};
+  QString stored{};  // SQL reading the value back from the job database
+  int row = 0;
+  QString column{};
+  // Where the value is stored elsewhere: reads it back.
+  std::function<QVariant()> read{};
+  // An editor other than a box or a grid's cell (a tree's): opens it in the window.
+  std::function<QWidget*(QWidget* window)> editor{};
+};
+
+struct StoringWindow {
+  const char* name = "";
+  QString objectName{};
+  std::function<void(const QSqlDatabase&)> rows{};
+  // Opens it as the program does: returns when it has closed (a modal window) or at once.
+  std::function<void()> open{};
+  std::vector<Typing> typing{};
+  // The question the window asks when something was typed (answered Yes), as its OK asks.
+  QString question{};
+  bool dialog = true;  // Escape closes it
+  // What the program did before (a main window shown, the value to edit made); the window
+  // is then shown and `open` is empty.
+  std::function<void()> before{};
+};
+
+// ---- the fixtures' rows ------------------------------------------------------------------
+
+void HydraulicsRows(const QSqlDatabase& t) {
+  session().context.CurrentBHANumber = 1;
+  db::Exec(t, QStringLiteral("INSERT INTO [tblJOB] ([Job ID],[Company],[NAME1]) VALUES ('J1','Acme Oil','Triplex A')"));
+  db::Exec(t, QStringLiteral("INSERT INTO [tblBHAINFO] ([Job no ID],[BHA #],[NumJets],[Jet1],[Jet2],[Jet3]) "
+                             "VALUES ('J1',1,3,12,12,12)"));
+  db::Exec(
+      t, QStringLiteral("INSERT INTO [tblBHAitems] ([Job no ID],[BHA #],[Item No],[Cost Group],[Description],[ODFrac],"
+                        "[IDFrac],[Length],[Dry Weight]) VALUES ('J1',1,1,'Bits','PDC bit','8 1/2','',1,120),"
+                        "('J1',1,2,'Drill Pipe','Drill pipe','5','4.276',9999,190000)"));
+  db::Exec(t, QStringLiteral("INSERT INTO [tblJobCasing] ([JOB ID],[Size],[OD],[ID],[Weight],[Top Depth],[Set Depth]) "
+                             "VALUES ('J1','9 5/8',9.625,8.835,40,0,5000)"));
+  db::Exec(t, QStringLiteral(
+                  "INSERT INTO [tblbhahydinputs] ([JOB ID],[BHA #],[Flowrate],[PRESSURE],[Depth],[HOLEDIAM],"
+                  "[Mud Weight],[PV],[YP],[Model]) VALUES ('J1',1,400,3000,10000,8.5,10,20,10,'Bingham Plastic')"));
+}
+
+void MwdRows(const QSqlDatabase& t) {
+  Session& s = session();
+  s.context.CurrentBHANumber = 2;
+  s.context.CurrentMWDRun = 1;
+  s.context.CurrentReportDate = QDate(2026, 3, 2);
+  db::Exec(t, QStringLiteral("INSERT INTO TBLJOB ([Job ID], Company) VALUES ('J1', 'Harrow Oil')"));
+  db::Exec(t, QStringLiteral("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [TYPE BIT]) VALUES ('J1', 2, 'PDC')"));
+  db::Exec(t, QStringLiteral("INSERT INTO tblBHAMWDRuns ([Job no ID], [BHA#], [MWDRun#]) VALUES ('J1', 2, 1)"));
+  db::Exec(
+      t, QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], Code, [Start Depth], "
+                        "[End Depth], [BHA#], [MWD#]) VALUES ('J1', '2026-03-02', '06:00', '08:00', 'Drilling', 50, "
+                        "100, 2, 1), ('J1', '2026-03-02', '08:00', '08:30', 'Sliding', 100, 190, 2, 1)"));
+}
+
+// The activity rows the job window shows, standing on the row the mud sheet edits.
+std::unique_ptr<data::DataSource>& Activity() {
+  static std::unique_ptr<data::DataSource> rows;
+  return rows;
+}
+data::DataSource& ActivityRows() {
+  Activity() = std::make_unique<data::DataSource>();
+  data::DataSource& rows = *Activity();
+  rows.setDatabasePath(session().context.JobDatabasePath);
+  rows.setRecordSource(QStringLiteral("SELECT * FROM tbljobdateitems WHERE [JOB ID] = 'J1' ORDER BY [START TIME]"));
+  rows.refresh();
+  rows.moveLast();
+  return rows;
+}
+
+void AssetRows(const QSqlDatabase& t) {
+  db::Exec(t, QStringLiteral(
+                  "INSERT INTO tblJOB ([Job ID], Company, Country, CA_TYPE) VALUES ('J1', 'Acme Oil', 'CANADA', 1)"));
+  db::Exec(t,
+           QStringLiteral("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Serial Number], [ON SITE], Description) "
+                          "VALUES ('~MastInvent~', 'Motors', 'M-100', -1, 'Mud motor')"));
+  db::Exec(
+      t, QStringLiteral("INSERT INTO tbkShipping (Name, Address1, City) VALUES ('Tulsa Yard', '1 Pipe Rd', 'Tulsa')"));
+  db::Exec(t, QStringLiteral("INSERT INTO tblReturned ([Job ID], [RETURN #], [Date Returned]) "
+                             "VALUES ('J1', '00001', '2026-03-02')"));
+  db::Exec(t, QStringLiteral("DELETE FROM tbkgroupmfglookup"));
+  db::Exec(t, QStringLiteral("INSERT INTO tbkgroupmfglookup ([TOOL GROUP], MFG) VALUES ('Motors', 'Acme')"));
+}
+
+// Tessik's window and Wortlan's, the programs' main windows, as their programs show them.
+std::unique_ptr<planconv::PlanConversionWindow>& Tessik() {
+  static std::unique_ptr<planconv::PlanConversionWindow> window;
+  return window;
+}
+std::unique_ptr<translator::TranslationsWindow>& Wortlan() {
+  static std::unique_ptr<translator::TranslationsWindow> window;
+  return window;
+}
+
+QString TranslationsPath() { return AppPathFile(QStringLiteral("Wortlan/translations.mdb")); }
+
+void WortlanRows(const QSqlDatabase&) {
+  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("LOCATION"), session().context.JobDatabasePath);
+  QDir().mkpath(QFileInfo(TranslationsPath()).path());
+  const QSqlDatabase d = db::Create(TranslationsPath());
+  CreateTranslationTables(d);
+  db::Exec(d, QStringLiteral("INSERT INTO [LANGUAGE] VALUES ('ENGLISH', 'Arial'), ('SPANISH', '')"));
+  db::Exec(d, QStringLiteral("INSERT INTO [Words] VALUES ('SPANISH', 'BIT', 'Broca', -1)"));
+}
+
+// ---- the windows ---------------------------------------------------------------------------
+
+Typing Box(const char* control, const char* text, const char* stored) {
+  return {.into = Typing::Into::Box,
+          .control = QString::fromLatin1(control),
+          .text = QString::fromLatin1(text),
+          .stored = QString::fromLatin1(stored)};
+}
+Typing Cell(const char* grid, int row, const char* column, const char* text, const char* stored) {
+  return {.into = Typing::Into::Cell,
+          .control = QString::fromLatin1(grid),
+          .text = QString::fromLatin1(text),
+          .stored = QString::fromLatin1(stored),
+          .row = row,
+          .column = QString::fromLatin1(column)};
+}
+
+const std::vector<StoringWindow>& Windows() {
+  static const std::vector<StoringWindow> windows = {
+      {.name = "hydraulics window",
+       .objectName = "HYDRAULICS",
+       .rows = HydraulicsRows,
+       .open = [] { openers::hydraulicsWindow(nullptr, QStringLiteral("J1"), 1, false); },
+       .typing = {Box("txtDepth", "9100", "SELECT Depth FROM tblbhahydinputs"),
+                  Cell("SSGrid2", 0, "Set Depth", "5100", "SELECT [Set Depth] FROM tblJobCasing")}},
+      {.name = "pump information",
+       .objectName = "frmPumpInfo",
+       .rows = HydraulicsRows,
+       .open = [] { openers::pumpInfo(nullptr); },
+       .typing = {Box("NAME1", "Triplex B", "SELECT NAME1 FROM tblJOB")}},
+      {.name = "motor data",
+       .objectName = "frmMotorReport",
+       .rows = HydraulicsRows,
+       .open = [] { openers::motorData(nullptr); },
+       .typing = {Box("CP_Formation", "Shale", "SELECT CP_Formation FROM tblbhahydinputs")},
+       .question = QStringLiteral("Save the changes to the motor information?")},
+      {.name = "rotary steerable data",
+       .objectName = "frmRotarySteerable",
+       .rows = HydraulicsRows,
+       .open = [] { openers::rotarySteerableData(nullptr); },
+       .typing = {Box("RS_MFG", "Acme", "SELECT RS_MFG FROM tblBHAINFO")},
+       .question = QStringLiteral("Save the changes to the rotary steerable information?")},
+      {.name = "MWD run sheet",
+       .objectName = "frmMWDRun",
+       .rows = MwdRows,
+       .open = [] { openers::mwdRunSheet(nullptr, QStringLiteral("J1"), 2, 1); },
+       .typing = {Box("ItemFailed", "Seal", "SELECT ItemFailed FROM tblBHAMWDRuns")}},
+      {.name = "mud data sheet",
+       .objectName = "frmtblMuddateitems",
+       .rows = MwdRows,
+       .open =
+           [] {
+             openers::mudDataSheet(nullptr, &ActivityRows(), QStringLiteral("08:00"), QStringLiteral("08:30"),
+                                   {{QStringLiteral("End Depth"), 100.0}});
+           },
+       .typing = {Box("txtFields_Plastic Viscosity", "14",
+                      "SELECT [Plastic Viscosity] FROM tbljobdateitems WHERE [START TIME] = '08:00'")},
+       .question = QStringLiteral("Do you want to update your changes to the activity grid?")},
+      {.name = "shipping ticket",
+       .objectName = "Form17",
+       .rows = AssetRows,
+       .open = [] { openers::jobShippingTickets(nullptr, QStringLiteral("J1")); },
+       .typing = {Box("txtComments", "Back to town", "SELECT Comments FROM tblReturned")}},
+      {.name = "address book",
+       .objectName = "Form16",
+       .rows = AssetRows,
+       .open = [] { openers::addressPicker(nullptr, 1); },
+       .typing = {Box("Text1(2)", "9 Yard Ln", "SELECT Address1 FROM tbkShipping")}},
+      {.name = "master asset list",
+       .objectName = "Form12",
+       .rows = AssetRows,
+       .open = [] { openers::masterAssetList(nullptr); },
+       .typing = {Cell("SSDBGrid4_4", 0, "Description", "Motor 5in", "SELECT Description FROM TBLJOBINVENTORY")}},
+      {.name = "manufacturers",
+       .objectName = "Form13",
+       .rows = AssetRows,
+       .open =
+           [] {
+             openers::LookupEditorRequest r;
+             r.table = openers::LookupEditorRequest::Table::Manufacturers;
+             r.group = QStringLiteral("Motors");
+             openers::lookupEditor(nullptr, r);
+           },
+       .typing = {Cell("TDBGrid1", 0, "MFG", "Acme Tools", "SELECT MFG FROM tbkgroupmfglookup")}},
+      {.name = "casing",
+       .objectName = "frmLoadCasing",
+       .rows = HydraulicsRows,
+       .open = [] { openers::casingWindow(nullptr); },
+       .typing = {Cell("SSGrid2", 0, "Set Depth", "5100", "SELECT [Set Depth] FROM tblJobCasing")}},
+      {.name = "surface location",
+       .objectName = "frmSurfacelocation",
+       .rows = AssetRows,
+       .open = [] { openers::surfaceLocationWindow(nullptr); },
+       .typing = {Box("Text1(2)", "5", "SELECT Range FROM tblJOB")}},
+      {.name = "pipe tally",
+       .objectName = "Form22",
+       .rows = AssetRows,
+       .open =
+           [] {
+             jobs::PipeTallyWindow tally;
+             tally.exec();
+           },
+       .typing = {Box("Text1(3)", "1000", "SELECT StartDepth FROM tbljobdata")}},
+      {.name = "job record",
+       .objectName = "Form19",
+       .rows = AssetRows,
+       .open = [] { jobs::OpenJobEditor(nullptr, false); },
+       .typing = {Box("Text1(2)", "Lease 7", "SELECT UNUSEDSTR2 FROM tblJOB")},
+       .question = QStringLiteral("Save the changes to the job information?")},
+      {.name = "Tessik's node editor",
+       .objectName = "PlanConversionWindow",
+       .rows = [](const QSqlDatabase&) {},
+       .typing = {{.into = Typing::Into::Cell,
+                   .text = QStringLiteral("Bits 8-1/2"),
+                   .read =
+                       [] {
+                         const planconv::ItemStore store(planconv::ItemStore::DefaultPath());
+                         const auto item = store.Item(planconv::ItemKind::Group, 1);
+                         return item ? QVariant(item->Desc) : QVariant();
+                       },
+                   .editor = [](QWidget*) -> QWidget* {
+                     planconv::PlanConversionWindow& w = *Tessik();
+                     planconv::TreeNode* node = w.tree().find(QStringLiteral("N1"));
+                     if (!node) return nullptr;
+                     w.tvwDialog()->setFocus();
+                     w.tvwDialog()->setCurrentItem(node);
+                     w.tvwDialog()->editItem(node);
+                     return w.tvwDialog()->viewport()->findChild<QLineEdit*>();
+                   }}},
+       .dialog = false,
+       .before =
+           [] {
+             Tessik() = std::make_unique<planconv::PlanConversionWindow>();
+             planconv::PlanConversionWindow& w = *Tessik();
+             w.show();
+             // A group of Tessik's own, which can be renamed in place.
+             w.DialogButton(0);
+             w.txtDialog(0)->setText(QStringLiteral("Bits"));
+             w.DialogButton(5);
+             w.mnuTree(8)->trigger();
+           }},
+      {.name = "Wortlan",
+       .objectName = "frmTranslations",
+       .rows = WortlanRows,
+       .typing = {{.into = Typing::Into::Cell,
+                   .control = QStringLiteral("TDBGrid1"),
+                   .text = QStringLiteral("Barrena"),
+                   .column = QStringLiteral("TRANSLATION"),
+                   .read =
+                       [] {
+                         return db::Scalar(db::Open(TranslationsPath()),
+                                           QStringLiteral("SELECT TRANSLATION FROM Words WHERE LANGUAGE = 'SPANISH'"));
+                       }}},
+       .dialog = false,
+       .before =
+           [] {
+             Wortlan() = std::make_unique<translator::TranslationsWindow>();
+             translator::TranslationsWindow& w = *Wortlan();
+             if (!w.Form_Load()) return;
+             w.show();
+             w.chooseLanguage(QStringLiteral("SPANISH"));
+           }},
+  };
+  return windows;
+}
+
+// ---- driving a window --------------------------------------------------------------------
+
+// The window on screen of that object name (or class, for a window that has none).
+QWidget* ShownWindow(const QString& name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && (w->objectName() == name ||
+                           QString::fromLatin1(w->metaObject()->className()).endsWith(QStringLiteral("::") + name)))
+      return w;
+  return nullptr;
+}
+
+// Brings the page that holds `control` to the front, in every tab control above it.
+void BringIntoView(QWidget* control) {
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+      const int i = tabs->indexOf(w);
+      if (i >= 0) tabs->setCurrentIndex(i);
+    }
+}
+
+QString ValueText(const QVariant& v) {
+  bool number = false;
+  const double d = v.toDouble(&number);
+  return number && v.typeId() != QMetaType::QString ? QString::number(d) : v.toString();
+}
+
+QString TypedText(const QString& typed) {
+  bool number = false;
+  const double d = typed.toDouble(&number);
+  return number ? QString::number(d) : typed;
+}
+
+struct Case {
+  const StoringWindow* window;
+  const ClosingWay* way;
+  const Typing* typing;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const StoringWindow& w : Windows())
+    for (const ClosingWay& way : kClosingWays)
+      for (const Typing& t : w.typing)
+        if (w.dialog || std::string(way.name) != "Escape") cases.push_back({&w, &way, &t});
+  return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.window->name << ", " << c.way->name << ", " << (c.typing->into == Typing::Into::Box ? "box" : "cell");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(info.param.window->name) + " " + info.param.way->name + " " +
+                     (info.param.typing->into == Typing::Into::Box ? "box" : "cell");
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+class ClosingKeepsWhatWasTyped : public HydraulicsJobTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    HydraulicsJobTest::SetUp();
+    static bool wired = false;
+    if (!wired) WireDailyWindows();
+    wired = true;
+  }
+  void TearDown() override {
+    Tessik().reset();
+    Wortlan().reset();
+    Activity().reset();
+    if (QFileInfo::exists(TranslationsPath())) db::Close(TranslationsPath());
+    HydraulicsJobTest::TearDown();
+  }
+};
+
+TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
+  const Case c = GetParam();
+  const StoringWindow& w = *c.window;
+  const Typing& t = *c.typing;
+  w.rows(db_);
+  const auto stored = [&] { return t.read ? t.read() : db::Scalar(db_, t.stored); };
+  if (w.before) w.before();
+  const QVariant before = stored();
+  platform::Dialogs::clearHistory();
+  platform::Dialogs::script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+
+  bool acted = false, closed = false, stillOpen = false;
+  const bool escapeInCell = std::string(c.way->name) == "Escape" && t.into == Typing::Into::Cell;
+  const auto act = [&](QWidget* window) {
+    acted = true;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    if (t.editor) {
+      QWidget* editor = t.editor(window);
+      if (!editor) {
+        ADD_FAILURE() << "no editor opened";
+      } else {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, t.text);
+      }
+    } else if (t.into == Typing::Into::Box) {
+      QWidget* box = window->findChild<QWidget*>(t.control);
+      if (!box) {
+        ADD_FAILURE() << "no box " << t.control.toStdString();
+      } else {
+        BringIntoView(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, t.text);
+      }
+    } else {
+      auto* grid = window->findChild<grid::DataGrid*>(t.control);
+      if (!grid) {
+        ADD_FAILURE() << "no grid " << t.control.toStdString();
+      } else {
+        BringIntoView(grid);
+        grid->setRow(t.row);
+        grid->setCol(grid->columnIndex(t.column));
+        grid->view()->setFocus();
+        QTest::keyClicks(grid->view(), t.text.left(1));
+        QWidget* editor = grid->cellEditor();
+        if (!editor) ADD_FAILURE() << "the cell opened no editor";
+        else QTest::keyClicks(editor, t.text.mid(1));
+      }
+    }
+    c.way->close(window);
+    closed = !window->isVisible();
+    if (!closed) {
+      stillOpen = true;
+      // Closed unasked, to end the test: the outcome is already known.
+      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->QDialog::done(QDialog::Rejected);
+      else window->hide();
+    }
+  };
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* window = ShownWindow(w.objectName);
+    if (!window || acted) return;
+    poll.stop();
+    act(window);
+  });
+  poll.start();
+  if (w.open) w.open();
+  if (!acted) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acted; }, 20000)) << "the window never showed";
+  }
+  poll.stop();
+
+  const QVariant after = stored();
+  QStringList asked;
+  for (const platform::DialogRecord& r : platform::Dialogs::history()) asked << r.text;
+  if (escapeInCell) {
+    EXPECT_TRUE(stillOpen) << "Escape in a cell closed the window";
+    EXPECT_EQ(ValueText(after), ValueText(before)) << "Escape in a cell takes back what was typed";
+    return;
+  }
+  EXPECT_TRUE(closed) << "the window stayed open; asked: " << asked.join(" | ").toStdString();
+  if (!w.question.isEmpty()) {
+    EXPECT_TRUE(asked.contains(w.question)) << asked.join(" | ").toStdString();
+  }
+  EXPECT_EQ(ValueText(after), TypedText(t.text)) << "asked: " << asked.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStoringWindow, ClosingKeepsWhatWasTyped, ::testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace
+}  // namespace kelvane::test
