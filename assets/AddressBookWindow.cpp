@@ -17,6 +17,7 @@
 #include "ui/grid/FieldBinder.h"
 #include "ui/grid/GridTypes.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/FieldFocus.h"
 #include "ui/window/Texture.h"
 
 namespace kelvane::assets {
@@ -244,7 +245,7 @@ void AddressBookWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool AddressBookWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn)
+  if (EntersField(watched, event))
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
   return QDialog::eventFilter(watched, event);
 }

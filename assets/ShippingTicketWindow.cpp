@@ -30,6 +30,7 @@
 #include "ui/report/engine/Report.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/DatabaseError.h"
+#include "ui/window/FieldFocus.h"
 #include "ui/window/Placement.h"
 #include "ui/window/Texture.h"
 
@@ -624,7 +625,7 @@ bool ShippingTicketWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::FocusIn:
         setWindowTitle(isAddress ? kAddressCaption : kCaption);
-        if (picker->lineEdit()) picker->lineEdit()->selectAll();
+        if (picker->lineEdit() && EntersField(watched, event)) picker->lineEdit()->selectAll();
         break;
       case QEvent::Enter:
         for (QComboBox* p : {sender_.jobPicker, sender_.addressPicker})
@@ -638,7 +639,7 @@ bool ShippingTicketWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
       default: break;
     }
-  } else if (event->type() == QEvent::FocusIn) {
+  } else if (EntersField(watched, event)) {
     if (auto* line = qobject_cast<QLineEdit*>(watched)) line->selectAll();
   }
   return QDialog::eventFilter(watched, event);

@@ -549,6 +549,31 @@ TEST_F(HydraulicsWindowTest, TheBoxBeingTypedIsSavedHoweverTheWindowCloses) {
   }
 }
 
+// A click on the current tab ends the edit of the box being typed in (its value reaches the
+// calculation) and gives the box the focus back as it was: not entered anew, so neither put
+// in its entry format nor wholly selected, and the next keys go on at the cursor.
+TEST_F(HydraulicsWindowTest, AClickOnATabKeepsTheBoxBeingTypedAsItWas) {
+  HydraulicsWindow w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.tabs()->setCurrentIndex(1);  // General Input
+  auto* depth = w.findChild<QLineEdit*>(field::Depth);
+  ASSERT_TRUE(depth);
+  QTest::mouseClick(depth, Qt::LeftButton);
+  QApplication::processEvents();
+  QTest::keyClick(depth, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(depth, QStringLiteral("91"));
+  QTabBar* bar = w.tabs()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(hydraulics::workspace().Inputs[1].Depth, 91.0f);
+  EXPECT_TRUE(depth->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("00"));
+  EXPECT_EQ(depth->text(), QStringLiteral("9100"));
+  w.close();
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT [Depth] FROM [tblbhahydinputs]")).toDouble(), 9100);
+}
+
 TEST_F(HydraulicsWindowTest, OpenedAsTheMenusOpenItPrintsToPdfAndGoesBack) {
   const QString pdf = folders_->root() + QStringLiteral("/fromMenu.pdf");
   platform::Dialogs::script({}, {pdf});

@@ -1,12 +1,16 @@
 // The MWD run sheet offscreen (its lists, captions and saves) and its five reports on a fixture
 // job, exported to PDF; KELVANE_SAVE_MWD=folder keeps the screenshots and PDFs.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -267,6 +271,51 @@ TEST_F(MWDSheet, FrameCloseAndEscapeKeepWhatWasTyped) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(scalar("SELECT ItemFailed FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toString(), "Seal");
     EXPECT_DOUBLE_EQ(scalar("SELECT [Lost Time (Hours)] FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toDouble(), 2.5);
+  }
+}
+
+// A click on a tab of the notes, which takes no focus, first stores the box being typed in;
+// the box then has the focus back with its cursor and selection, so that typing goes on
+// where it was: appended at the cursor, or over the selected part only.
+TEST_F(MWDSheet, AClickOnATabKeepsTheCursorAndSelectionOfTheBoxBeingTyped) {
+  const struct {
+    const char* typed;
+    int selectLeft;  // characters selected leftwards with Shift+Left before the click
+    const char* then;
+    const char* result;
+  } cases[] = {{"pulser fa", 0, "iled", "pulser failed"}, {"pulser fa", 2, "failed", "pulser failed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + std::string(" then ") + c.then);
+    sql("UPDATE tblBHAMWDRuns SET ItemFailed = NULL");
+    QString shown;
+    WhenSheetShown([&](QDialog& sheet) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+      auto* item = sheet.findChild<QLineEdit*>("ItemFailed");
+      auto* notes = sheet.findChild<QPlainTextEdit*>("Comment");
+      auto* tabs = notes ? qobject_cast<QTabWidget*>(notes->parentWidget()->parentWidget()) : nullptr;
+      if (!item || !tabs) {
+        ADD_FAILURE() << "the sheet's box or its notes are missing";
+        sheet.done(QDialog::Rejected);
+        return;
+      }
+      QTest::mouseClick(item, Qt::LeftButton);
+      QApplication::processEvents();
+      QTest::keyClick(item, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(item, QString::fromLatin1(c.typed));
+      for (int i = 0; i < c.selectLeft; ++i) QTest::keyClick(item, Qt::Key_Left, Qt::ShiftModifier);
+      QTabBar* bar = tabs->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+      QApplication::processEvents();
+      EXPECT_TRUE(item->hasFocus());
+      QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.then));
+      shown = item->text();
+      if (auto* ok = sheet.findChild<QPushButton*>("Command1_0")) ok->click();
+      if (sheet.isVisible()) sheet.done(QDialog::Rejected);
+    });
+    mwd::ShowMWDRunSheet(nullptr, "J1", 2, 1);
+    EXPECT_EQ(shown, QString::fromLatin1(c.result));
+    EXPECT_EQ(scalar("SELECT ItemFailed FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toString(),
+              QString::fromLatin1(c.result));
   }
 }
 

@@ -25,6 +25,12 @@ inline bool IsWindowSwitch(Qt::FocusReason reason) {
 namespace field_focus {
 // Set on a field while the focus is away from it through a switch.
 inline constexpr char kAwayBySwitch[] = "kelvaneFocusAwayBySwitch";
+// True while an ended edit gives its field the focus back (ui/window/OpenEdit.h): the user is
+// still where he was, so that is no entry into the field.
+inline bool& GivingFocusBack() {
+  static bool back = false;
+  return back;
+}
 inline Qt::FocusReason ReasonOf(const QEvent* event) { return static_cast<const QFocusEvent*>(event)->reason(); }
 // Whether the focus now lies in a popup window that belongs to `field`.
 inline bool InOwnPopup(QObject* field) {
@@ -45,10 +51,10 @@ inline bool LeavesField(QObject* field, const QEvent* event) {
 }
 
 // The FocusIn of the user entering `field` (an event of the field): not the focus coming back
-// after a switch took it away.
+// after a switch took it away, nor after an open edit was ended under the user (OpenEdit.h).
 inline bool EntersField(QObject* field, const QEvent* event) {
   if (event->type() == QEvent::FocusOut) LeavesField(field, event);
-  if (event->type() != QEvent::FocusIn) return false;
+  if (event->type() != QEvent::FocusIn || field_focus::GivingFocusBack()) return false;
   return !(IsWindowSwitch(field_focus::ReasonOf(event)) && field->property(field_focus::kAwayBySwitch).toBool());
 }
 

@@ -14,9 +14,15 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "ui/window/ClickAction.h"
+#include "ui/window/FieldFocus.h"
 
 namespace kelvane {
 namespace {
@@ -53,6 +59,55 @@ Edit OpenEditAtFocus() {
       (qobject_cast<QComboBox*>(line->parentWidget()) || qobject_cast<QAbstractSpinBox*>(line->parentWidget())))
     box = line->parentWidget();
   return Typed(box) ? Edit{focus, box, nullptr} : Edit{};
+}
+
+// Where the cursor stands in a text box and what is selected: the anchor is the end the
+// selection was started from, the position the end the cursor is at.
+struct Caret {
+  int anchor = 0;
+  int position = 0;
+};
+
+QLineEdit* LineOf(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) return line;
+  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->lineEdit();
+  if (qobject_cast<QAbstractSpinBox*>(box)) return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+  return nullptr;
+}
+
+std::optional<Caret> CaretOf(QWidget* box) {
+  if (QLineEdit* line = LineOf(box)) {
+    const int position = line->cursorPosition();
+    if (!line->hasSelectedText()) return Caret{position, position};
+    const int start = line->selectionStart(), end = line->selectionEnd();
+    return Caret{position == start ? end : start, position};
+  }
+  QTextCursor cursor;
+  if (auto* text = qobject_cast<QTextEdit*>(box)) cursor = text->textCursor();
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) cursor = plain->textCursor();
+  else return std::nullopt;
+  return Caret{cursor.anchor(), cursor.position()};
+}
+
+// Puts the cursor and the selection back as they were, as far as the text (which storing may
+// have put in its field's form) still reaches.
+void SetCaret(QWidget* box, const Caret& caret) {
+  if (QLineEdit* line = LineOf(box)) {
+    const int size = int(line->text().size());
+    const int anchor = std::clamp(caret.anchor, 0, size), position = std::clamp(caret.position, 0, size);
+    if (anchor == position) line->setCursorPosition(position);
+    else line->setSelection(anchor, position - anchor);
+    return;
+  }
+  QTextCursor cursor;
+  if (auto* text = qobject_cast<QTextEdit*>(box)) cursor = text->textCursor();
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) cursor = plain->textCursor();
+  else return;
+  const int last = cursor.document()->characterCount() - 1;
+  cursor.setPosition(std::clamp(caret.anchor, 0, std::max(0, last)));
+  cursor.setPosition(std::clamp(caret.position, 0, std::max(0, last)), QTextCursor::KeepAnchor);
+  if (auto* text = qobject_cast<QTextEdit*>(box)) text->setTextCursor(cursor);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->setTextCursor(cursor);
 }
 
 // A click on it runs a command and leaves the focus where it was: nothing on its way up to its
@@ -141,14 +196,23 @@ bool EndOpenEdit(QWidget* window) {
   if (!edit || (window && edit.field->window() != window)) return true;
   if (edit.owner) return edit.owner->endOpenEdit();
   // A text box is left as a click elsewhere leaves it (its own handlers store the text), then
-  // gets the focus back: the user goes on where he was.
+  // gets the focus back with its cursor and selection: the user goes on where he was, and
+  // what he types next goes where it would have gone. Getting the focus back is no entry into
+  // the field (nothing selects the whole text, nothing formats it for typing).
   QPointer<QWidget> focus = edit.focus;
   QPointer<QWidget> field = edit.field;
+  const std::optional<Caret> caret = CaretOf(edit.field);
   focus->clearFocus();
   if (!focus || !field) return true;
   // Its check refused the text and kept the user in it.
   if (QApplication::focusWidget() == focus || field->isAncestorOf(QApplication::focusWidget())) return false;
-  if (!QApplication::focusWidget() && field->isVisible() && field->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+  if (!QApplication::focusWidget() && field->isVisible() && field->isEnabled()) {
+    bool& back = field_focus::GivingFocusBack();
+    const bool before = std::exchange(back, true);
+    focus->setFocus(Qt::OtherFocusReason);
+    back = before;
+    if (field && caret) SetCaret(field, *caret);
+  }
   return true;
 }
 

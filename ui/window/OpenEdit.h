@@ -37,13 +37,14 @@ class OpenEditOwner {
 
 // Ends the edit open where the focus is, when that lies in `window` (any window when null): a
 // grid's cell editor through the grid's write, a text box by leaving it (its text is stored the
-// way leaving stores it) and giving it the focus back. True when nothing was open or the edit
-// ended; false when its check refused the value.
+// way leaving stores it) and giving it the focus back with the cursor and selection it had,
+// which is no entry into the box (ui/window/FieldFocus.h). True when nothing was open or the
+// edit ended; false when its check refused the value.
 bool EndOpenEdit(QWidget* window = nullptr);
 
 // Makes clicks on controls that take no focus, shortcuts and the closing of a window end the
 // open edit first (above). Installed once for the application; each control that can hold an
-// edit asks for it.
+// edit, and each window that stores what it shows, asks for it.
 void GuardOpenEdits();
 
 }  // namespace kelvane
