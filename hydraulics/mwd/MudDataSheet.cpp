@@ -17,6 +17,7 @@
 #include "ui/grid/FieldBinder.h"
 #include "ui/translate/TranslateForm.h"
 #include "ui/window/KeyFilters.h"
+#include "ui/window/OpenerFocus.h"
 #include "ui/window/Placement.h"
 
 namespace kelvane::mwd {
@@ -342,12 +343,15 @@ bool MudDataSheet::event(QEvent* e) {
 
 void ShowMudDataSheet(QWidget* parent, data::DataSource* activity, const QString& fromTime, const QString& endTime,
                       const QVariantMap& previous) {
+  OpenerFocus opener;
+  opener.note();
   // Not a child of `parent`: disabling the job window would disable the sheet as well.
   MudDataSheet sheet(activity, fromTime, endTime, previous, nullptr);
   if (parent) parent->setEnabled(false);
   sheet.setWindowModality(Qt::ApplicationModal);
   sheet.exec();
   if (parent) parent->setEnabled(true);
+  opener.giveBack();
 }
 
 }  // namespace kelvane::mwd

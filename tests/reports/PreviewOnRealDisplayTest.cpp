@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "tests/support/RealDisplay.h"
@@ -105,4 +107,43 @@ TEST_F(PreviewOnRealDisplay, ThePagesKeepTheScrollKeysAfterAToolbarClick) {
   ASSERT_TRUE(x::KeyClick(Qt::Key_Escape));
   ASSERT_TRUE(x::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
   ASSERT_TRUE(scrolls("after the zoom box"));
+}
+
+// The preview opened over a window (modal, as every opener shows it) and closed by its close
+// box or its File › Close: the keyboard is that window's again, in the box it was typing in.
+TEST_F(PreviewOnRealDisplay, AfterThePreviewClosesTheKeysGoToTheWindowThatOpenedIt) {
+  QWidget opener;
+  opener.setObjectName(QStringLiteral("opener"));
+  auto* box = new QLineEdit(&opener);
+  box->setObjectName(QStringLiteral("box"));
+  opener.setGeometry(40, 40, 300, 80);
+  opener.show();
+  ASSERT_TRUE(x::Activate(&opener));
+  ASSERT_TRUE(x::Click(box));
+  for (const bool closeBox : {true, false}) {
+    SCOPED_TRACE(closeBox ? "close box" : "File > Close");
+    box->clear();
+    ASSERT_TRUE(x::TypeText(QStringLiteral("ab")));
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+      CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+      if (!x::WaitActive(preview)) return;
+      if (closeBox) closed = x::CloseBox(preview);
+      else {
+        preview->miFClose();
+        closed = true;
+      }
+    });
+    CustomPreviewWindow* preview = CustomPreviewWindow::Instance();
+    preview->setWindowState(Qt::WindowNoState);
+    preview->arvPreview()->pages().append(std::make_shared<Page>());
+    preview->arvPreview()->pages().commit();
+    preview->setCaller(QStringLiteral("Form9"));
+    preview->exec();
+    CustomPreviewWindow::Release();
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(x::WaitActive(&opener)) << "the keyboard went nowhere";
+    ASSERT_TRUE(x::TypeText(QStringLiteral("cd")));
+    EXPECT_EQ(box->text(), QStringLiteral("abcd"));
+  }
 }

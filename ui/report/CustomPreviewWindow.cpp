@@ -1,8 +1,10 @@
 #include "ui/report/CustomPreviewWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHideEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include "ui/report/engine/RdfFile.h"
 #include "ui/report/engine/Report.h"
 #include "ui/window/FileDialogs.h"
+#include "ui/window/OpenerFocus.h"
 
 namespace kelvane {
 
@@ -42,7 +45,7 @@ constexpr int kDesignHeight = 5340 / 15;
 
 }  // namespace
 
-CustomPreviewWindow::CustomPreviewWindow(QWidget* parent) : QDialog(parent) {
+CustomPreviewWindow::CustomPreviewWindow(QWidget* parent) : QDialog(parent), opener_(std::make_unique<OpenerFocus>()) {
   setObjectName(QStringLiteral("frmCustomPreview"));
   setWindowTitle(QStringLiteral("Custom Preview Window"));
   resize(kDesignWidth, kDesignHeight);
@@ -132,10 +135,18 @@ void CustomPreviewWindow::SetCallerReturn(const QString& caller, std::function<v
 // Each opening shows the pages fitted to the window's width; a return from another window or
 // program keeps the zoom the user has set since.
 void CustomPreviewWindow::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) viewer_->setZoom(ReportViewer::kFitWidth);
+  if (!event->spontaneous()) {
+    viewer_->setZoom(ReportViewer::kFitWidth);
+    if (QApplication::activeWindow() != this) opener_->note();
+  }
   QDialog::showEvent(event);
   // The keyboard starts with the pages: PageDown turns them at once.
   if (!event->spontaneous()) viewer_->setFocus(Qt::OtherFocusReason);
+}
+
+void CustomPreviewWindow::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) opener_->giveBack();
 }
 
 void CustomPreviewWindow::miVToolbar() {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 
@@ -18,6 +19,8 @@ class ReportViewer;
 }
 
 namespace kelvane {
+
+class OpenerFocus;
 
 class CustomPreviewWindow : public QDialog {
   Q_OBJECT
@@ -60,6 +63,7 @@ class CustomPreviewWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -74,6 +78,7 @@ class CustomPreviewWindow : public QDialog {
   QAction* contents_;
   QString caller_;
   bool unloading_ = false;
+  std::unique_ptr<OpenerFocus> opener_;  // the window that showed the preview gets the keyboard back
 };
 
 }  // namespace kelvane

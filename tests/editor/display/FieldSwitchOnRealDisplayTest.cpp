@@ -306,3 +306,31 @@ TEST_F(FieldSwitchOnRealDisplay, ASheetClosedByItsCloseBoxOrEscapeKeepsTheBoxBei
     }
   }
 }
+
+// DAILY ITEMS, a row's Start Depth "...": once the mud data sheet has closed, the keyboard is
+// the job window's again, in the activity grid where it was: the next key moves its cell.
+TEST_F(FieldSwitchOnRealDisplay, AfterTheMudSheetClosesTheKeysGoToTheActivityGridAgain) {
+  JobWindow* w = openOn(JobWindow::DailyItems);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  grid::DataGrid* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr);
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Escape");
+    bool inside = false;
+    whenShown<QDialog>([&](QDialog& sheet) {
+      inside = true;
+      if (!x::WaitActive(&sheet) || !(closeBox ? x::CloseBox(&sheet) : x::KeyClick(Qt::Key_Escape)))
+        ADD_FAILURE() << "the sheet could not be closed";
+      if (sheet.isVisible()) sheet.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(clickCell(*log, 0, daylog::kColCode));
+    const QRect startDepth = cellRect(*log, 0, daylog::kColStartDepth);
+    ASSERT_TRUE(x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y())));
+    ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(x::WaitActive(w)) << "the keyboard went nowhere";
+    EXPECT_TRUE(log->isAncestorOf(QApplication::focusWidget()));
+    const int column = log->col();
+    ASSERT_TRUE(x::KeyClick(Qt::Key_Right));
+    EXPECT_TRUE(x::WaitFor([&] { return log->col() != column; }, 10000));
+  }
+}
