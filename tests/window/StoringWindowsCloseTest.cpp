@@ -131,6 +131,22 @@ void AssetRows(const QSqlDatabase& t) {
                              "VALUES ('J1', '00001', '2026-03-02')"));
   db::Exec(t, QStringLiteral("DELETE FROM tbkgroupmfglookup"));
   db::Exec(t, QStringLiteral("INSERT INTO tbkgroupmfglookup ([TOOL GROUP], MFG) VALUES ('Motors', 'Acme')"));
+  db::Exec(t, QStringLiteral("INSERT INTO TBLJOBINVENTORY (JOBID, [Tool Group], [Serial Number], Description) "
+                             "VALUES ('J1', 'Motors', 'M-200', 'Motor')"));
+  db::Exec(t, QStringLiteral(
+                  "INSERT INTO tbljobpipetally (JOBID, pipecnt, Length, MD, pipeflag) VALUES ('J1', 1, 0, 30, 0)"));
+}
+
+// The office's master copies of the lookup tables, beside the program.
+QString LookupsPath() { return AppPathFile(QStringLiteral("QZXLookups.mdb")); }
+
+void LookupRows(const QSqlDatabase& t) {
+  AssetRows(t);
+  const QSqlDatabase d = db::Create(LookupsPath());
+  db::Exec(d, QStringLiteral("CREATE TABLE TABLEEDITOR (TABLENAME TEXT, CANEDIT BIT, COMMENTS TEXT)"));
+  db::Exec(d, QStringLiteral("CREATE TABLE tbkcostgroup ([COST GROUP] TEXT COLLATE NOCASE)"));
+  db::Exec(d, QStringLiteral("INSERT INTO TABLEEDITOR VALUES ('tbkcostgroup', -1, 'Cost groups')"));
+  db::Exec(d, QStringLiteral("INSERT INTO tbkcostgroup VALUES ('Bits')"));
 }
 
 // Tessik's window and Wortlan's, the programs' main windows, as their programs show them.
@@ -238,6 +254,25 @@ const std::vector<StoringWindow>& Windows() {
              openers::lookupEditor(nullptr, r);
            },
        .typing = {Cell("TDBGrid1", 0, "MFG", "Acme Tools", "SELECT MFG FROM tbkgroupmfglookup")}},
+      {.name = "rig inventory",
+       .objectName = "Form15",
+       .rows = AssetRows,
+       .open = [] { openers::addToInventory(nullptr, QStringLiteral("Motors")); },
+       .typing = {Cell("TDBGrid1", 0, "Description", "Motor 6in",
+                       "SELECT Description FROM TBLJOBINVENTORY WHERE JOBID = 'J1'")}},
+      {.name = "lookup manager",
+       .objectName = "frmLookupManager",
+       .rows = LookupRows,
+       .open = [] { openers::lookupManager(nullptr); },
+       .typing = {{.into = Typing::Into::Cell,
+                   .control = QStringLiteral("TDBGrid1"),
+                   .text = QStringLiteral("Bit rental"),
+                   .column = QStringLiteral("COST GROUP"),
+                   .read =
+                       [] {
+                         return db::Scalar(db::Open(LookupsPath()),
+                                           QStringLiteral("SELECT [COST GROUP] FROM tbkcostgroup"));
+                       }}}},
       {.name = "casing",
        .objectName = "frmLoadCasing",
        .rows = HydraulicsRows,
@@ -256,7 +291,8 @@ const std::vector<StoringWindow>& Windows() {
              jobs::PipeTallyWindow tally;
              tally.exec();
            },
-       .typing = {Box("Text1(3)", "1000", "SELECT StartDepth FROM tbljobdata")}},
+       .typing = {Box("Text1(3)", "1000", "SELECT StartDepth FROM tbljobdata"),
+                  Cell("TDBGrid1", 0, "MD", "31.5", "SELECT MD FROM tbljobpipetally")}},
       {.name = "job record",
        .objectName = "Form19",
        .rows = AssetRows,
@@ -392,6 +428,7 @@ class ClosingKeepsWhatWasTyped : public HydraulicsJobTest, public ::testing::Wit
     Wortlan().reset();
     Activity().reset();
     if (QFileInfo::exists(TranslationsPath())) db::Close(TranslationsPath());
+    if (QFileInfo::exists(LookupsPath())) db::Close(LookupsPath());
     HydraulicsJobTest::TearDown();
   }
 };
