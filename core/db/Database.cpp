@@ -1,8 +1,10 @@
 #include "core/db/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "core/db/FileAccess.h"
 #include "core/db/Statement.h"
@@ -772,18 +775,101 @@ QString copyFailure(sqlite3* from, sqlite3* to, int rc, const QString& source) {
   return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-// The copy of the database behind `from` into `target`, through a file beside it.
-bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why, CopyKind kind) {
-  const QString partial = target + QStringLiteral(".partial");
-  for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
+// Whether a HeldCheckpoints of this thread keeps the connection's commits in its log.
+bool checkpointsHeld(sqlite3* handle);
+
+// PRAGMA data_version of the main database (it moves when another connection commits); -1
+// when it cannot be read.
+sqlite3_int64 dataVersion(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_int64 version = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    version = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return version;
+}
+
+enum class WholeCopy { Made, Failed, NotVouched };
+
+// The database file behind `from` copied byte for byte into `partial`, when the file alone is
+// the whole committed database and stays so while it is read: far cheaper than page by page
+// through the engine. The bytes are read through the engine's own descriptor of the file (no
+// descriptor of it is opened or closed here: closing one would drop the connection's locks).
+//
+// A passive checkpoint that carries every page of the log into the file makes the file the
+// whole database. A read transaction begun after it, with no commit of another connection in
+// between (the data version unchanged), reads the file alone and keeps it as it is until it
+// ends: the engine writes a database file only in a checkpoint, which waits for such a reader
+// (and in rollback mode only under a lock that a reader's excludes). NotVouched, with nothing
+// made, when any of that cannot be said (the connection's own transaction open, a reader of
+// another program holding the log, a commit meanwhile): the caller copies through the engine.
+WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure) {
+  if (checkpointsHeld(from)) return WholeCopy::NotVouched;  // its holder folds the log in once, at its end
+  const char* name = sqlite3_db_filename(from, "main");
+  if (!name || !*name || !sqlite3_get_autocommit(from) || sqlite3_db_readonly(from, "main") != 0)
+    return WholeCopy::NotVouched;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(from, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return WholeCopy::NotVouched;
+  const sqlite3_int64 before = dataVersion(from);
+  int logFrames = 0, copiedFrames = 0;
+  if (before < 0 ||
+      sqlite3_wal_checkpoint_v2(from, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
+      logFrames != copiedFrames)
+    return WholeCopy::NotVouched;
+  if (sqlite3_exec(from, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return WholeCopy::NotVouched;
+  struct ReadEnds {
+    sqlite3* db;
+    ~ReadEnds() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } readEnds{from};
+  sqlite3_int64 size = 0;
+  if (dataVersion(from) != before || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
+    return WholeCopy::NotVouched;
+
+  const int out = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    *failure = QString::fromLocal8Bit(std::strerror(errno));
+    return WholeCopy::Failed;
+  }
+  std::vector<char> buffer(std::size_t(std::min<sqlite3_int64>(size, 1 << 20)));
+  WholeCopy result = WholeCopy::Made;
+  for (sqlite3_int64 at = 0; at < size && result == WholeCopy::Made;) {
+    const int length = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - at));
+    if (file->pMethods->xRead(file, buffer.data(), length, at) != SQLITE_OK) {
+      result = WholeCopy::NotVouched;  // the engine says why, if it fails too
+      break;
+    }
+    for (int written = 0; written < length;) {
+      const ssize_t n = ::write(out, buffer.data() + written, std::size_t(length - written));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        *failure = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+        result = WholeCopy::Failed;
+        break;
+      }
+      written += int(n);
+    }
+    at += length;
+  }
+  if (::close(out) != 0 && result == WholeCopy::Made) {
+    *failure = QString::fromLocal8Bit(std::strerror(errno));
+    result = WholeCopy::Failed;
+  }
+  if (result != WholeCopy::Made) QFile::remove(partial);
+  return result;
+}
+
+// The copy of the database through the engine, page by page, into `partial`.
+QString backupPages(sqlite3* from, const QString& source, const QString& partial, CopyKind kind) {
   sqlite3* to = nullptr;
   int rc =
       sqlite3_open_v2(QFile::encodeName(partial).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   QString failure;
   if (rc != SQLITE_OK) {
     failure = copyFailure(nullptr, to, rc, source);
-  } else if (kind == CopyKind::Private && sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF",
-                                                       nullptr, nullptr, nullptr) != SQLITE_OK) {
+  } else if (kind != CopyKind::Kept && sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr,
+                                                    nullptr, nullptr) != SQLITE_OK) {
     failure = copyFailure(from, to, sqlite3_errcode(to), source);
   } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main"); !backup) {
     failure = copyFailure(from, to, sqlite3_errcode(to), source);
@@ -796,7 +882,17 @@ bool backupInto(sqlite3* from, const QString& source, const QString& target, QSt
     if (rc != SQLITE_DONE) failure = copyFailure(from, to, rc, source);
   }
   if (sqlite3_close(to) != SQLITE_OK && failure.isEmpty()) failure = copyFailure(from, to, SQLITE_IOERR, source);
-  if (failure.isEmpty() && kind == CopyKind::Private) {
+  return failure;
+}
+
+// The copy of the database behind `from` into `target`, through a file beside it.
+bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why, CopyKind kind) {
+  const QString partial = target + QStringLiteral(".partial");
+  for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
+  QString failure;
+  if (copyWholeFile(from, partial, &failure) == WholeCopy::NotVouched)
+    failure = backupPages(from, source, partial, kind);
+  if (failure.isEmpty() && kind != CopyKind::Kept) {
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0) return true;
     failure = QString::fromLocal8Bit(std::strerror(errno));
   } else if (failure.isEmpty()) {
@@ -848,6 +944,14 @@ namespace {
 QHash<QString, int>& heldCheckpoints() {
   thread_local QHash<QString, int> held;  // per connection of this thread: how many holders
   return held;
+}
+
+bool checkpointsHeld(sqlite3* handle) {
+  for (auto it = heldCheckpoints().cbegin(); it != heldCheckpoints().cend(); ++it)
+    if (it.value() > 0 && QSqlDatabase::contains(it.key()) &&
+        NativeHandle(QSqlDatabase::database(it.key(), false)) == handle)
+      return true;
+  return false;
 }
 
 }  // namespace

@@ -46,18 +46,23 @@ class FileHold {
   QString identity_, path_;
 };
 
-// The one way a database is copied: through the engine (SQLite's online backup), page by page
-// in one read transaction, so that the copy is the committed state of one moment, the log's
-// pages included, and the file is never opened beside the engine's locks. The copy is written
-// beside `target` and takes its name, replacing a file of that name, only once it is complete:
-// a failure leaves `target` as it was and no half-written file. Returns false with *why naming
-// the cause (the system's words for a failed write: "No space left on device"; the other
-// program when the file is being written and stays so for the busy time).
+// The one way a database is copied: by the engine's connection, so that the copy is the
+// committed state of one moment, the log's pages included, and the file is never opened
+// beside the engine's locks. Where the connection can vouch that the file alone holds every
+// commit and stays so while it is read (a checkpoint carried the log into it, a read
+// transaction keeps it), the file's bytes are copied as they are, read through the engine's
+// own descriptor; otherwise SQLite's online backup copies it page by page in one read
+// transaction. The copy is written beside `target` and takes its name, replacing a file of that
+// name, only once it is complete: a failure leaves `target` as it was and no half-written file.
+// Returns false with *why naming the cause (the system's words for a failed write: "No space
+// left on device"; the other program when the file is being written and stays so for the busy
+// time).
 //
-// A Kept copy is on the disk before it takes its name (a backup, the start window's copy); a
-// Private one (a copy read once within one command, in a temporary folder of its own) is
-// made without the engine's journal and without waiting for the disk.
-enum class CopyKind { Kept, Private };
+// A Kept copy is on the disk before it takes its name (a backup, the copy before an upgrade).
+// A Private one (a copy read once within one command, in a temporary folder of its own) and a
+// Temporary one (the start window's fresh copy of the job database, which nothing needs after
+// a crash) are made without the engine's journal and without waiting for the disk.
+enum class CopyKind { Kept, Private, Temporary };
 bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why = nullptr,
                   CopyKind kind = CopyKind::Kept);
 // The same from a file by path, read on a read-only connection of its own that is closed when

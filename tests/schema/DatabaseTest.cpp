@@ -193,6 +193,66 @@ TEST(Database, CopyThroughTheEngineHoldsTheLogAndReplacesTheTargetWhole) {
   db::Close(copy);
 }
 
+// The copy is the committed database wherever its commits lie: in the file alone (copied as
+// it stands), in the log another reader keeps from the file, or in the log while checkpoints
+// are held. Every kind of copy replaces the target whole and leaves nothing beside it.
+TEST(Database, CopyHoldsEveryCommitWhereverItLies) {
+  struct Case {
+    const char* name;
+    db::CopyKind kind;
+    bool readerKeepsTheLog;
+    bool checkpointsHeld;
+  };
+  const Case cases[] = {
+      {"file alone, kept", db::CopyKind::Kept, false, false},
+      {"file alone, temporary", db::CopyKind::Temporary, false, false},
+      {"log kept by a reader", db::CopyKind::Temporary, true, false},
+      {"checkpoints held", db::CopyKind::Temporary, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbFolder folder;
+    const QString path = folder.path("src.mdb");
+    const QSqlDatabase db = folder.create("src.mdb", "CREATE TABLE t (a TEXT)");
+    for (int i = 0; i < 20; ++i) db::Exec(db, "INSERT INTO t VALUES (?)", {QString::number(i)});
+    const QString copy = folder.path("copy.mdb");
+    WriteAll(copy, "an older copy");
+    {
+      QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+      reader.setDatabaseName(path);
+      ASSERT_TRUE(reader.open());
+      QSqlQuery read(reader);
+      if (c.readerKeepsTheLog) {
+        ASSERT_TRUE(read.exec("BEGIN") && read.exec("SELECT count(*) FROM t") && read.next());
+      }
+      std::optional<db::HeldCheckpoints> held;
+      if (c.checkpointsHeld) held.emplace(path);
+      // Changes after the reader's start: an update, a deletion, more rows.
+      db::Exec(db, "UPDATE t SET a = 'changed' WHERE a = '3'");
+      db::Exec(db, "DELETE FROM t WHERE a = '4'");
+      for (int i = 20; i < 50; ++i) db::Exec(db, "INSERT INTO t VALUES (?)", {QString::number(i)});
+      if (c.readerKeepsTheLog || c.checkpointsHeld) {
+        EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+      }
+      QString why;
+      EXPECT_TRUE(db::CopyDatabase(db, copy, &why, c.kind)) << why.toStdString();
+      read.finish();
+      if (c.readerKeepsTheLog) read.exec("COMMIT");
+      reader.close();
+    }
+    QSqlDatabase::removeDatabase("reader");
+    EXPECT_FALSE(QFileInfo::exists(copy + ".partial"));
+    EXPECT_FALSE(QFileInfo::exists(copy + ".partial-journal"));
+    const QSqlDatabase copied = db::Open(copy);
+    EXPECT_EQ(db::Scalar(copied, "SELECT count(*) FROM t").toInt(), 49);
+    EXPECT_EQ(db::Scalar(copied, "SELECT count(*) FROM t WHERE a IN ('changed', '49')").toInt(), 2);
+    EXPECT_EQ(db::Scalar(copied, "PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(db::Scalar(copied, "PRAGMA application_id").toInt(), db::kApplicationId);
+    db::Close(copy);
+    db::Close(path);
+  }
+}
+
 // A series of commits under HeldCheckpoints stays in the log until the last holder ends; then
 // the file alone holds every one of them, as after any commit without a holder.
 TEST(Database, HeldCheckpointsFoldTheLogIntoTheFileOnceAtTheEnd) {
