@@ -194,6 +194,39 @@ bool StillStamped(const QSqlDatabase& db, const QStringList& tables, const QByte
   return StampOf(handle, tables) == stamp;
 }
 
+QByteArray DatabaseStamp(const QSqlDatabase& db) {
+  sqlite3* handle = NativeHandle(db);
+  if (!handle || !sqlite3_get_autocommit(handle)) return {};
+  QStringList tables;
+  QByteArray versions;
+  sqlite3_stmt* stmt = nullptr;
+  // One statement, so that the tables and the versions are those of one read.
+  if (sqlite3_prepare_v2(handle,
+                         "SELECT name, (SELECT schema_version FROM pragma_schema_version), "
+                         "(SELECT user_version FROM pragma_user_version), "
+                         "(SELECT application_id FROM pragma_application_id) "
+                         "FROM main.sqlite_master WHERE type = 'table' "
+                         "UNION ALL SELECT NULL, (SELECT schema_version FROM pragma_schema_version), "
+                         "(SELECT user_version FROM pragma_user_version), "
+                         "(SELECT application_id FROM pragma_application_id)",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return {};
+  }
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+      tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    versions = QByteArray::number(sqlite3_column_int64(stmt, 1)) + ':' +
+               QByteArray::number(sqlite3_column_int64(stmt, 2)) + ':' +
+               QByteArray::number(sqlite3_column_int64(stmt, 3));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return {};
+  const QByteArray rows = ChangeStamp(db, tables);
+  return rows.isEmpty() ? QByteArray() : rows + ':' + versions;
+}
+
 QByteArray WatchRowWrites(const QSqlDatabase& db, const QString& table) {
   sqlite3* handle = NativeHandle(db);
   if (!handle || !sqlite3_get_autocommit(handle)) return {};

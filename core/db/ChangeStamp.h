@@ -26,6 +26,12 @@ QByteArray ChangeStamp(const QSqlDatabase& db, const QStringList& tables);
 // names the state of `tables`. False for an empty stamp.
 bool StillStamped(const QSqlDatabase& db, const QStringList& tables, const QByteArray& stamp);
 
+// The stamp of the whole main database of the connection: the rows of every one of its tables
+// as ChangeStamp counts them, and its schema and header versions, so that a table, index or
+// view made, changed or dropped since, or a version set, makes the stamps differ. Empty as a
+// table stamp is.
+QByteArray DatabaseStamp(const QSqlDatabase& db);
+
 // One row written to a table: inserted, updated or deleted, by its row id (after the write).
 struct RowWrite {
   enum class Op { Insert, Update, Delete };

@@ -456,9 +456,8 @@ bool StartWindow::Form_Load() {
   setWindowTitle(StartWindowCaption(path));
   ApplyMode(ReadMode());
 
-  QFile::remove(AppPathFile(kTempDatabase));
   openDatabase();
-  if (db_.isOpen()) CopyToTempDatabase(db_);
+  CopyToTempDatabase(db_);
 
   s.display.LanguageName = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"));
   if (s.display.LanguageName.isEmpty()) s.display.LanguageName = kDefaultLanguage;

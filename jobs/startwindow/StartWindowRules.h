@@ -62,8 +62,11 @@ JobDatabaseState CheckJobDatabase(const QSqlDatabase& db, const QString& path);
 // "Kelvane II - Daily Report & BHA (Version 2.0.0) | /path/qzxmast.mdb"
 QString StartWindowCaption(const QString& databasePath);
 
-// A fresh copy of the open job database as Tempdb.mdb in the program folder. Failures are
-// passed over (the copy is a convenience); returns whether it was made.
+// A fresh copy of the open job database as Tempdb.mdb in the program folder, made when the
+// database was written (by this program or another) since the copy standing there was made
+// from it, or that copy is gone or was changed; no copy when the database is not open (or is
+// that file itself). Failures are passed over (the copy is a convenience) and leave no copy;
+// returns whether a copy of the database as it stands is there.
 bool CopyToTempDatabase(const QSqlDatabase& db);
 
 // ---- settings the menus write ----------------------------------------------------------

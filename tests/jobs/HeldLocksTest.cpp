@@ -69,6 +69,19 @@ const Operation kOperations[] = {
        EXPECT_TRUE(t.loaded);
        EXPECT_TRUE(QFileInfo::exists(AppPathFile(jobs::kTempDatabase)));
      }},
+    {"StartWindowLoadAfterAChangeAndItsCopy",
+     [](HeldLocks& t) {
+       t.load();
+       db::Exec(db::Open(t.dbPath), "INSERT INTO tblJOB ([Job ID], Company) VALUES ('New-1', 'Acme')");
+       t.load();
+       EXPECT_TRUE(t.loaded);
+       EXPECT_EQ(db::Scalar(db::Open(AppPathFile(jobs::kTempDatabase)),
+                            "SELECT count(*) FROM tblJOB "
+                            "WHERE [Job ID] = 'New-1'")
+                     .toInt(),
+                 1);
+       db::Close(AppPathFile(jobs::kTempDatabase));
+     }},
     {"JobWindowOpen", [](HeldLocks& t) { EXPECT_NE(t.open(QStringLiteral("A-100")), nullptr); }},
     {"SummaryBuildOnAWorkerConnection",
      [](HeldLocks& t) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "assets/ShippingTicketWindow.h"
 #include "core/db/FileAccess.h"
@@ -346,6 +349,85 @@ TEST_F(StartWindowBehaviourTest, EveryLoadCopiesTheDatabaseToTempdbWithItsLatest
     EXPECT_EQ(db::Scalar(copy, "SELECT count(*) FROM tblJOB").toInt(), 8);
   }
   db::Close(temp);
+}
+
+// Every load leaves a fresh copy, made once per change: a load after the job database was
+// written (here, by another connection, or its schema), or after the copy standing was
+// removed or replaced, makes it again; a load with nothing changed keeps the copy standing,
+// which is the database as it stands.
+TEST_F(StartWindowBehaviourTest, EveryLoadLeavesAFreshCopyMadeOncePerChange) {
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  const QString temp = folders.program() + "/Tempdb.mdb";
+  load();
+  const QSqlDatabase db = window->database();
+  // Which file stands at `temp`, and when it was written.
+  const auto written = [&] {
+    const QFileInfo f(temp);
+    return std::pair{f.fileTime(QFileDevice::FileModificationTime), f.size()};
+  };
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(temp).constData(), &st) == 0 ? qint64(st.st_ino) : qint64(-1);
+  };
+  const auto copied = [&](const char* sql) {
+    const QSqlDatabase c = db::Open(temp);
+    const QString v = db::Scalar(c, sql).toString();
+    db::Close(temp);
+    return v;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool made;  // a new copy stands (else the one standing is kept)
+    const char* query;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"nothing changed", [] {}, false, "SELECT count(*) FROM tblJOB", "7"},
+      {"a job added here", [&] { db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company) VALUES ('New-1', 'Acme')"); },
+       true, "SELECT count(*) FROM tblJOB", "8"},
+      {"nothing changed again", [] {}, false, "SELECT count(*) FROM tblJOB", "8"},
+      {"a job changed by another connection",
+       [&] {
+         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
+         other.setDatabaseName(dbPath);
+         ASSERT_TRUE(other.open());
+         QSqlQuery q(other);
+         ASSERT_TRUE(q.exec("UPDATE tblJOB SET Company = 'Changed' WHERE [Job ID] = 'New-1'"));
+         q.finish();
+         other.close();
+         other = QSqlDatabase();
+         QSqlDatabase::removeDatabase("another program");
+       },
+       true, "SELECT Company FROM tblJOB WHERE [Job ID] = 'New-1'", "Changed"},
+      {"a job deleted", [&] { db::Exec(db, "DELETE FROM tblJOB WHERE [Job ID] = 'New-1'"); }, true,
+       "SELECT count(*) FROM tblJOB", "7"},
+      {"an index made", [&] { db::Exec(db, "CREATE INDEX extra ON tblJOB (Company)"); }, true,
+       "SELECT count(*) FROM sqlite_master WHERE name = 'extra'", "1"},
+      {"nothing changed at last", [] {}, false, "SELECT count(*) FROM tblJOB", "7"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const auto before = written();
+    const qint64 file = inode();
+    step.change();
+    window->Form_Load();
+    ASSERT_TRUE(QFileInfo(temp).isFile());
+    EXPECT_FALSE(QFileInfo::exists(temp + ".partial"));
+    EXPECT_EQ(inode() != file, step.made);
+    if (!step.made) {
+      EXPECT_EQ(written(), before);
+    }
+    EXPECT_EQ(copied(step.query), step.expected);
+  }
+  // A copy that was removed, or replaced by something else, is made again.
+  for (const char* what : {"removed", "replaced"}) {
+    SCOPED_TRACE(what);
+    if (QString(what) == "removed") QFile::remove(temp);
+    else WriteAll(temp, "something else");
+    window->Form_Load();
+    EXPECT_EQ(copied("SELECT count(*) FROM tblJOB"), "7");
+  }
 }
 
 // Another program reading the database keeps the last commit in the write-ahead log, out of
