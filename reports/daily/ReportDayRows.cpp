@@ -1,15 +1,18 @@
 #include "reports/daily/ReportDayRows.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <optional>
 
 #include "core/activity/ActivityQueries.h"
 #include "core/activity/ReportDay.h"
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
+#include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
 #include "core/units/UnitSet.h"
 
@@ -56,20 +59,50 @@ FlowRange FindFlowRange(const std::vector<QSqlRecord>& rows) {
   return {smallest, largest};
 }
 
-QString DayCountText(const QSqlDatabase& db, const QString& jobId, const QDate& day) {
-  // Every report of a pack reads all the job's days again: kept prepared, read straight.
+namespace {
+
+// The job's days as the day count reads them: their number, and the place in date order of
+// the first day of each date.
+struct JobDays {
+  int count = 0;
+  QHash<QString, int> placeOfDate;
+};
+
+JobDays ReadJobDays(const QSqlDatabase& db, const QString& jobId) {
   db::CachedStatement q(db, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [JOB ID] = ? ORDER BY [Date]"));
   db::BindAsDriver(*q, {jobId});  // a text, bound as the driver binds it
-  const QString wanted = activity::DateValue(day).toString();
-  int count = 0;
-  int position = 0;
-  while (q->step()) {
-    ++count;
-    if (position == 0 && q->text(0).left(10) == wanted) position = count;
+  JobDays days;
+  while (q->step()) days.placeOfDate.insert(q->text(0).left(10), ++days.count);  // inserted once: the first stays
+  return days;
+}
+
+}  // namespace
+
+QString DayCountText(const QSqlDatabase& db, const QString& jobId, const QDate& day) {
+  // A pack prints the count on every daily report of the job: the job's days are read once
+  // and kept while the days table is unchanged (by this program or any other).
+  struct Kept {
+    QString connection, job;
+    QByteArray stamp;
+    JobDays days;
+  };
+  thread_local Kept kept;
+  static const bool forgettable = (kept::OnForget([] { kept = Kept(); }), true);
+  Q_UNUSED(forgettable);
+  static const QStringList kDaysTable{QStringLiteral("tbljobdate")};
+  const QByteArray stamp = db::ChangeStamp(db, kDaysTable);
+  if (stamp.isEmpty() || stamp != kept.stamp || db.connectionName() != kept.connection || jobId != kept.job) {
+    kept = Kept();
+    JobDays days = ReadJobDays(db, jobId);
+    // Kept only outside a transaction (a caller's may yet be undone) and unchanged meanwhile.
+    if (!stamp.isEmpty() && db::ChangeStamp(db, kDaysTable) == stamp)
+      kept = Kept{db.connectionName(), jobId, stamp, std::move(days)};
+    else kept.days = std::move(days);
   }
-  if (count == 0) return QString();
-  if (position == 0) position = count + 1;
-  return QString::number(position) + QStringLiteral(" of ") + QString::number(count);
+  const JobDays& days = kept.days;
+  if (days.count == 0) return QString();
+  const int position = days.placeOfDate.value(activity::DateValue(day).toString(), days.count + 1);
+  return QString::number(position) + QStringLiteral(" of ") + QString::number(days.count);
 }
 
 namespace {

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
@@ -305,6 +311,72 @@ TEST_F(DailyFixture, CostFlagOffHidesTheCostsAndAnEmptyDayPrintsNoFigures) {
   EXPECT_TRUE(texts.contains("N/A"));  // no BHA in the hole
   EXPECT_TRUE(texts.contains("5 of 4"));
   EXPECT_EQ(session().reportOptions.ShowCostFlag, 0);
+}
+
+// The "n of m" of a daily report: the day's place among the job's days by date (whatever the
+// order they were entered in) and their number, however the days change between two reports:
+// added or deleted here or by another program, changed in a transaction not yet committed (and
+// then undone), another job's days added.
+TEST_F(DailyFixture, DayCountFollowsTheJobsDaysAsTheyChange) {
+  const QSqlDatabase db = db::Open(path_);
+  const auto count = [&](const char* day) {
+    return daily::DayCountText(db, "KV-2417", QDate::fromString(day, Qt::ISODate));
+  };
+  const auto anotherProgram = [&](const char* sql) {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
+    other.setDatabaseName(path_);
+    ASSERT_TRUE(other.open());
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    q.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("another program");
+  };
+  std::optional<db::Transaction> open;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::pair<const char*, const char*>> counts;  // day, its count
+  };
+  const Step steps[] = {
+      {"as entered, out of order",
+       [] {},
+       {{"2026-03-09", "1 of 4"}, {"2026-03-11", "3 of 4"}, {"2026-03-12", "4 of 4"}, {"2026-03-20", "5 of 4"}}},
+      {"a day added before the first",
+       [&] { db::Exec(db, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KV-2417', '2026-03-01')"); },
+       {{"2026-03-01", "1 of 5"}, {"2026-03-11", "4 of 5"}}},
+      {"a day deleted",
+       [&] { db::Exec(db, "DELETE FROM tbljobdate WHERE [Job ID] = 'KV-2417' AND [Date] = '2026-03-10'"); },
+       {{"2026-03-10", "5 of 4"}, {"2026-03-11", "3 of 4"}}},
+      {"days added by another program",
+       [&] {
+         anotherProgram(
+             "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KV-2417', '2026-03-13'), "
+             "('KV-2417', '2026-03-05')");
+       },
+       {{"2026-03-05", "2 of 6"}, {"2026-03-11", "4 of 6"}, {"2026-03-13", "6 of 6"}}},
+      {"another job's day",
+       [&] { anotherProgram("INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('OTHER', '2026-03-02')"); },
+       {{"2026-03-11", "4 of 6"}}},
+      {"a day added, not yet committed",
+       [&] {
+         open.emplace(db);
+         db::Exec(db, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KV-2417', '2026-03-07')");
+       },
+       {{"2026-03-07", "3 of 7"}, {"2026-03-11", "5 of 7"}}},
+      {"that change undone", [&] { open.reset(); }, {{"2026-03-07", "7 of 6"}, {"2026-03-11", "4 of 6"}}},
+      {"a day moved by another program",
+       [&] { anotherProgram("UPDATE tbljobdate SET [Date] = '2026-03-30' WHERE [Date] = '2026-03-01'"); },
+       {{"2026-03-05", "1 of 6"}, {"2026-03-11", "3 of 6"}, {"2026-03-30", "6 of 6"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (const auto& [day, expected] : step.counts) EXPECT_EQ(count(day), expected) << day;
+  }
+  db::Exec(db, "DELETE FROM tbljobdate WHERE [Job ID] = 'KV-2417'");
+  EXPECT_EQ(count("2026-03-11"), "");  // a job without days prints no count
 }
 
 TEST_F(DailyFixture, ADayWithoutActivityRowsStillPrintsItsHeader) {

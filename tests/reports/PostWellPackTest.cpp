@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/schema/Prepare.h"
 #include "core/schema/ToolGroups.h"
@@ -137,6 +138,36 @@ TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
     QFile::copy(pdf, kelvane::test::ShotPath("postwell.pdf"));
     QProcess::execute("pdftoppm", {"-png", "-r", "70", pdf, kelvane::test::ShotPath("postwell")});
   }
+}
+
+// Every daily report of a pack prints its day's place among the job's days ("n of m"), the
+// days entered out of order; a pack after days were added and deleted counts the days as they
+// are then.
+TEST_F(PostWellPack, EveryDailyReportCountsItsDayAmongTheJobsDays) {
+  const auto countsOfAPack = [&] {
+    QuickChoice daily;
+    daily.boxes[AllDailyReports] = true;
+    const auto plan = PlanQuick(daily, ReadJobLists(job.db(), ChartJob::kJob));
+    PostWellBatch batch;
+    const BatchResult r = batch.Run(plan, "2400");
+    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
+    QStringList counts;
+    for (const ProducedReport& c : r.contents) {
+      const QStringList texts = ChartsReport()->pages().page(c.firstPage)->texts();
+      const auto found = std::find_if(texts.cbegin(), texts.cend(), [](const QString& t) {
+        return QRegularExpression("^\\d+ of \\d+$").match(t).hasMatch();
+      });
+      counts << c.title.right(10) + ": " + (found == texts.cend() ? QString("none") : *found);
+    }
+    ChartsReport().reset();
+    return counts;
+  };
+  EXPECT_EQ(countsOfAPack(), QStringList({"2026/11/01: 1 of 3", "2026/11/02: 2 of 3", "2026/11/03: 3 of 3"}));
+  job.day("2026-10-30");
+  job.day("2026-11-05");
+  job.exec("DELETE FROM tbljobdate WHERE [Date] = '2026-11-02'");
+  EXPECT_EQ(countsOfAPack(),
+            QStringList({"2026/10/30: 1 of 4", "2026/11/01: 2 of 4", "2026/11/03: 3 of 4", "2026/11/05: 4 of 4"}));
 }
 
 TEST(PostWellPackOfABareJob, TheJobWideReportsStillCome) {
