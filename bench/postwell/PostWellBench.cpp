@@ -1,21 +1,30 @@
 // The post-well pack of a one-year job (365 days, 60 BHAs, 670 reports): produced into one
 // combined report and exported to one PDF, against the plain reads and drawing of its parts;
-// and the pack's peak memory for a 30-day and a 3,650-day job of 55 activity rows a day
-// (BM_PostWellPack_PeakMemory).
+// the pack's peak memory for a 30-day and a 3,650-day job of 55 activity rows a day
+// (BM_PostWellPack_PeakMemory); and its CPU per page and temporary spill file for a one-year
+// and a ten-year job of that density (BM_PostWellPack_PerPage).
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PagesFloor.h"
@@ -39,14 +48,15 @@ constexpr int kBhas = 60;
 constexpr int kRowsPerDay = 55;  // the pack's memory: as dense a log as the other long jobs
 
 // A job of `days` days, a BHA every six days or so (60 a year), `rowsPerDay` activity rows a
-// day, in folders of its own.
+// day, in folders of its own (temporary ones, or those under `root`, which stay).
 class YearJob {
  public:
-  explicit YearJob(int days = kDays, int rowsPerDay = 3) {
+  explicit YearJob(int days = kDays, int rowsPerDay = 3, const QString& root = QString())
+      : root_(root.isEmpty() ? dir_.path() : root) {
     const int bhas = std::max(1, days * kBhas / kDays);
-    path_ = bench::MakeProgramFolders(dir_.path(), true);
-    QDir().mkpath(dir_.path() + QStringLiteral("/program/logos"));
-    const QString logo = dir_.path() + QStringLiteral("/program/logos/company.png");
+    path_ = bench::MakeProgramFolders(root_, true);
+    QDir().mkpath(root_ + QStringLiteral("/program/logos"));
+    const QString logo = root_ + QStringLiteral("/program/logos/company.png");
     QImage picture(600, 240, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     picture.save(logo);
@@ -122,7 +132,7 @@ class YearJob {
     select();
   }
   ~YearJob() { db::Close(path_); }
-  QString folder() const { return dir_.path(); }
+  QString folder() const { return root_; }
   const QVector<PlannedReport>& plan() const { return plan_; }
 
   // The job in the session, and the pack of every report of the quick page planned.
@@ -141,6 +151,7 @@ class YearJob {
 
  private:
   QTemporaryDir dir_;
+  QString root_;
   QString path_;
   QVector<PlannedReport> plan_;
 };
@@ -261,9 +272,12 @@ void BM_PostWellPackYear_Cold(benchmark::State& state) {
 }
 BENCHMARK(BM_PostWellPackYear_Cold)->Unit(benchmark::kSecond)->Iterations(1);
 
-// ---- The pack's peak memory, in a process of its own per job ---------------------------
+// ---- The pack in a process of its own per job: its memory, its CPU per page, its spill ----
 
-const char* const kPackMemory = "--pack-memory";
+const char* const kPackChild = "--pack";
+// For a look at one pack by hand: `--job DAYS ROOT` makes the job of DAYS days (55 activity
+// rows a day) under ROOT, which stays; `--pack ROOT` then runs its pack as the benchmarks do.
+const char* const kJobOnly = "--job";
 
 // A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
 qint64 StatusKiB(const char* key) {
@@ -275,14 +289,55 @@ qint64 StatusKiB(const char* key) {
   return -1;
 }
 
-// In a fresh process: the pack of a job of `days` days (made in the folder `root` by the
-// parent) produced into one combined report and exported to one PDF, as the first work of the
-// process; prints the peak resident memory during the pack above the memory before it, in MiB.
-// Exit status 1 when the pack failed or the memory could not be read.
-int PackMemory(const QString& root) {
+// The CPU seconds of this process so far, every thread's, user and system.
+double CpuSeconds() {
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
+
+// The bytes of the files this process has open in `folder`, named or not (a temporary file
+// may have no name in the folder): those of SQLite's temporary databases (named "etilqs_…"),
+// and the others.
+struct OpenFiles {
+  qint64 sqlite = 0, others = 0;
+};
+OpenFiles OpenFileBytes(const QString& folder) {
+  OpenFiles bytes;
+  const QDir descriptors(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString link = descriptors.filePath(fd), target = QFile::symLinkTarget(link);
+    if (!target.startsWith(folder + QLatin1Char('/'))) continue;
+    struct stat st {};
+    if (::stat(QFile::encodeName(link).constData(), &st) != 0) continue;
+    (QFileInfo(target).fileName().startsWith(QLatin1String("etilqs_")) ? bytes.sqlite : bytes.others) += st.st_size;
+  }
+  return bytes;
+}
+
+// What a child reports of its pack.
+struct PackFigures {
+  double mib = 0;          // peak resident memory during the pack above the memory before it
+  int pages = 0;           // pages made
+  double cpuSeconds = 0;   // CPU of the pack and its export
+  qint64 spillBytes = 0;   // the pack's own temporary files (its pages' spool) when its pages were all made
+  qint64 pdfBytes = 0;     // the PDF exported
+  qint64 sqliteBytes = 0;  // SQLite's temporary databases then (the summary tables beyond its cache)
+};
+
+// In a fresh process: the pack of a job (made in the folder `root` by the parent) produced
+// into one combined report and exported to one PDF, as the first work of the process; prints
+// the PackFigures. The temporary files go to a folder of their own, measured before the PDF
+// is written (the pages are then all in the spool). Exit status 1 when the pack failed or a
+// figure could not be read.
+int PackChild(const QString& root) {
   platform::KeepLargeBlocksApart();  // as the program does at its start
   qputenv("KELVANE_CONFIG_DIR", (root + QStringLiteral("/config")).toLocal8Bit());
   qputenv("KELVANE_PROGRAM_DIR", (root + QStringLiteral("/program")).toLocal8Bit());
+  const QString spill = root + QStringLiteral("/spill-%1").arg(QCoreApplication::applicationPid());
+  QDir().mkpath(spill);
+  qputenv("TMPDIR", QFile::encodeName(spill));
   ResetSession();
   SessionContext& c = session().context;
   c.JobDatabasePath = root + QStringLiteral("/program/qzxmast.mdb");
@@ -297,49 +352,85 @@ int PackMemory(const QString& root) {
     all.boxes.fill(true);
     plan = PlanQuick(all, ReadJobLists(db, c.CurrentJobID));
   }
+  // TRACE_SQL=1: the statements that took the pack's time, summed by their text.
+  static std::map<std::string, std::pair<double, int>> statementTimes;
+  if (qEnvironmentVariableIsSet("TRACE_SQL"))
+    sqlite3_trace_v2(
+        db::NativeHandle(db::Open(c.JobDatabasePath)), SQLITE_TRACE_PROFILE,
+        [](unsigned, void*, void* p, void* x) {
+          auto& t = statementTimes[sqlite3_sql(static_cast<sqlite3_stmt*>(p))];
+          t.first += *static_cast<sqlite3_int64*>(x) / 1e6;
+          ++t.second;
+          return 0;
+        },
+        nullptr);
   // The peak so far is forgotten: from here on it is the pack's.
   QFile clear(QStringLiteral("/proc/self/clear_refs"));
   if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return 1;
   clear.close();
   const qint64 before = StatusKiB("VmRSS");
+  const double cpuBefore = CpuSeconds();
   PostWellBatch batch;
   const BatchResult result = batch.Run(plan, QStringLiteral("2400"));
-  const bool exported = ExportPdf(ChartsReport()->pages(), root + QStringLiteral("/pack.pdf"));
+  const OpenFiles temporary = OpenFileBytes(spill);
+  const QString pdf = root + QStringLiteral("/pack.pdf");
+  const bool exported = ExportPdf(ChartsReport()->pages(), pdf);
   ChartsReport().reset();
+  const double cpu = CpuSeconds() - cpuBefore;
   const qint64 peak = StatusKiB("VmHWM");
+  QDir(spill).removeRecursively();
+  std::vector<std::pair<double, std::string>> slowest;
+  for (const auto& [sql, t] : statementTimes)
+    slowest.emplace_back(t.first, QByteArray::number(t.second).toStdString() + "x " + sql.substr(0, 300));
+  std::sort(slowest.rbegin(), slowest.rend());
+  for (std::size_t i = 0; i < std::min<std::size_t>(slowest.size(), 40); ++i)
+    fprintf(stderr, "%10.1f ms %s\n", slowest[i].first, slowest[i].second.c_str());
   if (!exported || !result.failures.isEmpty() || result.pageCount == 0 || before < 0 || peak < 0) return 1;
-  printf("%.3f %d\n", (peak - before) / 1024.0, result.pageCount);
+  printf("%.3f %d %.3f %lld %lld %lld\n", (peak - before) / 1024.0, result.pageCount, cpu, temporary.others,
+         qint64(QFileInfo(pdf).size()), temporary.sqlite);
   return 0;
 }
 
-// The pack's memory of one job: the child's figures (MiB, pages); none when it failed.
-std::optional<std::pair<double, int>> PackMemoryOf(const YearJob& job) {
+// The child's figures for one job; none when it failed.
+std::optional<PackFigures> PackOf(const YearJob& job) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPackMemory), job.folder()});
+  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPackChild), job.folder()});
   if (!child.waitForFinished(3600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return std::nullopt;
   const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
-  if (figures.size() != 2) return std::nullopt;
-  return std::pair{figures[0].toDouble(), figures[1].toInt()};
+  if (figures.size() != 6) return std::nullopt;
+  return PackFigures{figures[0].toDouble(),   figures[1].toInt(),      figures[2].toDouble(),
+                     figures[3].toLongLong(), figures[4].toLongLong(), figures[5].toLongLong()};
+}
+
+// The long jobs of these benchmarks, as dense as the other long-job benchmarks (55 activity
+// rows a day), each made once.
+const YearJob& DenseJob(int days) {
+  static std::map<int, std::unique_ptr<YearJob>> jobs;
+  // Closed and removed while the application stands (after it, closing a database crashed).
+  static const bool removedWithTheApplication = (qAddPostRoutine([] { jobs.clear(); }), true);
+  Q_UNUSED(removedWithTheApplication);
+  std::unique_ptr<YearJob>& job = jobs[days];
+  if (!job) job = std::make_unique<YearJob>(days, kRowsPerDay);
+  return *job;
 }
 
 // The post-well pack of every report of the quick page of a 30-day and of a 3,650-day job,
 // each produced into one combined report and exported to one PDF in a fresh process, the
 // first work of that process. Counters: mib_30 and mib_3650, the peak resident memory of the
 // pack above the process's memory before it (MiB, mean), ratio (3,650 days over 30; the
-// goal is at most 1.5), pages_30 and pages_3650.
+// goal is at most 1.5), pages_30 and pages_3650, rows_a_day (the density of both jobs).
 void BM_PostWellPack_PeakMemory(benchmark::State& state) {
-  // As dense as the other long-job benchmarks: 55 activity rows a day.
-  static const YearJob shortJob(30, kRowsPerDay), longJob(3650, kRowsPerDay);
+  const YearJob &shortJob = DenseJob(30), &longJob = DenseJob(3650);
   double mib[2] = {0, 0};
   int pages[2] = {0, 0};
   for (auto _ : state) {
-    const auto small = PackMemoryOf(shortJob), large = PackMemoryOf(longJob);
+    const auto small = PackOf(shortJob), large = PackOf(longJob);
     if (!bench::Check(state, small && large, "a pack failed")) return;
-    mib[0] += small->first, mib[1] += large->first;
-    pages[0] = small->second, pages[1] = large->second;
-    state.SetIterationTime(large->first);
+    mib[0] += small->mib, mib[1] += large->mib;
+    pages[0] = small->pages, pages[1] = large->pages;
+    state.SetIterationTime(large->mib);
   }
   const double n = double(state.iterations());
   state.counters["mib_30"] = mib[0] / n;
@@ -347,16 +438,65 @@ void BM_PostWellPack_PeakMemory(benchmark::State& state) {
   state.counters["ratio"] = mib[0] > 0 ? mib[1] / mib[0] : 0;
   state.counters["pages_30"] = pages[0];
   state.counters["pages_3650"] = pages[1];
+  state.counters["rows_a_day"] = kRowsPerDay;
 }
 BENCHMARK(BM_PostWellPack_PeakMemory)->UseManualTime()->Iterations(1)->ComputeStatistics("min", bench::MinOf);
+
+// The CPU per printed page of the pack of a one-year and of a ten-year job (365 and 3,650
+// days of 55 activity rows), each in a fresh process as above: a pack should cost the same
+// per page whatever the length of the job. Counters: ms_per_page_365 and ms_per_page_3650
+// (CPU of the pack and its export over its pages), ratio (ten years over one; the goal is at
+// most 1.3), pages_365 and pages_3650, cpu_s_365 and cpu_s_3650, and the ten-year pack's
+// temporary spill file against its PDF: spill_mib_3650, pdf_mib_3650, spill_over_pdf (the goal:
+// at most 1), and SQLite's temporary database beside it (sqlite_temp_mib_3650), rows_a_day.
+void BM_PostWellPack_PerPage(benchmark::State& state) {
+  const YearJob &oneYear = DenseJob(365), &tenYears = DenseJob(3650);
+  double cpu[2] = {0, 0};
+  int pages[2] = {0, 0};
+  qint64 spill = 0, pdf = 0, sqlite = 0;
+  for (auto _ : state) {
+    const auto small = PackOf(oneYear), large = PackOf(tenYears);
+    if (!bench::Check(state, small && large && small->pages > 0 && large->pages > small->pages, "a pack failed"))
+      return;
+    cpu[0] += small->cpuSeconds, cpu[1] += large->cpuSeconds;
+    pages[0] = small->pages, pages[1] = large->pages;
+    spill = large->spillBytes, pdf = large->pdfBytes, sqlite = large->sqliteBytes;
+    state.SetIterationTime(large->cpuSeconds);
+  }
+  const double n = double(state.iterations());
+  const double perPage[2] = {cpu[0] / n / pages[0] * 1e3, cpu[1] / n / pages[1] * 1e3};
+  state.counters["ms_per_page_365"] = perPage[0];
+  state.counters["ms_per_page_3650"] = perPage[1];
+  state.counters["ratio"] = perPage[0] > 0 ? perPage[1] / perPage[0] : 0;
+  state.counters["pages_365"] = pages[0];
+  state.counters["pages_3650"] = pages[1];
+  state.counters["cpu_s_365"] = cpu[0] / n;
+  state.counters["cpu_s_3650"] = cpu[1] / n;
+  state.counters["spill_mib_3650"] = double(spill) / (1 << 20);
+  state.counters["pdf_mib_3650"] = double(pdf) / (1 << 20);
+  state.counters["spill_over_pdf"] = pdf > 0 ? double(spill) / double(pdf) : 0;
+  state.counters["sqlite_temp_mib_3650"] = double(sqlite) / (1 << 20);
+  state.counters["rows_a_day"] = kRowsPerDay;
+}
+BENCHMARK(BM_PostWellPack_PerPage)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && qstrcmp(argv[1], kPackMemory) == 0) {
+  if (argc == 4 && qstrcmp(argv[1], kJobOnly) == 0) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return PackMemory(QString::fromLocal8Bit(argv[2]));
+    YearJob job(QByteArray(argv[2]).toInt(), kRowsPerDay, QString::fromLocal8Bit(argv[3]));
+    return 0;
+  }
+  if (argc == 3 && qstrcmp(argv[1], kPackChild) == 0) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return PackChild(QString::fromLocal8Bit(argv[2]));
   }
   return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

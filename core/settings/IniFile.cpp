@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <optional>
 
 namespace kelvane {
 namespace {
@@ -100,6 +101,22 @@ QString oneLine(QString value) {
   value.replace(QLatin1Char('\r'), QLatin1Char(' '));
   value.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return value;
+}
+
+// The texts kept by the IniReadsKept of this thread, by path; none when there is none.
+thread_local QHash<QString, std::optional<QByteArray>>* keptTexts = nullptr;
+
+// The file's text; none when it cannot be read.
+std::optional<QByteArray> textOf(const QString& path) {
+  if (keptTexts) {
+    const auto kept = keptTexts->constFind(path);
+    if (kept != keptTexts->cend()) return *kept;
+  }
+  std::optional<QByteArray> text;
+  QFile f(path);
+  if (f.open(QIODevice::ReadOnly)) text = f.readAll();
+  if (keptTexts) keptTexts->insert(path, text);
+  return text;
 }
 
 class FileLock {
@@ -206,13 +223,23 @@ QByteArray IniFile::writeTo(const QByteArray& content, const QString& section, c
   return join(lines, eol);
 }
 
+IniReadsKept::IniReadsKept() : outermost_(!keptTexts) {
+  if (outermost_) keptTexts = new QHash<QString, std::optional<QByteArray>>;
+}
+
+IniReadsKept::~IniReadsKept() {
+  if (!outermost_) return;
+  delete keptTexts;
+  keptTexts = nullptr;
+}
+
 QString IniFile::read(const QString& section, const QString& key) const {
-  QFile f(path_);
-  if (!f.open(QIODevice::ReadOnly)) return QString();
-  return readFrom(f.readAll(), section, key);
+  const std::optional<QByteArray> text = textOf(path_);
+  return text ? readFrom(*text, section, key) : QString();
 }
 
 bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
+  if (keptTexts) keptTexts->remove(path_);  // read again after this write, whatever it did
   if (section.trimmed().isEmpty() || key.trimmed().isEmpty()) return false;
   const QFileInfo info(path_);
   if (!info.absoluteDir().exists()) return false;
@@ -239,9 +266,9 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
 }
 
 QStringList IniFile::keys(const QString& section) const {
-  QFile f(path_);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QVector<Line> lines = parse(f.readAll(), nullptr);
+  const std::optional<QByteArray> text = textOf(path_);
+  if (!text) return {};
+  const QVector<Line> lines = parse(*text, nullptr);
   QStringList out;
   forEachKeyLine(lines, section, [&](int i) {
     out << lines[i].key;
@@ -251,10 +278,10 @@ QStringList IniFile::keys(const QString& section) const {
 }
 
 QStringList IniFile::sections() const {
-  QFile f(path_);
-  if (!f.open(QIODevice::ReadOnly)) return {};
+  const std::optional<QByteArray> text = textOf(path_);
+  if (!text) return {};
   QStringList out;
-  for (const Line& l : parse(f.readAll(), nullptr)) {
+  for (const Line& l : parse(*text, nullptr)) {
     if (!l.isSection) continue;
     bool known = false;
     for (const QString& s : out) known = known || same(s, l.section);

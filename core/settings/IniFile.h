@@ -2,10 +2,10 @@
 // The INI-format settings files shared by all programs of the system.
 //
 // Five programs read and write the same file while they run, so nothing is cached: every
-// read parses the file as it stands, and every write takes an exclusive lock beside the
-// file, re-reads it, changes the one line and replaces the file atomically. Lines the
-// programs do not understand (comments, lines without "=", foreign sections) are kept as
-// they were, byte for byte.
+// read parses the file as it stands (but within an IniReadsKept, see below), and every write
+// takes an exclusive lock beside the file, re-reads it, changes the one line and replaces the
+// file atomically. Lines the programs do not understand (comments, lines without "=", foreign
+// sections) are kept as they were, byte for byte.
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +38,21 @@ class IniFile {
 
  private:
   QString path_;
+};
+
+// While one lives on its thread, a settings file is read from the disk once: the reads of that
+// thread use its text as it was first read, and a write through IniFile on that thread reads it
+// again. For one command that reads the same settings over and over (a pack of hundreds of
+// reports), which takes them as they stood at its start. Scopes nest; the outermost keeps.
+class IniReadsKept {
+ public:
+  IniReadsKept();
+  ~IniReadsKept();
+  IniReadsKept(const IniReadsKept&) = delete;
+  IniReadsKept& operator=(const IniReadsKept&) = delete;
+
+ private:
+  bool outermost_;
 };
 
 }  // namespace kelvane

@@ -6,6 +6,7 @@
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/format/Number.h"
+#include "core/settings/IniFile.h"
 #include "core/settings/ShortDate.h"
 #include "platform/Memory.h"
 #include "reports/charts/JobChartsReport.h"
@@ -162,6 +163,8 @@ PostWellBatch::PostWellBatch(Session& s) : s_(s) {
 
 BatchResult PostWellBatch::Run(const QVector<PlannedReport>& plan, const QString& reportTime) {
   BatchResult result;
+  // Every report reads the same settings: the settings file is read once for the pack.
+  const IniReadsKept settingsOnce;
   ChartsReport() = std::make_shared<charts::JobChartsReport>();
   // A pack runs to thousands of pages on a long job: they are kept in a spool file, and only
   // those in use in memory.

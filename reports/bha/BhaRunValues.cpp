@@ -222,14 +222,17 @@ std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString
     transaction.commit();
     QSqlQuery any = db::Exec(db, QStringLiteral("SELECT 1 FROM [BCNT]"));
     if (!any.next()) return std::nullopt;
-    // The activities during which the tool circulates in the hole.
-    QSqlQuery q = db::Exec(
-        db,
-        QStringLiteral("SELECT SUM(i.[Delta Time]) FROM [tbljobdateitems] i JOIN [BCNT] b ON b.[bha #] = i.[BHA#] "
-                       "WHERE i.[Code] IN ('Drilling', 'Sliding', 'Reaming', 'Circulating', 'RIG-SERVICE INHOLE', "
-                       "'Drill BOP', 'Change Mud', 'Survey', 'Backreaming', 'Jetting', 'MWD Survey', "
-                       "'Drilling Cement') AND i.[JOB ID] = ?"),
-        {jobId});
+    // The activities during which the tool circulates in the hole: the rows of those BHAs
+    // alone, found by BHA (a join let the engine walk every row of the job, for every BHA's
+    // report of a pack).
+    QSqlQuery q =
+        db::Exec(db,
+                 QStringLiteral(
+                     "SELECT SUM(i.[Delta Time]) FROM [tbljobdateitems] i WHERE i.[BHA#] IN (SELECT [bha #] FROM "
+                     "[BCNT]) AND i.[Code] IN ('Drilling', 'Sliding', 'Reaming', 'Circulating', 'RIG-SERVICE INHOLE', "
+                     "'Drill BOP', 'Change Mud', 'Survey', 'Backreaming', 'Jetting', 'MWD Survey', "
+                     "'Drilling Cement') AND i.[JOB ID] = ?"),
+                 {jobId});
     if (!q.next()) return std::nullopt;
     return Val(GetFieldValue(q, 0));
   } catch (const db::DbError&) {

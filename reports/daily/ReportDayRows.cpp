@@ -152,9 +152,31 @@ QString BhaLineText(const QSqlDatabase& db, const QString& jobId, int bha) {
 }
 
 LegalLocationCaption JobLegalLocation(const QSqlDatabase& db, const QString& jobId) {
-  QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {jobId});
-  const bool found = q.next();
-  return LegalLocationOf([&](const QString& field) { return found ? GetFieldValue(q, field) : QVariant(); });
+  // Every daily report of a pack prints it: read once and kept while the job table is
+  // unchanged (by this program or any other).
+  struct Kept {
+    QString connection, job;
+    QByteArray stamp;
+    LegalLocationCaption legal;
+  };
+  thread_local Kept kept;
+  static const bool forgettable = (kept::OnForget([] { kept = Kept(); }), true);
+  Q_UNUSED(forgettable);
+  static const QStringList kJobTable{QStringLiteral("tblJOB")};
+  const QByteArray stamp = db::ChangeStamp(db, kJobTable);
+  if (!stamp.isEmpty() && stamp == kept.stamp && db.connectionName() == kept.connection && jobId == kept.job)
+    return kept.legal;
+  kept = Kept();
+  LegalLocationCaption legal;
+  {
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT * FROM [tblJOB] WHERE [Job ID] = ?"), {jobId});
+    const bool found = q.next();
+    legal = LegalLocationOf([&](const QString& field) { return found ? GetFieldValue(q, field) : QVariant(); });
+  }
+  // Kept only outside a transaction (a caller's may yet be undone) and unchanged meanwhile.
+  if (!stamp.isEmpty() && db::ChangeStamp(db, kJobTable) == stamp)
+    kept = Kept{db.connectionName(), jobId, stamp, legal};
+  return legal;
 }
 
 void FillDayTitle(reports::Report& report, const std::vector<QSqlRecord>& rows, const QString& temperatureUnit,

@@ -97,8 +97,11 @@ QString SlideSql(bool oneBha) {
              "tbljobdate.`Date` = tbljobdateitems.`Date` AND ") +
          (oneBha ? QStringLiteral("(tbljobdateitems.`BHA#` = ?) AND ") : QString()) +
          QStringLiteral(
-             "(tbljobdateitems.Code = 'Drilling' OR tbljobdateitems.Code = 'SLIDING') AND (tblJOB.`Job ID` = ?) "
-             "ORDER BY tbljobdateITEMS.`Date`,tbljobdateITEMS.`START TIME`");
+             "(tbljobdateitems.Code = 'Drilling' OR tbljobdateitems.Code = 'SLIDING') AND (tblJOB.`Job ID` = ?) ") +
+         // One BHA's rows are found by BHA and sorted: read in date order through the index of
+         // the dates, the engine walked every row of the job for every BHA's report.
+         (oneBha ? QStringLiteral("ORDER BY +tbljobdateITEMS.`Date`,+tbljobdateITEMS.`START TIME`")
+                 : QStringLiteral("ORDER BY tbljobdateITEMS.`Date`,tbljobdateITEMS.`START TIME`"));
 }
 
 const QString kSurveyCodes = QStringLiteral(

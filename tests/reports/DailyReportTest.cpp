@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -29,6 +27,7 @@
 #include "reports/summary/SummaryTables.h"
 #include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/SecondProgram.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/engine/PageRenderer.h"
 
@@ -313,6 +312,17 @@ TEST_F(DailyFixture, CostFlagOffHidesTheCostsAndAnEmptyDayPrintsNoFigures) {
   EXPECT_EQ(session().reportOptions.ShowCostFlag, 0);
 }
 
+// Another program's write to the job database: a statement run by a second program.
+KELVANE_SECOND_PROGRAM_ROLE(RunsAStatement) {
+  db::Exec(db::Open(arguments.at(0)), arguments.at(1));
+  return 0;
+}
+
+static void AnotherProgramWrites(const QString& path, const char* sql) {
+  test::SecondProgram other("RunsAStatement", {path, QString::fromUtf8(sql)});
+  EXPECT_EQ(other.finish(), 0) << other.errors().toStdString();
+}
+
 // The "n of m" of a daily report: the day's place among the job's days by date (whatever the
 // order they were entered in) and their number, however the days change between two reports:
 // added or deleted here or by another program, changed in a transaction not yet committed (and
@@ -322,17 +332,7 @@ TEST_F(DailyFixture, DayCountFollowsTheJobsDaysAsTheyChange) {
   const auto count = [&](const char* day) {
     return daily::DayCountText(db, "KV-2417", QDate::fromString(day, Qt::ISODate));
   };
-  const auto anotherProgram = [&](const char* sql) {
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
-    other.setDatabaseName(path_);
-    ASSERT_TRUE(other.open());
-    QSqlQuery q(other);
-    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    q.finish();
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("another program");
-  };
+  const auto anotherProgram = [&](const char* sql) { AnotherProgramWrites(path_, sql); };
   std::optional<db::Transaction> open;
   struct Step {
     const char* what;
@@ -377,6 +377,46 @@ TEST_F(DailyFixture, DayCountFollowsTheJobsDaysAsTheyChange) {
   }
   db::Exec(db, "DELETE FROM tbljobdate WHERE [Job ID] = 'KV-2417'");
   EXPECT_EQ(count("2026-03-11"), "");  // a job without days prints no count
+}
+
+// The legal location every daily report prints follows the job record as it changes between
+// two reports: here, by another program, in a transaction not yet committed and then undone,
+// and another job's.
+TEST_F(DailyFixture, LegalLocationFollowsTheJobRecordAsItChanges) {
+  const QSqlDatabase db = db::Open(path_);
+  const auto legal = [&](const char* job = "KV-2417") {
+    const LegalLocationCaption l = daily::JobLegalLocation(db, job);
+    return l.heading + ": " + l.text;
+  };
+  const auto anotherProgram = [&](const char* sql) { AnotherProgramWrites(path_, sql); };
+  std::optional<db::Transaction> open;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"as entered", [] {}, "Township-Section-Range: 45N-14-3W"},
+      {"changed here", [&] { db::Exec(db, "UPDATE tblJOB SET Township = '46N' WHERE [Job ID] = 'KV-2417'"); },
+       "Township-Section-Range: 46N-14-3W"},
+      {"changed by another program",
+       [&] { anotherProgram("UPDATE tblJOB SET SECTION = '15' WHERE [Job ID] = 'KV-2417'"); },
+       "Township-Section-Range: 46N-15-3W"},
+      {"changed, not yet committed",
+       [&] {
+         open.emplace(db);
+         db::Exec(db, "UPDATE tblJOB SET Range = '4W' WHERE [Job ID] = 'KV-2417'");
+       },
+       "Township-Section-Range: 46N-15-4W"},
+      {"that change undone", [&] { open.reset(); }, "Township-Section-Range: 46N-15-3W"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(legal(), step.expected);
+  }
+  EXPECT_EQ(legal("OTHER"), "Township-Section-Range: --");
+  EXPECT_EQ(legal(), "Township-Section-Range: 46N-15-3W");
 }
 
 TEST_F(DailyFixture, ADayWithoutActivityRowsStillPrintsItsHeader) {

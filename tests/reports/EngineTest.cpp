@@ -987,6 +987,28 @@ TEST_F(ReportEngine, ASpooledPageComesBackAsItWasMade) {
   page->add(bars);
   page->add(DisplayItem::Picture(QRect(100, 100, 1440, 720), logo).named(QStringLiteral("Image2")));
   page->add(DisplayItem::Picture(QRect(100, 900, 1440, 720), logo));
+  // Rows of a list: cells of one font, colour and height, shaded grounds every other row, a
+  // cell of another font or colour and a ground without outline among them, texts of Latin-1
+  // and beyond, empty and negative boxes.
+  const FontSpec cellFont{QStringLiteral("Arial"), 7.5};
+  for (int row = 0; row < 4; ++row) {
+    const int top = 2000 + row * 240;
+    const QColor shade = row % 2 ? QColor(0xFF, 0xFF, 0xC0) : QColor(Qt::white);
+    page->add(DisplayItem::Box(QRect(720, top, 10800, 240), shade, QColor(), 0).named(QStringLiteral("Detail")));
+    for (int cell = 0; cell < 5; ++cell) {
+      const bool other = row == 2 && cell == 3;
+      DisplayItem item = DisplayItem::Text(
+          QRect(720 + cell * 1500, top, cell == 4 ? 3000 : 1500, 240),
+          cell == 2 ? QStringLiteral("12\u00b0 8\u00bd in") : QString::number(row * cell), other ? bold : cellFont,
+          other ? QColor(Qt::red) : QColor(Qt::black), cell == 0 ? Qt::AlignRight : Qt::AlignLeft);
+      item.name = cell == 3 ? QStringLiteral("txtComment") : QString();
+      item.band = Band::Row;
+      if (row == 3 && cell == 1) item.text = QStringLiteral("\u2013 beyond Latin-1 \u20ac");
+      page->add(std::move(item));
+    }
+  }
+  page->add(DisplayItem::Line(QPoint(720, 2960), QPoint(11520, 2960), Qt::black, 15));
+  page->add(DisplayItem::Text(QRect(-720, -240, 0, 0), QString(), cellFont, QColor(Qt::black), 0));
   page->toc().push_back({{QStringLiteral("BHA # 3"), QStringLiteral("Motor")}, 1234});
 
   PageDocument spooled;

@@ -3,12 +3,15 @@
 // title in the document's order, the charts drawn, the logo stored once.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 #include "core/schema/Prepare.h"
 #include "core/schema/ToolGroups.h"
@@ -68,6 +71,17 @@ class PostWellPack : public ::testing::Test {
     session().context.CurrentBHANumber = 2;
   }
   void TearDown() override { ChartsReport().reset(); }
+  // The pack of every daily report of the job, its pages in ChartsReport().
+  BatchResult dailyPack() {
+    QuickChoice daily;
+    daily.boxes[AllDailyReports] = true;
+    const auto plan = PlanQuick(daily, ReadJobLists(job.db(), ChartJob::kJob));
+    PostWellBatch batch;
+    BatchResult r = batch.Run(plan, "2400");
+    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
+    EXPECT_EQ(r.contents.size(), plan.size());
+    return r;
+  }
   ChartJob job;
   QString logo_;
 };
@@ -145,12 +159,7 @@ TEST_F(PostWellPack, OnePdfWithEveryReportInItsPlace) {
 // are then.
 TEST_F(PostWellPack, EveryDailyReportCountsItsDayAmongTheJobsDays) {
   const auto countsOfAPack = [&] {
-    QuickChoice daily;
-    daily.boxes[AllDailyReports] = true;
-    const auto plan = PlanQuick(daily, ReadJobLists(job.db(), ChartJob::kJob));
-    PostWellBatch batch;
-    const BatchResult r = batch.Run(plan, "2400");
-    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
+    const BatchResult r = dailyPack();
     QStringList counts;
     for (const ProducedReport& c : r.contents) {
       const QStringList texts = ChartsReport()->pages().page(c.firstPage)->texts();
@@ -168,6 +177,35 @@ TEST_F(PostWellPack, EveryDailyReportCountsItsDayAmongTheJobsDays) {
   job.exec("DELETE FROM tbljobdate WHERE [Date] = '2026-11-02'");
   EXPECT_EQ(countsOfAPack(),
             QStringList({"2026/10/30: 1 of 4", "2026/11/01: 2 of 4", "2026/11/03: 3 of 4", "2026/11/05: 4 of 4"}));
+}
+
+// A pack reads the settings file once, however many reports it holds: here the same opens of
+// the file for a pack of three daily reports and of six (each report read it again).
+TEST_F(PostWellPack, TheSettingsFileIsReadOnceForThePackWhateverItsReports) {
+  const QString settings = IniFilePath(kSettingsFile);
+  ASSERT_TRUE(QFile::exists(settings));
+  const auto opensOfAPack = [&] {
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watcher, 0);
+    EXPECT_GE(inotify_add_watch(watcher, QFile::encodeName(settings).constData(), IN_OPEN), 0);
+    const int reports = dailyPack().contents.size();
+    ChartsReport().reset();
+    // Every event is queued by the time the pack returns: read without waiting.
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watcher, events, sizeof events)) > 0;)
+      for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+        opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+    close(watcher);
+    return std::pair{reports, opens};
+  };
+  const auto [threeReports, threeOpens] = opensOfAPack();
+  for (const char* d : {"2026-11-04", "2026-11-05", "2026-11-06"}) job.day(d);
+  const auto [sixReports, sixOpens] = opensOfAPack();
+  EXPECT_EQ(threeReports, 3);
+  EXPECT_EQ(sixReports, 6);
+  EXPECT_GE(threeOpens, 1);
+  EXPECT_EQ(sixOpens, threeOpens);
 }
 
 TEST(PostWellPackOfABareJob, TheJobWideReportsStillCome) {

@@ -199,3 +199,35 @@ TEST(IniConcurrency, TwoProgramsWritingAtOnceLoseNoWrite) {
   EXPECT_EQ(ini.read("Other", "Keep"), "yes");
   EXPECT_EQ(ini.keys("Shared").size(), 2 * kWrites);
 }
+
+// Within an IniReadsKept the settings are those read first, whatever another program writes
+// meanwhile, until this thread writes (then the file is read again); out of it, as they stand.
+TEST(IniReadsKept, OneCommandReadsTheFileOnceAndItsOwnWritesAgain) {
+  IsolatedFolders folders;
+  folders.create();
+  const QString path = folders.settings() + "/Torvish.ini";
+  WriteAll(path, "[Shared]\nA0=before\n");
+  const IniFile ini(path), absent(folders.settings() + "/Absent.ini");
+  const auto anotherProgramWrites = [&] {
+    QProcess writer;
+    writer.start(INI_WRITER, {path, "A", "2"});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    ASSERT_EQ(writer.exitCode(), 0);
+  };
+  {
+    const kelvane::IniReadsKept once;
+    EXPECT_EQ(ini.read("Shared", "A0"), "before");
+    EXPECT_EQ(absent.read("S", "K"), "");
+    anotherProgramWrites();
+    WriteAll(folders.settings() + "/Absent.ini", "[S]\nK=now\n");
+    { const kelvane::IniReadsKept nested; }
+    EXPECT_EQ(ini.read("Shared", "A0"), "before");
+    EXPECT_EQ(ini.keys("Shared"), QStringList({"A0"}));
+    EXPECT_EQ(absent.read("S", "K"), "");
+    EXPECT_TRUE(ini.write("Mine", "K", "1"));
+    EXPECT_EQ(ini.read("Shared", "A1"), "7");
+    EXPECT_EQ(ini.read("Mine", "K"), "1");
+  }
+  EXPECT_EQ(absent.read("S", "K"), "now");
+  EXPECT_EQ(ini.read("Shared", "A0"), "0");
+}

@@ -2,11 +2,13 @@
 // How the report engine keeps what it holds out of QVariants and pages (a report's rows, the
 // page spool), written and read by this program alone within one run: numbers as
 // variable-length integers (signed ones zigzagged, so that small negatives stay short), reals
-// as their bytes, texts as the count of their UTF-16 units and the units.
+// as their bytes, texts as the count of their characters and the characters, a byte each where
+// every one is of Latin-1 (the common case), else their UTF-16 units.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 
 namespace kelvane::reports {
@@ -26,8 +28,17 @@ class ByteWriter {
   void raw(const void* bytes, qsizetype size) { out_.append(static_cast<const char*>(bytes), size); }
   void real(double v) { raw(&v, sizeof v); }
   void text(const QString& s) {
-    number(quint64(s.size()));
-    raw(s.utf16(), s.size() * qsizetype(sizeof(char16_t)));
+    const auto* units = reinterpret_cast<const char16_t*>(s.utf16());
+    const bool latin1 = std::all_of(units, units + s.size(), [](char16_t c) { return c < 0x100; });
+    number(quint64(s.size()) << 1 | (latin1 ? 0 : 1));
+    if (!latin1) {
+      raw(units, s.size() * qsizetype(sizeof(char16_t)));
+      return;
+    }
+    const qsizetype at = out_.size();
+    out_.resize(at + s.size());
+    char* to = out_.data() + at;
+    for (qsizetype i = 0; i < s.size(); ++i) to[i] = char(units[i]);
   }
   // The count of the bytes, then the bytes.
   void bytes(QByteArrayView b) {
@@ -78,7 +89,14 @@ class ByteReader {
     return v;
   }
   QString text() {
-    const quint64 n = number();
+    const quint64 header = number();
+    const quint64 n = header >> 1;
+    if (!(header & 1)) {
+      if (!ok_ || n > quint64(end_ - p_)) return fail(), QString();
+      const QString s = QString::fromLatin1(p_, qsizetype(n));
+      p_ += n;
+      return s;
+    }
     if (!ok_ || n > quint64(end_ - p_) / sizeof(char16_t)) return fail(), QString();
     QString s(qsizetype(n), Qt::Uninitialized);
     raw(s.data(), n * sizeof(char16_t));

@@ -92,7 +92,7 @@ QByteArrayView RowSet::bytesFrom(qsizetype offset) const {
   const Stretch& s = stretches_[index];
   if (loadedStretch_ != index) {
     loadedStretch_ = -1;
-    if (!spill_->read(s.at, s.size, loaded_)) {
+    if (!spill_->read(s.at, loaded_) || loaded_.size() != s.size) {
       loaded_.clear();
       throw ReportError(QStringLiteral("The report's rows could not be read back from the temporary file %1: %2")
                             .arg(spill_->fileName(), spill_->errorString()));

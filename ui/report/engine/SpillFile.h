@@ -1,8 +1,11 @@
 #pragma once
 // A temporary file of this program that keeps blocks of bytes out of memory (a report's pages,
-// a report's rows): blocks go at its end and are read back by where they went. It is opened at
-// the first block and removed with the object; once it fails to take a block (no temporary
-// folder, a full disk) it takes no more, and the caller keeps its bytes in memory.
+// a report's rows): blocks go at its end and are read back by where they went. Each block is
+// kept compressed (quickly, as zlib's fastest level does it) where that makes it smaller: the
+// pages of a ten-year pack took four times the room of its PDF, on a temporary folder that
+// may be held in memory. It is opened at the first block and removed with the object; once it
+// fails to take a block (no temporary folder, a full disk) it takes no more, and the caller
+// keeps its bytes in memory.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,8 +23,8 @@ class SpillFile {
 
   // Where the block went; -1 when the file cannot take it.
   qint64 append(QByteArrayView block);
-  // The `size` bytes at `at` into `into`; false when they cannot be read back.
-  bool read(qint64 at, qsizetype size, QByteArray& into);
+  // The block that went at `at`, into `into`; false when it cannot be read back whole.
+  bool read(qint64 at, QByteArray& into);
   bool opened() const { return opened_; }
   QString fileName() const { return file_.fileName(); }
   QString errorString() const { return file_.errorString(); }
