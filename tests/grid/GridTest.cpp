@@ -270,6 +270,42 @@ TEST_F(GridFixture, TypingShowsTheListAndAListOnlyCellTakesTheEntryTheTextBegins
   EXPECT_TRUE(Dialogs::history().last().text.contains(QStringLiteral("not in the list")));
 }
 
+// A text typed in full is the entry it names, even where a longer entry that it begins comes
+// first in the list (the lists keep the order the entries were added in).
+TEST_F(GridFixture, TypedTextChoosesTheEntryItNamesBeforeALongerOne) {
+  db::Exec(fx.db(), "INSERT INTO TBKGROUPMFGLOOKUP VALUES (6, 'Jars', 'Accu Jar')");
+  db::Exec(fx.db(), "INSERT INTO TBKGROUPMFGLOOKUP VALUES (7, 'Jars', 'Accu')");
+  db::Exec(fx.db(), "INSERT INTO TBKGROUPMFGLOOKUP VALUES (8, 'Jars', 'Dailey')");
+  DropDown makers;
+  makers.setRequery([&](DropDown& list, DataGrid& g) {
+    list.setRows(fx.path(),
+                 QStringLiteral("select MFG from TBKGROUPMFGLOOKUP where [TOOL GROUP] = ? order by [MFG ID]"),
+                 {g.cell(QStringLiteral("TOOL GROUP"))});
+  });
+  grid.column(QStringLiteral("MFG"))->setDropDown(&makers);
+  const struct {
+    const char* typed;
+    Qt::Key key;
+    const char* chosen;
+  } cases[] = {{"accu", Qt::Key_Return, "Accu"},      {"Accu", Qt::Key_Tab, "Accu"},
+               {"Accu ", Qt::Key_Return, "Accu Jar"}, {"ACCU JAR", Qt::Key_Return, "Accu Jar"},
+               {"ac", Qt::Key_Return, "Accu Jar"},    {"d", Qt::Key_Tab, "Dailey"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    grid.setRow(0);  // J-1, Jars
+    grid.setCol(2);
+    grid.setCol(3);
+    typeInto(grid, QString::fromLatin1(c.typed), false);
+    ASSERT_TRUE(makers.isDroppedDown());
+    EXPECT_EQ(makers.highlightedRow(), makers.findValue(QString::fromLatin1(c.chosen)));
+    ASSERT_NE(editorOf(grid), nullptr);
+    QTest::keyClick(editorOf(grid), c.key);
+    settle();
+    EXPECT_FALSE(makers.isDroppedDown());
+    EXPECT_EQ(grid.cell(3).toString(), QString::fromLatin1(c.chosen));
+  }
+}
+
 TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
   grid.column(QStringLiteral("Length"))
       ->setKeyFilter(KeyFilter::Keeping([](int k) { return (k >= '0' && k <= '9') || k == '.' || k == '-'; },

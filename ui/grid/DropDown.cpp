@@ -136,11 +136,16 @@ int DropDown::findValue(const QString& text) const {
 }
 
 int DropDown::findPrefix(const QString& text) const {
+  // A text typed in full is the entry it names, even after a longer entry it begins.
   const int f = source_->fieldIndex(listField());
   const auto& rs = *source_->recordSet();
-  for (int r = 0; r < rs.rowCount(); ++r)
-    if (rs.value(r, f).toString().startsWith(text, Qt::CaseInsensitive)) return r;
-  return -1;
+  int first = -1;
+  for (int r = 0; r < rs.rowCount(); ++r) {
+    const QString entry = rs.value(r, f).toString();
+    if (entry.compare(text, Qt::CaseInsensitive) == 0) return r;
+    if (first < 0 && entry.startsWith(text, Qt::CaseInsensitive)) first = r;
+  }
+  return first;
 }
 
 void DropDown::open(QWidget* anchor, const QString& currentText, std::function<void(int row)> chosen) {

@@ -75,7 +75,8 @@ class DropDown : public QObject {
 
   // Row of the first entry whose data field equals the text (without regard to case), or -1.
   int findValue(const QString& text) const;
-  // Row of the first entry whose list field begins with the text, or -1.
+  // Row of the entry whose list field is the text (without regard to case), else of the first
+  // whose list field begins with it, or -1.
   int findPrefix(const QString& text) const;
 
   bool isDroppedDown() const { return !popup_.isNull(); }
