@@ -10,6 +10,9 @@
 //
 //   *_LastDay_*  today's report: the last day of each job (the 30th and the 3,650th), where
 //            the cost to date adds up every cost line of the job
+//   *_LastDay_AfterCostEdit  today's report shown again after one of today's cost lines was
+//            changed on the program's connection (as the cost grid writes it); the report
+//            must print the new cost to date
 //
 // Counters: ms_30 and ms_3650 (mean per report), ratio (3,650 days over 30 days; the goal
 // is at most 1.5), pages.
@@ -26,10 +29,14 @@
 #include "bench/support/BenchSupport.h"
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
+#include "core/format/Format.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/settings/Settings.h"
 #include "core/units/Units.h"
 #include "reports/dispatch/RunReport.h"
+#include "ui/report/engine/DisplayList.h"
+#include "ui/report/engine/PageDocument.h"
 #include "ui/report/engine/Report.h"
 
 using namespace kelvane;
@@ -138,9 +145,9 @@ const Jobs& TheJobs() {
 
 // The report of the day as the start window gives it: the day's statistics, then the report.
 // `day` counts from the job's first. Seconds; `pages` the report's page count (0 when the
-// report failed).
-double DayReport(const QString& path, qint16 mode, int day, int* pages) {
-  return bench::Seconds([&] {
+// report failed), `totalCost` (when given) the cost to date it printed.
+double DayReport(const QString& path, qint16 mode, int day, int* pages, QString* totalCost = nullptr) {
+  double seconds = bench::Seconds([&] {
     ResetSession();
     Session& s = session();
     s.context.JobDatabasePath = path;
@@ -166,8 +173,64 @@ double DayReport(const QString& path, qint16 mode, int day, int* pages) {
     ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("Charts"));
     QString time = s.context.ReportTime;
     *pages = RunReport(rptToCombined, mode, time) ? ChartsReport()->pageCount() : 0;
-    ChartsReport().reset();
   });
+  if (totalCost) {
+    totalCost->clear();
+    for (int p = 0; p < *pages; ++p)
+      for (const reports::DisplayItem& item : ChartsReport()->pages().page(p)->items())
+        if (item.name == QLatin1String("TOTALCOST")) *totalCost = item.text;
+  }
+  ChartsReport().reset();
+  return seconds;
+}
+
+// Changes the units of the first cost line of the job's last day (`day` from the job's first)
+// on the program's connection, as the cost grid writes a line; returns the job's cost to date
+// as the daily report prints it (every line here is units times the price, without limits).
+QString EditTodaysCostLine(const QString& path, int day, int units) {
+  const QSqlDatabase db = db::Open(path);
+  const QString date = kFirst.addDays(day).toString(Qt::ISODate);
+  db::Exec(db,
+           "UPDATE TblJobCost SET UNITS = ?, PRICE = ? * [CHARGE TO APPLY] WHERE rowid = (SELECT min(rowid) FROM "
+           "TblJobCost WHERE [JOB ID] = ? AND [Date] = ?)",
+           {units, units, kJob, date});
+  return Format(db::Scalar(db, "SELECT sum(UNITS * [CHARGE TO APPLY]) FROM TblJobCost WHERE [JOB ID] = ?", {kJob}),
+                QStringLiteral("Currency"));
+}
+
+// Today's report of each job, shown once, then again after each change of one of today's cost
+// lines: only the report after the change is timed.
+void CompareAfterCostEdit(benchmark::State& state, qint16 mode) {
+  const Jobs& jobs = TheJobs();
+  // The job's costs printed, as a user who keeps them does (the other benchmarks leave them out).
+  const QString costFlag = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"));
+  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"), QStringLiteral("-1"));
+  int pages = 0;
+  QString printed;
+  DayReport(jobs.shortJob(), mode, 29, &pages);
+  DayReport(jobs.longJob(), mode, 3649, &pages);
+  double days30 = 0, days3650 = 0;
+  int units = 1;
+  for (auto _ : state) {
+    units = units % 3 + 1;
+    QString expected = EditTodaysCostLine(jobs.shortJob(), 29, units);
+    days30 += DayReport(jobs.shortJob(), mode, 29, &pages, &printed);
+    if (!bench::Check(state, pages > 0 && printed == expected,
+                      "the 30-day job's report printed " + printed.toStdString() + ", not " + expected.toStdString()))
+      break;
+    expected = EditTodaysCostLine(jobs.longJob(), 3649, units);
+    days3650 += DayReport(jobs.longJob(), mode, 3649, &pages, &printed);
+    if (!bench::Check(
+            state, pages > 0 && printed == expected,
+            "the 3,650-day job's report printed " + printed.toStdString() + ", not " + expected.toStdString()))
+      break;
+  }
+  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"), costFlag);
+  const double n = double(state.iterations());
+  state.counters["ms_30"] = days30 * 1e3 / n;
+  state.counters["ms_3650"] = days3650 * 1e3 / n;
+  state.counters["ratio"] = days30 > 0 ? days3650 / days30 : 0;
+  state.counters["pages"] = pages;
 }
 
 // `lastDay`: each job's own last day (today's report), else the same day of both.
@@ -205,6 +268,7 @@ void BM_DailyReport_LastDay_Cold(benchmark::State& state) { Compare(state, rptDa
 void BM_DailyReport2_LastDay_Cold(benchmark::State& state) { Compare(state, rptDaily2, true, true); }
 void BM_DailyReport_LastDay_Warm(benchmark::State& state) { Compare(state, rptDaily, false, true); }
 void BM_DailyReport2_LastDay_Warm(benchmark::State& state) { Compare(state, rptDaily2, false, true); }
+void BM_DailyReport_LastDay_AfterCostEdit(benchmark::State& state) { CompareAfterCostEdit(state, rptDaily); }
 
 BENCHMARK(BM_DailyReport_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_DailyReport_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
@@ -225,6 +289,10 @@ BENCHMARK(BM_DailyReport_LastDay_Warm)
 BENCHMARK(BM_DailyReport2_LastDay_Warm)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport_LastDay_AfterCostEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
     ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
