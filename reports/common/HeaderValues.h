@@ -44,12 +44,17 @@ double ApplyChargeLimits(double quantity, double price, double maximum, double m
 // The same charge in whole cents, without a word to the user: limits that contradict each
 // other give the plain product. Sums of charges are sums of these.
 qint64 ChargeCents(double quantity, double price, double maximum, double minimum, const QString& method);
+// Whether a line's limits contradict each other (a minimum not below a maximum, both in use),
+// and the message that says so.
+bool ChargeLimitsContradict(double maximum, double minimum);
+void ShowContradictingChargeLimits();
 
 // The sum of the lines' charges (each to the cent) over the cost lines `sql` selects (values
 // bound in order); empty when it selects none. A failure is shown once and gives an empty
 // result.
 QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values = {});
-// The cost lines of a job on one day (`toDay` false) or up to and including that day.
+// The cost lines of a job on one day (`toDay` false) or up to and including that day
+// (reports/common/CostToDate.cpp); empty when there is none.
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay);
 
 }  // namespace kelvane

@@ -1,19 +1,23 @@
 // The cost to date that today's report prints: the job's cost lines up to the day, each under
-// its limits, added by day and by group within a day. Asked again with the lines as they were,
-// it is not added up again; after any change to them (a line added, deleted, edited or moved,
-// on the program's own connection, on another connection or by another program) it must be
-// the sum a first reading gives. Figures are compared exactly: the order of the additions is
-// part of the figure.
+// its limits, to the cent. Asked again with the lines as they were, it is not added up again;
+// after a change to some lines on the program's connection only their days are read again;
+// after any change (a line added, deleted, edited or moved, a day deleted or added, a job
+// restored, on the program's own connection, on another connection or by another program) it
+// must be the sum a first reading gives.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QFileInfo>
 #include <functional>
 
 #include "core/db/Database.h"
 #include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
+#include "editor/costs/CostRules.h"
+#include "editor/days/ReportDays.h"
+#include "jobs/exchange/TransferFile.h"
 #include "platform/Messages.h"
 #include "reports/common/HeaderValues.h"
 #include "tests/jobs/JobDatabaseFixture.h"
@@ -38,8 +42,8 @@ KELVANE_SECOND_PROGRAM_ROLE(RaisesACostLine) {
   return 0;
 }
 
-// Counts the cost lines this program's connection reads: the rows that statements over the cost
-// table hand back.
+// Counts the cost lines this program's connection reads with their charges: the rows that
+// statements over the cost table's prices hand back.
 class CostLinesRead {
  public:
   explicit CostLinesRead(const QSqlDatabase& db) : handle_(db::NativeHandle(db)) {
@@ -53,8 +57,8 @@ class CostLinesRead {
 
  private:
   static int Row(unsigned, void* self, void* statement, void*) {
-    if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("[TblJobCost]"))
-      ++static_cast<CostLinesRead*>(self)->count;
+    const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql.contains("[TblJobCost]") && sql.contains("[CHARGE TO APPLY]")) ++static_cast<CostLinesRead*>(self)->count;
     return 0;
   }
   sqlite3* handle_;
@@ -176,9 +180,83 @@ const QString kMoveEarlier = QStringLiteral("UPDATE TblJobCost SET Date = '2021-
 const QString kMoveLater = QStringLiteral("UPDATE TblJobCost SET Date = '2024-02-20' WHERE ") + LineOf(3);
 const QString kRegroup = QStringLiteral("UPDATE TblJobCost SET [GROUP] = 'Zzz' WHERE ") + LineOf(800);
 const QString kToAnotherJob = QStringLiteral("UPDATE TblJobCost SET [JOB ID] = 'OTHER' WHERE ") + LineOf(900);
+// A line given another row id, or put over another line's, and moved to another day at once:
+// the line it was is gone without a write that names it.
+const QString kNewRowIdAndDay =
+    QStringLiteral(
+        "UPDATE TblJobCost SET rowid = (SELECT max(rowid) + 1000 FROM TblJobCost), Date = '2021-06-01' WHERE ") +
+    LineOf(650);
+const QString kOverAnotherLine =
+    QStringLiteral(
+        "UPDATE OR REPLACE TblJobCost SET rowid = (SELECT min(rowid) FROM TblJobCost WHERE [JOB ID] = 'C-3' "
+        "AND Date = '2022-01-10'), Date = '2021-06-01' WHERE ") +
+    LineOf(650);
+const QString kReplacedByRowId =
+    QStringLiteral(
+        "INSERT OR REPLACE INTO TblJobCost (rowid, [JOB ID], [GROUP], UNITS, [CHARGE TO APPLY], Date) SELECT rowid, "
+        "'C-3', 'Motors', 2, 55.5, '2021-06-01' FROM TblJobCost WHERE ") +
+    LineOf(650);
 const QString kFromAnotherJob = QStringLiteral(
     "UPDATE TblJobCost SET [JOB ID] = 'C-3' WHERE rowid = (SELECT min(rowid) FROM TblJobCost WHERE [JOB ID] = "
     "'OTHER' AND Date = '2021-05-01')");
+
+// Lines of the job on day `d`.
+int LinesOf(const test::JobDatabase& job, int d) {
+  return db::Scalar(job.db(), "SELECT count(*) FROM TblJobCost WHERE [JOB ID] = ? AND Date = ?",
+                    {kJob, kFirst.addDays(d).toString(Qt::ISODate)})
+      .toInt();
+}
+
+TEST_F(CostToDate, AChangeToSomeLinesReadsTheirDaysAlone) {
+  const int today = kDays - 2, middle = 501;  // the job's last day with lines, a day in the middle
+  // The last line of a day (the first of a day in the middle is moved below).
+  const auto lastLineOf = [](int d) {
+    return QStringLiteral("rowid = (SELECT max(rowid) FROM TblJobCost WHERE [JOB ID] = 'C-3' AND Date = '%1')")
+        .arg(Day(d).toString(Qt::ISODate));
+  };
+  const QString todays = lastLineOf(today);
+  const struct {
+    const char* name;
+    QString sql;
+    QList<int> days;  // whose lines are read again
+    bool changesTheSum = true;
+  } cases[] = {
+      {"a line of today edited", "UPDATE TblJobCost SET UNITS = UNITS + 2.5 WHERE " + todays, {today}},
+      {"a line added to today",
+       "INSERT INTO TblJobCost ([JOB ID], [GROUP], UNITS, [CHARGE TO APPLY], Date) VALUES ('C-3', 'Bits', 3, 411.13, '" +
+           Day(today).toString(Qt::ISODate) + "')",
+       {today}},
+      {"a line of today deleted", "DELETE FROM TblJobCost WHERE " + todays, {today}},
+      {"a line moved from the middle to today",
+       "UPDATE TblJobCost SET Date = '" + Day(today).toString(Qt::ISODate) + "' WHERE " + LineOf(middle),
+       {middle, today},
+       false},
+      {"a line of the middle and one of today swapping days",
+       "UPDATE TblJobCost SET Date = CASE Date WHEN '" + Day(today).toString(Qt::ISODate) + "' THEN '" +
+           Day(middle).toString(Qt::ISODate) + "' ELSE '" + Day(today).toString(Qt::ISODate) + "' END WHERE " +
+           lastLineOf(middle) + " OR " + todays,
+       {middle, today},
+       false},
+      {"a line of the middle edited twice",
+       "UPDATE TblJobCost SET UNITS = UNITS + 1 WHERE " + lastLineOf(middle) +
+           ";UPDATE TblJobCost SET UNITS = UNITS * 2 WHERE " + lastLineOf(middle),
+       {middle}},
+  };
+  for (const auto& c : cases) {
+    JobCostSum(kJob, Day(today), true);
+    const double before = JobCostSum(kJob, Day(today), true).toDouble();
+    for (const QString& sql : c.sql.split(';')) db::Exec(job_.db(), sql);
+    int lines = 0;
+    for (const int d : c.days) lines += LinesOf(job_, d);
+    CostLinesRead read(job_.db());
+    const QVariant after = JobCostSum(kJob, Day(today), true);
+    EXPECT_EQ(read.count, lines) << c.name;
+    if (c.changesTheSum) {
+      EXPECT_NE(after.toDouble(), before) << c.name;
+    }
+    EXPECT_EQ(after.toDouble(), Fresh(Day(today)).toDouble()) << c.name;
+  }
+}
 
 class CostToDateAfter : public CostToDate, public ::testing::WithParamInterface<Change> {};
 
@@ -189,7 +267,7 @@ TEST_P(CostToDateAfter, AChangeGivesTheSumOfAFirstReading) {
   JobCostSum(kJob, Day(kDays - 1), true);
   JobCostSum(kJob, Day(kDays / 3), true);
   GetParam().apply(job_);
-  for (const int d : {kDays - 1, kDays / 3, 2 * kDays / 3}) {
+  for (const int d : {kDays - 1, kDays / 3, 2 * kDays / 3, kDays}) {
     const QVariant kept = JobCostSum(kJob, Day(d), true);
     EXPECT_EQ(kept.toDouble(), Fresh(Day(d)).toDouble()) << d;
   }
@@ -209,6 +287,31 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"Regroup", [](const test::JobDatabase& j) { OnOwnConnection(j, kRegroup); }},
         Change{"ToAnotherJob", [](const test::JobDatabase& j) { OnOwnConnection(j, kToAnotherJob); }, kDays - 1},
         Change{"FromAnotherJob", [](const test::JobDatabase& j) { OnOwnConnection(j, kFromAnotherJob); }, kDays - 1},
+        Change{"NewRowIdAndDay", [](const test::JobDatabase& j) { OnOwnConnection(j, kNewRowIdAndDay); }, 120},
+        Change{"PutOverAnotherLine", [](const test::JobDatabase& j) { OnOwnConnection(j, kOverAnotherLine); }, 120},
+        Change{"ReplacedByRowId", [](const test::JobDatabase& j) { OnOwnConnection(j, kReplacedByRowId); }, 120},
+        Change{"CompactedThenMoved",
+               [](const test::JobDatabase& j) {
+                 OnOwnConnection(j, "DELETE FROM TblJobCost WHERE [JOB ID] = 'OTHER'");
+                 JobCostSum(kJob, kFirst.addDays(kDays - 1), true);
+                 OnOwnConnection(j, "VACUUM");
+                 OnOwnConnection(j, kMoveLater);
+               },
+               400},
+        Change{"DayDeleted",
+               [](const test::JobDatabase& j) {
+                 QString error;
+                 EXPECT_TRUE(editor::ReportDays(j.db(), kJob).removeDay(kFirst.addDays(700), &error))
+                     << error.toStdString();
+               },
+               kDays - 1},
+        Change{"DayAdded",
+               [](const test::JobDatabase& j) {
+                 platform::Dialogs::script({QStringLiteral("Yes")});
+                 EXPECT_TRUE(editor::ReportDays(j.db(), kJob).addDay(kFirst.addDays(kDays)));
+                 EXPECT_GT(editor::CopyPreviousCosts(j.db(), kJob, kFirst.addDays(kDays)), 0);
+               },
+               kDays},
         Change{"EditOnAnotherConnection", [](const test::JobDatabase& j) { OnAnotherConnection(j, kEditMiddle); },
                kDays - 1},
         Change{"DeleteOnAnotherConnection", [](const test::JobDatabase& j) { OnAnotherConnection(j, kDeleteMiddle); },
@@ -220,6 +323,32 @@ INSTANTIATE_TEST_SUITE_P(
                },
                kDays - 1}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+TEST_F(CostToDate, ARestoredJobGivesTheSumOfAFirstReading) {
+  db::Exec(job_.db(), "INSERT INTO tblJOB ([Job ID], Company) VALUES ('C-3', 'Northfield Energy')");
+  session().context.CurrentJobID = kJob;
+  const QString folder = QFileInfo(job_.path()).absolutePath();
+  const int today = kDays - 1;
+  const double whole = JobCostSum(kJob, Day(today), true).toDouble();
+  ASSERT_TRUE(exchange::TransferDatabase(job_.path(), folder + "/BACKUP.mdb", true).done);
+  ASSERT_TRUE(exchange::CopyJobData(job_.path(), folder + "/C-3.mdb", true).done);
+
+  // Two days deleted and shown, then the backup restored: their lines come back.
+  QString error;
+  for (const int d : {today, 300})
+    ASSERT_TRUE(editor::ReportDays(job_.db(), kJob).removeDay(Day(d), &error)) << error.toStdString();
+  EXPECT_LT(JobCostSum(kJob, Day(today), true).toDouble(), whole);
+  ASSERT_TRUE(exchange::TransferDatabase(folder + "/BACKUP.mdb", job_.path(), false).done);
+  EXPECT_EQ(JobCostSum(kJob, Day(today), true).toDouble(), whole);
+
+  // A line edited and shown, then the job loaded over from its job file.
+  db::Exec(job_.db(), kEditMiddle);
+  EXPECT_NE(JobCostSum(kJob, Day(today), true).toDouble(), whole);
+  platform::Dialogs::script({QStringLiteral("Yes")});
+  ASSERT_TRUE(exchange::CopyJobData(folder + "/C-3.mdb", job_.path(), false).done);
+  EXPECT_EQ(JobCostSum(kJob, Day(today), true).toDouble(), whole);
+  EXPECT_EQ(JobCostSum(kJob, Day(300), true).toDouble(), Fresh(Day(300)).toDouble());
+}
 
 TEST_F(CostToDate, ALineAddedInTheCallersTransactionCountsUntilItIsRolledBack) {
   const double before = JobCostSum(kJob, Day(kDays - 1), true).toDouble();
