@@ -29,6 +29,9 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   txtMailHost = new QLineEdit(this);
   txtMyName = new QLineEdit(this);
   txtMyAddress = new QLineEdit(this);
+  txtMailHost->setObjectName(QStringLiteral("txtMailHost"));
+  txtMyName->setObjectName(QStringLiteral("txtMyName"));
+  txtMyAddress->setObjectName(QStringLiteral("txtMyAddress"));
   sender->addRow(QStringLiteral("Mail Host:"), txtMailHost);
   sender->addRow(QStringLiteral("Your Name:"), txtMyName);
   sender->addRow(QStringLiteral("Your Email Address:"), txtMyAddress);
@@ -40,6 +43,9 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   txtgroup = new QLineEdit(book);
   txtName = new QLineEdit(book);
   txtAddress = new QLineEdit(book);
+  txtgroup->setObjectName(QStringLiteral("txtgroup"));
+  txtName->setObjectName(QStringLiteral("txtName"));
+  txtAddress->setObjectName(QStringLiteral("txtAddress"));
   bookForm->addRow(QStringLiteral("Group Name:"), txtgroup);
   bookForm->addRow(QStringLiteral("Name:"), txtName);
   bookForm->addRow(QStringLiteral("Email:"), txtAddress);

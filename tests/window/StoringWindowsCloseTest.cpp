@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -29,6 +31,9 @@
 #include "core/units/UnitSet.h"
 #include "jobs/records/JobRecordWindow.h"
 #include "jobs/records/PipeTallyWindow.h"
+#include "mail/AddressBook.h"
+#include "mail/MailSettings.h"
+#include "mail/PelloryStartWindow.h"
 #include "planconv/ItemStore.h"
 #include "planconv/PlanConversionWindow.h"
 #include "planconv/TreeView.h"
@@ -168,6 +173,30 @@ void WortlanRows(const QSqlDatabase&) {
   CreateTranslationTables(d);
   db::Exec(d, QStringLiteral("INSERT INTO [LANGUAGE] VALUES ('ENGLISH', 'Arial'), ('SPANISH', '')"));
   db::Exec(d, QStringLiteral("INSERT INTO [Words] VALUES ('SPANISH', 'BIT', 'Broca', -1)"));
+  db::Exec(d, QStringLiteral("INSERT INTO [KEYBOARDS] VALUES ('RUSSIAN', 'Russian1', 65, 'A', 'a', 224)"));
+}
+
+// Wortlan's main window shown, choosing its language, as the program shows it.
+void ShowWortlan() {
+  Wortlan() = std::make_unique<translator::TranslationsWindow>();
+  translator::TranslationsWindow& w = *Wortlan();
+  if (!w.Form_Load()) return;
+  w.show();
+  w.chooseLanguage(QStringLiteral("SPANISH"));
+}
+
+// Pellory's own address book, beside the program, with one entry the send window shows.
+QString AddressesPath() { return AppPathFile(QStringLiteral("INTAddrs.MDB")); }
+
+void PelloryRows(const QSqlDatabase&) {
+  mail::AddressBook(AddressesPath(), true)
+      .Save({0, QStringLiteral("Ofice"), QStringLiteral("office@example.com"), QStringLiteral("Town")});
+}
+
+// Pellory's launcher, which opens the send window.
+std::unique_ptr<mail::PelloryStartWindow>& Pellory() {
+  static std::unique_ptr<mail::PelloryStartWindow> window;
+  return window;
 }
 
 // ---- the windows ---------------------------------------------------------------------------
@@ -344,14 +373,47 @@ const std::vector<StoringWindow>& Windows() {
                                            QStringLiteral("SELECT TRANSLATION FROM Words WHERE LANGUAGE = 'SPANISH'"));
                        }}},
        .dialog = false,
-       .before =
+       .before = ShowWortlan},
+      {.name = "Wortlan's keyboard map",
+       .objectName = "Form1",
+       .rows = WortlanRows,
+       .open =
            [] {
-             Wortlan() = std::make_unique<translator::TranslationsWindow>();
-             translator::TranslationsWindow& w = *Wortlan();
-             if (!w.Form_Load()) return;
-             w.show();
-             w.chooseLanguage(QStringLiteral("SPANISH"));
-           }},
+             if (auto* map = Wortlan() ? Wortlan()->findChild<QPushButton*>(QStringLiteral("Command2")) : nullptr)
+               map->click();
+           },
+       .typing = {{.into = Typing::Into::Cell,
+                   .control = QStringLiteral("TDBGrid1"),
+                   .text = QStringLiteral("66"),
+                   .column = QStringLiteral("USAscii"),
+                   .read =
+                       [] {
+                         return db::Scalar(db::Open(TranslationsPath()),
+                                           QStringLiteral("SELECT USAscii FROM KEYBOARDS"));
+                       }}},
+       .before = ShowWortlan},
+      {.name = "Pellory's send window",
+       .objectName = "SendWindow",
+       .rows = PelloryRows,
+       .open =
+           [] {
+             Pellory() = std::make_unique<mail::PelloryStartWindow>();
+             Pellory()->setAttribute(Qt::WA_DeleteOnClose, false);
+             Pellory()->show();
+             Pellory()->btnSMPT->click();
+           },
+       .typing = {{.into = Typing::Into::Box,
+                   .control = QStringLiteral("txtMailHost"),
+                   .text = QStringLiteral("smtp.rig12.example"),
+                   .read = [] { return QVariant(mail::GetSetting(QStringLiteral("MailHost"))); }},
+                  {.into = Typing::Into::Box,
+                   .control = QStringLiteral("txtName"),
+                   .text = QStringLiteral("Office"),
+                   .read =
+                       [] {
+                         const QList<mail::AddressEntry> all = mail::AddressBook(AddressesPath()).All();
+                         return all.isEmpty() ? QVariant() : QVariant(all.first().name);
+                       }}}},
   };
   return windows;
 }
@@ -410,6 +472,11 @@ void PrintTo(const Case& c, std::ostream* os) {
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name = std::string(info.param.window->name) + " " + info.param.way->name + " " +
                      (info.param.typing->into == Typing::Into::Box ? "box" : "cell");
+  // Two boxes (or cells) of one window are told apart by the control.
+  const auto& typing = info.param.window->typing;
+  if (std::count_if(typing.begin(), typing.end(), [&](const Typing& t) { return t.into == info.param.typing->into; }) >
+      1)
+    name += " " + info.param.typing->control.toStdString();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
@@ -426,9 +493,11 @@ class ClosingKeepsWhatWasTyped : public HydraulicsJobTest, public ::testing::Wit
   void TearDown() override {
     Tessik().reset();
     Wortlan().reset();
+    Pellory().reset();
     Activity().reset();
     if (QFileInfo::exists(TranslationsPath())) db::Close(TranslationsPath());
     if (QFileInfo::exists(LookupsPath())) db::Close(LookupsPath());
+    if (QFileInfo::exists(AddressesPath())) db::Close(AddressesPath());
     HydraulicsJobTest::TearDown();
   }
 };
