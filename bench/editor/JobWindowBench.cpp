@@ -11,6 +11,9 @@
 //                                               until today's report is shown (a process each)
 //   bench_editor --benchmark_filter=DetailedBhaPickedOnReports  a BHA's detailed report picked
 //                                               on REPORTS of a year-long and a ten-year job
+//   bench_editor --benchmark_filter=ReportsTabTenYears  each entry of REPORTS picked on a
+//                                               ten-year job, against the plain read of
+//                                               what it prints and its pages drawn
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -33,12 +36,14 @@
 #include "apps/daily/Wiring.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PagesFloor.h"
+#include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "editor/JobWindow.h"
 #include "editor/OpenJob.h"
 #include "editor/days/DayPage.h"
+#include "editor/reporttab/PersonnelReportDialog.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/startwindow/StartWindow.h"
 #include "reports/dispatch/RunReport.h"
@@ -484,6 +489,255 @@ BENCHMARK(BM_DetailedBhaPickedOnReports_Cold)
     ->Args({LongJobsInstall::kLong, 609})
     ->Iterations(3)
     ->ComputeStatistics("min", bench::MinOf);
+
+// ---- Every report of REPORTS picked on a ten-year job ----------------------------------------
+
+// The ten-year job of LongJobsInstall ("LONG-3650", 609 BHAs, 55 activity rows a day, three
+// cost lines a day) in a job database of its own, its BHAs' items given the cost groups and
+// serial numbers the reports sort and add up by (a bit, a motor run in three BHAs, an MWD tool
+// in five, a rotary-steerable tool in four, collars, heavy-weight and drill pipe), sixty tools
+// on location, and the tool pictures the BHA drawings read; the activity rows' derived values
+// stored.
+class ReportsTabInstall {
+ public:
+  static constexpr int kDays = LongJobsInstall::kLong;
+  static constexpr int kBha = 300;  // a BHA halfway through the job
+  ReportsTabInstall() {
+    path_ = bench::MakeProgramFolders(dir_.path(), true);
+    QSqlDatabase db = db::Open(path_);
+    db::Transaction t(db);
+    LongJobsInstall::fill(db, kDays);
+    db::Exec(db,
+             "UPDATE tblBHAitems SET [Cost Group] = CASE WHEN [Item No] = 1 THEN 'Bits' WHEN [Item No] = 2 THEN "
+             "'Motors' WHEN [Item No] = 3 THEN 'MWD' WHEN [Item No] = 4 THEN 'Rotary Steerable' WHEN [Item No] <= 11 "
+             "THEN 'Drill Collars' WHEN [Item No] <= 13 THEN 'HWDP' ELSE 'Drill Pipe' END, [Serial Number] = CASE "
+             "WHEN [Item No] = 1 THEN 'BIT-' || [BHA #] WHEN [Item No] = 2 THEN 'MTR-' || (([BHA #] - 1) / 3) WHEN "
+             "[Item No] = 3 THEN 'MWD-' || (([BHA #] - 1) / 5) WHEN [Item No] = 4 THEN 'RSS-' || (([BHA #] - 1) / 4) "
+             "ELSE 'S-' || [Item No] END WHERE [Job no ID] = ?",
+             {job()});
+    QSqlQuery tool(db);
+    tool.prepare(
+        "INSERT INTO TBLJOBINVENTORY ([JOBID], [Tool Group], [Serial Number], [Description], [ON SITE]) "
+        "VALUES (?, ?, ?, ?, -1)");
+    for (int n = 1; n <= 60; ++n) {
+      tool.addBindValue(job());
+      tool.addBindValue(QStringLiteral("Group %1").arg(n % 6));
+      tool.addBindValue(QStringLiteral("T-%1").arg(n, 3, 10, QChar('0')));
+      tool.addBindValue(QStringLiteral("Tool %1").arg(n));
+      tool.exec();
+    }
+    t.commit();
+    // The rows' derived values stored, as the job window's first passes over the job leave them.
+    activity::JobActivityStats(db, job(), nullptr, activity::StatsVariant::JobWindow);
+  }
+  ~ReportsTabInstall() { db::Close(path_); }
+  static QString job() { return LongJobsInstall::job(kDays); }
+  // Its folders are the program's and its job database the one the windows open.
+  void use() const {
+    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + QStringLiteral("/program")).toLocal8Bit());
+    WriteINI(kSettingsFile, "DATABASE", "LOCATION", path_);
+  }
+  const QString& path() const { return path_; }
+  QString folder() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+// One entry of the REPORTS list and the floor of its benchmark: the rows the report prints,
+// read plainly, every column (the rows it adds up included: a BHA's totals come from all of the
+// BHA's rows), and at least how many of them and how many pages it must come to.
+struct PickedReport {
+  const char* entry;
+  int (*readRows)(const QSqlDatabase& db);
+  int leastRows;
+  int leastPages;
+};
+
+int ReadSql(const QSqlDatabase& db, std::initializer_list<std::pair<const char*, QVariantList>> reads) {
+  int rows = 0;
+  for (const auto& [sql, values] : reads) rows += bench::ReadAll(db, QString::fromLatin1(sql), values);
+  return rows;
+}
+
+QString TenYearsLastDay() { return LongJobsInstall::lastDay(ReportsTabInstall::kDays).toString(Qt::ISODate); }
+
+// The job record, the BHA's record and its items.
+int ReadBhaItems(const QSqlDatabase& db) {
+  const QString job = ReportsTabInstall::job();
+  return ReadSql(db,
+                 {{"SELECT * FROM tblJOB WHERE [Job ID] = ?", {job}},
+                  {"SELECT * FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = ?", {job, ReportsTabInstall::kBha}},
+                  {"SELECT * FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = ? ORDER BY [Item No]",
+                   {job, ReportsTabInstall::kBha}}});
+}
+
+// The BHA's own activity rows with its record and items.
+int ReadBhaRows(const QSqlDatabase& db) {
+  return ReadBhaItems(db) + ReadSql(db, {{"SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [BHA#] = ?",
+                                          {ReportsTabInstall::job(), ReportsTabInstall::kBha}}});
+}
+
+// A tool's report: the BHA's, and the activity rows of every BHA its tool of `group` ran in.
+int ReadToolRows(const QSqlDatabase& db, const char* group) {
+  const QString job = ReportsTabInstall::job();
+  return ReadBhaItems(db) +
+         ReadSql(db,
+                 {{"SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [BHA#] IN (SELECT [BHA #] FROM "
+                   "tblBHAitems WHERE [Job no ID] = ? AND [Cost Group] = ? AND [Serial Number] = (SELECT "
+                   "[Serial Number] FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = ? AND [Cost Group] = ?))",
+                   {job, job, QString::fromLatin1(group), job, ReportsTabInstall::kBha, QString::fromLatin1(group)}}});
+}
+
+// The report day: the job, the day's record, activity rows and cost lines, its BHAs and items.
+int ReadDay(const QSqlDatabase& db) {
+  const QString job = ReportsTabInstall::job(), day = TenYearsLastDay();
+  return ReadSql(db,
+                 {{"SELECT * FROM tblJOB WHERE [Job ID] = ?", {job}},
+                  {"SELECT * FROM tbljobdate WHERE [Job ID] = ? AND [Date] = ?", {job, day}},
+                  {"SELECT * FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? ORDER BY [START TIME]", {job, day}},
+                  {"SELECT * FROM TblJobCost WHERE [JOB ID] = ? AND [DATE] = ?", {job, day}},
+                  {"SELECT * FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] IN (SELECT [BHA#] FROM tbljobdateitems "
+                   "WHERE [JOB ID] = ? AND [DATE] = ?)",
+                   {job, job, day}},
+                  {"SELECT * FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] IN (SELECT [BHA#] FROM tbljobdateitems "
+                   "WHERE [JOB ID] = ? AND [DATE] = ?)",
+                   {job, job, day}}});
+}
+
+// The whole job's activity rows, with its record, days and BHAs (`items`: and their items).
+int ReadJobRows(const QSqlDatabase& db, bool items) {
+  const QString job = ReportsTabInstall::job();
+  int rows = ReadSql(db, {{"SELECT * FROM tblJOB WHERE [Job ID] = ?", {job}},
+                          {"SELECT * FROM tbljobdate WHERE [Job ID] = ?", {job}},
+                          {"SELECT * FROM tbljobdateitems WHERE [JOB ID] = ?", {job}},
+                          {"SELECT * FROM tblBHAINFO WHERE [Job no ID] = ?", {job}}});
+  if (items) rows += ReadSql(db, {{"SELECT * FROM tblBHAitems WHERE [Job no ID] = ?", {job}}});
+  return rows;
+}
+
+// The job's cost lines with its record and days.
+int ReadCosts(const QSqlDatabase& db) {
+  const QString job = ReportsTabInstall::job();
+  return ReadSql(db, {{"SELECT * FROM tblJOB WHERE [Job ID] = ?", {job}},
+                      {"SELECT * FROM tbljobdate WHERE [Job ID] = ?", {job}},
+                      {"SELECT * FROM TblJobCost WHERE [JOB ID] = ?", {job}}});
+}
+
+// The tools on location with the job's record.
+int ReadTools(const QSqlDatabase& db) {
+  const QString job = ReportsTabInstall::job();
+  return ReadSql(db, {{"SELECT * FROM tblJOB WHERE [Job ID] = ?", {job}},
+                      {"SELECT * FROM TBLJOBINVENTORY WHERE [JOBID] = ? AND [ON SITE] <> 0", {job}}});
+}
+
+// The job's day records, which the personnel report lists.
+int ReadPeople(const QSqlDatabase& db) {
+  return ReadSql(db, {{"SELECT [DD1], [DD2], [MWD1], [MWD2], [DD_Trainee], [MWD_Trainee], [Job ID], [Date] FROM "
+                       "tbljobdate WHERE [Job ID] = ?",
+                       {ReportsTabInstall::job()}}});
+}
+
+// An entry of REPORTS picked as the user does it on a ten-year job (ReportsTabInstall): the
+// job window opened in a session started cold (bench::ColdStart), the BHA halfway through the
+// job chosen in BHA INFO's list, REPORTS turned to (its remembered report, the last day's
+// daily report, shown), then the entry picked; what is timed is the pick, until the report's
+// pages are shown. The personnel report's dialog is answered "Current Job", OK. The floor,
+// started cold as well: the plain read of the rows the report prints (PickedReport), and the
+// pages shown drawn straight into a PDF (the goal: at most 2). Counters: rows (the floor's),
+// pages, report_ms, floor_ms (read_ms of it) and ratio.
+void BM_ReportsTabTenYears_Cold(benchmark::State& state, PickedReport picked) {
+  static const ReportsTabInstall install;
+  install.use();
+  WireDailyWindows();
+  const QString entry = QString::fromLatin1(picked.entry);
+  double report = 0, floor = 0, read = 0;
+  int rows = 0, pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::ColdStart();
+    editor::JobWindow* w = OpenOnReports(ReportsTabInstall::kDays, ReportsTabInstall::kBha);
+    if (!bench::Check(state, w != nullptr, "the job window did not open on REPORTS with the BHA")) return;
+    auto* page = w->findChild<reporttab::ReportTabPage*>(QStringLiteral("ReportTabPage"));
+    page->answerPersonnel = [](reporttab::PersonnelReportDialog& dialog) {
+      dialog.setScope(1);
+      return true;
+    };
+    state.ResumeTiming();
+    const double t = PickReport(w, entry);
+    state.PauseTiming();
+    const QVector<reports::PagePtr> shown = page->viewer()->pages().pages();
+    w->showStartWindow = nullptr;
+    delete w;
+    QApplication::processEvents();
+    if (!bench::Check(state, t >= 0, "REPORTS showed no report")) return;
+    pages = int(shown.size());
+    if (!bench::Check(state, pages >= picked.leastPages,
+                      QStringLiteral("%1 pages, fewer than %2").arg(pages).arg(picked.leastPages).toStdString()))
+      return;
+    bench::ColdStart();
+    const double r = bench::Seconds([&] { rows = picked.readRows(db::Open(install.path())); });
+    read += r;
+    floor += r + bench::Seconds([&] { bench::DirectPdf(shown, install.folder() + QStringLiteral("/floor.pdf")); });
+    report += t;
+    if (!bench::Check(state, rows >= picked.leastRows,
+                      QStringLiteral("%1 rows read, fewer than %2").arg(rows).arg(picked.leastRows).toStdString()))
+      return;
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["pages"] = pages;
+  state.counters["report_ms"] = report * 1e3 / n;
+  state.counters["floor_ms"] = floor * 1e3 / n;
+  state.counters["read_ms"] = read * 1e3 / n;
+  state.counters["ratio"] = floor > 0 ? report / floor : 0;
+}
+
+// The twenty entries of the list. A day has 55 activity rows; a BHA's six days 330; the job's
+// 200,750; three of the job's BHAs ran the motor, four the rotary-steerable tool. One pick a
+// run (the slide sheets of the whole job are minutes with their floor): take the median of
+// repetitions.
+#define REPORTS_TAB_TEN_YEARS(name, ...)                                         \
+  BENCHMARK_CAPTURE(BM_ReportsTabTenYears_Cold, name, PickedReport{__VA_ARGS__}) \
+      ->Unit(benchmark::kMillisecond)                                            \
+      ->Iterations(1)                                                            \
+      ->ComputeStatistics("min", bench::MinOf)
+constexpr int kJobRows = 200750;
+REPORTS_TAB_TEN_YEARS(Daily, "01. Daily Report(s)", ReadDay, 55, 1);
+REPORTS_TAB_TEN_YEARS(Daily2, "02. Daily Report Option 2", ReadDay, 55, 1);
+REPORTS_TAB_TEN_YEARS(DetailedBha, "03. Graphic-Detail of BHAs", ReadBhaRows, 330, 1);
+REPORTS_TAB_TEN_YEARS(DetailedBha2, "04. Graphic-Detail of BHAs -Option 2", ReadBhaRows, 330, 1);
+REPORTS_TAB_TEN_YEARS(BhaPicture, "05. Picture of BHA without Detail", ReadBhaItems, 15, 1);
+REPORTS_TAB_TEN_YEARS(PreBha, "06. PRE-Bha Items Report", ReadBhaItems, 15, 1);
+REPORTS_TAB_TEN_YEARS(BhaProposal, "07. BHA Proposal Report", ReadBhaItems, 15, 1);
+REPORTS_TAB_TEN_YEARS(
+    Motor, "08. Motor Report", [](const QSqlDatabase& db) { return ReadToolRows(db, "Motors"); }, 3 * 330, 1);
+REPORTS_TAB_TEN_YEARS(
+    RotarySteerable, "09. Rotary Steerable Report",
+    [](const QSqlDatabase& db) { return ReadToolRows(db, "Rotary Steerable"); }, 4 * 330, 1);
+REPORTS_TAB_TEN_YEARS(SlideBha, "10. Slide BHA", ReadBhaRows, 330, 1);
+REPORTS_TAB_TEN_YEARS(
+    SlideJob, "11. Slide JOB", [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows, 100);
+REPORTS_TAB_TEN_YEARS(SlideBhaEnhanced, "12. Slide BHA - Enhanced", ReadBhaRows, 330, 1);
+REPORTS_TAB_TEN_YEARS(
+    SlideJobEnhanced, "13. Slide JOB - Enhanced", [](const QSqlDatabase& db) { return ReadJobRows(db, false); },
+    kJobRows, 100);
+REPORTS_TAB_TEN_YEARS(ToolsOnLocation, "14. Tools on Location", ReadTools, 60, 1);
+REPORTS_TAB_TEN_YEARS(
+    ToolUtilization, "15. Tool Utilization Report", [](const QSqlDatabase& db) { return ReadJobRows(db, true); },
+    kJobRows, 10);
+REPORTS_TAB_TEN_YEARS(InvoiceSummary, "16. Field Invoice Summary", ReadCosts, 3 * 3650, 1);
+REPORTS_TAB_TEN_YEARS(CostDetail, "17. Cost Estimation Detail", ReadCosts, 3 * 3650, 10);
+REPORTS_TAB_TEN_YEARS(
+    BhaSummary, "18. Summary Report for ALL BHA's", [](const QSqlDatabase& db) { return ReadJobRows(db, false); },
+    kJobRows, 10);
+REPORTS_TAB_TEN_YEARS(
+    JobCharts, "19. Post Well Chart Reports", [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows,
+    2);
+REPORTS_TAB_TEN_YEARS(Personnel, "20. Personnel Reports", ReadPeople, 3650, 1);
 
 // ---- The first open of a session, in a process of its own -------------------------------
 
