@@ -207,6 +207,15 @@ std::optional<QString> FirstSerialOf(const QSqlDatabase& db, const QString& jobI
   return GetFieldValue(q, 0).toString();
 }
 
+namespace {
+
+// The BHA numbers of the job's items of a cost group and serial number (bound in that order,
+// then the job).
+const QString kToolBhas = QStringLiteral(
+    "SELECT DISTINCT [BHA #] FROM [tblBHAitems] WHERE [Serial Number] = ? AND [Cost Group] = ? AND [Job no ID] = ?");
+
+}  // namespace
+
 std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString& jobId, const QString& costGroup,
                                            const QString& serial) {
   try {
@@ -214,11 +223,7 @@ std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString
     db::Transaction transaction(db, db::Transaction::Scope::Temp);
     db::Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
     db::Exec(db, QStringLiteral("CREATE TABLE %1 ([bha #] INTEGER)").arg(table));
-    db::Exec(db,
-             QStringLiteral("INSERT INTO %1 SELECT DISTINCT [BHA #] FROM [tblBHAitems] WHERE [Serial Number] = ? "
-                            "AND [Cost Group] = ? AND [Job no ID] = ?")
-                 .arg(table),
-             {serial, costGroup, jobId});
+    db::Exec(db, QStringLiteral("INSERT INTO %1 ").arg(table) + kToolBhas, {serial, costGroup, jobId});
     transaction.commit();
     QSqlQuery any = db::Exec(db, QStringLiteral("SELECT 1 FROM [BCNT]"));
     if (!any.next()) return std::nullopt;
@@ -238,6 +243,13 @@ std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString
   } catch (const db::DbError&) {
     return std::nullopt;
   }
+}
+
+QList<int> ToolBhas(const QSqlDatabase& db, const QString& jobId, const QString& costGroup, const QString& serial) {
+  QList<int> bhas;
+  QSqlQuery q = db::Exec(db, kToolBhas, {serial, costGroup, jobId});
+  while (q.next()) bhas << q.value(0).toInt();
+  return bhas;
 }
 
 DrillingRanges ReadDrillingRanges(const QSqlDatabase& db, const QString& jobId, int bha, double revsPerVolume,

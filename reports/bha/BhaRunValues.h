@@ -4,6 +4,7 @@
 // motor's share of the flow, the BHA's summary row and last activity row, the time in and out,
 // the ranges, the bit pressure drop and the hours of a tool over every BHA that ran it.
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -90,6 +91,10 @@ void FillRunStatistics(reports::Report& report, const BHASummary& summary);
 // None when no BHA carries the tool or the rows cannot be summed.
 std::optional<double> ToolCirculatingHours(const QSqlDatabase& db, const QString& jobId, const QString& costGroup,
                                            const QString& serial);
+
+// The BHAs of the job that carry a tool of `costGroup` with the serial number `serial`: those
+// whose hours ToolCirculatingHours adds up.
+QList<int> ToolBhas(const QSqlDatabase& db, const QString& jobId, const QString& costGroup, const QString& serial);
 
 // The serial number of the BHA's first item of `costGroup`; none when it has no such item.
 std::optional<QString> FirstSerialOf(const QSqlDatabase& db, const QString& jobId, int bha, const QString& costGroup);

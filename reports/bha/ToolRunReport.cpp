@@ -216,11 +216,23 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
 }
 
+QString ToolRunReport::CostGroup(Tool tool) {
+  return tool == Tool::Motor ? QStringLiteral("Motors") : QStringLiteral("Rotary Steerable");
+}
+
+QList<int> ToolRunReport::BhasRead(const QSqlDatabase& db, const QString& jobId, int bha, Tool tool) {
+  QList<int> bhas{bha};
+  if (const std::optional<QString> serial = FirstSerialOf(db, jobId, bha, CostGroup(tool)))
+    for (int other : ToolBhas(db, jobId, CostGroup(tool), *serial))
+      if (!bhas.contains(other)) bhas << other;
+  return bhas;
+}
+
 void ToolRunReport::getMotorHours() {
   const Session& s = session();
   const SessionContext& c = s.context;
   const bool motor = tool_ == Tool::Motor;
-  const QString group = motor ? QStringLiteral("Motors") : QStringLiteral("Rotary Steerable");
+  const QString group = CostGroup(tool_);
   auto label = [this](const char* name) -> Label& { return get<Label>(QLatin1String(name)); };
   try {
     const QSqlDatabase db = db::Open(c.JobDatabasePath);

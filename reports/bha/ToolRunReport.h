@@ -5,6 +5,10 @@
 // drilling parameters, bit record, mud data, the BHA summary and three free-text blocks. No
 // tool list, no drawing.
 
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
 #include "reports/bha/BhaRunReport.h"
 
 namespace kelvane::bha {
@@ -15,6 +19,13 @@ class ToolRunReport : public BhaRunReport {
   ToolRunReport(const QString& name, Tool tool);
 
   void ReportStart() override;
+
+  // The cost group of the tool's items ("Motors", "Rotary Steerable").
+  static QString CostGroup(Tool tool);
+  // The BHAs whose activity rows the report of BHA `bha` reads: the BHA and every BHA of the
+  // job its tool ran in (by the serial number of its first item of the tool's cost group),
+  // whose hours it adds up.
+  static QList<int> BhasRead(const QSqlDatabase& db, const QString& jobId, int bha, Tool tool);
 
   static constexpr int kLayoutWidth = 10800;
 

@@ -13,6 +13,7 @@
 #include "core/survey/SurveyData.h"
 #include "core/translate/Translation.h"
 #include "platform/Dialogs.h"
+#include "reports/bha/ToolRunReport.h"
 #include "reports/charts/JobCharts.h"
 #include "reports/common/TranslateReport.h"
 #include "reports/daily/DailyReportLayout2.h"
@@ -153,9 +154,32 @@ bool OneBhaFor(int mode) {
   return mode == rptDetailedBHA || mode == rptDetailedBHA2 || mode == rptMotor || mode == rptRotarySteerable;
 }
 
-// The reports of one BHA that read no activity row of another BHA: the BHA's detailed reports
-// (the motor and rotary-steerable reports add up the hours of their tool in every BHA it ran in).
-bool OwnRowsFor(int mode) { return mode == rptDetailedBHA || mode == rptDetailedBHA2; }
+// The activity rows a report reads, whose derived values it prints or adds up: none (its BHA's
+// items, the job's cost lines, tools or people), the report day's, the current BHA's, those of
+// the BHAs the current BHA's tool ran in, or the whole job's.
+enum class RowsRead { None, Day, Bha, ToolBhas, WholeJob };
+
+RowsRead RowsReadBy(int mode) {
+  switch (mode) {
+    case rptDaily:
+    case rptDaily2: return RowsRead::Day;
+    case rptDetailedBHA:
+    case rptDetailedBHA2:
+    case rptSlideBHA:
+    case rptSlideBHASurveys: return RowsRead::Bha;
+    case rptMotor:
+    case rptRotarySteerable: return RowsRead::ToolBhas;
+    case rptBHASummary:
+    case rptSlideJob:
+    case rptSlideJobSurveys:
+    case rptToolUtilization:
+    case rptToolUtilizationGroup:
+    case rptToolUtilizationSerial: return RowsRead::WholeJob;
+    // The charts work out every row of the job themselves, and read no whole-job statistics.
+    case rptJobCharts:
+    default: return RowsRead::None;
+  }
+}
 
 // The active window, by the name the system gives it ("Form6" the start window, "Form1" the
 // job window).
@@ -321,12 +345,27 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
     const QString job = s.context.CurrentJobID;
     // The job window's pass leaves the whole job's statistics to be worked out when read, and
     // with them the derived values of the job's rows outside the day and the current BHA. A
-    // report that may read any row of the job has them worked out first, as the pass did; a
-    // report of the BHA's own rows has the BHA's (kept from the pass while its rows stand).
+    // report has the rows it reads worked out first, as the pass did, and no others: on a job
+    // of years the whole job's rows are many times a report's own work. A report of some BHAs
+    // has theirs worked out (kept from the pass while their rows stand); one that may read any
+    // row of the job, the whole job's.
+    if (activity::SummaryTable().wholeJobDeferred()) {
+      const int bha = s.context.CurrentBHANumber;
+      QList<int> bhas;
+      switch (RowsReadBy(mode)) {
+        case RowsRead::Bha: bhas = {bha}; break;
+        case RowsRead::ToolBhas:
+          bhas = bha::ToolRunReport::BhasRead(
+              db, job, bha,
+              mode == rptMotor ? bha::ToolRunReport::Tool::Motor : bha::ToolRunReport::Tool::RotarySteerable);
+          break;
+        case RowsRead::WholeJob: activity::SummaryTable().settleWholeJob(); break;
+        case RowsRead::None:
+        case RowsRead::Day: break;
+      }
+      for (int b : bhas) activity::BhaActivityStats(db, job, b, nullptr, activity::StatsVariant::JobWindow);
+    }
     const bool jobDeferred = activity::SummaryTable().wholeJobDeferred();
-    if (jobDeferred && OwnRowsFor(mode))
-      activity::BhaActivityStats(db, job, s.context.CurrentBHANumber, nullptr, activity::StatsVariant::JobWindow);
-    else if (jobDeferred && !DayFor(mode)) activity::SummaryTable().settleWholeJob();
     // The charts write the derived values of the job's rows that changed: written before the
     // summaries are built, the summaries show them as stored, and a pack's reports after the
     // charts find the build still standing rather than make it again.

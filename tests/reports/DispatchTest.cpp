@@ -311,16 +311,23 @@ TEST_F(JobFixture, AJobLeftToBeWorkedOutIsWorkedOutBeforeAnyReportButTheDays) {
 
 // The BHA's detailed report, in either layout, reads the BHA's own activity rows alone: of a
 // job left to be worked out, that BHA's rows are worked out and the job is left (on a job of
-// years, working out its every row cost the report many times its own work). The motor sheet,
-// which adds up its tool's hours in every BHA it ran in, has the job worked out first.
-TEST_F(JobFixture, ABhasDetailedReportWorksOutThatBhaAloneOfAJobLeftToBeWorkedOut) {
+// years, working out its every row cost the report many times its own work). The motor sheet
+// adds up its motor's hours in every BHA the motor ran in: those BHAs' rows are worked out, and
+// no others.
+TEST_F(JobFixture, ABhasReportsWorkOutTheRowsTheyReadAloneOfAJobLeftToBeWorkedOut) {
   QSqlDatabase db = db::Open(path_);
-  for (int bha : {2, 3}) db::Exec(db, "INSERT INTO tblBHAINFO ([job no id], [BHA #]) VALUES ('J-1', ?)", {bha});
+  for (int bha : {2, 3, 4}) db::Exec(db, "INSERT INTO tblBHAINFO ([job no id], [BHA #]) VALUES ('J-1', ?)", {bha});
+  for (int bha : {2, 4})
+    db::Exec(db,
+             "INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Serial Number]) VALUES "
+             "('J-1', ?, 1, 'Motors', 'M-7')",
+             {bha});
   db::Exec(db,
            "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
            "[BHA#]) VALUES ('J-1', '2026-12-01', '06:00', '10:00', 'Drilling', 500, 600, 1),"
            "('J-1', '2026-12-02', '10:00', '12:00', 'Sliding', 600, 640, 2),"
-           "('J-1', '2026-12-03', '06:00', '10:00', 'Drilling', 640, 700, 3)");
+           "('J-1', '2026-12-03', '06:00', '10:00', 'Drilling', 640, 700, 3),"
+           "('J-1', '2026-12-04', '06:00', '10:00', 'Drilling', 700, 760, 4)");
   const auto written = [&](int bha) {
     return !db::Scalar(db, "SELECT [Delta Depth] FROM tbljobdateitems WHERE [BHA#] = ?", {bha}).isNull();
   };
@@ -339,11 +346,13 @@ TEST_F(JobFixture, ABhasDetailedReportWorksOutThatBhaAloneOfAJobLeftToBeWorkedOu
     EXPECT_EQ(runs, 0) << mode;
     EXPECT_TRUE(activity::SummaryTable().wholeJobDeferred()) << mode;
     EXPECT_TRUE(written(2)) << mode << ": the BHA's rows as the job's pass leaves them";
-    EXPECT_FALSE(written(1) || written(3)) << mode;
+    EXPECT_FALSE(written(1) || written(3) || written(4)) << mode;
   }
   ASSERT_TRUE(RunReport(rptToCombined, rptMotor, time)) << messages().join("\n").toStdString();
-  EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(activity::SummaryTable().wholeJobDeferred());
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(activity::SummaryTable().wholeJobDeferred());
+  EXPECT_TRUE(written(4)) << "the motor ran in BHA 4 too";
+  EXPECT_FALSE(written(1) || written(3));
 }
 
 // A report of one BHA (its detailed report in either layout, its motor and rotary-steerable

@@ -620,6 +620,19 @@ FixtureJob WriteBigJob(const QSqlDatabase& db) {
   return JobWriter(db, shape).write();
 }
 
+FixtureJob WriteLongJob(const QSqlDatabase& db) {
+  Shape shape;
+  shape.id = QStringLiteral("KV-7730");
+  shape.firstDay = QDate(2024, 1, 8);
+  shape.days = 730;
+  shape.bhas = 120;
+  shape.costLines = 2190;
+  shape.surveys = 300;
+  shape.toolsByGroup = {12, 12, 10, 8, 12, 3, 3};
+  shape.reportBha = 30;
+  return JobWriter(db, shape).write();
+}
+
 FixtureJob WriteMaxTextJob(const QSqlDatabase& db) {
   const int idLength = schema::GetTable(QStringLiteral("tblJOB")).find(QStringLiteral("Job ID"))->size;
   Shape shape;

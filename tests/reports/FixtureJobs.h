@@ -4,6 +4,8 @@
 //    300 surveys, 60 tools in seven groups (on location and on the office's load-out list),
 //    mud types, bit makers and types, motors, reasons pulled and BHA types spelled out as the
 //    field types them (15 to 51 characters);
+//  - a long job of the same kind: two years of days, 120 BHAs (the motor of each run again
+//    every twelfth BHA), 2,190 cost lines;
 //  - a max-text job: a small job whose every text holds as many characters as its field
 //    takes (the sizes read from the schema registry), item descriptions of 255 characters,
 //    and string weights of six figures beside three-figure ones (pick-up from 747 to 999999).
@@ -40,6 +42,7 @@ QString SizedText(const QString& text, int length);
 // transaction, with oilfield units, and the office's tools sent to it into the master
 // inventory. A test that prints the personnel report builds tblPersonnel from tbljobdate.
 FixtureJob WriteBigJob(const QSqlDatabase& db);
+FixtureJob WriteLongJob(const QSqlDatabase& db);
 FixtureJob WriteMaxTextJob(const QSqlDatabase& db);
 
 // The text columns of the max-text job that keep an ordinary value because the program reads
