@@ -362,21 +362,12 @@ BENCHMARK(BM_ReportsTab_LastDay)->Unit(benchmark::kMillisecond)->Iterations(3)->
 
 // ---- A BHA's detailed report picked on REPORTS ----------------------------------------------
 
-// A year-long job of 60 BHAs ("LONG-365") and a ten-year job ("LONG-3650", a BHA every six
-// days, 609 BHAs) in one job database of their own, shaped as LongJobsInstall's jobs (55
-// activity rows a day, 15 items a BHA), with the tool pictures the BHA drawings read.
-class BhaReportsInstall {
+// A program folder and a settings folder of their own, with a blank job database and the tool
+// pictures the BHA drawings read, which the windows open once it is in use.
+class WindowsInstall {
  public:
-  static constexpr int kYear = 365, kYearBhas = 60;
-  BhaReportsInstall() {
-    path_ = bench::MakeProgramFolders(dir_.path(), true);
-    QSqlDatabase db = db::Open(path_);
-    db::Transaction t(db);
-    LongJobsInstall::fill(db, kYear, kYearBhas);
-    LongJobsInstall::fill(db, LongJobsInstall::kLong);
-    t.commit();
-  }
-  ~BhaReportsInstall() { db::Close(path_); }
+  WindowsInstall() : path_(bench::MakeProgramFolders(dir_.path(), true)) {}
+  ~WindowsInstall() { db::Close(path_); }
   // Its folders are the program's and its job database the one the windows open.
   void use() const {
     qputenv("KELVANE_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
@@ -389,6 +380,21 @@ class BhaReportsInstall {
  private:
   QTemporaryDir dir_;
   QString path_;
+};
+
+// A year-long job of 60 BHAs ("LONG-365") and a ten-year job ("LONG-3650", a BHA every six
+// days, 609 BHAs) in one job database of their own, shaped as LongJobsInstall's jobs (55
+// activity rows a day, 15 items a BHA), with the tool pictures the BHA drawings read.
+class BhaReportsInstall : public WindowsInstall {
+ public:
+  static constexpr int kYear = 365, kYearBhas = 60;
+  BhaReportsInstall() {
+    QSqlDatabase db = db::Open(path());
+    db::Transaction t(db);
+    LongJobsInstall::fill(db, kYear, kYearBhas);
+    LongJobsInstall::fill(db, LongJobsInstall::kLong);
+    t.commit();
+  }
 };
 
 // The job window of `days` days opened in a session started cold, BHA `bha` chosen in the
@@ -426,6 +432,19 @@ double PickReport(editor::JobWindow* w, const QString& text) {
       QApplication::processEvents();
   });
   return page->reportsRun() != before && page->viewer()->pages().count() > 0 ? seconds : -1;
+}
+
+// The counters of a report picked on REPORTS against its floor: rows (the floor's), pages,
+// report_ms, floor_ms, read_ms (each the mean of the iterations' seconds summed in `report`,
+// `floor` and `read`) and ratio.
+void PickCounters(benchmark::State& state, double report, double floor, double read, int rows, int pages) {
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["pages"] = pages;
+  state.counters["report_ms"] = report * 1e3 / n;
+  state.counters["floor_ms"] = floor * 1e3 / n;
+  state.counters["read_ms"] = read * 1e3 / n;
+  state.counters["ratio"] = floor > 0 ? report / floor : 0;
 }
 
 // "03. Graphic-Detail of BHAs" picked on REPORTS as the user does it: the job window opened in
@@ -472,13 +491,7 @@ void BM_DetailedBhaPickedOnReports_Cold(benchmark::State& state) {
     if (!bench::Check(state, rows > 100, "the BHA has too few rows")) return;
     state.ResumeTiming();
   }
-  const double n = double(state.iterations());
-  state.counters["rows"] = rows;
-  state.counters["pages"] = pages;
-  state.counters["report_ms"] = report * 1e3 / n;
-  state.counters["floor_ms"] = floor * 1e3 / n;
-  state.counters["read_ms"] = read * 1e3 / n;
-  state.counters["ratio"] = floor > 0 ? report / floor : 0;
+  PickCounters(state, report, floor, read, rows, pages);
 }
 BENCHMARK(BM_DetailedBhaPickedOnReports_Cold)
     ->Unit(benchmark::kMillisecond)
@@ -498,13 +511,12 @@ BENCHMARK(BM_DetailedBhaPickedOnReports_Cold)
 // in five, a rotary-steerable tool in four, collars, heavy-weight and drill pipe), sixty tools
 // on location, and the tool pictures the BHA drawings read; the activity rows' derived values
 // stored.
-class ReportsTabInstall {
+class ReportsTabInstall : public WindowsInstall {
  public:
   static constexpr int kDays = LongJobsInstall::kLong;
   static constexpr int kBha = 300;  // a BHA halfway through the job
   ReportsTabInstall() {
-    path_ = bench::MakeProgramFolders(dir_.path(), true);
-    QSqlDatabase db = db::Open(path_);
+    QSqlDatabase db = db::Open(path());
     db::Transaction t(db);
     LongJobsInstall::fill(db, kDays);
     db::Exec(db,
@@ -530,20 +542,7 @@ class ReportsTabInstall {
     // The rows' derived values stored, as the job window's first passes over the job leave them.
     activity::JobActivityStats(db, job(), nullptr, activity::StatsVariant::JobWindow);
   }
-  ~ReportsTabInstall() { db::Close(path_); }
   static QString job() { return LongJobsInstall::job(kDays); }
-  // Its folders are the program's and its job database the one the windows open.
-  void use() const {
-    qputenv("KELVANE_CONFIG_DIR", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KELVANE_PROGRAM_DIR", (dir_.path() + QStringLiteral("/program")).toLocal8Bit());
-    WriteINI(kSettingsFile, "DATABASE", "LOCATION", path_);
-  }
-  const QString& path() const { return path_; }
-  QString folder() const { return dir_.path(); }
-
- private:
-  QTemporaryDir dir_;
-  QString path_;
 };
 
 // One entry of the REPORTS list and the floor of its benchmark: the rows the report prints,
@@ -687,13 +686,7 @@ void BM_ReportsTabTenYears_Cold(benchmark::State& state, PickedReport picked) {
       return;
     state.ResumeTiming();
   }
-  const double n = double(state.iterations());
-  state.counters["rows"] = rows;
-  state.counters["pages"] = pages;
-  state.counters["report_ms"] = report * 1e3 / n;
-  state.counters["floor_ms"] = floor * 1e3 / n;
-  state.counters["read_ms"] = read * 1e3 / n;
-  state.counters["ratio"] = floor > 0 ? report / floor : 0;
+  PickCounters(state, report, floor, read, rows, pages);
 }
 
 // The twenty entries of the list. A day has 55 activity rows; a BHA's six days 330; the job's

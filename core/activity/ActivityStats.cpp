@@ -293,6 +293,15 @@ BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant var
   return run.finish();
 }
 
+ActivityFigures::ActivityFigures(StatsVariant variant) : run_(std::make_unique<StatsRun>(variant)) {}
+ActivityFigures::~ActivityFigures() = default;
+ActivityFigures::ActivityFigures(ActivityFigures&&) noexcept = default;
+ActivityFigures& ActivityFigures::operator=(ActivityFigures&&) noexcept = default;
+
+void ActivityFigures::take(ActivityRow row) { run_->take(row); }
+
+BHASummary ActivityFigures::summary() const { return run_->finish(); }
+
 QStringList ActivitySummaryLines(const BHASummary& s) {
   const auto n = [](float v) { return Format(v, QStringLiteral("#.00")); };
   const QString hrs = QStringLiteral(" HRS.");
@@ -335,10 +344,14 @@ namespace {
 // at the speed of the file, each value taken as the Qt driver would give it.
 class ActivityRowReader {
  public:
-  ActivityRowReader(const QSqlDatabase& db, const QString& where, const QVariantList& values, const QString& orderBy)
-      : q_(db, selectSql(where, orderBy)) {
+  ActivityRowReader(const QSqlDatabase& db, const QString& where, const QVariantList& values, const QString& orderBy,
+                    const QStringList& extra = {})
+      : q_(db, selectSql(where, orderBy, extra)) {
     for (int i = 0; i < values.size(); ++i) q_.bind(i + 1, values[i]);
   }
+
+  // The statement, on the row last read.
+  const db::Statement& statement() const { return q_; }
 
   // The next row into `r`; false at the end.
   bool next(ActivityRow& r) {
@@ -372,11 +385,13 @@ class ActivityRowReader {
   }
 
  private:
-  static QString selectSql(const QString& where, const QString& orderBy) {
+  static QString selectSql(const QString& where, const QString& orderBy, const QStringList& extra) {
     QString sql = QStringLiteral(
         "SELECT rowid, [BHA#], [Code], [START TIME], [END TIME], [START Depth], [End Depth], "
         "[Surface Torque], [WOB], [RPM], [Analine Pt], [CP_SPPOFF], [Delta Depth], [Delta Time], [ROP], "
-        "[CP_DeltaPress] FROM [tbljobdateitems]");
+        "[CP_DeltaPress]");
+    for (const QString& e : extra) sql += QStringLiteral(", ") + e;
+    sql += QStringLiteral(" FROM [tbljobdateitems]");
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
     else sql += QStringLiteral(" ORDER BY rowid");
@@ -456,8 +471,11 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
   transaction.commit();
 }
 
-BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
-                              const QString& orderBy, int* rowCount, StatsVariant variant) {
+namespace {
+
+BHASummary DeriveRows(const QSqlDatabase& db, const QString& where, const QVariantList& values, const QString& orderBy,
+                      int* rowCount, StatsVariant variant, const QStringList& extra,
+                      const std::function<void(const ActivityRow&, const db::Statement&)>& each) {
   // Read and write back in one transaction: the rows cannot change in between, and a failure
   // leaves every row as it was. The rows are taken as they are read; only those whose derived
   // values change are held until they are written.
@@ -466,18 +484,33 @@ BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, cons
   StatsRun run(variant);
   int count = 0;
   {
-    ActivityRowReader reader(db, where, values, orderBy);
+    ActivityRowReader reader(db, where, values, orderBy, extra);
     ActivityRow r;
     while (reader.next(r)) {
       ++count;
       run.take(r);
       AddIfChanged(changed, r);
+      if (each) each(r, reader.statement());
     }
   }
   WriteChanged(db, changed);
   transaction.commit();
   if (rowCount) *rowCount = count;
   return run.finish();
+}
+
+}  // namespace
+
+BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                              const QString& orderBy, int* rowCount, StatsVariant variant) {
+  return DeriveRows(db, where, values, orderBy, rowCount, variant, {}, nullptr);
+}
+
+BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                              const QString& orderBy, const QStringList& extra,
+                              const std::function<void(const ActivityRow&, const db::Statement&)>& each,
+                              StatsVariant variant) {
+  return DeriveRows(db, where, values, orderBy, nullptr, variant, extra, each);
 }
 
 namespace {

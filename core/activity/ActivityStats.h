@@ -10,10 +10,13 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/activity/BHASummary.h"
+#include "core/db/Statement.h"
 
 namespace kelvane::activity {
 
@@ -61,6 +64,27 @@ struct ActivityRow {
 // preset summary.
 BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant = StatsVariant::Reference);
 
+class StatsRun;
+
+// The statistics of rows taken one at a time, in their order: what ComputeActivityStats gives
+// for the same rows, for sets gathered row by row (the job charts sum each BHA and each day of
+// a job in one pass over its rows).
+class ActivityFigures {
+ public:
+  explicit ActivityFigures(StatsVariant variant = StatsVariant::Reference);
+  ~ActivityFigures();
+  ActivityFigures(ActivityFigures&&) noexcept;
+  ActivityFigures& operator=(ActivityFigures&&) noexcept;
+
+  // Takes the row: its derived values are worked out on this copy.
+  void take(ActivityRow row);
+  // The statistics of the rows taken; the preset summary when none was.
+  BHASummary summary() const;
+
+ private:
+  std::unique_ptr<StatsRun> run_;
+};
+
 // The lines the job window lists for a summary (its day, BHA and job lists), numbers
 // formatted "#.00".
 QStringList ActivitySummaryLines(const BHASummary& s);
@@ -80,6 +104,16 @@ void WriteDerivedValues(const QSqlDatabase& db, const std::vector<ActivityRow>& 
 // in which case no row has changed.
 BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
                               const QString& orderBy = {}, int* rowCount = nullptr,
+                              StatsVariant variant = StatsVariant::Reference);
+
+// DeriveActivityRows, each row selected also handed to `each` as it is taken (its derived
+// values worked out), with the statement that read it: the values of the expressions `extra`
+// over the row stand in it from column kFirstExtraColumn on. Throws what `each` throws, and
+// db::DbError; in either case no row has changed.
+constexpr int kFirstExtraColumn = 16;
+BHASummary DeriveActivityRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
+                              const QString& orderBy, const QStringList& extra,
+                              const std::function<void(const ActivityRow&, const db::Statement&)>& each,
                               StatsVariant variant = StatsVariant::Reference);
 
 // DeriveActivityRows, its figures kept while the activity rows stand as they were;

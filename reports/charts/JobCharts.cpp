@@ -3,9 +3,11 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <set>
+#include <unordered_map>
 
 #include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/format/Number.h"
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
@@ -100,8 +102,22 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
   db::Transaction transaction(db);
   t.length = JobLengthUnit(db, jobId);
 
-  // Every row with a BHA number gets its derived values, once, whichever sets it falls in.
-  DeriveJobRows(db, jobId);
+  // Every row with a BHA number gets its derived values, once, whichever sets it falls in. The
+  // same pass over the rows, in the table's order, sums the rows of each BHA and of each day as
+  // a read of that BHA's or that day's rows would (a BHA's rows are those whose number is that
+  // whole number, a day's those whose date is that text): a job of years was read again BHA by
+  // BHA and day by day, thousands of statements.
+  std::unordered_map<qint64, activity::ActivityFigures> byBha;
+  std::unordered_map<QString, activity::ActivityFigures> byDay;
+  constexpr int kBhaKey = activity::kFirstExtraColumn, kDayKey = activity::kFirstExtraColumn + 1;
+  activity::DeriveActivityRows(db, kJobRows, {jobId}, QStringLiteral("rowid"),
+                               {QStringLiteral("CASE WHEN typeof([BHA#]) = 'integer' THEN [BHA#] END"),
+                                QStringLiteral("CASE WHEN typeof([DATE]) = 'text' THEN [DATE] END")},
+                               [&](const ActivityRow& r, const db::Statement& q) {
+                                 if (!q.isNull(kBhaKey)) byBha.try_emplace(q.integer(kBhaKey)).first->second.take(r);
+                                 if (!q.isNull(kDayKey)) byDay.try_emplace(q.text(kDayKey)).first->second.take(r);
+                               });
+  const auto figures = [](const activity::ActivityFigures* f) { return f ? f->summary() : BHASummary(); };
 
   // The BHAs the job has, by their own numbers (a job with BHAs 1, 2 and 4 charts those three).
   QSqlQuery bhas =
@@ -110,12 +126,11 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
   while (bhas.next()) {
     const int number = bhas.value(0).toInt();
     if (!charted.insert(number).second) continue;
-    std::vector<ActivityRow> own =
-        activity::ReadActivityRows(db, QStringLiteral("[JOB ID] = ? AND [BHA#] = ?"), {jobId, number});
     BhaChartRow row;
     row.bha = number;
     row.label = QStringLiteral("BHA# ") + Str(number);
-    row.stats = number == 0 ? BHASummary() : activity::ComputeActivityStats(own);
+    const auto own = byBha.find(number);
+    row.stats = number == 0 ? BHASummary() : figures(own == byBha.end() ? nullptr : &own->second);
     t.rotaryFootage += row.stats.RotaryDepthDrilled;
     t.slideFootage += row.stats.SlideDepthDrilled;
     t.rotaryHours += row.stats.RotaryHours;
@@ -147,13 +162,13 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
     t.days.push_back(row);
   }
   const QVector<double> filled = FillDepthGaps(depths);
+  const QString picture = ShortDateFormat();  // a setting kept in a file: read once
   for (int i = 0; i < t.days.size(); ++i) {
     DayChartRow& row = t.days[i];
-    row.label = Str(i + 1) + QStringLiteral("-") + FormatShortDate(row.date);
+    row.label = Str(i + 1) + QStringLiteral("-") + FormatShortDate(row.date, picture);
     row.depth = filled[i];
-    std::vector<ActivityRow> own = activity::ReadActivityRows(
-        db, QStringLiteral("[JOB ID] = ? AND [DATE] = ? AND [BHA#] <> 0"), {jobId, row.date.toString(Qt::ISODate)});
-    row.stats = activity::ComputeActivityStats(own);
+    const auto own = byDay.find(row.date.toString(Qt::ISODate));
+    row.stats = figures(own == byDay.end() ? nullptr : &own->second);
   }
   transaction.commit();
   return t;

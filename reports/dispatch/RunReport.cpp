@@ -129,12 +129,13 @@ void PrepareSurveyDepths(const QSqlDatabase& db, bool oneBha) {
   db::Exec(db, sql, values);
 }
 
+// The reports that read the dispatcher's summary tables. The charts print none of them: they
+// work out their figures from the job's rows themselves.
 bool SummaryFor(int mode) {
   switch (mode) {
     case rptBHASummary:
     case rptDetailedBHA:
     case rptToolUtilization:
-    case rptJobCharts:
     case rptToolUtilizationGroup:
     case rptToolUtilizationSerial:
     case rptDetailedBHA2:
@@ -257,8 +258,10 @@ ReportRecordSource RecordSourceFor(int mode) {
                              "TBLJOBINVENTORY.`jobId` AND tbljobinventory.`ON SITE` <> 0 ORDER BY "
                              "tbljobinventory.`TOOL GROUP`,tbljobinventory.`SERIAL NUMBER`"),
               {job}};
+    // The charts read no row of a record source: their header is the job record's, their
+    // charts their own figures.
+    case rptJobCharts: return {false, QString(), {}};
     case rptToolUtilization:
-    case rptJobCharts:
       return {true,
               kToolUtilizationHead +
                   QStringLiteral("tblbhaitems.`cost group` <> 'HWDP' AND tblbhaitems.`cost group` <> 'Drill Pipe'") +
@@ -366,17 +369,20 @@ bool RunReport(qint16 target, qint16 mode, QString& reportTime) {
       for (int b : bhas) activity::BhaActivityStats(db, job, b, nullptr, activity::StatsVariant::JobWindow);
     }
     const bool jobDeferred = activity::SummaryTable().wholeJobDeferred();
-    // The charts write the derived values of the job's rows that changed: written before the
-    // summaries are built, the summaries show them as stored, and a pack's reports after the
-    // charts find the build still standing rather than make it again.
-    if (mode == rptJobCharts) charts::DeriveJobRows(db, job);
-    const bool summaryFirst = mode == rptJobCharts || mode == rptDaily2;
+    if (mode == rptJobCharts && target == rptToCombined) {
+      // Collected with other reports (a post-well pack runs the charts first), the charts build
+      // the whole job's summary tables for the reports after them, which then find the build
+      // standing rather than each make their own. The job's rows' derived values that change
+      // are written first, so that the summaries show them as stored.
+      charts::DeriveJobRows(db, job);
+      summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber);
+    }
+    const bool summaryFirst = mode == rptDaily2;
     if (SummaryFor(mode) && summaryFirst) {
       // The second daily layout reads the summaries of the day's BHAs (and its bit's) alone.
-      const std::optional<QList<int>> bhas =
-          mode == rptDaily2 ? std::optional<QList<int>>(daily::SummaryBhas(db)) : std::nullopt;
-      if (jobDeferred && bhas)
-        for (int bha : *bhas)
+      const QList<int> bhas = daily::SummaryBhas(db);
+      if (jobDeferred)
+        for (int bha : bhas)
           if (bha != s.context.CurrentBHANumber)
             activity::BhaActivityStats(db, job, bha, nullptr, activity::StatsVariant::JobWindow);
       summary::BuildReportSummaryTables(db, job, mode, s.context.CurrentBHANumber, bhas);

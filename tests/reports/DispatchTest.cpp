@@ -355,6 +355,26 @@ TEST_F(JobFixture, ABhasReportsWorkOutTheRowsTheyReadAloneOfAJobLeftToBeWorkedOu
   EXPECT_FALSE(written(1) || written(3));
 }
 
+// The charts print no summary table: shown alone they build none (on a job of years the whole
+// job's build was seconds of the wait for them); collected with other reports, as a post-well
+// pack runs them first, they build the whole job's, which the reports after them share.
+TEST_F(JobFixture, TheChartsBuildTheSummaryTablesOnlyForTheReportsCollectedAfterThem) {
+  QSqlDatabase db = db::Open(path_);
+  db::Exec(db,
+           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+           "[BHA#]) VALUES ('J-1', '2026-12-05', '06:00', '10:00', 'Drilling', 900, 1000, 1)");
+  QString time = "2400";
+  ASSERT_TRUE(RunReport(rptToWindow, rptJobCharts, time)) << messages().join("\n").toStdString();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "ARCUSTOM1") w->close();
+  EXPECT_FALSE(summary::WholeJobSummariesKept(db, "J-1"));
+  EXPECT_FALSE(db::Scalar(db, "SELECT [Delta Depth] FROM tbljobdateitems").isNull()) << "the charts' own rows";
+
+  ChartsReport() = std::make_shared<TestReport>("ARCUSTOM1");
+  ASSERT_TRUE(RunReport(rptToCombined, rptJobCharts, time)) << messages().join("\n").toStdString();
+  EXPECT_TRUE(summary::WholeJobSummariesKept(db, "J-1"));
+}
+
 // A report of one BHA (its detailed report in either layout, its motor and rotary-steerable
 // sheets) reads that BHA's summaries alone: they are built for it, each row as a build of the
 // whole job gives it, and the other BHAs' when a report asks for them. A build of the whole

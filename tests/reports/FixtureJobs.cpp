@@ -607,30 +607,30 @@ QStringList ColumnsNotStretched() {
   return out;
 }
 
-FixtureJob WriteBigJob(const QSqlDatabase& db) {
+namespace {
+
+// The big job's shape: its id, first day, days, BHAs, cost lines and report BHA given.
+Shape BigShape(const QString& id, const QDate& firstDay, int days, int bhas, int costLines, int reportBha) {
   Shape shape;
-  shape.id = QStringLiteral("KV-7120");
-  shape.firstDay = QDate(2026, 1, 5);
-  shape.days = 120;
-  shape.bhas = 15;
-  shape.costLines = 400;
+  shape.id = id;
+  shape.firstDay = firstDay;
+  shape.days = days;
+  shape.bhas = bhas;
+  shape.costLines = costLines;
   shape.surveys = 300;
   shape.toolsByGroup = {12, 12, 10, 8, 12, 3, 3};
-  shape.reportBha = 8;
-  return JobWriter(db, shape).write();
+  shape.reportBha = reportBha;
+  return shape;
+}
+
+}  // namespace
+
+FixtureJob WriteBigJob(const QSqlDatabase& db) {
+  return JobWriter(db, BigShape(QStringLiteral("KV-7120"), QDate(2026, 1, 5), 120, 15, 400, 8)).write();
 }
 
 FixtureJob WriteLongJob(const QSqlDatabase& db) {
-  Shape shape;
-  shape.id = QStringLiteral("KV-7730");
-  shape.firstDay = QDate(2024, 1, 8);
-  shape.days = 730;
-  shape.bhas = 120;
-  shape.costLines = 2190;
-  shape.surveys = 300;
-  shape.toolsByGroup = {12, 12, 10, 8, 12, 3, 3};
-  shape.reportBha = 30;
-  return JobWriter(db, shape).write();
+  return JobWriter(db, BigShape(QStringLiteral("KV-7730"), QDate(2024, 1, 8), 730, 120, 2190, 30)).write();
 }
 
 FixtureJob WriteMaxTextJob(const QSqlDatabase& db) {

@@ -38,10 +38,10 @@ using daylog::JobFigures;
 
 // What a report printed and which rows it left worked out.
 struct Printed {
-  QStringList pages;          // each page's texts (test::PageText)
-  QSet<int> bhasBefore;       // BHAs with rows worked out after the window's pass
-  QSet<int> bhasAfter;        // and after the report
-  bool wholeJobLeft = false;  // the whole job's statistics still to be worked out
+  std::vector<std::string> pages;  // each page's texts (test::PageText)
+  QSet<int> bhasBefore;            // BHAs with rows worked out after the window's pass
+  QSet<int> bhasAfter;             // and after the report
+  bool wholeJobLeft = false;       // the whole job's statistics still to be worked out
 };
 
 class ReportRowsRead : public ::testing::Test {
@@ -110,7 +110,8 @@ class ReportRowsRead : public ::testing::Test {
     ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("combined"));
     QString time = QStringLiteral("0600");
     EXPECT_TRUE(RunReport(rptToCombined, qint16(mode), time)) << mode;
-    for (int p = 0; p < ChartsReport()->pageCount(); ++p) out.pages << test::PageText(*ChartsReport()->pages().page(p));
+    for (int p = 0; p < ChartsReport()->pageCount(); ++p)
+      out.pages.push_back(test::PageText(*ChartsReport()->pages().page(p)).toStdString());
     out.bhasAfter = workedOut(db);
     out.wholeJobLeft = activity::SummaryTable().wholeJobDeferred();
     return out;
