@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvane::platform {
 namespace {
@@ -170,17 +171,25 @@ void WatchMainWindow(QWidget* window) {
   const int patience = waitOk ? std::max(0, waitLimit) : kClickWaitMs;
   // The clicks in their order, one each interval. A command that lets events run while it
   // works (a window loading, a report) is finished before the next click, unless it waits in
-  // a dialog, which the next clicks then act in. A control that is not there yet (a preview a
+  // a dialog it opened, which the next clicks then act in. A control that is not there yet (a preview a
   // long command opens later, a button still disabled) is looked for again each interval, up
   // to `patience`; then the click is logged as lost and the walk goes on.
   struct Walk {
     QStringList steps;
     int next = 0;
     int running = 0;
+    // The modal dialog on screen when each click still running was made, the innermost last.
+    std::vector<QPointer<QWidget>> modalAtClick;
     QElapsedTimer waiting;  // since the control of the next step was first looked for
     bool started() const { return next >= steps.size(); }
+    // The click running innermost waits in a dialog it opened itself. One that works inside a
+    // dialog an earlier click opened is still busy, however many events its work lets run.
+    bool waitingInDialog() const {
+      QWidget* modal = QApplication::activeModalWidget();
+      return modal && (modalAtClick.empty() || modal != modalAtClick.back());
+    }
     // Every click made and returned (or waiting in a dialog it opened).
-    bool done() const { return started() && (running == 0 || QApplication::activeModalWidget()); }
+    bool done() const { return started() && (running == 0 || waitingInDialog()); }
   };
   auto walk = std::make_shared<Walk>();
   for (const QString& c : clicks) walk->steps << c.trimmed();
@@ -191,7 +200,7 @@ void WatchMainWindow(QWidget* window) {
     auto self = weak.lock();
     if (!self || walk->started()) return;
     const auto again = [self, interval] { QTimer::singleShot(interval, qApp, [self] { (*self)(); }); };
-    if (walk->running > 0 && !QApplication::activeModalWidget()) {
+    if (walk->running > 0 && !walk->waitingInDialog()) {
       again();
       return;
     }
@@ -199,7 +208,9 @@ void WatchMainWindow(QWidget* window) {
     if (!walk->waiting.isValid()) walk->waiting.start();
     again();
     ++walk->running;
+    walk->modalAtClick.emplace_back(QApplication::activeModalWidget());
     const bool clicked = click(name);
+    walk->modalAtClick.pop_back();
     --walk->running;
     if (clicked) {
       walk->waiting.invalidate();

@@ -10,9 +10,10 @@
 //                             FROM>TO presses the mouse button on the widget FROM and lets go
 //                             of it over TO (over its first row when TO is a list or table), as
 //                             a drag with the mouse does. A click whose command lets events run
-//                             is finished before the next (unless it waits in a dialog, which
-//                             the next clicks act in); the screenshot and the close wait for
-//                             the last click. A control not there yet (or disabled) is looked
+//                             is finished before the next (unless it waits in a dialog it
+//                             opened, which the next clicks act in; one working inside a dialog
+//                             an earlier click opened is busy until it returns); the screenshot
+//                             and the close wait for the last click. A control not there yet (or disabled) is looked
 //                             for again each interval, up to KELVANE_CLICK_WAIT_MS (default
 //                             10000); a click that found nothing by then is logged as a warning
 //                             ("KELVANE_CLICK: no control ...") and the next one follows;

@@ -1,9 +1,12 @@
 // The headless automation's clicks: a click whose control appears only later (a preview that a
 // long command opens) waits for it, and a click that never finds its control is logged and
-// lost without stopping the clicks after it.
+// lost without stopping the clicks after it; a click busy inside a dialog holds back the next
+// click and the close.
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -95,6 +98,39 @@ TEST_F(AutomationClicks, ADisabledControlIsClickedOnceItIsEnabled) {
   kelvane::platform::WatchMainWindow(&window_);
   EXPECT_TRUE(QTest::qWaitFor([&] { return later > 0; }, 4000));
   EXPECT_EQ(later, 1);
+}
+
+// A click working inside a dialog an earlier click opened, letting events run meanwhile (a
+// report, a page that repaints) for longer than a few intervals, as on a busy machine: the
+// next click waits until it has returned, and so does the close.
+TEST_F(AutomationClicks, AClickWorkingInADialogFinishesBeforeTheNextClickAndTheClose) {
+  ScopedEnv clicks("KELVANE_CLICK", "open;work;after");
+  ScopedEnv after("KELVANE_CLICK_AFTER_MS", "20");
+  ScopedEnv quit("KELVANE_QUIT_AFTER_MS", "0");
+  QStringList order;
+  QDialog dialog(&window_);
+  auto* layout = new QVBoxLayout(&dialog);
+  for (const char* name : {"work", "after"}) {
+    auto* b = new QPushButton(QString::fromLatin1(name), &dialog);
+    b->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(b);
+  }
+  QObject::connect(dialog.findChild<QPushButton*>("work"), &QPushButton::clicked, [&] {
+    order << "work begins";
+    // Ten intervals of events, as a slow command on a busy machine lets run.
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    order << (dialog.isVisible() ? "work ends in the dialog" : "work ends, the dialog closed");
+  });
+  QObject::connect(dialog.findChild<QPushButton*>("after"), &QPushButton::clicked, [&] { order << "after"; });
+  int opened = 0;
+  addButton("open", &opened);
+  QObject::connect(window_.findChild<QPushButton*>("open"), &QPushButton::clicked, [&] { dialog.exec(); });
+  kelvane::platform::WatchMainWindow(&window_);
+  // Bounded only so that a walk that never ends fails instead of hanging.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window_.isVisible(); }, 120000));
+  EXPECT_EQ(order, QStringList({"work begins", "work ends in the dialog", "after"}));
 }
 
 }  // namespace
