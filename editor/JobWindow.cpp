@@ -176,12 +176,11 @@ void JobWindow::placeDailyLogPages() {
     s.context.CurrentMWDRun = static_cast<qint16>(run);
     activity->openMWDRun(bha, run);
   };
-  activity->openMudEditor = [this, activity] {
-    const Session& s = session();
-    QVariantMap previous = s.SelectedDayItem.Values;
-    previous.insert(QStringLiteral("End Depth"), s.SelectedDayItem.StartDepth);
-    previous.insert(QStringLiteral("Code"), s.SelectedDayItem.Code);
-    openers::mudDataSheet(this, activity->dayItems(), s.SelectedFromTime, s.SelectedEndTime, previous);
+  activity->openMudEditor = [this, activity](const daylog::MudCheckRow& row) {
+    QVariantMap previous = row.before.Values;
+    previous.insert(QStringLiteral("End Depth"), row.before.StartDepth);
+    previous.insert(QStringLiteral("Code"), row.before.Code);
+    openers::mudDataSheet(this, activity->dayItems(), row.fromTime, row.endTime, previous);
     activity->LoadDayItems();
   };
   // The day commands of the page: "Add New Day" proposes the day after the report day; a

@@ -2,17 +2,18 @@
 // The state the windows and reports of the main program share: which job, BHA, day and MWD
 // run are current, what the reports are asked for and how texts and colours are shown.
 // Everything else lives with its owner: a window keeps its own hand-over flags and is handed
-// what it needs by its opener (ui/openers), and the libraries of core keep their state beside
-// their code (the current job's units and surveys, the hydraulics workspace, the activity
-// statistics, the bit-to-sensor table, the MWD pulser inputs), registered with ResetSession()
-// through core/session/SessionReset.h, so that the session reads none of their headers. New code takes the group it reads by reference
-// (`const SessionContext&`, `const ReportOptions&` ...) rather than the whole session.
+// what it needs by its opener (ui/openers) or by the window that opens it, and the libraries
+// of core keep their state beside their code (the current job's units and surveys, the
+// hydraulics workspace, the activity statistics, the bit-to-sensor table, the MWD pulser
+// inputs), registered with ResetSession() through core/session/SessionReset.h, so that the
+// session reads none of their headers. A routine that tests drive takes the whole session as
+// an argument, the program's own by default (`Session& s = session()`), and names the group at
+// each use (`s.context.CurrentJobID`); code that keeps a group at hand names that group
+// (`const SessionContext& c = session().context;`).
 
 #include <QDate>
 #include <QString>
 #include <array>
-
-#include "core/session/DayItem.h"
 
 namespace kelvane {
 
@@ -73,12 +74,6 @@ struct Session {
   // The curve chosen for the job's surveys (set by the survey window); the surveys
   // themselves are kept by the survey routines (survey::Surveys(), core/survey/SurveyData.h).
   qint16 SelectedSurveyCurve = 0;
-
-  // The activity row the activity log hands to the mud-check editor, also the template of a
-  // new row, and the times of the row it was chosen for.
-  DayItem SelectedDayItem;
-  QString SelectedFromTime;
-  QString SelectedEndTime;
 };
 
 // The one session of this program.

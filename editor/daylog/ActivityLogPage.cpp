@@ -487,7 +487,7 @@ std::optional<std::vector<LogRow>> ActivityLogPage::readLogRows() {
 }
 
 void ActivityLogPage::applyDefaults(int previousColumn) {
-  Session& s = session();
+  const Session& s = session();
   const std::optional<std::vector<LogRow>> read = readLogRows();
   if (!read) return;
   const std::vector<LogRow>& rows = *read;
@@ -502,7 +502,7 @@ void ActivityLogPage::applyDefaults(int previousColumn) {
   defaulting_ = true;
   // What the new row takes from the row before makes no row of it: only what the user enters does.
   const data::DataSource::Defaults defaults(*items_);
-  const NewRowOutcome out = ApplyNewRowDefaults(cells, rows, ctx, s.SelectedDayItem);
+  const NewRowOutcome out = ApplyNewRowDefaults(cells, rows, ctx, newRow_);
   if (out.kind == NewRowOutcome::Kind::DayIsFull) {
     grid_->cancelRow();
     defaulting_ = false;
@@ -599,20 +599,23 @@ void ActivityLogPage::splitCurrentRow() {
 }
 
 void ActivityLogPage::openMudCheck() {
-  Session& s = session();
+  const Session& s = session();
   if (grid_->isAddRow() && grid_->hasPendingRow() && !grid_->commitRow()) return;
-  s.SelectedFromTime = Text(grid_->cell(kColFromTime));
-  s.SelectedEndTime = Text(grid_->cell(kColEndTime));
+  MudCheckRow row;
+  row.fromTime = Text(grid_->cell(kColFromTime));
+  row.endTime = Text(grid_->cell(kColEndTime));
   const std::optional<std::vector<LogRow>> read = readLogRows();
   if (!read) return;
   const std::vector<LogRow>& rows = *read;
-  const MudHandOver h = PrepareMudHandOver(rows, s.context.CurrentReportDate, s.SelectedFromTime);
+  const MudHandOver h = PrepareMudHandOver(rows, s.context.CurrentReportDate, row.fromTime);
   if (!h.ok) {
     if (!h.message.isEmpty()) platform::MsgBox(h.message, platform::Buttons::OK);
     return;
   }
-  s.SelectedDayItem = h.item;
-  if (openMudEditor) openMudEditor();
+  row.before = h.item;
+  // The row handed over is also the template the next new row starts from.
+  newRow_ = h.item;
+  if (openMudEditor) openMudEditor(row);
 }
 
 }  // namespace kelvane::daylog

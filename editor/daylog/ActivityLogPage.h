@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/data/DataSource.h"
+#include "editor/daylog/DayItem.h"
 #include "editor/daylog/DayLog.h"
 
 class QComboBox;
@@ -27,6 +28,15 @@ class DropDown;
 }  // namespace kelvane::grid
 
 namespace kelvane::daylog {
+
+// What the Start Depth button hands to the mud-check editor: the times of the row it was
+// pressed on, as the grid shows them, and the row before it (its values and code, its End
+// Depth as StartDepth), whose values the editor starts from and copies.
+struct MudCheckRow {
+  QString fromTime;
+  QString endTime;
+  DayItem before;
+};
 
 class ActivityLogPage : public QWidget {
   Q_OBJECT
@@ -54,8 +64,8 @@ class ActivityLogPage : public QWidget {
 
   // The report time as the day page shows it (its text field); "2400" when none is given.
   std::function<QString()> reportTimeText;
-  // The mud-check editor; the page hands it SelectedDayItem first.
-  std::function<void()> openMudEditor;
+  // The mud-check editor, opened on the row the page hands it.
+  std::function<void(const MudCheckRow&)> openMudEditor;
   // "Add/Edit MWD Run": the MWD run sheet for the BHA and run of the log's last row.
   void openLastMWDRun();
   std::function<void(int bha, int run)> openMWDRun;
@@ -108,6 +118,8 @@ class ActivityLogPage : public QWidget {
   QPushButton* calculate_ = nullptr;
   QPushButton* mwdRun_ = nullptr;
   bool defaulting_ = false;
+  // The template of a new row: the values of the row before it, the comment composed for it.
+  DayItem newRow_;
 };
 
 }  // namespace kelvane::daylog

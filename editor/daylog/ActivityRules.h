@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/session/DayItem.h"
+#include "editor/daylog/DayItem.h"
 
 namespace kelvane::daylog {
 
@@ -162,8 +162,8 @@ struct NewRowOutcome {
 };
 
 // The defaults of a new row from the row before it (jobRows: the job's rows in date and
-// time order). `selected` is the template handed on (SelectedDayItem): filled from the
-// previous row when the activity code was just chosen. A cell already filled keeps its value.
+// time order). `selected` is the page's template of a new row: filled from the previous
+// row when the activity code was just chosen. A cell already filled keeps its value.
 NewRowOutcome ApplyNewRowDefaults(RowCells& cells, const std::vector<LogRow>& jobRows, const NewRowContext& ctx,
                                   DayItem& selected);
 

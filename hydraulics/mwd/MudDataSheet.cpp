@@ -266,13 +266,21 @@ void MudDataSheet::storeFocused() {
   if (QWidget* f = focusWidget()) binder_->store(f);
 }
 
+// A value of the row before by its field name, spelt in any case ("MUD WT" is "Mud Wt"), as
+// the database compares field names.
+QVariant MudDataSheet::previousValue(const QString& field) const {
+  for (auto it = previous_.cbegin(); it != previous_.cend(); ++it)
+    if (it.key().compare(field, Qt::CaseInsensitive) == 0) return it.value();
+  return QVariant();
+}
+
 void MudDataSheet::CopyPrevious() {
   storeFocused();
   for (const QString& field : MudCopyFields()) {
     if (rows_->fieldIndex(field) < 0) continue;
     const QVariant v = field.compare(QLatin1String("Start Depth"), Qt::CaseInsensitive) == 0
                            ? previous_.value(QStringLiteral("End Depth"))
-                           : previous_.value(field, previous_.value(field.toUpper()));
+                           : previousValue(field);
     rows_->setValue(field, v);
   }
   binder_->load();

@@ -61,6 +61,7 @@ class MudDataSheet : public QDialog {
   void build();
   void load();
   void storeFocused();
+  QVariant previousValue(const QString& field) const;
 
   data::DataSource* activity_;
   QString fromTime_, endTime_;

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "core/settings/ShortDate.h"
 #include "editor/GridLayouts.h"
@@ -16,6 +17,7 @@
 #include "editor/daylog/ActivityRules.h"
 #include "editor/days/DayCalendar.h"
 #include "editor/days/DayPage.h"
+#include "hydraulics/mwd/MudDataSheet.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
 
@@ -175,6 +177,54 @@ TEST_F(DailyItemsTest, AddNewDayAddsTheDayAfterWithThePreviousDaysPeople) {
   EXPECT_EQ(combo->currentData().toDate(), d8);
   EXPECT_TRUE(w->dayPage()->calendar()->isTagged(d8));
   EXPECT_EQ(w->findChild<QLabel*>("DayStatus")->text(), "Date: 08-Mar-2026 of  4");
+}
+
+// The Start Depth button of an activity row, clicked as the user clicks it: the mud-check
+// editor opens on that row, with its times, and starts from the row before it (its End Depth,
+// the values COPY PREVIOUS brings over).
+TEST_F(DailyItemsTest, StartDepthButtonOpensTheMudCheckOnThatRowAfterTheRowBefore) {
+  db::Exec(db(),
+           "UPDATE tbljobdateitems SET [END DEPTH] = 1500, [Mud Wt] = 9.5, [Yield Point] = 12 "
+           "WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-06' AND [START TIME] = '0600'");
+  db::Exec(db(),
+           "UPDATE tbljobdateitems SET [END DEPTH] = 1800, [Mud Wt] = 10.1 "
+           "WHERE [JOB ID] = 'A-100' AND [DATE] = '2026-03-06' AND [START TIME] = '1200'");
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  clickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);
+  grid::DataGrid* grid = log(w);
+  ASSERT_EQ(grid->recordCount(), 2);
+  QTableView* view = grid->view();
+  const auto cellRect = [&](int column) { return view->visualRect(view->model()->index(1, column)); };
+  // The row entered by its Code cell, then the button at the right of its Start Depth cell.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(daylog::kColCode).center());
+  QApplication::processEvents();
+  const QRect depth = cellRect(daylog::kColStartDepth);
+  ASSERT_TRUE(depth.isValid());
+
+  QString opened, rowStart, startDepth, hours, mudWt, yieldPoint;
+  QTimer::singleShot(0, [&] {
+    auto* sheet = qobject_cast<mwd::MudDataSheet*>(QApplication::activeModalWidget());
+    if (!sheet) return;
+    opened = sheet->objectName();
+    rowStart = sheet->datPrimaryRS()->value("START TIME").toString();
+    startDepth = sheet->box("Start Depth")->text();
+    hours = sheet->timeInterval();
+    sheet->CopyPrevious();
+    mudWt = sheet->box("Mud Wt")->text();
+    yieldPoint = sheet->box("Yield Point")->text();
+    // What COPY PREVIOUS brought is a change: the close asks, and No leaves the row as it was.
+    sheet->close();
+  });
+  platform::Dialogs::script({"No"});
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(depth.right() - 4, depth.center().y()));
+  EXPECT_EQ(opened, "frmtblMuddateitems") << messages().join("\n").toStdString();
+  EXPECT_EQ(rowStart, "1200");
+  EXPECT_EQ(startDepth, "1500");
+  EXPECT_EQ(hours, "6.00");
+  EXPECT_EQ(mudWt.toDouble(), 9.5) << mudWt.toStdString();
+  EXPECT_EQ(yieldPoint.toDouble(), 12);
+  EXPECT_EQ(messages(), QStringList({"Do you want to update your changes to the activity grid?"}));
 }
 
 // With an earlier day shown, the day after it may be stored already: the command says so,

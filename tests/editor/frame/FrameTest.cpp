@@ -272,7 +272,7 @@ TEST_F(JobWindowTest, TheActivityLogOpensTheMwdRunSheetAndTheMudSheet) {
   EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmMWDRun"}));
   ASSERT_TRUE(log->openMudEditor);
   closeNextModal();
-  log->openMudEditor();
+  log->openMudEditor(daylog::MudCheckRow{});
   EXPECT_EQ(opened, (QStringList{"frmMWDRun", "frmMWDRun", "frmtblMuddateitems"}));
 }
 

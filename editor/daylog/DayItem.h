@@ -1,6 +1,6 @@
 #pragma once
-// One activity row of the daily log as the windows hand it to each other: the template of a
-// new row, and the row the mud-check editor works on.
+// One activity row of the daily log as the activity log carries it: the template of a new
+// row, and the row before the one the mud-check editor works on.
 
 #include <QString>
 #include <QStringList>
