@@ -688,7 +688,7 @@ bool DataGrid::writeFromEditor(int r, int c, const QVariant& input) {
       returnToCell(r, c, value.toString());
       return false;
     }
-    value = dd->dataSource()->recordSet()->value(match, dd->dataSource()->fieldIndex(dd->dataField())).toString();
+    value = dd->entryValue(match);
     if (value.toString() == (old.isNull() ? QString() : old.toString())) return true;
   }
   bool cancel = false;
@@ -919,8 +919,7 @@ void DataGrid::openDropDown() {
   const CellAnchor here = anchorHere();
   dd->open(anchor, text, [this, dd, r, cc](int chosen) {
     // The choice is this cell's value, written as if typed; nothing else is.
-    const QString value =
-        dd->dataSource()->recordSet()->value(chosen, dd->dataSource()->fieldIndex(dd->dataField())).toString();
+    const QString value = dd->entryValue(chosen);
     if (auto* edit = qobject_cast<QLineEdit*>(view_->gridDelegate()->openEditor())) {
       edit->setText(value);
       edit->setModified(true);

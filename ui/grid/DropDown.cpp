@@ -127,6 +127,10 @@ QString DropDown::dataField() const {
 
 QString DropDown::listField() const { return listField_.isEmpty() ? dataField() : listField_; }
 
+QString DropDown::entryValue(int row) const {
+  return source_->recordSet()->value(row, source_->fieldIndex(dataField())).toString();
+}
+
 int DropDown::findValue(const QString& text) const {
   const int f = source_->fieldIndex(dataField());
   const auto& rs = *source_->recordSet();

@@ -73,6 +73,8 @@ class DropDown : public QObject {
   QVariant value(const QString& field) const { return source_->value(field); }
   QVariant value(int field) const { return source_->value(field); }
 
+  // What choosing the entry of a row writes into the cell: its data field's text.
+  QString entryValue(int row) const;
   // Row of the first entry whose data field equals the text (without regard to case), or -1.
   int findValue(const QString& text) const;
   // Row of the entry whose list field is the text (without regard to case), else of the first

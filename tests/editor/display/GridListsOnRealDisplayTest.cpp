@@ -79,10 +79,7 @@ class GridListsOnRealDisplay : public EntryTest {
     grid::DropDown* list = g.column(column)->dropDown();
     return x::WaitFor([list] { return !list->isDroppedDown() && !QApplication::activePopupWidget(); });
   }
-  static QString entry(grid::DataGrid& g, int column, int row) {
-    grid::DropDown* list = g.column(column)->dropDown();
-    return list->dataSource()->recordSet()->value(row, list->dataSource()->fieldIndex(list->dataField())).toString();
-  }
+  static QString entry(grid::DataGrid& g, int column, int row) { return g.column(column)->dropDown()->entryValue(row); }
   static bool keys(std::initializer_list<Qt::Key> pressed) {
     for (Qt::Key k : pressed)
       if (!x::KeyClick(k)) return false;
