@@ -310,6 +310,11 @@ void PaintDropButton(QPainter* painter, const QRect& rect, const QWidget* widget
   DropArrowIcon().paint(painter, rect);
 }
 
+// F4 and Alt+Down open the list of a cell that has one, whether its editor is open or not.
+bool OpensList(const QKeyEvent& key) {
+  return key.key() == Qt::Key_F4 || (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier));
+}
+
 }  // namespace
 
 QRect GridDelegate::buttonRect(const QRect& cell) {
@@ -471,7 +476,7 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
     DropDown* dd = c ? c->dropDown() : nullptr;
     if (dd && dd->isDroppedDown()) {
       if (dd->listKey(ke)) return true;
-    } else if (dd && (ke->key() == Qt::Key_F4 || (ke->key() == Qt::Key_Down && (ke->modifiers() & Qt::AltModifier)))) {
+    } else if (dd && OpensList(*ke)) {
       g_->openDropDown();
       return true;
     }
@@ -607,6 +612,10 @@ void GridView::resizeEvent(QResizeEvent* event) {
 void GridView::handleKey(QKeyEvent* event) {
   const QModelIndex cur = currentIndex();
   const Column* c = g_->column(cur.column());
+  if (c && c->dropDown() && OpensList(*event)) {
+    g_->openDropDown();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Delete:
       if (g_->allowDelete() && selectionModel() && !selectionModel()->selectedRows().isEmpty()) {
@@ -620,19 +629,6 @@ void GridView::handleKey(QKeyEvent* event) {
         g_->toggleCheck(cur.row(), cur.column());
         return;
       }
-      break;
-    case Qt::Key_F4:
-      if (c && c->dropDown()) {
-        g_->openDropDown();
-        return;
-      }
-      break;
-    case Qt::Key_Down:
-      if (c && c->dropDown() && (event->modifiers() & Qt::AltModifier)) {
-        g_->openDropDown();
-        return;
-      }
-      if (saveNewRowOnKey(event->key())) return;
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
