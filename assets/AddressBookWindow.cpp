@@ -1,6 +1,5 @@
 #include "assets/AddressBookWindow.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -8,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/session/Session.h"
@@ -17,7 +15,7 @@
 #include "ui/grid/FieldBinder.h"
 #include "ui/grid/GridTypes.h"
 #include "ui/translate/TranslateForm.h"
-#include "ui/window/FieldFocus.h"
+#include "ui/window/KeyFilters.h"
 #include "ui/window/Texture.h"
 
 namespace kelvane::assets {
@@ -80,7 +78,7 @@ void AddressBookWindow::buildControls() {
       edit->setReadOnly(true);
       edit->setFocusPolicy(Qt::NoFocus);
     }
-    edit->installEventFilter(this);
+    SelectAllOnFocus(edit);
     form->addWidget(label, row, 0);
     form->addWidget(edit, row, 1, 1, f.wide ? 2 : 1);
     binder_->bind(edit, field);
@@ -242,12 +240,6 @@ void AddressBookWindow::done(int result) {
 void AddressBookWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (!textured_) textured_ = SetupTexture(this, kBasaltTexture);
-}
-
-bool AddressBookWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (EntersField(watched, event))
-    if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-  return QDialog::eventFilter(watched, event);
 }
 
 // ---- openers ------------------------------------------------------------------------------

@@ -64,7 +64,6 @@ class AddressBookWindow : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();

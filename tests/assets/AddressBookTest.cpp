@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "assets/AddressBookWindow.h"
@@ -88,6 +89,25 @@ TEST_F(AddressFixture, OpensOnTheLastAddressAndStopsAtEitherEnd) {
     QApplication::processEvents();
     w.grab().save(shots + QStringLiteral("/address-book.png"));
   }
+}
+
+// A box entered by a click or by Tab has its whole text selected, so that typing replaces it.
+TEST_F(AddressFixture, ABoxEnteredHasItsTextSelected) {
+  AddressBookWindow w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QLineEdit* city = w.box(QStringLiteral("City"));
+  QLineEdit* state = w.box(QStringLiteral("State"));
+  QTest::mouseClick(city, Qt::LeftButton, {}, QPoint(4, city->height() / 2));
+  QApplication::processEvents();
+  EXPECT_TRUE(city->hasFocus());
+  EXPECT_EQ(city->selectedText(), QStringLiteral("Odessa"));
+  state->setText(QStringLiteral("TX"));
+  QTest::keyClick(city, Qt::Key_Tab);
+  QApplication::processEvents();
+  ASSERT_TRUE(state->hasFocus());
+  EXPECT_EQ(state->selectedText(), QStringLiteral("TX"));
 }
 
 TEST_F(AddressFixture, EmptyBookHasNoMoreRecords) {
