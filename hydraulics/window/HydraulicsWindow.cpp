@@ -757,6 +757,15 @@ void HydraulicsWindow::showError(const QString& text) {
 // change: the bar already shows the new tab while the old page is still the current one. Turning
 // back then would leave the bar and the page disagreeing and the keys going to a box not shown,
 // so the change is let finish first.
+void HydraulicsWindow::showInputField(QLineEdit* box) {
+  auto show = [this, box] {
+    SSTab1->setCurrentIndex(1);
+    box->setFocus();
+  };
+  if (SSTab1->indexOf(SSTab1->currentWidget()) != SSTab1->currentIndex()) QTimer::singleShot(0, box, show);
+  else show();
+}
+
 bool HydraulicsWindow::tellMissingInput(int solveMode) {
   const auto problem =
       CheckCalculateInputs(work_.Inputs[1], work_.Cases[1].Mud, Val(inputs_[field::TFA]->text()), solveMode);
@@ -765,15 +774,6 @@ bool HydraulicsWindow::tellMissingInput(int solveMode) {
   lblStatus->setText(problem->message);
   showInputField(inputs_[problem->field]);
   return true;
-}
-
-void HydraulicsWindow::showInputField(QLineEdit* box) {
-  auto show = [this, box] {
-    SSTab1->setCurrentIndex(1);
-    box->setFocus();
-  };
-  if (SSTab1->indexOf(SSTab1->currentWidget()) != SSTab1->currentIndex()) QTimer::singleShot(0, box, show);
-  else show();
 }
 
 bool HydraulicsWindow::Calculate() {
