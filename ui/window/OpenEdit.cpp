@@ -34,14 +34,20 @@ struct Edit {
   explicit operator bool() const { return field != nullptr; }
 };
 
+// The line a box is typed in: the box itself, or the line edit of an editable combo box or of a
+// spin box (which is read-only with its spin box).
+QLineEdit* LineOf(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) return line;
+  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->lineEdit();
+  if (qobject_cast<QAbstractSpinBox*>(box)) return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+  return nullptr;
+}
+
 // A text box holds an open edit while the user has typed into it since it was last stored.
 bool Typed(QWidget* box) {
-  if (auto* line = qobject_cast<QLineEdit*>(box)) return !line->isReadOnly() && line->isModified();
+  if (QLineEdit* line = LineOf(box)) return !line->isReadOnly() && line->isModified();
   if (auto* text = qobject_cast<QTextEdit*>(box)) return !text->isReadOnly() && text->document()->isModified();
   if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return !plain->isReadOnly() && plain->document()->isModified();
-  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->isEditable() && Typed(combo->lineEdit());
-  if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
-    return !spin->isReadOnly() && Typed(spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly));
   return false;
 }
 
@@ -67,13 +73,6 @@ struct Caret {
   int anchor = 0;
   int position = 0;
 };
-
-QLineEdit* LineOf(QWidget* box) {
-  if (auto* line = qobject_cast<QLineEdit*>(box)) return line;
-  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->lineEdit();
-  if (qobject_cast<QAbstractSpinBox*>(box)) return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-  return nullptr;
-}
 
 std::optional<Caret> CaretOf(QWidget* box) {
   if (QLineEdit* line = LineOf(box)) {
