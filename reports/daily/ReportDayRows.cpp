@@ -72,7 +72,11 @@ JobDays ReadJobDays(const QSqlDatabase& db, const QString& jobId) {
   db::CachedStatement q(db, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [JOB ID] = ? ORDER BY [Date]"));
   db::BindAsDriver(*q, {jobId});  // a text, bound as the driver binds it
   JobDays days;
-  while (q->step()) days.placeOfDate.insert(q->text(0).left(10), ++days.count);  // inserted once: the first stays
+  while (q->step()) {
+    ++days.count;
+    const QString date = q->text(0).left(10);
+    if (!days.placeOfDate.contains(date)) days.placeOfDate.insert(date, days.count);  // a date counts at its first
+  }
   return days;
 }
 

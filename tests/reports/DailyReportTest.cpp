@@ -369,6 +369,9 @@ TEST_F(DailyFixture, DayCountFollowsTheJobsDaysAsTheyChange) {
       {"a day moved by another program",
        [&] { anotherProgram("UPDATE tbljobdate SET [Date] = '2026-03-30' WHERE [Date] = '2026-03-01'"); },
        {{"2026-03-05", "1 of 6"}, {"2026-03-11", "3 of 6"}, {"2026-03-30", "6 of 6"}}},
+      {"a second record of a date, a time given: the date counts at its first",
+       [&] { db::Exec(db, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('KV-2417', '2026-03-11 06:00:00')"); },
+       {{"2026-03-11", "3 of 7"}, {"2026-03-12", "5 of 7"}}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
