@@ -117,7 +117,11 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
                                  if (!q.isNull(kBhaKey)) byBha.try_emplace(q.integer(kBhaKey)).first->second.take(r);
                                  if (!q.isNull(kDayKey)) byDay.try_emplace(q.text(kDayKey)).first->second.take(r);
                                });
-  const auto figures = [](const activity::ActivityFigures* f) { return f ? f->summary() : BHASummary(); };
+  // The statistics of one BHA's or one day's rows; the preset summary for one without rows.
+  const auto summaryOf = [](const auto& sets, const auto& key) {
+    const auto set = sets.find(key);
+    return set == sets.end() ? BHASummary() : set->second.summary();
+  };
 
   // The BHAs the job has, by their own numbers (a job with BHAs 1, 2 and 4 charts those three).
   QSqlQuery bhas =
@@ -129,8 +133,7 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
     BhaChartRow row;
     row.bha = number;
     row.label = QStringLiteral("BHA# ") + Str(number);
-    const auto own = byBha.find(number);
-    row.stats = number == 0 ? BHASummary() : figures(own == byBha.end() ? nullptr : &own->second);
+    row.stats = number == 0 ? BHASummary() : summaryOf(byBha, qint64(number));
     t.rotaryFootage += row.stats.RotaryDepthDrilled;
     t.slideFootage += row.stats.SlideDepthDrilled;
     t.rotaryHours += row.stats.RotaryHours;
@@ -167,8 +170,7 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
     DayChartRow& row = t.days[i];
     row.label = Str(i + 1) + QStringLiteral("-") + FormatShortDate(row.date, picture);
     row.depth = filled[i];
-    const auto own = byDay.find(row.date.toString(Qt::ISODate));
-    row.stats = figures(own == byDay.end() ? nullptr : &own->second);
+    row.stats = summaryOf(byDay, row.date.toString(Qt::ISODate));
   }
   transaction.commit();
   return t;
