@@ -397,9 +397,8 @@ class ActivityRowReader {
     else sql += QStringLiteral(" ORDER BY rowid");
     return sql;
   }
-  // A number as Val reads the value the driver gives (null 0, text and bytes read as text),
-  // without the QVariant.
-  // A number kept as text (WOB) reads as typed, decimal comma and all, as the reports read it.
+  // A number of the value the driver gives, without the QVariant: null 0, a text (or bytes,
+  // read as text) as typed (TypedNumber: the WOB's decimal comma and all, as the reports read it).
   double number(int column) const {
     if (q_.isNumber(column)) return q_.real(column);
     return q_.isNull(column) ? 0.0 : TypedNumber(q_.text(column)).value_or(0.0);
