@@ -117,6 +117,7 @@ OBJECT_OF_TARGET = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CLASS_RE = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{", re.S)
+COMMENT_RE = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 BASE_RE = re.compile(r"(?:public|protected|private)?\s*(?:virtual\s+)?((?:\w+::)*\w+)")
 ALIAS_RE = re.compile(r"\busing\s+(\w+)\s*=\s*(?:typename\s+)?((?:\w+::)*\w+)\s*;|\btypedef\s+((?:\w+::)*\w+)\s+(\w+)\s*;")
 # What the compiler may read as code: a file of the layered folders with one of these endings is
@@ -230,54 +231,55 @@ class Tree:
         return out
 
 
+def declared_classes(text):
+    """(class, [its bases, unqualified]) of each class a header's text without comments declares."""
+    for m in CLASS_RE.finditer(text):
+        yield m.group(1), [b.split("::")[-1] for b in BASE_RE.findall(m.group(2))
+                           if b not in ("public", "protected", "private")]
+
+
+def derived_classes(bases_of):
+    """The Qt window classes and every class of `bases_of` (class -> its bases) derived from one."""
+    derived = set(QT_WINDOW_BASES)
+    changed = True
+    while changed:
+        changed = False
+        for name, bases in bases_of.items():
+            if name not in derived and bases & derived:
+                derived.add(name)
+                changed = True
+    return derived
+
+
 def window_headers(tree):
     """Headers that declare a window class (see the module comment)."""
     declared = {}  # class name -> [(header, bases)]
     for path in tree.files:
         if not path.endswith(HEADER_EXT):
             continue
-        text = re.sub(r"//[^\n]*|/\*.*?\*/", "", read(os.path.join(tree.root, path)), flags=re.S)
-        for m in CLASS_RE.finditer(text):
-            bases = [b.split("::")[-1] for b in BASE_RE.findall(m.group(2)) if b not in ("public", "protected", "private")]
-            declared.setdefault(m.group(1), []).append((path, bases))
+        text = COMMENT_RE.sub("", read(os.path.join(tree.root, path)))
+        for name, bases in declared_classes(text):
+            declared.setdefault(name, []).append((path, bases))
         for m in ALIAS_RE.finditer(text):
             name, base = (m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3))
             declared.setdefault(name, []).append((path, [base.split("::")[-1]]))
-    windows = set(QT_WINDOW_BASES)
-    changed = True
-    while changed:
-        changed = False
-        for name, decls in declared.items():
-            if name not in windows and any(b in windows for _, bases in decls for b in bases):
-                windows.add(name)
-                changed = True
+    windows = derived_classes({name: {b for _, bases in decls for b in bases} for name, decls in declared.items()})
     return {path for name, decls in declared.items() if name in windows for path, _ in decls}
 
 
 def qt_widget_classes(qt_root):
     """The classes of Qt's widget modules derived from QWidget, read from their headers."""
-    declared = collections.defaultdict(set)  # class name -> its bases
+    bases_of = collections.defaultdict(set)
     if qt_root and os.path.isdir(qt_root):
         for module in sorted(os.listdir(qt_root)):
             folder = os.path.join(qt_root, module)
             if not QT_WIDGET_MODULES.fullmatch(module) or not os.path.isdir(folder):
                 continue
             for name in sorted(os.listdir(folder)):
-                if not name.endswith(".h"):
-                    continue
-                text = re.sub(r"//[^\n]*|/\*.*?\*/", "", read(os.path.join(folder, name)), flags=re.S)
-                for m in CLASS_RE.finditer(text):
-                    declared[m.group(1)] |= {b.split("::")[-1] for b in BASE_RE.findall(m.group(2))
-                                             if b not in ("public", "protected", "private")}
-    widgets = set(QT_WINDOW_BASES)
-    changed = True
-    while changed:
-        changed = False
-        for name, bases in declared.items():
-            if name not in widgets and bases & widgets:
-                widgets.add(name)
-                changed = True
-    return widgets
+                if name.endswith(".h"):
+                    for cls, bases in declared_classes(COMMENT_RE.sub("", read(os.path.join(folder, name)))):
+                        bases_of[cls].update(bases)
+    return derived_classes(bases_of)
 
 
 def constructed_class(symbol):
