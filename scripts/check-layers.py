@@ -174,6 +174,15 @@ def include_lines(path):
     return _include_cache[path]
 
 
+def read_by_include(including, quoted, header, quotes, includes, present):
+    """The file of `present` (what the compiler read) that an include line of `including` names,
+    looked for where the compiler looks: a quoted header beside the including file, then in the
+    -iquote folders `quotes`; any header in the include folders `includes`. None when the line
+    names none of them (a header of the compiler's own folders)."""
+    folders = ([os.path.dirname(including)] + quotes if quoted else []) + includes
+    return next((p for p in (os.path.normpath(os.path.join(d, header)) for d in folders) if p in present), None)
+
+
 class Tree:
     """The code files of the tree and what each includes, resolved as the compiler resolves them."""
 
@@ -593,7 +602,6 @@ class Checker:
         self.subsystem_objects = []  # (object, source, subsystem)
         self.checked = 0  # objects of layered targets read
         self.checked_objects = []
-        self._found_at = {}  # (including file, quoted, header, quote folders, include folders) -> file
 
     # What a path is: ("tree", path from the root), ("build", path from the build folder),
     # ("qt", module, path from Qt's include folder) or ("system", path).
@@ -646,16 +654,6 @@ class Checker:
                 self._mtime[path] = None
         return self._mtime[path]
 
-    def found_at(self, current, quoted, header, quotes, includes):
-        """The file an include line names, found as the compiler finds it: a quoted one beside
-        the including file, then in the -iquote folders, then in the include folders."""
-        key = (current, quoted, header, quotes, includes)
-        if key not in self._found_at:
-            folders = ([os.path.dirname(current)] + list(quotes) if quoted else []) + list(includes)
-            self._found_at[key] = next((os.path.normpath(os.path.join(d, header)) for d in folders
-                                        if os.path.isfile(os.path.join(d, header))), None)
-        return self._found_at[key]
-
     def include_edges(self):
         """[(file, line, header as written, file reached)]: the include lines between files of the
         tree, as the compiler resolved them in the files it read for each object checked (an
@@ -664,16 +662,14 @@ class Checker:
         edges = set()
         for obj in self.checked_objects:
             _, _, includes, quotes = self.build.objects[obj]
-            includes, quotes = tuple(includes), tuple(quotes)
-            deps = self.build.deps[obj]
-            present = set(deps)
-            for dep in deps:
+            present = set(self.build.deps[obj])
+            for dep in self.build.deps[obj]:
                 here = self.classify(dep)
                 if here[0] != "tree":
                     continue
                 for number, quoted, header in include_lines(dep):
-                    reached = self.found_at(dep, quoted, header, quotes, includes)
-                    if reached is None or reached not in present:
+                    reached = read_by_include(dep, quoted, header, quotes, includes, present)
+                    if reached is None:
                         continue
                     there = self.classify(reached)
                     if there[0] == "tree":
@@ -700,9 +696,7 @@ class Checker:
                     current = previous
                 return steps[::-1]
             for number, quoted, header in include_lines(current):
-                candidates = [os.path.join(d, header) for d in [os.path.dirname(current)] + quotes] if quoted else []
-                candidates += [os.path.join(d, header) for d in includes]
-                reached = next((os.path.normpath(c) for c in candidates if os.path.normpath(c) in present), None)
+                reached = read_by_include(current, quoted, header, quotes, includes, present)
                 if reached is None:  # a folder of the compiler's own (the system's)
                     tail = "/" + os.path.normpath(header)
                     reached = next((d for d in by_suffix.get(os.path.basename(header), []) if d.endswith(tail)), None)
