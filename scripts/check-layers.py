@@ -600,8 +600,7 @@ class Checker:
         self.found = {}  # (site, line, rule) -> [key, message, readers]
         self.window_objects = {}  # subsystem -> objects that are its window code
         self.subsystem_objects = []  # (object, source, subsystem)
-        self.checked = 0  # objects of layered targets read
-        self.checked_objects = []
+        self.checked_objects = []  # objects of layered targets read
 
     # What a path is: ("tree", path from the root), ("build", path from the build folder),
     # ("qt", module, path from Qt's include folder) or ("system", path).
@@ -926,7 +925,6 @@ class Checker:
             if obj not in self.build.deps:
                 self.add_record(name, f"{self.display(source)} has no record of what it read (build it first)")
                 continue
-            self.checked += 1
             self.checked_objects.append(obj)
             self.check_object(obj)
         self.check_openers()
@@ -1087,7 +1085,7 @@ def main():
         except RuntimeError as e:
             print(f"layers: {e}")
             return 2
-        objects = checker.checked
+        objects = len(checker.checked_objects)
         found = link_violations(targets, link_lines) + link_layer_violations(targets, link_lines) + checker.violations()
         read_files = checker.read_files
         record_edges = checker.include_edges()
