@@ -719,7 +719,9 @@ class Checker:
             if steps and any(breaking.get(s[3], -1) >= weight for s in steps[:-1]):
                 continue  # reached through a header that breaks as weighty a rule: that one is named
             reader = f"the precompiled header of {name}" if precompiled else self.display(source)
-            if precompiled and not any(self.classify(s[0])[0] == "tree" for s in steps or []):
+            # Reached through no header of the tree: the list of precompiled headers is to mend.
+            listed = precompiled and not any(self.classify(s[0])[0] == "tree" for s in steps or [])
+            if listed:
                 site, line, further = f"{self.targets[name].folder or '.'}/CMakeLists.txt", None, ""
                 reader = site
                 written = steps[0][2] if steps else self.display(header)
@@ -739,7 +741,7 @@ class Checker:
                     further = f", which reads {self.display(header)}"
                 elif os.path.realpath(reached) != reached and self.classify(reached) != ("tree", written):
                     further = f", which is {self.display(header)}"
-            if precompiled and site == reader:  # the list of precompiled headers
+            if listed:
                 where, key = f"{site}: the precompiled header of {name} includes {written}", \
                     f"{site} precompiles {written}"
             elif written is None:
