@@ -177,7 +177,6 @@ void WatchMainWindow(QWidget* window) {
   struct Walk {
     QStringList steps;
     int next = 0;
-    int running = 0;
     // The modal dialog on screen when each click still running was made, the innermost last.
     std::vector<QPointer<QWidget>> modalAtClick;
     QElapsedTimer waiting;  // since the control of the next step was first looked for
@@ -189,7 +188,7 @@ void WatchMainWindow(QWidget* window) {
       return modal && (modalAtClick.empty() || modal != modalAtClick.back());
     }
     // Every click made and returned (or waiting in a dialog it opened).
-    bool done() const { return started() && (running == 0 || waitingInDialog()); }
+    bool done() const { return started() && (modalAtClick.empty() || waitingInDialog()); }
   };
   auto walk = std::make_shared<Walk>();
   for (const QString& c : clicks) walk->steps << c.trimmed();
@@ -200,18 +199,16 @@ void WatchMainWindow(QWidget* window) {
     auto self = weak.lock();
     if (!self || walk->started()) return;
     const auto again = [self, interval] { QTimer::singleShot(interval, qApp, [self] { (*self)(); }); };
-    if (walk->running > 0 && !walk->waitingInDialog()) {
+    if (!walk->modalAtClick.empty() && !walk->waitingInDialog()) {
       again();
       return;
     }
     const QString name = walk->steps[walk->next++];
     if (!walk->waiting.isValid()) walk->waiting.start();
     again();
-    ++walk->running;
     walk->modalAtClick.emplace_back(QApplication::activeModalWidget());
     const bool clicked = click(name);
     walk->modalAtClick.pop_back();
-    --walk->running;
     if (clicked) {
       walk->waiting.invalidate();
       return;
