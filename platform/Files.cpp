@@ -64,6 +64,18 @@ bool SameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+QByteArray FileStamp(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return QByteArray();
+  QByteArray stamp;
+  for (const long long figure :
+       {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
+        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+        static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
+    stamp += QByteArray::number(figure) + ',';
+  return stamp;
+}
+
 bool OpenRegularFile(QFile& file, const QString& path, QString* why) {
   const auto cause = [why](int number) { return fail(why, QString::fromLocal8Bit(std::strerror(number))); };
   // Looked at before it is opened: opening a device can act on it (a tape rewinds).

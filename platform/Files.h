@@ -36,6 +36,11 @@ QString FileIdentity(const QString& path);
 // cleaned absolute paths.
 bool SameFile(const QString& a, const QString& b);
 
+// What tells whether a file was written or replaced since: its identity, size and times of last
+// modification and change, from stat(), which opens no descriptor of it. Equal stamps of one
+// path mean the same file as it was; empty when the path names nothing.
+QByteArray FileStamp(const QString& path);
+
 // Opens `path` for reading only when it is a regular file (or a link to one). A named pipe, a
 // device or a socket is refused without waiting on it: opening a pipe waits for a writer, and
 // reading a device may never end. On failure *why says why: "/x.mdb is a named pipe, not a

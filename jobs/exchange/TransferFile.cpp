@@ -1,7 +1,6 @@
 #include "jobs/exchange/TransferFile.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <QDate>
 #include <QDir>
@@ -615,17 +614,8 @@ class ReadableCopy {
 QByteArray fileStamp(const QString& path) {
   QByteArray stamp;
   for (const char* suffix : {"", "-wal", "-journal"}) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st) != 0) {
-      stamp += "-;";
-      continue;
-    }
-    for (const long long figure :
-         {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
-          static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
-          static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
-      stamp += QByteArray::number(figure) + ',';
-    stamp += ';';
+    const QByteArray file = platform::FileStamp(path + QLatin1String(suffix));
+    stamp += (file.isEmpty() ? QByteArray("-") : file) + ';';
   }
   return stamp;
 }

@@ -1,7 +1,5 @@
 #include "jobs/startwindow/StartWindowRules.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +12,7 @@
 #include "core/settings/Settings.h"
 #include "core/startup/Startup.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 
 namespace kelvane::jobs {
@@ -115,43 +114,13 @@ QString StartWindowCaption(const QString& databasePath) {
 
 namespace {
 
-// A file as it stands: which file it is and when it was last written. `exists` false when the
-// path names nothing.
-struct FileState {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{}, changed{};
-  bool sameFile(const FileState& o) const { return exists && o.exists && device == o.device && inode == o.inode; }
-  bool operator==(const FileState& o) const {
-    return sameFile(o) && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-           changed.tv_nsec == o.changed.tv_nsec;
-  }
-};
-
-// stat() opens no descriptor of the file (one closed would drop a connection's locks on it).
-FileState StateOf(const QString& path) {
-  struct stat st {};
-  FileState f;
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return f;
-  f.exists = true;
-  f.device = st.st_dev;
-  f.inode = st.st_ino;
-  f.size = st.st_size;
-  f.modified = st.st_mtim;
-  f.changed = st.st_ctim;
-  return f;
-}
-
 // The last copy this program made: of which connection's database in which state, into which
 // file, and that file as the copy left it.
 struct TempCopy {
   QString connection;
   QByteArray database;
   QString target;
-  FileState copy;
+  QByteArray copy;  // platform::FileStamp
 };
 TempCopy& LastTempCopy() {
   static TempCopy last;
@@ -163,19 +132,21 @@ TempCopy& LastTempCopy() {
 bool CopyToTempDatabase(const QSqlDatabase& db) {
   const QString target = AppPathFile(kTempDatabase);
   TempCopy& last = LastTempCopy();
-  const FileState standing = StateOf(target);
+  const QByteArray standing = platform::FileStamp(target);
   if (!db.isOpen()) {
     last = TempCopy();
     QFile::remove(target);
     return false;
   }
   // A job database kept under the temporary copy's own name is never replaced by its copy.
-  if (standing.sameFile(StateOf(db::FilePath(db)))) return false;
+  if (const QString identity = platform::FileIdentity(target);
+      !identity.isEmpty() && identity == platform::FileIdentity(db::FilePath(db)))
+    return false;
   // The copy standing is the database as it stands (nothing written to it since by this
   // program or any other, and the copy as it was left): it is the fresh copy.
   const QByteArray database = db::DatabaseStamp(db);
   if (!database.isEmpty() && database == last.database && db.connectionName() == last.connection &&
-      target == last.target && standing == last.copy)
+      target == last.target && !standing.isEmpty() && standing == last.copy)
     return true;
   last = TempCopy();
   if (!db::CopyDatabase(db, target, nullptr, db::CopyKind::Temporary)) {
@@ -185,7 +156,7 @@ bool CopyToTempDatabase(const QSqlDatabase& db) {
   // The copy holds the database as it stood before the copy (and after it when nothing was
   // written meanwhile): kept only then.
   if (!database.isEmpty() && db::DatabaseStamp(db) == database)
-    last = TempCopy{db.connectionName(), database, target, StateOf(target)};
+    last = TempCopy{db.connectionName(), database, target, platform::FileStamp(target)};
   return true;
 }
 
