@@ -28,13 +28,11 @@ void refuseAnotherName(const QString& path) {
 // to it (whether each table exists, its columns, the columns the two share): some four times
 // per table, for tables of some 200 columns. Kept while a KeptSchemas of the connection lives.
 struct AttachmentMemo {
-  QString connection;                   // the connection whose schemas are kept; empty when none
-  QHash<QString, QStringList> columns;  // by schema and table
-  QHash<QString, SharedTable> shared;   // by table
+  QString connection;                  // the connection whose schemas are kept; empty when none
+  QHash<QString, SharedTable> shared;  // by table: each table's columns too
 
   void clear() {
     connection.clear();
-    columns.clear();
     shared.clear();
   }
 };
@@ -53,10 +51,6 @@ AttachmentMemo* memoOf(const QSqlDatabase& db, const QString& schemaName = QStri
       schemaName.compare(kAttachedAlias, Qt::CaseInsensitive) != 0)
     return nullptr;
   return &m;
-}
-
-QString memoKey(const QString& schemaName, const QString& table) {
-  return schemaName.toLower() + QChar(0) + table.toLower();
 }
 
 }  // namespace
@@ -198,17 +192,12 @@ SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table) {
 }
 
 QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
-  AttachmentMemo* m = memoOf(db, schemaName);
-  if (!m) return tableColumns(db, schemaName, table);
-  const QString key = memoKey(schemaName, table);
-  if (const auto it = m->columns.constFind(key); it != m->columns.cend()) return *it;
+  if (!memoOf(db, schemaName)) return tableColumns(db, schemaName, table);
   // The table's columns by its definition, as the shared table keeps them.
   const bool inMain = schemaName.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0;
   const SharedTable shared = SharedTableOf(db, table);
-  QStringList names;
-  if (inMain ? shared.inMain : shared.inAttached) names = inMain ? shared.mainColumns : shared.attachedColumns;
-  else names = tableColumns(db, schemaName, table);
-  return *m->columns.insert(key, names);
+  if (inMain ? shared.inMain : shared.inAttached) return inMain ? shared.mainColumns : shared.attachedColumns;
+  return tableColumns(db, schemaName, table);
 }
 
 QStringList SharedColumns(const QSqlDatabase& db, const QString& table) {
