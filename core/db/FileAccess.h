@@ -59,10 +59,10 @@ class FileHold {
 // time).
 //
 // A Kept copy is on the disk before it takes its name (a backup, the copy before an upgrade).
-// A Private one (a copy read once within one command, in a temporary folder of its own) and a
-// Temporary one (the start window's fresh copy of the job database, which nothing needs after
-// a crash) are made without the engine's journal and without waiting for the disk.
-enum class CopyKind { Kept, Private, Temporary };
+// A Private one, which nothing needs after a crash (a copy read once within one command, in a
+// temporary folder of its own; the start window's fresh copy of the job database), is made
+// without the engine's journal and without waiting for the disk.
+enum class CopyKind { Kept, Private };
 bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why = nullptr,
                   CopyKind kind = CopyKind::Kept);
 // The same from a file by path, read on a read-only connection of its own that is closed when

@@ -149,7 +149,7 @@ bool CopyToTempDatabase(const QSqlDatabase& db) {
       target == last.target && !standing.isEmpty() && standing == last.copy)
     return true;
   last = TempCopy();
-  if (!db::CopyDatabase(db, target, nullptr, db::CopyKind::Temporary)) {
+  if (!db::CopyDatabase(db, target, nullptr, db::CopyKind::Private)) {
     QFile::remove(target);  // no copy rather than an older one
     return false;
   }

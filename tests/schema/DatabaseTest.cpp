@@ -205,9 +205,9 @@ TEST(Database, CopyHoldsEveryCommitWhereverItLies) {
   };
   const Case cases[] = {
       {"file alone, kept", db::CopyKind::Kept, false, false},
-      {"file alone, temporary", db::CopyKind::Temporary, false, false},
-      {"log kept by a reader", db::CopyKind::Temporary, true, false},
-      {"checkpoints held", db::CopyKind::Temporary, false, true},
+      {"file alone, private", db::CopyKind::Private, false, false},
+      {"log kept by a reader", db::CopyKind::Private, true, false},
+      {"checkpoints held", db::CopyKind::Private, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
