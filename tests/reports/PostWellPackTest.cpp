@@ -180,15 +180,31 @@ TEST_F(PostWellPack, EveryDailyReportCountsItsDayAmongTheJobsDays) {
 }
 
 // A pack reads the settings file once, however many reports it holds: here the same opens of
-// the file for a pack of three daily reports and of six (each report read it again).
+// the file for a pack of every report of two days and two BHAs and for one of four days and
+// four BHAs (each report of a BHA, of a day or of the job read it again).
 TEST_F(PostWellPack, TheSettingsFileIsReadOnceForThePackWhateverItsReports) {
   const QString settings = IniFilePath(kSettingsFile);
   ASSERT_TRUE(QFile::exists(settings));
-  const auto opensOfAPack = [&] {
+  job.day("2026-11-04");
+  job.bha(5);
+  job.activity("2026-11-04", "06:00", "12:00", "Drilling", 2520, 2900, 5);
+  job.activity("2026-11-04", "12:00", "13:00", "Sliding", 2900, 2930, 5);
+  const JobLists lists = ReadJobLists(job.db(), ChartJob::kJob);
+  ASSERT_EQ(lists.days.size(), 4);
+  ASSERT_EQ(lists.bhas, QVector<int>({1, 2, 4, 5}));
+  const auto opensOfAPack = [&](const JobLists& packed) {
     const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     EXPECT_GE(watcher, 0);
-    EXPECT_GE(inotify_add_watch(watcher, QFile::encodeName(settings).constData(), IN_OPEN), 0);
-    const int reports = dailyPack().contents.size();
+    // Closes watched too: the kernel folds an event into the same one unread before it, so
+    // opens alone would count as one however many there were.
+    EXPECT_GE(inotify_add_watch(watcher, QFile::encodeName(settings).constData(), IN_OPEN | IN_CLOSE), 0);
+    QuickChoice all;
+    all.boxes.fill(true);
+    const auto plan = PlanQuick(all, packed);
+    PostWellBatch batch;
+    const BatchResult r = batch.Run(plan, "2400");
+    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join("\n").toStdString();
+    EXPECT_EQ(r.contents.size(), plan.size());
     ChartsReport().reset();
     // Every event is queued by the time the pack returns: read without waiting.
     int opens = 0;
@@ -197,15 +213,15 @@ TEST_F(PostWellPack, TheSettingsFileIsReadOnceForThePackWhateverItsReports) {
       for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
         opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
     close(watcher);
-    return std::pair{reports, opens};
+    return std::pair{int(r.contents.size()), opens};
   };
-  const auto [threeReports, threeOpens] = opensOfAPack();
-  for (const char* d : {"2026-11-04", "2026-11-05", "2026-11-06"}) job.day(d);
-  const auto [sixReports, sixOpens] = opensOfAPack();
-  EXPECT_EQ(threeReports, 3);
-  EXPECT_EQ(sixReports, 6);
-  EXPECT_GE(threeOpens, 1);
-  EXPECT_EQ(sixOpens, threeOpens);
+  const auto [smallReports, smallOpens] = opensOfAPack({lists.days.mid(0, 2), lists.bhas.mid(0, 2)});
+  const auto [largeReports, largeOpens] = opensOfAPack(lists);
+  // Every kind of report: each BHA's five, each day's, and the job's five.
+  EXPECT_EQ(smallReports, 2 * 5 + 2 + 5);
+  EXPECT_EQ(largeReports, 4 * 5 + 4 + 5);
+  EXPECT_GE(smallOpens, 1);
+  EXPECT_EQ(largeOpens, smallOpens);
 }
 
 TEST(PostWellPackOfABareJob, TheJobWideReportsStillCome) {
