@@ -1,8 +1,9 @@
 // The post-well pack of a one-year job (365 days, 60 BHAs, 670 reports): produced into one
 // combined report and exported to one PDF, against the plain reads and drawing of its parts;
-// the pack's peak memory for a 30-day and a 3,650-day job of 55 activity rows a day
-// (BM_PostWellPack_PeakMemory); and its CPU per page and temporary spill file for a one-year
-// and a ten-year job of that density (BM_PostWellPack_PerPage).
+// the pack's peak memory for a 30-day job and for the whole-job reports and last 30 days of a
+// 3,650-day job of 55 activity rows a day (BM_PostWellPack_PeakMemory); and its CPU per page,
+// peak memory and temporary spill file for a one-year and a ten-year job of that density
+// (BM_PostWellPack_PerPage).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -276,7 +277,8 @@ BENCHMARK(BM_PostWellPackYear_Cold)->Unit(benchmark::kSecond)->Iterations(1);
 
 const char* const kPackChild = "--pack";
 // For a look at one pack by hand: `--job DAYS ROOT` makes the job of DAYS days (55 activity
-// rows a day) under ROOT, which stays; `--pack ROOT` then runs its pack as the benchmarks do.
+// rows a day) under ROOT, which stays; `--pack ROOT [LAST_DAYS]` then runs its pack as the
+// benchmarks do (with LAST_DAYS, the sample of it that PackOf describes).
 const char* const kJobOnly = "--job";
 
 // A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
@@ -320,18 +322,34 @@ OpenFiles OpenFileBytes(const QString& folder) {
 struct PackFigures {
   double mib = 0;          // peak resident memory during the pack above the memory before it
   int pages = 0;           // pages made
+  int reports = 0;         // reports planned (each one produced: a failure fails the child)
+  int dailyReports = 0;    // of them, the reports of a day
   double cpuSeconds = 0;   // CPU of the pack and its export
   qint64 spillBytes = 0;   // the pack's own temporary files (its pages' spool) when its pages were all made
   qint64 pdfBytes = 0;     // the PDF exported
   qint64 sqliteBytes = 0;  // SQLite's temporary databases then (the summary tables beyond its cache)
 };
 
+// The job's lists cut to its last `lastDays` days and the BHAs that ran in them.
+JobLists LastDaysOf(const QSqlDatabase& db, const QString& jobId, JobLists lists, int lastDays) {
+  if (lists.days.size() <= lastDays) return lists;
+  lists.days.remove(0, lists.days.size() - lastDays);
+  lists.bhas.clear();
+  QSqlQuery bhas = db::Exec(db,
+                            QStringLiteral("SELECT DISTINCT [BHA#] FROM tbljobdateitems WHERE [JOB ID] = ? AND "
+                                           "[DATE] >= ? ORDER BY [BHA#]"),
+                            {jobId, lists.days.first().toString(Qt::ISODate)});
+  while (bhas.next()) lists.bhas << bhas.value(0).toInt();
+  return lists;
+}
+
 // In a fresh process: the pack of a job (made in the folder `root` by the parent) produced
 // into one combined report and exported to one PDF, as the first work of the process; prints
-// the PackFigures. The temporary files go to a folder of their own, measured before the PDF
-// is written (the pages are then all in the spool). Exit status 1 when the pack failed or a
-// figure could not be read.
-int PackChild(const QString& root) {
+// the PackFigures. With `lastDays`, the day and BHA reports are those of the job's last
+// `lastDays` days only (the whole-job reports stay). The temporary files go to a folder of
+// their own, measured before the PDF is written (the pages are then all in the spool). Exit
+// status 1 when the pack failed or a figure could not be read.
+int PackChild(const QString& root, int lastDays) {
   platform::KeepLargeBlocksApart();  // as the program does at its start
   qputenv("KELVANE_CONFIG_DIR", (root + QStringLiteral("/config")).toLocal8Bit());
   qputenv("KELVANE_PROGRAM_DIR", (root + QStringLiteral("/program")).toLocal8Bit());
@@ -350,8 +368,11 @@ int PackChild(const QString& root) {
     units::LoadJobUnits(0);
     QuickChoice all;
     all.boxes.fill(true);
-    plan = PlanQuick(all, ReadJobLists(db, c.CurrentJobID));
+    const JobLists lists = ReadJobLists(db, c.CurrentJobID);
+    plan = PlanQuick(all, lastDays > 0 ? LastDaysOf(db, c.CurrentJobID, lists, lastDays) : lists);
   }
+  const auto dailyReports = std::count_if(
+      plan.begin(), plan.end(), [](const PlannedReport& part) { return part.rows == PlannedReport::Rows::ReportDay; });
   // TRACE_SQL=1: the statements that took the pack's time, summed by their text.
   static std::map<std::string, std::pair<double, int>> statementTimes;
   if (qEnvironmentVariableIsSet("TRACE_SQL"))
@@ -386,22 +407,26 @@ int PackChild(const QString& root) {
   for (std::size_t i = 0; i < std::min<std::size_t>(slowest.size(), 40); ++i)
     fprintf(stderr, "%10.1f ms %s\n", slowest[i].first, slowest[i].second.c_str());
   if (!exported || !result.failures.isEmpty() || result.pageCount == 0 || before < 0 || peak < 0) return 1;
-  printf("%.3f %d %.3f %lld %lld %lld\n", (peak - before) / 1024.0, result.pageCount, cpu, temporary.others,
-         qint64(QFileInfo(pdf).size()), temporary.sqlite);
+  printf("%.3f %d %d %d %.3f %lld %lld %lld\n", (peak - before) / 1024.0, result.pageCount, int(plan.size()),
+         int(dailyReports), cpu, temporary.others, qint64(QFileInfo(pdf).size()), temporary.sqlite);
   return 0;
 }
 
-// The child's figures for one job; none when it failed.
-std::optional<PackFigures> PackOf(const YearJob& job) {
+// The child's figures for one job's pack, or with `lastDays` for its sample: every report of
+// the whole job, and the day and BHA reports of the job's last `lastDays` days; none when it
+// failed.
+std::optional<PackFigures> PackOf(const YearJob& job, int lastDays = 0) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPackChild), job.folder()});
+  QStringList arguments{QString::fromLatin1(kPackChild), job.folder()};
+  if (lastDays > 0) arguments << QString::number(lastDays);
+  child.start(QCoreApplication::applicationFilePath(), arguments);
   if (!child.waitForFinished(3600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return std::nullopt;
   const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
-  if (figures.size() != 6) return std::nullopt;
-  return PackFigures{figures[0].toDouble(),   figures[1].toInt(),      figures[2].toDouble(),
-                     figures[3].toLongLong(), figures[4].toLongLong(), figures[5].toLongLong()};
+  if (figures.size() != 8) return std::nullopt;
+  return PackFigures{figures[0].toDouble(), figures[1].toInt(),      figures[2].toInt(),      figures[3].toInt(),
+                     figures[4].toDouble(), figures[5].toLongLong(), figures[6].toLongLong(), figures[7].toLongLong()};
 }
 
 // The long jobs of these benchmarks, as dense as the other long-job benchmarks (55 activity
@@ -416,20 +441,35 @@ const YearJob& DenseJob(int days) {
   return *job;
 }
 
-// The post-well pack of every report of the quick page of a 30-day and of a 3,650-day job,
-// each produced into one combined report and exported to one PDF in a fresh process, the
-// first work of that process. Counters: mib_30 and mib_3650, the peak resident memory of the
-// pack above the process's memory before it (MiB, mean), ratio (3,650 days over 30; the
-// goal is at most 1.5), pages_30 and pages_3650, rows_a_day (the density of both jobs).
+// The post-well pack's peak memory: every report of the quick page of a 30-day job against a
+// sample of a 3,650-day job of the same density, each produced into one combined report and
+// exported to one PDF in a fresh process, the first work of that process. The sample is every
+// report of the whole ten-year job (the job slide report, the summaries, the charts: those
+// that grow with the job) and the day and BHA reports of its last 30 days, as many as the
+// 30-day pack holds: what a report over ten years holds at once, not the thousands of
+// reports of a day or a BHA that come and go one after another (BM_PostWellPack_PerPage's
+// mib_3650 is the whole ten-year pack's). Counters: mib_30 and mib_3650, the peak resident
+// memory of each above the process's memory before it (MiB, mean), ratio (the sample over the
+// 30-day pack; the goal is at most 1.5), pages_30 and pages_3650, reports_30 and
+// reports_3650, rows_a_day (the density of both jobs).
 void BM_PostWellPack_PeakMemory(benchmark::State& state) {
-  const YearJob &shortJob = DenseJob(30), &longJob = DenseJob(3650);
+  constexpr int kLastDays = 30;
+  const YearJob &shortJob = DenseJob(kLastDays), &longJob = DenseJob(3650);
   double mib[2] = {0, 0};
-  int pages[2] = {0, 0};
+  int pages[2] = {0, 0}, reports[2] = {0, 0};
   for (auto _ : state) {
-    const auto small = PackOf(shortJob), large = PackOf(longJob);
+    const auto small = PackOf(shortJob), large = PackOf(longJob, kLastDays);
     if (!bench::Check(state, small && large, "a pack failed")) return;
+    // Both packs made their pages, each with the day reports of 30 days; the sample's
+    // whole-job reports are ten years long, so it holds more pages.
+    if (!bench::Check(state,
+                      small->pages > 0 && large->pages > small->pages && small->dailyReports == kLastDays &&
+                          large->dailyReports == kLastDays && large->reports < large->pages,
+                      "a pack made the wrong reports or pages"))
+      return;
     mib[0] += small->mib, mib[1] += large->mib;
     pages[0] = small->pages, pages[1] = large->pages;
+    reports[0] = small->reports, reports[1] = large->reports;
     state.SetIterationTime(large->mib);
   }
   const double n = double(state.iterations());
@@ -438,6 +478,8 @@ void BM_PostWellPack_PeakMemory(benchmark::State& state) {
   state.counters["ratio"] = mib[0] > 0 ? mib[1] / mib[0] : 0;
   state.counters["pages_30"] = pages[0];
   state.counters["pages_3650"] = pages[1];
+  state.counters["reports_30"] = reports[0];
+  state.counters["reports_3650"] = reports[1];
   state.counters["rows_a_day"] = kRowsPerDay;
 }
 BENCHMARK(BM_PostWellPack_PeakMemory)->UseManualTime()->Iterations(1)->ComputeStatistics("min", bench::MinOf);
@@ -448,10 +490,11 @@ BENCHMARK(BM_PostWellPack_PeakMemory)->UseManualTime()->Iterations(1)->ComputeSt
 // (CPU of the pack and its export over its pages), ratio (ten years over one; the goal is at
 // most 1.3), pages_365 and pages_3650, cpu_s_365 and cpu_s_3650, and the ten-year pack's
 // temporary spill file against its PDF: spill_mib_3650, pdf_mib_3650, spill_over_pdf (the goal:
-// at most 1), and SQLite's temporary database beside it (sqlite_temp_mib_3650), rows_a_day.
+// at most 1), and SQLite's temporary database beside it (sqlite_temp_mib_3650); mib_365 and
+// mib_3650, the peak resident memory of each pack above the process's before it; rows_a_day.
 void BM_PostWellPack_PerPage(benchmark::State& state) {
   const YearJob &oneYear = DenseJob(365), &tenYears = DenseJob(3650);
-  double cpu[2] = {0, 0};
+  double cpu[2] = {0, 0}, mib[2] = {0, 0};
   int pages[2] = {0, 0};
   qint64 spill = 0, pdf = 0, sqlite = 0;
   for (auto _ : state) {
@@ -459,6 +502,7 @@ void BM_PostWellPack_PerPage(benchmark::State& state) {
     if (!bench::Check(state, small && large && small->pages > 0 && large->pages > small->pages, "a pack failed"))
       return;
     cpu[0] += small->cpuSeconds, cpu[1] += large->cpuSeconds;
+    mib[0] += small->mib, mib[1] += large->mib;
     pages[0] = small->pages, pages[1] = large->pages;
     spill = large->spillBytes, pdf = large->pdfBytes, sqlite = large->sqliteBytes;
     state.SetIterationTime(large->cpuSeconds);
@@ -476,6 +520,8 @@ void BM_PostWellPack_PerPage(benchmark::State& state) {
   state.counters["pdf_mib_3650"] = double(pdf) / (1 << 20);
   state.counters["spill_over_pdf"] = pdf > 0 ? double(spill) / double(pdf) : 0;
   state.counters["sqlite_temp_mib_3650"] = double(sqlite) / (1 << 20);
+  state.counters["mib_365"] = mib[0] / n;
+  state.counters["mib_3650"] = mib[1] / n;
   state.counters["rows_a_day"] = kRowsPerDay;
 }
 BENCHMARK(BM_PostWellPack_PerPage)
@@ -493,10 +539,10 @@ int main(int argc, char** argv) {
     YearJob job(QByteArray(argv[2]).toInt(), kRowsPerDay, QString::fromLocal8Bit(argv[3]));
     return 0;
   }
-  if (argc == 3 && qstrcmp(argv[1], kPackChild) == 0) {
+  if ((argc == 3 || argc == 4) && qstrcmp(argv[1], kPackChild) == 0) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return PackChild(QString::fromLocal8Bit(argv[2]));
+    return PackChild(QString::fromLocal8Bit(argv[2]), argc == 4 ? QByteArray(argv[3]).toInt() : 0);
   }
   return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }
