@@ -179,6 +179,26 @@ ActivityClass ClassifyActivity(const QString& code, StatsVariant variant) {
 
 bool IsDrilling(ActivityClass c) { return c == ActivityClass::RotaryDrilling || c == ActivityClass::SlideDrilling; }
 
+namespace {
+
+// The hours between two times of the day, worked out once for each pair on a thread: a log
+// repeats the same few times. One table serves every set summed, rather than one per set: the
+// job charts sum each day of a job of years, some 3,650 sets of the same few dozen pairs.
+float HoursBetween(const QString& start, const QString& end) {
+  thread_local QHash<std::pair<QString, QString>, float> known;
+  static const bool forgettable = (kept::OnForget([] { known.clear(); }), true);
+  Q_UNUSED(forgettable);
+  // A log of every minute of the day holds many more pairs: the table is begun again rather
+  // than grown without end.
+  constexpr qsizetype kMostPairs = 4096;
+  auto hours = known.constFind({start, end});
+  if (hours != known.cend()) return *hours;
+  if (known.size() >= kMostPairs) known.clear();
+  return *known.insert({start, end}, GetDeltaTime(start, end));
+}
+
+}  // namespace
+
 // The figures of rows taken one by one, in their order (one row at a time held, so that a job
 // of many years is summed without its rows in memory).
 class StatsRun {
@@ -196,10 +216,7 @@ class StatsRun {
     // In double and at the depths' own precision: a single-precision difference of two metric
     // depths (2501.189 - 2499.665) is stored and printed as 1.523926.
     r.deltaDepth = DifferenceAtOwnPrecision(r.endDepth, r.startDepth);
-    auto hours = hoursBetween_.constFind({r.startTime, r.endTime});
-    if (hours == hoursBetween_.cend())
-      hours = hoursBetween_.insert({r.startTime, r.endTime}, GetDeltaTime(r.startTime, r.endTime));
-    r.deltaTime = *hours;
+    r.deltaTime = HoursBetween(r.startTime, r.endTime);
     r.rop = r.deltaTime == 0 ? 0.0f : float(r.deltaDepth / double(r.deltaTime));
     r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
     elapsed_ += r.deltaTime;
@@ -283,8 +300,6 @@ class StatsRun {
   // lose hours to single-precision rounding.
   double elapsed_ = 0, belowRotary_ = 0, slideHours_ = 0, rotaryHours_ = 0, reamingHours_ = 0, circulatingHours_ = 0,
          drillingHours_ = 0, slideDepth_ = 0, rotaryDepth_ = 0, totalDepth_ = 0;
-  // The hours of each pair of times, worked out once: a log repeats the same few times.
-  QHash<std::pair<QString, QString>, float> hoursBetween_;
 };
 
 BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant) {
