@@ -393,11 +393,14 @@ double Statement::real(int column) const { return sqlite3_column_double(stmt_, c
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
-void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, SqlFunction function) {
+namespace {
+
+// Makes `name` known on the connection unless it is already: registering a function anew would
+// expire every statement prepared on the connection (and fail while one runs).
+void Register(const QSqlDatabase& db, const char* name, int argCount, SqlFunction function, SqlFunction step,
+              SqlFinal final) {
   sqlite3* handle = NativeHandle(db);
   if (!handle) throw DbError(QStringLiteral("The database is not open."));
-  // Registering a function anew would expire every statement prepared on the connection (and
-  // fail while one runs): register it only when the connection does not know it yet.
   {
     // Asked before every use of such a function (a load asks it for every file of a batch).
     CachedStatement known(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
@@ -405,9 +408,19 @@ void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, Sq
     known->bind(2, qint64(argCount));
     if (known->step()) return;
   }
-  if (sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function, nullptr,
-                                 nullptr, nullptr) != SQLITE_OK)
+  if (sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function, step,
+                                 final, nullptr) != SQLITE_OK)
     throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle))));
+}
+
+}  // namespace
+
+void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, SqlFunction function) {
+  Register(db, name, argCount, function, nullptr, nullptr);
+}
+
+void RegisterAggregate(const QSqlDatabase& db, const char* name, int argCount, SqlFunction step, SqlFinal final) {
+  Register(db, name, argCount, nullptr, step, final);
 }
 
 }  // namespace kelvane::db

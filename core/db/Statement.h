@@ -105,6 +105,10 @@ int CompareStored(const Statement::Stored& a, const Statement::Stored& b, bool n
 // (Statement::bindPointer). Throws DbError.
 using SqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 void RegisterFunction(const QSqlDatabase& db, const char* name, int argCount, SqlFunction function);
+// The same for a function over the rows of a group (sum, count): `step` is called for each row,
+// `final` once for the group's value (sqlite3_aggregate_context holds what they share).
+using SqlFinal = void (*)(sqlite3_context*);
+void RegisterAggregate(const QSqlDatabase& db, const char* name, int argCount, SqlFunction step, SqlFinal final);
 
 // A statement of its connection's cache, for the reads a program runs again and again (every
 // report reads the same few dozen statements at every run): prepared once per connection and

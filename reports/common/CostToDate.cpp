@@ -4,10 +4,15 @@
 // Today's report of a long job is shown again and again while the day's lines are typed: the
 // sums are kept per day on the connection, and a change to some lines reads those lines' days
 // again, not the job's thousands of lines. The connection names the rows it writes
-// (db::RowWritesSince); a line's day before the change is known from the lines kept, its day
-// after from the row. Whatever the record cannot vouch for (another program's commit, a table
-// altered, more rows written than the record keeps, a file compacted, lines gone that no write
-// named) reads every line again.
+// (db::RowWritesSince); a line's day after the change is known from the row, its day before
+// from the rows kept by day. The first reading of a job sums its lines inside SQLite and keeps
+// no row ids: they are read at the first change, when every row not written is where it was,
+// so a day now holding fewer such rows than it had lines is a day a written row left.
+// Whatever the record cannot vouch for (another program's commit, a table altered, more rows
+// written than the record keeps, a file compacted, lines gone that no write named) reads every
+// line again.
+
+#include <sqlite3.h>
 
 #include <QByteArrayView>
 #include <QDate>
@@ -32,14 +37,15 @@ namespace {
 
 const QString kCostTable = QStringLiteral("TblJobCost");
 
-// The lines of one day: the day as stored (a text; a day stored as anything else is a day of
-// its own for each line, before every text), the sum of their charges, how many have limits
-// that contradict each other, and which rows they are.
+// The lines of one day: the day as stored (a text; a day stored as anything else comes before
+// every text), the sum of their charges, how many have limits that contradict each other, how
+// many lines there are and, once asked for (CostDays::readLines), which rows they are.
 struct DayCosts {
   bool text = false;
   QByteArray date;
   qint64 cents = 0;
   int contradictions = 0;
+  qsizetype count = 0;
   std::vector<qint64> lines;
 };
 
@@ -48,49 +54,121 @@ bool Before(const DayCosts& day, QByteArrayView date) {
   return !day.text || QByteArrayView(day.date).compare(date) < 0;
 }
 
-// The lines a statement selects (row id, UNITS, CHARGE TO APPLY, MAXIMUM CHARGE, Minimum
-// Charge, CHARGE METHOD, DATE, in the order of their days), appended to `days` day by day.
-void ReadDays(db::Statement& q, std::vector<DayCosts>& days) {
-  // A number as GetFieldValue and Val read it: null 0, text by its leading number.
-  const auto number = [&q](int column) {
-    const db::Statement::Stored v = q.stored(column);
-    switch (v.kind) {
-      case db::Statement::Kind::Integer: return double(v.integer);
-      case db::Statement::Kind::Real: return v.real;
-      case db::Statement::Kind::Null: return 0.0;
-      default: return Val(q.text(column));
+// A number as GetFieldValue and Val read a stored value: null 0, text by its leading number.
+double NumberOf(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return 0;
+    default: {
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return Val(QString::fromUtf8(bytes, sqlite3_value_bytes(v)));
     }
-  };
-  static const QString kMinimumPlus = QStringLiteral("MINIMUM+");
-  const std::size_t first = days.size();
-  while (q.step()) {
-    const db::Statement::Stored date = q.stored(6);
-    const bool text = date.kind == db::Statement::Kind::Text;
-    if (days.size() == first || !text || !days.back().text || QByteArrayView(days.back().date) != date.utf8) {
-      days.emplace_back();
-      days.back().text = text;
-      if (text) days.back().date = date.utf8.toByteArray();
-    }
-    DayCosts& day = days.back();
-    // Only "MINIMUM+" counts as a method: no text is made for the others.
-    const db::Statement::Stored method = q.stored(5);
-    const bool minimumPlus = method.kind == db::Statement::Kind::Text && method.utf8 == "MINIMUM+";
-    const double maximum = number(3), minimum = number(4);
-    day.cents += ChargeCents(number(1), number(2), maximum, minimum, minimumPlus ? kMinimumPlus : QString());
-    if (ChargeLimitsContradict(maximum, minimum)) ++day.contradictions;
-    day.lines.push_back(q.integer(0));
   }
 }
 
-const QString kCostLines = QStringLiteral(
-    "SELECT rowid, [UNITS], [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], [CHARGE METHOD], [DATE] "
-    "FROM [TblJobCost] WHERE [job id] = ? AND ");
+// The job's lines are handed to this program inside SQLite, a call for each rather than a
+// result row: ten years of lines then cost no row handed over and no grouping (GROUP BY [DATE]
+// costs SQLite more than the charges themselves). kelvane_add_cost_lines(days, DATE, UNITS,
+// CHARGE TO APPLY, MAXIMUM CHARGE, Minimum Charge, CHARGE METHOD) adds each line to the days
+// bound as `days` (a DaysRead); its value is the count of lines added.
+constexpr char kAddCostLinesFunction[] = "kelvane_add_cost_lines";
+constexpr char kDaysReadType[] = "kelvane::DaysRead";
 
-void ReadCostLines(const QSqlDatabase& db, std::vector<DayCosts>& days, const QString& condition,
-                   const QVariantList& values) {
-  db::CachedStatement q(db, kCostLines + condition);
-  db::BindAsDriver(*q, values);
-  ReadDays(*q, days);
+struct DaysRead {
+  std::vector<DayCosts>& days;
+  std::size_t first;    // the first day read by this statement
+  bool ordered = true;  // the lines came day after day, as the statement asks
+};
+
+void AddCostLine(sqlite3_context* context, int, sqlite3_value** args) {
+  auto* read = static_cast<DaysRead*>(sqlite3_value_pointer(args[0], kDaysReadType));
+  auto* lines = static_cast<qint64*>(sqlite3_aggregate_context(context, sizeof(qint64)));
+  if (!read || !lines) return sqlite3_result_error(context, "kelvane_add_cost_lines: no days to add to", -1);
+  try {
+    std::vector<DayCosts>& days = read->days;
+    const bool text = sqlite3_value_type(args[1]) == SQLITE_TEXT;
+    const auto* bytes = text ? reinterpret_cast<const char*>(sqlite3_value_text(args[1])) : nullptr;
+    const QByteArrayView date = text ? QByteArrayView(bytes, sqlite3_value_bytes(args[1])) : QByteArrayView();
+    // A day stored as anything but a text is a day of its own for each line.
+    const bool sameDay =
+        days.size() > read->first && text && days.back().text && QByteArrayView(days.back().date) == date;
+    if (!sameDay) {
+      if (days.size() > read->first && !Before(days.back(), date)) read->ordered = false;
+      DayCosts& day = days.emplace_back();
+      day.text = text;
+      if (text) day.date = date.toByteArray();
+    }
+    DayCosts& day = days.back();
+    static const QString kMinimumPlus = QStringLiteral("MINIMUM+");
+    const double maximum = NumberOf(args[4]), minimum = NumberOf(args[5]);
+    // Only "MINIMUM+" counts as a method: no text is made for the others.
+    bool minimumPlus = false;
+    if (sqlite3_value_type(args[6]) == SQLITE_TEXT) {
+      const auto* method = reinterpret_cast<const char*>(sqlite3_value_text(args[6]));
+      minimumPlus = QByteArrayView(method, sqlite3_value_bytes(args[6])) == "MINIMUM+";
+    }
+    day.cents +=
+        ChargeCents(NumberOf(args[2]), NumberOf(args[3]), maximum, minimum, minimumPlus ? kMinimumPlus : QString());
+    if (ChargeLimitsContradict(maximum, minimum)) ++day.contradictions;
+    ++day.count;
+    ++*lines;
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  }
+}
+
+void LinesAdded(sqlite3_context* context) {
+  const auto* lines = static_cast<const qint64*>(sqlite3_aggregate_context(context, 0));
+  sqlite3_result_int64(context, lines ? *lines : 0);
+}
+
+// Puts the days read from the `first`th on in order, each day once, when their lines came out
+// of order (SQLite hands them over in the order of the index it walks).
+void Order(std::vector<DayCosts>& days, std::size_t first) {
+  const auto from = days.begin() + std::ptrdiff_t(first);
+  std::stable_sort(from, days.end(), [](const DayCosts& a, const DayCosts& b) {
+    return b.text && (!a.text || QByteArrayView(a.date).compare(QByteArrayView(b.date)) < 0);
+  });
+  auto out = from;
+  for (auto day = from; day != days.end(); ++day) {
+    const auto last = out - 1;
+    if (out != from && day->text && last->text && last->date == day->date) {
+      last->cents += day->cents;
+      last->contradictions += day->contradictions;
+      last->count += day->count;
+      continue;
+    }
+    if (out != day) *out = std::move(*day);
+    ++out;
+  }
+  days.erase(out, days.end());
+}
+
+// Binds the job and the values of a condition: ?2, ?3 and on.
+void BindJobAnd(db::Statement& q, const QVariantList& values) {
+  for (int i = 0; i < values.size(); ++i) q.bind(i + 2, values[i]);
+}
+
+// The days of the job's lines that `condition` (on ?3 and on: `values` after the job) selects,
+// in their order, appended to `days`.
+void ReadCostDays(const QSqlDatabase& db, std::vector<DayCosts>& days, const QString& condition,
+                  const QVariantList& values) {
+  db::RegisterAggregate(db, kAddCostLinesFunction, 7, &AddCostLine, &LinesAdded);
+  db::CachedStatement q(db, QStringLiteral("SELECT kelvane_add_cost_lines(?1, [DATE], [UNITS], [CHARGE TO APPLY], "
+                                           "[MAXIMUM CHARGE], [Minimum Charge], [CHARGE METHOD]) AS lines FROM "
+                                           "[TblJobCost] WHERE [job id] = ?2 AND ") +
+                                condition);
+  DaysRead read{days, days.size()};
+  q->bindPointer(1, &read, kDaysReadType);
+  BindJobAnd(*q, values);
+  try {
+    q->step();
+  } catch (...) {
+    days.resize(read.first);
+    throw;
+  }
+  if (!read.ordered) Order(days, read.first);
 }
 
 // The file's schema version: a compaction (VACUUM) raises it, and may number rows anew.
@@ -106,9 +184,9 @@ class CostDays {
   // of the table's writes stood before the lines were read.
   CostDays(const QSqlDatabase& db, const QString& jobId, const QByteArray& through, QByteArray mark)
       : mark_(std::move(mark)), through_(through) {
-    ReadCostLines(db, days_, QStringLiteral("[DATE] <= ? ORDER BY [DATE]"), {jobId, QString::fromUtf8(through)});
+    ReadCostDays(db, days_, QStringLiteral("[DATE] <= ?3"), {jobId, QString::fromUtf8(through)});
     if (!mark_.isEmpty()) schema_ = SchemaVersion(db);
-    index(0);
+    added(0);
   }
 
   // The sum through `date` (an ISO date) of the days read: cents and contradicting limits;
@@ -142,16 +220,22 @@ class CostDays {
     if (now == mark_) return true;
     const std::optional<QList<db::RowWrite>> writes = db::RowWritesSince(db, kCostTable, mark_);
     if (!writes || writes->size() > kMostMendedLines || !allText_ || SchemaVersion(db) != schema_) return false;
+    QSet<qint64> written;
+    for (const db::RowWrite& w : *writes) written.insert(w.rowid);
     // The days the written rows were of (as kept) and are of now.
     QSet<QByteArray> changed;
-    QSet<qint64> seen;
+    if (lined_) {
+      for (const qint64 line : written) {
+        const auto kept = dayOfLine_.constFind(line);
+        if (kept != dayOfLine_.cend()) changed.insert(*kept);
+      }
+    } else if (!readLines(db, QStringLiteral("[DATE] <= ?3"), {jobId, QString::fromUtf8(through_)}, &written,
+                          &changed)) {
+      return false;
+    }
     db::CachedStatement dayOf(db, QStringLiteral("SELECT [DATE] FROM [TblJobCost] WHERE rowid = ? AND [job id] = ?"));
-    for (const db::RowWrite& w : *writes) {
-      if (seen.contains(w.rowid)) continue;
-      seen.insert(w.rowid);
-      const auto kept = dayOfLine_.constFind(w.rowid);
-      if (kept != dayOfLine_.cend()) changed.insert(*kept);
-      dayOf->bind(1, w.rowid);
+    for (const qint64 line : written) {
+      dayOf->bind(1, line);
       dayOf->bind(2, QVariant(jobId));
       if (dayOf->step()) {
         const db::Statement::Stored date = dayOf->stored(0);
@@ -162,9 +246,11 @@ class CostDays {
     }
     for (const QByteArray& date : changed) {
       std::vector<DayCosts> read;
-      ReadCostLines(db, read, QStringLiteral("[DATE] = ?"), {jobId, QString::fromUtf8(date)});
+      const QVariantList day{jobId, QString::fromUtf8(date)};
+      ReadCostDays(db, read, QStringLiteral("[DATE] = ?3"), day);
       if (read.size() > 1) return false;
       replaceDay(date, read.empty() ? std::nullopt : std::optional<DayCosts>(std::move(read.front())));
+      if (!readLines(db, QStringLiteral("[DATE] = ?3"), day)) return false;
     }
     // Lines gone without a write that named them (a row given another row id, a row replaced
     // to make room) leave fewer lines than kept.
@@ -180,10 +266,13 @@ class CostDays {
   void extend(const QSqlDatabase& db, const QString& jobId, const QByteArray& date) {
     if (QByteArrayView(through_).compare(QByteArrayView(date)) >= 0) return;
     const std::size_t from = days_.size();
-    ReadCostLines(db, days_, QStringLiteral("[DATE] > ? AND [DATE] <= ? ORDER BY [DATE]"),
-                  {jobId, QString::fromUtf8(through_), QString::fromUtf8(date)});
+    const QVariantList range{jobId, QString::fromUtf8(through_), QString::fromUtf8(date)};
+    const QString condition = QStringLiteral("[DATE] > ?3 AND [DATE] <= ?4");
+    ReadCostDays(db, days_, condition, range);
     through_ = date;
-    index(from);
+    added(from);
+    // Days read after their lines were numbered: they are numbered now, as the others were.
+    if (lined_ && !readLines(db, condition, range)) forgetLines();
   }
 
  private:
@@ -191,13 +280,56 @@ class CostDays {
   // over, a day's lines copied over a long job).
   static constexpr qsizetype kMostMendedLines = 200;
 
-  // The day of each line, from the `from`th day on.
-  void index(std::size_t from) {
-    for (std::size_t i = from; i < days_.size(); ++i) {
+  // The days read from the `from`th on.
+  void added(std::size_t from) {
+    for (std::size_t i = from; i < days_.size(); ++i)
       if (!days_[i].text) allText_ = false;
-      for (const qint64 line : days_[i].lines) dayOfLine_.insert(line, days_[i].date);
-    }
     summed_ = false;
+  }
+
+  // Which rows the job's lines that `condition` selects are, as they are now: each kept day's
+  // rows and the day of each row. Read only when a change is first mended: the first report of
+  // a session needs no row ids. With `written` (the rows written since the mark), a kept day
+  // whose unwritten rows are fewer than its lines held some of the written rows (or lost one
+  // without a write that named it), and goes in `changed`: every row not written is where it
+  // was at the mark. False when the rows cannot be placed (a day that is not a text, an
+  // unwritten row of a day not kept).
+  bool readLines(const QSqlDatabase& db, const QString& condition, const QVariantList& values,
+                 const QSet<qint64>* written = nullptr, QSet<QByteArray>* changed = nullptr) {
+    db::CachedStatement q(db, QStringLiteral("SELECT rowid, [DATE] FROM [TblJobCost] WHERE [job id] = ?2 AND ") +
+                                  condition + QStringLiteral(" ORDER BY [DATE]"));
+    BindJobAnd(*q, values);
+    std::vector<qsizetype> unwritten(changed ? days_.size() : 0);
+    auto day = days_.end();
+    while (q->step()) {
+      const db::Statement::Stored date = q->stored(1);
+      if (date.kind != db::Statement::Kind::Text) return false;
+      if (day == days_.end() || QByteArrayView(day->date) != date.utf8)
+        day = std::partition_point(days_.begin(), days_.end(),
+                                   [&date](const DayCosts& d) { return Before(d, date.utf8); });
+      const bool held = day != days_.end() && day->text && QByteArrayView(day->date) == date.utf8;
+      const qint64 line = q->integer(0);
+      const bool unwrittenLine = written && !written->contains(line);
+      if (!held) {
+        if (unwrittenLine) return false;
+        dayOfLine_.insert(line, date.utf8.toByteArray());
+        continue;
+      }
+      day->lines.push_back(line);
+      dayOfLine_.insert(line, day->date);
+      if (unwrittenLine) ++unwritten[std::size_t(day - days_.begin())];
+    }
+    if (changed)
+      for (std::size_t i = 0; i < days_.size(); ++i)
+        if (unwritten[i] != days_[i].count) changed->insert(days_[i].date);
+    lined_ = true;
+    return true;
+  }
+
+  void forgetLines() {
+    for (DayCosts& day : days_) day.lines.clear();
+    dayOfLine_.clear();
+    lined_ = false;
   }
 
   // The day `date` as read again (none: it has no line now).
@@ -225,7 +357,8 @@ class CostDays {
   qint64 schema_ = -1;
   QByteArray through_;  // every line up to this day was read
   std::vector<DayCosts> days_;
-  QHash<qint64, QByteArray> dayOfLine_;  // by row id
+  bool lined_ = false;                   // which rows the days hold is read (readLines)
+  QHash<qint64, QByteArray> dayOfLine_;  // by row id, when lined_
   bool allText_ = true;                  // every day read is a text date
   std::vector<Sum> sums_;                // through each day, when summed_
   bool summed_ = false;
@@ -281,7 +414,7 @@ QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
       sum = CostToDate(db, jobId, dayText.toUtf8());
     } else {
       std::vector<DayCosts> days;
-      ReadCostLines(db, days, QStringLiteral("[DATE] = ?"), {jobId, dayText});
+      ReadCostDays(db, days, QStringLiteral("[DATE] = ?3"), {jobId, dayText});
       if (!days.empty()) {
         sum.emplace();
         for (const DayCosts& d : days) sum->cents += d.cents, sum->contradictions += d.contradictions;

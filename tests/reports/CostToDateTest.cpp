@@ -43,7 +43,8 @@ KELVANE_SECOND_PROGRAM_ROLE(RaisesACostLine) {
 }
 
 // Counts the cost lines this program's connection reads with their charges: the rows that
-// statements over the cost table's prices hand back.
+// statements over the cost table's prices hand back, a row that sums a group of lines counting
+// for its column `lines`.
 class CostLinesRead {
  public:
   explicit CostLinesRead(const QSqlDatabase& db) : handle_(db::NativeHandle(db)) {
@@ -57,8 +58,13 @@ class CostLinesRead {
 
  private:
   static int Row(unsigned, void* self, void* statement, void*) {
-    const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-    if (sql.contains("[TblJobCost]") && sql.contains("[CHARGE TO APPLY]")) ++static_cast<CostLinesRead*>(self)->count;
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    const QByteArray sql = sqlite3_sql(stmt);
+    if (!sql.contains("[TblJobCost]") || !sql.contains("[CHARGE TO APPLY]")) return 0;
+    int lines = 1;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+      if (QByteArrayView(sqlite3_column_name(stmt, c)) == "lines") lines = sqlite3_column_int(stmt, c);
+    static_cast<CostLinesRead*>(self)->count += lines;
     return 0;
   }
   sqlite3* handle_;
@@ -238,23 +244,62 @@ TEST_F(CostToDate, AChangeToSomeLinesReadsTheirDaysAlone) {
        {middle, today},
        false},
       {"a line of the middle edited twice",
-       "UPDATE TblJobCost SET UNITS = UNITS + 1 WHERE " + lastLineOf(middle) +
+       "UPDATE TblJobCost SET UNITS = UNITS + 1, [MAXIMUM CHARGE] = 0 WHERE " + lastLineOf(middle) +
            ";UPDATE TblJobCost SET UNITS = UNITS * 2 WHERE " + lastLineOf(middle),
        {middle}},
   };
-  for (const auto& c : cases) {
-    JobCostSum(kJob, Day(today), true);
-    const double before = JobCostSum(kJob, Day(today), true).toDouble();
-    for (const QString& sql : c.sql.split(';')) db::Exec(job_.db(), sql);
-    int lines = 0;
-    for (const int d : c.days) lines += LinesOf(job_, d);
-    CostLinesRead read(job_.db());
-    const QVariant after = JobCostSum(kJob, Day(today), true);
-    EXPECT_EQ(read.count, lines) << c.name;
-    if (c.changesTheSum) {
-      EXPECT_NE(after.toDouble(), before) << c.name;
+  // Each change first right after a reading (which rows each day holds not read yet), then
+  // again after a change before it.
+  for (const bool afterReading : {true, false})
+    for (const auto& c : cases) {
+      if (afterReading) kept::ForgetAll();
+      JobCostSum(kJob, Day(today), true);
+      const double before = JobCostSum(kJob, Day(today), true).toDouble();
+      for (const QString& sql : c.sql.split(';')) db::Exec(job_.db(), sql);
+      int lines = 0;
+      for (const int d : c.days) lines += LinesOf(job_, d);
+      CostLinesRead read(job_.db());
+      const QVariant after = JobCostSum(kJob, Day(today), true);
+      const std::string name = std::string(c.name) + (afterReading ? " right after a reading" : "");
+      EXPECT_EQ(read.count, lines) << name;
+      if (c.changesTheSum) {
+        EXPECT_NE(after.toDouble(), before) << name;
+      }
+      EXPECT_EQ(after.toDouble(), Fresh(Day(today)).toDouble()) << name;
     }
-    EXPECT_EQ(after.toDouble(), Fresh(Day(today)).toDouble()) << c.name;
+}
+
+TEST_F(CostToDate, LinesWalkedInAnyOrderGiveTheSameSums) {
+  // Lines written after the rest for days early in the job, one of a day stored as a number,
+  // one with contradicting limits: without the index on the job and day SQLite walks the lines
+  // in the order they were written.
+  addLine(kJob, Day(3).toString(Qt::ISODate), QStringLiteral("Bits"), 2.5, 310.45, 0, 0);
+  addLine(kJob, Day(400).toString(Qt::ISODate), QStringLiteral("Bits"), 1, 80, 10, 20);
+  addLine(kJob, QStringLiteral("5"), QStringLiteral("Bits"), 1.5, 12.34, 0, 0);
+  addLine(kJob, Day(3).toString(Qt::ISODate), QStringLiteral("MWD"), 0.75, 99.99, 50, 0);
+  const QList<int> days{-1, 2, 3, 4, 399, 400, kDays - 1};
+  QList<QVariant> walkedByDay;
+  for (const int d : days) walkedByDay << Fresh(Day(d));
+  EXPECT_EQ(platform::Dialogs::history().size(), 2);  // the contradicting line, through days 400 on
+  db::Exec(job_.db(), "DROP INDEX TblJobCost_index1");
+  kept::ForgetAll();
+  JobCostSum(kJob, Day(kDays - 1), true);  // every line, the days then kept
+  platform::Dialogs::clearHistory();
+  for (int i = 0; i < days.size(); ++i) {
+    const QVariant walkedAsWritten = JobCostSum(kJob, Day(days[i]), true);
+    EXPECT_EQ(walkedAsWritten.isValid(), walkedByDay[i].isValid()) << days[i];
+    EXPECT_EQ(walkedAsWritten.toDouble(), walkedByDay[i].toDouble()) << days[i];
+  }
+  EXPECT_EQ(platform::Dialogs::history().size(), 2);
+  // Kept, then mended after a line is edited of the day whose lines came at both ends (without
+  // the day stored as a number, which is never mended).
+  db::Exec(job_.db(), "DELETE FROM TblJobCost WHERE Date = 5");
+  kept::ForgetAll();
+  JobCostSum(kJob, Day(kDays - 1), true);
+  db::Exec(job_.db(), QStringLiteral("UPDATE TblJobCost SET UNITS = UNITS + 0.5 WHERE ") + LineOf(3));
+  for (const int d : {kDays - 1, 3, 2}) {
+    const QVariant mended = JobCostSum(kJob, Day(d), true);
+    EXPECT_EQ(mended.toDouble(), Fresh(Day(d)).toDouble()) << d;
   }
 }
 
