@@ -804,19 +804,33 @@ enum class WholeCopy { Made, Failed, NotVouched };
 // (and in rollback mode only under a lock that a reader's excludes). NotVouched, with nothing
 // made, when any of that cannot be said (the connection's own transaction open, a reader of
 // another program holding the log, a commit meanwhile): the caller copies through the engine.
+//
+// A read-only connection (a file copied by path) cannot carry a log into the file: its file is
+// copied so only when its header, read in that read transaction, says it keeps no log (rollback
+// mode, in which the reader's shared lock keeps every writer out of the file, and a journal
+// left by a writer that died is rolled back before anything is read, or the read fails).
 WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure) {
   if (checkpointsHeld(from)) return WholeCopy::NotVouched;  // its holder folds the log in once, at its end
   const char* name = sqlite3_db_filename(from, "main");
-  if (!name || !*name || !sqlite3_get_autocommit(from) || sqlite3_db_readonly(from, "main") != 0)
-    return WholeCopy::NotVouched;
+  const int readOnly = sqlite3_db_readonly(from, "main");
+  if (!name || !*name || !sqlite3_get_autocommit(from) || readOnly < 0) return WholeCopy::NotVouched;
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(from, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
     return WholeCopy::NotVouched;
   const sqlite3_int64 before = dataVersion(from);
+  if (before < 0) {
+    // Another program writing the file has been waited for already: the copy page by page
+    // would only wait as long again for the same answer.
+    if (const int code = sqlite3_errcode(from); code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+      *failure = copyFailure(from, nullptr, code, QFile::decodeName(name));
+      return WholeCopy::Failed;
+    }
+    return WholeCopy::NotVouched;
+  }
   int logFrames = 0, copiedFrames = 0;
-  if (before < 0 ||
-      sqlite3_wal_checkpoint_v2(from, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
-      logFrames != copiedFrames)
+  if (!readOnly &&
+      (sqlite3_wal_checkpoint_v2(from, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
+       logFrames != copiedFrames))
     return WholeCopy::NotVouched;
   if (sqlite3_exec(from, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return WholeCopy::NotVouched;
   struct ReadEnds {
@@ -824,8 +838,14 @@ WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure)
     ~ReadEnds() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
   } readEnds{from};
   sqlite3_int64 size = 0;
-  if (dataVersion(from) != before || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
+  if (dataVersion(from) != before || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 100)
     return WholeCopy::NotVouched;
+  if (readOnly) {
+    QByteArray header(100, '\0');
+    if (file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK || header[18] != 1 ||
+        header[19] != 1)
+      return WholeCopy::NotVouched;
+  }
 
   const int out = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {

@@ -253,6 +253,55 @@ TEST(Database, CopyHoldsEveryCommitWhereverItLies) {
   }
 }
 
+// A copy by path reads the file on a connection of its own that cannot fold a log into it: a
+// file in rollback mode is whole by itself, while one in WAL mode may hold commits in its log
+// that only the engine reads (another program's reader keeps them from the file).
+TEST(Database, CopyOfAFileByPathHoldsTheCommitsOfItsLog) {
+  for (const bool wal : {false, true}) {
+    SCOPED_TRACE(wal ? "WAL mode, a reader keeps the log" : "rollback mode");
+    DbFolder folder;
+    const QString path = folder.path("src.mdb");
+    {
+      const QSqlDatabase db = folder.create("src.mdb", "CREATE TABLE t (a TEXT)");
+      for (int i = 0; i < 20; ++i) db::Exec(db, "INSERT INTO t VALUES (?)", {QString::number(i)});
+    }
+    db::Close(path);
+    const QString copy = folder.path("copy.mdb");
+    {
+      QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+      QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+      writer.setDatabaseName(path);
+      reader.setDatabaseName(path);
+      ASSERT_TRUE(writer.open() && reader.open());
+      QSqlQuery write(writer), read(reader);
+      ASSERT_TRUE(write.exec(wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE"));
+      if (wal) {
+        ASSERT_TRUE(read.exec("BEGIN") && read.exec("SELECT count(*) FROM t") && read.next());
+      }
+      ASSERT_TRUE(write.exec("UPDATE t SET a = 'changed' WHERE a = '3'") && write.exec("DELETE FROM t WHERE a = '4'"));
+      for (int i = 20; i < 50; ++i) ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES ('%1')").arg(i)));
+      if (wal) {
+        EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+      }
+      QString why;
+      EXPECT_TRUE(db::CopyDatabaseFile(path, copy, &why, db::CopyKind::Private)) << why.toStdString();
+      read.finish();
+      if (wal) read.exec("COMMIT");
+      write.finish();
+      writer.close();
+      reader.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    QSqlDatabase::removeDatabase("reader");
+    EXPECT_FALSE(QFileInfo::exists(copy + ".partial"));
+    const QSqlDatabase copied = db::Open(copy);
+    EXPECT_EQ(db::Scalar(copied, "SELECT count(*) FROM t").toInt(), 49);
+    EXPECT_EQ(db::Scalar(copied, "SELECT count(*) FROM t WHERE a IN ('changed', '49')").toInt(), 2);
+    EXPECT_EQ(db::Scalar(copied, "PRAGMA integrity_check").toString(), "ok");
+    db::Close(copy);
+  }
+}
+
 // A series of commits under HeldCheckpoints stays in the log until the last holder ends; then
 // the file alone holds every one of them, as after any commit without a holder.
 TEST(Database, HeldCheckpointsFoldTheLogIntoTheFileOnceAtTheEnd) {
