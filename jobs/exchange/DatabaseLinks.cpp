@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <array>
+#include <optional>
 
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
@@ -30,10 +32,15 @@ void refuseAnotherName(const QString& path) {
 struct AttachmentMemo {
   QString connection;                  // the connection whose schemas are kept; empty when none
   QHash<QString, SharedTable> shared;  // by table: each table's columns too
+  // The definitions of main's tables and the attached file's ([0], [1]) by lower-case name,
+  // read together at the first question: one read of each schema's table list instead of two
+  // per table.
+  std::optional<std::array<QHash<QString, QString>, 2>> definitions;
 
   void clear() {
     connection.clear();
     shared.clear();
+    definitions.reset();
   }
 };
 
@@ -130,43 +137,122 @@ qint64 RowCount(const QSqlDatabase& db, const QString& schemaName, const QString
 
 namespace {
 
-// The column names of a table, as the engine reads them from its definition.
-QStringList tableColumns(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
-  QStringList names;
-  db::CachedStatement q(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+// A column as the engine reads it from its table's definition.
+struct TableColumn {
+  QString name, type;
+  bool hidden = false;  // generated, or a virtual table's hidden column
+};
+
+QList<TableColumn> tableColumnsTyped(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
+  QList<TableColumn> columns;
+  db::CachedStatement q(db, QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(?, ?)"));
   q->bind(1, table);
   q->bind(2, schemaName);
-  while (q->step()) names << q->text(0);
+  while (q->step()) columns << TableColumn{q->text(0), q->text(1), q->integer(2) != 0};
+  return columns;
+}
+
+// The column names of a table (those a plain SELECT * reads), as the engine reads them from
+// its definition.
+QStringList tableColumns(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
+  QStringList names;
+  for (const TableColumn& c : tableColumnsTyped(db, schemaName, table))
+    if (!c.hidden) names << c.name;
   return names;
 }
 
-// The shared table by the definitions of both tables.
-SharedTable workedOut(const QSqlDatabase& db, const QString& table) {
-  QString definitions[2];
-  bool present[2] = {false, false};
-  {
+// Whether the attached table copies into main's as it is stored, column for column: the same
+// columns in the same order, none generated, and every field this version keeps as text a text
+// column in the file too (whose values the engine already stores as text).
+bool copiesAsStored(const QString& table, const QList<TableColumn>& main, const QList<TableColumn>& attached) {
+  if (main.isEmpty() || main.size() != attached.size()) return false;
+  for (qsizetype i = 0; i < main.size(); ++i) {
+    if (main[i].hidden || attached[i].hidden || main[i].name.compare(attached[i].name, Qt::CaseInsensitive) != 0)
+      return false;
+    if (schema::IsFieldNowText(table, main[i].name) && db::AffinityName(attached[i].type) != QLatin1String("TEXT"))
+      return false;
+  }
+  return true;
+}
+
+// The definitions of the table in main and in the attached file (null where it has none).
+std::array<QString, 2> definitionsOf(const QSqlDatabase& db, const QString& table) {
+  std::array<QString, 2> definitions;
+  const auto read = [&definitions](db::Statement& q) {
+    if (q.step())
+      for (int i = 0; i < 2; ++i)
+        if (!q.isNull(i)) definitions[i] = q.text(i).isNull() ? QStringLiteral("") : q.text(i);
+  };
+  AttachmentMemo* m = memoOf(db);
+  if (!m) {
     db::CachedStatement q(db, QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = 'table' AND "
                                              "name = ?1 COLLATE NOCASE), (SELECT sql FROM %1.sqlite_master WHERE "
                                              "type = 'table' AND name = ?1 COLLATE NOCASE)")
                                   .arg(kAttachedAlias));
     q->bind(1, table);
-    if (q->step())
-      for (int i = 0; i < 2; ++i) {
-        present[i] = !q->isNull(i);
-        definitions[i] = q->text(i);
-      }
+    read(*q);
+    return definitions;
   }
-  static QHash<QString, SharedTable> worked;
-  static const bool forgettable = (kept::OnForget([] { worked.clear(); }), true);
+  if (!m->definitions) {
+    // Every table of the file, and main's of the same names, in one read.
+    auto& kept = m->definitions.emplace();
+    db::CachedStatement q(db, QStringLiteral("SELECT 1, name, sql FROM %1.sqlite_master WHERE type = 'table' UNION "
+                                             "ALL SELECT 0, name, sql FROM main.sqlite_master WHERE type = 'table' "
+                                             "AND name COLLATE NOCASE IN (SELECT name FROM %1.sqlite_master WHERE "
+                                             "type = 'table')")
+                                  .arg(kAttachedAlias));
+    while (q->step()) {
+      const QString sql = q->text(2);
+      kept[q->integer(0) ? 1 : 0].insert(q->text(1).toLower(), sql.isNull() ? QStringLiteral("") : sql);
+    }
+  }
+  const QString key = table.toLower();
+  const auto attached = (*m->definitions)[1].constFind(key);
+  if (attached == (*m->definitions)[1].cend()) {
+    // A table the file lacks: main's definition alone.
+    db::CachedStatement q(db, QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = 'table' AND "
+                                             "name = ?1 COLLATE NOCASE), NULL"));
+    q->bind(1, table);
+    read(*q);
+    return definitions;
+  }
+  definitions[1] = *attached;
+  const auto inMain = (*m->definitions)[0].constFind(key);
+  if (inMain != (*m->definitions)[0].cend()) definitions[0] = *inMain;
+  return definitions;
+}
+
+// The shared table by the definitions of both tables.
+SharedTable workedOut(const QSqlDatabase& db, const QString& table) {
+  const std::array<QString, 2> definitions = definitionsOf(db, table);
+  // By table, each pair of definitions met (compared whole: no key of both texts is built).
+  struct Worked {
+    std::array<QString, 2> definitions;
+    SharedTable shared;
+  };
+  static QHash<QString, QList<Worked>> worked;
+  static int count = 0;
+  static const bool forgettable = (kept::OnForget([] {
+                                     worked.clear();
+                                     count = 0;
+                                   }),
+                                   true);
   Q_UNUSED(forgettable);
-  const QString key = table.toLower() + QChar(0) + definitions[0] + QChar(0) + definitions[1];
-  if (const auto it = worked.constFind(key); it != worked.cend()) return *it;
+  const QString key = table.toLower();
+  QList<Worked>& pairs = worked[key];
+  for (const Worked& w : pairs)
+    if (w.definitions == definitions) return w.shared;
 
   SharedTable t;
-  t.inMain = present[0];
-  t.inAttached = present[1];
-  const QStringList source = tableColumns(db, kAttachedAlias, table);
-  const QStringList target = tableColumns(db, QStringLiteral("main"), table);
+  t.inMain = !definitions[0].isNull();
+  t.inAttached = !definitions[1].isNull();
+  const QList<TableColumn> sourceTyped = tableColumnsTyped(db, kAttachedAlias, table);
+  const QList<TableColumn> targetTyped = tableColumnsTyped(db, QStringLiteral("main"), table);
+  QStringList source, target;
+  for (const TableColumn& c : sourceTyped)
+    if (!c.hidden) source << c.name;
+  for (const TableColumn& c : targetTyped)
+    if (!c.hidden) target << c.name;
   t.mainColumns = target;
   t.attachedColumns = source;
   for (const QString& c : target)
@@ -176,8 +262,14 @@ SharedTable workedOut(const QSqlDatabase& db, const QString& table) {
   t.quoted = QuotedList(t.columns);
   t.copied = CopiedList(table, t.columns);
   t.copiedFromS = CopiedList(table, t.columns, QStringLiteral("s."));
-  if (worked.size() >= 256) worked.clear();  // definitions of ever new files: the memory stays bounded
-  worked.insert(key, t);
+  t.asStored = t.inMain && t.inAttached && copiesAsStored(table, targetTyped, sourceTyped);
+  // Definitions of ever new files: the memory stays bounded.
+  if (count >= 256) {
+    worked.clear();
+    count = 0;
+  }
+  worked[key] << Worked{definitions, t};
+  ++count;
   return t;
 }
 

@@ -84,6 +84,10 @@ struct SharedTable {
   QString copiedFromS;                       // CopiedList(table, columns, "s.")
   QStringList attachedOnly;                  // the attached table's columns that main's lacks, in its order
   QStringList mainColumns, attachedColumns;  // each table's columns (ColumnsOf)
+  // The attached table has main's columns in main's order, each copied as it is stored (no
+  // field this version keeps as text is a number column there): a copy may select them by "*",
+  // which the engine prepares at a fraction of the cost of some 200 names.
+  bool asStored = false;
 };
 SharedTable SharedTableOf(const QSqlDatabase& db, const QString& table);
 // "[a], [b]" with an optional prefix before each name.

@@ -332,9 +332,22 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
     AttachedDatabase file(db, source);
     // The load changes neither schema: their tables and columns are read once.
     const KeptSchemas schemas(db);
+    // What is checked of the file below only reads: one read of both files serves it all (each
+    // statement on its own would lock and unlock both, and look for a journal beside the copy
+    // anew). It ends before any message and before the comparison.
+    std::optional<db::Transaction> checks(std::in_place, db, db::Transaction::Scope::Temp);
+    const auto endChecks = [&checks] {
+      if (!checks) return;
+      checks->commit();
+      checks.reset();
+    };
+    const auto refuseChecked = [&](const QString& message) {
+      endChecks();
+      return refuse(result, message);
+    };
     if (!HasTable(db, kAlias, QStringLiteral("tblJOB")))
-      return refuse(result, s ? QStringLiteral("%1 is not a job transfer file.").arg(shown)
-                              : QStringLiteral("%1 holds no job data. Nothing was restored.").arg(shown));
+      return refuseChecked(s ? QStringLiteral("%1 is not a job transfer file.").arg(shown)
+                             : QStringLiteral("%1 holds no job data. Nothing was restored.").arg(shown));
 
     unknown = unknownParts(db);
     QString id;
@@ -342,19 +355,18 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       // A file of another program that merely has a tblJOB table holds no job of ours.
       for (const QString& table : coreTables())
         if (!HasTable(db, kAlias, table))
-          return refuse(
-              result,
+          return refuseChecked(
               QStringLiteral("%1 is not a job file: it has no %2 table. Nothing was loaded.").arg(shown, table));
       const QString jobColumn = ColumnsOf(db, kAlias, QStringLiteral("tblJOB")).value(0);
       if (!jobColumn.startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
-        return refuse(result, QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
-                                             "loaded.")
-                                  .arg(shown));
+        return refuseChecked(QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
+                                            "loaded.")
+                                 .arg(shown));
       const qint64 jobs = RowCount(db, kAlias, QStringLiteral("tblJOB"));
-      if (jobs == 0) return refuse(result, QStringLiteral("No job is in file"));
+      if (jobs == 0) return refuseChecked(QStringLiteral("No job is in file"));
       // A file of several jobs (a backup) would merge them all; only one job travels.
       if (jobs > 1)
-        return refuse(result, QFileInfo(shown).fileName() + QStringLiteral(" is not a Kelvane2 transfer file"));
+        return refuseChecked(QFileInfo(shown).fileName() + QStringLiteral(" is not a Kelvane2 transfer file"));
       id = db::Scalar(db,
                       QStringLiteral("SELECT %1 FROM %2.[tblJOB] LIMIT 1").arg(db::QuoteIdentifier(jobColumn), kAlias))
                .toString();
@@ -362,10 +374,11 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
 
       // Rows the job database would have to drop are not dropped unseen: the file is refused.
       if (const QStringList clashes = unstorableRows(db, id); !clashes.isEmpty())
-        return refuse(result, QStringLiteral("%1 cannot be loaded: rows of its job share a key that only one row "
-                                             "may have, so only one of each could be stored:\n%2\nNothing was "
-                                             "loaded. Correct the file and load it again.")
-                                  .arg(shown, clashes.join(QLatin1Char('\n'))));
+        return refuseChecked(QStringLiteral("%1 cannot be loaded: rows of its job share a key that only one row "
+                                            "may have, so only one of each could be stored:\n%2\nNothing was "
+                                            "loaded. Correct the file and load it again.")
+                                 .arg(shown, clashes.join(QLatin1Char('\n'))));
+      endChecks();
 
       // Whatever of the stored job the file's version does not hold as it is would be lost (an
       // edit made since the file was saved as much as a row added or deleted): asked first. The
@@ -436,8 +449,12 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
               db::Run(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ? COLLATE NOCASE").arg(name, key), {id});
             db::Run(
                 db,
-                QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
-                    .arg(name, shared.quoted, shared.copied, kAlias, key),
+                shared.asStored
+                    ? QStringLiteral("INSERT OR IGNORE INTO main.%1 SELECT * FROM %2.%1 WHERE %3 = ? COLLATE NOCASE")
+                          .arg(name, kAlias, key)
+                    : QStringLiteral(
+                          "INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5 = ? COLLATE NOCASE")
+                          .arg(name, shared.quoted, shared.copied, kAlias, key),
                 {id});
           } else {
             // Each row of the file takes the place of the stored row it matches (paired anew
@@ -488,6 +505,7 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       schema::StoreActivityTimes(db, id);
       t.commit();
     } else {
+      endChecks();
       // Backups are written by this system alone: another program's file that happens to have
       // a job table would add rows nobody can vouch for.
       if (db::Scalar(db, QStringLiteral("PRAGMA %1.application_id").arg(kAlias)).toInt() != db::kApplicationId)
@@ -638,6 +656,15 @@ TransferFileInfo readCopy(const ReadableCopy& copy) {
   // A connection of its own, read-only.
   ReadOnlyConnection connection(copy.path());
   const QSqlDatabase& c = connection.db();
+  // One read for the few questions, instead of a lock and a look for a journal each (on this
+  // connection of its own, which the program's transaction bookkeeping need not know).
+  struct OneRead {
+    QSqlDatabase db;
+    explicit OneRead(const QSqlDatabase& d) : db(d) { db.transaction(); }
+    ~OneRead() { db.rollback(); }
+    OneRead(const OneRead&) = delete;
+    OneRead& operator=(const OneRead&) = delete;
+  } read(c);
   TransferFileInfo info;
   info.jobRows = db::Scalar(c, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toInt();
   if (info.jobRows == 0) return info;

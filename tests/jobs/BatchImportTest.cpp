@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QThread>
 
 #include "core/settings/Settings.h"
@@ -47,6 +48,15 @@ class BatchImportTest : public ExchangeFixture {
     }
     session().context.CurrentJobID = job;
     ASSERT_TRUE(CopyJobData(source, batch_ + "/" + fileName, true).done);
+  }
+
+  // Lists the batch folder and loads it: each of its `files` files loads.
+  void loadAll(int files) {
+    QList<BatchRow> rows = ListBatchFolder(batch_);
+    ASSERT_EQ(rows.size(), files);
+    BatchImport batch;
+    batch.LoadFiles(batch_, rows);
+    for (const BatchRow& row : rows) EXPECT_TRUE(row.loaded) << row.fileName.toStdString();
   }
 
   QString batch_;
@@ -203,11 +213,7 @@ TEST_F(BatchImportTest, FilesOfTwoVersionsEachLoadByTheirOwnColumns) {
     }
     db::Close(batch_ + "/" + job + ".mdb");
   }
-  QList<BatchRow> rows = ListBatchFolder(batch_);
-  ASSERT_EQ(rows.size(), 4);
-  BatchImport batch;
-  batch.LoadFiles(batch_, rows);
-  for (const BatchRow& row : rows) EXPECT_TRUE(row.loaded) << row.fileName.toStdString();
+  ASSERT_NO_FATAL_FAILURE(loadAll(4));
 
   const QString alone = folders_.root() + "/alone.mdb";
   ASSERT_TRUE(QFile::copy(jobDb_, alone));
@@ -225,6 +231,83 @@ TEST_F(BatchImportTest, FilesOfTwoVersionsEachLoadByTheirOwnColumns) {
         << job.toStdString();
     const QVariant unused = db::Scalar(copy, "SELECT [UNUSED5] FROM tblJOB WHERE [Job ID] = ?", {job});
     EXPECT_EQ(unused.isNull() ? QStringLiteral("(null)") : unused.toString(), old ? QStringLiteral("(null)") : job);
+  }
+}
+
+// Files whose activity table holds the columns of this version otherwise: in another order, or
+// in the same order with the tool face still a number column. Each row loads value for value
+// by column name, the whole-number tool faces as text, as the rows of a file of this version.
+TEST_F(BatchImportTest, ColumnsInAnotherOrderOrOfAnotherKindLoadByName) {
+  // The activity table made anew, the start time and the comment swapped when `swapped`, the
+  // tool face of type `toolFace`.
+  const auto remake = [](const QSqlDatabase& f, bool swapped, const QString& toolFace) {
+    QStringList names, definitions;
+    {
+      QSqlQuery q = db::Exec(f, "SELECT name, type FROM pragma_table_info('tbljobdateitems')");
+      while (q.next()) {
+        const QString name = q.value(0).toString();
+        names << name;
+        definitions << db::QuoteIdentifier(name) + ' ' +
+                           (name.compare("TFO", Qt::CaseInsensitive) == 0 ? toolFace : q.value(1).toString());
+      }
+    }
+    if (swapped) {
+      // Two text columns trade places: only their names tell them apart.
+      const qsizetype a = names.indexOf("START TIME"), b = names.indexOf("Comment");
+      names.swapItemsAt(a, b);
+      definitions.swapItemsAt(a, b);
+    }
+    QStringList quoted;
+    for (const QString& n : names) quoted << db::QuoteIdentifier(n);
+    db::Exec(f, "ALTER TABLE tbljobdateitems RENAME TO before_remake");
+    db::Exec(f, "CREATE TABLE tbljobdateitems (" + definitions.join(", ") + ")");
+    db::Exec(f, QStringLiteral("INSERT INTO tbljobdateitems (%1) SELECT %1 FROM before_remake").arg(quoted.join(", ")));
+    db::Exec(f, "DROP TABLE before_remake");
+  };
+  const QStringList jobs = {"SAME-1", "ORDER-1", "NUMBER-1", "SAME-2"};
+  for (const QString& job : jobs) {
+    addFile(job + ".mdb", job, 1, 2);
+    {
+      const QSqlDatabase f = open(batch_ + "/" + job + ".mdb");
+      db::Exec(f, "UPDATE tbljobdateitems SET TFO = 'HS+10', Comment = [START TIME] || ' on ' || [DATE], WOB = '15'");
+      if (job.startsWith("ORDER")) remake(f, true, "TEXT");
+      if (job.startsWith("NUMBER")) {
+        remake(f, false, "REAL");
+        db::Exec(f, "UPDATE tbljobdateitems SET TFO = 45.0");
+        ASSERT_EQ(db::Scalar(f, "SELECT typeof(TFO) FROM tbljobdateitems LIMIT 1").toString(), "real");
+      }
+    }
+    db::Close(batch_ + "/" + job + ".mdb");
+  }
+  ASSERT_NO_FATAL_FAILURE(loadAll(4));
+
+  // Every column but the job's and the tool face, as the first file's rows hold them.
+  QStringList columns;
+  {
+    QSqlQuery q = db::Exec(jobDb(), "SELECT name FROM pragma_table_info('tbljobdateitems')");
+    while (q.next())
+      if (q.value(0).toString().compare("JOB ID", Qt::CaseInsensitive) != 0 &&
+          q.value(0).toString().compare("TFO", Qt::CaseInsensitive) != 0)
+        columns << "quote(" + db::QuoteIdentifier(q.value(0).toString()) + ")";
+  }
+  const auto values = [&](const QString& job) {
+    return db::Scalar(jobDb(),
+                      QStringLiteral("SELECT group_concat(v, ' | ') FROM (SELECT %1 AS v FROM tbljobdateitems WHERE "
+                                     "[JOB ID] = ? ORDER BY [DATE], [START TIME])")
+                          .arg(columns.join(" || ',' || ")),
+                      {job})
+        .toString();
+  };
+  const QString expected = values("SAME-1");
+  ASSERT_TRUE(expected.contains("'06:00 on 2014-03-01'")) << expected.toStdString();
+  for (const QString& job : jobs) {
+    EXPECT_EQ(Count(jobDb(), "tbljobdateitems", job), 4) << job.toStdString();
+    EXPECT_EQ(values(job).toStdString(), expected.toStdString()) << job.toStdString();
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT group_concat(quote(TFO), ' ') FROM tbljobdateitems WHERE [JOB ID] = ?", {job})
+                  .toString()
+                  .toStdString(),
+              job.startsWith("NUMBER") ? "'45' '45' '45' '45'" : "'HS+10' 'HS+10' 'HS+10' 'HS+10'")
+        << job.toStdString();
   }
 }
 
