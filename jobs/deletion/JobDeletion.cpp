@@ -71,11 +71,29 @@ qint64 DeleteJobs(const QSqlDatabase& db, const QStringList& jobIds) {
     qint64 deleted = 0;
     db::Transaction t(db);
     const QSet<QString> present = tablesInMain(db);
+    QStringList tables, any;
     for (const QString& table : JobKeyedTables()) {
       if (!present.contains(table.toLower())) continue;
+      tables << table;
+      any << QStringLiteral("EXISTS (SELECT 1 FROM main.%1 WHERE %2 = ?1)")
+                 .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table)));
+    }
+    // The jobs of which some table holds a row, found by one question each: a batch import
+    // deletes whatever a new job may have left before it loads the job, which is mostly
+    // nothing, and a deletion per table would cost more than the load of a day's file.
+    QStringList held;
+    if (!any.isEmpty()) {
+      db::CachedStatement q(db, QStringLiteral("SELECT ") + any.join(QStringLiteral(" OR ")));
+      for (const QString& id : jobIds) {
+        q->bind(1, id);
+        if (q->step() && q->integer(0) != 0) held << id;
+        q->reset();
+      }
+    }
+    for (const QString& table : tables) {
       const QString sql = QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?")
                               .arg(db::QuoteIdentifier(table), db::QuoteIdentifier(schema::JobKey(table)));
-      for (const QString& id : jobIds) deleted += exec(db, sql, {id});
+      for (const QString& id : held) deleted += exec(db, sql, {id});
     }
     t.commit();
     return deleted;
