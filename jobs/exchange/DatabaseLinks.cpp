@@ -152,13 +152,18 @@ QList<TableColumn> tableColumnsTyped(const QSqlDatabase& db, const QString& sche
   return columns;
 }
 
+// The names of the columns a plain SELECT * reads.
+QStringList selectedNames(const QList<TableColumn>& columns) {
+  QStringList names;
+  for (const TableColumn& c : columns)
+    if (!c.hidden) names << c.name;
+  return names;
+}
+
 // The column names of a table (those a plain SELECT * reads), as the engine reads them from
 // its definition.
 QStringList tableColumns(const QSqlDatabase& db, const QString& schemaName, const QString& table) {
-  QStringList names;
-  for (const TableColumn& c : tableColumnsTyped(db, schemaName, table))
-    if (!c.hidden) names << c.name;
-  return names;
+  return selectedNames(tableColumnsTyped(db, schemaName, table));
 }
 
 // Whether the attached table copies into main's as it is stored, column for column: the same
@@ -175,24 +180,25 @@ bool copiesAsStored(const QString& table, const QList<TableColumn>& main, const 
   return true;
 }
 
-// The definitions of the table in main and in the attached file (null where it has none).
-std::array<QString, 2> definitionsOf(const QSqlDatabase& db, const QString& table) {
+// The definitions of the table in main and in the attached file (null where it has none), as
+// the engine holds them now.
+std::array<QString, 2> readDefinitions(const QSqlDatabase& db, const QString& table) {
   std::array<QString, 2> definitions;
-  const auto read = [&definitions](db::Statement& q) {
-    if (q.step())
-      for (int i = 0; i < 2; ++i)
-        if (!q.isNull(i)) definitions[i] = q.text(i).isNull() ? QStringLiteral("") : q.text(i);
-  };
+  db::CachedStatement q(db, QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = 'table' AND "
+                                           "name = ?1 COLLATE NOCASE), (SELECT sql FROM %1.sqlite_master WHERE "
+                                           "type = 'table' AND name = ?1 COLLATE NOCASE)")
+                                .arg(kAttachedAlias));
+  q->bind(1, table);
+  if (q->step())
+    for (int i = 0; i < 2; ++i)
+      if (!q->isNull(i)) definitions[i] = q->text(i).isNull() ? QStringLiteral("") : q->text(i);
+  return definitions;
+}
+
+// The same, from the definitions kept while the schemas are (read at the first question).
+std::array<QString, 2> definitionsOf(const QSqlDatabase& db, const QString& table) {
   AttachmentMemo* m = memoOf(db);
-  if (!m) {
-    db::CachedStatement q(db, QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = 'table' AND "
-                                             "name = ?1 COLLATE NOCASE), (SELECT sql FROM %1.sqlite_master WHERE "
-                                             "type = 'table' AND name = ?1 COLLATE NOCASE)")
-                                  .arg(kAttachedAlias));
-    q->bind(1, table);
-    read(*q);
-    return definitions;
-  }
+  if (!m) return readDefinitions(db, table);
   if (!m->definitions) {
     // Every table of the file, and main's of the same names, in one read.
     auto& kept = m->definitions.emplace();
@@ -208,14 +214,9 @@ std::array<QString, 2> definitionsOf(const QSqlDatabase& db, const QString& tabl
   }
   const QString key = table.toLower();
   const auto attached = (*m->definitions)[1].constFind(key);
-  if (attached == (*m->definitions)[1].cend()) {
-    // A table the file lacks: main's definition alone.
-    db::CachedStatement q(db, QStringLiteral("SELECT (SELECT sql FROM main.sqlite_master WHERE type = 'table' AND "
-                                             "name = ?1 COLLATE NOCASE), NULL"));
-    q->bind(1, table);
-    read(*q);
-    return definitions;
-  }
+  // A table the file lacks: main's definition is not among those kept.
+  if (attached == (*m->definitions)[1].cend()) return readDefinitions(db, table);
+  std::array<QString, 2> definitions;
   definitions[1] = *attached;
   const auto inMain = (*m->definitions)[0].constFind(key);
   if (inMain != (*m->definitions)[0].cend()) definitions[0] = *inMain;
@@ -248,11 +249,7 @@ SharedTable workedOut(const QSqlDatabase& db, const QString& table) {
   t.inAttached = !definitions[1].isNull();
   const QList<TableColumn> sourceTyped = tableColumnsTyped(db, kAttachedAlias, table);
   const QList<TableColumn> targetTyped = tableColumnsTyped(db, QStringLiteral("main"), table);
-  QStringList source, target;
-  for (const TableColumn& c : sourceTyped)
-    if (!c.hidden) source << c.name;
-  for (const TableColumn& c : targetTyped)
-    if (!c.hidden) target << c.name;
+  const QStringList source = selectedNames(sourceTyped), target = selectedNames(targetTyped);
   t.mainColumns = target;
   t.attachedColumns = source;
   for (const QString& c : target)
