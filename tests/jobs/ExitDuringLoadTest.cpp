@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "tests/jobs/StartWindowFixture.h"
+#include "tests/support/FileDialogAnswer.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -85,8 +86,7 @@ TEST_F(ExitDuringLoad, ExitWhileTheLoadAsksEndsTheProgramAfterTheLoad) {
     QObject::connect(&answer, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(file);
-        static_cast<QDialog*>(dialog)->accept();
+        PickInFileDialog(dialog, file);
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
           if (!exitAsked) {

@@ -23,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/FileDialogAnswer.h"
 
 using namespace kelvane;
 using namespace kelvane::exchange;
@@ -963,8 +964,7 @@ TEST_F(StoredJobChanges, AnEditCommittedByAnotherProgramWhileTheQuestionIsOpenSu
         QTimer::singleShot(0, [&file] {
           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
           ASSERT_NE(dialog, nullptr);
-          dialog->selectFile(file);
-          static_cast<QDialog*>(dialog)->accept();
+          test::PickInFileDialog(dialog, file);
         });
         EXPECT_TRUE(GetJobFile());
       } else {
