@@ -1,0 +1,270 @@
+// Copies of a database file, made through the engine's connection (FileAccess.h).
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/db/Database.h"
+#include "core/db/FileAccess.h"
+#include "core/db/Internals.h"
+#include "platform/Files.h"
+
+namespace kelvane::db {
+
+using namespace detail;
+
+namespace {
+
+bool failed(QString* why, const QString& reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+// The program that holds a write lock on the file, as "daily, process 1234", from the
+// system's list of locks (the file is not opened for it); empty when none can be told.
+QString writerOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+  // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 1073741824 1073741824": the engine's lock
+  // bytes lie from 0x40000000 (pending) to the end of its shared range.
+  const QString device = QStringLiteral("%1:%2:%3")
+                             .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(quint64(st.st_ino));
+  constexpr qint64 kFirst = 0x40000000, kLast = kFirst + 2 + 510;
+  const qint64 self = QCoreApplication::applicationPid();
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() < 8 || f[3] != "WRITE" || QString::fromLatin1(f[5]) != device) continue;
+    const qint64 pid = f[4].toLongLong(), start = f[6].toLongLong();
+    const qint64 end = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
+    if (pid <= 0 || pid == self || end < kFirst || start > kLast) continue;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    const QString program =
+        comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+    return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                             : QStringLiteral("%1, process %2").arg(program, QString::number(pid));
+  }
+  return QString();
+}
+
+// Why a copy stopped, in the system's words where it gave any ("No space left on device").
+QString copyFailure(sqlite3* from, sqlite3* to, int rc, const QString& source) {
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+    const char* name = from ? sqlite3_db_filename(from, "main") : nullptr;
+    const QString file = name && *name ? QFile::decodeName(name) : source;
+    const QString writer = writerOf(file);
+    return writer.isEmpty() ? QStringLiteral(
+                                  "%1 is being written by another program; it was not read. Try again when that "
+                                  "program has finished writing.")
+                                  .arg(file)
+                            : QStringLiteral(
+                                  "%1 is being written by another program (%2); it was not read. Try again when "
+                                  "that program has finished writing.")
+                                  .arg(file, writer);
+  }
+  for (sqlite3* handle : {to, from})
+    if (const int number = handle ? sqlite3_system_errno(handle) : 0; number != 0)
+      return QString::fromLocal8Bit(std::strerror(number));
+  return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// PRAGMA data_version of the main database (it moves when another connection commits); -1
+// when it cannot be read.
+sqlite3_int64 dataVersion(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_int64 version = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    version = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return version;
+}
+
+enum class WholeCopy { Made, Failed, NotVouched };
+
+// The database file behind `from` copied byte for byte into `partial`, when the file alone is
+// the whole committed database and stays so while it is read: far cheaper than page by page
+// through the engine. The bytes are read through the engine's own descriptor of the file (no
+// descriptor of it is opened or closed here: closing one would drop the connection's locks).
+//
+// A passive checkpoint that carries every page of the log into the file makes the file the
+// whole database. A read transaction begun after it, with no commit of another connection in
+// between (the data version unchanged), reads the file alone and keeps it as it is until it
+// ends: the engine writes a database file only in a checkpoint, which waits for such a reader
+// (and in rollback mode only under a lock that a reader's excludes). NotVouched, with nothing
+// made, when any of that cannot be said (the connection's own transaction open, a reader of
+// another program holding the log, a commit meanwhile): the caller copies through the engine.
+//
+// A read-only connection (a file copied by path) cannot carry a log into the file: its file is
+// copied so only when its header, read in that read transaction, says it keeps no log (rollback
+// mode, in which the reader's shared lock keeps every writer out of the file, and a journal
+// left by a writer that died is rolled back before anything is read, or the read fails).
+WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure) {
+  if (checkpointsHeld(from)) return WholeCopy::NotVouched;  // its holder folds the log in once, at its end
+  const char* name = sqlite3_db_filename(from, "main");
+  const int readOnly = sqlite3_db_readonly(from, "main");
+  if (!name || !*name || !sqlite3_get_autocommit(from) || readOnly < 0) return WholeCopy::NotVouched;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(from, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return WholeCopy::NotVouched;
+  const sqlite3_int64 before = dataVersion(from);
+  if (before < 0) {
+    // Another program writing the file has been waited for already: the copy page by page
+    // would only wait as long again for the same answer.
+    if (const int code = sqlite3_errcode(from); code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+      *failure = copyFailure(from, nullptr, code, QFile::decodeName(name));
+      return WholeCopy::Failed;
+    }
+    return WholeCopy::NotVouched;
+  }
+  int logFrames = 0, copiedFrames = 0;
+  if (!readOnly &&
+      (sqlite3_wal_checkpoint_v2(from, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
+       logFrames != copiedFrames))
+    return WholeCopy::NotVouched;
+  if (sqlite3_exec(from, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return WholeCopy::NotVouched;
+  struct ReadEnds {
+    sqlite3* db;
+    ~ReadEnds() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } readEnds{from};
+  sqlite3_int64 size = 0;
+  if (dataVersion(from) != before || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 100)
+    return WholeCopy::NotVouched;
+  if (readOnly) {
+    QByteArray header(100, '\0');
+    if (file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK || header[18] != 1 ||
+        header[19] != 1)
+      return WholeCopy::NotVouched;
+  }
+
+  const int out = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    *failure = QString::fromLocal8Bit(std::strerror(errno));
+    return WholeCopy::Failed;
+  }
+  std::vector<char> buffer(std::size_t(std::min<sqlite3_int64>(size, 1 << 20)));
+  WholeCopy result = WholeCopy::Made;
+  for (sqlite3_int64 at = 0; at < size && result == WholeCopy::Made;) {
+    const int length = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - at));
+    if (file->pMethods->xRead(file, buffer.data(), length, at) != SQLITE_OK) {
+      result = WholeCopy::NotVouched;  // the engine says why, if it fails too
+      break;
+    }
+    for (int written = 0; written < length;) {
+      const ssize_t n = ::write(out, buffer.data() + written, std::size_t(length - written));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        *failure = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+        result = WholeCopy::Failed;
+        break;
+      }
+      written += int(n);
+    }
+    at += length;
+  }
+  if (::close(out) != 0 && result == WholeCopy::Made) {
+    *failure = QString::fromLocal8Bit(std::strerror(errno));
+    result = WholeCopy::Failed;
+  }
+  if (result != WholeCopy::Made) QFile::remove(partial);
+  return result;
+}
+
+// The copy of the database through the engine, page by page, into `partial`.
+QString backupPages(sqlite3* from, const QString& source, const QString& partial, CopyKind kind) {
+  sqlite3* to = nullptr;
+  int rc =
+      sqlite3_open_v2(QFile::encodeName(partial).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  QString failure;
+  if (rc != SQLITE_OK) {
+    failure = copyFailure(nullptr, to, rc, source);
+  } else if (kind != CopyKind::Kept && sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr,
+                                                    nullptr, nullptr) != SQLITE_OK) {
+    failure = copyFailure(from, to, sqlite3_errcode(to), source);
+  } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main"); !backup) {
+    failure = copyFailure(from, to, sqlite3_errcode(to), source);
+  } else {
+    // One step copies every page in one read transaction; another program's write lock is
+    // waited for by the source connection's busy handler.
+    rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE && finished != SQLITE_OK) rc = finished;
+    if (rc != SQLITE_DONE) failure = copyFailure(from, to, rc, source);
+  }
+  if (sqlite3_close(to) != SQLITE_OK && failure.isEmpty()) failure = copyFailure(from, to, SQLITE_IOERR, source);
+  return failure;
+}
+
+// The copy of the database behind `from` into `target`, through a file beside it.
+bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why, CopyKind kind) {
+  const QString partial = target + QStringLiteral(".partial");
+  for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
+  QString failure;
+  if (copyWholeFile(from, partial, &failure) == WholeCopy::NotVouched)
+    failure = backupPages(from, source, partial, kind);
+  if (failure.isEmpty() && kind != CopyKind::Kept) {
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0) return true;
+    failure = QString::fromLocal8Bit(std::strerror(errno));
+  } else if (failure.isEmpty()) {
+    QString replaceError;
+    if (platform::ReplaceFile(partial, target, &replaceError)) return true;
+    failure = replaceError;
+  }
+  for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
+  return failed(why, failure.startsWith(source)
+                         ? failure
+                         : QStringLiteral("%1 could not be copied to %2: %3")
+                               .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), failure));
+}
+
+}  // namespace
+
+bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why, CopyKind kind) {
+  sqlite3* from = NativeHandle(source);
+  if (!from) return failed(why, QStringLiteral("The database is not open: %1 was not written.").arg(target));
+  return backupInto(from, FilePath(source), target, why, kind);
+}
+
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* why, CopyKind kind) {
+  if (!QFileInfo(source).isFile()) return failed(why, QStringLiteral("%1 does not exist.").arg(source));
+  if (const QString other = HeldUnderAnotherName(source); !other.isEmpty())
+    return failed(why, AnotherNameMessage(source, other));
+  const FileHold holding(source);
+  // What a read-only connection leaves beside a file in WAL mode is removed after it (see Open).
+  const bool nothingBeside =
+      !QFileInfo::exists(source + QStringLiteral("-wal")) && !QFileInfo::exists(source + QStringLiteral("-shm"));
+  sqlite3* from = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+  bool copied = false;
+  if (rc != SQLITE_OK) {
+    failed(why,
+           QStringLiteral("%1 cannot be opened: %2")
+               .arg(source, from ? QString::fromUtf8(sqlite3_errmsg(from)) : QString::fromUtf8(sqlite3_errstr(rc))));
+  } else {
+    sqlite3_busy_handler(from, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+    copied = backupInto(from, source, target, why, kind);
+  }
+  sqlite3_close_v2(from);
+  if (nothingBeside) removeLogLeftBeside(source);
+  return copied;
+}
+
+}  // namespace kelvane::db

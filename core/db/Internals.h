@@ -1,0 +1,60 @@
+#pragma once
+// What the parts of the database layer share among themselves (connections, the held-file gate,
+// copies, transactions) and nothing outside core/db uses.
+
+#include <QHash>
+#include <QRecursiveMutex>
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+namespace kelvane::db::detail {
+
+// Waits for another program's lock, looking every millisecond until `timeoutMs` has passed
+// (a busy handler of the engine).
+int WaitForTheFile(void* timeoutMs, int attempt);
+// How long connections opened from now on wait for another program's lock.
+int& busyTimeout();
+
+// The canonical path of a file, or its absolute path when it does not exist yet.
+QString canonical(const QString& path);
+
+// A file as a connection holds it: by its identity (device and inode), which every name of
+// the file shares (a hard link, a folder reached through a bind mount), and by the canonical
+// path it was reached by (all a file about to be made has; the engine keeps the file's log and
+// shared memory beside that name).
+struct HeldFile {
+  QString identity;
+  QString path;
+  bool operator==(const HeldFile&) const = default;
+};
+HeldFile heldFile(const QString& path);
+
+// Whoever reads a file by path, or opens a connection to one, holds the gate meanwhile: no
+// connection can open between the look at the list of held files and the end of the read,
+// whose closing of its descriptor would drop the new connection's locks.
+QRecursiveMutex& fileGate();
+// The file of each shared connection, by connection name.
+QHash<QString, HeldFile>& fileOfConnection();
+void hold(const HeldFile& file);
+void release(const HeldFile& file);
+// Whether a connection holds the file `path` names, under whichever name.
+bool held(const QString& path);
+// The name a connection holds the file `path` names by, when that is not `path`.
+QString heldUnderAnotherName(const QString& path);
+// A shared connection closed: its file is no longer held by it.
+void releaseConnection(const QString& name);
+
+// Removes the empty log and shared memory a read-only connection left beside a file in WAL
+// mode that had none before it.
+void removeLogLeftBeside(const QString& path);
+
+// A write that failed: a busy file ends the writes of an open give-way scope.
+void noteFailedWrite(const QSqlDatabase& db, const QString& error);
+// A connection closed: its transactions are gone with it.
+void forgetTransactions(const QString& connection);
+// Whether a HeldCheckpoints of this thread keeps the connection's commits in its log.
+bool checkpointsHeld(sqlite3* handle);
+
+}  // namespace kelvane::db::detail
