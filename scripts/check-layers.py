@@ -5,7 +5,9 @@ It reads what the compiler read, not what the include lines say: Ninja's record 
 each object was compiled from (`ninja -t deps`), the include folders of its compile command
 (compile_commands.json), the link lines CMake generated (build.ninja) and the symbols of the
 subsystems' objects (nm). A header reached through an include_directories folder, a symlink, an
-.inc file, a macro or a header written at configure time is seen where the compiler found it.
+.inc file, a macro or a header written at configure time is seen where the compiler found it;
+the line of an include written as a macro is found in the preprocessor's output of the objects
+that read one. Which classes are widgets is read from Qt's headers, not from a list of names.
 
 Rules (ARCHITECTURE.md, "What the build enforces"), for every object of a target of the layered
 folders (the rules of its target's folder and of its source's folder):
@@ -20,7 +22,7 @@ folders (the rules of its target's folder and of its source's folder):
               folder, whichever header led there) or platform/Dialogs.h / platform/Automation.h;
   window      an object of one subsystem reads another subsystem's window header (one that
               declares a class derived from a Qt widget class, or from a class of the tree so
-              derived);
+              derived, or whose code builds a Qt widget: a dialog of an inline function);
   opener      an object of one subsystem calls a function of another subsystem's window code
               (an object of that subsystem that reads one of its window headers, constructs a Qt
               widget, or calls such code): one subsystem opens another's window only through an
@@ -52,10 +54,12 @@ alone and is never built (cmake/Layers.cmake).
 
 Input: the source tree (--root) and a configured, built Ninja build folder (--build) holding
 layer-targets.txt (cmake/Layers.cmake), compile_commands.json, build.ninja and the .ninja_deps
-record. Lines of --allow name violations that are known and not yet mended ("file includes
-header", "file calls function", "target links Qt6::Widgets", '#' starts a comment). Prints one
-line per violation and exits 1 when one is not allowed; --report-only always exits 0. Without
---build only the include lines are read.
+record, and Qt's headers: those the build's compile commands name, else the QtWidgets folder
+--qt-widgets-dir names (without either the check stops with exit 2). Lines of --allow name
+violations that are known and not yet mended ("file includes header", "file calls function",
+"target links Qt6::Widgets", '#' starts a comment). Prints one line per violation and exits 1
+when one is not allowed; --report-only always exits 0. Without --build only the include lines
+are read.
 """
 import argparse
 import collections
@@ -86,28 +90,12 @@ ABOVE = {
 for _above in ABOVE.values():
     _above |= NOT_LAYERED
 PLATFORM_WIDGET_HEADERS = {"platform/Dialogs.h", "platform/Automation.h"}
-# Qt classes a window derives from; a class of the tree derived from one of these (or from such
-# a class of the tree) is a window class too.
-QT_WINDOW_BASES = {
-    "QWidget", "QDialog", "QMainWindow", "QFrame", "QAbstractScrollArea", "QScrollArea", "QTabWidget",
-    "QStackedWidget", "QGroupBox", "QSplitter", "QAbstractItemView", "QTableView", "QTableWidget", "QTreeView",
-    "QTreeWidget", "QListView", "QListWidget", "QTextEdit", "QPlainTextEdit", "QTextBrowser", "QLabel",
-    "QLineEdit", "QComboBox", "QAbstractButton", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton",
-    "QMenu", "QMenuBar", "QToolBar", "QStatusBar", "QWizard", "QWizardPage", "QDockWidget", "QMdiArea",
-    "QMdiSubWindow", "QAbstractSpinBox", "QSpinBox", "QDoubleSpinBox", "QDateEdit", "QDateTimeEdit",
-    "QProgressBar", "QProgressDialog", "QMessageBox", "QFileDialog", "QInputDialog", "QColorDialog",
-    "QGraphicsView", "QSplashScreen", "QPrintPreviewWidget", "QPrintPreviewDialog", "QPrintDialog", "QChartView",
-    "QCalendarWidget", "QSlider", "QScrollBar", "QTabBar", "QHeaderView",
-}
-# The Qt modules whose classes a window may be built of: their headers tell which classes derive
-# from QWidget (QT_WINDOW_BASES stands in when Qt's headers are not found).
+# A window class is a class derived from QWidget: Qt's own are read from the headers of its
+# widget modules (a class of QtWidgets derived from QDateTimeEdit, QTimeEdit, is one as its base
+# is), and a class of the tree derived from one of them (or from such a class of the tree) is a
+# window class too.
+QT_WIDGET_ROOT = "QWidget"
 QT_WIDGET_MODULES = re.compile(r"Qt\w*Widgets|QtPrintSupport|QtCharts")
-# Used when --qt-widgets-dir is not given or not found.
-QT_WIDGET_HEADERS_FALLBACK = QT_WINDOW_BASES | {
-    "QApplication", "QLayout", "QBoxLayout", "QVBoxLayout", "QHBoxLayout", "QGridLayout", "QFormLayout",
-    "QDialogButtonBox", "QStyle", "QStyledItemDelegate", "QItemDelegate", "QCompleter", "QSizePolicy",
-    "QButtonGroup", "QToolTip", "QStyleOption", "QSpacerItem", "QtWidgets",
-}
 # Qt Widgets on a generated link line: the library file (any version suffix) or a -l flag.
 WIDGETS_ON_LINK_LINE = re.compile(r"(?:^|/)libQt\d*Widgets(?:_\w+)?\.(?:so|a)\b|^-lQt\d*Widgets\b|^-l:libQt\d*Widgets")
 
@@ -118,12 +106,22 @@ OBJECT_OF_TARGET = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CLASS_RE = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{", re.S)
 COMMENT_RE = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+# What is not code that builds something: comments, texts and include lines.
+CODE_NOISE_RE = re.compile(r"//[^\n]*|/\*.*?\*/"  # comments
+                           r'|"(?:\\.|[^"\\\n])*"'  # texts
+                           r"|'(?:\\.|[^'\\\n])*'"  # characters
+                           r"|^[ \t]*#[ \t]*include\b[^\n]*", re.S | re.M)
+WIDGET_NAME_RE = re.compile(r"(?<![\w~])(Q\w+)\b")
 BASE_RE = re.compile(r"(?:public|protected|private)?\s*(?:virtual\s+)?((?:\w+::)*\w+)")
 ALIAS_RE = re.compile(r"\busing\s+(\w+)\s*=\s*(?:typename\s+)?((?:\w+::)*\w+)\s*;|\btypedef\s+((?:\w+::)*\w+)\s+(\w+)\s*;")
 # What the compiler may read as code: a file of the layered folders with one of these endings is
 # checked by its include lines when no object read it, and makes an unknown folder a folder of code.
 SOURCE_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".inc", ".tcc", ".c", ".cpp", ".cc", ".cxx")
 HEADER_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".inc", ".tcc")
+# A line marker of the preprocessor's output: line, file, flags (1 a file entered, 2 left for it).
+LINE_MARKER_RE = re.compile(r'^# (\d+) "((?:[^"\\]|\\.)*)"((?: \d+)*)$')
+# An include line that names its header through a macro: `#include JOB_HEADER`.
+MACRO_INCLUDE_RE = re.compile(r"^\s*#\s*include\s+([A-Za-z_]\w*)")
 # Strong definitions in nm's output (text, data, bss, read-only data).
 DEFINED = set("TDBR")
 # What the compiler writes for a precompiled header (GCC's, Clang's): the headers it read count
@@ -172,6 +170,22 @@ def include_lines(path):
                 found.append((number, m.group(1) == '"', m.group(2).strip()))
         _include_cache[path] = found
     return _include_cache[path]
+
+
+_macro_cache = {}
+
+
+def macro_include_lines(path):
+    """[(line number, macro)] of the include lines of one file that name their header through a
+    macro."""
+    if path not in _macro_cache:
+        try:
+            text = read(path)
+        except OSError:
+            text = ""
+        _macro_cache[path] = [(number, m.group(1)) for number, line in enumerate(text.splitlines(), 1)
+                              if (m := MACRO_INCLUDE_RE.match(line))]
+    return _macro_cache[path]
 
 
 def read_by_include(including, quoted, header, quotes, includes, present):
@@ -247,9 +261,9 @@ def declared_classes(text):
                            if b not in ("public", "protected", "private")]
 
 
-def derived_classes(bases_of):
-    """The Qt window classes and every class of `bases_of` (class -> its bases) derived from one."""
-    derived = set(QT_WINDOW_BASES)
+def derived_classes(bases_of, roots):
+    """`roots` and every class of `bases_of` (class -> its bases) derived from one of them."""
+    derived = set(roots)
     changed = True
     while changed:
         changed = False
@@ -260,9 +274,36 @@ def derived_classes(bases_of):
     return derived
 
 
-def window_headers(tree):
-    """Headers that declare a window class (see the module comment)."""
+def built_widget(code, widgets):
+    """The first class of `widgets` that `code` (comments, texts and include lines taken out)
+    builds or calls: `new QDialog`, an object `QDialog dialog;`, a temporary `QDialog(parent)`,
+    `std::make_unique<QDialog>(…)`, a function of the class `QMessageBox::question(…)`; None
+    when it builds none. Naming a class as a base or through a pointer or a reference builds none."""
+    for m in WIDGET_NAME_RE.finditer(code):
+        if m.group(1) not in widgets:
+            continue
+        before = code[:m.start()]
+        while True:  # a namespace before the class: QtCharts::QChartView
+            qualified = re.search(r"\w+\s*::\s*$", before)
+            if not qualified:
+                break
+            before = before[:qualified.start()]
+        before = before.rstrip()
+        after = code[m.end():]
+        if re.search(r"\bnew$", before) or (before.endswith("<") and re.match(r"\s*>\s*\(", after)):
+            return m.group(1)
+        if re.search(r"(?:\b(?:public|protected|private|virtual|class|struct|friend|operator)|[:,~])$", before):
+            continue
+        if re.match(r"\s*::\s*[a-z]\w*\s*\(|\s*[({]|\s*(?:<[^<>;]*>)?\s*[A-Za-z_]\w*\s*[;({=\[]", after):
+            return m.group(1)
+    return None
+
+
+def window_headers(tree, widgets):
+    """The headers that hold a window (see the module comment): header -> None when it declares
+    a window class, else the Qt widget class its code builds."""
     declared = {}  # class name -> [(header, bases)]
+    built = {}
     for path in tree.files:
         if not path.endswith(HEADER_EXT):
             continue
@@ -272,23 +313,29 @@ def window_headers(tree):
         for m in ALIAS_RE.finditer(text):
             name, base = (m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3))
             declared.setdefault(name, []).append((path, [base.split("::")[-1]]))
-    windows = derived_classes({name: {b for _, bases in decls for b in bases} for name, decls in declared.items()})
-    return {path for name, decls in declared.items() if name in windows for path, _ in decls}
+        cls = built_widget(CODE_NOISE_RE.sub(" ", read(os.path.join(tree.root, path))), widgets)
+        if cls:
+            built[path] = cls
+    windows = derived_classes({name: {b for _, bases in decls for b in bases} for name, decls in declared.items()},
+                              widgets)
+    return built | {path: None for name, decls in declared.items() if name in windows for path, _ in decls}
 
 
 def qt_widget_classes(qt_root):
-    """The classes of Qt's widget modules derived from QWidget, read from their headers."""
+    """The classes of Qt's widget modules derived from QWidget, read from their headers under
+    `qt_root` (Qt's top include folder); None when it holds no QtWidgets folder."""
+    if not qt_root or not os.path.isdir(os.path.join(qt_root, "QtWidgets")):
+        return None
     bases_of = collections.defaultdict(set)
-    if qt_root and os.path.isdir(qt_root):
-        for module in sorted(os.listdir(qt_root)):
-            folder = os.path.join(qt_root, module)
-            if not QT_WIDGET_MODULES.fullmatch(module) or not os.path.isdir(folder):
-                continue
-            for name in sorted(os.listdir(folder)):
-                if name.endswith(".h"):
-                    for cls, bases in declared_classes(COMMENT_RE.sub("", read(os.path.join(folder, name)))):
-                        bases_of[cls].update(bases)
-    return derived_classes(bases_of)
+    for module in sorted(os.listdir(qt_root)):
+        folder = os.path.join(qt_root, module)
+        if not QT_WIDGET_MODULES.fullmatch(module) or not os.path.isdir(folder):
+            continue
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".h"):
+                for cls, bases in declared_classes(COMMENT_RE.sub("", read(os.path.join(folder, name)))):
+                    bases_of[cls].update(bases)
+    return derived_classes(bases_of, {QT_WIDGET_ROOT})
 
 
 def constructed_class(symbol):
@@ -311,9 +358,7 @@ def constructed_class(symbol):
 
 
 def widget_headers(qt_dir):
-    if qt_dir and os.path.isdir(qt_dir):
-        return {n for n in os.listdir(qt_dir) if re.fullmatch(r"Q\w+", n)} | {"QtWidgets"}
-    return QT_WIDGET_HEADERS_FALLBACK
+    return {n for n in os.listdir(qt_dir) if re.fullmatch(r"Q\w+", n)} | {"QtWidgets"}
 
 
 def unlink_only(link):
@@ -458,6 +503,11 @@ def rules_sources(root, targets):
     return files
 
 
+def window_built(windows, header):
+    """What a window rule's message says of a window header that declares no window class."""
+    return f": its code builds a {windows[header]}" if windows.get(header) else ""
+
+
 def include_violations(tree, targets, qt_dir, read_files, windows):
     """The rules read from the include lines of every file: each line as written, and for a file no
     object read (`read_files` holds the others), the headers of the tree it reaches; `windows` holds
@@ -494,14 +544,16 @@ def include_violations(tree, targets, qt_dir, read_files, windows):
                                          f"(rule widgets: {what} code includes a widget header)"))
             if layer in SUBSYSTEMS and target and top(target) in SUBSYSTEMS and top(target) != layer:
                 if target in windows:
-                    out.append((key, f"{where} (rule window: {layer} includes a window of {top(target)})"))
+                    out.append((key, f"{where} (rule window: {layer} includes a window of {top(target)}"
+                                     f"{window_built(windows, target)})"))
                 elif unread:
                     # A plain header of another subsystem that brings one of its windows along.
                     reached = sorted(h for h in tree.reach(target) if h in windows and top(h) in SUBSYSTEMS
                                      and top(h) != layer)
                     if reached:
                         out.append((key, f"{where}, which includes {reached[0]} "
-                                         f"(rule window: {layer} includes a window of {top(reached[0])})"))
+                                         f"(rule window: {layer} includes a window of {top(reached[0])}"
+                                         f"{window_built(windows, reached[0])})"))
     return out
 
 
@@ -517,6 +569,7 @@ class Build:
     def __init__(self, root, build, targets):
         self.root, self.build, self.targets = root, build, targets
         self.objects = {}  # object path (absolute) -> (target, source, include folders, quote folders)
+        self.commands = {}  # object path (absolute) -> (the words of its compile command, its folder)
         with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
             for entry in json.load(f):
                 if "arguments" in entry:
@@ -545,9 +598,46 @@ class Build:
                     i += 1
                 source = os.path.normpath(os.path.join(directory, entry["file"]))
                 self.objects[output] = (m.group(1) if m else None, source, includes, quotes)
+                self.commands[output] = (words, directory)
         self.deps = self._read_deps()
         qt_core = [d for _, _, includes, _ in self.objects.values() for d in includes if os.path.basename(d) == "QtCore"]
         self.qt_root = os.path.realpath(os.path.dirname(qt_core[0])) if qt_core else None
+
+    def included_lines(self, obj):
+        """{(file, line): file it included} for every include line the compiler followed when it
+        compiled `obj`, read from its preprocessor's line markers (a file entered, then left for
+        the line after the include line): an include written as a macro shows there alone."""
+        words, directory = self.commands[obj]
+        command, skip = [], 0
+        for i, word in enumerate(words):
+            if skip:
+                skip -= 1
+            elif word in ("-o", "-MF", "-MT", "-MQ"):
+                skip = 1  # neither the object nor the dependency file is written again
+            elif word not in ("-c", "-MD", "-MMD", "-MP") and not word.startswith(("-o", "-MF", "-MT", "-MQ")):
+                command.append(word)
+        run = subprocess.run(command + ["-E"], cwd=directory, capture_output=True, text=True, errors="replace")
+        if run.returncode != 0:
+            raise RuntimeError(f"the preprocessor failed on {self.objects[obj][1]}: {run.stderr.strip()[:500]}")
+        included, stack = {}, []
+        for line in run.stdout.splitlines():
+            m = LINE_MARKER_RE.match(line)
+            if not m:
+                continue
+            name = os.path.normpath(os.path.join(directory, re.sub(r"\\(.)", r"\1", m.group(2))))
+            flags = m.group(3).split()
+            if "1" in flags:
+                stack.append(name)
+            elif "2" in flags and stack:
+                left = stack.pop()
+                if stack:
+                    stack[-1] = name
+                included.setdefault((name, int(m.group(1)) - 1), left)
+            elif stack:
+                stack[-1] = name
+            else:
+                stack.append(name)
+        return included
 
     def _ninja(self):
         cache = os.path.join(self.build, "CMakeCache.txt")
@@ -583,11 +673,12 @@ class Build:
 class Checker:
     """The rules read from the compiler's record, one object at a time."""
 
-    def __init__(self, root, build, targets, tree, windows):
+    def __init__(self, root, build, targets, tree, windows, widgets):
         self.root, self.tree, self.targets = root, tree, targets
         self.build = build
         self.build_real = os.path.realpath(build.build)
         self.windows = windows
+        self.widgets = widgets
         self.owners = collections.defaultdict(set)  # tree path -> targets that list it
         for name, target in targets.items():
             for s in target.sources:
@@ -654,14 +745,16 @@ class Checker:
         return self._mtime[path]
 
     def include_edges(self):
-        """[(file, line, header as written, file reached)]: the include lines between files of the
-        tree, as the compiler resolved them in the files it read for each object checked (an
-        include folder, a symlink or a header of the build folder's mirror counts as it does for
-        the other rules; a macro hides the line)."""
+        """[(file, line, header as written, file reached, through a macro)]: the include lines
+        between files of the tree, as the compiler resolved them in the files it read for each
+        object checked (an include folder, a symlink or a header of the build folder's mirror
+        counts as it does for the other rules). An include line written as a macro is resolved
+        by the compiler's preprocessor, run again for the objects that read one."""
         edges = set()
         for obj in self.checked_objects:
             _, _, includes, quotes = self.build.objects[obj]
             present = set(self.build.deps[obj])
+            macros = {}  # (file read, line) -> (its tree path, the macro as written)
             for dep in self.build.deps[obj]:
                 here = self.classify(dep)
                 if here[0] != "tree":
@@ -672,7 +765,16 @@ class Checker:
                         continue
                     there = self.classify(reached)
                     if there[0] == "tree":
-                        edges.add((here[1], number, header, there[1]))
+                        edges.add((here[1], number, header, there[1], False))
+                for number, macro in macro_include_lines(dep):
+                    macros[(os.path.realpath(dep), number)] = (here[1], macro)
+            if not macros:
+                continue
+            for (including, number), reached in self.build.included_lines(obj).items():
+                here = macros.get((os.path.realpath(including), number))
+                there = self.classify(reached)
+                if here and there[0] == "tree":
+                    edges.add((here[0], number, here[1], there[1], True))
         return sorted(edges)
 
     def way(self, obj, source, goal, deps):
@@ -826,7 +928,8 @@ class Checker:
             elif rule == "widgets":
                 explain = lambda h: f"rule widgets: {what} code includes a widget header"
             elif rule == "window":
-                explain = lambda h: f"rule window: {subsystem} includes a window of {headers[h]}"
+                explain = lambda h: (f"rule window: {subsystem} includes a window of {headers[h]}"
+                                     f"{window_built(self.windows, self.classify(h)[1])}")
             elif rule == "linked":
                 explain = lambda h: (f"rule linked: {name} reads a header of {headers[h]} without linking it"
                                      if headers[h] else f"rule linked: no target holds {self.display(h)}")
@@ -863,8 +966,7 @@ class Checker:
         # a Qt widget (a dialog built inside a function, a class of its own .cpp derived from
         # one), or one that calls such code of its own subsystem.
         window_code = set().union(*self.window_objects.values()) if self.window_objects else set()
-        widgets = qt_widget_classes(self.build.qt_root)
-        window_code |= {o for o in objects if any(constructed_class(s) in widgets for s in undefined[o])}
+        window_code |= {o for o in objects if any(constructed_class(s) in self.widgets for s in undefined[o])}
         changed = True
         while changed:
             changed = False
@@ -986,33 +1088,34 @@ def cycle_violations(tree, record_edges=()):
     folders below it, which are one whole (the window that places the pages and the pages that
     read its job data), and are not compared. Between subsystems they join the subsystems, each
     one whole. The arrows are the include lines of every file of the tree, resolved as the
-    compiler would, and those the compiler's record shows (`record_edges`: an include folder or
-    a symlink that the include line does not name)."""
-    folders = collections.defaultdict(dict)  # folder -> folder -> first (file, line, header)
-    subsystems = collections.defaultdict(dict)  # subsystem -> subsystem -> first (file, line, header)
-    lines = [(path, number, header, target) for path in tree.files
+    compiler would, and those the compiler resolved (`record_edges`, Checker.include_edges: an
+    include folder or a symlink that the include line does not name, a macro)."""
+    folders = collections.defaultdict(dict)  # folder -> folder -> first (file, line, header, what it is)
+    subsystems = collections.defaultdict(dict)  # subsystem -> subsystem -> first (file, line, header, what it is)
+    lines = [(path, number, header, target, False) for path in tree.files
              for number, header, _, target in tree.includes[path] if target and target in tree.known]
-    for path, number, header, target in lines + list(record_edges):
+    for path, number, header, target, macro in lines + list(record_edges):
         here, there = os.path.dirname(path), os.path.dirname(target)
         if not here or not there:
             continue
+        line = (path, number, header, f", which is {target}" if macro else "")
         if top(here) != top(there):
             if top(here) in SUBSYSTEMS and top(there) in SUBSYSTEMS:
-                subsystems[top(here)].setdefault(top(there), (path, number, header))
+                subsystems[top(here)].setdefault(top(there), line)
             continue
         if here == there or (here + "/").startswith(there + "/") or (there + "/").startswith(here + "/"):
             continue
-        folders[here].setdefault(there, (path, number, header))
+        folders[here].setdefault(there, line)
     out = []
     for edges in (folders, subsystems):
         for group in circles(edges):
             names = ", ".join(sorted(group))
             for here in sorted(group):
-                for there, (path, number, header) in sorted(edges[here].items()):
+                for there, (path, number, header, which) in sorted(edges[here].items()):
                     if there in group:
                         out.append((f"{path} includes {header}",
-                                    f"{path}:{number}: includes {header} (rule cycle: {here} reads {there}, which "
-                                    f"leads back to it: the arrows among {names} run in a circle)"))
+                                    f"{path}:{number}: includes {header}{which} (rule cycle: {here} reads {there}, "
+                                    f"which leads back to it: the arrows among {names} run in a circle)"))
     return out
 
 
@@ -1063,9 +1166,9 @@ def main():
     root = os.path.realpath(args.root)
     build_dir = os.path.realpath(args.build) if args.build else None
     tree = Tree(root, {build_dir} if build_dir else set())
-    windows = window_headers(tree)
     targets, found, objects, record_edges = {}, [], 0, []
     read_files = set()
+    build = None
     if build_dir:
         for needed in ("layer-targets.txt", "build.ninja", "compile_commands.json"):
             if not os.path.exists(os.path.join(build_dir, needed)):
@@ -1082,20 +1185,38 @@ def main():
             return 2
         try:
             build = Build(root, build_dir, targets)
-            checker = Checker(root, build, targets, tree, windows)
+        except RuntimeError as e:
+            print(f"layers: {e}")
+            return 2
+    # Which classes are widgets is read from Qt's headers: those the build compiled with, else
+    # those of --qt-widgets-dir.
+    qt_root = build.qt_root if build and build.qt_root else None
+    if qt_root is None and args.qt_widgets_dir:
+        qt_root = os.path.dirname(os.path.realpath(args.qt_widgets_dir))
+    widgets = qt_widget_classes(qt_root)
+    if widgets is None:
+        print("layers: Qt's widget headers were not found: name their folder with --qt-widgets-dir "
+              "(Qt's include folder QtWidgets)")
+        return 2
+    qt_widgets_dir = args.qt_widgets_dir if args.qt_widgets_dir and os.path.isdir(args.qt_widgets_dir) \
+        else os.path.join(qt_root, "QtWidgets")
+    windows = window_headers(tree, widgets)
+    if build:
+        try:
+            checker = Checker(root, build, targets, tree, windows, widgets)
             checker.check()
+            record_edges = checker.include_edges()
         except RuntimeError as e:
             print(f"layers: {e}")
             return 2
         objects = len(checker.checked_objects)
         found = link_violations(targets, link_lines) + link_layer_violations(targets, link_lines) + checker.violations()
         read_files = checker.read_files
-        record_edges = checker.include_edges()
     # An include line the record already named for a rule is named once.
     named = {(key, rule_of(message)) for key, message in found}
     found += folder_violations(tree, targets)
     found += cycle_violations(tree, record_edges)
-    found += [(key, message) for key, message in include_violations(tree, targets, args.qt_widgets_dir, read_files, windows)
+    found += [(key, message) for key, message in include_violations(tree, targets, qt_widgets_dir, read_files, windows)
               if (key, rule_of(message)) not in named]
     allowed = read_allowed(args.allow)
     found.sort(key=lambda item: [int(part) if part.isdigit() else part for part in re.split(r"(\d+)", item[1])])
