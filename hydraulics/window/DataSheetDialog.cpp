@@ -17,12 +17,12 @@
 #include "core/session/Session.h"
 #include "platform/Dialogs.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/CloseQuestion.h"
 #include "ui/window/DatabaseError.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
 namespace kelvane::hydraulics {
 
-using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
@@ -210,13 +210,8 @@ void DataSheetDialog::cancel() {
 
 bool DataSheetDialog::askBeforeClosing(const QString& question) {
   if (!changed()) return true;
-  const Answer a = platform::MsgBox(question, Buttons::YesNoCancel, Icon::Question, windowTitle(), 1, this);
-  if (a == Answer::Yes) return ok();
-  if (a == Answer::No) {
-    cancelled_ = true;
-    return true;
-  }
-  return false;
+  return AskToSaveOnClose(
+      this, question, [this] { return ok(); }, [this] { cancelled_ = true; });
 }
 
 void DataSheetDialog::reject() {

@@ -19,6 +19,7 @@
 #include "core/units/Units.h"
 #include "platform/Dialogs.h"
 #include "ui/translate/TranslateForm.h"
+#include "ui/window/CloseQuestion.h"
 #include "ui/window/DatabaseError.h"
 #include "ui/window/FieldFocus.h"
 #include "ui/window/FileDialogs.h"
@@ -361,14 +362,14 @@ void JobRecordWindow::editAddress(int index) {
   }
 }
 
-void JobRecordWindow::saveJob() {
+bool JobRecordWindow::saveJob() {
   collect();
   if (!record_.checkComplete()) {
     showRecord();
     platform::MsgBox(IncompleteJobMessage(), platform::Buttons::OK, platform::Icon::None, windowTitle(), 1, this);
-    return;
+    return false;
   }
-  if (!record_.isLoaded() || !db_.isOpen()) return;
+  if (!record_.isLoaded() || !db_.isOpen()) return false;
   try {
     record_.save(db_);
   } catch (const db::DbError& e) {
@@ -380,12 +381,13 @@ void JobRecordWindow::saveJob() {
                                    .arg(record_.text(QStringLiteral("Job ID")))
                              : QStringLiteral("The job could not be saved: ") + e.message();
     platform::MsgBox(text, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
-    return;
+    return false;
   }
   session().context.CurrentJobID = record_.text(QStringLiteral("Job ID"));
   cancelled_ = false;
   if (afterSave) afterSave();
   accept();
+  return true;
 }
 
 void JobRecordWindow::reject() {
@@ -395,12 +397,9 @@ void JobRecordWindow::reject() {
     cancel();
     return;
   }
-  switch (platform::MsgBox(QStringLiteral("Save the changes to the job information?"), platform::Buttons::YesNoCancel,
-                           platform::Icon::Question, windowTitle(), 1, this)) {
-    case platform::Answer::Yes: saveJob(); break;
-    case platform::Answer::No: cancel(); break;
-    default: break;
-  }
+  AskToSaveOnClose(
+      this, QStringLiteral("Save the changes to the job information?"), [this] { return saveJob(); },
+      [this] { cancel(); });
 }
 
 void JobRecordWindow::cancel() {

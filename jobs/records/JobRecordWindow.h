@@ -52,8 +52,8 @@ class JobRecordWindow : public QDialog {
   // The address buttons: 0 the operator's, 1 the directional company's, through the book.
   void editAddress(int index);
   // "Save": the job stored and made current, the window closed; an incomplete job or the
-  // number of another job is told and the window stays.
-  void saveJob();
+  // number of another job is told and the window stays (false).
+  bool saveJob();
   // "Cancel": nothing saved (a new job's row removed again), the window closed.
   void cancel();
 

@@ -203,6 +203,36 @@ TEST_F(JobRecordTest, WindowRefusesIncompleteAndDuplicate) {
   EXPECT_FALSE(told.contains(QStringLiteral("UPDATE"))) << told.toStdString();
 }
 
+// Closed with a change: Cancel stays with what was typed, Yes with a number another job has
+// is told and stays, No drops the change and closes.
+TEST_F(JobRecordTest, ClosingWithAChangeAsksYesNoCancel) {
+  session().context.CurrentJobID = QStringLiteral("A-100");
+  JobRecordWindow f;
+  f.setJob(QStringLiteral("A-100"));
+  f.show();
+  f.boxes[3]->setText(QStringLiteral("Pad 9"));
+  Dialogs::script({QStringLiteral("Cancel")});
+  f.close();
+  EXPECT_TRUE(f.isVisible());
+  ASSERT_EQ(Dialogs::history().size(), 1);
+  EXPECT_EQ(Dialogs::history().last().text, QStringLiteral("Save the changes to the job information?"));
+  EXPECT_EQ(Dialogs::history().last().buttons, platform::ButtonsName(platform::Buttons::YesNoCancel));
+
+  f.boxes[0]->setText(QStringLiteral("B-200"));
+  Dialogs::script({QStringLiteral("Yes")});
+  f.close();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(Dialogs::history().last().text,
+            QStringLiteral("The job number B-200 is already taken by another job. Enter another number, or cancel."));
+
+  Dialogs::script({QStringLiteral("No")});
+  f.close();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(f.Cancelled());
+  EXPECT_TRUE(scalar(QStringLiteral("SELECT Location FROM tblJOB WHERE [Job ID] = 'A-100'")).toString().isEmpty());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblJOB")).toInt(), 2);
+}
+
 TEST_F(JobRecordTest, CancellingANewJobRemovesItsRow) {
   const QString id = AddProvisionalJob(jdb.db());
   JobRecordWindow f;

@@ -20,6 +20,7 @@
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestSupport.h"
+#include "ui/window/CloseQuestion.h"
 #include "ui/window/Colors.h"
 #include "ui/window/FileDialogs.h"
 #include "ui/window/JobTree.h"
@@ -449,6 +450,52 @@ TEST(MessageBoxes, StandOverTheirWindowWhoeverRaisedThem) {
   platform::InputBox(QStringLiteral("Job number?"), QString(), QString(), &cancelled);
   EXPECT_TRUE(cancelled);
   EXPECT_LE((centre - window.frameGeometry().center()).manhattanLength(), 4);
+  platform::Dialogs::script({});
+}
+
+// ---- the question of a window closed with changes -------------------------------------------
+
+// Yes stores as OK would (a store its checks refuse keeps the window open), No drops, Cancel
+// keeps it open with nothing done; Enter takes Yes. The box stands over the window, under its
+// title.
+TEST(CloseQuestion, YesStoresNoDropsCancelStays) {
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Motor Data"));
+  const QString question = QStringLiteral("Save the changes to the motor information?");
+  struct Case {
+    const char* name;
+    QStringList answers;
+    bool storeRefused;
+    bool closes;
+    int stores;
+    int drops;
+  } cases[] = {
+      {"Yes", {QStringLiteral("Yes")}, false, true, 1, 0},
+      {"Yes, refused", {QStringLiteral("Yes")}, true, false, 1, 0},
+      {"No", {QStringLiteral("No")}, false, true, 0, 1},
+      {"Cancel", {QStringLiteral("Cancel")}, false, false, 0, 0},
+      {"Enter", {}, false, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    platform::Dialogs::script(c.answers);
+    platform::Dialogs::clearHistory();
+    int stores = 0, drops = 0;
+    const bool closes = AskToSaveOnClose(
+        &window, question,
+        [&] {
+          ++stores;
+          return !c.storeRefused;
+        },
+        [&] { ++drops; });
+    EXPECT_EQ(closes, c.closes) << c.name;
+    EXPECT_EQ(stores, c.stores) << c.name;
+    EXPECT_EQ(drops, c.drops) << c.name;
+    ASSERT_EQ(platform::Dialogs::history().size(), 1) << c.name;
+    const platform::DialogRecord& asked = platform::Dialogs::history().first();
+    EXPECT_EQ(asked.text, question) << c.name;
+    EXPECT_EQ(asked.title, QStringLiteral("Motor Data")) << c.name;
+    EXPECT_EQ(asked.buttons, platform::ButtonsName(platform::Buttons::YesNoCancel)) << c.name;
+  }
   platform::Dialogs::script({});
 }
 
