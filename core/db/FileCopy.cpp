@@ -140,6 +140,12 @@ WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure)
       (sqlite3_wal_checkpoint_v2(from, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
        logFrames != copiedFrames))
     return WholeCopy::NotVouched;
+  // The file is held still from the second data_version read below, not from this BEGIN: a
+  // deferred BEGIN takes no lock and reads nothing, so another program may still commit and
+  // carry its log into the file after it. That read is the first of the transaction and
+  // begins the read (in WAL mode its snapshot, past which no checkpoint writes the file; in
+  // rollback mode its shared lock), which lasts until ReadEnds commits; the same read says
+  // whether another connection committed since `before`.
   if (sqlite3_exec(from, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return WholeCopy::NotVouched;
   struct ReadEnds {
     sqlite3* db;
