@@ -152,15 +152,17 @@ std::optional<double> StrictNumber(QStringView t) {
     if (t[i] == QLatin1Char('-')) s.push_back('-');
     ++i;
   }
-  bool whole = false, grouped = false, fraction = false;
+  bool whole = false, wholeAboveZero = false, grouped = false, fraction = false;
   for (; i < n; ++i) {
     if (isDigit(t[i])) {
       s.push_back(char(t[i].unicode()));
       whole = true;
+      wholeAboveZero = wholeAboveZero || t[i] != QLatin1Char('0');
     } else if (t[i] == QLatin1Char(',') && whole && i + 1 < n && isDigit(t[i + 1])) {
       qsizetype end = i + 1;
       while (end < n && isDigit(t[end])) ++end;
-      if (end - i - 1 == 3) {
+      // No thousands follow a zero: "0,125" is a decimal comma.
+      if (end - i - 1 == 3 && wholeAboveZero) {
         grouped = true;  // group separator
         continue;
       }
@@ -203,9 +205,40 @@ double StrictNumberOr(QStringView text, double fallback) { return StrictNumber(t
 
 bool IsNumeric(QStringView text) { return StrictNumber(text).has_value(); }
 
+namespace {
+
+// The number a text begins with, read by the strict rule, when a unit follows it ("9,8 t",
+// "12,5klbs"): what follows the number, blanks aside, cannot continue one. Empty otherwise.
+std::optional<double> NumberBeforeUnit(QStringView t) {
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  while (i < n && isBlank(t[i])) ++i;
+  if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
+  while (i < n && (isDigit(t[i]) || t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'))) ++i;
+  if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+    qsizetype e = i + 1;
+    if (e < n && (t[e] == QLatin1Char('-') || t[e] == QLatin1Char('+'))) ++e;
+    if (e < n && isDigit(t[e])) {
+      while (e < n && isDigit(t[e])) ++e;
+      i = e;
+    }
+  }
+  const qsizetype end = i;
+  while (i < n && isBlank(t[i])) ++i;
+  if (i == n) return std::nullopt;
+  const QChar next = t[i];
+  if (isDigit(next) || next == QLatin1Char('.') || next == QLatin1Char(',') || next == QLatin1Char('-') ||
+      next == QLatin1Char('+'))
+    return std::nullopt;
+  return StrictNumber(t.left(end));
+}
+
+}  // namespace
+
 std::optional<double> TypedNumber(QStringView text) {
   if (text.trimmed().isEmpty()) return std::nullopt;
   if (const std::optional<double> strict = StrictNumber(text)) return strict;
+  if (const std::optional<double> beforeUnit = NumberBeforeUnit(text)) return beforeUnit;
   return Val(text);
 }
 

@@ -30,11 +30,11 @@ double Val(const QVariant& value);
 // sign, digits (a "," before each group of three digits of the whole part groups thousands),
 // an optional decimal point with digits and an optional exponent. Empty when it is not one.
 // A comma that groups no thousands is the decimal mark users of a decimal comma type: "9,8"
-// is 9.8 and "0,75" is 0.75, while "1,250" and "12,345,678.5" group thousands; a text with a
-// decimal point, or thousands already grouped, takes no decimal comma ("1,234,5" and "1,5.2"
-// are no numbers). Every reading of a typed number (the reports' pictures, the activity
-// statistics, the summary tables' ranges) goes through this rule, so a value reads the same
-// everywhere.
+// is 9.8, "0,75" is 0.75 and "0,125" is 0.125 (no thousands follow a zero), while "1,250" and
+// "12,345,678.5" group thousands; a text with a decimal point, or thousands already grouped,
+// takes no decimal comma ("1,234,5" and "1,5.2" are no numbers). Every reading of a typed
+// number (the reports' pictures, the activity statistics, the summary tables' ranges) goes
+// through this rule, so a value reads the same everywhere.
 std::optional<double> StrictNumber(QStringView text);
 inline std::optional<double> StrictNumber(const QString& text) { return StrictNumber(QStringView(text)); }
 // The strict reading, or `fallback` when the text is not a number.
@@ -46,8 +46,9 @@ inline double StrictNumberOr(const QString& text, double fallback) {
 bool IsNumeric(QStringView text);
 inline bool IsNumeric(const QString& text) { return IsNumeric(QStringView(text)); }
 
-// A number kept as typed in a text field (WOB): the strict reading, decimal comma and all,
-// else the leading number (Val: "22 klbs" is 22). Empty for a blank text.
+// A number kept as typed in a text field (WOB): the strict reading, decimal comma and all; a
+// unit after the number does not change how it reads ("9,8 t" is 9.8, "1,250 klbs" 1250);
+// else the leading number (Val). Empty for a blank text.
 std::optional<double> TypedNumber(QStringView text);
 
 // Basic's number text: a leading blank for a number that is not negative ("-" otherwise),

@@ -105,9 +105,21 @@ TEST(StrictNumber, ACommaThatGroupsNoThousandsIsADecimalComma) {
   const struct {
     const char* text;
     std::optional<double> expected;
-  } cases[] = {{"9,8", 9.8},           {"-0,75", -0.75}, {"1,2345", 1.2345},        {" 12,5 ", 12.5},
-               {"9,8e2", 980},         {"1,250", 1250},  {"1,234,5", std::nullopt}, {"1,5.2", std::nullopt},
-               {"1,2,3", std::nullopt}};
+  } cases[] = {{"9,8", 9.8},
+               {"-0,75", -0.75},
+               {"1,2345", 1.2345},
+               {" 12,5 ", 12.5},
+               {"9,8e2", 980},
+               {"1,250", 1250},
+               {"1,234,5", std::nullopt},
+               {"1,5.2", std::nullopt},
+               {"1,2,3", std::nullopt},
+               // No thousands follow a zero.
+               {"0,125", 0.125},
+               {"-0,125", -0.125},
+               {"00,125", 0.125},
+               {"0,125,000", std::nullopt},
+               {"10,125", 10125}};
   for (const auto& c : cases) {
     EXPECT_EQ(StrictNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
     EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.expected.has_value()) << c.text;
@@ -187,8 +199,27 @@ TEST(TypedNumber, TheStrictReadingElseTheLeadingNumber) {
   const struct {
     const char* text;
     std::optional<double> expected;
-  } cases[] = {{"9,8", 9.8},    {"22", 22},         {"1,250", 1250},      {"22 klbs", 22},
-               {"9,8 klbs", 9}, {"", std::nullopt}, {"  ", std::nullopt}, {"abc", 0}};
+  } cases[] = {{"9,8", 9.8},
+               {"22", 22},
+               {"1,250", 1250},
+               {"22 klbs", 22},
+               {"", std::nullopt},
+               {"  ", std::nullopt},
+               {"abc", 0},
+               // A unit after the number does not change how the number reads.
+               {"9,8 t", 9.8},
+               {"9,8 klbs", 9.8},
+               {"12,5 klbs", 12.5},
+               {"12,5klbs", 12.5},
+               {" -0,75 t ", -0.75},
+               {"1,250 klbs", 1250},
+               {"0,125", 0.125},
+               {"0,125 t", 0.125},
+               {"9,8e1 t", 98},
+               // No number by the strict rule before what follows: the leading number.
+               {"1,5.2 t", 1},
+               {"22-25 klbs", 22},
+               {"1,234,5 t", 1}};
   for (const auto& c : cases) EXPECT_EQ(TypedNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
