@@ -1,6 +1,7 @@
 #include "reports/bha/InvoiceEstimateReport.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
@@ -214,6 +215,8 @@ QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(co
                                                                               const QString& jobId) {
   QVector<SummaryRow> rows;
   QSqlQuery q = db::Exec(db, kCostLines, {jobId});
+  const QSqlRecord columns = q.record();
+  const auto line = [&q, &columns](const QString& field) { return q.value(columns.indexOf(field)); };
   while (q.next()) {
     const QVariant item = q.value(0), description = q.value(1), charge = q.value(2), date = q.value(3);
     if (rows.isEmpty() || !SameText(rows.back().item, item) || !SameText(rows.back().description, description) ||
@@ -224,10 +227,9 @@ QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(co
       if (row.first.isNull() || date.toString() < row.first.toString()) row.first = date;
       if (row.last.isNull() || date.toString() > row.last.toString()) row.last = date;
     }
-    const double units = Val(q.value(4));
-    row.quantity += units;
+    row.quantity += Val(q.value(4));
     // The amount the cost detail shows for the line and the daily reports sum.
-    row.cents += ChargeCents(units, Val(charge), Val(q.value(5)), Val(q.value(6)), q.value(7).toString());
+    row.cents += LineChargeCents(line);
   }
   return rows;
 }

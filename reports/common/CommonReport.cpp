@@ -4,6 +4,7 @@
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
+#include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/session/SessionReset.h"
 #include "reports/common/HeaderValues.h"
@@ -70,6 +71,12 @@ int CommonReport::PrintWidthRemaining(const Control& control, int extra) const {
 }
 
 void UseJobDatabase(Report& report) { report.dataControl.databaseName = session().context.JobDatabasePath; }
+
+void ShowLineCharge(Report& report, Field& field) {
+  field.rowValue = [&report] {
+    return QVariant(AmountOfCents(LineChargeCents([&report](const QString& name) { return report.fieldValue(name); })));
+  };
+}
 
 void FitOnOneLine(TextControl& text, double smallest) {
   const int room = text.width;

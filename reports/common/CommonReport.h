@@ -65,6 +65,11 @@ void FitInBox(TextControl& text, double smallest = 6);
 // record source stays the caller's.
 void UseJobDatabase(Report& report);
 
+// Makes `field` of `report` show the charge of the current cost line (LineChargeCents,
+// reports/common/HeaderValues.h), or, for a summary field, add those charges up: a line prints
+// what the totals add, to the cent, on every report.
+void ShowLineCharge(Report& report, Field& field);
+
 // The job boxes of a report header (jobid, Company, Location, Rigname, State, County, Field,
 // Wellname, Comment, TWN and LblLegalLoc, those the report has) from the job record of
 // CurrentJobID. A job that cannot be read leaves all but the job id as designed.

@@ -110,6 +110,12 @@ qint64 ChargeCents(double quantity, double price, double maximum, double minimum
   return Cents(cost);
 }
 
+qint64 LineChargeCents(const FieldReader& line) {
+  return ChargeCents(Val(line(QStringLiteral("UNITS"))), Val(line(QStringLiteral("CHARGE TO APPLY"))),
+                     Val(line(QStringLiteral("MAXIMUM CHARGE"))), Val(line(QStringLiteral("Minimum Charge"))),
+                     line(QStringLiteral("CHARGE METHOD")).toString());
+}
+
 QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values) {
   try {
     QSqlDatabase db = db::Open(session().context.JobDatabasePath);

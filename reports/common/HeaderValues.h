@@ -44,6 +44,11 @@ double ApplyChargeLimits(double quantity, double price, double maximum, double m
 // The same charge in whole cents, without a word to the user: limits that contradict each
 // other give the plain product. Sums of charges are sums of these.
 qint64 ChargeCents(double quantity, double price, double maximum, double minimum, const QString& method);
+// The charge of one cost line (a row of TblJobCost: UNITS, CHARGE TO APPLY, MAXIMUM CHARGE,
+// Minimum Charge, CHARGE METHOD) in whole cents, as ChargeCents works it out. What every
+// report prints for a line and adds up, whatever noise an earlier program left in its stored
+// PRICE: the reports of one job agree to the cent.
+qint64 LineChargeCents(const FieldReader& line);
 // Whether a line's limits contradict each other (a minimum not below a maximum, both in use),
 // and the message that says so.
 bool ChargeLimitsContradict(double maximum, double minimum);

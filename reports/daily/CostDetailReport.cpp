@@ -64,6 +64,7 @@ CostDetailReport::CostDetailReport() : CostReportBase(QStringLiteral("ActiveRepo
 
   Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1800);
   AddTotalAndSignatures(rf, QStringLiteral("Label52"), QStringLiteral("Total for Invoice:"));
+  chargeLines();
 }
 
 void CostDetailReport::ReportStart() { startCommon(); }

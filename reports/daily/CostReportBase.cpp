@@ -153,6 +153,11 @@ void CostReportBase::startCommon() {
   get<Label>(QStringLiteral("LblLegalLoc")).text = legal.text;
 }
 
+void CostReportBase::chargeLines() {
+  for (const char* name : {"txtPrice", "txtGroupTotal", "txtTotal"})
+    if (Field* field = find<Field>(QString::fromLatin1(name))) ShowLineCharge(*this, *field);
+}
+
 void CostReportBase::formatHeaderBlock(Section& header) {
   if (recordCount() == 0) {
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // What the two cost reports (the day cost sheet and the cost detail) have in common: the page
 // margins, the report start, the job header block, and the bands, columns, cost line and
-// total they are built of. Both print the price stored with each line.
+// total they are built of. Both print each line's charge and add those charges up.
 
 #include <QString>
 
@@ -17,6 +17,9 @@ class CostReportBase : public reports::CommonReport {
   // Formats the job header block of `header`. A report without a cost line (a day or a job
   // without costs) has no joined row: its header is read from the job row itself.
   void formatHeaderBlock(reports::Section& header);
+  // Each line's "Price" and the totals under it: the line's charge, to the cent, as the
+  // invoice and the daily reports work it out and add it up.
+  void chargeLines();
   bool detail_;
 };
 

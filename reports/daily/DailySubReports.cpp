@@ -98,6 +98,7 @@ DailyCostReport::DailyCostReport() : CommonReport(QStringLiteral("DailyCostRepor
   price->font.size = 7;
   price->outputFormat = QStringLiteral("#,##0.00");
   price->alignment = Qt::AlignRight;
+  ShowLineCharge(*this, *price);
 }
 
 void DailyCostReport::Initialize() { UseJobDatabase(*this); }

@@ -32,7 +32,7 @@ class CasingReportDaily : public reports::CommonReport {
   int next_ = 0;
 };
 
-// The day's cost lines: identifier and price.
+// The day's cost lines: identifier and the line's charge.
 class DailyCostReport : public reports::CommonReport {
  public:
   DailyCostReport();

@@ -29,6 +29,7 @@ DayCostSheetReport::DayCostSheetReport() : CostReportBase(QStringLiteral("Active
   };
   Section& rf = addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 1800);
   AddTotalAndSignatures(rf, QStringLiteral("Label52"), QStringLiteral("Total for day:"));
+  chargeLines();
 }
 
 void DayCostSheetReport::ReportStart() { startCommon(); }

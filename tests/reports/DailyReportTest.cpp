@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -151,6 +152,47 @@ class DailyFixture : public ::testing::Test {
     ChartsReport() = std::make_shared<Report>("combined");
     EXPECT_TRUE(RunReport(rptToCombined, rptDaily, time)) << messages().join("\n").toStdString();
     return ChartsReport();
+  }
+  // The job without its cost lines, the 11th its last day: the day today's report prints.
+  QSqlDatabase withoutCosts() {
+    QSqlDatabase db = db::Open(path_);
+    db::Exec(db, "DELETE FROM TblJobCost WHERE [JOB ID] = 'KV-2417'");
+    db::Exec(db, "DELETE FROM tbljobdate WHERE [Date] > '2026-03-11'");
+    return db;
+  }
+  // A report through the dispatcher on the report day, as the start window asks for it; its
+  // pages are kept as `pdf`.pdf when KELVANE_KEEP_TEST_OUTPUT names a folder.
+  QVector<PagePtr> dispatch(qint16 mode, const QString& pdf) {
+    QString time = "0600";
+    session().context.ReportTime = time;
+    activity::SummaryTable().reportDay() =
+        activity::ReportDayActivityStats(db::Open(path_), "KV-2417", session().context.CurrentReportDate, time);
+    ChartsReport() = std::make_shared<Report>("combined");
+    EXPECT_TRUE(RunReport(rptToCombined, mode, time)) << mode << messages().join("\n").toStdString();
+    QVector<PagePtr> pages = ChartsReport()->pages().pages();
+    if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
+      EXPECT_TRUE(ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + "/" + pdf + ".pdf"));
+    }
+    return pages;
+  }
+  // The day cost sheet of `day`, as the job window's button prints it.
+  QVector<PagePtr> daySheet(const QDate& day) {
+    daily::DayCostSheetReport sheet;
+    const auto source = daily::DayCostSheetSource("KV-2417", day);
+    sheet.dataControl.databaseName = path_;
+    sheet.dataControl.recordSource = source.sql;
+    sheet.dataControl.parameters = source.parameters;
+    session().context.CurrentReportDate = day;
+    sheet.Run();
+    return sheet.pages().pages();
+  }
+  // The texts a control printed on the pages, in order.
+  static QStringList Named(const QVector<PagePtr>& pages, const QString& name) {
+    QStringList texts;
+    for (const PagePtr& page : pages)
+      for (const auto& item : page->items())
+        if (item.kind == ItemKind::Text && item.name.compare(name, Qt::CaseInsensitive) == 0) texts << item.text;
+    return texts;
   }
   QStringList messages() const {
     QStringList out;
@@ -624,9 +666,7 @@ TEST_F(DailyFixture, DayCostSheetOfADayWithoutCostLinesPrintsItsJobsHeader) {
 // the cost to date of the job's last day on both daily layouts, the day cost sheets and the
 // cost detail agree to the cent with each other and with the stored prices.
 TEST_F(DailyFixture, MoneyAgreesToTheCentOnEveryReport) {
-  QSqlDatabase db = db::Open(path_);
-  db::Exec(db, "DELETE FROM TblJobCost WHERE [JOB ID] = 'KV-2417'");
-  db::Exec(db, "DELETE FROM tbljobdate WHERE [Date] > '2026-03-11'");
+  QSqlDatabase db = withoutCosts();
   db::Exec(db,
            "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
            "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) VALUES "
@@ -642,27 +682,10 @@ TEST_F(DailyFixture, MoneyAgreesToTheCentOnEveryReport) {
   WriteINI(kSettingsFile, "DATABASE", "CostDailyFlag", "-1");
   // The texts a control printed on the pages, in order, joined by " | ".
   const auto named = [](const QVector<PagePtr>& pages, const QString& name) {
-    QStringList texts;
-    for (const PagePtr& page : pages)
-      for (const auto& item : page->items())
-        if (item.kind == ItemKind::Text && item.name.compare(name, Qt::CaseInsensitive) == 0) texts << item.text;
-    return texts.join(" | ").toStdString();
+    return Named(pages, name).join(" | ").toStdString();
   };
   const auto list = [](const QStringList& texts) { return texts.join(" | ").toStdString(); };
-  const auto dispatched = [this](qint16 mode) {
-    QString time = "0600";
-    session().context.ReportTime = time;
-    activity::SummaryTable().reportDay() =
-        activity::ReportDayActivityStats(db::Open(path_), "KV-2417", session().context.CurrentReportDate, time);
-    ChartsReport() = std::make_shared<Report>("combined");
-    EXPECT_TRUE(RunReport(rptToCombined, mode, time)) << mode << messages().join("\n").toStdString();
-    QVector<PagePtr> pages = ChartsReport()->pages().pages();
-    if (qEnvironmentVariableIsSet("KELVANE_KEEP_TEST_OUTPUT")) {
-      EXPECT_TRUE(
-          ExportPdf(pages, qEnvironmentVariable("KELVANE_KEEP_TEST_OUTPUT") + QString("/money-%1.pdf").arg(mode)));
-    }
-    return pages;
-  };
+  const auto dispatched = [this](qint16 mode) { return dispatch(mode, QString("money-%1").arg(mode)); };
 
   const QVector<PagePtr> invoice = dispatched(rptInvoiceSummary);
   EXPECT_EQ(named(invoice, "txtLabel108"), list({line, big})) << "one row per item";
@@ -686,17 +709,87 @@ TEST_F(DailyFixture, MoneyAgreesToTheCentOnEveryReport) {
   EXPECT_EQ(named(detail, "txtTotal"), total.toStdString());
 
   for (const auto& [day, price] : {std::pair{QDate(2026, 3, 10), line}, std::pair{QDate(2026, 3, 11), big}}) {
-    daily::DayCostSheetReport sheet;
-    const auto source = daily::DayCostSheetSource("KV-2417", day);
-    sheet.dataControl.databaseName = path_;
-    sheet.dataControl.recordSource = source.sql;
-    sheet.dataControl.parameters = source.parameters;
-    session().context.CurrentReportDate = day;
-    sheet.Run();
-    const QVector<PagePtr> pages = sheet.pages().pages();
+    const QVector<PagePtr> pages = daySheet(day);
     EXPECT_EQ(named(pages, "txtPrice"), price.toStdString()) << day.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(named(pages, "txtTotal"), price.toStdString()) << day.toString(Qt::ISODate).toStdString();
   }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}
+
+namespace {
+
+// The cents of a money text as printed ("$487,129.23", "2,901.10").
+qint64 CentsOf(QString text) {
+  text.remove('$').remove(',');
+  bool ok = false;
+  const double amount = text.trimmed().toDouble(&ok);
+  return ok ? qint64(std::llround(amount * 100)) : -1;
+}
+qint64 CentsOf(const QStringList& texts) {
+  qint64 sum = 0;
+  for (const QString& t : texts) sum += CentsOf(t);
+  return sum;
+}
+
+}  // namespace
+
+// A job whose prices an earlier program stored with a single's noise: 58 lines of a jar rental
+// at 2901.1 kept as 2901.10009765625 (2901.1001; the noise of the 58 adds up to more than half
+// a cent), a day rate of 116 x $1,450.55 whose price was stored as the 32-bit product
+// 168,263.8125, and a clean line. Every report prints one total, $487,129.23, and every total
+// is the sum of the lines a reader sees printed above it: the invoice, the cost to date on both
+// daily layouts, the cost detail, the day cost sheets and the day's cost lines.
+TEST_F(DailyFixture, ANoisyJobPrintsOneTotalOnEveryReport) {
+  QSqlDatabase db = withoutCosts();
+  const QString insert =
+      "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
+      "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) VALUES "
+      "('KV-2417', ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)";
+  const double jar = double(2901.1f);
+  const QStringList days = {"2026-03-09", "2026-03-10", "2026-03-11"};
+  for (int i = 0; i < 58; ++i)
+    db::Exec(db, insert, {"Rentals", "JAR-R", "Hydraulic drilling jar rental", "Day", 1, jar, jar, days[i % 3]});
+  db::Exec(db, insert,
+           {"Personnel", "DD-DAY", "Directional driller day rate", "Day", 116, 1450.55, double(116.f * 1450.55f),
+            "2026-03-10"});
+  db::Exec(db, insert, {"Equipment", "RSS", "Rotary steerable system", "Each", 1, 150601.63, 150601.63, "2026-03-11"});
+  const qint64 total = 58 * 2901'10 + 168263'80 + 150601'63;
+  ASSERT_EQ(total, 487129'23);
+  const std::string totalText = "$487,129.23";
+  WriteINI(kSettingsFile, "DATABASE", "CostDailyFlag", "-1");
+
+  const QVector<PagePtr> invoice = dispatch(rptInvoiceSummary, "noisy-invoice");
+  EXPECT_EQ(Named(invoice, "txtSubTotal").last().toStdString(), totalText);
+  EXPECT_EQ(CentsOf(Named(invoice, "txtLabel108")), total) << "the rows add up to the total";
+  EXPECT_EQ(CentsOf(Named(invoice, "txtPageTotal")), total) << "so do the page totals";
+
+  for (const qint16 layout : {rptDaily, rptDaily2})
+    EXPECT_EQ(Named(dispatch(layout, QString("noisy-daily-%1").arg(layout)), "TOTALCOST").join('|').toStdString(),
+              totalText)
+        << layout;
+
+  const QVector<PagePtr> detail = dispatch(rptCostDetail, "noisy-cost-detail");
+  EXPECT_EQ(Named(detail, "txtTotal").join('|').toStdString(), totalText);
+  EXPECT_EQ(Named(detail, "txtPrice").size(), 60);
+  EXPECT_EQ(CentsOf(Named(detail, "txtPrice")), total) << "the lines add up to the total";
+  EXPECT_EQ(Named(detail, "txtGroupTotal").join('|').toStdString(), "$150,601.63|$168,263.80|$168,263.80")
+      << "Equipment, Personnel, Rentals";
+  EXPECT_TRUE(Named(detail, "txtPrice").contains("$168,263.80")) << "the day rate as the invoice charges it";
+
+  // Each day: its sheet's lines, its total and the daily report's figure of the day agree.
+  qint64 daysTotal = 0;
+  for (const QString& d : days) {
+    const QDate day = QDate::fromString(d, Qt::ISODate);
+    const QVector<PagePtr> sheet = daySheet(day);
+    const qint64 sheetTotal = CentsOf(Named(sheet, "txtTotal").join(""));
+    EXPECT_EQ(CentsOf(Named(sheet, "txtPrice")), sheetTotal) << d.toStdString();
+    session().context.CurrentReportDate = day;
+    const QVector<PagePtr> daily = dispatch(rptDaily2, "noisy-daily2-" + d);
+    EXPECT_EQ(CentsOf(Named(daily, "DAILYCOST").join("")), sheetTotal) << d.toStdString();
+    EXPECT_EQ(CentsOf(Named(daily, "PRICE")), sheetTotal) << "the day's cost lines, " << d.toStdString();
+    daysTotal += sheetTotal;
+  }
+  EXPECT_EQ(daysTotal, total);
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }
 

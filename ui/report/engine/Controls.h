@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "ui/report/engine/Chart.h"
@@ -101,6 +102,9 @@ class Field : public TextControl {
   QString dataField;     // bound column; empty: the text is set in code
   QString outputFormat;  // Format picture
   QVariant value;        // the bound (or summary) value of the current row
+  // A value worked out from the current row in place of the bound column: the field shows it,
+  // and a summary field adds it up row by row.
+  std::function<QVariant()> rowValue;
 
   SummaryType summaryType = SummaryType::None;
   SummaryFunc summaryFunc = SummaryFunc::Sum;

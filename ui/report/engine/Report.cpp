@@ -425,6 +425,8 @@ class ReportRun {
   void collectSummaries();
   void accumulateRow();
   void accumulatePage();
+  // Adds the current row's value of a summary field.
+  void addRow(const Field& field, Accumulator& to) const;
   void resetGroup(int level);
   // The design height of what prints after a group header before its first row is done: the
   // inner group headers and the detail.
@@ -707,21 +709,20 @@ void ReportRun::resetGroup(int level) {
 }
 
 void ReportRun::accumulateRow() {
-  for (auto& slot : slots_) {
-    if (slot.field->summaryType == SummaryType::PageTotal) continue;
-    const bool countOnly = slot.field->summaryFunc == SummaryFunc::Count;
-    if (slot.field->dataField.isEmpty()) slot.acc.add(countOnly ? QVariant(1) : QVariant(), countOnly);
-    else slot.acc.add(r_.fieldValue(slot.field->dataField), countOnly);
-  }
+  for (auto& slot : slots_)
+    if (slot.field->summaryType != SummaryType::PageTotal) addRow(*slot.field, slot.acc);
 }
 
 void ReportRun::accumulatePage() {
-  for (auto& slot : slots_) {
-    if (slot.field->summaryType != SummaryType::PageTotal) continue;
-    const bool countOnly = slot.field->summaryFunc == SummaryFunc::Count;
-    if (slot.field->dataField.isEmpty()) slot.page.add(countOnly ? QVariant(1) : QVariant(), countOnly);
-    else slot.page.add(r_.fieldValue(slot.field->dataField), countOnly);
-  }
+  for (auto& slot : slots_)
+    if (slot.field->summaryType == SummaryType::PageTotal) addRow(*slot.field, slot.page);
+}
+
+void ReportRun::addRow(const Field& field, Accumulator& to) const {
+  const bool countOnly = field.summaryFunc == SummaryFunc::Count;
+  if (field.rowValue) to.add(field.rowValue(), countOnly);
+  else if (field.dataField.isEmpty()) to.add(countOnly ? QVariant(1) : QVariant(), countOnly);
+  else to.add(r_.fieldValue(field.dataField), countOnly);
 }
 
 void ReportRun::bindFields(Section& section) {
@@ -737,6 +738,7 @@ void ReportRun::bindFields(Section& section) {
       case SpecialField::None: break;
     }
     if (field->summaryType != SummaryType::None) field->setValue(summaryValue(*field));
+    else if (field->rowValue) field->setValue(field->rowValue());
     else if (!field->dataField.isEmpty()) field->setValue(r_.fieldValue(field->dataField));
   }
 }
