@@ -401,13 +401,13 @@ void CostPages::UPDATEJOBCOSTS() {
 }
 
 double CostPages::dayTotal() {
-  const double total = SumColumn(*data_.source(JobSource::DayCosts), QStringLiteral("PRICE"));
+  const double total = ChargesTotal(*data_.source(JobSource::DayCosts));
   dayTotalLabel_->setText(currency(total));
   return total;
 }
 
 double CostPages::jobTotal() {
-  const double total = SumColumn(*data_.source(JobSource::JobCosts), QStringLiteral("PRICE"));
+  const double total = ChargesTotal(*data_.source(JobSource::JobCosts));
   jobTotalLabel_->setText(currency(total));
   return total;
 }

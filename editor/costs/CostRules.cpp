@@ -1,7 +1,9 @@
 #include "editor/costs/CostRules.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "core/data/DataSource.h"
 #include "core/data/Field.h"
@@ -54,12 +56,17 @@ bool DropHours(data::Cursor& line, const HoursDrag& hours) {
          line.setValue(QStringLiteral("IDENTIFIER DESCRIPTION"), hours.description) && PriceLine(line);
 }
 
-double SumColumn(const data::DataSource& source, const QString& field) {
-  const int f = source.fieldIndex(field);
-  if (f < 0) return 0;
-  double sum = 0;
-  for (int r = 0; r < source.recordCount(); ++r) sum += Val(source.valueAt(r, f));
-  return sum;
+double ChargesTotal(const data::DataSource& source) {
+  QHash<QString, int> columns;
+  int row = 0;
+  const FieldReader line = [&](const QString& field) {
+    auto column = columns.constFind(field);
+    if (column == columns.cend()) column = columns.insert(field, source.fieldIndex(field));
+    return *column < 0 ? QVariant() : source.valueAt(row, *column);
+  };
+  qint64 cents = 0;
+  for (; row < source.recordCount(); ++row) cents += LineChargeCents(line);
+  return AmountOfCents(cents);
 }
 
 int CopyPreviousCosts(const QSqlDatabase& db, const QString& jobId, const QDate& day) {
@@ -112,15 +119,20 @@ int CopyPreviousCosts(const QSqlDatabase& db, const QString& jobId, const QDate&
 CostPivot BuildCostPivot(const QSqlDatabase& db, const QString& jobId) {
   CostPivot pivot;
   pivot.columns << QStringLiteral("date") << QStringLiteral("COST");
-  QMap<QDate, QMap<QString, double>> byDay;
-  QMap<QDate, double> dayTotal;
+  // Each line's charge to the cent, added in cents: the day totals are the daily reports'.
+  QMap<QDate, QMap<QString, qint64>> byDay;
+  QMap<QDate, qint64> dayTotal;
   QStringList groups;
-  QSqlQuery q =
-      db::Exec(db, QStringLiteral("SELECT [Date], [GROUP], [PRICE] FROM [TblJobCost] WHERE [JOB ID] = ?"), {jobId});
+  QSqlQuery q = db::Exec(db,
+                         QStringLiteral("SELECT [Date], [GROUP], [UNITS], [CHARGE TO APPLY], [MAXIMUM CHARGE], "
+                                        "[Minimum Charge], [CHARGE METHOD] FROM [TblJobCost] WHERE [JOB ID] = ?"),
+                         {jobId});
+  const QSqlRecord columns = q.record();
+  const FieldReader line = [&q, &columns](const QString& field) { return q.value(columns.indexOf(field)); };
   while (q.next()) {
     const QDate d = data::ReadDateText(q.value(0).toString());
     const QString group = q.value(1).toString();
-    const double price = Val(q.value(2));
+    const qint64 price = LineChargeCents(line);
     // Groups differing only in case are one group, as the database compares them.
     QString key = group;
     for (const QString& g : groups)
@@ -132,21 +144,25 @@ CostPivot BuildCostPivot(const QSqlDatabase& db, const QString& jobId) {
   std::sort(groups.begin(), groups.end(),
             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   pivot.columns << groups;
-  QVariantList totals;
-  totals << QVariant() << 0.0;
-  for (int i = 0; i < groups.size(); ++i) totals << 0.0;
+  // The totals row: the job's total, then each group's.
+  QVector<qint64> totals(groups.size() + 1, 0);
   for (auto it = byDay.begin(); it != byDay.end(); ++it) {
     QVariantList row;
-    row << (it.key().isValid() ? QVariant(StoredDate(it.key())) : QVariant()) << dayTotal.value(it.key());
-    totals[1] = totals[1].toDouble() + dayTotal.value(it.key());
+    row << (it.key().isValid() ? QVariant(StoredDate(it.key())) : QVariant())
+        << AmountOfCents(dayTotal.value(it.key()));
+    totals[0] += dayTotal.value(it.key());
     for (int i = 0; i < groups.size(); ++i) {
       const auto cell = it.value().find(groups[i]);
-      row << (cell == it.value().end() ? QVariant() : QVariant(cell.value()));
-      if (cell != it.value().end()) totals[i + 2] = totals[i + 2].toDouble() + cell.value();
+      row << (cell == it.value().end() ? QVariant() : QVariant(AmountOfCents(cell.value())));
+      if (cell != it.value().end()) totals[i + 1] += cell.value();
     }
     pivot.rows << row;
   }
-  if (!pivot.rows.isEmpty()) pivot.rows << totals;
+  if (!pivot.rows.isEmpty()) {
+    QVariantList row{QVariant()};
+    for (const qint64 cents : totals) row << AmountOfCents(cents);
+    pivot.rows << row;
+  }
   return pivot;
 }
 

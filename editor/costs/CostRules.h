@@ -42,9 +42,10 @@ HoursDrag HoursDragOf(int label, const QString& caption, const QDate& day);
 // priced.
 bool DropHours(data::Cursor& line, const HoursDrag& hours);
 
-// The sum of a field over every row of a source (empty and text cells count as their
-// leading number); the current row stays.
-double SumColumn(const data::DataSource& source, const QString& field);
+// The charges of every cost line of a source added up, each to the cent (LineChargeCents,
+// reports/common/HeaderValues.h): what the reports print for the same lines, whatever noise an
+// earlier program left in a stored PRICE. The current row stays.
+double ChargesTotal(const data::DataSource& source);
 
 // "Copy Previous Day's Costs": every line of the job's latest day with costs strictly before
 // `day` is copied to `day` (every field, the date set), in one transaction. Returns the

@@ -244,6 +244,31 @@ TEST_F(CostsTest, TheJobCostingPageShowsTheJobsLinesWhenTurnedTo) {
   delete w;
 }
 
+// Prices an earlier program stored with a single's noise: 58 lines of 2901.1 kept as
+// 2901.10009765625, whose noise adds up to more than half a cent, and a day rate of
+// 116 x $1,450.55 kept as the 32-bit product 168,263.8125. The page's totals and the cross
+// table add each line's charge to the cent, as the reports do: $336,527.60 for the day.
+TEST_F(CostsTest, NoisyPricesTotalToTheCentAsTheReportsDo) {
+  db::Exec(db(), "DELETE FROM TblJobCost WHERE [JOB ID] = 'A-100'");
+  const QString insert =
+      "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], "
+      "PRICE, [Date]) VALUES ('A-100', ?, ?, 'DAY', ?, ?, ?, '2026-03-06')";
+  const double jar = double(2901.1f);
+  for (int i = 0; i < 58; ++i) db::Exec(db(), insert, {"Rentals", "JAR-R", 1, jar, jar});
+  db::Exec(db(), insert, {"Personnel", "DD-DAY", 116, 1450.55, double(116.f * 1450.55f)});
+  JobWindow* w = openOn("A-100", d6);
+  ASSERT_NE(w, nullptr);
+  editor::CostPages* costs = w->costPages();
+  EXPECT_EQ(costs->dayTotalLabel()->text(), "$336,527.60");
+  w->tabs(JobWindow::JobTabs)->setCurrentIndex(1);
+  EXPECT_EQ(costs->jobTotalLabel()->text(), "$336,527.60");
+  const editor::CostPivot p = editor::BuildCostPivot(db(), "A-100");
+  ASSERT_EQ(p.rows.size(), 2);
+  EXPECT_EQ(p.rows[0], QVariantList({"2026-03-06", 336527.6, 168263.8, 168263.8}));
+  EXPECT_EQ(p.rows[1], QVariantList({QVariant(), 336527.6, 168263.8, 168263.8}));
+  delete w;
+}
+
 TEST_F(CostsTest, DayRateLineTakesTheDaysDate) {
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);
