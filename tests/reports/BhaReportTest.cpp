@@ -229,6 +229,14 @@ TEST(HeaderValues, ChargeLimits) {
       {116, 1450.55, 0, 200000.99, "", 200000.99},
       {116, 1450.55, 0, 100.10, "MINIMUM+", 168363.90},
       {0.5, 0.01, 0, 0, "", 0.01},
+      // Half cents of the decimal amount the user sees, though the binary value lies below.
+      {1, 1.005, 0, 0, "", 1.01},
+      {1, 2.675, 0, 0, "", 2.68},
+      {1, -2.675, 0, 0, "", -2.68},
+      {-1, 1.005, 0, 0, "", -1.01},
+      {1, 0.5, 0, 0.505, "", 0.51},
+      {1, 1.005, 1.005, 0.5, "", 1.01},
+      {1, 0.5, 0, 0.505, "MINIMUM+", 1.01},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ApplyChargeLimits(c.quantity, c.price, c.maximum, c.minimum, c.method), c.cost)

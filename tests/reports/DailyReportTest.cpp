@@ -793,6 +793,29 @@ TEST_F(DailyFixture, ANoisyJobPrintsOneTotalOnEveryReport) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }
 
+// Half cents round away from zero on the amount the user sees (1.005 and 2.675 lie just below
+// their halves in binary), a credit too: the lines print $1.01, $2.68 and -$2.68 and every
+// report's total is $1.01.
+TEST_F(DailyFixture, HalfCentsRoundAwayFromZeroOnEveryReport) {
+  QSqlDatabase db = withoutCosts();
+  db::Exec(db,
+           "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], "
+           "[MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) VALUES "
+           "('KV-2417', 'Supplies', 'A-1', 'Each', 1, 1.005, 0, 0, 1.005, '2026-03-10'), "
+           "('KV-2417', 'Supplies', 'B-2', 'Each', 1, 2.675, 0, 0, 2.675, '2026-03-11'), "
+           "('KV-2417', 'Supplies', 'C-3', 'Each', -1, 2.675, 0, 0, -2.675, '2026-03-11')");
+  const QVector<PagePtr> invoice = dispatch(rptInvoiceSummary, "half-cents-invoice");
+  EXPECT_EQ(Named(invoice, "txtLabel108").join('|').toStdString(), "$1.01|$2.68|-$2.68");
+  EXPECT_EQ(Named(invoice, "txtSubTotal").join('|').toStdString(), "$1.01");
+  const QVector<PagePtr> detail = dispatch(rptCostDetail, "half-cents-cost-detail");
+  EXPECT_EQ(Named(detail, "txtPrice").join('|').toStdString(), "$1.01|$2.68|-$2.68");
+  EXPECT_EQ(Named(detail, "txtTotal").join('|').toStdString(), "$1.01");
+  for (const qint16 layout : {rptDaily, rptDaily2})
+    EXPECT_EQ(Named(dispatch(layout, QString("half-cents-%1").arg(layout)), "TOTALCOST").join('|').toStdString(),
+              "$1.01")
+        << layout;
+}
+
 TEST_F(DailyFixture, AssemblyTotalsGiveTheBhaInTheHoleItsDayFigures) {
   QSqlDatabase db = db::Open(path_);
   // BHA 2 drilled until 07:30 on the 10th, then BHA 3 went in.
