@@ -58,6 +58,19 @@ QString FileIdentity(const QString& path) {
   return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
 }
 
+QString OtherNameKind(const QString& path) {
+  struct statx st {};
+  if (path.isEmpty() || ::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_TYPE | STATX_NLINK, &st) != 0)
+    return QString();
+  if (S_ISREG(st.stx_mode) && st.stx_nlink > 1) return QStringLiteral("a hard link");
+  // A file mounted over a name is that name's mount root; a file reached through a folder
+  // mounted elsewhere is not, and shares its log with every name of the folder.
+  if ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) &&
+      !S_ISDIR(st.stx_mode))
+    return QStringLiteral("a bind mount");
+  return QString();
+}
+
 bool SameFile(const QString& a, const QString& b) {
   const QString x = FileIdentity(a), y = FileIdentity(b);
   if (!x.isEmpty() && !y.isEmpty()) return x == y;

@@ -36,6 +36,12 @@ QString FileIdentity(const QString& path);
 // cleaned absolute paths.
 bool SameFile(const QString& a, const QString& b);
 
+// Whether another program could reach the file `path` names by a name of its own beside this
+// one: "a hard link" when the file has more than one link, "a bind mount" when `path` is itself
+// where another file is mounted; empty otherwise (and when the path names nothing). Read with
+// statx(), which opens no descriptor of the file.
+QString OtherNameKind(const QString& path);
+
 // What tells whether a file was written or replaced since: its identity, size and times of last
 // modification and change, from stat(), which opens no descriptor of it. Equal stamps of one
 // path mean the same file as it was; empty when the path names nothing.

@@ -104,6 +104,26 @@ bool newerVersionHeader(const QByteArray& header) {
          qFromBigEndian<qint32>(header.constData() + 60) > kFileVersion;
 }
 
+// The words of the last commit refused by refuseWhileMoreThanOneName on this thread (a
+// connection belongs to the thread that opened it), for DescribeSqlError: the engine says only
+// "constraint failed".
+QString& refusedCommit() {
+  thread_local QString words;
+  return words;
+}
+
+// A commit hook: a change of the file is not committed while the file has more than one name.
+int refuseWhileMoreThanOneName(void* handle) {
+  auto* db = static_cast<sqlite3*>(handle);
+  if (sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE) return 0;  // a TEMP table's, an attached file's
+  const char* name = sqlite3_db_filename(db, "main");
+  if (!name || !*name) return 0;
+  QString refusal = MoreThanOneNameRefusal(QFile::decodeName(name));
+  if (refusal.isEmpty()) return 0;
+  refusedCommit() = std::move(refusal);
+  return 1;
+}
+
 // How a connection reads its file.
 enum class Access {
   Write,
@@ -232,6 +252,9 @@ QSqlDatabase Open(const QString& path) {
   const HeldFile file = heldFile(path);
 
   bool readOnly = !writable(path) || (!held(path) && FileOfNewerVersion(path));
+  // Two programs on two names of one file would each keep a log of their own beside its name.
+  if (!readOnly)
+    if (const QString refusal = MoreThanOneNameRefusal(path); !refusal.isEmpty()) throw DbError(refusal);
   const bool nothingBeside =
       !QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"));
   QSqlDatabase db;
@@ -275,6 +298,8 @@ QSqlDatabase Open(const QString& path) {
     // Each commit is copied into the database file at once (when no other program still
     // reads an older state), so that the file alone is complete whenever the program is idle.
     q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1"));
+    // A name given to the file while it is open (a hard link made meanwhile) stops its writes.
+    if (sqlite3* handle = NativeHandle(db)) sqlite3_commit_hook(handle, &refuseWhileMoreThanOneName, handle);
   }
   closeOnExit();
   return db;
@@ -472,6 +497,7 @@ QString spokenList(const QStringList& words) {
 
 QString DescribeSqlError(const QString& driverText) {
   const QString text = engineWords(driverText);
+  if (text == QLatin1String("constraint failed") && !refusedCommit().isEmpty()) return refusedCommit();
   static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (.+)$"));
   QString table;
   QStringList columns;

@@ -32,6 +32,34 @@ QString HeldUnderAnotherName(const QString& path);
 // The words for that refusal.
 QString AnotherNameMessage(const QString& path, const QString& heldName);
 
+// Why a command may not write, rename over or delete the file `path`: a connection of this
+// program holds it, under this name or another (a hard link, a bind mount). Empty when none
+// does. A command that writes a database file by name asks before it changes anything, and the
+// replacement and deletion below ask again at the moment they act.
+QString HeldFileRefusal(const QString& path);
+
+// A Kept file is on the disk before it takes its name (a backup, the copy before an upgrade).
+// A Private one, which nothing needs after a crash (a copy read once within one command, in a
+// temporary folder of its own; the start window's fresh copy of the job database), is made
+// without the engine's journal and without waiting for the disk.
+enum class CopyKind { Kept, Private };
+
+// Puts the complete file `complete` in the place of `target` in one rename, refused (with the
+// words of HeldFileRefusal, `complete` left for the caller) when a connection of this program
+// holds `target`. The log, shared memory and journal left beside an older file of that name go
+// first: the engine would read them into the new one.
+bool ReplaceDatabaseFile(const QString& complete, const QString& target, QString* why, CopyKind kind);
+
+// Deletes a database file with the log, shared memory and journal beside it; refused (false,
+// *why) when a connection of this program holds it. A file that is not there is no failure.
+bool RemoveDatabaseFile(const QString& path, QString* why = nullptr);
+
+// Why a database file may not be opened for writing: it has more than one name that another
+// program could open it by (a hard link, or `path` mounted over by another file). The engine
+// keeps a database's log and shared memory beside the name it was opened by, so two programs
+// on two names would each keep a log of their own and damage the file. Empty when it may.
+QString MoreThanOneNameRefusal(const QString& path);
+
 // Marks a file as held by a connection that Open() did not make (a file attached to a
 // connection, a private read-only one) while it lives, so that nothing reads it by path
 // meanwhile. Made before the connection opens the file, ended after it closed.
@@ -58,11 +86,8 @@ class FileHold {
 // left on device"; the other program when the file is being written and stays so for the busy
 // time).
 //
-// A Kept copy is on the disk before it takes its name (a backup, the copy before an upgrade).
-// A Private one, which nothing needs after a crash (a copy read once within one command, in a
-// temporary folder of its own; the start window's fresh copy of the job database), is made
-// without the engine's journal and without waiting for the disk.
-enum class CopyKind { Kept, Private };
+// A Kept copy is on the disk before it takes its name; a Private one is made without the
+// engine's journal and without waiting for the disk (see CopyKind).
 bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why = nullptr,
                   CopyKind kind = CopyKind::Kept);
 // The same from a file by path, read on a read-only connection of its own that is closed when

@@ -221,19 +221,14 @@ QString backupPages(sqlite3* from, const QString& source, const QString& partial
 
 // The copy of the database behind `from` into `target`, through a file beside it.
 bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why, CopyKind kind) {
+  // A file this program has open is never the copy's target, by any of its names.
+  if (const QString refusal = HeldFileRefusal(target); !refusal.isEmpty()) return failed(why, refusal);
   const QString partial = target + QStringLiteral(".partial");
   for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
   QString failure;
   if (copyWholeFile(from, partial, &failure) == WholeCopy::NotVouched)
     failure = backupPages(from, source, partial, kind);
-  if (failure.isEmpty() && kind != CopyKind::Kept) {
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0) return true;
-    failure = QString::fromLocal8Bit(std::strerror(errno));
-  } else if (failure.isEmpty()) {
-    QString replaceError;
-    if (platform::ReplaceFile(partial, target, &replaceError)) return true;
-    failure = replaceError;
-  }
+  if (failure.isEmpty() && ReplaceDatabaseFile(partial, target, &failure, kind)) return true;
   for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
   return failed(why, failure.startsWith(source)
                          ? failure

@@ -1,13 +1,17 @@
 // The held-file gate: which files the connections of this program hold, by identity and by
-// the name they were reached by, so that nothing else of the program opens or reads such a
-// file by path.
+// the name they were reached by, so that nothing else of the program opens, reads, writes,
+// renames over or deletes such a file by path.
+
+#include "core/db/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-#include "core/db/FileAccess.h"
 #include "core/db/Internals.h"
 #include "platform/Files.h"
 
@@ -20,6 +24,26 @@ QList<HeldFile>& heldFiles() {
   static QList<HeldFile> files;
   return files;
 }
+
+bool failed(QString* why, const QString& reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+QString heldFileRefusal(const QString& path) {
+  if (!held(path)) return QString();
+  if (const QString other = heldUnderAnotherName(path); !other.isEmpty())
+    return QStringLiteral(
+               "%1 is another name of %2, which this program has open: a database it has open is never written "
+               "over or deleted, so nothing was changed.")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(other));
+  return QStringLiteral(
+             "%1 is open in this program: a database it has open is never written over or deleted, so nothing was "
+             "changed.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+const char* const kBeside[] = {"-journal", "-wal", "-shm"};
 
 }  // namespace
 
@@ -94,6 +118,44 @@ QString HeldUnderAnotherName(const QString& path) {
 QString AnotherNameMessage(const QString& path, const QString& heldName) {
   return QStringLiteral("%1 is another name of %2, which this program has open; it was not opened under this name.")
       .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(heldName));
+}
+
+QString HeldFileRefusal(const QString& path) {
+  const QMutexLocker lock(&fileGate());
+  return heldFileRefusal(path);
+}
+
+bool ReplaceDatabaseFile(const QString& complete, const QString& target, QString* why, CopyKind kind) {
+  // Held from the look to the rename: no connection of this program opens the target meanwhile.
+  const QMutexLocker lock(&fileGate());
+  if (const QString refusal = heldFileRefusal(target); !refusal.isEmpty()) return failed(why, refusal);
+  for (const char* suffix : kBeside) QFile::remove(target + QLatin1String(suffix));
+  if (kind == CopyKind::Kept) return platform::ReplaceFile(complete, target, why);
+  if (std::rename(QFile::encodeName(complete).constData(), QFile::encodeName(target).constData()) == 0) return true;
+  return failed(
+      why, QStringLiteral("%1 could not be replaced: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+bool RemoveDatabaseFile(const QString& path, QString* why) {
+  const QMutexLocker lock(&fileGate());
+  if (const QString refusal = heldFileRefusal(path); !refusal.isEmpty()) return failed(why, refusal);
+  // The file first: a log whose file stays would hold its latest commits.
+  QFile file(path);
+  if (file.exists() && !file.remove())
+    return failed(why, QStringLiteral("%1 could not be deleted: %2").arg(path, file.errorString()));
+  for (const char* suffix : kBeside) QFile::remove(path + QLatin1String(suffix));
+  return true;
+}
+
+QString MoreThanOneNameRefusal(const QString& path) {
+  const QString kind = platform::OtherNameKind(path);
+  if (kind.isEmpty()) return QString();
+  return QStringLiteral(
+             "%1 has more than one name (%2): the log of a database's latest changes is kept beside the name it "
+             "was opened by, so two programs that reach the file by two names would damage it. Nothing is written "
+             "to it while it has more than one name. Keep one name: copy the file to a name of its own and choose "
+             "that copy.")
+      .arg(QDir::toNativeSeparators(path), kind);
 }
 
 FileHold::FileHold(const QString& path) {

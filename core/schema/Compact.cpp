@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "core/db/Database.h"
+#include "core/db/FileAccess.h"
 #include "platform/WaitCursor.h"
 
 namespace kelvane::schema {
@@ -18,10 +19,7 @@ int& interruptAfter() {
 
 // What an interrupted compaction of earlier versions left beside the file (a copy that was
 // to be renamed over it).
-void removeLeftovers(const QString& path) {
-  const QString temp = path + QStringLiteral(".compacting");
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(temp + QLatin1String(suffix));
-}
+void removeLeftovers(const QString& path) { db::RemoveDatabaseFile(path + QStringLiteral(".compacting")); }
 
 QString integrity(const QSqlDatabase& db) {
   const QString result = db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString();

@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "core/db/Database.h"
+#include "core/db/FileAccess.h"
 #include "core/schema/Schema.h"
 #include "core/schema/ToolGroups.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
 
 namespace kelvane::schema {
 namespace {
@@ -352,9 +355,9 @@ void BuildDatabaseFile(const QString& path, const std::function<void(const QSqlD
   const QString temp = path + QStringLiteral(".building");
   auto removeTemp = [&temp] {
     db::Close(temp);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(temp + QLatin1String(suffix));
+    db::RemoveDatabaseFile(temp);
   };
-  removeTemp();
+  if (QString why; !db::RemoveDatabaseFile(temp, &why)) throw db::DbError(why);
   try {
     {
       const QSqlDatabase db = db::Create(temp);
@@ -369,6 +372,19 @@ void BuildDatabaseFile(const QString& path, const std::function<void(const QSqlD
     removeTemp();
     throw db::DbError(QStringLiteral("The database %1 cannot be written.").arg(path));
   }
+}
+
+QString ProgramCopyName(const QString& path) {
+  const QString folder = platform::ProgramFolder();
+  const QFileInfo file(path);
+  for (const QString& name : {kBackupDatabase, kPreviousBackupDatabase, kStartCopyDatabase, kCompactionCopyDatabase}) {
+    if (file.fileName().compare(name, Qt::CaseInsensitive) == 0 && platform::SameFile(file.absolutePath(), folder))
+      return name;
+    if (const QString standing = platform::ResolveNoCase(folder, name);
+        QFileInfo::exists(standing) && platform::SameFile(path, standing))
+      return name;
+  }
+  return QString();
 }
 
 void CreateBlankJobDatabase(const QString& path) {

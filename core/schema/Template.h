@@ -16,6 +16,17 @@ namespace kelvane::schema {
 inline const QString kBlankJobDatabase = QStringLiteral("qzxmast.mdb");
 inline const QString kMasterBlankDatabase = QStringLiteral("MASTERBLANKkelvane3d.mdb");
 
+// The databases the program itself writes, renames over and deletes in its folder: the backup
+// and the previous backup it keeps, the start window's copy of the job database and the
+// compaction's copy. A job database is never kept under one of these names.
+inline const QString kBackupDatabase = QStringLiteral("BACKUP.mdb");
+inline const QString kPreviousBackupDatabase = QStringLiteral("Backup1.mdb");
+inline const QString kStartCopyDatabase = QStringLiteral("Tempdb.mdb");
+inline const QString kCompactionCopyDatabase = QStringLiteral("Temp.mdb");
+// Which of them `path` is (its name in the program folder, in any letter case, or another name
+// of that file); empty when none.
+QString ProgramCopyName(const QString& path);
+
 // Creates every table, index and view of the registry in an empty database, and marks it
 // with the registry's schema version.
 void CreateSchema(const QSqlDatabase& db);

@@ -10,6 +10,7 @@
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
+#include "core/db/FileAccess.h"
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
@@ -208,6 +209,11 @@ void BatchImport::PostProcessFiles(const QString& folder, const QList<BatchRow>&
       // A file whose job could not be loaded (or whose overwrite was declined) may be the
       // only copy of that job: it stays for another try.
       if (row.process && !row.loaded) continue;
+      // Nor a database this program has open, by any of its names.
+      if (const QString refusal = db::HeldFileRefusal(path); !refusal.isEmpty()) {
+        MsgBox(refusal);
+        continue;
+      }
       makeWritable(path);
       QFile file(path);
       if (!file.remove()) reportCopyError(file, path);
@@ -216,9 +222,14 @@ void BatchImport::PostProcessFiles(const QString& folder, const QList<BatchRow>&
     const QDate day = row.maxDate.isValid() ? row.maxDate : QDate::currentDate();
     const QString history = inFolder(folder, kHistoryFolderName);
     const QString dated = inFolder(history, HistoryFolderName(day));
+    const QString target = inFolder(dated, row.fileName);
+    // A database this program has open is never the copy's target, by any of its names.
+    if (const QString refusal = db::HeldFileRefusal(target); !refusal.isEmpty()) {
+      MsgBox(refusal);
+      continue;
+    }
     QDir().mkpath(dated);
     makeWritable(path);
-    const QString target = inFolder(dated, row.fileName);
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile file(path);
@@ -227,7 +238,7 @@ void BatchImport::PostProcessFiles(const QString& folder, const QList<BatchRow>&
       continue;
     }
     QString why;
-    if (!platform::ReplaceFile(partial, target, &why)) {
+    if (!db::ReplaceDatabaseFile(partial, target, &why, db::CopyKind::Kept)) {
       QFile::remove(partial);
       MsgBox(why);
     }

@@ -38,6 +38,10 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 // in the Jet format, a damaged one) byte for byte, as it is.
 bool copyReplacing(const QString& from, const QString& to, QString* why) {
   if (db::CheckDatabaseFile(from).isEmpty()) return db::CopyDatabaseFile(from, to, why);
+  if (const QString refusal = db::HeldFileRefusal(to); !refusal.isEmpty()) {
+    *why = refusal;
+    return false;
+  }
   const QString partial = to + QStringLiteral(".partial");
   QFile::remove(partial);
   QFile source(from);
@@ -46,11 +50,24 @@ bool copyReplacing(const QString& from, const QString& to, QString* why) {
     return false;
   }
   QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::WriteOwner);
-  if (!platform::ReplaceFile(partial, to, why)) {
+  if (!db::ReplaceDatabaseFile(partial, to, why, db::CopyKind::Kept)) {
     QFile::remove(partial);
     return false;
   }
   return true;
+}
+
+// Why the backup may not write `file`: it is the job database (which the program has open), or
+// another database the program has open. Empty when it may.
+QString backupRefusal(const QString& file, const Session& s, bool previous) {
+  if (platform::SameFile(file, s.context.JobDatabasePath))
+    return (previous ? QStringLiteral("%1 is the job database itself, and the backup keeps the previous backup under "
+                                      "that name: the backup was not written. Move or rename %1, then back up again.")
+                     : QStringLiteral(
+                           "%1 is the job database itself: the backup was not written. Move or rename %1, then back "
+                           "up again."))
+        .arg(file);
+  return db::HeldFileRefusal(file);
 }
 
 }  // namespace
@@ -63,13 +80,13 @@ QString InstallFolder() {
 
 bool BackupJobDatabase(bool keepPrevious, QObject* owner, Session& s, bool ask) {
   const QString backup = AppPathFile(kBackupFile);
-  // A backup that is the job database under another name (a hard link) would be copied aside
-  // and replaced as a backup is; nothing reaches the job database by a second name.
-  if (platform::SameFile(backup, s.context.JobDatabasePath)) {
-    MsgBox(QStringLiteral("%1 is the job database itself: the backup was not written. Move or rename %1, then back "
-                          "up again.")
-               .arg(backup),
-           Buttons::OK, Icon::Exclamation, QString(), 1, owner);
+  const QString previous = AppPathFile(kPreviousBackupFile);
+  // Neither the backup nor the previous one it keeps replaces a database the program has open,
+  // by any of its names: asked before anything is written, so that nothing is.
+  QString refusal = backupRefusal(backup, s, false);
+  if (refusal.isEmpty() && keepPrevious && QFileInfo::exists(backup)) refusal = backupRefusal(previous, s, true);
+  if (!refusal.isEmpty()) {
+    MsgBox(refusal, Buttons::OK, Icon::Exclamation, QString(), 1, owner);
     return false;
   }
   if (keepPrevious && QFileInfo::exists(backup)) {
@@ -78,7 +95,7 @@ bool BackupJobDatabase(bool keepPrevious, QObject* owner, Session& s, bool ask) 
       return false;
     db::Close(backup);
     QString why;
-    if (!copyReplacing(backup, AppPathFile(kPreviousBackupFile), &why)) {
+    if (!copyReplacing(backup, previous, &why)) {
       // The old backup is the only copy of what it holds: it is not overwritten unkept.
       MsgBox(why, Buttons::OK, Icon::Exclamation, QString(), 1, owner);
       return false;

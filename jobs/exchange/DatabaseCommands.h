@@ -10,14 +10,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/schema/Template.h"
 #include "core/session/Session.h"
 
 class QObject;
 
 namespace kelvane::exchange {
 
-inline const QString kBackupFile = QStringLiteral("BACKUP.mdb");
-inline const QString kPreviousBackupFile = QStringLiteral("Backup1.mdb");
+inline const QString& kBackupFile = schema::kBackupDatabase;
+inline const QString& kPreviousBackupFile = schema::kPreviousBackupDatabase;
 inline const QString kFixesFile = QStringLiteral("TBKFIXES.MDB");
 
 // The program's folder, without the closing slash: where the backup and the master template lie.
@@ -26,6 +27,8 @@ QString InstallFolder();
 // The backup. With keepPrevious (the start window) an existing backup is kept as Backup1.mdb
 // once the user agrees to overwrite it (without asking when `ask` is false, as the job
 // window does); without keepPrevious it is simply replaced. True when the backup was written.
+// Neither file is written when either is a database the program has open (the job database
+// kept under the backup's name or the previous backup's): the user is told which and why.
 bool BackupJobDatabase(bool keepPrevious, QObject* owner = nullptr, Session& s = session(), bool ask = true);
 
 // The restore from BACKUP.mdb into the job database: the rows the job database lacks, in one

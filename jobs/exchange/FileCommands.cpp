@@ -104,6 +104,14 @@ bool AssignDefaultDatabase(QWidget* parent, Session& s) {
                  QStringLiteral(" can not be used as a database because it is a master template.  To create a blank, "
                                 "named database, use the other menu option,'Create Master Database'"),
              Buttons::OK, Icon::None, QString(), 1, parent);
+    } else if (const QString copyName = schema::ProgramCopyName(chosen); !copyName.isEmpty()) {
+      // The program writes over and deletes that file itself: a job database kept there would
+      // be lost by the next backup or start.
+      MsgBox(QStringLiteral("%1 can not be used as a database because the program keeps its own copies of the job "
+                            "database under the name %2, and replaces or deletes that file. Copy it to a name of its "
+                            "own and choose that copy.")
+                 .arg(chosen, copyName),
+             Buttons::OK, Icon::Exclamation, QString(), 1, parent);
     } else if (chosen.right(3).toUpper() != QLatin1String("MDB")) {
       platform::Beep();
       MsgBox(QStringLiteral(" WRONG FILE TYPE "), Buttons::OK, Icon::None, QString(), 1, parent);

@@ -83,10 +83,7 @@ TransferResult refuse(TransferResult result, const QString& message) {
   return result;
 }
 
-void removeDatabaseFile(const QString& path) {
-  for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-    QFile::remove(path + suffix);
-}
+void removeDatabaseFile(const QString& path) { db::RemoveDatabaseFile(path); }
 
 // Writes the fifteen tables, only the rows of `jobId` when one is given, into a new file.
 TransferResult writeFile(const QString& source, const QString& target, const QString* jobId) {
@@ -94,6 +91,8 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
   if (SameFile(source, target))
     return refuse(result,
                   QStringLiteral("%1 is the job database itself: choose another name for the copy.").arg(target));
+  // Nor any other database this program has open, by any of its names.
+  if (const QString refusal = db::HeldFileRefusal(target); !refusal.isEmpty()) return refuse(result, refusal);
   QSqlDatabase db;
   try {
     db = db::Open(source);
@@ -146,14 +145,9 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
     return refuse(result, QStringLiteral("%1 could not be written:\n%2").arg(target, e.message()));
   }
 
-  // The old file stays whole until the new one takes its place in one rename. A log left
-  // beside the old file would be read into the new one: it goes first (our own connection,
-  // closed, has folded its log into the old file).
-  db::Close(target);
-  for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-    QFile::remove(target + suffix);
+  // The old file stays whole until the new one takes its place in one rename.
   QString why;
-  if (!platform::ReplaceFile(partial, target, &why)) {
+  if (!db::ReplaceDatabaseFile(partial, target, &why, db::CopyKind::Kept)) {
     removeDatabaseFile(partial);
     return refuse(result, why);
   }

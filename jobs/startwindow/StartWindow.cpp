@@ -457,7 +457,7 @@ bool StartWindow::Form_Load() {
   ApplyMode(ReadMode());
 
   openDatabase();
-  CopyToTempDatabase(db_);
+  CopyToTempDatabase(db_, path);
 
   s.display.LanguageName = ReadINI(kSettingsFile, kDatabaseSection, QStringLiteral("LANGUAGE"));
   if (s.display.LanguageName.isEmpty()) s.display.LanguageName = kDefaultLanguage;

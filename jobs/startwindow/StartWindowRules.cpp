@@ -103,6 +103,19 @@ JobDatabaseState CheckJobDatabase(const QSqlDatabase& db, const QString& path) {
         state.notice = QStringLiteral("The job database %1 is read-only: changes cannot be saved.").arg(path);
         break;
     }
+    // Told once a run: the start window loads again whenever the job window closes.
+    static QString toldOf;
+    if (const QString name = schema::ProgramCopyName(path); !name.isEmpty() && toldOf != path) {
+      toldOf = path;
+      if (!state.notice.isEmpty()) state.notice += QStringLiteral("\n\n");
+      state.notice +=
+          QStringLiteral(
+              "The job database %1 is kept under the name %2, which the program uses for its own copies of the "
+              "job database: the backup and the start window's copy do not write that file while it is the job "
+              "database. Keep the job database under a name of its own: copy it to another name and choose that "
+              "copy with \"Assign Default Database\".")
+              .arg(path, name);
+    }
   }
   return state;
 }
@@ -129,19 +142,21 @@ TempCopy& LastTempCopy() {
 
 }  // namespace
 
-bool CopyToTempDatabase(const QSqlDatabase& db) {
+bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
   const QString target = AppPathFile(kTempDatabase);
   TempCopy& last = LastTempCopy();
+  // A job database kept under the temporary copy's own name is never replaced by its copy, nor
+  // deleted when it could not be opened.
+  if (platform::SameFile(target, jobDatabase) || (db.isOpen() && platform::SameFile(target, db::FilePath(db)))) {
+    last = TempCopy();
+    return false;
+  }
   const QByteArray standing = platform::FileStamp(target);
   if (!db.isOpen()) {
     last = TempCopy();
-    QFile::remove(target);
+    db::RemoveDatabaseFile(target);
     return false;
   }
-  // A job database kept under the temporary copy's own name is never replaced by its copy.
-  if (const QString identity = platform::FileIdentity(target);
-      !identity.isEmpty() && identity == platform::FileIdentity(db::FilePath(db)))
-    return false;
   // The copy standing is the database as it stands (nothing written to it since by this
   // program or any other, and the copy as it was left): it is the fresh copy.
   const QByteArray database = db::DatabaseStamp(db);
@@ -150,7 +165,7 @@ bool CopyToTempDatabase(const QSqlDatabase& db) {
     return true;
   last = TempCopy();
   if (!db::CopyDatabase(db, target, nullptr, db::CopyKind::Private)) {
-    QFile::remove(target);  // no copy rather than an older one
+    db::RemoveDatabaseFile(target);  // no copy rather than an older one
     return false;
   }
   // The copy holds the database as it stood before the copy (and after it when nothing was

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/schema/LookupDatabase.h"
+#include "core/schema/Template.h"
 
 namespace kelvane {
 struct Session;
@@ -15,7 +16,7 @@ struct Session;
 
 namespace kelvane::jobs {
 
-inline const QString kTempDatabase = QStringLiteral("Tempdb.mdb");
+inline const QString& kTempDatabase = schema::kStartCopyDatabase;
 inline const QString kDefaultJobDatabase = QStringLiteral("qzxmast.mdb");
 using schema::kLookupsDatabase;
 inline const QString kMasterInventoryOwner = QStringLiteral("~MastInvent~");
@@ -64,10 +65,11 @@ QString StartWindowCaption(const QString& databasePath);
 
 // A fresh copy of the open job database as Tempdb.mdb in the program folder, made when the
 // database was written (by this program or another) since the copy standing there was made
-// from it, or that copy is gone or was changed; no copy when the database is not open (or is
-// that file itself). Failures are passed over (the copy is a convenience) and leave no copy;
-// returns whether a copy of the database as it stands is there.
-bool CopyToTempDatabase(const QSqlDatabase& db);
+// from it, or that copy is gone or was changed; no copy when the database is not open.
+// `jobDatabase` (its path, whether it opened or not) kept under that name is neither replaced
+// nor deleted. Failures are passed over (the copy is a convenience) and leave no copy; returns
+// whether a copy of the database as it stands is there.
+bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase);
 
 // ---- settings the menus write ----------------------------------------------------------
 

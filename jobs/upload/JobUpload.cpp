@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/db/Database.h"
+#include "core/db/FileAccess.h"
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
@@ -315,6 +316,15 @@ UploadOutcome JobUpload::Send(Session& s) {
     return UploadOutcome::BadJobId;
   }
 
+  // The job file and its archive take the place of those of the last upload in the program
+  // folder: never of a database this program has open there (a job database kept under that name).
+  for (const QString& kept : {AppPathFile(UploadFileName(jobId) + QStringLiteral(".mdb")),
+                              AppPathFile(UploadFileName(jobId) + QStringLiteral(".zip"))})
+    if (const QString refusal = db::HeldFileRefusal(kept); !refusal.isEmpty()) {
+      MsgBox(refusal + QStringLiteral("\nThe job was not sent."), Buttons::OK, Icon::Exclamation, kTitle);
+      return UploadOutcome::NotWritten;
+    }
+
   const QString company = SendingCompany(s.context.JobDatabasePath, jobId);
   QString why;
   const std::optional<UploadAccount> account = ReadUploadAccount(company, why);
@@ -364,11 +374,10 @@ UploadOutcome JobUpload::Send(Session& s) {
   const QString keptMdb = AppPathFile(name + QStringLiteral(".mdb"));
   const QString keptZip = AppPathFile(name + QStringLiteral(".zip"));
   for (const auto& [made, kept] : {std::pair(mdb, keptMdb), std::pair(zip, keptZip)}) {
-    // rename() puts the new file in the old one's place in one step.
-    if (std::rename(QFile::encodeName(made).constData(), QFile::encodeName(kept).constData()) != 0) {
-      MsgBox(QStringLiteral("%1 could not be written: %2\nThe job was not sent.")
-                 .arg(kept, QString::fromLocal8Bit(std::strerror(errno))),
-             Buttons::OK, Icon::Exclamation, kTitle);
+    // One rename puts the new file in the old one's place.
+    QString failure;
+    if (!db::ReplaceDatabaseFile(made, kept, &failure, db::CopyKind::Private)) {
+      MsgBox(failure + QStringLiteral("\nThe job was not sent."), Buttons::OK, Icon::Exclamation, kTitle);
       return UploadOutcome::NotWritten;
     }
   }

@@ -45,7 +45,7 @@ KELVANE_SECOND_PROGRAM_ROLE(KeepsADailyLog) {
     schema::PrepareDatabase(path);
     const QSqlDatabase db = db::Open(path);
     db::Exec(db, "INSERT INTO tblJOB ([Job ID], Company) VALUES (?, 'Shared')", {job});
-    jobs::CopyToTempDatabase(db);
+    jobs::CopyToTempDatabase(db, path);
     SecondProgramSays("open");
     if (!SecondProgramWaitsFor("go")) return 3;
     for (int d = 0; d < kDays; ++d) {
@@ -64,7 +64,7 @@ KELVANE_SECOND_PROGRAM_ROLE(KeepsADailyLog) {
       if (d % 10 == 9) {
         if (db::FileOfNewerVersion(path)) code = 4;
         if (!db::CheckDatabaseFile(path).isEmpty()) code = 4;
-        jobs::CopyToTempDatabase(db);
+        jobs::CopyToTempDatabase(db, path);
       }
     }
   } catch (const db::DbError& e) {

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTemporaryFile>
 
+#include "core/db/FileAccess.h"
 #include "platform/Files.h"
 #include "ui/grid/DataGrid.h"
 
@@ -120,6 +121,11 @@ int PrintGrid(const DataGrid& grid, QPagedPaintDevice& device, const GridPrintOp
 }
 
 bool PrintGridToPdf(const DataGrid& grid, const QString& path, const GridPrintOptions& options, QString* error) {
+  // Saved over the old file in one rename: never over a database this program has open.
+  if (const QString refusal = db::HeldFileRefusal(path); !refusal.isEmpty()) {
+    if (error) *error = refusal;
+    return false;
+  }
   const QFileInfo target(path);
   QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.gridprint-XXXXXX.pdf"));
   temp.setAutoRemove(true);

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <functional>
 
+#include "core/db/FileAccess.h"
 #include "platform/Memory.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/PageDocument.h"
@@ -155,6 +156,8 @@ bool ExportPages(const PageSource& pages, const QString& path, QString* error) {
     return false;
   };
   if (pages.count == 0) return fail(QStringLiteral("There are no pages to export."));
+  // Saved over the old file in one rename: never over a database this program has open.
+  if (const QString refusal = db::HeldFileRefusal(path); !refusal.isEmpty()) return fail(refusal);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return fail(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));

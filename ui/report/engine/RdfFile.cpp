@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include "core/db/FileAccess.h"
+
 namespace kelvane::reports {
 
 namespace {
@@ -204,6 +206,11 @@ bool SaveRdf(const QVector<PagePtr>& pages, const QString& path, QString* error)
     out << kVersion << quint64(body.size());
   }
   header += QCryptographicHash::hash(body, QCryptographicHash::Md5);
+  // Saved over the old file in one rename: never over a database this program has open.
+  if (const QString refusal = db::HeldFileRefusal(path); !refusal.isEmpty()) {
+    if (error) *error = refusal;
+    return false;
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || file.write(body) != body.size() ||
       !file.commit()) {
