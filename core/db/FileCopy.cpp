@@ -236,6 +236,60 @@ bool backupInto(sqlite3* from, const QString& source, const QString& target, QSt
                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), failure));
 }
 
+// Whether the file behind `from` cannot be read because a change of a writer that stopped
+// half-way (its journal left beside the file) waits to be rolled back, which a read-only
+// connection may not do.
+bool waitsForRollback(sqlite3* from) {
+  sqlite3_exec(from, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  return sqlite3_extended_errcode(from) == SQLITE_READONLY_ROLLBACK;
+}
+
+// The copy of a file whose writer stopped half-way through a change: the file and its journal
+// are copied as they are into the copy's place, where the engine rolls the change back, so that
+// the copy holds the file as it was before the change while the file itself is only read.
+bool copyRollingBack(const QString& source, const QString& target, QString* why, CopyKind kind) {
+  const QString journal = source + QStringLiteral("-journal");
+  const QString partial = target + QStringLiteral(".partial");
+  const auto fail = [&](const QString& cause) {
+    RemoveDatabaseFile(partial);
+    return failed(why, QStringLiteral("%1 was left half-changed by a program that stopped while writing it (%2 lies "
+                                      "beside it), and it could not be read as it was before that change: %3")
+                           .arg(QDir::toNativeSeparators(source), QFileInfo(journal).fileName(), cause));
+  };
+  RemoveDatabaseFile(partial);
+  const QByteArray fileBefore = platform::FileStamp(source), journalBefore = platform::FileStamp(journal);
+  for (const auto& [from, to] :
+       {std::pair(source, partial), std::pair(journal, partial + QStringLiteral("-journal"))}) {
+    QFile in(from);
+    if (!in.copy(to)) return fail(in.errorString());
+    QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+  }
+  // Another program rolled the change back (or wrote the file) meanwhile: the two copies may
+  // not belong together.
+  if (platform::FileStamp(source) != fileBefore || platform::FileStamp(journal) != journalBefore)
+    return fail(QStringLiteral("another program changed it while it was read; try again."));
+  sqlite3* copy = nullptr;
+  QString cause;
+  if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    cause = QString::fromUtf8(sqlite3_errmsg(copy));
+  } else {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK ||
+        sqlite3_step(check) != SQLITE_ROW)
+      cause = QString::fromUtf8(sqlite3_errmsg(copy));
+    else if (const char* result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+             !result || qstrcmp(result, "ok") != 0)
+      cause = QStringLiteral("the file is damaged (%1).").arg(QString::fromUtf8(result));
+    sqlite3_finalize(check);
+  }
+  sqlite3_close_v2(copy);
+  if (!cause.isEmpty()) return fail(cause);
+  if (QFileInfo::exists(partial + QStringLiteral("-journal")))
+    return fail(QStringLiteral("the unfinished change could not be rolled back."));
+  if (!ReplaceDatabaseFile(partial, target, &cause, kind)) return fail(cause);
+  return true;
+}
+
 }  // namespace
 
 bool CopyDatabase(const QSqlDatabase& source, const QString& target, QString* why, CopyKind kind) {
@@ -263,8 +317,13 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* why
     sqlite3_busy_handler(from, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
     copied = backupInto(from, source, target, why, kind);
   }
+  const bool rollBack = !copied && from && waitsForRollback(from);
   sqlite3_close_v2(from);
   if (nothingBeside) removeLogLeftBeside(source);
+  if (rollBack) {
+    copied = copyRollingBack(source, target, why, kind);
+    if (copied && why) why->clear();  // the first attempt's words no longer hold
+  }
   return copied;
 }
 

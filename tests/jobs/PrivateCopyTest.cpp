@@ -48,6 +48,29 @@ KELVANE_SECOND_PROGRAM_ROLE(WritesTheFileExclusively) {
   return code;
 }
 
+// A program that stops in the middle of changing a file in the older journal mode (killed, or
+// the machine lost power): its change is half in the file, and the journal that undoes it lies
+// beside the file. Arguments: the file.
+KELVANE_SECOND_PROGRAM_ROLE(StopsHalfWayThroughAChange) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+  db.setDatabaseName(arguments.value(0));
+  QSqlQuery q(db);
+  // A cache of one page writes the change into the file before its commit.
+  if (!db.open() || !q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) ||
+      !q.exec(QStringLiteral("PRAGMA cache_size = 1")) || !q.exec(QStringLiteral("BEGIN")) ||
+      !q.exec(QStringLiteral("UPDATE tblJOB SET Company = 'Half changed'")) ||
+      !q.exec(QStringLiteral("DELETE FROM tbljobdate"))) {
+    std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text() + db.lastError().text()));
+    return 1;
+  }
+  for (int i = 0; i < 200; ++i)
+    q.exec(QStringLiteral("INSERT INTO tbljobdateitems ([JOB ID], [DATE], Comment) VALUES ('A-100', '2026-05-01', "
+                          "'%1')")
+               .arg(QString(500, QLatin1Char('h'))));
+  std::fflush(stderr);
+  std::_Exit(0);  // no rollback, no close: the journal stays
+}
+
 namespace {
 
 class PrivateCopy : public EditorTest {
@@ -150,6 +173,34 @@ TEST_F(PrivateCopy, ACopyThatCannotBeCompletedNamesItsCauseAndLeavesNoPart) {
   EXPECT_TRUE(why.contains(cause)) << why.toStdString();
   EXPECT_EQ(ReadAll(target), "the copy before");
   EXPECT_EQ(QDir(folders.root()).entryList({"copy.mdb*"}, QDir::Files), QStringList{"copy.mdb"});
+}
+
+// A job file whose writer stopped half-way through a change (the file with its journal beside
+// it) loads as it was before that change: the journal goes into the private copy, where the
+// change is rolled back, and the user's file and journal stay as they were.
+TEST_F(PrivateCopy, AFileLeftHalfChangedLoadsAsItWasBeforeTheChange) {
+  const QString file = jobFile();
+  const QSqlDatabase job = db();
+  const QString company = db::Scalar(job, "SELECT Company FROM tblJOB WHERE [Job ID] = 'A-100'").toString();
+  const int days = db::Scalar(job, "SELECT count(*) FROM tbljobdate WHERE [Job ID] = 'A-100'").toInt();
+  db::Exec(job, "UPDATE tblJOB SET Company = 'Changed since' WHERE [Job ID] = 'A-100'");
+  {
+    SecondProgram writer("StopsHalfWayThroughAChange", {file});
+    ASSERT_EQ(writer.finish(), 0) << writer.errors().toStdString();
+  }
+  const QString journal = file + "-journal";
+  ASSERT_GT(QFileInfo(journal).size(), 0) << "the writer left no journal";
+  const QByteArray fileBefore = ReadAll(file), journalBefore = ReadAll(journal);
+
+  platform::Dialogs::clearHistory();
+  platform::Dialogs::script({"Yes", "Yes", "Yes"});
+  const exchange::TransferResult loaded = exchange::CopyJobData(file, dbPath, false);
+  EXPECT_TRUE(loaded.done) << loaded.error.toStdString();
+  EXPECT_EQ(db::Scalar(job, "SELECT Company FROM tblJOB WHERE [Job ID] = 'A-100'").toString(), company);
+  EXPECT_EQ(db::Scalar(job, "SELECT count(*) FROM tbljobdate WHERE [Job ID] = 'A-100'").toInt(), days);
+  EXPECT_EQ(db::Scalar(job, "SELECT count(*) FROM tbljobdateitems WHERE Comment LIKE 'hhh%'").toInt(), 0);
+  EXPECT_EQ(ReadAll(file), fileBefore) << "the user's file was changed";
+  EXPECT_EQ(ReadAll(journal), journalBefore) << "the user's journal was changed";
 }
 
 }  // namespace
