@@ -35,9 +35,9 @@ CostDetailReport::CostDetailReport() : CostReportBase(QStringLiteral("ActiveRepo
   };
 
   Section& gf = *g1.partner();
-  Shape* band = gf.add<Shape>(QStringLiteral("Shape3"), 6200, 40, 4800, 240);
+  Shape* band = gf.add<Shape>(QStringLiteral("Shape3"), 6100, 40, 4900, 240);
   band->backStyle = BackStyle::Opaque;
-  Caption(gf, QStringLiteral("GROUPAFTERLABEL"), QString(), 6300, 60, 2600);
+  Caption(gf, QStringLiteral("GROUPAFTERLABEL"), QString(), 6200, 60, 2600);
   Field* sum = Value(gf, QStringLiteral("txtGroupTotal"), QStringLiteral("PRICE"), 8900, 60, 2000, kMoney);
   sum->font.bold = true;
   sum->summaryType = SummaryType::SubTotal;

@@ -56,7 +56,8 @@ int AddJobHeader(Section& s) {
 
 namespace {
 
-// The column captions and the matching cost line fields.
+// The column captions and the matching cost line fields. The charge method's column holds the
+// program's own methods ("BELOW ROTARY HOURS") on one line.
 const struct Column {
   const char* caption;
   const char* name;
@@ -64,14 +65,20 @@ const struct Column {
   int x;
   int w;
   bool money;
-} kColumns[] = {{"Charge Date", "txtDate", "Date", 0, 1000, false},
-                {"IDENTIFIER", "txtIdentifier", "ITEM IDENTIFIER", 1000, 1500, false},
-                {"Description", "txtDescription", "IDENTIFIER DESCRIPTION", 2500, 2600, false},
-                {"Type of Units", "txtMethod", "CHARGE METHOD", 5100, 1100, false},
-                {"Price/Unit", "txtChargeToApply", "CHARGE TO APPLY", 6200, 1100, true},
-                {"Minimum Charge", "txtMinimum", "Minimum Charge", 7300, 1200, true},
-                {"Maximum Charge", "txtMaximum", "MAXIMUM CHARGE", 8500, 1200, true},
+} kColumns[] = {{"Charge Date", "txtDate", "Date", 0, 900, false},
+                {"IDENTIFIER", "txtIdentifier", "ITEM IDENTIFIER", 900, 1400, false},
+                {"Description", "txtDescription", "IDENTIFIER DESCRIPTION", 2300, 2000, false},
+                {"Type of Units", "txtMethod", "CHARGE METHOD", 4300, 1800, false},
+                {"Price/Unit", "txtChargeToApply", "CHARGE TO APPLY", 6100, 1000, true},
+                {"Minimum Charge", "txtMinimum", "Minimum Charge", 7100, 1300, true},
+                {"Maximum Charge", "txtMaximum", "MAXIMUM CHARGE", 8400, 1300, true},
                 {"Price", "txtPrice", "PRICE", 9700, 1300, true}};
+constexpr int kMethodLeft = 4300, kMethodWidth = 1800;
+// Where the money columns begin: their band lies behind them.
+constexpr int kMoneyLeft = 6100;
+// A text column's box ends this far short of the next column, so that a text that fills it
+// keeps a space from the column beside it.
+constexpr int kColumnGap = 60;
 
 }  // namespace
 
@@ -81,28 +88,30 @@ void AddColumnCaptions(Section& s) {
         Caption(s, QStringLiteral("cap") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 40, c.w);
     l->alignment = c.money ? Qt::AlignRight : Qt::AlignLeft;
   }
-  Caption(s, QStringLiteral("capUnits"), QStringLiteral("Units"), 5100, 40 + kRow, 1100);
+  Caption(s, QStringLiteral("capUnits"), QStringLiteral("Units"), kMethodLeft, 40 + kRow, kMethodWidth);
   s.addLine(QStringLiteral("lineCaptions"), 0, 40 + 2 * kRow + 20, 11000, 40 + 2 * kRow + 20);
 }
 
 void AddCostLine(Section& d) {
-  Shape* band = d.add<Shape>(QStringLiteral("Shape2"), 6200, 0, 4800, kRow);
+  Shape* band = d.add<Shape>(QStringLiteral("Shape2"), kMoneyLeft, 0, 11000 - kMoneyLeft, kRow);
   band->backStyle = BackStyle::Opaque;
   band->backColor = QColor(0xF0, 0xF0, 0xF0);
   band->lineWeight = 0;
   band->lineColor = QColor(0xF0, 0xF0, 0xF0);
   for (const Column& c : kColumns)
-    Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 0, c.w, c.money ? kMoney : QString());
+    Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 0, c.money ? c.w : c.w - kColumnGap,
+          c.money ? kMoney : QString());
   d.get<Field>(QStringLiteral("txtDate")).outputFormat = QStringLiteral("dd-mmm-yyyy");
   d.get<Field>(QStringLiteral("txtDate")).alignment = Qt::AlignLeft;
-  // The whole description: it wraps short of the next column, and the comment line under it
-  // moves down.
-  Field& description = d.get<Field>(QStringLiteral("txtDescription"));
-  description.width -= 60;
-  description.growWithText();
-  Value(d, QStringLiteral("txtUnits"), QStringLiteral("UNITS"), 5100, kRow, 1100);
-  Caption(d, QStringLiteral("capComment"), QStringLiteral("Comment:"), 1000, kRow, 900, false);
-  Field* memo = Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1900, kRow, 3200);
+  // The whole description and the whole charge method (one the office made up may be longer
+  // than the program's own): they wrap short of the next column, and the lines under them
+  // move down.
+  d.get<Field>(QStringLiteral("txtDescription")).growWithText();
+  d.get<Field>(QStringLiteral("txtMethod")).growWithText();
+  Value(d, QStringLiteral("txtUnits"), QStringLiteral("UNITS"), kMethodLeft, kRow, kMethodWidth - kColumnGap);
+  Caption(d, QStringLiteral("capComment"), QStringLiteral("Comment:"), 900, kRow, 900, false);
+  Field* memo =
+      Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1800, kRow, kMethodLeft - 1800 - kColumnGap);
   memo->canGrow = true;
 }
 

@@ -59,6 +59,7 @@
 #include "tests/reports/FixtureJobs.h"
 #include "tests/reports/LayoutCheck.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/PageRenderer.h"
@@ -789,6 +790,50 @@ TEST_F(LateralJob, EmptyValuesPrintNothing) {
     if (mode == rptDaily || mode == rptDaily2) {
       EXPECT_FALSE(pages[0]->texts().contains("Size")) << mode;
     }
+  }
+}
+
+// The program's own charge methods, "CIRCULATING HOURS" and "BELOW ROTARY HOURS" the longest,
+// print whole on the day cost sheet and on the cost detail: a line charged by each, each
+// method read in full, none cut, and the pages otherwise as the layout rules want them.
+TEST_F(LateralJob, TheProgramsChargeMethodsPrintWholeOnTheCostReports) {
+  open(Variant::Oilfield);
+  QStringList methods;
+  for (QSqlQuery q = db::Exec(db_, "SELECT [Charge Method] FROM TBKCHARGEBY"); q.next();)
+    methods << q.value(0).toString();
+  ASSERT_TRUE(methods.contains("CIRCULATING HOURS") && methods.contains("BELOW ROTARY HOURS"))
+      << methods.join(", ").toStdString();
+  exec("DELETE FROM TblJobCost");
+  for (int k = 0; k < methods.size(); ++k)
+    exec(
+        "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
+        "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) VALUES (?, 'Equipment', ?, ?, ?, "
+        "12.5, 250, 0, 0, 3125, '2026-04-03')",
+        {kJob, QStringLiteral("CH-%1").arg(k), QStringLiteral("Motor rental charged by ") + methods[k].toLower(),
+         methods[k]});
+  const struct {
+    const char* report;
+    std::function<QVector<PagePtr>()> print;
+  } reports[] = {{"day cost sheet", [this] { return runDayCostSheet(); }},
+                 {"cost detail", [this] { return run(rptCostDetail); }}};
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.report);
+    const QVector<PagePtr> pages = r.print();
+    ASSERT_FALSE(pages.isEmpty());
+    ExportPdf(pages, test::ShotPath(QStringLiteral("charge-methods-%1.pdf").arg(QString(r.report).replace(' ', '-'))));
+    // The lines the method boxes print, page by page and down each page, in the order of the
+    // charges (by identifier).
+    QStringList printed, faults;
+    for (int p = 0; p < pages.size(); ++p) {
+      for (const auto& item : pages[p]->items())
+        if (item.kind == ItemKind::Text && item.name == QLatin1String("txtMethod")) {
+          printed << item.text;
+          if (item.cut) faults << QStringLiteral("page %1: \"%2\" is cut").arg(p + 1).arg(item.text);
+        }
+      for (const QString& f : test::LayoutFaults(*pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    }
+    EXPECT_EQ(printed.join(" ").toStdString(), methods.join(" ").toStdString());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   }
 }
 
