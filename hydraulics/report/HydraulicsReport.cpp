@@ -23,6 +23,7 @@
 namespace kelvane::hydraulics {
 
 using reports::Field;
+using reports::KeepColumnGap;
 using reports::Label;
 using reports::Section;
 using reports::SectionKind;
@@ -137,11 +138,12 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
   for (int i = 0; i < 12; ++i) {
     AddLabel(rh, QStringLiteral("lblBit%1").arg(i), QString::fromUtf8(bitFields[i].caption), x, 2000,
              bitFields[i].width, 240, true);
-    // A spelled-out maker, bit type or reason pulled wraps in its column; the rows below move
-    // down.
-    AddField(rh, QStringLiteral("fldBit%1").arg(i), QString::fromUtf8(bitFields[i].field), x, 2240, bitFields[i].width,
-             240)
-        ->growWithText();
+    // A spelled-out maker, bit type or reason pulled wraps in its column, short of the next
+    // one; the rows below move down.
+    Field* value = AddField(rh, QStringLiteral("fldBit%1").arg(i), QString::fromUtf8(bitFields[i].field), x, 2240,
+                            bitFields[i].width, 240);
+    value->growWithText();
+    KeepColumnGap(*value);
     x += bitFields[i].width;
   }
   AddLabel(rh, QStringLiteral("lblJets"), QStringLiteral("JETS"), 0, 2550, 1300, 240, true);
@@ -209,16 +211,19 @@ HydraulicsReport::HydraulicsReport() : CommonReport(QStringLiteral("Hydrorpt")) 
   AddLabel(ph, QStringLiteral("lblSurfPress"), QString(), 6600, 260, kTableWidth - 6600, 240);
   const char* const detailHeads[9] = {"#",         "Description", "O.D.",  "I.D.", "Length",
                                       "Pipe Drop", "Ann. Drop",   "Total", "BF Wt"};
-  const int detLeft[9] = {0, 350, 2540, 3400, 4260, 5120, 5980, 6840, 7700};
-  const int detWidth[9] = {350, 2190, 860, 860, 860, 860, 860, 860, kTableWidth - 7700};
+  // The buoyed weight takes seven figures and its cents ("1058094.00").
+  const int detLeft[9] = {0, 350, 2400, 3260, 4120, 4980, 5840, 6700, 7560};
+  const int detWidth[9] = {350, 2050, 860, 860, 860, 860, 860, 860, kTableWidth - 7560};
+  // A figure set to the right of its column keeps a space from the figure of the column before,
+  // however wide it is.
   for (int i = 0; i < 9; ++i)
-    AddLabel(ph, QStringLiteral("lblDet%1").arg(i), QString::fromUtf8(detailHeads[i]), detLeft[i], 520, detWidth[i],
-             460, true, i < 2 ? Qt::AlignLeft : Qt::AlignRight);
+    KeepColumnGap(*AddLabel(ph, QStringLiteral("lblDet%1").arg(i), QString::fromUtf8(detailHeads[i]), detLeft[i], 520,
+                            detWidth[i], 460, true, i < 2 ? Qt::AlignLeft : Qt::AlignRight));
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), 240);
   for (int i = 0; i < 9; ++i)
-    AddField(d, QStringLiteral("txtDet%1").arg(i), QString(), detLeft[i], 0, detWidth[i], 240,
-             i < 2 ? Qt::AlignLeft : Qt::AlignRight);
+    KeepColumnGap(*AddField(d, QStringLiteral("txtDet%1").arg(i), QString(), detLeft[i], 0, detWidth[i], 240,
+                            i < 2 ? Qt::AlignLeft : Qt::AlignRight));
   // A long description wraps and its row grows.
   d.get<Field>(QStringLiteral("txtDet1")).growWithText();
   d.onFormat = [this] { FormatDetail(); };

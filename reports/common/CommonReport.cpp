@@ -91,6 +91,13 @@ void FitInBox(TextControl& text, double smallest) {
   while (text.font.size - 0.5 >= smallest && tall()) text.font.size -= 0.5;
 }
 
+void KeepColumnGap(TextControl& text) {
+  const int h = text.alignment & Qt::AlignHorizontal_Mask;
+  if (h & Qt::AlignRight) text.left += kColumnGap;
+  else if (h & Qt::AlignHCenter) text.left += kColumnGap / 2;
+  text.width -= kColumnGap;
+}
+
 void FillJobHeader(Report& report) {
   const SessionContext& c = session().context;
   auto set = [&](const char* box, const QString& text) {

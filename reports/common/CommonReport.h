@@ -61,6 +61,16 @@ void FitOnOneLine(TextControl& text, double smallest = 6);
 // height. A text still too long at the smallest size is cut at the box's edge.
 void FitInBox(TextControl& text, double smallest = 6);
 
+// The room a column's text keeps from the column beside it, so that a text that fills its box
+// keeps a space from its neighbour's: two figures set without it read as one number
+// ("11203.371058094.00"), a value run into the next caption as one word ("185000000GAS:").
+constexpr int kColumnGap = 60;
+
+// Narrows the box of a text set in a column beside others by the column gap, on the side its
+// text runs towards: the right of a text set to the left, the left of one set to the right,
+// half on each side of a centred one.
+void KeepColumnGap(TextControl& text);
+
 // Points a report's data at the current job's database, the one the job window has open; the
 // record source stays the caller's.
 void UseJobDatabase(Report& report);

@@ -76,9 +76,6 @@ const struct Column {
 constexpr int kMethodLeft = 4300, kMethodWidth = 1800;
 // Where the money columns begin: their band lies behind them.
 constexpr int kMoneyLeft = 6100;
-// A text column's box ends this far short of the next column, so that a text that fills it
-// keeps a space from the column beside it.
-constexpr int kColumnGap = 60;
 
 }  // namespace
 
@@ -99,8 +96,8 @@ void AddCostLine(Section& d) {
   band->lineWeight = 0;
   band->lineColor = QColor(0xF0, 0xF0, 0xF0);
   for (const Column& c : kColumns)
-    Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 0, c.money ? c.w : c.w - kColumnGap,
-          c.money ? kMoney : QString());
+    KeepColumnGap(*Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 0, c.w,
+                         c.money ? kMoney : QString()));
   d.get<Field>(QStringLiteral("txtDate")).outputFormat = QStringLiteral("dd-mmm-yyyy");
   d.get<Field>(QStringLiteral("txtDate")).alignment = Qt::AlignLeft;
   // The whole description and the whole charge method (one the office made up may be longer
@@ -108,10 +105,10 @@ void AddCostLine(Section& d) {
   // move down.
   d.get<Field>(QStringLiteral("txtDescription")).growWithText();
   d.get<Field>(QStringLiteral("txtMethod")).growWithText();
-  Value(d, QStringLiteral("txtUnits"), QStringLiteral("UNITS"), kMethodLeft, kRow, kMethodWidth - kColumnGap);
+  KeepColumnGap(*Value(d, QStringLiteral("txtUnits"), QStringLiteral("UNITS"), kMethodLeft, kRow, kMethodWidth));
   Caption(d, QStringLiteral("capComment"), QStringLiteral("Comment:"), 900, kRow, 900, false);
-  Field* memo =
-      Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1800, kRow, kMethodLeft - 1800 - kColumnGap);
+  Field* memo = Value(d, QStringLiteral("txtMemo"), QStringLiteral("Memo"), 1800, kRow, kMethodLeft - 1800);
+  KeepColumnGap(*memo);
   memo->canGrow = true;
 }
 
