@@ -50,10 +50,10 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
   title->font.size = 14;
   title->font.bold = true;
   title->alignment = Qt::AlignHCenter;
-  Label* bhaLabel = Caption(h, QStringLiteral("Label90"), QStringLiteral("BHA #"), 0, 90, 750);
+  Label* bhaLabel = Caption(h, QStringLiteral("Label90"), QStringLiteral("BHA #"), 0, 90, 820);
   bhaLabel->font.size = 12;
   bhaLabel->height = 330;
-  Field* bha = Value(h, QStringLiteral("Field39"), QStringLiteral("TBLBHAINFO.BHA #"), 760, 90, 900);
+  Field* bha = Value(h, QStringLiteral("Field39"), QStringLiteral("TBLBHAINFO.BHA #"), 830, 90, 900);
   bha->font.size = 12;
   bha->font.bold = true;
   bha->height = 330;
@@ -131,7 +131,8 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
               {"RS Pad OD:", "txtRSPad", "RS_Pad_OD"},
               {"RS Stab OD:", "txtRSStab", "RS_Stab_OD"}});
     Caption(h, QStringLiteral("capBlades"), QStringLiteral("Blades Count/Type"), 3600, kRows + 6 * kRunRow, 1450);
-    Value(h, QStringLiteral("txtBladeCount"), QStringLiteral("RS_Blade_count"), 5050, kRows + 6 * kRunRow, 500);
+    KeepColumnGap(
+        *Value(h, QStringLiteral("txtBladeCount"), QStringLiteral("RS_Blade_count"), 5050, kRows + 6 * kRunRow, 500));
     Value(h, QStringLiteral("txtBladeType"), QStringLiteral("RS_Blade_Type"), 5550, kRows + 6 * kRunRow, 1490);
     PairRows(h, 3600, kRows + 7 * kRunRow, 1450, 1990,
              {{"Blade Style:", "txtBladeStyle", "RS_Blade_Style"},
@@ -174,10 +175,16 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
     int x = 40;
     for (const auto& m : mud[row]) {
       if (!*m.name) break;
-      const int captionWidth = QLatin1String(m.caption).size() > 8 ? 1200 : 600;
-      // The mud weight takes a metric value with its unit.
-      const int valueWidth = QLatin1String(m.name) == QLatin1String("LBLWT") ? 1000 : 650;
+      const int captionWidth = QLatin1String(m.caption).size() > 8 ? 1200 : 520;
+      // The mud type as the mud company names it; the mud weight, a metric value with its
+      // unit; a temperature; the others a figure of up to nine digits (chlorides, gas).
+      const QLatin1String name(m.name);
+      const int valueWidth = name == QLatin1String("lblTypeMud")                                         ? 1600
+                             : name == QLatin1String("LBLWT")                                            ? 1000
+                             : name == QLatin1String("lblflwtemp") || name == QLatin1String("lblBHTemp") ? 530
+                                                                                                         : 770;
       PairRows(h, x, kMudTop + 260 + row * kRunRow, captionWidth, valueWidth, {{m.caption, m.name}});
+      KeepColumnGap(h.get<TextControl>(name));
       x += captionWidth + valueWidth;
     }
   }
@@ -335,7 +342,7 @@ void ToolRunReport::ReportHeader_Format() {
     FillMudAndSensors(*this, last);
     const QString temperature = motor ? QStringLiteral("0.0") : QStringLiteral("#.0");
     label("LBLWT").text =
-        motor ? Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u.UnitLabel(Quantity::DENSITY)
+        motor ? Format(row(QStringLiteral("Mud Wt")), QStringLiteral("0.0")) + u' ' + u.UnitLabel(Quantity::DENSITY)
               : PrintedValue(row(QStringLiteral("Mud Wt")));
     label("lblBHTemp").text = FormatFilledField(*last, QStringLiteral("Bottom Hole Temperature"), temperature);
     label("lblflwtemp").text = FormatFilledField(*last, QStringLiteral("Flow Temperature"), temperature);

@@ -525,6 +525,8 @@ TEST_F(BhaRunReports, MotorHoursOverEveryBhaThatRanTheMotor) {
   EXPECT_EQ(NamedText(pages[0], "lblLobeStage"), "7/8 / 5.7");
   EXPECT_EQ(NamedText(pages[0], "MOTORRPM"), "110.2 - 113.1");
   EXPECT_EQ(NamedText(pages[0], "bitdrop"), "1611psi @ 400 gpm");
+  // The mud weight and its unit read apart ("1174.3 kg/m3", not "1174.3kg/m3").
+  EXPECT_EQ(NamedText(pages[0], "LBLWT"), "12.0 ppg");
   EXPECT_EQ(NamedText(pages[0], "PageCaption"), "Mud Motor Report");
   for (const auto& p : pages)
     EXPECT_TRUE(Overprints(*p, 720).isEmpty()) << Overprints(*p, 720).join("\n").toStdString();
