@@ -87,13 +87,12 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   };
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow + 40);
+  // A text or figure that fills its column keeps a space from the next one.
   for (const auto& c : cols)
-    Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
-          c.format ? QString::fromLatin1(c.format) : QString());
+    KeepColumnGap(*Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
+                         c.format ? QString::fromLatin1(c.format) : QString()));
   // The whole description, on as many lines as it takes; the tick box is as tall as its row.
-  Field& description = d.get<Field>(QStringLiteral("txtDescription"));
-  description.width -= 60;
-  description.growWithText();
+  d.get<Field>(QStringLiteral("txtDescription")).growWithText();
   Shape* checked = d.add<Shape>(QStringLiteral("shpChecked"), 9100, 0, 1700, kRow + 40);
   checked->lineWeight = 10;
   checked->reachesSectionEnd = true;

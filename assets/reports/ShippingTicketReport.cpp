@@ -105,15 +105,12 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
     Label* h =
         Heading(ph, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 40, c.w);
     if (c.format) h->alignment = Qt::AlignRight;
-    Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
-          c.format ? QString::fromLatin1(c.format) : QString());
+    // A text or figure that fills its column keeps a space from the next one.
+    KeepColumnGap(*Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
+                         c.format ? QString::fromLatin1(c.format) : QString()));
   }
   // The whole description and maker, on as many lines as they take.
-  for (const char* name : {"txtDescription", "txtMfg"}) {
-    Field& text = d.get<Field>(QLatin1String(name));
-    text.width -= 60;
-    text.growWithText();
-  }
+  for (const char* name : {"txtDescription", "txtMfg"}) d.get<Field>(QLatin1String(name)).growWithText();
   ph.onFormat = [this] { Widenlabel(get<Label>(QStringLiteral("hdtxtWeight"))); };
   d.onFormat = [this] {
     // A ticket without lines comes as its head alone: no empty line under the headings.

@@ -135,7 +135,9 @@ int MWDReport::addJobHeader(Section& s, const QString& title) {
     const int col = i % 3, row = i / 3;
     // A long value (a company's full name, a location with its footages) wraps; the rows
     // below move down.
-    pair(s, QString::fromLatin1(it.name), QString::fromLatin1(it.caption), col * 3600, 800 + row * kRow, 1100, 2450)
+    // The captions' column holds the widest of them ("WORK ORDER#") with a space before its
+    // value.
+    pair(s, QString::fromLatin1(it.name), QString::fromLatin1(it.caption), col * 3600, 800 + row * kRow, 1200, 2350)
         ->growWithText();
     // The block reads across as well as down: an empty box over the row's three columns joins
     // their pairs into one row that is as tall as its tallest value, so every column's next

@@ -215,7 +215,7 @@ MWDRunReport::MWDRunReport(const QString& name, bool failure, const QVariantMap&
       const char* caption;
       int x, w;
       bool right;
-    } cols[] = {{"Date", 0, 800, false},        {"Activity Code", 800, 1500, false}, {"Start Time", 2300, 700, false},
+    } cols[] = {{"Date", 0, 800, false},        {"Activity Code", 800, 1400, false}, {"Start Time", 2200, 800, false},
                 {"End Time", 3000, 700, false}, {"Hours", 3700, 700, true},          {"Start Depth", 4400, 900, true},
                 {"End Depth", 5300, 900, true}, {"Delta Depth", 6200, 900, true},    {"Comment", 7200, 3600, false}};
     Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);

@@ -33,7 +33,7 @@ BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveRepo
   printWidth = kW;
 
   Section& h = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), kCommentTop + 720);
-  AddWellHeader(h, {0, 0, 2700, 7100 - 2970, 4000, 5900, 6950, 5900, 6950, 1260, 7150, 7900, QStringLiteral("Label24"),
+  AddWellHeader(h, {0, 0, 2700, 7100 - 2970, 4000, 5900, 6950, 5900, 6950, 1260, 7150, 7970, QStringLiteral("Label24"),
                     QStringLiteral("Well Name:"), QStringLiteral("BHA TYPE:")});
   h.get<Label>(QStringLiteral("lblWell")).text = QStringLiteral("BHA PROPOSAL");
   h.get<Image>(QStringLiteral("Image2")).sizeMode = SizeMode::Zoom;
@@ -49,7 +49,8 @@ BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveRepo
   Heading(h, QStringLiteral("lblSummary"), QStringLiteral("Expectations"), 5805, kColumnsTop, kW - 5805);
   for (const auto& [name, x] : {std::pair{"Line2", 2880}, std::pair{"Line3", 5780}})
     h.addLine(QLatin1String(name), x, kColumnsTop, x, kCommentTop - 60);
-  Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, kRows, 1300);
+  // The bit's maker keeps a space from its description beside it.
+  KeepColumnGap(*Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, kRows, 1300));
   // The bit's description wraps in the bit box; the bit rows under it move down.
   Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, kRows, 1480)->growWithText();
   PairRows(h, 60, kRows + kRunRow, 900, 1880, {{"Type Bit", "Field35", "Type Bit"}, {"TFA", "txtTFA"}});

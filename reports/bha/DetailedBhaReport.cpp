@@ -45,7 +45,7 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   printWidth = kW;
 
   Section& h = addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), kCommentTop + 720);
-  AddWellHeader(h, {0, 0, 2700, 7100 - 2970, 4000, 5900, 6950, 5900, 6950, 1800, 7150, 7900, QStringLiteral("Label24"),
+  AddWellHeader(h, {0, 0, 2700, 7100 - 2970, 4000, 5900, 6950, 5900, 6950, 1800, 7150, 7970, QStringLiteral("Label24"),
                     QStringLiteral("Well Name:"), QStringLiteral("BHA TYPE:")});
   for (const char* name : {"txtField", "TWN", "LblLegalLoc", "Field38", "Field39"}) {
     Control* c = h.control(QLatin1String(name));
@@ -123,7 +123,8 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   for (const auto& [name, x] : {std::pair{"Line2", 2880}, std::pair{"Line3", 5760}})
     h.addLine(QLatin1String(name), x, kColumnsTop, x, kColumnRows + 11 * kRunRow);
   const int r = kColumnRows;
-  Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, r, 1300);
+  // The bit's maker keeps a space from its description beside it.
+  KeepColumnGap(*Value(h, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), 60, r, 1300));
   // The bit's description wraps in the bit box; the bit rows under it move down.
   Value(h, QStringLiteral("Field37"), QStringLiteral("General Description"), 1360, r, 1480)->growWithText();
   PairRows(h, 60, r + kRunRow, 900, 1880, {{"Type Bit", "Field35", "Type Bit"}});
@@ -142,8 +143,10 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   for (int k = 0; k < 7; ++k) {
     Caption(h, QStringLiteral("capDull%1").arg(k), QLatin1String(kDullCaptions[k]), 60 + k * 394, r + 7 * kRunRow, 394)
         ->alignment = Qt::AlignHCenter;
-    Value(h, QStringLiteral("txtDull%1").arg(k), QLatin1String(kDullFields[k]), 60 + k * 394, r + 8 * kRunRow, 394)
-        ->alignment = Qt::AlignHCenter;
+    Field* grade =
+        Value(h, QStringLiteral("txtDull%1").arg(k), QLatin1String(kDullFields[k]), 60 + k * 394, r + 8 * kRunRow, 394);
+    grade->alignment = Qt::AlignHCenter;
+    KeepColumnGap(*grade);
   }
   PairRows(h, 60, r + 9 * kRunRow, 750, 2030, {{"Bit Drop:", "bitdrop"}});
 
@@ -191,10 +194,12 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   for (const auto& c : pumpColumns) {
     Caption(h, QStringLiteral("capPump%1").arg(column), QLatin1String(c.caption), c.left, kSensorTop + 260, c.width)
         ->alignment = Qt::AlignHCenter;
-    for (int pump = 1; pump <= 2; ++pump)
-      CodeValue(h, QStringLiteral("p%1%2").arg(pump).arg(QLatin1String(pumpBoxes[column])), c.left,
-                kSensorTop + 260 + pump * kRunRow, c.width)
-          ->alignment = Qt::AlignHCenter;
+    for (int pump = 1; pump <= 2; ++pump) {
+      Label* value = CodeValue(h, QStringLiteral("p%1%2").arg(pump).arg(QLatin1String(pumpBoxes[column])), c.left,
+                               kSensorTop + 260 + pump * kRunRow, c.width);
+      value->alignment = Qt::AlignHCenter;
+      KeepColumnGap(*value);
+    }
     ++column;
   }
   for (int pump = 1; pump <= 2; ++pump)

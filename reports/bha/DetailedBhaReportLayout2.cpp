@@ -48,10 +48,10 @@ DetailedBhaReportLayout2::DetailedBhaReportLayout2() : BhaRunReport(QStringLiter
   title->font.size = 14;
   title->font.bold = true;
   title->alignment = Qt::AlignHCenter;
-  Label* bhaLabel = Caption(h, QStringLiteral("Label90"), QStringLiteral("BHA #"), 0, 30, 750);
+  Label* bhaLabel = Caption(h, QStringLiteral("Label90"), QStringLiteral("BHA #"), 0, 30, 820);
   bhaLabel->font.size = 12;
   bhaLabel->height = 330;
-  Field* bha = Value(h, QStringLiteral("Field39"), QStringLiteral("TBLBHAINFO.BHA #"), 760, 30, 900);
+  Field* bha = Value(h, QStringLiteral("Field39"), QStringLiteral("TBLBHAINFO.BHA #"), 830, 30, 900);
   bha->font.size = 12;
   bha->font.bold = true;
   bha->height = 330;
@@ -120,16 +120,17 @@ DetailedBhaReportLayout2::DetailedBhaReportLayout2() : BhaRunReport(QStringLiter
   const int lower = kLowerTop + kRunRow;
   Heading(h, QStringLiteral("lblMud"), QStringLiteral("Mud Data"), 2610, lower, 2520);
   PairRows(h, 2650, lower + 260, 600, 1850, {{"Type", "lblTypeMud"}});
-  // The first column's values are the wider ones (a metric mud weight with its unit).
+  // The first column's values are the wider ones: a metric mud weight with its unit, and the
+  // gas and chlorides, which run to nine figures.
   PairRows(h, 2650, lower + 260 + kRunRow, 600, 1020,
            {{"WT", "lblweight"},
             {"Vis", "LblVis"},
             {"WL", "LBLWL"},
             {"SOL", "LblSOLID"},
-            {"Oil %", "lblOP"},
+            {"GAS", "LBLGAS"},
             {"Chlor", "lblclorides"}});
   PairRows(h, 4270, lower + 260 + kRunRow, 440, 420,
-           {{"GAS", "LBLGAS"},
+           {{"Oil %", "lblOP"},
             {"PV", "lblPV"},
             {"PH", "lblPH"},
             {"SAND", "lblSAND"},

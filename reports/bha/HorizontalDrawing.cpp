@@ -15,6 +15,7 @@
 #include "core/settings/Settings.h"
 #include "core/units/UnitSet.h"
 #include "reports/bha/BhaDrawing.h"
+#include "reports/common/CommonReport.h"
 #include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/Report.h"
 
@@ -184,8 +185,9 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, Hor
   }
 
   // Captions: the bit's above and to its left, then below and above in turn. Each caption
-  // keeps to the room between its neighbours' centres, so that captions on one side never
-  // meet, and inside the frame; a long description wraps and the caption grows away from
+  // keeps to the room between its neighbours' centres, less the gap of a column on either side,
+  // so that captions on one side never meet (two that fill their room keep a space between
+  // them), and inside the frame; a long description wraps and the caption grows away from
   // the string, up to the strip's edge: there the description is cut, so that the O.D. and
   // the length next to the tool always show and nothing runs over the rows beside the strip.
   const QRect area = (page->printArea().isValid() ? page->printArea() : strip).adjusted(60, 0, -60, 0);
@@ -193,8 +195,8 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, Hor
   for (int i = 0; i < n; ++i) {
     const QRect& b = boxes[i];
     const bool above = i % 2 == 0;
-    int from = i > 0 ? boxes[i - 1].center().x() : b.left() - 1400;
-    int to = i + 1 < n ? boxes[i + 1].center().x() : b.right() + 1400;
+    int from = i > 0 ? boxes[i - 1].center().x() + reports::kColumnGap / 2 : b.left() - 1400;
+    int to = i + 1 < n ? boxes[i + 1].center().x() - reports::kColumnGap / 2 : b.right() + 1400;
     if (i == 0) to = std::min(to, b.center().x() + 200);
     from = std::max(from, area.left());
     to = std::min(to, area.right());

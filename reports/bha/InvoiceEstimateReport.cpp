@@ -70,7 +70,7 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
   }
   y = 0;
   for (const auto& r : right) {
-    PairRows(ph, 7350, y, 1000, kW - 8350, {{r.caption, r.name}});
+    PairRows(ph, 7350, y, 1100, kW - 8450, {{r.caption, r.name}});
     y += kRunRow;
   }
   // A long name (a company's full name, a location with its footages) wraps in its box; the
@@ -132,8 +132,9 @@ InvoiceEstimateReport::InvoiceEstimateReport() : CommonReport(QStringLiteral("Ac
 
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), kFirstFooter);
   pf.addLine(QStringLiteral("LineTotals"), 60, 10, kW - 60, 10);
-  // The page text ends where the page count starts, so that the count stands beside its "of".
-  Caption(pf, QStringLiteral("Pagenumbr"), QString(), 60, 40, 5540, false)->alignment = Qt::AlignRight;
+  // The page text ends a space short of the page count, so that the count stands beside its
+  // "of", apart from it however the text wraps.
+  Caption(pf, QStringLiteral("Pagenumbr"), QString(), 60, 40, 5480, false)->alignment = Qt::AlignRight;
   Field* count = Value(pf, QStringLiteral("Field19"), QString(), 5600, 40, 600);
   count->special = SpecialField::PageCount;
   PairRows(pf, 7550, 40, 1950, kW - 9560, {{"Page Total:", "txtPageTotal"}});

@@ -35,29 +35,30 @@ struct Column {
   int left, width;
 };
 
-// Groups and their columns across the page.
+// Groups and their columns across the page. The weight ranges hold six-figure weights
+// ("747-999999") with a space between them.
 const Column kColumns[] = {
     {"#", "Label34", "", "txtBHA", "BHA#", "", 0, 400},
-    {"TIME IN - OUT", "Label39", "Time IN", "START", "", "", 400, 950},
-    {"", "", "Time Out", "FINISH", "", "", 1350, 950},
-    {"", "", "Hrs.", "txtHours", "HOURSBELOWROT", "#,##0.00", 2300, 600},
-    {"DEPTHs", "Label37", "In", "txtDepthIn", "MINdepth", "#,##0.00", 2900, 750},
-    {"", "", "Out", "txtDepthOut", "MAXdepth", "#,##0.00", 3650, 750},
-    {"Footage", "Label38", "Rotary", "txtRotary", "TRotaryDepth", "#,##0.00", 4400, 750},
-    {"", "", "Slide", "txtSlide", "TSlideDepth", "#,##0.00", 5150, 750},
-    {"", "", "Total", "txtTotal", "TDDepth", "#,##0.00", 5900, 750},
-    {"ROP", "Label36", "AVG.", "txtCalcAVG", "", "", 6650, 650},
-    {"", "", "Rotary", "txtRotaryROP", "RotaryROP", "#,##0.0", 7300, 650},
-    {"", "", "Slide", "txtSlideROP", "SlideROP", "#,##0.0", 7950, 650},
-    {"RPM", "Label41", "", "RPM", "", "", 8600, 800},
-    {"FLOW", "Label49", "Rate", "FLOW", "", "", 9400, 800},
-    {"Incl.", "Label42", "IN", "txtIncIn", "Inc In", "0.0", 10200, 500},
-    {"", "", "OUT", "txtIncOut", "Inc out", "0.0", 10700, 500},
-    {"Azimuth", "Label43", "IN", "txtAzmIn", "Azm In", "0.00", 11200, 550},
-    {"", "", "OUT", "txtAzmOut", "Azm out", "0.00", 11750, 550},
-    {"Weight Ranges", "Label47", "SO", "SO", "", "", 12300, 550},
-    {"", "", "PU", "PU", "", "", 12850, 550},
-    {"", "", "RAB", "RAB", "", "", 13400, 550},
+    {"TIME IN - OUT", "Label39", "Time IN", "START", "", "", 400, 850},
+    {"", "", "Time Out", "FINISH", "", "", 1250, 850},
+    {"", "", "Hrs.", "txtHours", "HOURSBELOWROT", "#,##0.00", 2100, 600},
+    {"DEPTHs", "Label37", "In", "txtDepthIn", "MINdepth", "#,##0.00", 2700, 750},
+    {"", "", "Out", "txtDepthOut", "MAXdepth", "#,##0.00", 3450, 750},
+    {"Footage", "Label38", "Rotary", "txtRotary", "TRotaryDepth", "#,##0.00", 4200, 750},
+    {"", "", "Slide", "txtSlide", "TSlideDepth", "#,##0.00", 4950, 750},
+    {"", "", "Total", "txtTotal", "TDDepth", "#,##0.00", 5700, 750},
+    {"ROP", "Label36", "AVG.", "txtCalcAVG", "", "", 6450, 650},
+    {"", "", "Rotary", "txtRotaryROP", "RotaryROP", "#,##0.0", 7100, 650},
+    {"", "", "Slide", "txtSlideROP", "SlideROP", "#,##0.0", 7750, 650},
+    {"RPM", "Label41", "", "RPM", "", "", 8400, 700},
+    {"FLOW", "Label49", "Rate", "FLOW", "", "", 9100, 800},
+    {"Incl.", "Label42", "IN", "txtIncIn", "Inc In", "0.0", 9900, 500},
+    {"", "", "OUT", "txtIncOut", "Inc out", "0.0", 10400, 500},
+    {"Azimuth", "Label43", "IN", "txtAzmIn", "Azm In", "0.00", 10900, 550},
+    {"", "", "OUT", "txtAzmOut", "Azm out", "0.00", 11450, 550},
+    {"Weight Ranges", "Label47", "SO", "SO", "", "", 12000, 650},
+    {"", "", "PU", "PU", "", "", 12650, 650},
+    {"", "", "RAB", "RAB", "", "", 13300, 650},
 };
 
 }  // namespace
@@ -121,17 +122,20 @@ JobBhaSummaryReport::JobBhaSummaryReport() : CommonReport(QStringLiteral("Active
                                                                     c.left, 540, c.width, QLatin1String(c.picture)))
                                   : CodeValue(d, QLatin1String(c.name), c.left, 540, c.width);
     value->alignment = Qt::AlignHCenter;
+    // A value that fills its column (a range of six-figure weights) keeps a space from the next.
+    KeepColumnGap(*value);
   }
   d.get<Label>(QStringLiteral("START")).height = 2 * kRunRow;
   d.get<Label>(QStringLiteral("FINISH")).height = 2 * kRunRow;
-  Label* hours = Caption(d, QStringLiteral("Label51"), QStringLiteral("Hours>"), 3650, 810, 750);
+  // The hours under the footage columns, their caption under the depth out.
+  Label* hours = Caption(d, QStringLiteral("Label51"), QStringLiteral("Hours>"), 3450, 810, 750);
   hours->alignment = Qt::AlignRight;
   hours->backStyle = BackStyle::Opaque;
-  Value(d, QStringLiteral("txtRotaryHours"), QStringLiteral("TROTARYtime"), 4400, 810, 750, QStringLiteral("#,##0.00"))
+  Value(d, QStringLiteral("txtRotaryHours"), QStringLiteral("TROTARYtime"), 4200, 810, 750, QStringLiteral("#,##0.00"))
       ->alignment = Qt::AlignHCenter;
-  Value(d, QStringLiteral("txtSlideHours"), QStringLiteral("TSLIDETime"), 5150, 810, 750, QStringLiteral("#,##0.00"))
+  Value(d, QStringLiteral("txtSlideHours"), QStringLiteral("TSLIDETime"), 4950, 810, 750, QStringLiteral("#,##0.00"))
       ->alignment = Qt::AlignHCenter;
-  CodeValue(d, QStringLiteral("totaltime"), 5900, 810, 750)->alignment = Qt::AlignHCenter;
+  CodeValue(d, QStringLiteral("totaltime"), 5700, 810, 750)->alignment = Qt::AlignHCenter;
   d.addLine(QStringLiteral("Line1"), 0, 1050, kW, 1050);
   // The drawing's strip; the pictures are drawn onto the page over it once the block is placed.
   d.add<Label>(QStringLiteral("Image2"), 0, kStripTop, kW, kStripHeight);

@@ -81,6 +81,8 @@ PreBhaReport::PreBhaReport() : CommonReport(QStringLiteral("ActiveReport10")) {
     box->font.size = 6;
     box->wordWrap = false;
     if (c.left >= 4320) box->alignment = Qt::AlignHCenter;
+    // A long serial or connection that fills its column keeps a space from the next one.
+    KeepColumnGap(*box);
   }
   Field& description = detail.get<Field>(QStringLiteral("Field8"));
   description.wordWrap = true;

@@ -6,6 +6,7 @@
 #include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "reports/bha/WellHeader.h"
+#include "reports/common/CommonReport.h"
 
 namespace kelvane::bha {
 
@@ -79,7 +80,8 @@ void AddBitRecord(Section& s, int x, int top, int width) {
   const int right = x + width;
   Heading(s, QStringLiteral("lblBit"), QStringLiteral("Bit Record"), x, top, width);
   const int y = top + 260;
-  Value(s, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), values, y, 1500);
+  // The bit's maker keeps a space from its description beside it.
+  KeepColumnGap(*Value(s, QStringLiteral("Field31"), QStringLiteral("TBLBHAINFO.Manufacturer"), values, y, 1500));
   // The bit's description wraps in the bit box; the bit rows under it move down.
   Value(s, QStringLiteral("Field37"), QStringLiteral("General Description"), values + 1500, y, right - values - 1540)
       ->growWithText();
@@ -158,6 +160,8 @@ void AddToolList(Report& report, int top, int headingHeight, std::initializer_li
     }
     box->height = detail.height;
     if (QLatin1String(c.field) != QLatin1String("TBLBHAITEMS.Description")) box->alignment = Qt::AlignHCenter;
+    // A long serial or connection that fills its column keeps a space from the next one.
+    KeepColumnGap(*box);
   }
 }
 

@@ -137,9 +137,12 @@ DailyReport::DailyReport() : CommonReport(QStringLiteral("ActiveReport2")) {
     if (!mud[i].cap) continue;
     const int x = px + (i % 4) * 1800;
     const int row = mudTop + 240 + (i / 4) * kRow;
-    Caption(t, QStringLiteral("cap") + QString::fromLatin1(mud[i].name), QString::fromUtf8(mud[i].cap), x, row, 850);
-    // A spelled-out mud type wraps in its box; the rows under it move down.
-    CodeValue(t, QString::fromLatin1(mud[i].name), x + 850, row, 950)->growWithText();
+    Caption(t, QStringLiteral("cap") + QString::fromLatin1(mud[i].name), QString::fromUtf8(mud[i].cap), x, row, 750);
+    // A spelled-out mud type wraps in its box, short of the next caption; the rows under it
+    // move down. A metric mud weight with its unit ("1222.23 kg/m3") keeps to one line.
+    Label* value = CodeValue(t, QString::fromLatin1(mud[i].name), x + 750, row, 1050);
+    value->growWithText();
+    KeepColumnGap(*value);
   }
 
   // Personnel, casing and the BHA in the hole.

@@ -352,7 +352,8 @@ DailyReportLayout2::DailyReportLayout2() : CommonReport(QStringLiteral("Corvalis
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
   pf.addLine(QStringLiteral("lineFooter"), 0, 20, 11520, 20);
   Caption(pf, QStringLiteral("Label18"), QString(), 0, 60, 4500, false)->font.italic = true;
-  Label* page = Caption(pf, QStringLiteral("Pagenumbr"), QString(), 4600, 60, 6200, false);
+  // The page caption ends a space short of the page count after it ("… Page 1 of 3").
+  Label* page = Caption(pf, QStringLiteral("Pagenumbr"), QString(), 4600, 60, 6170, false);
   page->alignment = Qt::AlignRight;
   Field* count = Value(pf, QStringLiteral("Totnum"), QString(), 10830, 60, 600);
   count->special = SpecialField::PageCount;

@@ -38,6 +38,8 @@ void CasingReportDaily::setColumns(int sizeLeft, int sizeWidth, int weightLeft, 
   d.get<Field>(QStringLiteral("CasingSize")).setGeometry(sizeLeft, 0, sizeWidth, kRowHeight);
   d.get<Field>(QStringLiteral("CasingWeight")).setGeometry(weightLeft, 0, weightWidth, kRowHeight);
   d.get<Field>(QStringLiteral("CasingSetDepth")).setGeometry(depthLeft, 0, depthWidth, kRowHeight);
+  // A size or weight that fills its column keeps a space before the next one.
+  for (const char* name : {"CasingSize", "CasingWeight"}) KeepColumnGap(d.get<Field>(QLatin1String(name)));
 }
 
 void CasingReportDaily::ReportStart() {

@@ -70,7 +70,8 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   };
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
-  Value(d, QStringLiteral("txtSerial"), QStringLiteral("Serial Number"), xSerial, 0, xDesc - xSerial);
+  // A long serial keeps a space from the description beside it.
+  KeepColumnGap(*Value(d, QStringLiteral("txtSerial"), QStringLiteral("Serial Number"), xSerial, 0, xDesc - xSerial));
   // A long description wraps and its row grows.
   Value(d, QStringLiteral("txtDescription"), QStringLiteral("Description"), xDesc, 0, xMfg - xDesc - 60)
       ->growWithText();

@@ -141,7 +141,8 @@ SlideSheet::SlideSheet(const QString& name, bool enhanced) : CommonReport(name),
   Caption(rh, QStringLiteral("capMotorDesc"), QStringLiteral("Desc:"), bx, 1130, 700);
   CodeValue(rh, QStringLiteral("txtMotorDesc"), bx + 700, 1130, 3700);
   Caption(rh, QStringLiteral("capBend"), QStringLiteral("Bent Hsg/Sub:"), bx, 1390, 1100);
-  CodeValue(rh, QStringLiteral("txtBend"), bx + 1100, 1390, 500);
+  // The bend keeps a space from the "/" before the bent sub's.
+  KeepColumnGap(*CodeValue(rh, QStringLiteral("txtBend"), bx + 1100, 1390, 500));
   Caption(rh, QStringLiteral("lblBendSeparator"), QStringLiteral("/"), bx + 1600, 1390, 120);
   CodeValue(rh, QStringLiteral("txtBentSub"), bx + 1720, 1390, 500);
   Caption(rh, QStringLiteral("capBitToBend"), QStringLiteral("Bit to Bend:"), bx + 2350, 1390, 1000);
