@@ -214,7 +214,10 @@ QVector<PlacedLabel> PlaceValueLabels(const ChartData& chart, const Scale& scale
             if (inside && (spot.top() < plot.top() + kLabelGap || spot.bottom() > plot.bottom() - kLabelGap)) continue;
             if (taken.blocker(spot)) continue;
             placed.push_back({text, spot, size});
-            taken.add(spot.adjusted(-kLabelGap / 2, -kLabelGap / 2, kLabelGap / 2, kLabelGap / 2));
+            // The next label on its line keeps a blank clear of it: two values side by side
+            // with less between them read as one number ("1313").
+            const int blank = std::max(kLabelGap / 2, int(std::ceil(metrics::TextWidth(size, QStringLiteral(" ")))));
+            taken.add(spot.adjusted(-blank, -kLabelGap / 2, blank, kLabelGap / 2));
             free = true;
             break;
           }
