@@ -15,12 +15,19 @@ using reports::DisplayItem;
 using reports::ItemKind;
 
 QRect Ink(const DisplayItem& item) {
-  const int w = int(std::ceil(reports::metrics::TextWidth(item.font, item.text)));
+  const QString& text = item.text;
+  const int w = int(std::ceil(reports::metrics::TextWidth(item.font, text)));
   const int h = item.align & Qt::AlignHorizontal_Mask;
   int x = item.rect.left();
   if (h & Qt::AlignHCenter) x = item.rect.left() + (item.rect.width() - w) / 2;
   if (h & Qt::AlignRight) x = item.rect.left() + item.rect.width() - w;
-  return QRect(x, item.rect.top(), w, item.rect.height()).adjusted(0, 10, 0, -10);
+  // The text is aligned with its blanks, which print nothing.
+  qsizetype lead = 0, end = text.size();
+  while (lead < end && text[lead].isSpace()) ++lead;
+  while (end > lead && text[end - 1].isSpace()) --end;
+  const int before = lead > 0 ? int(reports::metrics::TextWidth(item.font, text.left(lead))) : 0;
+  const int glyphs = end < text.size() ? int(std::ceil(reports::metrics::TextWidth(item.font, text.left(end)))) : w;
+  return QRect(x + before, item.rect.top(), std::max(0, glyphs - before), item.rect.height()).adjusted(0, 10, 0, -10);
 }
 
 namespace {
@@ -88,6 +95,19 @@ bool CutIntoAnotherNumber(const DisplayItem& item) {
   QString shown = item.text.trimmed();
   while (!shown.isEmpty() && (shown.back() == u',' || shown.back() == u'.')) shown.chop(1);
   return !shown.isEmpty() && shown.back().isDigit();
+}
+
+// Two texts on one line set closer than a space: their glyphs stand side by side on the same
+// line (sharing at least half the height of the lower one) with less than the width of a blank
+// of the smaller type between them. A reader takes them for one word or one number. Gives the
+// gap in twips, or nothing when they keep their space.
+std::optional<int> RunTogether(const DisplayItem& a, const QRect& inkA, const DisplayItem& b, const QRect& inkB) {
+  const int shared = std::min(inkA.bottom(), inkB.bottom()) - std::max(inkA.top(), inkB.top());
+  if (shared < std::min(inkA.height(), inkB.height()) / 2) return std::nullopt;
+  const int gap = std::max(inkB.left() - inkA.right(), inkA.left() - inkB.right()) - 1;
+  const double blank = std::min(reports::metrics::TextWidth(a.font, QStringLiteral(" ")),
+                                reports::metrics::TextWidth(b.font, QStringLiteral(" ")));
+  return gap < std::floor(blank) ? std::optional<int>(gap) : std::nullopt;
 }
 
 bool IsSummary(const DisplayItem& item) { return item.band == Band::Summary || item.band == Band::ReportFooter; }
@@ -214,9 +234,15 @@ LayoutFindings CheckLayout(const reports::Page& page, const OverlapAllowed& allo
           break;
         }
     }
-    for (int b = a + 1; b < texts.size(); ++b)
-      if (Overlap(ink[a], ink[b]) && !(allowed && allowed(text.name, texts[b]->name)))
-        out << Describe(text) + " overprints " + Describe(*texts[b]);
+    for (int b = a + 1; b < texts.size(); ++b) {
+      if (allowed && allowed(text.name, texts[b]->name)) continue;
+      if (Overlap(ink[a], ink[b])) out << Describe(text) + " overprints " + Describe(*texts[b]);
+      else if (const std::optional<int> gap = RunTogether(text, ink[a], *texts[b], ink[b])) {
+        const bool first = ink[a].left() <= ink[b].left();
+        out << Describe(first ? text : *texts[b]) + QStringLiteral(" runs into ") + Describe(first ? *texts[b] : text) +
+                   QStringLiteral(" (%1 twips apart)").arg(*gap) + kRunTogetherFault;
+      }
+    }
     // The page header and footer keep their own room: none of their texts stands in a box of
     // the page's body (a row's cell left at the foot of the page), and no text of the body in
     // one of theirs.

@@ -2,7 +2,7 @@
 // The layout rules every report page keeps, read from its display list: the page has its frame;
 // no text outside the printable area or on the page frame, none on a drawn line or box edge,
 // none cut at its box's edge (lines left out, or a line wider than its box), no two texts
-// printed over each other; no heading left at a page's foot without a row under it, no summary
+// printed over each other, and two texts on one line keep at least a space between them; no heading left at a page's foot without a row under it, no summary
 // alone at a page's head, and rows that run on to the next page get their headings there again.
 
 #include <QString>
@@ -15,7 +15,8 @@
 namespace kelvane::test {
 
 // Where the glyphs of a text item stand: its line box narrowed to the text's width by its
-// alignment, less the font's internal leading above and below.
+// alignment (blanks at either end count for the alignment but print nothing), less the font's
+// internal leading above and below.
 QRect Ink(const reports::DisplayItem& item);
 
 // Two controls (by name) whose texts may meet on purpose; the second may also be a line or box.
@@ -38,6 +39,10 @@ inline constexpr QLatin1String kFooterCutFault(" is cut: a page footer prints wh
 // that cannot fit is set smaller, wrapped, or shows that it is cut ("747-99" and the cut mark).
 inline constexpr QLatin1String kNumberCutFault(" is a number cut into another: its digits read as a shorter number");
 
+// How the fault of two texts on one line set without a space between them ends: they read as
+// one ("11203.371058094.00", "185000000GAS:").
+inline constexpr QLatin1String kRunTogetherFault(" with no space between them: they read as one");
+
 struct LayoutFindings {
   QStringList faults;
   // What the rules see but paper does not show: a line a few twips over its box, a name
@@ -49,8 +54,9 @@ struct LayoutFindings {
 // area (or touch the frame), cross a line or the edge of a box, are cut at their box's edge
 // (a page footer's text with a fault of its own; a number whose shown part reads as a shorter
 // number, with another),
-// stand out of their box (beyond the tolerances above), or overlap another text by more than a
-// twip (a pixel at 1440 dpi) each way, or stand in a box of the page's body when they belong
+// stand out of their box (beyond the tolerances above), overlap another text by more than a
+// twip (a pixel at 1440 dpi) each way, stand beside another on its line with less than a space
+// (of the smaller of their two types) between their glyphs, or stand in a box of the page's body when they belong
 // to the page header or footer (or the other way round); a heading (group header) at the
 // page's foot with no row under it; a summary line (group or report footer) at the head of the
 // page's body; a box of the body left empty below the page's last text (a row's cell whose

@@ -44,6 +44,15 @@ void Put(Page& page, const QString& text, int x, int y, int width, Band band = B
   page.add(std::move(item));
 }
 
+// A figure right-aligned in a box `width` wide that ends at `right`, on the line at `y`.
+void PutRight(Page& page, const QString& text, int right, int y, int width, const QString& name) {
+  DisplayItem item =
+      DisplayItem::Text(QRect(right - width, y, width, kLine), text, reports::FontSpec(), Qt::black, Qt::AlignRight);
+  item.band = Band::Row;
+  item.name = name;
+  page.add(std::move(item));
+}
+
 // Under the page's title, a heading (optionally) over `rows` rows from `top`.
 void Listing(Page& page, int top, int rows, bool heading) {
   int y = top;
@@ -121,6 +130,30 @@ TEST(LayoutCheckRules, SeesFaultsAndKeepsTheInvisibleAsWarnings) {
                  .named("txtDelta");
          cell.band = Band::Row;
          p.add(std::move(cell));
+       },
+       true, 0, 0},
+      {"two right-aligned figures side by side, the second filling its box",
+       [](Page& p) {
+         PutRight(p, "11203.37", 7700, 1200, 860, "txtDet7");
+         PutRight(p, "1058094.00", 7700 + Width("1058094.00"), 1200, Width("1058094.00"), "txtDet8");
+       },
+       true, 1, 0},
+      {"a value filling its box up to the next caption",
+       [](Page& p) {
+         Put(p, "185000000", 1000, 1200, Width("185000000"), Band::ReportHeader, "lblclorides");
+         Put(p, "GAS:", 1000 + Width("185000000") + 10, 1200, 600, Band::ReportHeader, "capLBLGAS");
+       },
+       true, 1, 0},
+      {"a value a blank clear of the next caption",
+       [](Page& p) {
+         Put(p, "185000000", 1000, 1200, Width("185000000 "), Band::ReportHeader, "lblclorides");
+         Put(p, "GAS:", 1000 + Width("185000000 "), 1200, 600, Band::ReportHeader, "capLBLGAS");
+       },
+       true, 0, 0},
+      {"two figures one over the other, touching",
+       [](Page& p) {
+         PutRight(p, "1058094.00", 7700, 1200, 860, "txtDet8");
+         PutRight(p, "11203.37", 7700, 1200 + kLine, 860, "txtDet8");
        },
        true, 0, 0},
       {"a row's text in its own cell",

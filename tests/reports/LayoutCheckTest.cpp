@@ -5,16 +5,18 @@
 // (company, location, field, well and directional company of 55 characters, cost and tool
 // descriptions of 60, a BHA description of 40, comments of 150, 60 rows in a day, a BHA of 24
 // items) and on that job with longer names still (60 to 70 characters, a rig name of 54),
-// depths with decimals and cost lines enough to run a group over pages, and on the two jobs of
-// the fixtures (FixtureJobs.h: a big job of 120 days and 15 BHAs, and a job whose every text
-// is as long as its field takes, where a text cut at its box's edge is a warning only): every
-// page has its frame; no text lies outside the printable area, on the page frame, on a line or
-// a box edge, none is cut at its box's edge (and no figure is cut into another number, on the
-// max-text job too: its weights take six figures), no two texts of a page print over each
-// other; no heading is left at a page's foot, no summary alone at a page's head, rows that run
-// on to a new page get their headings again, no row is split over a page, no number prints
-// with more digits than a stored single holds, and every value label of a chart stands on its
-// own bar or point.
+// depths with decimals and cost lines enough to run a group over pages, on the metric twin
+// with the widest figures its fields take (tools of seven-figure weights, gas and chlorides of
+// nine figures, a mud type of one long word), and on the two jobs of the fixtures
+// (FixtureJobs.h: a big job of 120 days and 15 BHAs, and a job whose every text is as long as
+// its field takes, where a text cut at its box's edge is a warning only): every page has its
+// frame; no text lies outside the printable area, on the page frame, on a line or a box edge,
+// none is cut at its box's edge (and no figure is cut into another number, on the max-text job
+// too: its weights take six figures), no two texts of a page print over each other or stand
+// on one line without a space between them; no heading is left at a page's foot, no summary
+// alone at a page's head, rows that run on to a new page get their headings again, no row is
+// split over a page, no number prints with more digits than a stored single holds, and every
+// value label of a chart stands on its own bar or point.
 
 #include <gtest/gtest.h>
 
@@ -183,9 +185,9 @@ const Item kItems[] = {
 };
 
 // The jobs every report runs on: the lateral job, its metric twin, its long-text and
-// long-name forms, and the two generated jobs of the fixtures (the big job and the max-text
-// job).
-enum class Variant { Oilfield, Metric, LongTexts, LongNames, LongNamesMetric, Big, MaxText };
+// long-name forms, the metric twin with the widest figures its fields take, and the two
+// generated jobs of the fixtures (the big job and the max-text job).
+enum class Variant { Oilfield, Metric, LongTexts, LongNames, LongNamesMetric, Big, MaxText, WideFigures };
 
 struct Case {
   int mode;
@@ -213,7 +215,8 @@ const char* const kLongComments[] = {
 class LateralJob : public ::testing::Test {
  protected:
   void open(Variant variant) {
-    const bool metric = variant == Variant::Metric || variant == Variant::LongNamesMetric;
+    const bool metric =
+        variant == Variant::Metric || variant == Variant::LongNamesMetric || variant == Variant::WideFigures;
     folders_.create();
     path_ = folders_.program() + "/qzxmast.mdb";
     schema::CreateBlankJobDatabase(path_);
@@ -243,6 +246,7 @@ class LateralJob : public ::testing::Test {
       if (variant == Variant::LongTexts || longNames) makeLong();
       if (longNames) makeLonger();
       setUnits(metric);
+      if (variant == Variant::WideFigures) makeWide();
       t.commit();
     }
     units::LoadJobUnits(0);
@@ -565,6 +569,18 @@ class LateralJob : public ::testing::Test {
                    kLongDescription),
              QDate(2026, 4, 1).addDays(k % 4).toString(Qt::ISODate),
              k % 3 == 0 ? QVariant(Sized("Charged as agreed with the company man on location", 60)) : QVariant()});
+  }
+
+  // The widest figures the job's number fields take, in its (metric) units: tools weighing
+  // seven figures and a pipe to the surface weighing as much over its length, so that a
+  // buoyed weight prints beside its pressure drops as "1058094.00"; chlorides and gas of nine
+  // figures; and a mud type of one long word, which fills its box.
+  void makeWide() {
+    exec(
+        "UPDATE tblBHAitems SET [Dry Weight] = CASE WHEN [Cost Group] = 'Drill Pipe' THEN 3400 ELSE 1253000 + "
+        "[Item No] * 1373.5 END");
+    exec("UPDATE tbljobdateitems SET [Mud Type] = ?, Clorides = 185000000, GAS = 185000000",
+         {QStringLiteral("Эмульсия")});
   }
 
   // The job's units: oilfield, or metric with the stored values converted.
@@ -1199,8 +1215,8 @@ constexpr int kShippingTicket = 302;
 const char* const kMWDNames[] = {"",          "", "", "", "", "MWDFailure", "MWDRun", "", "MWDUsage", "MWDInventory",
                                  "MWDBattery"};
 
-const char* const kVariantNames[] = {"_oilfield",        "_metric", "_long",   "_longnames",
-                                     "_longnamesmetric", "_big",    "_maxtext"};
+const char* const kVariantNames[] = {"_oilfield",        "_metric", "_long",    "_longnames",
+                                     "_longnamesmetric", "_big",    "_maxtext", "_widefigures"};
 
 QString ReportLabel(int mode) {
   if (mode == kHydraulicsReport) return QStringLiteral("Hydraulics");
@@ -1406,7 +1422,7 @@ TEST_P(ReportLayout, TextStaysInsideTheFrameAndNeverOverprints) {
 }
 
 const Variant kVariants[] = {Variant::Oilfield,        Variant::Metric, Variant::LongTexts, Variant::LongNames,
-                             Variant::LongNamesMetric, Variant::Big,    Variant::MaxText};
+                             Variant::LongNamesMetric, Variant::Big,    Variant::MaxText,   Variant::WideFigures};
 
 std::vector<Case> AllReports() {
   std::vector<Case> out;
