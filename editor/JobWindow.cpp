@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -135,6 +136,7 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   costs_ =
       new CostPages(*data_, container(QStringLiteral("CostsArea")), container(QStringLiteral("JobCostingArea")), this);
   connectCommands();
+  installPageKeys();
   installBhaPages();
   placeDailyLogPages();
   // "GET &HOURS" on the day's costs and the menu "&Help" share Alt+H: the button shown wins.
@@ -724,10 +726,11 @@ void JobWindow::UPDATESCREEN() {
   if (ownWrites) endLoadWrites();
 }
 
-void JobWindow::focusFirstField() {
-  // The first control of the shown page that takes the focus and is a field: the page's own
-  // tab controls, their tab rows and the page's buttons are passed over.
-  QWidget* page = tabs_[MainTabs]->currentWidget();
+void JobWindow::focusFirstField() { focusFirstFieldOf(tabs_[MainTabs]->currentWidget(), nullptr); }
+
+void JobWindow::focusFirstFieldOf(QWidget* page, QTabWidget* tabs) {
+  // The first control of the page that takes the focus and is a field: the page's own tab
+  // controls, their tab rows and the page's buttons are passed over.
   if (!page) return;
   for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
     if (!page->isAncestorOf(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QTabWidget*>(w) ||
@@ -738,6 +741,44 @@ void JobWindow::focusFirstField() {
       return;
     }
   }
+  if (tabs) tabs->tabBar()->setFocus(Qt::TabFocusReason);
+}
+
+void JobWindow::installPageKeys() {
+  const auto keys = [this](const QList<QKeySequence>& sequences, int step) {
+    for (const QKeySequence& sequence : sequences) {
+      auto* shortcut = new QShortcut(sequence, this);
+      shortcut->setContext(Qt::WindowShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this, step] { turnPageByKeys(step); });
+    }
+  };
+  // Ctrl+Shift+Tab arrives as Ctrl+Shift+Backtab, which the shortcut of Ctrl+Shift+Tab matches.
+  keys({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1);
+  keys({QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}, -1);
+}
+
+void JobWindow::turnPageByKeys(int step) {
+  if (!loaded_ || switching_ != 0) return;
+  // The tab control each main page holds, none for the others.
+  const std::map<int, int> innerOf = {{JobInfo, JobTabs}, {BhaInfo, BhaTabs}, {Daily, DailyTabs}};
+  QTabWidget* main = tabs_[MainTabs];
+  std::vector<int> innerPages;
+  for (int page = 0; page < main->count(); ++page) {
+    const auto inner = innerOf.find(page);
+    innerPages.push_back(inner == innerOf.end() ? 0 : tabs_[inner->second]->count());
+  }
+  PagePosition at{main->currentIndex(), -1};
+  if (const auto inner = innerOf.find(at.main); inner != innerOf.end()) at.inner = tabs_[inner->second]->currentIndex();
+  const PagePosition to = PageAfter(innerPages, at, step);
+  // The inner page first, so that the main page shows it at once.
+  QTabWidget* innerTabs = to.inner >= 0 ? tabs_[innerOf.at(to.main)] : nullptr;
+  if (innerTabs && innerTabs->currentIndex() != to.inner) innerTabs->setCurrentIndex(to.inner);
+  if (main->currentIndex() != to.main) main->setCurrentIndex(to.main);
+  // The page's own switch may have turned elsewhere (DAILY ITEMS without a day): the focus goes
+  // to the page shown.
+  QTabWidget* shownTabs = main;
+  if (const auto inner = innerOf.find(main->currentIndex()); inner != innerOf.end()) shownTabs = tabs_[inner->second];
+  focusFirstFieldOf(shownTabs->currentWidget(), shownTabs);
 }
 
 void JobWindow::beginLoadWrites() {

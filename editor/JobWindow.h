@@ -132,6 +132,9 @@ class JobWindow : public QMainWindow {
   // Gives the focus to the first field of the page the window shows (on JOB INFO the job's
   // company), as the window's opener does once it has shown the window.
   void focusFirstField();
+  // The page keys: the window turns `step` pages (+1 the next, -1 the one before) through every
+  // page, inner pages included, and gives the focus to the first field of the page it shows.
+  void turnPageByKeys(int step);
   // What turning a tab control to a page does.
   void preparePage(int tabControl, int page);
   // Turns a tab control to a page (the page-switch action runs).
@@ -183,6 +186,11 @@ class JobWindow : public QMainWindow {
   // CalcNeutralPoint of the report day into StatusBar2 (a day without drilling rows is told).
   void calcNeutralPoint();
   void installBhaPages();
+  // Ctrl+PageDown and Ctrl+PageUp, and Ctrl+Tab and Ctrl+Shift+Tab where the control with the
+  // focus does not take them, wherever the focus is in the window: a field, a grid, a tab row.
+  void installPageKeys();
+  // The first field of `page` takes the focus; the tab row `tabs` when the page has none.
+  void focusFirstFieldOf(QWidget* page, QTabWidget* tabs);
   // The writes of a load (the window's load up to the end of its first activation, and each
   // later screen update) write only what differs from what is stored; when another program
   // holds the file, the first refusal ends them, the job is shown as it is stored and the end

@@ -27,6 +27,26 @@ QString JobWindowCaption() {
 QDate CalendarLatestDate(const QDate& today) { return QDate(today.year() + 2, 12, 31); }
 QDate CalendarEarliestDate() { return QDate(1998, 1, 1); }
 
+PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int step) {
+  std::vector<PagePosition> pages;
+  int here = -1;
+  for (int main = 0; main < int(innerPages.size()); ++main) {
+    if (innerPages[main] <= 0) {
+      if (main == at.main) here = int(pages.size());
+      pages.push_back({main, -1});
+      continue;
+    }
+    for (int inner = 0; inner < innerPages[main]; ++inner) {
+      // A main page whose inner page is not known stands on its first.
+      if (main == at.main && (inner == 0 || inner == at.inner)) here = int(pages.size());
+      pages.push_back({main, inner});
+    }
+  }
+  if (here < 0) return at;
+  const int n = int(pages.size());
+  return pages[((here + step) % n + n) % n];
+}
+
 QString JobNotFoundMessage(const QString& jobId) {
   return QStringLiteral("Job ID: ") + jobId + QStringLiteral(" WAS NOT LOCATED IN THE LOCAL DATABASE.") +
          QLatin1Char('\r') + QStringLiteral("Please select an existing job number?");

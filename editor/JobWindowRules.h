@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace kelvane {
 struct Session;
@@ -35,6 +36,19 @@ bool LoadCurrentJob(JobData& data, Session& s, bool& unitsReviewNotice);
 bool ReadRepairFlag();
 // Flips it and returns the new state ("-1" on, "0" off).
 bool ToggleRepairFlag(bool checkedNow);
+
+// A page of the window: a main page, and the page of the tab control it holds (-1 for a main
+// page that holds none).
+struct PagePosition {
+  int main = 0;
+  int inner = -1;
+  bool operator==(const PagePosition&) const = default;
+};
+// The page keys (Ctrl+PageDown, Ctrl+PageUp) walk every page of the window in the order its tabs
+// show them, the pages of a main page's own tab control before the next main page, and go round
+// at either end: `step` pages (+1 or -1) from `at`. `innerPages` holds for each main page the
+// number of pages of its tab control, 0 when it holds none.
+PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int step);
 
 // Starts the outside survey program (Torvishdirectory + "/Torvish.exe") without waiting;
 // a failure is told with its reason. True when it started.
