@@ -163,10 +163,10 @@ void JobWindow::placeDailyLogPages() {
   activity->showDayPage = [this] { showDayCalendar(); };
   // A double-click in the "MWD #" column opens that row's MWD run; the Start Depth button
   // hands the row before to the mud-check editor. Both change activity rows: the day is
-  // shown again afterwards.
+  // shown again afterwards, the grid on its row.
   activity->openMWDRun = [this, activity](int bha, int run) {
     openers::mwdRunSheet(this, session().context.CurrentJobID, bha, run);
-    activity->LoadDayItems();
+    activity->showDayAgain();
   };
   activity->grid()->events.dblClick = [activity](int column) {
     if (column != daylog::kColMwd) return;
@@ -183,7 +183,7 @@ void JobWindow::placeDailyLogPages() {
     previous.insert(QStringLiteral("End Depth"), row.before.StartDepth);
     previous.insert(QStringLiteral("Code"), row.before.Code);
     openers::mudDataSheet(this, activity->dayItems(), row.fromTime, row.endTime, previous);
-    activity->LoadDayItems();
+    activity->showDayAgain();
   };
   // The day commands of the page: "Add New Day" proposes the day after the report day; a
   // day chosen in the date combo is shown as a click on it in the calendar would show it.

@@ -1,6 +1,7 @@
 #include "editor/daylog/ActivityLogPage.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -409,6 +410,17 @@ void ActivityLogPage::LoadDayItems() {
       s.display.DateDisplayFormat.isEmpty() ? QStringLiteral("dd-MMM-yyyy") : s.display.DateDisplayFormat;
   dateLabel_->setText(Format(s.context.CurrentReportDate, format));
   fillDateCombo();
+}
+
+void ActivityLogPage::showDayAgain() {
+  const data::Bookmark mark = grid_->bookmark();
+  const int row = grid_->row(), column = grid_->col();
+  const bool keyboard = grid_->isAncestorOf(QApplication::focusWidget());
+  LoadDayItems();
+  // The row by its identity; a row gone since stands on its place.
+  if (!mark.isValid() || !grid_->setBookmark(mark)) grid_->setRow(qMin(row, grid_->recordCount() - 1));
+  grid_->setCol(column);
+  if (keyboard) grid_->view()->setFocus(Qt::OtherFocusReason);
 }
 
 void ActivityLogPage::CalcROPSforScreen() {

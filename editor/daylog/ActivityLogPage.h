@@ -52,6 +52,10 @@ class ActivityLogPage : public QWidget {
 
   // Shows the activity log of the session's CurrentReportDate; nothing when no day is set.
   void LoadDayItems();
+  // Shows the day's rows again after a window opened from the page changed them (the mud-check
+  // editor, an MWD run): the grid stands on the row and column it stood on, and keeps the
+  // keyboard when it had it, so that what is typed next goes where it went before.
+  void showDayAgain();
   // Recomputes the ROP cell of every row of the day.
   void CalcROPSforScreen();
   // Reads the day's rows again, on the row that was current, after their stored values were

@@ -334,3 +334,54 @@ TEST_F(FieldSwitchOnRealDisplay, AfterTheMudSheetClosesTheKeysGoToTheActivityGri
     EXPECT_TRUE(x::WaitFor([&] { return log->col() != column; }, 10000));
   }
 }
+
+// DAILY ITEMS, the third row's Start Depth "...": once the mud data sheet has closed (by Escape,
+// its close box or OK), the activity grid stands on that row and column again, the keyboard in
+// it, and a number typed next goes into that row's Start Depth, not into the first row's.
+TEST_F(FieldSwitchOnRealDisplay, AfterTheMudSheetClosesTheGridStandsWhereItWasOpened) {
+  db::Exec(db(),
+           "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], "
+           "[End Depth]) VALUES ('A-100', '2026-03-07', '1200', '1800', 2, 'Drilling', 10150, 10300), "
+           "('A-100', '2026-03-07', '1800', '2400', 2, 'Sliding', 10300, 10420)");
+  JobWindow* w = openOn(JobWindow::DailyItems);
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  grid::DataGrid* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(log->recordCount(), 3);
+  const char* ways[] = {"Escape", "close box", "OK"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    bool inside = false;
+    whenShown<QDialog>([&](QDialog& sheet) {
+      inside = true;
+      auto* ok = sheet.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+      const bool closed = x::WaitActive(&sheet) && (way == ways[0]   ? x::KeyClick(Qt::Key_Escape)
+                                                    : way == ways[1] ? x::CloseBox(&sheet)
+                                                                     : ok && x::Click(ok));
+      if (!closed) ADD_FAILURE() << "the sheet could not be closed";
+      if (sheet.isVisible()) sheet.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(clickCell(*log, 2, daylog::kColCode));
+    const QRect startDepth = cellRect(*log, 2, daylog::kColStartDepth);
+    ASSERT_TRUE(x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y())));
+    ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(x::WaitActive(w)) << "the keyboard went nowhere";
+    settle();
+    EXPECT_EQ(log->row(), 2);
+    EXPECT_EQ(log->col(), daylog::kColStartDepth);
+    EXPECT_TRUE(log->isAncestorOf(QApplication::focusWidget()));
+  }
+  ASSERT_TRUE(x::TypeText(QStringLiteral("10310")));
+  ASSERT_TRUE(x::KeyClick(Qt::Key_Tab));
+  ASSERT_TRUE(log->commitRow()) << log->lastError().toStdString();
+  settle();
+  const auto startOf = [this](const char* from) {
+    return value(QStringLiteral("SELECT [Start Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = "
+                                "'2026-03-07' AND [START TIME] = '") +
+                 QLatin1String(from) + QLatin1Char('\''))
+        .toDouble();
+  };
+  EXPECT_EQ(startOf("1800"), 10310);
+  EXPECT_EQ(startOf("0600"), 10000);
+  EXPECT_EQ(messages(), QStringList());
+}
