@@ -2,7 +2,8 @@
 // open (a box being typed in, a grid cell being typed in) by its close box, by Escape and by
 // the program's exit: what was typed is stored, or the user is asked as the window's OK asks,
 // never dropped unsaid. Escape in a grid cell is the grid's own: it takes back what was typed
-// into the cell and the window stays open.
+// into the cell and the window stays open. The table runs offscreen, and on a real X server with the keys,
+// the clicks and the close box through the server (tests/window/UserInput.h).
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -39,8 +42,10 @@
 #include "planconv/TreeView.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "tests/support/WindowClosing.h"
+#include "tests/window/UserInput.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/openers/Openers.h"
+#include "utilities/bitedit/BrindleWindow.h"
 #include "utilities/translator/TranslationsWindow.h"
 
 namespace kelvane::test {
@@ -60,6 +65,10 @@ struct Typing {
   std::function<QVariant()> read{};
   // An editor other than a box or a grid's cell (a tree's): opens it in the window.
   std::function<QWidget*(QWidget* window)> editor{};
+  // A change made otherwise than by typing (a slider moved), in the window.
+  std::function<void(QWidget* window)> change{};
+  // What is read back once stored, where that is not the typed text.
+  QVariant expected{};
 };
 
 struct StoringWindow {
@@ -197,6 +206,31 @@ void PelloryRows(const QSqlDatabase&) {
 std::unique_ptr<mail::PelloryStartWindow>& Pellory() {
   static std::unique_ptr<mail::PelloryStartWindow> window;
   return window;
+}
+
+// Brindle on a part picture the job window handed over (a grey body on white).
+std::unique_ptr<bitedit::BrindleWindow>& Brindle() {
+  static std::unique_ptr<bitedit::BrindleWindow> window;
+  return window;
+}
+
+QString BrindlePartPath() { return AppPathFile(QStringLiteral("Bhastuff")) + QStringLiteral("/DCbp.bmp"); }
+
+void BrindleRows(const QSqlDatabase&) {
+  QDir().mkpath(AppPathFile(QStringLiteral("Bhastuff")));
+  QImage part(30, 120, QImage::Format_RGB32);
+  part.fill(Qt::white);
+  for (int x = 4; x < 26; ++x)
+    for (int y = 0; y < 120; ++y) part.setPixel(x, y, qRgb(128, 128, 128));
+  part.save(BrindlePartPath(), "BMP");
+  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("Propertypage"), QStringLiteral("0"));
+  WriteINI(kSettingsFile, QStringLiteral("TEMPORARYSTUFF"), QStringLiteral("Imagename"), BrindlePartPath());
+}
+
+void ShowBrindle() {
+  Brindle() = std::make_unique<bitedit::BrindleWindow>();
+  Brindle()->setAttribute(Qt::WA_DeleteOnClose, false);
+  Brindle()->Form_Load();
 }
 
 // ---- the windows ---------------------------------------------------------------------------
@@ -360,6 +394,22 @@ const std::vector<StoringWindow>& Windows() {
              w.DialogButton(5);
              w.mnuTree(8)->trigger();
            }},
+      {.name = "Brindle",
+       .objectName = "BrindleForm",
+       .rows = BrindleRows,
+       // The red slider moved a page: the part's colour changed, not yet copied to its file.
+       .typing =
+           {{.into = Typing::Into::Box,
+             .read = [] { return QVariant(QColor(QImage(BrindlePartPath()).pixel(10, 10)) != QColor(128, 128, 128)); },
+             .change =
+                 [](QWidget*) {
+                   QScrollBar* red = Brindle()->slider(0);
+                   input::Click(red, QPoint(red->width() - red->height() - 8, red->height() / 2));
+                 },
+             .expected = true}},
+       .question = QStringLiteral("You have not saved your recent changes, do you wish to save them before exiting?"),
+       .dialog = false,
+       .before = ShowBrindle},
       {.name = "Wortlan",
        .objectName = "frmTranslations",
        .rows = WortlanRows,
@@ -459,7 +509,7 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (const StoringWindow& w : Windows())
-    for (const ClosingWay& way : kClosingWays)
+    for (const ClosingWay& way : input::ClosingWays())
       for (const Typing& t : w.typing)
         if (w.dialog || std::string(way.name) != "Escape") cases.push_back({&w, &way, &t});
   return cases;
@@ -470,7 +520,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = std::string(info.param.window->name) + " " + info.param.way->name + " " +
+  std::string name = input::CaseNamePrefix() + std::string(info.param.window->name) + " " + info.param.way->name + " " +
                      (info.param.typing->into == Typing::Into::Box ? "box" : "cell");
   // Two boxes (or cells) of one window are told apart by the control.
   const auto& typing = info.param.window->typing;
@@ -485,12 +535,16 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 class ClosingKeepsWhatWasTyped : public HydraulicsJobTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
+    if (const QString why = input::Unavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    setUp_ = true;
     HydraulicsJobTest::SetUp();
     static bool wired = false;
     if (!wired) WireDailyWindows();
     wired = true;
   }
   void TearDown() override {
+    if (!setUp_) return;
+    Brindle().reset();
     Tessik().reset();
     Wortlan().reset();
     Pellory().reset();
@@ -500,6 +554,7 @@ class ClosingKeepsWhatWasTyped : public HydraulicsJobTest, public ::testing::Wit
     if (QFileInfo::exists(AddressesPath())) db::Close(AddressesPath());
     HydraulicsJobTest::TearDown();
   }
+  bool setUp_ = false;
 };
 
 TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
@@ -513,18 +568,19 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
   platform::Dialogs::clearHistory();
   platform::Dialogs::script({QStringLiteral("Yes"), QStringLiteral("Yes")});
 
-  bool acted = false, closed = false, stillOpen = false;
+  bool acted = false, closed = false, keptOpen = false;
   const bool escapeInCell = std::string(c.way->name) == "Escape" && t.into == Typing::Into::Cell;
-  const auto act = [&](QWidget* window) {
-    acted = true;
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    if (t.editor) {
-      QWidget* editor = t.editor(window);
-      if (!editor) {
+  // Where the typing goes in a grid: its cell made current, the keyboard in the grid.
+  grid::DataGrid* grid = nullptr;
+  const auto type = [&](QWidget* window) {
+    if (t.change) {
+      t.change(window);
+    } else if (t.editor) {
+      if (!t.editor(window)) {
         ADD_FAILURE() << "no editor opened";
       } else {
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, t.text);
+        input::Key(Qt::Key_A, Qt::ControlModifier);
+        input::Type(t.text);
       }
     } else if (t.into == Typing::Into::Box) {
       QWidget* box = window->findChild<QWidget*>(t.control);
@@ -532,13 +588,12 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
         ADD_FAILURE() << "no box " << t.control.toStdString();
       } else {
         BringIntoView(box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QApplication::processEvents();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, t.text);
+        input::Click(box, QPoint(4, box->height() / 2));
+        input::Key(Qt::Key_A, Qt::ControlModifier);
+        input::Type(t.text);
       }
     } else {
-      auto* grid = window->findChild<grid::DataGrid*>(t.control);
+      grid = window->findChild<grid::DataGrid*>(t.control);
       if (!grid) {
         ADD_FAILURE() << "no grid " << t.control.toStdString();
       } else {
@@ -546,16 +601,20 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
         grid->setRow(t.row);
         grid->setCol(grid->columnIndex(t.column));
         grid->view()->setFocus();
-        QTest::keyClicks(grid->view(), t.text.left(1));
-        QWidget* editor = grid->cellEditor();
-        if (!editor) ADD_FAILURE() << "the cell opened no editor";
-        else QTest::keyClicks(editor, t.text.mid(1));
+        input::Type(t.text.left(1));
+        if (!grid->cellEditor()) ADD_FAILURE() << "the cell opened no editor";
+        else input::Type(t.text.mid(1));
       }
     }
+  };
+  const auto act = [&](QWidget* window) {
+    acted = true;
+    EXPECT_TRUE(input::Ready(window));
+    type(window);
     c.way->close(window);
+    keptOpen = window->isVisible();
     closed = !window->isVisible();
     if (!closed) {
-      stillOpen = true;
       // Closed unasked, to end the test: the outcome is already known.
       if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->QDialog::done(QDialog::Rejected);
       else window->hide();
@@ -580,7 +639,7 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
   QStringList asked;
   for (const platform::DialogRecord& r : platform::Dialogs::history()) asked << r.text;
   if (escapeInCell) {
-    EXPECT_TRUE(stillOpen) << "Escape in a cell closed the window";
+    EXPECT_TRUE(keptOpen) << "Escape in a cell closed the window";
     EXPECT_EQ(ValueText(after), ValueText(before)) << "Escape in a cell takes back what was typed";
     return;
   }
@@ -588,7 +647,8 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
   if (!w.question.isEmpty()) {
     EXPECT_TRUE(asked.contains(w.question)) << asked.join(" | ").toStdString();
   }
-  EXPECT_EQ(ValueText(after), TypedText(t.text)) << "asked: " << asked.join(" | ").toStdString();
+  EXPECT_EQ(ValueText(after), t.expected.isValid() ? ValueText(t.expected) : TypedText(t.text))
+      << "asked: " << asked.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStoringWindow, ClosingKeepsWhatWasTyped, ::testing::ValuesIn(Cases()), CaseName);

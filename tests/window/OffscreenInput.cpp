@@ -1,0 +1,44 @@
+// The closing test's user offscreen: events sent to the widgets as the platform would send them.
+
+#include <QApplication>
+#include <QTest>
+
+#include "tests/window/UserInput.h"
+
+namespace kelvane::test::input {
+namespace {
+
+QWidget* KeyTarget() {
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  return QApplication::activeWindow();
+}
+
+}  // namespace
+
+QString Unavailable() { return QString(); }
+const char* CaseNamePrefix() { return ""; }
+
+bool Ready(QWidget* window) { return QTest::qWaitForWindowActive(window); }
+
+void Click(QWidget* widget, QPoint at) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  if (QWidget* target = KeyTarget()) QTest::keyClick(target, key, modifiers);
+}
+
+void Type(const QString& text) {
+  // Each character to the control that has the focus by then: the first one typed into a grid
+  // cell opens the cell's editor, which takes the rest.
+  for (const QChar c : text)
+    if (QWidget* target = KeyTarget()) QTest::keyClicks(target, QString(c));
+}
+
+const std::vector<ClosingWay>& ClosingWays() {
+  static const std::vector<ClosingWay> ways(std::begin(kClosingWays), std::end(kClosingWays));
+  return ways;
+}
+
+}  // namespace kelvane::test::input
