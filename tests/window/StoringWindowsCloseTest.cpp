@@ -2,7 +2,8 @@
 // open (a box being typed in, a grid cell being typed in) by its close box, by Escape and by
 // the program's exit: what was typed is stored, or the user is asked as the window's OK asks,
 // never dropped unsaid. Escape in a grid cell is the grid's own: it takes back what was typed
-// into the cell and the window stays open. The table runs offscreen, and on a real X server with the keys,
+// into the cell and the window stays open; the next Escape is the window's, and closes it with what
+// was typed since stored. The table runs offscreen, and on a real X server with the keys,
 // the clicks and the close box through the server (tests/window/UserInput.h).
 
 #include <gtest/gtest.h>
@@ -568,7 +569,7 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
   platform::Dialogs::clearHistory();
   platform::Dialogs::script({QStringLiteral("Yes"), QStringLiteral("Yes")});
 
-  bool acted = false, closed = false, keptOpen = false;
+  bool acted = false, closed = false, keptOpen = false, takenBack = false;
   const bool escapeInCell = std::string(c.way->name) == "Escape" && t.into == Typing::Into::Cell;
   // Where the typing goes in a grid: its cell made current, the keyboard in the grid.
   grid::DataGrid* grid = nullptr;
@@ -612,7 +613,18 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
     EXPECT_TRUE(input::Ready(window));
     type(window);
     c.way->close(window);
-    keptOpen = window->isVisible();
+    if (escapeInCell && grid && window->isVisible()) {
+      keptOpen = true;
+      takenBack =
+          !grid->isEditing() && ValueText(grid->cellAt(t.row, grid->columnIndex(t.column))) == ValueText(before);
+      // Typed again and the cell left, for the next cell (whose editor the grid may open: an
+      // Escape there is the grid's again). Then Escape is the window's: it closes, what was typed
+      // stored.
+      input::Type(t.text);
+      input::Key(Qt::Key_Tab);
+      if (grid->isEditing()) c.way->close(window);
+      if (window->isVisible() && !grid->isEditing()) c.way->close(window);
+    }
     closed = !window->isVisible();
     if (!closed) {
       // Closed unasked, to end the test: the outcome is already known.
@@ -640,8 +652,7 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
   for (const platform::DialogRecord& r : platform::Dialogs::history()) asked << r.text;
   if (escapeInCell) {
     EXPECT_TRUE(keptOpen) << "Escape in a cell closed the window";
-    EXPECT_EQ(ValueText(after), ValueText(before)) << "Escape in a cell takes back what was typed";
-    return;
+    EXPECT_TRUE(takenBack) << "Escape in a cell takes back what was typed";
   }
   EXPECT_TRUE(closed) << "the window stayed open; asked: " << asked.join(" | ").toStdString();
   if (!w.question.isEmpty()) {

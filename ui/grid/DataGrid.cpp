@@ -757,7 +757,9 @@ void DataGrid::cellButtonClicked(int r, int c) {
 void DataGrid::filterKey(QKeyEvent* e, bool& drop, QString& replacement, bool fromEditor) {
   Q_UNUSED(fromEditor);
   const int ascii = asciiOf(e);
-  if (ascii == 0) return;  // navigation and editing keys always pass
+  // Navigation and editing keys always pass; so does Escape, which takes back the cell (and
+  // in a dialog then closes it): no filter of typed characters refuses it.
+  if (ascii == 0 || e->key() == Qt::Key_Escape) return;
   int k = ascii;
   if (events.keyPress) events.keyPress(k);
   const Column* c = column(col());

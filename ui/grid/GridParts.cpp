@@ -1,6 +1,7 @@
 #include "ui/grid/GridParts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -623,7 +624,16 @@ void GridView::handleKey(QKeyEvent* event) {
         return;
       }
       break;
-    case Qt::Key_Escape: g_->cancelRow(); return;
+    case Qt::Key_Escape:
+      // No cell is being typed in (the cell's editor took back its own Escape). In a dialog the
+      // key is the dialog's: it closes, and stores the row as its close does. Elsewhere it takes
+      // back the changes of the row.
+      if (qobject_cast<QDialog*>(window())) {
+        event->ignore();
+        return;
+      }
+      g_->cancelRow();
+      return;
     case Qt::Key_Space:
       if (c && c->style() == ColumnStyle::CheckBox) {
         g_->toggleCheck(cur.row(), cur.column());
