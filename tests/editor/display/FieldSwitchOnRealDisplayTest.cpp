@@ -65,6 +65,13 @@ class FieldSwitchOnRealDisplay : public EntryTest {
     return x::Click(g.view()->viewport(), cellRect(g, row, column).center());
   }
 
+  // The button of a stored row's Start Depth cell, which opens the mud data sheet on the row.
+  static bool clickStartDepthButton(grid::DataGrid& log, int row) {
+    if (!clickCell(log, row, daylog::kColCode)) return false;
+    const QRect startDepth = cellRect(log, row, daylog::kColStartDepth);
+    return x::Click(log.view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y()));
+  }
+
   bool setUp_ = false;
 };
 
@@ -197,13 +204,7 @@ TEST_F(FieldSwitchOnRealDisplay, EveryDialogOfTheJobWindowStandsInsideTheScreen)
     std::function<bool()> open;
   } dialogs[] = {
       {"frmMWDRun", JobWindow::DailyItems, -1, [&] { return click("SSCommand7(0)"); }},
-      {"frmtblMuddateitems", JobWindow::DailyItems, -1,
-       [&] {
-         // A stored row: its Start Depth cell shows its button.
-         if (!clickCell(*log, 0, daylog::kColCode)) return false;
-         const QRect startDepth = cellRect(*log, 0, daylog::kColStartDepth);
-         return x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y()));
-       }},
+      {"frmtblMuddateitems", JobWindow::DailyItems, -1, [&] { return clickStartDepthButton(*log, 0); }},
       {"frmPumpInfo", JobWindow::BhaInfo, 1, [&] { return click("cmdPumpInfo"); }},
       {"frmMotorReport", JobWindow::BhaInfo, 2, [&] { return click("cmdMoreMotor"); }},
       {"frmRotarySteerable", JobWindow::BhaInfo, 2, [&] { return click("cmdRotarySteerable"); }},
@@ -290,9 +291,7 @@ TEST_F(FieldSwitchOnRealDisplay, ASheetClosedByItsCloseBoxOrEscapeKeepsTheBoxBei
       } else {
         grid::DataGrid* log = w->findChild<grid::DataGrid*>("SSDBGrid4(8)");
         ASSERT_NE(log, nullptr);
-        ASSERT_TRUE(clickCell(*log, 0, daylog::kColCode));
-        const QRect startDepth = cellRect(*log, 0, daylog::kColStartDepth);
-        ASSERT_TRUE(x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y())));
+        ASSERT_TRUE(clickStartDepthButton(*log, 0));
       }
       ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
       EXPECT_TRUE(closed);
@@ -323,9 +322,7 @@ TEST_F(FieldSwitchOnRealDisplay, AfterTheMudSheetClosesTheKeysGoToTheActivityGri
         ADD_FAILURE() << "the sheet could not be closed";
       if (sheet.isVisible()) sheet.done(QDialog::Rejected);
     });
-    ASSERT_TRUE(clickCell(*log, 0, daylog::kColCode));
-    const QRect startDepth = cellRect(*log, 0, daylog::kColStartDepth);
-    ASSERT_TRUE(x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y())));
+    ASSERT_TRUE(clickStartDepthButton(*log, 0));
     ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
     ASSERT_TRUE(x::WaitActive(w)) << "the keyboard went nowhere";
     EXPECT_TRUE(log->isAncestorOf(QApplication::focusWidget()));
@@ -361,9 +358,7 @@ TEST_F(FieldSwitchOnRealDisplay, AfterTheMudSheetClosesTheGridStandsWhereItWasOp
       if (!closed) ADD_FAILURE() << "the sheet could not be closed";
       if (sheet.isVisible()) sheet.done(QDialog::Rejected);
     });
-    ASSERT_TRUE(clickCell(*log, 2, daylog::kColCode));
-    const QRect startDepth = cellRect(*log, 2, daylog::kColStartDepth);
-    ASSERT_TRUE(x::Click(log->view()->viewport(), QPoint(startDepth.right() - 5, startDepth.center().y())));
+    ASSERT_TRUE(clickStartDepthButton(*log, 2));
     ASSERT_TRUE(x::WaitFor([&inside] { return inside && !QApplication::activeModalWidget(); }));
     ASSERT_TRUE(x::WaitActive(w)) << "the keyboard went nowhere";
     settle();
