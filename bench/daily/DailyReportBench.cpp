@@ -13,9 +13,12 @@
 //   *_LastDay_AfterCostEdit  today's report shown again after one of today's cost lines was
 //            changed on the program's connection (as the cost grid writes it); the report
 //            must print the new cost to date
+//   *_LastDay_FirstCostEdit  the user's usual path, each time the session's first: today's
+//            report read cold, one of today's cost lines changed, the report shown again; both
+//            reports must print the cost to date of the lines as they stand
 //
-// Counters: ms_30 and ms_3650 (mean per report), ratio (3,650 days over 30 days; the goal
-// is at most 1.5), pages.
+// Counters: ms_30 and ms_3650 (mean per report, or per path), ratio (3,650 days over 30 days;
+// the goal is at most 1.5), pages.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -184,52 +187,110 @@ double DayReport(const QString& path, qint16 mode, int day, int* pages, QString*
   return seconds;
 }
 
-// Changes the units of the first cost line of the job's last day (`day` from the job's first)
-// on the program's connection, as the cost grid writes a line; returns the job's cost to date
-// as the daily report prints it (every line here is units times the price, without limits).
-QString EditTodaysCostLine(const QString& path, int day, int units) {
-  const QSqlDatabase db = db::Open(path);
-  const QString date = kFirst.addDays(day).toString(Qt::ISODate);
-  db::Exec(db,
-           "UPDATE TblJobCost SET UNITS = ?, PRICE = ? * [CHARGE TO APPLY] WHERE rowid = (SELECT min(rowid) FROM "
-           "TblJobCost WHERE [JOB ID] = ? AND [Date] = ?)",
-           {units, units, kJob, date});
-  return Format(db::Scalar(db, "SELECT sum(UNITS * [CHARGE TO APPLY]) FROM TblJobCost WHERE [JOB ID] = ?", {kJob}),
-                QStringLiteral("Currency"));
+// Changes the units of the first cost line of the job's day `day` (from the job's first) on the
+// program's connection, as the cost grid writes a line: 1, 2, 3, then 1 again.
+void ChangeCostLine(const QString& path, int day) {
+  db::Exec(db::Open(path),
+           "UPDATE TblJobCost SET UNITS = UNITS % 3 + 1, PRICE = (UNITS % 3 + 1) * [CHARGE TO APPLY] WHERE rowid = "
+           "(SELECT min(rowid) FROM TblJobCost WHERE [JOB ID] = ? AND [Date] = ?)",
+           {kJob, kFirst.addDays(day).toString(Qt::ISODate)});
 }
+
+// The job's cost to date as the daily report prints it (every line here is units times the
+// price, without limits).
+QString CostToDateOfTheLines(const QString& path) {
+  return Format(
+      db::Scalar(db::Open(path), "SELECT sum(UNITS * [CHARGE TO APPLY]) FROM TblJobCost WHERE [JOB ID] = ?", {kJob}),
+      QStringLiteral("Currency"));
+}
+
+// The job's costs printed, as a user who keeps them does (the other benchmarks leave them
+// out), while the object stands.
+class CostsPrinted {
+ public:
+  CostsPrinted() : kept_(ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"))) {
+    WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"), QStringLiteral("-1"));
+  }
+  ~CostsPrinted() { WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"), kept_); }
+  CostsPrinted(const CostsPrinted&) = delete;
+  CostsPrinted& operator=(const CostsPrinted&) = delete;
+
+ private:
+  QString kept_;
+};
 
 // Today's report of each job, shown once, then again after each change of one of today's cost
 // lines: only the report after the change is timed.
 void CompareAfterCostEdit(benchmark::State& state, qint16 mode) {
   const Jobs& jobs = TheJobs();
-  // The job's costs printed, as a user who keeps them does (the other benchmarks leave them out).
-  const QString costFlag = ReadINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"));
-  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"), QStringLiteral("-1"));
+  const CostsPrinted costs;
   int pages = 0;
   QString printed;
   DayReport(jobs.shortJob(), mode, 29, &pages);
   DayReport(jobs.longJob(), mode, 3649, &pages);
   double days30 = 0, days3650 = 0;
-  int units = 1;
   for (auto _ : state) {
-    units = units % 3 + 1;
-    QString expected = EditTodaysCostLine(jobs.shortJob(), 29, units);
+    ChangeCostLine(jobs.shortJob(), 29);
+    QString expected = CostToDateOfTheLines(jobs.shortJob());
     days30 += DayReport(jobs.shortJob(), mode, 29, &pages, &printed);
     if (!bench::Check(state, pages > 0 && printed == expected,
                       "the 30-day job's report printed " + printed.toStdString() + ", not " + expected.toStdString()))
       break;
-    expected = EditTodaysCostLine(jobs.longJob(), 3649, units);
+    ChangeCostLine(jobs.longJob(), 3649);
+    expected = CostToDateOfTheLines(jobs.longJob());
     days3650 += DayReport(jobs.longJob(), mode, 3649, &pages, &printed);
     if (!bench::Check(
             state, pages > 0 && printed == expected,
             "the 3,650-day job's report printed " + printed.toStdString() + ", not " + expected.toStdString()))
       break;
   }
-  WriteINI(kSettingsFile, QStringLiteral("DATABASE"), QStringLiteral("CostFlag"), costFlag);
   const double n = double(state.iterations());
   state.counters["ms_30"] = days30 * 1e3 / n;
   state.counters["ms_3650"] = days3650 * 1e3 / n;
   state.counters["ratio"] = days30 > 0 ? days3650 / days30 : 0;
+  state.counters["pages"] = pages;
+}
+
+// The user's usual path on each job in a session started cold: today's report, one of today's
+// cost lines changed, the report shown again. What is timed is the path (both reports and the
+// change); both reports must print the cost to date of the lines as they stand. Counters:
+// ms_30 and ms_3650 (the path), ratio, and again_ms_30, again_ms_3650, again_ratio (the report
+// after the change alone).
+void CompareFirstCostEdit(benchmark::State& state, qint16 mode) {
+  const Jobs& jobs = TheJobs();
+  const CostsPrinted costs;
+  double path[2] = {0, 0}, again[2] = {0, 0};
+  int pages = 0;
+  for (auto _ : state) {
+    for (const int job : {0, 1}) {
+      const QString& file = job == 0 ? jobs.shortJob() : jobs.longJob();
+      const int today = job == 0 ? 29 : 3649;
+      const std::string name = job == 0 ? "the 30-day job's" : "the 3,650-day job's";
+      const QString before = CostToDateOfTheLines(file);
+      bench::ColdStart();
+      QString printed;
+      const double first = DayReport(file, mode, today, &pages, &printed);
+      if (!bench::Check(state, pages > 0 && printed == before,
+                        name + " report printed " + printed.toStdString() + ", not " + before.toStdString()))
+        return;
+      const double change = bench::Seconds([&] { ChangeCostLine(file, today); });
+      const double shownAgain = DayReport(file, mode, today, &pages, &printed);
+      const QString after = CostToDateOfTheLines(file);
+      if (!bench::Check(
+              state, pages > 0 && printed == after && after != before,
+              name + " report after the change printed " + printed.toStdString() + ", not " + after.toStdString()))
+        return;
+      path[job] += first + change + shownAgain;
+      again[job] += shownAgain;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["ms_30"] = path[0] * 1e3 / n;
+  state.counters["ms_3650"] = path[1] * 1e3 / n;
+  state.counters["ratio"] = path[0] > 0 ? path[1] / path[0] : 0;
+  state.counters["again_ms_30"] = again[0] * 1e3 / n;
+  state.counters["again_ms_3650"] = again[1] * 1e3 / n;
+  state.counters["again_ratio"] = again[0] > 0 ? again[1] / again[0] : 0;
   state.counters["pages"] = pages;
 }
 
@@ -269,6 +330,7 @@ void BM_DailyReport2_LastDay_Cold(benchmark::State& state) { Compare(state, rptD
 void BM_DailyReport_LastDay_Warm(benchmark::State& state) { Compare(state, rptDaily, false, true); }
 void BM_DailyReport2_LastDay_Warm(benchmark::State& state) { Compare(state, rptDaily2, false, true); }
 void BM_DailyReport_LastDay_AfterCostEdit(benchmark::State& state) { CompareAfterCostEdit(state, rptDaily); }
+void BM_DailyReport_LastDay_FirstCostEdit(benchmark::State& state) { CompareFirstCostEdit(state, rptDaily); }
 
 BENCHMARK(BM_DailyReport_Cold)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_DailyReport_Warm)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", bench::MinOf);
@@ -291,6 +353,10 @@ BENCHMARK(BM_DailyReport2_LastDay_Warm)
     ->Iterations(5)
     ->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_DailyReport_LastDay_AfterCostEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_DailyReport_LastDay_FirstCostEdit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->ComputeStatistics("min", bench::MinOf);
