@@ -5,12 +5,12 @@
 // sums are kept per day on the connection, and a change to some lines reads those lines' days
 // again, not the job's thousands of lines. The connection names the rows it writes
 // (db::RowWritesSince); a line's day after the change is known from the row, its day before
-// from the rows kept by day. The first reading of a job sums its lines inside SQLite and keeps
-// no row ids: they are read at the first change, when every row not written is where it was,
-// so a day now holding fewer such rows than it had lines is a day a written row left.
-// Whatever the record cannot vouch for (another program's commit, a table altered, more rows
-// written than the record keeps, a file compacted, lines gone that no write named) reads every
-// line again.
+// from the rows of the days read again since the first reading. That first reading sums the
+// job's lines inside SQLite and reads no row ids: a written row of a day whose rows were never
+// read is placed by its day now, and a day it left holds fewer lines than kept, which the
+// count of the job's lines shows and the counts per day name. Whatever the record cannot vouch
+// for (another program's commit, a table altered, more rows written than the record keeps, a
+// file compacted, a day holding lines that no write named) reads every line again.
 
 #include <sqlite3.h>
 
@@ -39,7 +39,8 @@ const QString kCostTable = QStringLiteral("TblJobCost");
 
 // The lines of one day: the day as stored (a text; a day stored as anything else comes before
 // every text), the sum of their charges, how many have limits that contradict each other, how
-// many lines there are and, once asked for (CostDays::readLines), which rows they are.
+// many lines there are and, once the day was read again (CostDays::readDays), which rows they
+// are.
 struct DayCosts {
   bool text = false;
   QByteArray date;
@@ -222,16 +223,11 @@ class CostDays {
     if (!writes || writes->size() > kMostMendedLines || !allText_ || SchemaVersion(db) != schema_) return false;
     QSet<qint64> written;
     for (const db::RowWrite& w : *writes) written.insert(w.rowid);
-    // The days the written rows were of (as kept) and are of now.
+    // The days the written rows were of, where those days' rows are known, and are of now.
     QSet<QByteArray> changed;
-    if (lined_) {
-      for (const qint64 line : written) {
-        const auto kept = dayOfLine_.constFind(line);
-        if (kept != dayOfLine_.cend()) changed.insert(*kept);
-      }
-    } else if (!readLines(db, QStringLiteral("[DATE] <= ?3"), {jobId, QString::fromUtf8(through_)}, &written,
-                          &changed)) {
-      return false;
+    for (const qint64 line : written) {
+      const auto kept = dayOfLine_.constFind(line);
+      if (kept != dayOfLine_.cend()) changed.insert(*kept);
     }
     db::CachedStatement dayOf(db, QStringLiteral("SELECT [DATE] FROM [TblJobCost] WHERE rowid = ? AND [job id] = ?"));
     for (const qint64 line : written) {
@@ -244,20 +240,14 @@ class CostDays {
       }
       dayOf->reset();
     }
-    for (const QByteArray& date : changed) {
-      std::vector<DayCosts> read;
-      const QVariantList day{jobId, QString::fromUtf8(date)};
-      ReadCostDays(db, read, QStringLiteral("[DATE] = ?3"), day);
-      if (read.size() > 1) return false;
-      replaceDay(date, read.empty() ? std::nullopt : std::optional<DayCosts>(std::move(read.front())));
-      if (!readLines(db, QStringLiteral("[DATE] = ?3"), day)) return false;
+    if (!readDays(db, jobId, changed)) return false;
+    // Every day not read again holds the lines it held or fewer: a line comes to a day only by
+    // a write that names it. Fewer lines than kept: a written row left a day whose rows were
+    // never read, or a line went without a write that named it.
+    if (linesThrough(db, jobId) != keptLines()) {
+      const std::optional<QSet<QByteArray>> shorter = daysShort(db, jobId);
+      if (!shorter || !readDays(db, jobId, *shorter)) return false;
     }
-    // Lines gone without a write that named them (a row given another row id, a row replaced
-    // to make room) leave fewer lines than kept.
-    db::CachedStatement count(db,
-                              QStringLiteral("SELECT count(*) FROM [TblJobCost] WHERE [job id] = ? AND [DATE] <= ?"));
-    db::BindAsDriver(*count, {jobId, QString::fromUtf8(through_)});
-    if (!count->step() || count->integer(0) != dayOfLine_.size()) return false;
     mark_ = now;
     return true;
   }
@@ -271,8 +261,6 @@ class CostDays {
     ReadCostDays(db, days_, condition, range);
     through_ = date;
     added(from);
-    // Days read after their lines were numbered: they are numbered now, as the others were.
-    if (lined_ && !readLines(db, condition, range)) forgetLines();
   }
 
  private:
@@ -287,49 +275,63 @@ class CostDays {
     summed_ = false;
   }
 
-  // Which rows the job's lines that `condition` selects are, as they are now: each kept day's
-  // rows and the day of each row. Read only when a change is first mended: the first report of
-  // a session needs no row ids. With `written` (the rows written since the mark), a kept day
-  // whose unwritten rows are fewer than its lines held some of the written rows (or lost one
-  // without a write that named it), and goes in `changed`: every row not written is where it
-  // was at the mark. False when the rows cannot be placed (a day that is not a text, an
-  // unwritten row of a day not kept).
-  bool readLines(const QSqlDatabase& db, const QString& condition, const QVariantList& values,
-                 const QSet<qint64>* written = nullptr, QSet<QByteArray>* changed = nullptr) {
-    db::CachedStatement q(db, QStringLiteral("SELECT rowid, [DATE] FROM [TblJobCost] WHERE [job id] = ?2 AND ") +
-                                  condition + QStringLiteral(" ORDER BY [DATE]"));
-    BindJobAnd(*q, values);
-    std::vector<qsizetype> unwritten(changed ? days_.size() : 0);
-    auto day = days_.end();
-    while (q->step()) {
-      const db::Statement::Stored date = q->stored(1);
-      if (date.kind != db::Statement::Kind::Text) return false;
-      if (day == days_.end() || QByteArrayView(day->date) != date.utf8)
-        day = std::partition_point(days_.begin(), days_.end(),
-                                   [&date](const DayCosts& d) { return Before(d, date.utf8); });
-      const bool held = day != days_.end() && day->text && QByteArrayView(day->date) == date.utf8;
-      const qint64 line = q->integer(0);
-      const bool unwrittenLine = written && !written->contains(line);
-      if (!held) {
-        if (unwrittenLine) return false;
-        dayOfLine_.insert(line, date.utf8.toByteArray());
-        continue;
+  // The days `dates` read again, with which rows each holds. False when a day's rows cannot be
+  // placed (a day read as more than one, a row of a day not read).
+  bool readDays(const QSqlDatabase& db, const QString& jobId, const QSet<QByteArray>& dates) {
+    for (const QByteArray& date : dates) {
+      std::vector<DayCosts> read;
+      const QVariantList day{jobId, QString::fromUtf8(date)};
+      ReadCostDays(db, read, QStringLiteral("[DATE] = ?3"), day);
+      if (read.size() > 1) return false;
+      replaceDay(date, read.empty() ? std::nullopt : std::optional<DayCosts>(std::move(read.front())));
+      db::CachedStatement q(db, QStringLiteral("SELECT rowid FROM [TblJobCost] WHERE [job id] = ?2 AND [DATE] = ?3"));
+      BindJobAnd(*q, day);
+      const auto at = std::partition_point(days_.begin(), days_.end(),
+                                           [&date](const DayCosts& d) { return Before(d, QByteArrayView(date)); });
+      const bool held = at != days_.end() && at->text && at->date == date;
+      while (q->step()) {
+        if (!held) return false;
+        const qint64 line = q->integer(0);
+        at->lines.push_back(line);
+        dayOfLine_.insert(line, at->date);
       }
-      day->lines.push_back(line);
-      dayOfLine_.insert(line, day->date);
-      if (unwrittenLine) ++unwritten[std::size_t(day - days_.begin())];
     }
-    if (changed)
-      for (std::size_t i = 0; i < days_.size(); ++i)
-        if (unwritten[i] != days_[i].count) changed->insert(days_[i].date);
-    lined_ = true;
     return true;
   }
 
-  void forgetLines() {
-    for (DayCosts& day : days_) day.lines.clear();
-    dayOfLine_.clear();
-    lined_ = false;
+  // The job's lines through the last day read, as they are now and as kept.
+  qint64 linesThrough(const QSqlDatabase& db, const QString& jobId) {
+    db::CachedStatement count(db,
+                              QStringLiteral("SELECT count(*) FROM [TblJobCost] WHERE [job id] = ? AND [DATE] <= ?"));
+    db::BindAsDriver(*count, {jobId, QString::fromUtf8(through_)});
+    return count->step() ? count->integer(0) : -1;
+  }
+  qint64 keptLines() const {
+    qint64 lines = 0;
+    for (const DayCosts& day : days_) lines += day.count;
+    return lines;
+  }
+
+  // The kept days that hold fewer lines now, from the count of each day's lines (read from the
+  // index of the job and day alone); none when a day holds more lines than kept or lines of a
+  // day not kept, which no write named.
+  std::optional<QSet<QByteArray>> daysShort(const QSqlDatabase& db, const QString& jobId) {
+    db::CachedStatement q(db, QStringLiteral("SELECT [DATE], count(*) FROM [TblJobCost] WHERE [job id] = ? AND "
+                                             "[DATE] <= ? GROUP BY [DATE] ORDER BY [DATE]"));
+    db::BindAsDriver(*q, {jobId, QString::fromUtf8(through_)});
+    QSet<QByteArray> shorter;
+    auto day = days_.begin();
+    while (q->step()) {
+      const db::Statement::Stored date = q->stored(0);
+      if (date.kind != db::Statement::Kind::Text) return std::nullopt;
+      for (; day != days_.end() && Before(*day, date.utf8); ++day) shorter.insert(day->date);  // none left
+      if (day == days_.end() || QByteArrayView(day->date) != date.utf8 || q->integer(1) > day->count)
+        return std::nullopt;
+      if (q->integer(1) < day->count) shorter.insert(day->date);
+      ++day;
+    }
+    for (; day != days_.end(); ++day) shorter.insert(day->date);
+    return shorter;
   }
 
   // The day `date` as read again (none: it has no line now).
@@ -357,8 +359,7 @@ class CostDays {
   qint64 schema_ = -1;
   QByteArray through_;  // every line up to this day was read
   std::vector<DayCosts> days_;
-  bool lined_ = false;                   // which rows the days hold is read (readLines)
-  QHash<qint64, QByteArray> dayOfLine_;  // by row id, when lined_
+  QHash<qint64, QByteArray> dayOfLine_;  // by row id, the rows of the days read again
   bool allText_ = true;                  // every day read is a text date
   std::vector<Sum> sums_;                // through each day, when summed_
   bool summed_ = false;

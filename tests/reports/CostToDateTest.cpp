@@ -44,7 +44,8 @@ KELVANE_SECOND_PROGRAM_ROLE(RaisesACostLine) {
 
 // Counts the cost lines this program's connection reads with their charges: the rows that
 // statements over the cost table's prices hand back, a row that sums a group of lines counting
-// for its column `lines`.
+// for its column `lines`; the cost lines whose row ids it reads; and every row that statements
+// over the cost table hand back.
 class CostLinesRead {
  public:
   explicit CostLinesRead(const QSqlDatabase& db) : handle_(db::NativeHandle(db)) {
@@ -55,12 +56,19 @@ class CostLinesRead {
   CostLinesRead& operator=(const CostLinesRead&) = delete;
 
   int count = 0;
+  int rowIds = 0;
+  int rows = 0;
 
  private:
   static int Row(unsigned, void* self, void* statement, void*) {
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
     const QByteArray sql = sqlite3_sql(stmt);
-    if (!sql.contains("[TblJobCost]") || !sql.contains("[CHARGE TO APPLY]")) return 0;
+    if (!sql.contains("[TblJobCost]")) return 0;
+    ++static_cast<CostLinesRead*>(self)->rows;
+    if (sqlite3_column_count(stmt) > 0 &&
+        QByteArrayView(sqlite3_column_name(stmt, 0)).compare("rowid", Qt::CaseInsensitive) == 0)
+      ++static_cast<CostLinesRead*>(self)->rowIds;
+    if (!sql.contains("[CHARGE TO APPLY]")) return 0;
     int lines = 1;
     for (int c = 0; c < sqlite3_column_count(stmt); ++c)
       if (QByteArrayView(sqlite3_column_name(stmt, c)) == "lines") lines = sqlite3_column_int(stmt, c);
@@ -249,11 +257,20 @@ TEST_F(CostToDate, AChangeToSomeLinesReadsTheirDaysAlone) {
        {middle}},
   };
   // Each change first right after a reading (which rows each day holds not read yet), then
-  // again after a change before it.
+  // again after a change of the same days before it: the lines and the row ids of the
+  // change's days are read, and no other day's. Once a day's rows are known, a line leaving it
+  // needs no count of the job's days.
   for (const bool afterReading : {true, false})
     for (const auto& c : cases) {
-      if (afterReading) kept::ForgetAll();
+      kept::ForgetAll();
       JobCostSum(kJob, Day(today), true);
+      if (!afterReading) {
+        // The change's days written as they are and shown first: which rows they hold is known.
+        for (const int d : c.days)
+          db::Exec(job_.db(), "UPDATE TblJobCost SET UNITS = UNITS WHERE [JOB ID] = ? AND Date = ?",
+                   {kJob, Day(d).toString(Qt::ISODate)});
+        JobCostSum(kJob, Day(today), true);
+      }
       const double before = JobCostSum(kJob, Day(today), true).toDouble();
       for (const QString& sql : c.sql.split(';')) db::Exec(job_.db(), sql);
       int lines = 0;
@@ -262,11 +279,32 @@ TEST_F(CostToDate, AChangeToSomeLinesReadsTheirDaysAlone) {
       const QVariant after = JobCostSum(kJob, Day(today), true);
       const std::string name = std::string(c.name) + (afterReading ? " right after a reading" : "");
       EXPECT_EQ(read.count, lines) << name;
+      EXPECT_EQ(read.rowIds, lines) << name;
+      if (!afterReading) {
+        EXPECT_LE(read.rows, 2 * lines + 8) << name;
+      }
       if (c.changesTheSum) {
         EXPECT_NE(after.toDouble(), before) << name;
       }
       EXPECT_EQ(after.toDouble(), Fresh(Day(today)).toDouble()) << name;
     }
+}
+
+TEST_F(CostToDate, ADayWhoseLinesAreAllDeletedRightAfterAReadingIsDroppedAlone) {
+  // A day in the middle, and the last day with lines: the kept days after it hold none now.
+  for (const int d : {700, kDays - 2}) {
+    kept::ForgetAll();
+    const double before = JobCostSum(kJob, Day(kDays - 1), true).toDouble();
+    ASSERT_GT(LinesOf(job_, d), 1);
+    db::Exec(job_.db(), "DELETE FROM TblJobCost WHERE [JOB ID] = ? AND Date = ?", {kJob, Day(d).toString(Qt::ISODate)});
+    CostLinesRead read(job_.db());
+    const QVariant after = JobCostSum(kJob, Day(kDays - 1), true);
+    EXPECT_EQ(read.count, 0) << d;
+    EXPECT_EQ(read.rowIds, 0) << d;
+    EXPECT_NE(after.toDouble(), before) << d;
+    EXPECT_EQ(after.toDouble(), Fresh(Day(kDays - 1)).toDouble()) << d;
+    EXPECT_EQ(JobCostSum(kJob, Day(d), true).toDouble(), Fresh(Day(d)).toDouble()) << d;
+  }
 }
 
 TEST_F(CostToDate, LinesWalkedInAnyOrderGiveTheSameSums) {
