@@ -20,13 +20,18 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/postwell/TemporaryFiles.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PagesFloor.h"
 #include "core/db/Database.h"
@@ -320,14 +325,58 @@ OpenFiles OpenFileBytes(const QString& folder) {
 
 // What a child reports of its pack.
 struct PackFigures {
-  double mib = 0;          // peak resident memory during the pack above the memory before it
-  int pages = 0;           // pages made
-  int reports = 0;         // reports planned (each one produced: a failure fails the child)
-  int dailyReports = 0;    // of them, the reports of a day
-  double cpuSeconds = 0;   // CPU of the pack and its export
-  qint64 spillBytes = 0;   // the pack's own temporary files (its pages' spool) when its pages were all made
-  qint64 pdfBytes = 0;     // the PDF exported
-  qint64 sqliteBytes = 0;  // SQLite's temporary databases then (the summary tables beyond its cache)
+  double mib = 0;            // peak resident memory during the pack above the memory before it
+  int pages = 0;             // pages made
+  int reports = 0;           // reports planned (each one produced: a failure fails the child)
+  int dailyReports = 0;      // of them, the reports of a day
+  double cpuSeconds = 0;     // CPU of the pack and its export
+  qint64 spillBytes = 0;     // the most the pack's own temporary files (its pages' spool, its
+                             // reports' rows) held at once, looked at every few milliseconds
+  qint64 pdfBytes = 0;       // the PDF exported
+  qint64 sqliteBytes = 0;    // the most SQLite's temporary files held at once (every write counted)
+  qint64 togetherBytes = 0;  // the most both held at once (SQLite's at every write, the spill as looked at)
+};
+
+// Looks at the pack's own temporary files every few milliseconds while it stands, notes the most
+// they held and tells the count of SQLite's (which then notes the most both held at once). Its
+// CPU is its own, not the pack's.
+class SpillWatch {
+ public:
+  explicit SpillWatch(const QString& folder)
+      : thread_([this, folder] {
+          while (!stop_.load()) {
+            look(folder);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          timespec used{};
+          clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+          cpu_ = double(used.tv_sec) + used.tv_nsec / 1e9;
+        }) {}
+  ~SpillWatch() { stop(); }
+  SpillWatch(const SpillWatch&) = delete;
+  SpillWatch& operator=(const SpillWatch&) = delete;
+
+  // Stops looking, after a last look.
+  void stop() {
+    if (!thread_.joinable()) return;
+    stop_.store(true);
+    thread_.join();
+  }
+  void look(const QString& folder) {
+    const qint64 spill = OpenFileBytes(folder).others;
+    qint64 was = most_.load();
+    while (spill > was && !most_.compare_exchange_weak(was, spill)) {
+    }
+    bench::SetOtherTemporaryBytes(spill);
+  }
+  qint64 most() const { return most_.load(); }
+  double cpuSeconds() const { return cpu_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<qint64> most_{0};
+  double cpu_ = 0;
+  std::thread thread_;
 };
 
 // The job's lists cut to its last `lastDays` days and the BHAs that ran in them.
@@ -347,10 +396,12 @@ JobLists LastDaysOf(const QSqlDatabase& db, const QString& jobId, JobLists lists
 // into one combined report and exported to one PDF, as the first work of the process; prints
 // the PackFigures. With `lastDays`, the day and BHA reports are those of the job's last
 // `lastDays` days only (the whole-job reports stay). The temporary files go to a folder of
-// their own, measured before the PDF is written (the pages are then all in the spool). Exit
-// status 1 when the pack failed or a figure could not be read.
+// their own: the pack's own looked at while it runs and once more before the PDF is written
+// (the pages are then all in the spool), SQLite's counted at every write. Exit status 1 when
+// the pack failed or a figure could not be read.
 int PackChild(const QString& root, int lastDays) {
   platform::KeepLargeBlocksApart();  // as the program does at its start
+  if (!bench::CountSqliteTemporaryFiles()) return 1;
   qputenv("KELVANE_CONFIG_DIR", (root + QStringLiteral("/config")).toLocal8Bit());
   qputenv("KELVANE_PROGRAM_DIR", (root + QStringLiteral("/program")).toLocal8Bit());
   const QString spill = root + QStringLiteral("/spill-%1").arg(QCoreApplication::applicationPid());
@@ -390,14 +441,17 @@ int PackChild(const QString& root, int lastDays) {
   if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return 1;
   clear.close();
   const qint64 before = StatusKiB("VmRSS");
+  bench::ForgetSqliteTemporaryPeaks();
+  SpillWatch watch(spill);
   const double cpuBefore = CpuSeconds();
   PostWellBatch batch;
   const BatchResult result = batch.Run(plan, QStringLiteral("2400"));
-  const OpenFiles temporary = OpenFileBytes(spill);
+  watch.look(spill);
   const QString pdf = root + QStringLiteral("/pack.pdf");
   const bool exported = ExportPdf(ChartsReport()->pages(), pdf);
   ChartsReport().reset();
-  const double cpu = CpuSeconds() - cpuBefore;
+  watch.stop();
+  const double cpu = CpuSeconds() - cpuBefore - watch.cpuSeconds();
   const qint64 peak = StatusKiB("VmHWM");
   QDir(spill).removeRecursively();
   std::vector<std::pair<double, std::string>> slowest;
@@ -407,8 +461,9 @@ int PackChild(const QString& root, int lastDays) {
   for (std::size_t i = 0; i < std::min<std::size_t>(slowest.size(), 40); ++i)
     fprintf(stderr, "%10.1f ms %s\n", slowest[i].first, slowest[i].second.c_str());
   if (!exported || !result.failures.isEmpty() || result.pageCount == 0 || before < 0 || peak < 0) return 1;
-  printf("%.3f %d %d %d %.3f %lld %lld %lld\n", (peak - before) / 1024.0, result.pageCount, int(plan.size()),
-         int(dailyReports), cpu, temporary.others, qint64(QFileInfo(pdf).size()), temporary.sqlite);
+  printf("%.3f %d %d %d %.3f %lld %lld %lld %lld\n", (peak - before) / 1024.0, result.pageCount, int(plan.size()),
+         int(dailyReports), cpu, watch.most(), qint64(QFileInfo(pdf).size()), bench::SqliteTemporaryPeak(),
+         bench::TemporaryPeakWithOthers());
   return 0;
 }
 
@@ -424,9 +479,10 @@ std::optional<PackFigures> PackOf(const YearJob& job, int lastDays = 0) {
   if (!child.waitForFinished(3600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return std::nullopt;
   const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
-  if (figures.size() != 8) return std::nullopt;
-  return PackFigures{figures[0].toDouble(), figures[1].toInt(),      figures[2].toInt(),      figures[3].toInt(),
-                     figures[4].toDouble(), figures[5].toLongLong(), figures[6].toLongLong(), figures[7].toLongLong()};
+  if (figures.size() != 9) return std::nullopt;
+  return PackFigures{figures[0].toDouble(),   figures[1].toInt(),      figures[2].toInt(),
+                     figures[3].toInt(),      figures[4].toDouble(),   figures[5].toLongLong(),
+                     figures[6].toLongLong(), figures[7].toLongLong(), figures[8].toLongLong()};
 }
 
 // The long jobs of these benchmarks, as dense as the other long-job benchmarks (55 activity
@@ -488,15 +544,18 @@ BENCHMARK(BM_PostWellPack_PeakMemory)->UseManualTime()->Iterations(1)->ComputeSt
 // days of 55 activity rows), each in a fresh process as above: a pack should cost the same
 // per page whatever the length of the job. Counters: ms_per_page_365 and ms_per_page_3650
 // (CPU of the pack and its export over its pages), ratio (ten years over one; the goal is at
-// most 1.3), pages_365 and pages_3650, cpu_s_365 and cpu_s_3650, and the ten-year pack's
-// temporary spill file against its PDF: spill_mib_3650, pdf_mib_3650, spill_over_pdf (the goal:
-// at most 1), and SQLite's temporary database beside it (sqlite_temp_mib_3650); mib_365 and
-// mib_3650, the peak resident memory of each pack above the process's before it; rows_a_day.
+// most 1.3), pages_365 and pages_3650, cpu_s_365 and cpu_s_3650; the ten-year pack's
+// temporary files against its PDF: spill_mib_3650 (the most its own spill files held at once),
+// sqlite_temp_mib_3650 (the most SQLite's temporary files held at once), pdf_mib_3650,
+// spill_over_pdf, temp_over_pdf (the two peaks added, over the PDF: the goal is at most 1)
+// and together_mib_3650 (the most both held at once, the spill as often as it is looked at);
+// mib_365 and mib_3650, the peak resident memory of each pack above the process's before it;
+// rows_a_day.
 void BM_PostWellPack_PerPage(benchmark::State& state) {
   const YearJob &oneYear = DenseJob(365), &tenYears = DenseJob(3650);
   double cpu[2] = {0, 0}, mib[2] = {0, 0};
   int pages[2] = {0, 0};
-  qint64 spill = 0, pdf = 0, sqlite = 0;
+  qint64 spill = 0, pdf = 0, sqlite = 0, together = 0;
   for (auto _ : state) {
     const auto small = PackOf(oneYear), large = PackOf(tenYears);
     if (!bench::Check(state, small && large && small->pages > 0 && large->pages > small->pages, "a pack failed"))
@@ -504,7 +563,7 @@ void BM_PostWellPack_PerPage(benchmark::State& state) {
     cpu[0] += small->cpuSeconds, cpu[1] += large->cpuSeconds;
     mib[0] += small->mib, mib[1] += large->mib;
     pages[0] = small->pages, pages[1] = large->pages;
-    spill = large->spillBytes, pdf = large->pdfBytes, sqlite = large->sqliteBytes;
+    spill = large->spillBytes, pdf = large->pdfBytes, sqlite = large->sqliteBytes, together = large->togetherBytes;
     state.SetIterationTime(large->cpuSeconds);
   }
   const double n = double(state.iterations());
@@ -520,6 +579,8 @@ void BM_PostWellPack_PerPage(benchmark::State& state) {
   state.counters["pdf_mib_3650"] = double(pdf) / (1 << 20);
   state.counters["spill_over_pdf"] = pdf > 0 ? double(spill) / double(pdf) : 0;
   state.counters["sqlite_temp_mib_3650"] = double(sqlite) / (1 << 20);
+  state.counters["temp_over_pdf"] = pdf > 0 ? double(spill + sqlite) / double(pdf) : 0;
+  state.counters["together_mib_3650"] = double(together) / (1 << 20);
   state.counters["mib_365"] = mib[0] / n;
   state.counters["mib_3650"] = mib[1] / n;
   state.counters["rows_a_day"] = kRowsPerDay;
