@@ -2,8 +2,10 @@
 
 #include <QSqlQuery>
 #include <QVariantList>
+#include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
@@ -92,6 +94,47 @@ QVector<double> FillDepthGaps(const QVector<double>& depths) {
   return out;
 }
 
+namespace {
+
+QVector<CodeHours> HoursByCode(const QSqlDatabase& db, const QString& jobId) {
+  // Grouped here rather than by SQLite, which sorted every row of the job by its code into a
+  // temporary file first (4 MiB at ten years) for a few dozen codes. As the grouping did: codes
+  // alike but for the letter case of A to Z are one (the first row's spelling names it), a row
+  // without hours counts for none, a text for its leading number.
+  struct Group {
+    QByteArray key;
+    CodeHours hours;
+    bool counted = false;
+  };
+  std::vector<Group> groups;
+  std::unordered_map<QByteArray, std::size_t> byCode;
+  db::Statement rows(db, QStringLiteral("SELECT [CODE], CAST([DELTA TIME] AS REAL) FROM [tbljobdateitems] WHERE "
+                                        "[JOB ID] = ?"));
+  rows.bind(1, jobId);
+  while (rows.step()) {
+    const db::Statement::Stored code = rows.stored(0);
+    // A null code is a group of its own, apart from an empty one.
+    QByteArray key = code.kind == db::Statement::Kind::Null ? QByteArray() : '+' + code.utf8.toByteArray();
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const auto [at, added] = byCode.try_emplace(key, groups.size());
+    if (added) groups.push_back({key, {rows.text(0), 0}});
+    if (rows.isNull(1)) continue;
+    Group& group = groups[at->second];
+    group.hours.hours += rows.real(1);
+    group.counted = true;
+  }
+  std::erase_if(groups, [](const Group& g) { return !g.counted || !(g.hours.hours > 0); });
+  std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+    return a.hours.hours != b.hours.hours ? a.hours.hours < b.hours.hours : a.key < b.key;
+  });
+  QVector<CodeHours> hours;
+  for (const Group& g : groups) hours.push_back(g.hours);
+  return hours;
+}
+
+}  // namespace
+
 void DeriveJobRows(const QSqlDatabase& db, const QString& jobId) {
   activity::DeriveActivityRows(db, kJobRows, {jobId}, kRowOrder);
 }
@@ -107,10 +150,15 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
   // a read of that BHA's or that day's rows would (a BHA's rows are those whose number is that
   // whole number, a day's those whose date is that text): a job of years was read again BHA by
   // BHA and day by day, thousands of statements.
+  // The rows are found by the job's index and read by row id in order: asked for in the table's
+  // order straight, SQLite sorted every row of the job, each with all the columns read, into a
+  // temporary file (21 MiB at ten years).
   std::unordered_map<qint64, activity::ActivityFigures> byBha;
   std::unordered_map<QString, activity::ActivityFigures> byDay;
   constexpr int kBhaKey = activity::kFirstExtraColumn, kDayKey = activity::kFirstExtraColumn + 1;
-  activity::DeriveActivityRows(db, kJobRows, {jobId}, QStringLiteral("rowid"),
+  activity::DeriveActivityRows(db,
+                               QStringLiteral("rowid IN (SELECT rowid FROM [tbljobdateitems] WHERE ") + kJobRows + u')',
+                               {jobId}, QStringLiteral("rowid"),
                                {QStringLiteral("CASE WHEN typeof([BHA#]) = 'integer' THEN [BHA#] END"),
                                 QStringLiteral("CASE WHEN typeof([DATE]) = 'text' THEN [DATE] END")},
                                [&](const ActivityRow& r, const db::Statement& q) {
@@ -141,14 +189,7 @@ JobChartTables BuildJobChartTables(const QSqlDatabase& db, const QString& jobId)
     t.bhas.push_back(row);
   }
 
-  // Hours per activity code over the rows as now stored.
-  QSqlQuery codes =
-      db::Exec(db,
-               QStringLiteral("SELECT [CODE], SUM([DELTA TIME]) AS TOTAL_HOURS FROM tbljobdateitems WHERE "
-                              "[JOB ID] = ? GROUP BY [CODE] HAVING SUM([DELTA TIME]) > 0 ORDER BY "
-                              "SUM([DELTA TIME]), [CODE]"),
-               {jobId});
-  while (codes.next()) t.activity.push_back({codes.value(0).toString(), codes.value(1).toDouble()});
+  t.activity = HoursByCode(db, jobId);
 
   // The calendar days with activity, their deepest end depth and their drilling.
   QSqlQuery days =

@@ -3,6 +3,7 @@
 // once) and the report that lays them out.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QSqlQuery>
 
@@ -286,6 +287,83 @@ TEST_F(JobCharts, AYearOfDaysIsLabelledWithoutOverprinting) {
   QStringList texts;
   for (const auto& item : items) texts << item.text;
   for (const char* t : {"BHA#  1", "BHA#  2", "BHA#  4", "100", "200", "300"}) EXPECT_TRUE(texts.contains(t)) << t;
+}
+
+// The hours per activity code are those of the job's rows grouped by their codes as the
+// database compares them: alike but for the letter case of A to Z, a code the first row of
+// its group spells; rows without hours count for none, a text for its leading number; codes
+// of equal hours in the order of their codes; nothing of another job.
+TEST_F(JobCharts, HoursPerCodeGroupTheCodesAsTheDatabaseComparesThem) {
+  job.bha(1);
+  job.activity("2026-11-01", "06:00", "10:00", "Drilling", 1000, 1400, 1);
+  job.activity("2026-11-01", "10:00", "12:00", "SLIDING", 1400, 1460, 1);
+  job.activity("2026-11-01", "12:00", "14:00", "drilling", 1460, 1600, 1);
+  job.activity("2026-11-01", "14:00", "15:00", "Sliding", 1600, 1630, 1);
+  job.activity("2026-11-01", "15:00", "18:00", "Circulating", 1630, 1630, 1);
+  job.activity("2026-11-01", "18:00", "21:00", "Trip", 1630, 1630, 1);
+  job.activity("2026-11-01", "21:00", "22:00", "Rig Service", 1630, 1630, 1);
+  // Rows of no BHA keep the hours stored with them: none, a text, a number, or none at all.
+  const auto unassigned = [&](const QVariant& code, const QVariant& hours) {
+    job.exec(
+        "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Delta Time], [BHA#]) "
+        "VALUES (?, '2026-11-02', '06:00', '07:00', ?, ?, 0)",
+        {ChartJob::kJob, code, hours});
+  };
+  unassigned(QVariant(QMetaType(QMetaType::QString)), 2.5);
+  unassigned(QString(QLatin1String("")), 1.5);
+  unassigned("RIG SERVICE", "1.25 hrs");
+  unassigned("Waiting", "weather");
+  unassigned("Waiting", QVariant(QMetaType(QMetaType::Double)));
+  unassigned("Survey", QVariant(QMetaType(QMetaType::Double)));
+  unassigned("Logging", -1.0);
+  job.exec(
+      "INSERT INTO tbljobdateitems ([JOB ID], DATE, Code, [Delta Time], [BHA#]) VALUES ('OTHER', '2026-11-01', "
+      "'Fishing', 40, 1)");
+
+  const JobChartTables t = BuildJobChartTables(job.db(), ChartJob::kJob);
+  QVector<CodeHours> grouped;
+  QSqlQuery q = db::Exec(job.db(),
+                         "SELECT [CODE], SUM([DELTA TIME]) FROM tbljobdateitems WHERE [JOB ID] = ? GROUP BY [CODE] "
+                         "HAVING SUM([DELTA TIME]) > 0 ORDER BY SUM([DELTA TIME]), [CODE]",
+                         {ChartJob::kJob});
+  while (q.next()) grouped.push_back({q.value(0).toString(), q.value(1).toDouble()});
+  ASSERT_EQ(grouped.size(), 7);
+  ASSERT_EQ(t.activity.size(), grouped.size());
+  for (qsizetype i = 0; i < grouped.size(); ++i) {
+    EXPECT_EQ(t.activity[i].code, grouped[i].code) << i;
+    EXPECT_EQ(t.activity[i].hours, grouped[i].hours) << grouped[i].code.toStdString();
+  }
+  EXPECT_EQ(t.activity.last().code, "Drilling");
+  EXPECT_EQ(t.activity.last().hours, 6);
+}
+
+// The charts' tables read the job's activity rows without sorting them: a ten-year job's rows
+// sorted went to temporary files beside the post-well pack's spill.
+TEST_F(JobCharts, TheJobsRowsAreReadWithoutASort) {
+  for (int b = 1; b <= 3; ++b) job.bha(b);
+  for (int d = 0; d < 20; ++d)
+    for (const char* code : {"Sliding", "Drilling", "Circulating"})
+      job.activity(QDate(2026, 11, 1).addDays(d).toString(Qt::ISODate), "06:00", "07:00", code, 1000 + d, 1001 + d,
+                   3 - d % 3);
+  QStringList sorted;
+  sqlite3* handle = db::NativeHandle(job.db());
+  sqlite3_trace_v2(
+      handle, SQLITE_TRACE_PROFILE,
+      [](unsigned, void* list, void* statement, void*) {
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
+        if (sql.contains("tbljobdateitems", Qt::CaseInsensitive) &&
+            sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 0))
+          static_cast<QStringList*>(list)->append(sql);
+        return 0;
+      },
+      &sorted);
+  const JobChartTables t = BuildJobChartTables(job.db(), ChartJob::kJob);
+  sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+  EXPECT_TRUE(sorted.isEmpty()) << sorted.join("\n").toStdString();
+  ASSERT_EQ(t.bhas.size(), 3);
+  EXPECT_EQ(t.days.size(), 20);
+  EXPECT_EQ(t.activity.size(), 3);
 }
 
 // Rows entered without their derived values (a job file's, an older program's): the charts
