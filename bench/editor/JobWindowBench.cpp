@@ -44,11 +44,14 @@
 #include "editor/OpenJob.h"
 #include "editor/days/DayPage.h"
 #include "editor/reporttab/PersonnelReportDialog.h"
+#include "editor/reporttab/ReportList.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/startwindow/StartWindow.h"
 #include "reports/dispatch/RunReport.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/report/ReportViewer.h"
+#include "ui/report/engine/DisplayList.h"
+#include "ui/report/engine/Report.h"
 
 namespace {
 
@@ -434,7 +437,7 @@ double PickReport(editor::JobWindow* w, const QString& text) {
   return page->reportsRun() != before && page->viewer()->pages().count() > 0 ? seconds : -1;
 }
 
-// The counters of a report picked on REPORTS against its floor: rows (the floor's), pages,
+// The counters of a report picked on REPORTS against its floor: rows (as the caller counts them), pages,
 // report_ms, floor_ms, read_ms (each the mean of the iterations' seconds summed in `report`,
 // `floor` and `read`) and ratio.
 void PickCounters(benchmark::State& state, double report, double floor, double read, int rows, int pages) {
@@ -545,11 +548,14 @@ class ReportsTabInstall : public WindowsInstall {
   static QString job() { return LongJobsInstall::job(kDays); }
 };
 
-// One entry of the REPORTS list and the floor of its benchmark: the rows the report prints,
-// read plainly, every column (the rows it adds up included: a BHA's totals come from all of the
-// BHA's rows), and at least how many of them and how many pages it must come to.
+// One entry of the REPORTS list, the report it names (its number in the dispatcher) and what it
+// is a report of, and the floor of its benchmark: the rows the report prints, read plainly, every column (the rows it
+// adds up included: a BHA's totals come from all of the BHA's rows), and at least how many of
+// them and how many pages it must come to.
 struct PickedReport {
   const char* entry;
+  qint16 report;
+  enum class Of { Day, Bha, Job } of;  // what it is a report of: the day, the BHA or the job picked
   int (*readRows)(const QSqlDatabase& db);
   int leastRows;
   int leastPages;
@@ -639,21 +645,89 @@ int ReadPeople(const QSqlDatabase& db) {
                        {ReportsTabInstall::job()}}});
 }
 
+// The rows SQLite hands this program on a connection while the object stands.
+class RowsHandedOver {
+ public:
+  explicit RowsHandedOver(const QSqlDatabase& db) : handle_(db::NativeHandle(db)) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_ROW, &RowsHandedOver::Row, this);
+  }
+  ~RowsHandedOver() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  RowsHandedOver(const RowsHandedOver&) = delete;
+  RowsHandedOver& operator=(const RowsHandedOver&) = delete;
+  qint64 rows() const { return rows_; }
+
+ private:
+  static int Row(unsigned, void* self, void*, void*) {
+    ++static_cast<RowsHandedOver*>(self)->rows_;
+    return 0;
+  }
+  sqlite3* handle_;
+  qint64 rows_ = 0;
+};
+
+// The report `number` of the ten-year job's BHA halfway through and its last day, made straight
+// through the dispatcher into a combined report in a session started cold, as what that report
+// prints for the BHA and day REPORTS was picked on (the personnel report of the current job,
+// as its dialog answered "Current Job" lists it); its pages, none when it failed.
+QVector<reports::PagePtr> PrintedReport(const QString& path, qint16 number, QString reportTime) {
+  bench::ColdStart();
+  SessionContext& c = session().context;
+  c.JobDatabasePath = path;
+  c.CurrentJobID = ReportsTabInstall::job();
+  c.CurrentBHANumber = ReportsTabInstall::kBha;
+  c.CurrentReportDate = LongJobsInstall::lastDay(ReportsTabInstall::kDays);
+  if (number == rptPersonnel && reporttab::BuildPersonnelTable(db::Open(path), reporttab::PersonnelScope::CurrentJob,
+                                                               c.CurrentJobID, QDate(), QDate()) < 0)
+    return {};
+  ChartsReport() = std::make_shared<reports::Report>(QStringLiteral("Charts"));
+  QVector<reports::PagePtr> pages;
+  if (RunReport(rptToCombined, number, reportTime)) pages = ChartsReport()->pages().pages();
+  ChartsReport().reset();
+  return pages;
+}
+
+// Where the pages `shown` differ from `printed` in their count or in a text, or the place of a
+// text, of a page; empty when they are alike.
+QString PagesDiffer(const QVector<reports::PagePtr>& shown, const QVector<reports::PagePtr>& printed) {
+  if (shown.size() != printed.size())
+    return QStringLiteral("%1 pages shown, the report prints %2").arg(shown.size()).arg(printed.size());
+  const auto texts = [](const reports::PagePtr& page) {
+    QStringList out;
+    for (const reports::DisplayItem& item : page->items())
+      if (item.kind == reports::ItemKind::Text)
+        out << QStringLiteral("%1,%2 %3").arg(item.rect.x()).arg(item.rect.y()).arg(item.text);
+    return out;
+  };
+  for (qsizetype p = 0; p < shown.size(); ++p) {
+    const QStringList a = texts(shown[p]), b = texts(printed[p]);
+    if (a == b) continue;
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return QStringLiteral("page %1 shows \"%2\" where the report prints \"%3\"").arg(p + 1).arg(a.value(i), b.value(i));
+  }
+  return {};
+}
+
 // An entry of REPORTS picked as the user does it on a ten-year job (ReportsTabInstall): the
 // job window opened in a session started cold (bench::ColdStart), the BHA halfway through the
 // job chosen in BHA INFO's list, REPORTS turned to (its remembered report, the last day's
 // daily report, shown), then the entry picked; what is timed is the pick, until the report's
-// pages are shown. The personnel report's dialog is answered "Current Job", OK. The floor,
-// started cold as well: the plain read of the rows the report prints (PickedReport), and the
-// pages shown drawn straight into a PDF (the goal: at most 2). Counters: rows (the floor's),
+// pages are shown. The personnel report's dialog is answered "Current Job", OK. The pages
+// shown must be those the entry's report prints for the BHA and day picked (PrintedReport: the
+// same count, the same texts in the same places), the session still on that BHA and day. The
+// floor, started cold as well: the plain read of the rows the report prints (PickedReport),
+// and the pages shown drawn straight into a PDF (the goal: at most 2). Counters: rows (those
+// SQLite handed the program on the job database's connection during the pick), floor_rows,
 // pages, report_ms, floor_ms (read_ms of it) and ratio.
 void BM_ReportsTabTenYears_Cold(benchmark::State& state, PickedReport picked) {
   static const ReportsTabInstall install;
   install.use();
   WireDailyWindows();
   const QString entry = QString::fromLatin1(picked.entry);
+  const QDate lastDay = LongJobsInstall::lastDay(ReportsTabInstall::kDays);
   double report = 0, floor = 0, read = 0;
-  int rows = 0, pages = 0;
+  int floorRows = 0, pages = 0;
+  qint64 rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench::ColdStart();
@@ -664,29 +738,51 @@ void BM_ReportsTabTenYears_Cold(benchmark::State& state, PickedReport picked) {
       dialog.setScope(1);
       return true;
     };
-    state.ResumeTiming();
-    const double t = PickReport(w, entry);
-    state.PauseTiming();
+    double t = -1;
+    {
+      const RowsHandedOver handed(db::Open(install.path()));
+      state.ResumeTiming();
+      t = PickReport(w, entry);
+      state.PauseTiming();
+      rows = handed.rows();
+    }
     const QVector<reports::PagePtr> shown = page->viewer()->pages().pages();
+    const QString reportTime = page->reportTimeText ? page->reportTimeText() : QString();
+    // Still on what the report is of: a report of a BHA sets the day to the BHA's last, one of a
+    // day the BHA to the day's.
+    const SessionContext& c = session().context;
+    const bool ofThePick = c.CurrentJobID == ReportsTabInstall::job() &&
+                           (picked.of != PickedReport::Of::Bha || c.CurrentBHANumber == ReportsTabInstall::kBha) &&
+                           (picked.of != PickedReport::Of::Day || c.CurrentReportDate == lastDay);
     w->showStartWindow = nullptr;
     delete w;
     QApplication::processEvents();
     if (!bench::Check(state, t >= 0, "REPORTS showed no report")) return;
+    if (!bench::Check(state, ofThePick,
+                      QStringLiteral("REPORTS left the job, the BHA or the day picked: %1, BHA %2, %3")
+                          .arg(c.CurrentJobID)
+                          .arg(c.CurrentBHANumber)
+                          .arg(c.CurrentReportDate.toString(Qt::ISODate))
+                          .toStdString()))
+      return;
     pages = int(shown.size());
     if (!bench::Check(state, pages >= picked.leastPages,
                       QStringLiteral("%1 pages, fewer than %2").arg(pages).arg(picked.leastPages).toStdString()))
       return;
+    const QString differ = PagesDiffer(shown, PrintedReport(install.path(), picked.report, reportTime));
+    if (!bench::Check(state, differ.isEmpty(), (entry + QStringLiteral(": ") + differ).toStdString())) return;
     bench::ColdStart();
-    const double r = bench::Seconds([&] { rows = picked.readRows(db::Open(install.path())); });
+    const double r = bench::Seconds([&] { floorRows = picked.readRows(db::Open(install.path())); });
     read += r;
     floor += r + bench::Seconds([&] { bench::DirectPdf(shown, install.folder() + QStringLiteral("/floor.pdf")); });
     report += t;
-    if (!bench::Check(state, rows >= picked.leastRows,
-                      QStringLiteral("%1 rows read, fewer than %2").arg(rows).arg(picked.leastRows).toStdString()))
+    if (!bench::Check(state, floorRows >= picked.leastRows,
+                      QStringLiteral("%1 rows read, fewer than %2").arg(floorRows).arg(picked.leastRows).toStdString()))
       return;
     state.ResumeTiming();
   }
-  PickCounters(state, report, floor, read, rows, pages);
+  PickCounters(state, report, floor, read, int(rows), pages);
+  state.counters["floor_rows"] = floorRows;
 }
 
 // The twenty entries of the list. A day has 55 activity rows; a BHA's six days 330; the job's
@@ -699,38 +795,48 @@ void BM_ReportsTabTenYears_Cold(benchmark::State& state, PickedReport picked) {
       ->Iterations(1)                                                            \
       ->ComputeStatistics("min", bench::MinOf)
 constexpr int kJobRows = 200750;
-REPORTS_TAB_TEN_YEARS(Daily, "01. Daily Report(s)", ReadDay, 55, 1);
-REPORTS_TAB_TEN_YEARS(Daily2, "02. Daily Report Option 2", ReadDay, 55, 1);
-REPORTS_TAB_TEN_YEARS(DetailedBha, "03. Graphic-Detail of BHAs", ReadBhaRows, 330, 1);
-REPORTS_TAB_TEN_YEARS(DetailedBha2, "04. Graphic-Detail of BHAs -Option 2", ReadBhaRows, 330, 1);
-REPORTS_TAB_TEN_YEARS(BhaPicture, "05. Picture of BHA without Detail", ReadBhaItems, 15, 1);
-REPORTS_TAB_TEN_YEARS(PreBha, "06. PRE-Bha Items Report", ReadBhaItems, 15, 1);
-REPORTS_TAB_TEN_YEARS(BhaProposal, "07. BHA Proposal Report", ReadBhaItems, 15, 1);
+REPORTS_TAB_TEN_YEARS(Daily, "01. Daily Report(s)", rptDaily, PickedReport::Of::Day, ReadDay, 55, 1);
+REPORTS_TAB_TEN_YEARS(Daily2, "02. Daily Report Option 2", rptDaily2, PickedReport::Of::Day, ReadDay, 55, 1);
+REPORTS_TAB_TEN_YEARS(DetailedBha, "03. Graphic-Detail of BHAs", rptDetailedBHA, PickedReport::Of::Bha, ReadBhaRows,
+                      330, 1);
+REPORTS_TAB_TEN_YEARS(DetailedBha2, "04. Graphic-Detail of BHAs -Option 2", rptDetailedBHA2, PickedReport::Of::Bha,
+                      ReadBhaRows, 330, 1);
+REPORTS_TAB_TEN_YEARS(BhaPicture, "05. Picture of BHA without Detail", rptGraphicBHA, PickedReport::Of::Bha,
+                      ReadBhaItems, 15, 1);
+REPORTS_TAB_TEN_YEARS(PreBha, "06. PRE-Bha Items Report", rptPreBHA, PickedReport::Of::Bha, ReadBhaItems, 15, 1);
+REPORTS_TAB_TEN_YEARS(BhaProposal, "07. BHA Proposal Report", rptBHAProposal, PickedReport::Of::Bha, ReadBhaItems, 15,
+                      1);
 REPORTS_TAB_TEN_YEARS(
-    Motor, "08. Motor Report", [](const QSqlDatabase& db) { return ReadToolRows(db, "Motors"); }, 3 * 330, 1);
+    Motor, "08. Motor Report", rptMotor, PickedReport::Of::Bha,
+    [](const QSqlDatabase& db) { return ReadToolRows(db, "Motors"); }, 3 * 330, 1);
 REPORTS_TAB_TEN_YEARS(
-    RotarySteerable, "09. Rotary Steerable Report",
+    RotarySteerable, "09. Rotary Steerable Report", rptRotarySteerable, PickedReport::Of::Bha,
     [](const QSqlDatabase& db) { return ReadToolRows(db, "Rotary Steerable"); }, 4 * 330, 1);
-REPORTS_TAB_TEN_YEARS(SlideBha, "10. Slide BHA", ReadBhaRows, 330, 1);
+REPORTS_TAB_TEN_YEARS(SlideBha, "10. Slide BHA", rptSlideBHA, PickedReport::Of::Bha, ReadBhaRows, 330, 1);
 REPORTS_TAB_TEN_YEARS(
-    SlideJob, "11. Slide JOB", [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows, 100);
-REPORTS_TAB_TEN_YEARS(SlideBhaEnhanced, "12. Slide BHA - Enhanced", ReadBhaRows, 330, 1);
+    SlideJob, "11. Slide JOB", rptSlideJob, PickedReport::Of::Job,
+    [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows, 100);
+REPORTS_TAB_TEN_YEARS(SlideBhaEnhanced, "12. Slide BHA - Enhanced", rptSlideBHASurveys, PickedReport::Of::Bha,
+                      ReadBhaRows, 330, 1);
 REPORTS_TAB_TEN_YEARS(
-    SlideJobEnhanced, "13. Slide JOB - Enhanced", [](const QSqlDatabase& db) { return ReadJobRows(db, false); },
-    kJobRows, 100);
-REPORTS_TAB_TEN_YEARS(ToolsOnLocation, "14. Tools on Location", ReadTools, 60, 1);
+    SlideJobEnhanced, "13. Slide JOB - Enhanced", rptSlideJobSurveys, PickedReport::Of::Job,
+    [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows, 100);
+REPORTS_TAB_TEN_YEARS(ToolsOnLocation, "14. Tools on Location", rptToolsOnLocation, PickedReport::Of::Job, ReadTools,
+                      60, 1);
 REPORTS_TAB_TEN_YEARS(
-    ToolUtilization, "15. Tool Utilization Report", [](const QSqlDatabase& db) { return ReadJobRows(db, true); },
-    kJobRows, 10);
-REPORTS_TAB_TEN_YEARS(InvoiceSummary, "16. Field Invoice Summary", ReadCosts, 3 * 3650, 1);
-REPORTS_TAB_TEN_YEARS(CostDetail, "17. Cost Estimation Detail", ReadCosts, 3 * 3650, 10);
+    ToolUtilization, "15. Tool Utilization Report", rptToolUtilization, PickedReport::Of::Job,
+    [](const QSqlDatabase& db) { return ReadJobRows(db, true); }, kJobRows, 10);
+REPORTS_TAB_TEN_YEARS(InvoiceSummary, "16. Field Invoice Summary", rptInvoiceSummary, PickedReport::Of::Job, ReadCosts,
+                      3 * 3650, 1);
+REPORTS_TAB_TEN_YEARS(CostDetail, "17. Cost Estimation Detail", rptCostDetail, PickedReport::Of::Job, ReadCosts,
+                      3 * 3650, 10);
 REPORTS_TAB_TEN_YEARS(
-    BhaSummary, "18. Summary Report for ALL BHA's", [](const QSqlDatabase& db) { return ReadJobRows(db, false); },
-    kJobRows, 10);
+    BhaSummary, "18. Summary Report for ALL BHA's", rptBHASummary, PickedReport::Of::Job,
+    [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows, 10);
 REPORTS_TAB_TEN_YEARS(
-    JobCharts, "19. Post Well Chart Reports", [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows,
-    2);
-REPORTS_TAB_TEN_YEARS(Personnel, "20. Personnel Reports", ReadPeople, 3650, 1);
+    JobCharts, "19. Post Well Chart Reports", rptJobCharts, PickedReport::Of::Job,
+    [](const QSqlDatabase& db) { return ReadJobRows(db, false); }, kJobRows, 2);
+REPORTS_TAB_TEN_YEARS(Personnel, "20. Personnel Reports", rptPersonnel, PickedReport::Of::Job, ReadPeople, 3650, 1);
 
 // ---- The first open of a session, in a process of its own -------------------------------
 
