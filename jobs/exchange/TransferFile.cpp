@@ -41,6 +41,10 @@ using platform::MsgBox;
 
 const QString& kAlias = kAttachedAlias;
 
+// The keys a table held before a restore (a table of the connection's own, for one table at a
+// time).
+const QString kStoredKeys = QStringLiteral("kelvane_stored_keys");
+
 QString firstLine(const db::DbError& e) { return e.message().section(QLatin1Char('\n'), 0, 0); }
 
 // A failure line of the message: the table's label, the database engine's error number (an
@@ -515,18 +519,34 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
           if (columns.isEmpty()) throw db::DbError(QStringLiteral("no such table: %1").arg(table.name));
           const QString name = db::QuoteIdentifier(table.name);
           const QString key = db::QuoteIdentifier(schema::JobKey(table.name));
-          QStringList match;
+          QStringList keys;
           for (const QString& c : RestoreKey(table.name))
-            if (columns.contains(c, Qt::CaseInsensitive))
-              match << QStringLiteral("m.%1 IS s.%1").arg(db::QuoteIdentifier(c));
-          if (match.isEmpty()) match << QStringLiteral("m.%1 IS s.%1").arg(key);
+            if (columns.contains(c, Qt::CaseInsensitive)) keys << c;
+          if (keys.isEmpty()) keys << schema::JobKey(table.name);
+          // The keys stored before the restore are set aside first, each column compared as the
+          // table compares it: a statement that read the table it writes would have SQLite copy
+          // every row of the backup aside before the first went in (three times the plain copy).
+          QStringList definitions, match;
+          for (const QString& c : keys) {
+            definitions << columnDefinition(db, table.name, c);
+            match << QStringLiteral("m.%1 IS s.%1").arg(db::QuoteIdentifier(c));
+          }
+          db::Exec(db, QStringLiteral("CREATE TABLE %1 (%2)")
+                           .arg(db::TempTable(kStoredKeys), definitions.join(QStringLiteral(", "))));
+          db::Exec(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                           .arg(db::TempTable(kStoredKeys + QStringLiteral("_index")), db::QuoteIdentifier(kStoredKeys),
+                                QuotedList(keys)));
+          db::Run(db, QStringLiteral("INSERT INTO %1 SELECT DISTINCT %2 FROM main.%3")
+                          .arg(db::TempTable(kStoredKeys), QuotedList(keys), name));
           QString sql = QStringLiteral(
                             "INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%1 AS s WHERE NOT EXISTS "
-                            "(SELECT 1 FROM main.%1 AS m WHERE %5)")
-                            .arg(name, shared.quoted, shared.copiedFromS, kAlias, match.join(QStringLiteral(" AND ")));
+                            "(SELECT 1 FROM %5 AS m WHERE %6)")
+                            .arg(name, shared.quoted, shared.copiedFromS, kAlias, db::TempTable(kStoredKeys),
+                                 match.join(QStringLiteral(" AND ")));
           if (table.onlyListedJobs)
             sql += QStringLiteral(" AND s.%1 IN (SELECT [Job ID] FROM %2.[tblJOB])").arg(key, kAlias);
           const qint64 added = db::Run(db, sql);
+          db::Exec(db, QStringLiteral("DROP TABLE %1").arg(db::TempTable(kStoredKeys)));
           if (added > 0) result.added << qMakePair(table.caption, added);
           step.release();
         } catch (const db::DbError& e) {

@@ -436,6 +436,47 @@ TEST_F(TransferFileTest, NumericToolFacesOfAnOlderFileLoadAsText) {
   EXPECT_EQ(toolFaces(jobDb()), expected);
 }
 
+// A restore adds the backup's rows whose owner the job database did not hold before it began,
+// owners compared as the tables compare them (the job number without regard to letter case, a
+// day as stored, no value as no value): a day the job still holds keeps its rows as they are,
+// a day lost comes back whole, however its job number is spelled in the backup.
+TEST_F(TransferFileTest, ARestoreAddsTheRowsOfOwnersNotStoredBeforeIt) {
+  AddJob(jobDb(), kJob, 1, 3);
+  db::Exec(jobDb(), "INSERT INTO tbljobdateitems ([JOB ID], [START TIME], [BHA#]) VALUES (?, '05:00', 1)", {kJob});
+  const QString backup = folders_.program() + "/BACKUP.mdb";
+  ASSERT_TRUE(TransferDatabase(jobDb_, backup, true).done);
+  {
+    // The backup spells the job number in capitals and holds a third row of its first day.
+    QSqlDatabase b = open(backup);
+    for (const TravellingTable& t : TransferTables())
+      db::Exec(b, QStringLiteral("UPDATE %1 SET %2 = upper(%2)")
+                      .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))));
+    db::Exec(b,
+             "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [BHA#]) VALUES (?, '2014-03-01', "
+             "'18:00', 1)",
+             {kJob.toUpper()});
+  }
+  db::Close(backup);
+  // The job loses its second day; its first day is edited.
+  db::Exec(jobDb(), "DELETE FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = '2014-03-02'", {kJob});
+  db::Exec(jobDb(), "UPDATE tbljobdateitems SET Code = 'Edited' WHERE [JOB ID] = ? AND [DATE] = '2014-03-01'", {kJob});
+  ASSERT_TRUE(TransferDatabase(backup, jobDb_, false).done);
+  const auto rows = [this](const char* condition) {
+    return db::Scalar(jobDb(),
+                      QStringLiteral("SELECT group_concat(coalesce([DATE], '-') || ' ' || [START TIME] || ' ' || "
+                                     "[JOB ID] || ' ' || coalesce(Code, '-'), ', ') FROM (SELECT * FROM "
+                                     "tbljobdateitems WHERE %1 ORDER BY [DATE], [START TIME])")
+                          .arg(QString::fromLatin1(condition)))
+        .toString()
+        .toStdString();
+  };
+  EXPECT_EQ(rows("[DATE] = '2014-03-01'"), "2014-03-01 06:00 O'Neil #1 Edited, 2014-03-01 12:00 O'Neil #1 Edited");
+  EXPECT_EQ(rows("[DATE] = '2014-03-02'"), "2014-03-02 06:00 O'NEIL #1 -, 2014-03-02 12:00 O'NEIL #1 -");
+  EXPECT_EQ(rows("[DATE] IS NULL"), "- 05:00 O'Neil #1 -");
+  EXPECT_EQ(Count(jobDb(), "tblJOB", kJob), 1);
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", kJob), 3);
+}
+
 TEST_F(TransferFileTest, NamesOfSavedFiles) {
   const struct {
     const char* chosen;
