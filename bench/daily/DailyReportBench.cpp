@@ -244,10 +244,7 @@ void CompareAfterCostEdit(benchmark::State& state, qint16 mode) {
             "the 3,650-day job's report printed " + printed.toStdString() + ", not " + expected.toStdString()))
       break;
   }
-  const double n = double(state.iterations());
-  state.counters["ms_30"] = days30 * 1e3 / n;
-  state.counters["ms_3650"] = days3650 * 1e3 / n;
-  state.counters["ratio"] = days30 > 0 ? days3650 / days30 : 0;
+  bench::JobLengthCounters(state, "", days30, days3650);
   state.counters["pages"] = pages;
 }
 
@@ -284,13 +281,8 @@ void CompareFirstCostEdit(benchmark::State& state, qint16 mode) {
       again[job] += shownAgain;
     }
   }
-  const double n = double(state.iterations());
-  state.counters["ms_30"] = path[0] * 1e3 / n;
-  state.counters["ms_3650"] = path[1] * 1e3 / n;
-  state.counters["ratio"] = path[0] > 0 ? path[1] / path[0] : 0;
-  state.counters["again_ms_30"] = again[0] * 1e3 / n;
-  state.counters["again_ms_3650"] = again[1] * 1e3 / n;
-  state.counters["again_ratio"] = again[0] > 0 ? again[1] / again[0] : 0;
+  bench::JobLengthCounters(state, "", path[0], path[1]);
+  bench::JobLengthCounters(state, "again_", again[0], again[1]);
   state.counters["pages"] = pages;
 }
 
@@ -312,10 +304,7 @@ void Compare(benchmark::State& state, qint16 mode, bool cold, bool lastDay = fal
     days3650 += DayReport(jobs.longJob(), mode, day3650, &pages);
     if (!bench::Check(state, pages > 0, "the 3,650-day job's report has no pages")) break;
   }
-  const double n = double(state.iterations());
-  state.counters["ms_30"] = days30 * 1e3 / n;
-  state.counters["ms_3650"] = days3650 * 1e3 / n;
-  state.counters["ratio"] = days30 > 0 ? days3650 / days30 : 0;
+  bench::JobLengthCounters(state, "", days30, days3650);
   state.counters["pages"] = pages;
 }
 

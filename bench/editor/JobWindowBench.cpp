@@ -353,13 +353,8 @@ void BM_ReportsTab_LastDay(benchmark::State& state) {
       ++k;
     }
   }
-  const double n = double(state.iterations());
-  state.counters["ms_30"] = first[0] * 1e3 / n;
-  state.counters["ms_3650"] = first[1] * 1e3 / n;
-  state.counters["ratio"] = first[0] > 0 ? first[1] / first[0] : 0;
-  state.counters["warm_ms_30"] = warm[0] * 1e3 / n;
-  state.counters["warm_ms_3650"] = warm[1] * 1e3 / n;
-  state.counters["warm_ratio"] = warm[0] > 0 ? warm[1] / warm[0] : 0;
+  bench::JobLengthCounters(state, "", first[0], first[1]);
+  bench::JobLengthCounters(state, "warm_", warm[0], warm[1]);
 }
 BENCHMARK(BM_ReportsTab_LastDay)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
 

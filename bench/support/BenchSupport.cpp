@@ -45,6 +45,13 @@ QString MakeProgramFolders(const QString& root, bool toolPictures) {
   return path;
 }
 
+void JobLengthCounters(benchmark::State& state, const std::string& prefix, double seconds30, double seconds3650) {
+  const double n = double(state.iterations());
+  state.counters[prefix + "ms_30"] = n > 0 ? seconds30 * 1e3 / n : 0;
+  state.counters[prefix + "ms_3650"] = n > 0 ? seconds3650 * 1e3 / n : 0;
+  state.counters[prefix + "ratio"] = seconds30 > 0 ? seconds3650 / seconds30 : 0;
+}
+
 void ColdStart() {
   db::CloseAll();
   kept::ForgetAll();

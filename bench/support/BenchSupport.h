@@ -41,6 +41,11 @@ bool Check(benchmark::State& state, bool done, const std::string& why);
 // database's path.
 QString MakeProgramFolders(const QString& root, bool toolPictures = false);
 
+// The counters of the same work on a 30-day and on a 3,650-day job: `prefix` + "ms_30" and
+// "ms_3650" (the seconds each took over all the iterations, in milliseconds per iteration), and
+// `prefix` + "ratio" (the longer job over the shorter).
+void JobLengthCounters(benchmark::State& state, const std::string& prefix, double seconds30, double seconds3650);
+
 // Makes the next piece of work run as the first one of a session does (the cold runs): every
 // connection of the program is closed (its kept statements and kept tables go with it), every
 // cache the program keeps for speed is emptied (fonts, measured and wrapped texts, tool
