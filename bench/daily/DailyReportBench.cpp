@@ -14,11 +14,12 @@
 //            changed on the program's connection (as the cost grid writes it); the report
 //            must print the new cost to date
 //   *_LastDay_FirstCostEdit  the user's usual path, each time the session's first: today's
-//            report read cold, one of today's cost lines changed, the report shown again; both
-//            reports must print the cost to date of the lines as they stand
+//            report read cold, one of today's cost lines changed, the report shown again (timed
+//            alone, and with the rest of the path as path_*); both reports must print the cost
+//            to date of the lines as they stand
 //
-// Counters: ms_30 and ms_3650 (mean per report, or per path), ratio (3,650 days over 30 days;
-// the goal is at most 1.5), pages.
+// Counters: ms_30 and ms_3650 (mean per report), ratio (3,650 days over 30 days; the goal is
+// at most 1.5), pages.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -249,10 +250,10 @@ void CompareAfterCostEdit(benchmark::State& state, qint16 mode) {
 }
 
 // The user's usual path on each job in a session started cold: today's report, one of today's
-// cost lines changed, the report shown again. What is timed is the path (both reports and the
-// change); both reports must print the cost to date of the lines as they stand. Counters:
-// ms_30 and ms_3650 (the path), ratio, and again_ms_30, again_ms_3650, again_ratio (the report
-// after the change alone).
+// cost lines changed, the report shown again; both reports must print the cost to date of the
+// lines as they stand. Counters: ms_30, ms_3650 and ratio, the report shown again after the
+// session's first change (what the first change costs the next report); path_ms_30,
+// path_ms_3650 and path_ratio, the whole path (both reports and the change).
 void CompareFirstCostEdit(benchmark::State& state, qint16 mode) {
   const Jobs& jobs = TheJobs();
   const CostsPrinted costs;
@@ -281,8 +282,8 @@ void CompareFirstCostEdit(benchmark::State& state, qint16 mode) {
       again[job] += shownAgain;
     }
   }
-  bench::JobLengthCounters(state, "", path[0], path[1]);
-  bench::JobLengthCounters(state, "again_", again[0], again[1]);
+  bench::JobLengthCounters(state, "", again[0], again[1]);
+  bench::JobLengthCounters(state, "path_", path[0], path[1]);
   state.counters["pages"] = pages;
 }
 
