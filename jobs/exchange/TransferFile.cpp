@@ -115,9 +115,13 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
   removeDatabaseFile(partial);
   try {
     AttachedDatabase file(db, partial);
-    db::Exec(db, QStringLiteral("PRAGMA %1.application_id = %2").arg(kAlias).arg(db::kApplicationId));
+    // The new file's journal is kept in memory: before the commit nothing of it is worth
+    // keeping (a failure removes it), and a table that fails is still undone. Its mark and its
+    // tables are written in one commit.
+    db::Exec(db, QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(kAlias));
     {
       db::Transaction t(db);
+      db::Exec(db, QStringLiteral("PRAGMA %1.application_id = %2").arg(kAlias).arg(db::kApplicationId));
       for (const TravellingTable& table : TransferTables()) {
         db::Savepoint step(db);
         try {
