@@ -2,8 +2,6 @@
 // the name they were reached by, so that nothing else of the program opens, reads, writes,
 // renames over or deletes such a file by path.
 
-#include "core/db/FileAccess.h"
-
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
@@ -12,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/db/FileAccess.h"
 #include "core/db/Internals.h"
 #include "platform/Files.h"
 
