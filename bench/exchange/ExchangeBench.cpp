@@ -21,6 +21,11 @@
 //                             floor: each file attached in turn, its job's rows and the file's
 //                             compared both ways with EXCEPT, then DELETE of the job's rows
 //                             and INSERT ... SELECT of the file's, one transaction per file
+//   BM_WholeProgram_BatchImport50Files, BM_WholeProgram_BatchImport50FilesOfStoredJobs
+//                             the same two batches as the user waits for them in the program
+//                             (a process each run): "Append Batch of Jobs" clicked in the
+//                             start window until the dialog, processed and closed, has left
+//                             the tree showing the jobs; floor: the batch's own, beside it
 //   BM_BackupRestore100Jobs   the backup of a 100-job database and its restore into an empty
 //                             one; floor: VACUUM INTO a new file, and INSERT ... SELECT of
 //                             that file's fifteen tables into a blank database. The floor's
@@ -34,28 +39,46 @@
 //                             The goal is at most 2.25
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
+#include "apps/daily/DailyProgram.h"
 #include "bench/support/BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Template.h"
 #include "core/session/Session.h"
+#include "core/settings/Settings.h"
 #include "jobs/exchange/BatchImport.h"
+#include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/DatabaseCommands.h"
 #include "jobs/exchange/TransferFile.h"
+#include "jobs/startwindow/StartWindow.h"
 #include "platform/Dialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/window/JobTree.h"
 
 namespace {
 
@@ -319,13 +342,16 @@ QList<BatchRow> ImportBatch(benchmark::State& state, const QString& batch, doubl
   return rows;
 }
 
-void BM_BatchImport50Files(benchmark::State& state) {
+// 50 transfer files of new jobs "W-1" ... "W-50", a week each (48 activity rows a day, 2 BHAs):
+// the folder holding them, made once.
+constexpr int kBatchFiles = 50, kBatchDays = 7, kBatchPerDay = 48;
+const QString& NewJobFiles() {
   static const QString files = [] {
     const QString folder = Root().path() + QStringLiteral("/files");
     QDir().mkpath(folder);
-    for (int j = 1; j <= 50; ++j) {
+    for (int j = 1; j <= kBatchFiles; ++j) {
       const QString id = QStringLiteral("W-%1").arg(j);
-      const QString one = MakeDatabase(id + QStringLiteral(".src"), {id}, 7, 48, 2);
+      const QString one = MakeDatabase(id + QStringLiteral(".src"), {id}, kBatchDays, kBatchPerDay, 2);
       session().context.CurrentJobID = id;
       if (!CopyJobData(one, folder + QLatin1Char('/') + id + QStringLiteral(".mdb"), true).done) qFatal("no job file");
       db::Close(folder + QLatin1Char('/') + id + QStringLiteral(".mdb"));
@@ -333,6 +359,21 @@ void BM_BatchImport50Files(benchmark::State& state) {
     }
     return folder;
   }();
+  return files;
+}
+
+// Whether the job database at `target` holds every row of the 50 new jobs; the activity rows.
+int NewJobRows(const QString& target, bool* whole) {
+  const int rows = db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobdateitems").toInt();
+  *whole = rows == kBatchFiles * kBatchDays * kBatchPerDay &&
+           db::Scalar(db::Open(target), "SELECT count(*) FROM TblJobCost").toInt() == kBatchFiles * kBatchDays &&
+           db::Scalar(db::Open(target), "SELECT count(*) FROM tblJOB").toInt() == kBatchFiles;
+  db::Close(target);
+  return rows;
+}
+
+void BM_BatchImport50Files(benchmark::State& state) {
+  const QString& files = NewJobFiles();
   const QString batch = Root().path() + QStringLiteral("/batch");
   const QString target = Root().path() + QStringLiteral("/batchtarget.mdb");
   const QString floorTarget = Root().path() + QStringLiteral("/batchtarget.floor.mdb");
@@ -344,11 +385,11 @@ void BM_BatchImport50Files(benchmark::State& state) {
     session().context.JobDatabasePath = target;
     const QList<BatchRow> rows = ImportBatch(state, batch, seconds, listing);
     // Every file loaded, with every row of its job.
+    bool whole = false;
+    NewJobRows(target, &whole);
     if (!bench::Check(state,
-                      rows.size() == 50 &&
-                          std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }) &&
-                          db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobdateitems").toInt() == 50 * 7 * 48 &&
-                          db::Scalar(db::Open(target), "SELECT count(*) FROM TblJobCost").toInt() == 50 * 7,
+                      rows.size() == kBatchFiles &&
+                          std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; }) && whole,
                       "a file was not loaded, or not whole"))
       break;
     for (const QString& copy : copies) db::Close(copy);
@@ -367,30 +408,38 @@ BENCHMARK(BM_BatchImport50Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 // holds its job as stored (a week) with its next day added, and that day's edits of the last
 // stored day: the comment of every activity row and the memo and price of its cost line. Each
 // load compares the file with the stored job, asks (answered Yes) and replaces the job.
-void BM_BatchImport50FilesOfStoredJobs(benchmark::State& state) {
-  constexpr int kJobs = 50, kDays = 7, kPerDay = 48;
+const QStringList& StoredJobIds() {
   static const QStringList ids = [] {
     QStringList list;
-    for (int j = 1; j <= kJobs; ++j) list << QStringLiteral("S-%1").arg(j);
+    for (int j = 1; j <= kBatchFiles; ++j) list << QStringLiteral("S-%1").arg(j);
     return list;
   }();
-  // The job database as it stood before the batch: the jobs of the files without their last day.
+  return ids;
+}
+
+// The job database as it stood before the batch: the jobs of the files without their last day.
+const QString& StoredDatabase() {
   static const QString stored = [] {
-    const QString path = MakeDatabase(QStringLiteral("stored.mdb"), ids, kDays + 1, kPerDay, 2);
-    const QString next = QDate(2023, 1, 1).addDays(kDays).toString(Qt::ISODate);
+    const QString path = MakeDatabase(QStringLiteral("stored.mdb"), StoredJobIds(), kBatchDays + 1, kBatchPerDay, 2);
+    const QString next = QDate(2023, 1, 1).addDays(kBatchDays).toString(Qt::ISODate);
     db::Exec(db::Open(path), "DELETE FROM tbljobdate WHERE [Date] = ?", {next});
     db::Exec(db::Open(path), "DELETE FROM tbljobdateitems WHERE [DATE] = ?", {next});
     db::Exec(db::Open(path), "DELETE FROM TblJobCost WHERE [Date] = ?", {next});
-    db::Exec(db::Open(path), "DELETE FROM tbljobsurveys WHERE MD = ?", {kDays * 90.0});
+    db::Exec(db::Open(path), "DELETE FROM tbljobsurveys WHERE MD = ?", {kBatchDays * 90.0});
     db::Close(path);
     return path;
   }();
+  return stored;
+}
+
+// The folder of the 50 files of stored jobs, made once.
+const QString& StoredJobFiles() {
   static const QString files = [] {
     const QString folder = Root().path() + QStringLiteral("/storedfiles");
     QDir().mkpath(folder);
-    const QString last = QDate(2023, 1, 1).addDays(kDays - 1).toString(Qt::ISODate);
-    for (const QString& id : ids) {
-      const QString one = MakeDatabase(id + QStringLiteral(".next"), {id}, kDays + 1, kPerDay, 2);
+    const QString last = QDate(2023, 1, 1).addDays(kBatchDays - 1).toString(Qt::ISODate);
+    for (const QString& id : StoredJobIds()) {
+      const QString one = MakeDatabase(id + QStringLiteral(".next"), {id}, kBatchDays + 1, kBatchPerDay, 2);
       db::Exec(db::Open(one), "UPDATE tbljobdateitems SET Comment = 'reamed and back on bottom' WHERE [DATE] = ?",
                {last});
       db::Exec(db::Open(one), "UPDATE TblJobCost SET Memo = 'standby charged', PRICE = 1300 WHERE [Date] = ?", {last});
@@ -402,72 +451,310 @@ void BM_BatchImport50FilesOfStoredJobs(benchmark::State& state) {
     }
     return folder;
   }();
+  return files;
+}
+
+// A copy of the stored job database at `path`.
+void FreshStored(const QString& path) {
+  db::Close(path);
+  QFile::remove(path);
+  QFile::copy(StoredDatabase(), path);
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+}
+
+// The activity rows of the job database at `path` that carry the files' edit.
+int EditedRows(const QString& path) {
+  const int rows =
+      db::Scalar(db::Open(path), "SELECT count(*) FROM tbljobdateitems WHERE Comment = 'reamed and back on bottom'")
+          .toInt();
+  db::Close(path);
+  return rows;
+}
+
+// Whether the job database at `target` holds every job of the files whole: each day added, each
+// edit on its activity rows and cost line.
+bool StoredJobsWhole(const QString& target) {
+  bool whole = false;
+  {
+    const QSqlDatabase db = db::Open(target);
+    whole = db::Scalar(db, "SELECT count(*) FROM tbljobdateitems").toInt() ==
+                kBatchFiles * (kBatchDays + 1) * kBatchPerDay &&
+            db::Scalar(db, "SELECT count(*) FROM TblJobCost WHERE Memo = 'standby charged' AND PRICE = 1300").toInt() ==
+                kBatchFiles &&
+            db::Scalar(db, "SELECT count(*) FROM tbljobsurveys").toInt() == kBatchFiles * (kBatchDays + 1);
+  }
+  db::Close(target);
+  return whole && EditedRows(target) == kBatchFiles * kBatchPerDay;
+}
+
+// The floor of a batch of stored jobs: each file attached in turn, its job's rows and the
+// file's compared both ways with EXCEPT, the job's rows deleted and the file's appended, one
+// transaction per file. Seconds.
+double StoredLoadFloor(const QStringList& files, const QString& target) {
+  return bench::Seconds([&] {
+    PlainConnection c(target);
+    for (const QString& file : files) {
+      const QString id = QFileInfo(file).completeBaseName();
+      c.exec(QStringLiteral("ATTACH ? AS f"), {file});
+      c.exec(QStringLiteral("BEGIN"));
+      for (const TravellingTable& t : TransferTables()) {
+        const QString key = db::QuoteIdentifier(schema::JobKey(t.name));
+        const QString job = QStringLiteral("SELECT * FROM main.%1 WHERE %2 = '%3'").arg(Name(t), key, id);
+        const QString inFile = QStringLiteral("SELECT * FROM f.%1").arg(Name(t));
+        c.exec(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(job, inFile));
+        c.exec(QStringLiteral("SELECT count(*) FROM (%2 EXCEPT %1)").arg(job, inFile));
+        c.exec(QStringLiteral("DELETE FROM main.%1 WHERE %2 = '%3'").arg(Name(t), key, id));
+        c.exec(QStringLiteral("INSERT INTO main.%1 %2").arg(Name(t), inFile));
+      }
+      c.exec(QStringLiteral("COMMIT"));
+      c.exec(QStringLiteral("DETACH f"));
+    }
+  });
+}
+
+void BM_BatchImport50FilesOfStoredJobs(benchmark::State& state) {
+  const QString& files = StoredJobFiles();
   const QString batch = Root().path() + QStringLiteral("/storedbatch");
   const QString target = Root().path() + QStringLiteral("/storedtarget.mdb");
   const QString floorTarget = Root().path() + QStringLiteral("/storedtarget.floor.mdb");
-  const auto fresh = [](const QString& path) {
-    db::Close(path);
-    QFile::remove(path);
-    QFile::copy(stored, path);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-  };
-  const auto added = [](const QString& path) {
-    return db::Scalar(db::Open(path),
-                      "SELECT count(*) FROM tbljobdateitems WHERE Comment = 'reamed and back on bottom'")
-        .toInt();
-  };
   double seconds = 0, floor = 0, listing = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    db::Close(stored);
+    db::Close(StoredDatabase());
     const QStringList copies = FreshBatch(files, batch);
-    fresh(target);
+    FreshStored(target);
     session().context.JobDatabasePath = target;
-    platform::Dialogs::script(QStringList(kJobs, QStringLiteral("Yes")));
+    platform::Dialogs::script(QStringList(kBatchFiles, QStringLiteral("Yes")));
     platform::Dialogs::clearHistory();
     const QList<BatchRow> rows = ImportBatch(state, batch, seconds, listing);
     // Every file loaded after one question, each day added and each edit on its rows.
     const bool loaded =
-        rows.size() == kJobs && std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; });
-    const bool asked = platform::Dialogs::history().size() == kJobs;
-    const bool whole =
-        db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobdateitems").toInt() == kJobs * (kDays + 1) * kPerDay &&
-        added(target) == kJobs * kPerDay &&
-        db::Scalar(db::Open(target), "SELECT count(*) FROM TblJobCost WHERE Memo = 'standby charged' AND PRICE = 1300")
-                .toInt() == kJobs &&
-        db::Scalar(db::Open(target), "SELECT count(*) FROM tbljobsurveys").toInt() == kJobs * (kDays + 1);
-    if (!bench::Check(state, loaded && asked && whole, "a file was not loaded, asked otherwise or loaded wrong")) break;
+        rows.size() == kBatchFiles && std::all_of(rows.begin(), rows.end(), [](const BatchRow& r) { return r.loaded; });
+    const bool asked = platform::Dialogs::history().size() == kBatchFiles;
+    if (!bench::Check(state, loaded && asked && StoredJobsWhole(target),
+                      "a file was not loaded, asked otherwise or loaded wrong"))
+      break;
     for (const QString& copy : copies) db::Close(copy);
     db::Close(target);
-    fresh(floorTarget);
-    db::Close(floorTarget);
-    floor += bench::Seconds([&] {
-      PlainConnection c(floorTarget);
-      for (int j = 0; j < copies.size(); ++j) {
-        const QString id = QFileInfo(copies[j]).completeBaseName();
-        c.exec(QStringLiteral("ATTACH ? AS f"), {copies[j]});
-        c.exec(QStringLiteral("BEGIN"));
-        for (const TravellingTable& t : TransferTables()) {
-          const QString key = db::QuoteIdentifier(schema::JobKey(t.name));
-          const QString job = QStringLiteral("SELECT * FROM main.%1 WHERE %2 = '%3'").arg(Name(t), key, id);
-          const QString inFile = QStringLiteral("SELECT * FROM f.%1").arg(Name(t));
-          c.exec(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(job, inFile));
-          c.exec(QStringLiteral("SELECT count(*) FROM (%2 EXCEPT %1)").arg(job, inFile));
-          c.exec(QStringLiteral("DELETE FROM main.%1 WHERE %2 = '%3'").arg(Name(t), key, id));
-          c.exec(QStringLiteral("INSERT INTO main.%1 %2").arg(Name(t), inFile));
-        }
-        c.exec(QStringLiteral("COMMIT"));
-        c.exec(QStringLiteral("DETACH f"));
-      }
-    });
-    if (!bench::Check(state, added(floorTarget) == kJobs * kPerDay, "the floor did not load the files")) break;
-    db::Close(floorTarget);
+    FreshStored(floorTarget);
+    floor += StoredLoadFloor(copies, floorTarget);
+    if (!bench::Check(state, EditedRows(floorTarget) == kBatchFiles * kBatchPerDay, "the floor did not load the files"))
+      break;
     state.ResumeTiming();
   }
   state.counters["listing_ms"] = listing * 1e3 / state.iterations();
   Report(state, seconds, floor);
 }
 BENCHMARK(BM_BatchImport50FilesOfStoredJobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- The whole program: "Append Batch of Jobs" until the tree shows the jobs --------------
+
+const char* const kWholeProgramBatch = "--whole-program-batch";
+
+double CpuSeconds() {
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
+
+// Whether the start window's tree shows a job node for each of `ids`.
+bool TreeShows(jobs::StartWindow& start, const QStringList& ids) {
+  QSet<QString> missing(ids.begin(), ids.end());
+  for (QTreeWidgetItemIterator it(start.tree().view()); *it; ++it)
+    if (const QString tag = NodeTag(*it); tag.startsWith(QLatin1String("Job,"))) missing.remove(tag.mid(4));
+  return missing.isEmpty();
+}
+
+// In the child: the main program as `daily` runs it. Once the start window is up, its menu
+// command "Append Batch of Jobs" is clicked; in the dialog the user's moves follow at once: the
+// report boxes cleared, "Process List" clicked, the dialog closed by its close box. When the
+// command is done, the tree must show a job node for each of the jobs `prefix`1 ... `prefix`50
+// and the dialog must have listed the 50 files again after the processing (they stay in the
+// folder). Prints the seconds from the click until the tree shows the jobs, from the click
+// until the dialog shows its list, of "Process List" (with the listing after it), and the CPU
+// seconds of the whole span; ends the program with status 0, or 3 when a check failed.
+int WholeProgramBatch(const QString& prefix) {
+  QStringList ids;
+  for (int j = 1; j <= kBatchFiles; ++j) ids << prefix + QString::number(j);
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&watch, ids] {
+    jobs::StartWindow* start = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* s = qobject_cast<jobs::StartWindow*>(w); s && s->isVisible()) start = s;
+    auto* command = start ? start->findChild<QAction*>(QStringLiteral("Bjobs")) : nullptr;
+    if (!command || !command->isEnabled()) return;
+    watch.stop();
+    QElapsedTimer clock;
+    double opened = -1, processed = -1;
+    int relisted = -1;
+    // The user's moves in the dialog, as soon as it is shown.
+    std::function<void()> inDialog = [&] {
+      auto* dialog = qobject_cast<exchange::BatchImportWindow*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) {
+        QTimer::singleShot(0, inDialog);
+        return;
+      }
+      opened = clock.nsecsElapsed() / 1e9;
+      const qint64 before = clock.nsecsElapsed();
+      for (QCheckBox* box : dialog->reportChecks)
+        if (box->isChecked()) box->click();
+      dialog->processButton->click();
+      processed = (clock.nsecsElapsed() - before) / 1e9;
+      relisted = dialog->fileGrid->recordCount();
+      dialog->close();
+    };
+    QTimer::singleShot(0, inDialog);
+    const double cpu = CpuSeconds();
+    clock.start();
+    command->trigger();
+    const double total = clock.nsecsElapsed() / 1e9;
+    const double used = CpuSeconds() - cpu;
+    const bool shown = TreeShows(*start, ids);
+    printf("%.6f %.6f %.6f %.6f %d %d\n", total, opened, processed, used, relisted, shown ? 1 : 0);
+    fflush(stdout);
+    QApplication::exit(shown && relisted == kBatchFiles && opened >= 0 ? 0 : 3);
+  });
+  watch.start();
+  return RunDaily();
+}
+
+// A program folder and a settings folder of their own, with a batch folder the settings name.
+// Each run starts the program on a fresh job database (blank, or the stored jobs) and a fresh
+// batch folder holding a copy of each of the files.
+class BatchInstall {
+ public:
+  BatchInstall(QString files, bool stored) : files_(std::move(files)), stored_(stored) {
+    // The program folder is made by the program's first start, from the installed resources.
+    QDir().mkpath(config());
+    QDir().mkpath(dir_.path() + QStringLiteral("/data"));
+    const QString ini = config() + QLatin1Char('/') + kSettingsFile;
+    WriteINI(ini, "DATABASE", "LOCATION", database());
+    WriteINI(ini, "DATABASE", "JOBID", stored ? StoredJobIds().first() : QString());
+    WriteINI(ini, "Database", "BatchDirectory", batch());
+  }
+  QString database() const { return dir_.path() + QStringLiteral("/data/qzxmast.mdb"); }
+  QString batch() const { return dir_.path() + QStringLiteral("/batch"); }
+  QString messages() const { return dir_.path() + QStringLiteral("/messages.log"); }
+
+  // A fresh job database and batch folder; the batch's files.
+  QStringList prepare() const {
+    if (stored_) FreshStored(database());
+    else Blank(database());
+    db::Close(database());
+    QFile::remove(messages());
+    return FreshBatch(files_, batch());
+  }
+
+  struct Run {
+    bool ok = false;
+    double total = 0, opened = 0, processed = 0, cpu = 0;
+  };
+  // The program started on this install, the batch imported through the start window.
+  Run run(const QString& prefix) const {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVANE_CONFIG_DIR"), config());
+    env.insert(QStringLiteral("KELVANE_PROGRAM_DIR"), program());
+    env.insert(QStringLiteral("KELVANE_MESSAGE_LOG"), messages());
+    env.insert(QStringLiteral("KELVANE_MESSAGE_ANSWERS"),
+               stored_ ? QStringList(kBatchFiles, QStringLiteral("Yes")).join(QLatin1Char(',')) : QString());
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWholeProgramBatch), prefix});
+    Run run;
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+      return run;
+    const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
+    if (figures.size() != 6) return run;
+    run.total = figures[0].toDouble(), run.opened = figures[1].toDouble(), run.processed = figures[2].toDouble();
+    run.cpu = figures[3].toDouble();
+    run.ok = true;
+    return run;
+  }
+
+  // The message boxes the program showed (a line each in the log, beside its beeps).
+  int messageCount() const {
+    QFile log(messages());
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    int boxes = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) boxes += line.startsWith("MsgBox\t") ? 1 : 0;
+    return boxes;
+  }
+
+ private:
+  QString config() const { return dir_.path() + QStringLiteral("/config"); }
+  QString program() const { return dir_.path() + QStringLiteral("/program"); }
+  QTemporaryDir dir_;
+  QString files_;
+  bool stored_;
+};
+
+// The batch import as the user meets it: the program started on a job database (a process each
+// run, untimed), "Append Batch of Jobs" clicked in the start window, the 50 files listed by the
+// dialog, the report boxes cleared, "Process List" clicked (the files loaded and listed again:
+// "Do Nothing" keeps them), the dialog closed, until the start window's tree shows the jobs.
+// The time is the wall time of that span in the program. Floor: the batch benchmarks' own, on
+// the same files beside each run. Counters: ratio, floor_ms, opened_ms (the click until the
+// dialog shows its list), process_ms ("Process List"), cpu_ms, rows (activity rows loaded),
+// edited (the files' edited rows loaded: stored jobs), questions (the overwrite questions asked:
+// one a stored job).
+void WholeProgramBatchImport(benchmark::State& state, bool stored) {
+  // Each made once, when its benchmark first runs.
+  static std::unique_ptr<BatchInstall> installs[2];
+  std::unique_ptr<BatchInstall>& made = installs[stored ? 1 : 0];
+  if (!made) made = std::make_unique<BatchInstall>(stored ? StoredJobFiles() : NewJobFiles(), stored);
+  const BatchInstall& install = *made;
+  const QString prefix = stored ? QStringLiteral("S-") : QStringLiteral("W-");
+  const QString floorTarget = Root().path() + QStringLiteral("/whole.floor.mdb");
+  // A first run, untimed: the program folder gets what a first start makes.
+  install.prepare();
+  if (!bench::Check(state, install.run(prefix).ok, "the program did not import the batch")) return;
+  double seconds = 0, floor = 0, opened = 0, processed = 0, cpu = 0;
+  int rows = 0, edited = 0, questions = 0;
+  for (auto _ : state) {
+    const QStringList copies = install.prepare();
+    const BatchInstall::Run run = install.run(prefix);
+    if (!bench::Check(state, run.ok, "the program failed, or its tree or list did not show the jobs")) return;
+    bool whole = false;
+    rows = NewJobRows(install.database(), &whole);
+    questions = install.messageCount();
+    if (stored) {
+      whole = StoredJobsWhole(install.database());
+      edited = EditedRows(install.database());
+    }
+    if (!bench::Check(state, whole && questions == (stored ? kBatchFiles : 0),
+                      "a file was not loaded whole, or the questions were not one a stored job"))
+      return;
+    seconds += run.total, opened += run.opened, processed += run.processed, cpu += run.cpu;
+    if (stored) FreshStored(floorTarget);
+    else Blank(floorTarget);
+    db::Close(floorTarget);
+    const double f = stored ? StoredLoadFloor(copies, floorTarget) : LoadFloor(copies, floorTarget);
+    floor += f;
+    state.SetIterationTime(run.total);
+  }
+  const double n = double(state.iterations());
+  state.counters["opened_ms"] = opened * 1e3 / n;
+  state.counters["process_ms"] = processed * 1e3 / n;
+  state.counters["cpu_ms"] = cpu * 1e3 / n;
+  state.counters["rows"] = rows;
+  state.counters["edited"] = edited;
+  state.counters["questions"] = questions;
+  Report(state, seconds, floor);
+}
+
+void BM_WholeProgram_BatchImport50Files(benchmark::State& state) { WholeProgramBatchImport(state, false); }
+BENCHMARK(BM_WholeProgram_BatchImport50Files)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_WholeProgram_BatchImport50FilesOfStoredJobs(benchmark::State& state) { WholeProgramBatchImport(state, true); }
+BENCHMARK(BM_WholeProgram_BatchImport50FilesOfStoredJobs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 void BM_BackupRestore100Jobs(benchmark::State& state) {
   static const QString full = [] {
@@ -514,6 +801,10 @@ BENCHMARK(BM_BackupRestore100Jobs)->Unit(benchmark::kMillisecond)->Iterations(3)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && qstrcmp(argv[1], kWholeProgramBatch) == 0) {
+    QApplication app(argc, argv);
+    return WholeProgramBatch(QString::fromLocal8Bit(argv[2]));
+  }
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("KELVANE_CONFIG_DIR", (Root().path() + QStringLiteral("/config")).toLocal8Bit());
   qputenv("KELVANE_PROGRAM_DIR", ProgramFolder().toLocal8Bit());
