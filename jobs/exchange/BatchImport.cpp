@@ -62,6 +62,10 @@ QString HistoryFolderName(const QDate& day) {
 }
 
 QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s) {
+  return BatchFolderListing().list(folder, s);
+}
+
+QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s) {
   QList<BatchRow> rows;
   QStringList files;
   for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
@@ -69,23 +73,33 @@ QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s) {
   QCollator order;
   order.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(files.begin(), files.end(), order);
-  // The files' private copies, made once each for the listing and the load, in one folder.
-  const auto copies = std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch")));
+  // The private copies of the files read, made once each for the listing and the load, in one
+  // folder (made when the first is).
+  std::shared_ptr<QTemporaryDir> copies;
+  QHash<QString, Read> read;
   for (const QString& name : files) {
+    const QString path = inFolder(folder, name);
     // The job database under another name (a hard link, a folder reached through a bind mount)
     // is never read by that name, and holds no transfer file.
-    if (platform::SameFile(inFolder(folder, name), s.context.JobDatabasePath)) {
+    if (platform::SameFile(path, s.context.JobDatabasePath)) {
       MsgBox(name + QStringLiteral(" is the job database itself."));
       continue;
     }
-    TransferFileInfo info;
-    auto copy = std::make_shared<JobFileCopy>(inFolder(folder, name), copies);
-    try {
-      info = ReadTransferFile(*copy);
-    } catch (const db::DbError& e) {
-      db::ShowError(e);
-      break;
+    std::shared_ptr<JobFileCopy> copy;
+    const auto known = read_.constFind(path);
+    if (known != read_.cend() && known->stamp == JobFileStamp(path)) {
+      read.insert(path, *known);
+    } else {
+      if (!copies) copies = std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch")));
+      copy = std::make_shared<JobFileCopy>(path, copies);
+      try {
+        read.insert(path, {copy->stamp(), ReadTransferFile(*copy)});
+      } catch (const db::DbError& e) {
+        db::ShowError(e);
+        break;
+      }
     }
+    const TransferFileInfo& info = read[path].info;
     if (info.jobRows == 0) continue;
     if (info.jobRows > 1) {
       MsgBox(name + QStringLiteral(" is not a Kelvane2 transfer file"));
@@ -101,6 +115,7 @@ QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s) {
     row.copy = std::move(copy);
     rows << row;
   }
+  read_ = std::move(read);
   return rows;
 }
 

@@ -3,7 +3,9 @@
 // database, a chosen set of reports for each loaded job collected into one combined report,
 // and the files then deleted, copied into a dated history folder or kept.
 
+#include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -63,6 +65,22 @@ QString HistoryFolderName(const QDate& day);
 // under another name, is named in a message and passed over; a file that cannot be read ends
 // the listing with a message.
 QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s = session());
+
+// Listings of batch folders that keep what they read of each file while the file stands as it
+// was read (JobFileStamp): a listing again, after "Process List" (which keeps or copies the
+// files) or of a folder chosen again, reads and copies only the files that are new or changed
+// since. Each listing says what ListBatchFolder says, also of the files it does not read again.
+class BatchFolderListing {
+ public:
+  QList<BatchRow> list(const QString& folder, const Session& s = session());
+
+ private:
+  struct Read {
+    QByteArray stamp;
+    TransferFileInfo info;
+  };
+  QHash<QString, Read> read_;  // by the file's path, the files of the last listing
+};
 
 // The four lines of job information shown for a listed file (empty when it cannot be read).
 QStringList JobInformation(const QString& path);

@@ -127,7 +127,7 @@ void BatchImportWindow::Form_Load() {
 void BatchImportWindow::InitDatascreen() {
   folder_ = BatchFolder();
   folderLabel->setText(folder_);
-  rows_ = ListBatchFolder(folder_);
+  rows_ = listing_.list(folder_);
   list_->resizeMemoryTable(0);
   list_->resizeMemoryTable(rows_.size());
   for (int r = 0; r < rows_.size(); ++r) {

@@ -62,6 +62,7 @@ class BatchImportWindow : public QDialog {
   AfterImport chosenAfterImport() const;
 
   BatchImport batch_;
+  BatchFolderListing listing_;
   data::DataSource* list_ = nullptr;
   QList<BatchRow> rows_;
   QString folder_;

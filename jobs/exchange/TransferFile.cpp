@@ -645,17 +645,6 @@ class ReadableCopy {
   jet::ConversionReport report_;
 };
 
-// What tells whether a file changed: which file it is, its size and its times, and the same of
-// the log and journal beside it ("-" for one that is missing).
-QByteArray fileStamp(const QString& path) {
-  QByteArray stamp;
-  for (const char* suffix : {"", "-wal", "-journal"}) {
-    const QByteArray file = platform::FileStamp(path + QLatin1String(suffix));
-    stamp += (file.isEmpty() ? QByteArray("-") : file) + ';';
-  }
-  return stamp;
-}
-
 TransferResult loadCopy(const QString& source, const ReadableCopy& copy, const QString& target, Session* s) {
   if (!copy.error().isEmpty()) return refuse(TransferResult{}, copy.error());
   if (!copy.unreadable().isEmpty()) MsgBox(copy.unreadable(), Buttons::OK, Icon::Exclamation);
@@ -713,7 +702,7 @@ TransferFileInfo readCopy(const ReadableCopy& copy) {
 
 struct JobFileCopy::Private {
   Private(const QString& f, std::shared_ptr<QTemporaryDir> folder)
-      : file(f), stamp(fileStamp(f)), copy(f, std::move(folder)) {}
+      : file(f), stamp(JobFileStamp(f)), copy(f, std::move(folder)) {}
   QString file;
   QByteArray stamp;  // taken before the copy: a change while it is made shows
   ReadableCopy copy;
@@ -723,10 +712,21 @@ JobFileCopy::JobFileCopy(const QString& file, std::shared_ptr<QTemporaryDir> fol
     : d_(std::make_unique<Private>(file, std::move(folder))) {}
 JobFileCopy::~JobFileCopy() = default;
 const QString& JobFileCopy::file() const { return d_->file; }
+const QByteArray& JobFileCopy::stamp() const { return d_->stamp; }
 QString JobFileCopy::path() const { return d_->copy.path(); }
 QString JobFileCopy::error() const { return d_->copy.error(); }
 QString JobFileCopy::unreadable() const { return d_->copy.unreadable(); }
-bool JobFileCopy::current() const { return fileStamp(d_->file) == d_->stamp; }
+bool JobFileCopy::current() const { return JobFileStamp(d_->file) == d_->stamp; }
+
+// "-" stands for a log or journal that is missing.
+QByteArray JobFileStamp(const QString& path) {
+  QByteArray stamp;
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    const QByteArray file = platform::FileStamp(path + QLatin1String(suffix));
+    stamp += (file.isEmpty() ? QByteArray("-") : file) + ';';
+  }
+  return stamp;
+}
 
 TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s) {
   if (!copy.current()) return CopyJobData(copy.file(), target, false, s);

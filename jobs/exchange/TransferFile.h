@@ -95,6 +95,9 @@ class JobFileCopy {
   QString path() const;         // the copy (empty when none could be made)
   QString error() const;        // why no copy could be made, for the user
   QString unreadable() const;   // values of an earlier installation's file that could not be read
+  // JobFileStamp of the user's file, taken before it was copied (a change while it was copied
+  // shows as a change since).
+  const QByteArray& stamp() const;
   // Whether the user's file still stands as it did when it was copied.
   bool current() const;
 
@@ -104,6 +107,10 @@ class JobFileCopy {
   struct Private;
   std::unique_ptr<Private> d_;
 };
+
+// What tells whether a job file changed: which file it is (device and inode), its size and
+// times, and the same of its log and journal beside it (platform::FileStamp).
+QByteArray JobFileStamp(const QString& path);
 
 // Loads the job of a transfer file from its private copy into the database at `target`, as
 // CopyJobData does from the file; a copy the file no longer stands as is made anew.

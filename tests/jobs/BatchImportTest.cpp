@@ -18,6 +18,7 @@
 #include "jobs/exchange/BatchImport.h"
 #include "jobs/exchange/BatchImportWindow.h"
 #include "jobs/exchange/TransferFile.h"
+#include "platform/Files.h"
 #include "reports/dispatch/RunReport.h"
 #include "tests/jobs/ExchangeFixture.h"
 #include "tests/support/SecondProgram.h"
@@ -173,6 +174,118 @@ TEST_F(BatchImportTest, AFileChangedSinceTheListingIsLoadedAsItIsNow) {
   EXPECT_EQ(Count(jobDb(), "tblBHAINFO", "AGAIN"), 2);
   EXPECT_EQ(Count(jobDb(), "tbljobdate", "SAME"), 2);
   for (const BatchRow& row : rows) EXPECT_FALSE(row.copy) << "a processed file's copy is let go";
+}
+
+// A listing again (after "Process List", which leaves or copies the files) reads only what is
+// new or changed since the last: a file as it stood is listed as it was read, without being read
+// or copied again; a file a rig sent again with more days is read again; a file gone is gone.
+// What the listing refused or passed over, it says again. Rows it did not read again still load.
+TEST_F(BatchImportTest, AListingAgainReadsOnlyTheFilesChangedSince) {
+  addFile("grown.mdb", "GROWN", 1, 2);
+  addFile("gone.mdb", "GONE", 1, 1);
+  addFile("same.mdb", "SAME", 2, 3);
+  const QString two = blankDatabase("two.mdb");
+  {
+    QSqlDatabase db = open(two);
+    AddJob(db, "X", 1, 1);
+    AddJob(db, "Y", 1, 1);
+  }
+  db::Close(two);
+  ASSERT_TRUE(QFile::copy(two, batch_ + "/two.mdb"));
+  ASSERT_TRUE(QFile::copy(blankDatabase("none.mdb"), batch_ + "/none.mdb"));
+  ASSERT_TRUE(QFile::link(jobDb_, batch_ + "/link.mdb"));
+  const QStringList said = {"link.mdb is the job database itself.", "two.mdb is not a Kelvane2 transfer file"};
+
+  BatchFolderListing listing;
+  Dialogs::clearHistory();
+  const QList<BatchRow> first = listing.list(batch_);
+  ASSERT_EQ(first.size(), 3);
+  EXPECT_EQ(Texts(), said);
+  for (const BatchRow& row : first) EXPECT_TRUE(row.copy) << row.fileName.toStdString();
+
+  // Sent again with more days: written in place, longer (the same file, another size).
+  {
+    QSqlDatabase db = open(batch_ + "/grown.mdb");
+    db::Transaction t(db);
+    for (int d = 2; d < 200; ++d)
+      db::Exec(db, "INSERT INTO tbljobdate ([Job ID], [Date], [General Comment]) VALUES ('GROWN', ?, ?)",
+               {QDate(2014, 3, 1).addDays(d).toString(Qt::ISODate), QString(200, QLatin1Char('x'))});
+    t.commit();
+  }
+  db::Close(batch_ + "/grown.mdb");
+  ASSERT_TRUE(QFile::remove(batch_ + "/gone.mdb"));
+  addFile("new.mdb", "NEW", 1, 4);
+
+  Dialogs::clearHistory();
+  QList<BatchRow> again = listing.list(batch_);
+  EXPECT_EQ(Texts(), said) << "said again of files not read again";
+  ASSERT_EQ(again.size(), 3);
+  EXPECT_EQ(again[0].fileName, "grown.mdb");
+  EXPECT_EQ(again[0].maxDate, QDate(2014, 3, 1).addDays(199));
+  EXPECT_TRUE(again[0].copy) << "read again";
+  EXPECT_EQ(again[1].fileName, "new.mdb");
+  EXPECT_TRUE(again[1].copy);
+  const BatchRow& same = again[2];
+  EXPECT_EQ(same.fileName, "same.mdb");
+  EXPECT_FALSE(same.copy) << "neither read nor copied again";
+  EXPECT_EQ(same.jobNumber, "SAME");
+  EXPECT_EQ(same.minDate, QDate(2014, 3, 1));
+  EXPECT_EQ(same.maxDate, QDate(2014, 3, 3));
+  EXPECT_EQ(same.lastBha, 2);
+  EXPECT_EQ(same.repTime, "0600");
+
+  BatchImport batch;
+  batch.LoadFiles(batch_, again);
+  for (const BatchRow& row : again) EXPECT_TRUE(row.loaded) << row.fileName.toStdString();
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "GROWN"), 200);
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "SAME"), 3);
+  EXPECT_EQ(Count(jobDb(), "tbljobdateitems", "SAME"), 6);
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "NEW"), 4);
+}
+
+// Another program writes a listed file in WAL mode and keeps its commits in the file's log: the
+// file itself is as it was listed, its log is not. A listing again reads the file with what its
+// log holds, and the load loads that.
+KELVANE_SECOND_PROGRAM_ROLE(AddsDaysKeptInTheLog) {
+  const QString path = arguments[0];
+  {
+    const db::HeldCheckpoints held(path);
+    const QSqlDatabase db = db::Open(path);
+    db::Transaction t(db);
+    for (int d = 2; d < 5; ++d)
+      db::Exec(db, "INSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('RIG', ?)",
+               {QDate(2014, 3, 1).addDays(d).toString(Qt::ISODate)});
+    t.commit();
+    test::SecondProgramSays("added");
+    test::SecondProgramWaitsFor("finish");
+  }
+  db::Close(path);
+  return 0;
+}
+
+TEST_F(BatchImportTest, AListingAgainSeesWhatAnotherProgramKeepsInTheFilesLog) {
+  addFile("rig.mdb", "RIG", 1, 2);
+  const QString file = batch_ + "/rig.mdb";
+  // The file in WAL mode, its log folded in and gone.
+  db::Exec(open(file), "PRAGMA journal_mode = WAL");
+  db::Close(file);
+  ASSERT_FALSE(QFileInfo::exists(file + "-wal"));
+  BatchFolderListing listing;
+  ASSERT_EQ(listing.list(batch_).value(0).maxDate, QDate(2014, 3, 2));
+  const QByteArray listed = platform::FileStamp(file);
+
+  test::SecondProgram rig("AddsDaysKeptInTheLog", {file});
+  ASSERT_TRUE(rig.waitFor("added")) << rig.errors().toStdString();
+  ASSERT_EQ(platform::FileStamp(file), listed) << "the file itself as it was listed";
+  QList<BatchRow> again = listing.list(batch_);
+  ASSERT_EQ(again.size(), 1);
+  EXPECT_EQ(again[0].maxDate, QDate(2014, 3, 5));
+  BatchImport batch;
+  batch.LoadFiles(batch_, again);
+  EXPECT_TRUE(again[0].loaded);
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "RIG"), 5);
+  rig.tell("finish");
+  EXPECT_EQ(rig.finish(), 0) << rig.errors().toStdString();
 }
 
 TEST_F(BatchImportTest, DeleteAfterImportKeepsFilesThatWereNotLoaded) {
