@@ -15,7 +15,11 @@ void ReturnFreeMemory() {
 
 void KeepLargeBlocksApart() {
 #if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  constexpr int kApart = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kApart);
+  // Fixing that bound also fixes the one above which free memory at the heap's top goes back,
+  // at its 128 KiB; the C library itself keeps the second at twice the first.
+  mallopt(M_TRIM_THRESHOLD, 2 * kApart);
 #endif
 }
 
