@@ -36,6 +36,12 @@ void reportCopyError(const QFile& file, const QString& path) {
   else MsgBox(file.errorString());
 }
 
+QStringList informationLines(const TransferFileInfo& info) {
+  if (info.jobRows == 0) return {};
+  return {QStringLiteral("JOB INFORMATION"), QStringLiteral("Company: ") + info.company,
+          QStringLiteral("Location: ") + info.location, QStringLiteral("Rig:") + info.rigName};
+}
+
 void makeWritable(const QString& path) {
   QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
@@ -121,13 +127,16 @@ QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s
 
 QStringList JobInformation(const QString& path) {
   try {
-    const TransferFileInfo info = ReadTransferFile(path);
-    if (info.jobRows == 0) return {};
-    return {QStringLiteral("JOB INFORMATION"), QStringLiteral("Company: ") + info.company,
-            QStringLiteral("Location: ") + info.location, QStringLiteral("Rig:") + info.rigName};
+    return informationLines(ReadTransferFile(path));
   } catch (const db::DbError&) {
     return {};
   }
+}
+
+QStringList BatchFolderListing::jobInformation(const QString& path) const {
+  const auto known = read_.constFind(path);
+  if (known != read_.cend() && known->stamp == JobFileStamp(path)) return informationLines(known->info);
+  return JobInformation(path);
 }
 
 BatchImport::BatchImport(Session& s) : s_(s) {

@@ -73,6 +73,9 @@ QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s = sessio
 class BatchFolderListing {
  public:
   QList<BatchRow> list(const QString& folder, const Session& s = session());
+  // JobInformation of a file of the last listing, from what the listing read while the file
+  // stands as it was read.
+  QStringList jobInformation(const QString& path) const;
 
  private:
   struct Read {

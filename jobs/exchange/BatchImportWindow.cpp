@@ -178,7 +178,7 @@ void BatchImportWindow::processList() {
 void BatchImportWindow::TDBGrid1_RowColChange() {
   const int row = fileGrid->row();
   if (row < 0 || row >= rows_.size()) return;
-  const QStringList lines = JobInformation(QDir(folder_).filePath(rows_[row].fileName));
+  const QStringList lines = listing_.jobInformation(QDir(folder_).filePath(rows_[row].fileName));
   if (lines.isEmpty()) return;
   progressList->clear();
   progressList->addItems(lines);

@@ -233,6 +233,8 @@ TEST_F(BatchImportTest, AListingAgainReadsOnlyTheFilesChangedSince) {
   EXPECT_EQ(same.maxDate, QDate(2014, 3, 3));
   EXPECT_EQ(same.lastBha, 2);
   EXPECT_EQ(same.repTime, "0600");
+  EXPECT_EQ(listing.jobInformation(batch_ + "/same.mdb"),
+            (QStringList{"JOB INFORMATION", "Company: Acme", "Location: North Field", "Rig:Rig 7"}));
 
   BatchImport batch;
   batch.LoadFiles(batch_, again);
