@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QMutex>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
@@ -21,6 +22,7 @@ struct KeptStatements {
   sqlite3* handle = nullptr;
   std::unordered_map<QString, std::vector<std::unique_ptr<Statement>>> idle;
   int count = 0;
+  QSet<QString> functions;  // made known on the connection (RegisterFunction): "name/arguments"
 };
 
 QMutex& keptLock() {
@@ -38,6 +40,19 @@ std::unordered_map<QString, KeptStatements>& kept() {
                                    }),
                                    true);
   Q_UNUSED(forgettable);
+  return k;
+}
+
+// What is kept of the connection `name` with its handle (under keptLock()): nothing of an older
+// connection of that name.
+KeptStatements& keptOf(const QString& name, sqlite3* handle) {
+  KeptStatements& k = kept()[name];
+  if (k.handle != handle) {
+    k.idle.clear();
+    k.count = 0;
+    k.functions.clear();
+    k.handle = handle;
+  }
   return k;
 }
 
@@ -255,13 +270,7 @@ CachedStatement::CachedStatement(const QSqlDatabase& db, const QString& sql) {
   if (IsSharedConnection(name)) {
     sqlite3* handle = NativeHandle(db);
     QMutexLocker lock(&keptLock());
-    KeptStatements& k = kept()[name];
-    // The connection was opened anew: the statements of the old one are of no use.
-    if (k.handle != handle) {
-      k.idle.clear();
-      k.count = 0;
-      k.handle = handle;
-    }
+    KeptStatements& k = keptOf(name, handle);
     const auto found = k.idle.find(sql);
     if (found != k.idle.end() && !found->second.empty()) {
       statement_ = std::move(found->second.back());
@@ -401,16 +410,31 @@ void Register(const QSqlDatabase& db, const char* name, int argCount, SqlFunctio
               SqlFinal final) {
   sqlite3* handle = NativeHandle(db);
   if (!handle) throw DbError(QStringLiteral("The database is not open."));
-  {
-    // Asked before every use of such a function (a load asks it for every file of a batch).
-    CachedStatement known(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
-    known->bind(1, QVariant(QString::fromLatin1(name)));
-    known->bind(2, qint64(argCount));
-    if (known->step()) return;
+  // Asked before every use of such a function (a load asks it for every file of a batch): what
+  // the connection was given is kept beside its statements, so that the engine's list of
+  // functions is read once per function and connection (read each time, it held a load of a
+  // stored job half a millisecond per file).
+  const QString connection = db.connectionName();
+  const bool keptHere = IsSharedConnection(connection);
+  const QString key = QStringLiteral("%1/%2").arg(QLatin1String(name)).arg(argCount);
+  if (keptHere) {
+    QMutexLocker lock(&keptLock());
+    if (keptOf(connection, handle).functions.contains(key)) return;
   }
-  if (sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function, step,
-                                 final, nullptr) != SQLITE_OK)
+  bool known = false;
+  {
+    CachedStatement q(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
+    q->bind(1, QVariant(QString::fromLatin1(name)));
+    q->bind(2, qint64(argCount));
+    known = q->step();
+  }
+  if (!known && sqlite3_create_function_v2(handle, name, argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, function,
+                                           step, final, nullptr) != SQLITE_OK)
     throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle))));
+  if (keptHere) {
+    QMutexLocker lock(&keptLock());
+    keptOf(connection, handle).functions.insert(key);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The database layer: what it refuses to open, read-only files, transactions, copies.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDate>
 #include <QDir>
@@ -561,6 +562,44 @@ TEST(Database, KeptStatementsHoldNoLockNoValueAndFollowTheSchema) {
   EXPECT_EQ(rows(1, again), "x,y,z");
   db::Close(path);
   EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+}
+
+// A function of the program is made known on a connection once: asked for again while a
+// statement runs (which registering anew would fail, and expire every statement prepared), it
+// is found known; a connection opened anew, whatever its address, gets it again; a name
+// known with another count of arguments gets this one too.
+TEST(Database, AFunctionIsMadeKnownOncePerConnection) {
+  DbFolder folder;
+  const QString path = folder.path("functions.mdb");
+  const auto twice = [](sqlite3_context* c, int, sqlite3_value** v) {
+    sqlite3_result_int64(c, 2 * sqlite3_value_int64(v[0]));
+  };
+  const auto sum = [](sqlite3_context* c, int n, sqlite3_value** v) {
+    sqlite3_int64 total = 0;
+    for (int i = 0; i < n; ++i) total += sqlite3_value_int64(v[i]);
+    sqlite3_result_int64(c, total);
+  };
+  for (int round = 0; round < 3; ++round) {
+    {
+      const QSqlDatabase db =
+          round == 0 ? folder.create("functions.mdb", "CREATE TABLE t (a INTEGER)") : db::Open(path);
+      if (round == 0) db::Exec(db, "INSERT INTO t VALUES (1), (2), (3)");
+      db::RegisterFunction(db, "kelvane_test_twice", 1, twice);
+      db::Statement running(db, "SELECT kelvane_test_twice(a) FROM t ORDER BY a");
+      ASSERT_TRUE(running.step());
+      EXPECT_EQ(running.integer(0), 2);
+      EXPECT_NO_THROW(db::RegisterFunction(db, "kelvane_test_twice", 1, twice)) << "round " << round;
+      EXPECT_NO_THROW(db::RegisterFunction(db, "kelvane_test_sum", -1, sum)) << "round " << round;
+      ASSERT_TRUE(running.step());
+      EXPECT_EQ(running.integer(0), 4);
+      EXPECT_EQ(db::Scalar(db, "SELECT kelvane_test_sum(a, 10, 20) FROM t WHERE a = 3").toInt(), 33);
+      EXPECT_EQ(db::Scalar(db, "SELECT kelvane_test_sum()").toInt(), 0);
+      db::RegisterFunction(db, "kelvane_test_sum", 2, twice);  // another count: this one taken
+      EXPECT_EQ(db::Scalar(db, "SELECT kelvane_test_sum(5, 100)").toInt(), 10);
+      EXPECT_EQ(db::Scalar(db, "SELECT kelvane_test_sum(5, 100, 1)").toInt(), 106);
+    }
+    db::Close(path);
+  }
 }
 
 // A record read through a kept statement is the record the driver gives: names, tables, field
