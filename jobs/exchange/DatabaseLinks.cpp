@@ -252,6 +252,8 @@ SharedTable workedOut(const QSqlDatabase& db, const QString& table) {
   const QStringList source = selectedNames(sourceTyped), target = selectedNames(targetTyped);
   t.mainColumns = target;
   t.attachedColumns = source;
+  for (const TableColumn& c : targetTyped)
+    if (!c.hidden) t.mainTypes << c.type;
   for (const QString& c : target)
     if (source.contains(c, Qt::CaseInsensitive)) t.columns << c;
   for (const QString& c : source)

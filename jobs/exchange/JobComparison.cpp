@@ -468,12 +468,10 @@ TableChange CompareTable(const QSqlDatabase& db, const QString& table, const QSt
   const QString name = db::QuoteIdentifier(table);
   const QString key = db::QuoteIdentifier(schema::JobKey(table));
   QStringList definitions;
-  {
-    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?, 'main')"), {table});
-    QHash<QString, QString> types;
-    while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString());
-    for (const QString& c : shared.columns)
-      definitions << db::QuoteIdentifier(c) + QLatin1Char(' ') + types.value(c.toLower());
+  for (const QString& c : shared.columns) {
+    qsizetype at = 0;
+    while (at < shared.mainColumns.size() && shared.mainColumns[at].compare(c, Qt::CaseInsensitive) != 0) ++at;
+    definitions << db::QuoteIdentifier(c) + QLatin1Char(' ') + shared.mainTypes.value(at);
   }
   db::Exec(db, QStringLiteral("CREATE TABLE %1 ([kelvane_row] INTEGER PRIMARY KEY, %2)")
                    .arg(kIncomingRows, definitions.join(QStringLiteral(", "))));
@@ -588,18 +586,26 @@ struct TableRows {
   bool operator==(const TableRows&) const = default;
 };
 
-// Whether the job has a row in any travelling table of the job database. A job it does not hold
-// (a batch's new jobs) has none, and its rows then need no reading.
-bool jobHasRows(const QSqlDatabase& db, const QString& id) {
-  QStringList any;
+// The travelling tables of the job database that hold rows of the job, asked in one read. A job
+// it does not hold (a batch's new jobs) has none, and a table without its rows (most of a job's
+// returns, casing and runs) needs no reading: each reading over some 200 columns is prepared
+// anew for every file a batch attaches.
+QSet<QString> tablesWithRows(const QSqlDatabase& db, const QString& id) {
+  QStringList tables, any;
   for (const TravellingTable& table : TransferTables())
-    if (HasTable(db, QStringLiteral("main"), table.name))
+    if (HasTable(db, QStringLiteral("main"), table.name)) {
+      tables << table.name;
       any << QStringLiteral("EXISTS (SELECT 1 FROM main.%1 WHERE %2 = ?1 COLLATE NOCASE)")
                  .arg(db::QuoteIdentifier(table.name), db::QuoteIdentifier(schema::JobKey(table.name)));
-  if (any.isEmpty()) return false;
-  db::CachedStatement q(db, QStringLiteral("SELECT ") + any.join(QStringLiteral(" OR ")));
+    }
+  QSet<QString> with;
+  if (any.isEmpty()) return with;
+  db::CachedStatement q(db, QStringLiteral("SELECT ") + any.join(QStringLiteral(", ")));
   q->bind(1, id);
-  return q->step() && q->integer(0) != 0;
+  if (q->step())
+    for (int i = 0; i < tables.size(); ++i)
+      if (q->integer(i) != 0) with.insert(tables[i]);
+  return with;
 }
 
 // Reads the job's rows of a table of `schemaName` in row id order, every column as stored (a
@@ -638,13 +644,13 @@ void readRows(const QSqlDatabase& db, const QString& schemaName, const QString& 
 // with its row id, and, when `tables` is given, each table's rows as a whole.
 void readJobRows(const QSqlDatabase& db, const QString& id, QCryptographicHash& fingerprint,
                  QHash<QString, TableRows>* tables) {
-  const bool rows = jobHasRows(db, id);
+  const QSet<QString> withRows = tablesWithRows(db, id);
   for (const TravellingTable& table : TransferTables()) {
     if (!HasTable(db, QStringLiteral("main"), table.name)) continue;
     fingerprint.addData(table.name.toUtf8());
     QCryptographicHash content(QCryptographicHash::Sha1);
     qint64 count = 0;
-    if (rows)
+    if (withRows.contains(table.name))
       readRows(db, QStringLiteral("main"), table.name, id, [&](qint64 rowid, const QByteArray& key) {
         fingerprint.addData(QByteArrayView(reinterpret_cast<const char*>(&rowid), sizeof rowid));
         fingerprint.addData(key);
@@ -671,6 +677,8 @@ std::optional<TableRows> fileRows(const QSqlDatabase& db, const QString& table, 
     q->bind(1, QVariant(id));
     if (!q->step() || q->integer(0) != stored.count) return std::nullopt;
   }
+  // Neither holds a row of the job: nothing to read.
+  if (stored.count == 0) return stored;
   QCryptographicHash content(QCryptographicHash::Sha1);
   qint64 count = 0;
   readRows(db, kAlias, table, id, [&](qint64, const QByteArray& key) {

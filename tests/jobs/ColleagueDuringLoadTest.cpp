@@ -45,6 +45,10 @@ const Edit kEdits[] = {
      "[START TIME] = '00:00'",
      "SELECT Comment FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = '2014-03-01' AND [START TIME] = '00:00'",
      "Kick at 1180 ft"},
+    // A table of which the stored job holds no row: the comparison had none of it to read.
+    {"a casing string added", "tblJobCasing",
+     "INSERT INTO tblJobCasing ([JOB ID], Size, [Set Depth]) VALUES (?1, '9 5/8', 2400)",
+     "SELECT Size FROM tblJobCasing WHERE [JOB ID] = ?", "9 5/8"},
 };
 
 enum class Colleague { Connection, Process };
