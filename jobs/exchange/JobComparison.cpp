@@ -641,8 +641,8 @@ void readRows(const QSqlDatabase& db, const QString& schemaName, const QString& 
 }
 
 // Reads the job's rows of every travelling table of the job database into `fingerprint`, each
-// with its row id, and, when `tables` is given, each table's rows as a whole.
-void readJobRows(const QSqlDatabase& db, const QString& id, QCryptographicHash& fingerprint,
+// with its row id, and, when `tables` is given, each table's rows as a whole. Whether it read any.
+bool readJobRows(const QSqlDatabase& db, const QString& id, QCryptographicHash& fingerprint,
                  QHash<QString, TableRows>* tables) {
   const QSet<QString> withRows = tablesWithRows(db, id);
   for (const TravellingTable& table : TransferTables()) {
@@ -659,6 +659,7 @@ void readJobRows(const QSqlDatabase& db, const QString& id, QCryptographicHash& 
       });
     if (tables) tables->insert(table.name, TableRows{content.result(), count});
   }
+  return !withRows.isEmpty();
 }
 
 // The job's rows of a table of the attached file as a whole, as readJobRows reads main's; none
@@ -741,7 +742,7 @@ JobComparison CompareJob(const QSqlDatabase& db, const QString& id) {
   QHash<QString, TableRows> storedRows;
   {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    readJobRows(db, id, hash, &storedRows);
+    c.anyRows = readJobRows(db, id, hash, &storedRows);
     c.fingerprint = hash.result();
   }
   c.storedId =

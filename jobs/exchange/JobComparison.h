@@ -69,6 +69,9 @@ struct JobComparison {
   QString fileDay, storedActivity, fileActivity;
   // JobFingerprint as the job stood when it was compared: every value compared lies in it.
   QByteArray fingerprint;
+  // Whether the job database then held rows of the job (by its number) in any travelling table,
+  // with or without its job record.
+  bool anyRows = false;
   bool changesJob() const;
 };
 

@@ -420,8 +420,10 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
                                   .arg(shown, id));
       }
       // Rows left by a job whose record was deleted would stand beside the loaded ones (and
-      // double its hours and items): a job without its record is removed whole first.
-      if (!stored) jobs::DeleteJob(db, id);
+      // double its hours and items): a job without its record is removed whole first. Where the
+      // comparison found none (a new job), there are none now: the fingerprint vouches that the
+      // job's rows are as compared.
+      if (!stored && comparison.anyRows) jobs::DeleteJob(db, id);
       std::optional<QString> latest;  // StoredLatestDay, read when a table needs it
       // The tables whose rows the file holds as they are stored stay as they are (the job is
       // as it was compared: its fingerprint above).
