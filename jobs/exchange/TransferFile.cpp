@@ -678,11 +678,16 @@ TransferFileInfo readCopy(const ReadableCopy& copy) {
   info.jobRows = db::Scalar(c, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toInt();
   if (info.jobRows == 0) return info;
   {
-    QSqlQuery q = db::Exec(c, QStringLiteral("SELECT * FROM [tblJOB] LIMIT 1"));
-    q.next();
-    const QSqlRecord r = q.record();
-    auto field = [&](const char* f) { return q.value(r.indexOf(QString::fromLatin1(f))).toString(); };
-    info.jobId = q.value(0).toString();
+    // Read straight, by column name: the driver's record of the row's some 200 fields would cost
+    // more than the rest of the listing's reading.
+    db::Statement q(c, QStringLiteral("SELECT * FROM [tblJOB] LIMIT 1"));
+    if (!q.step()) return info;
+    auto field = [&](const char* f) {
+      for (int i = 0; i < q.columnCount(); ++i)
+        if (q.columnName(i).compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return q.text(i);
+      return QString();
+    };
+    info.jobId = q.text(0);
     info.reportTime = field("REPORT TIME");
     if (info.reportTime.isEmpty()) info.reportTime = QStringLiteral("2400");
     info.company = field("Company");
