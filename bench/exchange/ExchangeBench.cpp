@@ -699,9 +699,11 @@ class BatchInstall {
 // "Do Nothing" keeps them), the dialog closed, until the start window's tree shows the jobs.
 // The time is the wall time of that span in the program. Floor: the batch benchmarks' own, on
 // the same files beside each run. Counters: ratio, floor_ms, opened_ms (the click until the
-// dialog shows its list), process_ms ("Process List"), cpu_ms, rows (activity rows loaded),
-// edited (the files' edited rows loaded: stored jobs), questions (the overwrite questions asked:
-// one a stored job).
+// dialog shows its list), process_ms ("Process List"), rows (activity rows loaded), edited (the
+// files' edited rows loaded: stored jobs), questions (the overwrite questions asked: one a stored
+// job); for information, cpu_ms (the program's CPU time of the span), floor_cpu_ms and cpu_ratio
+// (the same against the floor's CPU time: the floor syncs the disk more often than the program,
+// so its wall time, and the ratio with it, moves with how busy the disk is).
 void WholeProgramBatchImport(benchmark::State& state, bool stored) {
   // Each made once, when its benchmark first runs.
   static std::unique_ptr<BatchInstall> installs[2];
@@ -713,7 +715,7 @@ void WholeProgramBatchImport(benchmark::State& state, bool stored) {
   // A first run, untimed: the program folder gets what a first start makes.
   install.prepare();
   if (!bench::Check(state, install.run(prefix).ok, "the program did not import the batch")) return;
-  double seconds = 0, floor = 0, opened = 0, processed = 0, cpu = 0;
+  double seconds = 0, floor = 0, opened = 0, processed = 0, cpu = 0, floorCpu = 0;
   int rows = 0, edited = 0, questions = 0;
   for (auto _ : state) {
     const QStringList copies = install.prepare();
@@ -733,14 +735,17 @@ void WholeProgramBatchImport(benchmark::State& state, bool stored) {
     if (stored) FreshStored(floorTarget);
     else Blank(floorTarget);
     db::Close(floorTarget);
-    const double f = stored ? StoredLoadFloor(copies, floorTarget) : LoadFloor(copies, floorTarget);
-    floor += f;
+    const double before = CpuSeconds();
+    floor += stored ? StoredLoadFloor(copies, floorTarget) : LoadFloor(copies, floorTarget);
+    floorCpu += CpuSeconds() - before;
     state.SetIterationTime(run.total);
   }
   const double n = double(state.iterations());
   state.counters["opened_ms"] = opened * 1e3 / n;
   state.counters["process_ms"] = processed * 1e3 / n;
   state.counters["cpu_ms"] = cpu * 1e3 / n;
+  state.counters["floor_cpu_ms"] = floorCpu * 1e3 / n;
+  state.counters["cpu_ratio"] = floorCpu > 0 ? cpu / floorCpu : 0;
   state.counters["rows"] = rows;
   state.counters["edited"] = edited;
   state.counters["questions"] = questions;
