@@ -245,6 +245,43 @@ TEST_F(BatchImportTest, AListingAgainReadsOnlyTheFilesChangedSince) {
   EXPECT_EQ(Count(jobDb(), "tbljobdate", "NEW"), 4);
 }
 
+// A file that cannot be read ends the listing with what it says: the files before it are
+// listed, none after it (a file after it with two jobs says nothing), and of the files read
+// meanwhile only the listed ones' private copies are kept, for their load.
+TEST_F(BatchImportTest, AFileThatCannotBeReadEndsTheListingWithItsMessage) {
+  for (const char* job : {"A", "C", "E", "F", "G", "H"}) addFile(QString(job).toLower() + ".mdb", job, 1, 1);
+  test::WriteAll(batch_ + "/b.mdb", QByteArray(8192, 'x'));
+  const QString two = blankDatabase("two.mdb");
+  {
+    QSqlDatabase db = open(two);
+    AddJob(db, "X", 1, 1);
+    AddJob(db, "Y", 1, 1);
+  }
+  db::Close(two);
+  ASSERT_TRUE(QFile::copy(two, batch_ + "/d.mdb"));
+  Dialogs::clearHistory();
+  const auto privateCopies = [] {
+    QStringList copies;
+    for (const QFileInfo& folder : QDir(QDir::tempPath()).entryInfoList({"kelvane-batch-*"}, QDir::Dirs))
+      copies << QDir(folder.filePath()).entryList(QDir::Files);
+    return copies;
+  };
+  BatchFolderListing listing;
+  {
+    QList<BatchRow> rows = listing.list(batch_);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].fileName, "a.mdb");
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].contains(batch_ + "/b.mdb")) << Texts()[0].toStdString();
+    EXPECT_EQ(privateCopies().size(), 1) << privateCopies().join(", ").toStdString();
+    BatchImport batch;
+    batch.LoadFiles(batch_, rows);
+    EXPECT_TRUE(rows[0].loaded);
+  }
+  EXPECT_TRUE(privateCopies().isEmpty()) << privateCopies().join(", ").toStdString();
+  EXPECT_EQ(Count(jobDb(), "tbljobdate", "C"), 0);
+}
+
 // Another program writes a listed file in WAL mode and keeps its commits in the file's log: the
 // file itself is as it was listed, its log is not. A listing again reads the file with what its
 // log holds, and the load loads that.
