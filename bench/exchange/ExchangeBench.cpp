@@ -810,6 +810,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return WholeProgramBatch(QString::fromLocal8Bit(argv[2]));
   }
+  db::StopCountingEngineMemory();  // as the program does at its start
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("KELVANE_CONFIG_DIR", (Root().path() + QStringLiteral("/config")).toLocal8Bit());
   qputenv("KELVANE_PROGRAM_DIR", ProgramFolder().toLocal8Bit());

@@ -206,6 +206,8 @@ QString ConnectionName(const QString& path) {
 
 bool IsSharedConnection(const QString& connectionName) { return connectionName.startsWith(kConnectionPrefix); }
 
+void StopCountingEngineMemory() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
+
 QString CheckDatabaseFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return QStringLiteral("The database %1 does not exist.").arg(path);

@@ -62,6 +62,13 @@ void SetBusyTimeout(int milliseconds);
 // Changes that wait for this connection.
 void SetBusyTimeout(const QSqlDatabase& db, int milliseconds);
 
+// Called at a program's start, before its first connection (later it changes nothing): the
+// engine's count of the memory it holds, which no part of the system reads, is kept under one
+// lock for the connections of all threads, and connections reading files side by side (a
+// batch listing's, each parsing a schema of some 200 columns a table) waited there for one
+// another at every allocation.
+void StopCountingEngineMemory();
+
 // Why a file cannot be opened as one of our databases; empty when it can. Reads the file's
 // header only: the file is never changed.
 QString CheckDatabaseFile(const QString& path);

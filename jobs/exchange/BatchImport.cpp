@@ -4,13 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "core/db/FileAccess.h"
+#include "core/jet/JetDatabase.h"
 #include "core/settings/Settings.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Dialogs.h"
@@ -71,6 +77,53 @@ QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s) {
   return BatchFolderListing().list(folder, s);
 }
 
+namespace {
+
+// A file of a listing that is read anew: its private copy and what was read of it, or why it
+// could not be read.
+struct FreshReading {
+  QString path;
+  std::shared_ptr<JobFileCopy> copy;
+  TransferFileInfo info;
+  std::optional<db::DbError> error;
+};
+
+void readFresh(FreshReading& r, const std::shared_ptr<QTemporaryDir>& copies) {
+  try {
+    r.copy = std::make_shared<JobFileCopy>(r.path, copies);
+    r.info = ReadTransferFile(*r.copy);
+  } catch (const db::DbError& e) {
+    r.error = e;
+  } catch (const std::exception& e) {
+    r.error = db::DbError(QStringLiteral("%1 could not be read: %2").arg(r.path, QString::fromLocal8Bit(e.what())));
+  }
+}
+
+// Reads the files side by side on the processors this program may use: each is copied and
+// read on a connection of its own, and what is read of it does not depend on the others. A
+// listing of fifty files spent most of its time waiting for one file at a time. Files of the
+// earlier installation are converted one after another on this thread, as the conversion has
+// always run.
+void readAllFresh(std::vector<FreshReading>& readings, const std::shared_ptr<QTemporaryDir>& copies) {
+  std::vector<FreshReading*> side;
+  for (FreshReading& r : readings) {
+    if (jet::IsJetFile(r.path)) readFresh(r, copies);
+    else side.push_back(&r);
+  }
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < side.size(); i = next++) readFresh(*side[i], copies);
+  };
+  QThreadPool helpers;
+  const int others = std::min<int>(QThread::idealThreadCount(), int(side.size())) - 1;
+  helpers.setMaxThreadCount(std::max(others, 1));
+  for (int i = 0; i < others; ++i) helpers.start(work);
+  work();
+  helpers.waitForDone();
+}
+
+}  // namespace
+
 QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s) {
   QList<BatchRow> rows;
   QStringList files;
@@ -79,31 +132,50 @@ QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s
   QCollator order;
   order.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(files.begin(), files.end(), order);
-  // The private copies of the files read, made once each for the listing and the load, in one
-  // folder (made when the first is).
-  std::shared_ptr<QTemporaryDir> copies;
-  QHash<QString, Read> read;
+  // Which files are the job database, which stand as the last listing read them, and which
+  // are read anew; what each says is said afterwards, in the files' order.
+  enum class Kind { JobDatabase, Known, Fresh };
+  QList<Kind> kinds;
+  std::vector<FreshReading> fresh;
+  QHash<QString, size_t> freshAt;
   for (const QString& name : files) {
     const QString path = inFolder(folder, name);
     // The job database under another name (a hard link, a folder reached through a bind mount)
     // is never read by that name, and holds no transfer file.
     if (platform::SameFile(path, s.context.JobDatabasePath)) {
+      kinds << Kind::JobDatabase;
+    } else if (const auto known = read_.constFind(path); known != read_.cend() && known->stamp == JobFileStamp(path)) {
+      kinds << Kind::Known;
+    } else {
+      kinds << Kind::Fresh;
+      freshAt.insert(path, fresh.size());
+      fresh.push_back(FreshReading{path, nullptr, {}, std::nullopt});
+    }
+  }
+  // The private copies of the files read, made once each for the listing and the load, in one
+  // folder (made when the first is).
+  if (!fresh.empty())
+    readAllFresh(fresh, std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch"))));
+  QHash<QString, Read> read;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const QString& name = files[i];
+    const QString path = inFolder(folder, name);
+    std::shared_ptr<JobFileCopy> copy;
+    if (kinds[i] == Kind::JobDatabase) {
       MsgBox(name + QStringLiteral(" is the job database itself."));
       continue;
     }
-    std::shared_ptr<JobFileCopy> copy;
-    const auto known = read_.constFind(path);
-    if (known != read_.cend() && known->stamp == JobFileStamp(path)) {
-      read.insert(path, *known);
+    if (kinds[i] == Kind::Known) {
+      read.insert(path, read_.value(path));
     } else {
-      if (!copies) copies = std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch")));
-      copy = std::make_shared<JobFileCopy>(path, copies);
-      try {
-        read.insert(path, {copy->stamp(), ReadTransferFile(*copy)});
-      } catch (const db::DbError& e) {
-        db::ShowError(e);
+      FreshReading& r = fresh[freshAt.value(path)];
+      // A file that cannot be read ends the listing; the copies of the files after it go.
+      if (r.error) {
+        db::ShowError(*r.error);
         break;
       }
+      copy = std::move(r.copy);
+      read.insert(path, {copy->stamp(), r.info});
     }
     const TransferFileInfo& info = read[path].info;
     if (info.jobRows == 0) continue;

@@ -107,6 +107,30 @@ TEST_F(BatchImportTest, ListsTheTransferFilesOfTheFolder) {
             (QStringList{"JOB INFORMATION", "Company: Acme", "Location: North Field", "Rig:Rig 7"}));
 }
 
+// The files of a listing are read side by side: each row is its own file's, in the files'
+// order, and each file's private copy loads its own job.
+TEST_F(BatchImportTest, EachListedRowIsItsOwnFilesReading) {
+  constexpr int kFiles = 16;
+  for (int i = 1; i <= kFiles; ++i)
+    addFile(QString("f%1.mdb").arg(i, 2, 10, QLatin1Char('0')), QString("J-%1").arg(i), 1, 1 + i % 5);
+  Dialogs::clearHistory();
+  QList<BatchRow> rows = ListBatchFolder(batch_);
+  ASSERT_EQ(rows.size(), kFiles);
+  EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+  for (int i = 1; i <= kFiles; ++i) {
+    const BatchRow& row = rows[i - 1];
+    EXPECT_EQ(row.fileName, QString("f%1.mdb").arg(i, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(row.jobNumber, QString("J-%1").arg(i));
+    EXPECT_EQ(row.maxDate, QDate(2014, 3, 1).addDays(i % 5)) << i;
+  }
+  BatchImport batch;
+  batch.LoadFiles(batch_, rows);
+  for (int i = 1; i <= kFiles; ++i) {
+    EXPECT_TRUE(rows[i - 1].loaded) << i;
+    EXPECT_EQ(Count(jobDb(), "tbljobdate", QString("J-%1").arg(i)), 1 + i % 5) << i;
+  }
+}
+
 TEST_F(BatchImportTest, ProcessingLoadsReportsAndPostProcesses) {
   addFile("one.mdb", "ONE", 2, 7);
   addFile("two.mdb", "TWO", 1, 2);

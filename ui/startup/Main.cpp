@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/db/Database.h"
 #include "core/jet/JetDatabase.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -33,6 +34,7 @@ int Main(const StartupSteps& steps) {
   // A pack of reports of a long job runs to thousands of pages: blocks of a mebibyte and more
   // are kept out of the heap from the start, so that what they held goes back when they go.
   platform::KeepLargeBlocksApart();
+  db::StopCountingEngineMemory();
   InstallDefaultReportColors();
   if (!LocateDatabase()) return 1;
 
