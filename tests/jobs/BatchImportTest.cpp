@@ -51,6 +51,18 @@ class BatchImportTest : public ExchangeFixture {
     ASSERT_TRUE(CopyJobData(source, batch_ + "/" + fileName, true).done);
   }
 
+  // A file in the batch folder holding two jobs: no transfer file.
+  void addTwoJobFile(const QString& fileName) {
+    const QString two = blankDatabase("two-" + fileName);
+    {
+      QSqlDatabase db = open(two);
+      AddJob(db, "X", 1, 1);
+      AddJob(db, "Y", 1, 1);
+    }
+    db::Close(two);
+    ASSERT_TRUE(QFile::copy(two, batch_ + "/" + fileName));
+  }
+
   // Lists the batch folder and loads it: each of its `files` files loads.
   void loadAll(int files) {
     QList<BatchRow> rows = ListBatchFolder(batch_);
@@ -81,14 +93,7 @@ TEST_F(BatchImportTest, ListsTheTransferFilesOfTheFolder) {
   addFile("A.MDB", "JOB-A", 1, 1);
   // No job: not listed, nothing said. Two jobs: named in a message.
   QFile::copy(blankDatabase("none.mdb"), batch_ + "/none.mdb");
-  const QString two = blankDatabase("two.mdb");
-  {
-    QSqlDatabase db = open(two);
-    AddJob(db, "X", 1, 1);
-    AddJob(db, "Y", 1, 1);
-  }
-  db::Close(two);
-  QFile::copy(two, batch_ + "/two.mdb");
+  addTwoJobFile("two.mdb");
   test::WriteAll(batch_ + "/readme.txt", "not listed");
   Dialogs::clearHistory();
 
@@ -208,14 +213,7 @@ TEST_F(BatchImportTest, AListingAgainReadsOnlyTheFilesChangedSince) {
   addFile("grown.mdb", "GROWN", 1, 2);
   addFile("gone.mdb", "GONE", 1, 1);
   addFile("same.mdb", "SAME", 2, 3);
-  const QString two = blankDatabase("two.mdb");
-  {
-    QSqlDatabase db = open(two);
-    AddJob(db, "X", 1, 1);
-    AddJob(db, "Y", 1, 1);
-  }
-  db::Close(two);
-  ASSERT_TRUE(QFile::copy(two, batch_ + "/two.mdb"));
+  addTwoJobFile("two.mdb");
   ASSERT_TRUE(QFile::copy(blankDatabase("none.mdb"), batch_ + "/none.mdb"));
   ASSERT_TRUE(QFile::link(jobDb_, batch_ + "/link.mdb"));
   const QStringList said = {"link.mdb is the job database itself.", "two.mdb is not a Kelvane2 transfer file"};
@@ -275,14 +273,7 @@ TEST_F(BatchImportTest, AListingAgainReadsOnlyTheFilesChangedSince) {
 TEST_F(BatchImportTest, AFileThatCannotBeReadEndsTheListingWithItsMessage) {
   for (const char* job : {"A", "C", "E", "F", "G", "H"}) addFile(QString(job).toLower() + ".mdb", job, 1, 1);
   test::WriteAll(batch_ + "/b.mdb", QByteArray(8192, 'x'));
-  const QString two = blankDatabase("two.mdb");
-  {
-    QSqlDatabase db = open(two);
-    AddJob(db, "X", 1, 1);
-    AddJob(db, "Y", 1, 1);
-  }
-  db::Close(two);
-  ASSERT_TRUE(QFile::copy(two, batch_ + "/d.mdb"));
+  addTwoJobFile("d.mdb");
   Dialogs::clearHistory();
   const auto privateCopies = [] {
     QStringList copies;
