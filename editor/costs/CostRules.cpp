@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QMap>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "core/data/DataSource.h"
 #include "core/data/Field.h"
@@ -127,8 +126,7 @@ CostPivot BuildCostPivot(const QSqlDatabase& db, const QString& jobId) {
                          QStringLiteral("SELECT [Date], [GROUP], [UNITS], [CHARGE TO APPLY], [MAXIMUM CHARGE], "
                                         "[Minimum Charge], [CHARGE METHOD] FROM [TblJobCost] WHERE [JOB ID] = ?"),
                          {jobId});
-  const QSqlRecord columns = q.record();
-  const FieldReader line = [&q, &columns](const QString& field) { return q.value(columns.indexOf(field)); };
+  const FieldReader line = FieldsOf(q);
   while (q.next()) {
     const QDate d = data::ReadDateText(q.value(0).toString());
     const QString group = q.value(1).toString();

@@ -133,22 +133,21 @@ QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s
   order.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(files.begin(), files.end(), order);
   // Which files are the job database, which stand as the last listing read them, and which
-  // are read anew; what each says is said afterwards, in the files' order.
-  enum class Kind { JobDatabase, Known, Fresh };
-  QList<Kind> kinds;
+  // are read anew (their place among `fresh`); what each says is said afterwards, in the
+  // files' order.
+  constexpr qsizetype kJobDatabase = -2, kKnown = -1;
+  std::vector<qsizetype> reading;
   std::vector<FreshReading> fresh;
-  QHash<QString, size_t> freshAt;
   for (const QString& name : files) {
     const QString path = inFolder(folder, name);
     // The job database under another name (a hard link, a folder reached through a bind mount)
     // is never read by that name, and holds no transfer file.
     if (platform::SameFile(path, s.context.JobDatabasePath)) {
-      kinds << Kind::JobDatabase;
+      reading.push_back(kJobDatabase);
     } else if (const auto known = read_.constFind(path); known != read_.cend() && known->stamp == JobFileStamp(path)) {
-      kinds << Kind::Known;
+      reading.push_back(kKnown);
     } else {
-      kinds << Kind::Fresh;
-      freshAt.insert(path, fresh.size());
+      reading.push_back(qsizetype(fresh.size()));
       fresh.push_back(FreshReading{path, nullptr, {}, std::nullopt});
     }
   }
@@ -161,14 +160,14 @@ QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s
     const QString& name = files[i];
     const QString path = inFolder(folder, name);
     std::shared_ptr<JobFileCopy> copy;
-    if (kinds[i] == Kind::JobDatabase) {
+    if (reading[i] == kJobDatabase) {
       MsgBox(name + QStringLiteral(" is the job database itself."));
       continue;
     }
-    if (kinds[i] == Kind::Known) {
+    if (reading[i] == kKnown) {
       read.insert(path, read_.value(path));
     } else {
-      FreshReading& r = fresh[freshAt.value(path)];
+      FreshReading& r = fresh[std::size_t(reading[i])];
       // A file that cannot be read ends the listing; the copies of the files after it go.
       if (r.error) {
         db::ShowError(*r.error);

@@ -253,9 +253,10 @@ SharedTable workedOut(const QSqlDatabase& db, const QString& table) {
   t.mainColumns = target;
   t.attachedColumns = source;
   for (const TableColumn& c : targetTyped)
-    if (!c.hidden) t.mainTypes << c.type;
-  for (const QString& c : target)
-    if (source.contains(c, Qt::CaseInsensitive)) t.columns << c;
+    if (!c.hidden && source.contains(c.name, Qt::CaseInsensitive)) {
+      t.columns << c.name;
+      t.columnTypes << c.type;
+    }
   for (const QString& c : source)
     if (!target.contains(c, Qt::CaseInsensitive)) t.attachedOnly << c;
   t.quoted = QuotedList(t.columns);

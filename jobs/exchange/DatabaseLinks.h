@@ -79,12 +79,12 @@ struct SharedTable {
   bool inMain = false;
   bool inAttached = false;
   QStringList columns;
+  QStringList columnTypes;                   // main's declared type of each of columns
   QString quoted;                            // QuotedList(columns)
   QString copied;                            // CopiedList(table, columns)
   QString copiedFromS;                       // CopiedList(table, columns, "s.")
   QStringList attachedOnly;                  // the attached table's columns that main's lacks, in its order
   QStringList mainColumns, attachedColumns;  // each table's columns (ColumnsOf)
-  QStringList mainTypes;                     // the declared type of each of mainColumns
   // The attached table has main's columns in main's order, each copied as it is stored (no
   // field this version keeps as text is a number column there): a copy may select them by "*",
   // which the engine prepares at a fraction of the cost of some 200 names.

@@ -468,11 +468,8 @@ TableChange CompareTable(const QSqlDatabase& db, const QString& table, const QSt
   const QString name = db::QuoteIdentifier(table);
   const QString key = db::QuoteIdentifier(schema::JobKey(table));
   QStringList definitions;
-  for (const QString& c : shared.columns) {
-    qsizetype at = 0;
-    while (at < shared.mainColumns.size() && shared.mainColumns[at].compare(c, Qt::CaseInsensitive) != 0) ++at;
-    definitions << db::QuoteIdentifier(c) + QLatin1Char(' ') + shared.mainTypes.value(at);
-  }
+  for (qsizetype i = 0; i < shared.columns.size(); ++i)
+    definitions << db::QuoteIdentifier(shared.columns[i]) + QLatin1Char(' ') + shared.columnTypes[i];
   db::Exec(db, QStringLiteral("CREATE TABLE %1 ([kelvane_row] INTEGER PRIMARY KEY, %2)")
                    .arg(kIncomingRows, definitions.join(QStringLiteral(", "))));
   db::Run(db,

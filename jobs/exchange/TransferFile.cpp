@@ -87,8 +87,6 @@ TransferResult refuse(TransferResult result, const QString& message) {
   return result;
 }
 
-void removeDatabaseFile(const QString& path) { db::RemoveDatabaseFile(path); }
-
 // Writes the fifteen tables, only the rows of `jobId` when one is given, into a new file.
 TransferResult writeFile(const QString& source, const QString& target, const QString* jobId) {
   TransferResult result;
@@ -112,7 +110,7 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
 
   // Built beside the target and renamed into place when complete.
   const QString partial = target + QStringLiteral(".partial");
-  removeDatabaseFile(partial);
+  db::RemoveDatabaseFile(partial);
   try {
     AttachedDatabase file(db, partial);
     // The new file's journal is kept in memory: before the commit nothing of it is worth
@@ -149,14 +147,14 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
     }
     file.detach();
   } catch (const db::DbError& e) {
-    removeDatabaseFile(partial);
+    db::RemoveDatabaseFile(partial);
     return refuse(result, QStringLiteral("%1 could not be written:\n%2").arg(target, e.message()));
   }
 
   // The old file stays whole until the new one takes its place in one rename.
   QString why;
   if (!db::ReplaceDatabaseFile(partial, target, &why, db::CopyKind::Kept)) {
-    removeDatabaseFile(partial);
+    db::RemoveDatabaseFile(partial);
     return refuse(result, why);
   }
   result.done = true;
@@ -617,7 +615,7 @@ class ReadableCopy {
     if (copy_.isEmpty()) return;
     db::Close(copy_);
     // A copy in a batch's folder goes now; a folder of its own goes with it.
-    if (shared_) removeDatabaseFile(copy_);
+    if (shared_) db::RemoveDatabaseFile(copy_);
   }
   ReadableCopy(const ReadableCopy&) = delete;
   ReadableCopy& operator=(const ReadableCopy&) = delete;

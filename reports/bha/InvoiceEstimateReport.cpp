@@ -1,7 +1,6 @@
 #include "reports/bha/InvoiceEstimateReport.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
@@ -216,8 +215,7 @@ QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(co
                                                                               const QString& jobId) {
   QVector<SummaryRow> rows;
   QSqlQuery q = db::Exec(db, kCostLines, {jobId});
-  const QSqlRecord columns = q.record();
-  const auto line = [&q, &columns](const QString& field) { return q.value(columns.indexOf(field)); };
+  const FieldReader line = FieldsOf(q);
   while (q.next()) {
     const QVariant item = q.value(0), description = q.value(1), charge = q.value(2), date = q.value(3);
     if (rows.isEmpty() || !SameText(rows.back().item, item) || !SameText(rows.back().description, description) ||

@@ -1,6 +1,7 @@
 #include "reports/common/HeaderValues.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 #include "core/db/Database.h"
@@ -108,6 +109,10 @@ qint64 ChargeCents(double quantity, double price, double maximum, double minimum
   if (minimum != 0 && minimum > cost) cost = minimum;
   if (method == QLatin1String("MINIMUM+")) cost = minimum + product;
   return Cents(cost);
+}
+
+FieldReader FieldsOf(const QSqlQuery& query) {
+  return [&query, columns = query.record()](const QString& field) { return query.value(columns.indexOf(field)); };
 }
 
 qint64 LineChargeCents(const FieldReader& line) {

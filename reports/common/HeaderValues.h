@@ -10,10 +10,14 @@
 #include <QVector>
 #include <functional>
 
+class QSqlQuery;
+
 namespace kelvane {
 
 // Reads one field of the record a routine is positioned on (null-safe: "" or 0 when empty).
 using FieldReader = std::function<QVariant(const QString& field)>;
+// The fields of the row `query` stands on, by name, as it moves on.
+FieldReader FieldsOf(const QSqlQuery& query);
 
 // Nozzle sizes as runs of equal sizes: "3-12", "2-12,13", "12,2-13". Sizes are multiplied by
 // `jetsFactor` and written "#" when it is exactly 1, "#.0" otherwise.

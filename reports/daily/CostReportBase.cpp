@@ -56,8 +56,12 @@ int AddJobHeader(Section& s) {
 
 namespace {
 
-// The column captions and the matching cost line fields. The charge method's column holds the
-// program's own methods ("BELOW ROTARY HOURS") on one line.
+// The charge method's column holds the program's own methods ("BELOW ROTARY HOURS") on one
+// line; the money columns begin after it, with their band behind them.
+constexpr int kMethodLeft = 4300, kMethodWidth = 1800;
+constexpr int kMoneyLeft = kMethodLeft + kMethodWidth;
+
+// The column captions and the matching cost line fields.
 const struct Column {
   const char* caption;
   const char* name;
@@ -68,14 +72,11 @@ const struct Column {
 } kColumns[] = {{"Charge Date", "txtDate", "Date", 0, 900, false},
                 {"IDENTIFIER", "txtIdentifier", "ITEM IDENTIFIER", 900, 1400, false},
                 {"Description", "txtDescription", "IDENTIFIER DESCRIPTION", 2300, 2000, false},
-                {"Type of Units", "txtMethod", "CHARGE METHOD", 4300, 1800, false},
-                {"Price/Unit", "txtChargeToApply", "CHARGE TO APPLY", 6100, 1000, true},
+                {"Type of Units", "txtMethod", "CHARGE METHOD", kMethodLeft, kMethodWidth, false},
+                {"Price/Unit", "txtChargeToApply", "CHARGE TO APPLY", kMoneyLeft, 1000, true},
                 {"Minimum Charge", "txtMinimum", "Minimum Charge", 7100, 1300, true},
                 {"Maximum Charge", "txtMaximum", "MAXIMUM CHARGE", 8400, 1300, true},
                 {"Price", "txtPrice", "PRICE", 9700, 1300, true}};
-constexpr int kMethodLeft = 4300, kMethodWidth = 1800;
-// Where the money columns begin: their band lies behind them.
-constexpr int kMoneyLeft = 6100;
 
 }  // namespace
 
