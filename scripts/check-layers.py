@@ -22,7 +22,9 @@ folders (the rules of its target's folder and of its source's folder):
               folder, whichever header led there) or platform/Dialogs.h / platform/Automation.h;
   window      an object of one subsystem reads another subsystem's window header (one that
               declares a class derived from a Qt widget class, or from a class of the tree so
-              derived, or whose code builds a Qt widget: a dialog of an inline function);
+              derived, or names one: an alias, a typedef, an instance of a class template of the
+              tree derived from its argument; or whose code builds a Qt widget: a dialog of an
+              inline function);
   opener      an object of one subsystem calls a function of another subsystem's window code
               (an object of that subsystem that reads one of its window headers, constructs a Qt
               widget, or calls such code): one subsystem opens another's window only through an
@@ -93,7 +95,8 @@ PLATFORM_WIDGET_HEADERS = {"platform/Dialogs.h", "platform/Automation.h"}
 # A window class is a class derived from QWidget: Qt's own are read from the headers of its
 # widget modules (a class of QtWidgets derived from QDateTimeEdit, QTimeEdit, is one as its base
 # is), and a class of the tree derived from one of them (or from such a class of the tree) is a
-# window class too.
+# window class too, as is a name the tree gives one (an alias, a typedef) and an instance of a
+# class template of the tree that derives from its argument (`Framed<QTimeEdit>`).
 QT_WIDGET_ROOT = "QWidget"
 QT_WIDGET_MODULES = re.compile(r"Qt\w*Widgets|QtPrintSupport|QtCharts")
 # Qt Widgets on a generated link line: the library file (any version suffix) or a -l flag.
@@ -113,7 +116,16 @@ CODE_NOISE_RE = re.compile(r"//[^\n]*|/\*.*?\*/"  # comments
                            r"|^[ \t]*#[ \t]*include\b[^\n]*", re.S | re.M)
 WIDGET_NAME_RE = re.compile(r"(?<![\w~])(Q\w+)\b")
 BASE_RE = re.compile(r"(?:public|protected|private)?\s*(?:virtual\s+)?((?:\w+::)*\w+)")
-ALIAS_RE = re.compile(r"\busing\s+(\w+)\s*=\s*(?:typename\s+)?((?:\w+::)*\w+)\s*;|\btypedef\s+((?:\w+::)*\w+)\s+(\w+)\s*;")
+# The names a header gives a type: `using TimeBox = Framed<QTimeEdit>;` (an alias template when a
+# template's parameters come before it), `typedef Framed<QDial> DepthKnob, *DepthKnobPointer;`.
+ALIAS_RE = re.compile(r"\busing\s+(\w+)\s*(?:\[\[[^\]]*\]\]\s*)?=([^;]*);")
+TYPEDEF_RE = re.compile(r"\btypedef\b([^;{}]*);")
+TEMPLATE_RE = re.compile(r"\btemplate\s*<")
+BLANKS_RE = re.compile(r"\s*")
+# The words of a type as written: names, `::`, and single signs (`>>` is two closing brackets).
+TYPE_TOKEN_RE = re.compile(r"::|[A-Za-z_]\w*|\d\w*|\S")
+TYPE_WORDS = {"const", "volatile", "typename", "class", "struct", "union", "enum"}
+BASE_WORDS = {"public", "protected", "private", "virtual"}
 # What the compiler may read as code: a file of the layered folders with one of these endings is
 # checked by its include lines when no object read it, and makes an unknown folder a folder of code.
 SOURCE_EXT = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".inc", ".tcc", ".c", ".cpp", ".cc", ".cxx")
@@ -274,51 +286,227 @@ def derived_classes(bases_of, roots):
     return derived
 
 
-def built_widget(code, widgets):
+def is_name(token):
+    return bool(re.match(r"[A-Za-z_]", token))
+
+
+def parse_type(tokens, i=0):
+    """The type written from tokens[i], and the index after it: (name, arguments), the name
+    without its namespaces and its template arguments as parse_list reads them; None for a
+    member of an instance (`Framed<W>::Inner`), whose kind the instance decides. What follows
+    the type (a `*`, a declarator) is left to the caller."""
+    while i < len(tokens) and tokens[i] in TYPE_WORDS:
+        i += 1
+    if i < len(tokens) and tokens[i] == "::":
+        i += 1
+    node, in_instance = None, False
+    while i < len(tokens) and is_name(tokens[i]):
+        name, arguments = tokens[i], ()
+        i += 1
+        if i < len(tokens) and tokens[i] == "<":
+            arguments, i = parse_list(tokens, i + 1, ">")
+        node = None if in_instance else (name, arguments)
+        if i + 1 < len(tokens) and tokens[i] == "::" and is_name(tokens[i + 1]):
+            in_instance = in_instance or bool(arguments)
+            i += 1
+            continue
+        break
+    while i < len(tokens) and tokens[i] in ("const", "volatile"):
+        i += 1
+    return node, i
+
+
+def parse_list(tokens, i, close):
+    """The items of a list that `close` ends (">" for template arguments, None for a base list
+    that runs to the end), and the index after it: each a type (parse_type) where the item is a
+    type alone, else None (a pointer, a number, an expression)."""
+    items = []
+    while i < len(tokens) and tokens[i] != close:
+        while i < len(tokens) and tokens[i] in BASE_WORDS:
+            i += 1
+        node, i = parse_type(tokens, i)
+        depth, alone = 0, True
+        while i < len(tokens) and not (depth == 0 and tokens[i] in (",", close)):
+            depth += {"<": 1, "(": 1, "[": 1, ">": -1, ")": -1, "]": -1}.get(tokens[i], 0)
+            alone = False
+            i += 1
+        items.append(node if alone else None)
+        if i < len(tokens) and tokens[i] == ",":
+            i += 1
+    return tuple(items), i + 1
+
+
+def type_tokens(text):
+    return TYPE_TOKEN_RE.findall(text)
+
+
+def closing_bracket(text, i):
+    """The index after the `>` that closes the `<` before text[i], or None."""
+    depth = 1
+    for j in range(i, min(len(text), i + 1000)):
+        c = text[j]
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth -= 1
+            if depth == 0:
+                return j + 1
+        elif c in ";{}":
+            return None
+    return None
+
+
+def template_parameters(text):
+    """{position of the declaration after a `template <…>`: [(parameter, its default type or None)]}."""
+    found = {}
+    for m in TEMPLATE_RE.finditer(text):
+        end = closing_bracket(text, m.end())
+        if end is None:
+            continue
+        tokens, parameters, i = type_tokens(text[m.end():end - 1]), [], 0
+        while i < len(tokens):
+            depth, j = 0, i
+            while j < len(tokens) and not (depth == 0 and tokens[j] == ","):
+                depth += {"<": 1, ">": -1, "(": 1, ")": -1}.get(tokens[j], 0)
+                j += 1
+            one = tokens[i:j]
+            default = None
+            if "=" in one:
+                default = parse_type(one[one.index("=") + 1:])[0]
+                one = one[:one.index("=")]
+            names = [t for t in one if is_name(t) and t not in TYPE_WORDS]
+            parameters.append((names[-1] if names and one[-1] == names[-1] else None, default))
+            i = j + 1
+        found[BLANKS_RE.match(text, end).end()] = parameters
+    return found
+
+
+def type_declarations(text):
+    """(name, its template's parameters or None, [what it stands on]) of each class and alias that
+    a header's code (comments and texts taken out) declares: a class stands on its bases, an
+    alias or a typedef on the type it names."""
+    parameters = template_parameters(text)
+    for m in CLASS_RE.finditer(text):
+        yield m.group(1), parameters.get(m.start()), list(parse_list(type_tokens(m.group(2)), 0, None)[0])
+    for m in ALIAS_RE.finditer(text):
+        tokens = type_tokens(m.group(2))
+        node, i = parse_type(tokens)
+        yield m.group(1), parameters.get(m.start()), [node if i == len(tokens) else None]
+    for m in TYPEDEF_RE.finditer(text):
+        tokens = type_tokens(m.group(1))
+        node, i = parse_type(tokens)
+        # Each declarator after the type: a bare name is the type itself, `*p` or `f()` another.
+        for declarator in " ".join(tokens[i:]).split(","):
+            words = declarator.split()
+            if len(words) == 1 and is_name(words[0]):
+                yield words[0], None, [node]
+
+
+def substitute(node, binding):
+    """`node` with the template's arguments in place of its parameters."""
+    if node is None:
+        return None
+    name, arguments = node
+    arguments = tuple(substitute(a, binding) for a in arguments)
+    if name in binding:
+        bound = binding[name]
+        if bound is None:
+            return None
+        return (bound[0], arguments) if arguments else bound
+    return (name, arguments)
+
+
+class WindowClasses:
+    """Which types are windows: a Qt widget class, a class of the tree on one (its base), a name
+    the tree gives one (an alias, a typedef, an alias template), and an instance of a class
+    template of the tree whose bases are windows once its arguments stand for its parameters
+    (`Framed<QTimeEdit>` of `template <class W> class Framed : public W`). A template of outside
+    the tree is no window over a widget (`QList<QTimeEdit*>`, `QPointer<QDialog>`)."""
+
+    def __init__(self, widgets):
+        self.widgets = widgets
+        self.declared = collections.defaultdict(list)  # name -> [(parameters or None, [what it stands on])]
+        self.templates = set()
+        self._known = {}
+
+    def add(self, name, parameters, types):
+        self.declared[name].append((parameters, types))
+        if parameters is not None:
+            self.templates.add(name)
+
+    def is_window(self, node):
+        if node not in self._known:
+            self._known[node] = self._reaches(node, set(), 0)
+        return self._known[node]
+
+    def _reaches(self, node, seen, depth):
+        if node is None or node in seen or depth > 64:
+            return False
+        seen.add(node)
+        name, arguments = node
+        if name in self.widgets:
+            return True
+        for parameters, types in self.declared.get(name, ()):
+            binding = {p: arguments[i] if i < len(arguments) else default
+                       for i, (p, default) in enumerate(parameters or []) if p}
+            if any(self._reaches(substitute(t, binding), seen, depth + 1) for t in types):
+                return True
+        return False
+
+
+def built_widget(code, widgets, classes=None):
     """The first class of `widgets` that `code` (comments, texts and include lines taken out)
     builds or calls: `new QDialog`, an object `QDialog dialog;`, a temporary `QDialog(parent)`,
-    `std::make_unique<QDialog>(…)`, a function of the class `QMessageBox::question(…)`; None
-    when it builds none. Naming a class as a base or through a pointer or a reference builds none."""
-    for m in WIDGET_NAME_RE.finditer(code):
-        if m.group(1) not in widgets:
-            continue
-        before = code[:m.start()]
+    `std::make_unique<QDialog>(…)`, a function of the class `QMessageBox::question(…)`, or an
+    instance of a template of the tree that `classes` (WindowClasses) knows for a window
+    (`Framed<QSpinBox> box;`); None when it builds none. Naming a class as a base or through a
+    pointer or a reference builds none."""
+    found = [(m.start(), m.end(), m.group(1)) for m in WIDGET_NAME_RE.finditer(code) if m.group(1) in widgets]
+    if classes is not None and classes.templates:
+        for m in re.finditer(r"(?<![\w~])(\w+)\s*<", code):
+            if m.group(1) not in classes.templates:
+                continue
+            end = closing_bracket(code, m.end())
+            if end is not None and classes.is_window(parse_type(type_tokens(code[m.start():end]))[0]):
+                found.append((m.start(), end, re.sub(r"\s+", " ", code[m.start():end])))
+    for start, end, cls in sorted(found):
+        before = code[:start]
         while True:  # a namespace before the class: QtCharts::QChartView
             qualified = re.search(r"\w+\s*::\s*$", before)
             if not qualified:
                 break
             before = before[:qualified.start()]
         before = before.rstrip()
-        after = code[m.end():]
+        after = code[end:]
         if re.search(r"\bnew$", before) or (before.endswith("<") and re.match(r"\s*>\s*\(", after)):
-            return m.group(1)
+            return cls
         if re.search(r"(?:\b(?:public|protected|private|virtual|class|struct|friend|operator)|[:,~])$", before):
             continue
         if re.match(r"\s*::\s*[a-z]\w*\s*\(|\s*[({]|\s*(?:<[^<>;]*>)?\s*[A-Za-z_]\w*\s*[;({=\[]", after):
-            return m.group(1)
+            return cls
     return None
 
 
 def window_headers(tree, widgets):
     """The headers that hold a window (see the module comment): header -> None when it declares
-    a window class, else the Qt widget class its code builds."""
-    declared = {}  # class name -> [(header, bases)]
-    built = {}
+    a window class (a class, an alias or a typedef), else the widget class its code builds."""
+    classes = WindowClasses(widgets)
+    declared_in = collections.defaultdict(set)  # name -> the headers that declare it
+    code = {}
     for path in tree.files:
         if not path.endswith(HEADER_EXT):
             continue
-        text = COMMENT_RE.sub("", read(os.path.join(tree.root, path)))
-        for name, bases in declared_classes(text):
-            declared.setdefault(name, []).append((path, bases))
-        for m in ALIAS_RE.finditer(text):
-            name, base = (m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3))
-            declared.setdefault(name, []).append((path, [base.split("::")[-1]]))
-        cls = built_widget(CODE_NOISE_RE.sub(" ", read(os.path.join(tree.root, path))), widgets)
+        code[path] = CODE_NOISE_RE.sub(" ", read(os.path.join(tree.root, path)))
+        for name, parameters, types in type_declarations(code[path]):
+            classes.add(name, parameters, types)
+            declared_in[name].add(path)
+    built = {}
+    for path, text in code.items():
+        cls = built_widget(text, widgets, classes)
         if cls:
             built[path] = cls
-    windows = derived_classes({name: {b for _, bases in decls for b in bases} for name, decls in declared.items()},
-                              widgets)
-    return built | {path: None for name, decls in declared.items() if name in windows for path, _ in decls}
+    return built | {path: None for name, paths in declared_in.items() if classes.is_window((name, ()))
+                    for path in paths}
 
 
 def qt_widget_classes(qt_root):
