@@ -34,7 +34,8 @@ folders (the rules of its target's folder and of its source's folder):
   qt          a target reads a header of a Qt module whose include folder it does not get (it
               does not link that module): Qt's top include folder comes with every module;
   link        a target under core/, one named *_rules, or a rules test (one whose link line holds
-              kelvane_testsupport_core) has Qt Widgets on the link line CMake generated for it;
+              kelvane_testsupport_core) has Qt Widgets, or a Qt module that links it in, on the
+              link line CMake generated for it (a link option's -Wl, and -Xlinker words too);
   folder      code, a target or an object lies in a folder the layers do not know;
   record      an object of a layered target has no record of what it read, or a file it read
               changed since (build first);
@@ -52,7 +53,8 @@ the including file, then from the root; an angle include from the root).
 
 The link rule reads the link lines CMake resolved, not the names a CMakeLists.txt spells: an
 executable's own, and for a library that of its probe, an executable that links the library
-alone and is never built (cmake/Layers.cmake).
+alone and is never built (cmake/Layers.cmake), and for a shared library its own too, the only
+one that holds what it links PRIVATE.
 
 Input: the source tree (--root) and a configured, built Ninja build folder (--build) holding
 layer-targets.txt (cmake/Layers.cmake), compile_commands.json, build.ninja and the .ninja_deps
@@ -99,8 +101,12 @@ PLATFORM_WIDGET_HEADERS = {"platform/Dialogs.h", "platform/Automation.h"}
 # class template of the tree that derives from its argument (`Framed<QTimeEdit>`).
 QT_WIDGET_ROOT = "QWidget"
 QT_WIDGET_MODULES = re.compile(r"Qt\w*Widgets|QtPrintSupport|QtCharts")
-# Qt Widgets on a generated link line: the library file (any version suffix) or a -l flag.
-WIDGETS_ON_LINK_LINE = re.compile(r"(?:^|/)libQt\d*Widgets(?:_\w+)?\.(?:so|a)\b|^-lQt\d*Widgets\b|^-l:libQt\d*Widgets")
+# Qt Widgets among the arguments a generated link line hands the linker (linker_arguments): the
+# library file (any version suffix), a -l flag or a -l: file name, of Widgets or of a module
+# that links it in (Print Support, Charts, OpenGL Widgets).
+QT_WIDGETS_LIBRARY = r"Qt\d*(?:\w*Widgets|PrintSupport|Charts)"
+WIDGETS_ON_LINK_LINE = re.compile(rf"(?:^|/)lib{QT_WIDGETS_LIBRARY}(?:_\w+)?\.(?:so|a)\b"
+                                  rf"|^-l{QT_WIDGETS_LIBRARY}\b|^-l:lib{QT_WIDGETS_LIBRARY}")
 
 # The Ninja rules that link an executable or a shared library (a static library has no link line).
 LINK_RULE = re.compile(r"_(?:EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER__")
@@ -613,16 +619,51 @@ def layer_below_widgets(name, folder, line):
     return None
 
 
+def link_line(targets, link_lines, name):
+    """The words of the link lines CMake generated for a target, or None: an executable's own;
+    for a library its probe's, its whole link closure, and for a shared library its own beside
+    it, the only one that holds what it links PRIVATE."""
+    target = targets.get(name)
+    if target is None:
+        return None
+    lines = [link_lines[n] for n in (name, target.probe) if n and n in link_lines]
+    return [w for line in lines for w in line] if lines else None
+
+
+def linker_arguments(words):
+    """The arguments that the words of a link line hand the linker: `-Wl,a,b` is a and b,
+    `-Xlinker a` is a, and a library flag apart from its name (`-l Qt6Widgets`,
+    `--library=Qt6Widgets`) is written as one (`-lQt6Widgets`)."""
+    split, i = [], 0
+    while i < len(words):
+        if words[i].startswith("-Wl,"):
+            split += [a for a in words[i][4:].split(",") if a]
+        elif words[i] == "-Xlinker" and i + 1 < len(words):
+            i += 1
+            split.append(words[i])
+        else:
+            split.append(words[i])
+        i += 1
+    out, i = [], 0
+    while i < len(split):
+        if split[i] in ("-l", "--library") and i + 1 < len(split):
+            i += 1
+            out.append("-l" + split[i])
+        elif split[i].startswith("--library="):
+            out.append("-l" + split[i][len("--library="):])
+        else:
+            out.append(split[i])
+        i += 1
+    return out
+
+
 def link_violations(targets, link_lines):
     def line_of(name):
-        target = targets.get(name)
-        if target is None:
-            return None
-        return link_lines.get(target.probe or name)
+        return link_line(targets, link_lines, name)
 
     def brings_widgets(name):
         line = line_of(name)
-        return line is not None and any(WIDGETS_ON_LINK_LINE.search(w) for w in line)
+        return line is not None and any(WIDGETS_ON_LINK_LINE.search(a) for a in linker_arguments(line))
 
     out = []
     for name in sorted(targets):
@@ -657,9 +698,8 @@ def library_of(word):
 def link_layer_violations(targets, link_lines):
     """Libraries of a layer above on the link line of a layered target."""
     def linked(name):
-        target = targets.get(name)
-        line = link_lines.get(target.probe or name, []) if target else []
-        return {library_of(w) for w in line} - {None, name}
+        line = link_line(targets, link_lines, name) or []
+        return {library_of(a) for a in linker_arguments(line)} - {None, name}
 
     out = []
     for name in sorted(targets):
