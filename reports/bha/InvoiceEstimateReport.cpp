@@ -218,8 +218,10 @@ QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(co
   const FieldReader line = FieldsOf(q);
   while (q.next()) {
     const QVariant item = q.value(0), description = q.value(1), charge = q.value(2), date = q.value(3);
+    // One price is one row to the cent it prints as: a price stored with float noise
+    // (1450.5500000001 beside 1450.55) is the same price, never a row of its own.
     if (rows.isEmpty() || !SameText(rows.back().item, item) || !SameText(rows.back().description, description) ||
-        Val(rows.back().charge) != Val(charge))
+        Cents(Val(rows.back().charge)) != Cents(Val(charge)))
       rows.push_back({item, description, charge, date, date, 0, 0});
     SummaryRow& row = rows.back();
     if (!date.isNull()) {

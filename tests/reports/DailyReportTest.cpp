@@ -793,6 +793,36 @@ TEST_F(DailyFixture, ANoisyJobPrintsOneTotalOnEveryReport) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }
 
+// One item charged at one price is one row of the invoice, whatever noise a stored price
+// carries: the day rate of $1,450.55 kept as 1450.5500000001 on one day, 1450.55 on another and
+// 1450.5499999999 on a third prints one row of $1,450.55 over the three days' 6 units, its amount
+// the lines' $8,703.30. A price a cent apart, $1,450.56, is a row of its own.
+TEST_F(DailyFixture, TheInvoiceGroupsAnItemsLinesByThePriceToTheCent) {
+  QSqlDatabase db = withoutCosts();
+  const QString insert =
+      "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
+      "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) VALUES "
+      "('KV-2417', 'Personnel', 'DD-DAY', 'Directional driller day rate', 'Day', 2, ?, 0, 0, ?, ?)";
+  const struct {
+    double charge;
+    const char* day;
+  } lines[] = {{1450.5500000001, "2026-03-09"},
+               {1450.55, "2026-03-10"},
+               {1450.5499999999, "2026-03-11"},
+               {1450.56, "2026-03-11"}};
+  for (const auto& l : lines) db::Exec(db, insert, {l.charge, 2 * l.charge, l.day});
+  const QVector<PagePtr> invoice = dispatch(rptInvoiceSummary, "noisy-price-invoice");
+  const auto joined = [](const QStringList& texts) { return texts.join(" | ").toStdString(); };
+  EXPECT_EQ(joined(Named(invoice, "txtLabel106")), "$1,450.55 | $1,450.56") << "one row per price to the cent";
+  EXPECT_EQ(joined(Named(invoice, "txtLabel107")), "6.00 | 2.00");
+  EXPECT_EQ(joined(Named(invoice, "txtLabel104")), "03/09/26 | 03/11/26");
+  EXPECT_EQ(joined(Named(invoice, "txtLabel105")), "03/11/26 | 03/11/26");
+  EXPECT_EQ(joined(Named(invoice, "txtLabel108")), "$8,703.30 | $2,901.12");
+  EXPECT_EQ(joined(Named(invoice, "txtSubTotal")), "$11,604.42");
+  EXPECT_EQ(joined(Named(invoice, "TXTPAGE1")), "$11,604.42");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}
+
 // Half cents round away from zero on the amount the user sees (1.005 and 2.675 lie just below
 // their halves in binary), a credit too: the lines print $1.01, $2.68 and -$2.68 and every
 // report's total is $1.01.
