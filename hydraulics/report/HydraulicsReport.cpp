@@ -19,6 +19,7 @@
 #include "reports/bha/BhaDrawing.h"
 #include "reports/bha/WellHeader.h"
 #include "ui/report/Logos.h"
+#include "ui/report/engine/Fonts.h"
 
 namespace kelvane::hydraulics {
 
@@ -504,7 +505,13 @@ AnnularSubReport::AnnularSubReport() : CommonReport(QStringLiteral("AnnularSubRe
     d.layoutAction = reports::layout::PrintAgain;
     const AnnularSection& a = st.AnnularSections[row_];
     const double lf = UF(Quantity::LENGTH);
-    d.get<Field>(QStringLiteral("txtAnn0")).text = a.Description.left(34);
+    // The name takes the room of its first 34 characters; a longer one is cut there with the
+    // mark every cut text ends with, so that it does not read as the whole name.
+    Field& name = d.get<Field>(QStringLiteral("txtAnn0"));
+    name.text = a.Description.size() <= 34
+                    ? a.Description
+                    : reports::metrics::MarkedCut(name.font, a.Description,
+                                                  reports::metrics::TextWidth(name.font, a.Description.left(34)));
     d.get<Field>(QStringLiteral("txtAnn1")).text = Format(a.BottomDepth * lf, QStringLiteral("#.00"));
     d.get<Field>(QStringLiteral("txtAnn2")).text = Format(a.TopDepth * lf, QStringLiteral("#.00"));
     d.get<Field>(QStringLiteral("txtAnn3")).text = Format(a.PressureLoss, QStringLiteral("#.00"));

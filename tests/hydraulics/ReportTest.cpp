@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "tests/hydraulics/JobFixture.h"
 #include "tests/reports/LayoutCheck.h"
+#include "ui/report/engine/Fonts.h"
 #include "ui/report/engine/PageRenderer.h"
 
 namespace kelvane::hydraulics {
@@ -160,6 +161,51 @@ TEST_F(HydraulicsReportTest, AnnularPiecesOf15FtOrLessAreLeftOut) {
   EXPECT_TRUE(texts.contains(QStringLiteral("fifteen point one")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Turb")));
   EXPECT_FALSE(texts.contains(QStringLiteral("after the end")));
+}
+
+// An annular section's name takes the room of its first 34 characters: a longer one (a collar
+// described in full, in open hole and in the casing) shows its beginning and the mark that
+// tells it is cut, as a text cut at its box's edge does on every report; a short one prints
+// whole.
+TEST_F(HydraulicsReportTest, AnAnnularSectionNameCutShortEndsWithTheCutMark) {
+  replaceItems({{"Bits", "PDC bit", "8 1/2", "", 1},
+                {"DC", "6 1/2\" spiral drill collar with slip and elevator recess", "6 1/2", "2 13/16", 6000},
+                {"Drill Pipe", "Drill pipe", "5", "4.276", 3999}});
+  const std::unique_ptr<HydraulicsReport> report = calculateAndPrint();
+  QStringList names;
+  const HydraulicsState& st = hydraulics::workspace().State;
+  for (int r = 0; r < st.AnnularSectionCount; ++r)
+    if (st.AnnularSections[r].BottomDepth - st.AnnularSections[r].TopDepth > 15)
+      names << st.AnnularSections[r].Description;
+  QStringList printed;
+  reports::FontSpec font;
+  for (int p = 0; p < report->pageCount(); ++p)
+    for (const auto& item : report->pages().page(p)->items())
+      if (item.kind == reports::ItemKind::Text && item.name == QLatin1String("txtAnn0")) {
+        printed << item.text;
+        font = item.font;
+      }
+  ASSERT_EQ(printed.size(), names.size()) << printed.join(QLatin1String(" | ")).toStdString();
+  int cut = 0;
+  for (int r = 0; r < names.size(); ++r) {
+    SCOPED_TRACE(names[r].toStdString());
+    if (names[r].size() <= 34) {
+      EXPECT_EQ(printed[r], names[r]);
+      continue;
+    }
+    ++cut;
+    ASSERT_TRUE(printed[r].endsWith(reports::metrics::kCutMark)) << printed[r].toStdString();
+    const QString shown = printed[r].chopped(1);
+    EXPECT_TRUE(names[r].startsWith(shown)) << printed[r].toStdString();
+    EXPECT_GT(shown.size(), 25) << printed[r].toStdString();
+    EXPECT_LE(reports::metrics::TextWidth(font, printed[r]), reports::metrics::TextWidth(font, names[r].left(34)))
+        << printed[r].toStdString();
+  }
+  EXPECT_GE(cut, 2) << "the collar in open hole and in the casing: " << names.join(QLatin1String(" | ")).toStdString();
+  for (int p = 0; p < report->pageCount(); ++p) {
+    const QStringList faults = test::LayoutFaults(*report->pages().page(p));
+    EXPECT_TRUE(faults.isEmpty()) << "page " << p + 1 << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+  }
 }
 
 TEST_F(HydraulicsReportTest, ElevenCasingStringsPrintTenWithOneMessage) {
