@@ -30,7 +30,10 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   };
 
   // Columns: serial, description, manufacturer, OD and ID, length, top and bottom connection.
-  const int xSerial = 0, xDesc = 1400, xMfg = 4300, xOD = 5700, xID = 6500, xLength = 7300, xTop = 8300;
+  // A serial as makers stamp it (the tool's size, year and batch: 21 characters) and a
+  // connection spelled out with both its ends (28 characters) each fit their column on one
+  // line; the description and the maker wrap.
+  constexpr int xSerial = 0, xDesc = 1700, xMfg = 3700, xOD = 4900, xID = 5500, xLength = 6100, xTop = 7000;
   Section& gh =
       addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"), 820, 320);
   Field* group = gh.addField(QStringLiteral("txtToolGroup"), QStringLiteral("Tool Group"), 0, 60, kListWidth, 260);
@@ -63,10 +66,8 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
     // The connections heading spans to the right edge; top and bottom share it.
     Label& connections = g.get<Label>(QStringLiteral("lblConnections"));
     connections.width = PrintWidthRemaining(connections);
-    Label& top = g.get<Label>(QStringLiteral("lblTop"));
-    Label& bottom = g.get<Label>(QStringLiteral("lblBottom"));
-    top.width = bottom.width = connections.width / 2;
-    bottom.left = top.left + top.width;
+    ShareConnections(g.get<Label>(QStringLiteral("lblTop")), g.get<Label>(QStringLiteral("lblBottom")),
+                     connections.left);
   };
 
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow);
@@ -78,7 +79,9 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   Value(d, QStringLiteral("txtMfg"), QStringLiteral("Manufacturer"), xMfg, 0, xOD - xMfg - 60)->growWithText();
   Value(d, QStringLiteral("txtOD"), QStringLiteral("ODFrac"), xOD, 0, xID - xOD)->alignment = Qt::AlignHCenter;
   Value(d, QStringLiteral("txtID"), QStringLiteral("IDFrac"), xID, 0, xLength - xID)->alignment = Qt::AlignHCenter;
-  Value(d, QStringLiteral("txtLength"), QStringLiteral("Length"), xLength, 0, xTop - xLength,
+  // The length ends a space short of the top connection: a connection that fills its column
+  // would otherwise read as the length's last digits ("9.143 1/2 IF Box").
+  Value(d, QStringLiteral("txtLength"), QStringLiteral("Length"), xLength, 0, xTop - xLength - kColumnGap,
         QStringLiteral("#,##0.00"));
   Value(d, QStringLiteral("txtTop"), QStringLiteral("Top Connection"), xTop, 0, (kListWidth - xTop) / 2)->alignment =
       Qt::AlignHCenter;
@@ -89,8 +92,11 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
     Section& s = *detail();
     Field& top = s.get<Field>(QStringLiteral("txtTop"));
     Field& bottom = s.get<Field>(QStringLiteral("txtBottom"));
-    top.width = bottom.width = PrintWidthRemaining(top) / 2;
-    bottom.left = top.left + top.width;
+    ShareConnections(top, bottom, xTop);
+    // Each keeps a space from its neighbours; one longer than its column is cut at its edge
+    // with the cut mark.
+    KeepColumnGap(top);
+    KeepColumnGap(bottom);
   };
 
   Section& gf = *gh.partner();
@@ -113,6 +119,12 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   };
 
   PageFooter(*this, "TOOL LIST REPORT");
+}
+
+void ToolsOnLocationReport::ShareConnections(TextControl& top, TextControl& bottom, int left) const {
+  top.left = left;
+  top.width = bottom.width = PrintWidthRemaining(top) / 2;
+  bottom.left = top.left + top.width;
 }
 
 void ToolsOnLocationReport::ReportStart() {

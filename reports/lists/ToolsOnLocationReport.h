@@ -11,6 +11,11 @@ class ToolsOnLocationReport : public reports::CommonReport {
  public:
   ToolsOnLocationReport();
   void ReportStart() override;
+
+ private:
+  // The connection columns from `left` to the right edge: top and bottom share it equally, top
+  // first.
+  void ShareConnections(reports::TextControl& top, reports::TextControl& bottom, int left) const;
 };
 
 }  // namespace kelvane::lists

@@ -1227,6 +1227,85 @@ QString ReportLabel(int mode) {
   return dispatch::ReportName(mode);
 }
 
+// The tools on location of tools as the field types them: connections spelled out with both
+// ends (28 and 27 characters), serial numbers stamped with the tool's size, year and batch (up
+// to 21 characters), a length of five figures. Each tool's serial, length and connections
+// print whole, the length apart from the top connection and the two connections apart from
+// each other, on the oilfield job and its metric twin; a connection longer than its column (48
+// characters) shows its beginning and the cut mark there, and nothing else is cut or run into
+// another text.
+class ToolListConnections : public LateralJob, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadApart) {
+  open(GetParam());
+  const QString top = QStringLiteral("3 1/2 IF Box x 3 1/2 REG Pin"),
+                bottom = QStringLiteral("4 1/2 IF Pin x 4 1/2 XH Box"),
+                tooLong = QStringLiteral("NC50 (4 1/2 IF) Box x 4 1/2 XH Pin, 18 deg taper");
+  ASSERT_EQ(top.size(), 28);
+  ASSERT_EQ(bottom.size(), 27);
+  exec(
+      "UPDATE TBLJOBINVENTORY SET [Top Connection] = ?, [Bottom Connection] = ?, [Serial Number] = [Serial Number] || "
+      "'-675-2026-0412' WHERE JOBID = ?",
+      {top, bottom, jobId_});
+  exec("UPDATE TBLJOBINVENTORY SET Length = 12800.5 WHERE JOBID = ? AND [Serial Number] LIKE 'T-88-%'", {jobId_});
+  exec("UPDATE TBLJOBINVENTORY SET [Top Connection] = ? WHERE JOBID = ? AND [Serial Number] LIKE 'M-231-%'",
+       {tooLong, jobId_});
+  // The rows as stored, in the list's order: serial, length, top and bottom connection.
+  QStringList stored;
+  for (QSqlQuery q =
+           db::Exec(db_,
+                    "SELECT [Serial Number], Length, [Top Connection], [Bottom Connection] FROM "
+                    "TBLJOBINVENTORY WHERE JOBID = ? AND [ON SITE] <> 0 ORDER BY [Tool Group], [Serial Number]",
+                    {jobId_});
+       q.next();)
+    stored << QStringList{q.value(0).toString(), Format(q.value(1), QStringLiteral("#,##0.00")), q.value(2).toString(),
+                          q.value(3).toString()}
+                  .join(" | ");
+  ASSERT_GE(stored.size(), 6);
+
+  const QVector<PagePtr> pages = run(rptToolsOnLocation);
+  ASSERT_FALSE(pages.isEmpty());
+  ExportPdf(pages, test::ShotPath(QStringLiteral("tool-list-connections%1.pdf").arg(kVariantNames[int(GetParam())])));
+  const char* const columns[] = {"txtSerial", "txtLength", "txtTop", "txtBottom"};
+  QStringList printed, faults;
+  for (int p = 0; p < pages.size(); ++p) {
+    // The cells of each row by its top.
+    QMap<int, QStringList> rows;
+    for (const auto& item : pages[p]->items())
+      for (int c = 0; c < 4; ++c)
+        if (item.kind == ItemKind::Text && item.name == QLatin1String(columns[c])) {
+          QStringList& row = rows[item.rect.top()];
+          if (row.isEmpty()) row = QStringList(4);
+          row[c] = item.text;
+        }
+    for (const QStringList& row : rows) printed << row.join(" | ");
+    for (const QString& f : test::LayoutFaults(*pages[p]))
+      // The connection too long for its column, and only it, is cut.
+      if (!(f.endsWith(test::kCutFault) && f.contains(QStringLiteral("(txtTop "))))
+        faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+  }
+  ASSERT_EQ(printed.size(), stored.size()) << printed.join('\n').toStdString();
+  int cut = 0;
+  for (int r = 0; r < stored.size(); ++r) {
+    const QStringList want = stored[r].split(" | "), got = printed[r].split(" | ");
+    if (want[2] != tooLong) {
+      EXPECT_EQ(printed[r].toStdString(), stored[r].toStdString());
+      continue;
+    }
+    ++cut;
+    EXPECT_EQ(QStringList({got[0], got[1], got[3]}).join(" | ").toStdString(),
+              QStringList({want[0], want[1], want[3]}).join(" | ").toStdString());
+    ASSERT_TRUE(got[2].endsWith(metrics::kCutMark)) << got[2].toStdString();
+    EXPECT_TRUE(tooLong.startsWith(got[2].chopped(1))) << got[2].toStdString();
+    EXPECT_GE(got[2].size(), 24) << "a column of a whole connection: " << got[2].toStdString();
+  }
+  EXPECT_EQ(cut, 1);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OilfieldAndMetric, ToolListConnections,
+                         ::testing::Values(Variant::LongTexts, Variant::LongNamesMetric));
+
 // The job block at the head of the MWD reports reads as three columns of rows: with a company,
 // location, field, well and rig name long enough to wrap, each row is as tall as its tallest
 // value, so the captions of a row stand on one line in all three columns and every row starts
