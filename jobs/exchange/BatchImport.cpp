@@ -99,23 +99,39 @@ void readFresh(FreshReading& r, const std::shared_ptr<QTemporaryDir>& copies) {
   }
 }
 
-// Reads the files side by side on the processors this program may use: each is copied and
-// read on a connection of its own, and what is read of it does not depend on the others. A
-// listing of fifty files spent most of its time waiting for one file at a time. Files of the
-// earlier installation are converted one after another on this thread, as the conversion has
-// always run.
-void readAllFresh(std::vector<FreshReading>& readings, const std::shared_ptr<QTemporaryDir>& copies) {
-  std::vector<FreshReading*> side;
+// Reads the files side by side on the processors this program may use (at most `readers` at
+// once, when given): each is copied and read on a connection of its own, and what is read of it
+// does not depend on the others. A listing of fifty files spent most of its time waiting for one
+// file at a time. Files of the earlier installation are converted one after another on this
+// thread, as the conversion has always run.
+//
+// The names of one file (hard links, a folder reached through a bind mount) are read by one
+// reader, one after another in the files' order, as a listing of one file at a time reads them:
+// while a name is copied the program holds the file by that name and opens it by no other
+// (db::HeldUnderAnotherName), so two names read side by side would refuse each other by chance.
+void readAllFresh(std::vector<FreshReading>& readings, const std::shared_ptr<QTemporaryDir>& copies, int readers) {
+  std::vector<std::vector<FreshReading*>> side;  // a file's names each
+  QHash<QString, size_t> fileAt;                 // by the file's identity, its place in `side`
   for (FreshReading& r : readings) {
-    if (jet::IsJetFile(r.path)) readFresh(r, copies);
-    else side.push_back(&r);
+    if (jet::IsJetFile(r.path)) {
+      readFresh(r, copies);
+      continue;
+    }
+    const QString identity = platform::FileIdentity(r.path);
+    if (const auto known = fileAt.constFind(identity); !identity.isEmpty() && known != fileAt.cend()) {
+      side[*known].push_back(&r);
+      continue;
+    }
+    if (!identity.isEmpty()) fileAt.insert(identity, side.size());
+    side.push_back({&r});
   }
   std::atomic<size_t> next{0};
   const auto work = [&] {
-    for (size_t i = next++; i < side.size(); i = next++) readFresh(*side[i], copies);
+    for (size_t i = next++; i < side.size(); i = next++)
+      for (FreshReading* name : side[i]) readFresh(*name, copies);
   };
   QThreadPool helpers;
-  const int others = std::min<int>(QThread::idealThreadCount(), int(side.size())) - 1;
+  const int others = std::min<int>(readers > 0 ? readers : QThread::idealThreadCount(), int(side.size())) - 1;
   helpers.setMaxThreadCount(std::max(others, 1));
   for (int i = 0; i < others; ++i) helpers.start(work);
   work();
@@ -154,7 +170,8 @@ QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s
   // The private copies of the files read, made once each for the listing and the load, in one
   // folder (made when the first is).
   if (!fresh.empty())
-    readAllFresh(fresh, std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch"))));
+    readAllFresh(fresh, std::make_shared<QTemporaryDir>(platform::OwnedTempFolderTemplate(QStringLiteral("batch"))),
+                 readers_);
   QHash<QString, Read> read;
   for (qsizetype i = 0; i < files.size(); ++i) {
     const QString& name = files[i];

@@ -72,6 +72,8 @@ QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s = sessio
 // since. Each listing says what ListBatchFolder says, also of the files it does not read again.
 class BatchFolderListing {
  public:
+  // Reads at most `readers` files at once; 0 for one per processor this program may use.
+  explicit BatchFolderListing(int readers = 0) : readers_(readers) {}
   QList<BatchRow> list(const QString& folder, const Session& s = session());
   // JobInformation of a file of the last listing, from what the listing read while the file
   // stands as it was read.
@@ -82,6 +84,7 @@ class BatchFolderListing {
     QByteArray stamp;
     TransferFileInfo info;
   };
+  int readers_;
   QHash<QString, Read> read_;  // by the file's path, the files of the last listing
 };
 

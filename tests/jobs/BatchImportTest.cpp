@@ -2,6 +2,9 @@
 // asked for each job, what happens to the files afterwards, and the window over it.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,8 +18,10 @@
 #include <QThread>
 
 #include "core/settings/Settings.h"
+#include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/BatchImport.h"
 #include "jobs/exchange/BatchImportWindow.h"
+#include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Files.h"
 #include "reports/dispatch/RunReport.h"
@@ -61,6 +66,23 @@ class BatchImportTest : public ExchangeFixture {
     }
     db::Close(two);
     ASSERT_TRUE(QFile::copy(two, batch_ + "/" + fileName));
+  }
+
+  // `name` made another name (a hard link) of the batch file `of`.
+  void linkFile(const QString& of, const QString& name) {
+    ASSERT_EQ(
+        ::link(QFile::encodeName(batch_ + "/" + of).constData(), QFile::encodeName(batch_ + "/" + name).constData()),
+        0);
+  }
+
+  // A transfer file of the batch folder as an earlier or a foreign program may have written it.
+  void changeFile(const QString& fileName, std::initializer_list<const char*> statements) {
+    const QString path = batch_ + "/" + fileName;
+    {
+      QSqlDatabase db = open(path);
+      for (const char* statement : statements) db::Exec(db, QString::fromLatin1(statement));
+    }
+    db::Close(path);
   }
 
   // Lists the batch folder and loads it: each of its `files` files loads.
@@ -586,4 +608,113 @@ TEST_F(BatchImportTest, ASaveWhileAnotherProgramImportsABatchGetsItsTurn) {
   // The saves went in while the import was under way.
   EXPECT_GE(savedDuringImport, 5);
   EXPECT_EQ(CountAll(jobDb(), "tblJOB"), before + kFiles);
+}
+
+namespace {
+
+// The processors this thread (and the threads it starts) may run on, for a scope.
+class Processors {
+ public:
+  explicit Processors(const cpu_set_t& use) {
+    CPU_ZERO(&before_);
+    EXPECT_EQ(::sched_getaffinity(0, sizeof before_, &before_), 0);
+    EXPECT_EQ(::sched_setaffinity(0, sizeof use, &use), 0);
+  }
+  ~Processors() { ::sched_setaffinity(0, sizeof before_, &before_); }
+  Processors(const Processors&) = delete;
+  Processors& operator=(const Processors&) = delete;
+
+  // Every processor of the machine.
+  static cpu_set_t all() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < ::get_nprocs_conf() && cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &set);
+    return set;
+  }
+  // The first of those this thread may run on.
+  static cpu_set_t one() {
+    cpu_set_t mine, set;
+    CPU_ZERO(&mine);
+    CPU_ZERO(&set);
+    ::sched_getaffinity(0, sizeof mine, &mine);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &mine)) {
+        CPU_SET(cpu, &set);
+        break;
+      }
+    return set;
+  }
+
+ private:
+  cpu_set_t before_;
+};
+
+// What a listing gives, row by row: the file, its job, days and last BHA.
+QStringList Listed(const QList<BatchRow>& rows) {
+  QStringList lines;
+  for (const BatchRow& row : rows)
+    lines << QStringLiteral("%1 %2 %3..%4 %5")
+                 .arg(row.fileName, row.jobNumber, row.minDate.toString(Qt::ISODate), row.maxDate.toString(Qt::ISODate))
+                 .arg(row.lastBha);
+  return lines;
+}
+
+}  // namespace
+
+// Two names of one job file (A and B, hard links) and a file of another job (C). The listing
+// reads files side by side, yet lists, says and imports what a listing of one file after another
+// does: all three files, nothing said, both jobs imported. On every processor of the machine
+// and pinned to one; each time anew, in a new window.
+TEST_F(BatchImportTest, TwoNamesOfOneFileAreListedAndImportedOnAnyNumberOfProcessors) {
+  addFile("A.mdb", "JOB-A", 2, 60);
+  linkFile("A.mdb", "B.mdb");
+  addFile("C.mdb", "JOB-C", 1, 3);
+  struct Way {
+    const char* name;
+    cpu_set_t processors;
+  };
+  const Way ways[] = {{"every processor of the machine", Processors::all()}, {"pinned to one", Processors::one()}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const Processors use(way.processors);
+    for (int run = 0; run < 8; ++run) {
+      SCOPED_TRACE(run);
+      jobs::DeleteJobs(jobDb(), {"JOB-A", "JOB-C"});
+      Dialogs::clearHistory();
+      BatchImportWindow window;
+      window.batch().runReport = [](qint16, qint16, QString&) { return true; };
+      window.batch().showCombinedReport = [] {};
+      ASSERT_EQ(window.fileGrid->recordCount(), 3) << Texts().join('\n').toStdString();
+      for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(window.fileGrid->cellTextAt(row, 1), QString("ABC").mid(row, 1) + ".mdb");
+      window.processList();
+      EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+      EXPECT_EQ(Count(jobDb(), "tbljobdate", "JOB-A"), 60);
+      EXPECT_EQ(Count(jobDb(), "tbljobdate", "JOB-C"), 3);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// However many files a listing reads at once, more than there are processors included, its own
+// reads never refuse each other: eight names of one file among files of their own are listed
+// as a listing of one file at a time lists them, and nothing else is said.
+TEST_F(BatchImportTest, AListingsOwnReadsNeverRefuseEachOther) {
+  addFile("n0.mdb", "SHARED", 3, 400);
+  for (int i = 1; i < 8; ++i) linkFile("n0.mdb", QString("n%1.mdb").arg(i));
+  for (int i = 0; i < 4; ++i) addFile(QString("o%1.mdb").arg(i), QString("OWN-%1").arg(i), 1, 2 + i);
+  Dialogs::clearHistory();
+  const QStringList alone = Listed(BatchFolderListing(1).list(batch_));
+  ASSERT_EQ(alone.size(), 12);
+  ASSERT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+  for (const int readers : {2, 4, 8, 16}) {
+    for (int run = 0; run < 6; ++run) {
+      SCOPED_TRACE(QString("%1 readers, run %2").arg(readers).arg(run).toStdString());
+      Dialogs::clearHistory();
+      EXPECT_EQ(Listed(BatchFolderListing(readers).list(batch_)).join('\n').toStdString(),
+                alone.join('\n').toStdString());
+      EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+      if (HasFailure()) return;
+    }
+  }
 }
