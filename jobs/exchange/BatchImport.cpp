@@ -48,6 +48,15 @@ QStringList informationLines(const TransferFileInfo& info) {
           QStringLiteral("Location: ") + info.location, QStringLiteral("Rig:") + info.rigName};
 }
 
+// What is said of a file that cannot be read, which ends the listing: which file, why, and that
+// the `after` files after it were not listed.
+QString unreadableFileMessage(const QString& path, const QString& why, qsizetype after) {
+  QString text = QStringLiteral("%1 could not be read as a job file:\n%2").arg(QDir::toNativeSeparators(path), why);
+  if (after == 1) text += QStringLiteral("\nThe file after it in the batch folder was not listed.");
+  else if (after > 1) text += QStringLiteral("\nThe %1 files after it in the batch folder were not listed.").arg(after);
+  return text;
+}
+
 void makeWritable(const QString& path) {
   QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
@@ -187,7 +196,7 @@ QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s
       FreshReading& r = fresh[std::size_t(reading[i])];
       // A file that cannot be read ends the listing; the copies of the files after it go.
       if (r.error) {
-        db::ShowError(*r.error);
+        MsgBox(unreadableFileMessage(path, r.error->message(), files.size() - i - 1), Buttons::OK, Icon::Exclamation);
         break;
       }
       copy = std::move(r.copy);

@@ -50,7 +50,9 @@ class BatchImportTest : public ExchangeFixture {
     const QString source = blankDatabase("src-" + fileName);
     {
       QSqlDatabase db = open(source);
+      db::Transaction t(db);
       AddJob(db, job, bhas, days);
+      t.commit();
     }
     session().context.CurrentJobID = job;
     ASSERT_TRUE(CopyJobData(source, batch_ + "/" + fileName, true).done);
@@ -707,8 +709,8 @@ TEST_F(BatchImportTest, AListingsOwnReadsNeverRefuseEachOther) {
   const QStringList alone = Listed(BatchFolderListing(1).list(batch_));
   ASSERT_EQ(alone.size(), 12);
   ASSERT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
-  for (const int readers : {2, 4, 8, 16}) {
-    for (int run = 0; run < 6; ++run) {
+  for (const int readers : {2, 8, 32}) {
+    for (int run = 0; run < 4; ++run) {
       SCOPED_TRACE(QString("%1 readers, run %2").arg(readers).arg(run).toStdString());
       Dialogs::clearHistory();
       EXPECT_EQ(Listed(BatchFolderListing(readers).list(batch_)).join('\n').toStdString(),
@@ -717,4 +719,31 @@ TEST_F(BatchImportTest, AListingsOwnReadsNeverRefuseEachOther) {
       if (HasFailure()) return;
     }
   }
+}
+
+// A damaged file ends the listing, as a file that cannot be read does; what is said names the
+// file, why, and that the files after it were not listed.
+TEST_F(BatchImportTest, ADamagedFileIsNamedAndTheFilesAfterItAreSaidUnlisted) {
+  addFile("a.mdb", "A", 1, 1);
+  addFile("b.mdb", "B", 2, 60);
+  addFile("c.mdb", "C", 1, 1);
+  addFile("d.mdb", "D", 1, 1);
+  {
+    // Its first page (the header and the list of tables) as it was, its tables' pages garbage.
+    QFile b(batch_ + "/b.mdb");
+    ASSERT_TRUE(b.open(QIODevice::ReadWrite));
+    const QByteArray header = b.read(100);
+    const int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    ASSERT_GT(b.size(), 2 * pageSize);
+    b.seek(pageSize);
+    b.write(QByteArray(int(b.size()) - pageSize, 'x'));
+  }
+  Dialogs::clearHistory();
+  BatchImportWindow window;
+  ASSERT_EQ(window.fileGrid->recordCount(), 1);
+  EXPECT_EQ(window.fileGrid->cellTextAt(0, 1), "a.mdb");
+  EXPECT_EQ(Texts().join("\n---\n").toStdString(),
+            (batch_ + "/b.mdb could not be read as a job file:\nThe database file is damaged.\nThe 2 files after it in "
+                      "the batch folder were not listed.")
+                .toStdString());
 }
