@@ -203,6 +203,10 @@ QList<BatchRow> BatchFolderListing::list(const QString& folder, const Session& s
       read.insert(path, {copy->stamp(), r.info});
     }
     const TransferFileInfo& info = read[path].info;
+    if (!info.notAJobFile.isEmpty()) {
+      MsgBox(QStringLiteral("%1 is not a job file: %2. It was not listed.").arg(name, info.notAJobFile));
+      continue;
+    }
     if (info.jobRows == 0) continue;
     if (info.jobRows > 1) {
       MsgBox(name + QStringLiteral(" is not a Kelvane2 transfer file"));

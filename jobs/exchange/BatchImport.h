@@ -61,10 +61,10 @@ void SetBatchFolder(const QString& folder);
 QString HistoryFolderName(const QDate& day);
 
 // The transfer files of the folder (names ending in MDB, any case), in name order. A file
-// without a job is passed over; a file with several jobs, or that is the job database itself
-// under another name, is named in a message and passed over; a file that cannot be read
-// (damaged) ends the listing with a message that names it and says that the files after it were
-// not listed.
+// without a job is passed over; a file with several jobs, one that lacks a table or column that
+// makes a job (as loading it would refuse it), or the job database itself under another name,
+// is named in a message and passed over; a file that cannot be read (damaged) ends the listing
+// with a message that names it and says that the files after it were not listed.
 QList<BatchRow> ListBatchFolder(const QString& folder, const Session& s = session());
 
 // Listings of batch folders that keep what they read of each file while the file stands as it

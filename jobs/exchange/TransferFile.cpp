@@ -170,6 +170,21 @@ const QStringList& coreTables() {
   return tables;
 }
 
+// What a file lacks of the tables and columns without which it holds no job of ours, in the
+// words that end "... is not a job file: "; empty when it lacks none. `in` names the file's
+// schema on `db`. A file of another program that merely has a tblJOB table; a job table that does
+// not begin with the job number (which a job is read by); days without their date, which would
+// load as days no window, calendar or report shows.
+QString jobFileLack(const QSqlDatabase& db, const QString& in) {
+  for (const QString& table : coreTables())
+    if (!HasTable(db, in, table)) return QStringLiteral("it has no %1 table").arg(table);
+  if (!ColumnsOf(db, in, QStringLiteral("tblJOB")).value(0).startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
+    return QStringLiteral("its job table has no job number first");
+  if (!ColumnsOf(db, in, QStringLiteral("tbljobdate")).contains(QStringLiteral("Date"), Qt::CaseInsensitive))
+    return QStringLiteral("its day table has no Date column");
+  return QString();
+}
+
 // What the attached file holds that this version does not know, and a load leaves out: the
 // tables the program never makes (schema::IsProgramTable), and the columns of the travelling
 // tables that the job database lacks. One line for the tables, one for each table's columns.
@@ -352,16 +367,9 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
     unknown = unknownParts(db);
     QString id;
     if (s) {
-      // A file of another program that merely has a tblJOB table holds no job of ours.
-      for (const QString& table : coreTables())
-        if (!HasTable(db, kAlias, table))
-          return refuseChecked(
-              QStringLiteral("%1 is not a job file: it has no %2 table. Nothing was loaded.").arg(shown, table));
+      if (const QString lack = jobFileLack(db, kAlias); !lack.isEmpty())
+        return refuseChecked(QStringLiteral("%1 is not a job file: %2. Nothing was loaded.").arg(shown, lack));
       const QString jobColumn = ColumnsOf(db, kAlias, QStringLiteral("tblJOB")).value(0);
-      if (!jobColumn.startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
-        return refuseChecked(QStringLiteral("%1 is not a job file: its job table has no job number first. Nothing was "
-                                            "loaded.")
-                                 .arg(shown));
       const qint64 jobs = RowCount(db, kAlias, QStringLiteral("tblJOB"));
       if (jobs == 0) return refuseChecked(QStringLiteral("No job is in file"));
       // A file of several jobs (a backup) would merge them all; only one job travels.
@@ -673,6 +681,8 @@ TransferFileInfo readCopy(const ReadableCopy& copy) {
     OneRead& operator=(const OneRead&) = delete;
   } read(c);
   TransferFileInfo info;
+  info.notAJobFile = jobFileLack(c, QStringLiteral("main"));
+  if (!info.notAJobFile.isEmpty()) return info;
   info.jobRows = db::Scalar(c, QStringLiteral("SELECT count(*) FROM [tblJOB]")).toInt();
   if (info.jobRows == 0) return info;
   {

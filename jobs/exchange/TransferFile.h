@@ -71,6 +71,10 @@ QString TransferFileName(const QString& chosen);
 
 // The job of a transfer file as the batch import lists it; read without changing the file.
 struct TransferFileInfo {
+  // What the file lacks to hold a job, as a load that refuses it says after "... is not a job
+  // file: " ("its day table has no Date column"); nothing else is read then. Empty when it
+  // lacks nothing.
+  QString notAJobFile;
   int jobRows = 0;     // rows of its tblJOB
   QString jobId;       // `Job ID` of the first row
   QString reportTime;  // its `REPORT TIME`, "2400" when empty

@@ -747,3 +747,40 @@ TEST_F(BatchImportTest, ADamagedFileIsNamedAndTheFilesAfterItAreSaidUnlisted) {
                       "the batch folder were not listed.")
                 .toStdString());
 }
+
+// A file without a table or column that makes a job (its days without their date, which would
+// load as days without a date; a job table without the job number first; no BHA items) is named
+// and passed over, as a file of several jobs is, and the listing goes on. The others import.
+TEST_F(BatchImportTest, AFileWithoutWhatMakesAJobIsNamedAndPassedOver) {
+  struct Case {
+    const char* file;
+    const char* statement;
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"b.mdb", "ALTER TABLE tbljobdate DROP COLUMN [Date]", "its day table has no Date column"},
+      {"d.mdb", "ALTER TABLE tblJOB RENAME COLUMN [Job ID] TO [Job Number]", "its job table has no job number first"},
+      {"f.mdb", "DROP TABLE tblBHAitems", "it has no tblBHAitems table"},
+  };
+  QStringList said;
+  for (const Case& c : cases) {
+    addFile(c.file, QString(c.file).left(1).toUpper(), 1, 3);
+    changeFile(c.file, {c.statement});
+    said << QString("%1 is not a job file: %2. It was not listed.").arg(c.file, c.lacks);
+  }
+  for (const char* job : {"A", "C", "E", "G"}) addFile(QString(job).toLower() + ".mdb", job, 1, 2);
+  Dialogs::clearHistory();
+  BatchImportWindow window;
+  window.batch().runReport = [](qint16, qint16, QString&) { return true; };
+  window.batch().showCombinedReport = [] {};
+  EXPECT_EQ(Texts().join("\n---\n").toStdString(), said.join("\n---\n").toStdString());
+  ASSERT_EQ(window.fileGrid->recordCount(), 4);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(window.fileGrid->cellTextAt(row, 1), QString("aceg").mid(row, 1) + ".mdb");
+  Dialogs::clearHistory();
+  window.processList();
+  EXPECT_EQ(Texts().join("\n---\n").toStdString(), said.join("\n---\n").toStdString())
+      << "said again as the list is made anew, and nothing else";
+  for (const char* job : {"A", "C", "E", "G"}) EXPECT_EQ(Count(jobDb(), "tbljobdate", job), 2) << job;
+  EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 4);
+}

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include "core/settings/Settings.h"
+#include "jobs/deletion/JobDeletion.h"
 #include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "tests/jobs/ExchangeFixture.h"
@@ -535,3 +536,39 @@ TEST_F(TransferFileTest, SaveAndGetCommands) {
 }
 
 }  // namespace
+
+// The load command of the start window and the job window refuses a file without a table or
+// column that makes a job: its days without their date (which would load as days without a
+// date), a job table without the job number first, no BHA items. Nothing is loaded and the file
+// stays as it was.
+TEST_F(TransferFileTest, LoadCommandRefusesAFileWithoutWhatMakesAJob) {
+  struct Case {
+    const char* statement;
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"ALTER TABLE tbljobdate DROP COLUMN [Date]", "its day table has no Date column"},
+      {"ALTER TABLE tblJOB RENAME COLUMN [Job ID] TO [Job Number]", "its job table has no job number first"},
+      {"DROP TABLE tblBHAitems", "it has no tblBHAitems table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    jobs::DeleteJobs(jobDb(), {kJob, "OTHER"});
+    const QString file = olderFile({c.statement});
+    jobs::DeleteJobs(jobDb(), {kJob, "OTHER"});
+    const QByteArray before = test::ReadAll(file);
+    session().context.CurrentJobID.clear();
+    Dialogs::script({"Yes", "Yes"}, {file});
+    Dialogs::clearHistory();
+    EXPECT_TRUE(GetJobFile());
+    EXPECT_TRUE(Shown(file + " is not a job file: " + c.lacks + ". Nothing was loaded."))
+        << Texts().join('\n').toStdString();
+    EXPECT_EQ(CountAll(jobDb(), "tblJOB"), 0);
+    EXPECT_EQ(CountAll(jobDb(), "tbljobdate"), 0);
+    EXPECT_EQ(CountAll(jobDb(), "tbljobdateitems"), 0);
+    EXPECT_TRUE(session().context.CurrentJobID.isEmpty());
+    EXPECT_EQ(test::ReadAll(file), before);
+    db::Close(file);
+    QFile::remove(file);
+  }
+}
