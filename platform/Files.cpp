@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -36,6 +37,20 @@ void flush(const QString& path, int flags) {
   ::close(fd);
 }
 
+QString identityOf(const struct stat& st) {
+  return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+QByteArray stampOf(const struct stat& st) {
+  QByteArray stamp;
+  for (const long long figure :
+       {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
+        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+        static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
+    stamp += QByteArray::number(figure) + ',';
+  return stamp;
+}
+
 QString kindOf(mode_t mode) {
   if (S_ISREG(mode)) return QString();
   if (S_ISDIR(mode)) return QStringLiteral("a folder");
@@ -55,7 +70,7 @@ QString SpecialFileKind(const QString& path) {
 QString FileIdentity(const QString& path) {
   struct stat st {};
   if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
-  return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+  return identityOf(st);
 }
 
 QString OtherNameKind(const QString& path) {
@@ -80,13 +95,21 @@ bool SameFile(const QString& a, const QString& b) {
 QByteArray FileStamp(const QString& path) {
   struct stat st {};
   if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return QByteArray();
-  QByteArray stamp;
-  for (const long long figure :
-       {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
-        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
-        static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
-    stamp += QByteArray::number(figure) + ',';
-  return stamp;
+  return stampOf(st);
+}
+
+QByteArray SettledFileStamp(const QString& path, QString* identity) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return QByteArray();
+  // Read after the look: a later write takes its times from this clock or a later reading.
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return QByteArray();
+  const auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+  const bool wholeSeconds = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+  const long long step = wholeSeconds ? 2000000000LL : 50000000LL;
+  if (ns(st.st_mtim) + step > ns(now) || ns(st.st_ctim) + step > ns(now)) return QByteArray();
+  if (identity) *identity = identityOf(st);
+  return stampOf(st);
 }
 
 bool OpenRegularFile(QFile& file, const QString& path, QString* why) {

@@ -47,6 +47,15 @@ QString OtherNameKind(const QString& path);
 // path mean the same file as it was; empty when the path names nothing.
 QByteArray FileStamp(const QString& path);
 
+// FileStamp of a file whose times any later write is sure to change, and FileIdentity of the
+// same look at it (into `identity`, when given). A file system sets a written file's times from
+// the clock in steps of its own: where it keeps fractions of a second, steps of some
+// milliseconds at most; where it keeps whole seconds (every fraction zero), up to two (FAT).
+// A write within the step of the last one can leave the times as they were, so two equal
+// stamps would not tell the two writes apart. Empty when the path names nothing, and when the
+// file was written or changed less than such a step before the look.
+QByteArray SettledFileStamp(const QString& path, QString* identity = nullptr);
+
 // Opens `path` for reading only when it is a regular file (or a link to one). A named pipe, a
 // device or a socket is refused without waiting on it: opening a pipe waits for a writer, and
 // reading a device may never end. On failure *why says why: "/x.mdb is a named pipe, not a

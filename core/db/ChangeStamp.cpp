@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QMutexLocker>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -10,6 +12,8 @@
 #include <unordered_map>
 
 #include "core/db/Database.h"
+#include "core/db/Internals.h"
+#include "platform/Files.h"
 
 namespace kelvane::db {
 namespace {
@@ -225,6 +229,19 @@ QByteArray DatabaseStamp(const QSqlDatabase& db) {
   if (rc != SQLITE_DONE) return {};
   const QByteArray rows = ChangeStamp(db, tables);
   return rows.isEmpty() ? QByteArray() : rows + ':' + versions;
+}
+
+QByteArray DatabaseFileStamp(const QSqlDatabase& db) {
+  sqlite3* handle = NativeHandle(db);
+  const detail::WholeFileRead read(handle);
+  if (!read.vouched()) return {};
+  const QString path = QFile::decodeName(sqlite3_db_filename(handle, "main"));
+  QString identity;
+  const QByteArray stamp = platform::SettledFileStamp(path, &identity);
+  const QMutexLocker lock(&detail::fileGate());
+  const auto held = detail::fileOfConnection().constFind(db.connectionName());
+  if (stamp.isEmpty() || held == detail::fileOfConnection().cend() || held->identity != identity) return {};
+  return "file:" + stamp;
 }
 
 QByteArray WatchRowWrites(const QSqlDatabase& db, const QString& table) {

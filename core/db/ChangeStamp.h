@@ -32,6 +32,18 @@ bool StillStamped(const QSqlDatabase& db, const QStringList& tables, const QByte
 // table stamp is.
 QByteArray DatabaseStamp(const QSqlDatabase& db);
 
+// A stamp of the whole database that outlives the connection and the program, for what is
+// kept of it beyond a run (a copy of the file): the identity, size and times of the database
+// file, taken in a read in which the file alone holds every commit and is kept as it is (a
+// checkpoint carried the log into it, and no other connection committed since). The stamp of
+// the file taken again later, by this program or any other, is the same only when nothing
+// changed the file in between. Empty, and so never equal to anything, when that cannot be
+// said: the log holds commits the file lacks (a reader of another program keeps them there),
+// a transaction of the connection is open, the name the connection opened no longer reaches
+// the file it holds, or the file was written too lately for a later write to be sure to change
+// its times (platform::SettledFileStamp).
+QByteArray DatabaseFileStamp(const QSqlDatabase& db);
+
 // One row written to a table: inserted, updated or deleted, by its row id (after the write).
 struct RowWrite {
   enum class Op { Insert, Update, Delete };

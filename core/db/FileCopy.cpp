@@ -98,68 +98,84 @@ sqlite3_int64 dataVersion(sqlite3* db) {
   return version;
 }
 
-enum class WholeCopy { Made, Failed, NotVouched };
+}  // namespace
 
-// The database file behind `from` copied byte for byte into `partial`, when the file alone is
-// the whole committed database and stays so while it is read: far cheaper than page by page
-// through the engine. The bytes are read through the engine's own descriptor of the file (no
-// descriptor of it is opened or closed here: closing one would drop the connection's locks).
-//
 // A passive checkpoint that carries every page of the log into the file makes the file the
 // whole database. A read transaction begun after it, with no commit of another connection in
 // between (the data version unchanged), reads the file alone and keeps it as it is until it
 // ends: the engine writes a database file only in a checkpoint, which waits for such a reader
-// (and in rollback mode only under a lock that a reader's excludes). NotVouched, with nothing
-// made, when any of that cannot be said (the connection's own transaction open, a reader of
-// another program holding the log, a commit meanwhile): the caller copies through the engine.
+// (and in rollback mode only under a lock that a reader's excludes). Nothing is vouched for,
+// and no read is left open, when any of that cannot be said (the connection's own transaction
+// open, a reader of another program holding the log, a commit meanwhile).
 //
 // A read-only connection (a file copied by path) cannot carry a log into the file: its file is
-// copied so only when its header, read in that read transaction, says it keeps no log (rollback
-// mode, in which the reader's shared lock keeps every writer out of the file, and a journal
-// left by a writer that died is rolled back before anything is read, or the read fails).
-WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure) {
-  if (checkpointsHeld(from)) return WholeCopy::NotVouched;  // its holder folds the log in once, at its end
-  const char* name = sqlite3_db_filename(from, "main");
-  const int readOnly = sqlite3_db_readonly(from, "main");
-  if (!name || !*name || !sqlite3_get_autocommit(from) || readOnly < 0) return WholeCopy::NotVouched;
+// vouched for only when its header, read in that read transaction, says it keeps no log
+// (rollback mode, in which the reader's shared lock keeps every writer out of the file, and a
+// journal left by a writer that died is rolled back before anything is read, or the read
+// fails).
+detail::WholeFileRead::WholeFileRead(sqlite3* handle) : handle_(handle) {
+  if (!handle || checkpointsHeld(handle)) return;  // its holder folds the log in once, at its end
+  const char* name = sqlite3_db_filename(handle, "main");
+  const int readOnly = sqlite3_db_readonly(handle, "main");
+  if (!name || !*name || !sqlite3_get_autocommit(handle) || readOnly < 0) return;
   sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(from, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-    return WholeCopy::NotVouched;
-  const sqlite3_int64 before = dataVersion(from);
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return;
+  const sqlite3_int64 before = dataVersion(handle);
   if (before < 0) {
-    // Another program writing the file has been waited for already: the copy page by page
-    // would only wait as long again for the same answer.
-    if (const int code = sqlite3_errcode(from); code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-      *failure = copyFailure(from, nullptr, code, QFile::decodeName(name));
-      return WholeCopy::Failed;
-    }
-    return WholeCopy::NotVouched;
+    if (const int code = sqlite3_errcode(handle); code == SQLITE_BUSY || code == SQLITE_LOCKED) busy_ = code;
+    return;
   }
   int logFrames = 0, copiedFrames = 0;
   if (!readOnly &&
-      (sqlite3_wal_checkpoint_v2(from, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
+      (sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
        logFrames != copiedFrames))
-    return WholeCopy::NotVouched;
+    return;
   // The file is held still from the second data_version read below, not from this BEGIN: a
   // deferred BEGIN takes no lock and reads nothing, so another program may still commit and
   // carry its log into the file after it. That read is the first of the transaction and
   // begins the read (in WAL mode its snapshot, past which no checkpoint writes the file; in
-  // rollback mode its shared lock), which lasts until ReadEnds commits; the same read says
-  // whether another connection committed since `before`.
-  if (sqlite3_exec(from, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return WholeCopy::NotVouched;
-  struct ReadEnds {
-    sqlite3* db;
-    ~ReadEnds() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
-  } readEnds{from};
+  // rollback mode its shared lock), which lasts until the destructor commits; the same read
+  // says whether another connection committed since `before`.
+  if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  reading_ = true;
   sqlite3_int64 size = 0;
-  if (dataVersion(from) != before || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 100)
-    return WholeCopy::NotVouched;
+  if (dataVersion(handle) != before || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 100) return;
   if (readOnly) {
     QByteArray header(100, '\0');
     if (file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK || header[18] != 1 ||
         header[19] != 1)
-      return WholeCopy::NotVouched;
+      return;
   }
+  file_ = file;
+  size_ = size;
+}
+
+detail::WholeFileRead::~WholeFileRead() {
+  if (reading_) sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+enum class WholeCopy { Made, Failed, NotVouched };
+
+// The database file behind `from` copied byte for byte into `partial`, when the file alone is
+// the whole committed database and stays so while it is read (WholeFileRead): far cheaper than
+// page by page through the engine. The bytes are read through the engine's own descriptor of
+// the file (no descriptor of it is opened or closed here: closing one would drop the
+// connection's locks). NotVouched, with nothing made, when the read cannot vouch for the file:
+// the caller copies through the engine.
+WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure) {
+  const WholeFileRead read(from);
+  if (read.busyCode() != 0) {
+    // Another program writing the file has been waited for already: the copy page by page
+    // would only wait as long again for the same answer.
+    *failure = copyFailure(from, nullptr, read.busyCode(), QFile::decodeName(sqlite3_db_filename(from, "main")));
+    return WholeCopy::Failed;
+  }
+  if (!read.vouched()) return WholeCopy::NotVouched;
+  sqlite3_file* file = read.file();
+  const sqlite3_int64 size = read.size();
 
   const int out = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {

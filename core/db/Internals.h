@@ -8,6 +8,7 @@
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace kelvane::db::detail {
 
@@ -56,5 +57,31 @@ void noteFailedWrite(const QSqlDatabase& db, const QString& error);
 void forgetTransactions(const QString& connection);
 // Whether a HeldCheckpoints of this thread keeps the connection's commits in its log.
 bool checkpointsHeld(sqlite3* handle);
+
+// A read on the connection in which the main database file alone is the whole committed
+// database and is kept as it is until the read ends (FileCopy.cpp says how that is vouched
+// for). Nothing is vouched for, and no read is left open, when that cannot be said; busyCode()
+// is the engine's code when another program's write lock kept even the first look out for the
+// busy time.
+class WholeFileRead {
+ public:
+  explicit WholeFileRead(sqlite3* handle);
+  ~WholeFileRead();
+  WholeFileRead(const WholeFileRead&) = delete;
+  WholeFileRead& operator=(const WholeFileRead&) = delete;
+
+  bool vouched() const { return file_ != nullptr; }
+  int busyCode() const { return busy_; }
+  // The engine's own handle of the file (never a descriptor of this program's), and its size.
+  sqlite3_file* file() const { return file_; }
+  long long size() const { return size_; }
+
+ private:
+  sqlite3* handle_;
+  bool reading_ = false;
+  sqlite3_file* file_ = nullptr;
+  long long size_ = 0;
+  int busy_ = 0;
+};
 
 }  // namespace kelvane::db::detail
