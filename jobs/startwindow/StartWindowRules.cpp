@@ -1,5 +1,6 @@
 #include "jobs/startwindow/StartWindowRules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +141,57 @@ TempCopy& LastTempCopy() {
   return last;
 }
 
+// The next program started on the same job database learns from a record beside the copy
+// which state of the database file the copy holds (db::DatabaseFileStamp) and what the copy
+// was like when it was left (platform::FileStamp): equal to both stamps as they stand, it is
+// the database as it stands. The record is no database and nothing else reads it; whatever it
+// holds that is not exactly that (a record of another copy or state, a half-written one) only
+// has the copy made again.
+QString recordOf(const QString& target) {
+  const QFileInfo copy(target);
+  return copy.dir().filePath(QStringLiteral(".") + copy.fileName() + QStringLiteral(".stamp"));
+}
+
+QByteArray recordText(const QByteArray& database, const QByteArray& copy) {
+  return QByteArrayLiteral("Tempdb copy of\n") + database + '\n' + copy + '\n';
+}
+
+QByteArray readRecord(const QString& path) {
+  QFile record;
+  return platform::OpenRegularFile(record, path) ? record.read(4096) : QByteArray();
+}
+
+// Writes the record of the copy this program made last while that copy still holds `db` as it
+// stands: no commit since the copy (the connection's stamp taken after the file's), the copy as
+// it was left, and the file alone the whole database, written long enough ago that a later
+// write is sure to change its stamp. Otherwise nothing is written, and the program tries again
+// at its end.
+void keepRecord(const QSqlDatabase& db) {
+  const TempCopy& last = LastTempCopy();
+  if (last.target.isEmpty() || !db.isOpen() || db.connectionName() != last.connection) return;
+  const QByteArray file = db::DatabaseFileStamp(db);
+  if (file.isEmpty() || db::DatabaseStamp(db) != last.database || platform::FileStamp(last.target) != last.copy) return;
+  const QString path = recordOf(last.target);
+  const QByteArray text = recordText(file, last.copy);
+  if (readRecord(path) == text) return;
+  QFile record(path);
+  if (record.open(QIODevice::WriteOnly | QIODevice::Truncate) && record.write(text) == text.size()) return;
+  record.remove();
+}
+
+// At the program's end: the copy made just after a write (at a return from the job window)
+// could not be recorded then.
+void keepRecordAtEnd() {
+  static bool connected = false;
+  if (connected || !QCoreApplication::instance()) return;
+  connected = true;
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+    const QString connection = LastTempCopy().connection;
+    if (!connection.isEmpty() && QSqlDatabase::contains(connection))
+      keepRecord(QSqlDatabase::database(connection, false));
+  });
+}
+
 }  // namespace
 
 bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
@@ -151,27 +203,45 @@ bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
     last = TempCopy();
     return false;
   }
+  const QString record = recordOf(target);
   const QByteArray standing = platform::FileStamp(target);
   if (!db.isOpen()) {
     last = TempCopy();
+    QFile::remove(record);
     db::RemoveDatabaseFile(target);
     return false;
   }
+  keepRecordAtEnd();
   // The copy standing is the database as it stands (nothing written to it since by this
-  // program or any other, and the copy as it was left): it is the fresh copy.
+  // program or any other, and the copy as it was left): it is the fresh copy. This program
+  // knows so of the copy it made; of one another program made, or this one in an earlier run,
+  // the record beside it says so.
   const QByteArray database = db::DatabaseStamp(db);
   if (!database.isEmpty() && database == last.database && db.connectionName() == last.connection &&
-      target == last.target && !standing.isEmpty() && standing == last.copy)
+      target == last.target && !standing.isEmpty() && standing == last.copy) {
+    keepRecord(db);
     return true;
+  }
+  if (const QByteArray file = db::DatabaseFileStamp(db);
+      !file.isEmpty() && !standing.isEmpty() && readRecord(record) == recordText(file, standing)) {
+    // Kept for this program's next load while nothing is committed (the stamp taken before the
+    // file's is still the database's).
+    const bool unchanged = !database.isEmpty() && db::DatabaseStamp(db) == database;
+    last = unchanged ? TempCopy{db.connectionName(), database, target, standing} : TempCopy();
+    return true;
+  }
   last = TempCopy();
+  QFile::remove(record);
   if (!db::CopyDatabase(db, target, nullptr, db::CopyKind::Private)) {
     db::RemoveDatabaseFile(target);  // no copy rather than an older one
     return false;
   }
   // The copy holds the database as it stood before the copy (and after it when nothing was
   // written meanwhile): kept only then.
-  if (!database.isEmpty() && db::DatabaseStamp(db) == database)
+  if (!database.isEmpty() && db::DatabaseStamp(db) == database) {
     last = TempCopy{db.connectionName(), database, target, platform::FileStamp(target)};
+    keepRecord(db);
+  }
   return true;
 }
 

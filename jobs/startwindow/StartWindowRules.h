@@ -65,7 +65,11 @@ QString StartWindowCaption(const QString& databasePath);
 
 // A fresh copy of the open job database as Tempdb.mdb in the program folder, made when the
 // database was written (by this program or another) since the copy standing there was made
-// from it, or that copy is gone or was changed; no copy when the database is not open.
+// from it, or that copy is gone or was changed; no copy when the database is not open. A copy
+// that an earlier run or another program made is known by the record left beside it
+// (".Tempdb.mdb.stamp": the database file's stamp, taken while the file alone held every
+// commit, and the copy's own stamp as it was left); without a record that matches both as they
+// stand, the copy is made again.
 // `jobDatabase` (its path, whether it opened or not) kept under that name is neither replaced
 // nor deleted. Failures are passed over (the copy is a convenience) and leave no copy; returns
 // whether a copy of the database as it stands is there.

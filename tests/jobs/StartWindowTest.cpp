@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "assets/ShippingTicketWindow.h"
@@ -30,10 +32,12 @@
 #include "jobs/deletion/JobDeletion.h"
 #include "jobs/records/JobRecordWindow.h"
 #include "jobs/startwindow/Spreadsheets.h"
+#include "platform/Files.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/ForeignDatabase.h"
 #include "tests/support/NewerDatabase.h"
 #include "tests/support/OwnFolder.h"
+#include "tests/support/SecondProgram.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
@@ -458,6 +462,173 @@ TEST_F(StartWindowBehaviourTest, TheCopyHoldsACommitThatAnotherReaderKeepsInTheL
     QSqlDatabase copy = db::Open(temp);
     EXPECT_EQ(db::Scalar(copy, "SELECT count(*) FROM tblJOB WHERE [Job ID] = 'New-1'").toInt(), 1);
     EXPECT_EQ(db::Scalar(copy, "SELECT count(*) FROM tblJOB").toInt(), 8);
+  }
+  db::Close(temp);
+}
+
+// A run of the program started later: its start window loads on the job database the
+// settings name, as at start-up, and the program ends.
+KELVANE_SECOND_PROGRAM_ROLE(StartsOnTheJobDatabase) {
+  jobs::StartupRepairDone() = false;
+  bool loaded = false;
+  {
+    jobs::StartWindow start(nullptr, false);
+    loaded = start.Form_Load();
+  }
+  db::CloseAll();
+  return loaded ? 0 : 1;
+}
+
+// Another program writing the job database. Arguments: the database, one statement.
+KELVANE_SECOND_PROGRAM_ROLE(WritesTheJobDatabase) {
+  try {
+    db::Exec(db::Open(arguments.value(0)), arguments.value(1));
+  } catch (const db::DbError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    return 1;
+  }
+  db::CloseAll();
+  return 0;
+}
+
+int RunTheProgram(const QString& role, const QStringList& arguments = {}) {
+  SecondProgram program(role, arguments);
+  const int code = program.finish();
+  if (code != 0) ADD_FAILURE() << role.toStdString() << ": " << program.errors().toStdString();
+  return code;
+}
+
+// A reader of another program, reading meanwhile: a commit made while it reads stays in the
+// log, out of the database file.
+struct ReaderOfAnotherProgram {
+  explicit ReaderOfAnotherProgram(const QString& path) {
+    db = QSqlDatabase::addDatabase("QSQLITE", "another reader");
+    db.setDatabaseName(path);
+    QSqlQuery read(db);
+    reading = db.open() && read.exec("BEGIN") && read.exec("SELECT count(*) FROM tblJOB") && read.next();
+  }
+  ~ReaderOfAnotherProgram() {
+    QSqlQuery(db).exec("COMMIT");
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("another reader");
+  }
+  QSqlDatabase db;
+  bool reading = false;
+};
+
+// A program started later keeps the copy an earlier run (or another program) left when the
+// job database stands as it was copied, and makes it again when anything was committed to
+// the database since, by any program, or the copy is not as it was left, or the database
+// is another file now.
+TEST_F(StartWindowBehaviourTest, AProgramStartedLaterCopiesOnlyWhatChangedSinceTheLastCopy) {
+  const QString temp = folders.program() + "/Tempdb.mdb";
+  const auto copied = [&](const char* sql) {
+    QString v;
+    {
+      const QSqlDatabase c = db::Open(temp);
+      v = db::Scalar(c, sql).toString();
+    }
+    db::Close(temp);
+    return v;
+  };
+  // A stamp of a file is taken only once a later write is sure to change it.
+  const auto settled = [](const QString& path) {
+    return QTest::qWaitFor([&] { return !platform::SettledFileStamp(path).isEmpty(); }, 10000);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool readerMeanwhile;  // another program reads from before the change until the later program has run
+    bool made;             // the later program makes a new copy (else the one standing is kept)
+    const char* query;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"nothing written since", [] {}, false, false, "SELECT count(*) FROM tblJOB", "7"},
+      {"a job changed by this program since, the file's size kept",
+       [&] { db::Exec(window->database(), "UPDATE tblJOB SET Company = 'Acmf Drilling' WHERE [Job ID] = 'A-100'"); },
+       false, true, "SELECT Company FROM tblJOB WHERE [Job ID] = 'A-100'", "Acmf Drilling"},
+      {"a job added by another program since",
+       [&] {
+         RunTheProgram("WritesTheJobDatabase",
+                       {dbPath, "INSERT INTO tblJOB ([Job ID], Company) VALUES ('New-1', 'Acme')"});
+       },
+       false, true, "SELECT count(*) FROM tblJOB", "8"},
+      {"a job deleted while another program reads, the commit kept in the log",
+       [&] { db::Exec(window->database(), "DELETE FROM tblJOB WHERE [Job ID] = 'Z-9'"); }, true, true,
+       "SELECT count(*) FROM tblJOB", "6"},
+      {"the copy deleted", [&] { QFile::remove(temp); }, false, true, "SELECT count(*) FROM tblJOB", "7"},
+      {"the copy replaced", [&] { WriteAll(temp, "something else"); }, false, true, "SELECT count(*) FROM tblJOB", "7"},
+      {"the copy damaged in place, its size and modification time kept",
+       [&] {
+         struct stat before {};
+         ASSERT_EQ(::stat(QFile::encodeName(temp).constData(), &before), 0);
+         QFile f(temp);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.seek(before.st_size / 2);
+         f.write(QByteArray(512, 'x'));
+         f.close();
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(temp).constData(), times, 0), 0);
+       },
+       false, true, "PRAGMA quick_check", "ok"},
+      {"another job database put in its place",
+       [&] {
+         const QString other = folders.root() + "/other.mdb";
+         makeDatabaseAt(other, "INSERT INTO tblJOB ([Job ID], Company) VALUES ('Other-1', 'Elsewhere')");
+         db::Close(other);
+         window.reset();
+         db::Close(dbPath);
+         ASSERT_TRUE(QFile::remove(dbPath));
+         ASSERT_TRUE(QFile::rename(other, dbPath));
+         ASSERT_TRUE(settled(dbPath));
+       },
+       false, true, "SELECT group_concat([Job ID]) FROM tblJOB", "Other-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeDatabase(QString::fromUtf8(kTreeFixture));
+    ASSERT_TRUE(settled(dbPath));
+    load();  // this program's copy, of the database as it stands
+    ASSERT_EQ(copied("SELECT count(*) FROM tblJOB"), "7");
+    QByteArray standing;  // the copy as the later program finds it
+    {
+      std::optional<ReaderOfAnotherProgram> reader;
+      if (c.readerMeanwhile) {
+        ASSERT_TRUE(reader.emplace(dbPath).reading);
+      }
+      const bool failedBefore = HasFailure();
+      c.change();
+      ASSERT_EQ(HasFailure(), failedBefore) << "the change itself failed";
+      standing = platform::FileStamp(temp);
+      ASSERT_EQ(RunTheProgram("StartsOnTheJobDatabase"), 0);
+    }
+    ASSERT_TRUE(QFileInfo(temp).isFile());
+    EXPECT_EQ(platform::FileStamp(temp) != standing, c.made);
+    EXPECT_EQ(copied(c.query), c.expected);
+    window.reset();
+    db::Close(dbPath);
+    QFile::remove(dbPath);
+  }
+}
+
+// The copy made on the return from the job window follows the job window's last save at
+// once, too soon for a stamp of the file: it is kept for the next run at the program's end.
+TEST_F(StartWindowBehaviourTest, TheCopyMadeJustAfterASaveIsKeptForTheNextRunAtTheProgramsEnd) {
+  const QString temp = folders.program() + "/Tempdb.mdb";
+  makeDatabase(QString::fromUtf8(kTreeFixture));
+  load();
+  db::Exec(window->database(), "UPDATE tblJOB SET Company = 'Saved' WHERE [Job ID] = 'A-100'");
+  window->Form_Load();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !platform::SettledFileStamp(dbPath).isEmpty(); }, 10000));
+  EXPECT_EQ(programExitCode([] { QCoreApplication::exit(0); }), 0);
+  const QByteArray left = platform::FileStamp(temp);
+  ASSERT_EQ(RunTheProgram("StartsOnTheJobDatabase"), 0);
+  EXPECT_EQ(platform::FileStamp(temp), left) << "the next run made the copy again";
+  {
+    const QSqlDatabase copy = db::Open(temp);
+    EXPECT_EQ(db::Scalar(copy, "SELECT Company FROM tblJOB WHERE [Job ID] = 'A-100'").toString(), "Saved");
   }
   db::Close(temp);
 }
