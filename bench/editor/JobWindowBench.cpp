@@ -47,6 +47,7 @@
 #include "editor/reporttab/ReportList.h"
 #include "editor/reporttab/ReportTabPage.h"
 #include "jobs/startwindow/StartWindow.h"
+#include "platform/Files.h"
 #include "reports/dispatch/RunReport.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/report/ReportViewer.h"
@@ -973,9 +974,16 @@ class WholeProgramInstall {
     WriteINI(kSettingsFile, "DATABASE", "JOBID", LongJobsInstall::job(days));
   }
 
-  // The program started on this install; the CPU seconds until today's report was shown
-  // (negative when the program failed or showed another report), and the whole run's wall time.
-  std::pair<double, double> run() const {
+  // The program started on this install: the CPU seconds until today's report was shown
+  // (negative when the program failed or showed another report), the whole run's wall time, and
+  // whether the start window made its copy of the job database (Tempdb.mdb) anew.
+  struct Run {
+    double cpu = -1, wall = 0;
+    bool copied = false;
+  };
+  Run run() const {
+    const QString copy = dir_.path() + QStringLiteral("/program/Tempdb.mdb");
+    const QByteArray copyBefore = platform::FileStamp(copy);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELVANE_CONFIG_DIR"), dir_.path() + QStringLiteral("/config"));
@@ -992,10 +1000,10 @@ class WholeProgramInstall {
     child.start(QCoreApplication::applicationFilePath(),
                 {QString::fromLatin1(kWholeProgram), LongJobsInstall::lastDay(days_).toString(Qt::ISODate)});
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-      return {-1, 0};
+      return {};
     bool ok = false;
     const double cpu = child.readAllStandardOutput().trimmed().toDouble(&ok);
-    return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9};
+    return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9, platform::FileStamp(copy) != copyBefore};
   }
 
  private:
@@ -1009,23 +1017,26 @@ class WholeProgramInstall {
 // daily report) is shown. The runs of the two jobs alternate, each pair in the other order
 // than the last. Counters: cpu_30 and cpu_3650 (mean CPU seconds of the process until the
 // report is shown), ratio (3,650 days over 30; the goal is at most 1.5), wall_30 and
-// wall_3650 (the whole run's seconds, for information).
+// wall_3650 (the whole run's seconds, for information), copied_30 and copied_3650 (the share
+// of the runs in which the start window made its copy of the job database anew: none, when
+// nothing was written to it since the run before).
 void BM_WholeProgram_OpenTodaysReport(benchmark::State& state) {
   static const WholeProgramInstall shortJob(LongJobsInstall::kShort), longJob(LongJobsInstall::kLong);
-  // A first run of each, untimed: the job database is brought up to date once, as after any
-  // earlier run of the program.
-  for (const WholeProgramInstall* install : {&shortJob, &longJob})
-    if (!bench::Check(state, install->run().first >= 0, "the program did not show today's report")) return;
-  double cpu[2] = {0, 0}, wall[2] = {0, 0};
+  // Two runs of each, untimed, as before any run of the user's: the first brings the job
+  // database up to date and stores what a job's first open stores; the second finds the
+  // database as it then stands and leaves the start window's copy of it for the next run.
+  for (int warm = 0; warm < 2; ++warm)
+    for (const WholeProgramInstall* install : {&shortJob, &longJob})
+      if (!bench::Check(state, install->run().cpu >= 0, "the program did not show today's report")) return;
+  double cpu[2] = {0, 0}, wall[2] = {0, 0}, copied[2] = {0, 0};
   bool shortFirst = true;
   for (auto _ : state) {
-    std::pair<double, double> runs[2];
+    WholeProgramInstall::Run runs[2];
     for (int k : shortFirst ? std::array{0, 1} : std::array{1, 0}) runs[k] = (k == 0 ? shortJob : longJob).run();
     shortFirst = !shortFirst;
-    if (!bench::Check(state, runs[0].first >= 0 && runs[1].first >= 0, "the program did not show today's report"))
-      return;
-    for (int k : {0, 1}) cpu[k] += runs[k].first, wall[k] += runs[k].second;
-    state.SetIterationTime(runs[1].first);
+    if (!bench::Check(state, runs[0].cpu >= 0 && runs[1].cpu >= 0, "the program did not show today's report")) return;
+    for (int k : {0, 1}) cpu[k] += runs[k].cpu, wall[k] += runs[k].wall, copied[k] += runs[k].copied ? 1 : 0;
+    state.SetIterationTime(runs[1].cpu);
   }
   const double n = double(state.iterations());
   state.counters["cpu_30"] = cpu[0] / n;
@@ -1033,6 +1044,8 @@ void BM_WholeProgram_OpenTodaysReport(benchmark::State& state) {
   state.counters["ratio"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
   state.counters["wall_30"] = wall[0] / n;
   state.counters["wall_3650"] = wall[1] / n;
+  state.counters["copied_30"] = copied[0] / n;
+  state.counters["copied_3650"] = copied[1] / n;
 }
 BENCHMARK(BM_WholeProgram_OpenTodaysReport)
     ->Unit(benchmark::kMillisecond)
