@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
@@ -152,13 +153,27 @@ QString recordOf(const QString& target) {
   return copy.dir().filePath(QStringLiteral(".") + copy.fileName() + QStringLiteral(".stamp"));
 }
 
+const QByteArray kRecordHeading = QByteArrayLiteral("Tempdb copy of\n");
+
 QByteArray recordText(const QByteArray& database, const QByteArray& copy) {
-  return QByteArrayLiteral("Tempdb copy of\n") + database + '\n' + copy + '\n';
+  return kRecordHeading + database + '\n' + copy + '\n';
 }
 
-QByteArray readRecord(const QString& path) {
-  QFile record;
-  return platform::OpenRegularFile(record, path) ? record.read(4096) : QByteArray();
+// What stands at the record's place (empty when nothing does), read through the held-file gate;
+// nothing when it is no record of this program's (a database a connection holds by that name, a
+// link, a folder, any other file): such a thing is never written over nor deleted.
+std::optional<QByteArray> readRecord(const QString& path) {
+  const QFileInfo place(path);
+  if (!place.exists() && !place.isSymLink()) return QByteArray();
+  if (place.isSymLink() || !place.isFile() || db::HoldsFile(path)) return std::nullopt;
+  const QByteArray text = db::ReadFileStart(path, 4096);
+  if (text.startsWith(kRecordHeading) || place.size() == 0) return text;
+  return std::nullopt;
+}
+
+void removeRecord(const QString& path) {
+  if (const std::optional<QByteArray> standing = readRecord(path); standing && !standing->isEmpty())
+    QFile::remove(path);
 }
 
 // Writes the record of the copy this program made last while that copy still holds `db` as it
@@ -173,7 +188,7 @@ void keepRecord(const QSqlDatabase& db) {
   if (file.isEmpty() || db::DatabaseStamp(db) != last.database || platform::FileStamp(last.target) != last.copy) return;
   const QString path = recordOf(last.target);
   const QByteArray text = recordText(file, last.copy);
-  if (readRecord(path) == text) return;
+  if (const std::optional<QByteArray> standing = readRecord(path); !standing || *standing == text) return;
   QFile record(path);
   if (record.open(QIODevice::WriteOnly | QIODevice::Truncate) && record.write(text) == text.size()) return;
   record.remove();
@@ -207,7 +222,7 @@ bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
   const QByteArray standing = platform::FileStamp(target);
   if (!db.isOpen()) {
     last = TempCopy();
-    QFile::remove(record);
+    removeRecord(record);
     db::RemoveDatabaseFile(target);
     return false;
   }
@@ -231,7 +246,7 @@ bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
     return true;
   }
   last = TempCopy();
-  QFile::remove(record);
+  removeRecord(record);
   if (!db::CopyDatabase(db, target, nullptr, db::CopyKind::Private)) {
     db::RemoveDatabaseFile(target);  // no copy rather than an older one
     return false;

@@ -633,6 +633,26 @@ TEST_F(StartWindowBehaviourTest, TheCopyMadeJustAfterASaveIsKeptForTheNextRunAtT
   db::Close(temp);
 }
 
+// The record kept beside the copy is never written over a file that is no record: here the
+// job database itself, kept under the record's name.
+TEST_F(StartWindowBehaviourTest, AJobDatabaseUnderTheNameOfTheCopysRecordIsLeftAsItIs) {
+  const QString kept = folders.program() + "/.Tempdb.mdb.stamp";
+  makeDatabaseAt(kept, QString::fromUtf8(kTreeFixture));
+  db::Close(kept);
+  setting("LOCATION", kept);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !platform::SettledFileStamp(kept).isEmpty(); }, 10000));
+  const QString identity = platform::FileIdentity(kept);
+  load();
+  window->Form_Load();
+  EXPECT_EQ(programExitCode([] { QCoreApplication::exit(0); }), 0);
+  window.reset();
+  db::Close(kept);
+  EXPECT_EQ(platform::FileIdentity(kept), identity);
+  const QSqlDatabase db = db::Open(kept);
+  EXPECT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(db::Scalar(db, "SELECT count(*) FROM tblJOB").toInt(), 7);
+}
+
 TEST_F(StartWindowBehaviourTest, BackupOfAClosedConnectionFailsWithoutTouchingTheTarget) {
   const QString target = folders.program() + "/copy.mdb";
   WriteAll(target, "keep");
