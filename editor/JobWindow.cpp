@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -67,6 +68,7 @@
 #include "ui/window/AltKeys.h"
 #include "ui/window/ClickAction.h"
 #include "ui/window/Colors.h"
+#include "ui/window/OpenEdit.h"
 #include "ui/window/Placement.h"
 
 namespace kelvane::editor {
@@ -92,6 +94,39 @@ QString PendingEditName(JobSource source) {
     case JobSource::DayCosts: return QStringLiteral("Costs");
     case JobSource::JobUnits: return QStringLiteral("Measurement units");
     default: return QStringLiteral("Job data");
+  }
+}
+
+// The data sources whose rows the window writes when it closes or leaves a page, each with what
+// the user calls its rows; the job table's rows are the job record too.
+QVector<QPair<QString, data::DataSource*>> BoundSources(JobData& data) {
+  QVector<QPair<QString, data::DataSource*>> sources{{PendingEditName(JobSource::JobRow), data.jobTable()}};
+  for (JobSource s : kJobSources) sources.append({PendingEditName(s), data.source(s)});
+  return sources;
+}
+
+// An event by which a tab row turns to another page: the left button pressed on another tab, a
+// key that moves along the row, the wheel.
+bool TurnsPage(const QTabBar* bar, const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      const auto* mouse = static_cast<const QMouseEvent*>(event);
+      const int tab = bar->tabAt(mouse->position().toPoint());
+      return mouse->button() == Qt::LeftButton && tab >= 0 && tab != bar->currentIndex();
+    }
+    case QEvent::KeyPress:
+      switch (static_cast<const QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End: return true;
+        default: return false;
+      }
+    case QEvent::Wheel: return true;
+    default: return false;
   }
 }
 
@@ -537,19 +572,26 @@ void JobWindow::connectCommands() {
     connect(tabs, &QTabWidget::currentChanged, this, [this, control](int page) {
       if (switching_ == 0 && loaded_) preparePage(control, page);
     });
+    // The tab rows leave the page shown before they turn it (eventFilter).
+    tabs->tabBar()->installEventFilter(this);
   }
+  // The commands that read the job's rows run on what the pages show.
+  const auto onPagesStored = [this](QAction* act, std::function<void()> command) {
+    connect(act, &QAction::triggered, this, [this, command = std::move(command)] {
+      if (endPageEdits()) command();
+    });
+  };
   connect(selectJobButton_, &QPushButton::clicked, this, [this] { SelectOrAddJob(); });
   connect(newJobAction_, &QAction::triggered, this, [this] { SelectOrAddJob(); });
   connect(updateJobButton_, &QPushButton::clicked, this, [this] { UpdateJobInfo(); });
-  connect(saveJobFileAction_, &QAction::triggered, this, [this] { exchange::SaveJobFile(this); });
-  connect(sendJobAction_, &QAction::triggered, this,
-          [this] { runModalChild([this] { openers::uploadWindow(this); }); });
-  connect(loadJobFileAction_, &QAction::triggered, this, [this] {
+  onPagesStored(saveJobFileAction_, [this] { exchange::SaveJobFile(this); });
+  onPagesStored(sendJobAction_, [this] { runModalChild([this] { openers::uploadWindow(this); }); });
+  onPagesStored(loadJobFileAction_, [this] {
     const HeldClose::Command load(held_);
     exchange::GetJobFile(this);
   });
-  connect(backupAction_, &QAction::triggered, this, [this] { backup(); });
-  connect(restoreAction_, &QAction::triggered, this, [this] {
+  onPagesStored(backupAction_, [this] { backup(); });
+  onPagesStored(restoreAction_, [this] {
     const HeldClose::Command load(held_);
     restore();
   });
@@ -601,6 +643,7 @@ void JobWindow::connectCommands() {
     turnTo(MainTabs, Daily);
     turnTo(DailyTabs, 3);
   };
+  costs_->endPageEdits = [this] { return endPageEdits(); };
   connect(deleteDayAction_, &QAction::triggered, this, [this] { dayPage_->deleteDay(); });
   for (int i = 0; i < 3; ++i) {
     connect(monthViewActions_[i], &QAction::triggered, this, [this, i] {
@@ -758,7 +801,7 @@ void JobWindow::installPageKeys() {
 }
 
 void JobWindow::turnPageByKeys(int step) {
-  if (!loaded_ || switching_ != 0) return;
+  if (!loaded_ || switching_ != 0 || !endPageEdits()) return;
   // The tab control each main page holds, none for the others.
   const std::map<int, int> innerOf = {{JobInfo, JobTabs}, {BhaInfo, BhaTabs}, {Daily, DailyTabs}};
   QTabWidget* main = tabs_[MainTabs];
@@ -802,21 +845,34 @@ bool JobWindow::Form_Unload(bool hideOnly) {
   return true;
 }
 
+QStringList JobWindow::writePendingRows(bool stopAtRefusal) {
+  QStringList refused;
+  for (grid::DataGrid* g : findChildren<grid::DataGrid*>()) {
+    if (!g->hasPendingRow() || g->commitRow()) continue;
+    refused << (g->caption().isEmpty() ? g->objectName() : g->caption()) + QStringLiteral(": ") + g->lastError();
+    if (stopAtRefusal) return refused;
+  }
+  for (const auto& [name, source] : BoundSources(*data_)) {
+    if (!source || source->editMode() == data::EditMode::None || source->update()) continue;
+    refused << name + QStringLiteral(": ") + source->lastError();
+    if (stopAtRefusal) {
+      platform::MsgBox(source->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
+      return refused;
+    }
+  }
+  return refused;
+}
+
+bool JobWindow::endPageEdits() {
+  if (!loaded_) return true;
+  return EndOpenEdit(this) && writePendingRows(true).isEmpty();
+}
+
 bool JobWindow::savePendingEdits() {
   // The field or cell being typed in is left first, as a click elsewhere leaves it: its text
   // goes into its row, and the field's own rule saves it.
   if (QWidget* typing = QApplication::focusWidget(); typing && isAncestorOf(typing)) typing->clearFocus();
-  QStringList unsaved;
-  const QList<grid::DataGrid*> grids = findChildren<grid::DataGrid*>();
-  for (grid::DataGrid* g : grids)
-    if (g->hasPendingRow() && !g->commitRow())
-      unsaved << (g->caption().isEmpty() ? g->objectName() : g->caption()) + QStringLiteral(": ") + g->lastError();
-  // The job table's rows are the job record too.
-  QVector<QPair<QString, data::DataSource*>> sources{{PendingEditName(JobSource::JobRow), data_->jobTable()}};
-  for (JobSource s : kJobSources) sources.append({PendingEditName(s), data_->source(s)});
-  for (const auto& [name, source] : sources)
-    if (source && source->editMode() != data::EditMode::None && !source->update())
-      unsaved << name + QStringLiteral(": ") + source->lastError();
+  const QStringList unsaved = writePendingRows(false);
   if (unsaved.isEmpty()) return true;
   const bool leave =
       platform::MsgBox(QStringLiteral("These changes could not be saved:\n\n") + unsaved.join(QLatin1Char('\n')) +
@@ -824,8 +880,8 @@ bool JobWindow::savePendingEdits() {
                        platform::Buttons::YesNo, platform::Icon::Exclamation, QStringLiteral("Unsaved changes"), 2,
                        this) == platform::Answer::Yes;
   if (!leave) return false;
-  for (grid::DataGrid* g : grids) g->cancelRow();
-  for (const auto& [index, source] : sources)
+  for (grid::DataGrid* g : findChildren<grid::DataGrid*>()) g->cancelRow();
+  for (const auto& [name, source] : BoundSources(*data_))
     if (source) source->cancelUpdate();
   return true;
 }
@@ -854,7 +910,7 @@ void JobWindow::closeEvent(QCloseEvent* event) {
 
 void JobWindow::turnTo(int tabControl, int page) {
   QTabWidget* t = tabs(tabControl);
-  if (!t) return;
+  if (!t || !endPageEdits()) return;
   if (t->currentIndex() == page) preparePage(tabControl, page);
   else t->setCurrentIndex(page);
 }
@@ -985,6 +1041,7 @@ void JobWindow::restore() {
 }
 
 void JobWindow::openPostWell() {
+  if (!endPageEdits()) return;
   runModalChild([this] { openers::postWellWindow(this, reportTimeEdit_->text()); });
 }
 
@@ -995,6 +1052,9 @@ void JobWindow::setLogo() {
 }
 
 bool JobWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A tab row leaves the page shown before it turns to another; a refusal keeps the page.
+  if (auto* bar = qobject_cast<QTabBar*>(watched); bar && loaded_ && TurnsPage(bar, event) && !endPageEdits())
+    return true;
   // The days of the BHA fill their list.
   if (watched == bhaDaysGrid_ && event->type() == QEvent::Resize) {
     const int width = grid::PixelsToTwips(bhaDaysGrid_->width(), bhaDaysGrid_) - 200;

@@ -127,6 +127,14 @@ class JobWindow : public QMainWindow {
   // What was typed and not saved yet is saved; when that fails the user is asked whether to
   // leave without it. False: he stays.
   bool savePendingEdits();
+  // What a page shows is what the reports are made from. Before the window turns to another page
+  // (a tab clicked, the page keys, a command that shows a page) and before a command that reads
+  // the job's rows (the Reports menu, GET HOURS, printing, the backup, a transfer or upload of the
+  // job), the edit open on the page is ended as leaving its field ends it, and each grid's pending
+  // row and each bound record being edited is written as leaving the row writes it. False when a
+  // value or a row was refused: its message has been shown, the user stays where he was and the
+  // turn or the command does not happen.
+  bool endPageEdits();
   // Reloads the current job into the window (nothing while the screen update is suppressed).
   void UPDATESCREEN();
   // Gives the focus to the first field of the page the window shows (on JOB INFO the job's
@@ -137,7 +145,8 @@ class JobWindow : public QMainWindow {
   void turnPageByKeys(int step);
   // What turning a tab control to a page does.
   void preparePage(int tabControl, int page);
-  // Turns a tab control to a page (the page-switch action runs).
+  // Turns a tab control to a page (the page-switch action runs), once the page shown is left
+  // (endPageEdits).
   void turnTo(int tabControl, int page);
   // Refresh after a modal child window (motor, rotary-steerable sheet ...) has closed: the
   // screen update runs once, now; activations never reload the job.
@@ -198,6 +207,11 @@ class JobWindow : public QMainWindow {
   void beginLoadWrites();
   void endLoadWrites();
   void editPictures(BrindlePage page);
+  // Writes what the grids and the bound records hold and have not stored, as leaving the row
+  // writes it: each grid's pending row (its own checks run, and say why they refuse), then each
+  // record being edited. Returns what could not be written, "what: why". With stopAtRefusal the
+  // first refusal ends the writing, and a record's refusal is told.
+  QStringList writePendingRows(bool stopAtRefusal);
   // "Post Well Reporting", modal over the job window.
   void openPostWell();
 

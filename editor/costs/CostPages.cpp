@@ -143,11 +143,20 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   setUpDayGrid();
   setUpJobGrid();
 
-  connect(ssCommand5_, &QPushButton::clicked, this, [this] { getHours(); });
+  // The commands that read the job's rows run on what the pages show.
+  const auto pagesStored = [this] { return !endPageEdits || endPageEdits(); };
+  connect(ssCommand5_, &QPushButton::clicked, this, [this, pagesStored] {
+    if (pagesStored()) getHours();
+  });
   connect(copy, &QPushButton::clicked, this, [this] { copyPreviousDay(); });
-  connect(print, &QPushButton::clicked, this, [this] { printDayCosts(); });
-  connect(crossTabButton_, &QPushButton::clicked, this, [this] { toggleCrossTab(); });
-  connect(printJob, &QPushButton::clicked, this, [this] {
+  connect(print, &QPushButton::clicked, this, [this, pagesStored] {
+    if (pagesStored()) printDayCosts();
+  });
+  connect(crossTabButton_, &QPushButton::clicked, this, [this, pagesStored] {
+    if (pagesStored()) toggleCrossTab();
+  });
+  connect(printJob, &QPushButton::clicked, this, [this, pagesStored] {
+    if (!pagesStored()) return;
     const QString path =
         platform::GetSaveFileName(QStringLiteral("Print Report"), AppPathFile(QStringLiteral("jobcosts.pdf")),
                                   QStringLiteral("PDF files (*.pdf)|*.pdf"));

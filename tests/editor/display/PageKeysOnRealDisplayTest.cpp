@@ -152,7 +152,7 @@ TEST_F(PageKeysOnRealDisplay, ThePageKeysReachEveryPageFromAFieldAndATabRow) {
 
 // In a grid the page keys are the window's too, and Ctrl+Tab and Ctrl+Shift+Tab, which no grid
 // takes: from the day's costs and the activity grid to the pages beside them. A cell being typed
-// in is stored as leaving it stores it.
+// in is stored as leaving its row stores it, before the page turns.
 TEST_F(PageKeysOnRealDisplay, ThePageKeysReachThePagesBesideAGrid) {
   JobWindow* w = openActive();
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
@@ -181,7 +181,6 @@ TEST_F(PageKeysOnRealDisplay, ThePageKeysReachThePagesBesideAGrid) {
   ASSERT_TRUE(x::WaitFor([log] { return log->isEditing(); }));
   pressTurnsTo(w, Qt::Key_PageDown, Qt::ControlModifier, {JobWindow::Reports, -1});
   EXPECT_FALSE(log->isEditing());
-  ASSERT_TRUE(w->savePendingEdits());
   EXPECT_EQ(value(QStringLiteral("SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = 'A-100' AND [DATE] = "
                                  "'2026-03-06' AND [START TIME] = '1200'"))
                 .toDouble(),

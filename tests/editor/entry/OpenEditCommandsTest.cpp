@@ -282,6 +282,8 @@ class OpenEditCommands : public EntryTest {
     std::function<void(JobWindow&)> run;
     // The command shows another record in the edited field (another day).
     bool movesRecord = false;
+    // The command turns to another page or reads the job's rows: the row is stored before it.
+    bool storesFirst = false;
   };
   static Command Click(const char* name) {
     return {name, [name](JobWindow& w) {
@@ -293,16 +295,22 @@ class OpenEditCommands : public EntryTest {
             }};
   }
   static Command Tab(const char* name, int tabControl, int page) {
-    return {name, [tabControl, page](JobWindow& w) {
+    return {name,
+            [tabControl, page](JobWindow& w) {
               QTabBar* bar = w.tabs(tabControl)->tabBar();
               QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
               settle();
-            }};
+            },
+            false, true};
   }
   static Command Menu(const char* menu, const char* item) {
-    return {item, [menu, item](JobWindow& w) {
-              ASSERT_TRUE(chooseMenu(w, QLatin1String(menu), QLatin1String(item))) << item;
-            }};
+    // The job file saved, sent or loaded, the backup and the restore, the REPORTS page, the
+    // post-well reports.
+    const QStringList readingRows = {"SCJ", "ISUM", "AJD", "ALTHD", "RESHD", "mnuReportTolvin", "PWR"};
+    return {
+        item,
+        [menu, item](JobWindow& w) { ASSERT_TRUE(chooseMenu(w, QLatin1String(menu), QLatin1String(item))) << item; },
+        false, readingRows.contains(QLatin1String(item))};
   }
   // A key with Alt, pressed in the field being typed in.
   static Command Shortcut(const char* name, Qt::Key key) {
@@ -410,6 +418,13 @@ TEST_F(OpenEditCommands, EveryCommandEndsTheOpenEditOnItsOwnRowFirst) {
     // A text box still shown holds the value typed into it.
     if (box_ && box_->isVisible() && !c.command.movesRecord) {
       EXPECT_EQ(Val(box_->text()), Val(QString::fromLatin1(c.edit->typed))) << box_->text().toStdString();
+    }
+    // A turn to another page, or a command that reads the job's rows, has stored it already.
+    if (c.command.storesFirst) {
+      const QVariant now = storedOf(*c.edit);
+      if (Val(QString::fromLatin1(c.edit->typed)) != 0)
+        EXPECT_DOUBLE_EQ(now.toDouble(), Val(QString::fromLatin1(c.edit->typed))) << "not stored before the command";
+      else EXPECT_EQ(now.toString(), QString::fromLatin1(c.edit->typed)) << "not stored before the command";
     }
     // What is still pending is saved as the window's close saves it.
     if (JobWindow* still = editor::CurrentJobWindow()) {

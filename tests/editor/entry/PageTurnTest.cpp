@@ -1,0 +1,426 @@
+// What a page shows is what the report is made from. A value or a row typed on a page of the job
+// window and not left, then the window turned to another page (a click on its tab, the page keys,
+// the Reports menu) or a command run that reads the job's rows (GET HOURS): the row is stored as
+// leaving it stores it before anything reads the rows, so the report the REPORTS page makes holds
+// what the screen showed. A value or a row the program refuses stops the turn with its message;
+// the user stays on his page and row.
+//
+// Each test reads what is stored right after the click or the key. The job is one of years: a
+// report day of four activity rows for each of kDays days, twenty BHAs.
+//
+// Built twice: offscreen, and on an X server with the mouse and the keys through the server
+// (tests/window/UserInput.h).
+
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "core/format/Number.h"
+#include "editor/JobWindowRules.h"
+#include "editor/costs/CostPages.h"
+#include "editor/reporttab/ReportTabPage.h"
+#include "tests/editor/entry/EntryFixture.h"
+#include "tests/jobs/GeneratedJob.h"
+#include "tests/window/UserInput.h"
+
+namespace kelvane::test {
+namespace {
+
+using editor::JobWindow;
+using editor::PagePosition;
+
+constexpr int kDays = 2000;
+// The report day, in the middle of the job.
+const QDate kDay = QDate(2014, 3, 1).addDays(1200);
+
+// Runs the program's events until `condition` holds (a click through the X server is handled
+// once the server has delivered it).
+bool WaitUntil(const std::function<bool()>& condition) {
+  return QTest::qWaitFor(
+      [&condition] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return condition();
+      },
+      60000);
+}
+
+// What the program's event loop does between two things a user does.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The centre of a grid's cell, scrolled into view.
+QPoint CellCentre(grid::DataGrid* g, int row, int column) {
+  QTableView* v = g->view();
+  const QModelIndex i = v->model()->index(row, column);
+  v->scrollTo(i);
+  Settle();
+  return v->visualRect(i).center();
+}
+
+// Clicks a cell of a grid shown and types into it; the cell's editor stays open.
+void TypeIntoCell(grid::DataGrid* g, int row, const char* column, const QString& text) {
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(g->isVisible());
+  const int c = g->columnIndex(QLatin1String(column));
+  ASSERT_GE(c, 0) << column;
+  input::Click(g->view()->viewport(), CellCentre(g, row, c));
+  ASSERT_TRUE(WaitUntil([g, row, c] { return g->row() == row && g->col() == c; }))
+      << "the click did not reach the cell " << column;
+  input::Type(text);
+  ASSERT_TRUE(WaitUntil([g] { return g->isEditing(); })) << "no editor open in " << column;
+}
+
+// The tab control a main page holds, null for one that holds none.
+QTabWidget* InnerTabs(JobWindow* w, int main) {
+  switch (main) {
+    case JobWindow::JobInfo: return w->tabs(JobWindow::JobTabs);
+    case JobWindow::BhaInfo: return w->tabs(JobWindow::BhaTabs);
+    case JobWindow::Daily: return w->tabs(JobWindow::DailyTabs);
+    default: return nullptr;
+  }
+}
+
+// The page the window shows.
+PagePosition Shown(JobWindow* w) {
+  const int main = w->tabs(JobWindow::MainTabs)->currentIndex();
+  QTabWidget* inner = InnerTabs(w, main);
+  return {main, inner ? inner->currentIndex() : -1};
+}
+
+std::string Text(PagePosition p) { return std::to_string(p.main) + "/" + std::to_string(p.inner); }
+
+void ClickTab(JobWindow* w, int tabControl, int page) {
+  QTabBar* bar = w->tabs(tabControl)->tabBar();
+  input::Click(bar, bar->tabRect(page).center());
+  Settle();
+}
+
+// A command of the menu bar chosen with the mouse: the menu, then its item.
+void ChooseMenu(JobWindow* w, const char* menuName, const char* itemName) {
+  QMenuBar* bar = w->menuBar();
+  QAction* menu = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->objectName() == QLatin1String(menuName)) menu = a;
+  ASSERT_NE(menu, nullptr) << menuName;
+  input::Click(bar, bar->actionGeometry(menu).center());
+  // A value the click's ending of the open edit refused keeps the menu shut, with its message.
+  ASSERT_TRUE(WaitUntil([] {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) || !platform::Dialogs::history().isEmpty();
+  })) << "the menu "
+      << menuName << " did not open";
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!popup) return;
+  for (QAction* a : popup->actions())
+    if (a->objectName() == QLatin1String(itemName)) {
+      input::Click(popup, popup->actionGeometry(a).center());
+      Settle();
+      return;
+    }
+  FAIL() << "no item " << itemName;
+}
+
+// The texts of the pages the REPORTS page's viewer shows.
+QStringList ReportTexts(JobWindow* w) {
+  auto* viewer = w->findChild<reports::ReportViewer*>(QStringLiteral("arviewer1"));
+  QStringList texts;
+  if (!viewer) return texts;
+  const reports::PageDocument& pages = viewer->shownPages();
+  for (int p = 0; p < pages.count(); ++p)
+    for (const reports::DisplayItem& item : pages.page(p)->items())
+      if (item.kind == reports::ItemKind::Text) texts << item.text;
+  return texts;
+}
+
+class PageTurn : public EntryTest {
+ protected:
+  void SetUp() override {
+    if (const QString why = input::Unavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    EntryTest::SetUp();
+    setUp_ = true;
+    StoreGeneratedJob(dbPath, {kDays, 4, 2, 20});
+    const QSqlDatabase d = db();
+    const QString job = kGeneratedJob, day = kDay.toString(Qt::ISODate);
+    // The report day is the day's rows; every row is drilled; every item is 30 long.
+    db::Exec(d, "UPDATE tblJOB SET [REPORT TIME] = '2400' WHERE [Job ID] = ?", {job});
+    db::Exec(d, "UPDATE tbljobdateitems SET Code = 'Drilling' WHERE [JOB ID] = ?", {job});
+    db::Exec(d, "UPDATE tblBHAitems SET Length = 30 WHERE [Job no ID] = ?", {job});
+    // The report day ends at 18:00; its second row ends at 10150.
+    db::Exec(d, "DELETE FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = '18:00'", {job, day});
+    db::Exec(d, "UPDATE tbljobdateitems SET [End Depth] = 10150 WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = ?",
+             {job, day, "06:00"});
+  }
+  void TearDown() override {
+    if (setUp_) EntryTest::TearDown();
+  }
+
+  // The job's window on the screen, active, on the report day.
+  JobWindow* openJob(const QString& job = kGeneratedJob) {
+    session().context.CurrentReportDate = kDay;
+    JobWindow* w = open(job);
+    if (!w) return nullptr;
+    w->setGeometry(0, 0, 1400, 900);
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!input::Ready(w)) return nullptr;
+    Settle();
+    return w;
+  }
+
+  // A stored value; the statement's parameters are the job and (when it has two) the report day.
+  QVariant stored(const QString& sql) const {
+    return value(sql, QVariantList{kGeneratedJob, kDay.toString(Qt::ISODate)}.mid(0, sql.count(QLatin1Char('?'))));
+  }
+
+  bool setUp_ = false;
+};
+
+// ---- a typed row, then the turn to REPORTS --------------------------------------------------
+
+// What is typed, on which page; where it is stored (the job and the report day its statement's
+// parameters); what the report then prints of it.
+struct Typing {
+  const char* name;
+  int page;
+  const char* report;  // the entry of the REPORTS page's list that shows it
+  std::function<void(JobWindow*)> type;
+  const char* storedSql;  // with the job and the report day as its parameters
+  QVariant typed;
+  const char* printed;
+};
+
+grid::DataGrid* GridOf(JobWindow* w, const char* name) { return w->findChild<grid::DataGrid*>(QLatin1String(name)); }
+
+const std::vector<Typing>& Typings() {
+  static const std::vector<Typing> typings = {
+      {"an End Depth typed over", JobWindow::DailyItems, "01. Daily Report(s)",
+       [](JobWindow* w) {
+         grid::DataGrid* log = GridOf(w, "SSDBGrid4(8)");
+         ASSERT_EQ(log->recordCount(), 3);
+         TypeIntoCell(log, 1, "End Depth", QStringLiteral("10170"));
+       },
+       "SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = '06:00'", 10170.0,
+       "10170"},
+      {"a new activity row", JobWindow::DailyItems, "01. Daily Report(s)",
+       [](JobWindow* w) {
+         grid::DataGrid* log = GridOf(w, "SSDBGrid4(8)");
+         // Its BHA # entered first gives it the defaults of the row before (it starts at 18:00).
+         const int bha = log->columnIndex(QStringLiteral("BHA#"));
+         input::Click(log->view()->viewport(), CellCentre(log, 3, bha));
+         ASSERT_TRUE(WaitUntil([log] { return log->isAddRow(); }));
+         TypeIntoCell(log, 3, "End Time", QStringLiteral("2100"));
+       },
+       "SELECT [START TIME] || '-' || [END TIME] FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND "
+       "[END TIME] = '21:00'",
+       QStringLiteral("18:00-21:00"), "21:00"},
+      {"an item's Length typed over", JobWindow::BhaItems, "03. Graphic-Detail of BHAs",
+       [](JobWindow* w) {
+         grid::DataGrid* items = GridOf(w, "SSDBGrid4(6)");
+         ASSERT_EQ(items->recordCount(), 5);
+         TypeIntoCell(items, 2, "Length", QStringLiteral("33.3"));
+       },
+       "SELECT Length FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = 20 AND [Item No] = 3", 33.3, "33.30"},
+  };
+  return typings;
+}
+
+// A way to leave the page for REPORTS: the first step (a click, a key, a menu command), and
+// what then reaches REPORTS when that step has not.
+struct Way {
+  const char* name;
+  std::function<void(JobWindow*)> leave;
+};
+
+void KeysOnToReports(JobWindow* w) {
+  for (int i = 0; i < 16 && Shown(w).main != JobWindow::Reports; ++i) {
+    input::Key(Qt::Key_PageDown, Qt::ControlModifier);
+    Settle();
+  }
+}
+
+const std::vector<Way>& Ways() {
+  static const std::vector<Way> ways = {
+      {"the REPORTS tab clicked", [](JobWindow* w) { ClickTab(w, JobWindow::MainTabs, JobWindow::Reports); }},
+      {"Ctrl+PageDown",
+       [](JobWindow*) {
+         input::Key(Qt::Key_PageDown, Qt::ControlModifier);
+         Settle();
+       }},
+      {"the Reports menu", [](JobWindow* w) { ChooseMenu(w, "mReports", "mnuReportTolvin"); }},
+  };
+  return ways;
+}
+
+class TypedThenTurned : public PageTurn, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(TypedThenTurned, TheRowIsStoredAndTheReportHoldsIt) {
+  const Typing& t = Typings()[size_t(std::get<0>(GetParam()))];
+  const Way& way = Ways()[size_t(std::get<1>(GetParam()))];
+  JobWindow* w = openJob();
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  // The report the page is to show is the one chosen last.
+  ClickTab(w, JobWindow::MainTabs, JobWindow::Reports);
+  auto* list = w->findChild<QListWidget*>(QStringLiteral("lstReports"));
+  ASSERT_NE(list, nullptr);
+  const QList<QListWidgetItem*> entry = list->findItems(QLatin1String(t.report), Qt::MatchExactly);
+  ASSERT_EQ(entry.size(), 1);
+  input::Click(list->viewport(), list->visualItemRect(entry.first()).center());
+  ASSERT_TRUE(WaitUntil([list, &entry] { return list->currentItem() == entry.first(); }));
+  ASSERT_FALSE(ReportTexts(w).contains(QLatin1String(t.printed)));
+
+  ClickTab(w, JobWindow::MainTabs, t.page);
+  ASSERT_EQ(Shown(w).main, t.page);
+  t.type(w);
+  if (HasFatalFailure()) return;
+  const QVariant before = stored(QLatin1String(t.storedSql));
+  ASSERT_NE(before, t.typed);
+
+  way.leave(w);
+  EXPECT_NE(Shown(w).main, t.page) << "the window stayed on its page";
+  const QVariant after = stored(QLatin1String(t.storedSql));
+  if (t.typed.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(after.toDouble(), t.typed.toDouble());
+  else EXPECT_EQ(after, t.typed);
+
+  KeysOnToReports(w);
+  ASSERT_EQ(Shown(w).main, JobWindow::Reports);
+  const QStringList texts = ReportTexts(w);
+  EXPECT_TRUE(texts.contains(QLatin1String(t.printed))) << "the report lacks " << t.printed;
+  EXPECT_EQ(messages(), QStringList());
+}
+
+std::string TurnName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  std::string name = std::string(input::CaseNamePrefix()) + Typings()[size_t(std::get<0>(info.param))].name + " " +
+                     Ways()[size_t(std::get<1>(info.param))].name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTurn, TypedThenTurned,
+                         ::testing::Combine(::testing::Range(0, int(Typings().size())),
+                                            ::testing::Range(0, int(Ways().size()))),
+                         TurnName);
+
+// ---- GET HOURS after a typed row -------------------------------------------------------------
+
+// The first row of the day typed to end an hour earlier, not left; the window turned to the day's
+// costs; GET HOURS counts the row as typed: the day drilled 17 hours, not 18.
+class HoursAfterTyping : public PageTurn, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HoursAfterTyping, GetHoursCountsTheTypedRow) {
+  JobWindow* w = openJob();
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ClickTab(w, JobWindow::MainTabs, JobWindow::Daily);
+  ClickTab(w, JobWindow::DailyTabs, 3);
+  QPushButton* hours = w->costPages()->hoursButton();
+  input::Click(hours, hours->rect().center());
+  // The drilling hours of the day.
+  QLabel* day = w->costPages()->hoursLabel(8);
+  ASSERT_TRUE(WaitUntil([day] { return !day->text().isEmpty(); }));
+  ASSERT_EQ(day->text(), "18.00");
+
+  ClickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);
+  TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 0, "End Time", QStringLiteral("0500"));
+  if (HasFatalFailure()) return;
+  if (GetParam() == 0) {
+    ClickTab(w, JobWindow::MainTabs, JobWindow::Daily);
+  } else {
+    input::Key(Qt::Key_PageUp, Qt::ControlModifier);
+    Settle();
+  }
+  ASSERT_EQ(Shown(w), (PagePosition{JobWindow::Daily, 3}));
+  EXPECT_EQ(
+      stored("SELECT [END TIME] FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = '00:00'")
+          .toString(),
+      "05:00");
+  day->clear();
+  input::Click(hours, hours->rect().center());
+  ASSERT_TRUE(WaitUntil([day] { return !day->text().isEmpty(); }));
+  EXPECT_EQ(day->text(), "17.00");
+  EXPECT_EQ(messages(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, HoursAfterTyping, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(input::CaseNamePrefix()) +
+                                  (info.param == 0 ? "the_DAILY_tab_clicked" : "Ctrl_PageUp");
+                         });
+
+// ---- a refused value or row stops the turn ---------------------------------------------------
+
+// A value the grid refuses as the cell is left, and a row it refuses as the row is left: the turn
+// stops with the refusal's message, the window stays on the page and the grid on the row, and
+// nothing is stored.
+
+struct Refusal {
+  const char* name;
+  int page;
+  const char* grid;
+  std::function<void(JobWindow*)> type;
+  const char* message;
+  const char* storedSql;  // unchanged by the refused turn
+};
+
+const std::vector<Refusal>& Refusals() {
+  static const std::vector<Refusal> refusals = {
+      {"a time of three digits", JobWindow::DailyItems, "SSDBGrid4(8)",
+       [](JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 1, "End Time", QStringLiteral("930")); },
+       "Time should be specified as 4 numbers, (ie 0100)",
+       "SELECT [END TIME] FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = '06:00'"},
+      {"a new BHA of a number the job has", JobWindow::BhaInfo, "SSDBGrid4(5)",
+       [](JobWindow* w) {
+         grid::DataGrid* list = GridOf(w, "SSDBGrid4(5)");
+         ASSERT_EQ(list->recordCount(), 20);
+         TypeIntoCell(list, 20, "BHA #", QStringLiteral("2"));
+       },
+       "BHA # 2 already exists in job K-200. Choose another BHA number.",
+       "SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = ?"},
+  };
+  return refusals;
+}
+
+class RefusedThenTurned : public PageTurn, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(RefusedThenTurned, TheTurnStopsWithTheMessage) {
+  const Refusal& r = Refusals()[size_t(std::get<0>(GetParam()))];
+  const Way& way = Ways()[size_t(std::get<1>(GetParam()))];
+  JobWindow* w = openJob();
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ClickTab(w, JobWindow::MainTabs, r.page);
+  grid::DataGrid* g = GridOf(w, r.grid);
+  const QVariant before = stored(QLatin1String(r.storedSql));
+  r.type(w);
+  if (HasFatalFailure()) return;
+  const PagePosition page = Shown(w);
+  const int row = g->row();
+  platform::Dialogs::clearHistory();
+
+  way.leave(w);
+  EXPECT_EQ(Shown(w), page) << "shows " << Text(Shown(w));
+  EXPECT_EQ(messages(), QStringList{QLatin1String(r.message)});
+  EXPECT_EQ(g->row(), row);
+  EXPECT_EQ(stored(QLatin1String(r.storedSql)), before);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+std::string RefusalName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  std::string name = std::string(input::CaseNamePrefix()) + Refusals()[size_t(std::get<0>(info.param))].name + " " +
+                     Ways()[size_t(std::get<1>(info.param))].name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTurn, RefusedThenTurned,
+                         ::testing::Combine(::testing::Range(0, int(Refusals().size())),
+                                            ::testing::Range(0, int(Ways().size()))),
+                         RefusalName);
+
+}  // namespace
+}  // namespace kelvane::test
