@@ -97,6 +97,9 @@ QString PendingEditName(JobSource source) {
   }
 }
 
+// The information DAILY ITEMS gives when it has no report day to show.
+const QString kSelectDateFirst = QStringLiteral(" YOU MUST FIRST SELECT A DATE ON THE CALENDER");
+
 // The data sources whose rows the window writes when it closes or leaves a page, each with what
 // the user calls its rows; the job table's rows are the job record too.
 QVector<QPair<QString, data::DataSource*>> BoundSources(JobData& data) {
@@ -812,7 +815,13 @@ void JobWindow::turnPageByKeys(int step) {
   }
   PagePosition at{main->currentIndex(), -1};
   if (const auto inner = innerOf.find(at.main); inner != innerOf.end()) at.inner = tabs_[inner->second]->currentIndex();
-  const PagePosition to = PageAfter(innerPages, at, step);
+  // A page that has nothing to show says why, and the keys go on to the page beyond it.
+  const auto shows = [this](PagePosition page) {
+    if (page.main != DailyItems || dailyItemsHaveADay()) return true;
+    platform::MsgBox(kSelectDateFirst, platform::Buttons::OK, platform::Icon::Information);
+    return false;
+  };
+  const PagePosition to = PageAfter(innerPages, at, step, shows);
   // The inner page first, so that the main page shows it at once.
   QTabWidget* innerTabs = to.inner >= 0 ? tabs_[innerOf.at(to.main)] : nullptr;
   if (innerTabs && innerTabs->currentIndex() != to.inner) innerTabs->setCurrentIndex(to.inner);
@@ -945,14 +954,10 @@ void JobWindow::preparePage(int tabControl, int page) {
           if (reportTimeEdit_->text().toInt() == 0) reportTimeEdit_->setText(QStringLiteral("2400"));
           break;
         case DailyItems: {
-          Session& s = session();
-          const bool hasDay = s.context.CurrentReportDate.isValid() &&
-                              ReportDays(data_->database(), s.context.CurrentJobID).hasDay(s.context.CurrentReportDate);
-          if (hasDay) {
+          if (dailyItemsHaveADay()) {
             run(hooks.loadDayItems);
           } else {
-            platform::MsgBox(QStringLiteral(" YOU MUST FIRST SELECT A DATE ON THE CALENDER"), platform::Buttons::OK,
-                             platform::Icon::Information);
+            platform::MsgBox(kSelectDateFirst, platform::Buttons::OK, platform::Icon::Information);
             ++switching_;
             tabs_[MainTabs]->setCurrentIndex(Daily);
             tabs_[DailyTabs]->setCurrentIndex(0);
@@ -984,6 +989,12 @@ void JobWindow::preparePage(int tabControl, int page) {
       break;
     default: break;
   }
+}
+
+bool JobWindow::dailyItemsHaveADay() const {
+  const Session& s = session();
+  return s.context.CurrentReportDate.isValid() &&
+         ReportDays(data_->database(), s.context.CurrentJobID).hasDay(s.context.CurrentReportDate);
 }
 
 // ---- commands ----------------------------------------------------------------------------

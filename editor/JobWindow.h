@@ -212,6 +212,9 @@ class JobWindow : public QMainWindow {
   // record being edited. Returns what could not be written, "what: why". With stopAtRefusal the
   // first refusal ends the writing, and a record's refusal is told.
   QStringList writePendingRows(bool stopAtRefusal);
+  // DAILY ITEMS shows the rows of the report day: it has one only when a day is chosen that has
+  // its day record.
+  bool dailyItemsHaveADay() const;
   // "Post Well Reporting", modal over the job window.
   void openPostWell();
 

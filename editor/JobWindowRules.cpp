@@ -27,7 +27,8 @@ QString JobWindowCaption() {
 QDate CalendarLatestDate(const QDate& today) { return QDate(today.year() + 2, 12, 31); }
 QDate CalendarEarliestDate() { return QDate(1998, 1, 1); }
 
-PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int step) {
+PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int step,
+                       const std::function<bool(PagePosition)>& shows) {
   std::vector<PagePosition> pages;
   int here = -1;
   for (int main = 0; main < int(innerPages.size()); ++main) {
@@ -44,7 +45,12 @@ PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int 
   }
   if (here < 0) return at;
   const int n = int(pages.size());
-  return pages[((here + step) % n + n) % n];
+  int to = ((here + step) % n + n) % n;
+  for (int passed = 0; shows && !shows(pages[size_t(to)]); ++passed) {
+    if (passed + 1 >= n) return at;
+    to = ((to + (step < 0 ? -1 : 1)) % n + n) % n;
+  }
+  return pages[size_t(to)];
 }
 
 QString JobNotFoundMessage(const QString& jobId) {

@@ -47,8 +47,10 @@ struct PagePosition {
 // The page keys (Ctrl+PageDown, Ctrl+PageUp) walk every page of the window in the order its tabs
 // show them, the pages of a main page's own tab control before the next main page, and go round
 // at either end: `step` pages (+1 or -1) from `at`. `innerPages` holds for each main page the
-// number of pages of its tab control, 0 when it holds none.
-PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int step);
+// number of pages of its tab control, 0 when it holds none. A page that `shows` says cannot be
+// shown is passed over: the walk goes on to the page beyond it (`at` when none can be shown).
+PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int step,
+                       const std::function<bool(PagePosition)>& shows = {});
 
 // Starts the outside survey program (Torvishdirectory + "/Torvish.exe") without waiting;
 // a failure is told with its reason. True when it started.

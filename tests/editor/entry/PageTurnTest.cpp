@@ -3,7 +3,8 @@
 // the Reports menu) or a command run that reads the job's rows (GET HOURS): the row is stored as
 // leaving it stores it before anything reads the rows, so the report the REPORTS page makes holds
 // what the screen showed. A value or a row the program refuses stops the turn with its message;
-// the user stays on his page and row.
+// the user stays on his page and row. The page keys pass over a page that cannot be shown
+// (DAILY ITEMS of a job without days), saying why once, and go on.
 //
 // Each test reads what is stored right after the click or the key. The job is one of years: a
 // report day of four activity rows for each of kDays days, twenty BHAs.
@@ -34,6 +35,7 @@ using editor::PagePosition;
 constexpr int kDays = 2000;
 // The report day, in the middle of the job.
 const QDate kDay = QDate(2014, 3, 1).addDays(1200);
+const QString kSelectDate = QStringLiteral(" YOU MUST FIRST SELECT A DATE ON THE CALENDER");
 
 // Runs the program's events until `condition` holds (a click through the X server is handled
 // once the server has delivered it).
@@ -421,6 +423,47 @@ INSTANTIATE_TEST_SUITE_P(EveryTurn, RefusedThenTurned,
                          ::testing::Combine(::testing::Range(0, int(Refusals().size())),
                                             ::testing::Range(0, int(Ways().size()))),
                          RefusalName);
+
+// ---- the page keys on a job without days -----------------------------------------------------
+
+// Every page of the window in the order of its tabs, each main page's own tabs first.
+const std::vector<PagePosition> kPages = {{0, 0}, {0, 1},  {0, 2}, {0, 3}, {1, -1}, {2, 0}, {2, 1},  {2, 2},
+                                          {2, 3}, {3, -1}, {4, 0}, {4, 1}, {4, 2},  {4, 3}, {5, -1}, {6, -1}};
+
+// Ctrl+PageDown (Ctrl+PageUp) walks round every page of a job without days: DAILY ITEMS, which
+// has no day to show, is passed over with its message, once each time round, and the next key
+// goes on from the page beyond it.
+class KeysWithoutDays : public PageTurn, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KeysWithoutDays, DailyItemsIsPassedOverWithItsMessageOnce) {
+  const int step = GetParam();
+  JobWindow* w = openJob(QStringLiteral("EMPTY-1"));
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ASSERT_EQ(Shown(w), (PagePosition{0, 0}));
+  std::vector<PagePosition> walk;
+  for (const PagePosition& p : kPages)
+    if (p.main != JobWindow::DailyItems) walk.push_back(p);
+  const int n = int(walk.size());
+  platform::Dialogs::clearHistory();
+  int at = 0;
+  for (int press = 1; press <= 2 * n; ++press) {
+    const PagePosition from = walk[size_t(at)];
+    at = ((at + step) % n + n) % n;
+    SCOPED_TRACE("press " + std::to_string(press) + " from " + Text(from));
+    input::Key(step > 0 ? Qt::Key_PageDown : Qt::Key_PageUp, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Shown(w), walk[size_t(at)]) << "shows " << Text(Shown(w));
+    const bool passedOver = std::abs(from.main - walk[size_t(at)].main) == 2;
+    EXPECT_EQ(messages(), passedOver ? QStringList{kSelectDate} : QStringList());
+    platform::Dialogs::clearHistory();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKeys, KeysWithoutDays, ::testing::Values(1, -1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(input::CaseNamePrefix()) +
+                                  (info.param > 0 ? "Ctrl_PageDown" : "Ctrl_PageUp");
+                         });
 
 }  // namespace
 }  // namespace kelvane::test
