@@ -104,21 +104,24 @@ bool newerVersionHeader(const QByteArray& header) {
          qFromBigEndian<qint32>(header.constData() + 60) > kFileVersion;
 }
 
-// The words of the last commit refused by refuseWhileMoreThanOneName on this thread (a
-// connection belongs to the thread that opened it), for DescribeSqlError: the engine says only
-// "constraint failed".
+// The words of the last commit refused by refuseUnsafeCommit on this thread (a connection
+// belongs to the thread that opened it), for DescribeSqlError: the engine says only "constraint
+// failed".
 QString& refusedCommit() {
   thread_local QString words;
   return words;
 }
 
-// A commit hook: a change of the file is not committed while the file has more than one name.
-int refuseWhileMoreThanOneName(void* handle) {
+// A commit hook: a change of the file is not committed once the name the connection opened it
+// by no longer reaches it, nor while the file has more than one name. Either way the log the
+// change would go to lies beside a name another program does not open the file by.
+int refuseUnsafeCommit(void* handle) {
   auto* db = static_cast<sqlite3*>(handle);
   if (sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE) return 0;  // a TEMP table's, an attached file's
   const char* name = sqlite3_db_filename(db, "main");
   if (!name || !*name) return 0;
-  QString refusal = MoreThanOneNameRefusal(QFile::decodeName(name));
+  const QString path = QFile::decodeName(name);
+  QString refusal = nameMoved(db) ? movedRefusal(path) : MoreThanOneNameRefusal(path);
   if (refusal.isEmpty()) return 0;
   refusedCommit() = std::move(refusal);
   return 1;
@@ -180,6 +183,18 @@ QHash<QString, QString>& leftLogs() {
 }
 
 void removeLeftLog(const QString& name) { removeLogLeftBeside(leftLogs().take(name)); }
+
+// Before a connection that Open() made closes: a connection whose name no longer reaches its
+// file leaves that name as leaveMovedName says, the statements still open on it ended first (a
+// reading one would keep its log from being emptied; closing ends them all the same).
+void beforeClosing(const QSqlDatabase& db) {
+  sqlite3* handle = NativeHandle(db);
+  if (!handle || !nameMoved(handle)) return;
+  for (sqlite3_stmt* stmt = sqlite3_next_stmt(handle, nullptr); stmt; stmt = sqlite3_next_stmt(handle, stmt))
+    sqlite3_reset(stmt);
+  if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+  leaveMovedName(handle);
+}
 
 // A file in WAL mode (header bytes 18 and 19) whose folder the program may not write, with no
 // log beside it that holds changes: it can be read as it stands, and only so.
@@ -288,7 +303,8 @@ QSqlDatabase Open(const QString& path) {
     throw DbError(IsBusyError(err)
                       ? QStringLiteral("%1\n\n%2").arg(DescribeSqlError(err), path)
                       : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
-  releaseConnection(name);  // one closed without Close()
+  releaseConnection(name);            // one closed without Close()
+  forgetMovedName(NativeHandle(db));  // a new connection, whatever handle an earlier one had
   hold(file);
   fileOfConnection().insert(name, file);
   // Files of ours share well between programs in WAL mode. A file made before the mark
@@ -300,8 +316,9 @@ QSqlDatabase Open(const QString& path) {
     // Each commit is copied into the database file at once (when no other program still
     // reads an older state), so that the file alone is complete whenever the program is idle.
     q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1"));
-    // A name given to the file while it is open (a hard link made meanwhile) stops its writes.
-    if (sqlite3* handle = NativeHandle(db)) sqlite3_commit_hook(handle, &refuseWhileMoreThanOneName, handle);
+    // A name given to the file while it is open (a hard link made meanwhile), or the name
+    // taken from it (the file renamed, moved, deleted or replaced), stops its writes.
+    if (sqlite3* handle = NativeHandle(db)) sqlite3_commit_hook(handle, &refuseUnsafeCommit, handle);
   }
   closeOnExit();
   return db;
@@ -383,7 +400,10 @@ void Close(const QString& path) {
   DropCachedStatements(name);
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);
+    sqlite3* handle = NativeHandle(db);
+    beforeClosing(db);
     db.close();
+    forgetMovedName(handle);
   }
   QSqlDatabase::removeDatabase(name);
   forgetTransactions(name);
@@ -397,7 +417,11 @@ void CloseAll() {
     DropCachedStatements(name);
     // Closing finishes every statement still open on it; the last connection to a file
     // folds the log back into the file and removes it.
-    QSqlDatabase::database(name, false).close();
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    sqlite3* handle = NativeHandle(db);
+    beforeClosing(db);
+    db.close();
+    forgetMovedName(handle);
     forgetTransactions(name);
     releaseConnection(name);
     removeLeftLog(name);

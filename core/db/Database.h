@@ -79,6 +79,12 @@ QString CheckDatabaseFile(const QString& path);
 // program may not write (the file or its folder), and a file of a newer version, is opened
 // read-only (see IsReadOnly, WhyReadOnly); one in a folder the program may not write is read
 // even when it was left in WAL mode, whose shared-memory file could not be made there.
+//
+// A connection that may write refuses each change (DbError at the commit, the change rolled
+// back) while the file has more than one name (MoreThanOneNameRefusal), and for good once the
+// name it opened the file by no longer reaches the file (renamed, moved, deleted or replaced by
+// another file): the engine keeps the log of the latest changes beside that name, and another
+// program opening the file by its new name would keep a log of its own.
 QSqlDatabase Open(const QString& path);
 
 // Whether the file at `path` is marked as ours with a version higher than kFileVersion, by
@@ -95,7 +101,10 @@ QSqlDatabase Create(const QString& path);
 void MarkAsOurs(const QSqlDatabase& db);
 
 // Closes this program's connection to the file (before it is replaced, copied or deleted).
-// Any write-ahead log is folded back into the file first, so that the file alone is complete.
+// Any write-ahead log is folded back into the file first, so that the file alone is complete;
+// not when the name the connection opened the file by no longer reaches it (renamed, moved,
+// deleted or replaced meanwhile), whose log is never folded in (another program may have the
+// file open by its new name) and is emptied when the file holds all of it.
 void Close(const QString& path);
 
 // Closes every connection of this program (on exit), so that no -wal or -shm file is left

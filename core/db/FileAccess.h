@@ -33,9 +33,11 @@ QString HeldUnderAnotherName(const QString& path);
 QString AnotherNameMessage(const QString& path, const QString& heldName);
 
 // Why a command may not write, rename over or delete the file `path`: a connection of this
-// program holds it, under this name or another (a hard link, a bind mount). Empty when none
-// does. A command that writes a database file by name asks before it changes anything, and the
-// replacement and deletion below ask again at the moment they act.
+// program holds it, under this name or another (a hard link, a bind mount), or another program
+// has it open ("… is open in another program", as the system's locks on the engine's lock bytes
+// show; another program under any name of the file). Empty when none does. A command that
+// writes a database file by name asks before it changes anything, and the replacement and
+// deletion below ask again at the moment they act.
 QString HeldFileRefusal(const QString& path);
 
 // A Kept file is on the disk before it takes its name (a backup, the copy before an upgrade).
@@ -46,12 +48,13 @@ enum class CopyKind { Kept, Private };
 
 // Puts the complete file `complete` in the place of `target` in one rename, refused (with the
 // words of HeldFileRefusal, `complete` left for the caller) when a connection of this program
-// holds `target`. The log, shared memory and journal left beside an older file of that name go
+// or another program holds `target`. The log, shared memory and journal left beside an older file of that name go
 // first: the engine would read them into the new one.
 bool ReplaceDatabaseFile(const QString& complete, const QString& target, QString* why, CopyKind kind);
 
 // Deletes a database file with the log, shared memory and journal beside it; refused (false,
-// *why) when a connection of this program holds it. A file that is not there is no failure.
+// *why) when a connection of this program or another program holds it. A file that is not there
+// is no failure.
 bool RemoveDatabaseFile(const QString& path, QString* why = nullptr);
 
 // Why a database file may not be opened for writing: it has more than one name that another

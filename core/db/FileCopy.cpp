@@ -56,11 +56,7 @@ QString writerOf(const QString& path) {
     const qint64 pid = f[4].toLongLong(), start = f[6].toLongLong();
     const qint64 end = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
     if (pid <= 0 || pid == self || end < kFirst || start > kLast) continue;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    const QString program =
-        comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
-    return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                             : QStringLiteral("%1, process %2").arg(program, QString::number(pid));
+    return describeProcess(pid);
   }
   return QString();
 }
@@ -127,6 +123,8 @@ detail::WholeFileRead::WholeFileRead(sqlite3* handle) : handle_(handle) {
     return;
   }
   int logFrames = 0, copiedFrames = 0;
+  // A connection whose name moved folds nothing into the file (nameMoved).
+  if (!readOnly && nameMoved(handle)) return;
   if (!readOnly &&
       (sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
        logFrames != copiedFrames))

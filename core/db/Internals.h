@@ -47,6 +47,27 @@ QString heldUnderAnotherName(const QString& path);
 // A shared connection closed: its file is no longer held by it.
 void releaseConnection(const QString& name);
 
+// The program of a process as a message names it: "daily, process 1234" ("process 1234" when its
+// name cannot be read).
+QString describeProcess(qint64 pid);
+
+// Whether the name a connection opened its file by no longer reaches that file: the file was
+// renamed, moved or deleted, or another file took its name. The engine keeps the log and shared
+// memory beside that name, where a program that opens the file by its new name never looks, so
+// from then on the connection writes nothing to the file: its commits are refused (in words of
+// movedRefusal) and its log is never folded into the file. Once found, it stays so for the
+// connection, also if the name comes back: another program may have written the file meanwhile.
+bool nameMoved(sqlite3* handle);
+QString movedRefusal(const QString& path);
+// For a connection whose name moved: nothing of its log is folded into the file when it closes,
+// and the log beside the old name is emptied when the file holds all of it, so that a file given
+// that name later never takes its pages for its own. A log the connection still reads, or one
+// with commits the file lacks, stays as it is.
+void leaveMovedName(sqlite3* handle);
+// A connection opened or closed: what nameMoved found of an earlier one with the same handle
+// no longer holds.
+void forgetMovedName(sqlite3* handle);
+
 // Removes the empty log and shared memory a read-only connection left beside a file in WAL
 // mode that had none before it.
 void removeLogLeftBeside(const QString& path);

@@ -62,10 +62,19 @@ GiveWayState* openGiveWay(const QSqlDatabase& db) {
   return it != giveWay().end() && it->open > 0 ? &*it : nullptr;
 }
 
+// After a change that was refused or failed: when the file's name moved, the connection's log
+// leaves that name at once, not only when the program closes the connection (it may never get
+// there).
+void leaveIfMoved(const QSqlDatabase& db) {
+  if (sqlite3* handle = NativeHandle(db); handle && sqlite3_get_autocommit(handle) && nameMoved(handle))
+    leaveMovedName(handle);
+}
+
 }  // namespace
 
 void detail::noteFailedWrite(const QSqlDatabase& db, const QString& error) {
   if (GiveWayState* g = openGiveWay(db); g && IsBusyError(error)) g->refused = true;
+  leaveIfMoved(db);
 }
 
 void detail::forgetTransactions(const QString& connection) { transactions().remove(connection); }
@@ -110,6 +119,9 @@ HeldCheckpoints::~HeldCheckpoints() {
   if (!db.isOpen()) return;
   QSqlQuery q(db);
   q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1"));
+  // The file's name moved meanwhile: the commits held back stay in the log beside the old name
+  // (another program may be writing the file by its new name).
+  if (nameMoved(NativeHandle(db))) return;
   q.exec(QStringLiteral("PRAGMA wal_checkpoint"));
 }
 
@@ -197,6 +209,7 @@ void Transaction::finish(bool save) {
     const QString err = q.lastError().text();
     QSqlQuery r(db_);
     r.exec(QStringLiteral("ROLLBACK"));
+    leaveIfMoved(db_);
     qWarning().noquote() << "SQL failed:" << err << "| statement: COMMIT";
     // A busy file is said in the one sentence every save uses, without a lead-in.
     const QString words = DescribeSqlError(err);
