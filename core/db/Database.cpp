@@ -182,7 +182,11 @@ QHash<QString, QString>& leftLogs() {
   return files;
 }
 
-void removeLeftLog(const QString& name) { removeLogLeftBeside(leftLogs().take(name)); }
+// Under the gate, as in Open: the connections of the batch listing's threads close side by side.
+void removeLeftLog(const QString& name) {
+  const QMutexLocker lock(&fileGate());
+  removeLogLeftBeside(leftLogs().take(name));
+}
 
 // Before a connection that Open() made closes: a connection whose name no longer reaches its
 // file leaves that name as leaveMovedName says, the statements still open on it ended first (a
