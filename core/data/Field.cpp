@@ -33,11 +33,12 @@ FieldKind KindOfDeclaredType(const QString& declaredType) {
 
 namespace {
 
+// A typed or pasted number is read as every box's check reads it: the whole text, "6,5" as
+// 6.5 and "1,250" as 1250; never its leading digits.
 bool readNumber(const QString& text, double* out) {
-  bool ok = false;
-  const double d = text.trimmed().toDouble(&ok);  // QString::toDouble always reads the C locale
-  if (ok) *out = d;
-  return ok;
+  const std::optional<double> d = StrictNumber(text);
+  if (d) *out = *d;
+  return d.has_value();
 }
 
 }  // namespace
@@ -100,8 +101,7 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
       if (value.typeId() == QMetaType::Bool) {
         d = value.toBool() ? -1 : 0;
       } else if (isString) {
-        if (!readNumber(text, &d))
-          return fail(QStringLiteral("\"%1\" is not a number; %2 holds numbers only.").arg(text.left(40), field.name));
+        if (!readNumber(text, &d)) return fail(NotANumberMessage(text, field.name));
       } else {
         bool ok = false;
         d = value.toDouble(&ok);

@@ -30,7 +30,8 @@ using Row = QVector<QVariant>;
 FieldKind KindOfDeclaredType(const QString& declaredType);
 
 // Turns a value typed, pasted or set by code into the field's stored form: an empty text
-// becomes NULL, numbers are read in the C locale, yes/no becomes -1/0, dates become ISO
+// becomes NULL, numbers are read by the strict reading of core/format/Number.h, as every box
+// that takes a number checks them ("6,5" is 6.5, "1,250" is 1250), yes/no becomes -1/0, dates become ISO
 // text yyyy-MM-dd. Returns false with a message naming the field when the value cannot be
 // stored in it (text in a numeric field, an impossible date, text longer than the field).
 bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error);

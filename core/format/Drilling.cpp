@@ -1,5 +1,6 @@
 #include "core/format/Drilling.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 #include "core/format/Format.h"
@@ -13,6 +14,10 @@ bool isFractionBar(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('
 
 double clockHours(const QString& t) { return Val(t.left(2)) + Val(t.right(2)) / 60.0; }
 
+// A size without a fraction: wholly a number as a box's check reads it ("6,5" is 6.5), else
+// its leading number.
+double plainSize(const QString& s) { return StrictNumber(s).value_or(Val(s)); }
+
 }  // namespace
 
 float FractionToNumber(const QString& size) {
@@ -25,7 +30,7 @@ float FractionToNumber(const QString& size) {
   if (bar < 0) s.remove(QLatin1Char(' '));
   if (s.contains(QLatin1Char('.'))) {
     if (bar >= 0 || s.contains(QLatin1Char(' '))) return -1.0f;
-    return float(Val(s));
+    return float(plainSize(s));
   }
   if (bar >= 0) {
     const qsizetype blank = s.indexOf(QLatin1Char(' '));
@@ -39,7 +44,26 @@ float FractionToNumber(const QString& size) {
     if (denominator == 0) return 0.0f;
     return float(whole + numerator / denominator);
   }
-  return float(Val(s));
+  return float(plainSize(s));
+}
+
+std::optional<double> SizeNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  if (const std::optional<double> v = StrictNumber(t)) {
+    if (*v < 0) return std::nullopt;  // the size reading drops a minus sign
+    return *v;
+  }
+  static const QRegularExpression fraction(QStringLiteral(R"(^(\d+)(?:\s+|\s*-\s*)(\d+)\s*[/\\]\s*(\d+)$)"));
+  const QRegularExpressionMatch m = fraction.match(t);
+  if (!m.hasMatch()) return std::nullopt;
+  const double denominator = m.captured(3).toDouble();
+  if (denominator == 0) return std::nullopt;
+  return m.captured(1).toDouble() + m.captured(2).toDouble() / denominator;
+}
+
+QString NotASizeMessage(const QString& text, const QString& name) {
+  return QStringLiteral("\"%1\" is not a size; %2 holds sizes such as 8.5 or 8 1/2.").arg(text.left(40), name);
 }
 
 float GetDeltaTime(const QString& startTime, const QString& endTime) {

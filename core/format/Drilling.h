@@ -5,15 +5,26 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace kelvane {
 
 // A size text as a number: "8.5", "8 1/2", "8-1/2" (also with "\" as the fraction bar) give
 // 8.5; one leading blank is ignored; a "-" counts as a blank, so a minus sign is lost. A text
 // holding "." together with a fraction bar or a blank gives -1; a fraction without a whole
-// part before it ("1/2") gives -1 after a beep; a zero denominator gives 0; any other text
-// gives its leading-number value (so "" and "abc" give 0).
+// part before it ("1/2") gives -1 after a beep; a zero denominator gives 0; a text that is
+// wholly a number gives it by the strict reading ("6,5" is 6.5, "1,250" is 1250, as a box's
+// check reads it); any other text gives its leading-number value (so "" and "abc" give 0).
 float FractionToNumber(const QString& size);
+
+// A size as a box that takes sizes checks it, blanks around it aside: a number by the strict
+// reading that is not negative ("8.5", "6,5", "1e3"), or a whole number and a fraction with a
+// blank or a dash between them ("8 1/2", "8-1/2", "8 1\2") whose denominator is not 0.
+// FractionToNumber reads an accepted text as the same number. Empty for a blank text and for
+// any other ("9,8 t", "1/2", "8.5 1/2", "abc"), which the box refuses (NotASizeMessage).
+std::optional<double> SizeNumber(const QString& text);
+// The words of a box named `name` that refuses `text` as a size.
+QString NotASizeMessage(const QString& text, const QString& name);
 
 // Hours from start to end, each time read as hours = the first two characters and
 // minutes = the last two ("0630", "06:30"). No wrap at midnight: "2300" to "0100" is -22,

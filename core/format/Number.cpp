@@ -205,6 +205,16 @@ double StrictNumberOr(QStringView text, double fallback) { return StrictNumber(t
 
 bool IsNumeric(QStringView text) { return StrictNumber(text).has_value(); }
 
+std::optional<QVariant> EnteredNumber(QStringView text) {
+  if (text.trimmed().isEmpty()) return QVariant();
+  if (const std::optional<double> v = StrictNumber(text)) return QVariant(*v);
+  return std::nullopt;
+}
+
+QString NotANumberMessage(const QString& text, const QString& name) {
+  return QStringLiteral("\"%1\" is not a number; %2 holds numbers only.").arg(text.left(40), name);
+}
+
 namespace {
 
 // The number a text begins with, read by the strict rule, when a unit follows it ("9,8 t",

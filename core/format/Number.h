@@ -46,6 +46,16 @@ inline double StrictNumberOr(const QString& text, double fallback) {
 bool IsNumeric(QStringView text);
 inline bool IsNumeric(const QString& text) { return IsNumeric(QStringView(text)); }
 
+// What a box that takes a number holds, read once for its check and for what it stores: a
+// null variant for a blank box, else the number of the whole text by the strict reading, as a
+// double ("6,5" is 6.5, "1,250" is 1250, " 7 " is 7). Empty when the text is not wholly one
+// number ("9,8 t", "12 1/2", "abc"): the box refuses it (NotANumberMessage) and keeps what it
+// held, never its leading digits.
+std::optional<QVariant> EnteredNumber(QStringView text);
+inline std::optional<QVariant> EnteredNumber(const QString& text) { return EnteredNumber(QStringView(text)); }
+// The words of a box named `name` that refuses `text` as a number.
+QString NotANumberMessage(const QString& text, const QString& name);
+
 // A number kept as typed in a text field (WOB): the strict reading, decimal comma and all; a
 // unit after the number does not change how it reads ("9,8 t" is 9.8, "1,250 klbs" 1250);
 // else the leading number (Val). Empty for a blank text.

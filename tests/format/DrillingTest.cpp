@@ -22,12 +22,35 @@ TEST(FractionToNumber, SizesAsUsersTypeThem) {
     bool beeps;
   };
   const Case cases[] = {
-      {"8 1/2", 8.5f, false},   {"8-1/2", 8.5f, false}, {" 8 1/2", 8.5f, false},  {"8 1\\2", 8.5f, false},
-      {"8.5", 8.5f, false},     {"8 .5", 8.5f, false},  {"-8.5", 8.5f, false},    {"12", 12.f, false},
-      {" 12", 12.f, false},     {"", 0.f, false},       {"abc", 0.f, false},      {"1e5", 100000.f, false},
-      {"8.5 1/2", -1.f, false}, {"8 1/0", 0.f, false},  {"1/2", -1.f, true},      {" 1/2", -1.f, true},
-      {"8/2 1", -1.f, true},    {"8 ", 8.f, false},     {"6 5/8", 6.625f, false}, {"13 3/8", 13.375f, false},
-      {"1,234.5", 1.f, false},  {"&H00FF", 0.f, false}, {"8.5/2", -1.f, false},   {"9 7/8 ", 9.875f, false},
+      {"8 1/2", 8.5f, false},
+      {"8-1/2", 8.5f, false},
+      {" 8 1/2", 8.5f, false},
+      {"8 1\\2", 8.5f, false},
+      {"8.5", 8.5f, false},
+      {"8 .5", 8.5f, false},
+      {"-8.5", 8.5f, false},
+      {"12", 12.f, false},
+      {" 12", 12.f, false},
+      {"", 0.f, false},
+      {"abc", 0.f, false},
+      {"1e5", 100000.f, false},
+      {"8.5 1/2", -1.f, false},
+      {"8 1/0", 0.f, false},
+      {"1/2", -1.f, true},
+      {" 1/2", -1.f, true},
+      {"8/2 1", -1.f, true},
+      {"8 ", 8.f, false},
+      {"6 5/8", 6.625f, false},
+      {"13 3/8", 13.375f, false},
+      {"1,234.5", 1234.5f, false},
+      {"&H00FF", 0.f, false},
+      {"8.5/2", -1.f, false},
+      {"9 7/8 ", 9.875f, false},
+      // A text that is wholly a number reads as a box's check reads it, never as its leading digits.
+      {"6,5", 6.5f, false},
+      {"1,250", 1250.f, false},
+      {"0,125", 0.125f, false},
+      {"215,9", 215.9f, false},
   };
   for (const Case& c : cases) {
     platform::Dialogs::clearHistory();
@@ -35,6 +58,39 @@ TEST(FractionToNumber, SizesAsUsersTypeThem) {
     EXPECT_EQ(beeps(), c.beeps ? 1 : 0) << c.text;
   }
   EXPECT_FLOAT_EQ(FractionToNumber(QString(200, QLatin1Char('9'))), std::numeric_limits<float>::infinity());
+}
+
+// What a size box takes, read as FractionToNumber reads it; anything else it refuses.
+TEST(SizeNumber, TheSizesABoxTakesReadAsFractionToNumberReadsThem) {
+  const struct {
+    const char* text;
+    std::optional<double> size;
+  } cases[] = {{"8 1/2", 8.5},
+               {"8-1/2", 8.5},
+               {"8 1\\2", 8.5},
+               {" 12 1/2 ", 12.5},
+               {"8.5", 8.5},
+               {"6,5", 6.5},
+               {"1,250", 1250},
+               {"0,125", 0.125},
+               {" 7 ", 7},
+               {"1e3", 1000},
+               {"9,8 t", std::nullopt},
+               {"abc", std::nullopt},
+               {"1/2", std::nullopt},
+               {"8.5 1/2", std::nullopt},
+               {"8 1/0", std::nullopt},
+               {"-8.5", std::nullopt},
+               {"", std::nullopt},
+               {"6 5", std::nullopt}};
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(SizeNumber(text), c.size) << c.text;
+    if (c.size) {
+      EXPECT_FLOAT_EQ(FractionToNumber(text), static_cast<float>(*c.size)) << c.text;
+    }
+  }
+  EXPECT_TRUE(NotASizeMessage("9,8 t", "O.D.").contains("O.D."));
 }
 
 TEST(GetDeltaTime, HoursBetweenClockTimes) {

@@ -223,6 +223,33 @@ TEST(TypedNumber, TheStrictReadingElseTheLeadingNumber) {
   for (const auto& c : cases) EXPECT_EQ(TypedNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+// A box that takes a number reads its text once, for its check and for what it stores:
+// nothing for a blank box, the number of the whole text, or no reading (refused) - never the
+// leading digits of a text it accepts.
+TEST(EnteredNumber, OneReadingForTheCheckAndTheStore) {
+  const struct {
+    const char* text;
+    std::optional<double> number;  // empty: refused
+  } cases[] = {
+      {"6,5", 6.5}, {"1,250", 1250}, {"0,125", 0.125},      {"9,8 t", std::nullopt}, {"12 1/2", std::nullopt},
+      {" 7 ", 7},   {"1e3", 1000},   {"abc", std::nullopt}, {"-2.5", -2.5},          {"1,234,5", std::nullopt}};
+  for (const auto& c : cases) {
+    const std::optional<QVariant> read = EnteredNumber(QString::fromUtf8(c.text));
+    ASSERT_EQ(read.has_value(), c.number.has_value()) << c.text;
+    if (c.number) {
+      EXPECT_EQ(read->typeId(), QMetaType::Double) << c.text;
+      EXPECT_DOUBLE_EQ(read->toDouble(), *c.number) << c.text;
+    } else {
+      EXPECT_TRUE(NotANumberMessage(QString::fromUtf8(c.text), "Liner").contains("Liner"));
+    }
+  }
+  for (const char* blank : {"", "  "}) {
+    const std::optional<QVariant> read = EnteredNumber(QString::fromUtf8(blank));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->isNull());
+  }
+}
+
 // Money to the cent: rounded once, halves away from zero on the amount's decimal digits.
 TEST(Cents, AmountsRoundOnceToTheCent) {
   const struct {

@@ -374,7 +374,12 @@ TEST(DataSource, LongTextIsRefusedByItsDeclaredSize) {
   } cases[] = {
       {FieldKind::Real, QStringLiteral("6.5"), 6.5, true},
       {FieldKind::Real, QStringLiteral(""), QVariant(), true},
-      {FieldKind::Real, QStringLiteral("1,5"), QVariant(), false},
+      // Read as every box that takes a number checks it: a decimal comma, grouped thousands.
+      {FieldKind::Real, QStringLiteral("1,5"), 1.5, true},
+      {FieldKind::Real, QStringLiteral("1,250"), 1250.0, true},
+      {FieldKind::Real, QStringLiteral("9,8 t"), QVariant(), false},
+      {FieldKind::Real, QStringLiteral("12 1/2"), QVariant(), false},
+      {FieldKind::Integer, QStringLiteral("1,250"), qint64(1250), true},
       {FieldKind::Integer, QStringLiteral("12"), qint64(12), true},
       {FieldKind::Integer, QStringLiteral("1.5"), QVariant(), false},
       {FieldKind::Boolean, true, -1, true},
