@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -344,6 +345,69 @@ TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
   EXPECT_EQ(grid.col(), 0);
   EXPECT_EQ(stored(QStringLiteral("select comment from tbljobinventory where [serial number]='J-1'")),
             QStringLiteral("ABC"));
+}
+
+// A comma typed into a number or size cell is a decimal mark to a metric crew: it is refused
+// with a word, never dropped unsaid to leave 65 for 6,5.
+TEST_F(GridFixture, ACommaTypedIntoANumberCellIsRefusedWithAWord) {
+  for (const KeyFilter& filter : {KeyFilter::Numeric(), KeyFilter::Fraction()}) {
+    grid.column(QStringLiteral("Length"))->setKeyFilter(filter);
+    Dialogs::clearHistory();
+    grid.setRow(0);
+    grid.setCol(4);
+    typeInto(grid, QStringLiteral("6,5"), false);
+    QLineEdit* e = editorOf(grid);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), QStringLiteral("65"));
+    QStringList said;
+    for (const auto& r : Dialogs::history())
+      if (r.kind == QLatin1String("MsgBox")) said << r.text;
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QStringLiteral("6.5"))) << said[0].toStdString();
+    QTest::keyClick(e, Qt::Key_Escape);
+    settle();
+  }
+}
+
+// A cell that takes numbers reads a pasted text once, for its check and for what it writes:
+// in a text field too ("6,5" is written as 6.5), and a size cell keeps "12 1/2" as typed.
+// What is not wholly a number (or a size) is refused with a message and the cell keeps its value.
+TEST_F(GridFixture, APastedTextIsWrittenAsTheNumberTheCellReadsOrRefused) {
+  grid.column(QStringLiteral("Comment"))->setKeyFilter(KeyFilter::Numeric());
+  grid.column(QStringLiteral("MFG"))->setKeyFilter(KeyFilter::Fraction());
+  struct Case {
+    const char* column;
+    const char* pasted;
+    const char* written;  // empty: refused
+  } cases[] = {
+      {"Comment", "6,5", "6.5"},      {"Comment", "1,250", "1250"}, {"Comment", "9,8 t", nullptr},
+      {"Comment", "12 1/2", nullptr}, {"Comment", "abc", nullptr},  {"MFG", "12 1/2", "12 1/2"},
+      {"MFG", "6,5", "6,5"},          {"MFG", "9,8 t", nullptr},    {"MFG", "1/2", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString column = QString::fromLatin1(c.column);
+    const QString before = grid.cellAt(0, grid.columnIndex(column)).toString();
+    Dialogs::clearHistory();
+    grid.setRow(0);
+    grid.setCol(grid.columnIndex(column));
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), Qt::Key_F2);
+    QLineEdit* e = editorOf(grid);
+    ASSERT_NE(e, nullptr) << c.pasted;
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Return);
+    settle();
+    if (c.written) {
+      EXPECT_EQ(grid.cellAt(0, grid.columnIndex(column)).toString(), QString::fromLatin1(c.written)) << c.pasted;
+    } else {
+      EXPECT_FALSE(Dialogs::history().isEmpty()) << c.pasted << " refused without a word";
+      if (QLineEdit* open = editorOf(grid)) QTest::keyClick(open, Qt::Key_Escape);
+      settle();
+      EXPECT_EQ(grid.cellAt(0, grid.columnIndex(column)).toString(), before) << c.pasted;
+    }
+  }
 }
 
 TEST_F(GridFixture, PastedTextInANumericCellIsADataErrorThatCanBeSuppressed) {

@@ -81,6 +81,26 @@ TEST(KeyFilters, LineEditBlocksLettersAndKeepsEditingKeys) {
   EXPECT_EQ(size.text(), "9-7\\8");
 }
 
+// A comma typed into a number or size box is a decimal mark to a metric crew: it is refused
+// with a word, never dropped unsaid to leave 65 for 6,5. Other refused keys stay as quiet as
+// the filters always were.
+TEST(KeyFilters, ACommaIsRefusedWithAWord) {
+  for (KeyFilterKind kind : {KeyFilterKind::Numeric, KeyFilterKind::Fraction}) {
+    platform::Dialogs::script({});
+    platform::Dialogs::clearHistory();
+    QLineEdit edit;
+    InstallKeyFilter(&edit, kind);
+    edit.show();
+    QTest::keyClicks(&edit, QStringLiteral("6,5x"));
+    EXPECT_EQ(edit.text(), "65");
+    QStringList said;
+    for (const platform::DialogRecord& r : platform::Dialogs::history())
+      if (r.kind == QLatin1String("MsgBox")) said << r.text;
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QStringLiteral("6.5"))) << said[0].toStdString();
+  }
+}
+
 TEST(KeyFilters, GridEditorFiltersItsColumns) {
   QStandardItemModel model(1, 2);
   QTableView view;

@@ -15,6 +15,7 @@
 #include "ui/grid/DropDown.h"
 #include "ui/grid/GridParts.h"
 #include "ui/window/FieldFocus.h"
+#include "ui/window/KeyFilters.h"
 
 namespace kelvane::grid {
 namespace {
@@ -665,6 +666,16 @@ bool DataGrid::writeIfEmpty(const QString& c, const QVariant& value) {
   return setCell(i, value);
 }
 
+namespace {
+
+// A column as its messages name it: the first line of its caption, or its field.
+QString ColumnName(const Column& c) {
+  const QString caption = CaptionForDisplay(c.caption()).section(QLatin1Char('\n'), 0, 0).trimmed();
+  return caption.isEmpty() ? c.field() : caption;
+}
+
+}  // namespace
+
 bool DataGrid::writeFromEditor(int r, int c, const QVariant& input) {
   error_.clear();
   ++writing_;
@@ -703,6 +714,17 @@ bool DataGrid::writeFromEditor(int r, int c, const QVariant& input) {
     keepTyped_ = false;
     model_->rowChanged(r);
     return false;
+  }
+  if (const KeyFilter& f = col->keyFilter(); f.reading && value.typeId() == QMetaType::QString) {
+    // What the cell's check accepts is written as the number it read.
+    QVariant read;
+    QString refusal;
+    if (!ReadFilteredText(*f.reading, value.toString(), ColumnName(*col), &read, &refusal)) {
+      reportError(GridError::InvalidValue, refusal);
+      returnToCell(r, c, value.toString());
+      return false;
+    }
+    value = read;
   }
   if (r == recordCount() && model_->hasAddRow()) {
     if (!startAddRow()) {
@@ -769,8 +791,10 @@ void DataGrid::filterKey(QKeyEvent* e, bool& drop, QString& replacement, bool fr
     if (k == 0 && before != 0) {
       const KeyFilter& f = c->keyFilter();
       if (f.beep) platform::Beep();
-      if (!f.message.isEmpty())
-        platform::MsgBox(f.message, platform::Buttons::OK, platform::Icon::Exclamation, f.messageTitle, 1, this);
+      QString why = f.message;
+      if (f.reading && !RefusedKeyMessage(before).isEmpty()) why = RefusedKeyMessage(before);
+      if (!why.isEmpty())
+        platform::MsgBox(why, platform::Buttons::OK, platform::Icon::Exclamation, f.messageTitle, 1, this);
     }
   }
   if (k >= 32 && c && c->upperCase()) k = QChar(k).toUpper().unicode();

@@ -14,6 +14,7 @@
 #include "core/format/Format.h"
 #include "platform/Dialogs.h"
 #include "ui/window/FieldFocus.h"
+#include "ui/window/KeyFilters.h"
 #include "ui/window/OpenEdit.h"
 
 namespace kelvane::grid {
@@ -105,11 +106,23 @@ QVariant FieldBinder::valueOf(QWidget* widget) const {
 bool FieldBinder::store(QWidget* widget) {
   if (loading_ || !bindings_.contains(widget)) return true;
   const Binding b = bindings_.value(widget);
-  const QVariant v = valueOf(widget);
+  QVariant v = valueOf(widget);
   if (!v.isValid()) return true;
   const QVariant now = source_->value(b.field);
   if (v.typeId() == QMetaType::QString && v.toString() == (now.isNull() ? QString() : now.toString())) return true;
   if (!source_->hasCurrent() && source_->editMode() != data::EditMode::Add) return true;
+  // A box with the numeric or size filter reads its text once, for its check and for what it
+  // stores: "6,5" goes into the row as 6.5; a text that is not wholly a number is refused.
+  if (const kelvane::KeyFilter* filter = KeyFilterOf(widget); filter && v.typeId() == QMetaType::QString) {
+    QVariant read;
+    QString refusal;
+    if (!ReadFilteredText(filter->kind(), v.toString(), b.field, &read, &refusal)) {
+      platform::MsgBox(refusal, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, widget);
+      show(widget, b);
+      return false;
+    }
+    v = read;
+  }
   const QPointer<QWidget> before = storing_;
   storing_ = widget;
   const bool stored = source_->setValue(b.field, v);

@@ -69,6 +69,7 @@ KeyFilter KeyFilter::Numeric(const QString& message) {
   KeyFilter f;
   f.filter = [](int& key) { kelvane::NumericKeyPress(key); };
   f.message = message;
+  f.reading = KeyFilterKind::Numeric;
   return f;
 }
 
@@ -76,6 +77,7 @@ KeyFilter KeyFilter::Fraction(const QString& message) {
   KeyFilter f;
   f.filter = [](int& key) { kelvane::FractionKeyPress(key); };
   f.message = message;
+  f.reading = KeyFilterKind::Fraction;
   return f;
 }
 

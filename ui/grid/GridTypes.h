@@ -7,8 +7,13 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
+
+namespace kelvane {
+enum class KeyFilterKind;  // ui/window/KeyFilters.h
+}
 
 namespace kelvane::grid {
 
@@ -41,6 +46,10 @@ struct KeyFilter {
   QString message;  // shown once per dropped key when not empty
   QString messageTitle;
   bool beep = true;
+  // The numeric and size filters: the cell reads what is typed or pasted into it as their
+  // boxes do (ReadFilteredText of ui/window/KeyFilters.h), once for its check and for what it
+  // writes, and a comma they drop is explained.
+  std::optional<KeyFilterKind> reading;
   bool isSet() const { return static_cast<bool>(filter); }
   // Keeps the keys for which `keep` is true (and Backspace and Tab), drops the others.
   static KeyFilter Keeping(std::function<bool(int keyAscii)> keep, const QString& message = QString());

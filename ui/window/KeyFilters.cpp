@@ -8,6 +8,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "core/format/Drilling.h"
+#include "core/format/Number.h"
+#include "platform/Dialogs.h"
 #include "ui/window/FieldFocus.h"
 
 namespace kelvane {
@@ -33,6 +36,33 @@ bool KeyFilterAccepts(KeyFilterKind kind, const QString& typed) {
   return true;
 }
 
+QString RefusedKeyMessage(int keyCode) {
+  if (keyCode != ',') return QString();
+  return QStringLiteral("Type the decimal point as \".\": 6.5, not 6,5.");
+}
+
+bool ReadFilteredText(KeyFilterKind kind, const QString& text, const QString& name, QVariant* value, QString* refusal) {
+  if (kind == KeyFilterKind::Numeric) {
+    const std::optional<QVariant> number = EnteredNumber(text);
+    if (!number) {
+      if (refusal) *refusal = NotANumberMessage(text, name);
+      return false;
+    }
+    *value = *number;
+    return true;
+  }
+  if (text.trimmed().isEmpty()) {
+    *value = QString();
+    return true;
+  }
+  if (!SizeNumber(text)) {
+    if (refusal) *refusal = NotASizeMessage(text, name);
+    return false;
+  }
+  *value = text;
+  return true;
+}
+
 KeyFilter::KeyFilter(KeyFilterKind kind, QObject* parent) : QObject(parent), kind_(kind) {}
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -42,6 +72,12 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!shortcut && !KeyFilterAccepts(kind_, key->text())) {
       emit refused(key->text());
+      for (const QChar c : key->text())
+        if (const QString why = RefusedKeyMessage(c.unicode()); !why.isEmpty()) {
+          platform::MsgBox(why, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1,
+                           qobject_cast<QWidget*>(watched));
+          break;
+        }
       return true;
     }
   }
@@ -52,6 +88,10 @@ KeyFilter* InstallKeyFilter(QWidget* editor, KeyFilterKind kind) {
   auto* filter = new KeyFilter(kind, editor);
   editor->installEventFilter(filter);
   return filter;
+}
+
+KeyFilter* KeyFilterOf(const QWidget* editor) {
+  return editor ? editor->findChild<KeyFilter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void KeyFilterDelegate::setColumnFilter(int column, KeyFilterKind kind) { columns_.insert(column, kind); }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QVariant>
 
 namespace kelvane {
 
@@ -21,6 +22,17 @@ enum class KeyFilterKind { Numeric, Fraction };
 
 // True when the filter keeps every character of a typed text.
 bool KeyFilterAccepts(KeyFilterKind kind, const QString& typed);
+
+// Why the numeric and size filters refuse a key, where the reason is not plain to the user: a
+// comma is the decimal mark of a metric crew, and "6,5" typed would quietly be 65. Empty for
+// any other key.
+QString RefusedKeyMessage(int keyCode);
+
+// What a box with a filter holds, read once for its check and for what it stores: for the
+// numeric filter its number (EnteredNumber: nothing for a blank box, 6.5 for "6,5"), for the
+// size filter the text as typed once SizeNumber reads it (nothing for a blank box). False, with
+// the words of the refusal naming the box, when the text is not wholly a number (or a size).
+bool ReadFilteredText(KeyFilterKind kind, const QString& text, const QString& name, QVariant* value, QString* refusal);
 
 // An event filter that refuses typed characters the filter does not keep.
 class KeyFilter : public QObject {
@@ -41,7 +53,10 @@ class KeyFilter : public QObject {
 };
 
 // Installs a filter on an editor (text box, grid editor); returns it (owned by the editor).
+// A comma the filter refuses is explained (RefusedKeyMessage); other keys go quietly.
 KeyFilter* InstallKeyFilter(QWidget* editor, KeyFilterKind kind);
+// The filter installed on an editor; null when it has none.
+KeyFilter* KeyFilterOf(const QWidget* editor);
 
 // A grid delegate whose editors filter the keys of chosen columns.
 class KeyFilterDelegate : public QStyledItemDelegate {
