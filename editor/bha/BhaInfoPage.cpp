@@ -158,6 +158,8 @@ void BhaInfoPage::bindField(QWidget* widget, const QString& field) {
 }
 
 BhaInfoPage::~BhaInfoPage() {
+  // Taking the pages out turns the tabs: no page of this one is shown any more.
+  if (tabs_) disconnect(tabs_, nullptr, this, nullptr);
   // What this page made goes with it, wherever the window put it (and before the sources the
   // grids show); a part its new parent has deleted already is left alone.
   for (const QPointer<QWidget>& w : owned()) delete w.data();
@@ -285,10 +287,15 @@ QWidget* BhaInfoPage::buildSummary() {
     QLineEdit* edit = boundLine(page, QStringLiteral("Vtext3(%1)").arg(f.element), QString::fromLatin1(f.field));
     edit->installEventFilter(quotes);
     if (f.keys == Keys::Numeric) InstallKeyFilter(edit, KeyFilterKind::Numeric);
-    // The sensor offsets read with two decimals once typed.
+    // The sensor offsets read with two decimals once typed: the number the box read, which
+    // its row holds now (a refused text is already the stored value again).
     if (f.element != 43)
       connect(edit, &QLineEdit::editingFinished, this, [edit] {
-        if (!edit->text().trimmed().isEmpty()) edit->setText(Format(Val(edit->text()), QStringLiteral("0.00")));
+        if (const std::optional<double> v = StrictNumber(edit->text())) {
+          const bool modified = edit->isModified();
+          edit->setText(Format(*v, QStringLiteral("0.00")));
+          edit->setModified(modified);
+        }
       });
     form->addRow(QString::fromLatin1(f.caption), edit);
   }
@@ -680,7 +687,7 @@ QString BhaInfoPage::tfaText() const {
 void BhaInfoPage::updateRop() {
   auto text = [this](int element) {
     auto* e = qobject_cast<QLineEdit*>(control(QStringLiteral("Vtext3(%1)").arg(element)));
-    return e ? Val(e->text()) : 0.0;
+    return e ? TypedNumber(e->text()).value_or(0.0) : 0.0;
   };
   const double hours = text(33);
   auto* rop = qobject_cast<QLineEdit*>(control(QStringLiteral("Vtext3(34)")));
@@ -747,7 +754,14 @@ void BhaInfoPage::deleteCurrentBHA() {
 }
 
 void BhaInfoPage::setJetCount(const QString& text) {
-  const double count = Val(text);
+  const std::optional<QVariant> entered = EnteredNumber(text);
+  if (!entered) {
+    platform::MsgBox(NotANumberMessage(text, QStringLiteral("No. of Jets")), platform::Buttons::OK,
+                     platform::Icon::Exclamation, QString(), 1, this);
+    jetCount_->setText(Format(rows_->value(QStringLiteral("NumJets"))));
+    return;
+  }
+  const double count = entered->toDouble();
   if (!JetCountAllowed(count)) {
     platform::MsgBox(TooManyJetsMessage(), platform::Buttons::OK, platform::Icon::None, QString(), 1, this);
     jetCount_->setText(Format(rows_->value(QStringLiteral("NumJets"))));

@@ -85,14 +85,21 @@ const std::vector<MudGroup>& Groups() {
 
 QString BoxText(const QLineEdit* e) { return e ? e->text() : QString(); }
 
+// A box's number as the row reads it ("1174,3" is 1174.3); the leading number of a text that
+// is being typed and is no number yet.
+double BoxNumber(const QString& text) { return TypedNumber(text).value_or(0.0); }
+// A box's number written out for CalcROP, which reads the leading number of a text.
+QString BoxNumberText(const QString& text) {
+  const std::optional<double> v = StrictNumber(text);
+  return v ? NumberText(*v) : text;
+}
+
 const QString kRopFormat = QStringLiteral("#.00");
 
 }  // namespace
 
 QString CalcPressDiff(const QString& offBottom, const QString& onBottom) {
-  const double off = Val(offBottom.trimmed().isEmpty() ? QStringLiteral("0") : offBottom);
-  const double on = Val(onBottom.trimmed().isEmpty() ? QStringLiteral("0") : onBottom);
-  return Format(on - off, QStringLiteral("#"));
+  return Format(BoxNumber(onBottom) - BoxNumber(offBottom), QStringLiteral("#"));
 }
 
 const QStringList& MudCopyFields() {
@@ -252,11 +259,12 @@ void MudDataSheet::load() {
 
 void MudDataSheet::Recalculate() {
   const QString start = BoxText(box(QStringLiteral("Start Depth"))), end = BoxText(box(QStringLiteral("End Depth")));
-  depthInterval_->setText(Str(Val(end) - Val(start)).trimmed());
+  const double depth = BoxNumber(end) - BoxNumber(start);
+  depthInterval_->setText(Str(depth).trimmed());
   const float hours = GetDeltaTime(fromTime_, endTime_);
   timeInterval_->setText(Format(hours, QStringLiteral("#.00")));
   // At zero hours the ROP box keeps its value.
-  if (hours != 0) box(QStringLiteral("ROP"))->setText(Format((Val(end) - Val(start)) / hours, kRopFormat));
+  if (hours != 0) box(QStringLiteral("ROP"))->setText(Format(depth / hours, kRopFormat));
 }
 
 QString MudDataSheet::depthInterval() const { return depthInterval_->text(); }
@@ -306,8 +314,9 @@ void MudDataSheet::Update() {
   for (const MudGroup& group : Groups())
     for (const MudField& f : group.fields)
       values.insert(QString::fromLatin1(f.field), BoxText(box(QString::fromLatin1(f.field))));
-  values.insert(QStringLiteral("ROP"), CalcROP(BoxText(box(QStringLiteral("Start Depth"))),
-                                               BoxText(box(QStringLiteral("End Depth"))), fromTime_, endTime_));
+  values.insert(QStringLiteral("ROP"),
+                CalcROP(BoxNumberText(BoxText(box(QStringLiteral("Start Depth")))),
+                        BoxNumberText(BoxText(box(QStringLiteral("End Depth")))), fromTime_, endTime_));
   for (auto it = values.begin(); it != values.end(); ++it) {
     if (target->fieldIndex(it.key()) < 0) continue;
     if (!target->setValue(it.key(), it.value())) {

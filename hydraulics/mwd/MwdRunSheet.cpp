@@ -60,7 +60,9 @@ constexpr SerialList kSerialLists[] = {
 
 QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
-float TextNumber(const QString& text) { return static_cast<float>(Val(text.trimmed())); }
+// An orifice or poppet size as typed into its list and kept as text: read whole, as every
+// number box reads it ("1,4" is 1.4); a text that is no number counts as an empty one, 0.
+float TextNumber(const QString& text) { return static_cast<float>(StrictNumberOr(text, 0.0)); }
 
 }  // namespace
 
@@ -427,8 +429,8 @@ void MwdRunSheet::showPoppet(float orificeId, float poppetOd) {
 }
 
 void MwdRunSheet::CalculatePoppet() {
-  showPoppet(static_cast<float>(Val(data1_->value(QStringLiteral("MainOrifce")))),
-             static_cast<float>(Val(data1_->value(QStringLiteral("PoppetTip")))));
+  showPoppet(TextNumber(data1_->value(QStringLiteral("MainOrifce")).toString()),
+             TextNumber(data1_->value(QStringLiteral("PoppetTip")).toString()));
 }
 
 QString MwdRunSheet::pulserCaption() const { return poppetFrame_->title(); }
@@ -437,9 +439,14 @@ void MwdRunSheet::write_records(int battery) {
   auto* sn = qobject_cast<QComboBox*>(control(QStringLiteral("Battery Serial No%1").arg(battery)));
   auto* amp = qobject_cast<QLineEdit*>(control(QStringLiteral("Battery%1 AmpHrs").arg(battery)));
   if (!sn || !amp || sn->currentText().isEmpty()) return;
+  // The amp-hours as the box reads them ("6,5" is 6.5); a text that is no number is refused
+  // by the box and goes nowhere.
+  const std::optional<QVariant> hours = EnteredNumber(amp->text());
+  if (!hours) return;
+  const QString ampHours = hours->isNull() ? QString() : NumberText(hours->toDouble());
   bool written = false;
   try {
-    written = WriteBatteryAmpHours(data1_->database(), session().context.CurrentJobID, sn->currentText(), amp->text());
+    written = WriteBatteryAmpHours(data1_->database(), session().context.CurrentJobID, sn->currentText(), ampHours);
   } catch (const db::DbError& e) {
     db::ShowError(e);
     return;

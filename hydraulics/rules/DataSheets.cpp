@@ -189,8 +189,7 @@ bool DataSheet::Read() {
 QStringList DataSheet::NotNumbers(const QStringList& values) const {
   QStringList bad;
   for (int i = 0; i < fields_.size() && i < values.size(); ++i)
-    if (fields_[i].input == SheetInput::Numeric && !values[i].trimmed().isEmpty() && !StrictNumber(values[i].trimmed()))
-      bad << fields_[i].label;
+    if (fields_[i].input == SheetInput::Numeric && !EnteredNumber(values[i])) bad << fields_[i].label;
   return bad;
 }
 
@@ -212,9 +211,16 @@ void DataSheet::Save(const QStringList& values) {
       if (f.table != table || values[i] == loaded_.value(i)) continue;
       if (!registry.has(f.field)) throw db::DbError(QStringLiteral("%1 has no field %2.").arg(registry.name, f.field));
       sets << db::QuoteIdentifier(f.field) + QStringLiteral(" = ?");
-      if (f.input == SheetInput::Numeric || f.input == SheetInput::Check)
+      if (f.input == SheetInput::Numeric) {
+        // Stored as the check reads it ("6,5" is 6.5); what is no number is never stored.
+        const std::optional<QVariant> number = EnteredNumber(values[i]);
+        if (!number) throw db::DbError(NotANumberMessage(values[i], f.label));
+        params << *number;
+      } else if (f.input == SheetInput::Check) {
         params << (values[i].trimmed().isEmpty() ? QVariant() : QVariant(Val(values[i])));
-      else params << values[i];
+      } else {
+        params << values[i];
+      }
     }
     if (sets.isEmpty()) continue;
     if (table == SheetTable::Inputs && !hasInputs_) {

@@ -50,7 +50,8 @@ class DataSheet {
   QString loaded(int i) const { return loaded_.value(i); }
   bool hasInputsRow() const { return hasInputs_; }
 
-  // The numeric fields among `values` that are not numbers ("" is allowed); their labels.
+  // The numeric fields among `values` that are not wholly numbers ("" is allowed); their
+  // labels. Save stores the others as this check reads them (core/format EnteredNumber).
   QStringList NotNumbers(const QStringList& values) const;
   // Whether any value differs from what was read.
   bool Changed(const QStringList& values) const;

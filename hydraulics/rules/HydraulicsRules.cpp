@@ -1,6 +1,5 @@
 #include "hydraulics/rules/HydraulicsRules.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -227,6 +226,21 @@ QVector<QStringList> AnnularGridRows(const HydraulicsState& st, const units::Uni
 
 // ---- edits -----------------------------------------------------------------------------------
 
+std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u) {
+  QString t = text.trimmed();
+  if (box == field::TFA) {
+    // The box shows the area with its unit; what is typed may keep it.
+    for (const QString& unit : {u.UnitName(Quantity::TFA), u.UnitLabel(Quantity::TFA)})
+      if (!unit.trimmed().isEmpty() && t.endsWith(unit.trimmed(), Qt::CaseInsensitive)) {
+        t.chop(unit.trimmed().size());
+        break;
+      }
+  }
+  const std::optional<QVariant> number = EnteredNumber(t);
+  if (!number) return std::nullopt;
+  return number->isNull() ? 0.0 : number->toDouble();
+}
+
 WeightEntry DryWeightEntry(qint16 toolType, double entry, double buoyancy, const units::UnitSet& u) {
   WeightEntry w;
   if (IsTubular(toolType)) {
@@ -248,9 +262,8 @@ WeightEntry DryWeightEntry(qint16 toolType, double entry, double buoyancy, const
 }
 
 QString DimensionProblem(const QString& typed, bool outer) {
-  // A number, a fraction ("3/4") or a number and a fraction ("8 1/2").
-  static const QRegularExpression size(QStringLiteral(R"(^\s*(\d+(\.\d*)?|\.\d+|\d+\s+\d+/\d+|\d+/\d+)\s*$)"));
-  if (size.match(typed).hasMatch()) return QString();
+  // What the size boxes take, and FractionToNumber reads as the same number.
+  if (typed.trimmed().isEmpty() || SizeNumber(typed)) return QString();
   return typed + (outer ? QStringLiteral(" OD is not properly formatted for a number")
                         : QStringLiteral(" ID is not properly formatted for a number"));
 }

@@ -38,6 +38,12 @@ inline const QString SurfaceCase = QStringLiteral("txtSurfaceCase");
 inline const QString MotorLoss = QStringLiteral("txtMotorLoss");
 }  // namespace field
 
+// What an input box holds, read once for its check and for the engine: 0 for a blank box,
+// else the number of the whole text by the strict reading ("6,5" is 6.5, "1,250" is 1250);
+// the TFA box may end in the unit it shows ("0.442 in2"). Empty when the text is not wholly a
+// number ("9,8 t", "abc"): the box refuses it and the engine keeps its value.
+std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u);
+
 struct InputProblem {
   QString message;
   QString field;  // the box that takes the focus
@@ -109,8 +115,9 @@ struct WeightEntry {
 };
 WeightEntry DryWeightEntry(qint16 toolType, double entry, double buoyancy, const units::UnitSet& u);
 
-// A typed O.D. or I.D. that is not a number: the text followed by " OD is not properly
-// formatted for a number" (or " ID ..."); empty for a number.
+// A typed O.D. or I.D. that is not a size (SizeNumber of core/format/Drilling.h): the text
+// followed by " OD is not properly formatted for a number" (or " ID ..."); empty for a size
+// and for a blank text.
 QString DimensionProblem(const QString& typed, bool outer);
 
 // ---- stored rows -----------------------------------------------------------------------------

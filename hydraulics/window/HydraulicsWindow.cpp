@@ -380,6 +380,15 @@ void HydraulicsWindow::buildBottom(QWidget* area) {
       WriteINI(kSettingsFile, QStringLiteral("BHA"), QStringLiteral("HLC") + Format(i, QStringLiteral("#")),
                QString::number(grdBHA->column(i)->widthTwips()));
   };
+  grdBHA->events.beforeColUpdate = [this](int column, const QVariant&, bool& cancel) {
+    if (column != 1 && column != 2) return;
+    // A size that is no number is refused in the window's own words, the text kept to mend.
+    const QString problem = DimensionProblem(grdBHA->pendingValue().toString(), column == 1);
+    if (problem.isEmpty()) return;
+    platform::MsgBox(problem, Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
+    grdBHA->keepTypedText();
+    cancel = true;
+  };
   grdBHA->events.afterColUpdate = [this](int column) {
     const int row = grdBHA->row();
     const QString text = grdBHA->cell(column).toString();
@@ -610,12 +619,14 @@ void HydraulicsWindow::enterFieldFocus(const QString& name) {
   const QString format = EntryFormat(name);
   if (!format.isEmpty()) box->setText(Format(Val(box->text()), format));
   if (name == field::NumJets) showJetControls();
+  entered_.insert(name, box->text());
   QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
 
 void HydraulicsWindow::enterField(const QString& name, const QString& text) {
   QLineEdit* box = inputs_.value(name);
   if (!box) return;
+  entered_.insert(name, box->text());
   box->setText(text);
   leaveField(name);
 }
@@ -626,7 +637,16 @@ void HydraulicsWindow::leaveField(const QString& name) {
   HydraulicsCase& hc = work_.Cases[1];
   HydraulicsItemTable& items = work_.State.Items;
   const units::UnitSet& u = Units();
-  const double v = Val(inputs_[name]->text());
+  QLineEdit* box = inputs_[name];
+  const std::optional<double> read = InputNumber(name, box->text(), u);
+  if (!read) {
+    // Refused: the engine keeps its value and the box shows it again.
+    const QString caption = captions_.contains(name) ? captions_[name]->text().trimmed() : name;
+    platform::MsgBox(NotANumberMessage(box->text(), caption), Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
+    box->setText(entered_.value(name));
+    return;
+  }
+  const double v = *read;
   if (name == field::Flow) {
     in.FlowRate = v;
   } else if (name == field::Pressure) {
@@ -768,7 +788,8 @@ void HydraulicsWindow::showInputField(QLineEdit* box) {
 
 bool HydraulicsWindow::tellMissingInput(int solveMode) {
   const auto problem =
-      CheckCalculateInputs(work_.Inputs[1], work_.Cases[1].Mud, Val(inputs_[field::TFA]->text()), solveMode);
+      CheckCalculateInputs(work_.Inputs[1], work_.Cases[1].Mud,
+                           InputNumber(field::TFA, inputs_[field::TFA]->text(), Units()).value_or(0.0), solveMode);
   if (!problem) return false;
   platform::Beep();
   lblStatus->setText(problem->message);
@@ -887,7 +908,8 @@ void HydraulicsWindow::editBHACell(int row, int column, const QString& text) {
   try {
     switch (column) {
       case 3: {  // Length
-        const double v = Val(text);
+        // The cell took a number, or nothing.
+        const double v = StrictNumberOr(text, 0.0);
         records_->StoreItemField(k, QStringLiteral("Length"), v);
         items.HydItemLength[k] = static_cast<float>(ToOilfield(v, u, Quantity::LENGTH));
         fillBHAGrid();
@@ -898,13 +920,17 @@ void HydraulicsWindow::editBHACell(int row, int column, const QString& text) {
       case 2: {  // O.D., I.D.
         const bool outer = column == 1;
         const Quantity q = outer ? Quantity::OD : Quantity::ID;
+        // A text that is no size is refused in the window's words: the item keeps its size.
+        if (const QString problem = DimensionProblem(text, outer); !problem.isEmpty()) {
+          platform::MsgBox(problem, Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
+          fillBHAGrid();
+          break;
+        }
         const QString value = NumberText(static_cast<float>(ToOilfield(FractionToNumber(text), u, q)));
         (outer ? items.HydItemOD : items.HydItemID)[k] = value;
-        const QString problem = DimensionProblem(text, outer);
-        if (!problem.isEmpty()) platform::MsgBox(problem, Buttons::OK, Icon::Exclamation, windowTitle(), 1, this);
         records_->StoreItemField(k, outer ? QStringLiteral("ODFrac") : QStringLiteral("IDFrac"), text);
         if (outer && items.HydItemType[k] == kHydBit) {
-          in.HoleDiameter = Val(text) > 0 ? FractionToNumber(text) : in.HoleDiameter;
+          in.HoleDiameter = FractionToNumber(text) > 0 ? FractionToNumber(text) : in.HoleDiameter;
           inputs_[field::HoleDiameter]->setText(NumberText(in.HoleDiameter));
         }
         fillBHAGrid();
@@ -912,7 +938,7 @@ void HydraulicsWindow::editBHACell(int row, int column, const QString& text) {
         break;
       }
       case 7: {  // Dry Weight
-        const WeightEntry w = DryWeightEntry(items.HydItemType[k], Val(text), buoyancy, u);
+        const WeightEntry w = DryWeightEntry(items.HydItemType[k], StrictNumberOr(text, 0.0), buoyancy, u);
         if (!w.message.isEmpty()) {
           platform::Beep();
           platform::MsgBox(w.message, Buttons::OK, Icon::None, windowTitle(), 1, this);

@@ -144,6 +144,7 @@ class HydraulicsWindow : public QDialog {
   QLabel* lblReminder = nullptr;
   QMap<QString, QLineEdit*> inputs_;
   QMap<QString, QLabel*> captions_;
+  QMap<QString, QString> entered_;  // each box's text as it was entered, for a refused text
   std::array<QRadioButton*, 3> optSolve{};
   QComboBox* cboModel = nullptr;
   QGroupBox* fraJets = nullptr;

@@ -42,10 +42,9 @@ QVariant PipeTally::headerValue(const QString& field) const {
       {jobId_});
 }
 
-void PipeTally::setHeaderValue(const QString& field, const QString& text) {
+void PipeTally::setHeaderValue(const QString& field, const QVariant& value) {
   const schema::Column* column = schema::GetTable(QStringLiteral("tbljobdata")).find(field);
   if (!column) return;
-  const QVariant value = text.trimmed().isEmpty() ? QVariant() : QVariant(Val(text));
   db::Exec(db_,
            QStringLiteral("UPDATE [tbljobdata] SET %1 = ? WHERE [JOBID] = ?").arg(db::QuoteIdentifier(column->name)),
            {value, jobId_});

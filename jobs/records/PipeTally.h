@@ -39,9 +39,9 @@ class PipeTally {
   // The header as stored (each 0 when empty; all 0 when the job has no header row).
   Header readHeader() const;
   // A header field ("KELLYHEIGHT", "BHALENGTH", "BITTOSENSOR", "StartDepth") as stored, and
-  // writing one (an empty text stores NULL).
+  // writing one: a number, or nothing (NULL), as its box read what was typed.
   QVariant headerValue(const QString& field) const;
-  void setHeaderValue(const QString& field, const QString& text);
+  void setHeaderValue(const QString& field, const QVariant& value);
 
   // Fills the table from the stored joints (one empty row when there are none) and computes it.
   void LoadTally();

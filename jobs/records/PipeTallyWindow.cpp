@@ -46,6 +46,7 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
     auto* e = new QLineEdit(this);
     e->setObjectName(ControlArrayName(QStringLiteral("Text1"), h.index));
     e->setProperty("field", QString::fromLatin1(h.field));
+    e->setProperty("caption", QString::fromLatin1(h.caption));
     e->setAlignment(Qt::AlignRight);
     InstallKeyFilter(e, KeyFilterKind::Numeric);
     SelectAllOnFocus(e);
@@ -102,7 +103,14 @@ PipeTallyWindow::PipeTallyWindow(QWidget* parent) : QDialog(parent) {
     if (i >= PipeTally::TotalLength) c->setLocked(true);
   }
   jointGrid->column(PipeTally::Used)->setStyle(grid::ColumnStyle::CheckBox);
-  jointGrid->events.keyPress = [](int& key) { NumericKeyPress(key); };
+  // The joint numbers and lengths take numbers: their cells read what is typed or pasted as
+  // every number box does. The other cells' keys and Enter pass the numeric filter; shortcuts
+  // (Ctrl+V, Ctrl+C) are editing, not typing.
+  for (int c : {PipeTally::Joint, PipeTally::Length}) jointGrid->column(c)->setKeyFilter(grid::KeyFilter::Numeric());
+  jointGrid->events.keyPress = [this](int& key) {
+    const grid::Column* c = jointGrid->column(jointGrid->col());
+    if (key == 13 || (key >= 32 && !(c && c->keyFilter().isSet()))) NumericKeyPress(key);
+  };
   jointGrid->events.afterColUpdate = [this](int column) {
     if (column == PipeTally::Joint && jointGrid->row() == 0) tally_.Renumber(jointGrid->cell(PipeTally::Joint));
   };
@@ -128,8 +136,19 @@ bool PipeTallyWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PipeTallyWindow::headerLostFocus(int index) {
+  QLineEdit* box = headerBoxes[index];
+  const QString field = box->property("field").toString();
   try {
-    tally_.setHeaderValue(headerBoxes[index]->property("field").toString(), headerBoxes[index]->text());
+    QVariant value;
+    QString refusal;
+    if (!ReadFilteredText(KeyFilterKind::Numeric, box->text(), box->property("caption").toString(), &value, &refusal)) {
+      // Refused: the stored value stays, and the box shows it again.
+      platform::MsgBox(refusal, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
+      const QVariant stored = tally_.headerValue(field);
+      box->setText(stored.isNull() ? QString() : NumberText(Val(stored)));
+      return;
+    }
+    tally_.setHeaderValue(field, value);
     tally_.ComputeTally();
   } catch (const db::DbError& e) {
     ShowDatabaseError(this, e, platform::Icon::Critical, windowTitle());

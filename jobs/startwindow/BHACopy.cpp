@@ -114,7 +114,9 @@ int CopyTools(const QSqlDatabase& db, const QString& sourceJob, const QString& t
 }
 
 qint16 BHANumberFromText(const QString& text) {
-  const double value = std::round(Val(text));
+  const std::optional<double> read = StrictNumber(text);
+  if (!read) return 0;
+  const double value = std::round(*read);
   if (!std::isfinite(value) || value > std::numeric_limits<qint16>::max() || value < std::numeric_limits<qint16>::min())
     return 0;
   return static_cast<qint16>(value);

@@ -30,8 +30,9 @@ BHACopyResult CopyBHA(const QSqlDatabase& db, const QString& sourceJob, int sour
 // nothing stored).
 int CopyTools(const QSqlDatabase& db, const QString& sourceJob, const QString& targetJob);
 
-// The number typed into the BHA dialog: the leading number of the text rounded to a whole
-// number; 0 when it does not fit a BHA number.
+// The number typed into the BHA dialog: the number of the whole text by the strict reading
+// ("1,250" is 1250) rounded to a whole number; 0 when the text is no number (the dialog
+// refuses it) or the number does not fit a BHA number.
 qint16 BHANumberFromText(const QString& text);
 
 }  // namespace kelvane::jobs

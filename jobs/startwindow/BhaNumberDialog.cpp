@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/format/Number.h"
 #include "jobs/startwindow/BHACopy.h"
+#include "platform/Dialogs.h"
 #include "ui/window/KeyFilters.h"
 #include "ui/window/Placement.h"
 
@@ -37,9 +39,20 @@ BhaNumberDialog::BhaNumberDialog(QWidget* parent) : QDialog(parent) {
   cancelButton_->setGeometry(196, 48, 90, 28);
 
   // The number is taken as the text box is left, and OK leaves it.
-  connect(numberBox_, &QLineEdit::editingFinished, this, [this] { bha_ = BHANumberFromText(numberBox_->text()); });
+  // A text that is not wholly a number is no BHA number: OK refuses it with a word.
+  connect(numberBox_, &QLineEdit::editingFinished, this, [this] {
+    if (EnteredNumber(numberBox_->text())) bha_ = BHANumberFromText(numberBox_->text());
+  });
   connect(okButton_, &QPushButton::clicked, this, [this] {
-    if (numberBox_->isModified()) bha_ = BHANumberFromText(numberBox_->text());
+    if (numberBox_->isModified()) {
+      if (!EnteredNumber(numberBox_->text())) {
+        platform::MsgBox(NotANumberMessage(numberBox_->text(), QStringLiteral("BHA #")), platform::Buttons::OK,
+                         platform::Icon::Exclamation, windowTitle(), 1, this);
+        numberBox_->setFocus();
+        return;
+      }
+      bha_ = BHANumberFromText(numberBox_->text());
+    }
     cancelled_ = false;
     accept();
   });

@@ -186,6 +186,9 @@ Spreadsheets::Spreadsheets(grid::DataGrid* jobs, grid::DataGrid* days, grid::Dat
   inventory->setColumns(InventoryColumns());
   inventory->column(ColMfg)->setKey(QStringLiteral("MFG"));
   inventory->column(ColMfg)->setCaption(QStringLiteral("Manufacturer"));
+  // The size cells read what is typed or pasted as every size box does.
+  for (const char* size : {"ODFrac", "IDFrac", "Stab ODFrace"})
+    if (grid::Column* c = inventory->column(QString::fromLatin1(size))) c->setKeyFilter(grid::KeyFilter::Fraction());
   connectJobGrids();
   connectInventory();
 }
@@ -462,6 +465,7 @@ void Spreadsheets::inventoryKey(int& key) {
     CopyInventoryRow();
     return;
   }
+  if (key < 32 && key != 8 && key != 9 && key != 13) return;  // shortcuts (Ctrl+V ...) are editing, not typing
   grid::DataGrid* g = grids_[2];
   const QString field = g->column(g->col()) ? g->column(g->col())->field() : QString();
   const bool fraction = field.compare(QLatin1String("ODFrac"), Qt::CaseInsensitive) == 0 ||
@@ -470,6 +474,9 @@ void Spreadsheets::inventoryKey(int& key) {
   const int f = data1_[2]->fieldIndex(field);
   const bool text = f >= 0 && data1_[2]->fields().at(f).isText();
   const KeyOutcome out = InventoryKey(key, fraction, text);
+  if (out.key == 0 && key != 0)
+    if (const QString why = RefusedKeyMessage(key); fraction && !why.isEmpty())
+      platform::MsgBox(why, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, g);
   key = out.key;
   if (!out.append.isEmpty()) {
     if (auto* edit = qobject_cast<QLineEdit*>(g->cellEditor())) edit->insert(out.append);

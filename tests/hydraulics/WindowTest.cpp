@@ -166,17 +166,23 @@ TEST_F(HydraulicsWindowTest, AMotorOf1500LbIn10PpgMudWeighs127102Wet) {
   EXPECT_EQ(scalar(QStringLiteral("SELECT [Dry Weight] FROM [tblBHAitems] WHERE [Item No] = 2")).toDouble(), 8900);
 }
 
-TEST_F(HydraulicsWindowTest, DimensionEditsStoreTheTextAndSayWhenItIsNoNumber) {
+TEST_F(HydraulicsWindowTest, DimensionEditsStoreTheTextAndRefuseWhatIsNoNumber) {
   HydraulicsWindow w;
   platform::Dialogs::clearHistory();
   w.editBHACell(1, 1, QStringLiteral("6 3/4"));
   EXPECT_TRUE(platform::Dialogs::history().isEmpty());
   EXPECT_EQ(w.bhaGrid()->cellTextAt(1, 1), QStringLiteral("6.75"));
+  const QString id = scalar(QStringLiteral("SELECT [IDFrac] FROM [tblBHAitems] WHERE [Item No] = 2")).toString();
+  const QString shownId = w.bhaGrid()->cellTextAt(1, 2);
   w.editBHACell(1, 2, QStringLiteral("abc"));
   ASSERT_FALSE(platform::Dialogs::history().isEmpty());
   EXPECT_EQ(platform::Dialogs::history().first().text, QStringLiteral("abc ID is not properly formatted for a number"));
-  EXPECT_EQ(scalar(QStringLiteral("SELECT [IDFrac] FROM [tblBHAitems] WHERE [Item No] = 2")).toString(),
-            QStringLiteral("abc"));
+  // Refused: the item keeps its size, stored and shown.
+  EXPECT_EQ(scalar(QStringLiteral("SELECT [IDFrac] FROM [tblBHAitems] WHERE [Item No] = 2")).toString(), id);
+  EXPECT_EQ(w.bhaGrid()->cellTextAt(1, 2), shownId);
+  // A decimal comma is read as every size box reads it.
+  w.editBHACell(1, 2, QStringLiteral("2,25"));
+  EXPECT_DOUBLE_EQ(w.bhaGrid()->cellTextAt(1, 2).toDouble(), 2.25);
   // The bit's OD gives the hole diameter.
   w.editBHACell(0, 1, QStringLiteral("8 3/4"));
   EXPECT_EQ(w.fieldText(field::HoleDiameter), QStringLiteral("8.75"));

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "core/activity/ActivityQueries.h"
 #include "core/data/DataSource.h"
@@ -14,6 +16,7 @@
 #include "jobs/startwindow/BhaNumberDialog.h"
 #include "jobs/startwindow/Spreadsheets.h"
 #include "jobs/startwindow/TreeMenu.h"
+#include "platform/Dialogs.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/jobs/StartWindowFixture.h"
 #include "tests/support/OwnFolder.h"
@@ -128,12 +131,29 @@ TEST_F(CopyTest, JobSortAcceptsOnlyFieldsOfTheJobsTable) {
   EXPECT_TRUE(JobSortSource(job.db(), "Company]; DROP TABLE tblJOB; --").sql.isEmpty());
 }
 
-TEST(BHADialog, NumberIsTheRoundedLeadingNumberAndCancelCopiesNothing) {
+TEST(BHADialog, NumberIsTheRoundedNumberOfTheWholeTextAndCancelCopiesNothing) {
   const struct {
     QString text;
     qint16 bha;
-  } cases[] = {{"", 0}, {"7", 7}, {"2.5", 3}, {"-4", -4}, {"12abc", 12}, {"40000", 0}};
+  } cases[] = {{"", 0}, {"7", 7}, {"2.5", 3}, {"-4", -4}, {"12abc", 0}, {"40000", 0}, {"1,250", 1250}, {" 7 ", 7}};
   for (const auto& c : cases) EXPECT_EQ(BHANumberFromText(c.text), c.bha) << c.text.toStdString();
+
+  // A pasted text that is not wholly a number is refused with a word; the dialog stays.
+  {
+    platform::Dialogs::script({});
+    platform::Dialogs::clearHistory();
+    BhaNumberDialog pasted;
+    auto* box = pasted.findChild<QLineEdit*>("Text1");
+    pasted.show();
+    box->setFocus();
+    QGuiApplication::clipboard()->setText("12abc");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "12abc");
+    pasted.findChild<QPushButton*>("OKButton")->click();
+    EXPECT_TRUE(pasted.isVisible());
+    ASSERT_FALSE(platform::Dialogs::history().isEmpty());
+    EXPECT_TRUE(platform::Dialogs::history().last().text.contains("12abc"));
+  }
 
   BhaNumberDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Input BHA number");

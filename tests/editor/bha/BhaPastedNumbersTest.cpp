@@ -1,0 +1,182 @@
+// The number boxes of the BHA pages (the BHA INFO boxes and the BHA ITEMS grid), given a text
+// through the clipboard as a user pastes it and then left: what the box's check accepts is
+// stored as the number it read ("6,5" is 6.5, "1,250" is 1250), a text that is not wholly a
+// number is refused with the box's message and the stored value stays. A size box keeps
+// "12 1/2" as typed, and its stored text reads back as the number it was checked as.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+#include <optional>
+
+#include "core/format/Drilling.h"
+#include "editor/bha/BhaInfoPage.h"
+#include "editor/bha/BhaItemsPage.h"
+#include "tests/editor/bha/BhaFixture.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace kelvane;
+using namespace kelvane::bha;
+
+namespace {
+
+enum class Page { Info, Items };
+enum class Reading { Number, Size };
+
+struct BhaBox {
+  const char* name;
+  Page page;
+  const char* control;  // a box, or the column of the items grid
+  const char* stored;
+  const char* label;  // what the box's message names, besides the pasted text
+  Reading reading = Reading::Number;
+};
+
+const BhaBox kBoxes[] = {
+    {"bit to sensor", Page::Info, "Vtext3(20)", "SELECT [Bit to Sensor] FROM tblBHAINFO", "Bit to Sensor"},
+    {"gage", Page::Info, "Text1", "SELECT [Gage] FROM tblBHAINFO", "Gage"},
+    {"casing OD", Page::Info, "Vtext3(35)", "SELECT [CasingOD] FROM tblBHAINFO", "CasingOD", Reading::Size},
+    {"item length", Page::Items, "Length", "SELECT [Length] FROM tblBHAitems WHERE [Item No] = 1", "Length"},
+    {"item OD", Page::Items, "ODFrac", "SELECT [ODFrac] FROM tblBHAitems WHERE [Item No] = 1", "OD", Reading::Size},
+};
+
+struct Pasted {
+  const char* text;
+  std::optional<double> number;  // empty: refused
+  std::optional<double> size;
+};
+constexpr double kBlank = -12345;
+const Pasted kPasted[] = {
+    {"6,5", 6.5, 6.5}, {"1,250", 1250, 1250}, {"0,125", 0.125, 0.125}, {"9,8 t", {}, {}}, {"12 1/2", {}, 12.5},
+    {" 7 ", 7, 7},     {"", kBlank, kBlank},  {"1e3", 1000, 1000},     {"abc", {}, {}},
+};
+
+struct Case {
+  const BhaBox* box;
+  const Pasted* pasted;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const BhaBox& b : kBoxes)
+    for (const Pasted& p : kPasted) cases.push_back({&b, &p});
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(info.param.box->name) + " " + info.param.pasted->text;
+  if (std::string(info.param.pasted->text).empty()) name += "empty";
+  std::string out;
+  for (char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+    else if (c == ',') out += "comma";
+    else if (c == '/') out += "over";
+    else out += '_';
+  }
+  return out;
+}
+
+void Paste(QWidget* target, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Brings the page that holds `control` to the front, in every tab control above it.
+void BringIntoView(QWidget* control) {
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+      const int i = tabs->indexOf(w);
+      if (i >= 0) tabs->setCurrentIndex(i);
+    }
+}
+
+class BhaPastedNumbers : public test::BhaJobTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    BhaJobTest::SetUp();
+    sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Type Bit], [Bit to Sensor], [Gage], [CasingOD]) "
+        "VALUES ('J1', 1, 'PDC', 45, '2', '9 5/8')");
+    sql("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
+        "[ODFrac], [IDFrac], [Length], [Description]) VALUES ('J1', 1, 1, 'Motors', 'Straight', 'M1', '6 1/2', "
+        "'2 13/16', 30, 'Motor'), ('J1', 1, 2, 'DC', 'Non-Mag Collar', 'NM1', '6 1/2', '2 13/16', 31, 'Collar')");
+    platform::Dialogs::script({});
+    platform::Dialogs::clearHistory();
+  }
+};
+
+TEST_P(BhaPastedNumbers, StoredAsCheckedOrRefused) {
+  const BhaBox& b = *GetParam().box;
+  const Pasted& p = *GetParam().pasted;
+  const QString text = QString::fromLatin1(p.text);
+  const QVariant before = scalar(QString::fromLatin1(b.stored));
+
+  if (b.page == Page::Info) {
+    BhaInfoPage page;
+    page.resize(1100, 650);
+    page.setContext(path_, "J1", 1);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    auto* box = qobject_cast<QLineEdit*>(page.control(QString::fromLatin1(b.control)));
+    ASSERT_TRUE(box) << b.control;
+    BringIntoView(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    Paste(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);  // left: the box is stored with its row
+  } else {
+    BhaItemsPage page;
+    page.resize(1200, 700);
+    page.setContext(path_, "J1", 1);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    grid::DataGrid* grid = page.grid();
+    const int column = grid->columnIndex(QString::fromLatin1(b.control));
+    grid->setRow(0);
+    grid->setCol(column);
+    grid->view()->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_F2);
+    QWidget* editor = grid->cellEditor();
+    ASSERT_TRUE(editor) << "the cell opened no editor";
+    Paste(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    // The user clicks the next item: the row is left, and stored.
+    if (grid->isEditing())
+      if (QWidget* open = grid->cellEditor()) QTest::keyClick(open, Qt::Key_Escape);
+    QTableView* view = grid->view();
+    const QRect next = view->visualRect(view->model()->index(1, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, next.center());
+    QApplication::processEvents();
+  }
+
+  const QVariant after = scalar(QString::fromLatin1(b.stored));
+  QStringList said;
+  for (const platform::DialogRecord& r : platform::Dialogs::history())
+    if (r.kind == QLatin1String("MsgBox")) said << r.text;
+  const std::optional<double> expected = b.reading == Reading::Size ? p.size : p.number;
+  const std::string context = "stored " + after.toString().toStdString() + "; said: " + said.join(" | ").toStdString();
+  if (!expected) {
+    EXPECT_EQ(after.toString(), before.toString()) << context;
+    bool told = false;
+    for (const QString& s : said) told = told || s.contains(QString::fromLatin1(b.label)) || s.contains(text.trimmed());
+    EXPECT_TRUE(told) << "refused without a word; " << context;
+  } else if (*expected == kBlank) {
+    EXPECT_TRUE(after.isNull() || after.toString().isEmpty()) << context;
+  } else if (b.reading == Reading::Size) {
+    EXPECT_EQ(after.toString().trimmed(), text.trimmed()) << context;
+    EXPECT_FLOAT_EQ(FractionToNumber(after.toString()), static_cast<float>(*expected)) << context;
+  } else {
+    bool number = false;
+    const double v = after.toString().toDouble(&number);
+    EXPECT_TRUE(number) << context;
+    EXPECT_NEAR(v, *expected, std::abs(*expected) * 1e-6) << context;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBhaNumberBox, BhaPastedNumbers, ::testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace
