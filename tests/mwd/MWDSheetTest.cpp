@@ -2,6 +2,7 @@
 // job, exported to PDF; KELVANE_SAVE_MWD=folder keeps the screenshots and PDFs.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -126,6 +127,34 @@ TEST_F(MWDSheet, ListsCaptionsGetHoursAndSaves) {
   EXPECT_EQ(session().context.CurrentMWDRun, 1);
   sheet.resize(1100, 760);
   if (!saveDir().isEmpty()) sheet.grab().save(saveDir() + "/mwd_sheet.png");
+}
+
+// The orifice and the amp-hours, pasted with a decimal comma, are read whole, as every number
+// box reads them: the pulser works with 1.4, and the battery's inventory row gets 6.5.
+TEST_F(MWDSheet, APastedDecimalCommaIsReadWholeByThePulserAndTheBatteryRow) {
+  mwd::MwdRunSheet sheet;
+  ASSERT_TRUE(sheet.AddMWDRecord(1, 2));
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  sheet.UpdateHours(1);
+  sheet.CalculatePoppet();
+  auto* drop = qobject_cast<QLineEdit*>(sheet.control("MWDPressureDrop"));
+  const QString withPoint = drop->text();  // the stored orifice, 1.4
+  ASSERT_FALSE(withPoint.isEmpty());
+  const auto paste = [](QWidget* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  };
+  auto* orifice = qobject_cast<QComboBox*>(sheet.control("MainOrifce"));
+  paste(orifice->lineEdit(), "1,4");
+  EXPECT_EQ(drop->text(), withPoint);
+
+  auto* amp = qobject_cast<QLineEdit*>(sheet.control("Battery1 AmpHrs"));
+  paste(amp, "6,5");
+  QTest::keyClick(amp, Qt::Key_Return);
+  EXPECT_EQ(scalar("SELECT IDFrac FROM TBLJOBINVENTORY WHERE [Serial Number] = 'BT''1'").toString(), "6.5");
 }
 
 QString PdfText(const QString& pdf) {
