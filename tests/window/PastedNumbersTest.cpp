@@ -27,17 +27,12 @@
 #include "core/units/UnitSet.h"
 #include "jobs/records/PipeTallyWindow.h"
 #include "tests/hydraulics/JobFixture.h"
+#include "tests/support/PastedNumbers.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/openers/Openers.h"
 
 namespace kelvane::test {
 namespace {
-
-// How a box reads what it is given.
-enum class Reading {
-  Number,  // the whole text is one number
-  Size,    // a number or a whole number and a fraction ("12 1/2"), kept as typed
-};
 
 struct NumberBox {
   const char* name = "";
@@ -333,27 +328,6 @@ const std::vector<NumberBox>& Boxes() {
 
 // ---- what the pasted texts give ----------------------------------------------------------
 
-struct Pasted {
-  const char* text;
-  std::optional<double> number;  // empty: refused
-  std::optional<double> size;    // the same for a box that takes sizes
-};
-
-// An emptied box stores its blank value; both readings take it.
-constexpr double kBlank = -12345;
-
-const Pasted kPasted[] = {
-    {"6,5", 6.5, 6.5},
-    {"1,250", 1250, 1250},
-    {"0,125", 0.125, 0.125},
-    {"9,8 t", std::nullopt, std::nullopt},
-    {"12 1/2", std::nullopt, 12.5},
-    {" 7 ", 7, 7},
-    {"", kBlank, kBlank},
-    {"1e3", 1000, 1000},
-    {"abc", std::nullopt, std::nullopt},
-};
-
 struct Case {
   const NumberBox* box;
   const Pasted* pasted;
@@ -367,17 +341,7 @@ std::vector<Case> Cases() {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = std::string(info.param.box->name) + " " + info.param.pasted->text;
-  if (QString::fromLatin1(info.param.pasted->text).trimmed().isEmpty())
-    name += std::string(info.param.pasted->text).empty() ? "empty" : "blank";
-  std::string out;
-  for (char c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-    else if (c == ',') out += "comma";
-    else if (c == '/') out += "over";
-    else out += '_';
-  }
-  return out;
+  return PastedCaseName(info.param.box->name, info.param.pasted->text);
 }
 
 // The window on screen of that object name.
@@ -385,22 +349,6 @@ QWidget* ShownWindow(const QString& name) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->objectName() == name) return w;
   return nullptr;
-}
-
-// Brings the page that holds `control` to the front, in every tab control above it.
-void BringIntoView(QWidget* control) {
-  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-      const int i = tabs->indexOf(w);
-      if (i >= 0) tabs->setCurrentIndex(i);
-    }
-}
-
-// The clipboard's text given to the control with the focus, over all it holds.
-void Paste(QWidget* target, const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
-  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
 class PastedNumbers : public HydraulicsJobTest, public ::testing::WithParamInterface<Case> {
@@ -435,7 +383,7 @@ TEST_P(PastedNumbers, StoredAsCheckedOrRefused) {
       ASSERT_TRUE(box) << "no box " << b.control.toStdString();
       BringIntoView(box);
       QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-      Paste(box, text);
+      PasteOverAll(box, text);
     } else {
       auto* grid = window->findChild<grid::DataGrid*>(b.control);
       ASSERT_TRUE(grid) << "no grid " << b.control.toStdString();
@@ -446,7 +394,7 @@ TEST_P(PastedNumbers, StoredAsCheckedOrRefused) {
       QTest::keyClick(grid->view(), Qt::Key_F2);
       QWidget* editor = grid->cellEditor();
       ASSERT_TRUE(editor) << "the cell opened no editor";
-      Paste(editor, text);
+      PasteOverAll(editor, text);
       QTest::keyClick(editor, Qt::Key_Tab);
       QApplication::processEvents();  // what the window does once the cell is left
     }
@@ -479,32 +427,7 @@ TEST_P(PastedNumbers, StoredAsCheckedOrRefused) {
   poll.stop();
 
   const QVariant after = db::Scalar(db_, b.stored);
-  QStringList said;
-  for (const platform::DialogRecord& r : platform::Dialogs::history())
-    if (r.kind == QLatin1String("MsgBox")) said << r.text;
-  const std::optional<double> expected = b.reading == Reading::Size ? p.size : p.number;
-  const std::string context = "stored " + after.toString().toStdString() + "; said: " + said.join(" | ").toStdString();
-  if (!expected) {
-    EXPECT_EQ(after.toString(), before.toString()) << context;
-    bool told = false;
-    for (const QString& s : said) told = told || s.contains(b.label) || s.contains(text.trimmed());
-    EXPECT_TRUE(told) << "refused without a word; " << context;
-  } else if (*expected == kBlank) {
-    if (b.blank.isValid()) {
-      EXPECT_EQ(after.toDouble(), b.blank.toDouble()) << context;
-    } else {
-      EXPECT_TRUE(after.isNull() || after.toString().isEmpty()) << context;
-    }
-  } else if (b.reading == Reading::Size) {
-    // Kept as typed, and read back as the number it was checked as.
-    EXPECT_EQ(after.toString().trimmed(), text.trimmed()) << context;
-    EXPECT_FLOAT_EQ(FractionToNumber(after.toString()), static_cast<float>(*expected)) << context;
-  } else {
-    bool number = false;
-    const double v = after.toDouble(&number);
-    EXPECT_TRUE(number) << context;
-    EXPECT_NEAR(v, *expected, std::abs(*expected) * 1e-6) << context;
-  }
+  ExpectStoredAsCheckedOrRefused(b.reading, p, b.label, before, after, b.blank);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNumberBox, PastedNumbers, ::testing::ValuesIn(Cases()), CaseName);

@@ -5,27 +5,25 @@
 // "12 1/2" as typed, and its stored text reads back as the number it was checked as.
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <cmath>
 #include <optional>
 
-#include "core/format/Drilling.h"
 #include "editor/bha/BhaInfoPage.h"
 #include "editor/bha/BhaItemsPage.h"
 #include "tests/editor/bha/BhaFixture.h"
+#include "tests/support/PastedNumbers.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace kelvane;
 using namespace kelvane::bha;
+using namespace kelvane::test;
 
 namespace {
 
 enum class Page { Info, Items };
-enum class Reading { Number, Size };
 
 struct BhaBox {
   const char* name;
@@ -44,17 +42,6 @@ const BhaBox kBoxes[] = {
     {"item OD", Page::Items, "ODFrac", "SELECT [ODFrac] FROM tblBHAitems WHERE [Item No] = 1", "OD", Reading::Size},
 };
 
-struct Pasted {
-  const char* text;
-  std::optional<double> number;  // empty: refused
-  std::optional<double> size;
-};
-constexpr double kBlank = -12345;
-const Pasted kPasted[] = {
-    {"6,5", 6.5, 6.5}, {"1,250", 1250, 1250}, {"0,125", 0.125, 0.125}, {"9,8 t", {}, {}}, {"12 1/2", {}, 12.5},
-    {" 7 ", 7, 7},     {"", kBlank, kBlank},  {"1e3", 1000, 1000},     {"abc", {}, {}},
-};
-
 struct Case {
   const BhaBox* box;
   const Pasted* pasted;
@@ -68,31 +55,7 @@ std::vector<Case> Cases() {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = std::string(info.param.box->name) + " " + info.param.pasted->text;
-  if (std::string(info.param.pasted->text).empty()) name += "empty";
-  std::string out;
-  for (char c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-    else if (c == ',') out += "comma";
-    else if (c == '/') out += "over";
-    else out += '_';
-  }
-  return out;
-}
-
-void Paste(QWidget* target, const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
-  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-}
-
-// Brings the page that holds `control` to the front, in every tab control above it.
-void BringIntoView(QWidget* control) {
-  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-      const int i = tabs->indexOf(w);
-      if (i >= 0) tabs->setCurrentIndex(i);
-    }
+  return PastedCaseName(info.param.box->name, info.param.pasted->text);
 }
 
 class BhaPastedNumbers : public test::BhaJobTest, public ::testing::WithParamInterface<Case> {
@@ -125,7 +88,7 @@ TEST_P(BhaPastedNumbers, StoredAsCheckedOrRefused) {
     ASSERT_TRUE(box) << b.control;
     BringIntoView(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-    Paste(box, text);
+    PasteOverAll(box, text);
     QTest::keyClick(box, Qt::Key_Tab);  // left: the box is stored with its row
   } else {
     BhaItemsPage page;
@@ -141,7 +104,7 @@ TEST_P(BhaPastedNumbers, StoredAsCheckedOrRefused) {
     QTest::keyClick(grid->view(), Qt::Key_F2);
     QWidget* editor = grid->cellEditor();
     ASSERT_TRUE(editor) << "the cell opened no editor";
-    Paste(editor, text);
+    PasteOverAll(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     // The user clicks the next item: the row is left, and stored.
@@ -154,27 +117,7 @@ TEST_P(BhaPastedNumbers, StoredAsCheckedOrRefused) {
   }
 
   const QVariant after = scalar(QString::fromLatin1(b.stored));
-  QStringList said;
-  for (const platform::DialogRecord& r : platform::Dialogs::history())
-    if (r.kind == QLatin1String("MsgBox")) said << r.text;
-  const std::optional<double> expected = b.reading == Reading::Size ? p.size : p.number;
-  const std::string context = "stored " + after.toString().toStdString() + "; said: " + said.join(" | ").toStdString();
-  if (!expected) {
-    EXPECT_EQ(after.toString(), before.toString()) << context;
-    bool told = false;
-    for (const QString& s : said) told = told || s.contains(QString::fromLatin1(b.label)) || s.contains(text.trimmed());
-    EXPECT_TRUE(told) << "refused without a word; " << context;
-  } else if (*expected == kBlank) {
-    EXPECT_TRUE(after.isNull() || after.toString().isEmpty()) << context;
-  } else if (b.reading == Reading::Size) {
-    EXPECT_EQ(after.toString().trimmed(), text.trimmed()) << context;
-    EXPECT_FLOAT_EQ(FractionToNumber(after.toString()), static_cast<float>(*expected)) << context;
-  } else {
-    bool number = false;
-    const double v = after.toString().toDouble(&number);
-    EXPECT_TRUE(number) << context;
-    EXPECT_NEAR(v, *expected, std::abs(*expected) * 1e-6) << context;
-  }
+  ExpectStoredAsCheckedOrRefused(b.reading, p, QString::fromLatin1(b.label), before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBhaNumberBox, BhaPastedNumbers, ::testing::ValuesIn(Cases()), CaseName);
