@@ -39,6 +39,9 @@ UnitsPage::UnitsPage(QWidget* parent) : QWidget(parent) {
   grid_->column(2)->setVisible(false);
   grid_->column(0)->setLocked(true);
   grid_->column(0)->setWidthTwips(2000);
+  // The factor is kept as text, and read back by its leading number: a "0,3048" kept as typed
+  // would read as 0, a factor of 1. The cell reads what is typed or pasted as a number box does.
+  grid_->column(3)->setKeyFilter(grid::KeyFilter::Numeric());
   unitList_ = new grid::DropDown(unitChoices_.get(), this);
   unitList_->setObjectName(QStringLiteral("SSDBDropDown1(11)"));
   unitList_->setDataField(QStringLiteral("Unit"));

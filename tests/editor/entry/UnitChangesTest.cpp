@@ -14,6 +14,7 @@
 #include "editor/daylog/ActivityLogPage.h"
 #include "editor/daylog/ActivityRules.h"
 #include "tests/editor/entry/EntryFixture.h"
+#include "tests/support/PastedNumbers.h"
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -194,6 +195,44 @@ TEST_F(UnitChangesTest, UpdateTablesSavesATypedRowWithItsConversionOrNeither) {
   EXPECT_NEAR(value("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2026-04-01'")
                   .toDouble(),
               1000 * kMetre, 1e-9);
+}
+
+// A conversion pasted into the row is stored as the number the cell reads ("0,3048" is 0.3048)
+// and the job's lengths follow it; a text that is no number is refused with a word, the row's
+// conversion kept. Never a factor read from its leading digits ("0,3048" would give 0, and so 1).
+TEST_F(UnitChangesTest, APastedConversionIsStoredAsTheNumberReadOrRefused) {
+  struct Case {
+    const char* pasted;
+    const char* stored;
+    double factor;
+  };
+  const Case cases[] = {{"0,3048", "0.3048", kMetre}, {"abc", "1", 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    makeFeetJob();
+    JobWindow* w = openOnUnits();
+    ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+    grid::DataGrid* units = unitGrid(w);
+    ASSERT_NE(units, nullptr);
+    const qsizetype said = messages().size();
+    clickCell(*units, 0, 3);
+    press(Qt::Key_F2);
+    QWidget* editor = units->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    PasteOverAll(editor, QString::fromLatin1(c.pasted));
+    press(Qt::Key_Tab);
+    if (units->isEditing()) press(Qt::Key_Escape);
+    clickUpdateTables(w);
+    EXPECT_EQ(storedUnit(), QString::fromLatin1(c.stored));
+    EXPECT_NEAR(units::UnitSets()[1].UnitFactor(units::Quantity::LENGTH), c.factor, 1e-6);
+    EXPECT_NEAR(value("SELECT [Start Depth] FROM tbljobdateitems WHERE [START TIME] = '06:00' AND DATE = '2026-04-01'")
+                    .toDouble(),
+                1000 * c.factor, 1e-6);
+    if (c.factor == 1.0) {
+      ASSERT_GT(messages().size(), said) << "refused without a word";
+      EXPECT_TRUE(messages().mid(said).join("\n").contains("abc")) << messages().join("\n").toStdString();
+    }
+  }
 }
 
 // A row whose conversion and label are typed over keeps no unit name of another factor: the
