@@ -467,16 +467,13 @@ void Spreadsheets::inventoryKey(int& key) {
   }
   if (key < 32 && key != 8 && key != 9 && key != 13) return;  // shortcuts (Ctrl+V ...) are editing, not typing
   grid::DataGrid* g = grids_[2];
-  const QString field = g->column(g->col()) ? g->column(g->col())->field() : QString();
-  const bool fraction = field.compare(QLatin1String("ODFrac"), Qt::CaseInsensitive) == 0 ||
-                        field.compare(QLatin1String("IDFrac"), Qt::CaseInsensitive) == 0 ||
-                        field.compare(QLatin1String("Stab ODFrace"), Qt::CaseInsensitive) == 0;
+  const grid::Column* column = g->column(g->col());
+  const QString field = column ? column->field() : QString();
+  // The size cells are those given the size filter above.
+  const bool fraction = column && column->keyFilter().reading == KeyFilterKind::Fraction;
   const int f = data1_[2]->fieldIndex(field);
   const bool text = f >= 0 && data1_[2]->fields().at(f).isText();
   const KeyOutcome out = InventoryKey(key, fraction, text);
-  if (out.key == 0 && key != 0)
-    if (const QString why = RefusedKeyMessage(key); fraction && !why.isEmpty())
-      platform::MsgBox(why, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, g);
   key = out.key;
   if (!out.append.isEmpty()) {
     if (auto* edit = qobject_cast<QLineEdit*>(g->cellEditor())) edit->insert(out.append);

@@ -348,10 +348,16 @@ TEST_F(GridFixture, KeyFiltersDropKeysWithTheirMessageAndLetNavigationPass) {
 }
 
 // A comma typed into a number or size cell is a decimal mark to a metric crew: it is refused
-// with a word, never dropped unsaid to leave 65 for 6,5.
+// with a word, never dropped unsaid to leave 65 for 6,5; so too where the window's own key rule
+// drops it before the cell's filter sees it (the start window's inventory sizes).
 TEST_F(GridFixture, ACommaTypedIntoANumberCellIsRefusedWithAWord) {
-  for (const KeyFilter& filter : {KeyFilter::Numeric(), KeyFilter::Fraction()}) {
+  const auto windowDropsCommas = [](int& k) {
+    if (k == ',') k = 0;
+  };
+  for (const auto& [filter, windowRule] :
+       {std::pair{KeyFilter::Numeric(), false}, {KeyFilter::Fraction(), false}, {KeyFilter::Fraction(), true}}) {
     grid.column(QStringLiteral("Length"))->setKeyFilter(filter);
+    grid.events.keyPress = windowRule ? std::function<void(int&)>(windowDropsCommas) : nullptr;
     Dialogs::clearHistory();
     grid.setRow(0);
     grid.setCol(4);

@@ -785,6 +785,11 @@ void DataGrid::filterKey(QKeyEvent* e, bool& drop, QString& replacement, bool fr
   int k = ascii;
   if (events.keyPress) events.keyPress(k);
   const Column* c = column(col());
+  // A comma the window's own key rule dropped in a number or size cell is explained as the
+  // cell's filter explains it.
+  if (k == 0 && c && c->keyFilter().reading && !RefusedKeyMessage(ascii).isEmpty())
+    platform::MsgBox(RefusedKeyMessage(ascii), platform::Buttons::OK, platform::Icon::Exclamation,
+                     c->keyFilter().messageTitle, 1, this);
   if (k >= 32 && c && c->keyFilter().isSet()) {
     const int before = k;
     c->keyFilter().filter(k);
