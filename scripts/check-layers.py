@@ -114,14 +114,12 @@ OBJECT_OF_TARGET = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CLASS_RE = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{", re.S)
-COMMENT_RE = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 # What is not code that builds something: comments, texts and include lines.
 CODE_NOISE_RE = re.compile(r"//[^\n]*|/\*.*?\*/"  # comments
                            r'|"(?:\\.|[^"\\\n])*"'  # texts
                            r"|'(?:\\.|[^'\\\n])*'"  # characters
                            r"|^[ \t]*#[ \t]*include\b[^\n]*", re.S | re.M)
 WIDGET_NAME_RE = re.compile(r"(?<![\w~])(Q\w+)\b")
-BASE_RE = re.compile(r"(?:public|protected|private)?\s*(?:virtual\s+)?((?:\w+::)*\w+)")
 # The names a header gives a type: `using TimeBox = Framed<QTimeEdit>;` (an alias template when a
 # template's parameters come before it), `typedef Framed<QDial> DepthKnob, *DepthKnobPointer;`.
 ALIAS_RE = re.compile(r"\busing\s+(\w+)\s*(?:\[\[[^\]]*\]\]\s*)?=([^;]*);")
@@ -270,26 +268,6 @@ class Tree:
                 if target is None and header not in out:
                     out[header] = (quoted, way)
         return out
-
-
-def declared_classes(text):
-    """(class, [its bases, unqualified]) of each class a header's text without comments declares."""
-    for m in CLASS_RE.finditer(text):
-        yield m.group(1), [b.split("::")[-1] for b in BASE_RE.findall(m.group(2))
-                           if b not in ("public", "protected", "private")]
-
-
-def derived_classes(bases_of, roots):
-    """`roots` and every class of `bases_of` (class -> its bases) derived from one of them."""
-    derived = set(roots)
-    changed = True
-    while changed:
-        changed = False
-        for name, bases in bases_of.items():
-            if name not in derived and bases & derived:
-                derived.add(name)
-                changed = True
-    return derived
 
 
 def is_name(token):
@@ -520,16 +498,17 @@ def qt_widget_classes(qt_root):
     `qt_root` (Qt's top include folder); None when it holds no QtWidgets folder."""
     if not qt_root or not os.path.isdir(os.path.join(qt_root, "QtWidgets")):
         return None
-    bases_of = collections.defaultdict(set)
+    classes = WindowClasses({QT_WIDGET_ROOT})
     for module in sorted(os.listdir(qt_root)):
         folder = os.path.join(qt_root, module)
         if not QT_WIDGET_MODULES.fullmatch(module) or not os.path.isdir(folder):
             continue
         for name in sorted(os.listdir(folder)):
             if name.endswith(".h"):
-                for cls, bases in declared_classes(COMMENT_RE.sub("", read(os.path.join(folder, name)))):
-                    bases_of[cls].update(bases)
-    return derived_classes(bases_of, {QT_WIDGET_ROOT})
+                code = CODE_NOISE_RE.sub(" ", read(os.path.join(folder, name)))
+                for cls, parameters, types in type_declarations(code):
+                    classes.add(cls, parameters, types)
+    return {QT_WIDGET_ROOT} | {name for name in classes.declared if classes.is_window((name, ()))}
 
 
 def constructed_class(symbol):
