@@ -43,32 +43,15 @@ class PageKeysOnRealDisplay : public EntryTest {
     return x::Activate(w) ? w : nullptr;
   }
 
-  // The tab control a main page holds, null for a page that holds none.
-  static QTabWidget* innerTabs(JobWindow* w, int main) {
-    switch (main) {
-      case JobWindow::JobInfo: return w->tabs(JobWindow::JobTabs);
-      case JobWindow::BhaInfo: return w->tabs(JobWindow::BhaTabs);
-      case JobWindow::Daily: return w->tabs(JobWindow::DailyTabs);
-      default: return nullptr;
-    }
-  }
-  // The page the window shows: its main page and the page of the tab control that holds.
-  static PagePosition shown(JobWindow* w) {
-    const int main = w->tabs(JobWindow::MainTabs)->currentIndex();
-    QTabWidget* inner = innerTabs(w, main);
-    return {main, inner ? inner->currentIndex() : -1};
-  }
-  static std::string text(PagePosition p) { return std::to_string(p.main) + "/" + std::to_string(p.inner); }
-
   // The keys pressed, and the window turned to `to`; the keys typed next go into that page.
   static void pressTurnsTo(JobWindow* w, Qt::Key key, Qt::KeyboardModifiers modifiers, PagePosition to) {
     ASSERT_TRUE(x::KeyClick(key, modifiers));
-    EXPECT_TRUE(x::WaitFor([&] { return shown(w) == to; }, 10000))
-        << "shows " << text(shown(w)) << ", not " << text(to);
-    QTabWidget* tabs = to.inner >= 0 ? innerTabs(w, to.main) : w->tabs(JobWindow::MainTabs);
+    EXPECT_TRUE(x::WaitFor([&] { return ShownPage(w) == to; }, 10000))
+        << "shows " << PageText(ShownPage(w)) << ", not " << PageText(to);
+    QTabWidget* tabs = to.inner >= 0 ? InnerTabs(w, to.main) : w->tabs(JobWindow::MainTabs);
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus && (tabs->currentWidget()->isAncestorOf(focus) || focus == tabs->tabBar()))
-        << "the focus is not on page " << text(to) << ": "
+        << "the focus is not on page " << PageText(to) << ": "
         << (focus ? focus->objectName().toStdString() : std::string("none"));
   }
 };

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "editor/JobWindowRules.h"
 #include "platform/Dialogs.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "ui/grid/DataGrid.h"
@@ -61,6 +62,25 @@ inline QStringList& CollectedWarnings() {
 inline void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtWarningMsg || type == QtCriticalMsg) CollectedWarnings() << text;
 }
+
+// The tab control a main page of the job window holds, null for a page that holds none.
+inline QTabWidget* InnerTabs(editor::JobWindow* w, int main) {
+  switch (main) {
+    case editor::JobWindow::JobInfo: return w->tabs(editor::JobWindow::JobTabs);
+    case editor::JobWindow::BhaInfo: return w->tabs(editor::JobWindow::BhaTabs);
+    case editor::JobWindow::Daily: return w->tabs(editor::JobWindow::DailyTabs);
+    default: return nullptr;
+  }
+}
+
+// The page the job window shows: its main page and the page of the tab control that holds.
+inline editor::PagePosition ShownPage(editor::JobWindow* w) {
+  const int main = w->tabs(editor::JobWindow::MainTabs)->currentIndex();
+  QTabWidget* inner = InnerTabs(w, main);
+  return {main, inner ? inner->currentIndex() : -1};
+}
+
+inline std::string PageText(editor::PagePosition p) { return std::to_string(p.main) + "/" + std::to_string(p.inner); }
 
 class EntryTest : public EditorTest {
  protected:

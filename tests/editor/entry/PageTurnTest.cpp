@@ -78,25 +78,6 @@ void TypeIntoCell(grid::DataGrid* g, int row, const char* column, const QString&
   ASSERT_TRUE(WaitUntil([g] { return g->isEditing(); })) << "no editor open in " << column;
 }
 
-// The tab control a main page holds, null for one that holds none.
-QTabWidget* InnerTabs(JobWindow* w, int main) {
-  switch (main) {
-    case JobWindow::JobInfo: return w->tabs(JobWindow::JobTabs);
-    case JobWindow::BhaInfo: return w->tabs(JobWindow::BhaTabs);
-    case JobWindow::Daily: return w->tabs(JobWindow::DailyTabs);
-    default: return nullptr;
-  }
-}
-
-// The page the window shows.
-PagePosition Shown(JobWindow* w) {
-  const int main = w->tabs(JobWindow::MainTabs)->currentIndex();
-  QTabWidget* inner = InnerTabs(w, main);
-  return {main, inner ? inner->currentIndex() : -1};
-}
-
-std::string Text(PagePosition p) { return std::to_string(p.main) + "/" + std::to_string(p.inner); }
-
 void ClickTab(JobWindow* w, int tabControl, int page) {
   QTabBar* bar = w->tabs(tabControl)->tabBar();
   input::Click(bar, bar->tabRect(page).center());
@@ -239,7 +220,7 @@ struct Way {
 };
 
 void KeysOnToReports(JobWindow* w) {
-  for (int i = 0; i < 16 && Shown(w).main != JobWindow::Reports; ++i) {
+  for (int i = 0; i < 16 && ShownPage(w).main != JobWindow::Reports; ++i) {
     input::Key(Qt::Key_PageDown, Qt::ControlModifier);
     Settle();
   }
@@ -276,20 +257,20 @@ TEST_P(TypedThenTurned, TheRowIsStoredAndTheReportHoldsIt) {
   ASSERT_FALSE(ReportTexts(w).contains(QLatin1String(t.printed)));
 
   ClickTab(w, JobWindow::MainTabs, t.page);
-  ASSERT_EQ(Shown(w).main, t.page);
+  ASSERT_EQ(ShownPage(w).main, t.page);
   t.type(w);
   if (HasFatalFailure()) return;
   const QVariant before = stored(QLatin1String(t.storedSql));
   ASSERT_NE(before, t.typed);
 
   way.leave(w);
-  EXPECT_NE(Shown(w).main, t.page) << "the window stayed on its page";
+  EXPECT_NE(ShownPage(w).main, t.page) << "the window stayed on its page";
   const QVariant after = stored(QLatin1String(t.storedSql));
   if (t.typed.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(after.toDouble(), t.typed.toDouble());
   else EXPECT_EQ(after, t.typed);
 
   KeysOnToReports(w);
-  ASSERT_EQ(Shown(w).main, JobWindow::Reports);
+  ASSERT_EQ(ShownPage(w).main, JobWindow::Reports);
   const QStringList texts = ReportTexts(w);
   EXPECT_TRUE(texts.contains(QLatin1String(t.printed))) << "the report lacks " << t.printed;
   EXPECT_EQ(messages(), QStringList());
@@ -335,7 +316,7 @@ TEST_P(HoursAfterTyping, GetHoursCountsTheTypedRow) {
     input::Key(Qt::Key_PageUp, Qt::ControlModifier);
     Settle();
   }
-  ASSERT_EQ(Shown(w), (PagePosition{JobWindow::Daily, 3}));
+  ASSERT_EQ(ShownPage(w), (PagePosition{JobWindow::Daily, 3}));
   EXPECT_EQ(
       stored("SELECT [END TIME] FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = '00:00'")
           .toString(),
@@ -398,12 +379,12 @@ TEST_P(RefusedThenTurned, TheTurnStopsWithTheMessage) {
   const QVariant before = stored(QLatin1String(r.storedSql));
   r.type(w);
   if (HasFatalFailure()) return;
-  const PagePosition page = Shown(w);
+  const PagePosition page = ShownPage(w);
   const int row = g->row();
   platform::Dialogs::clearHistory();
 
   way.leave(w);
-  EXPECT_EQ(Shown(w), page) << "shows " << Text(Shown(w));
+  EXPECT_EQ(ShownPage(w), page) << "shows " << PageText(ShownPage(w));
   EXPECT_EQ(messages(), QStringList{QLatin1String(r.message)});
   EXPECT_EQ(g->row(), row);
   EXPECT_EQ(stored(QLatin1String(r.storedSql)), before);
@@ -439,7 +420,7 @@ TEST_P(KeysWithoutDays, DailyItemsIsPassedOverWithItsMessageOnce) {
   const int step = GetParam();
   JobWindow* w = openJob(QStringLiteral("EMPTY-1"));
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
-  ASSERT_EQ(Shown(w), (PagePosition{0, 0}));
+  ASSERT_EQ(ShownPage(w), (PagePosition{0, 0}));
   std::vector<PagePosition> walk;
   for (const PagePosition& p : kPages)
     if (p.main != JobWindow::DailyItems) walk.push_back(p);
@@ -449,10 +430,10 @@ TEST_P(KeysWithoutDays, DailyItemsIsPassedOverWithItsMessageOnce) {
   for (int press = 1; press <= 2 * n; ++press) {
     const PagePosition from = walk[size_t(at)];
     at = ((at + step) % n + n) % n;
-    SCOPED_TRACE("press " + std::to_string(press) + " from " + Text(from));
+    SCOPED_TRACE("press " + std::to_string(press) + " from " + PageText(from));
     input::Key(step > 0 ? Qt::Key_PageDown : Qt::Key_PageUp, Qt::ControlModifier);
     Settle();
-    ASSERT_EQ(Shown(w), walk[size_t(at)]) << "shows " << Text(Shown(w));
+    ASSERT_EQ(ShownPage(w), walk[size_t(at)]) << "shows " << PageText(ShownPage(w));
     const bool passedOver = std::abs(from.main - walk[size_t(at)].main) == 2;
     EXPECT_EQ(messages(), passedOver ? QStringList{kSelectDate} : QStringList());
     platform::Dialogs::clearHistory();
