@@ -1,6 +1,8 @@
 #include "reports/bha/InvoiceEstimateReport.h"
 
 #include <QSqlQuery>
+#include <map>
+#include <tuple>
 
 #include "core/db/Database.h"
 #include "core/format/FieldValue.h"
@@ -28,9 +30,9 @@ const QString kCostLines = QStringLiteral(
     "[Minimum Charge], [CHARGE METHOD] FROM TblJobCost WHERE [Job id] = ? "
     "ORDER BY [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE TO APPLY]");
 
-bool SameText(const QVariant& a, const QVariant& b) {
-  return a.isNull() == b.isNull() && a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
+// A text of a row's key as the page shows it: missing and empty print alike, and the database
+// compares text without regard to case.
+QString KeyText(const QVariant& v) { return v.isNull() ? QString() : v.toString().toCaseFolded(); }
 
 QString Money(qint64 cents, const QString& picture = QStringLiteral("$#,##0.00")) {
   return Format(AmountOfCents(cents), picture);
@@ -214,16 +216,19 @@ void InvoiceEstimateReport::ReportStart() {
 QVector<InvoiceEstimateReport::SummaryRow> InvoiceEstimateReport::SummaryRows(const QSqlDatabase& db,
                                                                               const QString& jobId) {
   QVector<SummaryRow> rows;
+  // Each row by what it prints: the item, the description and the price to the cent. A price
+  // stored with float noise (1450.5500000001 beside 1450.55) is the same price, and a text
+  // missing on one line and empty on another the same text, never a row of its own, wherever
+  // the query's order puts their lines.
+  std::map<std::tuple<QString, QString, qint64>, qsizetype> rowOf;
   QSqlQuery q = db::Exec(db, kCostLines, {jobId});
   const FieldReader line = FieldsOf(q);
   while (q.next()) {
     const QVariant item = q.value(0), description = q.value(1), charge = q.value(2), date = q.value(3);
-    // One price is one row to the cent it prints as: a price stored with float noise
-    // (1450.5500000001 beside 1450.55) is the same price, never a row of its own.
-    if (rows.isEmpty() || !SameText(rows.back().item, item) || !SameText(rows.back().description, description) ||
-        Cents(Val(rows.back().charge)) != Cents(Val(charge)))
-      rows.push_back({item, description, charge, date, date, 0, 0});
-    SummaryRow& row = rows.back();
+    const auto [at, added] = rowOf.try_emplace({KeyText(item), KeyText(description), Cents(Val(charge))}, rows.size());
+    if (added) rows.push_back({item, description, charge, date, date, 0, 0});
+    SummaryRow& row = rows[at->second];
+    if (row.charge.isNull()) row.charge = charge;
     if (!date.isNull()) {
       if (row.first.isNull() || date.toString() < row.first.toString()) row.first = date;
       if (row.last.isNull() || date.toString() > row.last.toString()) row.last = date;

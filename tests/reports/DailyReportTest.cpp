@@ -823,6 +823,83 @@ TEST_F(DailyFixture, TheInvoiceGroupsAnItemsLinesByThePriceToTheCent) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }
 
+namespace {
+
+// The invoice's rows as a reader sees them: each row's item, description, dates, price,
+// quantity and amount, by its place on the page.
+QStringList InvoiceRows(const QVector<PagePtr>& pages) {
+  const char* const columns[] = {"txtLabel101", "txtLabel103", "txtLabel104", "txtLabel105",
+                                 "txtLabel106", "txtLabel107", "txtLabel108"};
+  QStringList rows;
+  for (const PagePtr& page : pages) {
+    QMap<int, QStringList> byTop;
+    for (const auto& item : page->items())
+      for (int c = 0; c < 7; ++c)
+        if (item.kind == ItemKind::Text && item.name.compare(QLatin1String(columns[c]), Qt::CaseInsensitive) == 0) {
+          QStringList& row = byTop[item.rect.top()];
+          if (row.isEmpty()) row = QStringList(7);
+          row[c] = item.text.trimmed();
+        }
+    for (const QStringList& row : byTop) rows << row.join(QStringLiteral(" | "));
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Lines of one item and price print as one row whether their texts are missing or empty:
+// neither the description, the item nor a price of nought tells them apart on the page, so
+// none splits them, whatever order the lines come in. The amounts stay those of the lines.
+TEST_F(DailyFixture, TheInvoiceGroupsMissingAndEmptyTextsAsOne) {
+  struct Line {
+    QVariant item, description, charge;
+    double units;
+    const char* day;
+  };
+  const QVariant none;
+  const struct {
+    const char* name;
+    std::vector<Line> lines;
+    QStringList rows;
+  } cases[] = {
+      {"a description missing on some lines, empty on others",
+       {{"LEER", none, 99.99, 4, "2026-03-09"},
+        {"LEER", "", 99.99, 5, "2026-03-10"},
+        {"LEER", none, 99.99, 3, "2026-03-11"}},
+       {"LEER |  | 03/09/26 | 03/11/26 | $99.99 | 12.00 | $1,199.88"}},
+      {"two prices, the lines of each apart in the order they are read",
+       {{"LEER", none, 99.99, 2, "2026-03-09"},
+        {"LEER", none, 120, 1, "2026-03-09"},
+        {"LEER", "", 99.99, 3, "2026-03-11"},
+        {"LEER", "", 120, 1, "2026-03-10"}},
+       {"LEER |  | 03/09/26 | 03/11/26 | $99.99 | 5.00 | $499.95",
+        "LEER |  | 03/09/26 | 03/10/26 | $120.00 | 2.00 | $240.00"}},
+      {"an item missing on some lines, empty on others",
+       {{none, "Mileage", 2.5, 100, "2026-03-10"}, {"", "Mileage", 2.5, 60, "2026-03-11"}},
+       {" | Mileage | 03/10/26 | 03/11/26 | $2.50 | 160.00 | $400.00"}},
+      {"a price missing on one line, nought on another",
+       {{"STBY", "Standby", none, 2, "2026-03-09"}, {"STBY", "Standby", 0, 1, "2026-03-10"}},
+       {"STBY | Standby | 03/09/26 | 03/10/26 | $0.00 | 3.00 | $0.00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSqlDatabase db = withoutCosts();
+    for (const Line& l : c.lines)
+      db::Exec(
+          db,
+          "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [IDENTIFIER DESCRIPTION], [CHARGE METHOD], "
+          "UNITS, [CHARGE TO APPLY], [MAXIMUM CHARGE], [Minimum Charge], PRICE, Date) VALUES "
+          "('KV-2417', 'Rentals', ?, ?, 'Day', ?, ?, 0, 0, ?, ?)",
+          {l.item, l.description, l.units, l.charge, l.units * l.charge.toDouble(), l.day});
+    const QVector<PagePtr> invoice = dispatch(rptInvoiceSummary, "empty-texts-invoice");
+    EXPECT_EQ(InvoiceRows(invoice).join('\n').toStdString(), c.rows.join('\n').toStdString());
+    qint64 total = 0;
+    for (const Line& l : c.lines) total += std::llround(l.units * l.charge.toDouble() * 100);
+    EXPECT_EQ(CentsOf(Named(invoice, "txtSubTotal").join("")), total);
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}
+
 // Half cents round away from zero on the amount the user sees (1.005 and 2.675 lie just below
 // their halves in binary), a credit too: the lines print $1.01, $2.68 and -$2.68 and every
 // report's total is $1.01.
