@@ -40,7 +40,10 @@ folders (the rules of its target's folder and of its source's folder):
   record      an object of a layered target has no record of what it read, or a file it read
               changed since (build first);
   cycle       two folders of one layer, or two subsystems, read each other's headers, directly or
-              around a circle, by the include lines and by what the record shows.
+              around a circle, by the include lines and by what the record shows;
+  internal    an object whose source or target lies outside a folder reads that folder's internal
+              header (`Internals.h`: the folder's own files and those of the folders below it
+              share it, whichever header of the tree brings it along).
 
 A precompiled header counts for its target as an object does (the objects compiled with it name
 none of its headers in their record); it holds no code, and the opener rule does not read it.
@@ -94,6 +97,9 @@ ABOVE = {
 for _above in ABOVE.values():
     _above |= NOT_LAYERED
 PLATFORM_WIDGET_HEADERS = {"platform/Dialogs.h", "platform/Automation.h"}
+# A header of this name is what the files of its folder share among themselves: only code of that
+# folder, or of a folder below it, reads it (core/db/Internals.h).
+INTERNAL_HEADER = "Internals.h"
 # A window class is a class derived from QWidget: Qt's own are read from the headers of its
 # widget modules (a class of QtWidgets derived from QDateTimeEdit, QTimeEdit, is one as its base
 # is), and a class of the tree derived from one of them (or from such a class of the tree) is a
@@ -148,6 +154,20 @@ PRECOMPILED_EXT = (".gch", ".pch")
 
 def top(path):
     return path.split("/", 1)[0]
+
+
+def internal_owner(path):
+    """The folder whose internal header `path` is, or None."""
+    return os.path.dirname(path) if os.path.basename(path) == INTERNAL_HEADER and "/" in path else None
+
+
+def inside(path, folder):
+    """Whether the file `path` lies in `folder` or a folder below it."""
+    return path.startswith(folder + "/")
+
+
+def internal_explained(owner):
+    return f"rule internal: {owner}/{INTERNAL_HEADER} is for the code of {owner} alone"
 
 
 def is_build_folder(path):
@@ -749,6 +769,14 @@ def include_violations(tree, targets, qt_dir, read_files, windows):
                     if hidden:
                         out.append((key, f"{where}, which includes {hidden[0]} "
                                          f"(rule widgets: {what} code includes a widget header)"))
+            if target and (owner := internal_owner(target)) and not inside(path, owner):
+                out.append((key, f"{where} ({internal_explained(owner)})"))
+            elif target and unread:
+                # A header of the folder that brings its internal header along.
+                reached = sorted(h for h in tree.reach(target) if (o := internal_owner(h)) and not inside(path, o))
+                if reached:
+                    out.append((key, f"{where}, which includes {reached[0]} "
+                                     f"({internal_explained(internal_owner(reached[0]))})"))
             if layer in SUBSYSTEMS and target and top(target) in SUBSYSTEMS and top(target) != layer:
                 if target in windows:
                     out.append((key, f"{where} (rule window: {layer} includes a window of {top(target)}"
@@ -1074,6 +1102,9 @@ class Checker:
         below_widgets = "core" in layers or name.endswith("_rules")
         subsystem = top(target.folder) if top(target.folder) in SUBSYSTEMS else None
         own_dirs = {os.path.realpath(d) for d in includes}
+        # The files an internal header may serve: the source, and the folder its target lies in.
+        own_files = [source_kind[1] if source_kind[0] in ("tree", "build") else source,
+                     f"{target.folder}/CMakeLists.txt"]
         built = self.mtime(obj)
         offending = collections.defaultdict(dict)  # (rule, layer) -> header -> what it is
         reads_own_window = False
@@ -1097,6 +1128,10 @@ class Checker:
                     if layer in ABOVE and folder in ABOVE[layer]:
                         offending[(layer, layer)][dep] = folder
                         broken = True
+                owner = internal_owner(path)
+                if owner and not all(inside(f, owner) for f in own_files):
+                    offending[("internal", None)][dep] = owner
+                    broken = True
                 if kind[0] == "tree":
                     if below_widgets and path in PLATFORM_WIDGET_HEADERS:
                         offending[("widgets", None)][dep] = path
@@ -1142,6 +1177,8 @@ class Checker:
                                      if headers[h] else f"rule linked: no target holds {self.display(h)}")
             elif rule == "qt":
                 explain = lambda h: f"rule qt: {name} reads a header of {headers[h]} without linking it"
+            elif rule == "internal":
+                explain = lambda h: internal_explained(headers[h])
             else:
                 explain = lambda h, layer=layer: f"rule {layer}: {layer} includes a layer above it"
             self.report(name, obj, source, deps, headers, rule, explain, breaking)
