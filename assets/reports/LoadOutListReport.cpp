@@ -62,25 +62,30 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   band->font.size = 9;
   band->font.bold = true;
   band->height = 240;
+  // A serial as makers stamp it (the tool's size, year and batch: 21 characters) and a
+  // connection spelled out with both its ends (28 characters) each fit their column on one line;
+  // the description wraps. The tick box takes the rest of the row, a little apart from the weight
+  // that ends at its column's edge.
+  constexpr int xWeight = 8900, wWeight = 900, xChecked = xWeight + wWeight + 100;
   const struct {
     const char* caption;
     const char* name;
     const char* field;
     int x, w;
     const char* format;
-  } cols[] = {{"Serial #", "txtSerial", "Serial Number", 0, 1400, nullptr},
-              {"Description", "txtDescription", "Description", 1400, 2500, nullptr},
-              {"O.D.", "txtOD", "ODFrac", 3900, 800, nullptr},
-              {"I.D.", "txtID", "IDFrac", 4700, 800, nullptr},
-              {"Top Conn", "txtTop", "Top Connection", 5500, 1300, nullptr},
-              {"Bot Conn", "txtBottom", "Bottom Connection", 6800, 1300, nullptr},
-              {"Wt.", "txtWeight", "Weight", 8100, 900, "0.00"}};
+  } cols[] = {{"Serial #", "txtSerial", "Serial Number", 0, 1600, nullptr},
+              {"Description", "txtDescription", "Description", 1600, 2300, nullptr},
+              {"O.D.", "txtOD", "ODFrac", 3900, 600, nullptr},
+              {"I.D.", "txtID", "IDFrac", 4500, 600, nullptr},
+              {"Top Conn", "txtTop", "Top Connection", 5100, 1900, nullptr},
+              {"Bot Conn", "txtBottom", "Bottom Connection", 7000, 1900, nullptr},
+              {"Wt.", "txtWeight", "Weight", xWeight, wWeight, "0.00"}};
   for (const auto& c : cols) {
     Label* h =
         Heading(gh, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.x, 320, c.w);
     if (c.format) h->alignment = Qt::AlignRight;
   }
-  Heading(gh, QStringLiteral("hdChecked"), QStringLiteral("Checked"), 9100, 320, 1700);
+  Heading(gh, QStringLiteral("hdChecked"), QStringLiteral("Checked"), xChecked, 320, kListWidth - xChecked);
   gh.onFormat = [this] {
     Widenfield(get<Field>(QStringLiteral("txtToolGroup")));
     Widenlabel(get<Label>(QStringLiteral("hdChecked")));
@@ -93,7 +98,7 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
                          c.format ? QString::fromLatin1(c.format) : QString()));
   // The whole description, on as many lines as it takes; the tick box is as tall as its row.
   d.get<Field>(QStringLiteral("txtDescription")).growWithText();
-  Shape* checked = d.add<Shape>(QStringLiteral("shpChecked"), 9100, 0, 1700, kRow + 40);
+  Shape* checked = d.add<Shape>(QStringLiteral("shpChecked"), xChecked, 0, kListWidth - xChecked, kRow + 40);
   checked->lineWeight = 10;
   checked->reachesSectionEnd = true;
   d.onBeforePrint = [this] { Widenlabel(get<Shape>(QStringLiteral("shpChecked"))); };
@@ -103,15 +108,15 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   Total(gf, QStringLiteral("txtCount"), QStringLiteral("Serial Number"), 900, 60, 600, SummaryType::SubTotal,
         SummaryFunc::Count, QStringLiteral("#,##0"))
       ->alignment = Qt::AlignLeft;
-  Caption(gf, QStringLiteral("capGroupWeight"), QStringLiteral("Total Tool Weight:"), 5500, 60, 2600)->alignment =
-      Qt::AlignRight;
-  Total(gf, QStringLiteral("txtGroupWeight"), QStringLiteral("Weight"), 8100, 60, 900, SummaryType::SubTotal,
+  Caption(gf, QStringLiteral("capGroupWeight"), QStringLiteral("Total Tool Weight:"), xWeight - 2600, 60, 2600)
+      ->alignment = Qt::AlignRight;
+  Total(gf, QStringLiteral("txtGroupWeight"), QStringLiteral("Weight"), xWeight, 60, wWeight, SummaryType::SubTotal,
         SummaryFunc::Sum, QStringLiteral("0.00"));
 
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
   AddPageFooter(*this, pf);
 
-  AddTotalsFooter(*this, QStringLiteral("Serial Number"), 4500, 8100, 900);
+  AddTotalsFooter(*this, QStringLiteral("Serial Number"), xWeight - 3600, xWeight, wWeight);
 }
 
 void LoadOutListReport::ReportStart() {

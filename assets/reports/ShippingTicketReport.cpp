@@ -84,21 +84,26 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
       Widenfield(get<Field>(QString::fromLatin1(f)));
   };
 
+  // A serial as makers stamp it (the tool's size, year and batch: 21 characters), a length of
+  // five figures and a connection spelled out with both its ends (28 characters) each fit their
+  // column on one line; the description and the maker wrap. The length, set to the right, stands
+  // a little apart from the diameter after it; the weight takes the rest of the row.
+  constexpr int xWeight = 9940;
   const struct {
     const char* caption;
     const char* name;
     const char* field;
     int x, w;
     const char* format;
-  } cols[] = {{"Serial #", "txtSerial", "SERIAL #", 0, 1300, nullptr},
-              {"Description", "txtDescription", "Description", 1300, 2300, nullptr},
-              {"MFG", "txtMfg", "Manufacturer", 3600, 1100, nullptr},
-              {"Length", "txtLength", "Length", 4700, 800, "#,##0.00"},
-              {"O.D.", "txtOD", "ODFrac", 5600, 700, nullptr},
-              {"I.D.", "txtID", "IDFrac", 6300, 700, nullptr},
-              {"Top Conn", "txtTop", "Top Connection", 7000, 1250, nullptr},
-              {"Bot Conn", "txtBottom", "Bottom Connection", 8250, 1250, nullptr},
-              {"Wt.", "txtWeight", "Weight", 9500, 1300, "0.00"}};
+  } cols[] = {{"Serial #", "txtSerial", "SERIAL #", 0, 1600, nullptr},
+              {"Description", "txtDescription", "Description", 1600, 1600, nullptr},
+              {"MFG", "txtMfg", "Manufacturer", 3200, 1000, nullptr},
+              {"Length", "txtLength", "Length", 4200, 760, "#,##0.00"},
+              {"O.D.", "txtOD", "ODFrac", 5060, 540, nullptr},
+              {"I.D.", "txtID", "IDFrac", 5600, 540, nullptr},
+              {"Top Conn", "txtTop", "Top Connection", 6140, 1900, nullptr},
+              {"Bot Conn", "txtBottom", "Bottom Connection", 8040, 1900, nullptr},
+              {"Wt.", "txtWeight", "Weight", xWeight, kListWidth - xWeight, "0.00"}};
   Section& ph = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 300);
   Section& d = addSection(SectionKind::Detail, QStringLiteral("Detail"), kRow + 40);
   for (const auto& c : cols) {
@@ -121,7 +126,7 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
   Section& pf = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 300);
   AddPageFooter(*this, pf);
 
-  AddTotalsFooter(*this, QStringLiteral("SERIAL #"), 5000, 9500, 1300);
+  AddTotalsFooter(*this, QStringLiteral("SERIAL #"), xWeight - 3600, xWeight, kListWidth - xWeight);
 }
 
 void ShippingTicketReport::ReportStart() {

@@ -1227,13 +1227,13 @@ QString ReportLabel(int mode) {
   return dispatch::ReportName(mode);
 }
 
-// The tools on location of tools as the field types them: connections spelled out with both
-// ends (28 and 27 characters), serial numbers stamped with the tool's size, year and batch (up
-// to 21 characters), a length of five figures. Each tool's serial, length and connections
-// print whole, the length apart from the top connection and the two connections apart from
-// each other, on the oilfield job and its metric twin; a connection longer than its column (48
-// characters) shows its beginning and the cut mark there, and nothing else is cut or run into
-// another text.
+// The tool lists of tools as the field types them: connections spelled out with both ends (28
+// and 27 characters), serial numbers stamped with the tool's size, year and batch (up to 21
+// characters), a length of five figures. On the tools on location, the load-out list and the
+// shipping ticket, each tool's serial, length and connections print whole, the length apart
+// from the top connection and the two connections apart from each other, on the oilfield job
+// and its metric twin; a connection longer than its column (48 characters) shows its beginning
+// and the cut mark there, and nothing else is cut or run into another text.
 class ToolListConnections : public LateralJob, public ::testing::WithParamInterface<Variant> {};
 
 TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadApart) {
@@ -1243,64 +1243,91 @@ TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadApart) {
                 tooLong = QStringLiteral("NC50 (4 1/2 IF) Box x 4 1/2 XH Pin, 18 deg taper");
   ASSERT_EQ(top.size(), 28);
   ASSERT_EQ(bottom.size(), 27);
+  // The job's tools and the office's tools sent to the job.
+  const QString tools = QStringLiteral("(JOBID = ? OR (JOBID = '~MastInvent~' AND [JOB NO] = ?))");
   exec(
       "UPDATE TBLJOBINVENTORY SET [Top Connection] = ?, [Bottom Connection] = ?, [Serial Number] = [Serial Number] || "
-      "'-675-2026-0412' WHERE JOBID = ?",
-      {top, bottom, jobId_});
+      "'-675-2026-0412' WHERE " +
+          tools,
+      {top, bottom, jobId_, jobId_});
   exec("UPDATE TBLJOBINVENTORY SET Length = 12800.5 WHERE JOBID = ? AND [Serial Number] LIKE 'T-88-%'", {jobId_});
-  exec("UPDATE TBLJOBINVENTORY SET [Top Connection] = ? WHERE JOBID = ? AND [Serial Number] LIKE 'M-231-%'",
-       {tooLong, jobId_});
-  // The rows as stored, in the list's order: serial, length, top and bottom connection.
-  QStringList stored;
-  for (QSqlQuery q =
-           db::Exec(db_,
-                    "SELECT [Serial Number], Length, [Top Connection], [Bottom Connection] FROM "
-                    "TBLJOBINVENTORY WHERE JOBID = ? AND [ON SITE] <> 0 ORDER BY [Tool Group], [Serial Number]",
-                    {jobId_});
-       q.next();)
-    stored << QStringList{q.value(0).toString(), Format(q.value(1), QStringLiteral("#,##0.00")), q.value(2).toString(),
-                          q.value(3).toString()}
-                  .join(" | ");
-  ASSERT_GE(stored.size(), 6);
+  exec("UPDATE TBLJOBINVENTORY SET [Top Connection] = ? WHERE " + tools +
+           " AND ([Serial Number] LIKE 'M-231-%' OR [Serial Number] LIKE 'LO-003-%')",
+       {tooLong, jobId_, jobId_});
+  // Each list: its name, the tools it prints (by a condition on the inventory), whether it
+  // prints their length, and how it is printed. The shipping ticket takes the tools off the
+  // job: it comes last.
+  const struct {
+    const char* name;
+    const char* tools;
+    bool length;
+    std::function<QVector<PagePtr>()> print;
+  } lists[] = {
+      {"tools on location", "JOBID = ? AND [ON SITE] <> 0", true, [this] { return run(rptToolsOnLocation); }},
+      {"load-out list", "JOBID = '~MastInvent~' AND [JOB NO] = ? AND [ON SITE] <> 0", false,
+       [this] { return runLoadOut(); }},
+      {"shipping ticket", "JOBID = ?", true, [this] { return runShippingTicket(); }},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.name);
+    // The rows as stored, by serial: serial, length, top and bottom connection.
+    QMap<QString, QStringList> stored;
+    for (QSqlQuery q = db::Exec(db_,
+                                QStringLiteral("SELECT [Serial Number], Length, [Top Connection], [Bottom Connection] "
+                                               "FROM TBLJOBINVENTORY WHERE ") +
+                                    QLatin1String(list.tools),
+                                {jobId_});
+         q.next();)
+      stored[q.value(0).toString()] = {q.value(0).toString(),
+                                       list.length ? Format(q.value(1), QStringLiteral("#,##0.00")) : QString(),
+                                       q.value(2).toString(), q.value(3).toString()};
+    ASSERT_GE(stored.size(), 6);
 
-  const QVector<PagePtr> pages = run(rptToolsOnLocation);
-  ASSERT_FALSE(pages.isEmpty());
-  ExportPdf(pages, test::ShotPath(QStringLiteral("tool-list-connections%1.pdf").arg(kVariantNames[int(GetParam())])));
-  const char* const columns[] = {"txtSerial", "txtLength", "txtTop", "txtBottom"};
-  QStringList printed, faults;
-  for (int p = 0; p < pages.size(); ++p) {
-    // The cells of each row by its top.
-    QMap<int, QStringList> rows;
-    for (const auto& item : pages[p]->items())
-      for (int c = 0; c < 4; ++c)
-        if (item.kind == ItemKind::Text && item.name == QLatin1String(columns[c])) {
-          QStringList& row = rows[item.rect.top()];
-          if (row.isEmpty()) row = QStringList(4);
-          row[c] = item.text;
-        }
-    for (const QStringList& row : rows) printed << row.join(" | ");
-    for (const QString& f : test::LayoutFaults(*pages[p]))
-      // The connection too long for its column, and only it, is cut.
-      if (!(f.endsWith(test::kCutFault) && f.contains(QStringLiteral("(txtTop "))))
-        faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
-  }
-  ASSERT_EQ(printed.size(), stored.size()) << printed.join('\n').toStdString();
-  int cut = 0;
-  for (int r = 0; r < stored.size(); ++r) {
-    const QStringList want = stored[r].split(" | "), got = printed[r].split(" | ");
-    if (want[2] != tooLong) {
-      EXPECT_EQ(printed[r].toStdString(), stored[r].toStdString());
-      continue;
+    const QVector<PagePtr> pages = list.print();
+    ASSERT_FALSE(pages.isEmpty());
+    ExportPdf(pages, test::ShotPath(QStringLiteral("tool-list-connections-%1%2.pdf")
+                                        .arg(QString::fromLatin1(list.name).replace(' ', '-'))
+                                        .arg(kVariantNames[int(GetParam())])));
+    const char* const columns[] = {"txtSerial", "txtLength", "txtTop", "txtBottom"};
+    QMap<QString, QStringList> printed;
+    QStringList faults;
+    for (int p = 0; p < pages.size(); ++p) {
+      // The cells of each row by its top.
+      QMap<int, QStringList> rows;
+      for (const auto& item : pages[p]->items())
+        for (int c = 0; c < 4; ++c)
+          if (item.kind == ItemKind::Text && item.band == Band::Row && item.name == QLatin1String(columns[c])) {
+            QStringList& row = rows[item.rect.top()];
+            if (row.isEmpty()) row = QStringList(4);
+            row[c] = item.text;
+          }
+      for (const QStringList& row : rows) printed[row[0]] = row;
+      for (const QString& f : test::LayoutFaults(*pages[p]))
+        // The connection too long for its column, and only it, is cut.
+        if (!(f.endsWith(test::kCutFault) && f.contains(QStringLiteral("(txtTop "))))
+          faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     }
-    ++cut;
-    EXPECT_EQ(QStringList({got[0], got[1], got[3]}).join(" | ").toStdString(),
-              QStringList({want[0], want[1], want[3]}).join(" | ").toStdString());
-    ASSERT_TRUE(got[2].endsWith(metrics::kCutMark)) << got[2].toStdString();
-    EXPECT_TRUE(tooLong.startsWith(got[2].chopped(1))) << got[2].toStdString();
-    EXPECT_GE(got[2].size(), 24) << "a column of a whole connection: " << got[2].toStdString();
+    EXPECT_EQ(QStringList(printed.keys()).join(" | ").toStdString(),
+              QStringList(stored.keys()).join(" | ").toStdString())
+        << "each serial whole";
+    int cut = 0;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+      const QStringList& want = it.value();
+      const QStringList got = printed.value(it.key(), QStringList(4));
+      if (want[2] != tooLong) {
+        EXPECT_EQ(got.join(" | ").toStdString(), want.join(" | ").toStdString());
+        continue;
+      }
+      ++cut;
+      EXPECT_EQ(QStringList({got[0], got[1], got[3]}).join(" | ").toStdString(),
+                QStringList({want[0], want[1], want[3]}).join(" | ").toStdString());
+      ASSERT_TRUE(got[2].endsWith(metrics::kCutMark)) << got[2].toStdString();
+      EXPECT_TRUE(tooLong.startsWith(got[2].chopped(1))) << got[2].toStdString();
+      EXPECT_GE(got[2].size(), 24) << "a column of a whole connection: " << got[2].toStdString();
+    }
+    EXPECT_EQ(cut, 1);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   }
-  EXPECT_EQ(cut, 1);
-  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(OilfieldAndMetric, ToolListConnections,
