@@ -64,8 +64,8 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   band->height = 240;
   // A serial as makers stamp it (the tool's size, year and batch: 21 characters) and a
   // connection spelled out with both its ends (28 characters) each fit their column on one line;
-  // the description wraps. The tick box takes the rest of the row, a little apart from the weight
-  // that ends at its column's edge.
+  // the description and a longer connection wrap. The tick box takes the rest of the row, a
+  // little apart from the weight that ends at its column's edge.
   constexpr int xWeight = 8900, wWeight = 900, xChecked = xWeight + wWeight + 100;
   const struct {
     const char* caption;
@@ -96,8 +96,9 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   for (const auto& c : cols)
     KeepColumnGap(*Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
                          c.format ? QString::fromLatin1(c.format) : QString()));
-  // The whole description, on as many lines as it takes; the tick box is as tall as its row.
-  d.get<Field>(QStringLiteral("txtDescription")).growWithText();
+  // The whole description and connections (with their thread's taper, say), on as many lines as
+  // they take; the tick box is as tall as its row.
+  for (const char* name : {"txtDescription", "txtTop", "txtBottom"}) d.get<Field>(QLatin1String(name)).growWithText();
   Shape* checked = d.add<Shape>(QStringLiteral("shpChecked"), xChecked, 0, kListWidth - xChecked, kRow + 40);
   checked->lineWeight = 10;
   checked->reachesSectionEnd = true;

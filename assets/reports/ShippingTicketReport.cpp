@@ -86,8 +86,9 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
 
   // A serial as makers stamp it (the tool's size, year and batch: 21 characters), a length of
   // five figures and a connection spelled out with both its ends (28 characters) each fit their
-  // column on one line; the description and the maker wrap. The length, set to the right, stands
-  // a little apart from the diameter after it; the weight takes the rest of the row.
+  // column on one line; the description, the maker and a longer connection wrap. The length, set
+  // to the right, stands a little apart from the diameter after it; the weight takes the rest of
+  // the row.
   constexpr int xWeight = 9940;
   const struct {
     const char* caption;
@@ -114,8 +115,9 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
     KeepColumnGap(*Value(d, QString::fromLatin1(c.name), QString::fromLatin1(c.field), c.x, 20, c.w,
                          c.format ? QString::fromLatin1(c.format) : QString()));
   }
-  // The whole description and maker, on as many lines as they take.
-  for (const char* name : {"txtDescription", "txtMfg"}) d.get<Field>(QLatin1String(name)).growWithText();
+  // The whole description, maker and connections, on as many lines as they take.
+  for (const char* name : {"txtDescription", "txtMfg", "txtTop", "txtBottom"})
+    d.get<Field>(QLatin1String(name)).growWithText();
   ph.onFormat = [this] { Widenlabel(get<Label>(QStringLiteral("hdtxtWeight"))); };
   d.onFormat = [this] {
     // A ticket without lines comes as its head alone: no empty line under the headings.

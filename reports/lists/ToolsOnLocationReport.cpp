@@ -32,7 +32,7 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   // Columns: serial, description, manufacturer, OD and ID, length, top and bottom connection.
   // A serial as makers stamp it (the tool's size, year and batch: 21 characters) and a
   // connection spelled out with both its ends (28 characters) each fit their column on one
-  // line; the description and the maker wrap.
+  // line; the description, the maker and a longer connection wrap.
   constexpr int xSerial = 0, xDesc = 1700, xMfg = 3700, xOD = 4900, xID = 5500, xLength = 6100, xTop = 7000;
   Section& gh =
       addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("Tool Group"), 820, 320);
@@ -88,13 +88,14 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   Value(d, QStringLiteral("txtBottom"), QStringLiteral("Bottom Connection"), xTop + (kListWidth - xTop) / 2, 0,
         (kListWidth - xTop) / 2)
       ->alignment = Qt::AlignHCenter;
+  // A connection with its thread's taper, say, wraps and its row grows.
+  for (const char* name : {"txtTop", "txtBottom"}) d.get<Field>(QLatin1String(name)).growWithText();
   d.onFormat = [this] {
     Section& s = *detail();
     Field& top = s.get<Field>(QStringLiteral("txtTop"));
     Field& bottom = s.get<Field>(QStringLiteral("txtBottom"));
     ShareConnections(top, bottom, xTop);
-    // Each keeps a space from its neighbours; one longer than its column is cut at its edge
-    // with the cut mark.
+    // Each keeps a space from its neighbours.
     KeepColumnGap(top);
     KeepColumnGap(bottom);
   };

@@ -41,6 +41,7 @@
 #include "core/hydraulics/Summary.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/schema/Prepare.h"
+#include "core/schema/Schema.h"
 #include "core/schema/Template.h"
 #include "core/schema/ToolGroups.h"
 #include "core/session/Session.h"
@@ -1227,22 +1228,40 @@ QString ReportLabel(int mode) {
   return dispatch::ReportName(mode);
 }
 
-// The tool lists of tools as the field types them: connections spelled out with both ends (28
-// and 27 characters), serial numbers stamped with the tool's size, year and batch (up to 21
+// The tool lists of tools as the field types them: connections spelled out with both ends (27
+// to 29 characters, "6 5/8 REG Box x 6 5/8 REG Pin"), with their thread's taper or hard
+// banding (48 and 50 characters, the most the connection fields hold) or typed as one word of
+// 50 characters; serial numbers stamped with the tool's size, year and batch (up to 21
 // characters), a length of five figures. On the tools on location, the load-out list and the
-// shipping ticket, each tool's serial, length and connections print whole, the length apart
-// from the top connection and the two connections apart from each other, on the oilfield job
-// and its metric twin; a connection longer than its column (48 characters) shows its beginning
-// and the cut mark there, and nothing else is cut or run into another text.
+// shipping ticket, each tool's serial and length print whole on one line and each connection
+// whole, on as many lines as it takes (one where it fits), on the oilfield job and its metric
+// twin: nothing is cut, run into another text or printed over another, and no row is split
+// over a page.
 class ToolListConnections : public LateralJob, public ::testing::WithParamInterface<Variant> {};
 
-TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadApart) {
+TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadWhole) {
   open(GetParam());
+  const int longest = schema::GetTable(QStringLiteral("TBLJOBINVENTORY")).find(QStringLiteral("Top Connection"))->size;
+  ASSERT_EQ(schema::GetTable(QStringLiteral("TBLJOBINVENTORY")).find(QStringLiteral("Bottom Connection"))->size,
+            longest);
   const QString top = QStringLiteral("3 1/2 IF Box x 3 1/2 REG Pin"),
-                bottom = QStringLiteral("4 1/2 IF Pin x 4 1/2 XH Box"),
-                tooLong = QStringLiteral("NC50 (4 1/2 IF) Box x 4 1/2 XH Pin, 18 deg taper");
+                bottom = QStringLiteral("4 1/2 IF Pin x 4 1/2 XH Box");
+  // Tools (one of the job's, one of the office's) with longer connections: top and bottom.
+  const struct {
+    const char* jobTool;
+    const char* officeTool;
+    QString top, bottom;
+  } longer[] = {
+      {"M-231", "LO-003", QStringLiteral("6 5/8 REG Box x 6 5/8 REG Pin"),
+       QStringLiteral("NC50 (4 1/2 IF) Box x 4 1/2 XH Pin, 18 deg taper")},
+      {"T-88", "LO-006", QStringLiteral("NC50 (4 1/2 IF) Box x NC46 (4 IF) Pin, hard-banded"),
+       QStringLiteral("NC50BOXxNC46PIN18DEGTAPERHARDBANDEDDS1CAT5INSP2026")},
+  };
   ASSERT_EQ(top.size(), 28);
   ASSERT_EQ(bottom.size(), 27);
+  ASSERT_EQ(longer[0].top.size(), 29);
+  ASSERT_EQ(longer[1].top.size(), longest);
+  ASSERT_EQ(longer[1].bottom.size(), longest);
   // The job's tools and the office's tools sent to the job.
   const QString tools = QStringLiteral("(JOBID = ? OR (JOBID = '~MastInvent~' AND [JOB NO] = ?))");
   exec(
@@ -1251,9 +1270,22 @@ TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadApart) {
           tools,
       {top, bottom, jobId_, jobId_});
   exec("UPDATE TBLJOBINVENTORY SET Length = 12800.5 WHERE JOBID = ? AND [Serial Number] LIKE 'T-88-%'", {jobId_});
-  exec("UPDATE TBLJOBINVENTORY SET [Top Connection] = ? WHERE " + tools +
-           " AND ([Serial Number] LIKE 'M-231-%' OR [Serial Number] LIKE 'LO-003-%')",
-       {tooLong, jobId_, jobId_});
+  for (const auto& tool : longer)
+    exec("UPDATE TBLJOBINVENTORY SET [Top Connection] = ?, [Bottom Connection] = ? WHERE " + tools +
+             " AND ([Serial Number] LIKE ? OR [Serial Number] LIKE ?)",
+         {tool.top, tool.bottom, jobId_, jobId_, QString::fromLatin1(tool.jobTool) + QStringLiteral("-%"),
+          QString::fromLatin1(tool.officeTool) + QStringLiteral("-%")});
+  // Whether the lines of a cell, read one after another, are the text: a line ends at a blank
+  // (which it drops) or inside a word too long for it.
+  auto readsAs = [](const QStringList& lines, const QString& text) {
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+      if (at > 0 && text.mid(at, 1) == QLatin1String(" ")) ++at;
+      if (text.mid(at, line.size()) != line) return false;
+      at += line.size();
+    }
+    return at == text.size();
+  };
   // Each list: its name, the tools it prints (by a condition on the inventory), whether it
   // prints their length, and how it is printed. The shipping ticket takes the tools off the
   // job: it comes last.
@@ -1281,7 +1313,10 @@ TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadApart) {
       stored[q.value(0).toString()] = {q.value(0).toString(),
                                        list.length ? Format(q.value(1), QStringLiteral("#,##0.00")) : QString(),
                                        q.value(2).toString(), q.value(3).toString()};
-    ASSERT_GE(stored.size(), 6);
+    ASSERT_GE(stored.size(), 3);
+    int longerTools = 0;
+    for (const QStringList& row : stored) longerTools += row[2].size() > top.size() ? 1 : 0;
+    ASSERT_EQ(longerTools, 2) << "the tools with longer connections are on the list";
 
     const QVector<PagePtr> pages = list.print();
     ASSERT_FALSE(pages.isEmpty());
@@ -1289,43 +1324,50 @@ TEST_P(ToolListConnections, EachToolsLengthAndConnectionsReadApart) {
                                         .arg(QString::fromLatin1(list.name).replace(' ', '-'))
                                         .arg(kVariantNames[int(GetParam())])));
     const char* const columns[] = {"txtSerial", "txtLength", "txtTop", "txtBottom"};
-    QMap<QString, QStringList> printed;
-    QStringList faults;
+    // The lines of each row's cells, by serial: a row begins at its serial's line.
+    QMap<QString, QVector<QStringList>> printed;
+    QStringList faults = test::PageBreakFaults(pages);
     for (int p = 0; p < pages.size(); ++p) {
-      // The cells of each row by its top.
-      QMap<int, QStringList> rows;
+      QVector<const DisplayItem*> lines;
       for (const auto& item : pages[p]->items())
-        for (int c = 0; c < 4; ++c)
-          if (item.kind == ItemKind::Text && item.band == Band::Row && item.name == QLatin1String(columns[c])) {
-            QStringList& row = rows[item.rect.top()];
-            if (row.isEmpty()) row = QStringList(4);
-            row[c] = item.text;
-          }
-      for (const QStringList& row : rows) printed[row[0]] = row;
-      for (const QString& f : test::LayoutFaults(*pages[p]))
-        // The connection too long for its column, and only it, is cut.
-        if (!(f.endsWith(test::kCutFault) && f.contains(QStringLiteral("(txtTop "))))
-          faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+        if (item.kind == ItemKind::Text && item.band == Band::Row &&
+            std::any_of(std::begin(columns), std::end(columns),
+                        [&item](const char* c) { return item.name == QLatin1String(c); }))
+          lines << &item;
+      std::stable_sort(lines.begin(), lines.end(),
+                       [](const DisplayItem* a, const DisplayItem* b) { return a->rect.top() < b->rect.top(); });
+      QVector<QStringList>* row = nullptr;
+      for (const DisplayItem* line : lines) {
+        const int c = int(std::find_if(std::begin(columns), std::end(columns),
+                                       [line](const char* n) { return line->name == QLatin1String(n); }) -
+                          std::begin(columns));
+        if (c == 0) {
+          row = &printed[line->text];
+          *row = QVector<QStringList>(4);
+        }
+        if (row) (*row)[c] << line->text;
+        else faults << QStringLiteral("page %1: %2 above the first serial").arg(p + 1).arg(line->text);
+      }
+      for (const QString& f : test::LayoutFaults(*pages[p])) faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     }
     EXPECT_EQ(QStringList(printed.keys()).join(" | ").toStdString(),
               QStringList(stored.keys()).join(" | ").toStdString())
         << "each serial whole";
-    int cut = 0;
     for (auto it = stored.begin(); it != stored.end(); ++it) {
       const QStringList& want = it.value();
-      const QStringList got = printed.value(it.key(), QStringList(4));
-      if (want[2] != tooLong) {
-        EXPECT_EQ(got.join(" | ").toStdString(), want.join(" | ").toStdString());
-        continue;
+      const QVector<QStringList> got = printed.value(it.key(), QVector<QStringList>(4));
+      SCOPED_TRACE(it.key().toStdString());
+      for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(got[c].join('\n').toStdString(), want[c].toStdString()) << columns[c] << " on one line";
+      for (int c = 2; c < 4; ++c) {
+        EXPECT_TRUE(readsAs(got[c], want[c])) << columns[c] << " reads \"" << got[c].join(" / ").toStdString()
+                                              << "\" for \"" << want[c].toStdString() << '"';
+        // One that fits its column keeps to one line.
+        if (want[c].size() <= top.size()) {
+          EXPECT_EQ(got[c].size(), 1) << columns[c];
+        }
       }
-      ++cut;
-      EXPECT_EQ(QStringList({got[0], got[1], got[3]}).join(" | ").toStdString(),
-                QStringList({want[0], want[1], want[3]}).join(" | ").toStdString());
-      ASSERT_TRUE(got[2].endsWith(metrics::kCutMark)) << got[2].toStdString();
-      EXPECT_TRUE(tooLong.startsWith(got[2].chopped(1))) << got[2].toStdString();
-      EXPECT_GE(got[2].size(), 24) << "a column of a whole connection: " << got[2].toStdString();
     }
-    EXPECT_EQ(cut, 1);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   }
 }
