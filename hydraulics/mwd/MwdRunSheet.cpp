@@ -80,7 +80,12 @@ MwdRunSheet::MwdRunSheet(QWidget* parent) : QDialog(parent), data1_(std::make_un
   CentreOnScreen(this);
 }
 
-MwdRunSheet::~MwdRunSheet() = default;
+MwdRunSheet::~MwdRunSheet() {
+  // The sheet's edits end while its rows and boxes are still here: the box with the focus is
+  // left now (the amp-hours reach the battery's inventory row), not in the dialog's own hiding
+  // after the members have gone.
+  hide();
+}
 
 QLineEdit* MwdRunSheet::box(const QString& field, const QString& picture, bool readOnly, bool numeric) {
   auto* e = new QLineEdit(this);
