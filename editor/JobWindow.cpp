@@ -647,6 +647,7 @@ void JobWindow::connectCommands() {
     turnTo(DailyTabs, 3);
   };
   costs_->endPageEdits = [this] { return endPageEdits(); };
+  connect(addDayAction_, &QAction::triggered, this, [this] { dayPage_->addDay(); });
   connect(deleteDayAction_, &QAction::triggered, this, [this] { dayPage_->deleteDay(); });
   for (int i = 0; i < 3; ++i) {
     connect(monthViewActions_[i], &QAction::triggered, this, [this, i] {

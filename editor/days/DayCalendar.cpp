@@ -1,8 +1,10 @@
 #include "editor/days/DayCalendar.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTextCharFormat>
 
 namespace kelvane::editor {
@@ -34,14 +36,20 @@ DayCalendar::DayCalendar(QWidget* parent) : QWidget(parent) {
     for (QWidget* child : cals_[i]->findChildren<QWidget*>()) child->installEventFilter(this);
     layout->addWidget(cals_[i]);
     connect(cals_[i], &QCalendarWidget::clicked, this, [this](const QDate& day) {
-      if (guard_) return;
-      setCurrentDate(day);
-      emit dayClicked(day);
+      if (!guard_) choose(day);
+    });
+    // The arrow keys move the day the menu's commands and Return work on.
+    connect(cals_[i], &QCalendarWidget::selectionChanged, this, [this, i] {
+      if (!guard_) current_ = cals_[i]->selectedDate();
+    });
+    // A month left by the keys takes the others along: they stay side by side.
+    connect(cals_[i], &QCalendarWidget::currentPageChanged, this, [this, i](int year, int month) {
+      if (!guard_) {
+        const QDate first = QDate(year, month, 1).addMonths(-i);
+        showFrom(first.year(), first.month());
+      }
     });
   }
-  connect(cals_[0], &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
-    if (!guard_) showFrom(year, month);
-  });
   setRange(QDate(1998, 1, 1), QDate(QDate::currentDate().year() + 2, 12, 31));
   setMonths(1);
 }
@@ -102,10 +110,29 @@ void DayCalendar::restyle() {
   }
 }
 
+void DayCalendar::choose(const QDate& day) {
+  setCurrentDate(day);
+  emit dayClicked(day);
+}
+
 bool DayCalendar::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ContextMenu) {
     emit menuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
+  }
+  // Return, Enter and Space on the days choose the selected day as a click on it does (not
+  // in the month and year boxes of the navigation bar, where they end the box's own edit).
+  if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(watched)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool chooses = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space ||
+                         key->key() == Qt::Key_Select;
+    if (chooses && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      for (QCalendarWidget* c : cals_)
+        if (c->isAncestorOf(static_cast<QWidget*>(watched))) {
+          if (!guard_) choose(c->selectedDate());
+          return true;
+        }
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

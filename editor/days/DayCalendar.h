@@ -1,7 +1,8 @@
 #pragma once
 // The calendar of report days: one, two or three months side by side, the days with a
 // record tagged (white on blue), the others in the default style (black on grey). A click
-// on a day reports it; the right button asks for the pop-up menu.
+// on a day, or Return or Space on the day the arrow keys selected, reports it; the right
+// button and the menu key ask for the pop-up menu.
 
 #include <QDate>
 #include <QSet>
@@ -38,6 +39,8 @@ class DayCalendar : public QWidget {
 
  private:
   void showFrom(int year, int month);
+  // A day chosen by the mouse or the keys: it becomes current and is reported.
+  void choose(const QDate& day);
   void restyle();
 
   QCalendarWidget* cals_[3] = {};

@@ -226,6 +226,11 @@ bool DayPage::CreateNewDateInfofromItems(const QDate& day) {
   return true;
 }
 
+void DayPage::addDay() {
+  const QDate day = calendar_->currentDate();
+  if (day.isValid()) dayClick(day);
+}
+
 void DayPage::deleteDay() {
   Session& s = session();
   const QDate day = calendar_->currentDate();

@@ -49,6 +49,8 @@ class DayPage : public QObject {
   // "Add New Day" of the activity page: the day after the current one, filled from the
   // previous day.
   bool CreateNewDateInfofromItems(const QDate& day);
+  // Pop-up "Add": the calendar's day, as a click on it (a day without record is asked for).
+  void addDay();
   // Pop-up "Delete": the calendar's day with its activity rows and cost lines.
   void deleteDay();
   // "View": 1 to 3 months.

@@ -270,6 +270,7 @@ xcb_keysym_t KeysymOf(Qt::Key key) {
     case Qt::Key_Down: return 0xff54;
     case Qt::Key_PageUp: return 0xff55;
     case Qt::Key_PageDown: return 0xff56;
+    case Qt::Key_Menu: return 0xff67;
     default: return 0;
   }
 }

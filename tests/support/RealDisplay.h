@@ -65,7 +65,7 @@ bool Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
 bool DoubleClick(QWidget* widget, QPoint at);
 
 // A key pressed and released with modifiers held (Qt::Key_A .. Key_Z, digits, Return, Tab,
-// Escape, the arrows, F1 .. F12 …), to whatever window has the X input focus.
+// Escape, the arrows, F1 .. F12, the menu key …), to whatever window has the X input focus.
 bool KeyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Text typed character by character (printable ASCII).
 bool TypeText(const QString& text);

@@ -1,6 +1,8 @@
 // The closing test's user offscreen: events sent to the widgets as the platform would send them.
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QTest>
 
 #include "tests/window/UserInput.h"
@@ -9,6 +11,8 @@ namespace kelvane::test::input {
 namespace {
 
 QWidget* KeyTarget() {
+  // An open pop-up menu takes the keys, as it grabs the keyboard on a display.
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   return QApplication::activeWindow();
 }
@@ -20,13 +24,29 @@ const char* CaseNamePrefix() { return ""; }
 
 bool Ready(QWidget* window) { return QTest::qWaitForWindowActive(window); }
 
-void Click(QWidget* widget, QPoint at) {
-  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+void Click(QWidget* widget, QPoint at, Qt::MouseButton button) {
+  if (button == Qt::RightButton) {
+    // The platform follows the press of the right button with the pop-up menu's event.
+    QTest::mousePress(widget, button, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &menu);
+    QTest::mouseRelease(widget, button, {}, at);
+  } else {
+    QTest::mouseClick(widget, button, {}, at);
+  }
   QApplication::processEvents();
 }
 
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  if (QWidget* target = KeyTarget()) QTest::keyClick(target, key, modifiers);
+  QWidget* target = KeyTarget();
+  if (!target) return;
+  QTest::keyClick(target, key, modifiers);
+  if (key == Qt::Key_Menu && !QApplication::activePopupWidget()) {
+    // The platform follows the menu key with the pop-up menu's event, at the pointer.
+    const QPoint at = target->mapFromGlobal(QCursor::pos());
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, QCursor::pos(), modifiers);
+    QApplication::sendEvent(target, &menu);
+  }
 }
 
 void Type(const QString& text) {

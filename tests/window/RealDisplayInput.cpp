@@ -13,7 +13,7 @@ const char* CaseNamePrefix() { return "on_the_X_server_"; }
 
 bool Ready(QWidget* window) { return window->isActiveWindow() || x::Activate(window); }
 
-void Click(QWidget* widget, QPoint at) { x::Click(widget, at); }
+void Click(QWidget* widget, QPoint at, Qt::MouseButton button) { x::Click(widget, at, button); }
 
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) { x::KeyClick(key, modifiers); }
 
