@@ -25,6 +25,14 @@ void Click(QWidget* widget, QPoint at) {
   QApplication::processEvents();
 }
 
+// As the platform delivers one: a click, then the second press as the double-click, then its release.
+void DoubleClick(QWidget* widget, QPoint at) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+}
+
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   if (QWidget* target = KeyTarget()) QTest::keyClick(target, key, modifiers);
 }

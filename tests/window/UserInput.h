@@ -20,8 +20,9 @@ const char* CaseNamePrefix();
 
 // The window is the program's active one, the keys going to it.
 bool Ready(QWidget* window);
-// A click at `at` of `widget`.
+// A click at `at` of `widget`, and a double-click there.
 void Click(QWidget* widget, QPoint at);
+void DoubleClick(QWidget* widget, QPoint at);
 // A key with modifiers, and text character by character, to the control with the focus.
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Type(const QString& text);
