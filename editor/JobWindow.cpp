@@ -179,6 +179,12 @@ JobWindow::JobWindow(QWidget* parent) : QMainWindow(parent), data_(std::make_uni
   placeDailyLogPages();
   // "GET &HOURS" on the day's costs and the menu "&Help" share Alt+H: the button shown wins.
   LetShownButtonsTakeTheirAltKeys(this);
+  // The window's buttons are commands, as its tabs and menus are: a click runs one without
+  // taking the focus from the field being typed in, so that the field's check of what was typed
+  // comes first and a value it refuses stops the command (ui/window/OpenEdit.h). Tab still
+  // reaches them.
+  for (QAbstractButton* button : findChildren<QAbstractButton*>())
+    if (!button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus)) button->setFocusPolicy(Qt::TabFocus);
   endProgram = [] {
     QMetaObject::invokeMethod(
         qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
@@ -198,6 +204,7 @@ void JobWindow::placeDailyLogPages() {
   auto* activity = new daylog::ActivityLogPage;
   activity->setDayItemsSource(data_->source(JobSource::DayItems));
   activity->reportTimeText = reportTime;
+  activity->endPageEdits = [this] { return endPageEdits(); };
   activity->showDayPage = [this] { showDayCalendar(); };
   // A double-click in the "MWD #" column opens that row's MWD run; the Start Depth button
   // hands the row before to the mud-check editor. Both change activity rows: the day is
@@ -206,8 +213,8 @@ void JobWindow::placeDailyLogPages() {
     openers::mwdRunSheet(this, session().context.CurrentJobID, bha, run);
     activity->showDayAgain();
   };
-  activity->grid()->events.dblClick = [activity](int column) {
-    if (column != daylog::kColMwd) return;
+  activity->grid()->events.dblClick = [this, activity](int column) {
+    if (column != daylog::kColMwd || !endPageEdits()) return;
     const int bha = int(Val(activity->grid()->cell(daylog::kColBha).toString()));
     const int run = int(Val(activity->grid()->cell(daylog::kColMwd).toString()));
     if (bha == 0 || run == 0) return;  // a row without its BHA or run has no run to show
@@ -263,6 +270,7 @@ void JobWindow::placeDailyLogPages() {
   };
   for (daylog::SummaryPanel* panel : {daySummary, bhaSummary, jobSummary}) {
     panel->reportTimeText = reportTime;
+    panel->endPageEdits = [this] { return endPageEdits(); };
     panel->passDone = showAll;
   }
   placePage(QStringLiteral("DailySummaryPage"), daySummary);
@@ -278,6 +286,7 @@ void JobWindow::placeDailyLogPages() {
   // "Import or Link Surveys": the survey window, then the chosen curve into the rows of the
   // current BHA or, when the window said so, of the whole job; the day is shown again.
   reports->importSurveys = [this, activity] {
+    if (!endPageEdits()) return;
     Session& s = session();
     setEnabled(false);
     suppressScreenUpdate_ = true;
@@ -295,9 +304,13 @@ void JobWindow::placeDailyLogPages() {
 
   auto* record = new jobinfo::JobRecordPage;
   record->setJobSource(data_->source(JobSource::JobRow));
-  record->openCasing = [this] { runModalChild([this] { openers::casingWindow(this); }); };
+  record->openCasing = [this] {
+    if (endPageEdits()) runModalChild([this] { openers::casingWindow(this); });
+  };
   // The surface location is shown without waiting, as a window beside the job window.
-  record->openSurfaceLocation = [this] { openers::surfaceLocationWindow(this); };
+  record->openSurfaceLocation = [this] {
+    if (endPageEdits()) openers::surfaceLocationWindow(this);
+  };
   placePage(QStringLiteral("BasicJobDataArea"), record);
   // The job number panel of the job record page.
   jobNumberPanel_ = record->findChild<QLabel*>(QStringLiteral("SSPanel1"));
@@ -1084,6 +1097,7 @@ void JobWindow::installBhaPages() {
   areas.bhaStatus = bhaStatus_;
   areas.weightStatus = weightStatus_;
   areas.bhaDaysGrid = bhaDaysGrid_;
+  areas.endPageEdits = [this] { return endPageEdits(); };
   bhaPages_ = new bha::BhaPages(areas);
   // The TOOL LIST follows the job as the BHA pages do.
   toolList_ = new inventory::ToolInventoryPage;
@@ -1095,7 +1109,7 @@ void JobWindow::installBhaPages() {
   };
   hooks.updateBha = updateBha;
   OnClick(weightStatus_, [this, updateBha] {
-    if (loaded_) updateBha();
+    if (loaded_ && endPageEdits()) updateBha();
   });
   hooks.bhaInfoShown = [this] { bhaPages_->bhaInfoShown(); };
   hooks.bhaItemsShown = [this] { bhaPages_->bhaItemsShown(); };
@@ -1121,6 +1135,8 @@ void JobWindow::editPictures(BrindlePage page) {
 }
 
 void JobWindow::calcNeutralPoint() {
+  // Worked out from the day's rows as the grid shows them.
+  if (!endPageEdits()) return;
   const Session& s = session();
   try {
     bool noRows = false;

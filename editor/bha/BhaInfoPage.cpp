@@ -106,7 +106,9 @@ BhaInfoPage::BhaInfoPage(QWidget* parent)
   outer->addWidget(tabs_, 5);
   buildList();
   buildDetails();
-  connect(refresh, &QPushButton::clicked, this, [this] { refreshList(); });
+  connect(refresh, &QPushButton::clicked, this, [this] {
+    if (pagesStored()) refreshList();
+  });
   followRows();
 }
 
@@ -423,7 +425,7 @@ QWidget* BhaInfoPage::buildBit() {
   auto* bitHydraulics = new QPushButton(QStringLiteral("H&YDRAULICS"), page);
   bitHydraulics->setObjectName(QStringLiteral("Command3(2)"));
   connect(bitHydraulics, &QPushButton::clicked, this, [this] {
-    saveRow();
+    if (!pagesStored()) return;
     openers::hydraulicsWindow(window(), job_, bha_, false);
     // The jets and flow area may have changed there.
     rows_->requery();
@@ -432,6 +434,7 @@ QWidget* BhaInfoPage::buildBit() {
   auto* pumps = new QPushButton(QStringLiteral("PUMP INFO"), page);
   pumps->setObjectName(QStringLiteral("cmdPumpInfo"));
   connect(pumps, &QPushButton::clicked, this, [this] {
+    if (!pagesStored()) return;
     session().context.CurrentJobID = job_;
     openers::pumpInfo(window());
   });
@@ -503,7 +506,7 @@ QWidget* BhaInfoPage::buildMotor() {
   steerable->setObjectName(QStringLiteral("cmdRotarySteerable"));
   for (QPushButton* b : {moreMotor, steerable})
     connect(b, &QPushButton::clicked, this, [this, b, moreMotor] {
-      saveRow();
+      if (!pagesStored()) return;
       session().context.CurrentJobID = job_;
       session().context.CurrentBHANumber = static_cast<qint16>(bha_);
       if (b == moreMotor) openers::motorData(window());
@@ -531,7 +534,9 @@ QWidget* BhaInfoPage::buildComments() {
   }
   auto* casingButton = new QPushButton(QStringLiteral("CASING INFO"), page);
   casingButton->setObjectName(QStringLiteral("Command7"));
-  connect(casingButton, &QPushButton::clicked, this, [this] { openers::casingWindow(window()); });
+  connect(casingButton, &QPushButton::clicked, this, [this] {
+    if (pagesStored()) openers::casingWindow(window());
+  });
   form->addRow(casingButton);
   auto* text4 = new QPlainTextEdit(page);
   text4->setObjectName(QStringLiteral("Text4"));
@@ -625,6 +630,8 @@ void BhaInfoPage::saveRow() {
   if (!rows_->update())
     platform::MsgBox(rows_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, this);
 }
+
+bool BhaInfoPage::pagesStored() { return endPageEdits ? endPageEdits() : list_->commitRow(); }
 
 void BhaInfoPage::updateBitInfo() {
   const units::UnitSet& units = units::UnitSets()[1];

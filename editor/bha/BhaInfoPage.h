@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/data/DataSource.h"
@@ -48,6 +49,12 @@ class BhaInfoPage : public QWidget {
   void updateBitInfo();
   // After the job's units changed: the captions and the jets and TFA in the new units.
   void AdjustScreenLabels() { updateBitInfo(); }
+
+  // Run first by the page's commands that read the job's rows or open a window that does: the
+  // window stores what its pages show and have not stored. False: a value or a row was refused,
+  // its message shown, and the command does not run. Unset (the page alone), the page's own
+  // grid writes its pending row.
+  std::function<bool()> endPageEdits;
 
   // What the user does, for callers and tests.
   bool addBHA(int number, const QString& description = QString());
@@ -93,6 +100,8 @@ class BhaInfoPage : public QWidget {
   QLineEdit* boundLine(QWidget* page, const QString& objectName, const QString& field);
   QComboBox* boundCombo(QWidget* page, const QString& objectName, const QString& field, const QString& listSql);
   void saveRow();
+  // What the pages show is stored (endPageEdits); false when something was refused.
+  bool pagesStored();
   void onRowChanged();
   void followRows();
   QVector<QPointer<QWidget>> owned() const;

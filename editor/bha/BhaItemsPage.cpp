@@ -139,9 +139,12 @@ BhaItemsPage::BhaItemsPage(QWidget* parent)
   buildGrid();
   connect(spinUp_, &QToolButton::clicked, this, [this] { stepBHA(+1); });
   connect(spinDown_, &QToolButton::clicked, this, [this] { stepBHA(-1); });
-  connect(copyButton_, &QPushButton::clicked, this, [this] { copyBHA(openers::bhaNumber(this)); });
+  // The new number is asked only once the items shown are stored.
+  connect(copyButton_, &QPushButton::clicked, this, [this] {
+    if (pagesStored()) copyBHA(openers::bhaNumber(this));
+  });
   connect(hydraulics, &QPushButton::clicked, this, [this] {
-    if (grid_->hasPendingRow()) grid_->commitRow();
+    if (!pagesStored()) return;
     openers::hydraulicsWindow(window(), job_, bha_, false);
     reload();
   });
@@ -267,11 +270,13 @@ void BhaItemsPage::buildGrid() {
     openers::LookupEditorRequest r;
     if (column == kGroup) {
       // A motor or rotary-steerable item opens its data sheet of this BHA.
+      const bool motor = group.compare(QLatin1String("Motors"), Qt::CaseInsensitive) == 0;
+      if (!motor && group.compare(QLatin1String("Rotary Steerable"), Qt::CaseInsensitive) != 0) return;
+      if (!pagesStored()) return;
       s.context.CurrentJobID = job_;
       s.context.CurrentBHANumber = qint16(bha_);
-      if (group.compare(QLatin1String("Motors"), Qt::CaseInsensitive) == 0) openers::motorData(window());
-      else if (group.compare(QLatin1String("Rotary Steerable"), Qt::CaseInsensitive) == 0)
-        openers::rotarySteerableData(window());
+      if (motor) openers::motorData(window());
+      else openers::rotarySteerableData(window());
       return;
     }
     if (column == kMFG) {
@@ -487,8 +492,10 @@ bool BhaItemsPage::moveItem(int from, int to) {
   return moved;
 }
 
+bool BhaItemsPage::pagesStored() { return endPageEdits ? endPageEdits() : grid_->commitRow(); }
+
 void BhaItemsPage::copyBHA(int newNumber) {
-  if (grid_->hasPendingRow()) grid_->commitRow();
+  if (!pagesStored()) return;
   const BHACopyOutcome out = CopyBHAWithinJob(database(), job_, bha_, newNumber);
   if (!out.refusal.isEmpty()) {
     showError(out.refusal);
@@ -506,7 +513,7 @@ void BhaItemsPage::copyBHA(int newNumber) {
 }
 
 void BhaItemsPage::stepBHA(int direction) {
-  if (grid_->hasPendingRow()) grid_->commitRow();
+  if (!pagesStored()) return;
   QVector<int> numbers;
   try {
     QSqlQuery q = db::Exec(

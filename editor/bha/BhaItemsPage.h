@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -43,6 +44,12 @@ class BhaItemsPage : public QWidget {
   // The column set-up of the items: the captions carry the job's units (line break, the unit
   // in parentheses), the size formats follow the units; the computed weights are read-only.
   void SetBHAITEMCOLUMNS();
+
+  // Run first by the page's commands that read the job's rows or open a window that does: the
+  // window stores what its pages show and have not stored. False: a value or a row was refused,
+  // its message shown, and the command does not run. Unset (the page alone), the page's own
+  // grid writes its pending row.
+  std::function<bool()> endPageEdits;
 
   // What the buttons and keys do, for callers and tests.
   void insertAboveCurrent();
@@ -83,6 +90,8 @@ class BhaItemsPage : public QWidget {
   void recomputeWeight();
   void updateWeightText();
   void showError(const QString& text);
+  // What the pages show is stored (endPageEdits); false when something was refused.
+  bool pagesStored();
   void updateCaptions();
   QSqlDatabase database() const;
 

@@ -30,8 +30,10 @@ BhaPages::BhaPages(const JobWindowAreas& areas) : QObject(areas.window), areas_(
       areas_.container(QStringLiteral("BhaListArea")),
       {areas_.container(QStringLiteral("BhaSummaryPage")), areas_.container(QStringLiteral("BitDataPage")),
        areas_.container(QStringLiteral("MotorDataPage")), areas_.container(QStringLiteral("CommentsCasingPage"))});
+  info_->endPageEdits = areas_.endPageEdits;
   items_ = new BhaItemsPage;
   items_->useSource(areas_.source(editor::JobSource::BhaItems));
+  items_->endPageEdits = areas_.endPageEdits;
   Place(areas_.container(QStringLiteral("BhaItemsPage")), items_);
 
   // The BHA chosen on either tab becomes the other's.

@@ -31,6 +31,8 @@ struct JobWindowAreas {
   QLabel* bhaStatus = nullptr;                                 // the BHA status panel
   QLabel* weightStatus = nullptr;                              // the BHA weight status panel
   QWidget* bhaDaysGrid = nullptr;                              // the days the BHA ran ("SSDBGrid4(10)")
+  // The window's storing of what its pages show, before a command reads the rows.
+  std::function<bool()> endPageEdits;
 };
 
 class BhaPages : public QObject {

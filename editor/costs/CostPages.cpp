@@ -148,7 +148,9 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   connect(ssCommand5_, &QPushButton::clicked, this, [this, pagesStored] {
     if (pagesStored()) getHours();
   });
-  connect(copy, &QPushButton::clicked, this, [this] { copyPreviousDay(); });
+  connect(copy, &QPushButton::clicked, this, [this, pagesStored] {
+    if (pagesStored()) copyPreviousDay();
+  });
   connect(print, &QPushButton::clicked, this, [this, pagesStored] {
     if (pagesStored()) printDayCosts();
   });
@@ -169,10 +171,14 @@ CostPages::CostPages(JobData& data, QWidget* dayArea, QWidget* jobArea, QObject*
   OnClick(label9, [this] {
     if (showDayCosts) showDayCosts();
   });
-  OnClick(label10, [this] { jobTotal(); });
-  OnClick(jobTotalLabel_, [this] { jobTotal(); });
-  OnClick(label22, [this] { dayTotal(); });
-  OnClick(dayTotalLabel_, [this] { dayTotal(); });
+  for (QLabel* total : {label10, jobTotalLabel_})
+    OnClick(total, [this, pagesStored] {
+      if (pagesStored()) jobTotal();
+    });
+  for (QLabel* total : {label22, dayTotalLabel_})
+    OnClick(total, [this, pagesStored] {
+      if (pagesStored()) dayTotal();
+    });
 }
 
 void CostPages::setUpDayGrid() {

@@ -35,8 +35,8 @@ class CostPages : public QObject {
   // Turns the window to the day's "Costs" page (the JOB COSTING label's link).
   std::function<void()> showDayCosts;
   // Run before a command of these pages that reads the job's rows (GET HOURS, the printing, the
-  // cross-table): what the window's pages show is stored first. False: a value was refused, and
-  // the command does not run.
+  // cross-table, the copy of the previous day's lines, the totals): what the window's pages show
+  // is stored first. False: a value was refused, and the command does not run.
   std::function<bool()> endPageEdits;
   // The report time field of the day page; and the summary lists GET HOURS leaves behind.
   std::function<QString()> reportTimeText;

@@ -204,12 +204,13 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(grid_, 1);
   buildGrid();
 
-  connect(calculate_, &QPushButton::clicked, this, [this] { CalcROPSforScreen(); });
+  connect(calculate_, &QPushButton::clicked, this, [this] {
+    if (pagesStored()) CalcROPSforScreen();
+  });
   connect(mwdRun_, &QPushButton::clicked, this, &ActivityLogPage::openLastMWDRun);
   connect(reset_, &QPushButton::clicked, this, [this] { resetDailyGrid(); });
   connect(addDay_, &QPushButton::clicked, this, [this] {
-    if (grid_->hasPendingRow()) grid_->commitRow();
-    if (addNewDay) addNewDay();
+    if (pagesStored() && addNewDay) addNewDay();
   });
   // Only a pick by the user chooses a day; filling the list does not.
   connect(dateCombo_, &QComboBox::activated, this, [this](int index) {
@@ -294,9 +295,12 @@ void ActivityLogPage::applyUnitColumns() {
   grid_->setFrozenColumns(shown);
 }
 
+bool ActivityLogPage::pagesStored() { return endPageEdits ? endPageEdits() : grid_->commitRow(); }
+
 void ActivityLogPage::openLastMWDRun() {
-  // The run of the log's last row, which is where the driller has just entered it.
-  if (grid_->isAddRow() && grid_->hasPendingRow() && !grid_->commitRow()) return;
+  // The run of the log's last row, which is where the driller has just entered it; the sheet
+  // reads the rows as the grid shows them.
+  if (!pagesStored()) return;
   if (grid_->recordCount() > 0) grid_->setRow(grid_->recordCount() - 1);
   Session& s = session();
   if (grid_->recordCount() > 0) {
@@ -612,7 +616,8 @@ void ActivityLogPage::splitCurrentRow() {
 
 void ActivityLogPage::openMudCheck() {
   const Session& s = session();
-  if (grid_->isAddRow() && grid_->hasPendingRow() && !grid_->commitRow()) return;
+  // The editor starts from the rows as the grid shows them.
+  if (!pagesStored()) return;
   MudCheckRow row;
   row.fromTime = Text(grid_->cell(kColFromTime));
   row.endTime = Text(grid_->cell(kColEndTime));

@@ -66,6 +66,11 @@ class ActivityLogPage : public QWidget {
   // The cell button of Start Depth: hands the row before to the mud-check editor.
   void openMudCheck();
 
+  // Run first by the page's commands that read the job's rows or open a window that does (the
+  // MWD run, the mud-check editor, CALCULATE, "Add New Day"): the window stores what its pages
+  // show and have not stored. False: a value or a row was refused, its message shown, and the
+  // command does not run. Unset (the page alone), the grid's own pending row is written.
+  std::function<bool()> endPageEdits;
   // The report time as the day page shows it (its text field); "2400" when none is given.
   std::function<QString()> reportTimeText;
   // The mud-check editor, opened on the row the page hands it.
@@ -103,6 +108,8 @@ class ActivityLogPage : public QWidget {
   void onKeyPress(int& keyAscii);
   void onKeyDown(int& key, Qt::KeyboardModifiers modifiers);
   void applyDefaults(int previousColumn);
+  // What the page shows is stored (endPageEdits); false when something was refused.
+  bool pagesStored();
   // The job's activity rows; a failed read is told in a message and gives nothing.
   std::optional<std::vector<LogRow>> readLogRows();
   void refuse(const QString& message, bool restoreOld, bool& cancel);

@@ -43,7 +43,9 @@ SummaryPanel::SummaryPanel(Scope scope, QWidget* parent) : QWidget(parent), scop
   calculate_->setObjectName(QString::fromLatin1(names.button));
   calculate_->setToolTip(QStringLiteral("Calculates Summaries"));
   layout->addWidget(calculate_, 0, Qt::AlignLeft);
-  connect(calculate_, &QPushButton::clicked, this, [this] { calculate(); });
+  connect(calculate_, &QPushButton::clicked, this, [this] {
+    if (!endPageEdits || endPageEdits()) calculate();
+  });
 }
 
 void SummaryPanel::show(const Summaries& s) {

@@ -27,6 +27,9 @@ class SummaryPanel : public QWidget {
   void show(const Summaries& s);
 
   std::function<QString()> reportTimeText;  // the report time field of the day page
+  // Run first by CALCULATE: the window stores what its pages show and have not stored. False:
+  // a value or a row was refused, its message shown, and nothing is worked out.
+  std::function<bool()> endPageEdits;
   // Other panels that show the same pass.
   std::function<void(const Summaries&)> passDone;
 

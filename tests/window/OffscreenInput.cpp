@@ -37,6 +37,14 @@ void Click(QWidget* widget, QPoint at, Qt::MouseButton button) {
   QApplication::processEvents();
 }
 
+// As the platform delivers one: a click, then the second press as the double-click, then its release.
+void DoubleClick(QWidget* widget, QPoint at) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+}
+
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QWidget* target = KeyTarget();
   if (!target) return;

@@ -15,6 +15,8 @@ bool Ready(QWidget* window) { return window->isActiveWindow() || x::Activate(win
 
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button) { x::Click(widget, at, button); }
 
+void DoubleClick(QWidget* widget, QPoint at) { x::DoubleClick(widget, at); }
+
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) { x::KeyClick(key, modifiers); }
 
 void Type(const QString& text) { x::TypeText(text); }

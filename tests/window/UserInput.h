@@ -20,8 +20,10 @@ const char* CaseNamePrefix();
 
 // The window is the program's active one, the keys going to it.
 bool Ready(QWidget* window);
-// A click at `at` of `widget` (the right button opens the widget's pop-up menu).
+// A click at `at` of `widget` (the right button opens the widget's pop-up menu), and a
+// double-click there.
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+void DoubleClick(QWidget* widget, QPoint at);
 // A key with modifiers, and text character by character, to the control with the focus (to
 // the pop-up menu while one is open; the menu key opens the focused control's pop-up menu).
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -3,8 +3,10 @@
 // the Reports menu) or a command run that reads the job's rows (GET HOURS): the row is stored as
 // leaving it stores it before anything reads the rows, so the report the REPORTS page makes holds
 // what the screen showed. A value or a row the program refuses stops the turn with its message;
-// the user stays on his page and row. The page keys pass over a page that cannot be shown
-// (DAILY ITEMS of a job without days), saying why once, and go on.
+// the user stays on his page and row. The same holds for the commands of the pages that read the
+// job's rows or open a window that does: they run on the row as typed, or stop with the
+// refusal's message alone. The page keys pass over a page that cannot be shown (DAILY ITEMS of a
+// job without days), saying why once, and go on.
 //
 // Each test reads what is stored right after the click or the key. The job is one of years: a
 // report day of four activity rows for each of kDays days, twenty BHAs.
@@ -12,11 +14,15 @@
 // Built twice: offscreen, and on an X server with the mouse and the keys through the server
 // (tests/window/UserInput.h).
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
+#include <map>
 
 #include "core/format/Number.h"
 #include "editor/JobWindowRules.h"
@@ -137,6 +143,12 @@ class PageTurn : public EntryTest {
     db::Exec(d, "DELETE FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = '18:00'", {job, day});
     db::Exec(d, "UPDATE tbljobdateitems SET [End Depth] = 10150 WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = ?",
              {job, day, "06:00"});
+    // Its last row ends at 10160 with 30 (thousand pounds) on the bit; its rows are MWD run 1 of
+    // their BHA (13), whose five items weigh 10000 each: 30 leaves the neutral point in item 4.
+    db::Exec(d, "UPDATE tbljobdateitems SET [End Depth] = 10160 WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = ?",
+             {job, day, "12:00"});
+    db::Exec(d, "UPDATE tbljobdateitems SET WOB = 30, [MWD#] = 1 WHERE [JOB ID] = ? AND [DATE] = ?", {job, day});
+    db::Exec(d, "UPDATE tblBHAitems SET [Dry Weight] = 10000 WHERE [Job no ID] = ? AND [BHA #] = 13", {job});
   }
   void TearDown() override {
     if (setUp_) EntryTest::TearDown();
@@ -276,12 +288,17 @@ TEST_P(TypedThenTurned, TheRowIsStoredAndTheReportHoldsIt) {
   EXPECT_EQ(messages(), QStringList());
 }
 
-std::string TurnName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  std::string name = std::string(input::CaseNamePrefix()) + Typings()[size_t(std::get<0>(info.param))].name + " " +
-                     Ways()[size_t(std::get<1>(info.param))].name;
+// A test case's name: what it does, after the prefix of the way the user is given.
+std::string CaseName(const std::string& what) {
+  std::string name = std::string(input::CaseNamePrefix()) + what;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
+}
+
+std::string TurnName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  return CaseName(std::string(Typings()[size_t(std::get<0>(info.param))].name) + " " +
+                  Ways()[size_t(std::get<1>(info.param))].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTurn, TypedThenTurned,
@@ -393,17 +410,292 @@ TEST_P(RefusedThenTurned, TheTurnStopsWithTheMessage) {
 }
 
 std::string RefusalName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  std::string name = std::string(input::CaseNamePrefix()) + Refusals()[size_t(std::get<0>(info.param))].name + " " +
-                     Ways()[size_t(std::get<1>(info.param))].name;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return CaseName(std::string(Refusals()[size_t(std::get<0>(info.param))].name) + " " +
+                  Ways()[size_t(std::get<1>(info.param))].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTurn, RefusedThenTurned,
                          ::testing::Combine(::testing::Range(0, int(Refusals().size())),
                                             ::testing::Range(0, int(Ways().size()))),
                          RefusalName);
+
+// ---- a typed row, then a command that reads the job's rows ----------------------------------
+
+// A value typed on a page and not left, then a command of the page that reads the job's rows or
+// opens a window that does (a button, an arrow, a double-click, a cell's button, a status line):
+// the command works on the row as typed. A window it opens shows over a database that holds the
+// typed row already, and what the command shows and stores is the typed value's. A value or a
+// row the program refuses stops the command with its message: nothing else is asked or shown.
+
+// A window a command opened over the job window: what it showed, and what the database held of
+// the typed value while it was open.
+struct SeenWindow {
+  QString name;
+  QVariant storedThen;
+  std::map<QString, QString> boxes;  // its text boxes, by object name
+};
+
+// Each window a command opens, seen once it shows and closed again, as the user closes it.
+class WindowsOpened {
+ public:
+  explicit WindowsOpened(std::function<QVariant()> stored) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this, stored = std::move(stored)] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      if (modal != last_) {
+        last_ = modal;
+        SeenWindow seen{modal->objectName(), stored(), {}};
+        for (const QLineEdit* box : modal->findChildren<QLineEdit*>()) seen.boxes[box->objectName()] = box->text();
+        windows.push_back(seen);
+      }
+      modal->close();
+    });
+    timer_.start();
+  }
+  QStringList names() const {
+    QStringList all;
+    for (const SeenWindow& w : windows) all << w.name;
+    return all;
+  }
+  std::vector<SeenWindow> windows;
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> last_;
+};
+
+// What is typed, on which page, and where it is stored (the job and the report day its
+// statement's parameters).
+struct Typed {
+  int page, inner;  // the main page and the page of its tab control (-1: none)
+  std::function<void(JobWindow*)> type;
+  const char* storedSql;
+  QVariant value;
+};
+
+const Typed kEndDepth{
+    JobWindow::DailyItems, -1,
+    [](JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 2, "End Depth", QStringLiteral("10170")); },
+    "SELECT [End Depth] FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND "
+    "[START TIME] = '12:00'",
+    10170.0};
+const Typed kWob{JobWindow::DailyItems, -1,
+                 [](JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 2, "WOB", QStringLiteral("10")); },
+                 "SELECT WOB FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = '12:00'", 10.0};
+const Typed kItemLength{
+    JobWindow::BhaItems, -1,
+    [](JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(6)"), 2, "Length", QStringLiteral("33.3")); },
+    "SELECT Length FROM tblBHAitems WHERE [Job no ID] = ? AND [BHA #] = 20 AND [Item No] = 3", 33.3};
+const Typed kBhaDescription{
+    JobWindow::BhaInfo, 0,
+    [](JobWindow* w) {
+      TypeIntoCell(GridOf(w, "SSDBGrid4(5)"), 19, "General Description", QStringLiteral("Steerable"));
+    },
+    "SELECT [General Description] FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = 20", QStringLiteral("Steerable")};
+const Typed kCostUnits{JobWindow::Daily, 3,
+                       [](JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(7)"), 0, "UNITS", QStringLiteral("3")); },
+                       "SELECT UNITS FROM TblJobCost WHERE [JOB ID] = ? AND [Date] = ? AND [ITEM IDENTIFIER] = "
+                       "'item 0'",
+                       3.0};
+
+// The command as the user gives it.
+std::function<void(JobWindow*)> ClickOn(const char* name) {
+  return [name](JobWindow* w) {
+    auto* target = w->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(target, nullptr) << name;
+    ASSERT_TRUE(target->isVisible()) << name;
+    input::Click(target, target->rect().center());
+    Settle();
+  };
+}
+
+// A double-click on the MWD # cell of the day's last row.
+void DoubleClickRunCell(JobWindow* w) {
+  grid::DataGrid* log = GridOf(w, "SSDBGrid4(8)");
+  input::DoubleClick(log->view()->viewport(), CellCentre(log, 2, log->columnIndex(QStringLiteral("MWD#"))));
+  Settle();
+}
+
+// The button of the last row's Start Depth cell (entering its BHA # shows the cell buttons).
+void StartDepthButton(JobWindow* w) {
+  grid::DataGrid* log = GridOf(w, "SSDBGrid4(8)");
+  const int column = log->columnIndex(QStringLiteral("Start Depth"));
+  const QRect cell = log->view()->visualRect(log->view()->model()->index(2, column));
+  input::Click(log->view()->viewport(), QPoint(cell.right() - 5, cell.center().y()));
+  Settle();
+}
+
+void EnterBhaCell(JobWindow* w) {
+  grid::DataGrid* log = GridOf(w, "SSDBGrid4(8)");
+  const int bha = log->columnIndex(QStringLiteral("BHA#"));
+  input::Click(log->view()->viewport(), CellCentre(log, 2, bha));
+  ASSERT_TRUE(WaitUntil([log, bha] { return log->row() == 2 && log->col() == bha; }));
+}
+
+struct CommandCase {
+  const char* name;
+  const Typed* typed;
+  std::function<void(JobWindow*)> run;
+  const char* opens;  // the window the command opens, or null
+  // What the command showed and stored besides the typed value; null: nothing more.
+  std::function<void(JobWindow*, const WindowsOpened&)> shown;
+  std::function<void(JobWindow*)> before;  // a step before the typing (null: none)
+};
+
+QVariant StoredOf(const QString& sql) {
+  return db::Scalar(db::Open(session().context.JobDatabasePath), sql,
+                    QVariantList{kGeneratedJob, kDay.toString(Qt::ISODate)}.mid(0, sql.count(QLatin1Char('?'))));
+}
+
+void ExpectTyped(const QVariant& stored, const QVariant& typed) {
+  if (typed.typeId() == QMetaType::Double)
+    EXPECT_NEAR(stored.toDouble(), typed.toDouble(), 1e-4) << stored.toString().toStdString();
+  else EXPECT_EQ(stored, typed);
+}
+
+// The MWD run sheet shows, and the run stores, the day's last End Depth as typed.
+void RunShowsTypedDepth(JobWindow*, const WindowsOpened& opened) {
+  ASSERT_EQ(opened.windows.size(), 1u);
+  EXPECT_EQ(Val(opened.windows[0].boxes.at(QStringLiteral("DepthOut"))), 10170);
+  EXPECT_EQ(StoredOf("SELECT DepthOut FROM tblBHAMWDRuns WHERE [Job no ID] = ? AND [MWDRun#] = 1").toDouble(), 10170);
+}
+
+const std::vector<CommandCase>& CommandCases() {
+  static const std::vector<CommandCase> cases = {
+      {"Add Edit MWD Run", &kEndDepth, ClickOn("SSCommand7(0)"), "frmMWDRun", RunShowsTypedDepth, nullptr},
+      {"the MWD cell double clicked", &kEndDepth, DoubleClickRunCell, "frmMWDRun", RunShowsTypedDepth, nullptr},
+      {"the Start Depth button", &kEndDepth, StartDepthButton, "frmtblMuddateitems", nullptr, EnterBhaCell},
+      {"CALCULATE of the log", &kEndDepth, ClickOn("SSCommand3(0)"), nullptr, nullptr, nullptr},
+      {"Add New Day", &kEndDepth, ClickOn("SSCommand3(9)"), nullptr, nullptr, nullptr},
+      {"the Neutral Point line", &kWob, ClickOn("StatusBar2"), nullptr,
+       [](JobWindow* w, const WindowsOpened&) {
+         const QString text = w->findChild<QLabel*>(QStringLiteral("StatusBar2"))->text();
+         EXPECT_TRUE(text.contains(QLatin1String(" with 10000 "))) << text.toStdString();
+         EXPECT_TRUE(text.contains(QLatin1String(" in Item 2,"))) << text.toStdString();
+       },
+       nullptr},
+      {"HYDRAULICS of the items", &kItemLength, ClickOn("Command3(1)"), "HYDRAULICS", nullptr, nullptr},
+      {"COPY BHA", &kItemLength, ClickOn("SSCommand1(0)"), "frmBHADialog", nullptr, nullptr},
+      {"the BHA arrow up", &kItemLength, ClickOn("SpinButton1Up"), nullptr, nullptr, nullptr},
+      {"the BHA arrow down", &kItemLength, ClickOn("SpinButton1Down"), nullptr, nullptr, nullptr},
+      {"the weight panel", &kItemLength, ClickOn("StatusBar1Panel4"), nullptr, nullptr, nullptr},
+      {"REFRESH LIST", &kBhaDescription, ClickOn("SSCommand3(4)"), nullptr, nullptr, nullptr},
+      {"CALCULATE of the BHA", &kBhaDescription, ClickOn("SSCommand3(2)"), nullptr, nullptr, nullptr},
+      {"Copy Previous Day's Costs", &kCostUnits, ClickOn("Command4"), nullptr, nullptr, nullptr},
+      {"TOTAL DAY COST", &kCostUnits, ClickOn("Label1(22)"), nullptr, nullptr, nullptr},
+  };
+  return cases;
+}
+
+class TypedThenCommand : public PageTurn, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TypedThenCommand, TheCommandWorksOnTheTypedRow) {
+  const CommandCase& c = CommandCases()[size_t(GetParam())];
+  const Typed& t = *c.typed;
+  JobWindow* w = openJob();
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ClickTab(w, JobWindow::MainTabs, t.page);
+  if (t.inner >= 0) ClickTab(w, t.page == JobWindow::BhaInfo ? JobWindow::BhaTabs : JobWindow::DailyTabs, t.inner);
+  ASSERT_EQ(ShownPage(w), (PagePosition{t.page, t.inner}));
+  if (c.before) c.before(w);
+  if (HasFatalFailure()) return;
+  t.type(w);
+  if (HasFatalFailure()) return;
+  const QString sql = QLatin1String(t.storedSql);
+  ASSERT_NE(StoredOf(sql), t.value);
+  platform::Dialogs::clearHistory();
+
+  WindowsOpened opened([sql] { return StoredOf(sql); });
+  c.run(w);
+  if (HasFatalFailure()) return;
+  if (c.opens) {
+    ASSERT_TRUE(WaitUntil([&opened] { return !opened.windows.empty() && !QApplication::activeModalWidget(); }))
+        << "no window opened";
+    EXPECT_EQ(opened.names(), QStringList{QLatin1String(c.opens)});
+    ExpectTyped(opened.windows[0].storedThen, t.value);
+  } else {
+    EXPECT_EQ(opened.names(), QStringList());
+  }
+  ExpectTyped(StoredOf(sql), t.value);
+  if (c.shown) c.shown(w, opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, TypedThenCommand, ::testing::Range(0, int(CommandCases().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return CaseName(CommandCases()[size_t(info.param)].name);
+                         });
+
+// A refused value or row, then a command: the command stops with the refusal's message alone,
+// opens nothing and changes nothing; the user stays on his page.
+struct RefusedCommand {
+  const char* name;
+  int page;
+  std::function<void(JobWindow*)> type;
+  std::function<void(JobWindow*)> run;
+  const char* message;    // the refusal's message, or what it holds
+  const char* storedSql;  // unchanged by the command
+};
+
+void TypeRefusedTime(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 1, "End Time", QStringLiteral("2500")); }
+void TypeRefusedLength(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(6)"), 2, "Length", QStringLiteral("3..3")); }
+void TypeTakenBhaNumber(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(5)"), 20, "BHA #", QStringLiteral("2")); }
+
+const char* const kHoursOutOfBounds = "The hours input for the time is out of bounds (00-24)";
+const char* const kDayRecords = "SELECT count(*) || '/' || max([Date]) FROM tbljobdate WHERE [Job ID] = ?";
+const char* const kRuns = "SELECT count(*) FROM tblBHAMWDRuns WHERE [Job no ID] = ?";
+const char* const kBhas = "SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = ?";
+
+const std::vector<RefusedCommand>& RefusedCommands() {
+  static const std::vector<RefusedCommand> cases = {
+      {"Add New Day", JobWindow::DailyItems, TypeRefusedTime, ClickOn("SSCommand3(9)"), kHoursOutOfBounds, kDayRecords},
+      {"Add Edit MWD Run", JobWindow::DailyItems, TypeRefusedTime, ClickOn("SSCommand7(0)"), kHoursOutOfBounds, kRuns},
+      {"the Neutral Point line", JobWindow::DailyItems, TypeRefusedTime, ClickOn("StatusBar2"), kHoursOutOfBounds,
+       kDayRecords},
+      {"HYDRAULICS of the items", JobWindow::BhaItems, TypeRefusedLength, ClickOn("Command3(1)"), "3..3", kBhas},
+      {"COPY BHA", JobWindow::BhaItems, TypeRefusedLength, ClickOn("SSCommand1(0)"), "3..3", kBhas},
+      {"the BHA arrow up", JobWindow::BhaItems, TypeRefusedLength, ClickOn("SpinButton1Up"), "3..3", kBhas},
+      {"the BHA arrow down", JobWindow::BhaItems, TypeRefusedLength, ClickOn("SpinButton1Down"), "3..3", kBhas},
+      {"REFRESH LIST", JobWindow::BhaInfo, TypeTakenBhaNumber, ClickOn("SSCommand3(4)"),
+       "BHA # 2 already exists in job K-200. Choose another BHA number.", kBhas},
+  };
+  return cases;
+}
+
+class RefusedThenCommand : public PageTurn, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusedThenCommand, TheCommandStopsWithTheRefusalAlone) {
+  const RefusedCommand& c = RefusedCommands()[size_t(GetParam())];
+  JobWindow* w = openJob();
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  ClickTab(w, JobWindow::MainTabs, c.page);
+  const QVariant before = stored(QLatin1String(c.storedSql));
+  const QString line = w->findChild<QLabel*>(QStringLiteral("StatusBar2"))->text();
+  const QString bhaLabel = w->findChild<QLabel*>(QStringLiteral("Label8(0)"))->text();
+  c.type(w);
+  if (HasFatalFailure()) return;
+  const PagePosition page = ShownPage(w);
+  platform::Dialogs::clearHistory();
+
+  WindowsOpened opened([] { return QVariant(); });
+  c.run(w);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil([] { return !platform::Dialogs::history().isEmpty(); })) << "no message";
+  Settle();
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+  EXPECT_TRUE(shown[0].contains(QLatin1String(c.message))) << shown[0].toStdString();
+  EXPECT_EQ(opened.names(), QStringList());
+  EXPECT_EQ(ShownPage(w), page);
+  EXPECT_EQ(stored(QLatin1String(c.storedSql)), before);
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("StatusBar2"))->text(), line);
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label8(0)"))->text(), bhaLabel);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, RefusedThenCommand, ::testing::Range(0, int(RefusedCommands().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return CaseName(RefusedCommands()[size_t(info.param)].name);
+                         });
 
 // ---- the page keys on a job without days -----------------------------------------------------
 
