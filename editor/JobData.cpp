@@ -158,10 +158,19 @@ bool JobData::bindDayCosts(const QString& jobId, const QDate& day) {
   return s->refresh();
 }
 
+namespace {
+const QString kJobCostsSql = QStringLiteral("SELECT * FROM [TblJobCost] WHERE [JOB ID] = ? ORDER BY [DATE], [GROUP]");
+}  // namespace
+
 bool JobData::bindJobCosts(const QString& jobId) {
   DataSource* s = source(JobSource::JobCosts);
-  s->setRecordSource(QStringLiteral("SELECT * FROM [TblJobCost] WHERE [JOB ID] = ? ORDER BY [DATE], [GROUP]"), {jobId});
+  s->setRecordSource(kJobCostsSql, {jobId});
   return s->refresh();
+}
+
+bool JobData::jobCostsBound(const QString& jobId) const {
+  const DataSource* s = source(JobSource::JobCosts);
+  return s->recordSource() == kJobCostsSql && s->parameters() == QVariantList{jobId};
 }
 
 void JobData::bindLookups() {

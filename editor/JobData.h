@@ -57,6 +57,8 @@ class JobData : public QObject {
   bool bindDayCosts(const QString& jobId, const QDate& day);
   // JobCosts: every cost line of the job, by date and group.
   bool bindJobCosts(const QString& jobId);
+  // Whether JobCosts holds that statement for the job (bindJobCosts ran for it last).
+  bool jobCostsBound(const QString& jobId) const;
   // Lookups: BitMakers, ToolGroups, ActivityCodes, CostGroups, ChargeMethods.
   void bindLookups();
 

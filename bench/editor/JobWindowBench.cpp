@@ -7,6 +7,8 @@
 //   bench_editor --benchmark_filter=SwitchDay
 //   bench_editor --benchmark_filter=ReportsTab  the open job window of a 30-day and of a
 //                                               3,650-day job turned to REPORTS
+//   bench_editor --benchmark_filter=JobWindowPage  DAILY ITEMS, JOB COSTING, the job summary and
+//                                               GET HOURS on a 30-day and a 3,650-day job
 //   bench_editor --benchmark_filter=WholeProgram  the program started on each of those jobs,
 //                                               until today's report is shown (a process each)
 //   bench_editor --benchmark_filter=DetailedBhaPickedOnReports  a BHA's detailed report picked
@@ -21,9 +23,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -37,11 +43,15 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PagesFloor.h"
 #include "core/activity/ActivityQueries.h"
+#include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
+#include "core/format/Format.h"
+#include "core/kept/KeptCaches.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "editor/JobWindow.h"
 #include "editor/OpenJob.h"
+#include "editor/costs/CostPages.h"
 #include "editor/days/DayPage.h"
 #include "editor/reporttab/PersonnelReportDialog.h"
 #include "editor/reporttab/ReportList.h"
@@ -240,6 +250,7 @@ class LongJobsInstall {
     WriteINI(kSettingsFile, "DATABASE", "LOCATION", path_);
   }
   ~LongJobsInstall() { db::Close(path_); }
+  const QString& path() const { return path_; }
   static QString job(int days) { return QStringLiteral("LONG-%1").arg(days); }
   static QDate lastDay(int days) { return kFirst.addDays(days - 1); }
 
@@ -357,7 +368,265 @@ void BM_ReportsTab_LastDay(benchmark::State& state) {
   bench::JobLengthCounters(state, "", first[0], first[1]);
   bench::JobLengthCounters(state, "warm_", warm[0], warm[1]);
 }
-BENCHMARK(BM_ReportsTab_LastDay)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_ReportsTab_LastDay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+
+// ---- The pages of the job window on a job of years ----------------------------------------
+
+// The pages (and the command) whose arrival is timed on a 30-day and on a 3,650-day job.
+enum class JobPage { DailyItems, JobCosting, JobSummary, GetHours };
+
+// The job window of `days` days (LongJobsInstall) opened in a session started cold, on the
+// job's last day; the window, or none when it did not open there.
+editor::JobWindow* OpenLongJobCold(int days) {
+  bench::ColdStart();
+  ResetSession();
+  session().context.CurrentJobID = LongJobsInstall::job(days);
+  session().context.CurrentReportDate = QDate();
+  if (!editor::OpenJobWindow(nullptr)) return nullptr;
+  QApplication::processEvents();
+  editor::JobWindow* w = editor::CurrentJobWindow();
+  if (!w || session().context.CurrentReportDate != LongJobsInstall::lastDay(days)) return nullptr;
+  return w;
+}
+
+// The seconds from `click` until `arrived` holds (the events of the click run meanwhile), or -1
+// when it did not within a minute.
+double ArrivalSeconds(const std::function<void()>& click, const std::function<bool()>& arrived) {
+  bool done = false;
+  const double seconds = bench::Seconds([&] {
+    click();
+    QElapsedTimer limit;
+    limit.start();
+    QApplication::processEvents();
+    while (!(done = arrived()) && limit.elapsed() < 60000) QApplication::processEvents();
+  });
+  return done ? seconds : -1;
+}
+
+// The whole job's summary (up to `day`, when valid) worked out afresh from the rows, as the
+// lines the job window lists; what the pages must show.
+BHASummary FreshJobFigures(const QString& job, const QDate& day = QDate()) {
+  kept::ForgetAll();
+  const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+  return day.isValid() ? activity::JobActivityStatsToDate(db, job, day, nullptr, activity::StatsVariant::JobWindow)
+                       : activity::JobActivityStats(db, job, nullptr, activity::StatsVariant::JobWindow);
+}
+
+// One of the last day's activity rows written again as the activity grid writes it, on the
+// program's connection: its End Time a minute later or back (`step`).
+void ChangeLastDaysRow(int days, int step) {
+  const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+  db::Exec(db,
+           "UPDATE tbljobdateitems SET [END TIME] = CASE ? WHEN 1 THEN '23:51' ELSE '23:50' END WHERE rowid = "
+           "(SELECT max(rowid) FROM tbljobdateitems WHERE [JOB ID] = ?)",
+           {step, LongJobsInstall::job(days)});
+}
+
+// One of the last day's cost lines written again as the cost grid writes it: its units and
+// price (`units` units of 1,250).
+void ChangeLastDaysCost(int days, int units) {
+  const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+  db::Exec(db,
+           "UPDATE TblJobCost SET UNITS = ?, PRICE = ? * [CHARGE TO APPLY] WHERE rowid = (SELECT max(rowid) FROM "
+           "TblJobCost WHERE [JOB ID] = ?)",
+           {units, units, LongJobsInstall::job(days)});
+}
+
+// What the page shows has arrived, and is what is stored (checked after the timing by `shows`).
+struct PageWork {
+  std::function<void(editor::JobWindow*)> prepare;  // untimed, before the first turn
+  std::function<void(editor::JobWindow*)> click;    // the user's click
+  std::function<void(editor::JobWindow*)> away;     // untimed, the user turns away
+  std::function<bool(editor::JobWindow*)> arrived;  // the page shows its rows
+  // Untimed, after the arrival: empty when the page shows what is stored, else what differs.
+  std::function<QString(editor::JobWindow*, int days)> shows;
+  // A change of what the page shows, as this program writes it (`n` counts the changes).
+  std::function<void(int days, int n)> change;
+};
+
+QString SummaryDiffers(const QStringList& shown, const BHASummary& stored) {
+  const QStringList lines = activity::ActivitySummaryLines(stored);
+  return shown == lines ? QString()
+                        : QStringLiteral("shows \"%1\" where the rows give \"%2\"")
+                              .arg(shown.join(QStringLiteral(" | ")), lines.join(QStringLiteral(" | ")));
+}
+
+PageWork WorkOf(JobPage page) {
+  using editor::JobWindow;
+  const auto activityGrid = [](JobWindow* w) { return w->findChild<grid::DataGrid*>(QStringLiteral("SSDBGrid4(8)")); };
+  const auto jobSummary = [](JobWindow* w) { return w->findChild<QListWidget*>(QStringLiteral("DAYSUMMARY(2)")); };
+  switch (page) {
+    case JobPage::DailyItems:
+      return {
+          [](JobWindow*) {},
+          [](JobWindow* w) { w->turnTo(JobWindow::MainTabs, JobWindow::DailyItems); },
+          [](JobWindow* w) { w->turnTo(JobWindow::MainTabs, JobWindow::JobInfo); },
+          [activityGrid](JobWindow* w) {
+            grid::DataGrid* g = activityGrid(w);
+            return g && g->isVisible() && g->recordCount() == 55;
+          },
+          [activityGrid](JobWindow* w, int days) {
+            auto* combo = w->findChild<QComboBox*>(QStringLiteral("SSDBCombo4"));
+            if (!combo || combo->count() != days) return QStringLiteral("the date list is not the job's days");
+            const QDate last = LongJobsInstall::lastDay(days);
+            if (combo->currentIndex() != combo->count() - 1 || combo->itemData(combo->currentIndex()).toDate() != last)
+              return QStringLiteral("the date list is not on the report day");
+            const QString end = activityGrid(w)
+                                    ->dataSource()
+                                    ->valueAt(54, activityGrid(w)->dataSource()->fieldIndex(QStringLiteral("END TIME")))
+                                    .toString();
+            const QString stored =
+                db::Scalar(db::Open(session().context.JobDatabasePath),
+                           "SELECT [END TIME] FROM tbljobdateitems WHERE rowid = (SELECT max(rowid) FROM "
+                           "tbljobdateitems WHERE [JOB ID] = ?)",
+                           {LongJobsInstall::job(days)})
+                    .toString();
+            return end == stored ? QString()
+                                 : QStringLiteral("the last row shows End Time %1, stored %2").arg(end, stored);
+          },
+          [](int days, int n) { ChangeLastDaysRow(days, n % 2); }};
+    case JobPage::JobCosting:
+      return {[](JobWindow*) {},
+              [](JobWindow* w) { w->turnTo(JobWindow::JobTabs, 1); },
+              [](JobWindow* w) { w->turnTo(JobWindow::JobTabs, 0); },
+              [](JobWindow* w) {
+                return w->costPages()->jobGrid()->isVisible() && !w->costPages()->jobTotalLabel()->text().isEmpty();
+              },
+              [](JobWindow* w, int days) {
+                const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
+                const QVariantList job{LongJobsInstall::job(days)};
+                const int lines = db::Scalar(db, "SELECT count(*) FROM TblJobCost WHERE [JOB ID] = ?", job).toInt();
+                const double total =
+                    db::Scalar(db, "SELECT sum(PRICE) FROM TblJobCost WHERE [JOB ID] = ?", job).toDouble();
+                const QString totalText = QLocale(QLocale::English, QLocale::UnitedStates).toCurrencyString(total);
+                if (w->costPages()->jobGrid()->recordCount() != lines)
+                  return QStringLiteral("%1 lines shown, %2 stored")
+                      .arg(w->costPages()->jobGrid()->recordCount())
+                      .arg(lines);
+                if (w->costPages()->jobTotalLabel()->text() != totalText)
+                  return QStringLiteral("total %1 shown, %2 stored")
+                      .arg(w->costPages()->jobTotalLabel()->text(), totalText);
+                return QString();
+              },
+              [](int days, int n) { ChangeLastDaysCost(days, 1 + n % 2); }};
+    case JobPage::JobSummary:
+      return {[](JobWindow*) {},
+              [](JobWindow* w) { w->turnTo(JobWindow::JobTabs, 3); },
+              [](JobWindow* w) { w->turnTo(JobWindow::JobTabs, 0); },
+              [jobSummary](JobWindow* w) {
+                return jobSummary(w) && jobSummary(w)->isVisible() && jobSummary(w)->count() > 0;
+              },
+              [jobSummary](JobWindow* w, int days) {
+                QStringList shown;
+                for (int i = 0; i < jobSummary(w)->count(); ++i) shown << jobSummary(w)->item(i)->text();
+                return SummaryDiffers(shown, FreshJobFigures(LongJobsInstall::job(days)));
+              },
+              [](int days, int n) { ChangeLastDaysRow(days, n % 2); }};
+    case JobPage::GetHours: break;
+  }
+  return {
+      [](JobWindow* w) {
+        w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+        w->turnTo(JobWindow::DailyTabs, 3);
+        for (int i = 0; i < 9; ++i) w->costPages()->hoursLabel(i)->clear();
+      },
+      [](JobWindow* w) { w->costPages()->hoursButton()->click(); },
+      [](JobWindow* w) {
+        for (int i = 0; i < 9; ++i) w->costPages()->hoursLabel(i)->clear();
+      },
+      [](JobWindow* w) { return !w->costPages()->hoursLabel(0)->text().isEmpty(); },
+      [](JobWindow* w, int days) {
+        const BHASummary s = FreshJobFigures(LongJobsInstall::job(days), LongJobsInstall::lastDay(days));
+        const QString circulating = Format(s.CirculatingHours, QStringLiteral("#.00"));
+        const QString drilling = Format(s.RotaryHours + s.SlideHours, QStringLiteral("#.00"));
+        if (w->costPages()->hoursLabel(0)->text() != circulating || w->costPages()->hoursLabel(2)->text() != drilling)
+          return QStringLiteral("the job's hours show %1 and %2, the rows give %3 and %4")
+              .arg(w->costPages()->hoursLabel(0)->text(), w->costPages()->hoursLabel(2)->text(), circulating, drilling);
+        return QString();
+      },
+      [](int days, int n) { ChangeLastDaysRow(days, n % 2); }};
+}
+
+// A page of the job window (or GET HOURS on the day's costs) as the user comes to it on the
+// job's last day, a 30-day and a 3,650-day job (LongJobsInstall) each opened in a session
+// started cold (bench::ColdStart): the first turn to the page (`ms_*`, the cold path), a turn
+// to it again after turning away with nothing changed (`warm_ms_*`), and a turn to it again
+// after one row it shows was written by this program (`changed_ms_*`: an activity row of the
+// last day, for JOB COSTING a cost line of it). Each time is from the click until the page
+// shows its rows; each arrival is checked against what is stored (the summaries and hours
+// against the rows summed afresh). `ratio`, `warm_ratio`, `changed_ratio`: 3,650 days over 30
+// (the goal: at most 1.5).
+void BM_JobWindowPage(benchmark::State& state, JobPage page) {
+  static LongJobsInstall install;
+  // The rows' derived values stored, as the job window's passes over the days leave them.
+  static const bool derived = [] {
+    for (int days : {LongJobsInstall::kShort, LongJobsInstall::kLong})
+      activity::JobActivityStats(db::Open(install.path()), LongJobsInstall::job(days), nullptr,
+                                 activity::StatsVariant::JobWindow);
+    return true;
+  }();
+  Q_UNUSED(derived);
+  WireDailyWindows();
+  const PageWork work = WorkOf(page);
+  double cold[2] = {0, 0}, warm[2] = {0, 0}, changed[2] = {0, 0};
+  int changes = 0;
+  for (auto _ : state) {
+    int k = 0;
+    double coldLong = 0;
+    for (int days : {LongJobsInstall::kShort, LongJobsInstall::kLong}) {
+      editor::JobWindow* w = OpenLongJobCold(days);
+      if (!bench::Check(state, w != nullptr, "the job window did not open on the job's last day")) return;
+      work.prepare(w);
+      QApplication::processEvents();
+      double t[3];
+      for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 2) work.change(days, ++changes);
+        t[pass] = ArrivalSeconds([&] { work.click(w); }, [&] { return work.arrived(w); });
+        if (!bench::Check(state, t[pass] >= 0, "the page did not arrive")) return;
+        const QString differs = work.shows(w, days);
+        if (!bench::Check(state, differs.isEmpty(), differs.toStdString())) return;
+        work.away(w);
+        QApplication::processEvents();
+      }
+      cold[k] += t[0];
+      coldLong = t[0];
+      warm[k] += t[1];
+      changed[k] += t[2];
+      w->showStartWindow = nullptr;
+      delete w;
+      QApplication::processEvents();
+      ++k;
+    }
+    state.SetIterationTime(coldLong);
+  }
+  bench::JobLengthCounters(state, "", cold[0], cold[1]);
+  bench::JobLengthCounters(state, "warm_", warm[0], warm[1]);
+  bench::JobLengthCounters(state, "changed_", changed[0], changed[1]);
+}
+BENCHMARK_CAPTURE(BM_JobWindowPage, DailyItems, JobPage::DailyItems)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK_CAPTURE(BM_JobWindowPage, JobCosting, JobPage::JobCosting)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK_CAPTURE(BM_JobWindowPage, JobSummary, JobPage::JobSummary)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK_CAPTURE(BM_JobWindowPage, GetHours, JobPage::GetHours)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
 
 // ---- A BHA's detailed report picked on REPORTS ----------------------------------------------
 

@@ -41,13 +41,12 @@ BHASummary BhaActivityStats(const QSqlDatabase& db, const QString& jobId, int bh
 }
 
 BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* rows, StatsVariant variant) {
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ?"), {jobId}, JobOrder(), rows, variant);
+  return JobStatsThrough(db, jobId, QVariant(), JobOrder(), rows, variant);
 }
 
 BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, const QDate& day, int* rows,
                                   StatsVariant variant) {
-  return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] <= ?"), {jobId, DateValue(day)}, JobOrder(),
-                              rows, variant);
+  return JobStatsThrough(db, jobId, DateValue(day), JobOrder(), rows, variant);
 }
 
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,

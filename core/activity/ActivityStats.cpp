@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <optional>
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
@@ -588,6 +590,184 @@ BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, co
     keptStats().insert(key, {after, s, count});
   }
   return s;
+}
+
+namespace {
+
+// A job's figures day by day, as one pass over its rows in order left them: the figures
+// through each day are those of the rows up to the day's last, so that the whole job, the job
+// through a day, and a pass begun again at a day from the figures of the day before, give what
+// a pass over all of those rows gives.
+struct JobDay {
+  QString date;  // as stored
+  StatsRun through;
+  int rows;  // up to and including the day's
+};
+
+struct KeptJobRun {
+  QByteArray stamp;   // of tbljobdateitems, taken after the pass
+  QByteArray writes;  // where this connection's record of its activity row writes stood then
+  std::vector<JobDay> days;
+  // The job's rows by rowid, each with its day (an index into days): the day a row deleted
+  // since belonged to.
+  std::vector<std::pair<qint64, int>> rowDays;
+};
+
+QHash<QString, std::shared_ptr<KeptJobRun>>& keptJobRuns() {
+  static QHash<QString, std::shared_ptr<KeptJobRun>> kept;  // by connection and selection
+  static const bool forgettable = (kept::OnForget([] { kept.clear(); }), true);
+  Q_UNUSED(forgettable);
+  return kept;
+}
+
+// A job read day by day at a time: a few (the job window's and the reports' variants).
+constexpr qsizetype kMostKeptJobRuns = 4;
+
+// A date stored as the program stores it ("yyyy-MM-dd" text): such dates sort, and compare
+// with a day bound as text, as their texts do.
+bool IsPlainDate(const QString& text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return false;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < u'0' || text[i] > u'9') return false;
+  return true;
+}
+
+// The first date the writes touch in the job (an old day of a row moved or deleted, the day
+// of a row written); empty when they touch none; nullopt when a row written has a date the
+// kept days cannot place (another form of date), so that only a whole pass will do.
+std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jobId, const KeptJobRun& run,
+                                       const QList<db::RowWrite>& writes) {
+  QString first;
+  const auto touch = [&first](const QString& date) {
+    if (first.isEmpty() || date < first) first = date;
+  };
+  std::optional<db::Statement> row;
+  for (const db::RowWrite& w : writes) {
+    const auto at = std::lower_bound(run.rowDays.begin(), run.rowDays.end(), w.rowid,
+                                     [](const std::pair<qint64, int>& r, qint64 id) { return r.first < id; });
+    if (at != run.rowDays.end() && at->first == w.rowid) touch(run.days[size_t(at->second)].date);
+    if (w.op == db::RowWrite::Op::Delete) continue;
+    if (!row)
+      row.emplace(db, QStringLiteral("SELECT [DATE], typeof([DATE]) = 'text' FROM [tbljobdateitems] "
+                                     "WHERE rowid = ?1 AND [JOB ID] = ?2"));
+    row->reset();
+    row->bind(1, w.rowid);
+    row->bind(2, jobId);
+    if (!row->step()) continue;  // not a row of the job
+    const QString date = row->text(0);
+    if (row->integer(1) == 0 || !IsPlainDate(date)) return std::nullopt;
+    touch(date);
+  }
+  return first;
+}
+
+// Reads the job's rows again from the first day dated `from` on (all of them for an empty one),
+// going on from the kept figures of the days before; their derived values that change are
+// written. False, with nothing written, when a row's date is not in the stored form (the
+// days cannot be told apart by their texts). Throws db::DbError, nothing written then.
+bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& orderBy, StatsVariant variant,
+              const QString& from, KeptJobRun& run) {
+  const auto kept = from.isEmpty()
+                        ? run.days.begin()
+                        : std::lower_bound(run.days.begin(), run.days.end(), from,
+                                           [](const JobDay& day, const QString& date) { return day.date < date; });
+  const int keptDays = int(kept - run.days.begin());
+  std::vector<JobDay> days(run.days.begin(), kept);
+  std::vector<std::pair<qint64, int>> rowDays;
+  rowDays.reserve(run.rowDays.size());
+  for (const auto& r : run.rowDays)
+    if (r.second < keptDays) rowDays.push_back(r);
+  StatsRun state = days.empty() ? StatsRun(variant) : days.back().through;
+  int count = days.empty() ? 0 : days.back().rows;
+
+  db::Transaction transaction(db);
+  ChangedRows changed;
+  {
+    QString where = QStringLiteral("[JOB ID] = ?");
+    QVariantList values{jobId};
+    if (!from.isEmpty()) {
+      where += QStringLiteral(" AND [DATE] >= ?");
+      values << from;
+    }
+    ActivityRowReader reader(db, where, values, orderBy, {QStringLiteral("[DATE]")});
+    const db::Statement& q = reader.statement();
+    ActivityRow r;
+    QString day;
+    QByteArray dayBytes;
+    while (reader.next(r)) {
+      const db::Statement::Stored date = q.stored(kFirstExtraColumn);
+      if (day.isEmpty() || date.kind != db::Statement::Kind::Text || date.utf8 != dayBytes) {
+        const QString text = QString::fromUtf8(date.utf8);
+        if (date.kind != db::Statement::Kind::Text || !IsPlainDate(text) || text <= day) return false;
+        if (!day.isEmpty()) days.push_back({day, state, count});
+        day = text;
+        dayBytes = date.utf8.toByteArray();
+      }
+      state.take(r);
+      ++count;
+      AddIfChanged(changed, r);
+      rowDays.emplace_back(r.rowId, int(days.size()));
+    }
+    if (!day.isEmpty()) days.push_back({day, state, count});
+  }
+  WriteChanged(db, changed);
+  transaction.commit();
+  std::sort(rowDays.begin(), rowDays.end());
+  run.days = std::move(days);
+  run.rowDays = std::move(rowDays);
+  return true;
+}
+
+}  // namespace
+
+BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const QVariant& through,
+                           const QString& orderBy, int* rowCount, StatsVariant variant) {
+  const bool wholeJob = through.isNull() || !through.isValid();
+  const auto plain = [&] {
+    if (wholeJob) return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ?"), {jobId}, orderBy, rowCount, variant);
+    return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] <= ?"), {jobId, through}, orderBy, rowCount,
+                                variant);
+  };
+  const QString table = ActivityTable().first();
+  // Inside a transaction nothing can be kept (it may yet be undone), and a day bound in another
+  // form than the stored one compares otherwise than the kept days' texts.
+  const QByteArray before = db::ChangeStamp(db, ActivityTable());
+  if (before.isEmpty() || (!wholeJob && !IsPlainDate(through.toString()))) return plain();
+  const QString key = SelectionKey(db, QStringLiteral("by day"), {jobId}, orderBy, variant);
+  std::shared_ptr<KeptJobRun> run = keptJobRuns().value(key);
+  keptJobRuns().remove(key);
+  // The record of this connection's writes begins before a first pass.
+  if (!run) db::WatchRowWrites(db, table);
+  std::optional<QString> from;  // where to read again: nullopt, nowhere
+  if (!run) {
+    run = std::make_shared<KeptJobRun>();
+    from = QString();
+  } else if (run->stamp != before) {
+    const std::optional<QList<db::RowWrite>> writes = db::RowWritesSince(db, table, run->writes);
+    const std::optional<QString> touched = writes ? FirstDayTouched(db, jobId, *run, *writes) : std::nullopt;
+    // Writes the record cannot vouch for, or rows the kept days cannot place: a whole pass,
+    // which tells whether the days can be kept.
+    if (!touched) from = QString();
+    else if (!touched->isEmpty()) from = *touched;
+  }
+  if (from && !PassFrom(db, jobId, orderBy, variant, *from, *run)) return plain();
+  run->stamp = db::ChangeStamp(db, ActivityTable());
+  run->writes = db::WatchRowWrites(db, table);
+  if (!run->stamp.isEmpty() && !run->writes.isEmpty()) {
+    if (keptJobRuns().size() >= kMostKeptJobRuns) keptJobRuns().clear();
+    keptJobRuns().insert(key, run);
+  }
+  auto last = run->days.cend();
+  if (!wholeJob)
+    last = std::upper_bound(run->days.cbegin(), run->days.cend(), through.toString(),
+                            [](const QString& date, const JobDay& day) { return date < day.date; });
+  if (last == run->days.cbegin()) {
+    if (rowCount) *rowCount = 0;
+    return BHASummary();
+  }
+  --last;
+  if (rowCount) *rowCount = last->rows;
+  return last->through.finish();
 }
 
 QString TypedNumberSql(const QString& column) {

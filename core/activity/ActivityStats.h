@@ -123,6 +123,18 @@ BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, co
                                 const QString& orderBy = {}, int* rowCount = nullptr,
                                 StatsVariant variant = StatsVariant::Reference);
 
+// The statistics of the activity rows of job `jobId` in `orderBy` (the date first), up to and
+// including the rows dated `through` (a stored date, "yyyy-MM-dd"; null: every row of the job),
+// the derived values that change written back: what ComputeActivityStats of the same
+// selection gives ("[JOB ID] = ?", with "AND [DATE] <= ?" for `through`). The figures are kept
+// day by day while the activity rows are as they were or changed by this connection alone: after
+// such a change only the job's rows from the first day it touched on are read again, and the
+// figures through any day are then at hand. `rowCount` (when given) receives the number of rows
+// selected. Throws db::DbError, in which case no row has changed.
+BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const QVariant& through,
+                           const QString& orderBy, int* rowCount = nullptr,
+                           StatsVariant variant = StatsVariant::Reference);
+
 // The SQL expression of an activity row's number kept as typed text (the WOB, `column`) read
 // as the statistics read it (TypedNumber, core/format/Number.h: "9,8" is 9.8), NULL for an
 // empty one; for statements on a connection on which RegisterTypedNumber ran.

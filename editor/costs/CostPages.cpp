@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "core/session/Session.h"
@@ -411,7 +412,21 @@ void CostPages::UPDATEDAYCOSTS() {
 }
 
 void CostPages::UPDATEJOBCOSTS() {
-  data_.bindJobCosts(session().context.CurrentJobID);
+  const QString job = session().context.CurrentJobID;
+  // A long job has thousands of lines: they are read again (and added up) only when they may
+  // have changed since they were read, here or by another program, or the page is to show
+  // another job's.
+  const QSqlDatabase db = data_.database();
+  const QByteArray stamp = db::ChangeStamp(db, {QStringLiteral("TblJobCost")});
+  const QString of = job + QChar(0) + db::FilePath(db);
+  if (!stamp.isEmpty() && stamp == jobCostsStamp_ && of == jobCostsOf_ && data_.jobCostsBound(job) &&
+      data_.source(JobSource::JobCosts)->editMode() == data::EditMode::None)
+    return;
+  jobCostsStamp_.clear();
+  if (data_.bindJobCosts(job)) {
+    jobCostsStamp_ = stamp;
+    jobCostsOf_ = of;
+  }
   jobTotal();
 }
 

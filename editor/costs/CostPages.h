@@ -4,6 +4,7 @@
 // grids SSDBGrid4(9) on JobSource::JobCosts and SSDBGrid4(0) on JobSource::CostCrossTab), the
 // totals, the copy of the previous day's lines and the printing. The rules are in CostRules.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -104,6 +105,10 @@ class CostPages : public QObject {
   int dragged_ = -1;  // the hour label being dragged (the mouse button is held on it)
   QLabel* jobTotalLabel_ = nullptr;
   QPushButton* crossTabButton_ = nullptr;
+  // The job's lines as the JOB COSTING page last read them: the stamp of the cost table they
+  // were read at, and the job and file they were read for.
+  QByteArray jobCostsStamp_;
+  QString jobCostsOf_;
 };
 
 }  // namespace kelvane::editor

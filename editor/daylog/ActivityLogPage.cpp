@@ -11,9 +11,11 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "core/data/Field.h"
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "core/format/Drilling.h"
@@ -118,11 +120,24 @@ class DayListModel : public QAbstractTableModel {
   void setDays(std::vector<Day> days) {
     beginResetModel();
     days_ = std::move(days);
+    sorted_ = std::is_sorted(days_.begin(), days_.end(), [](const Day& a, const Day& b) { return a.date < b.date; });
     endResetModel();
+  }
+  // The row of `date`, -1 when it is not listed.
+  int rowOf(const QDate& date) const {
+    if (sorted_) {
+      const auto at = std::lower_bound(days_.begin(), days_.end(), date,
+                                       [](const Day& day, const QDate& d) { return day.date < d; });
+      return at != days_.end() && at->date == date ? int(at - days_.begin()) : -1;
+    }
+    for (std::size_t i = 0; i < days_.size(); ++i)
+      if (days_[i].date == date) return int(i);
+    return -1;
   }
 
  private:
   std::vector<Day> days_;
+  bool sorted_ = true;
 };
 
 // The list under the date combo: its columns fit their texts when it opens (and are not
@@ -223,17 +238,27 @@ void ActivityLogPage::fillDateCombo() {
   const Session& s = session();
   auto* model = static_cast<DayListModel*>(dateCombo_->model());
   QSignalBlocker quiet(dateCombo_);
+  // The list is read again only when the day records may have changed (written here or by
+  // another program), or the job or the date setting did: a job of years lists thousands.
+  const QSqlDatabase db = database();
+  const QString picture = ShortDateFormat();
+  const QString listed = s.context.CurrentJobID + QChar(0) + db::FilePath(db) + QChar(0) + picture;
+  const QByteArray stamp = db::ChangeStamp(db, {QStringLiteral("tbljobdate")});
+  if (!stamp.isEmpty() && stamp == daysStamp_ && listed == daysListed_) {
+    dateCombo_->setCurrentIndex(model->rowOf(s.context.CurrentReportDate));
+    return;
+  }
+  daysStamp_.clear();
   const int columns = int(std::size(kDayListColumns));
   QStringList fields;
   for (const auto& c : kDayListColumns) fields << QStringLiteral("[%1]").arg(QString::fromLatin1(c[0]));
   std::vector<DayListModel::Day> days;
   try {
-    QSqlQuery q = db::ExecForward(database(),
+    QSqlQuery q = db::ExecForward(db,
                                   QStringLiteral("SELECT %1 FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]")
                                       .arg(fields.join(QStringLiteral(", "))),
                                   {s.context.CurrentJobID});
     // One reading of the setting for the whole list; the next fill reads it again.
-    const QString picture = ShortDateFormat();
     while (q.next()) {
       const QDate day = data::ReadDateText(q.value(0).toString());
       if (!day.isValid()) continue;
@@ -242,11 +267,13 @@ void ActivityLogPage::fillDateCombo() {
       for (int c = 1; c < columns; ++c) row.texts << Text(q.value(c));
       days.push_back(std::move(row));
     }
+    daysStamp_ = stamp;
+    daysListed_ = listed;
   } catch (const db::DbError& e) {
     db::ShowError(e);
   }
   model->setDays(std::move(days));
-  dateCombo_->setCurrentIndex(dateCombo_->findData(s.context.CurrentReportDate));
+  dateCombo_->setCurrentIndex(model->rowOf(s.context.CurrentReportDate));
 }
 
 void ActivityLogPage::LoadLayouts() {

@@ -131,6 +131,10 @@ class ActivityLogPage : public QWidget {
   bool defaulting_ = false;
   // The template of a new row: the values of the row before it, the comment composed for it.
   DayItem newRow_;
+  // What the date combo lists: the stamp of the day records it was read at, and the job,
+  // file and date setting it was read for.
+  QByteArray daysStamp_;
+  QString daysListed_;
 };
 
 }  // namespace kelvane::daylog

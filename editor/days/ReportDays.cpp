@@ -35,7 +35,15 @@ QVector<QDate> ReportDays::days() const {
   return out;
 }
 
-bool ReportDays::hasDay(const QDate& day) const { return days().contains(day); }
+bool ReportDays::hasDay(const QDate& day) const {
+  // The stored form is found through the job's key; only a day stored in another form (or
+  // none) needs the job's days read.
+  if (db::Scalar(db_, QStringLiteral("SELECT 1 FROM [tbljobdate] WHERE [Job ID] = ? AND [Date] = ?"),
+                 {jobId_, StoredDate(day)})
+          .isValid())
+    return true;
+  return days().contains(day);
+}
 
 QDate ReportDays::Settle(const QVector<QDate>& days, const QDate& chosen, const QDate& today) {
   if (days.isEmpty()) return today;

@@ -13,6 +13,7 @@
 #include "core/db/Database.h"
 #include "core/kept/KeptCaches.h"
 #include "tests/jobs/JobDatabaseFixture.h"
+#include "tests/support/RowsRead.h"
 #include "tests/support/SecondProgram.h"
 
 namespace kelvane::activity {
@@ -105,6 +106,24 @@ TEST_P(KeptStatsAfter, AChangeGivesTheFiguresOfAFirstRun) {
   EXPECT_NE(b.kept, before) << "the change should show in the figures";
 }
 
+// The job through each of its days (the hours "thru" a day) after the change, kept from the
+// figures of the whole job asked before it, against a first run of each.
+TEST_P(KeptStatsAfter, AChangeGivesTheFiguresThroughEachDayOfAFirstRun) {
+  JobActivityStats(job_.db(), kJob, nullptr, StatsVariant::JobWindow);
+  for (int d = 1; d <= 5; ++d)
+    JobActivityStatsToDate(job_.db(), kJob, QDate(2024, 5, d), nullptr, StatsVariant::JobWindow);
+  GetParam().apply(job_);
+  for (int d = 0; d <= 6; ++d) {
+    const QDate day(2024, 4, 30 + d);
+    int keptRows = 0, freshRows = 0;
+    const BHASummary kept = JobActivityStatsToDate(job_.db(), kJob, day, &keptRows, StatsVariant::JobWindow);
+    kept::ForgetAll();
+    const BHASummary fresh = JobActivityStatsToDate(job_.db(), kJob, day, &freshRows, StatsVariant::JobWindow);
+    EXPECT_EQ(keptRows, freshRows) << day.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(kept, fresh) << day.toString(Qt::ISODate).toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, KeptStatsAfter,
     ::testing::Values(Change{"AddAtEnd", [](const test::JobDatabase& j) { OnOwnConnection(j, kAddAtEnd); }},
@@ -137,6 +156,29 @@ TEST_F(KeptStats, EachSelectionAndVariantKeepsItsOwnFigures) {
   EXPECT_EQ(JobActivityStats(job_.db(), kJob, nullptr, StatsVariant::JobWindow), window);
   EXPECT_EQ(JobActivityStatsToDate(job_.db(), kJob, QDate(2024, 5, 2)), day);
   EXPECT_EQ(JobActivityStats(job_.db(), kJob), job);
+}
+
+// A change this program makes to one day of a job of many reads again the rows from that day
+// on, not the whole job; the figures are those of a first run.
+TEST_F(KeptStats, AChangeOnTheLastDayReadsThatDayAgainOnly) {
+  JobActivityStats(job_.db(), kJob);
+  JobActivityStatsToDate(job_.db(), kJob, QDate(2024, 5, 4));
+  db::Exec(job_.db(), kEditLast);
+  int rows = 0;
+  int read = 0;
+  BHASummary kept, through;
+  {
+    const test::RowsRead counted(job_.db());
+    kept = JobActivityStats(job_.db(), kJob, &rows);
+    through = JobActivityStatsToDate(job_.db(), kJob, QDate(2024, 5, 4));
+    read = counted.rows();
+  }
+  EXPECT_EQ(rows, 24);
+  // The last day's six rows, the row written and the stamps' answers: fewer than the job's 24.
+  EXPECT_LT(read, 24);
+  kept::ForgetAll();
+  EXPECT_EQ(kept, JobActivityStats(job_.db(), kJob));
+  EXPECT_EQ(through, kept);
 }
 
 TEST_F(KeptStats, DerivedValuesClearedByHandAreWrittenAgain) {
