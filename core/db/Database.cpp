@@ -104,12 +104,18 @@ bool newerVersionHeader(const QByteArray& header) {
          qFromBigEndian<qint32>(header.constData() + 60) > kFileVersion;
 }
 
-// The words of the last commit refused by refuseUnsafeCommit on this thread (a connection
-// belongs to the thread that opened it), for DescribeSqlError: the engine says only "constraint
-// failed".
-QString& refusedCommit() {
-  thread_local QString words;
-  return words;
+// The last commit refused by refuseUnsafeCommit on this thread (a connection belongs to the
+// thread that opened it), for DescribeSqlError: the engine says only "constraint failed". A
+// refusal because the name moved is put in words once the connection has left the name
+// (leaveMovedName), which follows the refusal: the words say what became of the log.
+struct RefusedCommit {
+  QString words;
+  sqlite3* moved = nullptr;
+  QString path;
+};
+RefusedCommit& refusedCommit() {
+  thread_local RefusedCommit refused;
+  return refused;
 }
 
 // A commit hook: a change of the file is not committed once the name the connection opened it
@@ -121,9 +127,13 @@ int refuseUnsafeCommit(void* handle) {
   const char* name = sqlite3_db_filename(db, "main");
   if (!name || !*name) return 0;
   const QString path = QFile::decodeName(name);
-  QString refusal = nameMoved(db) ? movedRefusal(path) : MoreThanOneNameRefusal(path);
+  if (nameMoved(db)) {
+    refusedCommit() = {QString(), db, path};
+    return 1;
+  }
+  QString refusal = MoreThanOneNameRefusal(path);
   if (refusal.isEmpty()) return 0;
-  refusedCommit() = std::move(refusal);
+  refusedCommit() = {std::move(refusal), nullptr, QString()};
   return 1;
 }
 
@@ -198,6 +208,7 @@ void beforeClosing(const QSqlDatabase& db) {
     sqlite3_reset(stmt);
   if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
   leaveMovedName(handle);
+  tellMovedName(handle);
 }
 
 // A file in WAL mode (header bytes 18 and 19) whose folder the program may not write, with no
@@ -309,6 +320,7 @@ QSqlDatabase Open(const QString& path) {
                       : QStringLiteral("The database %1 cannot be read (it may be damaged): %2").arg(path, err));
   releaseConnection(name);            // one closed without Close()
   forgetMovedName(NativeHandle(db));  // a new connection, whatever handle an earlier one had
+  forgetCommits(NativeHandle(db));
   hold(file);
   fileOfConnection().insert(name, file);
   // Files of ours share well between programs in WAL mode. A file made before the mark
@@ -317,12 +329,15 @@ QSqlDatabase Open(const QString& path) {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next() && q.value(0).toInt() == kApplicationId)
       q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    // Each commit is copied into the database file at once (when no other program still
-    // reads an older state), so that the file alone is complete whenever the program is idle.
-    q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1"));
-    // A name given to the file while it is open (a hard link made meanwhile), or the name
-    // taken from it (the file renamed, moved, deleted or replaced), stops its writes.
-    if (sqlite3* handle = NativeHandle(db)) sqlite3_commit_hook(handle, &refuseUnsafeCommit, handle);
+    if (sqlite3* handle = NativeHandle(db)) {
+      // Each commit is copied into the database file at once (when no other program still
+      // reads an older state), so that the file alone is complete whenever the program is idle;
+      // what the file may lack meanwhile is kept by job and day.
+      watchCommits(handle);
+      // A name given to the file while it is open (a hard link made meanwhile), or the name
+      // taken from it (the file renamed, moved, deleted or replaced), stops its writes.
+      sqlite3_commit_hook(handle, &refuseUnsafeCommit, handle);
+    }
   }
   closeOnExit();
   return db;
@@ -408,6 +423,7 @@ void Close(const QString& path) {
     beforeClosing(db);
     db.close();
     forgetMovedName(handle);
+    forgetCommits(handle);
   }
   QSqlDatabase::removeDatabase(name);
   forgetTransactions(name);
@@ -426,6 +442,7 @@ void CloseAll() {
     beforeClosing(db);
     db.close();
     forgetMovedName(handle);
+    forgetCommits(handle);
     forgetTransactions(name);
     releaseConnection(name);
     removeLeftLog(name);
@@ -527,7 +544,11 @@ QString spokenList(const QStringList& words) {
 
 QString DescribeSqlError(const QString& driverText) {
   const QString text = engineWords(driverText);
-  if (text == QLatin1String("constraint failed") && !refusedCommit().isEmpty()) return refusedCommit();
+  if (text == QLatin1String("constraint failed")) {
+    RefusedCommit& refused = refusedCommit();
+    if (refused.moved) refused = {movedRefusal(refused.moved, refused.path), nullptr, QString()};
+    if (!refused.words.isEmpty()) return refused.words;
+  }
   static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (.+)$"));
   QString table;
   QStringList columns;

@@ -196,6 +196,15 @@ class HeldCheckpoints {
   QString connection_;
 };
 
+// Whether the database file holds every change this program's connection to `path` committed,
+// and `path` still names that file: the log folded into the file (a checkpoint is made for what
+// the file lacks, unless a HeldCheckpoints holds it back), and the file `path` names now is the
+// one the connection holds (by device and inode). False when no connection of this thread holds
+// it, while another program's read keeps commits in the log, and once the file was renamed,
+// moved, deleted or replaced (its log then leaves the old name, and the user is told which jobs
+// and days the file lacks). For a command that deletes the only other copy of what it saved.
+bool ChangesInTheFile(const QString& path);
+
 // Runs a change of several rows as one: rolled back unless commit() is called.
 //
 // An inner Transaction on the same connection joins the outer one. When an inner one ends

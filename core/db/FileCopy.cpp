@@ -122,13 +122,8 @@ detail::WholeFileRead::WholeFileRead(sqlite3* handle) : handle_(handle) {
     if (const int code = sqlite3_errcode(handle); code == SQLITE_BUSY || code == SQLITE_LOCKED) busy_ = code;
     return;
   }
-  int logFrames = 0, copiedFrames = 0;
   // A connection whose name moved folds nothing into the file (nameMoved).
-  if (!readOnly && nameMoved(handle)) return;
-  if (!readOnly &&
-      (sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK ||
-       logFrames != copiedFrames))
-    return;
+  if (!readOnly && !foldLog(handle)) return;
   // The file is held still from the second data_version read below, not from this BEGIN: a
   // deferred BEGIN takes no lock and reads nothing, so another program may still commit and
   // carry its log into the file after it. That read is the first of the transaction and

@@ -6,10 +6,13 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -22,6 +25,7 @@
 #include "core/db/FileAccess.h"
 #include "core/db/Internals.h"
 #include "platform/Files.h"
+#include "platform/Messages.h"
 
 namespace kelvane::db {
 namespace detail {
@@ -91,6 +95,108 @@ QSet<const sqlite3*>& movedConnections() {
   return handles;
 }
 
+// What became of the log of a connection whose name moved while it held commits the file lacks.
+struct MovedLog {
+  QString changes;  // their jobs and days (unsavedCommits)
+  QString keptIn;   // where the log was set aside
+  QString leftAt;   // the log beside the old name, when it could not be set aside
+  bool told = false;
+};
+QHash<const sqlite3*, MovedLog>& movedLogs() {
+  static QHash<const sqlite3*, MovedLog> logs;
+  return logs;
+}
+
+// The files this process has open now, by descriptor number: the name each has now (a renamed
+// file's new one; " (deleted)" after a deleted one).
+QHash<int, QString> openFiles() {
+  QHash<int, QString> files;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& entry : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(entry)).constData(), target, sizeof target - 1);
+    if (n > 0) files.insert(entry.toInt(), QFile::decodeName(QByteArray(target, int(n))));
+  }
+  return files;
+}
+
+// A name for a log set aside beside `path` that says what it holds, and that no database reads
+// as its log (the engine reads only a name that ends in "-wal").
+QString asideName(const QString& path) {
+  const QString base = path + QStringLiteral(".changes-not-in-the-file-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+  QString name = base + QStringLiteral(".wal");
+  for (int n = 2; QFileInfo::exists(name); ++n) name = base + QStringLiteral("-%1.wal").arg(n);
+  return name;
+}
+
+// The log of the connection whose name moved, beside the old name `path`, when it holds commits
+// the file lacks: given a name of its own through the engine's open descriptor of it (so that
+// exactly that file is kept, whatever lies beside the name by now), then taken from beside the
+// old name with its shared memory, which describes it.
+void setAside(MovedLog& log, const QString& path) {
+  const QString wal = path + QStringLiteral("-wal");
+  const QHash<int, QString> files = openFiles();
+  for (auto it = files.cbegin(); it != files.cend(); ++it) {
+    if (it.value() != wal) continue;
+    const QString descriptor = QStringLiteral("/proc/self/fd/%1").arg(it.key());
+    const QString aside = asideName(path);
+    if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+      log.leftAt = wal;
+      return;
+    }
+    if (platform::FileIdentity(wal) == platform::FileIdentity(descriptor)) QFile::remove(wal);
+    QFile::remove(path + QStringLiteral("-shm"));
+    log.keptIn = aside;
+    return;
+  }
+  // The log went along with the file (its folder renamed): it lies beside the file, where
+  // whoever opens the file reads it, and the file's commits are whole there.
+  for (auto it = files.cbegin(); it != files.cend(); ++it) {
+    const QString& name = it.value();
+    if (!name.endsWith(QLatin1String("-wal")) || QFileInfo(name).fileName() != QFileInfo(wal).fileName()) continue;
+    const QString file = name.chopped(4);
+    if (std::find(files.cbegin(), files.cend(), file) != files.cend()) {
+      log.changes.clear();
+      return;
+    }
+  }
+  // Otherwise the log is gone from beside the old name: its changes are in no file.
+}
+
+// What became of the changes the file lacks, said once, and what the user may do.
+QString movedLogWords(sqlite3* handle) {
+  const QMutexLocker lock(&movedLock());
+  const auto it = movedLogs().find(handle);
+  QString words;
+  const bool left = it != movedLogs().end() && !it->leftAt.isEmpty();
+  if (it != movedLogs().end() && !it->told && (!it->changes.isEmpty() || !it->keptIn.isEmpty() || left)) {
+    const QString which = it->changes.isEmpty() ? QString() : QStringLiteral(": ") + it->changes;
+    if (!it->keptIn.isEmpty())
+      words = QStringLiteral(
+                  " The changes saved to it before, which the file does not hold, are kept in %1 and in no "
+                  "database%2.")
+                  .arg(QDir::toNativeSeparators(it->keptIn), which);
+    else if (left)
+      words = QStringLiteral(" The changes saved to it before, which the file does not hold, are only in %1%2.")
+                  .arg(QDir::toNativeSeparators(it->leftAt), which);
+    else
+      words =
+          QStringLiteral(" The changes saved to it before, which the file does not hold, are in no file%1.").arg(which);
+    it->told = true;
+  }
+  if (left)
+    return words + QStringLiteral(
+                       " Close the program, then choose the database where it is now. Do not give it back its name "
+                       "while %1 lies there: the database would take that log for its own and be damaged.")
+                       .arg(QDir::toNativeSeparators(it->leftAt));
+  return words +
+         QStringLiteral(" Close the program, then give the database back its name or choose it where it is now.");
+}
+
+}  // namespace
+
 // Whether the database file holds every commit of the connection's log: the log's last commit
 // frame (mxFrame, at byte 16 of the wal-index header, which the shared memory holds twice, at
 // bytes 0 and 48) has been folded into the file (nBackfill, at byte 96), as the engine's WAL
@@ -116,8 +222,6 @@ bool fileHoldsItsLog(sqlite3* handle) {
   return index[12] != 0 && word(48 + 16) == lastFrame && word(96) == lastFrame;
 }
 
-}  // namespace
-
 QString describeProcess(qint64 pid) {
   QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
   const QString program = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
@@ -138,29 +242,60 @@ bool nameMoved(sqlite3* handle) {
   return true;
 }
 
-QString movedRefusal(const QString& path) {
+QString movedRefusal(sqlite3* handle, const QString& path) {
   return QStringLiteral(
              "%1 was renamed, moved, deleted or replaced while this program had it open: the change was not saved, "
-             "and the program writes nothing more to it. Close the program, then give the database back its name "
-             "or choose it where it is now.")
-      .arg(QDir::toNativeSeparators(path));
+             "and the program writes nothing more to it.")
+             .arg(QDir::toNativeSeparators(path)) +
+         movedLogWords(handle);
 }
 
 void leaveMovedName(sqlite3* handle) {
   // Another program may have the file open by its new name, with a log of its own beside that
   // name: nothing of this log goes into the file, neither now nor when the connection closes.
   sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (!fileHoldsItsLog(handle)) return;
-  // With nothing to fold in, a checkpoint only empties the log; one that another program still
-  // reads or writes (under the old name) is left at once instead of waited for.
-  sqlite3_busy_handler(handle, nullptr, nullptr);
-  sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+  if (fileHoldsItsLog(handle)) {
+    // With nothing to fold in, a checkpoint only empties the log; one that another program still
+    // reads or writes (under the old name) is left at once instead of waited for.
+    sqlite3_busy_handler(handle, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+    return;
+  }
+  {
+    const QMutexLocker lock(&movedLock());
+    if (movedLogs().contains(handle)) return;
+  }
+  const char* name = sqlite3_db_filename(handle, "main");
+  if (!name || !*name) return;
+  MovedLog log;
+  log.changes = unsavedCommits(handle);
+  setAside(log, QFile::decodeName(name));
+  const QMutexLocker lock(&movedLock());
+  movedLogs().insert(handle, log);
+}
+
+void tellMovedName(sqlite3* handle) {
+  const char* name = sqlite3_db_filename(handle, "main");
+  if (!name || !*name) return;
+  {
+    const QMutexLocker lock(&movedLock());
+    const auto it = movedLogs().constFind(handle);
+    if (it == movedLogs().cend() || it->told || (it->changes.isEmpty() && it->keptIn.isEmpty() && it->leftAt.isEmpty()))
+      return;
+  }
+  const QString words = QStringLiteral("%1 was renamed, moved, deleted or replaced while this program had it open.")
+                            .arg(QDir::toNativeSeparators(QFile::decodeName(name))) +
+                        movedLogWords(handle);
+  // The program's end has no window left to show it in.
+  if (!QCoreApplication::instance() || QCoreApplication::closingDown()) std::fprintf(stderr, "%s\n", qPrintable(words));
+  else platform::MsgBox(words, platform::Buttons::OK, platform::Icon::Exclamation);
 }
 
 void forgetMovedName(sqlite3* handle) {
   const QMutexLocker lock(&movedLock());
   movedConnections().remove(handle);
+  movedLogs().remove(handle);
 }
 
 HeldFile heldFile(const QString& path) { return HeldFile{platform::FileIdentity(path), canonical(path)}; }

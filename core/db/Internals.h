@@ -58,15 +58,40 @@ QString describeProcess(qint64 pid);
 // movedRefusal) and its log is never folded into the file. Once found, it stays so for the
 // connection, also if the name comes back: another program may have written the file meanwhile.
 bool nameMoved(sqlite3* handle);
-QString movedRefusal(const QString& path);
+// The words of a change refused because the name moved: what became of the changes saved before
+// that the file lacks (leaveMovedName), the first time they are said, and what the user may do.
+QString movedRefusal(sqlite3* handle, const QString& path);
 // For a connection whose name moved: nothing of its log is folded into the file when it closes,
 // and the log beside the old name is emptied when the file holds all of it, so that a file given
-// that name later never takes its pages for its own. A log the connection still reads, or one
-// with commits the file lacks, stays as it is.
+// that name later never takes its pages for its own. A log with commits the file lacks is set
+// aside under a name that says what it holds (a file that takes the old name would read it as its
+// own), unless it moved along with the file (its folder renamed), beside which it belongs; the
+// jobs and days of those commits are kept for the words of movedRefusal and tellMovedName.
 void leaveMovedName(sqlite3* handle);
+// What leaveMovedName did with changes the file lacks, told to the user once (a message box),
+// unless a refusal has said it already.
+void tellMovedName(sqlite3* handle);
 // A connection opened or closed: what nameMoved found of an earlier one with the same handle
 // no longer holds.
 void forgetMovedName(sqlite3* handle);
+
+// The commits of a connection that may: the jobs and days each one wrote are kept from its
+// commit until a checkpoint has folded the log into the file, and each commit is followed by a
+// checkpoint (unless a HeldCheckpoints holds it back; then once the log has grown long).
+void watchCommits(sqlite3* handle);
+void forgetCommits(sqlite3* handle);
+// Before a write transaction begins: the log is folded in when earlier commits are still
+// outside the file (a reader that kept them there may have ended).
+void beforeWrite(sqlite3* handle);
+// A checkpoint of the main database: whether the file now holds every commit (true without a
+// log). Never when the name moved.
+bool foldLog(sqlite3* handle);
+// The jobs and days of the commits the file may still lack, in words ("job A-100 (days
+// 2026-04-04, 2026-04-05); job B-7"); empty when there are none.
+QString unsavedCommits(sqlite3* handle);
+// Whether the file holds every commit of the connection's log, by the log's own index (false
+// without a log).
+bool fileHoldsItsLog(sqlite3* handle);
 
 // Removes the empty log and shared memory a read-only connection left beside a file in WAL
 // mode that had none before it.

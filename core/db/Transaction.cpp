@@ -12,6 +12,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Internals.h"
+#include "platform/Files.h"
 
 namespace kelvane::db {
 
@@ -101,10 +102,7 @@ HeldCheckpoints::HeldCheckpoints(const QString& path) {
     const QSqlDatabase db = Open(path);
     if (IsReadOnly(db)) return;
     connection_ = db.connectionName();
-    if (heldCheckpoints()[connection_]++ == 0) {
-      QSqlQuery q(db);
-      q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-    }
+    ++heldCheckpoints()[connection_];
   } catch (const DbError&) {
     connection_.clear();
   }
@@ -116,13 +114,35 @@ HeldCheckpoints::~HeldCheckpoints() {
   heldCheckpoints().remove(connection_);
   if (!QSqlDatabase::contains(connection_)) return;  // closed meanwhile: closing folded the log in
   const QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  if (!db.isOpen()) return;
-  QSqlQuery q(db);
-  q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1"));
-  // The file's name moved meanwhile: the commits held back stay in the log beside the old name
-  // (another program may be writing the file by its new name).
-  if (nameMoved(NativeHandle(db))) return;
-  q.exec(QStringLiteral("PRAGMA wal_checkpoint"));
+  sqlite3* handle = NativeHandle(db);
+  if (!handle) return;
+  // The file's name moved meanwhile: the commits held back never go into the file (another
+  // program may be writing it by its new name); their log leaves the old name, and the user is
+  // told which they were.
+  if (nameMoved(handle) && sqlite3_get_autocommit(handle)) {
+    leaveMovedName(handle);
+    tellMovedName(handle);
+    return;
+  }
+  foldLog(handle);
+}
+
+bool ChangesInTheFile(const QString& path) {
+  const QString name = ConnectionName(path);
+  if (!QSqlDatabase::contains(name)) return false;
+  const QSqlDatabase db = QSqlDatabase::database(name, false);
+  sqlite3* handle = NativeHandle(db);
+  if (!handle || !sqlite3_get_autocommit(handle)) return false;
+  if (nameMoved(handle)) {
+    leaveMovedName(handle);
+    tellMovedName(handle);
+    return false;
+  }
+  if (!(checkpointsHeld(handle) ? fileHoldsItsLog(handle) : foldLog(handle))) return false;
+  const QMutexLocker lock(&fileGate());
+  const auto held = fileOfConnection().constFind(name);
+  return held != fileOfConnection().cend() && !held->identity.isEmpty() &&
+         held->identity == platform::FileIdentity(path);
 }
 
 Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {
@@ -143,6 +163,7 @@ Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {
         state.heldInRun = {};
       }
     }
+    if (writes) beforeWrite(NativeHandle(db_));
     const QString begin = writes ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     // Another program's lock refused an earlier write of this work: this one gives way at once.
     if (const GiveWayState* g = openGiveWay(db_); writes && g && g->refused) throw DbError(BusyMessage(), begin);

@@ -255,20 +255,39 @@ int BatchImport::ProcessList(const QString& folder, QList<BatchRow>& rows, const
 }
 
 void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
-  // Each file is loaded in a transaction of its own; the log is folded into the job database
-  // once, after the last.
-  const db::HeldCheckpoints held(s_.context.JobDatabasePath);
-  for (BatchRow& row : rows) {
-    const std::shared_ptr<JobFileCopy> copy = std::exchange(row.copy, nullptr);
-    if (!row.process) continue;
-    const QString file = inFolder(folder, row.fileName);
-    const TransferResult result = copy && copy->file() == file
-                                      ? LoadJobFile(*copy, s_.context.JobDatabasePath, s_)
-                                      : CopyJobData(file, s_.context.JobDatabasePath, false, s_);
-    row.loaded = result.done;
-    // The job as stored, which a file may spell in other letters.
-    if (result.done && !result.jobId.isEmpty()) row.jobNumber = result.jobId;
+  const QString& database = s_.context.JobDatabasePath;
+  // The rows loaded since the job database file last held every commit: their jobs are in its
+  // log alone, which a rename of the file would part from it.
+  QList<BatchRow*> inTheLog;
+  {
+    // Each file is loaded in a transaction of its own; the log is folded into the job database
+    // once it has grown long, and after the last.
+    const db::HeldCheckpoints held(database);
+    for (BatchRow& row : rows) {
+      const std::shared_ptr<JobFileCopy> copy = std::exchange(row.copy, nullptr);
+      if (!row.process) continue;
+      const QString file = inFolder(folder, row.fileName);
+      const TransferResult result =
+          copy && copy->file() == file ? LoadJobFile(*copy, database, s_) : CopyJobData(file, database, false, s_);
+      row.loaded = result.done;
+      // The job as stored, which a file may spell in other letters.
+      if (result.done && !result.jobId.isEmpty()) row.jobNumber = result.jobId;
+      if (result.done) inTheLog << &row;
+      if (db::ChangesInTheFile(database)) inTheLog.clear();
+    }
   }
+  if (inTheLog.isEmpty() || db::ChangesInTheFile(database)) return;
+  // A job the file lacks is not loaded as far as its file is concerned: "Delete after Import"
+  // keeps the file, which may be the only copy of the job.
+  QStringList jobs;
+  for (BatchRow* row : std::as_const(inTheLog)) {
+    row->loaded = false;
+    jobs << row->jobNumber + QStringLiteral(" (") + row->fileName + QLatin1Char(')');
+  }
+  MsgBox(QStringLiteral("These jobs were loaded, but the job database file %1 does not hold them now, so their "
+                        "files stay in the batch folder:\n%2")
+             .arg(QDir::toNativeSeparators(database), jobs.join(QLatin1Char('\n'))),
+         Buttons::OK, Icon::Exclamation);
 }
 
 int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice& reports) {

@@ -27,7 +27,8 @@ struct BatchRow {
   QDate maxDate;        // "Max Date"
   qint16 lastBha = 0;   // "Last BHA"
   QString repTime;      // "Rep Time"
-  // Set by the processing: the file's job was loaded (it is then safe to delete the file).
+  // Set by the processing: the file's job was loaded into the job database file, which its name
+  // still reaches (it is then safe to delete the file).
   bool loaded = false;
   // The file's private copy made for the listing, which the load reads while the file stands
   // as it was copied (each file is copied once); dropped once the file is processed.

@@ -303,19 +303,23 @@ TEST(Database, CopyOfAFileByPathHoldsTheCommitsOfItsLog) {
   }
 }
 
+// The rows of t that the file `path` holds by itself, without its log: read from a copy of the
+// file alone, named `name`.
+int RowsInTheFileAlone(const DbFolder& folder, const QString& path, const QString& name) {
+  const QString copy = folder.path(name);
+  EXPECT_TRUE(QFile::copy(path, copy));
+  const int n = db::Scalar(db::Open(copy), "SELECT count(*) FROM t").toInt();
+  db::Close(copy);
+  return n;
+}
+
 // A series of commits under HeldCheckpoints stays in the log until the last holder ends; then
 // the file alone holds every one of them, as after any commit without a holder.
 TEST(Database, HeldCheckpointsFoldTheLogIntoTheFileOnceAtTheEnd) {
   DbFolder folder;
   const QString path = folder.path("held.mdb");
   const QSqlDatabase db = folder.create("held.mdb", "CREATE TABLE t (a INTEGER)");
-  const auto rowsInTheFileAlone = [&](const QString& name) {
-    const QString copy = folder.path(name);
-    EXPECT_TRUE(QFile::copy(path, copy));
-    const int n = db::Scalar(db::Open(copy), "SELECT count(*) FROM t").toInt();
-    db::Close(copy);
-    return n;
-  };
+  const auto rowsInTheFileAlone = [&](const QString& name) { return RowsInTheFileAlone(folder, path, name); };
   db::Exec(db, "INSERT INTO t VALUES (1)");
   EXPECT_EQ(rowsInTheFileAlone("c1.mdb"), 1);
   {
@@ -335,6 +339,52 @@ TEST(Database, HeldCheckpointsFoldTheLogIntoTheFileOnceAtTheEnd) {
   db::Exec(db, "INSERT INTO t VALUES (5)");
   EXPECT_EQ(rowsInTheFileAlone("c4.mdb"), 5) << "each commit is folded in again";
   db::Close(path);
+}
+
+// Held checkpoints keep a long series of commits out of the file only until the log has grown
+// long: the file then takes what the log holds, so that little lies outside it at any time.
+TEST(Database, HeldCheckpointsStillFoldALongLog) {
+  DbFolder folder;
+  const QString path = folder.path("long.mdb");
+  const QSqlDatabase db = folder.create("long.mdb", "CREATE TABLE t (a BLOB)");
+  const db::HeldCheckpoints held(path);
+  // Each commit a page and more: well past a thousand pages of log.
+  for (int i = 0; i < 1200; ++i) db::Exec(db, "INSERT INTO t VALUES (zeroblob(5000))");
+  EXPECT_GE(RowsInTheFileAlone(folder, path, "copy.mdb"), 500);
+  db::Close(path);
+}
+
+// Commits that another program's read kept out of the file go in when nothing holds them back
+// any more: at the next write, and whenever the program asks whether the file holds its changes.
+TEST(Database, CommitsAReaderKeptOutGoInOnceTheReadEnds) {
+  for (const bool byWrite : {true, false}) {
+    SCOPED_TRACE(byWrite ? "the next write" : "the question");
+    DbFolder folder;
+    const QString path = folder.path("read.mdb");
+    const QSqlDatabase db = folder.create("read.mdb", "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
+    {
+      QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+      reader.setDatabaseName(path);
+      ASSERT_TRUE(reader.open());
+      QSqlQuery read(reader);
+      ASSERT_TRUE(read.exec("BEGIN") && read.exec("SELECT count(*) FROM t") && read.next());
+      db::Exec(db, "INSERT INTO t VALUES (2)");
+      EXPECT_FALSE(db::ChangesInTheFile(path)) << "the read keeps the commit in the log";
+      read.finish();
+      read.exec("COMMIT");
+      reader.close();
+    }
+    QSqlDatabase::removeDatabase("reader");
+    if (byWrite) {
+      db::Transaction t(db);
+      db::Exec(db, "CREATE TEMP TABLE w (a)");
+      t.rollback();
+    } else {
+      EXPECT_TRUE(db::ChangesInTheFile(path));
+    }
+    EXPECT_EQ(RowsInTheFileAlone(folder, path, "copy.mdb"), 2);
+    db::Close(path);
+  }
 }
 
 // Run binds as the driver does (a null text as NULL), says how many rows changed, and keeps

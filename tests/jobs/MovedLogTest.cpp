@@ -1,0 +1,296 @@
+// Changes the program took as saved while the job database file was renamed under it. The engine
+// keeps a commit in the log beside the name the file was opened by until a checkpoint folds it
+// into the file; a reader of another program, or a batch import that holds its checkpoints, keeps
+// commits there. Once the name no longer reaches the file, nothing folds them in: every such day
+// and job is named to the user, no source file of such a job is deleted, and the log never stays
+// where a file given that name back would read it as its own.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/db/Database.h"
+#include "editor/days/ReportDays.h"
+#include "jobs/exchange/BatchImport.h"
+#include "jobs/exchange/TransferFile.h"
+#include "platform/Messages.h"
+#include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/SecondProgram.h"
+#include "tests/support/TestSupport.h"
+
+using namespace kelvane;
+using platform::Dialogs;
+
+namespace {
+
+const QString kJob = QStringLiteral("A-100");
+
+// Every message the program showed, one "SAID <text>" line each on the error stream.
+void SayMessages() {
+  for (const platform::DialogRecord& r : Dialogs::history())
+    std::fprintf(stderr, "SAID %s\n", qPrintable(r.text.simplified()));
+  Dialogs::clearHistory();
+}
+
+// What a second program said: its days ("DAY <date> yes|told") and its messages.
+QHash<QString, QString> DaysOf(const QString& errors) {
+  QHash<QString, QString> days;
+  static const QRegularExpression line(QStringLiteral("^DAY (\\S+) (\\S+)$"), QRegularExpression::MultilineOption);
+  for (auto it = line.globalMatch(errors); it.hasNext();) {
+    const auto m = it.next();
+    days.insert(m.captured(1), m.captured(2));
+  }
+  return days;
+}
+
+QString MessagesOf(const QString& errors) {
+  QStringList said;
+  static const QRegularExpression line(QStringLiteral("^SAID (.*)$"), QRegularExpression::MultilineOption);
+  for (auto it = line.globalMatch(errors); it.hasNext();) said << it.next().captured(1);
+  return said.join(QLatin1Char('\n'));
+}
+
+bool Rename(const QString& from, const QString& to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A copy of the program on the job database (argument 0) that adds days to job `job` (argument
+// 1) from `first` (argument 2) on, `count` (argument 3) each time the test says "add", the
+// question answered Yes: "DAY <date> yes" for a day taken as stored, "DAY <date> told" for one
+// refused in words; each message shown as SAID. "quit" closes its databases as its exit does.
+KELVANE_SECOND_PROGRAM_ROLE(AddsDaysSayingAll) {
+  QDate next = QDate::fromString(arguments.value(2), Qt::ISODate);
+  const int count = arguments.value(3).toInt();
+  try {
+    const editor::ReportDays days(db::Open(arguments.value(0)), arguments.value(1));
+    test::SecondProgramSays("open");
+    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+      for (int i = 0; i < count && line == "add"; ++i, next = next.addDays(1)) {
+        Dialogs::script({QStringLiteral("Yes")});
+        const bool stored = days.addDay(next);
+        std::fprintf(stderr, "DAY %s %s\n", qPrintable(next.toString(Qt::ISODate)), stored ? "yes" : "told");
+        SayMessages();
+      }
+      test::SecondProgramSays("added");
+    }
+    db::CloseAll();
+    SayMessages();
+  } catch (const db::DbError& e) {
+    std::fprintf(stderr, "not opened: %s\n", qPrintable(e.message()));
+    return 1;
+  }
+  return 0;
+}
+
+// Another program reading the job database (argument 0), as a report or a backup reads it: its
+// read begins, it says "reading", and it ends when the test says "end".
+KELVANE_SECOND_PROGRAM_ROLE(HoldsARead) {
+  {
+    const QSqlDatabase db = db::Open(arguments.value(0));
+    db::Exec(db, QStringLiteral("BEGIN"));
+    db::Scalar(db, QStringLiteral("SELECT count(*) FROM tbljobdate"));
+    test::SecondProgramSays("reading");
+    test::SecondProgramWaitsFor("end");
+    db::Exec(db, QStringLiteral("COMMIT"));
+  }
+  db::CloseAll();
+  return 0;
+}
+
+// The user at the program's message boxes: the first question waits until the test says
+// "answer" (meanwhile the user renames the job database in a file manager); every question is
+// answered Yes, every other box OK.
+class UserAtTheBoxes : public platform::MessagePresenter {
+ public:
+  platform::Answer show(const QString&, platform::Buttons buttons, platform::Icon, const QString&, int,
+                        QObject*) override {
+    if (buttons == platform::Buttons::OK) return platform::Answer::OK;
+    if (!asked_) {
+      asked_ = true;
+      test::SecondProgramSays("asked");
+      test::SecondProgramWaitsFor("answer");
+    }
+    return platform::Answer::Yes;
+  }
+  void beep() override {}
+
+ private:
+  bool asked_ = false;
+};
+
+// A copy of the program on the job database (argument 0) that processes the batch folder
+// (argument 1) with "Delete after Import", no reports, at the user's boxes; each message shown
+// is said as SAID.
+KELVANE_SECOND_PROGRAM_ROLE(ImportsABatchAndDeletesTheFiles) {
+  qunsetenv("KELVANE_MESSAGE_LOG");
+  Dialogs::resetFromEnvironment();
+  platform::InstallMessagePresenter(std::make_unique<UserAtTheBoxes>());
+  ResetSession();
+  session().context.JobDatabasePath = arguments.value(0);
+  QList<exchange::BatchRow> rows = exchange::ListBatchFolder(arguments.value(1));
+  exchange::BatchImport batch;
+  batch.runReport = [](qint16, qint16, QString&) { return true; };
+  batch.showCombinedReport = [] {};
+  batch.ProcessList(arguments.value(1), rows, exchange::ReportChoice{false, false, false, false},
+                    exchange::AfterImport::DeleteFiles);
+  db::CloseAll();
+  SayMessages();
+  return 0;
+}
+
+class MovedLog : public test::ExchangeFixture {
+ protected:
+  void SetUp() override {
+    ExchangeFixture::SetUp();
+    moved_ = folders_.program() + QStringLiteral("/moved.mdb");
+  }
+
+  // The job database, given back its name, opens whole; each day said of in `days` is in it, or
+  // the program named it in `said`.
+  void expectEveryDayStoredOrNamed(const QHash<QString, QString>& days, const QString& said) {
+    const QSqlDatabase db = open(jobDb_);
+    ASSERT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+      SCOPED_TRACE(qPrintable(it.key() + ": " + it.value()));
+      const qint64 stored =
+          db::Scalar(db, "SELECT count(*) FROM tbljobdate WHERE [Job ID] = ? AND [Date] = ?", {kJob, it.key()})
+              .toLongLong();
+      if (it.value() == "yes" && stored == 0) {
+        EXPECT_TRUE(said.contains(it.key())) << "a day answered Yes is in no file, and was not named:\n"
+                                             << said.toStdString();
+      }
+      if (it.value() == "told") {
+        EXPECT_EQ(stored, 0);
+      }
+    }
+  }
+
+  QString moved_;
+};
+
+// Program A adds days while another program reads: the days after the read began stay in the
+// log. The read ends, the file is renamed, a third program adds days under the new name, A's next
+// day is refused, A ends, and the file is given back its name: it opens whole, and each of A's
+// days is in it or was named to the user.
+TEST_F(MovedLog, DaysAReaderKeptInTheLogAreNamedAndTheFileStaysWhole) {
+  AddJob(jobDb(), kJob, 1, 1);
+  db::Close(jobDb_);
+
+  test::SecondProgram a("AddsDaysSayingAll", {jobDb_, kJob, "2026-04-01", "3"});
+  ASSERT_TRUE(a.waitFor("open")) << a.errors().toStdString();
+  a.tell("add");
+  ASSERT_TRUE(a.waitFor("added")) << a.errors().toStdString();
+  {
+    test::SecondProgram reader("HoldsARead", {jobDb_});
+    ASSERT_TRUE(reader.waitFor("reading")) << reader.errors().toStdString();
+    a.tell("add");
+    ASSERT_TRUE(a.waitFor("added")) << a.errors().toStdString();
+    reader.tell("end");
+    EXPECT_EQ(reader.finish(), 0) << reader.errors().toStdString();
+  }
+  ASSERT_TRUE(Rename(jobDb_, moved_));
+  test::SecondProgram b("AddsDaysSayingAll", {moved_, kJob, "2026-06-01", "3"});
+  ASSERT_TRUE(b.waitFor("open")) << b.errors().toStdString();
+  b.tell("add");
+  ASSERT_TRUE(b.waitFor("added")) << b.errors().toStdString();
+  b.tell("quit");
+  EXPECT_EQ(b.finish(), 0) << b.errors().toStdString();
+
+  a.tell("add");
+  ASSERT_TRUE(a.waitFor("added")) << a.errors().toStdString();
+  a.tell("quit");
+  EXPECT_EQ(a.finish(), 0) << a.errors().toStdString();
+
+  const QHash<QString, QString> daysA = DaysOf(a.errors()), daysB = DaysOf(b.errors());
+  ASSERT_EQ(daysA.size(), 9) << a.errors().toStdString();
+  for (const QString day : {"2026-04-01", "2026-04-06"}) EXPECT_EQ(daysA.value(day), "yes") << qPrintable(day);
+  for (const QString day : {"2026-04-07", "2026-04-09"}) EXPECT_EQ(daysA.value(day), "told") << qPrintable(day);
+  for (const QString& day : daysB.keys()) EXPECT_EQ(daysB.value(day), "yes") << qPrintable(day);
+  // Nothing of A's log is left beside the old name.
+  EXPECT_EQ(QFileInfo(jobDb_ + "-wal").size(), 0);
+
+  ASSERT_TRUE(Rename(moved_, jobDb_));
+  QHash<QString, QString> days = daysA;
+  days.insert(daysB);
+  expectEveryDayStoredOrNamed(days, MessagesOf(a.errors()));
+  // The third program's days are the file's.
+  for (const QString& day : daysB.keys())
+    EXPECT_EQ(db::Scalar(jobDb(), "SELECT count(*) FROM tbljobdate WHERE [Job ID] = ? AND [Date] = ?", {kJob, day})
+                  .toLongLong(),
+              1)
+        << qPrintable(day);
+}
+
+}  // namespace
+
+namespace {
+
+// A batch of eight transfer files, "Delete after Import" ticked; the fifth file's job is stored
+// already with more, so that loading it asks. While the question shows, the job database is
+// renamed; the batch goes on. A third program adds days under the new name, and the file is given
+// back its name: it opens whole, and each job of the batch is in it, or its file is kept and the
+// job was named to the user.
+TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
+  const QString batch = folders_.root() + QStringLiteral("/batch");
+  ASSERT_TRUE(QDir().mkpath(batch));
+  QStringList jobs;
+  for (int i = 1; i <= 8; ++i) {
+    const QString job = QStringLiteral("J-%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString source = blankDatabase(QStringLiteral("src-%1.mdb").arg(i));
+    {
+      const QSqlDatabase db = open(source);
+      db::Transaction t(db);
+      AddJob(db, job, 2, 5);
+      t.commit();
+    }
+    session().context.CurrentJobID = job;
+    ASSERT_TRUE(exchange::CopyJobData(source, batch + QStringLiteral("/j%1.mdb").arg(i), true).done);
+    jobs << job;
+  }
+  AddJob(jobDb(), QStringLiteral("J-05"), 3, 9);
+  db::Close(jobDb_);
+
+  test::SecondProgram importer("ImportsABatchAndDeletesTheFiles", {jobDb_, batch});
+  ASSERT_TRUE(importer.waitFor("asked")) << importer.errors().toStdString();
+  ASSERT_TRUE(Rename(jobDb_, moved_));
+  importer.tell("answer");
+  EXPECT_EQ(importer.finish(), 0) << importer.errors().toStdString();
+
+  test::SecondProgram other("AddsDaysSayingAll", {moved_, QStringLiteral("J-05"), "2026-06-01", "2"});
+  ASSERT_TRUE(other.waitFor("open")) << other.errors().toStdString();
+  other.tell("add");
+  ASSERT_TRUE(other.waitFor("added")) << other.errors().toStdString();
+  other.tell("quit");
+  EXPECT_EQ(other.finish(), 0) << other.errors().toStdString();
+  EXPECT_EQ(QFileInfo(jobDb_ + "-wal").size(), 0) << "the importer's log is left beside the old name";
+
+  ASSERT_TRUE(Rename(moved_, jobDb_));
+  const QString said = MessagesOf(importer.errors());
+  const QSqlDatabase db = open(jobDb_);
+  ASSERT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
+  for (int i = 1; i <= 8; ++i) {
+    const QString& job = jobs[i - 1];
+    SCOPED_TRACE(qPrintable(job));
+    const bool stored = Count(db, "tblJOB", job) == 1;
+    const bool kept = QFileInfo::exists(batch + QStringLiteral("/j%1.mdb").arg(i));
+    if (!stored) {
+      EXPECT_TRUE(kept) << "the file of a job the database file lacks was deleted";
+      EXPECT_TRUE(said.contains(job + " ") || said.contains(QStringLiteral("/j%1.mdb ").arg(i)))
+          << "a job the database file lacks was named neither by itself nor by its file:\n"
+          << said.toStdString();
+    }
+  }
+  EXPECT_EQ(Count(db, "tbljobdate", "J-05"), 9 + 2) << "the stored job as it was, with the third program's days";
+}
+
+}  // namespace
