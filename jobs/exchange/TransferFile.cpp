@@ -174,9 +174,9 @@ const QStringList& coreTables() {
 // words that end "... is not a job file: "; empty when it lacks none. `in` names the file's
 // schema on `db`. A file of another program that merely has a tblJOB table; a job table that does
 // not begin with the job number (which a job is read by); days without their date, which would
-// load as days no window, calendar or report shows; and any travelling table whose rows lack
-// their job's number, or the date of their day where a day owns them (activity, costs): such
-// rows would be stored where no job or day holds them. Loads and restores alike ask it.
+// load as days no window, calendar or report shows, and the day's activity without its date;
+// any travelling table whose rows lack their job's number. Such rows would be stored where no
+// job or day holds them. Loads and restores alike ask it.
 QString jobFileLack(const QSqlDatabase& db, const QString& in) {
   for (const QString& table : coreTables())
     if (!HasTable(db, in, table)) return QStringLiteral("it has no %1 table").arg(table);
@@ -188,8 +188,7 @@ QString jobFileLack(const QSqlDatabase& db, const QString& in) {
     const QStringList columns = ColumnsOf(db, in, table.name);
     if (columns.isEmpty()) continue;  // a table the file lacks keeps what is stored
     QStringList owners{schema::JobKey(table.name)};
-    for (const QString& c : RestoreKey(table.name))
-      if (c.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) owners << c;
+    if (table.name == QLatin1String("tbljobdateitems")) owners << QStringLiteral("DATE");
     for (const QString& c : owners)
       if (!columns.contains(c, Qt::CaseInsensitive))
         return QStringLiteral("its %1 table has no %2 column").arg(table.caption, c);
