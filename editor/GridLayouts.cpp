@@ -5,6 +5,7 @@
 
 #include "core/settings/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "ui/grid/GridLayoutFile.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // A copy that either completes or leaves the target as it was.
 bool copyOver(const QString& from, const QString& to) {
-  const QString partial = to + QStringLiteral(".partial");
+  const QString partial = platform::PartialFileName(to);
   QFile::remove(partial);
   if (!QFile::copy(from, partial)) return false;
   QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::WriteOwner);

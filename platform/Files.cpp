@@ -137,10 +137,27 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* why) {
   return true;
 }
 
-QString OwnedTempFolderTemplate(const QString& purpose, const QString& parent) {
+namespace {
+
+// The process id and start time a name of OwnedTempFolderTemplate or PartialFileName carries.
+QString ownerMark() {
   const qint64 pid = ::getpid();
+  return QStringLiteral("%1-%2").arg(pid).arg(ProcessStartTime(pid));
+}
+
+// Whether the program that named an entry by ownerMark() has ended. A start time of 0 could not
+// be read when the name was made: its program cannot be told from a later one with the same id,
+// and only a gone id says it ended.
+bool ownerEnded(const QString& pid, const QString& started) {
+  const quint64 start = started.toULongLong();
+  return start == 0 ? !IsProcessAlive(pid.toLongLong()) : !IsProcessRunning(pid.toLongLong(), start);
+}
+
+}  // namespace
+
+QString OwnedTempFolderTemplate(const QString& purpose, const QString& parent) {
   const QString folder = parent.isEmpty() ? QDir::tempPath() : QDir(parent).absolutePath();
-  return folder + QStringLiteral("/kelvane-%1-%2-%3-XXXXXX").arg(purpose).arg(pid).arg(ProcessStartTime(pid));
+  return folder + QStringLiteral("/kelvane-%1-%2-XXXXXX").arg(purpose, ownerMark());
 }
 
 QStringList RemoveAbandonedTempFolders(const QString& parent) {
@@ -151,12 +168,27 @@ QStringList RemoveAbandonedTempFolders(const QString& parent) {
     const QRegularExpressionMatch m = owned.match(entry.fileName());
     // A link is never followed: removing "through" it would empty a folder of someone else.
     if (!m.hasMatch() || entry.isSymLink() || entry.ownerId() != ::getuid()) continue;
-    // A start time of 0 could not be read when the folder was made: its program cannot be told
-    // from a later one with the same id, and only a gone id says it ended.
-    const qint64 pid = m.captured(1).toLongLong();
-    const quint64 started = m.captured(2).toULongLong();
-    if (started == 0 ? IsProcessAlive(pid) : IsProcessRunning(pid, started)) continue;
+    if (!ownerEnded(m.captured(1), m.captured(2))) continue;
     if (QDir(entry.absoluteFilePath()).removeRecursively()) removed << entry.absoluteFilePath();
+  }
+  return removed;
+}
+
+QString PartialFileName(const QString& target) {
+  return target + QLatin1Char('.') + ownerMark() + QStringLiteral(".partial");
+}
+
+QStringList RemoveAbandonedPartialFiles(const QString& folder) {
+  static const QRegularExpression partial(QStringLiteral("^.+\\.([0-9]+)-([0-9]+)\\.partial(-journal)?$"));
+  QStringList removed;
+  if (folder.isEmpty()) return removed;
+  const QDir dir(folder);
+  for (const QFileInfo& entry : dir.entryInfoList({QStringLiteral("*.partial"), QStringLiteral("*.partial-journal")},
+                                                  QDir::Files | QDir::Hidden | QDir::System)) {
+    const QRegularExpressionMatch m = partial.match(entry.fileName());
+    if (!m.hasMatch() || entry.isSymLink() || !entry.isFile() || entry.ownerId() != ::getuid()) continue;
+    if (!ownerEnded(m.captured(1), m.captured(2))) continue;
+    if (QFile::remove(entry.absoluteFilePath())) removed << entry.absoluteFilePath();
   }
   return removed;
 }

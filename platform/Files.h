@@ -76,6 +76,18 @@ QString OwnedTempFolderTemplate(const QString& purpose, const QString& parent = 
 // user's own (another user's, a link). Returns the folders removed.
 QStringList RemoveAbandonedTempFolders(const QString& parent = QString());
 
+// The file beside `target` that a copy or a save is written to before it takes the target's
+// place (ReplaceFile): the target's name followed by ".<process id>-<start time>.partial", so
+// that a later start can tell the file of a program that was killed while writing it from one a
+// program still writes (RemoveAbandonedPartialFiles).
+QString PartialFileName(const QString& target);
+
+// Removes from `folder` the files named by PartialFileName, and the journal the database engine
+// keeps beside such a file ("-journal" appended), whose program no longer runs. A file of a
+// running program stays, and so does whatever is not such a file of this user's own (another
+// user's, a link, a folder). Returns the files removed.
+QStringList RemoveAbandonedPartialFiles(const QString& folder);
+
 // Tests: called between the two steps of every replacement (the new file complete beside the
 // old one; the rename). Returning false stops the replacement there, as a kill would.
 using ReplaceStop = std::function<bool(const QString& from, const QString& to)>;

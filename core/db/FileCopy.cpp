@@ -232,7 +232,7 @@ QString backupPages(sqlite3* from, const QString& source, const QString& partial
 bool backupInto(sqlite3* from, const QString& source, const QString& target, QString* why, CopyKind kind) {
   // A file this program has open is never the copy's target, by any of its names.
   if (const QString refusal = HeldFileRefusal(target); !refusal.isEmpty()) return failed(why, refusal);
-  const QString partial = target + QStringLiteral(".partial");
+  const QString partial = platform::PartialFileName(target);
   for (const char* suffix : {"", "-journal"}) QFile::remove(partial + QLatin1String(suffix));
   QString failure;
   if (copyWholeFile(from, partial, &failure) == WholeCopy::NotVouched)
@@ -258,7 +258,7 @@ bool waitsForRollback(sqlite3* from) {
 // the copy holds the file as it was before the change while the file itself is only read.
 bool copyRollingBack(const QString& source, const QString& target, QString* why, CopyKind kind) {
   const QString journal = source + QStringLiteral("-journal");
-  const QString partial = target + QStringLiteral(".partial");
+  const QString partial = platform::PartialFileName(target);
   const auto fail = [&](const QString& cause) {
     RemoveDatabaseFile(partial);
     return failed(why, QStringLiteral("%1 was left half-changed by a program that stopped while writing it (%2 lies "

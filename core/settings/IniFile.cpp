@@ -4,12 +4,19 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 #include <optional>
+
+#include "platform/Files.h"
+#include "platform/Messages.h"
 
 namespace kelvane {
 namespace {
@@ -106,6 +113,75 @@ QString oneLine(QString value) {
 // The texts kept by the IniReadsKept of this thread, by path; none when there is none.
 thread_local QHash<QString, std::optional<QByteArray>>* keptTexts = nullptr;
 
+// A settings file as it was found.
+struct FileText {
+  enum State {
+    Missing,     // no file: every setting reads as not set, a write makes the file
+    Unreadable,  // no right to read it: as missing, but never written
+    Whole,
+    Cut,      // larger than IniFile::kMaxFileSize: its lines within that size, never written
+    Refused,  // not a file (a named pipe, a device, a folder): not opened, never written
+  };
+  State state = Missing;
+  QByteArray text;
+  QString problem;  // what the user is told of a cut or refused file
+};
+
+// Tells the user once per run of each problem of a settings file. Only the program's main
+// thread shows a message; a problem met on another thread is told when that thread meets it.
+void tellOnce(const QString& problem) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) return;
+  static QMutex lock;
+  static QSet<QString> told;
+  {
+    const QMutexLocker locked(&lock);
+    if (told.contains(problem)) return;
+    told.insert(problem);
+  }
+  platform::MsgBox(problem, platform::Buttons::OK, platform::Icon::Exclamation);
+}
+
+// The file as it stands. A named pipe or a device is never opened (opening a pipe waits for a
+// writer that may never come), and no more than kMaxFileSize bytes are read (a runaway line
+// of megabytes would otherwise be read and parsed again for every setting).
+FileText readFile(const QString& path) {
+  FileText file;
+  const auto refused = [&](const QString& kind) {
+    file.state = FileText::Refused;
+    file.problem = QStringLiteral(
+                       "The settings file %1 is %2, not a file: no setting was read from it and none is saved to "
+                       "it. The program goes on with the default settings.")
+                       .arg(QDir::toNativeSeparators(path), kind);
+    return file;
+  };
+  if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty()) return refused(kind);
+  if (!QFileInfo::exists(path)) return file;
+  QFile f;
+  if (!platform::OpenRegularFile(f, path)) {
+    // Put in the file's place since the look above.
+    if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty()) return refused(kind);
+    file.state = QFileInfo::exists(path) ? FileText::Unreadable : FileText::Missing;
+    return file;
+  }
+  file.text = f.read(IniFile::kMaxFileSize + 1);
+  if (file.text.size() <= IniFile::kMaxFileSize) {
+    file.state = FileText::Whole;
+    return file;
+  }
+  // Its whole lines within the size read; the rest is not looked at.
+  file.text.truncate(file.text.lastIndexOf('\n', IniFile::kMaxFileSize - 1) + 1);
+  file.state = FileText::Cut;
+  const qint64 kb = IniFile::kMaxFileSize / 1024;
+  file.problem = QStringLiteral(
+                     "The settings file %1 is larger than %2 KB, far more than settings take: only its first %2 KB "
+                     "were read, and the settings beyond take their defaults. No setting is saved to it, so that "
+                     "nothing of it is lost; settings are saved again once the file is shortened.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(kb);
+  return file;
+}
+
 // The file's text; none when it cannot be read.
 std::optional<QByteArray> textOf(const QString& path) {
   if (keptTexts) {
@@ -113,8 +189,9 @@ std::optional<QByteArray> textOf(const QString& path) {
     if (kept != keptTexts->cend()) return *kept;
   }
   std::optional<QByteArray> text;
-  QFile f(path);
-  if (f.open(QIODevice::ReadOnly)) text = f.readAll();
+  const FileText file = readFile(path);
+  if (!file.problem.isEmpty()) tellOnce(file.problem);
+  if (file.state == FileText::Whole || file.state == FileText::Cut) text = file.text;
   if (keptTexts) keptTexts->insert(path, text);
   return text;
 }
@@ -246,13 +323,12 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
   FileLock lock(path_);
   if (!lock.locked()) return false;
 
-  QByteArray before;
-  const bool existed = info.exists();
-  if (existed) {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    before = f.readAll();
-  }
+  const FileText file = readFile(path_);
+  if (!file.problem.isEmpty()) tellOnce(file.problem);
+  // Only a file read whole is written again, so that nothing of it is lost.
+  if (file.state != FileText::Whole && file.state != FileText::Missing) return false;
+  const QByteArray& before = file.text;
+  const bool existed = file.state == FileText::Whole;
   const QByteArray after = writeTo(before, section, key, value);
   if (existed && after == before) return true;
 

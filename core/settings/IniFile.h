@@ -17,14 +17,20 @@ class IniFile {
  public:
   // Longest value a reader gets back (the Windows-era 255-character buffer).
   static constexpr int kMaxValueLength = 254;
+  // Most of a settings file that is read: far more than the programs' settings ever take (a few
+  // kilobytes). Of a larger file only the whole lines within it are read, and the file is never
+  // written; a named pipe, a device or a folder in the file's place is neither read nor written.
+  // Either is told to the user once per run.
+  static constexpr qint64 kMaxFileSize = 256 * 1024;
 
   explicit IniFile(QString path);
   const QString& path() const { return path_; }
 
-  // The empty text when the file, the section or the key is missing.
+  // The empty text when the file, the section or the key is missing (or beyond what is read).
   QString read(const QString& section, const QString& key) const;
   // Writes the value, or removes the key when the value is empty. Creates the file and the
-  // section as needed, but never the folder. Returns false when nothing could be written.
+  // section as needed, but never the folder. Returns false when nothing could be written (and
+  // for a file too large or not a file, see kMaxFileSize).
   bool write(const QString& section, const QString& key, const QString& value) const;
 
   // Names of the keys of a section, in file order.

@@ -50,6 +50,12 @@ QString JobDatabaseLocation() {
   return path.isEmpty() ? AppPathFile(QStringLiteral("qzxmast.mdb")) : platform::NormalizeSeparators(path);
 }
 
+QString SavePathFolder() { return ReadINI(kSettingsFile, QStringLiteral("PathNames"), QStringLiteral("SavePath")); }
+
+void WriteSavePathFolder(const QString& folder) {
+  WriteINI(kSettingsFile, QStringLiteral("PathNames"), QStringLiteral("SavePath"), folder);
+}
+
 int ShellAndWait(const QString& program, const QStringList& arguments, platform::WindowStyle style) {
   platform::ChildProcess child;
   child.start(program, arguments, style);

@@ -35,6 +35,11 @@ double ReadININumber(const QString& file, const QString& section, const QString&
 // folder's qzxmast.mdb when the key is empty. Whether a file stands there is not checked.
 QString JobDatabaseLocation();
 
+// The folder of the job transfer file last saved or loaded (key SavePath of section PathNames);
+// empty when none was.
+QString SavePathFolder();
+void WriteSavePathFolder(const QString& folder);
+
 // Starts a program and returns when it has ended; the caller's windows stay responsive
 // meanwhile. Throws platform::ProcessError when the program cannot be started.
 int ShellAndWait(const QString& program, const QStringList& arguments,

@@ -374,7 +374,7 @@ void BatchImport::PostProcessFiles(const QString& folder, const QList<BatchRow>&
     }
     QDir().mkpath(dated);
     makeWritable(path);
-    const QString partial = target + QStringLiteral(".partial");
+    const QString partial = platform::PartialFileName(target);
     QFile::remove(partial);
     QFile file(path);
     if (!file.copy(partial)) {

@@ -42,7 +42,7 @@ bool copyReplacing(const QString& from, const QString& to, QString* why) {
     *why = refusal;
     return false;
   }
-  const QString partial = to + QStringLiteral(".partial");
+  const QString partial = platform::PartialFileName(to);
   QFile::remove(partial);
   QFile source(from);
   if (!source.copy(partial)) {

@@ -24,11 +24,7 @@ using platform::Buttons;
 using platform::Icon;
 using platform::MsgBox;
 
-const QString kPathNames = QStringLiteral("PathNames");
-const QString kSavePath = QStringLiteral("SavePath");
 const QString kJobFilter = QStringLiteral("Job files (*.mdb)|*.mdb");
-
-QString savePathFolder() { return ReadINI(kSettingsFile, kPathNames, kSavePath); }
 
 bool isMasterTemplate(const QString& path) {
   const QFileInfo chosen(path);
@@ -67,7 +63,7 @@ bool acceptDatabase(const QString& chosen, QWidget* parent, Session& s) {
 }  // namespace
 
 bool SaveJobFile(QWidget* parent, Session& s) {
-  QString folder = savePathFolder();
+  QString folder = SavePathFolder();
   if (folder.isEmpty()) folder = AppPathFile(QString());
   else if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
   if (s.context.CurrentJobID.isEmpty()) {
@@ -79,17 +75,18 @@ bool SaveJobFile(QWidget* parent, Session& s) {
                                 folder + s.context.CurrentJobID + QStringLiteral(".mdb"), kJobFilter, parent);
   if (chosen.isEmpty()) return false;
   const QString name = TransferFileName(chosen);
-  const TransferResult result = CopyJobData(s.context.JobDatabasePath, name, true, s);
-  WriteINI(kSettingsFile, kPathNames, kSavePath, QFileInfo(name).absolutePath());
-  return result.done;
+  // Kept before the file is written: should the program be killed meanwhile, its next start
+  // finds the half-written file there and removes it.
+  WriteSavePathFolder(QFileInfo(name).absolutePath());
+  return CopyJobData(s.context.JobDatabasePath, name, true, s).done;
 }
 
 bool GetJobFile(QWidget* parent, Session& s) {
-  QString folder = savePathFolder();
+  QString folder = SavePathFolder();
   if (folder.isEmpty()) folder = InstallFolder();
   const QString file = platform::GetOpenFileName(QStringLiteral("Get saved job"), folder, kJobFilter, parent);
   if (file.isEmpty()) return false;
-  WriteINI(kSettingsFile, kPathNames, kSavePath, QFileInfo(file).absolutePath());
+  WriteSavePathFolder(QFileInfo(file).absolutePath());
   CopyJobData(file, s.context.JobDatabasePath, false, s);
   return true;
 }

@@ -109,7 +109,7 @@ TransferResult writeFile(const QString& source, const QString& target, const QSt
   }
 
   // Built beside the target and renamed into place when complete.
-  const QString partial = target + QStringLiteral(".partial");
+  const QString partial = platform::PartialFileName(target);
   db::RemoveDatabaseFile(partial);
   try {
     AttachedDatabase file(db, partial);
@@ -174,7 +174,9 @@ const QStringList& coreTables() {
 // words that end "... is not a job file: "; empty when it lacks none. `in` names the file's
 // schema on `db`. A file of another program that merely has a tblJOB table; a job table that does
 // not begin with the job number (which a job is read by); days without their date, which would
-// load as days no window, calendar or report shows.
+// load as days no window, calendar or report shows, and the day's activity without its date;
+// any travelling table whose rows lack their job's number. Such rows would be stored where no
+// job or day holds them. Loads and restores alike ask it.
 QString jobFileLack(const QSqlDatabase& db, const QString& in) {
   for (const QString& table : coreTables())
     if (!HasTable(db, in, table)) return QStringLiteral("it has no %1 table").arg(table);
@@ -182,6 +184,15 @@ QString jobFileLack(const QSqlDatabase& db, const QString& in) {
     return QStringLiteral("its job table has no job number first");
   if (!ColumnsOf(db, in, QStringLiteral("tbljobdate")).contains(QStringLiteral("Date"), Qt::CaseInsensitive))
     return QStringLiteral("its day table has no Date column");
+  for (const TravellingTable& table : TransferTables()) {
+    const QStringList columns = ColumnsOf(db, in, table.name);
+    if (columns.isEmpty()) continue;  // a table the file lacks keeps what is stored
+    QStringList owners{schema::JobKey(table.name)};
+    if (table.name == QLatin1String("tbljobdateitems")) owners << QStringLiteral("DATE");
+    for (const QString& c : owners)
+      if (!columns.contains(c, Qt::CaseInsensitive))
+        return QStringLiteral("its %1 table has no %2 column").arg(table.caption, c);
+  }
   return QString();
 }
 
@@ -515,13 +526,15 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       schema::StoreActivityTimes(db, id);
       t.commit();
     } else {
-      endChecks();
       // Backups are written by this system alone: another program's file that happens to have
       // a job table would add rows nobody can vouch for.
       if (db::Scalar(db, QStringLiteral("PRAGMA %1.application_id").arg(kAlias)).toInt() != db::kApplicationId)
-        return refuse(
-            result,
+        return refuseChecked(
             QStringLiteral("%1 is not a backup of a job database of this system. Nothing was restored.").arg(shown));
+      // What a load refuses, a restore refuses: its rows would be restored into no job or day.
+      if (const QString lack = jobFileLack(db, kAlias); !lack.isEmpty())
+        return refuseChecked(QStringLiteral("%1 is not a job file: %2. Nothing was restored.").arg(shown, lack));
+      endChecks();
       db::Transaction t(db);
       for (const TravellingTable& table : TransferTables()) {
         db::Savepoint step(db);

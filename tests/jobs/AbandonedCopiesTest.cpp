@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "core/settings/Settings.h"
+#include "jobs/exchange/DatabaseCommands.h"
+#include "jobs/exchange/FileCommands.h"
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -50,6 +52,28 @@ KELVANE_SECOND_PROGRAM_ROLE(LoadsAJobFile) {
   return 0;
 }
 
+// Backs up the job database arguments[0] as the start window's command does, or with a second
+// argument saves its job of that id as the save command does, to the file arguments[2] (chosen
+// in the file dialog), and stops with the new file complete beside its target: says "written"
+// and goes on when the test says "go" (unless the test kills it first).
+KELVANE_SECOND_PROGRAM_ROLE(StopsBeforeItsFileTakesItsPlace) {
+  session().context.JobDatabasePath = arguments.value(0);
+  platform::SetReplaceStopForTesting([](const QString&, const QString&) {
+    test::SecondProgramSays("written");
+    return test::SecondProgramWaitsFor("go");
+  });
+  bool done = false;
+  if (arguments.size() > 1) {
+    session().context.CurrentJobID = arguments.value(1);
+    platform::Dialogs::script({}, {arguments.value(2)});
+    done = SaveJobFile();
+  } else {
+    done = BackupJobDatabase(false);
+  }
+  test::SecondProgramSays(done ? "done" : "not done");
+  return 0;
+}
+
 namespace {
 
 class AbandonedCopiesTest : public ExchangeFixture {
@@ -73,6 +97,24 @@ class AbandonedCopiesTest : public ExchangeFixture {
         .entryList({QStringLiteral("kelvane-copy-%1-*").arg(pid)}, QDir::Dirs | QDir::NoDotAndDotDot);
   }
   static QString temp(const QString& name) { return QDir::tempPath() + QLatin1Char('/') + name; }
+
+  // daily starts (and is closed at once).
+  void startDaily() {
+    QProcess daily;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KELVANE_MESSAGE_LOG", folders_.root() + "/daily-messages.log");
+    env.insert("KELVANE_QUIT_AFTER_MS", "0");
+    daily.setProcessEnvironment(env);
+    WriteINI(kSettingsFile, "DATABASE", "LOCATION", jobDb_);
+    daily.start(test::BuiltProgram("daily"), {});
+    ASSERT_TRUE(daily.waitForFinished(120000));
+    EXPECT_EQ(daily.exitStatus(), QProcess::NormalExit);
+  }
+  // The half-written files standing in a folder.
+  static QStringList partialsIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*partial*")}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+  }
 };
 
 }  // namespace
@@ -128,6 +170,98 @@ TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheCopyOfAProgramKilledDuringALoa
   EXPECT_EQ(running.finish(), 0);
   EXPECT_TRUE(copiesOf(runningPid).isEmpty()) << "a program that ends removes its own";
   EXPECT_EQ(Count(jobDb(), "tbljobdate", "KILL"), 2);
+}
+
+// A backup or a save killed between writing its new file and putting it in the old one's place
+// leaves the new file beside its target. The next start removes it, but never the file of a
+// program that is writing one now (a second daily backing up at the same moment).
+TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheFileOfABackupOrASaveKilledPartWay) {
+  AddJob(jobDb(), "KILL", 1, 2);
+  db::Close(jobDb_);
+  const QString program = AppPathFile(QString());
+  const QString saved = folders_.root() + "/saved jobs";
+  ASSERT_TRUE(QDir().mkpath(saved));
+
+  test::SecondProgram killedBackup("StopsBeforeItsFileTakesItsPlace", {jobDb_});
+  ASSERT_TRUE(killedBackup.waitFor("written")) << killedBackup.errors().toStdString();
+  killedBackup.kill();
+  test::SecondProgram killedSave("StopsBeforeItsFileTakesItsPlace", {jobDb_, "KILL", saved + "/KILL.mdb"});
+  ASSERT_TRUE(killedSave.waitFor("written")) << killedSave.errors().toStdString();
+  killedSave.kill();
+  ASSERT_EQ(partialsIn(program).size(), 1) << "a killed program removes nothing";
+  ASSERT_EQ(partialsIn(saved).size(), 1) << "a killed program removes nothing";
+  test::SecondProgram running("StopsBeforeItsFileTakesItsPlace", {jobDb_});
+  ASSERT_TRUE(running.waitFor("written")) << running.errors().toStdString();
+  const QStringList before = partialsIn(program);
+  ASSERT_EQ(before.size(), 2) << before.join(", ").toStdString();
+
+  startDaily();
+
+  const QStringList left = partialsIn(program);
+  ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+  EXPECT_TRUE(left[0].startsWith(QStringLiteral("BACKUP.mdb.%1-").arg(running.processId())))
+      << "the file of the program still backing up stays: " << left[0].toStdString();
+  EXPECT_EQ(partialsIn(saved), QStringList()) << "the killed save's file is gone";
+  EXPECT_FALSE(QFileInfo::exists(saved + "/KILL.mdb"));
+
+  // The other program's backup goes on from its file.
+  running.tell("go");
+  EXPECT_TRUE(running.waitFor("done")) << running.errors().toStdString();
+  EXPECT_EQ(running.finish(), 0);
+  EXPECT_EQ(partialsIn(program), QStringList());
+  EXPECT_EQ(Count(open(AppPathFile(kBackupFile)), "tbljobdate", "KILL"), 2);
+}
+
+// Which half-written files the start removes: those of this user's whose program has ended, by
+// the process id and the start time the name carries; never a file of another name pattern
+// (one another program, or an earlier version, writes), nor a link or a folder.
+TEST_F(AbandonedCopiesTest, OnlyHalfWrittenFilesOfEndedProgramsAreRemoved) {
+  const qint64 self = ::getpid();
+  const quint64 started = platform::ProcessStartTime(self);
+  ASSERT_GT(started, 0u);
+  QProcess ended;
+  ended.start("/bin/true", {});
+  ASSERT_TRUE(ended.waitForFinished());
+  const qint64 gone = ended.processId();
+  ASSERT_FALSE(platform::IsProcessAlive(gone));
+
+  const QString folder = folders_.root() + "/targets";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Case {
+    QString name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {QFileInfo(platform::PartialFileName(folder + "/BACKUP.mdb")).fileName(), false},  // this program's own
+      {QStringLiteral("BACKUP.mdb.%1-%2.partial").arg(self).arg(started + 1), true},     // id taken over since
+      {QStringLiteral("KILL.mdb.%1-%2.partial").arg(gone).arg(started), true},           // ended
+      {QStringLiteral("KILL.mdb.%1-%2.partial-journal").arg(gone).arg(started), true},   // its journal
+      {QStringLiteral("KILL.mdb.%1-0.partial").arg(gone), true},                         // ended, start unknown
+      {QStringLiteral("Temp.mdb.%1-0.partial").arg(self), false},                        // alive, start unknown
+      {QStringLiteral("BACKUP.mdb.partial"), false},                                     // no owner named
+      {QStringLiteral("KILL.mdb.%1-%2.partial.mdb").arg(gone).arg(started), false},      // not such a name
+      {QStringLiteral("KILL.mdb.%1-%2.PARTIAL").arg(gone).arg(started), false},          // nor this
+  };
+  for (const Case& c : cases) test::WriteAll(folder + "/" + c.name, "half");
+  // A folder and a link named like an ended program's file: neither is touched.
+  const QString namedFolder = folder + QStringLiteral("/Backup1.mdb.%1-%2.partial").arg(gone).arg(started);
+  ASSERT_TRUE(QDir().mkpath(namedFolder));
+  const QString elsewhere = folders_.root() + "/keep.mdb";
+  test::WriteAll(elsewhere, "keep");
+  const QString link = folder + QStringLiteral("/Tempdb.mdb.%1-%2.partial").arg(gone).arg(started);
+  ASSERT_TRUE(QFile::link(elsewhere, link));
+
+  QStringList expected;
+  for (const Case& c : cases)
+    if (c.removed) expected << folder + "/" + c.name;
+  QStringList removed = platform::RemoveAbandonedPartialFiles(folder);
+  removed.sort();
+  expected.sort();
+  EXPECT_EQ(removed, expected);
+  for (const Case& c : cases) EXPECT_EQ(QFileInfo::exists(folder + "/" + c.name), !c.removed) << c.name.toStdString();
+  EXPECT_TRUE(QFileInfo(namedFolder).isDir());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(test::ReadAll(elsewhere), "keep");
 }
 
 // Which folders of the temporary folder the start removes: those whose program has ended, told

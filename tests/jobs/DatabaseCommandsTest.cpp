@@ -245,6 +245,83 @@ TEST_F(DatabaseCommandsTest, RestoreFromAForeignEmptyOrOlderBackup) {
             "Acme/-");
 }
 
+// A backup whose rows would be restored where no job or day holds them, or that is no database
+// at all, is refused as the load of a job file refuses it: said, and the job database keeps
+// every row it had and gains none.
+TEST_F(DatabaseCommandsTest, ADamagedBackupIsRefusedAndTheJobDatabaseStaysAsItWas) {
+  const QString backup = AppPathFile(kBackupFile);
+  struct Case {
+    const char* name;
+    QStringList statements;  // run on a good backup; none: the file below replaces it
+    QByteArray file;         // the backup's bytes when it is no backup of ours
+    QString said;
+  };
+  const Case cases[] = {
+      {"activity rows without their job",
+       {"ALTER TABLE tbljobdateitems DROP COLUMN [JOB ID]"},
+       {},
+       backup + " is not a job file: its Daily Items table has no JOB ID column. Nothing was restored."},
+      {"days without their date",
+       {"ALTER TABLE tbljobdate DROP COLUMN [Date]"},
+       {},
+       backup + " is not a job file: its day table has no Date column. Nothing was restored."},
+      {"activity rows without their day",
+       {"ALTER TABLE tbljobdateitems DROP COLUMN [DATE]"},
+       {},
+       backup + " is not a job file: its Daily Items table has no DATE column. Nothing was restored."},
+      {"BHA items without their job",
+       {"ALTER TABLE tblBHAitems DROP COLUMN [Job no ID]"},
+       {},
+       backup + " is not a job file: its BHAITEMS table has no Job no ID column. Nothing was restored."},
+      {"surveys without their job",
+       {"ALTER TABLE tbljobsurveys DROP COLUMN [Jobid]"},
+       {},
+       backup + " is not a job file: its Surveys table has no Jobid column. Nothing was restored."},
+      {"a job table without the job number",
+       {"ALTER TABLE tblJOB RENAME COLUMN [Job ID] TO [Job Number]"},
+       {},
+       backup + " is not a job file: its job table has no job number first. Nothing was restored."},
+      {"not a database", {}, "Job data, as text.\n", backup + " is not a database of this system (or it is damaged)."},
+      {"an empty file", {}, "", backup + " is not a database of this system (or it is damaged)."},
+  };
+  AddJob(jobDb(), "KEEP", 2, 2);
+  AddJob(jobDb(), "LOST", 1, 3);
+  ASSERT_TRUE(BackupJobDatabase(true, nullptr, session(), false));
+  const QByteArray good = test::ReadAll(backup);
+  // The job LOST is gone since the backup: a restore that went through would bring its rows back.
+  for (const TravellingTable& t : TransferTables())
+    db::Exec(jobDb(), QStringLiteral("DELETE FROM %1 WHERE %2 = 'LOST'")
+                          .arg(db::QuoteIdentifier(t.name), db::QuoteIdentifier(schema::JobKey(t.name))));
+  const auto rows = [this] {
+    QStringList counts;
+    for (const TravellingTable& t : TransferTables())
+      counts << QStringLiteral("%1 %2").arg(t.name).arg(CountAll(jobDb(), t.name));
+    return counts;
+  };
+  const QStringList stored = rows();
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(backup);
+    if (c.statements.isEmpty()) {
+      test::WriteAll(backup, c.file);
+    } else {
+      test::WriteAll(backup, good);
+      {
+        QSqlDatabase damaged = open(backup);
+        for (const QString& statement : c.statements) db::Exec(damaged, statement);
+      }
+      db::Close(backup);
+    }
+    const QByteArray before = test::ReadAll(backup);
+    Dialogs::clearHistory();
+    RestoreJobDatabase();
+    EXPECT_EQ(Texts(), QStringList{c.said});
+    EXPECT_EQ(rows(), stored);
+    EXPECT_EQ(test::ReadAll(backup), before) << "the backup is only read";
+  }
+}
+
 // A copy of a job database holds the tables the program makes in every job database (the
 // stand-in the stored views read) and, from an earlier installation, the tables its reports
 // built there: none of them is something this version does not know. Restored from as the

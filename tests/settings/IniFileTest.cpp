@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
 #include "tests/support/TestSupport.h"
 
 using kelvane::IniFile;
@@ -140,6 +143,65 @@ TEST(IniFileOnDisk, FailedReplaceLeavesTheFileAsItWas) {
   QDir().mkpath(path);
   EXPECT_FALSE(IniFile(path).write("S", "K", "V"));
   EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// What stands in the settings file's place that no reading should wait on or read again and
+// again: a named pipe (opening one waits for a writer), a file with a runaway line of megabytes.
+// The reader returns at once with what it could read, tells the user once, and nothing is
+// written over the file. A long line within the size read is read and kept as any other.
+TEST(IniFileOnDisk, APipeOrARunawayFileIsToldOnceAndNeverWrittenOver) {
+  const QByteArray head = "[DATABASE]\nLOCATION=/data/qzxmast.mdb\n[BHA]\nNote=";
+  const QByteArray tail = "\n[Torvish]\nLogoname=/data/logo.bmp\n";
+  struct Case {
+    const char* name;
+    qint64 lineLength;  // of the long line between the two sections; -1: a named pipe
+    const char* location;
+    const char* logo;  // the key after the long line
+    QString said;      // what the user is told, %1 the file
+    bool written;
+  };
+  const QString tooLarge = QStringLiteral(
+      "The settings file %1 is larger than 256 KB, far more than settings take: only its first 256 KB were read, "
+      "and the settings beyond take their defaults. No setting is saved to it, so that nothing of it is lost; "
+      "settings are saved again once the file is shortened.");
+  const Case cases[] = {
+      {"a named pipe", -1, "", "",
+       QStringLiteral("The settings file %1 is a named pipe, not a file: no setting was read from it and none is saved "
+                      "to it. The program goes on with the default settings."),
+       false},
+      {"a line of 8 MB", 8 << 20, "/data/qzxmast.mdb", "", tooLarge, false},
+      {"a line just beyond the size read", IniFile::kMaxFileSize, "/data/qzxmast.mdb", "", tooLarge, false},
+      {"a long line within the size read", 200 * 1024, "/data/qzxmast.mdb", "/data/logo.bmp", QString(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IsolatedFolders folders;
+    folders.create();
+    const QString path = folders.settings() + "/Torvish.ini";
+    if (c.lineLength < 0) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else {
+      WriteAll(path, head + QByteArray(c.lineLength, 'x') + tail);
+    }
+    const QByteArray before = c.lineLength < 0 ? QByteArray() : ReadAll(path);
+    kelvane::platform::Dialogs::script({});
+    kelvane::platform::Dialogs::clearHistory();
+
+    EXPECT_EQ(kelvane::ReadINI("Torvish.ini", "DATABASE", "LOCATION"), c.location);
+    EXPECT_EQ(kelvane::ReadINI("torvish.INI", "Torvish", "Logoname"), c.logo);
+    EXPECT_EQ(kelvane::WriteINI("Torvish.ini", "DATABASE", "Mode", "1"), c.written);
+    EXPECT_EQ(kelvane::ReadINI("Torvish.ini", "DATABASE", "Mode"), c.written ? "1" : "");
+    QStringList said;
+    for (const kelvane::platform::DialogRecord& r : kelvane::platform::Dialogs::history()) said << r.text;
+    EXPECT_EQ(said, c.said.isEmpty() ? QStringList() : QStringList{c.said.arg(path)}) << "told once";
+    if (c.lineLength < 0) {
+      EXPECT_EQ(kelvane::platform::SpecialFileKind(path), "a named pipe") << "the pipe stays where it was";
+    } else if (!c.written) {
+      EXPECT_EQ(ReadAll(path), before) << "the file stays as it was";
+    } else {
+      EXPECT_TRUE(ReadAll(path).contains(QByteArray(c.lineLength, 'x'))) << "the long line is kept";
+    }
+  }
 }
 
 TEST(IniFileName, BareNamesLiveInTheSettingsFolderWhateverTheirCase) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,12 @@
 #include <QRegularExpression>
 
 #include "core/session/Session.h"
+#include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/ShortDate.h"
 #include "core/startup/Startup.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "tests/support/TestSupport.h"
 #include "ui/startup/AboutWindow.h"
 #include "ui/startup/SplashWindow.h"
@@ -33,6 +36,34 @@ TEST(LocateDatabase, EmptyLocationTakesTheProgramFolderFileAndWritesItBack) {
   ASSERT_TRUE(LocateDatabase());
   EXPECT_EQ(session().context.JobDatabasePath, folders.program() + "/qzxmast.mdb");
   EXPECT_EQ(ReadINI("Torvish.ini", "DATABASE", "LOCATION"), folders.program() + "/qzxmast.mdb");
+}
+
+// A settings file that cannot be read (a named pipe in its place, a runaway line before the
+// job database's key): the program starts on the program folder's job database, says why, and
+// the file stays as it was: the default is not written over what the user has there.
+TEST(LocateDatabase, AnUnreadableSettingsFileStartsOnTheDefaultAndIsNotWrittenOver) {
+  IsolatedFolders folders;
+  folders.create();
+  WriteAll(folders.program() + "/qzxmast.mdb", "x");
+  const QString path = folders.settings() + "/Torvish.ini";
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a named pipe" : "a runaway line");
+    QFile::remove(path);
+    if (pipe) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+      WriteAll(path, "[Torvish]\nNote=" + QByteArray(IniFile::kMaxFileSize * 4, 'x') +
+                         "\n[DATABASE]\nLOCATION=/data/elsewhere.mdb\n");
+    const QByteArray before = pipe ? QByteArray() : ReadAll(path);
+    platform::Dialogs::script({});
+    platform::Dialogs::clearHistory();
+    ASSERT_TRUE(LocateDatabase());
+    EXPECT_EQ(session().context.JobDatabasePath, folders.program() + "/qzxmast.mdb");
+    ASSERT_EQ(platform::Dialogs::history().size(), 1);
+    EXPECT_TRUE(platform::Dialogs::history()[0].text.startsWith("The settings file " + path + " is "))
+        << platform::Dialogs::history()[0].text.toStdString();
+    if (pipe) EXPECT_EQ(platform::SpecialFileKind(path), "a named pipe");
+    else EXPECT_EQ(ReadAll(path), before);
+  }
 }
 
 TEST(LocateDatabase, MissingFileFolderOrPatternGivesTheMessage) {

@@ -1,6 +1,8 @@
 #include "ui/startup/Main.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,6 +39,17 @@ int Main(const StartupSteps& steps) {
   db::StopCountingEngineMemory();
   InstallDefaultReportColors();
   if (!LocateDatabase()) return 1;
+  // A copy or a save that its program was killed in the middle of leaves its half-written file
+  // beside its target (a backup of all jobs is as big as the job database): in the program
+  // folder (the backups, the start window's copy, the layouts), beside the job database (its
+  // copy before an upgrade) and in the folder of the last job file saved.
+  QStringList partialFolders;
+  for (const QString& folder :
+       {AppPathFile(QString()), QFileInfo(session().context.JobDatabasePath).absolutePath(), SavePathFolder()}) {
+    const QString cleaned = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    if (!cleaned.isEmpty() && !partialFolders.contains(cleaned)) partialFolders << cleaned;
+  }
+  for (const QString& folder : partialFolders) platform::RemoveAbandonedPartialFiles(folder);
 
   // A job database of an earlier installation is converted into a new one beside it, which
   // LOCATION names from now on; without it there is no database to work on.
