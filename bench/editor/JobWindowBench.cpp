@@ -10,7 +10,9 @@
 //   bench_editor --benchmark_filter=JobWindowPage  DAILY ITEMS, JOB COSTING, the job summary and
 //                                               GET HOURS on a 30-day and a 3,650-day job
 //   bench_editor --benchmark_filter=WholeProgram  the program started on each of those jobs,
-//                                               until today's report is shown (a process each)
+//                                               until today's report is shown (a process each;
+//                                               after a run that only read, after a day's work
+//                                               ended by File > Exit, after another program)
 //   bench_editor --benchmark_filter=DetailedBhaPickedOnReports  a BHA's detailed report picked
 //                                               on REPORTS of a year-long and a ten-year job
 //   bench_editor --benchmark_filter=ReportsTabTenYears  each entry of REPORTS picked on a
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -1200,14 +1203,20 @@ BENCHMARK(BM_OpenJob_FirstInFreshProcess)
 
 const char* const kWholeProgram = "--whole-program";
 
+// How a run of the whole program ends once today's report is shown: the program closed
+// (nothing written), or a day's work: the job's record changed on the job window's connection
+// and the job window's File > Exit chosen.
+const char* const kJustClose = "close";
+const char* const kEditThenExit = "edit-exit";
+
 // The main program as `daily` runs it, driven by the automation's clicks ("Go to Selected
 // Job", then REPORTS); when the job window shows the daily report of `lastDay`, prints the CPU
-// time of the process so far in seconds and ends the program. Exit status 3 when the report
-// shown was not today's.
-int WholeProgram(const QDate& lastDay) {
+// time of the process so far in seconds and ends the program (`end`). Exit status 3 when the
+// report shown was not today's.
+int WholeProgram(const QDate& lastDay, const QString& end) {
   QTimer watch;
   watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, [&watch, lastDay] {
+  QObject::connect(&watch, &QTimer::timeout, [&watch, lastDay, end] {
     editor::JobWindow* w = editor::CurrentJobWindow();
     auto* page = w ? w->findChild<reporttab::ReportTabPage*>(QStringLiteral("ReportTabPage")) : nullptr;
     if (!page || page->reportsRun() == 0 || page->viewer()->pages().count() == 0) return;
@@ -1220,7 +1229,16 @@ int WholeProgram(const QDate& lastDay) {
     const SessionContext& c = session().context;
     const bool today = c.CurrentReportDate == lastDay &&
                        session().reportOptions.CurrentReportTitle == ReportDayTitle(lastDay, QStringLiteral("0600"));
-    QApplication::exit(today ? 0 : 3);
+    if (!today || end != QLatin1String(kEditThenExit)) {
+      QApplication::exit(today ? 0 : 3);
+      return;
+    }
+    db::Exec(db::Open(c.JobDatabasePath),
+             QStringLiteral("UPDATE tblJOB SET Comment = 'Edited %1' WHERE [Job ID] = '%2'")
+                 .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), c.CurrentJobID));
+    QAction* exit = w->findChild<QAction*>(QStringLiteral("Exitall"));
+    if (!exit) QApplication::exit(4);
+    else exit->trigger();
   });
   watch.start();
   return RunDaily();
@@ -1250,7 +1268,7 @@ class WholeProgramInstall {
     double cpu = -1, wall = 0;
     bool copied = false;
   };
-  Run run() const {
+  Run run(const char* end = kJustClose) const {
     const QString copy = dir_.path() + QStringLiteral("/program/Tempdb.mdb");
     const QByteArray copyBefore = platform::FileStamp(copy);
     QProcess child;
@@ -1267,7 +1285,8 @@ class WholeProgramInstall {
     QElapsedTimer wall;
     wall.start();
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(kWholeProgram), LongJobsInstall::lastDay(days_).toString(Qt::ISODate)});
+                {QString::fromLatin1(kWholeProgram), LongJobsInstall::lastDay(days_).toString(Qt::ISODate),
+                 QString::fromLatin1(end)});
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
       return {};
     bool ok = false;
@@ -1275,10 +1294,25 @@ class WholeProgramInstall {
     return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9, platform::FileStamp(copy) != copyBefore};
   }
 
+  // Another program writes the job database (a colleague's copy of the program loading a job,
+  // a script): one row changed, the connection closed.
+  void writtenByAnotherProgram() const {
+    const QString path = dir_.path() + QStringLiteral("/program/qzxmast.mdb");
+    db::Exec(db::Open(path),
+             QStringLiteral("UPDATE tblJOB SET Comment = 'Written elsewhere %1' WHERE [Job ID] = '%2'")
+                 .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), LongJobsInstall::job(days_)));
+    db::Close(path);
+  }
+
  private:
   QTemporaryDir dir_;
   int days_;
 };
+
+// How the runs before a timed run left the job database: as the run before left it after
+// only reading, after a day's work ended by the job window's File > Exit, or written by another
+// program since.
+enum class Before { Reading, DaysWork, AnotherProgram };
 
 // The whole program, each run in a fresh process: started on the job database of a 30-day
 // job and on that of a 3,650-day job (each the current job of its own install), the job
@@ -1288,20 +1322,26 @@ class WholeProgramInstall {
 // report is shown), ratio (3,650 days over 30; the goal is at most 1.5), wall_30 and
 // wall_3650 (the whole run's seconds, for information), copied_30 and copied_3650 (the share
 // of the runs in which the start window made its copy of the job database anew: none, when
-// nothing was written to it since the run before).
-void BM_WholeProgram_OpenTodaysReport(benchmark::State& state) {
+// nothing was written to it since the run before or the run before ended after its writes;
+// every one, when another program wrote it since).
+void WholeProgramOpenTodaysReport(benchmark::State& state, Before before) {
   static const WholeProgramInstall shortJob(LongJobsInstall::kShort), longJob(LongJobsInstall::kLong);
+  const char* end = before == Before::DaysWork ? kEditThenExit : kJustClose;
   // Two runs of each, untimed, as before any run of the user's: the first brings the job
   // database up to date and stores what a job's first open stores; the second finds the
   // database as it then stands and leaves the start window's copy of it for the next run.
   for (int warm = 0; warm < 2; ++warm)
     for (const WholeProgramInstall* install : {&shortJob, &longJob})
-      if (!bench::Check(state, install->run().cpu >= 0, "the program did not show today's report")) return;
+      if (!bench::Check(state, install->run(end).cpu >= 0, "the program did not show today's report")) return;
   double cpu[2] = {0, 0}, wall[2] = {0, 0}, copied[2] = {0, 0};
   bool shortFirst = true;
   for (auto _ : state) {
     WholeProgramInstall::Run runs[2];
-    for (int k : shortFirst ? std::array{0, 1} : std::array{1, 0}) runs[k] = (k == 0 ? shortJob : longJob).run();
+    for (int k : shortFirst ? std::array{0, 1} : std::array{1, 0}) {
+      const WholeProgramInstall& install = k == 0 ? shortJob : longJob;
+      if (before == Before::AnotherProgram) install.writtenByAnotherProgram();
+      runs[k] = install.run(end);
+    }
     shortFirst = !shortFirst;
     if (!bench::Check(state, runs[0].cpu >= 0 && runs[1].cpu >= 0, "the program did not show today's report")) return;
     for (int k : {0, 1}) cpu[k] += runs[k].cpu, wall[k] += runs[k].wall, copied[k] += runs[k].copied ? 1 : 0;
@@ -1313,10 +1353,35 @@ void BM_WholeProgram_OpenTodaysReport(benchmark::State& state) {
   state.counters["ratio"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
   state.counters["wall_30"] = wall[0] / n;
   state.counters["wall_3650"] = wall[1] / n;
+  state.counters["wall_ratio"] = wall[0] > 0 ? wall[1] / wall[0] : 0;
   state.counters["copied_30"] = copied[0] / n;
   state.counters["copied_3650"] = copied[1] / n;
 }
+
+void BM_WholeProgram_OpenTodaysReport(benchmark::State& state) { WholeProgramOpenTodaysReport(state, Before::Reading); }
 BENCHMARK(BM_WholeProgram_OpenTodaysReport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+
+// Each run a day's work: today's report shown (the time taken until then), the job's record
+// changed and File > Exit of the job window chosen; the next run starts on what it left.
+void BM_WholeProgram_OpenTodaysReportAfterADaysWork(benchmark::State& state) {
+  WholeProgramOpenTodaysReport(state, Before::DaysWork);
+}
+BENCHMARK(BM_WholeProgram_OpenTodaysReportAfterADaysWork)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->ComputeStatistics("min", bench::MinOf);
+
+// Each run the first start after another program wrote the job database: the start window
+// copies it anew (copied_* 1).
+void BM_WholeProgram_OpenTodaysReportAfterAnotherProgram(benchmark::State& state) {
+  WholeProgramOpenTodaysReport(state, Before::AnotherProgram);
+}
+BENCHMARK(BM_WholeProgram_OpenTodaysReportAfterAnotherProgram)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3)
@@ -1333,9 +1398,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return qstrcmp(argv[1], kOpenTwice) == 0 ? OpenTwice() : ReadOnce();
   }
-  if (argc == 3 && qstrcmp(argv[1], kWholeProgram) == 0) {
+  if (argc == 4 && qstrcmp(argv[1], kWholeProgram) == 0) {
     QApplication app(argc, argv);
-    return WholeProgram(QDate::fromString(QString::fromLatin1(argv[2]), Qt::ISODate));
+    return WholeProgram(QDate::fromString(QString::fromLatin1(argv[2]), Qt::ISODate), QString::fromLatin1(argv[3]));
   }
   return kelvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <optional>
 
 #include "core/db/ChangeStamp.h"
@@ -194,16 +196,50 @@ void keepRecord(const QSqlDatabase& db) {
   record.remove();
 }
 
-// At the program's end: the copy made just after a write (at a return from the job window)
-// could not be recorded then.
-void keepRecordAtEnd() {
+// The copy the next run finds is the database as this run leaves it, however the run ends
+// (the start window closed, the job window's Exit, after a batch import or any other write):
+// a copy that no longer holds the database as it stands is made again at the program's end,
+// and recorded, so that the next start copies only what another program wrote since. Only
+// where the record can follow: the database file's stamp could be taken (nothing of this
+// run's left in the log, no reader of another program keeping commits there); otherwise the
+// next start copies, as it always could.
+struct EndCopy {
+  QString connection;
+  QString jobDatabase;
+};
+EndCopy& CopyAtEnd() {
+  static EndCopy end;
+  return end;
+}
+
+// Whether the stamp of the database file can be taken (db::DatabaseFileStamp). A write a
+// moment ago (the run's last save, or the checkpoint that the first try makes of the commits
+// still in the log) leaves the file's times too fresh for a later write to be sure to change
+// them: that little while is waited for, at most a few tenths of a second; a file that has not
+// settled by then (a file system that keeps whole seconds, another program writing on) is left
+// to the next start.
+bool fileStampSettles(const QSqlDatabase& db) {
+  const QString path = db::FilePath(db);
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    if (!db::DatabaseFileStamp(db).isEmpty()) return true;
+    if (platform::FileStamp(path).isEmpty() || !platform::SettledFileStamp(path).isEmpty() || waited.elapsed() > 300)
+      return false;
+    QThread::msleep(10);
+  }
+}
+
+void copyAtProgramEnd() {
   static bool connected = false;
   if (connected || !QCoreApplication::instance()) return;
   connected = true;
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
-    const QString connection = LastTempCopy().connection;
-    if (!connection.isEmpty() && QSqlDatabase::contains(connection))
-      keepRecord(QSqlDatabase::database(connection, false));
+    const EndCopy end = CopyAtEnd();
+    if (end.connection.isEmpty() || !QSqlDatabase::contains(end.connection)) return;
+    const QSqlDatabase db = QSqlDatabase::database(end.connection, false);
+    if (!db.isOpen() || !fileStampSettles(db)) return;
+    CopyToTempDatabase(db, end.jobDatabase);
   });
 }
 
@@ -216,17 +252,20 @@ bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
   // deleted when it could not be opened.
   if (platform::SameFile(target, jobDatabase) || (db.isOpen() && platform::SameFile(target, db::FilePath(db)))) {
     last = TempCopy();
+    CopyAtEnd() = EndCopy();
     return false;
   }
   const QString record = recordOf(target);
   const QByteArray standing = platform::FileStamp(target);
   if (!db.isOpen()) {
     last = TempCopy();
+    CopyAtEnd() = EndCopy();
     removeRecord(record);
     db::RemoveDatabaseFile(target);
     return false;
   }
-  keepRecordAtEnd();
+  CopyAtEnd() = EndCopy{db.connectionName(), jobDatabase};
+  copyAtProgramEnd();
   // The copy standing is the database as it stands (nothing written to it since by this
   // program or any other, and the copy as it was left): it is the fresh copy. This program
   // knows so of the copy it made; of one another program made, or this one in an earlier run,

@@ -70,6 +70,9 @@ QString StartWindowCaption(const QString& databasePath);
 // (".Tempdb.mdb.stamp": the database file's stamp, taken while the file alone held every
 // commit, and the copy's own stamp as it was left); without a record that matches both as they
 // stand, the copy is made again.
+// At the program's end, however the run ends, a copy that no longer holds the database as it
+// stands is made again and recorded, so that the next start makes none unless another program
+// wrote the database since.
 // `jobDatabase` (its path, whether it opened or not) kept under that name is neither replaced
 // nor deleted. Failures are passed over (the copy is a convenience) and leave no copy; returns
 // whether a copy of the database as it stands is there.
