@@ -196,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(EveryChoice, FirstDay,
 
 // On a job with days, the day before the current one chosen with the arrow and Return is shown,
 // as a click on it shows it: nothing is asked, nothing added.
-TEST_F(CalendarKeys, ReturnOnADayWithARecordShowsIt) {
+class DayWithARecord : public CalendarKeys, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DayWithARecord, ReturnShowsIt) {
   const QDate d6(2026, 3, 6), d7(2026, 3, 7);
   JobWindow* w = openOnCalendar(QStringLiteral("A-100"), d7);
   ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
@@ -210,6 +212,11 @@ TEST_F(CalendarKeys, ReturnOnADayWithARecordShowsIt) {
   EXPECT_EQ(messages(), QStringList());
   EXPECT_EQ(daysOf("A-100"), 3);
 }
+
+// One case, named apart offscreen and on the X server.
+INSTANTIATE_TEST_SUITE_P(Keys, DayWithARecord, ::testing::Values(0), [](const ::testing::TestParamInfo<int>&) {
+  return std::string(input::CaseNamePrefix()) + "arrow_and_Return";
+});
 
 }  // namespace
 }  // namespace kelvane::test
