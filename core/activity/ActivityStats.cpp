@@ -663,8 +663,9 @@ std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jo
 
 // Reads the job's rows again from the first day dated `from` on (all of them for an empty one),
 // going on from the kept figures of the days before; their derived values that change are
-// written. False, with nothing written, when a row's date is not in the stored form (the
-// days cannot be told apart by their texts). Throws db::DbError, nothing written then.
+// written. The run is mended in place: false, with nothing written, when a row's date is not in
+// the stored form (the days cannot be told apart by their texts), and the run is then of no
+// use, as after a db::DbError (nothing written then either).
 bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& orderBy, StatsVariant variant,
               const QString& from, KeptJobRun& run) {
   const auto kept = from.isEmpty()
@@ -672,13 +673,11 @@ bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& order
                         : std::lower_bound(run.days.begin(), run.days.end(), from,
                                            [](const JobDay& day, const QString& date) { return day.date < date; });
   const int keptDays = int(kept - run.days.begin());
-  std::vector<JobDay> days(run.days.begin(), kept);
-  std::vector<std::pair<qint64, int>> rowDays;
-  rowDays.reserve(run.rowDays.size());
-  for (const auto& r : run.rowDays)
-    if (r.second < keptDays) rowDays.push_back(r);
-  StatsRun state = days.empty() ? StatsRun(variant) : days.back().through;
-  int count = days.empty() ? 0 : days.back().rows;
+  run.days.erase(kept, run.days.end());
+  std::erase_if(run.rowDays, [keptDays](const std::pair<qint64, int>& r) { return r.second >= keptDays; });
+  const auto keptRows = std::ptrdiff_t(run.rowDays.size());
+  StatsRun state = run.days.empty() ? StatsRun(variant) : run.days.back().through;
+  int count = run.days.empty() ? 0 : run.days.back().rows;
 
   db::Transaction transaction(db);
   ChangedRows changed;
@@ -699,22 +698,22 @@ bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& order
       if (day.isEmpty() || date.kind != db::Statement::Kind::Text || date.utf8 != dayBytes) {
         const QString text = QString::fromUtf8(date.utf8);
         if (date.kind != db::Statement::Kind::Text || !IsPlainDate(text) || text <= day) return false;
-        if (!day.isEmpty()) days.push_back({day, state, count});
+        if (!day.isEmpty()) run.days.push_back({day, state, count});
         day = text;
         dayBytes = date.utf8.toByteArray();
       }
       state.take(r);
       ++count;
       AddIfChanged(changed, r);
-      rowDays.emplace_back(r.rowId, int(days.size()));
+      run.rowDays.emplace_back(r.rowId, int(run.days.size()));
     }
-    if (!day.isEmpty()) days.push_back({day, state, count});
+    if (!day.isEmpty()) run.days.push_back({day, state, count});
   }
   WriteChanged(db, changed);
   transaction.commit();
-  std::sort(rowDays.begin(), rowDays.end());
-  run.days = std::move(days);
-  run.rowDays = std::move(rowDays);
+  // The rows read again by rowid, then with the rows kept.
+  std::sort(run.rowDays.begin() + keptRows, run.rowDays.end());
+  std::inplace_merge(run.rowDays.begin(), run.rowDays.begin() + keptRows, run.rowDays.end());
   return true;
 }
 

@@ -195,7 +195,10 @@ ActivityLogPage::ActivityLogPage(QWidget* parent) : QWidget(parent) {
   days->setMinimumWidth(900);
   dateCombo_->setModel(new DayListModel(dateCombo_));
   dateCombo_->setView(days);
+  // Wide enough for a date: sized to its contents, the combo measured every day of a long job
+  // when the page was first shown.
   dateCombo_->setMinimumContentsLength(10);
+  dateCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   addDay_ = new QPushButton(QStringLiteral("Add New Day"), this);
   addDay_->setObjectName(QStringLiteral("SSCommand3(9)"));
   reset_ = new QPushButton(QStringLiteral("RESET GRID"), this);

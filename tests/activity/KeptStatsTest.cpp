@@ -85,6 +85,10 @@ const char* const kAddAtEnd =
 const char* const kAddInMiddle =
     "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], [BHA#]) "
     "VALUES ('K-7', '2024-05-02', '02:00', '03:00', 'Sliding', 500, 530, 1)";
+// A date in another form than the stored one: the days cannot be told apart by their texts.
+const char* const kAddWithAnotherDateForm =
+    "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], [BHA#]) "
+    "VALUES ('K-7', '2024-05-03 00:00:00', '01:00', '02:00', 'Drilling', 700, 760, 1)";
 const char* const kDeleteLast = "DELETE FROM tbljobdateitems WHERE rowid = (SELECT max(rowid) FROM tbljobdateitems)";
 const char* const kDeleteInMiddle = "DELETE FROM tbljobdateitems WHERE DATE = '2024-05-02' AND [START TIME] = '04:00'";
 const char* const kEditLast =
@@ -128,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, KeptStatsAfter,
     ::testing::Values(Change{"AddAtEnd", [](const test::JobDatabase& j) { OnOwnConnection(j, kAddAtEnd); }},
                       Change{"AddInMiddle", [](const test::JobDatabase& j) { OnOwnConnection(j, kAddInMiddle); }},
+                      Change{"AddWithAnotherDateForm",
+                             [](const test::JobDatabase& j) { OnOwnConnection(j, kAddWithAnotherDateForm); }},
                       Change{"DeleteLast", [](const test::JobDatabase& j) { OnOwnConnection(j, kDeleteLast); }},
                       Change{"DeleteInMiddle", [](const test::JobDatabase& j) { OnOwnConnection(j, kDeleteInMiddle); }},
                       Change{"EditLast", [](const test::JobDatabase& j) { OnOwnConnection(j, kEditLast); }},
