@@ -104,12 +104,12 @@ QVariant Cursor::value(int field) const {
   return hasCurrent() ? rows_->value(pos_, field) : QVariant();
 }
 
-bool Cursor::setValue(int field, const QVariant& value) {
+bool Cursor::setValue(int field, const QVariant& value, const QString& shownAs) {
   error_.clear();
   if (field < 0 || field >= rows_->fieldCount()) return fail(QStringLiteral("There is no such field."));
   if (mode_ == EditMode::None && !edit()) return false;
   QVariant stored;
-  if (!CoerceValue(rows_->fields()[field], value, &stored, &error_)) return false;
+  if (!CoerceValue(rows_->fields()[field], value, &stored, &error_, shownAs)) return false;
   buffer_[field] = stored;
   dirty_[field] = true;
   onBufferChanged(field);

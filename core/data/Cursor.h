@@ -72,9 +72,11 @@ class Cursor {
 
   // Sets a value of the edit buffer, starting an edit of the current row when none is in
   // progress. False (lastError) for an unknown field, no current row, or a value the field
-  // cannot hold.
-  bool setValue(int field, const QVariant& value);
-  bool setValue(const QString& field, const QVariant& value) { return setValue(fieldIndex(field), value); }
+  // cannot hold, its words naming the field as `shownAs` (what the user typed into) when given.
+  bool setValue(int field, const QVariant& value, const QString& shownAs = QString());
+  bool setValue(const QString& field, const QVariant& value, const QString& shownAs = QString()) {
+    return setValue(fieldIndex(field), value, shownAs);
+  }
   // Whether the buffer's value was set since the edit began.
   bool isDirty(int field) const;
   bool isDirty() const;

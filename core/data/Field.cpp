@@ -60,7 +60,8 @@ QDate ReadDateText(const QString& text) {
   return QDate();
 }
 
-bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error) {
+bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error, const QString& shownAs) {
+  const QString name = shownAs.isEmpty() ? field.name : shownAs;
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -89,7 +90,7 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
       }
       if (field.size > 0 && s.size() > field.size)
         return fail(QStringLiteral("The text for %1 is %2 characters long; the field holds at most %3.")
-                        .arg(field.name)
+                        .arg(name)
                         .arg(s.size())
                         .arg(field.size));
       *stored = s;
@@ -101,15 +102,15 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
       if (value.typeId() == QMetaType::Bool) {
         d = value.toBool() ? -1 : 0;
       } else if (isString) {
-        if (!readNumber(text, &d)) return fail(NotANumberMessage(text, field.name));
+        if (!readNumber(text, &d)) return fail(NotANumberMessage(text, name));
       } else {
         bool ok = false;
         d = value.toDouble(&ok);
-        if (!ok) return fail(QStringLiteral("The value is not a number; %1 holds numbers only.").arg(field.name));
+        if (!ok) return fail(QStringLiteral("The value is not a number; %1 holds numbers only.").arg(name));
       }
       if (field.kind == FieldKind::Integer) {
         if (d != static_cast<double>(static_cast<qint64>(d)))
-          return fail(QStringLiteral("%1 holds whole numbers only.").arg(field.name));
+          return fail(QStringLiteral("%1 holds whole numbers only.").arg(name));
         *stored = static_cast<qint64>(d);
       } else {
         *stored = d;
@@ -129,7 +130,7 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
         }
         double d = 0;
         if (!readNumber(text, &d))
-          return fail(QStringLiteral("\"%1\" is not a yes/no value for %2.").arg(text.left(40), field.name));
+          return fail(QStringLiteral("\"%1\" is not a yes/no value for %2.").arg(text.left(40), name));
         *stored = d != 0 ? -1 : 0;
         return true;
       }
@@ -142,7 +143,7 @@ bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QS
       else if (value.typeId() == QMetaType::QDateTime) d = value.toDateTime().date();
       else d = ReadDateText(value.toString());
       if (!d.isValid())
-        return fail(QStringLiteral("\"%1\" is not a date for %2.").arg(value.toString().left(40), field.name));
+        return fail(QStringLiteral("\"%1\" is not a date for %2.").arg(value.toString().left(40), name));
       *stored = d.toString(Qt::ISODate);
       return true;
     }

@@ -34,7 +34,10 @@ FieldKind KindOfDeclaredType(const QString& declaredType);
 // that takes a number checks them ("6,5" is 6.5, "1,250" is 1250), yes/no becomes -1/0, dates become ISO
 // text yyyy-MM-dd. Returns false with a message naming the field when the value cannot be
 // stored in it (text in a numeric field, an impossible date, text longer than the field).
-bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error);
+// The message names the field as the user sees it where `shownAs` (the caption of the box or
+// the column the value was typed into) is given, else by its name.
+bool CoerceValue(const Field& field, const QVariant& value, QVariant* stored, QString* error,
+                 const QString& shownAs = QString());
 
 // The date a text holds in one of the forms the system has written dates in: ISO
 // "yyyy-MM-dd" (optionally with a time), "yyyy/MM/dd", "17-May-2003", "May 17 2003" ...

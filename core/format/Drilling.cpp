@@ -14,9 +14,9 @@ bool isFractionBar(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('
 
 double clockHours(const QString& t) { return Val(t.left(2)) + Val(t.right(2)) / 60.0; }
 
-// A size without a fraction: wholly a number as a box's check reads it ("6,5" is 6.5), else
-// its leading number.
-double plainSize(const QString& s) { return StrictNumber(s).value_or(Val(s)); }
+// A size without a fraction: wholly a number as a size box's check reads it ("6,5" is 6.5,
+// "8,375" 8.375: no size runs into the thousands), else its leading number.
+double plainSize(const QString& s) { return StrictNumber(s, Thousands::Never).value_or(Val(s)); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ float FractionToNumber(const QString& size) {
 std::optional<double> SizeNumber(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
-  if (const std::optional<double> v = StrictNumber(t)) {
+  if (const std::optional<double> v = StrictNumber(t, Thousands::Never)) {
     if (*v < 0) return std::nullopt;  // the size reading drops a minus sign
     return *v;
   }

@@ -13,12 +13,14 @@ namespace kelvane {
 // 8.5; one leading blank is ignored; a "-" counts as a blank, so a minus sign is lost. A text
 // holding "." together with a fraction bar or a blank gives -1; a fraction without a whole
 // part before it ("1/2") gives -1 after a beep; a zero denominator gives 0; a text that is
-// wholly a number gives it by the strict reading ("6,5" is 6.5, "1,250" is 1250, as a box's
-// check reads it); any other text gives its leading-number value (so "" and "abc" give 0).
+// wholly a number gives it by the strict reading of a size, whose comma is always the decimal
+// comma ("6,5" is 6.5, "8,375" is 8.375: no size runs into the thousands), as a size box's
+// check reads it; any other text gives its leading-number value (so "" and "abc" give 0).
 float FractionToNumber(const QString& size);
 
 // A size as a box that takes sizes checks it, blanks around it aside: a number by the strict
-// reading that is not negative ("8.5", "6,5", "1e3"), or a whole number and a fraction with a
+// reading of a size that is not negative ("8.5", "6,5", "8,375" as 8.375, "1e3"), or a whole
+// number and a fraction with a
 // blank or a dash between them ("8 1/2", "8-1/2", "8 1\2") whose denominator is not 0.
 // FractionToNumber reads an accepted text as the same number. Empty for a blank text and for
 // any other ("9,8 t", "1/2", "8.5 1/2", "abc"), which the box refuses (NotASizeMessage).

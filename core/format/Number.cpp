@@ -142,7 +142,9 @@ double Val(const QVariant& value) {
   }
 }
 
-std::optional<double> StrictNumber(QStringView t) {
+std::optional<double> StrictNumber(QStringView t) { return StrictNumber(t, Thousands::Grouped); }
+
+std::optional<double> StrictNumber(QStringView t, Thousands thousands) {
   qsizetype i = 0;
   qsizetype n = t.size();
   while (i < n && isBlank(t[i])) ++i;
@@ -162,7 +164,7 @@ std::optional<double> StrictNumber(QStringView t) {
       qsizetype end = i + 1;
       while (end < n && isDigit(t[end])) ++end;
       // No thousands follow a zero: "0,125" is a decimal comma.
-      if (end - i - 1 == 3 && wholeAboveZero) {
+      if (thousands == Thousands::Grouped && end - i - 1 == 3 && wholeAboveZero) {
         grouped = true;  // group separator
         continue;
       }
@@ -205,9 +207,9 @@ double StrictNumberOr(QStringView text, double fallback) { return StrictNumber(t
 
 bool IsNumeric(QStringView text) { return StrictNumber(text).has_value(); }
 
-std::optional<QVariant> EnteredNumber(QStringView text) {
+std::optional<QVariant> EnteredNumber(QStringView text, Thousands thousands) {
   if (text.trimmed().isEmpty()) return QVariant();
-  if (const std::optional<double> v = StrictNumber(text)) return QVariant(*v);
+  if (const std::optional<double> v = StrictNumber(text, thousands)) return QVariant(*v);
   return std::nullopt;
 }
 

@@ -37,6 +37,13 @@ double Val(const QVariant& value);
 // through this rule, so a value reads the same everywhere.
 std::optional<double> StrictNumber(QStringView text);
 inline std::optional<double> StrictNumber(const QString& text) { return StrictNumber(QStringView(text)); }
+
+// Whether the values of a box run into the thousands. Where they do (depths, weights, prices)
+// a comma before three digits groups them, as above: "1,250" is 1250. Where they never do (the
+// size of a tool, a bit, a liner or a casing, in inches or millimetres) every comma is the
+// decimal comma a metric crew writes: "8,375" is 8.375, and "1,250.5" is no number.
+enum class Thousands { Grouped, Never };
+std::optional<double> StrictNumber(QStringView text, Thousands thousands);
 // The strict reading, or `fallback` when the text is not a number.
 double StrictNumberOr(QStringView text, double fallback);
 inline double StrictNumberOr(const QString& text, double fallback) {
@@ -51,8 +58,11 @@ inline bool IsNumeric(const QString& text) { return IsNumeric(QStringView(text))
 // double ("6,5" is 6.5, "1,250" is 1250, " 7 " is 7). Empty when the text is not wholly one
 // number ("9,8 t", "12 1/2", "abc"): the box refuses it (NotANumberMessage) and keeps what it
 // held, never its leading digits.
-std::optional<QVariant> EnteredNumber(QStringView text);
-inline std::optional<QVariant> EnteredNumber(const QString& text) { return EnteredNumber(QStringView(text)); }
+// A box whose values never run into the thousands reads its text with Thousands::Never.
+std::optional<QVariant> EnteredNumber(QStringView text, Thousands thousands = Thousands::Grouped);
+inline std::optional<QVariant> EnteredNumber(const QString& text, Thousands thousands = Thousands::Grouped) {
+  return EnteredNumber(QStringView(text), thousands);
+}
 // The words of a box named `name` that refuses `text` as a number.
 QString NotANumberMessage(const QString& text, const QString& name);
 

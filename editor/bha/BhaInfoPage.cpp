@@ -36,9 +36,11 @@ using units::Quantity;
 
 namespace {
 
-QLabel* Caption(const QString& text, QWidget* parent) {
+// The caption beside a box: what a refusal of what was typed into the box names.
+QLabel* Caption(const QString& text, QWidget* parent, QWidget* box = nullptr) {
   auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (box) label->setBuddy(box);
   return label;
 }
 
@@ -309,7 +311,7 @@ QWidget* BhaInfoPage::buildBit() {
   auto* grid = new QGridLayout(page);
   int row = 0;
   auto add = [&](const QString& caption, QWidget* w, int column = 0) {
-    grid->addWidget(Caption(caption, page), row, column * 2);
+    grid->addWidget(Caption(caption, page, w), row, column * 2);
     grid->addWidget(w, row, column * 2 + 1);
     if (column == 1) ++row;
   };
@@ -479,7 +481,7 @@ QWidget* BhaInfoPage::buildMotor() {
     if (f.keys == Keys::Fraction) InstallKeyFilter(edit, KeyFilterKind::Fraction);
     if (f.element == 29 || f.element == 30 || f.element == 33)
       connect(edit, &QLineEdit::editingFinished, this, [this] { updateRop(); });
-    QLabel* caption = Caption(QString::fromLatin1(f.caption), page);
+    QLabel* caption = Caption(QString::fromLatin1(f.caption), page, edit);
     // The captions that carry the job's units (see updateBitInfo).
     const char* unitCaption = f.element == 14   ? "Label3(11)"
                               : f.element == 15 ? "Label3(30)"

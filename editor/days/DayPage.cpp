@@ -72,6 +72,7 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
     edit->setObjectName(ControlArrayName(QStringLiteral("Vtext3"), f.index));
     edit->setValidator(noQuotes);
     fields_[f.index] = edit;
+    label->setBuddy(edit);  // what a refusal of the box names
     layout->addWidget(label, row, col);
     layout->addWidget(edit, row, col + 1);
     binder_->bind(edit, QString::fromLatin1(f.field));

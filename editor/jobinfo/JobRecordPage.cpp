@@ -71,6 +71,7 @@ QLabel* addFieldRow(QWidget* page, QGridLayout* grid, int row, int column, const
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(kFieldSpacing);
   auto* label = new QLabel(caption, holder);
+  label->setBuddy(field);  // what a refusal of the box names
   line->addWidget(label);
   field->setParent(holder);
   line->addWidget(field, 1);

@@ -179,8 +179,10 @@ void MudDataSheet::build() {
     int r = 0;
     for (const MudField& f : group.fields) {
       const QString field = QString::fromLatin1(f.field);
-      grid->addWidget(new QLabel(QString::fromLatin1(f.caption), frame), r, 0);
+      auto* caption = new QLabel(QString::fromLatin1(f.caption), frame);
+      grid->addWidget(caption, r, 0);
       auto* e = new QLineEdit(frame);
+      caption->setBuddy(e);  // what a refusal of the box names
       e->setObjectName(QStringLiteral("txtFields_") + field);
       e->setReadOnly(f.readOnly);
       const bool rop = field == QLatin1String("ROP");

@@ -58,11 +58,17 @@ constexpr SerialList kSerialLists[] = {
     {"Battery Serial No2", nullptr, "Battery"},
 };
 
-QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+// The caption beside a box: what a refusal of what was typed into the box names.
+QLabel* Caption(const QString& text, QWidget* parent, QWidget* box) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(box);
+  return label;
+}
 
-// An orifice or poppet size as typed into its list and kept as text: read whole, as every
-// number box reads it ("1,4" is 1.4); a text that is no number counts as an empty one, 0.
-float TextNumber(const QString& text) { return static_cast<float>(StrictNumberOr(text, 0.0)); }
+// An orifice or poppet size as typed into its list and kept as text: read whole, as its list
+// reads it ("1,4" is 1.4, "1,125" 1.125: no size runs into the thousands); a text that is no
+// number counts as an empty one, 0.
+float TextNumber(const QString& text) { return static_cast<float>(StrictNumber(text, Thousands::Never).value_or(0.0)); }
 
 }  // namespace
 
@@ -119,7 +125,7 @@ void MwdRunSheet::build() {
   auto* rg = new QGridLayout(runFrame);
   int r = 0;
   auto addRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-    rg->addWidget(Caption(caption, runFrame), r, 0);
+    rg->addWidget(Caption(caption, runFrame, a), r, 0);
     rg->addWidget(a, r, 1);
     if (b) rg->addWidget(b, r, 2);
     ++r;
@@ -161,8 +167,9 @@ void MwdRunSheet::build() {
   int s = 0;
   for (const SerialList& l : kSerialLists) {
     if (!l.caption) continue;
-    sg->addWidget(Caption(QString::fromLatin1(l.caption), serials), s, 0);
-    sg->addWidget(list(QString::fromLatin1(l.field), {}), s, 1);
+    QComboBox* serial = list(QString::fromLatin1(l.field), {});
+    sg->addWidget(Caption(QString::fromLatin1(l.caption), serials, serial), s, 0);
+    sg->addWidget(serial, s, 1);
     ++s;
   }
   columns->addWidget(serials);
@@ -173,31 +180,35 @@ void MwdRunSheet::build() {
     auto* frame = new QGroupBox(QStringLiteral("Battery %1  In/Out").arg(b), this);
     auto* g = new QGridLayout(frame);
     const QString n = QString::number(b);
-    g->addWidget(Caption(QStringLiteral("SN"), frame), 0, 0);
-    g->addWidget(list(QStringLiteral("Battery Serial No") + n, {}), 0, 1);
-    g->addWidget(Caption(QStringLiteral("Voltage Loaded"), frame), 1, 0);
-    g->addWidget(box(QStringLiteral("Battery%1 Load Volts").arg(b)), 1, 1);
-    g->addWidget(Caption(QStringLiteral("Voltage Unloaded"), frame), 2, 0);
-    g->addWidget(box(QStringLiteral("Battery%1 Unload Volts").arg(b)), 2, 1);
-    g->addWidget(Caption(QStringLiteral("Amp Hrs"), frame), 3, 0);
+    QComboBox* serial = list(QStringLiteral("Battery Serial No") + n, {});
+    QLineEdit* loaded = box(QStringLiteral("Battery%1 Load Volts").arg(b));
+    QLineEdit* unloaded = box(QStringLiteral("Battery%1 Unload Volts").arg(b));
     QLineEdit* amp = box(QStringLiteral("Battery%1 AmpHrs").arg(b));
+    g->addWidget(Caption(QStringLiteral("SN"), frame, serial), 0, 0);
+    g->addWidget(serial, 0, 1);
+    g->addWidget(Caption(QStringLiteral("Voltage Loaded"), frame, loaded), 1, 0);
+    g->addWidget(loaded, 1, 1);
+    g->addWidget(Caption(QStringLiteral("Voltage Unloaded"), frame, unloaded), 2, 0);
+    g->addWidget(unloaded, 2, 1);
+    g->addWidget(Caption(QStringLiteral("Amp Hrs"), frame, amp), 3, 0);
     g->addWidget(amp, 3, 1);
     connect(amp, &QLineEdit::editingFinished, this, [this, b] { write_records(b); });
     right->addWidget(frame);
   }
   auto* misc = new QGroupBox(QStringLiteral("MISCELLANEOUS"), this);
   auto* mg = new QGridLayout(misc);
-  mg->addWidget(Caption(QStringLiteral("Program Mode"), misc), 0, 0);
-  mg->addWidget(list(QStringLiteral("Program Mode"),
-                     {QStringLiteral("Survey"), QStringLiteral("Steering"), QStringLiteral("Survey w/Gamma"),
-                      QStringLiteral("Steering w/Gamma"), QStringLiteral("LWD")}),
-                0, 1);
-  mg->addWidget(Caption(QStringLiteral("Transmitter Type"), misc), 1, 0);
-  mg->addWidget(list(QStringLiteral("TypeEmitter"), {QStringLiteral("Mechanical"), QStringLiteral("EM")}), 1, 1);
-  mg->addWidget(Caption(QStringLiteral("Sensor Type"), misc), 2, 0);
-  mg->addWidget(list(QStringLiteral("TypeSensor"),
-                     {QStringLiteral("Magnetic"), QStringLiteral("Gyro"), QStringLiteral("Magnetic + Gyro")}),
-                2, 1);
+  QComboBox* mode = list(QStringLiteral("Program Mode"),
+                         {QStringLiteral("Survey"), QStringLiteral("Steering"), QStringLiteral("Survey w/Gamma"),
+                          QStringLiteral("Steering w/Gamma"), QStringLiteral("LWD")});
+  QComboBox* emitter = list(QStringLiteral("TypeEmitter"), {QStringLiteral("Mechanical"), QStringLiteral("EM")});
+  QComboBox* sensor = list(QStringLiteral("TypeSensor"),
+                           {QStringLiteral("Magnetic"), QStringLiteral("Gyro"), QStringLiteral("Magnetic + Gyro")});
+  mg->addWidget(Caption(QStringLiteral("Program Mode"), misc, mode), 0, 0);
+  mg->addWidget(mode, 0, 1);
+  mg->addWidget(Caption(QStringLiteral("Transmitter Type"), misc, emitter), 1, 0);
+  mg->addWidget(emitter, 1, 1);
+  mg->addWidget(Caption(QStringLiteral("Sensor Type"), misc, sensor), 2, 0);
+  mg->addWidget(sensor, 2, 1);
   right->addWidget(misc);
 
   poppetFrame_ = new QGroupBox(this);
@@ -205,21 +216,35 @@ void MwdRunSheet::build() {
   auto* pg = new QGridLayout(poppetFrame_);
   QComboBox* orifice = list(QStringLiteral("MainOrifce"), {"1.6", "1.5", "1.4", "1.35", "1.28", "1.23", "1.20"});
   QComboBox* poppet = list(QStringLiteral("PoppetTip"), {"1.167", "1.122", "1.086", "1.040"});
-  pg->addWidget(Caption(QStringLiteral("Orifice ID"), poppetFrame_), 0, 0);
+  // Sizes other than the listed ones may be typed, and are kept as typed once they read as a
+  // size: no entry of the list completes them ("1.2" is not 1.28).
+  for (QComboBox* size : {orifice, poppet}) {
+    InstallKeyFilter(size, KeyFilterKind::NumericSize);
+    size->setCompleter(nullptr);
+  }
+  QLineEdit* drop = box(QStringLiteral("MWDPressureDrop"), QStringLiteral("#"), true);
+  QLineEdit* pulse = box(QStringLiteral("PulseSize"), QStringLiteral("#"), true);
+  pg->addWidget(Caption(QStringLiteral("Orifice ID"), poppetFrame_, orifice), 0, 0);
   pg->addWidget(orifice, 0, 1);
-  pg->addWidget(Caption(QStringLiteral("Poppet OD"), poppetFrame_), 1, 0);
+  pg->addWidget(Caption(QStringLiteral("Poppet OD"), poppetFrame_, poppet), 1, 0);
   pg->addWidget(poppet, 1, 1);
-  pg->addWidget(Caption(QStringLiteral("Pressure Drop"), poppetFrame_), 2, 0);
-  pg->addWidget(box(QStringLiteral("MWDPressureDrop"), QStringLiteral("#"), true), 2, 1);
-  pg->addWidget(Caption(QStringLiteral("Pulse Size"), poppetFrame_), 3, 0);
-  pg->addWidget(box(QStringLiteral("PulseSize"), QStringLiteral("#"), true), 3, 1);
+  pg->addWidget(Caption(QStringLiteral("Pressure Drop"), poppetFrame_, drop), 2, 0);
+  pg->addWidget(drop, 2, 1);
+  pg->addWidget(Caption(QStringLiteral("Pulse Size"), poppetFrame_, pulse), 3, 0);
+  pg->addWidget(pulse, 3, 1);
   auto poppetChanged = [this, orifice, poppet] {
     showPoppet(TextNumber(orifice->currentText()), TextNumber(poppet->currentText()));
   };
   connect(orifice, &QComboBox::textActivated, this, poppetChanged);
   connect(poppet, &QComboBox::textActivated, this, poppetChanged);
-  connect(orifice->lineEdit(), &QLineEdit::textEdited, this, poppetChanged);
-  connect(poppet->lineEdit(), &QLineEdit::textEdited, this, poppetChanged);
+  // A size typed goes into the run as it is typed, once it reads as one, so that the figures
+  // worked out from it (which the run keeps beside it) never bring back the list's old text; a
+  // text that does not read as a size yet waits for the list to be left, where it is checked.
+  for (QComboBox* size : {orifice, poppet})
+    connect(size->lineEdit(), &QLineEdit::textEdited, this, [this, size, poppetChanged](const QString& text) {
+      if (!text.trimmed().isEmpty() && !StrictNumber(text, Thousands::Never)) return;
+      if (binder_->store(size)) poppetChanged();
+    });
   right->addWidget(poppetFrame_);
   right->addStretch(1);
   columns->addLayout(right);
@@ -232,18 +257,20 @@ void MwdRunSheet::build() {
   binder_->bind(failed, QStringLiteral("Failure"));
   controls_.insert(QStringLiteral("failure"), failed);
   fg->addWidget(failed, 0, 0);
-  fg->addWidget(Caption(QStringLiteral("Component Failed"), failure), 0, 1);
-  fg->addWidget(box(QStringLiteral("ItemFailed")), 0, 2);
-  fg->addWidget(Caption(QStringLiteral("Lost Time"), failure), 0, 3);
-  fg->addWidget(box(QStringLiteral("Lost Time (Hours)"), {}, false, true), 0, 4);
-  fg->addWidget(Caption(QStringLiteral("Where Failed"), failure), 1, 1);
-  fg->addWidget(
-      list(QStringLiteral("Location Failed"), {"On Surface", "Shallow Test", "Going in Hole", "On Bottom", "N/A"}), 1,
-      2);
-  fg->addWidget(Caption(QStringLiteral("Type Failure"), failure), 1, 3);
-  fg->addWidget(list(QStringLiteral("Failure Mode"), {"Decoding Problems", "No Pulses - Flatlined", "Erratic Pulses",
-                                                      "Bad Data Transmitted", "Other", "N/A"}),
-                1, 4);
+  QLineEdit* item = box(QStringLiteral("ItemFailed"));
+  QLineEdit* lost = box(QStringLiteral("Lost Time (Hours)"), {}, false, true);
+  QComboBox* where =
+      list(QStringLiteral("Location Failed"), {"On Surface", "Shallow Test", "Going in Hole", "On Bottom", "N/A"});
+  QComboBox* how = list(QStringLiteral("Failure Mode"), {"Decoding Problems", "No Pulses - Flatlined", "Erratic Pulses",
+                                                         "Bad Data Transmitted", "Other", "N/A"});
+  fg->addWidget(Caption(QStringLiteral("Component Failed"), failure, item), 0, 1);
+  fg->addWidget(item, 0, 2);
+  fg->addWidget(Caption(QStringLiteral("Lost Time"), failure, lost), 0, 3);
+  fg->addWidget(lost, 0, 4);
+  fg->addWidget(Caption(QStringLiteral("Where Failed"), failure, where), 1, 1);
+  fg->addWidget(where, 1, 2);
+  fg->addWidget(Caption(QStringLiteral("Type Failure"), failure, how), 1, 3);
+  fg->addWidget(how, 1, 4);
   top->addWidget(failure);
 
   // Comments and failure notes.

@@ -21,18 +21,23 @@ SheetField F(const char* group, const char* label, const char* field, SheetTable
 
 const QStringList kYesNo{QStringLiteral("Y"), QStringLiteral("N")};
 
+// The number a field's text holds, as its box reads it; empty when it is no number.
+std::optional<QVariant> SheetNumber(const SheetField& f, const QString& text) {
+  return EnteredNumber(text, f.input == SheetInput::Size ? Thousands::Never : Thousands::Grouped);
+}
+
 }  // namespace
 
 const QVector<SheetField>& PumpInfoFields() {
   using T = SheetTable;
   using I = SheetInput;
   static const QVector<SheetField> fields = {
-      F("PUMP1", "Pump Name", "NAME1", T::Job, I::Text),    F("PUMP1", "Pump Model", "MODEL1", T::Job, I::Text),
-      F("PUMP1", "Type", "TYPE1", T::Job, I::Text),         F("PUMP1", "Stroke", "STROKE1", T::Job, I::Numeric),
-      F("PUMP1", "Diameter", "LINER1", T::Job, I::Numeric), F("PUMP1", "Efficency %", "EFFIC1", T::Job, I::Numeric),
-      F("PUMP2", "Pump Name", "NAME2", T::Job, I::Text),    F("PUMP2", "Pump Model", "MODEL2", T::Job, I::Text),
-      F("PUMP2", "Type", "TYPE2", T::Job, I::Text),         F("PUMP2", "Stroke", "STROKE2", T::Job, I::Numeric),
-      F("PUMP2", "Diameter", "LINER2", T::Job, I::Numeric), F("PUMP2", "Efficency %", "EFFIC2", T::Job, I::Numeric),
+      F("PUMP1", "Pump Name", "NAME1", T::Job, I::Text), F("PUMP1", "Pump Model", "MODEL1", T::Job, I::Text),
+      F("PUMP1", "Type", "TYPE1", T::Job, I::Text),      F("PUMP1", "Stroke", "STROKE1", T::Job, I::Size),
+      F("PUMP1", "Diameter", "LINER1", T::Job, I::Size), F("PUMP1", "Efficency %", "EFFIC1", T::Job, I::Numeric),
+      F("PUMP2", "Pump Name", "NAME2", T::Job, I::Text), F("PUMP2", "Pump Model", "MODEL2", T::Job, I::Text),
+      F("PUMP2", "Type", "TYPE2", T::Job, I::Text),      F("PUMP2", "Stroke", "STROKE2", T::Job, I::Size),
+      F("PUMP2", "Diameter", "LINER2", T::Job, I::Size), F("PUMP2", "Efficency %", "EFFIC2", T::Job, I::Numeric),
   };
   return fields;
 }
@@ -189,7 +194,7 @@ bool DataSheet::Read() {
 QStringList DataSheet::NotNumbers(const QStringList& values) const {
   QStringList bad;
   for (int i = 0; i < fields_.size() && i < values.size(); ++i)
-    if (fields_[i].input == SheetInput::Numeric && !EnteredNumber(values[i])) bad << fields_[i].label;
+    if (IsNumberInput(fields_[i].input) && !SheetNumber(fields_[i], values[i])) bad << fields_[i].label;
   return bad;
 }
 
@@ -211,9 +216,9 @@ void DataSheet::Save(const QStringList& values) {
       if (f.table != table || values[i] == loaded_.value(i)) continue;
       if (!registry.has(f.field)) throw db::DbError(QStringLiteral("%1 has no field %2.").arg(registry.name, f.field));
       sets << db::QuoteIdentifier(f.field) + QStringLiteral(" = ?");
-      if (f.input == SheetInput::Numeric) {
+      if (IsNumberInput(f.input)) {
         // Stored as the check reads it ("6,5" is 6.5); what is no number is never stored.
-        const std::optional<QVariant> number = EnteredNumber(values[i]);
+        const std::optional<QVariant> number = SheetNumber(f, values[i]);
         if (!number) throw db::DbError(NotANumberMessage(values[i], f.label));
         params << *number;
       } else if (f.input == SheetInput::Check) {

@@ -16,7 +16,10 @@
 namespace kelvane::hydraulics {
 
 enum class SheetTable { Job, BHA, Inputs };
-enum class SheetInput { Text, Numeric, List, Check, Memo };
+// Numeric holds a number that may run into the thousands ("1,250" is 1250); Size the size of a
+// pump's stroke or liner, whose comma is always the decimal comma ("6,625" is 6.625).
+enum class SheetInput { Text, Numeric, Size, List, Check, Memo };
+inline bool IsNumberInput(SheetInput input) { return input == SheetInput::Numeric || input == SheetInput::Size; }
 
 struct SheetField {
   QString group;

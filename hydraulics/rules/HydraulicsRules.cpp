@@ -226,7 +226,8 @@ QVector<QStringList> AnnularGridRows(const HydraulicsState& st, const units::Uni
 
 // ---- edits -----------------------------------------------------------------------------------
 
-std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u) {
+std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u,
+                                  Thousands thousands) {
   QString t = text.trimmed();
   if (box == field::TFA) {
     // The box shows the area with its unit; what is typed may keep it.
@@ -236,7 +237,7 @@ std::optional<double> InputNumber(const QString& box, const QString& text, const
         break;
       }
   }
-  const std::optional<QVariant> number = EnteredNumber(t);
+  const std::optional<QVariant> number = EnteredNumber(t, thousands);
   if (!number) return std::nullopt;
   return number->isNull() ? 0.0 : number->toDouble();
 }

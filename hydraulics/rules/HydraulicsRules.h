@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 
+#include "core/format/Number.h"
 #include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
@@ -41,8 +42,10 @@ inline const QString MotorLoss = QStringLiteral("txtMotorLoss");
 // What an input box holds, read once for its check and for the engine: 0 for a blank box,
 // else the number of the whole text by the strict reading ("6,5" is 6.5, "1,250" is 1250);
 // the TFA box may end in the unit it shows ("0.442 in2"). Empty when the text is not wholly a
-// number ("9,8 t", "abc"): the box refuses it and the engine keeps its value.
-std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u);
+// number ("9,8 t", "abc"): the box refuses it and the engine keeps its value. A box that holds
+// a size (the hole diameter) reads with Thousands::Never: "8,375" is 8.375.
+std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u,
+                                  Thousands thousands = Thousands::Grouped);
 
 struct InputProblem {
   QString message;

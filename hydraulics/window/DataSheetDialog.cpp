@@ -91,15 +91,15 @@ void DataSheetDialog::build(const QString& frameCaption) {
       }
       default: {
         auto* box = new QLineEdit(frame);
-        if (f.input == SheetInput::Numeric) {
+        if (IsNumberInput(f.input)) {
           box->setAlignment(Qt::AlignRight);
-          InstallKeyFilter(box, KeyFilterKind::Numeric);
+          InstallKeyFilter(box, f.input == SheetInput::Size ? KeyFilterKind::NumericSize : KeyFilterKind::Numeric);
         }
         w = box;
         break;
       }
     }
-    if (f.input == SheetInput::List || f.input == SheetInput::Text || f.input == SheetInput::Numeric) {
+    if (f.input == SheetInput::List || f.input == SheetInput::Text || IsNumberInput(f.input)) {
       if (!f.label.isEmpty() || !lastLine) {
         auto* label = new QLabel(f.label, frame);
         labels_.insert(f.field.toUpper(), label);

@@ -146,14 +146,14 @@ HydraulicsWindow::HydraulicsWindow(QWidget* parent)
 HydraulicsWindow::~HydraulicsWindow() = default;
 
 QLineEdit* HydraulicsWindow::addInput(QWidget* page, QGridLayout* grid, int row, int col, const QString& name,
-                                      const QString& caption) {
+                                      const QString& caption, KeyFilterKind kind) {
   auto* label = new QLabel(caption, page);
   label->setObjectName(QStringLiteral("lbl") + name.mid(3));
   auto* box = new QLineEdit(page);
   box->setObjectName(name);
   box->setAlignment(Qt::AlignRight);
   box->setMaximumWidth(110);
-  InstallKeyFilter(box, KeyFilterKind::Numeric);
+  InstallKeyFilter(box, kind);
   box->installEventFilter(this);
   grid->addWidget(label, row, col);
   grid->addWidget(box, row, col + 1);
@@ -198,7 +198,8 @@ void HydraulicsWindow::buildGeneral(QWidget* page) {
   addInput(inputs, g, 0, 0, field::Flow, QStringLiteral("Flow") + paren(u.UnitLabel(Quantity::FLOWRATE)));
   addInput(inputs, g, 1, 0, field::Pressure, QStringLiteral("Pressure") + paren(u.UnitLabel(Quantity::PRESSURE)));
   addInput(inputs, g, 2, 0, field::Depth, QStringLiteral("Depth") + paren(u.UnitLabel(Quantity::LENGTH)));
-  addInput(inputs, g, 3, 0, field::HoleDiameter, QStringLiteral("Hole Diam.") + paren(u.UnitLabel(Quantity::OD)));
+  addInput(inputs, g, 3, 0, field::HoleDiameter, QStringLiteral("Hole Diam.") + paren(u.UnitLabel(Quantity::OD)),
+           KeyFilterKind::NumericSize);
   addInput(inputs, g, 0, 2, field::PV, QStringLiteral("PV") + paren(u.UnitName(Quantity::VISCOSITY)));
   addInput(inputs, g, 1, 2, field::MudWeight, QStringLiteral("Wt") + paren(u.UnitName(Quantity::DENSITY)));
   addInput(inputs, g, 2, 2, field::YieldPoint, QStringLiteral("Yield PT."));
@@ -638,7 +639,9 @@ void HydraulicsWindow::leaveField(const QString& name) {
   HydraulicsItemTable& items = work_.State.Items;
   const units::UnitSet& u = Units();
   QLineEdit* box = inputs_[name];
-  const std::optional<double> read = InputNumber(name, box->text(), u);
+  const kelvane::KeyFilter* filter = KeyFilterOf(box);
+  const bool size = filter && filter->kind() == KeyFilterKind::NumericSize;
+  const std::optional<double> read = InputNumber(name, box->text(), u, size ? Thousands::Never : Thousands::Grouped);
   if (!read) {
     // Refused: the engine keeps its value and the box shows it again.
     const QString caption = captions_.contains(name) ? captions_[name]->text().trimmed() : name;

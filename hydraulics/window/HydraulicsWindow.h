@@ -16,6 +16,7 @@
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
 #include "hydraulics/rules/HydraulicsRules.h"
+#include "ui/window/KeyFilters.h"
 
 class QCheckBox;
 class QComboBox;
@@ -103,7 +104,8 @@ class HydraulicsWindow : public QDialog {
   void buildCasing(QWidget* page);
   void buildAnnular(QWidget* page);
   void buildBottom(QWidget* area);
-  QLineEdit* addInput(QWidget* page, QGridLayout* grid, int row, int col, const QString& name, const QString& caption);
+  QLineEdit* addInput(QWidget* page, QGridLayout* grid, int row, int col, const QString& name, const QString& caption,
+                      KeyFilterKind kind = KeyFilterKind::Numeric);
 
   void load();
   void showInputs();

@@ -42,8 +42,11 @@ PumpInfoDialog::PumpInfoDialog(QWidget* parent)
 }
 
 bool PumpInfoDialog::closingFromFrame() {
-  // The pump data is kept when the window closes, as with OK.
-  return ok();
+  // The pump data is kept when the window closes, as with OK. A value the check refuses would
+  // hold the window open: the user is asked as other windows ask, and may leave it with the
+  // stored values kept.
+  if (!sheet_ || !loaded_ || sheet_->NotNumbers(values()).isEmpty()) return ok();
+  return askBeforeClosing(QStringLiteral("Save the changes to the pump information?"));
 }
 
 void ShowPumpInfo(QWidget* parent) {

@@ -13,7 +13,9 @@ void SetUpCasingColumns(grid::DataGrid& grid, grid::DropDown& dropDown, const un
     c->setCaption(caption.isEmpty() ? c->field() : caption);
     c->setNumberFormat(CasingFormat(c->field(), units));
     if (i >= 2 && i <= 6) c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (i >= 2) c->setKeyFilter(grid::KeyFilter::Numeric());
+    // A casing's diameters are sizes, never in the thousands: "9,625" is 9.625.
+    const bool size = c->field() == QLatin1String("OD") || c->field() == QLatin1String("ID");
+    if (i >= 2) c->setKeyFilter(size ? grid::KeyFilter::NumericSize() : grid::KeyFilter::Numeric());
   }
   grid.column(QStringLiteral("Size"))->setDropDown(&dropDown);
   dropDown.setDataField(QStringLiteral("Size"));

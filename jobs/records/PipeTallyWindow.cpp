@@ -141,7 +141,7 @@ void PipeTallyWindow::headerLostFocus(int index) {
   try {
     QVariant value;
     QString refusal;
-    if (!ReadFilteredText(KeyFilterKind::Numeric, box->text(), box->property("caption").toString(), &value, &refusal)) {
+    if (!ReadFilteredText(KeyFilterKind::Numeric, box->text(), BoxCaption(box), &value, &refusal)) {
       // Refused: the stored value stays, and the box shows it again.
       platform::MsgBox(refusal, platform::Buttons::OK, platform::Icon::Exclamation, windowTitle(), 1, this);
       const QVariant stored = tally_.headerValue(field);

@@ -42,13 +42,16 @@ TEST(FractionToNumber, SizesAsUsersTypeThem) {
       {"8 ", 8.f, false},
       {"6 5/8", 6.625f, false},
       {"13 3/8", 13.375f, false},
-      {"1,234.5", 1234.5f, false},
+      {"1,234.5", 1.f, false},
       {"&H00FF", 0.f, false},
       {"8.5/2", -1.f, false},
       {"9 7/8 ", 9.875f, false},
-      // A text that is wholly a number reads as a box's check reads it, never as its leading digits.
+      // A text that is wholly a number reads as a size box's check reads it, never as its leading
+      // digits; no size runs into the thousands, so its comma is the decimal comma.
       {"6,5", 6.5f, false},
-      {"1,250", 1250.f, false},
+      {"1,250", 1.25f, false},
+      {"8,375", 8.375f, false},
+      {"9,625", 9.625f, false},
       {"0,125", 0.125f, false},
       {"215,9", 215.9f, false},
   };
@@ -71,7 +74,10 @@ TEST(SizeNumber, TheSizesABoxTakesReadAsFractionToNumberReadsThem) {
                {" 12 1/2 ", 12.5},
                {"8.5", 8.5},
                {"6,5", 6.5},
-               {"1,250", 1250},
+               {"1,250", 1.25},
+               {"8,375", 8.375},
+               {"5,875", 5.875},
+               {"1,250.5", std::nullopt},
                {"0,125", 0.125},
                {" 7 ", 7},
                {"1e3", 1000},

@@ -126,6 +126,37 @@ TEST(StrictNumber, ACommaThatGroupsNoThousandsIsADecimalComma) {
   }
 }
 
+// A box whose values never run into the thousands (a size of a tool, a bit, a liner, a casing)
+// reads every comma as the decimal comma: "8,375" is 8.375, never 8375.
+TEST(StrictNumber, ASizeNeverGroupsThousands) {
+  const struct {
+    const char* text;
+    std::optional<double> grouped;
+    std::optional<double> size;
+  } cases[] = {{"8,375", 8375, 8.375},
+               {"9,625", 9625, 9.625},
+               {"5,875", 5875, 5.875},
+               {"1,250", 1250, 1.25},
+               {"215,900", 215900, 215.9},
+               {"6,5", 6.5, 6.5},
+               {"0,125", 0.125, 0.125},
+               {"8.375", 8.375, 8.375},
+               {"1,250.5", 1250.5, std::nullopt},
+               {"12,345,678", 12345678, std::nullopt},
+               {"1,2,3", std::nullopt, std::nullopt},
+               {"9,8 t", std::nullopt, std::nullopt}};
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(StrictNumber(text, Thousands::Grouped), c.grouped) << c.text;
+    EXPECT_EQ(StrictNumber(text, Thousands::Never), c.size) << c.text;
+    const std::optional<QVariant> entered = EnteredNumber(text, Thousands::Never);
+    EXPECT_EQ(entered.has_value(), c.size.has_value()) << c.text;
+    if (entered && c.size) {
+      EXPECT_DOUBLE_EQ(entered->toDouble(), *c.size) << c.text;
+    }
+  }
+}
+
 TEST(DifferenceAtOwnPrecision, NoNoiseOfEitherPrecision) {
   const struct {
     double a, b;

@@ -303,6 +303,59 @@ TEST_F(MWDSheet, FrameCloseAndEscapeKeepWhatWasTyped) {
   }
 }
 
+// A size typed into the Orifice ID or Poppet OD list, then OK: the list shows and the run keeps
+// it as typed (no entry of the list completes "1.2" to 1.28 or 1.20); a text that is no size is
+// refused in words naming the list, and the run keeps what it held.
+TEST_F(MWDSheet, ASizeTypedIntoThePulserListsIsKeptAsTyped) {
+  const struct {
+    const char* typed;
+    const char* orifice;  // stored; empty: refused
+    const char* poppet;
+  } cases[] = {{"1.45", "1.45", "1.05"}, {"1.2", "1.2", "1.05"}, {"1.4.5", nullptr, "1.05"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sql("UPDATE tblBHAMWDRuns SET MainOrifce = '1.4', PoppetTip = '1.122'");
+    platform::Dialogs::clearHistory();
+    QString shownOrifice, shownPoppet, dropTyped;
+    WhenSheetShown([&](QDialog& sheet) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+      auto* orifice = sheet.findChild<QComboBox*>("MainOrifce");
+      auto* poppet = sheet.findChild<QComboBox*>("PoppetTip");
+      auto* ok = sheet.findChild<QPushButton*>("Command1_0");
+      if (!orifice || !poppet || !ok) {
+        ADD_FAILURE() << "the sheet's lists are missing";
+        sheet.done(QDialog::Rejected);
+        return;
+      }
+      QTest::mouseClick(poppet, Qt::LeftButton, {}, QPoint(6, poppet->height() / 2));
+      QTest::keyClick(poppet, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(poppet, "1.05");
+      QTest::mouseClick(orifice, Qt::LeftButton, {}, QPoint(6, orifice->height() / 2));
+      QTest::keyClick(orifice, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(orifice, c.typed);
+      shownOrifice = orifice->currentText();
+      shownPoppet = poppet->currentText();
+      QTest::mouseClick(ok, Qt::LeftButton);
+      if (sheet.isVisible()) {
+        // Refused: the run keeps its orifice; the sheet is left as it is.
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (sheet.isVisible()) sheet.done(QDialog::Rejected);
+      }
+    });
+    mwd::ShowMWDRunSheet(nullptr, "J1", 2, 1);
+    EXPECT_EQ(shownOrifice.toStdString(), c.typed);
+    EXPECT_EQ(shownPoppet.toStdString(), "1.05");
+    EXPECT_EQ(scalar("SELECT PoppetTip FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toString().toStdString(), c.poppet);
+    if (c.orifice) {
+      EXPECT_EQ(scalar("SELECT MainOrifce FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toString().toStdString(), c.orifice);
+      EXPECT_FALSE(said("holds numbers only"));
+    } else {
+      EXPECT_EQ(scalar("SELECT MainOrifce FROM tblBHAMWDRuns WHERE [MWDRun#] = 1").toString().toStdString(), "1.4");
+      EXPECT_TRUE(said("Orifice ID holds numbers only")) << "refused without a word naming the list";
+    }
+  }
+}
+
 // A click on a tab of the notes, which takes no focus, first stores the box being typed in;
 // the box then has the focus back with its cursor and selection, so that typing goes on
 // where it was: appended at the cursor, or over the selected part only.

@@ -1,14 +1,16 @@
 // Every box and grid cell of the windows that take a number, given a text through the clipboard
 // as a user pastes it (Ctrl+A, Ctrl+V) and then the window's OK: what the box's check accepts is
-// stored as the number it read ("6,5" is 6.5, "1,250" is 1250), and a text that is not wholly a
-// number ("9,8 t", "abc") is refused with the box's message, the stored value kept. Never the
-// leading digits of an accepted text. A box that takes sizes reads "12 1/2" as 12.5 and keeps
-// the text as typed; its stored text reads back as the number it was checked as.
+// stored as the number it read ("6,5" is 6.5, "1,250" is 1250; in a box of sizes, which never run
+// into the thousands, "8,375" is 8.375), and a text that is not wholly a number ("9,8 t", "abc")
+// is refused in words naming the box by its caption, the stored value kept. Never the leading
+// digits of an accepted text. A box that takes sizes reads "12 1/2" as 12.5 and keeps the text as
+// typed; its stored text reads back as the number it was checked as.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,7 +46,7 @@ struct NumberBox {
   int row = -1;
   QString column{};
   QString stored{};  // SQL reading the stored value back
-  QString label{};   // what the box's message names, besides the pasted text
+  QString label{};   // the caption the box's message names
   Reading reading = Reading::Number;
   QVariant blank{};  // what an emptied box stores: nothing, or 0 where the value is a number always
   // The user's OK after the paste: the button clicked (the cell is left with Tab first).
@@ -160,6 +162,7 @@ const std::vector<NumberBox>& Boxes() {
        .control = "LINER1",
        .stored = "SELECT LINER1 FROM tblJOB",
        .label = "Diameter",
+       .reading = Reading::NumberSize,
        .ok = "cmdOK"},
       {.name = "pump efficiency",
        .window = "frmPumpInfo",
@@ -176,6 +179,7 @@ const std::vector<NumberBox>& Boxes() {
        .control = "STROKE1",
        .stored = "SELECT STROKE1 FROM tblJOB",
        .label = "Stroke",
+       .reading = Reading::NumberSize,
        .ok = "cmdOK"},
       {.name = "motor bent sub",
        .window = "frmMotorReport",
@@ -219,6 +223,16 @@ const std::vector<NumberBox>& Boxes() {
        .label = "Flow",
        .blank = 0.0,
        .ok = "cmdGotoBHA"},
+      {.name = "hydraulics hole diameter",
+       .window = "HYDRAULICS",
+       .rows = HydraulicsRows,
+       .open = hydraulics,
+       .control = "txtHoleDiam",
+       .stored = "SELECT HOLEDIAM FROM tblbhahydinputs",
+       .label = "Hole Diam.",
+       .reading = Reading::NumberSize,
+       .blank = 0.0,
+       .ok = "cmdGotoBHA"},
       {.name = "hydraulics item length",
        .window = "HYDRAULICS",
        .rows = HydraulicsRows,
@@ -247,7 +261,7 @@ const std::vector<NumberBox>& Boxes() {
        .open = mwd,
        .control = "Lost Time (Hours)",
        .stored = "SELECT [Lost Time (Hours)] FROM tblBHAMWDRuns",
-       .label = "Lost Time (Hours)",
+       .label = "Lost Time",
        .ok = "Command1_0"},
       {.name = "MWD battery volts",
        .window = "frmMWDRun",
@@ -255,7 +269,33 @@ const std::vector<NumberBox>& Boxes() {
        .open = mwd,
        .control = "Battery1 Load Volts",
        .stored = "SELECT [Battery1 Load Volts] FROM tblBHAMWDRuns",
-       .label = "Battery1 Load Volts",
+       .label = "Voltage Loaded",
+       .ok = "Command1_0"},
+      {.name = "MWD battery amp hours",
+       .window = "frmMWDRun",
+       .rows = MwdRows,
+       .open = mwd,
+       .control = "Battery1 AmpHrs",
+       .stored = "SELECT [Battery1 AmpHrs] FROM tblBHAMWDRuns",
+       .label = "Amp Hrs",
+       .ok = "Command1_0"},
+      {.name = "MWD orifice",
+       .window = "frmMWDRun",
+       .rows = MwdRows,
+       .open = mwd,
+       .control = "MainOrifce",
+       .stored = "SELECT MainOrifce FROM tblBHAMWDRuns",
+       .label = "Orifice ID",
+       .reading = Reading::NumberSize,
+       .ok = "Command1_0"},
+      {.name = "MWD poppet",
+       .window = "frmMWDRun",
+       .rows = MwdRows,
+       .open = mwd,
+       .control = "PoppetTip",
+       .stored = "SELECT PoppetTip FROM tblBHAMWDRuns",
+       .label = "Poppet OD",
+       .reading = Reading::NumberSize,
        .ok = "Command1_0"},
       {.name = "mud weight",
        .window = "frmtblMuddateitems",
@@ -263,7 +303,7 @@ const std::vector<NumberBox>& Boxes() {
        .open = mud,
        .control = "txtFields_Mud Wt",
        .stored = "SELECT [Mud Wt] FROM tbljobdateitems WHERE [START TIME] = '08:00'",
-       .label = "Mud Wt",
+       .label = "Mud Weight",
        .ok = "cmdUpdate"},
       {.name = "mud end depth",
        .window = "frmtblMuddateitems",
@@ -281,7 +321,18 @@ const std::vector<NumberBox>& Boxes() {
        .row = 0,
        .column = "Set Depth",
        .stored = "SELECT [Set Depth] FROM tblJobCasing",
-       .label = "Set Depth",
+       .label = "End Depth",
+       .finish = Close},
+      {.name = "casing OD",
+       .window = "frmLoadCasing",
+       .rows = HydraulicsRows,
+       .open = casing,
+       .control = "SSGrid2",
+       .row = 0,
+       .column = "OD",
+       .stored = "SELECT [OD] FROM tblJobCasing",
+       .label = "OD",
+       .reading = Reading::NumberSize,
        .finish = Close},
       {.name = "pipe tally start depth",
        .window = "Form22",
@@ -289,7 +340,7 @@ const std::vector<NumberBox>& Boxes() {
        .open = tally,
        .control = "Text1(3)",
        .stored = "SELECT StartDepth FROM tbljobdata",
-       .label = "StartDepth",
+       .label = "Start Depth",
        .finish = leaveHeading},
       {.name = "pipe tally length",
        .window = "Form22",
@@ -299,7 +350,7 @@ const std::vector<NumberBox>& Boxes() {
        .row = 0,
        .column = "MD",
        .stored = "SELECT MD FROM tbljobpipetally",
-       .label = "MD",
+       .label = "Length",
        .finish = Close},
       {.name = "asset length",
        .window = "Form12",
@@ -319,7 +370,7 @@ const std::vector<NumberBox>& Boxes() {
        .row = 0,
        .column = "ODFrac",
        .stored = "SELECT ODFrac FROM TBLJOBINVENTORY",
-       .label = "ODFrac",
+       .label = "OD [Fract. OK]",
        .reading = Reading::Size,
        .finish = Close},
   };
@@ -379,8 +430,10 @@ TEST_P(PastedNumbers, StoredAsCheckedOrRefused) {
     acted = true;
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     if (b.column.isEmpty()) {
-      auto* box = window->findChild<QLineEdit*>(b.control);
-      ASSERT_TRUE(box) << "no box " << b.control.toStdString();
+      // A line box, or a list that may be typed into.
+      auto* box = window->findChild<QWidget*>(b.control);
+      ASSERT_TRUE(qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box))
+          << "no box " << b.control.toStdString();
       BringIntoView(box);
       QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
       PasteOverAll(box, text);

@@ -533,7 +533,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return name;
 }
 
-class ClosingKeepsWhatWasTyped : public HydraulicsJobTest, public ::testing::WithParamInterface<Case> {
+class StoringWindowTest : public HydraulicsJobTest {
  protected:
   void SetUp() override {
     if (const QString why = input::Unavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
@@ -557,6 +557,8 @@ class ClosingKeepsWhatWasTyped : public HydraulicsJobTest, public ::testing::Wit
   }
   bool setUp_ = false;
 };
+
+class ClosingKeepsWhatWasTyped : public StoringWindowTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
   const Case c = GetParam();
@@ -663,6 +665,77 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStoringWindow, ClosingKeepsWhatWasTyped, ::testing::ValuesIn(Cases()), CaseName);
+
+// The pump sheet closed (close box, Escape, the program's exit) while a box holds what its check
+// refuses: it asks as other windows ask. Yes is OK, whose check says why and keeps the window
+// open; No leaves it with the stored values kept.
+class ClosingPastARefusal : public StoringWindowTest, public ::testing::WithParamInterface<const ClosingWay*> {};
+
+std::vector<const ClosingWay*> Ways() {
+  std::vector<const ClosingWay*> ways;
+  for (const ClosingWay& way : input::ClosingWays()) ways.push_back(&way);
+  return ways;
+}
+
+TEST_P(ClosingPastARefusal, ThePumpSheetIsLeftWithTheStoredValuesKept) {
+  const ClosingWay& way = *GetParam();
+  HydraulicsRows(db_);
+  db::Exec(db_, QStringLiteral("UPDATE tblJOB SET LINER1 = 5.5, STROKE1 = 12"));
+  platform::Dialogs::clearHistory();
+  platform::Dialogs::script({QStringLiteral("Yes"), QStringLiteral("OK"), QStringLiteral("No")});
+  bool acted = false, keptOpen = false, closed = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* window = ShownWindow(QStringLiteral("frmPumpInfo"));
+    if (!window || acted) return;
+    poll.stop();
+    acted = true;
+    EXPECT_TRUE(input::Ready(window));
+    for (const char* box : {"STROKE1", "LINER1"}) {
+      QWidget* w = window->findChild<QWidget*>(QString::fromLatin1(box));
+      if (!w) {
+        ADD_FAILURE() << "no box " << box;
+        continue;
+      }
+      input::Click(w, QPoint(4, w->height() / 2));
+      input::Key(Qt::Key_A, Qt::ControlModifier);
+      input::Type(QString::fromLatin1(box) == QLatin1String("STROKE1") ? QStringLiteral("10") : QStringLiteral("6..5"));
+    }
+    way.close(window);
+    keptOpen = window->isVisible();
+    if (keptOpen) way.close(window);
+    closed = !window->isVisible();
+    if (!closed) {
+      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->QDialog::done(QDialog::Rejected);
+      else window->hide();
+    }
+  });
+  poll.start();
+  openers::pumpInfo(nullptr);
+  if (!acted) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acted; }, 20000)) << "the window never showed";
+  }
+  QStringList said;
+  for (const platform::DialogRecord& r : platform::Dialogs::history()) said << r.text;
+  EXPECT_TRUE(keptOpen) << "Yes left the sheet with a refused value; said: " << said.join(" | ").toStdString();
+  EXPECT_TRUE(closed) << "the sheet could not be left; said: " << said.join(" | ").toStdString();
+  ASSERT_EQ(said.size(), 3) << said.join(" | ").toStdString();
+  EXPECT_EQ(said[0], QStringLiteral("Save the changes to the pump information?"));
+  EXPECT_TRUE(said[1].contains(QStringLiteral("Diameter"))) << said[1].toStdString();
+  EXPECT_EQ(said[2], said[0]);
+  // Nothing of what was typed is stored: the refused liner, nor the stroke typed beside it.
+  EXPECT_DOUBLE_EQ(db::Scalar(db_, QStringLiteral("SELECT LINER1 FROM tblJOB")).toDouble(), 5.5);
+  EXPECT_DOUBLE_EQ(db::Scalar(db_, QStringLiteral("SELECT STROKE1 FROM tblJOB")).toDouble(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClosingWay, ClosingPastARefusal, ::testing::ValuesIn(Ways()),
+                         [](const ::testing::TestParamInfo<const ClosingWay*>& info) {
+                           std::string name = input::CaseNamePrefix() + std::string(info.param->name);
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace kelvane::test

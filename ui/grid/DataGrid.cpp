@@ -732,7 +732,7 @@ bool DataGrid::writeFromEditor(int r, int c, const QVariant& input) {
       return false;
     }
   }
-  if (!source_->setValue(model_->fieldOf(c), value)) {
+  if (!source_->setValue(model_->fieldOf(c), value, ColumnName(*col))) {
     reportError(GridError::InvalidValue, source_->lastError());
     returnToCell(r, c, value.toString());
     return false;

@@ -74,9 +74,15 @@ void FieldBinder::show(QWidget* widget, const Binding& b) {
     QLineEdit* typed = combo->lineEdit();
     const bool modified = storing && typed && typed->isModified();
     const int i = combo->findText(text, Qt::MatchFixedString);
-    if (i >= 0) combo->setCurrentIndex(i);
-    else if (combo->isEditable()) combo->setEditText(text);
-    else combo->setCurrentIndex(-1);
+    // A list that shows the text already (it is being typed into) keeps its cursor.
+    if (combo->isEditable() && combo->currentText() == text) {
+    } else if (i >= 0) {
+      combo->setCurrentIndex(i);
+    } else if (combo->isEditable()) {
+      combo->setEditText(text);
+    } else {
+      combo->setCurrentIndex(-1);
+    }
     if (typed) typed->setModified(modified);
   } else if (auto* date = qobject_cast<QDateEdit*>(widget)) {
     const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
@@ -111,21 +117,27 @@ bool FieldBinder::store(QWidget* widget) {
   const QVariant now = source_->value(b.field);
   if (v.typeId() == QMetaType::QString && v.toString() == (now.isNull() ? QString() : now.toString())) return true;
   if (!source_->hasCurrent() && source_->editMode() != data::EditMode::Add) return true;
+  // A refusal names the box as the user reads it beside the box.
+  const QString caption = BoxCaption(widget);
+  const QString name = caption.isEmpty() ? b.field : caption;
   // A box with the numeric or size filter reads its text once, for its check and for what it
-  // stores: "6,5" goes into the row as 6.5; a text that is not wholly a number is refused.
+  // stores: "6,5" goes into the row as 6.5; a text that is not wholly a number is refused. A
+  // size kept in a text field is kept as typed, once it reads as a size, as a fraction is.
   if (const kelvane::KeyFilter* filter = KeyFilterOf(widget); filter && v.typeId() == QMetaType::QString) {
     QVariant read;
     QString refusal;
-    if (!ReadFilteredText(filter->kind(), v.toString(), b.field, &read, &refusal)) {
+    if (!ReadFilteredText(filter->kind(), v.toString(), name, &read, &refusal)) {
       platform::MsgBox(refusal, platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, widget);
       show(widget, b);
       return false;
     }
-    v = read;
+    const int f = source_->fieldIndex(b.field);
+    const bool keepsText = f >= 0 && source_->fields()[f].isText() && filter->kind() == KeyFilterKind::NumericSize;
+    v = keepsText ? QVariant(v.toString().trimmed()) : read;
   }
   const QPointer<QWidget> before = storing_;
   storing_ = widget;
-  const bool stored = source_->setValue(b.field, v);
+  const bool stored = source_->setValue(b.field, v, name);
   storing_ = before;
   if (!stored) {
     platform::MsgBox(source_->lastError(), platform::Buttons::OK, platform::Icon::Exclamation, QString(), 1, widget);

@@ -73,6 +73,12 @@ KeyFilter KeyFilter::Numeric(const QString& message) {
   return f;
 }
 
+KeyFilter KeyFilter::NumericSize(const QString& message) {
+  KeyFilter f = Numeric(message);
+  f.reading = KeyFilterKind::NumericSize;
+  return f;
+}
+
 KeyFilter KeyFilter::Fraction(const QString& message) {
   KeyFilter f;
   f.filter = [](int& key) { kelvane::FractionKeyPress(key); };

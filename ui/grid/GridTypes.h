@@ -56,6 +56,8 @@ struct KeyFilter {
   // The system's numeric and size (fraction) filters, with a beep and the message given.
   static KeyFilter Numeric(const QString& message = QString());
   static KeyFilter Fraction(const QString& message = QString());
+  // The numeric filter of a column that holds sizes as numbers (KeyFilterKind::NumericSize).
+  static KeyFilter NumericSize(const QString& message = QString());
   // Refuses the listed characters (the " and ' of the job and day grids).
   static KeyFilter Refusing(const QString& characters, const QString& message = QString());
 };

@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -29,8 +30,8 @@ bool KeyFilterAccepts(KeyFilterKind kind, const QString& typed) {
   for (const QChar c : typed) {
     int code = c.unicode();
     if (code < 32 || code == 127) continue;  // control characters: editing keys and shortcuts
-    if (kind == KeyFilterKind::Numeric) NumericKeyPress(code);
-    else FractionKeyPress(code);
+    if (kind == KeyFilterKind::Fraction) FractionKeyPress(code);
+    else NumericKeyPress(code);
     if (code == 0) return false;
   }
   return true;
@@ -42,8 +43,9 @@ QString RefusedKeyMessage(int keyCode) {
 }
 
 bool ReadFilteredText(KeyFilterKind kind, const QString& text, const QString& name, QVariant* value, QString* refusal) {
-  if (kind == KeyFilterKind::Numeric) {
-    const std::optional<QVariant> number = EnteredNumber(text);
+  if (kind != KeyFilterKind::Fraction) {
+    const std::optional<QVariant> number =
+        EnteredNumber(text, kind == KeyFilterKind::NumericSize ? Thousands::Never : Thousands::Grouped);
     if (!number) {
       if (refusal) *refusal = NotANumberMessage(text, name);
       return false;
@@ -61,6 +63,24 @@ bool ReadFilteredText(KeyFilterKind kind, const QString& text, const QString& na
   }
   *value = text;
   return true;
+}
+
+QString BoxCaption(const QWidget* box) {
+  if (!box) return QString();
+  if (const QString own = box->property("caption").toString().trimmed(); !own.isEmpty()) return own;
+  const QWidget* target = box;
+  if (auto* combo = qobject_cast<const QComboBox*>(box->parentWidget()); combo && combo->lineEdit() == box)
+    target = combo;
+  const QList<QLabel*> labels = target->window()->findChildren<QLabel*>();
+  for (const QLabel* label : labels) {
+    if (label->buddy() != target) continue;
+    QString text = label->text().section(QLatin1Char('\n'), 0, 0);
+    // The mnemonic's mark is no part of what the user reads; a doubled one is a plain "&".
+    text.replace(QLatin1String("&&"), QStringLiteral("\u0001")).remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text.trimmed();
+  }
+  return QString();
 }
 
 KeyFilter::KeyFilter(KeyFilterKind kind, QObject* parent) : QObject(parent), kind_(kind) {}

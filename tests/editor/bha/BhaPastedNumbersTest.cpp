@@ -1,8 +1,9 @@
 // The number boxes of the BHA pages (the BHA INFO boxes and the BHA ITEMS grid), given a text
 // through the clipboard as a user pastes it and then left: what the box's check accepts is
 // stored as the number it read ("6,5" is 6.5, "1,250" is 1250), a text that is not wholly a
-// number is refused with the box's message and the stored value stays. A size box keeps
-// "12 1/2" as typed, and its stored text reads back as the number it was checked as.
+// number is refused in words naming the box by its caption, and the stored value stays. A size
+// box keeps "12 1/2" as typed, and its stored text reads back as the number it was checked as;
+// no size runs into the thousands, so "8,375" there is 8.375.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,16 +31,16 @@ struct BhaBox {
   Page page;
   const char* control;  // a box, or the column of the items grid
   const char* stored;
-  const char* label;  // what the box's message names, besides the pasted text
+  const char* label;  // the caption the box's message names
   Reading reading = Reading::Number;
 };
 
 const BhaBox kBoxes[] = {
     {"bit to sensor", Page::Info, "Vtext3(20)", "SELECT [Bit to Sensor] FROM tblBHAINFO", "Bit to Sensor"},
     {"gage", Page::Info, "Text1", "SELECT [Gage] FROM tblBHAINFO", "Gage"},
-    {"casing OD", Page::Info, "Vtext3(35)", "SELECT [CasingOD] FROM tblBHAINFO", "CasingOD", Reading::Size},
+    {"casing OD", Page::Info, "Vtext3(35)", "SELECT [CasingOD] FROM tblBHAINFO", "Casing OD", Reading::Size},
     {"item length", Page::Items, "Length", "SELECT [Length] FROM tblBHAitems WHERE [Item No] = 1", "Length"},
-    {"item OD", Page::Items, "ODFrac", "SELECT [ODFrac] FROM tblBHAitems WHERE [Item No] = 1", "OD", Reading::Size},
+    {"item OD", Page::Items, "ODFrac", "SELECT [ODFrac] FROM tblBHAitems WHERE [Item No] = 1", "O.D.", Reading::Size},
 };
 
 struct Case {

@@ -177,6 +177,30 @@ TEST_F(GridEntry, ACostLineTakesItsQuantityAndPriceAfterAPickedChargeMethod) {
   EXPECT_FALSE(warnedAbout("closeEditor")) << CollectedWarnings().join("\n").toStdString();
 }
 
+// A price that is no number, typed into the day's cost line and left: refused in words naming
+// the column as the grid heads it, and the stored price stays.
+TEST_F(GridEntry, ARefusedPriceIsToldByTheColumnTheUserSees) {
+  JobWindow* w = openActive("A-100");
+  ASSERT_NE(w, nullptr) << messages().join("\n").toStdString();
+  w->turnTo(JobWindow::MainTabs, JobWindow::Daily);
+  w->turnTo(JobWindow::DailyTabs, 3);
+  settle();
+  auto* costs = w->findChild<grid::DataGrid*>("SSDBGrid4(7)");
+  ASSERT_NE(costs, nullptr);
+  const int price = costs->columnIndex("CHARGE TO APPLY");
+  clickCell(*costs, 0, price);
+  ShownMessages shown;
+  type("9 hundred");
+  press(Qt::Key_Tab);
+  settle();
+  ASSERT_EQ(shown.texts.size(), 1) << shown.texts.join(" | ").toStdString();
+  EXPECT_TRUE(shown.texts[0].contains("Price/Unit")) << shown.texts[0].toStdString();
+  EXPECT_FALSE(shown.texts[0].contains("CHARGE TO APPLY")) << shown.texts[0].toStdString();
+  EXPECT_DOUBLE_EQ(
+      value("SELECT [CHARGE TO APPLY] FROM TblJobCost WHERE [JOB ID] = 'A-100' AND [Date] = '2026-03-07'").toDouble(),
+      900);
+}
+
 // A letter typed into a depth: refused with its message, and the cell stays as it was before
 // the letter, in edit, with the focus; nothing is written or worked out from half a number.
 TEST_F(GridEntry, ARefusedKeyLeavesTheDepthCellInEditWithWhatWasTyped) {
