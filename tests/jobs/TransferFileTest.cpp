@@ -539,8 +539,8 @@ TEST_F(TransferFileTest, SaveAndGetCommands) {
 
 // The load command of the start window and the job window refuses a file without a table or
 // column that makes a job: its days without their date (which would load as days without a
-// date), a job table without the job number first, no BHA items. Nothing is loaded and the file
-// stays as it was.
+// date), a job table without the job number first, no BHA items, activity rows without their
+// job or day (which no job or day would hold). Nothing is loaded and the file stays as it was.
 TEST_F(TransferFileTest, LoadCommandRefusesAFileWithoutWhatMakesAJob) {
   struct Case {
     const char* statement;
@@ -550,6 +550,8 @@ TEST_F(TransferFileTest, LoadCommandRefusesAFileWithoutWhatMakesAJob) {
       {"ALTER TABLE tbljobdate DROP COLUMN [Date]", "its day table has no Date column"},
       {"ALTER TABLE tblJOB RENAME COLUMN [Job ID] TO [Job Number]", "its job table has no job number first"},
       {"DROP TABLE tblBHAitems", "it has no tblBHAitems table"},
+      {"ALTER TABLE tbljobdateitems DROP COLUMN [JOB ID]", "its Daily Items table has no JOB ID column"},
+      {"ALTER TABLE tbljobdateitems DROP COLUMN [DATE]", "its Daily Items table has no DATE column"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
