@@ -1224,7 +1224,10 @@ int WholeProgram(const QDate& lastDay, const QString& end) {
     rusage used{};
     getrusage(RUSAGE_SELF, &used);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    printf("%.6f\n", seconds(used.ru_utime) + seconds(used.ru_stime));
+    // With the start window's copy as it stands then: a copy made at the run's end is no copy
+    // of its start.
+    printf("%.6f %s\n", seconds(used.ru_utime) + seconds(used.ru_stime),
+           platform::FileStamp(AppPathFile(QStringLiteral("Tempdb.mdb"))).toHex().constData());
     fflush(stdout);
     const SessionContext& c = session().context;
     const bool today = c.CurrentReportDate == lastDay &&
@@ -1263,7 +1266,7 @@ class WholeProgramInstall {
 
   // The program started on this install: the CPU seconds until today's report was shown
   // (negative when the program failed or showed another report), the whole run's wall time, and
-  // whether the start window made its copy of the job database (Tempdb.mdb) anew.
+  // whether the start window made its copy of the job database (Tempdb.mdb) anew by then.
   struct Run {
     double cpu = -1, wall = 0;
     bool copied = false;
@@ -1290,8 +1293,9 @@ class WholeProgramInstall {
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
       return {};
     bool ok = false;
-    const double cpu = child.readAllStandardOutput().trimmed().toDouble(&ok);
-    return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9, platform::FileStamp(copy) != copyBefore};
+    const QList<QByteArray> said = child.readAllStandardOutput().simplified().split(' ');
+    const double cpu = said.size() == 2 ? said[0].toDouble(&ok) : 0;
+    return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9, ok && QByteArray::fromHex(said[1]) != copyBefore};
   }
 
   // Another program writes the job database (a colleague's copy of the program loading a job,

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/db/Database.h"
@@ -175,16 +176,22 @@ WholeCopy copyWholeFile(sqlite3* from, const QString& partial, QString* failure)
     *failure = QString::fromLocal8Bit(std::strerror(errno));
     return WholeCopy::Failed;
   }
-  std::vector<char> buffer(std::size_t(std::min<sqlite3_int64>(size, 1 << 20)));
+  // A piece at a time through a buffer that stays in the processor's cache, taken from the heap
+  // as it is and not cleared: a buffer of a mebibyte, cleared for each file, was mapped apart
+  // (platform::KeepLargeBlocksApart), faulted in page by page and cleared anew for every copy,
+  // which cost a batch listing's fifty small files more than their bytes did.
+  constexpr sqlite3_int64 kPiece = 256 * 1024;
+  const std::size_t room = std::size_t(std::min(size, kPiece));
+  const std::unique_ptr<char[]> buffer(new char[room]);
   WholeCopy result = WholeCopy::Made;
   for (sqlite3_int64 at = 0; at < size && result == WholeCopy::Made;) {
-    const int length = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - at));
-    if (file->pMethods->xRead(file, buffer.data(), length, at) != SQLITE_OK) {
+    const int length = int(std::min<sqlite3_int64>(sqlite3_int64(room), size - at));
+    if (file->pMethods->xRead(file, buffer.get(), length, at) != SQLITE_OK) {
       result = WholeCopy::NotVouched;  // the engine says why, if it fails too
       break;
     }
     for (int written = 0; written < length;) {
-      const ssize_t n = ::write(out, buffer.data() + written, std::size_t(length - written));
+      const ssize_t n = ::write(out, buffer.get() + written, std::size_t(length - written));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         *failure = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
