@@ -493,6 +493,15 @@ const Typed kBhaDescription{
       TypeIntoCell(GridOf(w, "SSDBGrid4(5)"), 19, "General Description", QStringLiteral("Steerable"));
     },
     "SELECT [General Description] FROM tblBHAINFO WHERE [Job no ID] = ? AND [BHA #] = 20", QStringLiteral("Steerable")};
+// The same typing with the BHA INFO page on another of its tabs (the BHA list stays in sight).
+Typed BhaDescriptionOnTab(int inner) {
+  Typed t = kBhaDescription;
+  t.inner = inner;
+  return t;
+}
+const Typed kBhaDescriptionOnBit = BhaDescriptionOnTab(1);
+const Typed kBhaDescriptionOnMotor = BhaDescriptionOnTab(2);
+const Typed kBhaDescriptionOnCasing = BhaDescriptionOnTab(3);
 const Typed kCostUnits{JobWindow::Daily, 3,
                        [](JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(7)"), 0, "UNITS", QStringLiteral("3")); },
                        "SELECT UNITS FROM TblJobCost WHERE [JOB ID] = ? AND [Date] = ? AND [ITEM IDENTIFIER] = "
@@ -582,6 +591,12 @@ const std::vector<CommandCase>& CommandCases() {
       {"the weight panel", &kItemLength, ClickOn("StatusBar1Panel4"), nullptr, nullptr, nullptr},
       {"REFRESH LIST", &kBhaDescription, ClickOn("SSCommand3(4)"), nullptr, nullptr, nullptr},
       {"CALCULATE of the BHA", &kBhaDescription, ClickOn("SSCommand3(2)"), nullptr, nullptr, nullptr},
+      {"HYDRAULICS of the bit", &kBhaDescriptionOnBit, ClickOn("Command3(2)"), "HYDRAULICS", nullptr, nullptr},
+      {"PUMP INFO", &kBhaDescriptionOnBit, ClickOn("cmdPumpInfo"), "frmPumpInfo", nullptr, nullptr},
+      {"MORE MOTOR INFO", &kBhaDescriptionOnMotor, ClickOn("cmdMoreMotor"), "frmMotorReport", nullptr, nullptr},
+      {"Rotary Steerable", &kBhaDescriptionOnMotor, ClickOn("cmdRotarySteerable"), "frmRotarySteerable", nullptr,
+       nullptr},
+      {"CASING INFO", &kBhaDescriptionOnCasing, ClickOn("Command7"), "frmLoadCasing", nullptr, nullptr},
       {"Copy Previous Day's Costs", &kCostUnits, ClickOn("Command4"), nullptr, nullptr, nullptr},
       {"TOTAL DAY COST", &kCostUnits, ClickOn("Label1(22)"), nullptr, nullptr, nullptr},
   };
