@@ -226,8 +226,7 @@ QVector<QStringList> AnnularGridRows(const HydraulicsState& st, const units::Uni
 
 // ---- edits -----------------------------------------------------------------------------------
 
-std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u,
-                                  Thousands thousands) {
+std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u, bool size) {
   QString t = text.trimmed();
   if (box == field::TFA) {
     // The box shows the area with its unit; what is typed may keep it.
@@ -237,7 +236,7 @@ std::optional<double> InputNumber(const QString& box, const QString& text, const
         break;
       }
   }
-  const std::optional<QVariant> number = EnteredNumber(t, thousands);
+  const std::optional<QVariant> number = EnteredNumber(t, size ? Thousands::Never : Thousands::Grouped);
   if (!number) return std::nullopt;
   return number->isNull() ? 0.0 : number->toDouble();
 }

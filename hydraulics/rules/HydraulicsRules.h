@@ -12,7 +12,6 @@
 #include <array>
 #include <optional>
 
-#include "core/format/Number.h"
 #include "core/hydraulics/HydraulicsData.h"
 #include "core/units/UnitSet.h"
 
@@ -43,9 +42,8 @@ inline const QString MotorLoss = QStringLiteral("txtMotorLoss");
 // else the number of the whole text by the strict reading ("6,5" is 6.5, "1,250" is 1250);
 // the TFA box may end in the unit it shows ("0.442 in2"). Empty when the text is not wholly a
 // number ("9,8 t", "abc"): the box refuses it and the engine keeps its value. A box that holds
-// a size (the hole diameter) reads with Thousands::Never: "8,375" is 8.375.
-std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u,
-                                  Thousands thousands = Thousands::Grouped);
+// a size (`size`: the hole diameter) reads every comma as the decimal comma: "8,375" is 8.375.
+std::optional<double> InputNumber(const QString& box, const QString& text, const units::UnitSet& u, bool size = false);
 
 struct InputProblem {
   QString message;

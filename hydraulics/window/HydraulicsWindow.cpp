@@ -641,7 +641,7 @@ void HydraulicsWindow::leaveField(const QString& name) {
   QLineEdit* box = inputs_[name];
   const kelvane::KeyFilter* filter = KeyFilterOf(box);
   const bool size = filter && filter->kind() == KeyFilterKind::NumericSize;
-  const std::optional<double> read = InputNumber(name, box->text(), u, size ? Thousands::Never : Thousands::Grouped);
+  const std::optional<double> read = InputNumber(name, box->text(), u, size);
   if (!read) {
     // Refused: the engine keeps its value and the box shows it again.
     const QString caption = captions_.contains(name) ? captions_[name]->text().trimmed() : name;
