@@ -146,17 +146,7 @@ TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheCopyOfAProgramKilledDuringALoa
     test::WriteAll(folder + "/UPLOAD_KILL.mdb", "half");
   }
 
-  // daily starts (and is closed at once).
-  QProcess daily;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("KELVANE_MESSAGE_LOG", folders_.root() + "/daily-messages.log");
-  env.insert("KELVANE_QUIT_AFTER_MS", "0");
-  daily.setProcessEnvironment(env);
-  WriteINI(kSettingsFile, "DATABASE", "LOCATION", jobDb_);
-  daily.start(test::BuiltProgram("daily"), {});
-  ASSERT_TRUE(daily.waitForFinished(120000));
-  EXPECT_EQ(daily.exitStatus(), QProcess::NormalExit);
+  ASSERT_NO_FATAL_FAILURE(startDaily());
 
   EXPECT_FALSE(QFileInfo::exists(killedCopy)) << "the killed program's copy is gone";
   EXPECT_FALSE(QFileInfo::exists(killedUpload)) << "the killed program's upload folder is gone";

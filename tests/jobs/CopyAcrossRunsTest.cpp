@@ -127,25 +127,13 @@ TEST_F(CopyAcrossRuns, EveryWayARunEndsLeavesTheCopyTheNextStartKeeps) {
   }
 }
 
-// Another program writing the job database. Arguments: the database, one statement.
-KELVANE_SECOND_PROGRAM_ROLE(AddsAJobToTheJobDatabase) {
-  try {
-    db::Exec(db::Open(arguments.value(0)), arguments.value(1));
-  } catch (const db::DbError& e) {
-    std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-    return 1;
-  }
-  db::CloseAll();
-  return 0;
-}
-
 // The record never vouches for a copy the database has left behind: written by another
 // program after a run ended, or by a run killed before its end, the database is copied again.
 TEST_F(CopyAcrossRuns, ADatabaseWrittenAfterTheRecordIsCopiedAgain) {
   ASSERT_EQ(run(), 0);
   ASSERT_EQ(run("a;ByBy"), 0);
   {
-    SecondProgram other("AddsAJobToTheJobDatabase",
+    SecondProgram other("WritesTheJobDatabase",
                         {jobs, "INSERT INTO tblJOB ([Job ID], Company) VALUES ('OTHER-1', 'Elsewhere')"});
     ASSERT_EQ(other.finish(), 0) << other.errors().toStdString();
   }
