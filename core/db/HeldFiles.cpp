@@ -197,29 +197,43 @@ QString movedLogWords(sqlite3* handle) {
 
 }  // namespace
 
-// Whether the database file holds every commit of the connection's log: the log's last commit
-// frame (mxFrame, at byte 16 of the wal-index header, which the shared memory holds twice, at
-// bytes 0 and 48) has been folded into the file (nBackfill, at byte 96), as the engine's WAL
-// format describes them. Read through the engine's own mapping of the shared memory, which a
-// connection in WAL mode has from its first read on (the file was read when it opened): nothing
-// is opened by path. False when the connection keeps no log, or the header is being written.
-bool fileHoldsItsLog(sqlite3* handle) {
-  sqlite3_stmt* stmt = nullptr;
-  bool wal = false;
-  if (sqlite3_prepare_v2(handle, "PRAGMA main.journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW)
-    wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
-  sqlite3_finalize(stmt);
+// The log's own index as the shared memory holds it (the engine's WAL format): the header,
+// twice, at bytes 0 and 48 (the last commit frame, mxFrame, at byte 16 of it; the salts, which
+// change each time the log starts over, at byte 32), and how far the log has been folded into
+// the file (nBackfill, at byte 96). Read through the engine's own mapping of the shared memory,
+// which a connection in WAL mode has from its first read on: nothing is opened by path. False
+// when the connection keeps no log (without `wal` known, asked first, as a mapping would
+// otherwise make one), or the header is being written.
+bool readLogIndex(sqlite3* handle, LogIndex& index, bool walKnown) {
+  if (!walKnown) {
+    sqlite3_stmt* stmt = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(handle, "PRAGMA main.journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    sqlite3_finalize(stmt);
+    if (!wal) return false;
+  }
   sqlite3_file* file = nullptr;
-  if (!wal || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
     return false;
   volatile void* region = nullptr;
   if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return false;
-  const auto* index = static_cast<const volatile unsigned char*>(region);
-  const auto word = [index](int at) { return *reinterpret_cast<const volatile std::uint32_t*>(index + at); };
-  const std::uint32_t lastFrame = word(16);
-  return index[12] != 0 && word(48 + 16) == lastFrame && word(96) == lastFrame;
+  const auto* shared = static_cast<const volatile unsigned char*>(region);
+  const auto word = [shared](int at) { return *reinterpret_cast<const volatile std::uint32_t*>(shared + at); };
+  index.lastFrame = word(16);
+  index.salt = (std::uint64_t(word(32)) << 32) | word(36);
+  index.folded = word(96);
+  return shared[12] != 0 && word(48 + 16) == index.lastFrame && word(48 + 32) == word(32) &&
+         word(48 + 36) == word(36);
+}
+
+// Whether the database file holds every commit of the connection's log: the log's last commit
+// frame has been folded into the file.
+bool fileHoldsItsLog(sqlite3* handle) {
+  LogIndex index;
+  return readLogIndex(handle, index, false) && index.folded == index.lastFrame;
 }
 
 QString describeProcess(qint64 pid) {

@@ -6,6 +6,7 @@
 #include <QRecursiveMutex>
 #include <QSqlDatabase>
 #include <QString>
+#include <cstdint>
 
 struct sqlite3;
 struct sqlite3_file;
@@ -92,6 +93,19 @@ QString unsavedCommits(sqlite3* handle);
 // Whether the file holds every commit of the connection's log, by the log's own index (false
 // without a log).
 bool fileHoldsItsLog(sqlite3* handle);
+// The log's index: its last commit frame, how far it is folded into the file, and its salt,
+// which changes when the log starts over (only ever once the file holds all of it). False
+// without a log, or while another connection writes the index; `walKnown` skips asking the
+// journal mode.
+struct LogIndex {
+  std::uint32_t lastFrame = 0;
+  std::uint32_t folded = 0;
+  std::uint64_t salt = 0;
+};
+bool readLogIndex(sqlite3* handle, LogIndex& index, bool walKnown);
+// Whether the file holds every commit of this connection: the whole log was folded in, now or
+// at a start of the log over since the connection last committed.
+bool ownCommitsInTheFile(sqlite3* handle);
 
 // Removes the empty log and shared memory a read-only connection left beside a file in WAL
 // mode that had none before it.

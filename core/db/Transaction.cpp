@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "core/db/Database.h"
@@ -138,7 +139,17 @@ bool ChangesInTheFile(const QString& path) {
     tellMovedName(handle);
     return false;
   }
-  if (!(checkpointsHeld(handle) ? fileHoldsItsLog(handle) : foldLog(handle))) return false;
+  bool inFile = false;
+  if (checkpointsHeld(handle)) {
+    inFile = ownCommitsInTheFile(handle);
+  } else {
+    // Another program's checkpoint under way, or a read it began before this connection's last
+    // commit, keeps the log out of the file for a moment: waited for as for its lock.
+    const auto timeout = reinterpret_cast<void*>(std::intptr_t(busyTimeout()));
+    for (int attempt = 0; !(inFile = foldLog(handle) || ownCommitsInTheFile(handle)); ++attempt)
+      if (!WaitForTheFile(timeout, attempt)) break;
+  }
+  if (!inFile) return false;
   const QMutexLocker lock(&fileGate());
   const auto held = fileOfConnection().constFind(name);
   return held != fileOfConnection().cend() && !held->identity.isEmpty() &&

@@ -58,6 +58,17 @@ struct Commits {
   // Written by the transaction in progress, and committed since the file last held the log.
   std::set<Written> pending, committed;
   std::set<std::string> pendingTables, committedTables;
+  // Whether a commit since the file last held the whole log may lie outside it, and the salt of
+  // the log that commit went into (unknown when the log's index could not be read then).
+  bool inLog = false;
+  bool saltKnown = false;
+  std::uint64_t salt = 0;
+
+  void folded() {
+    committed.clear();
+    committedTables.clear();
+    inLog = false;
+  }
 
   void record(Written w) {
     if (w == last) return;
@@ -176,6 +187,10 @@ int committed(void* arg, sqlite3* handle, const char* database, int pages) {
   c->committed.insert(c->pending.begin(), c->pending.end());
   c->committedTables.insert(c->pendingTables.begin(), c->pendingTables.end());
   rolledBack(c);
+  LogIndex index;
+  c->inLog = true;
+  c->saltKnown = readLogIndex(handle, index, true) && index.lastFrame >= std::uint32_t(pages);
+  c->salt = index.salt;
   if (!checkpointsHeld(handle) || pages >= kHeldLogPages) foldLog(handle);
   return SQLITE_OK;
 }
@@ -215,13 +230,27 @@ bool foldLog(sqlite3* handle) {
   int logPages = 0, folded = 0;
   // Without a log (rollback mode) both counts are -1: the file holds everything.
   if (sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded) != SQLITE_OK ||
-      logPages != folded)
+      logPages != folded) {
+    ownCommitsInTheFile(handle);
     return false;
-  if (Commits* c = commitsOf(handle)) {
-    c->committed.clear();
-    c->committedTables.clear();
   }
+  if (Commits* c = commitsOf(handle)) c->folded();
   return true;
+}
+
+// A checkpoint folds a page in only at its last version in the log, so a commit counts as
+// folded not when the fold has passed its frame (a later commit of another program may hold
+// the same page back) but when the whole log has been: now, or before the log started over.
+bool ownCommitsInTheFile(sqlite3* handle) {
+  Commits* c = commitsOf(handle);
+  if (!c || !c->inLog) return true;
+  LogIndex index;
+  if (!readLogIndex(handle, index, true)) return false;
+  if ((c->saltKnown && index.salt != c->salt) || index.folded == index.lastFrame) {
+    c->folded();
+    return true;
+  }
+  return false;
 }
 
 QString unsavedCommits(sqlite3* handle) {

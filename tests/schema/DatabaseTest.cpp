@@ -369,7 +369,10 @@ TEST(Database, CommitsAReaderKeptOutGoInOnceTheReadEnds) {
       QSqlQuery read(reader);
       ASSERT_TRUE(read.exec("BEGIN") && read.exec("SELECT count(*) FROM t") && read.next());
       db::Exec(db, "INSERT INTO t VALUES (2)");
+      // The question waits for the read as for a lock; this one never ends by itself.
+      db::SetBusyTimeout(20);
       EXPECT_FALSE(db::ChangesInTheFile(path)) << "the read keeps the commit in the log";
+      db::SetBusyTimeout(db::kBusyTimeoutMs);
       read.finish();
       read.exec("COMMIT");
       reader.close();
@@ -383,6 +386,47 @@ TEST(Database, CommitsAReaderKeptOutGoInOnceTheReadEnds) {
       EXPECT_TRUE(db::ChangesInTheFile(path));
     }
     EXPECT_EQ(RowsInTheFileAlone(folder, path, "copy.mdb"), 2);
+    db::Close(path);
+  }
+}
+
+// Another program folds the log with our commit in it and goes on committing while a read
+// holds its last commit in the log: the log is never folded whole again, but the file holds
+// every commit of ours, and the program says so, with held checkpoints and after them. A read
+// that holds our own commit out keeps the answer no (CommitsAReaderKeptOutGoInOnceTheReadEnds).
+TEST(Database, OurCommitsAreInTheFileThoughLaterCommitsOfAnotherWaitInTheLog) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "checkpoints held" : "after held checkpoints");
+    DbFolder folder;
+    const QString path = folder.path("later.mdb");
+    const QSqlDatabase db = folder.create("later.mdb", "CREATE TABLE t (a INTEGER)");
+    std::optional<db::HeldCheckpoints> holder(path);
+    db::Exec(db, "INSERT INTO t VALUES (1)");
+    {
+      QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+      QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+      reader.setDatabaseName(path);
+      other.setDatabaseName(path);
+      ASSERT_TRUE(reader.open() && other.open());
+      QSqlQuery write(other);
+      ASSERT_TRUE(write.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+      write.finish();
+      ASSERT_TRUE(write.exec("INSERT INTO t VALUES (2)"));
+      QSqlQuery read(reader);
+      ASSERT_TRUE(read.exec("BEGIN") && read.exec("SELECT count(*) FROM t") && read.next());
+      ASSERT_TRUE(write.exec("INSERT INTO t VALUES (3)"));
+      if (!held) holder.reset();
+      EXPECT_TRUE(db::ChangesInTheFile(path));
+      EXPECT_EQ(RowsInTheFileAlone(folder, path, "copy.mdb"), 1) << "ours in the file, the other's in the log";
+      read.finish();
+      read.exec("COMMIT");
+      write.finish();
+      reader.close();
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("reader");
+    QSqlDatabase::removeDatabase("other");
+    holder.reset();
     db::Close(path);
   }
 }
