@@ -59,6 +59,7 @@ class StartWindowTest : public ::testing::Test {
     folders.create();
     ResetSession();
     jobs::StartupRepairDone() = false;  // each test is a run of the program of its own
+    Translations().clear();             // with the captions as designed until a language loads
     WireDailyWindows();
     platform::Dialogs::script({});
     platform::Dialogs::clearHistory();
