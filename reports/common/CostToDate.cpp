@@ -405,6 +405,14 @@ std::optional<CostDays::Sum> CostToDate(const QSqlDatabase& db, const QString& j
 
 }  // namespace
 
+qint64 JobChargesCents(const QSqlDatabase& db, const QString& jobId) {
+  std::vector<DayCosts> days;
+  ReadCostDays(db, days, QStringLiteral("1"), {jobId});
+  qint64 cents = 0;
+  for (const DayCosts& d : days) cents += d.cents;
+  return cents;
+}
+
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
   if (!day.isValid()) return QVariant();  // no line is of no day
   const QString dayText = day.toString(Qt::ISODate);
