@@ -64,8 +64,9 @@ bool lookupObject(const QSqlDatabase& db, const QString& name, QString* type, QS
 }
 
 QString goneMessage(const QString& table) {
-  return QStringLiteral("The row cannot be saved: it is no longer in %1 (another program may have "
-                        "deleted or changed it). Refresh the list to see the rows as they are now.")
+  return QStringLiteral(
+             "The row cannot be saved: it is no longer in %1 (another program may have "
+             "deleted or changed it). Refresh the list to see the rows as they are now.")
       .arg(table);
 }
 

@@ -548,14 +548,14 @@ TEST(DataSource, RowsReadInPagesAreTheRowsReadWhole) {
   const auto shown = [](const DataSource& ds) {
     QStringList rows;
     for (int r = ds.recordCount() - 1; r >= 0; --r)
-      rows.prepend(QStringLiteral("%1 %2 %3").arg(ds.valueAt(r, 0).toString(), ds.valueAt(r, 1).toString(),
-                                                   ds.valueAt(r, 2).toString()));
+      rows.prepend(QStringLiteral("%1 %2 %3")
+                       .arg(ds.valueAt(r, 0).toString(), ds.valueAt(r, 1).toString(), ds.valueAt(r, 2).toString()));
     return rows.join(QLatin1Char('|')).toStdString();
   };
   enum class Step { ReadBackwards, FindLast, WriteUnread, DeleteUnread, ChangedUnder };
   for (const int page : {1, 4, 10, 50}) {
-    for (const Step step : {Step::ReadBackwards, Step::FindLast, Step::WriteUnread, Step::DeleteUnread,
-                            Step::ChangedUnder}) {
+    for (const Step step :
+         {Step::ReadBackwards, Step::FindLast, Step::WriteUnread, Step::DeleteUnread, Step::ChangedUnder}) {
       SCOPED_TRACE(testing::Message() << "page " << page << ", step " << int(step));
       fx.exec(QStringLiteral("DELETE FROM t"));
       fx.exec(rows);
