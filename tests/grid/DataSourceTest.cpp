@@ -71,6 +71,13 @@ TEST(SqlText, FindsTheTableWritesGoTo) {
       EXPECT_EQ(s.qualifier, QString::fromLatin1(c.qualifier)) << c.sql;
     }
   }
+  // The statement's own ORDER BY and LIMIT, not a subquery's.
+  const QString ordered = QStringLiteral("SELECT * FROM t WHERE x IN (SELECT y FROM u ORDER BY y LIMIT 2) ORDER BY z");
+  EXPECT_EQ(AnalyseSelect(ordered).orderAt, ordered.lastIndexOf(QStringLiteral("ORDER")));
+  EXPECT_FALSE(AnalyseSelect(ordered).limited);
+  EXPECT_EQ(AnalyseSelect(QStringLiteral("SELECT * FROM t")).orderAt, -1);
+  EXPECT_TRUE(AnalyseSelect(QStringLiteral("SELECT * FROM t ORDER BY z LIMIT 5")).limited);
+  EXPECT_TRUE(AnalyseSelect(QStringLiteral("SELECT * FROM t; DELETE FROM t")).limited);
   EXPECT_EQ(BareTableName(QStringLiteral("TBkDRILLPIPE")), QStringLiteral("TBkDRILLPIPE"));
   EXPECT_EQ(BareTableName(QStringLiteral("[tbl job]")), QStringLiteral("tbl job"));
   EXPECT_TRUE(BareTableName(QStringLiteral("select * from x")).isEmpty());
