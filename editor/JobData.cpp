@@ -165,6 +165,8 @@ const QString kJobCostsSql = QStringLiteral("SELECT * FROM [TblJobCost] WHERE [J
 bool JobData::bindJobCosts(const QString& jobId) {
   DataSource* s = source(JobSource::JobCosts);
   s->setRecordSource(kJobCostsSql, {jobId});
+  // A job of years has tens of thousands of lines; the page shows a few dozen of them.
+  s->setPageRows(kJobCostPageRows);
   return s->refresh();
 }
 

@@ -55,7 +55,9 @@ class JobData : public QObject {
   bool bindDays(const QString& jobId);
   // DayCosts: the cost lines of one day of the job, by group.
   bool bindDayCosts(const QString& jobId, const QDate& day);
-  // JobCosts: every cost line of the job, by date and group.
+  // JobCosts: every cost line of the job, by date and group, read in pages of
+  // kJobCostPageRows as they are shown (their count and the first page at once).
+  static constexpr int kJobCostPageRows = 100;
   bool bindJobCosts(const QString& jobId);
   // Whether JobCosts holds that statement for the job (bindJobCosts ran for it last).
   bool jobCostsBound(const QString& jobId) const;

@@ -36,6 +36,14 @@ void DataSource::init() {
   connect(rs, &RecordSet::rowChanged, this, &DataSource::rowChanged);
   connect(rs, &RecordSet::rowInserted, this, &DataSource::rowInserted);
   connect(rs, &RecordSet::rowRemoved, this, &DataSource::rowRemoved);
+  // Rows read in pages from two states of their table: read again once the page read is over,
+  // unless a row is being edited (its save reads every row first).
+  connect(
+      rs, &RecordSet::outdated, this,
+      [this] {
+        if (editMode() == EditMode::None) requery();
+      },
+      Qt::QueuedConnection);
 }
 
 DataSource* DataSource::Find(const QString& name) { return registry().value(name.toLower()).data(); }
@@ -62,6 +70,7 @@ void DataSource::setRecordSource(const QString& sql, const QVariantList& params)
 bool DataSource::refresh() {
   if (editMode() != EditMode::None && !update()) return false;
   recordSet()->setSource(db_, sql_, params_);
+  recordSet()->setPageRows(pageRows_);
   if (!recordSet()->reload()) return fail(recordSet()->lastError());
   return true;
 }

@@ -42,6 +42,9 @@ class DataSource : public QObject, public Cursor {
   void setRecordSource(const QString& sql, const QVariantList& params = {});
   QString recordSource() const { return sql_; }
   QVariantList parameters() const { return params_; }
+  // The rows are read in pages of `rows` as they are first shown or asked for (0: all of them
+  // at each refresh); see RecordSet::setPageRows. Takes effect at the next refresh().
+  void setPageRows(int rows) { pageRows_ = rows; }
 
   // Runs the record source again and stands on the first row. A pending edit is saved
   // first; when that fails, or the statement fails, returns false with lastError() (the
@@ -115,6 +118,7 @@ class DataSource : public QObject, public Cursor {
   QString sql_;
   QVariantList params_;
   bool readOnly_ = false;
+  int pageRows_ = 0;
   QVector<QPair<int, SaveCheck>> checks_;
   int nextCheck_ = 1;
   int defaults_ = 0;           // Defaults scopes open

@@ -8,6 +8,7 @@
 
 #include "core/data/Cursor.h"
 #include "core/data/SqlText.h"
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/UniqueRefusal.h"
 
@@ -15,6 +16,12 @@ namespace kelvane::data {
 namespace {
 
 const QString kRowIdColumn = QStringLiteral("__kelvane_rowid");
+
+// A set read in pages that is asked for more pages than this reads the rest at once: each page
+// walks the rows before it again.
+constexpr int kMostPagesRead = 8;
+
+QString PageSql(const QString& fetch) { return fetch + QStringLiteral(" LIMIT ? OFFSET ?"); }
 
 FieldKind kindOfMetaType(int typeId) {
   switch (typeId) {
@@ -54,6 +61,13 @@ bool lookupObject(const QSqlDatabase& db, const QString& name, QString* type, QS
   *realName = q.value(1).toString();
   *sql = q.value(2).toString();
   return true;
+}
+
+QString goneMessage(const QString& table) {
+  return QStringLiteral(
+             "The row cannot be saved: it is no longer in %1 (another program may have "
+             "deleted or changed it). Refresh the list to see the rows as they are now.")
+      .arg(table);
 }
 
 // The words of a refused save: a refused key is named with the row's values of it, so that the
@@ -113,6 +127,8 @@ void RecordSet::setSource(const QSqlDatabase& db, const QString& sql, const QVar
 void RecordSet::setMemory(const QVector<Field>& fields) {
   emit aboutToReset();
   memory_ = true;
+  loaded_.clear();
+  unread_ = 0;
   db_ = QSqlDatabase();
   sql_.clear();
   params_.clear();
@@ -128,19 +144,85 @@ void RecordSet::setMemory(const QVector<Field>& fields) {
 
 QVariant RecordSet::value(int r, int f) const {
   if (r < 0 || r >= rows_.size() || f < 0 || f >= fields_.size()) return QVariant();
+  held(r);
   return rows_[r][f];
 }
 
 Bookmark RecordSet::bookmark(int r) const {
   if (r < 0 || r >= keys_.size()) return {};
+  held(r);
   return Bookmark{keys_[r]};
 }
 
 int RecordSet::find(const Bookmark& bookmark) const {
   if (!bookmark.isValid()) return -1;
-  for (int r = 0; r < keys_.size(); ++r)
-    if (Bookmark{keys_[r]} == bookmark) return r;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int r = 0; r < keys_.size(); ++r)
+      if (!keys_[r].isEmpty() && Bookmark{keys_[r]} == bookmark) return r;
+    if (complete()) break;
+    readAll();
+  }
   return -1;
+}
+
+void RecordSet::takeRows(QSqlQuery& q, int first, int end) const {
+  const int n = fields_.size();
+  int r = first;
+  for (; r < end && q.next(); ++r) {
+    if (loaded_[r]) continue;  // written here since: kept as written
+    Row row(n);
+    for (int i = 0; i < n; ++i) row[i] = q.value(i + 1);
+    rows_[r] = std::move(row);
+    keys_[r] = {q.value(0)};
+    loaded_[r] = true;
+    --unread_;
+  }
+  // Rows gone since they were counted: empty, and the rows are read again.
+  for (; r < end; ++r) {
+    if (loaded_[r]) continue;
+    rows_[r] = Row(n);
+    loaded_[r] = true;
+    --unread_;
+    if (!toldOutdated_) {
+      toldOutdated_ = true;
+      emit const_cast<RecordSet*>(this)->outdated();
+    }
+  }
+  if (unread_ <= 0) loaded_.clear();
+}
+
+void RecordSet::readPage(int page) const {
+  if (++pagesRead_ > kMostPagesRead) return readAll();
+  const int first = page * pageRows_;
+  const int end = qMin(first + pageRows_, int(rows_.size()));
+  if (!toldOutdated_ && db::ChangeStamp(db_, {table_}) != stamp_) {
+    toldOutdated_ = true;
+    emit const_cast<RecordSet*>(this)->outdated();
+  }
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (q.prepare(PageSql(fetchSql_))) {
+    for (const QVariant& v : params_) q.addBindValue(v);
+    q.addBindValue(end - first);
+    q.addBindValue(first);
+    q.exec();
+  }
+  takeRows(q, first, end);
+}
+
+void RecordSet::readAll() const {
+  if (complete()) return;
+  if (!toldOutdated_ && db::ChangeStamp(db_, {table_}) != stamp_) {
+    toldOutdated_ = true;
+    emit const_cast<RecordSet*>(this)->outdated();
+  }
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (q.prepare(fetchSql_)) {
+    for (const QVariant& v : params_) q.addBindValue(v);
+    q.exec();
+  }
+  takeRows(q, 0, rows_.size());
 }
 
 bool RecordSet::reload() {
@@ -149,6 +231,11 @@ bool RecordSet::reload() {
   emit aboutToReset();
   rows_.clear();
   keys_.clear();
+  loaded_.clear();
+  unread_ = 0;
+  pagesRead_ = 0;
+  toldOutdated_ = false;
+  stamp_.clear();
   fields_.clear();
   keyFields_.clear();
   keyKind_ = KeyKind::None;
@@ -190,8 +277,13 @@ bool RecordSet::reload() {
       }
     }
   }
+  // In pages: the rows are counted without their order, which SQLite would otherwise sort.
+  QString countSql;
+  if (pageRows_ > 0 && injectRowId && !shape.limited)
+    countSql = QStringLiteral("SELECT count(*) FROM (%1)").arg(shape.orderAt < 0 ? fetch : fetch.left(shape.orderAt));
   if (injectRowId)
     fetch.insert(shape.insertAt, QStringLiteral(" %1.rowid AS [%2],").arg(shape.qualifier, kRowIdColumn));
+  if (!countSql.isEmpty() && readFirstPage(fetch, countSql)) return finish(true);
 
   QSqlQuery q(db_);
   q.setForwardOnly(true);
@@ -252,6 +344,57 @@ bool RecordSet::reload() {
   return finish(true);
 }
 
+bool RecordSet::readFirstPage(const QString& fetch, const QString& countSql) {
+  // The count and the first page must be of one state of the table.
+  stamp_ = db::ChangeStamp(db_, {table_});
+  if (stamp_.isEmpty()) return false;
+  QSqlQuery count(db_);
+  if (!count.prepare(countSql)) return false;
+  for (const QVariant& v : params_) count.addBindValue(v);
+  if (!count.exec() || !count.next()) return false;
+  const int rows = count.value(0).toInt();
+  count.finish();
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (!q.prepare(PageSql(fetch))) return false;
+  for (const QVariant& v : params_) q.addBindValue(v);
+  q.addBindValue(pageRows_);
+  q.addBindValue(0);
+  if (!q.exec()) return false;
+  const QSqlRecord rec = q.record();
+  QVector<Field> fields;
+  for (int i = 1; i < rec.count(); ++i) {
+    Field f;
+    f.name = rec.fieldName(i);
+    f.kind = kindOfMetaType(rec.field(i).metaType().id());
+    fields.push_back(f);
+  }
+  fields_ = fields;
+  if (!describe(table_)) {
+    fields_.clear();
+    return false;
+  }
+  fetchSql_ = fetch;
+  keyKind_ = KeyKind::RowId;
+  rows_.resize(rows);
+  keys_.resize(rows);
+  loaded_.fill(false, rows);
+  unread_ = rows;
+  pagesRead_ = 1;
+  takeRows(q, 0, qMin(pageRows_, rows));
+  q.finish();
+  if (!toldOutdated_ && db::ChangeStamp(db_, {table_}) == stamp_) return true;
+  // Changed meanwhile: the rows are read whole.
+  rows_.clear();
+  keys_.clear();
+  loaded_.clear();
+  unread_ = 0;
+  toldOutdated_ = false;
+  fields_.clear();
+  keyKind_ = KeyKind::None;
+  return false;
+}
+
 bool RecordSet::reloadFrom(const RecordSet& other) {
   if (memory_ || other.memory_) return reload();
   emit aboutToReset();
@@ -261,6 +404,13 @@ bool RecordSet::reloadFrom(const RecordSet& other) {
   fields_ = other.fields_;
   rows_ = other.rows_;
   keys_ = other.keys_;
+  loaded_ = other.loaded_;
+  unread_ = other.unread_;
+  pagesRead_ = other.pagesRead_;
+  toldOutdated_ = other.toldOutdated_;
+  pageRows_ = other.pageRows_;
+  fetchSql_ = other.fetchSql_;
+  stamp_ = other.stamp_;
   keyKind_ = other.keyKind_;
   table_ = other.table_;
   keyFields_ = other.keyFields_;
@@ -355,6 +505,9 @@ bool RecordSet::updateRow(int r, const Row& values) {
     return true;
   }
   if (!updatable()) return fail(QStringLiteral("These rows cannot be changed here."));
+  // A write may move rows in the statement's order: every row is read first, as one state.
+  readAll();
+  if (keys_[r].isEmpty()) return fail(goneMessage(table_));
   QStringList sets;
   QVariantList binds;
   for (int f = 0; f < fields_.size(); ++f) {
@@ -372,10 +525,7 @@ bool RecordSet::updateRow(int r, const Row& values) {
                            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                .arg(db::QuoteIdentifier(table_), sets.join(QStringLiteral(", ")), cond),
                            binds);
-    if (q.numRowsAffected() == 0)
-      return fail(QStringLiteral("The row cannot be saved: it is no longer in %1 (another program may have "
-                                 "deleted or changed it). Refresh the list to see the rows as they are now.")
-                      .arg(table_));
+    if (q.numRowsAffected() == 0) return fail(goneMessage(table_));
     tx.commit();
   } catch (const db::DbError& e) {
     return fail(QStringLiteral("The row cannot be saved: %1").arg(Refusal(e, fields_, values)));
@@ -404,6 +554,7 @@ int RecordSet::insertRow(const Row& values) {
     fail(QStringLiteral("Rows cannot be added here."));
     return -1;
   }
+  readAll();
   QStringList cols, marks;
   QVariantList binds;
   for (int f = 0; f < fields_.size(); ++f) {
@@ -441,6 +592,10 @@ bool RecordSet::removeRow(int r) {
   if (r < 0 || r >= rows_.size()) return fail(QStringLiteral("There is no current row to delete."));
   if (!memory_) {
     if (!updatable()) return fail(QStringLiteral("Rows cannot be deleted here."));
+    readAll();
+  }
+  // A row that was gone when it was read has nothing left to delete.
+  if (!memory_ && !keys_[r].isEmpty()) {
     QVariantList binds;
     const QString cond = keyCondition(keys_[r], &binds);
     try {
@@ -467,6 +622,7 @@ bool RecordSet::removeRow(int r) {
 
 void RecordSet::resizeMemory(int rows) {
   if (!memory_ || rows < 0) return;
+  loaded_.clear();
   emit aboutToReset();
   rows_.resize(rows);
   keys_.resize(rows);

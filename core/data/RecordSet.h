@@ -10,6 +10,13 @@
 //
 // A RecordSet without a database is an in-memory table (the unbound grids): the same
 // interface, rows kept only in memory.
+//
+// A set may read its rows in pages (setPageRows): a reload then counts the rows and reads the
+// first page; the others are read as they are first asked for. Rows read at different moments
+// must be rows of one state of the table: when the table changed since the count (here or in
+// another program), a page is still read but the set says it is `outdated`, and its data
+// source reads the rows again. A set read in pages reads all its rows before it writes one, and
+// when it is asked for many pages or looked through for a row.
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -18,6 +25,8 @@
 #include <QVector>
 
 #include "core/data/Field.h"
+
+class QSqlQuery;
 
 namespace kelvane::data {
 
@@ -43,6 +52,12 @@ class RecordSet : public QObject {
   // Database rows: sql is a statement with ? placeholders bound to params, or a bare
   // table or view name. Nothing is read until reload().
   void setSource(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+  // Rows read in pages of `rows` as they are asked for (0: every row at reload), for a
+  // statement over one table without a LIMIT of its own; any other statement is read whole.
+  // Takes effect at the next reload().
+  void setPageRows(int rows) { pageRows_ = rows < 0 ? 0 : rows; }
+  // Every row is held (none is left to be read in a page).
+  bool complete() const { return loaded_.isEmpty(); }
   // An in-memory table with these fields and no rows.
   void setMemory(const QVector<Field>& fields);
 
@@ -62,7 +77,10 @@ class RecordSet : public QObject {
   int fieldCount() const { return fields_.size(); }
   const QVector<Field>& fields() const { return fields_; }
   int fieldIndex(const QString& name) const { return FieldIndex(fields_, name); }
-  const Row& row(int r) const { return rows_[r]; }
+  const Row& row(int r) const {
+    held(r);
+    return rows_[r];
+  }
   QVariant value(int r, int f) const;
 
   Bookmark bookmark(int r) const;
@@ -90,6 +108,8 @@ class RecordSet : public QObject {
   void rowChanged(int row);
   void rowInserted(int row);
   void rowRemoved(int row);
+  // Rows read in pages were read from another state of the table than the rows before them.
+  void outdated();
 
  private:
   friend class Cursor;
@@ -100,14 +120,32 @@ class RecordSet : public QObject {
   QString keyCondition(const QVariantList& key, QVariantList* binds) const;
   bool rereadRow(const QVariantList& keyBinds, const QString& condition, Row* row, QVariantList* newKey);
   bool fail(const QString& message);
+  // Pages: the rows counted and the first page read (false: read them whole instead); row `r`
+  // read when it was not; every row read.
+  bool readFirstPage(const QString& fetch, const QString& countSql);
+  void held(int r) const {
+    if (!loaded_.isEmpty() && r >= 0 && r < loaded_.size() && !loaded_[r]) readPage(r / pageRows_);
+  }
+  void readPage(int page) const;
+  void readAll() const;
+  // Puts the rows of a page statement, from row `first` on, into the rows not yet read.
+  void takeRows(QSqlQuery& q, int first, int end) const;
 
   QSqlDatabase db_;
   QString sql_;
   QVariantList params_;
   bool memory_ = false;
   QVector<Field> fields_;
-  QVector<Row> rows_;
-  QVector<QVariantList> keys_;
+  // Rows (and their keys) not yet read from a page are empty.
+  mutable QVector<Row> rows_;
+  mutable QVector<QVariantList> keys_;
+  int pageRows_ = 0;
+  mutable QVector<bool> loaded_;  // by row, while some rows are left to be read in pages
+  mutable int unread_ = 0;        // rows left to be read
+  mutable int pagesRead_ = 0;
+  mutable bool toldOutdated_ = false;
+  QString fetchSql_;  // the rows' statement, their row ids first
+  QByteArray stamp_;  // the table's state when the rows were counted
   KeyKind keyKind_ = KeyKind::None;
   QString table_;           // the table writes go to
   QVector<int> keyFields_;  // field indexes of the primary key (KeyKind::PrimaryKey)

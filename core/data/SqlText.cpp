@@ -96,6 +96,12 @@ SelectShape AnalyseSelect(const QString& sql) {
   if (tokens.isEmpty() || !isWord(tokens[0], "SELECT")) return shape;
   shape.isSelect = true;
   shape.insertAt = tokens[0].end;
+  for (int i = 1; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.depth != 0) continue;
+    if (isWord(t, "ORDER") && i + 1 < tokens.size() && isWord(tokens[i + 1], "BY")) shape.orderAt = t.begin;
+    if (isWord(t, "LIMIT") || (t.kind == Token::Punct && t.text == QLatin1String(";"))) shape.limited = true;
+  }
   if (tokens.size() > 1 && (isWord(tokens[1], "DISTINCT"))) return shape;
 
   int from = -1;

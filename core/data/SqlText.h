@@ -11,6 +11,8 @@ struct SelectShape {
   QString table;             // that table or view, unquoted
   QString qualifier;         // how the statement names it (alias or the name as written)
   int insertAt = -1;         // offset just after the SELECT keyword (where extra columns may go)
+  int orderAt = -1;          // offset of the statement's own ORDER BY (not a subquery's), -1 when none
+  bool limited = false;      // the statement has its own LIMIT, or more than one statement follows
 };
 
 SelectShape AnalyseSelect(const QString& sql);

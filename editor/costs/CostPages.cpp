@@ -14,6 +14,7 @@
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
+#include "core/format/Number.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
 #include "core/translate/Translation.h"
@@ -21,6 +22,7 @@
 #include "editor/costs/CostRules.h"
 #include "editor/daylog/DayLog.h"
 #include "platform/Dialogs.h"
+#include "reports/common/HeaderValues.h"
 #include "reports/daily/DayCostSheetReport.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/DropDown.h"
@@ -423,11 +425,14 @@ void CostPages::UPDATEJOBCOSTS() {
       data_.source(JobSource::JobCosts)->editMode() == data::EditMode::None)
     return;
   jobCostsStamp_.clear();
-  if (data_.bindJobCosts(job)) {
+  jobCostsRead_ = data_.bindJobCosts(job);
+  if (jobCostsRead_) {
     jobCostsStamp_ = stamp;
     jobCostsOf_ = of;
   }
   jobTotal();
+  // The lines and their total are of one state of the table, or read again at the next turn.
+  if (db::ChangeStamp(db, {QStringLiteral("TblJobCost")}) != stamp) jobCostsStamp_.clear();
 }
 
 double CostPages::dayTotal() {
@@ -437,7 +442,28 @@ double CostPages::dayTotal() {
 }
 
 double CostPages::jobTotal() {
-  const double total = ChargesTotal(*data_.source(JobSource::JobCosts));
+  const data::DataSource& lines = *data_.source(JobSource::JobCosts);
+  double total = 0;
+  // The job's lines as read are added up inside the database (a long job's lines are read into
+  // the grid only as they are shown); a line being edited counts as it is shown.
+  const QString job = session().context.CurrentJobID;
+  if (jobCostsRead_ && data_.jobCostsBound(job) && lines.editMode() != data::EditMode::Add) {
+    try {
+      qint64 cents = JobChargesCents(data_.database(), job);
+      if (lines.editMode() == data::EditMode::Edit && lines.hasCurrent()) {
+        const int row = lines.position();
+        cents += LineChargeCents([&lines](const QString& field) { return lines.value(field); }) -
+                 LineChargeCents([&lines, row](const QString& field) {
+                   return lines.recordSet()->value(row, lines.fieldIndex(field));
+                 });
+      }
+      total = AmountOfCents(cents);
+    } catch (const db::DbError&) {
+      total = ChargesTotal(lines);
+    }
+  } else {
+    total = ChargesTotal(lines);
+  }
   jobTotalLabel_->setText(currency(total));
   return total;
 }

@@ -109,6 +109,7 @@ class CostPages : public QObject {
   // were read at, and the job and file they were read for.
   QByteArray jobCostsStamp_;
   QString jobCostsOf_;
+  bool jobCostsRead_ = false;  // the last reading of the job's lines succeeded
 };
 
 }  // namespace kelvane::editor

@@ -68,6 +68,35 @@ double NumberOf(sqlite3_value* v) {
   }
 }
 
+// The charge in cents of a line given as UNITS, CHARGE TO APPLY, MAXIMUM CHARGE, Minimum Charge,
+// CHARGE METHOD (LineChargeCents).
+qint64 LineCents(sqlite3_value** line) {
+  static const QString kMinimumPlus = QStringLiteral("MINIMUM+");
+  // Only "MINIMUM+" counts as a method: no text is made for the others.
+  bool minimumPlus = false;
+  if (sqlite3_value_type(line[4]) == SQLITE_TEXT) {
+    const auto* method = reinterpret_cast<const char*>(sqlite3_value_text(line[4]));
+    minimumPlus = QByteArrayView(method, sqlite3_value_bytes(line[4])) == "MINIMUM+";
+  }
+  return ChargeCents(NumberOf(line[0]), NumberOf(line[1]), NumberOf(line[2]), NumberOf(line[3]),
+                     minimumPlus ? kMinimumPlus : QString());
+}
+
+// kelvane_sum_charges(UNITS, CHARGE TO APPLY, MAXIMUM CHARGE, Minimum Charge, CHARGE METHOD):
+// the lines' charges added up in cents.
+constexpr char kSumChargesFunction[] = "kelvane_sum_charges";
+
+void AddCharge(sqlite3_context* context, int, sqlite3_value** args) {
+  auto* cents = static_cast<qint64*>(sqlite3_aggregate_context(context, sizeof(qint64)));
+  if (!cents) return sqlite3_result_error_nomem(context);
+  *cents += LineCents(args);
+}
+
+void ChargesAdded(sqlite3_context* context) {
+  const auto* cents = static_cast<const qint64*>(sqlite3_aggregate_context(context, 0));
+  sqlite3_result_int64(context, cents ? *cents : 0);
+}
+
 // The job's lines are handed to this program inside SQLite, a call for each rather than a
 // result row: ten years of lines then cost no row handed over and no grouping (GROUP BY [DATE]
 // costs SQLite more than the charges themselves). kelvane_add_cost_lines(days, DATE, UNITS,
@@ -101,16 +130,8 @@ void AddCostLine(sqlite3_context* context, int, sqlite3_value** args) {
       if (text) day.date = date.toByteArray();
     }
     DayCosts& day = days.back();
-    static const QString kMinimumPlus = QStringLiteral("MINIMUM+");
+    day.cents += LineCents(args + 2);
     const double maximum = NumberOf(args[4]), minimum = NumberOf(args[5]);
-    // Only "MINIMUM+" counts as a method: no text is made for the others.
-    bool minimumPlus = false;
-    if (sqlite3_value_type(args[6]) == SQLITE_TEXT) {
-      const auto* method = reinterpret_cast<const char*>(sqlite3_value_text(args[6]));
-      minimumPlus = QByteArrayView(method, sqlite3_value_bytes(args[6])) == "MINIMUM+";
-    }
-    day.cents +=
-        ChargeCents(NumberOf(args[2]), NumberOf(args[3]), maximum, minimum, minimumPlus ? kMinimumPlus : QString());
     if (ChargeLimitsContradict(maximum, minimum)) ++day.contradictions;
     ++day.count;
     ++*lines;
@@ -404,6 +425,14 @@ std::optional<CostDays::Sum> CostToDate(const QSqlDatabase& db, const QString& j
 }
 
 }  // namespace
+
+qint64 JobChargesCents(const QSqlDatabase& db, const QString& jobId) {
+  db::RegisterAggregate(db, kSumChargesFunction, 5, &AddCharge, &ChargesAdded);
+  db::CachedStatement q(db, QStringLiteral("SELECT kelvane_sum_charges([UNITS], [CHARGE TO APPLY], [MAXIMUM CHARGE], "
+                                           "[Minimum Charge], [CHARGE METHOD]) FROM [TblJobCost] WHERE [job id] = ?"));
+  q->bind(1, QVariant(jobId));
+  return q->step() ? q->integer(0) : 0;
+}
 
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay) {
   if (!day.isValid()) return QVariant();  // no line is of no day

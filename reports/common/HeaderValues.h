@@ -10,6 +10,7 @@
 #include <QVector>
 #include <functional>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace kelvane {
@@ -65,5 +66,9 @@ QVariant UPDATEDAYSUM(const QString& sql, const QVariantList& values = {});
 // The cost lines of a job on one day (`toDay` false) or up to and including that day
 // (reports/common/CostToDate.cpp); empty when there is none.
 QVariant JobCostSum(const QString& jobId, const QDate& day, bool toDay);
+// The charges of every cost line of a job, each to the cent (LineChargeCents), added up in
+// cents inside SQLite: no line is handed over, so a job of years costs one pass over its lines.
+// Nothing is shown to the user. Throws db::DbError.
+qint64 JobChargesCents(const QSqlDatabase& db, const QString& jobId);
 
 }  // namespace kelvane

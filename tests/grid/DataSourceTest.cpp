@@ -71,6 +71,13 @@ TEST(SqlText, FindsTheTableWritesGoTo) {
       EXPECT_EQ(s.qualifier, QString::fromLatin1(c.qualifier)) << c.sql;
     }
   }
+  // The statement's own ORDER BY and LIMIT, not a subquery's.
+  const QString ordered = QStringLiteral("SELECT * FROM t WHERE x IN (SELECT y FROM u ORDER BY y LIMIT 2) ORDER BY z");
+  EXPECT_EQ(AnalyseSelect(ordered).orderAt, ordered.lastIndexOf(QStringLiteral("ORDER")));
+  EXPECT_FALSE(AnalyseSelect(ordered).limited);
+  EXPECT_EQ(AnalyseSelect(QStringLiteral("SELECT * FROM t")).orderAt, -1);
+  EXPECT_TRUE(AnalyseSelect(QStringLiteral("SELECT * FROM t ORDER BY z LIMIT 5")).limited);
+  EXPECT_TRUE(AnalyseSelect(QStringLiteral("SELECT * FROM t; DELETE FROM t")).limited);
   EXPECT_EQ(BareTableName(QStringLiteral("TBkDRILLPIPE")), QStringLiteral("TBkDRILLPIPE"));
   EXPECT_EQ(BareTableName(QStringLiteral("[tbl job]")), QStringLiteral("tbl job"));
   EXPECT_TRUE(BareTableName(QStringLiteral("select * from x")).isEmpty());
@@ -527,4 +534,83 @@ TEST(DataSource, MemoryTablesBehaveLikeTables) {
   ds.moveFirst();
   ASSERT_TRUE(ds.remove());
   EXPECT_EQ(ds.value(0).toString(), QStringLiteral("b.mdb"));
+}
+
+// A source read in pages holds, at every row it is asked for, what a source read whole holds:
+// read from the last row back, found by a bookmark, written on a page not read yet, and after
+// its table changed under the pages (the source then reads its rows again).
+TEST(DataSource, RowsReadInPagesAreTheRowsReadWhole) {
+  const QString rows = QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 23) "
+      "INSERT INTO t SELECT i, substr('cab', 1 + i % 3, 1), i * 1.25 FROM n");
+  FixtureDb fx(QStringLiteral("CREATE TABLE t (k INTEGER, g TEXT COLLATE NOCASE, v REAL);\n") + rows);
+  const QString sql = QStringLiteral("SELECT * FROM t WHERE v >= ? ORDER BY g, k");
+  const auto whole = [&] {
+    auto ds = std::make_unique<DataSource>();
+    ds->setDatabasePath(fx.path());
+    ds->setRecordSource(sql, {0});
+    EXPECT_TRUE(ds->refresh());
+    return ds;
+  };
+  const auto shown = [](const DataSource& ds) {
+    QStringList rows;
+    for (int r = ds.recordCount() - 1; r >= 0; --r)
+      rows.prepend(QStringLiteral("%1 %2 %3")
+                       .arg(ds.valueAt(r, 0).toString(), ds.valueAt(r, 1).toString(), ds.valueAt(r, 2).toString()));
+    return rows.join(QLatin1Char('|')).toStdString();
+  };
+  enum class Step { ReadBackwards, FindLast, WriteUnread, DeleteUnread, ChangedUnder };
+  for (const int page : {1, 4, 10, 50}) {
+    for (const Step step :
+         {Step::ReadBackwards, Step::FindLast, Step::WriteUnread, Step::DeleteUnread, Step::ChangedUnder}) {
+      SCOPED_TRACE(testing::Message() << "page " << page << ", step " << int(step));
+      fx.exec(QStringLiteral("DELETE FROM t"));
+      fx.exec(rows);
+      const std::string before = shown(*whole());
+      DataSource paged;
+      ASSERT_TRUE(paged.setDatabasePath(fx.path()));
+      paged.setRecordSource(sql, {0});
+      paged.setPageRows(page);
+      ASSERT_TRUE(paged.refresh()) << paged.lastError().toStdString();
+      EXPECT_EQ(paged.recordCount(), 23);
+      EXPECT_EQ(paged.recordSet()->complete(), page >= 23);
+      switch (step) {
+        case Step::ReadBackwards: break;
+        case Step::FindLast: {
+          const auto all = whole();
+          all->moveLast();
+          ASSERT_TRUE(paged.setBookmark(all->bookmark()));
+          EXPECT_EQ(paged.position(), 22);
+          EXPECT_EQ(paged.value(QStringLiteral("k")), all->value(QStringLiteral("k")));
+          break;
+        }
+        case Step::WriteUnread:
+          ASSERT_TRUE(paged.moveTo(17));
+          ASSERT_TRUE(paged.setValue(QStringLiteral("v"), 99.5));
+          ASSERT_TRUE(paged.update()) << paged.lastError().toStdString();
+          break;
+        case Step::DeleteUnread:
+          ASSERT_TRUE(paged.moveTo(20));
+          ASSERT_TRUE(paged.remove()) << paged.lastError().toStdString();
+          break;
+        case Step::ChangedUnder: {
+          // A row that comes first in the order, and one of the last page gone, after the count.
+          db::Exec(db::Open(fx.path()), "INSERT INTO t VALUES (30, 'A', 0)");
+          db::Exec(db::Open(fx.path()), "DELETE FROM t WHERE k = 23");
+          QSignalSpy outdated(paged.recordSet().get(), &RecordSet::outdated);
+          paged.valueAt(22, 0);
+          EXPECT_EQ(outdated.count(), page >= 23 ? 0 : 1);
+          QCoreApplication::processEvents();
+          EXPECT_EQ(paged.recordCount(), 23);
+          // Rows all read at once are shown as read, until they are read again.
+          if (page >= 23) {
+            EXPECT_EQ(shown(paged), before);
+            continue;
+          }
+          break;
+        }
+      }
+      EXPECT_EQ(shown(paged), shown(*whole()));
+    }
+  }
 }

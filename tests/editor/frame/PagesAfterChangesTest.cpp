@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 #include "core/activity/ActivityQueries.h"
@@ -16,6 +17,7 @@
 #include "core/format/Format.h"
 #include "core/kept/KeptCaches.h"
 #include "editor/costs/CostPages.h"
+#include "editor/costs/CostRules.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "tests/support/RowsRead.h"
 #include "tests/support/SecondProgram.h"
@@ -80,6 +82,46 @@ class PagesAfterChanges : public EditorTest {
   }
   static QString dayListText(const QComboBox* combo, int row, int column) {
     return combo->model()->index(row, column).data().toString();
+  }
+  // `lines` more cost lines of A-100 over the days before the job's, three a day, with cents,
+  // limits and the charge methods that change a charge.
+  void addCostLines(int lines) const {
+    db::Exec(
+        db(),
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, [CHARGE TO APPLY], "
+        "[MAXIMUM CHARGE], [Minimum Charge], PRICE, [Date]) SELECT 'A-100', CASE i % 3 WHEN 0 THEN 'MWD' WHEN 1 THEN "
+        "'Motors' ELSE 'Rentals' END, 'Line ' || i, CASE WHEN i % 50 = 0 THEN 'MINIMUM+' ELSE 'DAY' END, 0.5 + i % 7, "
+        "10.05 + (i % 13) * 0.335, CASE WHEN i % 11 = 0 THEN 20 END, CASE WHEN i % 50 = 0 THEN 5.125 END, 0, "
+        "date('2023-01-01', '+' || (i / 3) || ' days') FROM n",
+        {lines});
+  }
+  // The job's lines as stored, read whole, in the page's order: each line's date, group and item.
+  QStringList storedLines() const {
+    QStringList out;
+    QSqlQuery q = db::Exec(db(),
+                           "SELECT [Date], [GROUP], [ITEM IDENTIFIER] FROM TblJobCost WHERE [JOB ID] = 'A-100' "
+                           "ORDER BY [DATE], [GROUP], rowid");
+    while (q.next()) out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join(' ');
+    return out;
+  }
+  static QStringList shownLines(grid::DataGrid* g) {
+    data::DataSource* s = g->dataSource();
+    QStringList out;
+    for (int r = 0; r < g->recordCount(); ++r)
+      out << QStringList{s->valueAt(r, s->fieldIndex("Date")).toString(),
+                         s->valueAt(r, s->fieldIndex("GROUP")).toString(),
+                         s->valueAt(r, s->fieldIndex("ITEM IDENTIFIER")).toString()}
+                 .join(' ');
+    return out;
+  }
+  // The job's lines added up afresh, each to the cent, from every stored line read whole.
+  QString freshTotal() const {
+    data::DataSource all;
+    all.setDatabase(db());
+    all.setRecordSource("SELECT * FROM TblJobCost WHERE [JOB ID] = 'A-100'");
+    EXPECT_TRUE(all.refresh());
+    return QLocale(QLocale::English, QLocale::UnitedStates).toCurrencyString(editor::ChargesTotal(all));
   }
   QString storedTotal() const {
     return QLocale(QLocale::English, QLocale::UnitedStates)
@@ -257,6 +299,104 @@ TEST_F(PagesAfterChanges, APageTurnedToAgainUnchangedReadsNoneOfTheJobsDaysOrLin
   EXPECT_EQ(w->costPages()->jobTotalLabel()->text(), total);
   // The day's rows and the few lookups the page shows, not the 303 days nor the 304 lines.
   EXPECT_LT(read.rows(), 150);
+}
+
+// A job of many cost lines: the first turn to JOB COSTING and the turn after a line was changed
+// read the lines' count, the lines in sight and their total, not every line; the grid still
+// holds every line in its order (PageDown, Ctrl+End) and the total is the lines' to the cent.
+TEST_F(PagesAfterChanges, JobCostingReadsTheLinesInSightAndAddsUpEveryLine) {
+  addCostLines(1200);
+  JobWindow* w = openOnLastDay();
+  ASSERT_NE(w, nullptr);
+  grid::DataGrid* lines = w->costPages()->jobGrid();
+  QLabel* total = w->costPages()->jobTotalLabel();
+  clickTab(w, JobWindow::MainTabs, JobWindow::JobInfo);
+  QString shown;
+  {
+    const RowsRead read(db());
+    clickTab(w, JobWindow::JobTabs, 1);
+    EXPECT_EQ(lines->recordCount(), 1204);
+    shown = total->text();
+    EXPECT_LT(read.rows(), 300);
+  }
+  EXPECT_EQ(shown, freshTotal());
+  // This program changes a line of the job's last day, and one of its first days.
+  clickTab(w, JobWindow::JobTabs, 0);
+  byThisProgram("UPDATE TblJobCost SET UNITS = 3 WHERE [JOB ID] = 'A-100' AND [ITEM IDENTIFIER] = 'Kit'");
+  byThisProgram("UPDATE TblJobCost SET UNITS = 9, [CHARGE TO APPLY] = 0.015 WHERE [ITEM IDENTIFIER] = 'Line 4'");
+  {
+    const RowsRead read(db());
+    clickTab(w, JobWindow::JobTabs, 1);
+    EXPECT_EQ(lines->recordCount(), 1204);
+    shown = total->text();
+    EXPECT_LT(read.rows(), 300);
+  }
+  EXPECT_EQ(shown, freshTotal());
+  // By keys to the lines not read yet.
+  QTableView* view = lines->view();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_PageDown);
+  EXPECT_GT(lines->row(), 0);
+  QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(lines->row(), 1203);
+  EXPECT_EQ(lines->cellText(lines->columnIndex("UNITS")), "3");
+  EXPECT_EQ(shownLines(lines), storedLines());
+}
+
+// A line of a page not read yet typed over: it is stored, the grid shows it in its place and the
+// total follows.
+TEST_F(PagesAfterChanges, ALineOfAPageNotReadYetIsWrittenAndAddedUp) {
+  addCostLines(600);
+  JobWindow* w = openOnLastDay();
+  ASSERT_NE(w, nullptr);
+  grid::DataGrid* lines = w->costPages()->jobGrid();
+  clickTab(w, JobWindow::MainTabs, JobWindow::JobInfo);
+  clickTab(w, JobWindow::JobTabs, 1);
+  ASSERT_EQ(lines->recordCount(), 604);
+  ASSERT_FALSE(lines->dataSource()->recordSet()->complete());
+  ASSERT_TRUE(lines->setRow(450));
+  lines->setCol(lines->columnIndex("UNITS"));
+  const QString item = lines->cellText(lines->columnIndex("ITEM IDENTIFIER"));
+  QTableView* view = lines->view();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_F2);
+  QApplication::processEvents();
+  QWidget* editor = lines->cellEditor();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "12");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(db::Scalar(db(), "SELECT UNITS FROM TblJobCost WHERE [ITEM IDENTIFIER] = ?", {item}).toDouble(), 12);
+  EXPECT_EQ(lines->cellTextAt(450, lines->columnIndex("UNITS")), "12");
+  EXPECT_EQ(w->costPages()->jobTotalLabel()->text(), freshTotal());
+  EXPECT_EQ(shownLines(lines), storedLines());
+}
+
+// Another program adds a line before every other while the page is shown: the lines read after it
+// are not of the state counted, so the grid reads its lines again and shows each stored line once.
+TEST_F(PagesAfterChanges, ALineAddedByAnotherProgramWhileThePageIsShownIsShownOnce) {
+  addCostLines(600);
+  JobWindow* w = openOnLastDay();
+  ASSERT_NE(w, nullptr);
+  grid::DataGrid* lines = w->costPages()->jobGrid();
+  clickTab(w, JobWindow::MainTabs, JobWindow::JobInfo);
+  clickTab(w, JobWindow::JobTabs, 1);
+  ASSERT_EQ(lines->recordCount(), 604);
+  byAnotherProgram(
+      {"INSERT INTO TblJobCost ([JOB ID], [GROUP], [ITEM IDENTIFIER], [CHARGE METHOD], UNITS, "
+       "[CHARGE TO APPLY], PRICE, [Date]) VALUES ('A-100', 'MWD', 'First', 'DAY', 1, 5, 5, '2020-01-01')"});
+  lines->view()->setFocus();
+  QTest::keyClick(lines->view(), Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(lines->recordCount(), 605);
+  EXPECT_EQ(shownLines(lines), storedLines());
+  // The next turn shows the total of every line.
+  clickTab(w, JobWindow::JobTabs, 0);
+  clickTab(w, JobWindow::JobTabs, 1);
+  EXPECT_EQ(w->costPages()->jobTotalLabel()->text(), freshTotal());
 }
 
 }  // namespace
