@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/data/RecordSet.h"
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
@@ -285,6 +286,11 @@ void CostPages::setUpJobGrid() {
   jobGrid_->setFontSize(10);
   grid::LoadLayout(*jobGrid_, AppPathFile(kCostLayoutFile));
   jobGrid_->events.afterColUpdate = [this](int column) { afterJobColumn(column); };
+  // Lines that read themselves again (another program changed them under the pages shown): the
+  // total follows them, once their source has read them (queued after it, in the same order).
+  connect(
+      data_.source(JobSource::JobCosts)->recordSet().get(), &data::RecordSet::outdated, this, [this] { jobTotal(); },
+      Qt::QueuedConnection);
   jobGrid_->events.layoutChanged = [this](grid::LayoutChange change) {
     if (change != grid::LayoutChange::RowHeight && !crossTabShown()) saveLayout(jobGrid_);
   };

@@ -393,6 +393,7 @@ TEST_F(PagesAfterChanges, ALineAddedByAnotherProgramWhileThePageIsShownIsShownOn
   QApplication::processEvents();
   EXPECT_EQ(lines->recordCount(), 605);
   EXPECT_EQ(shownLines(lines), storedLines());
+  EXPECT_EQ(w->costPages()->jobTotalLabel()->text(), freshTotal()) << "the total of the lines shown";
   // The next turn shows the total of every line.
   clickTab(w, JobWindow::JobTabs, 0);
   clickTab(w, JobWindow::JobTabs, 1);
