@@ -433,19 +433,36 @@ class StatsRun {
          drillingHours_ = 0, slideDepth_ = 0, rotaryDepth_ = 0, totalDepth_ = 0;
 
   // The numbers of a summary, and the totals of a run, in the order they are kept.
+  static_assert(sizeof(BHASummary) == 22 * sizeof(float),
+                "a figure added to BHASummary is kept beyond the run as well: list it here and raise kFiguresForm");
   template <class Summary, class Number = std::conditional_t<std::is_const_v<Summary>, const float, float>>
   static std::array<Number*, 21> summaryNumbers(Summary& s) {
-    return {&s.MinStartDepth,    &s.MaxEndDepth,        &s.MinROP,       &s.MaxROP,
-            &s.MinRPM,           &s.MaxRPM,             &s.MinTorque,    &s.MaxTorque,
-            &s.MinWOB,           &s.MaxWOB,             &s.BelowRotaryHours, &s.NonDrillingCirculationHours,
-            &s.SlideHours,       &s.RotaryHours,        &s.ReamingHours, &s.CirculatingHours,
-            &s.DrillingHours,    &s.ElapsedHours,       &s.SlideDepthDrilled, &s.RotaryDepthDrilled,
+    return {&s.MinStartDepth,
+            &s.MaxEndDepth,
+            &s.MinROP,
+            &s.MaxROP,
+            &s.MinRPM,
+            &s.MaxRPM,
+            &s.MinTorque,
+            &s.MaxTorque,
+            &s.MinWOB,
+            &s.MaxWOB,
+            &s.BelowRotaryHours,
+            &s.NonDrillingCirculationHours,
+            &s.SlideHours,
+            &s.RotaryHours,
+            &s.ReamingHours,
+            &s.CirculatingHours,
+            &s.DrillingHours,
+            &s.ElapsedHours,
+            &s.SlideDepthDrilled,
+            &s.RotaryDepthDrilled,
             &s.TotalDepthDrilled};
   }
   template <class Run, class Number = std::conditional_t<std::is_const_v<Run>, const double, double>>
   static std::array<Number*, 10> totals(Run& run) {
-    return {&run.elapsed_,          &run.belowRotary_, &run.slideHours_, &run.rotaryHours_, &run.reamingHours_, &run.circulatingHours_,
-                      &run.drillingHours_, &run.slideDepth_, &run.rotaryDepth_, &run.totalDepth_};
+    return {&run.elapsed_,          &run.belowRotary_,   &run.slideHours_, &run.rotaryHours_, &run.reamingHours_,
+            &run.circulatingHours_, &run.drillingHours_, &run.slideDepth_, &run.rotaryDepth_, &run.totalDepth_};
   }
   static void save(FigureWriter& w, const Minimum& m) {
     w.number(m.value);
@@ -889,6 +906,7 @@ std::optional<QString> DaysToReadAgain(const QSqlDatabase& db, const KeptJobRun&
 void KeepRun(const QSqlDatabase& db, const QString& key, const std::shared_ptr<KeptJobRun>& run) {
   run->stamp = db::ChangeStamp(db, ActivityTable());
   run->writes = db::WatchRowWrites(db, ActivityTable().first());
+  keptJobRuns().remove(key);
   if (run->stamp.isEmpty() || run->writes.isEmpty()) return;
   if (keptJobRuns().size() >= kMostKeptJobRuns) keptJobRuns().clear();
   keptJobRuns().insert(key, run);
@@ -1107,14 +1125,16 @@ void KeepJobStats(const QSqlDatabase& db) {
   for (const QString& key : keys) {
     const std::shared_ptr<KeptJobRun> run = keptJobRuns().value(key);
     if (!run || run->connection != db.connectionName()) continue;
+    if (run->stamp == now) continue;
     const std::optional<QString> from = DaysToReadAgain(db, *run, now);
-    if (!from) continue;
-    // Only the days this program changed: a whole pass is left to the next figures asked.
-    keptJobRuns().remove(key);
-    try {
-      if (from->isEmpty() || !PassFrom(db, run->jobId, run->orderBy, run->variant, *from, *run)) continue;
-    } catch (const db::DbError&) {
-      continue;
+    if (from) {
+      // Only the days this program changed: a whole pass is left to the next figures asked.
+      keptJobRuns().remove(key);
+      try {
+        if (from->isEmpty() || !PassFrom(db, run->jobId, run->orderBy, run->variant, *from, *run)) continue;
+      } catch (const db::DbError&) {
+        continue;
+      }
     }
     KeepRun(db, key, run);
   }

@@ -14,7 +14,6 @@
 #include "core/activity/ActivityQueries.h"
 #include "core/activity/ActivityStats.h"
 #include "core/format/Format.h"
-#include "core/kept/KeptCaches.h"
 #include "editor/costs/CostPages.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "tests/support/RowsRead.h"
@@ -68,10 +67,7 @@ class PagesAfterChanges : public EditorTest {
 
   // The job's figures (through `day` when valid) summed afresh from the stored rows.
   BHASummary freshFigures(const QDate& day = QDate()) const {
-    kept::ForgetAll();
-    return day.isValid()
-               ? activity::JobActivityStatsToDate(db(), "A-100", day, nullptr, activity::StatsVariant::JobWindow)
-               : activity::JobActivityStats(db(), "A-100", nullptr, activity::StatsVariant::JobWindow);
+    return activity::JobActivityStatsOfOnePass(db(), "A-100", day, nullptr, activity::StatsVariant::JobWindow);
   }
   static QStringList linesOf(const QListWidget* list) {
     QStringList lines;
