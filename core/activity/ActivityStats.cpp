@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -218,18 +218,15 @@ class FigureWriter {
       bytes_.append(n ? char(low | 0x80) : low);
     } while (n);
   }
-  void bits(quint64 v, int size) {
-    for (int i = 0; i < size; ++i) bytes_.append(char((v >> (8 * i)) & 0xff));
-  }
   void number(float f) {
     quint32 v;
     std::memcpy(&v, &f, sizeof v);
-    bits(v, 4);
+    bits(v);
   }
   void number(double d) {
     quint64 v;
     std::memcpy(&v, &d, sizeof v);
-    bits(v, 8);
+    bits(v);
   }
   void flag(bool b) { bytes_.append(b ? '\1' : '\0'); }
   void text(const QByteArray& t) {
@@ -239,8 +236,31 @@ class FigureWriter {
   QByteArray& bytes() { return bytes_; }
 
  private:
+  template <class Bits>
+  void bits(Bits v) {
+    char le[sizeof v];
+    qToLittleEndian(v, le);
+    bytes_.append(le, sizeof v);
+  }
   QByteArray bytes_;
 };
+
+// The record's own check over its bytes: a damaged or cut record is told from a whole one
+// (against accidents, not against design: the record is the program's own). Eight bytes at a
+// time, so that a record of years is checked in a fraction of a millisecond.
+quint64 FiguresCheck(QByteArrayView bytes) {
+  constexpr quint64 kOdd1 = 0x9E3779B97F4A7C15ULL, kOdd2 = 0xC2B2AE3D27D4EB4FULL;
+  quint64 h = kOdd1 ^ quint64(bytes.size());
+  qsizetype i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    h ^= qFromLittleEndian<quint64>(bytes.data() + i) * kOdd2;
+    h = ((h << 31) | (h >> 33)) * kOdd1;
+  }
+  for (; i < bytes.size(); ++i) h = (h ^ quint8(bytes[i])) * kOdd2;
+  h ^= h >> 29;
+  h *= kOdd1;
+  return h ^ (h >> 32);
+}
 
 // Reads what FigureWriter wrote; any read past the end, or a value out of its range, fails the
 // whole reading (ok() false), never the program.
@@ -260,18 +280,12 @@ class FigureReader {
     ok_ = false;
     return 0;
   }
-  quint64 bits(int size) {
-    if (!take(size)) return 0;
-    quint64 v = 0;
-    for (int i = 0; i < size; ++i) v |= quint64(quint8(at_[i - size])) << (8 * i);
-    return v;
-  }
   void number(float& f) {
-    const auto v = quint32(bits(4));
+    const auto v = take(4) ? qFromLittleEndian<quint32>(at_ - 4) : 0;
     std::memcpy(&f, &v, sizeof f);
   }
   void number(double& d) {
-    const quint64 v = bits(8);
+    const auto v = take(8) ? qFromLittleEndian<quint64>(at_ - 8) : 0;
     std::memcpy(&d, &v, sizeof d);
   }
   void flag(bool& b) {
@@ -926,9 +940,8 @@ const QByteArray kFiguresHeading = QByteArrayLiteral("Kelvane job figures by day
 // The form of the record: raised whenever the figures' rules or the record's bytes change, so
 // that a record an earlier version left is not taken.
 const QByteArray kFiguresForm = QByteArrayLiteral("form 1\n");
-// The record's own check over all that comes before it.
-constexpr auto kFiguresCheck = QCryptographicHash::Sha1;
-constexpr qsizetype kFiguresCheckSize = 20;
+// The record's own check (FiguresCheck) over all that comes before it.
+constexpr qsizetype kFiguresCheckSize = 8;
 // Far more than a job of decades needs: a file larger than that is not read.
 constexpr qint64 kMostFiguresBytes = qint64(256) << 20;
 
@@ -973,7 +986,10 @@ QByteArray FiguresText(const QByteArray& file, const std::vector<const KeptJobRu
       next = first + count;
     }
   }
-  w.bytes().append(QCryptographicHash::hash(w.bytes(), kFiguresCheck));
+  const quint64 check = FiguresCheck(w.bytes());
+  char le[sizeof check];
+  qToLittleEndian(check, le);
+  w.bytes().append(le, sizeof check);
   return w.bytes();
 }
 
@@ -983,7 +999,7 @@ std::optional<std::vector<KeptJobRun>> ReadFigures(const QByteArray& text, const
   const QByteArray start = FiguresStart(file);
   if (!text.startsWith(start) || text.size() < start.size() + kFiguresCheckSize) return std::nullopt;
   const qsizetype body = text.size() - kFiguresCheckSize;
-  if (QCryptographicHash::hash(QByteArrayView(text).first(body), kFiguresCheck) != text.sliced(body))
+  if (FiguresCheck(QByteArrayView(text).first(body)) != qFromLittleEndian<quint64>(text.constData() + body))
     return std::nullopt;
   FigureReader r(text.constData() + start.size(), text.constData() + body);
   std::vector<KeptJobRun> runs(r.items(4));
@@ -1008,6 +1024,7 @@ std::optional<std::vector<KeptJobRun>> ReadFigures(const QByteArray& text, const
       run.days.push_back({date, std::move(state), rows});
     }
     const quint64 stretches = r.items(3);
+    run.rowDays.reserve(size_t(rows));
     qint64 next = 0;
     for (quint64 k = 0; k < stretches && r.ok(); ++k) {
       const qint64 gap = UnZigZag(r.count());

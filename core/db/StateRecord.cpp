@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
@@ -22,7 +23,8 @@ std::optional<QByteArray> ReadStateRecord(const QString& path, const QByteArray&
   const QFileInfo place(path);
   if (!place.exists() && !place.isSymLink()) return QByteArray();
   if (place.isSymLink() || !place.isFile() || HoldsFile(path)) return std::nullopt;
-  const QByteArray text = ReadFileStart(path, most);
+  // Read to its size, not to `most`: a buffer of that size would be set aside first.
+  const QByteArray text = ReadFileStart(path, std::min(most, place.size()));
   if (text.startsWith(heading) || place.size() == 0) return text;
   return std::nullopt;
 }
