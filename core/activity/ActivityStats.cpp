@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <type_traits>
 
@@ -942,8 +942,10 @@ const QByteArray kFiguresHeading = QByteArrayLiteral("Kelvane job figures by day
 const QByteArray kFiguresForm = QByteArrayLiteral("form 1\n");
 // The record's own check (FiguresCheck) over all that comes before it.
 constexpr qsizetype kFiguresCheckSize = 8;
-// Far more than a job of decades needs: a file larger than that is not read.
+// Far more than a job of decades needs: a file larger than that, or one that counts more rows,
+// is not taken.
 constexpr qint64 kMostFiguresBytes = qint64(256) << 20;
+constexpr quint64 kMostFiguresRows = quint64(1) << 24;
 
 QString FiguresRecordOf(const QSqlDatabase& db) {
   const QString file = db::FilePath(db);
@@ -1016,7 +1018,7 @@ std::optional<std::vector<KeptJobRun>> ReadFigures(const QByteArray& text, const
       const QString date = QString::fromLatin1(r.text());
       const quint64 through = r.count();
       if (!IsPlainDate(date) || (!run.days.empty() && date <= run.days.back().date) || through < quint64(rows) ||
-          through > quint64(std::numeric_limits<int>::max()))
+          through > kMostFiguresRows)
         return std::nullopt;
       rows = int(through);
       StatsRun state(run.variant);
@@ -1030,7 +1032,8 @@ std::optional<std::vector<KeptJobRun>> ReadFigures(const QByteArray& text, const
       const qint64 gap = UnZigZag(r.count());
       const quint64 count = r.count();
       const quint64 day = r.count();
-      if ((k > 0 && gap < 0) || count == 0 || count > quint64(rows) || day >= days) return std::nullopt;
+      if ((k > 0 && gap < 0) || count == 0 || count > quint64(rows) - run.rowDays.size() || day >= days)
+        return std::nullopt;
       const qint64 first = next + gap;
       for (quint64 i = 0; i < count; ++i) run.rowDays.emplace_back(first + qint64(i), int(day));
       next = first + qint64(count);
@@ -1051,7 +1054,12 @@ void TakeFiguresRecord(const QSqlDatabase& db, const QByteArray& before) {
   const QByteArray file = db::DatabaseFileStamp(db);
   if (file.isEmpty() || !head->startsWith(FiguresStart(file))) return;
   const std::optional<QByteArray> text = db::ReadStateRecord(path, kFiguresHeading, kMostFiguresBytes);
-  std::optional<std::vector<KeptJobRun>> runs = text ? ReadFigures(*text, file) : std::nullopt;
+  std::optional<std::vector<KeptJobRun>> runs;
+  try {
+    if (text) runs = ReadFigures(*text, file);
+  } catch (const std::bad_alloc&) {
+    return;  // a record counting more than there is room for is not taken
+  }
   // Nothing committed between the stamp of the rows and that of the file: the rows are those
   // of the file in that state.
   if (!runs || db::ChangeStamp(db, ActivityTable()) != before) return;
@@ -1141,17 +1149,17 @@ void KeepJobStats(const QSqlDatabase& db) {
   const QList<QString> keys = keptJobRuns().keys();
   for (const QString& key : keys) {
     const std::shared_ptr<KeptJobRun> run = keptJobRuns().value(key);
-    if (!run || run->connection != db.connectionName()) continue;
-    if (run->stamp == now) continue;
-    const std::optional<QString> from = DaysToReadAgain(db, *run, now);
-    if (from) {
-      // Only the days this program changed: a whole pass is left to the next figures asked.
-      keptJobRuns().remove(key);
-      try {
+    if (!run || run->connection != db.connectionName() || run->stamp == now) continue;
+    try {
+      const std::optional<QString> from = DaysToReadAgain(db, *run, now);
+      if (from) {
+        // Only the days this program changed: a whole pass is left to the next figures asked.
+        keptJobRuns().remove(key);
         if (from->isEmpty() || !PassFrom(db, run->jobId, run->orderBy, run->variant, *from, *run)) continue;
-      } catch (const db::DbError&) {
-        continue;
       }
+    } catch (const db::DbError&) {
+      keptJobRuns().remove(key);  // mended part-way: of no use
+      continue;
     }
     KeepRun(db, key, run);
   }
