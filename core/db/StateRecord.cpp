@@ -25,7 +25,8 @@ std::optional<QByteArray> ReadStateRecord(const QString& path, const QByteArray&
   if (place.isSymLink() || !place.isFile() || HoldsFile(path)) return std::nullopt;
   // Read to its size, not to `most`: a buffer of that size would be set aside first.
   const QByteArray text = ReadFileStart(path, std::min(most, place.size()));
-  if (text.startsWith(heading) || place.size() == 0) return text;
+  // A record cut short in its heading is this program's too (the empty file of a write cut short).
+  if (text.startsWith(heading) || (heading.startsWith(text) && text.size() == place.size())) return text;
   return std::nullopt;
 }
 

@@ -19,8 +19,8 @@ namespace kelvane::db {
 QString StateRecordPath(const QString& file, const QString& kind);
 
 // What stands at a record's place: empty when nothing does; its first `most` bytes when it is
-// a plain file of this program's that begins with `heading` (or an empty one, a write cut
-// short); nothing when it is anything else (a database a connection holds by that name, a
+// a plain file of this program's that begins with `heading` (or is cut short within it, down to
+// an empty file); nothing when it is anything else (a database a connection holds by that name, a
 // link, a folder, any other file), which is never written over nor deleted.
 std::optional<QByteArray> ReadStateRecord(const QString& path, const QByteArray& heading, qint64 most);
 

@@ -389,30 +389,31 @@ TEST_P(KeptStatsRecordNotTaken, After) {
 
 INSTANTIATE_TEST_SUITE_P(
     Between, KeptStatsRecordNotTaken,
-    ::testing::Values(Between{"AnotherProgramChangedARow",
-                              [](const test::JobDatabase& j) {
-                                test::SecondProgram other("EditsAnActivityRow", {j.path()});
-                                EXPECT_EQ(other.finish(), 0) << other.errors().toStdString();
-                              },
-                              true},
-                      Between{"AnotherFileOfTheSameSize", ReplaceWithAFileOfTheSameSize, true},
-                      Between{"TheRecordDamaged",
-                              [](const test::JobDatabase& j) {
-                                ChangeTheRecord(j,
-                                                [](QByteArray& b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x10); });
-                              },
-                              false},
-                      Between{"TheRecordCutShort",
-                              [](const test::JobDatabase& j) { ChangeTheRecord(j, [](QByteArray& b) { b.chop(9); }); },
-                              false},
-                      Between{"TheRecordOfAnotherJobDatabase", PutAnotherDatabasesRecord, false},
-                      Between{"AChangeByThisProgramKilledBeforeItsRecord",
-                              [](const test::JobDatabase& j) {
-                                test::SecondProgram program("KeepsTheFiguresThenChangesARow", {j.path()});
-                                ASSERT_TRUE(program.waitFor("changed")) << program.errors().toStdString();
-                                program.kill();
-                              },
-                              true}),
+    ::testing::Values(
+        Between{"AnotherProgramChangedARow",
+                [](const test::JobDatabase& j) {
+                  test::SecondProgram other("EditsAnActivityRow", {j.path()});
+                  EXPECT_EQ(other.finish(), 0) << other.errors().toStdString();
+                },
+                true},
+        Between{"AnotherFileOfTheSameSize", ReplaceWithAFileOfTheSameSize, true},
+        Between{"TheRecordDamaged",
+                [](const test::JobDatabase& j) {
+                  ChangeTheRecord(j, [](QByteArray& b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x10); });
+                },
+                false},
+        Between{"TheRecordCutShort",
+                [](const test::JobDatabase& j) { ChangeTheRecord(j, [](QByteArray& b) { b.chop(9); }); }, false},
+        Between{"TheRecordCutInItsHeading",
+                [](const test::JobDatabase& j) { ChangeTheRecord(j, [](QByteArray& b) { b.truncate(10); }); }, false},
+        Between{"TheRecordOfAnotherJobDatabase", PutAnotherDatabasesRecord, false},
+        Between{"AChangeByThisProgramKilledBeforeItsRecord",
+                [](const test::JobDatabase& j) {
+                  test::SecondProgram program("KeepsTheFiguresThenChangesARow", {j.path()});
+                  ASSERT_TRUE(program.waitFor("changed")) << program.errors().toStdString();
+                  program.kill();
+                },
+                true}),
     [](const ::testing::TestParamInfo<Between>& info) { return std::string(info.param.name); });
 
 // Another program's commit after the figures were made: the record is not written for the file
