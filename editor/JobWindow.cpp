@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "assets/Catalogue.h"
+#include "core/activity/ActivityStats.h"
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
 #include "core/format/Number.h"
@@ -863,6 +864,9 @@ bool JobWindow::Form_Unload(bool hideOnly) {
   loadWrites_.reset();
   if (loaded_ && !savePendingEdits()) return false;
   if (!hideOnly) unloaded_ = true;
+  // The job's figures, brought up to date with what was written here, are kept for the next
+  // session's first job summary (before the start window takes its copy of the file).
+  if (loaded_) activity::KeepJobStats(data_->database());
   hide();
   if (showStartWindow) showStartWindow();
   return true;

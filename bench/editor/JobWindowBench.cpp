@@ -410,13 +410,11 @@ double ArrivalSeconds(const std::function<void()>& click, const std::function<bo
   return done ? seconds : -1;
 }
 
-// The whole job's summary (up to `day`, when valid) worked out afresh from the rows, as the
-// lines the job window lists; what the pages must show.
+// The whole job's summary (up to `day`, when valid) worked out afresh from the rows, nothing
+// kept taken or left; what the pages must show.
 BHASummary FreshJobFigures(const QString& job, const QDate& day = QDate()) {
-  kept::ForgetAll();
-  const QSqlDatabase db = db::Open(session().context.JobDatabasePath);
-  return day.isValid() ? activity::JobActivityStatsToDate(db, job, day, nullptr, activity::StatsVariant::JobWindow)
-                       : activity::JobActivityStats(db, job, nullptr, activity::StatsVariant::JobWindow);
+  return activity::JobActivityStatsOfOnePass(db::Open(session().context.JobDatabasePath), job, day, nullptr,
+                                             activity::StatsVariant::JobWindow);
 }
 
 // One of the last day's activity rows written again as the activity grid writes it, on the
@@ -565,15 +563,25 @@ PageWork WorkOf(JobPage page) {
 // (the goal: at most 1.5).
 void BM_JobWindowPage(benchmark::State& state, JobPage page) {
   static LongJobsInstall install;
-  // The rows' derived values stored, as the job window's passes over the days leave them.
-  static const bool derived = [] {
-    for (int days : {LongJobsInstall::kShort, LongJobsInstall::kLong})
-      activity::JobActivityStats(db::Open(install.path()), LongJobsInstall::job(days), nullptr,
-                                 activity::StatsVariant::JobWindow);
+  WireDailyWindows();
+  // Each job as earlier sessions on it leave it: its rows' derived values stored by the window's
+  // passes over the days, and what the window keeps when it is closed (the first session on a
+  // job also sets what its first open sets).
+  static const bool earlier = [] {
+    for (int days :
+         {LongJobsInstall::kShort, LongJobsInstall::kLong, LongJobsInstall::kShort, LongJobsInstall::kLong}) {
+      editor::JobWindow* w = OpenLongJobCold(days);
+      if (!w) continue;
+      w->turnTo(editor::JobWindow::JobTabs, 3);
+      QApplication::processEvents();
+      w->showStartWindow = nullptr;
+      w->close();
+      delete w;
+      QApplication::processEvents();
+    }
     return true;
   }();
-  Q_UNUSED(derived);
-  WireDailyWindows();
+  Q_UNUSED(earlier);
   const PageWork work = WorkOf(page);
   double cold[2] = {0, 0}, warm[2] = {0, 0}, changed[2] = {0, 0};
   int changes = 0;
@@ -599,7 +607,9 @@ void BM_JobWindowPage(benchmark::State& state, JobPage page) {
       coldLong = t[0];
       warm[k] += t[1];
       changed[k] += t[2];
+      // The session ends as the user ends it: the window closed.
       w->showStartWindow = nullptr;
+      w->close();
       delete w;
       QApplication::processEvents();
       ++k;

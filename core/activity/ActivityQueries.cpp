@@ -49,6 +49,13 @@ BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, 
   return JobStatsThrough(db, jobId, DateValue(day), JobOrder(), rows, variant);
 }
 
+BHASummary JobActivityStatsOfOnePass(const QSqlDatabase& db, const QString& jobId, const QDate& day, int* rows,
+                                     StatsVariant variant) {
+  if (!day.isValid()) return DeriveActivityRows(db, QStringLiteral("[JOB ID] = ?"), {jobId}, JobOrder(), rows, variant);
+  return DeriveActivityRows(db, QStringLiteral("[JOB ID] = ? AND [DATE] <= ?"), {jobId, DateValue(day)}, JobOrder(),
+                            rows, variant);
+}
+
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
                                   const QString& reportTime, int* rows, StatsVariant variant) {
   const SqlCondition inDay =

@@ -44,6 +44,10 @@ BHASummary JobActivityStats(const QSqlDatabase& db, const QString& jobId, int* r
 // The rows of the job up to and including `day` (the job window's hours "thru" a day).
 BHASummary JobActivityStatsToDate(const QSqlDatabase& db, const QString& jobId, const QDate& day, int* rows = nullptr,
                                   StatsVariant variant = StatsVariant::Reference);
+// What those two give, worked out in one pass over the rows, nothing kept taken or left: the
+// figures the kept ones stand for (`day` invalid: the whole job).
+BHASummary JobActivityStatsOfOnePass(const QSqlDatabase& db, const QString& jobId, const QDate& day,
+                                     int* rows = nullptr, StatsVariant variant = StatsVariant::Reference);
 BHASummary ReportDayActivityStats(const QSqlDatabase& db, const QString& jobId, const QDate& day,
                                   const QString& reportTime, int* rows = nullptr,
                                   StatsVariant variant = StatsVariant::Reference);

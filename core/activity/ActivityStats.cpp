@@ -5,15 +5,19 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
+#include "core/db/StateRecord.h"
 #include "core/db/Statement.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
@@ -201,6 +205,119 @@ float HoursBetween(const QString& start, const QString& end) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of figures kept beyond the run: numbers little-endian whatever the machine, floating
+// ones by their bits, so that what is read back is exactly what was written.
+class FigureWriter {
+ public:
+  void count(quint64 n) {
+    do {
+      const auto low = char(n & 0x7f);
+      n >>= 7;
+      bytes_.append(n ? char(low | 0x80) : low);
+    } while (n);
+  }
+  void number(float f) {
+    quint32 v;
+    std::memcpy(&v, &f, sizeof v);
+    bits(v);
+  }
+  void number(double d) {
+    quint64 v;
+    std::memcpy(&v, &d, sizeof v);
+    bits(v);
+  }
+  void flag(bool b) { bytes_.append(b ? '\1' : '\0'); }
+  void text(const QByteArray& t) {
+    count(quint64(t.size()));
+    bytes_.append(t);
+  }
+  QByteArray& bytes() { return bytes_; }
+
+ private:
+  template <class Bits>
+  void bits(Bits v) {
+    char le[sizeof v];
+    qToLittleEndian(v, le);
+    bytes_.append(le, sizeof v);
+  }
+  QByteArray bytes_;
+};
+
+// The record's own check over its bytes: a damaged or cut record is told from a whole one
+// (against accidents, not against design: the record is the program's own). Eight bytes at a
+// time, so that a record of years is checked in a fraction of a millisecond.
+quint64 FiguresCheck(QByteArrayView bytes) {
+  constexpr quint64 kOdd1 = 0x9E3779B97F4A7C15ULL, kOdd2 = 0xC2B2AE3D27D4EB4FULL;
+  quint64 h = kOdd1 ^ quint64(bytes.size());
+  qsizetype i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    h ^= qFromLittleEndian<quint64>(bytes.data() + i) * kOdd2;
+    h = ((h << 31) | (h >> 33)) * kOdd1;
+  }
+  for (; i < bytes.size(); ++i) h = (h ^ quint8(bytes[i])) * kOdd2;
+  h ^= h >> 29;
+  h *= kOdd1;
+  return h ^ (h >> 32);
+}
+
+// Reads what FigureWriter wrote; any read past the end, or a value out of its range, fails the
+// whole reading (ok() false), never the program.
+class FigureReader {
+ public:
+  FigureReader(const char* at, const char* end) : at_(at), end_(end) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return at_ == end_; }
+  quint64 count() {
+    quint64 n = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (!take(1)) return 0;
+      const auto b = quint8(at_[-1]);
+      n |= quint64(b & 0x7f) << shift;
+      if (!(b & 0x80)) return n;
+    }
+    ok_ = false;
+    return 0;
+  }
+  void number(float& f) {
+    const auto v = take(4) ? qFromLittleEndian<quint32>(at_ - 4) : 0;
+    std::memcpy(&f, &v, sizeof f);
+  }
+  void number(double& d) {
+    const auto v = take(8) ? qFromLittleEndian<quint64>(at_ - 8) : 0;
+    std::memcpy(&d, &v, sizeof d);
+  }
+  void flag(bool& b) {
+    const quint64 v = take(1) ? quint8(at_[-1]) : 0;
+    if (v > 1) ok_ = false;
+    b = v == 1;
+  }
+  QByteArray text() {
+    const quint64 n = count();
+    if (n > quint64(end_ - at_) || !take(qsizetype(n))) return {};
+    return QByteArray(at_ - n, qsizetype(n));
+  }
+  // A count of items of at least `least` bytes each that the bytes left can hold.
+  quint64 items(qsizetype least) {
+    const quint64 n = count();
+    if (n > quint64(end_ - at_) / quint64(least)) ok_ = false;
+    return ok_ ? n : 0;
+  }
+
+ private:
+  bool take(qsizetype n) {
+    if (!ok_ || end_ - at_ < n) return ok_ = false;
+    at_ += n;
+    return true;
+  }
+  const char* at_;
+  const char* end_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
 // The figures of rows taken one by one, in their order (one row at a time held, so that a job
 // of many years is summed without its rows in memory).
 class StatsRun {
@@ -259,6 +376,32 @@ class StatsRun {
     }
   }
 
+  // The state as it stands, for a later run to go on from (load).
+  void save(FigureWriter& w) const {
+    w.count(quint64(seen_));
+    for (const float* f : summaryNumbers(s_)) w.number(*f);
+    w.flag(s_.StartDepthSet);
+    w.flag(hasDrilling_);
+    for (const DepthRange* d : {&drillingDepths_, &allDepths_}) {
+      save(w, d->start);
+      w.number(d->end);
+    }
+    for (const Minimum* m : {&minRop_, &minRpm_, &minWob_, &minTorque_}) save(w, *m);
+    for (const double* d : totals(*this)) w.number(*d);
+  }
+  void load(FigureReader& r) {
+    seen_ = qint64(r.count());
+    for (float* f : summaryNumbers(s_)) r.number(*f);
+    r.flag(s_.StartDepthSet);
+    r.flag(hasDrilling_);
+    for (DepthRange* d : {&drillingDepths_, &allDepths_}) {
+      load(r, d->start);
+      r.number(d->end);
+    }
+    for (Minimum* m : {&minRop_, &minRpm_, &minWob_, &minTorque_}) load(r, *m);
+    for (double* d : totals(*this)) r.number(*d);
+  }
+
   BHASummary finish() const {
     if (seen_ == 0) return BHASummary();  // no row: the preset summary
     BHASummary s = s_;
@@ -302,6 +445,47 @@ class StatsRun {
   // lose hours to single-precision rounding.
   double elapsed_ = 0, belowRotary_ = 0, slideHours_ = 0, rotaryHours_ = 0, reamingHours_ = 0, circulatingHours_ = 0,
          drillingHours_ = 0, slideDepth_ = 0, rotaryDepth_ = 0, totalDepth_ = 0;
+
+  // The numbers of a summary, and the totals of a run, in the order they are kept.
+  static_assert(sizeof(BHASummary) == 22 * sizeof(float),
+                "a figure added to BHASummary is kept beyond the run as well: list it here and raise kFiguresForm");
+  template <class Summary, class Number = std::conditional_t<std::is_const_v<Summary>, const float, float>>
+  static std::array<Number*, 21> summaryNumbers(Summary& s) {
+    return {&s.MinStartDepth,
+            &s.MaxEndDepth,
+            &s.MinROP,
+            &s.MaxROP,
+            &s.MinRPM,
+            &s.MaxRPM,
+            &s.MinTorque,
+            &s.MaxTorque,
+            &s.MinWOB,
+            &s.MaxWOB,
+            &s.BelowRotaryHours,
+            &s.NonDrillingCirculationHours,
+            &s.SlideHours,
+            &s.RotaryHours,
+            &s.ReamingHours,
+            &s.CirculatingHours,
+            &s.DrillingHours,
+            &s.ElapsedHours,
+            &s.SlideDepthDrilled,
+            &s.RotaryDepthDrilled,
+            &s.TotalDepthDrilled};
+  }
+  template <class Run, class Number = std::conditional_t<std::is_const_v<Run>, const double, double>>
+  static std::array<Number*, 10> totals(Run& run) {
+    return {&run.elapsed_,          &run.belowRotary_,   &run.slideHours_, &run.rotaryHours_, &run.reamingHours_,
+            &run.circulatingHours_, &run.drillingHours_, &run.slideDepth_, &run.rotaryDepth_, &run.totalDepth_};
+  }
+  static void save(FigureWriter& w, const Minimum& m) {
+    w.number(m.value);
+    w.flag(m.reached);
+  }
+  static void load(FigureReader& r, Minimum& m) {
+    r.number(m.value);
+    r.flag(m.reached);
+  }
 };
 
 BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant) {
@@ -605,6 +789,9 @@ struct JobDay {
 };
 
 struct KeptJobRun {
+  // Whose and which: the connection that keeps it, and the selection.
+  QString connection, jobId, orderBy;
+  StatsVariant variant = StatsVariant::Reference;
   QByteArray stamp;   // of tbljobdateitems, taken after the pass
   QByteArray writes;  // where this connection's record of its activity row writes stood then
   std::vector<JobDay> days;
@@ -717,6 +904,196 @@ bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& order
   return true;
 }
 
+// Where to read the run's rows again so that it stands for the rows as they are now (their
+// stamp `now`): nullopt, nowhere; from the first day this connection's writes since touched; an
+// empty date, all of them (writes the record cannot vouch for, rows the kept days cannot place).
+std::optional<QString> DaysToReadAgain(const QSqlDatabase& db, const KeptJobRun& run, const QByteArray& now) {
+  if (run.stamp == now) return std::nullopt;
+  const std::optional<QList<db::RowWrite>> writes = db::RowWritesSince(db, ActivityTable().first(), run.writes);
+  const std::optional<QString> touched = writes ? FirstDayTouched(db, run.jobId, run, *writes) : std::nullopt;
+  if (!touched) return QString();
+  if (touched->isEmpty()) return std::nullopt;
+  return touched;
+}
+
+// Marks the run as standing for the rows as they are now and keeps it for the connection.
+void KeepRun(const QSqlDatabase& db, const QString& key, const std::shared_ptr<KeptJobRun>& run) {
+  run->stamp = db::ChangeStamp(db, ActivityTable());
+  run->writes = db::WatchRowWrites(db, ActivityTable().first());
+  keptJobRuns().remove(key);
+  if (run->stamp.isEmpty() || run->writes.isEmpty()) return;
+  if (keptJobRuns().size() >= kMostKeptJobRuns) keptJobRuns().clear();
+  keptJobRuns().insert(key, run);
+}
+
+// ---- The figures kept beyond the run -------------------------------------------------------
+//
+// The next session on the same job database finds the kept runs in a record beside the
+// database (db::StateRecordPath ".<name>.figures"), with the state of the database file they
+// stand for (db::DatabaseFileStamp): written only when the runs stand for the rows as they are,
+// the file alone holds every commit and nothing was committed since the runs were brought up to
+// date; taken at the first figures of a job in a session only when the file is exactly in that
+// state. A record that is damaged, cut short, of another form or another file is not taken
+// (the rows are read as they would be without it), and the next record written replaces it.
+
+const QByteArray kFiguresHeading = QByteArrayLiteral("Kelvane job figures by day\n");
+// The form of the record: raised whenever the figures' rules or the record's bytes change, so
+// that a record an earlier version left is not taken.
+const QByteArray kFiguresForm = QByteArrayLiteral("form 1\n");
+// The record's own check (FiguresCheck) over all that comes before it.
+constexpr qsizetype kFiguresCheckSize = 8;
+// Far more than a job of decades needs: a file larger than that, or one that counts more rows,
+// is not taken.
+constexpr qint64 kMostFiguresBytes = qint64(256) << 20;
+constexpr quint64 kMostFiguresRows = quint64(1) << 24;
+
+QString FiguresRecordOf(const QSqlDatabase& db) {
+  const QString file = db::FilePath(db);
+  return file.isEmpty() ? QString() : db::StateRecordPath(file, QStringLiteral("figures"));
+}
+
+QByteArray FiguresStart(const QByteArray& file) { return kFiguresHeading + kFiguresForm + file + '\n'; }
+
+quint64 ZigZag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
+qint64 UnZigZag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+
+QByteArray FiguresText(const QByteArray& file, const std::vector<const KeptJobRun*>& runs) {
+  FigureWriter w;
+  w.bytes() = FiguresStart(file);
+  w.count(runs.size());
+  for (const KeptJobRun* run : runs) {
+    w.text(run->jobId.toUtf8());
+    w.text(run->orderBy.toUtf8());
+    w.count(quint64(run->variant));
+    w.count(run->days.size());
+    for (const JobDay& day : run->days) {
+      w.text(day.date.toLatin1());
+      w.count(quint64(day.rows));
+      day.through.save(w);
+    }
+    // The rows by rowid in stretches of consecutive rowids of one day (a day's rows are
+    // mostly written together).
+    std::vector<std::array<qint64, 3>> stretches;  // first rowid, count, day
+    for (const auto& [rowId, day] : run->rowDays) {
+      if (!stretches.empty() && stretches.back()[2] == day && stretches.back()[0] + stretches.back()[1] == rowId)
+        ++stretches.back()[1];
+      else stretches.push_back({rowId, 1, day});
+    }
+    w.count(stretches.size());
+    qint64 next = 0;
+    for (const auto& [first, count, day] : stretches) {
+      w.count(ZigZag(first - next));
+      w.count(quint64(count));
+      w.count(quint64(day));
+      next = first + count;
+    }
+  }
+  const quint64 check = FiguresCheck(w.bytes());
+  char le[sizeof check];
+  qToLittleEndian(check, le);
+  w.bytes().append(le, sizeof check);
+  return w.bytes();
+}
+
+// The runs of a record standing for the database file in state `file`; nothing when the text
+// is not exactly such a record, whole.
+std::optional<std::vector<KeptJobRun>> ReadFigures(const QByteArray& text, const QByteArray& file) {
+  const QByteArray start = FiguresStart(file);
+  if (!text.startsWith(start) || text.size() < start.size() + kFiguresCheckSize) return std::nullopt;
+  const qsizetype body = text.size() - kFiguresCheckSize;
+  if (FiguresCheck(QByteArrayView(text).first(body)) != qFromLittleEndian<quint64>(text.constData() + body))
+    return std::nullopt;
+  FigureReader r(text.constData() + start.size(), text.constData() + body);
+  std::vector<KeptJobRun> runs(r.items(4));
+  for (KeptJobRun& run : runs) {
+    run.jobId = QString::fromUtf8(r.text());
+    run.orderBy = QString::fromUtf8(r.text());
+    const quint64 variant = r.count();
+    if (variant > quint64(StatsVariant::BatchImport)) return std::nullopt;
+    run.variant = StatsVariant(variant);
+    const quint64 days = r.items(2);
+    run.days.reserve(days);
+    int rows = 0;
+    for (quint64 d = 0; d < days && r.ok(); ++d) {
+      const QString date = QString::fromLatin1(r.text());
+      const quint64 through = r.count();
+      if (!IsPlainDate(date) || (!run.days.empty() && date <= run.days.back().date) || through < quint64(rows) ||
+          through > kMostFiguresRows)
+        return std::nullopt;
+      rows = int(through);
+      StatsRun state(run.variant);
+      state.load(r);
+      run.days.push_back({date, std::move(state), rows});
+    }
+    const quint64 stretches = r.items(3);
+    run.rowDays.reserve(size_t(rows));
+    qint64 next = 0;
+    for (quint64 k = 0; k < stretches && r.ok(); ++k) {
+      const qint64 gap = UnZigZag(r.count());
+      const quint64 count = r.count();
+      const quint64 day = r.count();
+      if ((k > 0 && gap < 0) || count == 0 || count > quint64(rows) - run.rowDays.size() || day >= days)
+        return std::nullopt;
+      const qint64 first = next + gap;
+      for (quint64 i = 0; i < count; ++i) run.rowDays.emplace_back(first + qint64(i), int(day));
+      next = first + qint64(count);
+    }
+    if (run.rowDays.size() != size_t(rows)) return std::nullopt;
+  }
+  if (!r.ok() || !r.atEnd()) return std::nullopt;
+  return runs;
+}
+
+// Takes the runs of the record beside the database when the file is exactly in the state it
+// names and the rows are as they were when that was seen (`before`, their stamp on entry).
+void TakeFiguresRecord(const QSqlDatabase& db, const QByteArray& before) {
+  const QString path = FiguresRecordOf(db);
+  if (path.isEmpty()) return;
+  const std::optional<QByteArray> head = db::ReadStateRecord(path, kFiguresHeading, 1024);
+  if (!head || head->isEmpty()) return;
+  const QByteArray file = db::DatabaseFileStamp(db);
+  if (file.isEmpty() || !head->startsWith(FiguresStart(file))) return;
+  const std::optional<QByteArray> text = db::ReadStateRecord(path, kFiguresHeading, kMostFiguresBytes);
+  std::optional<std::vector<KeptJobRun>> runs;
+  try {
+    if (text) runs = ReadFigures(*text, file);
+  } catch (const std::bad_alloc&) {
+    return;  // a record counting more than there is room for is not taken
+  }
+  // Nothing committed between the stamp of the rows and that of the file: the rows are those
+  // of the file in that state.
+  if (!runs || db::ChangeStamp(db, ActivityTable()) != before) return;
+  const QByteArray writes = db::WatchRowWrites(db, ActivityTable().first());
+  if (writes.isEmpty()) return;
+  for (KeptJobRun& taken : *runs) {
+    if (keptJobRuns().size() >= kMostKeptJobRuns) break;
+    auto run = std::make_shared<KeptJobRun>(std::move(taken));
+    run->connection = db.connectionName();
+    run->stamp = before;
+    run->writes = writes;
+    keptJobRuns().insert(SelectionKey(db, QStringLiteral("by day"), {run->jobId}, run->orderBy, run->variant), run);
+  }
+}
+
+// Writes the record of the connection's runs that stand for the rows as they are, when the
+// file's state can be named (`settled`: waiting for a write a moment ago to settle).
+void WriteFiguresRecord(const QSqlDatabase& db, bool settled) {
+  const QString path = FiguresRecordOf(db);
+  std::vector<std::shared_ptr<KeptJobRun>> runs;
+  for (const std::shared_ptr<KeptJobRun>& run : std::as_const(keptJobRuns()))
+    if (run->connection == db.connectionName()) runs.push_back(run);
+  if (path.isEmpty() || runs.empty()) return;
+  const QByteArray file = settled ? db::SettledDatabaseFileStamp(db) : db::DatabaseFileStamp(db);
+  if (file.isEmpty()) return;
+  // Taken after the file's: a commit since the runs were brought up to date shows in it.
+  const QByteArray now = db::ChangeStamp(db, ActivityTable());
+  std::vector<const KeptJobRun*> current;
+  for (const std::shared_ptr<KeptJobRun>& run : runs)
+    if (!now.isEmpty() && run->stamp == now) current.push_back(run.get());
+  if (current.empty()) return;
+  db::WriteStateRecord(path, kFiguresHeading, FiguresText(file, current));
+}
+
 }  // namespace
 
 BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const QVariant& through,
@@ -727,35 +1104,31 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
     return ComputeActivityStats(db, QStringLiteral("[JOB ID] = ? AND [DATE] <= ?"), {jobId, through}, orderBy, rowCount,
                                 variant);
   };
-  const QString table = ActivityTable().first();
   // Inside a transaction nothing can be kept (it may yet be undone), and a day bound in another
   // form than the stored one compares otherwise than the kept days' texts.
   const QByteArray before = db::ChangeStamp(db, ActivityTable());
   if (before.isEmpty() || (!wholeJob && !IsPlainDate(through.toString()))) return plain();
   const QString key = SelectionKey(db, QStringLiteral("by day"), {jobId}, orderBy, variant);
+  if (!keptJobRuns().contains(key)) TakeFiguresRecord(db, before);
   std::shared_ptr<KeptJobRun> run = keptJobRuns().value(key);
   keptJobRuns().remove(key);
   // The record of this connection's writes begins before a first pass.
-  if (!run) db::WatchRowWrites(db, table);
+  if (!run) db::WatchRowWrites(db, ActivityTable().first());
   std::optional<QString> from;  // where to read again: nullopt, nowhere
   if (!run) {
     run = std::make_shared<KeptJobRun>();
+    run->connection = db.connectionName();
+    run->jobId = jobId;
+    run->orderBy = orderBy;
+    run->variant = variant;
     from = QString();
-  } else if (run->stamp != before) {
-    const std::optional<QList<db::RowWrite>> writes = db::RowWritesSince(db, table, run->writes);
-    const std::optional<QString> touched = writes ? FirstDayTouched(db, jobId, *run, *writes) : std::nullopt;
-    // Writes the record cannot vouch for, or rows the kept days cannot place: a whole pass,
-    // which tells whether the days can be kept.
-    if (!touched) from = QString();
-    else if (!touched->isEmpty()) from = *touched;
+  } else {
+    from = DaysToReadAgain(db, *run, before);
   }
   if (from && !PassFrom(db, jobId, orderBy, variant, *from, *run)) return plain();
-  run->stamp = db::ChangeStamp(db, ActivityTable());
-  run->writes = db::WatchRowWrites(db, table);
-  if (!run->stamp.isEmpty() && !run->writes.isEmpty()) {
-    if (keptJobRuns().size() >= kMostKeptJobRuns) keptJobRuns().clear();
-    keptJobRuns().insert(key, run);
-  }
+  KeepRun(db, key, run);
+  // A whole pass is what the record saves the next session.
+  if (from && from->isEmpty()) WriteFiguresRecord(db, false);
   auto last = run->days.cend();
   if (!wholeJob)
     last = std::upper_bound(run->days.cbegin(), run->days.cend(), through.toString(),
@@ -767,6 +1140,30 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
   --last;
   if (rowCount) *rowCount = last->rows;
   return last->through.finish();
+}
+
+void KeepJobStats(const QSqlDatabase& db) {
+  if (!db.isOpen()) return;
+  const QByteArray now = db::ChangeStamp(db, ActivityTable());
+  if (now.isEmpty()) return;
+  const QList<QString> keys = keptJobRuns().keys();
+  for (const QString& key : keys) {
+    const std::shared_ptr<KeptJobRun> run = keptJobRuns().value(key);
+    if (!run || run->connection != db.connectionName() || run->stamp == now) continue;
+    try {
+      const std::optional<QString> from = DaysToReadAgain(db, *run, now);
+      if (from) {
+        // Only the days this program changed: a whole pass is left to the next figures asked.
+        keptJobRuns().remove(key);
+        if (from->isEmpty() || !PassFrom(db, run->jobId, run->orderBy, run->variant, *from, *run)) continue;
+      }
+    } catch (const db::DbError&) {
+      keptJobRuns().remove(key);  // mended part-way: of no use
+      continue;
+    }
+    KeepRun(db, key, run);
+  }
+  WriteFiguresRecord(db, true);
 }
 
 QString TypedNumberSql(const QString& column) {

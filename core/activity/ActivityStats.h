@@ -129,11 +129,21 @@ BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, co
 // selection gives ("[JOB ID] = ?", with "AND [DATE] <= ?" for `through`). The figures are kept
 // day by day while the activity rows are as they were or changed by this connection alone: after
 // such a change only the job's rows from the first day it touched on are read again, and the
-// figures through any day are then at hand. `rowCount` (when given) receives the number of rows
+// figures through any day are then at hand. They are kept beyond the run as well (KeepJobStats,
+// and after a pass over the whole job): the first figures of a session are taken from what an
+// earlier one kept when the database file is exactly as it was then. `rowCount` (when given) receives the number of rows
 // selected. Throws db::DbError, in which case no row has changed.
 BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const QVariant& through,
                            const QString& orderBy, int* rowCount = nullptr,
                            StatsVariant variant = StatsVariant::Reference);
+
+// Keeps the job figures of JobStatsThrough beyond the run, for the first figures of the next
+// session on the same database file: the days this connection changed since are read again
+// first, and the record beside the database is written when the file holds every commit and
+// nothing else was committed meanwhile (otherwise nothing is written, and the next session reads
+// the rows). For when the work on a job ends (its window closes). Failures are passed over:
+// the record only saves time.
+void KeepJobStats(const QSqlDatabase& db);
 
 // The SQL expression of an activity row's number kept as typed text (the WOB, `column`) read
 // as the statistics read it (TypedNumber, core/format/Number.h: "9,8" is 9.8), NULL for an

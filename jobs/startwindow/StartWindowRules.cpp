@@ -2,15 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <optional>
 
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/FileAccess.h"
+#include "core/db/StateRecord.h"
 #include "core/schema/Prepare.h"
 #include "core/session/Session.h"
 #include "core/settings/Settings.h"
@@ -145,15 +143,11 @@ TempCopy& LastTempCopy() {
 }
 
 // The next program started on the same job database learns from a record beside the copy
-// which state of the database file the copy holds (db::DatabaseFileStamp) and what the copy
-// was like when it was left (platform::FileStamp): equal to both stamps as they stand, it is
-// the database as it stands. The record is no database and nothing else reads it; whatever it
-// holds that is not exactly that (a record of another copy or state, a half-written one) only
-// has the copy made again.
-QString recordOf(const QString& target) {
-  const QFileInfo copy(target);
-  return copy.dir().filePath(QStringLiteral(".") + copy.fileName() + QStringLiteral(".stamp"));
-}
+// (db::StateRecordPath) which state of the database file the copy holds (db::DatabaseFileStamp)
+// and what the copy was like when it was left (platform::FileStamp): equal to both stamps as
+// they stand, it is the database as it stands. Whatever the record holds that is not exactly
+// that (a record of another copy or state, a half-written one) only has the copy made again.
+QString recordOf(const QString& target) { return db::StateRecordPath(target, QStringLiteral("stamp")); }
 
 const QByteArray kRecordHeading = QByteArrayLiteral("Tempdb copy of\n");
 
@@ -161,22 +155,7 @@ QByteArray recordText(const QByteArray& database, const QByteArray& copy) {
   return kRecordHeading + database + '\n' + copy + '\n';
 }
 
-// What stands at the record's place (empty when nothing does), read through the held-file gate;
-// nothing when it is no record of this program's (a database a connection holds by that name, a
-// link, a folder, any other file): such a thing is never written over nor deleted.
-std::optional<QByteArray> readRecord(const QString& path) {
-  const QFileInfo place(path);
-  if (!place.exists() && !place.isSymLink()) return QByteArray();
-  if (place.isSymLink() || !place.isFile() || db::HoldsFile(path)) return std::nullopt;
-  const QByteArray text = db::ReadFileStart(path, 4096);
-  if (text.startsWith(kRecordHeading) || place.size() == 0) return text;
-  return std::nullopt;
-}
-
-void removeRecord(const QString& path) {
-  if (const std::optional<QByteArray> standing = readRecord(path); standing && !standing->isEmpty())
-    QFile::remove(path);
-}
+std::optional<QByteArray> readRecord(const QString& path) { return db::ReadStateRecord(path, kRecordHeading, 4096); }
 
 // Writes the record of the copy this program made last while that copy still holds `db` as it
 // stands: no commit since the copy (the connection's stamp taken after the file's), the copy as
@@ -188,12 +167,7 @@ void keepRecord(const QSqlDatabase& db) {
   if (last.target.isEmpty() || !db.isOpen() || db.connectionName() != last.connection) return;
   const QByteArray file = db::DatabaseFileStamp(db);
   if (file.isEmpty() || db::DatabaseStamp(db) != last.database || platform::FileStamp(last.target) != last.copy) return;
-  const QString path = recordOf(last.target);
-  const QByteArray text = recordText(file, last.copy);
-  if (const std::optional<QByteArray> standing = readRecord(path); !standing || *standing == text) return;
-  QFile record(path);
-  if (record.open(QIODevice::WriteOnly | QIODevice::Truncate) && record.write(text) == text.size()) return;
-  record.remove();
+  db::WriteStateRecord(recordOf(last.target), kRecordHeading, recordText(file, last.copy));
 }
 
 // The copy the next run finds is the database as this run leaves it, however the run ends
@@ -212,24 +186,6 @@ EndCopy& CopyAtEnd() {
   return end;
 }
 
-// Whether the stamp of the database file can be taken (db::DatabaseFileStamp). A write a
-// moment ago (the run's last save, or the checkpoint that the first try makes of the commits
-// still in the log) leaves the file's times too fresh for a later write to be sure to change
-// them: that little while is waited for, at most a few tenths of a second; a file that has not
-// settled by then (a file system that keeps whole seconds, another program writing on) is left
-// to the next start.
-bool fileStampSettles(const QSqlDatabase& db) {
-  const QString path = db::FilePath(db);
-  QElapsedTimer waited;
-  waited.start();
-  for (;;) {
-    if (!db::DatabaseFileStamp(db).isEmpty()) return true;
-    if (platform::FileStamp(path).isEmpty() || !platform::SettledFileStamp(path).isEmpty() || waited.elapsed() > 300)
-      return false;
-    QThread::msleep(10);
-  }
-}
-
 void copyAtProgramEnd() {
   static bool connected = false;
   if (connected || !QCoreApplication::instance()) return;
@@ -238,7 +194,7 @@ void copyAtProgramEnd() {
     const EndCopy end = CopyAtEnd();
     if (end.connection.isEmpty() || !QSqlDatabase::contains(end.connection)) return;
     const QSqlDatabase db = QSqlDatabase::database(end.connection, false);
-    if (!db.isOpen() || !fileStampSettles(db)) return;
+    if (!db.isOpen() || db::SettledDatabaseFileStamp(db).isEmpty()) return;
     CopyToTempDatabase(db, end.jobDatabase);
   });
 }
@@ -260,7 +216,7 @@ bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
   if (!db.isOpen()) {
     last = TempCopy();
     CopyAtEnd() = EndCopy();
-    removeRecord(record);
+    db::RemoveStateRecord(record, kRecordHeading);
     db::RemoveDatabaseFile(target);
     return false;
   }
@@ -285,7 +241,7 @@ bool CopyToTempDatabase(const QSqlDatabase& db, const QString& jobDatabase) {
     return true;
   }
   last = TempCopy();
-  removeRecord(record);
+  db::RemoveStateRecord(record, kRecordHeading);
   if (!db::CopyDatabase(db, target, nullptr, db::CopyKind::Private)) {
     db::RemoveDatabaseFile(target);  // no copy rather than an older one
     return false;

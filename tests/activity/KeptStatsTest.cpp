@@ -1,15 +1,21 @@
 // The statistics of a selection are kept while the job's activity rows stay as they were, and
 // made again after any change to them: a row added, deleted or edited, at the end of the job or
 // in its middle, on the program's own connection, on another connection or by another program.
-// After each change the kept figures must be those a first run on a fresh connection gives.
+// After each change the kept figures must be those a first run on a fresh connection gives, and
+// so must the figures the next session takes from what this one kept beyond the run.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <functional>
 
 #include "core/activity/ActivityQueries.h"
 #include "core/activity/ActivityStats.h"
+#include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/kept/KeptCaches.h"
 #include "tests/jobs/JobDatabaseFixture.h"
@@ -30,6 +36,26 @@ KELVANE_SECOND_PROGRAM_ROLE(EditsAnActivityRow) {
   return 0;
 }
 
+// The job database file alone holds every commit and was written long enough ago that a later
+// write changes its stamp: what the record of the kept figures needs to be written.
+void WaitForTheFileToSettle(const QSqlDatabase& db) {
+  for (int i = 0; i < 1000 && db::DatabaseFileStamp(db).isEmpty(); ++i) QThread::msleep(10);
+}
+
+// This program with the job open: its figures asked and kept as the window's close keeps them,
+// then one of its rows changed, and the program killed before it ends the work on the job.
+KELVANE_SECOND_PROGRAM_ROLE(KeepsTheFiguresThenChangesARow) {
+  const QSqlDatabase db = db::Open(arguments[0]);
+  activity::JobActivityStats(db, kJob);
+  WaitForTheFileToSettle(db);
+  activity::KeepJobStats(db);
+  db::Exec(db, "UPDATE tbljobdateitems SET [End Depth] = [End Depth] + 40 WHERE [JOB ID] = ? AND DATE = '2024-05-03'",
+           {kJob});
+  test::SecondProgramSays("changed");
+  test::SecondProgramWaitsFor("end");
+  return 0;
+}
+
 class KeptStats : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,16 +73,20 @@ class KeptStats : public ::testing::Test {
       }
   }
 
-  // The job's statistics as the program gives them now, and as a first run gives them.
+  // The job's statistics as the program gives them now, as one pass over the rows gives them,
+  // and as the next session gives them after the work on the job ended here.
   struct Both {
-    BHASummary kept, fresh;
-    int keptRows = 0, freshRows = 0;
+    BHASummary kept, fresh, next;
+    int keptRows = 0, freshRows = 0, nextRows = 0;
   };
   Both both() const {
     Both b;
     b.kept = JobActivityStats(job_.db(), kJob, &b.keptRows);
-    kept::ForgetAll();  // nothing kept: the rows are read and summed again
-    b.fresh = JobActivityStats(job_.db(), kJob, &b.freshRows);
+    b.fresh = JobActivityStatsOfOnePass(job_.db(), kJob, QDate(), &b.freshRows);
+    WaitForTheFileToSettle(job_.db());
+    KeepJobStats(job_.db());
+    kept::ForgetAll();
+    b.next = JobActivityStats(job_.db(), kJob, &b.nextRows);
     return b;
   }
 
@@ -107,6 +137,8 @@ TEST_P(KeptStatsAfter, AChangeGivesTheFiguresOfAFirstRun) {
   const Both b = both();
   EXPECT_EQ(b.keptRows, b.freshRows);
   EXPECT_EQ(b.kept, b.fresh);
+  EXPECT_EQ(b.nextRows, b.freshRows);
+  EXPECT_EQ(b.next, b.fresh);
   EXPECT_NE(b.kept, before) << "the change should show in the figures";
 }
 
@@ -117,14 +149,25 @@ TEST_P(KeptStatsAfter, AChangeGivesTheFiguresThroughEachDayOfAFirstRun) {
   for (int d = 1; d <= 5; ++d)
     JobActivityStatsToDate(job_.db(), kJob, QDate(2024, 5, d), nullptr, StatsVariant::JobWindow);
   GetParam().apply(job_);
+  std::vector<std::pair<BHASummary, int>> kept;
   for (int d = 0; d <= 6; ++d) {
-    const QDate day(2024, 4, 30 + d);
+    const QDate day = QDate(2024, 4, 30).addDays(d);
     int keptRows = 0, freshRows = 0;
-    const BHASummary kept = JobActivityStatsToDate(job_.db(), kJob, day, &keptRows, StatsVariant::JobWindow);
-    kept::ForgetAll();
-    const BHASummary fresh = JobActivityStatsToDate(job_.db(), kJob, day, &freshRows, StatsVariant::JobWindow);
+    kept.emplace_back(JobActivityStatsToDate(job_.db(), kJob, day, &keptRows, StatsVariant::JobWindow), keptRows);
+    const BHASummary fresh = JobActivityStatsOfOnePass(job_.db(), kJob, day, &freshRows, StatsVariant::JobWindow);
     EXPECT_EQ(keptRows, freshRows) << day.toString(Qt::ISODate).toStdString();
-    EXPECT_EQ(kept, fresh) << day.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(kept.back().first, fresh) << day.toString(Qt::ISODate).toStdString();
+  }
+  // The next session, from what this one kept at its end.
+  WaitForTheFileToSettle(job_.db());
+  KeepJobStats(job_.db());
+  kept::ForgetAll();
+  for (int d = 0; d <= 6; ++d) {
+    const QDate day = QDate(2024, 4, 30).addDays(d);
+    int rows = 0;
+    EXPECT_EQ(JobActivityStatsToDate(job_.db(), kJob, day, &rows, StatsVariant::JobWindow), kept[size_t(d)].first)
+        << day.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(rows, kept[size_t(d)].second);
   }
 }
 
@@ -205,6 +248,184 @@ TEST_F(KeptStats, ARollbackOfTheCallersTransactionIsNotKept) {
   int rows = 0;
   JobActivityStats(job_.db(), kJob, &rows);
   EXPECT_EQ(rows, 24);
+}
+
+// ---- The figures kept beyond the run --------------------------------------------------------
+
+// The record of the kept figures, beside the job database.
+QString RecordOf(const test::JobDatabase& job) {
+  return QFileInfo(job.path()).dir().filePath(QStringLiteral(".qzxmast.mdb.figures"));
+}
+
+// What happens between the session that kept the figures and the next one.
+struct Between {
+  const char* name;
+  std::function<void(const test::JobDatabase&)> apply;  // with the database closed
+  bool rowsChanged;                                     // the figures are not those kept
+};
+
+// Another file of the same size in the database's place: the same rows, one depth changed.
+void ReplaceWithAFileOfTheSameSize(const test::JobDatabase& job) {
+  const QString other = job.path() + QStringLiteral(".other");
+  ASSERT_TRUE(QFile::copy(job.path(), other));
+  {
+    const QSqlDatabase db = db::Open(other);
+    db::Exec(db, "UPDATE tbljobdateitems SET [End Depth] = [End Depth] + 1 WHERE DATE = '2024-05-04'");
+  }
+  db::Close(other);
+  ASSERT_EQ(QFileInfo(other).size(), QFileInfo(job.path()).size());
+  ASSERT_TRUE(QFile::remove(job.path()));
+  ASSERT_TRUE(QFile::rename(other, job.path()));
+}
+
+void ChangeTheRecord(const test::JobDatabase& job, const std::function<void(QByteArray&)>& change) {
+  QFile f(RecordOf(job));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray bytes = f.readAll();
+  f.close();
+  change(bytes);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// The record another job database of other rows kept, put beside this one.
+void PutAnotherDatabasesRecord(const test::JobDatabase& job) {
+  test::JobDatabase other;
+  db::Exec(other.db(),
+           "INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], "
+           "[BHA#]) VALUES ('K-7', '2024-05-01', '00:00', '12:00', 'Drilling', 100, 900, 1)");
+  JobActivityStats(other.db(), kJob, nullptr, StatsVariant::JobWindow);
+  WaitForTheFileToSettle(other.db());
+  KeepJobStats(other.db());
+  kept::ForgetAll();
+  ASSERT_TRUE(QFileInfo::exists(RecordOf(other)));
+  ASSERT_TRUE(QFile::remove(RecordOf(job)));
+  ASSERT_TRUE(QFile::copy(RecordOf(other), RecordOf(job)));
+}
+
+class KeptStatsBeyondTheRun : public KeptStats {
+ protected:
+  // The work on the job ends as the job window's close ends it, and the session with it.
+  void endTheSession() {
+    const QSqlDatabase db = db::Open(job_.path());
+    WaitForTheFileToSettle(db);
+    KeepJobStats(db);
+    kept::ForgetAll();
+    db::Close(job_.path());
+  }
+  // The next session's first figures of the whole job and of the job through each day, each
+  // against one pass over the rows; the rows the first figures read.
+  int nextSessionsFigures() {
+    const QSqlDatabase db = db::Open(job_.path());
+    int rows = 0, read = 0;
+    BHASummary first;
+    {
+      const test::RowsRead counted(db);
+      first = JobActivityStats(db, kJob, &rows, StatsVariant::JobWindow);
+      read = counted.rows();
+    }
+    int freshRows = 0;
+    EXPECT_EQ(first, JobActivityStatsOfOnePass(db, kJob, QDate(), &freshRows, StatsVariant::JobWindow));
+    EXPECT_EQ(rows, freshRows);
+    for (int d = 1; d <= 4; ++d) {
+      const QDate day(2024, 5, d);
+      EXPECT_EQ(JobActivityStatsToDate(db, kJob, day, &rows, StatsVariant::JobWindow),
+                JobActivityStatsOfOnePass(db, kJob, day, &freshRows, StatsVariant::JobWindow));
+      EXPECT_EQ(rows, freshRows);
+    }
+    return read;
+  }
+  void firstSession() {
+    kept_ = JobActivityStats(job_.db(), kJob, nullptr, StatsVariant::JobWindow);
+    endTheSession();
+    ASSERT_TRUE(QFileInfo::exists(RecordOf(job_)));
+  }
+  BHASummary kept_;
+};
+
+class KeptStatsRecordNotTaken : public KeptStatsBeyondTheRun, public ::testing::WithParamInterface<Between> {};
+
+TEST_F(KeptStatsBeyondTheRun, TheNextSessionsFirstFiguresAreTakenFromTheRecord) {
+  firstSession();
+  const int read = nextSessionsFigures();
+  // The stamps' answers only, not the job's 24 rows.
+  EXPECT_LT(read, 12);
+  // The figures taken go on as kept ones: a change on the last day reads that day again.
+  const QSqlDatabase db = db::Open(job_.path());
+  db::Exec(db, kEditLast);
+  int rows = 0;
+  {
+    const test::RowsRead counted(db);
+    JobActivityStats(db, kJob, &rows, StatsVariant::JobWindow);
+    EXPECT_LT(counted.rows(), 24);
+  }
+  EXPECT_EQ(rows, 24);
+  EXPECT_EQ(JobActivityStats(db, kJob, nullptr, StatsVariant::JobWindow),
+            JobActivityStatsOfOnePass(db, kJob, QDate(), nullptr, StatsVariant::JobWindow));
+}
+
+// The days this program changed after the last figures are read again when the work on the job
+// ends, and the record stands for the rows as they are then.
+TEST_F(KeptStatsBeyondTheRun, ChangesAfterTheLastFiguresAreInTheRecord) {
+  JobActivityStats(job_.db(), kJob, nullptr, StatsVariant::JobWindow);
+  db::Exec(job_.db(), kEditInMiddle);
+  endTheSession();
+  EXPECT_LT(nextSessionsFigures(), 12);
+}
+
+TEST_P(KeptStatsRecordNotTaken, After) {
+  firstSession();
+  GetParam().apply(job_);
+  const int read = nextSessionsFigures();
+  EXPECT_GE(read, 24) << "the figures were taken from the record";
+  const QSqlDatabase db = db::Open(job_.path());
+  if (GetParam().rowsChanged) {
+    EXPECT_NE(JobActivityStats(db, kJob, nullptr, StatsVariant::JobWindow), kept_);
+  }
+  // The next record written replaces it, and is taken.
+  endTheSession();
+  EXPECT_LT(nextSessionsFigures(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Between, KeptStatsRecordNotTaken,
+    ::testing::Values(
+        Between{"AnotherProgramChangedARow",
+                [](const test::JobDatabase& j) {
+                  test::SecondProgram other("EditsAnActivityRow", {j.path()});
+                  EXPECT_EQ(other.finish(), 0) << other.errors().toStdString();
+                },
+                true},
+        Between{"AnotherFileOfTheSameSize", ReplaceWithAFileOfTheSameSize, true},
+        Between{"TheRecordDamaged",
+                [](const test::JobDatabase& j) {
+                  ChangeTheRecord(j, [](QByteArray& b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x10); });
+                },
+                false},
+        Between{"TheRecordCutShort",
+                [](const test::JobDatabase& j) { ChangeTheRecord(j, [](QByteArray& b) { b.chop(9); }); }, false},
+        Between{"TheRecordCutInItsHeading",
+                [](const test::JobDatabase& j) { ChangeTheRecord(j, [](QByteArray& b) { b.truncate(10); }); }, false},
+        Between{"TheRecordOfAnotherJobDatabase", PutAnotherDatabasesRecord, false},
+        Between{"AChangeByThisProgramKilledBeforeItsRecord",
+                [](const test::JobDatabase& j) {
+                  test::SecondProgram program("KeepsTheFiguresThenChangesARow", {j.path()});
+                  ASSERT_TRUE(program.waitFor("changed")) << program.errors().toStdString();
+                  program.kill();
+                },
+                true}),
+    [](const ::testing::TestParamInfo<Between>& info) { return std::string(info.param.name); });
+
+// Another program's commit after the figures were made: the record is not written for the file
+// in its new state.
+TEST_F(KeptStatsBeyondTheRun, NoRecordIsWrittenOverAnotherProgramsCommit) {
+  JobActivityStats(job_.db(), kJob, nullptr, StatsVariant::JobWindow);
+  QFile::remove(RecordOf(job_));
+  test::SecondProgram other("EditsAnActivityRow", {job_.path()});
+  ASSERT_EQ(other.finish(), 0) << other.errors().toStdString();
+  endTheSession();
+  EXPECT_FALSE(QFileInfo::exists(RecordOf(job_)));
+  EXPECT_GE(nextSessionsFigures(), 24);
 }
 
 }  // namespace

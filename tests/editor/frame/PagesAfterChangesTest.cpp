@@ -70,10 +70,7 @@ class PagesAfterChanges : public EditorTest {
 
   // The job's figures (through `day` when valid) summed afresh from the stored rows.
   BHASummary freshFigures(const QDate& day = QDate()) const {
-    kept::ForgetAll();
-    return day.isValid()
-               ? activity::JobActivityStatsToDate(db(), "A-100", day, nullptr, activity::StatsVariant::JobWindow)
-               : activity::JobActivityStats(db(), "A-100", nullptr, activity::StatsVariant::JobWindow);
+    return activity::JobActivityStatsOfOnePass(db(), "A-100", day, nullptr, activity::StatsVariant::JobWindow);
   }
   static QStringList linesOf(const QListWidget* list) {
     QStringList lines;
@@ -398,6 +395,40 @@ TEST_F(PagesAfterChanges, ALineAddedByAnotherProgramWhileThePageIsShownIsShownOn
   clickTab(w, JobWindow::JobTabs, 0);
   clickTab(w, JobWindow::JobTabs, 1);
   EXPECT_EQ(w->costPages()->jobTotalLabel()->text(), freshTotal());
+}
+
+// A job of many rows (of an earlier BHA: the page sums the current BHA's rows as well): the job
+// window closed after a change of its last day keeps the job's figures, and the job summary of
+// the next session arrives from them, without reading the job's rows, showing what they sum to.
+TEST_F(PagesAfterChanges, TheNextSessionsJobSummaryArrivesFromWhatTheWindowsCloseKept) {
+  db::Exec(db(),
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+           "INSERT INTO tbljobdateitems ([JOB ID], [DATE], [START TIME], [END TIME], [BHA#], Code, [Start Depth], "
+           "[End Depth]) SELECT 'A-100', date('2025-01-01', '+' || (i / 2) || ' days'), CASE i % 2 WHEN 0 THEN "
+           "'01:00' ELSE '03:00' END, CASE i % 2 WHEN 0 THEN '03:00' ELSE '04:00' END, 9, 'Drilling', i * 10, "
+           "i * 10 + 10 FROM n");
+  JobWindow* w = openOnLastDay();
+  ASSERT_NE(w, nullptr);
+  clickTab(w, JobWindow::JobTabs, 3);
+  clickTab(w, JobWindow::JobTabs, 0);
+  byThisProgram("UPDATE tbljobdateitems SET [END TIME] = '16:00' WHERE [JOB ID] = 'A-100' AND Code = 'Sliding'");
+  w->close();
+  QApplication::processEvents();
+  delete editor::CurrentJobWindow();
+  kept::ForgetAll();  // what the session kept in memory goes with it
+
+  w = openOnLastDay();
+  ASSERT_NE(w, nullptr);
+  auto* summary = w->findChild<QListWidget*>(QStringLiteral("DAYSUMMARY(2)"));
+  ASSERT_NE(summary, nullptr);
+  int read = 0;
+  {
+    const RowsRead counted(db());
+    clickTab(w, JobWindow::JobTabs, 3);
+    read = counted.rows();
+  }
+  EXPECT_EQ(linesOf(summary), activity::ActivitySummaryLines(freshFigures()));
+  EXPECT_LT(read, 300) << "the job's 603 activity rows were read";
 }
 
 }  // namespace
