@@ -709,6 +709,9 @@ bool JobWindow::Form_Load() {
     platform::MsgBox(data_->lastError(), platform::Buttons::OK, platform::Icon::Critical);
     return false;
   }
+  // Before the load writes anything: what an earlier session kept of the job's figures is taken
+  // while the file is as it left it, and this session's changes go into it at the close.
+  activity::TakeJobStats(data_->database());
   suppressScreenUpdate_ = false;
   reports_->skipNextListClick();
   CentreOnScreen(this);

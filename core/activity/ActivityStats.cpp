@@ -1166,6 +1166,18 @@ void KeepJobStats(const QSqlDatabase& db) {
   WriteFiguresRecord(db, true);
 }
 
+void TakeJobStats(const QSqlDatabase& db) {
+  if (!db.isOpen()) return;
+  for (const std::shared_ptr<KeptJobRun>& run : std::as_const(keptJobRuns()))
+    if (run->connection == db.connectionName()) return;  // this session keeps figures already
+  try {
+    if (const QByteArray before = db::ChangeStamp(db, ActivityTable()); !before.isEmpty())
+      TakeFiguresRecord(db, before);
+  } catch (const db::DbError&) {
+    // Nothing taken: the figures are worked out from the rows when asked for.
+  }
+}
+
 QString TypedNumberSql(const QString& column) {
   // Plain digits are read by SQLite itself (most rows); any other text by the function.
   return QStringLiteral(

@@ -144,6 +144,11 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
 // the rows). For when the work on a job ends (its window closes). Failures are passed over:
 // the record only saves time.
 void KeepJobStats(const QSqlDatabase& db);
+// Takes what an earlier session kept (KeepJobStats) while the database file is exactly as it
+// left it, so that this session's changes are added to it when the work ends even when no
+// figures are asked for meanwhile. For when the work on a job begins (its window opens, before
+// anything is written). Failures are passed over: the record only saves time.
+void TakeJobStats(const QSqlDatabase& db);
 
 // The SQL expression of an activity row's number kept as typed text (the WOB, `column`) read
 // as the statistics read it (TypedNumber, core/format/Number.h: "9,8" is 9.8), NULL for an

@@ -399,7 +399,9 @@ TEST_F(PagesAfterChanges, ALineAddedByAnotherProgramWhileThePageIsShownIsShownOn
 
 // A job of many rows (of an earlier BHA: the page sums the current BHA's rows as well): the job
 // window closed after a change of its last day keeps the job's figures, and the job summary of
-// the next session arrives from them, without reading the job's rows, showing what they sum to.
+// the next session arrives from them, without reading the job's rows, showing what they sum to;
+// also when the session of the change never showed the figures (they were kept by an earlier
+// one, and the change added to them at the close).
 TEST_F(PagesAfterChanges, TheNextSessionsJobSummaryArrivesFromWhatTheWindowsCloseKept) {
   db::Exec(db(),
            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
@@ -407,28 +409,45 @@ TEST_F(PagesAfterChanges, TheNextSessionsJobSummaryArrivesFromWhatTheWindowsClos
            "[End Depth]) SELECT 'A-100', date('2025-01-01', '+' || (i / 2) || ' days'), CASE i % 2 WHEN 0 THEN "
            "'01:00' ELSE '03:00' END, CASE i % 2 WHEN 0 THEN '03:00' ELSE '04:00' END, 9, 'Drilling', i * 10, "
            "i * 10 + 10 FROM n");
-  JobWindow* w = openOnLastDay();
-  ASSERT_NE(w, nullptr);
-  clickTab(w, JobWindow::JobTabs, 3);
-  clickTab(w, JobWindow::JobTabs, 0);
-  byThisProgram("UPDATE tbljobdateitems SET [END TIME] = '16:00' WHERE [JOB ID] = 'A-100' AND Code = 'Sliding'");
-  w->close();
-  QApplication::processEvents();
-  delete editor::CurrentJobWindow();
-  kept::ForgetAll();  // what the session kept in memory goes with it
+  const auto endSession = [](JobWindow* w) {
+    w->close();
+    QApplication::processEvents();
+    delete editor::CurrentJobWindow();
+    kept::ForgetAll();  // what the session kept in memory goes with it
+  };
+  for (const bool shownWithTheChange : {true, false}) {
+    SCOPED_TRACE(shownWithTheChange ? "the figures shown in the session of the change"
+                                    : "the figures shown in an earlier session only");
+    JobWindow* w = openOnLastDay();
+    ASSERT_NE(w, nullptr);
+    if (!shownWithTheChange) {
+      clickTab(w, JobWindow::JobTabs, 3);
+      endSession(w);
+      w = openOnLastDay();
+      ASSERT_NE(w, nullptr);
+    } else {
+      clickTab(w, JobWindow::JobTabs, 3);
+    }
+    clickTab(w, JobWindow::JobTabs, 0);
+    byThisProgram(QStringLiteral("UPDATE tbljobdateitems SET [END TIME] = '%1' WHERE [JOB ID] = 'A-100' AND "
+                                 "Code = 'Sliding'")
+                      .arg(shownWithTheChange ? "16:00" : "17:00"));
+    endSession(w);
 
-  w = openOnLastDay();
-  ASSERT_NE(w, nullptr);
-  auto* summary = w->findChild<QListWidget*>(QStringLiteral("DAYSUMMARY(2)"));
-  ASSERT_NE(summary, nullptr);
-  int read = 0;
-  {
-    const RowsRead counted(db());
-    clickTab(w, JobWindow::JobTabs, 3);
-    read = counted.rows();
+    w = openOnLastDay();
+    ASSERT_NE(w, nullptr);
+    auto* summary = w->findChild<QListWidget*>(QStringLiteral("DAYSUMMARY(2)"));
+    ASSERT_NE(summary, nullptr);
+    int read = 0;
+    {
+      const RowsRead counted(db());
+      clickTab(w, JobWindow::JobTabs, 3);
+      read = counted.rows();
+    }
+    EXPECT_EQ(linesOf(summary), activity::ActivitySummaryLines(freshFigures()));
+    EXPECT_LT(read, 300) << "the job's 603 activity rows were read";
+    endSession(w);
   }
-  EXPECT_EQ(linesOf(summary), activity::ActivitySummaryLines(freshFigures()));
-  EXPECT_LT(read, 300) << "the job's 603 activity rows were read";
 }
 
 }  // namespace
