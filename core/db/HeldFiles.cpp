@@ -215,8 +215,8 @@ bool readLogIndex(sqlite3* handle, LogIndex& index, bool walKnown) {
     if (!wal) return false;
   }
   sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-      !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+      file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
     return false;
   volatile void* region = nullptr;
   if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return false;
@@ -225,8 +225,7 @@ bool readLogIndex(sqlite3* handle, LogIndex& index, bool walKnown) {
   index.lastFrame = word(16);
   index.salt = (std::uint64_t(word(32)) << 32) | word(36);
   index.folded = word(96);
-  return shared[12] != 0 && word(48 + 16) == index.lastFrame && word(48 + 32) == word(32) &&
-         word(48 + 36) == word(36);
+  return shared[12] != 0 && word(48 + 16) == index.lastFrame && word(48 + 32) == word(32) && word(48 + 36) == word(36);
 }
 
 // Whether the database file holds every commit of the connection's log: the log's last commit
