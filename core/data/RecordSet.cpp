@@ -183,46 +183,40 @@ void RecordSet::takeRows(QSqlQuery& q, int first, int end) const {
     rows_[r] = Row(n);
     loaded_[r] = true;
     --unread_;
-    if (!toldOutdated_) {
-      toldOutdated_ = true;
-      emit const_cast<RecordSet*>(this)->outdated();
-    }
+    tellOutdated();
   }
   if (unread_ <= 0) loaded_.clear();
 }
 
-void RecordSet::readPage(int page) const {
-  if (++pagesRead_ > kMostPagesRead) return readAll();
-  const int first = page * pageRows_;
-  const int end = qMin(first + pageRows_, int(rows_.size()));
-  if (!toldOutdated_ && db::ChangeStamp(db_, {table_}) != stamp_) {
-    toldOutdated_ = true;
-    emit const_cast<RecordSet*>(this)->outdated();
-  }
+void RecordSet::tellOutdated() const {
+  if (toldOutdated_) return;
+  toldOutdated_ = true;
+  emit const_cast<RecordSet*>(this)->outdated();
+}
+
+void RecordSet::readRows(int first, int end, bool paged) const {
+  if (!toldOutdated_ && db::ChangeStamp(db_, {table_}) != stamp_) tellOutdated();
   QSqlQuery q(db_);
   q.setForwardOnly(true);
-  if (q.prepare(PageSql(fetchSql_))) {
+  if (q.prepare(paged ? PageSql(fetchSql_) : fetchSql_)) {
     for (const QVariant& v : params_) q.addBindValue(v);
-    q.addBindValue(end - first);
-    q.addBindValue(first);
+    if (paged) {
+      q.addBindValue(end - first);
+      q.addBindValue(first);
+    }
     q.exec();
   }
   takeRows(q, first, end);
 }
 
+void RecordSet::readPage(int page) const {
+  if (++pagesRead_ > kMostPagesRead) return readAll();
+  const int first = page * pageRows_;
+  readRows(first, qMin(first + pageRows_, int(rows_.size())), true);
+}
+
 void RecordSet::readAll() const {
-  if (complete()) return;
-  if (!toldOutdated_ && db::ChangeStamp(db_, {table_}) != stamp_) {
-    toldOutdated_ = true;
-    emit const_cast<RecordSet*>(this)->outdated();
-  }
-  QSqlQuery q(db_);
-  q.setForwardOnly(true);
-  if (q.prepare(fetchSql_)) {
-    for (const QVariant& v : params_) q.addBindValue(v);
-    q.exec();
-  }
-  takeRows(q, 0, rows_.size());
+  if (!complete()) readRows(0, rows_.size(), false);
 }
 
 bool RecordSet::reload() {

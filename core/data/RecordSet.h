@@ -130,6 +130,11 @@ class RecordSet : public QObject {
   void readAll() const;
   // Puts the rows of a page statement, from row `first` on, into the rows not yet read.
   void takeRows(QSqlQuery& q, int first, int end) const;
+  // Rows `first` to `end` read (by a page statement when `paged`, else the whole statement), the
+  // set said outdated when the table changed since the count.
+  void readRows(int first, int end, bool paged) const;
+  // Says once that rows of another state of the table were read.
+  void tellOutdated() const;
 
   QSqlDatabase db_;
   QString sql_;
