@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Messages.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/PlainReader.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/support/TestSupport.h"
 
@@ -130,7 +132,8 @@ class UserAtTheBoxes : public platform::MessagePresenter {
 
 // A copy of the program on the job database (argument 0) that processes the batch folder
 // (argument 1) with "Delete after Import", no reports, at the user's boxes; each message shown
-// is said as SAID.
+// is said as SAID. With "wait" (argument 2) it says "processed" and keeps the database open
+// until the test says "close".
 KELVANE_SECOND_PROGRAM_ROLE(ImportsABatchAndDeletesTheFiles) {
   qunsetenv("KELVANE_MESSAGE_LOG");
   Dialogs::resetFromEnvironment();
@@ -143,6 +146,10 @@ KELVANE_SECOND_PROGRAM_ROLE(ImportsABatchAndDeletesTheFiles) {
   batch.showCombinedReport = [] {};
   batch.ProcessList(arguments.value(1), rows, exchange::ReportChoice{false, false, false, false},
                     exchange::AfterImport::DeleteFiles);
+  if (arguments.value(2) == "wait") {
+    test::SecondProgramSays("processed");
+    test::SecondProgramWaitsFor("close");
+  }
   db::CloseAll();
   SayMessages();
   return 0;
@@ -153,6 +160,29 @@ class MovedLog : public test::ExchangeFixture {
   void SetUp() override {
     ExchangeFixture::SetUp();
     moved_ = folders_.program() + QStringLiteral("/moved.mdb");
+  }
+
+  // Eight transfer files j1.mdb … j8.mdb of jobs J-01 … J-08 in a batch folder; the fifth
+  // file's job is stored already with more, so that loading it asks.
+  QString batchOfEight(QStringList* jobs) {
+    const QString batch = folders_.root() + QStringLiteral("/batch");
+    EXPECT_TRUE(QDir().mkpath(batch));
+    for (int i = 1; i <= 8; ++i) {
+      const QString job = QStringLiteral("J-%1").arg(i, 2, 10, QLatin1Char('0'));
+      const QString source = blankDatabase(QStringLiteral("src-%1.mdb").arg(i));
+      {
+        const QSqlDatabase db = open(source);
+        db::Transaction t(db);
+        AddJob(db, job, 2, 5);
+        t.commit();
+      }
+      session().context.CurrentJobID = job;
+      EXPECT_TRUE(exchange::CopyJobData(source, batch + QStringLiteral("/j%1.mdb").arg(i), true).done);
+      *jobs << job;
+    }
+    AddJob(jobDb(), QStringLiteral("J-05"), 3, 9);
+    db::Close(jobDb_);
+    return batch;
   }
 
   // The job database, given back its name, opens whole; each day said of in `days` is in it, or
@@ -237,28 +267,13 @@ namespace {
 
 // A batch of eight transfer files, "Delete after Import" ticked; the fifth file's job is stored
 // already with more, so that loading it asks. While the question shows, the job database is
-// renamed; the batch goes on. A third program adds days under the new name, and the file is given
+// renamed; the batch stops there, and one message says so, names the files it did not load and
+// the jobs the file lacks. A third program adds days under the new name, and the file is given
 // back its name: it opens whole, and each job of the batch is in it, or its file is kept and the
 // job was named to the user.
 TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
-  const QString batch = folders_.root() + QStringLiteral("/batch");
-  ASSERT_TRUE(QDir().mkpath(batch));
   QStringList jobs;
-  for (int i = 1; i <= 8; ++i) {
-    const QString job = QStringLiteral("J-%1").arg(i, 2, 10, QLatin1Char('0'));
-    const QString source = blankDatabase(QStringLiteral("src-%1.mdb").arg(i));
-    {
-      const QSqlDatabase db = open(source);
-      db::Transaction t(db);
-      AddJob(db, job, 2, 5);
-      t.commit();
-    }
-    session().context.CurrentJobID = job;
-    ASSERT_TRUE(exchange::CopyJobData(source, batch + QStringLiteral("/j%1.mdb").arg(i), true).done);
-    jobs << job;
-  }
-  AddJob(jobDb(), QStringLiteral("J-05"), 3, 9);
-  db::Close(jobDb_);
+  const QString batch = batchOfEight(&jobs);
 
   test::SecondProgram importer("ImportsABatchAndDeletesTheFiles", {jobDb_, batch});
   ASSERT_TRUE(importer.waitFor("asked")) << importer.errors().toStdString();
@@ -276,6 +291,14 @@ TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
 
   ASSERT_TRUE(Rename(moved_, jobDb_));
   const QString said = MessagesOf(importer.errors());
+  // The question, then one message for the rest of the batch.
+  const QStringList messages = said.split(QLatin1Char('\n'));
+  ASSERT_EQ(messages.size(), 2) << said.toStdString();
+  EXPECT_TRUE(messages[0].startsWith("WARNING: The job , J-05,")) << said.toStdString();
+  EXPECT_EQ(messages[1].count(QStringLiteral("was renamed, moved, deleted or replaced")), 1) << said.toStdString();
+  for (int i = 5; i <= 8; ++i)
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("(j%1.mdb)").arg(i))) << "a file not loaded, not named:\n"
+                                                                          << said.toStdString();
   const QSqlDatabase db = open(jobDb_);
   ASSERT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
   for (int i = 1; i <= 8; ++i) {
@@ -291,6 +314,107 @@ TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
     }
   }
   EXPECT_EQ(Count(db, "tbljobdate", "J-05"), 9 + 2) << "the stored job as it was, with the third program's days";
+}
+
+}  // namespace
+
+namespace {
+
+// What the user finds at `path`, the database file a program left under that name: a copy of the
+// file with the log left beside it under that name, if any, opened as the user would open it.
+// The engine's check of it ("ok", or why it does not open), and its jobs.
+struct Found {
+  QString check;
+  QStringList jobs;
+};
+Found WhatTheUserFinds(const QString& path, const QString& folder) {
+  Found found;
+  const QString copy = folder + QStringLiteral("/found.mdb");
+  EXPECT_TRUE(QDir().mkpath(folder));
+  for (const char* beside : {"", "-wal"}) {
+    QFile::remove(copy + QLatin1String(beside));
+    if (QFileInfo::exists(path + QLatin1String(beside))) {
+      EXPECT_TRUE(QFile::copy(path + QLatin1String(beside), copy + QLatin1String(beside)));
+    }
+  }
+  try {
+    const QSqlDatabase db = db::Open(copy);
+    found.check = db::Scalar(db, "PRAGMA integrity_check").toString();
+    QSqlQuery q = db::Exec(db, "SELECT [Job ID] FROM tblJOB ORDER BY 1");
+    while (q.next()) found.jobs << q.value(0).toString();
+  } catch (const db::DbError& e) {
+    found.check = e.message();
+  }
+  db::Close(copy);
+  return found;
+}
+
+// Another program (the plain SQLite shell) begins a read after the batch's first jobs, which
+// the batch holds in the log, and holds it past the end of the batch: the import's folds wait
+// for it. The job database is renamed while the read is held, and the importer ends. The
+// renamed file, as the user finds it, opens whole, every job of the batch that is not in it was
+// named to the user, and nothing of the importer's log is left beside the old name, where a file
+// given that name would read it as its own. So it stays once the read has ended.
+TEST_F(MovedLog, ARenameWhileAReadHoldsTheLogLeavesTheRenamedFileWhole) {
+  QStringList jobs;
+  const QString batch = batchOfEight(&jobs);
+
+  test::SecondProgram importer("ImportsABatchAndDeletesTheFiles", {jobDb_, batch, "wait"});
+  ASSERT_TRUE(importer.waitFor("asked")) << importer.errors().toStdString();
+  test::PlainReader reader(jobDb_, "tbljobdate");
+  ASSERT_TRUE(reader.reading());
+  importer.tell("answer");
+  ASSERT_TRUE(importer.waitFor("processed")) << importer.errors().toStdString();
+  ASSERT_TRUE(Rename(jobDb_, moved_));
+  importer.tell("close");
+  EXPECT_EQ(importer.finish(), 0) << importer.errors().toStdString();
+
+  const QString said = MessagesOf(importer.errors());
+  const Found found = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
+  ASSERT_EQ(found.check.toStdString(), "ok");
+  for (int i = 1; i <= 8; ++i) {
+    const QString& job = jobs[i - 1];
+    SCOPED_TRACE(qPrintable(job));
+    if (!found.jobs.contains(job)) {
+      EXPECT_TRUE(said.contains(job + " ")) << "a job the renamed file lacks was not named:\n" << said.toStdString();
+    }
+  }
+
+  for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(jobDb_ + QLatin1String(beside))) << beside;
+
+  reader.end();
+  const Found after = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
+  EXPECT_EQ(after.check.toStdString(), "ok");
+  EXPECT_EQ(after.jobs, found.jobs);
+  for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(jobDb_ + QLatin1String(beside))) << beside;
+}
+
+// Another program's read that began after the batch's first jobs lasts past the end of the
+// batch: the jobs wait in the log beside the job database's name, which still reaches the file.
+// They are in the database: nothing says otherwise, and "Delete after Import" deletes their
+// files. The database, as any program opens it, holds every one.
+TEST_F(MovedLog, AReadHeldPastTheImportLeavesEveryJobInTheDatabaseAndItsFileDeleted) {
+  QStringList jobs;
+  const QString batch = batchOfEight(&jobs);
+
+  test::SecondProgram importer("ImportsABatchAndDeletesTheFiles", {jobDb_, batch, "wait"});
+  ASSERT_TRUE(importer.waitFor("asked")) << importer.errors().toStdString();
+  test::PlainReader reader(jobDb_, "tbljobdate");
+  ASSERT_TRUE(reader.reading());
+  importer.tell("answer");
+  ASSERT_TRUE(importer.waitFor("processed")) << importer.errors().toStdString();
+  const Found found = WhatTheUserFinds(jobDb_, folders_.root() + QStringLiteral("/user"));
+  importer.tell("close");
+  EXPECT_EQ(importer.finish(), 0) << importer.errors().toStdString();
+  reader.end();
+
+  const QString said = MessagesOf(importer.errors());
+  EXPECT_TRUE(said.startsWith("WARNING: The job , J-05,")) << said.toStdString();
+  EXPECT_EQ(said.count(QLatin1Char('\n')), 0) << "more than the question was said:\n" << said.toStdString();
+  EXPECT_EQ(found.check.toStdString(), "ok");
+  EXPECT_EQ(found.jobs, jobs);
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_FALSE(QFileInfo::exists(batch + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " kept";
 }
 
 }  // namespace
