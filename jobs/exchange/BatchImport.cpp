@@ -284,6 +284,7 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
       if (!moved)
         if (db::DatabaseName name = db::CheckDatabaseName(database); !name.reachesFile) moved = std::move(name);
       if (moved) {
+        row.stopped = true;
         left << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
         continue;
       }
@@ -299,6 +300,7 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
         moved = db::CheckDatabaseName(database);
         moved->reachesFile = false;
         moved->words = result.error;
+        row.stopped = true;
         left << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
       }
     }
@@ -330,7 +332,7 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
   };
   QStringList skipped;
   for (const BatchRow& row : rows) {
-    if (!row.process) continue;
+    if (!row.process || row.stopped) continue;
     s_.context.CurrentJobID = row.jobNumber;
     s_.context.CurrentReportDate = row.maxDate;
     s_.context.CurrentBHANumber = row.lastBha;

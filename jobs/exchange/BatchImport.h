@@ -32,6 +32,9 @@ struct BatchRow {
   // the user will open (it is then safe to delete the file): the file as its name reaches it,
   // with its log, or the file alone once it moved under the program.
   bool loaded = false;
+  // Set by the processing: the import stopped before the file's job was loaded (the job
+  // database moved under the program); its reports are not made, and the file is kept.
+  bool stopped = false;
   // The file's private copy made for the listing, which the load reads while the file stands
   // as it was copied (each file is copied once); dropped once the file is processed.
   std::shared_ptr<JobFileCopy> copy;

@@ -131,8 +131,8 @@ class UserAtTheBoxes : public platform::MessagePresenter {
 };
 
 // A copy of the program on the job database (argument 0) that processes the batch folder
-// (argument 1) with "Delete after Import", no reports, at the user's boxes; each message shown
-// is said as SAID. With "wait" (argument 2) it says "processed" and keeps the database open
+// (argument 1) with "Delete after Import" and the invoice summaries, at the user's boxes; each
+// message shown is said as SAID, each report asked for as "REPORT <job>". With "wait" (argument 2) it says "processed" and keeps the database open
 // until the test says "close".
 KELVANE_SECOND_PROGRAM_ROLE(ImportsABatchAndDeletesTheFiles) {
   qunsetenv("KELVANE_MESSAGE_LOG");
@@ -142,9 +142,12 @@ KELVANE_SECOND_PROGRAM_ROLE(ImportsABatchAndDeletesTheFiles) {
   session().context.JobDatabasePath = arguments.value(0);
   QList<exchange::BatchRow> rows = exchange::ListBatchFolder(arguments.value(1));
   exchange::BatchImport batch;
-  batch.runReport = [](qint16, qint16, QString&) { return true; };
+  batch.runReport = [](qint16, qint16, QString&) {
+    std::fprintf(stderr, "REPORT %s\n", qPrintable(session().context.CurrentJobID));
+    return true;
+  };
   batch.showCombinedReport = [] {};
-  batch.ProcessList(arguments.value(1), rows, exchange::ReportChoice{false, false, false, false},
+  batch.ProcessList(arguments.value(1), rows, exchange::ReportChoice{false, false, false, true},
                     exchange::AfterImport::DeleteFiles);
   if (arguments.value(2) == "wait") {
     test::SecondProgramSays("processed");
@@ -299,6 +302,11 @@ TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
   for (int i = 5; i <= 8; ++i)
     EXPECT_TRUE(messages[1].contains(QStringLiteral("(j%1.mdb)").arg(i))) << "a file not loaded, not named:\n"
                                                                           << said.toStdString();
+  // Reports of the jobs loaded before the move alone.
+  static const QRegularExpression report(QStringLiteral("^REPORT (\\S+)$"), QRegularExpression::MultilineOption);
+  QStringList reported;
+  for (auto it = report.globalMatch(importer.errors()); it.hasNext();) reported << it.next().captured(1);
+  EXPECT_EQ(reported, jobs.mid(0, 4));
   const QSqlDatabase db = open(jobDb_);
   ASSERT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
   for (int i = 1; i <= 8; ++i) {
