@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/db/Database.h"
@@ -187,6 +188,25 @@ class MovedLog : public test::ExchangeFixture {
     db::Close(jobDb_);
     return batch;
   }
+
+  // The batch of eight (batchOfEight, whose jobs go to `jobs`) imported by another copy of the
+  // program (`importer`, ImportsABatchAndDeletesTheFiles, told to wait), which goes on past its
+  // question once another program (`reader`, the plain SQLite shell) has begun a read: the jobs
+  // loaded before the question wait in the log, and the read's mark lies inside it. Returns
+  // once the list is processed, the read still held and the job database still open in the
+  // importer.
+  void processWhileAReadHoldsTheLog(QStringList* jobs) {
+    batch_ = batchOfEight(jobs);
+    importer.emplace("ImportsABatchAndDeletesTheFiles", QStringList{jobDb_, batch_, "wait"});
+    ASSERT_TRUE(importer->waitFor("asked")) << importer->errors().toStdString();
+    reader.emplace(jobDb_, "tbljobdate");
+    ASSERT_TRUE(reader->reading());
+    importer->tell("answer");
+    ASSERT_TRUE(importer->waitFor("processed")) << importer->errors().toStdString();
+  }
+  std::optional<test::SecondProgram> importer;
+  std::optional<test::PlainReader> reader;
+  QString batch_;
 
   // The job database, given back its name, opens whole; each day said of in `days` is in it, or
   // the program named it in `said`.
@@ -365,19 +385,12 @@ Found WhatTheUserFinds(const QString& path, const QString& folder) {
 // given that name would read it as its own. So it stays once the read has ended.
 TEST_F(MovedLog, ARenameWhileAReadHoldsTheLogLeavesTheRenamedFileWhole) {
   QStringList jobs;
-  const QString batch = batchOfEight(&jobs);
-
-  test::SecondProgram importer("ImportsABatchAndDeletesTheFiles", {jobDb_, batch, "wait"});
-  ASSERT_TRUE(importer.waitFor("asked")) << importer.errors().toStdString();
-  test::PlainReader reader(jobDb_, "tbljobdate");
-  ASSERT_TRUE(reader.reading());
-  importer.tell("answer");
-  ASSERT_TRUE(importer.waitFor("processed")) << importer.errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(processWhileAReadHoldsTheLog(&jobs));
   ASSERT_TRUE(Rename(jobDb_, moved_));
-  importer.tell("close");
-  EXPECT_EQ(importer.finish(), 0) << importer.errors().toStdString();
+  importer->tell("close");
+  EXPECT_EQ(importer->finish(), 0) << importer->errors().toStdString();
 
-  const QString said = MessagesOf(importer.errors());
+  const QString said = MessagesOf(importer->errors());
   const Found found = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
   ASSERT_EQ(found.check.toStdString(), "ok");
   for (int i = 1; i <= 8; ++i) {
@@ -390,7 +403,7 @@ TEST_F(MovedLog, ARenameWhileAReadHoldsTheLogLeavesTheRenamedFileWhole) {
 
   for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(jobDb_ + QLatin1String(beside))) << beside;
 
-  reader.end();
+  reader->end();
   const Found after = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
   EXPECT_EQ(after.check.toStdString(), "ok");
   EXPECT_EQ(after.jobs, found.jobs);
@@ -403,26 +416,19 @@ TEST_F(MovedLog, ARenameWhileAReadHoldsTheLogLeavesTheRenamedFileWhole) {
 // files. The database, as any program opens it, holds every one.
 TEST_F(MovedLog, AReadHeldPastTheImportLeavesEveryJobInTheDatabaseAndItsFileDeleted) {
   QStringList jobs;
-  const QString batch = batchOfEight(&jobs);
-
-  test::SecondProgram importer("ImportsABatchAndDeletesTheFiles", {jobDb_, batch, "wait"});
-  ASSERT_TRUE(importer.waitFor("asked")) << importer.errors().toStdString();
-  test::PlainReader reader(jobDb_, "tbljobdate");
-  ASSERT_TRUE(reader.reading());
-  importer.tell("answer");
-  ASSERT_TRUE(importer.waitFor("processed")) << importer.errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(processWhileAReadHoldsTheLog(&jobs));
   const Found found = WhatTheUserFinds(jobDb_, folders_.root() + QStringLiteral("/user"));
-  importer.tell("close");
-  EXPECT_EQ(importer.finish(), 0) << importer.errors().toStdString();
-  reader.end();
+  importer->tell("close");
+  EXPECT_EQ(importer->finish(), 0) << importer->errors().toStdString();
+  reader->end();
 
-  const QString said = MessagesOf(importer.errors());
+  const QString said = MessagesOf(importer->errors());
   EXPECT_TRUE(said.startsWith("WARNING: The job , J-05,")) << said.toStdString();
   EXPECT_EQ(said.count(QLatin1Char('\n')), 0) << "more than the question was said:\n" << said.toStdString();
   EXPECT_EQ(found.check.toStdString(), "ok");
   EXPECT_EQ(found.jobs, jobs);
   for (int i = 1; i <= 8; ++i)
-    EXPECT_FALSE(QFileInfo::exists(batch + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " kept";
+    EXPECT_FALSE(QFileInfo::exists(batch_ + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " kept";
 }
 
 }  // namespace
