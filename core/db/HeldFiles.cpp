@@ -207,7 +207,8 @@ QString movedLogWords(sqlite3* handle) {
   const auto it = movedLogs().find(handle);
   QString words;
   const bool left = it != movedLogs().end() && !it->leftAt.isEmpty();
-  if (it != movedLogs().end() && !it->told && (!it->changes.isEmpty() || !it->keptIn.isEmpty() || left)) {
+  if (it != movedLogs().end() && !it->told && !it->inFile &&
+      (!it->changes.isEmpty() || !it->keptIn.isEmpty() || left)) {
     const QString which = it->changes.isEmpty() ? QString() : QStringLiteral(": ") + it->changes;
     if (!it->keptIn.isEmpty())
       words = QStringLiteral(
@@ -220,8 +221,8 @@ QString movedLogWords(sqlite3* handle) {
     else
       words =
           QStringLiteral(" The changes saved to it before, which the file does not hold, are in no file%1.").arg(which);
-    it->told = true;
   }
+  if (it != movedLogs().end()) it->told = true;
   if (left && !it->openIn.isEmpty())
     return words + QStringLiteral(
                        " Its log stays beside the old name: another program (%1) has opened the file that has that "
