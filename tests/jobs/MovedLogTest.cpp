@@ -432,3 +432,47 @@ TEST_F(MovedLog, AReadHeldPastTheImportLeavesEveryJobInTheDatabaseAndItsFileDele
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's read, begun before the batch, holds every job of the batch in the log; the
+// job database is renamed while the reports are made. None of the jobs is in the renamed file:
+// "Delete after Import" keeps every file, and one message says why and names each job with its
+// file. The renamed file opens whole, the stored job as it was.
+TEST_F(MovedLog, ARenameWhileTheReportsAreMadeKeepsTheFilesOfJobsTheFileLacks) {
+  QStringList jobs;
+  const QString batch = batchOfEight(&jobs);
+  test::PlainReader reader(jobDb_, "tbljobdate");
+  ASSERT_TRUE(reader.reading());
+  QList<exchange::BatchRow> rows = exchange::ListBatchFolder(batch);
+  ASSERT_EQ(rows.size(), 8);
+  exchange::BatchImport batchImport;
+  bool renamed = false;
+  batchImport.runReport = [&](qint16, qint16, QString&) {
+    if (!renamed) renamed = Rename(jobDb_, moved_);
+    return true;
+  };
+  batchImport.showCombinedReport = [] {};
+  Dialogs::script({"Yes"});
+  Dialogs::clearHistory();
+  batchImport.ProcessList(batch, rows, exchange::ReportChoice{false, false, false, true},
+                          exchange::AfterImport::DeleteFiles);
+  ASSERT_TRUE(renamed);
+  reader.end();
+
+  ASSERT_EQ(Dialogs::history().size(), 2) << Dialogs::history().value(1).text.toStdString();
+  const QString said = Dialogs::history()[1].text;
+  EXPECT_TRUE(said.startsWith(QStringLiteral("%1 was renamed, moved, deleted or replaced").arg(jobDb_)))
+      << said.toStdString();
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_TRUE(said.contains(QStringLiteral("J-0%1 (j%1.mdb)").arg(i))) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(batch + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " deleted";
+  }
+  db::Close(jobDb_);
+  const QSqlDatabase db = open(moved_);
+  EXPECT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
+  EXPECT_EQ(Count(db, "tblJOB", "J-01"), 0);
+  EXPECT_EQ(Count(db, "tbljobdate", "J-05"), 9);
+}
+
+}  // namespace
