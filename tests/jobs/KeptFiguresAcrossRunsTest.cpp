@@ -1,0 +1,100 @@
+// The job's figures kept beyond the run: daily itself, driven by its clicks on a job that came
+// from a job file, leaves the record of the figures it showed beside the job database however
+// the session ends, and the next start takes it.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "tests/jobs/StartWindowFixture.h"
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+class KeptFiguresAcrossRuns : public StartWindowTest {
+ protected:
+  QString jobs = folders.program() + "/qzxmast.mdb";
+  QString record = folders.program() + "/.qzxmast.mdb.figures";
+  QString jobFile = folders.root() + "/FIG-1.mdb";
+  QString log = folders.root() + "/messages.log";
+
+  // A job file of 40 days of drilling, sliding and circulating, as an office that types its
+  // logs elsewhere sends it: the rows' derived values (Delta Depth, Delta Time, ROP) were never
+  // worked out.
+  void SetUp() override {
+    StartWindowTest::SetUp();
+    QString sql =
+        "INSERT INTO tblJOB ([Job ID], Company) VALUES ('FIG-1', 'Acme');\n"
+        "INSERT INTO tblBHAINFO ([Job no ID], [BHA #]) VALUES ('FIG-1', 1)";
+    for (int d = 0; d < 40; ++d) {
+      const QString day = QDate(2026, 2, 1).addDays(d).toString(Qt::ISODate);
+      const int top = 1000 + d * 40;
+      sql += QStringLiteral(";\nINSERT INTO tbljobdate ([Job ID], [Date]) VALUES ('FIG-1', '%1')").arg(day);
+      sql += QStringLiteral(
+                 ";\nINSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], "
+                 "[End Depth], [BHA#]) VALUES ('FIG-1', '%1', '00:00', '08:00', 'Drilling', %2, %3, 1), "
+                 "('FIG-1', '%1', '08:00', '10:00', 'Sliding', %3, %4, 1), "
+                 "('FIG-1', '%1', '10:00', '11:00', 'Circulating', %4, %4, 1)")
+                 .arg(day)
+                 .arg(top)
+                 .arg(top + 30)
+                 .arg(top + 40);
+    }
+    makeDatabaseAt(jobFile, sql);
+    db::Close(jobFile);
+  }
+
+  // daily, headless, driven by `clicks` one after another; ended by them, or by closing its
+  // windows as a user would once they are done (`closeAfter`).
+  int run(const QString& clicks, bool closeAfter = false) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KELVANE_MESSAGE_LOG", log);
+    env.insert("KELVANE_FILE_ANSWERS", jobFile);
+    if (!clicks.isEmpty()) env.insert("KELVANE_CLICK", clicks);
+    env.insert("KELVANE_CLICK_AFTER_MS", "100");
+    if (closeAfter || clicks.isEmpty()) env.insert("KELVANE_QUIT_AFTER_MS", "300");
+    p.setProcessEnvironment(env);
+    p.start(BuiltProgram("daily"), {});
+    if (!p.waitForStarted()) return -1;
+    if (!p.waitForFinished(120000)) {
+      p.kill();  // a walk that lost its way waits for clicks that never come
+      p.waitForFinished();
+      return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+};
+
+// Each way a session that loaded the job from its file and showed its figures ends: the record
+// of those figures stands beside the job database.
+TEST_F(KeptFiguresAcrossRuns, ASessionThatShowedTheFiguresLeavesTheirRecord) {
+  struct Case {
+    const char* way;
+    const char* clicks;
+    bool closeAfter;
+  };
+  const Case cases[] = {
+      {"the job's BHA summary from the start window's menu, then Exit", "a;mnuJobBHA;ByBy", false},
+      {"the job's BHA summary from the start window's menu, then the windows closed", "a;mnuJobBHA", true},
+      {"JOB SUMMARY in the job window, then File > Exit", "a;SSCommand1(0);SSTab1(0)#1;SSTab1(1)#4;Exitall", false},
+      {"GET HOURS and CALCULATE in the job window, then the windows closed",
+       "a;SSCommand1(0);SSTab1(0)#5;SSTab1(4)#4;SSCommand5;SSTab1(4)#3;SSCommand3(1)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    QDir(folders.program()).removeRecursively();  // a fresh machine: the first start installs
+    ASSERT_EQ(run(QString()), 0);
+    ASSERT_FALSE(QFileInfo::exists(record));
+    ASSERT_EQ(run(QString::fromLatin1(c.clicks), c.closeAfter), 0) << ReadAll(log).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(record)) << "no record of the figures shown";
+  }
+}
+
+}  // namespace
