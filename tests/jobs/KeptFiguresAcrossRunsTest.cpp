@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "core/activity/FiguresRecord.h"
 #include "tests/jobs/StartWindowFixture.h"
 
 using namespace kelvane;
@@ -70,30 +71,55 @@ class KeptFiguresAcrossRuns : public StartWindowTest {
     }
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
+
+  // The figures the record beside the job database keeps for the job: the variant of each of
+  // its runs (the job window's, the reports'), in order.
+  QStringList recordedVariants() {
+    const std::optional<activity::FiguresRecord> kept = activity::ReadFiguresRecord(ReadAll(record));
+    if (!kept) return {"not a whole record"};
+    QStringList variants;
+    for (const activity::KeptJobRun& run : kept->runs)
+      variants << run.jobId + (run.variant == activity::StatsVariant::JobWindow ? " job window" : " reports");
+    variants.sort();
+    return variants;
+  }
 };
 
 // Each way a session that loaded the job from its file and showed its figures ends: the record
-// of those figures stands beside the job database.
-TEST_F(KeptFiguresAcrossRuns, ASessionThatShowedTheFiguresLeavesTheirRecord) {
+// of those figures stands beside the job database, and the next start takes it.
+TEST_F(KeptFiguresAcrossRuns, ASessionThatShowedTheFiguresLeavesTheRecordTheNextStartTakes) {
+  // The job's figures of the start window's reports, and those of the job window.
+  const QString reports = "mnuJobBHA;ByBy", window = "SSCommand1(0);SSTab1(0)#1;SSTab1(1)#4;Exitall";
   struct Case {
     const char* way;
-    const char* clicks;
+    QString clicks;
     bool closeAfter;
+    QString shown;  // the job's figures in the record
   };
   const Case cases[] = {
-      {"the job's BHA summary from the start window's menu, then Exit", "a;mnuJobBHA;ByBy", false},
-      {"the job's BHA summary from the start window's menu, then the windows closed", "a;mnuJobBHA", true},
-      {"JOB SUMMARY in the job window, then File > Exit", "a;SSCommand1(0);SSTab1(0)#1;SSTab1(1)#4;Exitall", false},
+      {"the job's BHA summary from the start window's menu, then Exit", "a;" + reports, false, "FIG-1 reports"},
+      {"the job's BHA summary from the start window's menu, then the windows closed", "a;mnuJobBHA", true,
+       "FIG-1 reports"},
+      {"JOB SUMMARY in the job window, then File > Exit", "a;" + window, false, "FIG-1 job window"},
       {"GET HOURS and CALCULATE in the job window, then the windows closed",
-       "a;SSCommand1(0);SSTab1(0)#5;SSTab1(4)#4;SSCommand5;SSTab1(4)#3;SSCommand3(1)", true},
+       "a;SSCommand1(0);SSTab1(0)#5;SSTab1(4)#4;SSCommand5;SSTab1(4)#3;SSCommand3(1)", true, "FIG-1 job window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
     QDir(folders.program()).removeRecursively();  // a fresh machine: the first start installs
     ASSERT_EQ(run(QString()), 0);
     ASSERT_FALSE(QFileInfo::exists(record));
-    ASSERT_EQ(run(QString::fromLatin1(c.clicks), c.closeAfter), 0) << ReadAll(log).toStdString();
-    EXPECT_TRUE(QFileInfo::exists(record)) << "no record of the figures shown";
+    ASSERT_EQ(run(c.clicks, c.closeAfter), 0) << ReadAll(log).toStdString();
+    ASSERT_TRUE(QFileInfo::exists(record)) << "no record of the figures shown";
+    EXPECT_EQ(recordedVariants(), QStringList{c.shown});
+
+    // The next start, on the job picked in the tree, shows the other figures of the job: the
+    // record it leaves holds those it took from this one's as well.
+    setting("JOBID", "FIG-1");
+    const bool inTheWindow = c.shown.endsWith("reports");
+    ASSERT_EQ(run(inTheWindow ? window : reports), 0) << ReadAll(log).toStdString();
+    EXPECT_EQ(recordedVariants(), (QStringList{"FIG-1 job window", "FIG-1 reports"}))
+        << "the record of the first session was not taken";
   }
 }
 
