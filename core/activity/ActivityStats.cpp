@@ -209,18 +209,18 @@ void StatsRun::take(ActivityRow& r) {
   if (IsDrilling(cls)) {
     drillingDepths_.take(r);
     minRop_.take(r.rop);
-    Raise(s_.MaxROP, r.rop);
+    Raise(maxRop_, r.rop);
     minRpm_.take(r.rpm);
-    Raise(s_.MaxRPM, r.rpm);
+    Raise(maxRpm_, r.rpm);
     minWob_.take(r.wob);
-    Raise(s_.MaxWOB, r.wob);
+    Raise(maxWob_, r.wob);
     totalDepth_ += r.deltaDepth;
     drillingHours_ += r.deltaTime;
     circulatingHours_ += r.deltaTime;
     belowRotary_ += r.deltaTime;
     if (cls == ActivityClass::RotaryDrilling) {
       minTorque_.take(r.surfaceTorque);
-      Raise(s_.MaxTorque, r.surfaceTorque);
+      Raise(maxTorque_, r.surfaceTorque);
       rotaryDepth_ += r.deltaDepth;
       rotaryHours_ += r.deltaTime;
     } else {
@@ -241,7 +241,7 @@ void StatsRun::take(ActivityRow& r) {
 
 BHASummary StatsRun::finish() const {
   if (seen_ == 0) return BHASummary();  // no row: the preset summary
-  BHASummary s = s_;
+  BHASummary s = maxima();
   const DepthRange depths = hasDrilling_ || variant_ == StatsVariant::BatchImport ? drillingDepths_ : allDepths_;
   Minimum minStartDepth = depths.start;
   Raise(s.MaxEndDepth, depths.end);
@@ -566,11 +566,21 @@ QHash<QString, std::shared_ptr<KeptJobRun>>& keptJobRuns() {
   return kept;
 }
 
-bool IsPlainDate(const QString& text) {
-  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return false;
-  for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (text[i] < u'0' || text[i] > u'9') return false;
-  return true;
+qint32 PlainDate(QStringView text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return -1;
+  qint32 date = 0;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < u'0' || text[i] > u'9') return -1;
+    date = date * 10 + (text[i].unicode() - u'0');
+  }
+  return date;
+}
+
+QString PlainDateText(qint32 date) {
+  return QStringLiteral("%1-%2-%3")
+      .arg(date / 10000, 4, 10, QLatin1Char('0'))
+      .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+      .arg(date % 100, 2, 10, QLatin1Char('0'));
 }
 
 namespace {
@@ -613,7 +623,7 @@ std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jo
                                         [](qint64 id, const RowStretch& s) { return id < s.first; });
     if (after != run.rows.begin()) {
       const RowStretch& at = *std::prev(after);
-      if (w.rowid - at.first < at.count) touch(run.days[size_t(at.day)].date);
+      if (w.rowid - at.first < at.count) touch(PlainDateText(run.days[size_t(at.day)].date));
     }
     if (w.op == db::RowWrite::Op::Delete) continue;
     if (!row)
@@ -624,7 +634,7 @@ std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jo
     row->bind(2, jobId);
     if (!row->step()) continue;  // not a row of the job
     const QString date = row->text(0);
-    if (row->integer(1) == 0 || !IsPlainDate(date)) return std::nullopt;
+    if (row->integer(1) == 0 || PlainDate(date) < 0) return std::nullopt;
     touch(date);
   }
   return first;
@@ -637,10 +647,9 @@ std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jo
 // use, as after a db::DbError (nothing written then either).
 bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& orderBy, StatsVariant variant,
               const QString& from, KeptJobRun& run) {
-  const auto kept = from.isEmpty()
-                        ? run.days.begin()
-                        : std::lower_bound(run.days.begin(), run.days.end(), from,
-                                           [](const JobDay& day, const QString& date) { return day.date < date; });
+  const auto kept = from.isEmpty() ? run.days.begin()
+                                   : std::lower_bound(run.days.begin(), run.days.end(), PlainDate(from),
+                                                      [](const JobDay& day, qint32 date) { return day.date < date; });
   const int keptDays = int(kept - run.days.begin());
   run.days.erase(kept, run.days.end());
   std::erase_if(run.rows, [keptDays](const RowStretch& s) { return s.day >= keptDays; });
@@ -660,15 +669,15 @@ bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& order
     ActivityRowReader reader(db, where, values, orderBy, {QStringLiteral("[DATE]")});
     const db::Statement& q = reader.statement();
     ActivityRow r;
-    QString day;
+    qint32 day = -1;  // none yet
     QByteArray dayBytes;
     while (reader.next(r)) {
       const db::Statement::Stored date = q.stored(kFirstExtraColumn);
-      if (day.isEmpty() || date.kind != db::Statement::Kind::Text || date.utf8 != dayBytes) {
-        const QString text = QString::fromUtf8(date.utf8);
-        if (date.kind != db::Statement::Kind::Text || !IsPlainDate(text) || text <= day) return false;
-        if (!day.isEmpty()) run.days.push_back({day, state, count});
-        day = text;
+      if (day < 0 || date.kind != db::Statement::Kind::Text || date.utf8 != dayBytes) {
+        const qint32 next = date.kind == db::Statement::Kind::Text ? PlainDate(QString::fromUtf8(date.utf8)) : -1;
+        if (next < 0 || next <= day) return false;
+        if (day >= 0) run.days.push_back({day, count, state});
+        day = next;
         dayBytes = date.utf8.toByteArray();
       }
       state.take(r);
@@ -676,10 +685,12 @@ bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& order
       AddIfChanged(changed, r);
       AddRow(read, r.rowId, int(run.days.size()));
     }
-    if (!day.isEmpty()) run.days.push_back({day, state, count});
+    if (day >= 0) run.days.push_back({day, count, state});
   }
   WriteChanged(db, changed);
   transaction.commit();
+  // A run is kept for as long as the rows stay: without the room its list of days grew into.
+  run.days.shrink_to_fit();
   // The rows read again by row id, then with the rows kept.
   std::sort(read.begin(), read.end(), [](const RowStretch& a, const RowStretch& b) { return a.first < b.first; });
   MergeRows(run.rows, read);
@@ -721,7 +732,8 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
   // Inside a transaction nothing can be kept (it may yet be undone), and a day bound in another
   // form than the stored one compares otherwise than the kept days' texts.
   const QByteArray before = db::ChangeStamp(db, ActivityTable());
-  if (before.isEmpty() || (!wholeJob && !IsPlainDate(through.toString()))) return plain();
+  const qint32 throughDay = wholeJob ? -1 : PlainDate(through.toString());
+  if (before.isEmpty() || (!wholeJob && throughDay < 0)) return plain();
   const QString key = SelectionKey(db, QStringLiteral("by day"), {jobId}, orderBy, variant);
   if (!keptJobRuns().contains(key)) TakeFiguresRecord(db, before);
   std::shared_ptr<KeptJobRun> run = keptJobRuns().value(key);
@@ -745,8 +757,8 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
   if (from && from->isEmpty()) WriteFiguresRecord(db, false);
   auto last = run->days.cend();
   if (!wholeJob)
-    last = std::upper_bound(run->days.cbegin(), run->days.cend(), through.toString(),
-                            [](const QString& date, const JobDay& day) { return date < day.date; });
+    last = std::upper_bound(run->days.cbegin(), run->days.cend(), throughDay,
+                            [](qint32 date, const JobDay& day) { return date < day.date; });
   if (last == run->days.cbegin()) {
     if (rowCount) *rowCount = 0;
     return BHASummary();

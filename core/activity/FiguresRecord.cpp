@@ -85,6 +85,8 @@ class FigureReader {
     if (n > quint64(end_ - at_) || !take(qsizetype(n))) return {};
     return QByteArray(at_ - n, qsizetype(n));
   }
+  // Fails the whole reading: a value read is out of its range.
+  void refuse() { ok_ = false; }
   // A count of items of at least `least` bytes each that the bytes left can hold.
   quint64 items(qsizetype least) {
     const quint64 n = count();
@@ -146,8 +148,9 @@ void Load(FigureReader& r, Minimum& m) {
 
 void SaveRun(FigureWriter& w, const StatsRun& run) {
   w.count(quint64(run.seen_));
-  for (const float* f : SummaryNumbers(run.s_)) w.number(*f);
-  w.flag(run.s_.StartDepthSet);
+  const BHASummary s = run.maxima();
+  for (const float* f : SummaryNumbers(s)) w.number(*f);
+  w.flag(s.StartDepthSet);
   w.flag(run.hasDrilling_);
   for (const DepthRange* d : {&run.drillingDepths_, &run.allDepths_}) {
     Save(w, d->start);
@@ -159,8 +162,15 @@ void SaveRun(FigureWriter& w, const StatsRun& run) {
 
 void LoadRun(FigureReader& r, StatsRun& run) {
   run.seen_ = qint64(r.count());
-  for (float* f : SummaryNumbers(run.s_)) r.number(*f);
-  r.flag(run.s_.StartDepthSet);
+  BHASummary s;
+  for (float* f : SummaryNumbers(s)) r.number(*f);
+  r.flag(s.StartDepthSet);
+  run.maxRop_ = s.MaxROP;
+  run.maxRpm_ = s.MaxRPM;
+  run.maxWob_ = s.MaxWOB;
+  run.maxTorque_ = s.MaxTorque;
+  // A run never holds more than its maxima there.
+  if (!(s == run.maxima())) r.refuse();
   r.flag(run.hasDrilling_);
   for (DepthRange* d : {&run.drillingDepths_, &run.allDepths_}) {
     Load(r, d->start);
@@ -219,7 +229,7 @@ QByteArray FiguresRecordText(const QByteArray& file, const std::vector<const Kep
     w.count(quint64(run->variant));
     w.count(run->days.size());
     for (const JobDay& day : run->days) {
-      w.text(day.date.toLatin1());
+      w.text(PlainDateText(day.date).toLatin1());
       w.count(quint64(day.rows));
       SaveRun(w, day.through);
     }
@@ -260,15 +270,15 @@ std::optional<FiguresRecord> ReadFiguresRecord(const QByteArray& text) {
     run.days.reserve(days);
     int rows = 0;
     for (quint64 d = 0; d < days && r.ok(); ++d) {
-      const QString date = QString::fromLatin1(r.text());
+      const qint32 date = PlainDate(QString::fromLatin1(r.text()));
       const quint64 through = r.count();
-      if (!IsPlainDate(date) || (!run.days.empty() && date <= run.days.back().date) || through < quint64(rows) ||
+      if (date < 0 || (!run.days.empty() && date <= run.days.back().date) || through < quint64(rows) ||
           through > kMostFiguresRows)
         return std::nullopt;
       rows = int(through);
       StatsRun state(run.variant);
       LoadRun(r, state);
-      run.days.push_back({date, std::move(state), rows});
+      run.days.push_back({date, rows, std::move(state)});
     }
     // The stretches in row id order, none overlapping another, placing each of the rows once.
     const quint64 stretches = r.items(3);

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariantList>
 #include <array>
 #include <memory>
@@ -56,17 +57,30 @@ class StatsRun {
   friend void SaveRun(FigureWriter& w, const StatsRun& run);
   friend void LoadRun(FigureReader& r, StatsRun& run);
 
-  StatsVariant variant_;
+  // A job keeps a run for each of its days: what a run holds, it holds thousands of times (the
+  // members in an order that leaves no gaps between them).
   qint64 seen_ = 0;
-  BHASummary s_;  // the maxima; the rest is set at the end
-  bool hasDrilling_ = false;
-  DepthRange drillingDepths_, allDepths_;
-  Minimum minRop_, minRpm_, minWob_, minTorque_;
   // Totals are summed in double and kept as floats at the end, so that a long job does not
   // lose hours to single-precision rounding.
   double elapsed_ = 0, belowRotary_ = 0, slideHours_ = 0, rotaryHours_ = 0, reamingHours_ = 0, circulatingHours_ = 0,
          drillingHours_ = 0, slideDepth_ = 0, rotaryDepth_ = 0, totalDepth_ = 0;
+  // The maxima; the rest of the summary is set at the end.
+  float maxRop_ = 0, maxRpm_ = 0, maxWob_ = 0, maxTorque_ = 0;
+  DepthRange drillingDepths_, allDepths_;
+  Minimum minRop_, minRpm_, minWob_, minTorque_;
+  StatsVariant variant_;
+  bool hasDrilling_ = false;
 
+  // The preset summary with the run's maxima: what the end starts from, and what the record
+  // keeps of the summary.
+  BHASummary maxima() const {
+    BHASummary s;
+    s.MaxROP = maxRop_;
+    s.MaxRPM = maxRpm_;
+    s.MaxWOB = maxWob_;
+    s.MaxTorque = maxTorque_;
+    return s;
+  }
   // The totals of a run, in the order they are kept.
   template <class Run, class Number = std::conditional_t<std::is_const_v<Run>, const double, double>>
   static std::array<Number*, 10> totals(Run& run) {
@@ -80,9 +94,9 @@ class StatsRun {
 // through a day, and a pass begun again at a day from the figures of the day before, give what
 // a pass over all of those rows gives.
 struct JobDay {
-  QString date;  // as stored
+  qint32 date;  // as stored, "yyyy-MM-dd", as the number yyyymmdd (PlainDate)
+  int rows;     // up to and including the day's
   StatsRun through;
-  int rows;  // up to and including the day's
 };
 
 // Rows of consecutive row ids of one day: a day's rows are mostly written together, so that
@@ -117,8 +131,10 @@ const QStringList& ActivityTable();
 QString SelectionKey(const QSqlDatabase& db, const QString& where, const QVariantList& values, const QString& orderBy,
                      StatsVariant variant);
 
-// A date stored as the program stores it ("yyyy-MM-dd" text): such dates sort, and compare
-// with a day bound as text, as their texts do.
-bool IsPlainDate(const QString& text);
+// A date stored as the program stores it ("yyyy-MM-dd" text) as the number yyyymmdd, which
+// sorts as the texts do; -1 for a text of any other form (such dates do not sort as texts).
+qint32 PlainDate(QStringView text);
+// The stored text of a PlainDate.
+QString PlainDateText(qint32 date);
 
 }  // namespace kelvane::activity
