@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "core/activity/FiguresRecord.h"
 #include "tests/jobs/StartWindowFixture.h"
@@ -19,7 +18,6 @@ namespace {
 
 class KeptFiguresAcrossRuns : public StartWindowTest {
  protected:
-  QString jobs = folders.program() + "/qzxmast.mdb";
   QString record = folders.program() + "/.qzxmast.mdb.figures";
   QString jobFile = folders.root() + "/FIG-1.mdb";
   QString log = folders.root() + "/messages.log";
@@ -50,26 +48,12 @@ class KeptFiguresAcrossRuns : public StartWindowTest {
     db::Close(jobFile);
   }
 
-  // daily, headless, driven by `clicks` one after another; ended by them, or by closing its
-  // windows as a user would once they are done (`closeAfter`).
+  // daily, driven by `clicks` one after another; ended by them, or by closing its windows as a
+  // user would once they are done (`closeAfter`).
   int run(const QString& clicks, bool closeAfter = false) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KELVANE_MESSAGE_LOG", log);
-    env.insert("KELVANE_FILE_ANSWERS", jobFile);
-    if (!clicks.isEmpty()) env.insert("KELVANE_CLICK", clicks);
-    env.insert("KELVANE_CLICK_AFTER_MS", "100");
-    if (closeAfter || clicks.isEmpty()) env.insert("KELVANE_QUIT_AFTER_MS", "300");
-    p.setProcessEnvironment(env);
-    p.start(BuiltProgram("daily"), {});
-    if (!p.waitForStarted()) return -1;
-    if (!p.waitForFinished(120000)) {
-      p.kill();  // a walk that lost its way waits for clicks that never come
-      p.waitForFinished();
-      return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    startDaily(p, log, jobFile, clicks, closeAfter || clicks.isEmpty());
+    return endOfDaily(p);
   }
 
   // The figures the record beside the job database keeps for the job: the variant of each of
