@@ -30,6 +30,7 @@
 #include "editor/reporttab/ReportTabPage.h"
 #include "tests/editor/entry/EntryFixture.h"
 #include "tests/jobs/GeneratedJob.h"
+#include "tests/support/SecondProgram.h"
 #include "tests/window/UserInput.h"
 
 namespace kelvane::test {
@@ -124,6 +125,16 @@ QStringList ReportTexts(JobWindow* w) {
     for (const reports::DisplayItem& item : pages.page(p)->items())
       if (item.kind == reports::ItemKind::Text) texts << item.text;
   return texts;
+}
+
+// Another program on the job database deletes a row of the activity log: arguments[0] the file,
+// then the row's job, day and start time.
+KELVANE_SECOND_PROGRAM_ROLE(DeletesAnActivityRow) {
+  const QSqlDatabase d = db::Open(arguments.value(0));
+  db::Exec(d, "DELETE FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = ?",
+           {arguments.value(1), arguments.value(2), arguments.value(3)});
+  db::Close(arguments.value(0));
+  return 0;
 }
 
 class PageTurn : public EntryTest {
@@ -642,7 +653,9 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, TypedThenCommand, ::testing::Range(0, int
                          });
 
 // A refused value or row, then a command: the command stops with the refusal's message alone,
-// opens nothing and changes nothing; the user stays on his page.
+// opens nothing and changes nothing; the user stays on his page. A row may be refused as its cell
+// is left, which ends the edit before the command's click arrives, or only as it is written, by
+// the command itself.
 struct RefusedCommand {
   const char* name;
   int page;
@@ -653,6 +666,15 @@ struct RefusedCommand {
 };
 
 void TypeRefusedTime(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 1, "End Time", QStringLiteral("2500")); }
+// An End Depth the cell takes, typed over on a row that another program then deletes: the row is
+// refused only as it is written.
+void TypeOnARowDeletedElsewhere(JobWindow* w) {
+  TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 1, "End Depth", QStringLiteral("10170"));
+  if (::testing::Test::HasFatalFailure()) return;
+  SecondProgram other("DeletesAnActivityRow",
+                      {session().context.JobDatabasePath, kGeneratedJob, kDay.toString(Qt::ISODate), "06:00"});
+  ASSERT_EQ(other.finish(), 0) << other.errors().toStdString();
+}
 void TypeRefusedLength(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(6)"), 2, "Length", QStringLiteral("3..3")); }
 void TypeTakenBhaNumber(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(5)"), 20, "BHA #", QStringLiteral("2")); }
 
@@ -664,6 +686,8 @@ const char* const kBhas = "SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = ?
 const std::vector<RefusedCommand>& RefusedCommands() {
   static const std::vector<RefusedCommand> cases = {
       {"Add New Day", JobWindow::DailyItems, TypeRefusedTime, ClickOn("SSCommand3(9)"), kHoursOutOfBounds, kDayRecords},
+      {"Add New Day at a row refused as it is written", JobWindow::DailyItems, TypeOnARowDeletedElsewhere,
+       ClickOn("SSCommand3(9)"), "The row cannot be saved: it is no longer in tbljobdateitems", kDayRecords},
       {"Add Edit MWD Run", JobWindow::DailyItems, TypeRefusedTime, ClickOn("SSCommand7(0)"), kHoursOutOfBounds, kRuns},
       {"the Neutral Point line", JobWindow::DailyItems, TypeRefusedTime, ClickOn("StatusBar2"), kHoursOutOfBounds,
        kDayRecords},
