@@ -146,6 +146,22 @@ class AbandonedCopiesTest : public ExchangeFixture {
   static QStringList partialsIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*partial*")}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
   }
+  // A program stopped before its backup of KILL took its place goes on: its backup is in place
+  // and no half-written file is left in the program folder.
+  void backupGoesOn(test::SecondProgram& writer) {
+    writer.tell("go");
+    ASSERT_TRUE(writer.waitFor("done")) << writer.errors().toStdString();
+    EXPECT_EQ(writer.finish(), 0);
+    EXPECT_EQ(partialsIn(AppPathFile(QString())), QStringList());
+    EXPECT_EQ(Count(open(AppPathFile(kBackupFile)), "tbljobdate", "KILL"), 2);
+  }
+  // The id of a process that has ended.
+  static qint64 goneProcessId() {
+    QProcess ended;
+    ended.start("/bin/true", {});
+    EXPECT_TRUE(ended.waitForFinished());
+    return ended.processId();
+  }
 };
 
 }  // namespace
@@ -227,11 +243,7 @@ TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheFileOfABackupOrASaveKilledPart
   EXPECT_FALSE(QFileInfo::exists(saved + "/KILL.mdb"));
 
   // The other program's backup goes on from its file.
-  running.tell("go");
-  EXPECT_TRUE(running.waitFor("done")) << running.errors().toStdString();
-  EXPECT_EQ(running.finish(), 0);
-  EXPECT_EQ(partialsIn(program), QStringList());
-  EXPECT_EQ(Count(open(AppPathFile(kBackupFile)), "tbljobdate", "KILL"), 2);
+  backupGoesOn(running);
 }
 
 // A program in another process namespace (a container on this machine, or another machine on a
@@ -253,11 +265,7 @@ TEST_F(AbandonedCopiesTest, TheStartLeavesTheFileOfABackupInAnotherProcessNamesp
   startDaily();
 
   EXPECT_EQ(partialsIn(program), written) << "the other program's file stays";
-  other.tell("go");
-  ASSERT_TRUE(other.waitFor("done")) << other.errors().toStdString();
-  EXPECT_EQ(other.finish(), 0);
-  EXPECT_EQ(partialsIn(program), QStringList());
-  EXPECT_EQ(Count(open(AppPathFile(kBackupFile)), "tbljobdate", "KILL"), 2);
+  backupGoesOn(other);
 }
 
 // The start leaves what it cannot tell for a half-written file of this machine's: another
@@ -265,10 +273,7 @@ TEST_F(AbandonedCopiesTest, TheStartLeavesTheFileOfABackupInAnotherProcessNamesp
 // of none, a file of the user's own named like one, and an earlier version's, whose name does
 // not tell the machine.
 TEST_F(AbandonedCopiesTest, TheStartLeavesFilesItCannotTellForThisMachines) {
-  QProcess ended;
-  ended.start("/bin/true", {});
-  ASSERT_TRUE(ended.waitForFinished());
-  const qint64 gone = ended.processId();
+  const qint64 gone = goneProcessId();
   const quint64 started = platform::ProcessStartTime(::getpid());
   const QString program = AppPathFile(QString());
   const QStringList left = {
@@ -295,10 +300,7 @@ TEST_F(AbandonedCopiesTest, OnlyHalfWrittenFilesOfEndedProgramsAreRemoved) {
   const qint64 self = ::getpid();
   const quint64 started = platform::ProcessStartTime(self);
   ASSERT_GT(started, 0u);
-  QProcess ended;
-  ended.start("/bin/true", {});
-  ASSERT_TRUE(ended.waitForFinished());
-  const qint64 gone = ended.processId();
+  const qint64 gone = goneProcessId();
   ASSERT_FALSE(platform::IsProcessAlive(gone));
   const QString here = platform::ProcessNamespaceTag();
   ASSERT_EQ(here.size(), 12);
@@ -366,10 +368,7 @@ TEST_F(AbandonedCopiesTest, OnlyFoldersOfEndedProgramsOfThisUserAreRemoved) {
   const qint64 self = ::getpid();
   const quint64 started = platform::ProcessStartTime(self);
   ASSERT_GT(started, 0u);
-  QProcess ended;
-  ended.start("/bin/true", {});
-  ASSERT_TRUE(ended.waitForFinished());
-  const qint64 gone = ended.processId();
+  const qint64 gone = goneProcessId();
   ASSERT_FALSE(platform::IsProcessAlive(gone));
   const QString here = platform::ProcessNamespaceTag();
   ASSERT_EQ(here.size(), 12);
