@@ -115,6 +115,9 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
   auto* c = new QVBoxLayout(comments);
   comment_ = new QPlainTextEdit(comments);
   comment_->setObjectName(QStringLiteral("Text3"));
+  // Tab goes on to the next control, as it does from every other box: a comment has no use for a
+  // tab character.
+  comment_->setTabChangesFocus(true);
   binder_->bind(comment_, QStringLiteral("General Comment"));
   spell_ = new QPushButton(QStringLiteral("SPELL CHECK"), comments);
   spell_->setObjectName(QStringLiteral("Command10"));
