@@ -28,7 +28,7 @@
 #include "editor/JobWindowRules.h"
 #include "editor/costs/CostPages.h"
 #include "editor/reporttab/ReportTabPage.h"
-#include "tests/editor/entry/EntryFixture.h"
+#include "tests/editor/entry/ShownJobFixture.h"
 #include "tests/jobs/GeneratedJob.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/window/UserInput.h"
@@ -43,25 +43,6 @@ constexpr int kDays = 2000;
 // The report day, in the middle of the job.
 const QDate kDay = QDate(2014, 3, 1).addDays(1200);
 const QString kSelectDate = QStringLiteral(" YOU MUST FIRST SELECT A DATE ON THE CALENDER");
-
-// Runs the program's events until `condition` holds (a click through the X server is handled
-// once the server has delivered it).
-bool WaitUntil(const std::function<bool()>& condition) {
-  return QTest::qWaitFor(
-      [&condition] {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return condition();
-      },
-      60000);
-}
-
-// What the program's event loop does between two things a user does.
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 // The centre of a grid's cell, scrolled into view.
 QPoint CellCentre(grid::DataGrid* g, int row, int column) {
@@ -83,12 +64,6 @@ void TypeIntoCell(grid::DataGrid* g, int row, const char* column, const QString&
       << "the click did not reach the cell " << column;
   input::Type(text);
   ASSERT_TRUE(WaitUntil([g] { return g->isEditing(); })) << "no editor open in " << column;
-}
-
-void ClickTab(JobWindow* w, int tabControl, int page) {
-  QTabBar* bar = w->tabs(tabControl)->tabBar();
-  input::Click(bar, bar->tabRect(page).center());
-  Settle();
 }
 
 // A command of the menu bar chosen with the mouse: the menu, then its item.
@@ -137,12 +112,11 @@ KELVANE_SECOND_PROGRAM_ROLE(DeletesAnActivityRow) {
   return 0;
 }
 
-class PageTurn : public EntryTest {
+class PageTurn : public ShownJobTest {
  protected:
   void SetUp() override {
-    if (const QString why = input::Unavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    EntryTest::SetUp();
-    setUp_ = true;
+    ShownJobTest::SetUp();
+    if (IsSkipped()) return;
     StoreGeneratedJob(dbPath, {kDays, 4, 2, 20});
     const QSqlDatabase d = db();
     const QString job = kGeneratedJob, day = kDay.toString(Qt::ISODate);
@@ -161,29 +135,13 @@ class PageTurn : public EntryTest {
     db::Exec(d, "UPDATE tbljobdateitems SET WOB = 30, [MWD#] = 1 WHERE [JOB ID] = ? AND [DATE] = ?", {job, day});
     db::Exec(d, "UPDATE tblBHAitems SET [Dry Weight] = 10000 WHERE [Job no ID] = ? AND [BHA #] = 13", {job});
   }
-  void TearDown() override {
-    if (setUp_) EntryTest::TearDown();
-  }
-
   // The job's window on the screen, active, on the report day.
-  JobWindow* openJob(const QString& job = kGeneratedJob) {
-    session().context.CurrentReportDate = kDay;
-    JobWindow* w = open(job);
-    if (!w) return nullptr;
-    w->setGeometry(0, 0, 1400, 900);
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!input::Ready(w)) return nullptr;
-    Settle();
-    return w;
-  }
+  JobWindow* openJob(const QString& job = kGeneratedJob) { return openShown(job, kDay); }
 
   // A stored value; the statement's parameters are the job and (when it has two) the report day.
   QVariant stored(const QString& sql) const {
     return value(sql, QVariantList{kGeneratedJob, kDay.toString(Qt::ISODate)}.mid(0, sql.count(QLatin1Char('?'))));
   }
-
-  bool setUp_ = false;
 };
 
 // ---- a typed row, then the turn to REPORTS --------------------------------------------------
