@@ -3,7 +3,9 @@
 // stored as the number it read ("6,5" is 6.5, "1,250" is 1250), a text that is not wholly a
 // number is refused in words naming the box by its caption, and the stored value stays. A size
 // box keeps "12 1/2" as typed, and its stored text reads back as the number it was checked as;
-// no size runs into the thousands, so "8,375" there is 8.375.
+// no size runs into the thousands, so "8,375" there is 8.375, stored as "8.375" once the box
+// or cell is left, the form every report reads. The motor's pad O.D. and near-bit stabiliser
+// are sizes as much as the items' diameters.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,6 +43,12 @@ const BhaBox kBoxes[] = {
     {"casing OD", Page::Info, "Vtext3(35)", "SELECT [CasingOD] FROM tblBHAINFO", "Casing OD", Reading::Size},
     {"item length", Page::Items, "Length", "SELECT [Length] FROM tblBHAitems WHERE [Item No] = 1", "Length"},
     {"item OD", Page::Items, "ODFrac", "SELECT [ODFrac] FROM tblBHAitems WHERE [Item No] = 1", "O.D.", Reading::Size},
+    {"item ID", Page::Items, "IDFrac", "SELECT [IDFrac] FROM tblBHAitems WHERE [Item No] = 1", "I.D.", Reading::Size},
+    {"item stab OD", Page::Items, "Stab ODFrace", "SELECT [Stab ODFrace] FROM tblBHAitems WHERE [Item No] = 1",
+     "Stab O.D.", Reading::Size},
+    {"pad OD", Page::Info, "Vtext3(14)", "SELECT [Motor Pad OD] FROM tblBHAINFO", "Pad O.D.", Reading::Size},
+    {"NB stabilizer", Page::Info, "Vtext3(24)", "SELECT [Othernum1] FROM tblBHAINFO", "NB Stabilizer",
+     Reading::NumberSize},
 };
 
 struct Case {
@@ -63,8 +71,8 @@ class BhaPastedNumbers : public test::BhaJobTest, public ::testing::WithParamInt
  protected:
   void SetUp() override {
     BhaJobTest::SetUp();
-    sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Type Bit], [Bit to Sensor], [Gage], [CasingOD]) "
-        "VALUES ('J1', 1, 'PDC', 45, '2', '9 5/8')");
+    sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Type Bit], [Bit to Sensor], [Gage], [CasingOD], "
+        "[Motor Pad OD], [Othernum1]) VALUES ('J1', 1, 'PDC', 45, '2', '9 5/8', '8 3/8', 8.25)");
     sql("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
         "[ODFrac], [IDFrac], [Length], [Description]) VALUES ('J1', 1, 1, 'Motors', 'Straight', 'M1', '6 1/2', "
         "'2 13/16', 30, 'Motor'), ('J1', 1, 2, 'DC', 'Non-Mag Collar', 'NM1', '6 1/2', '2 13/16', 31, 'Collar')");
