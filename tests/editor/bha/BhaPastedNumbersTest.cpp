@@ -132,3 +132,47 @@ TEST_P(BhaPastedNumbers, StoredAsCheckedOrRefused) {
 INSTANTIATE_TEST_SUITE_P(EveryBhaNumberBox, BhaPastedNumbers, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
+
+namespace {
+
+// A metric crew pastes the motor's sizes into BHA ITEMS as it writes them, "8,750" and "2,813":
+// the row holds "8.750" and "2.813" as soon as each cell is left, the dry weight is that of an
+// 8.75 by 2.813 tube, and the next item clicked stores the row so.
+TEST_F(BhaPastedNumbers, ASizePastedWithItsCommaIsStoredWithThePointOnceTheCellIsLeft) {
+  BhaItemsPage page;
+  page.resize(1200, 700);
+  page.setContext(path_, "J1", 1);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  grid::DataGrid* grid = page.grid();
+  const int od = grid->columnIndex(QStringLiteral("ODFrac"));
+  const int id = grid->columnIndex(QStringLiteral("IDFrac"));
+  grid->setRow(0);
+  grid->setCol(od);
+  grid->view()->setFocus();
+  QTest::keyClick(grid->view(), Qt::Key_F2);
+  ASSERT_TRUE(grid->cellEditor());
+  PasteOverAll(grid->cellEditor(), QStringLiteral("8,750"));
+  QTest::keyClick(grid->cellEditor(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->cellAt(0, od).toString(), "8.750");
+  ASSERT_EQ(grid->col(), id);
+  QTest::keyClick(grid->view(), Qt::Key_F2);
+  ASSERT_TRUE(grid->cellEditor());
+  PasteOverAll(grid->cellEditor(), QStringLiteral("2,813"));
+  QTest::keyClick(grid->cellEditor(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->cellAt(0, id).toString(), "2.813");
+
+  QTableView* view = grid->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, od)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(scalar("SELECT [ODFrac] FROM tblBHAitems WHERE [Item No] = 1").toString(), "8.750");
+  EXPECT_EQ(scalar("SELECT [IDFrac] FROM tblBHAitems WHERE [Item No] = 1").toString(), "2.813");
+  // 30 ft of an 8.75 by 2.813 steel tube, 490 lb/ft3.
+  const double weight = (8.75 * 8.75 - 2.813 * 2.813) / 144 * 30 / 4 * 3.14159265358979 * 490;
+  EXPECT_NEAR(scalar("SELECT [Dry Weight] FROM tblBHAitems WHERE [Item No] = 1").toDouble(), weight, 1);
+  EXPECT_TRUE(platform::Dialogs::history().isEmpty()) << platform::Dialogs::history().first().text.toStdString();
+}
+
+}  // namespace
