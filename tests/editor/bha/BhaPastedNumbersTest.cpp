@@ -67,8 +67,28 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return PastedCaseName(info.param.box->name, info.param.pasted->text);
 }
 
+// The first item's cell in `column` opened with F2, as a user opens it, given `text` over what it
+// holds, and left with `leave`.
+void PasteIntoFirstItem(grid::DataGrid* grid, int column, const QString& text, Qt::Key leave) {
+  grid->setRow(0);
+  grid->setCol(column);
+  grid->view()->setFocus();
+  QTest::keyClick(grid->view(), Qt::Key_F2);
+  QWidget* editor = grid->cellEditor();
+  ASSERT_TRUE(editor) << "the cell opened no editor";
+  PasteOverAll(editor, text);
+  QTest::keyClick(editor, leave);
+  QApplication::processEvents();
+}
+
 class BhaPastedNumbers : public test::BhaJobTest, public ::testing::WithParamInterface<Case> {
  protected:
+  void showItems(BhaItemsPage& page) {
+    page.resize(1200, 700);
+    page.setContext(path_, "J1", 1);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  }
   void SetUp() override {
     BhaJobTest::SetUp();
     sql("INSERT INTO tblBHAINFO ([Job no ID], [BHA #], [Type Bit], [Bit to Sensor], [Gage], [CasingOD], "
@@ -101,21 +121,10 @@ TEST_P(BhaPastedNumbers, StoredAsCheckedOrRefused) {
     QTest::keyClick(box, Qt::Key_Tab);  // left: the box is stored with its row
   } else {
     BhaItemsPage page;
-    page.resize(1200, 700);
-    page.setContext(path_, "J1", 1);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_NO_FATAL_FAILURE(showItems(page));
     grid::DataGrid* grid = page.grid();
     const int column = grid->columnIndex(QString::fromLatin1(b.control));
-    grid->setRow(0);
-    grid->setCol(column);
-    grid->view()->setFocus();
-    QTest::keyClick(grid->view(), Qt::Key_F2);
-    QWidget* editor = grid->cellEditor();
-    ASSERT_TRUE(editor) << "the cell opened no editor";
-    PasteOverAll(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(PasteIntoFirstItem(grid, column, text, Qt::Key_Return));
     // The user clicks the next item: the row is left, and stored.
     if (grid->isEditing())
       if (QWidget* open = grid->cellEditor()) QTest::keyClick(open, Qt::Key_Escape);
@@ -131,37 +140,19 @@ TEST_P(BhaPastedNumbers, StoredAsCheckedOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(EveryBhaNumberBox, BhaPastedNumbers, ::testing::ValuesIn(Cases()), CaseName);
 
-}  // namespace
-
-namespace {
-
 // A metric crew pastes the motor's sizes into BHA ITEMS as it writes them, "8,750" and "2,813":
 // the row holds "8.750" and "2.813" as soon as each cell is left, the dry weight is that of an
 // 8.75 by 2.813 tube, and the next item clicked stores the row so.
 TEST_F(BhaPastedNumbers, ASizePastedWithItsCommaIsStoredWithThePointOnceTheCellIsLeft) {
   BhaItemsPage page;
-  page.resize(1200, 700);
-  page.setContext(path_, "J1", 1);
-  page.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  ASSERT_NO_FATAL_FAILURE(showItems(page));
   grid::DataGrid* grid = page.grid();
   const int od = grid->columnIndex(QStringLiteral("ODFrac"));
   const int id = grid->columnIndex(QStringLiteral("IDFrac"));
-  grid->setRow(0);
-  grid->setCol(od);
-  grid->view()->setFocus();
-  QTest::keyClick(grid->view(), Qt::Key_F2);
-  ASSERT_TRUE(grid->cellEditor());
-  PasteOverAll(grid->cellEditor(), QStringLiteral("8,750"));
-  QTest::keyClick(grid->cellEditor(), Qt::Key_Tab);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(PasteIntoFirstItem(grid, od, QStringLiteral("8,750"), Qt::Key_Tab));
   EXPECT_EQ(grid->cellAt(0, od).toString(), "8.750");
-  ASSERT_EQ(grid->col(), id);
-  QTest::keyClick(grid->view(), Qt::Key_F2);
-  ASSERT_TRUE(grid->cellEditor());
-  PasteOverAll(grid->cellEditor(), QStringLiteral("2,813"));
-  QTest::keyClick(grid->cellEditor(), Qt::Key_Tab);
-  QApplication::processEvents();
+  EXPECT_EQ(grid->col(), id);
+  ASSERT_NO_FATAL_FAILURE(PasteIntoFirstItem(grid, id, QStringLiteral("2,813"), Qt::Key_Tab));
   EXPECT_EQ(grid->cellAt(0, id).toString(), "2.813");
 
   QTableView* view = grid->view();
