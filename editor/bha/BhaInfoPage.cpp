@@ -545,6 +545,7 @@ QWidget* BhaInfoPage::buildComments() {
   form->addRow(casingButton);
   auto* text4 = new QPlainTextEdit(page);
   text4->setObjectName(QStringLiteral("Text4"));
+  text4->setTabChangesFocus(true);  // Tab goes on, as from every other box of the page
   bindField(text4, QStringLiteral("Performance Expanation"));
   controls_.insert(text4->objectName(), text4);
   text4->installEventFilter(this);

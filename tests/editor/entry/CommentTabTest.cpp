@@ -1,12 +1,13 @@
 // Tab in the comment boxes of the job window ("Job Related Comments" on JOB INFO, the day's
-// comment on DAILY › Comments): typed text, then Tab leaves the box for the button after it, as
-// Tab leaves a one-line box, and Shift+Tab comes back; the comment is stored as typed, without a
-// tab character.
+// comment on DAILY › Comments, the BHA's expected performance on BHA INFO › Comments/Casing):
+// typed text, then Tab leaves the box for the control after it, as Tab leaves a one-line box, and
+// Shift+Tab comes back; the comment is stored as typed, without a tab character.
 //
 // Built twice: offscreen, and on an X server with the mouse and the keys through the server
 // (tests/window/UserInput.h), where the focus moves as the server hands it on.
 
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 #include "tests/editor/entry/ShownJobFixture.h"
 
@@ -19,7 +20,7 @@ struct CommentBox {
   const char* name;
   int mainPage, innerTabs, innerPage;
   const char* box;
-  const char* next;    // the control Tab goes on to
+  const char* next;    // the control Tab goes on to (a tab control: its tabs)
   const char* commit;  // the button that stores the box's record ("" when leaving the box does)
   const char* stored;  // the stored comment
 };
@@ -29,6 +30,8 @@ const CommentBox kBoxes[] = {
      "SELECT Comment FROM tblJOB WHERE [Job ID] = 'A-100'"},
     {"DayComment", JobWindow::Daily, JobWindow::DailyTabs, 1, "Text3", "Command10", "",
      "SELECT [General Comment] FROM tbljobdate WHERE [Job ID] = 'A-100' AND [Date] = '2026-03-07'"},
+    {"BhaPerformance", JobWindow::BhaInfo, JobWindow::BhaTabs, 3, "Text4", "SSTab1(0)", "",
+     "SELECT [Performance Expanation] FROM tblBHAINFO WHERE [Job no ID] = 'A-100' AND [BHA #] = 2"},
 };
 
 class CommentTab : public ShownJobTest, public ::testing::WithParamInterface<int> {};
@@ -41,6 +44,8 @@ TEST_P(CommentTab, LeavesTheBoxAndStoresNoTab) {
   ClickTab(w, c.innerTabs, c.innerPage);
   auto* box = w->findChild<QPlainTextEdit*>(QString::fromLatin1(c.box));
   auto* next = w->findChild<QWidget*>(QString::fromLatin1(c.next));
+  // A tab control takes the focus on its row of tabs.
+  if (auto* tabs = qobject_cast<QTabWidget*>(next)) next = tabs->tabBar();
   ASSERT_NE(box, nullptr);
   ASSERT_NE(next, nullptr);
   ASSERT_TRUE(box->isVisible());
