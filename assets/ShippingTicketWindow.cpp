@@ -204,6 +204,7 @@ void ShippingTicketWindow::buildControls() {
   comments_ = new QPlainTextEdit(this);
   comments_->setObjectName(QStringLiteral("txtComments"));
   comments_->setToolTip(QStringLiteral("Comment to attach to shipping ticket."));
+  comments_->setTabChangesFocus(true);  // Tab goes on, as from the ticket's other boxes
   comments_->setMaximumHeight(grid::TwipsToPixels(800, this));
   layout->addWidget(comments_);
 

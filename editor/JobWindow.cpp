@@ -232,20 +232,14 @@ void JobWindow::placeDailyLogPages() {
     activity->showDayAgain();
   };
   // The day commands of the page: "Add New Day" proposes the day after the report day; a
-  // day chosen in the date combo is shown as a click on it in the calendar would show it.
+  // day chosen in the date combo is shown as a click on it in the calendar would show it,
+  // whatever its year.
   activity->addNewDay = [this] {
     dayPage_->CreateNewDateInfofromItems(ReportDays::NextDay(session().context.CurrentReportDate));
   };
   activity->dayChosen = [this, activity](const QDate& day) {
-    session().context.CurrentReportDate = day;
-    DayCalendar* calendar = dayPage_->calendar();
-    if (!calendar->setCurrentDate(day)) {
-      // A day past the calendar's range: the range grows past it and the user picks again.
-      calendar->setRange(qMin(CalendarEarliestDate(), day), qMax(calendar->latest(), day.addDays(10)));
-      platform::MsgBox(QStringLiteral("Please re-select the date"));
-    }
     activity->dateCombo()->hide();
-    dayPage_->dayClick(calendar->currentDate());
+    dayPage_->showChosen(day);
     activity->dateCombo()->show();
   };
   placePage(QStringLiteral("DailyItemsPage"), activity);
@@ -1178,8 +1172,7 @@ void JobWindow::daysOfBhaClicked() {
   if (!day.isValid()) return;
   session().context.CurrentReportDate = day;
   platform::WaitCursor wait;
-  dayPage_->calendar()->setCurrentDate(day);
-  dayPage_->dayClick(day);
+  dayPage_->showChosen(day);
 }
 
 }  // namespace kelvane::editor

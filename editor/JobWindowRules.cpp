@@ -27,6 +27,11 @@ QString JobWindowCaption() {
 QDate CalendarLatestDate(const QDate& today) { return QDate(today.year() + 2, 12, 31); }
 QDate CalendarEarliestDate() { return QDate(1998, 1, 1); }
 
+std::pair<QDate, QDate> CalendarRangeReaching(const QDate& earliest, const QDate& latest, const QDate& day) {
+  if (!day.isValid()) return {earliest, latest};
+  return {qMin(earliest, day), day > latest ? day.addDays(10) : latest};
+}
+
 PagePosition PageAfter(const std::vector<int>& innerPages, PagePosition at, int step,
                        const std::function<bool(PagePosition)>& shows) {
   std::vector<PagePosition> pages;

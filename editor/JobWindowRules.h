@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kelvane {
@@ -23,6 +24,10 @@ QString JobWindowCaption();
 QDate CalendarLatestDate(const QDate& today);
 // Its earliest: 1 January 1998.
 QDate CalendarEarliestDate();
+// The calendar's range (its earliest and latest selectable days) widened to reach `day`, so that
+// every day of a job is shown whatever its year: a day before the range becomes its earliest, a
+// day past it puts its latest ten days beyond the day. An invalid day leaves the range as it is.
+std::pair<QDate, QDate> CalendarRangeReaching(const QDate& earliest, const QDate& latest, const QDate& day);
 
 // "Job ID: X WAS NOT LOCATED IN THE LOCAL DATABASE.\rPlease select an existing job number?"
 QString JobNotFoundMessage(const QString& jobId);

@@ -90,6 +90,7 @@ SendWindow::SendWindow(QWidget* parent) : QDialog(parent) {
   layout->addLayout(subjectRow);
   layout->addWidget(new QLabel(QStringLiteral("Message:"), this));
   txtMessage = new QPlainTextEdit(this);
+  txtMessage->setTabChangesFocus(true);  // Tab goes on to the next control, as from the subject
   layout->addWidget(txtMessage, 1);
 
   auto* frame = new QGroupBox(QStringLiteral("Kelvane2 Attachments"), this);

@@ -139,16 +139,26 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* why) {
 
 namespace {
 
-// The process id and start time a name of OwnedTempFolderTemplate or PartialFileName carries.
+// The process id, start time and process namespace a name of OwnedTempFolderTemplate or
+// PartialFileName carries: "<id>-<start>-<namespace>". A program that cannot tell its namespace
+// says so, and no start judges its names.
 QString ownerMark() {
   const qint64 pid = ::getpid();
-  return QStringLiteral("%1-%2").arg(pid).arg(ProcessStartTime(pid));
+  const QString space = ProcessNamespaceTag();
+  return QStringLiteral("%1-%2-").arg(pid).arg(ProcessStartTime(pid)) +
+         (space.isEmpty() ? QStringLiteral("unknown") : space);
 }
 
-// Whether the program that named an entry by ownerMark() has ended. A start time of 0 could not
-// be read when the name was made: its program cannot be told from a later one with the same id,
-// and only a gone id says it ended.
-bool ownerEnded(const QString& pid, const QString& started) {
+// The part of a name that ownerMark() made, its three figures captured.
+const char* const kOwnerMark = "([0-9]+)-([0-9]+)-([0-9a-f]{12})";
+
+// Whether the program that named an entry by ownerMark() has ended. Its id says so only in this
+// program's own process namespace: another machine's program (on a shared folder) or a
+// container's may run with an id that is gone here or another process's. A start time of 0
+// could not be read when the name was made: its program cannot be told from a later one with
+// the same id, and only a gone id says it ended.
+bool ownerEnded(const QString& pid, const QString& started, const QString& space) {
+  if (space != ProcessNamespaceTag()) return false;
   const quint64 start = started.toULongLong();
   return start == 0 ? !IsProcessAlive(pid.toLongLong()) : !IsProcessRunning(pid.toLongLong(), start);
 }
@@ -161,14 +171,15 @@ QString OwnedTempFolderTemplate(const QString& purpose, const QString& parent) {
 }
 
 QStringList RemoveAbandonedTempFolders(const QString& parent) {
-  static const QRegularExpression owned(QStringLiteral("^kelvane-[a-z]+-([0-9]+)-([0-9]+)-[A-Za-z0-9]{6}$"));
+  static const QRegularExpression owned(
+      QStringLiteral("^kelvane-[a-z]+-%1-[A-Za-z0-9]{6}$").arg(QLatin1String(kOwnerMark)));
   QStringList removed;
   const QDir temp(parent.isEmpty() ? QDir::tempPath() : parent);
   for (const QFileInfo& entry : temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
     const QRegularExpressionMatch m = owned.match(entry.fileName());
     // A link is never followed: removing "through" it would empty a folder of someone else.
     if (!m.hasMatch() || entry.isSymLink() || entry.ownerId() != ::getuid()) continue;
-    if (!ownerEnded(m.captured(1), m.captured(2))) continue;
+    if (!ownerEnded(m.captured(1), m.captured(2), m.captured(3))) continue;
     if (QDir(entry.absoluteFilePath()).removeRecursively()) removed << entry.absoluteFilePath();
   }
   return removed;
@@ -179,7 +190,8 @@ QString PartialFileName(const QString& target) {
 }
 
 QStringList RemoveAbandonedPartialFiles(const QString& folder) {
-  static const QRegularExpression partial(QStringLiteral("^.+\\.([0-9]+)-([0-9]+)\\.partial(-journal)?$"));
+  static const QRegularExpression partial(
+      QStringLiteral("^.+\\.%1\\.partial(-journal)?$").arg(QLatin1String(kOwnerMark)));
   QStringList removed;
   if (folder.isEmpty()) return removed;
   const QDir dir(folder);
@@ -187,7 +199,7 @@ QStringList RemoveAbandonedPartialFiles(const QString& folder) {
                                                   QDir::Files | QDir::Hidden | QDir::System)) {
     const QRegularExpressionMatch m = partial.match(entry.fileName());
     if (!m.hasMatch() || entry.isSymLink() || !entry.isFile() || entry.ownerId() != ::getuid()) continue;
-    if (!ownerEnded(m.captured(1), m.captured(2))) continue;
+    if (!ownerEnded(m.captured(1), m.captured(2), m.captured(3))) continue;
     if (QFile::remove(entry.absoluteFilePath())) removed << entry.absoluteFilePath();
   }
   return removed;

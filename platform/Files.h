@@ -64,28 +64,34 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* why = nullptr);
 
 // A folder for work that must not outlive the program (a private copy of a file it reads):
 // the template of a QTemporaryDir in `parent` (the system's temporary folder when empty) that
-// names the process making it, "kelvane-<purpose>-<process id>-<start time>-XXXXXX", so that a
-// later start can tell the folder of a program that was killed from one of a program still
-// running. Work whose result is renamed into a folder is made in that folder (rename does not
-// cross file systems).
+// names the process making it, "kelvane-<purpose>-<process id>-<start time>-<namespace>-XXXXXX"
+// (the namespace: ProcessNamespaceTag), so that a later start can tell the folder of a program
+// of this machine that was killed from one of a program still running. Work whose result is
+// renamed into a folder is made in that folder (rename does not cross file systems).
 QString OwnedTempFolderTemplate(const QString& purpose, const QString& parent = QString());
 
 // Removes the folders named by OwnedTempFolderTemplate in `parent` (the system's temporary
-// folder when empty) whose program no longer runs (it was killed before it could remove its
-// own). A folder of a running program stays, and so does whatever is not such a folder of this
-// user's own (another user's, a link). Returns the folders removed.
+// folder when empty) whose program of this process namespace no longer runs (it was killed
+// before it could remove its own). A folder of a running program stays, and so does a folder
+// of another namespace (another machine sharing the folder, a container), whose process ids
+// say nothing here, and whatever is not such a folder of this user's own (another user's, a
+// link, a name of an earlier version without the namespace). Returns the folders removed.
 QStringList RemoveAbandonedTempFolders(const QString& parent = QString());
 
 // The file beside `target` that a copy or a save is written to before it takes the target's
-// place (ReplaceFile): the target's name followed by ".<process id>-<start time>.partial", so
-// that a later start can tell the file of a program that was killed while writing it from one a
-// program still writes (RemoveAbandonedPartialFiles).
+// place (ReplaceFile): the target's name followed by
+// ".<process id>-<start time>-<namespace>.partial" (the namespace: ProcessNamespaceTag), so that
+// a later start can tell the file of a program of this machine that was killed while writing it
+// from one a program still writes (RemoveAbandonedPartialFiles).
 QString PartialFileName(const QString& target);
 
 // Removes from `folder` the files named by PartialFileName, and the journal the database engine
-// keeps beside such a file ("-journal" appended), whose program no longer runs. A file of a
-// running program stays, and so does whatever is not such a file of this user's own (another
-// user's, a link, a folder). Returns the files removed.
+// keeps beside such a file ("-journal" appended), whose program of this process namespace no
+// longer runs. A file of a running program stays, and so does a file of another namespace
+// (another machine writing to a shared folder, a container), whose process ids say nothing
+// here, and whatever is not such a file of this user's own (another user's, a link, a folder,
+// a file of the user's named alike, "plan.2024-05.partial", or of an earlier version, whose name
+// does not tell the machine). Returns the files removed.
 QStringList RemoveAbandonedPartialFiles(const QString& folder);
 
 // Tests: called between the two steps of every replacement (the new file complete beside the

@@ -1,7 +1,9 @@
 #include "platform/Process.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +134,22 @@ bool IsProcessRunning(qint64 pid, quint64 startTime) {
   if (!IsProcessAlive(pid)) return false;
   const quint64 now = ProcessStartTime(pid);
   return now == 0 || now == startTime;
+}
+
+QString ProcessNamespaceTag() {
+  static const QString tag = [] {
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!boot.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bootId = boot.readAll().trimmed();
+    struct stat pidSpace {};
+    if (bootId.isEmpty() || ::stat("/proc/self/ns/pid", &pidSpace) != 0) return QString();
+    QByteArray named = bootId + '/' + QByteArray::number(quint64(pidSpace.st_ino));
+    // A kernel without time namespaces (before Linux 5.6) shows every start time alike.
+    struct stat timeSpace {};
+    if (::stat("/proc/self/ns/time", &timeSpace) == 0) named += '/' + QByteArray::number(quint64(timeSpace.st_ino));
+    return QString::fromLatin1(QCryptographicHash::hash(named, QCryptographicHash::Sha256).toHex().left(12));
+  }();
+  return tag;
 }
 
 }  // namespace kelvane::platform

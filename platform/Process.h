@@ -73,4 +73,12 @@ quint64 ProcessStartTime(qint64 pid);
 // cannot be told otherwise (a live process whose start time cannot be read).
 bool IsProcessRunning(qint64 pid, quint64 startTime);
 
+// The process namespace this program runs in, as twelve hexadecimal digits: only within it do a
+// process id and a start time name one process. Another machine (on a shared folder) and a
+// container on this one count ids of their own, and an id of theirs says nothing of the process
+// that has it here. Drawn from the kernel's boot id (new at every start of a machine, shared by
+// the containers on it) and the program's pid and time namespaces (a time namespace shifts the
+// start times it shows). Empty when they cannot be read (no /proc).
+QString ProcessNamespaceTag();
+
 }  // namespace kelvane::platform

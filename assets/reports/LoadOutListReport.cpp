@@ -118,6 +118,7 @@ LoadOutListReport::LoadOutListReport() : CommonReport(QStringLiteral("ActiveRepo
   AddPageFooter(*this, pf);
 
   AddTotalsFooter(*this, QStringLiteral("Serial Number"), xWeight - 3600, xWeight, wWeight);
+  ShowSizes(*this);
 }
 
 void LoadOutListReport::ReportStart() {

@@ -129,6 +129,7 @@ ShippingTicketReport::ShippingTicketReport() : CommonReport(QStringLiteral("Acti
   AddPageFooter(*this, pf);
 
   AddTotalsFooter(*this, QStringLiteral("SERIAL #"), xWeight - 3600, xWeight, kListWidth - xWeight);
+  ShowSizes(*this);
 }
 
 void ShippingTicketReport::ReportStart() {

@@ -1236,8 +1236,8 @@ int WholeProgram(const QDate& lastDay, const QString& end) {
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     // With the start window's copy as it stands then: a copy made at the run's end is no copy
     // of its start.
-    printf("%.6f %s\n", seconds(used.ru_utime) + seconds(used.ru_stime),
-           platform::FileStamp(AppPathFile(QStringLiteral("Tempdb.mdb"))).toHex().constData());
+    printf("%.6f %s %ld\n", seconds(used.ru_utime) + seconds(used.ru_stime),
+           platform::FileStamp(AppPathFile(QStringLiteral("Tempdb.mdb"))).toHex().constData(), used.ru_maxrss);
     fflush(stdout);
     const SessionContext& c = session().context;
     const bool today = c.CurrentReportDate == lastDay &&
@@ -1275,11 +1275,13 @@ class WholeProgramInstall {
   }
 
   // The program started on this install: the CPU seconds until today's report was shown
-  // (negative when the program failed or showed another report), the whole run's wall time, and
-  // whether the start window made its copy of the job database (Tempdb.mdb) anew by then.
+  // (negative when the program failed or showed another report), the whole run's wall time,
+  // whether the start window made its copy of the job database (Tempdb.mdb) anew by then, and
+  // the most resident memory the process had held by then (MiB).
   struct Run {
     double cpu = -1, wall = 0;
     bool copied = false;
+    double peakMib = 0;
   };
   Run run(const char* end = kJustClose) const {
     const QString copy = dir_.path() + QStringLiteral("/program/Tempdb.mdb");
@@ -1304,8 +1306,9 @@ class WholeProgramInstall {
       return {};
     bool ok = false;
     const QList<QByteArray> said = child.readAllStandardOutput().simplified().split(' ');
-    const double cpu = said.size() == 2 ? said[0].toDouble(&ok) : 0;
-    return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9, ok && QByteArray::fromHex(said[1]) != copyBefore};
+    const double cpu = said.size() == 3 ? said[0].toDouble(&ok) : 0;
+    return {ok ? cpu : -1, wall.nsecsElapsed() / 1e9, ok && QByteArray::fromHex(said[1]) != copyBefore,
+            ok ? said[2].toDouble() / 1024 : 0};
   }
 
   // Another program writes the job database (a colleague's copy of the program loading a job,
@@ -1337,7 +1340,8 @@ enum class Before { Reading, DaysWork, AnotherProgram };
 // wall_3650 (the whole run's seconds, for information), copied_30 and copied_3650 (the share
 // of the runs in which the start window made its copy of the job database anew: none, when
 // nothing was written to it since the run before or the run before ended after its writes;
-// every one, when another program wrote it since).
+// every one, when another program wrote it since), peak_mib_30 and peak_mib_3650 (the most
+// resident memory of the process until the report is shown, mean MiB) and peak_ratio.
 void WholeProgramOpenTodaysReport(benchmark::State& state, Before before) {
   static const WholeProgramInstall shortJob(LongJobsInstall::kShort), longJob(LongJobsInstall::kLong);
   const char* end = before == Before::DaysWork ? kEditThenExit : kJustClose;
@@ -1347,7 +1351,7 @@ void WholeProgramOpenTodaysReport(benchmark::State& state, Before before) {
   for (int warm = 0; warm < 2; ++warm)
     for (const WholeProgramInstall* install : {&shortJob, &longJob})
       if (!bench::Check(state, install->run(end).cpu >= 0, "the program did not show today's report")) return;
-  double cpu[2] = {0, 0}, wall[2] = {0, 0}, copied[2] = {0, 0};
+  double cpu[2] = {0, 0}, wall[2] = {0, 0}, copied[2] = {0, 0}, peak[2] = {0, 0};
   bool shortFirst = true;
   for (auto _ : state) {
     WholeProgramInstall::Run runs[2];
@@ -1358,7 +1362,8 @@ void WholeProgramOpenTodaysReport(benchmark::State& state, Before before) {
     }
     shortFirst = !shortFirst;
     if (!bench::Check(state, runs[0].cpu >= 0 && runs[1].cpu >= 0, "the program did not show today's report")) return;
-    for (int k : {0, 1}) cpu[k] += runs[k].cpu, wall[k] += runs[k].wall, copied[k] += runs[k].copied ? 1 : 0;
+    for (int k : {0, 1})
+      cpu[k] += runs[k].cpu, wall[k] += runs[k].wall, copied[k] += runs[k].copied ? 1 : 0, peak[k] += runs[k].peakMib;
     state.SetIterationTime(runs[1].cpu);
   }
   const double n = double(state.iterations());
@@ -1370,6 +1375,9 @@ void WholeProgramOpenTodaysReport(benchmark::State& state, Before before) {
   state.counters["wall_ratio"] = wall[0] > 0 ? wall[1] / wall[0] : 0;
   state.counters["copied_30"] = copied[0] / n;
   state.counters["copied_3650"] = copied[1] / n;
+  state.counters["peak_mib_30"] = peak[0] / n;
+  state.counters["peak_mib_3650"] = peak[1] / n;
+  state.counters["peak_ratio"] = peak[0] > 0 ? peak[1] / peak[0] : 0;
 }
 
 void BM_WholeProgram_OpenTodaysReport(benchmark::State& state) { WholeProgramOpenTodaysReport(state, Before::Reading); }

@@ -5,19 +5,17 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <new>
 #include <optional>
-#include <type_traits>
 
+#include "core/activity/FiguresRecord.h"
+#include "core/activity/Internals.h"
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
-#include "core/db/StateRecord.h"
 #include "core/db/Statement.h"
 #include "core/format/Drilling.h"
 #include "core/format/Format.h"
@@ -128,29 +126,9 @@ void DerivedValue(sqlite3_context* context, int, sqlite3_value** args) {
   else sqlite3_result_null(context);
 }
 
-// A minimum: the first value that reaches it sets it, whatever the preset (a well deeper than
-// the preset's 100000 has its depths counted too); later ones only lower it.
-struct Minimum {
-  float value = BHASummary::kUnsetMinimum;
-  bool reached = false;
-  void take(float v) {
-    if (!reached || v < value) value = v;
-    reached = true;
-  }
-};
 void Raise(float& current, float value) {
   if (value > current) current = value;
 }
-
-// The depth range of a set of rows: first and deepest depth.
-struct DepthRange {
-  Minimum start;
-  float end = 0;
-  void take(const ActivityRow& r) {
-    start.take(float(r.startDepth));
-    Raise(end, float(r.endDepth));
-  }
-};
 
 DerivedValues StoredDerived(const ActivityRow& r) {
   return {r.deltaDepth, Stored(r.deltaTime), Stored(r.rop), Stored(r.deltaPress)};
@@ -205,288 +183,93 @@ float HoursBetween(const QString& start, const QString& end) {
 
 }  // namespace
 
-namespace {
-
-// The bytes of figures kept beyond the run: numbers little-endian whatever the machine, floating
-// ones by their bits, so that what is read back is exactly what was written.
-class FigureWriter {
- public:
-  void count(quint64 n) {
-    do {
-      const auto low = char(n & 0x7f);
-      n >>= 7;
-      bytes_.append(n ? char(low | 0x80) : low);
-    } while (n);
-  }
-  void number(float f) {
-    quint32 v;
-    std::memcpy(&v, &f, sizeof v);
-    bits(v);
-  }
-  void number(double d) {
-    quint64 v;
-    std::memcpy(&v, &d, sizeof v);
-    bits(v);
-  }
-  void flag(bool b) { bytes_.append(b ? '\1' : '\0'); }
-  void text(const QByteArray& t) {
-    count(quint64(t.size()));
-    bytes_.append(t);
-  }
-  QByteArray& bytes() { return bytes_; }
-
- private:
-  template <class Bits>
-  void bits(Bits v) {
-    char le[sizeof v];
-    qToLittleEndian(v, le);
-    bytes_.append(le, sizeof v);
-  }
-  QByteArray bytes_;
-};
-
-// The record's own check over its bytes: a damaged or cut record is told from a whole one
-// (against accidents, not against design: the record is the program's own). Eight bytes at a
-// time, so that a record of years is checked in a fraction of a millisecond.
-quint64 FiguresCheck(QByteArrayView bytes) {
-  constexpr quint64 kOdd1 = 0x9E3779B97F4A7C15ULL, kOdd2 = 0xC2B2AE3D27D4EB4FULL;
-  quint64 h = kOdd1 ^ quint64(bytes.size());
-  qsizetype i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    h ^= qFromLittleEndian<quint64>(bytes.data() + i) * kOdd2;
-    h = ((h << 31) | (h >> 33)) * kOdd1;
-  }
-  for (; i < bytes.size(); ++i) h = (h ^ quint8(bytes[i])) * kOdd2;
-  h ^= h >> 29;
-  h *= kOdd1;
-  return h ^ (h >> 32);
+void DepthRange::take(const ActivityRow& r) {
+  start.take(float(r.startDepth));
+  Raise(end, float(r.endDepth));
 }
 
-// Reads what FigureWriter wrote; any read past the end, or a value out of its range, fails the
-// whole reading (ok() false), never the program.
-class FigureReader {
- public:
-  FigureReader(const char* at, const char* end) : at_(at), end_(end) {}
-  bool ok() const { return ok_; }
-  bool atEnd() const { return at_ == end_; }
-  quint64 count() {
-    quint64 n = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      if (!take(1)) return 0;
-      const auto b = quint8(at_[-1]);
-      n |= quint64(b & 0x7f) << shift;
-      if (!(b & 0x80)) return n;
+void StatsRun::take(ActivityRow& r) {
+  ++seen_;
+  // Whether any row drills counts the rows passed over too.
+  const ActivityClass cls = ClassifyActivity(r.code, variant_);
+  if (IsDrilling(cls)) hasDrilling_ = true;
+  if (variant_ == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) return;
+  r.taken = true;
+  // In double and at the depths' own precision: a single-precision difference of two metric
+  // depths (2501.189 - 2499.665) is stored and printed as 1.523926.
+  r.deltaDepth = DifferenceAtOwnPrecision(r.endDepth, r.startDepth);
+  r.deltaTime = HoursBetween(r.startTime, r.endTime);
+  r.rop = r.deltaTime == 0 ? 0.0f : float(r.deltaDepth / double(r.deltaTime));
+  r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
+  elapsed_ += r.deltaTime;
+
+  // The depth range is the drilling rows' when any row drills, else every row's: both are
+  // followed until the end tells which.
+  allDepths_.take(r);
+  if (IsDrilling(cls)) {
+    drillingDepths_.take(r);
+    minRop_.take(r.rop);
+    Raise(maxRop_, r.rop);
+    minRpm_.take(r.rpm);
+    Raise(maxRpm_, r.rpm);
+    minWob_.take(r.wob);
+    Raise(maxWob_, r.wob);
+    totalDepth_ += r.deltaDepth;
+    drillingHours_ += r.deltaTime;
+    circulatingHours_ += r.deltaTime;
+    belowRotary_ += r.deltaTime;
+    if (cls == ActivityClass::RotaryDrilling) {
+      minTorque_.take(r.surfaceTorque);
+      Raise(maxTorque_, r.surfaceTorque);
+      rotaryDepth_ += r.deltaDepth;
+      rotaryHours_ += r.deltaTime;
+    } else {
+      slideDepth_ += r.deltaDepth;
+      slideHours_ += r.deltaTime;
     }
-    ok_ = false;
-    return 0;
+  } else if (cls == ActivityClass::Reaming) {
+    reamingHours_ += r.deltaTime;
+    circulatingHours_ += r.deltaTime;
+    belowRotary_ += r.deltaTime;
+  } else if (cls == ActivityClass::Circulating) {
+    circulatingHours_ += r.deltaTime;
+    belowRotary_ += r.deltaTime;
+  } else if (cls == ActivityClass::Other) {
+    belowRotary_ += r.deltaTime;
   }
-  void number(float& f) {
-    const auto v = take(4) ? qFromLittleEndian<quint32>(at_ - 4) : 0;
-    std::memcpy(&f, &v, sizeof f);
-  }
-  void number(double& d) {
-    const auto v = take(8) ? qFromLittleEndian<quint64>(at_ - 8) : 0;
-    std::memcpy(&d, &v, sizeof d);
-  }
-  void flag(bool& b) {
-    const quint64 v = take(1) ? quint8(at_[-1]) : 0;
-    if (v > 1) ok_ = false;
-    b = v == 1;
-  }
-  QByteArray text() {
-    const quint64 n = count();
-    if (n > quint64(end_ - at_) || !take(qsizetype(n))) return {};
-    return QByteArray(at_ - n, qsizetype(n));
-  }
-  // A count of items of at least `least` bytes each that the bytes left can hold.
-  quint64 items(qsizetype least) {
-    const quint64 n = count();
-    if (n > quint64(end_ - at_) / quint64(least)) ok_ = false;
-    return ok_ ? n : 0;
-  }
+}
 
- private:
-  bool take(qsizetype n) {
-    if (!ok_ || end_ - at_ < n) return ok_ = false;
-    at_ += n;
-    return true;
+BHASummary StatsRun::finish() const {
+  if (seen_ == 0) return BHASummary();  // no row: the preset summary
+  BHASummary s = maxima();
+  const DepthRange depths = hasDrilling_ || variant_ == StatsVariant::BatchImport ? drillingDepths_ : allDepths_;
+  Minimum minStartDepth = depths.start;
+  Raise(s.MaxEndDepth, depths.end);
+  s.ElapsedHours = float(elapsed_);
+  s.BelowRotaryHours = float(belowRotary_);
+  s.SlideHours = float(slideHours_);
+  s.RotaryHours = float(rotaryHours_);
+  s.ReamingHours = float(reamingHours_);
+  s.CirculatingHours = float(circulatingHours_);
+  s.DrillingHours = float(drillingHours_);
+  s.SlideDepthDrilled = float(slideDepth_);
+  s.RotaryDepthDrilled = float(rotaryDepth_);
+  s.TotalDepthDrilled = float(totalDepth_);
+  s.NonDrillingCirculationHours = float(circulatingHours_ - slideHours_ - rotaryHours_);
+  s.StartDepthSet = minStartDepth.reached;
+  Minimum minRop = minRop_, minRpm = minRpm_, minWob = minWob_, minTorque = minTorque_;
+  if (variant_ == StatsVariant::JobWindow) {
+    for (Minimum* m : {&minStartDepth, &minRpm, &minWob, &minRop, &minTorque})
+      if (!m->reached) m->value = 0;
+    s.StartDepthSet = true;  // 0 stands where no row reached the minimum
   }
-  const char* at_;
-  const char* end_;
-  bool ok_ = true;
-};
-
-}  // namespace
-
-// The figures of rows taken one by one, in their order (one row at a time held, so that a job
-// of many years is summed without its rows in memory).
-class StatsRun {
- public:
-  explicit StatsRun(StatsVariant variant) : variant_(variant) {}
-
-  // Fills the derived values of a row taken (rows the variant passes over are left as they are).
-  void take(ActivityRow& r) {
-    ++seen_;
-    // Whether any row drills counts the rows passed over too.
-    const ActivityClass cls = ClassifyActivity(r.code, variant_);
-    if (IsDrilling(cls)) hasDrilling_ = true;
-    if (variant_ == StatsVariant::BatchImport ? r.bha == 0 : r.bha < 0) return;
-    r.taken = true;
-    // In double and at the depths' own precision: a single-precision difference of two metric
-    // depths (2501.189 - 2499.665) is stored and printed as 1.523926.
-    r.deltaDepth = DifferenceAtOwnPrecision(r.endDepth, r.startDepth);
-    r.deltaTime = HoursBetween(r.startTime, r.endTime);
-    r.rop = r.deltaTime == 0 ? 0.0f : float(r.deltaDepth / double(r.deltaTime));
-    r.deltaPress = CalcPressDiff(double(r.sppOff), double(r.analinePt));
-    elapsed_ += r.deltaTime;
-
-    // The depth range is the drilling rows' when any row drills, else every row's: both are
-    // followed until the end tells which.
-    allDepths_.take(r);
-    if (IsDrilling(cls)) {
-      drillingDepths_.take(r);
-      minRop_.take(r.rop);
-      Raise(s_.MaxROP, r.rop);
-      minRpm_.take(r.rpm);
-      Raise(s_.MaxRPM, r.rpm);
-      minWob_.take(r.wob);
-      Raise(s_.MaxWOB, r.wob);
-      totalDepth_ += r.deltaDepth;
-      drillingHours_ += r.deltaTime;
-      circulatingHours_ += r.deltaTime;
-      belowRotary_ += r.deltaTime;
-      if (cls == ActivityClass::RotaryDrilling) {
-        minTorque_.take(r.surfaceTorque);
-        Raise(s_.MaxTorque, r.surfaceTorque);
-        rotaryDepth_ += r.deltaDepth;
-        rotaryHours_ += r.deltaTime;
-      } else {
-        slideDepth_ += r.deltaDepth;
-        slideHours_ += r.deltaTime;
-      }
-    } else if (cls == ActivityClass::Reaming) {
-      reamingHours_ += r.deltaTime;
-      circulatingHours_ += r.deltaTime;
-      belowRotary_ += r.deltaTime;
-    } else if (cls == ActivityClass::Circulating) {
-      circulatingHours_ += r.deltaTime;
-      belowRotary_ += r.deltaTime;
-    } else if (cls == ActivityClass::Other) {
-      belowRotary_ += r.deltaTime;
-    }
-  }
-
-  // The state as it stands, for a later run to go on from (load).
-  void save(FigureWriter& w) const {
-    w.count(quint64(seen_));
-    for (const float* f : summaryNumbers(s_)) w.number(*f);
-    w.flag(s_.StartDepthSet);
-    w.flag(hasDrilling_);
-    for (const DepthRange* d : {&drillingDepths_, &allDepths_}) {
-      save(w, d->start);
-      w.number(d->end);
-    }
-    for (const Minimum* m : {&minRop_, &minRpm_, &minWob_, &minTorque_}) save(w, *m);
-    for (const double* d : totals(*this)) w.number(*d);
-  }
-  void load(FigureReader& r) {
-    seen_ = qint64(r.count());
-    for (float* f : summaryNumbers(s_)) r.number(*f);
-    r.flag(s_.StartDepthSet);
-    r.flag(hasDrilling_);
-    for (DepthRange* d : {&drillingDepths_, &allDepths_}) {
-      load(r, d->start);
-      r.number(d->end);
-    }
-    for (Minimum* m : {&minRop_, &minRpm_, &minWob_, &minTorque_}) load(r, *m);
-    for (double* d : totals(*this)) r.number(*d);
-  }
-
-  BHASummary finish() const {
-    if (seen_ == 0) return BHASummary();  // no row: the preset summary
-    BHASummary s = s_;
-    const DepthRange depths = hasDrilling_ || variant_ == StatsVariant::BatchImport ? drillingDepths_ : allDepths_;
-    Minimum minStartDepth = depths.start;
-    Raise(s.MaxEndDepth, depths.end);
-    s.ElapsedHours = float(elapsed_);
-    s.BelowRotaryHours = float(belowRotary_);
-    s.SlideHours = float(slideHours_);
-    s.RotaryHours = float(rotaryHours_);
-    s.ReamingHours = float(reamingHours_);
-    s.CirculatingHours = float(circulatingHours_);
-    s.DrillingHours = float(drillingHours_);
-    s.SlideDepthDrilled = float(slideDepth_);
-    s.RotaryDepthDrilled = float(rotaryDepth_);
-    s.TotalDepthDrilled = float(totalDepth_);
-    s.NonDrillingCirculationHours = float(circulatingHours_ - slideHours_ - rotaryHours_);
-    s.StartDepthSet = minStartDepth.reached;
-    Minimum minRop = minRop_, minRpm = minRpm_, minWob = minWob_, minTorque = minTorque_;
-    if (variant_ == StatsVariant::JobWindow) {
-      for (Minimum* m : {&minStartDepth, &minRpm, &minWob, &minRop, &minTorque})
-        if (!m->reached) m->value = 0;
-      s.StartDepthSet = true;  // 0 stands where no row reached the minimum
-    }
-    s.MinStartDepth = minStartDepth.value;
-    s.MinROP = minRop.value;
-    s.MinRPM = minRpm.value;
-    s.MinWOB = minWob.value;
-    s.MinTorque = minTorque.value;
-    return s;
-  }
-
- private:
-  StatsVariant variant_;
-  qint64 seen_ = 0;
-  BHASummary s_;  // the maxima; the rest is set at the end
-  bool hasDrilling_ = false;
-  DepthRange drillingDepths_, allDepths_;
-  Minimum minRop_, minRpm_, minWob_, minTorque_;
-  // Totals are summed in double and kept as floats at the end, so that a long job does not
-  // lose hours to single-precision rounding.
-  double elapsed_ = 0, belowRotary_ = 0, slideHours_ = 0, rotaryHours_ = 0, reamingHours_ = 0, circulatingHours_ = 0,
-         drillingHours_ = 0, slideDepth_ = 0, rotaryDepth_ = 0, totalDepth_ = 0;
-
-  // The numbers of a summary, and the totals of a run, in the order they are kept.
-  static_assert(sizeof(BHASummary) == 22 * sizeof(float),
-                "a figure added to BHASummary is kept beyond the run as well: list it here and raise kFiguresForm");
-  template <class Summary, class Number = std::conditional_t<std::is_const_v<Summary>, const float, float>>
-  static std::array<Number*, 21> summaryNumbers(Summary& s) {
-    return {&s.MinStartDepth,
-            &s.MaxEndDepth,
-            &s.MinROP,
-            &s.MaxROP,
-            &s.MinRPM,
-            &s.MaxRPM,
-            &s.MinTorque,
-            &s.MaxTorque,
-            &s.MinWOB,
-            &s.MaxWOB,
-            &s.BelowRotaryHours,
-            &s.NonDrillingCirculationHours,
-            &s.SlideHours,
-            &s.RotaryHours,
-            &s.ReamingHours,
-            &s.CirculatingHours,
-            &s.DrillingHours,
-            &s.ElapsedHours,
-            &s.SlideDepthDrilled,
-            &s.RotaryDepthDrilled,
-            &s.TotalDepthDrilled};
-  }
-  template <class Run, class Number = std::conditional_t<std::is_const_v<Run>, const double, double>>
-  static std::array<Number*, 10> totals(Run& run) {
-    return {&run.elapsed_,          &run.belowRotary_,   &run.slideHours_, &run.rotaryHours_, &run.reamingHours_,
-            &run.circulatingHours_, &run.drillingHours_, &run.slideDepth_, &run.rotaryDepth_, &run.totalDepth_};
-  }
-  static void save(FigureWriter& w, const Minimum& m) {
-    w.number(m.value);
-    w.flag(m.reached);
-  }
-  static void load(FigureReader& r, Minimum& m) {
-    r.number(m.value);
-    r.flag(m.reached);
-  }
-};
+  s.MinStartDepth = minStartDepth.value;
+  s.MinROP = minRop.value;
+  s.MinRPM = minRpm.value;
+  s.MinWOB = minWob.value;
+  s.MinTorque = minTorque.value;
+  return s;
+}
 
 BHASummary ComputeActivityStats(std::vector<ActivityRow>& rows, StatsVariant variant) {
   StatsRun run(variant);
@@ -739,6 +522,8 @@ QHash<QString, KeptStats>& keptStats() {
 // than that and the oldest ones are dropped all together.
 constexpr qsizetype kMostKeptStats = 64;
 
+}  // namespace
+
 const QStringList& ActivityTable() {
   static const QStringList t{QStringLiteral("tbljobdateitems")};
   return t;
@@ -751,8 +536,6 @@ QString SelectionKey(const QSqlDatabase& db, const QString& where, const QVarian
     key += QChar(0) + QString::number(v.typeId()) + u':' + (v.isNull() ? QStringLiteral("<null>") : v.toString());
   return key;
 }
-
-}  // namespace
 
 BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, const QVariantList& values,
                                 const QString& orderBy, int* rowCount, StatsVariant variant) {
@@ -776,30 +559,6 @@ BHASummary ComputeActivityStats(const QSqlDatabase& db, const QString& where, co
   return s;
 }
 
-namespace {
-
-// A job's figures day by day, as one pass over its rows in order left them: the figures
-// through each day are those of the rows up to the day's last, so that the whole job, the job
-// through a day, and a pass begun again at a day from the figures of the day before, give what
-// a pass over all of those rows gives.
-struct JobDay {
-  QString date;  // as stored
-  StatsRun through;
-  int rows;  // up to and including the day's
-};
-
-struct KeptJobRun {
-  // Whose and which: the connection that keeps it, and the selection.
-  QString connection, jobId, orderBy;
-  StatsVariant variant = StatsVariant::Reference;
-  QByteArray stamp;   // of tbljobdateitems, taken after the pass
-  QByteArray writes;  // where this connection's record of its activity row writes stood then
-  std::vector<JobDay> days;
-  // The job's rows by rowid, each with its day (an index into days): the day a row deleted
-  // since belonged to.
-  std::vector<std::pair<qint64, int>> rowDays;
-};
-
 QHash<QString, std::shared_ptr<KeptJobRun>>& keptJobRuns() {
   static QHash<QString, std::shared_ptr<KeptJobRun>> kept;  // by connection and selection
   static const bool forgettable = (kept::OnForget([] { kept.clear(); }), true);
@@ -807,16 +566,45 @@ QHash<QString, std::shared_ptr<KeptJobRun>>& keptJobRuns() {
   return kept;
 }
 
-// A job read day by day at a time: a few (the job window's and the reports' variants).
-constexpr qsizetype kMostKeptJobRuns = 4;
+qint32 PlainDate(QStringView text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return -1;
+  qint32 date = 0;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < u'0' || text[i] > u'9') return -1;
+    date = date * 10 + (text[i].unicode() - u'0');
+  }
+  return date;
+}
 
-// A date stored as the program stores it ("yyyy-MM-dd" text): such dates sort, and compare
-// with a day bound as text, as their texts do.
-bool IsPlainDate(const QString& text) {
-  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return false;
-  for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (text[i] < u'0' || text[i] > u'9') return false;
-  return true;
+QString PlainDateText(qint32 date) {
+  return QStringLiteral("%1-%2-%3")
+      .arg(date / 10000, 4, 10, QLatin1Char('0'))
+      .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+      .arg(date % 100, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// Adds a row of `day` to the stretches of rows read so far.
+void AddRow(std::vector<RowStretch>& rows, qint64 rowId, int day) {
+  if (!rows.empty() && rows.back().day == day && rows.back().first + rows.back().count == rowId) ++rows.back().count;
+  else rows.push_back({rowId, 1, day});
+}
+
+// Merges `more` (in row id order, none overlapping the rows of `into`) into `into`, a stretch
+// that the next goes on joined with it.
+void MergeRows(std::vector<RowStretch>& into, const std::vector<RowStretch>& more) {
+  std::vector<RowStretch> all;
+  all.reserve(into.size() + more.size());
+  const auto byFirst = [](const RowStretch& a, const RowStretch& b) { return a.first < b.first; };
+  std::merge(into.begin(), into.end(), more.begin(), more.end(), std::back_inserter(all), byFirst);
+  into.clear();
+  for (const RowStretch& s : all) {
+    if (!into.empty() && into.back().day == s.day && into.back().first + into.back().count == s.first)
+      into.back().count += s.count;
+    else into.push_back(s);
+  }
+  into.shrink_to_fit();
 }
 
 // The first date the writes touch in the job (an old day of a row moved or deleted, the day
@@ -830,9 +618,13 @@ std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jo
   };
   std::optional<db::Statement> row;
   for (const db::RowWrite& w : writes) {
-    const auto at = std::lower_bound(run.rowDays.begin(), run.rowDays.end(), w.rowid,
-                                     [](const std::pair<qint64, int>& r, qint64 id) { return r.first < id; });
-    if (at != run.rowDays.end() && at->first == w.rowid) touch(run.days[size_t(at->second)].date);
+    // The kept row of that id: in the last stretch that begins at or before it.
+    const auto after = std::upper_bound(run.rows.begin(), run.rows.end(), w.rowid,
+                                        [](qint64 id, const RowStretch& s) { return id < s.first; });
+    if (after != run.rows.begin()) {
+      const RowStretch& at = *std::prev(after);
+      if (w.rowid - at.first < at.count) touch(PlainDateText(run.days[size_t(at.day)].date));
+    }
     if (w.op == db::RowWrite::Op::Delete) continue;
     if (!row)
       row.emplace(db, QStringLiteral("SELECT [DATE], typeof([DATE]) = 'text' FROM [tbljobdateitems] "
@@ -842,7 +634,7 @@ std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jo
     row->bind(2, jobId);
     if (!row->step()) continue;  // not a row of the job
     const QString date = row->text(0);
-    if (row->integer(1) == 0 || !IsPlainDate(date)) return std::nullopt;
+    if (row->integer(1) == 0 || PlainDate(date) < 0) return std::nullopt;
     touch(date);
   }
   return first;
@@ -855,14 +647,13 @@ std::optional<QString> FirstDayTouched(const QSqlDatabase& db, const QString& jo
 // use, as after a db::DbError (nothing written then either).
 bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& orderBy, StatsVariant variant,
               const QString& from, KeptJobRun& run) {
-  const auto kept = from.isEmpty()
-                        ? run.days.begin()
-                        : std::lower_bound(run.days.begin(), run.days.end(), from,
-                                           [](const JobDay& day, const QString& date) { return day.date < date; });
+  const auto kept = from.isEmpty() ? run.days.begin()
+                                   : std::lower_bound(run.days.begin(), run.days.end(), PlainDate(from),
+                                                      [](const JobDay& day, qint32 date) { return day.date < date; });
   const int keptDays = int(kept - run.days.begin());
   run.days.erase(kept, run.days.end());
-  std::erase_if(run.rowDays, [keptDays](const std::pair<qint64, int>& r) { return r.second >= keptDays; });
-  const auto keptRows = std::ptrdiff_t(run.rowDays.size());
+  std::erase_if(run.rows, [keptDays](const RowStretch& s) { return s.day >= keptDays; });
+  std::vector<RowStretch> read;  // the rows read again, in their order
   StatsRun state = run.days.empty() ? StatsRun(variant) : run.days.back().through;
   int count = run.days.empty() ? 0 : run.days.back().rows;
 
@@ -878,29 +669,31 @@ bool PassFrom(const QSqlDatabase& db, const QString& jobId, const QString& order
     ActivityRowReader reader(db, where, values, orderBy, {QStringLiteral("[DATE]")});
     const db::Statement& q = reader.statement();
     ActivityRow r;
-    QString day;
+    qint32 day = -1;  // none yet
     QByteArray dayBytes;
     while (reader.next(r)) {
       const db::Statement::Stored date = q.stored(kFirstExtraColumn);
-      if (day.isEmpty() || date.kind != db::Statement::Kind::Text || date.utf8 != dayBytes) {
-        const QString text = QString::fromUtf8(date.utf8);
-        if (date.kind != db::Statement::Kind::Text || !IsPlainDate(text) || text <= day) return false;
-        if (!day.isEmpty()) run.days.push_back({day, state, count});
-        day = text;
+      if (day < 0 || date.kind != db::Statement::Kind::Text || date.utf8 != dayBytes) {
+        const qint32 next = date.kind == db::Statement::Kind::Text ? PlainDate(QString::fromUtf8(date.utf8)) : -1;
+        if (next < 0 || next <= day) return false;
+        if (day >= 0) run.days.push_back({day, count, state});
+        day = next;
         dayBytes = date.utf8.toByteArray();
       }
       state.take(r);
       ++count;
       AddIfChanged(changed, r);
-      run.rowDays.emplace_back(r.rowId, int(run.days.size()));
+      AddRow(read, r.rowId, int(run.days.size()));
     }
-    if (!day.isEmpty()) run.days.push_back({day, state, count});
+    if (day >= 0) run.days.push_back({day, count, state});
   }
   WriteChanged(db, changed);
   transaction.commit();
-  // The rows read again by rowid, then with the rows kept.
-  std::sort(run.rowDays.begin() + keptRows, run.rowDays.end());
-  std::inplace_merge(run.rowDays.begin(), run.rowDays.begin() + keptRows, run.rowDays.end());
+  // A run is kept for as long as the rows stay: without the room its list of days grew into.
+  run.days.shrink_to_fit();
+  // The rows read again by row id, then with the rows kept.
+  std::sort(read.begin(), read.end(), [](const RowStretch& a, const RowStretch& b) { return a.first < b.first; });
+  MergeRows(run.rows, read);
   return true;
 }
 
@@ -926,174 +719,6 @@ void KeepRun(const QSqlDatabase& db, const QString& key, const std::shared_ptr<K
   keptJobRuns().insert(key, run);
 }
 
-// ---- The figures kept beyond the run -------------------------------------------------------
-//
-// The next session on the same job database finds the kept runs in a record beside the
-// database (db::StateRecordPath ".<name>.figures"), with the state of the database file they
-// stand for (db::DatabaseFileStamp): written only when the runs stand for the rows as they are,
-// the file alone holds every commit and nothing was committed since the runs were brought up to
-// date; taken at the first figures of a job in a session only when the file is exactly in that
-// state. A record that is damaged, cut short, of another form or another file is not taken
-// (the rows are read as they would be without it), and the next record written replaces it.
-
-const QByteArray kFiguresHeading = QByteArrayLiteral("Kelvane job figures by day\n");
-// The form of the record: raised whenever the figures' rules or the record's bytes change, so
-// that a record an earlier version left is not taken.
-const QByteArray kFiguresForm = QByteArrayLiteral("form 1\n");
-// The record's own check (FiguresCheck) over all that comes before it.
-constexpr qsizetype kFiguresCheckSize = 8;
-// Far more than a job of decades needs: a file larger than that, or one that counts more rows,
-// is not taken.
-constexpr qint64 kMostFiguresBytes = qint64(256) << 20;
-constexpr quint64 kMostFiguresRows = quint64(1) << 24;
-
-QString FiguresRecordOf(const QSqlDatabase& db) {
-  const QString file = db::FilePath(db);
-  return file.isEmpty() ? QString() : db::StateRecordPath(file, QStringLiteral("figures"));
-}
-
-QByteArray FiguresStart(const QByteArray& file) { return kFiguresHeading + kFiguresForm + file + '\n'; }
-
-quint64 ZigZag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
-qint64 UnZigZag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
-
-QByteArray FiguresText(const QByteArray& file, const std::vector<const KeptJobRun*>& runs) {
-  FigureWriter w;
-  w.bytes() = FiguresStart(file);
-  w.count(runs.size());
-  for (const KeptJobRun* run : runs) {
-    w.text(run->jobId.toUtf8());
-    w.text(run->orderBy.toUtf8());
-    w.count(quint64(run->variant));
-    w.count(run->days.size());
-    for (const JobDay& day : run->days) {
-      w.text(day.date.toLatin1());
-      w.count(quint64(day.rows));
-      day.through.save(w);
-    }
-    // The rows by rowid in stretches of consecutive rowids of one day (a day's rows are
-    // mostly written together).
-    std::vector<std::array<qint64, 3>> stretches;  // first rowid, count, day
-    for (const auto& [rowId, day] : run->rowDays) {
-      if (!stretches.empty() && stretches.back()[2] == day && stretches.back()[0] + stretches.back()[1] == rowId)
-        ++stretches.back()[1];
-      else stretches.push_back({rowId, 1, day});
-    }
-    w.count(stretches.size());
-    qint64 next = 0;
-    for (const auto& [first, count, day] : stretches) {
-      w.count(ZigZag(first - next));
-      w.count(quint64(count));
-      w.count(quint64(day));
-      next = first + count;
-    }
-  }
-  const quint64 check = FiguresCheck(w.bytes());
-  char le[sizeof check];
-  qToLittleEndian(check, le);
-  w.bytes().append(le, sizeof check);
-  return w.bytes();
-}
-
-// The runs of a record standing for the database file in state `file`; nothing when the text
-// is not exactly such a record, whole.
-std::optional<std::vector<KeptJobRun>> ReadFigures(const QByteArray& text, const QByteArray& file) {
-  const QByteArray start = FiguresStart(file);
-  if (!text.startsWith(start) || text.size() < start.size() + kFiguresCheckSize) return std::nullopt;
-  const qsizetype body = text.size() - kFiguresCheckSize;
-  if (FiguresCheck(QByteArrayView(text).first(body)) != qFromLittleEndian<quint64>(text.constData() + body))
-    return std::nullopt;
-  FigureReader r(text.constData() + start.size(), text.constData() + body);
-  std::vector<KeptJobRun> runs(r.items(4));
-  for (KeptJobRun& run : runs) {
-    run.jobId = QString::fromUtf8(r.text());
-    run.orderBy = QString::fromUtf8(r.text());
-    const quint64 variant = r.count();
-    if (variant > quint64(StatsVariant::BatchImport)) return std::nullopt;
-    run.variant = StatsVariant(variant);
-    const quint64 days = r.items(2);
-    run.days.reserve(days);
-    int rows = 0;
-    for (quint64 d = 0; d < days && r.ok(); ++d) {
-      const QString date = QString::fromLatin1(r.text());
-      const quint64 through = r.count();
-      if (!IsPlainDate(date) || (!run.days.empty() && date <= run.days.back().date) || through < quint64(rows) ||
-          through > kMostFiguresRows)
-        return std::nullopt;
-      rows = int(through);
-      StatsRun state(run.variant);
-      state.load(r);
-      run.days.push_back({date, std::move(state), rows});
-    }
-    const quint64 stretches = r.items(3);
-    run.rowDays.reserve(size_t(rows));
-    qint64 next = 0;
-    for (quint64 k = 0; k < stretches && r.ok(); ++k) {
-      const qint64 gap = UnZigZag(r.count());
-      const quint64 count = r.count();
-      const quint64 day = r.count();
-      if ((k > 0 && gap < 0) || count == 0 || count > quint64(rows) - run.rowDays.size() || day >= days)
-        return std::nullopt;
-      const qint64 first = next + gap;
-      for (quint64 i = 0; i < count; ++i) run.rowDays.emplace_back(first + qint64(i), int(day));
-      next = first + qint64(count);
-    }
-    if (run.rowDays.size() != size_t(rows)) return std::nullopt;
-  }
-  if (!r.ok() || !r.atEnd()) return std::nullopt;
-  return runs;
-}
-
-// Takes the runs of the record beside the database when the file is exactly in the state it
-// names and the rows are as they were when that was seen (`before`, their stamp on entry).
-void TakeFiguresRecord(const QSqlDatabase& db, const QByteArray& before) {
-  const QString path = FiguresRecordOf(db);
-  if (path.isEmpty()) return;
-  const std::optional<QByteArray> head = db::ReadStateRecord(path, kFiguresHeading, 1024);
-  if (!head || head->isEmpty()) return;
-  const QByteArray file = db::DatabaseFileStamp(db);
-  if (file.isEmpty() || !head->startsWith(FiguresStart(file))) return;
-  const std::optional<QByteArray> text = db::ReadStateRecord(path, kFiguresHeading, kMostFiguresBytes);
-  std::optional<std::vector<KeptJobRun>> runs;
-  try {
-    if (text) runs = ReadFigures(*text, file);
-  } catch (const std::bad_alloc&) {
-    return;  // a record counting more than there is room for is not taken
-  }
-  // Nothing committed between the stamp of the rows and that of the file: the rows are those
-  // of the file in that state.
-  if (!runs || db::ChangeStamp(db, ActivityTable()) != before) return;
-  const QByteArray writes = db::WatchRowWrites(db, ActivityTable().first());
-  if (writes.isEmpty()) return;
-  for (KeptJobRun& taken : *runs) {
-    if (keptJobRuns().size() >= kMostKeptJobRuns) break;
-    auto run = std::make_shared<KeptJobRun>(std::move(taken));
-    run->connection = db.connectionName();
-    run->stamp = before;
-    run->writes = writes;
-    keptJobRuns().insert(SelectionKey(db, QStringLiteral("by day"), {run->jobId}, run->orderBy, run->variant), run);
-  }
-}
-
-// Writes the record of the connection's runs that stand for the rows as they are, when the
-// file's state can be named (`settled`: waiting for a write a moment ago to settle).
-void WriteFiguresRecord(const QSqlDatabase& db, bool settled) {
-  const QString path = FiguresRecordOf(db);
-  std::vector<std::shared_ptr<KeptJobRun>> runs;
-  for (const std::shared_ptr<KeptJobRun>& run : std::as_const(keptJobRuns()))
-    if (run->connection == db.connectionName()) runs.push_back(run);
-  if (path.isEmpty() || runs.empty()) return;
-  const QByteArray file = settled ? db::SettledDatabaseFileStamp(db) : db::DatabaseFileStamp(db);
-  if (file.isEmpty()) return;
-  // Taken after the file's: a commit since the runs were brought up to date shows in it.
-  const QByteArray now = db::ChangeStamp(db, ActivityTable());
-  std::vector<const KeptJobRun*> current;
-  for (const std::shared_ptr<KeptJobRun>& run : runs)
-    if (!now.isEmpty() && run->stamp == now) current.push_back(run.get());
-  if (current.empty()) return;
-  db::WriteStateRecord(path, kFiguresHeading, FiguresText(file, current));
-}
-
 }  // namespace
 
 BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const QVariant& through,
@@ -1107,7 +732,8 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
   // Inside a transaction nothing can be kept (it may yet be undone), and a day bound in another
   // form than the stored one compares otherwise than the kept days' texts.
   const QByteArray before = db::ChangeStamp(db, ActivityTable());
-  if (before.isEmpty() || (!wholeJob && !IsPlainDate(through.toString()))) return plain();
+  const qint32 throughDay = wholeJob ? -1 : PlainDate(through.toString());
+  if (before.isEmpty() || (!wholeJob && throughDay < 0)) return plain();
   const QString key = SelectionKey(db, QStringLiteral("by day"), {jobId}, orderBy, variant);
   if (!keptJobRuns().contains(key)) TakeFiguresRecord(db, before);
   std::shared_ptr<KeptJobRun> run = keptJobRuns().value(key);
@@ -1131,8 +757,8 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
   if (from && from->isEmpty()) WriteFiguresRecord(db, false);
   auto last = run->days.cend();
   if (!wholeJob)
-    last = std::upper_bound(run->days.cbegin(), run->days.cend(), through.toString(),
-                            [](const QString& date, const JobDay& day) { return date < day.date; });
+    last = std::upper_bound(run->days.cbegin(), run->days.cend(), throughDay,
+                            [](qint32 date, const JobDay& day) { return date < day.date; });
   if (last == run->days.cbegin()) {
     if (rowCount) *rowCount = 0;
     return BHASummary();

@@ -141,8 +141,8 @@ BHASummary JobStatsThrough(const QSqlDatabase& db, const QString& jobId, const Q
 // session on the same database file: the days this connection changed since are read again
 // first, and the record beside the database is written when the file holds every commit and
 // nothing else was committed meanwhile (otherwise nothing is written, and the next session reads
-// the rows). For when the work on a job ends (its window closes). Failures are passed over:
-// the record only saves time.
+// the rows). For when the work on a job ends (its window closes) and when the program ends,
+// wherever the figures were shown. Failures are passed over: the record only saves time.
 void KeepJobStats(const QSqlDatabase& db);
 // Takes what an earlier session kept (KeepJobStats) while the database file is exactly as it
 // left it, so that this session's changes are added to it when the work ends even when no

@@ -62,6 +62,17 @@ std::optional<double> SizeNumber(const QString& text) {
   return m.captured(1).toDouble() + m.captured(2).toDouble() / denominator;
 }
 
+QString SizeText(const QString& text) {
+  const QString t = text.trimmed();
+  if (!t.contains(u',') || !StrictNumber(t, Thousands::Never)) return t;
+  return QString(t).replace(u',', u'.');
+}
+
+QVariant StoredSize(const QVariant& stored) {
+  if (stored.isNull() || stored.typeId() != QMetaType::QString) return stored;
+  return SizeText(stored.toString());
+}
+
 QString NotASizeMessage(const QString& text, const QString& name) {
   return QStringLiteral("\"%1\" is not a size; %2 holds sizes such as 8.5 or 8 1/2.").arg(text.left(40), name);
 }

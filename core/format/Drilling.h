@@ -28,6 +28,18 @@ std::optional<double> SizeNumber(const QString& text);
 // The words of a box named `name` that refuses `text` as a size.
 QString NotASizeMessage(const QString& text, const QString& name);
 
+// A size text in the one form it is stored and printed in, blanks around it aside: a number as
+// the size reading takes it, written with the decimal point and the digits as typed ("8,750"
+// gives "8.750", "6,5" gives "6.5"); a fraction ("8 1/2"), a text the size reading refuses and a
+// blank text as they are. A size box stores this form, so that every later reader meets one
+// form; a report or window shows a stored size text in it, since files of earlier versions and
+// job files of other installations may hold "8,750", which the general reading of a number
+// takes for 8750. Both readings of a number read the stored form alike.
+QString SizeText(const QString& text);
+// A stored size as every report and window reads it: a text in the form SizeText gives; a
+// number or a null as it is.
+QVariant StoredSize(const QVariant& stored);
+
 // Hours from start to end, each time read as hours = the first two characters and
 // minutes = the last two ("0630", "06:30"). No wrap at midnight: "2300" to "0100" is -22,
 // and "2400" counts as 24 hours. An empty text is 00:00.

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Database.h"
+#include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -44,9 +45,10 @@ QLabel* Caption(const QString& text, QWidget* parent, QWidget* box = nullptr) {
   return label;
 }
 
-// The motor and MWD text boxes: caption, field, element of Vtext3, and the key filter of the
-// sizes typed into them (fraction for text fields, numeric for number fields, none).
-enum class Keys { None, Fraction, Numeric };
+// The motor and MWD text boxes: caption, field, element of Vtext3, and the key filter of what is
+// typed into them: a size kept as text (fraction), a size kept as a number (numeric size, whose
+// comma is the decimal comma), another number (numeric, "1,250" is 1250), or none.
+enum class Keys { None, Fraction, NumericSize, Numeric };
 struct VField {
   const char* caption;
   const char* field;
@@ -458,8 +460,8 @@ QWidget* BhaInfoPage::buildMotor() {
       {"Pad O.D.", "Motor Pad OD", 14, Keys::Fraction},
       {"Lobe", "Motor Stator", 13, Keys::None},
       {"Stages", "Motor_Stages", 40, Keys::None},
-      {"Avg  Differential", "Otherstr1", 12, Keys::Fraction},
-      {"NB Stabilizer", "Othernum1", 24, Keys::Numeric},
+      {"Avg  Differential", "Otherstr1", 12, Keys::Numeric},
+      {"NB Stabilizer", "Othernum1", 24, Keys::NumericSize},
       {"Revolutons\\Gallon", "Othernum2", 25, Keys::None},
       {"Rotor Jet", "Othernum4", 28, Keys::Numeric},
       {"Stall Pressure", "Stall_Pressure", 39, Keys::None},
@@ -478,6 +480,7 @@ QWidget* BhaInfoPage::buildMotor() {
     QLineEdit* edit = boundLine(page, QStringLiteral("Vtext3(%1)").arg(f.element), QString::fromLatin1(f.field));
     edit->installEventFilter(quotes);
     if (f.keys == Keys::Numeric) InstallKeyFilter(edit, KeyFilterKind::Numeric);
+    if (f.keys == Keys::NumericSize) InstallKeyFilter(edit, KeyFilterKind::NumericSize);
     if (f.keys == Keys::Fraction) InstallKeyFilter(edit, KeyFilterKind::Fraction);
     if (f.element == 29 || f.element == 30 || f.element == 33)
       connect(edit, &QLineEdit::editingFinished, this, [this] { updateRop(); });
@@ -542,6 +545,7 @@ QWidget* BhaInfoPage::buildComments() {
   form->addRow(casingButton);
   auto* text4 = new QPlainTextEdit(page);
   text4->setObjectName(QStringLiteral("Text4"));
+  text4->setTabChangesFocus(true);  // Tab goes on, as from every other box of the page
   bindField(text4, QStringLiteral("Performance Expanation"));
   controls_.insert(text4->objectName(), text4);
   text4->installEventFilter(this);
@@ -646,8 +650,10 @@ void BhaInfoPage::updateBitInfo() {
                                   "FROM tblBHAitems WHERE [Job no ID] = ? AND [Cost Group] = 'Bits' AND "
                                   "[BHA #] = ? ORDER BY [Item No]"),
                    {job_, bha_});
-      if (q.next())
+      if (q.next()) {
         for (int i = 0; i < 5; ++i) bit[i] = q.value(i).isNull() ? QString() : Format(q.value(i));
+        bit[2] = SizeText(bit[2]);  // the bit's O.D., in the form its box stores it
+      }
     } catch (const db::DbError&) {
     }
   }

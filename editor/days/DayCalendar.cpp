@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QTextCharFormat>
 
+#include "editor/JobWindowRules.h"
+
 namespace kelvane::editor {
 namespace {
 
@@ -50,7 +52,7 @@ DayCalendar::DayCalendar(QWidget* parent) : QWidget(parent) {
       }
     });
   }
-  setRange(QDate(1998, 1, 1), QDate(QDate::currentDate().year() + 2, 12, 31));
+  setRange(CalendarEarliestDate(), CalendarLatestDate(QDate::currentDate()));
   setMonths(1);
 }
 
@@ -60,6 +62,11 @@ void DayCalendar::setRange(const QDate& earliest, const QDate& latest) {
   ++guard_;
   for (QCalendarWidget* c : cals_) c->setDateRange(earliest, latest);
   --guard_;
+}
+
+void DayCalendar::reach(const QDate& day) {
+  const auto [earliest, latest] = CalendarRangeReaching(earliest_, latest_, day);
+  if (earliest != earliest_ || latest != latest_) setRange(earliest, latest);
 }
 
 void DayCalendar::setMonths(int count) {

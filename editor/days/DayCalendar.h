@@ -19,7 +19,10 @@ class DayCalendar : public QWidget {
   explicit DayCalendar(QWidget* parent = nullptr);
 
   void setRange(const QDate& earliest, const QDate& latest);
+  QDate earliest() const { return earliest_; }
   QDate latest() const { return latest_; }
+  // Widens the range, when needed, so that `day` can be shown and chosen.
+  void reach(const QDate& day);
   // 1 to 3 months, the first one holding the current date.
   void setMonths(int count);
   int months() const { return months_; }

@@ -115,6 +115,9 @@ DayPage::DayPage(JobData& data, QWidget* dateInfoArea, QWidget* commentsArea, QM
   auto* c = new QVBoxLayout(comments);
   comment_ = new QPlainTextEdit(comments);
   comment_->setObjectName(QStringLiteral("Text3"));
+  // Tab goes on to the next control, as it does from every other box: a comment has no use for a
+  // tab character.
+  comment_->setTabChangesFocus(true);
   binder_->bind(comment_, QStringLiteral("General Comment"));
   spell_ = new QPushButton(QStringLiteral("SPELL CHECK"), comments);
   spell_->setObjectName(QStringLiteral("Command10"));
@@ -156,9 +159,16 @@ QLineEdit* DayPage::field(int index) const {
   return it == fields_.end() ? nullptr : it->second;
 }
 
-void DayPage::tag() {
-  const QVector<QDate> days = daysOf(data_).days();
+void DayPage::tag() { showDays(daysOf(data_).days()); }
+
+void DayPage::showDays(const QVector<QDate>& days) {
   dayCount_ = static_cast<qint16>(days.size());
+  // The calendar reaches every day of the job, an archive job's days before its usual first day
+  // as much as days past its usual last one.
+  if (!days.isEmpty()) {
+    calendar_->reach(days.last());
+    calendar_->reach(days.first());
+  }
   calendar_->setTagged(QSet<QDate>(days.begin(), days.end()));
 }
 
@@ -166,8 +176,7 @@ void DayPage::UpdATEDAYinfo() {
   Session& s = session();
   data_.bindDays(s.context.CurrentJobID);
   const QVector<QDate> days = daysOf(data_).days();
-  dayCount_ = static_cast<qint16>(days.size());
-  calendar_->setTagged(QSet<QDate>(days.begin(), days.end()));
+  showDays(days);
   s.context.CurrentReportDate = ReportDays::Settle(days, s.context.CurrentReportDate, QDate::currentDate());
   calendar_->setCurrentDate(s.context.CurrentReportDate);
   showDay();
@@ -190,8 +199,7 @@ void DayPage::updatedayclick(const QDate& day) {
   Session& s = session();
   data_.bindDays(s.context.CurrentJobID);
   const QVector<QDate> days = daysOf(data_).days();
-  dayCount_ = static_cast<qint16>(days.size());
-  calendar_->setTagged(QSet<QDate>(days.begin(), days.end()));
+  showDays(days);
   if (days.isEmpty()) {
     showDay();
     return;
@@ -202,12 +210,22 @@ void DayPage::updatedayclick(const QDate& day) {
 }
 
 void DayPage::dayClick(const QDate& day) {
-  if (calendar_->isTagged(day) && daysOf(data_).hasDay(day)) {
+  // The stored days decide, not the calendar's tags: another program may have added the day
+  // since the calendar was tagged.
+  if (daysOf(data_).hasDay(day)) {
     session().context.CurrentReportDate = day;
     updatedayclick(day);
     return;
   }
   CreateNewDateInfo(day);
+}
+
+void DayPage::showChosen(const QDate& day) {
+  // The calendar's range covers the days it was last given; a day another program has added
+  // since may lie beyond it.
+  calendar_->reach(day);
+  calendar_->setCurrentDate(day);
+  dayClick(day);
 }
 
 bool DayPage::CreateNewDateInfo(const QDate& day) {

@@ -7,6 +7,7 @@
 // changed (the label, the costs and the activity pages follow it).
 
 #include <QDate>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 
@@ -44,6 +45,9 @@ class DayPage : public QObject {
   void updatedayclick(const QDate& day);
   // A click on a calendar day: shows a day with a record, or asks to add one.
   void dayClick(const QDate& day);
+  // A day chosen off the calendar (the date list of the activity page, the days a BHA ran): the
+  // calendar is put on it, whatever its year, and the day is handled as a click on it.
+  void showChosen(const QDate& day);
   // Asks and adds a day; true when it was added (and is now current).
   bool CreateNewDateInfo(const QDate& day);
   // "Add New Day" of the activity page: the day after the current one, filled from the
@@ -75,6 +79,8 @@ class DayPage : public QObject {
  private:
   void showDay();
   void tag();
+  // The job's days on the calendar: tagged, and within its range.
+  void showDays(const QVector<QDate>& days);
 
   JobData& data_;
   DayCalendar* calendar_ = nullptr;

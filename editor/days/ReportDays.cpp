@@ -62,6 +62,8 @@ QString DayExistsMessage(const QString& jobId, const QDate& day) {
 }
 
 bool ReportDays::addDay(const QDate& day) const {
+  // A day record is found by its date: without one there is nothing to ask about or to store.
+  if (!day.isValid()) return false;
   // A day the job has is said before any question: answering Yes could only fail on the
   // stored one.
   bool exists = false;

@@ -32,7 +32,8 @@ class ReportDays {
 
   // "Do you want to add <long date> to your daily reports?" (title "ADD A NEW DAY");
   // then the record. False when declined or when the insert failed (told with its reason).
-  // A day the job has already is said (DayExistsMessage) and nothing is asked or stored.
+  // A day the job has already is said (DayExistsMessage) and nothing is asked or stored; nor is
+  // anything for an invalid date.
   bool addDay(const QDate& day) const;
   // The question of the delete (No by default), then the day record, the day's activity
   // rows and its cost lines in one transaction: a failure leaves all of them. False when

@@ -138,6 +138,9 @@ JobRecordPage::JobRecordPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(new QLabel(QStringLiteral("Job Related Comments:"), this));
   comment_ = new QPlainTextEdit(this);
   comment_->setObjectName(QStringLiteral("Text2"));
+  // Tab goes on to the next control, as it does from every other box: a comment has no use for a
+  // tab character.
+  comment_->setTabChangesFocus(true);
   binder_->bind(comment_, QStringLiteral("Comment"));
   layout->addWidget(comment_, 1);
 

@@ -65,6 +65,8 @@ MWDToolListReport::MWDToolListReport(const QString& name, const QString& title, 
     // A long description wraps and its row grows, shaded as one; a row is never split between
     // two pages.
     if (qstrcmp(col.field, "Description") == 0) f->growWithText();
+    // A tool's O.D. is a size (its I.D. column holds a battery's amp-hours too).
+    if (qstrcmp(col.field, "ODFrac") == 0) ShowSize(*this, *f);
     f->reachesSectionEnd = true;
     ++c;
   }

@@ -278,6 +278,7 @@ void MwdRunSheet::build() {
   auto memo = [this](const QString& field) {
     auto* t = new QPlainTextEdit(this);
     t->setObjectName(field);
+    t->setTabChangesFocus(true);  // Tab goes on to the next control; a note has no use for a tab
     binder_->bind(t, field);
     controls_.insert(field.toLower(), t);
     return t;

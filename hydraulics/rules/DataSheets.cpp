@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
+#include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Number.h"
 #include "core/schema/Schema.h"
@@ -54,7 +55,7 @@ const QVector<SheetField>& MotorDataFields() {
   const QStringList stabType{"Integral", "Sleeve"};
   const QStringList blade{"Straight Blade", "Spiral"};
   static const QVector<SheetField> fields = {
-      F("motor", "Clearance", "Stat_Rotor_Clear", T::BHA, I::Numeric),
+      F("motor", "Clearance", "Stat_Rotor_Clear", T::BHA, I::FractionSize),
       F("motor", "Avg OnBottom SPP", "CP_AvgOnBtmSPP", T::BHA, I::Numeric),
       F("motor", "Avg OffBottom SPP", "CP_AvgOffBtmSPP", T::BHA, I::Numeric),
       F("motor", "No. of Stalls", "Stall_Number", T::BHA, I::Numeric),
@@ -79,20 +80,20 @@ const QVector<SheetField>& MotorDataFields() {
       F("stabilisers", "Bot. Stabilizer Type", "CP_BottomStabType", T::BHA, I::List, stabType),
       F("stabilisers", "Bot. Stab Blade Type", "CP_BotBladeType", T::BHA, I::List, blade),
       F("stabilisers", "Bot. Stab Length", "CP_StabBladeLength", T::BHA, I::Numeric),
-      F("stabilisers", "Lower StabOD", "L_Stab_OD", T::BHA, I::Text),
+      F("stabilisers", "Lower StabOD", "L_Stab_OD", T::BHA, I::FractionSize),
       F("stabilisers", "Top Stabilizer Type", "CP_TopStabType", T::BHA, I::List, stabType),
       F("stabilisers", "Top Blade Type", "CP_TopBladeType", T::BHA, I::List, blade),
       F("stabilisers", "Top Blade Length", "CP_TopBladeLength", T::BHA, I::Numeric),
-      F("stabilisers", "Upper StabOD", "U_Stab_OD", T::BHA, I::Text),
+      F("stabilisers", "Upper StabOD", "U_Stab_OD", T::BHA, I::FractionSize),
       F("stabilisers", "Even Wall (Y/N)", "CP_Even_Wall", T::BHA, I::List, kYesNo),
       F("stabilisers", "Interference Fit", "CP_InterferenceFit", T::BHA, I::List, {"10S", "20S", "30S", "Standard"}),
       F("stabilisers", "Interference Tol.", "CP_InterferenceTolerance", T::BHA, I::Numeric),
       F("WearPAD INFORMATION", "WearPad (Y/N)", "CP_KickPadYN", T::Inputs, I::List, kYesNo),
       F("WearPAD INFORMATION", "WearPad Type", "CP_KickPadType", T::Inputs, I::Text),
       F("WearPAD INFORMATION", "WearPad Length", "CP_KickPadLength", T::Inputs, I::Text),
-      F("WearPAD INFORMATION", "WearPad Height", "CP_KickPadHeight", T::Inputs, I::Numeric),
-      F("WearPAD INFORMATION", "WearPad Width", "CP_KickPadWidth", T::Inputs, I::Numeric),
-      F("WearPAD INFORMATION", "WearPad Guage", "CP_KickPadGuage", T::Inputs, I::Text),
+      F("WearPAD INFORMATION", "WearPad Height", "CP_KickPadHeight", T::Inputs, I::Size),
+      F("WearPAD INFORMATION", "WearPad Width", "CP_KickPadWidth", T::Inputs, I::Size),
+      F("WearPAD INFORMATION", "WearPad Guage", "CP_KickPadGuage", T::Inputs, I::FractionSize),
       F("WearPAD INFORMATION", "Bit to WearPad", "CP_BittoKickPad", T::Inputs, I::Numeric),
       F("MOTOR LIMITS", "Max Surf RPM", "CP_MaxSurfRPM", T::Inputs, I::Numeric),
       F("MOTOR LIMITS", "Max DL Rotating", "CP_MaxDLRotating", T::Inputs, I::Numeric),
@@ -117,7 +118,7 @@ const QVector<SheetField>& RotarySteerableFields() {
       F("", "Push / Point Type", "RS_Op_Style", T::BHA, I::List, {"Point", "Push"}),
       F("", "RS Firmware Ver", "RS_FirmWare_Version", T::BHA, I::Text),
       F("", "Max DLS/100'", "RS_MaxDLS", T::BHA, I::Text),
-      F("", "RS Lower Stab OD", "RS_Stab_OD", T::BHA, I::Text),
+      F("", "RS Lower Stab OD", "RS_Stab_OD", T::BHA, I::FractionSize),
       F("", "Bit to Ctr NB", "RS_Bit_to_Ctr_NB", T::BHA, I::Text),
       F("", "Ctr NB to 3D Blades", "RS_Ctr_NB_to_Stab", T::BHA, I::Text),
       F("", "# Blades/Type/Profile", "RS_Blade_count", T::BHA, I::Text),
@@ -130,7 +131,7 @@ const QVector<SheetField>& RotarySteerableFields() {
       F("", "Blade Collapse Time", "RS_Blade_Collapse", T::BHA, I::Text),
       F("", "Hardfacing", "RS_HardFacing", T::BHA, I::Text),
       F("", "RS Guage Length", "RS_Guage_Length", T::BHA, I::Text),
-      F("", "RS Pad OD", "RS_Pad_OD", T::BHA, I::Text),
+      F("", "RS Pad OD", "RS_Pad_OD", T::BHA, I::FractionSize),
       F("", "Reason Pulled", "MoreReason", T::BHA, I::Memo),
       F("", "Rotary Steerable Performance", "RS_Performance", T::BHA, I::Memo),
       F("", "Additional Comment", "MoreComment", T::BHA, I::Memo),
@@ -194,7 +195,9 @@ bool DataSheet::Read() {
 QStringList DataSheet::NotNumbers(const QStringList& values) const {
   QStringList bad;
   for (int i = 0; i < fields_.size() && i < values.size(); ++i)
-    if (IsNumberInput(fields_[i].input) && !SheetNumber(fields_[i], values[i])) bad << fields_[i].label;
+    if ((IsNumberInput(fields_[i].input) && !SheetNumber(fields_[i], values[i])) ||
+        (fields_[i].input == SheetInput::FractionSize && !values[i].trimmed().isEmpty() && !SizeNumber(values[i])))
+      bad << fields_[i].label;
   return bad;
 }
 
@@ -221,6 +224,10 @@ void DataSheet::Save(const QStringList& values) {
         const std::optional<QVariant> number = SheetNumber(f, values[i]);
         if (!number) throw db::DbError(NotANumberMessage(values[i], f.label));
         params << *number;
+      } else if (f.input == SheetInput::FractionSize) {
+        if (!values[i].trimmed().isEmpty() && !SizeNumber(values[i]))
+          throw db::DbError(NotASizeMessage(values[i], f.label));
+        params << SizeText(values[i]);
       } else if (f.input == SheetInput::Check) {
         params << (values[i].trimmed().isEmpty() ? QVariant() : QVariant(Val(values[i])));
       } else {

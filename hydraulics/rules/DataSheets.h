@@ -17,8 +17,10 @@ namespace kelvane::hydraulics {
 
 enum class SheetTable { Job, BHA, Inputs };
 // Numeric holds a number that may run into the thousands ("1,250" is 1250); Size the size of a
-// pump's stroke or liner, whose comma is always the decimal comma ("6,625" is 6.625).
-enum class SheetInput { Text, Numeric, Size, List, Check, Memo };
+// pump's stroke or liner, or of a tool, whose comma is always the decimal comma ("6,625" is
+// 6.625), kept as a number; FractionSize a tool's size kept in a text field, taken with the
+// fraction keys as a size box takes it ("8 1/2" as typed, "8,375" kept as "8.375").
+enum class SheetInput { Text, Numeric, Size, FractionSize, List, Check, Memo };
 inline bool IsNumberInput(SheetInput input) { return input == SheetInput::Numeric || input == SheetInput::Size; }
 
 struct SheetField {
@@ -53,8 +55,9 @@ class DataSheet {
   QString loaded(int i) const { return loaded_.value(i); }
   bool hasInputsRow() const { return hasInputs_; }
 
-  // The numeric fields among `values` that are not wholly numbers ("" is allowed); their
-  // labels. Save stores the others as this check reads them (core/format EnteredNumber).
+  // The numeric fields among `values` that are not wholly numbers, and the size fields whose
+  // value is no size ("" is allowed); their labels. Save stores the others as this check reads
+  // them (core/format EnteredNumber; a size kept as text in its one form, SizeText).
   QStringList NotNumbers(const QStringList& values) const;
   // Whether any value differs from what was read.
   bool Changed(const QStringList& values) const;

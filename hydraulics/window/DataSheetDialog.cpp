@@ -94,12 +94,15 @@ void DataSheetDialog::build(const QString& frameCaption) {
         if (IsNumberInput(f.input)) {
           box->setAlignment(Qt::AlignRight);
           InstallKeyFilter(box, f.input == SheetInput::Size ? KeyFilterKind::NumericSize : KeyFilterKind::Numeric);
+        } else if (f.input == SheetInput::FractionSize) {
+          InstallKeyFilter(box, KeyFilterKind::Fraction);
         }
         w = box;
         break;
       }
     }
-    if (f.input == SheetInput::List || f.input == SheetInput::Text || IsNumberInput(f.input)) {
+    if (f.input == SheetInput::List || f.input == SheetInput::Text || f.input == SheetInput::FractionSize ||
+        IsNumberInput(f.input)) {
       if (!f.label.isEmpty() || !lastLine) {
         auto* label = new QLabel(f.label, frame);
         labels_.insert(f.field.toUpper(), label);

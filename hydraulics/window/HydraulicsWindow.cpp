@@ -931,7 +931,7 @@ void HydraulicsWindow::editBHACell(int row, int column, const QString& text) {
         }
         const QString value = NumberText(static_cast<float>(ToOilfield(FractionToNumber(text), u, q)));
         (outer ? items.HydItemOD : items.HydItemID)[k] = value;
-        records_->StoreItemField(k, outer ? QStringLiteral("ODFrac") : QStringLiteral("IDFrac"), text);
+        records_->StoreItemField(k, outer ? QStringLiteral("ODFrac") : QStringLiteral("IDFrac"), SizeText(text));
         if (outer && items.HydItemType[k] == kHydBit) {
           in.HoleDiameter = FractionToNumber(text) > 0 ? FractionToNumber(text) : in.HoleDiameter;
           inputs_[field::HoleDiameter]->setText(NumberText(in.HoleDiameter));

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/db/Database.h"
+#include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Number.h"
 
@@ -37,7 +38,7 @@ bool FillCasingTable(const QSqlDatabase& db, const QString& jobId, int currentBH
     CasingPoint& p = table[static_cast<size_t>(i)];
     p.RunAfterBHA = static_cast<qint16>(Val(GetFieldValue(q, QStringLiteral("Run_AFTER_BHA_no"))));
     if (p.RunAfterBHA >= currentBHA) break;  // run after the current BHA: this one and the later ones are not in
-    p.Size = GetFieldValue(q, QStringLiteral("Size")).toString();
+    p.Size = SizeText(GetFieldValue(q, QStringLiteral("Size")).toString());
     p.ID = static_cast<float>(Val(GetFieldValue(q, QStringLiteral("ID"))));
     p.OD = static_cast<float>(Val(GetFieldValue(q, QStringLiteral("OD"))));
     p.Weight = static_cast<float>(Val(GetFieldValue(q, QStringLiteral("Weight"))));

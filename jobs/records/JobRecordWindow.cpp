@@ -156,6 +156,7 @@ void JobRecordWindow::buildControls() {
     caption->setPalette(p);
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(i == 0 ? QStringLiteral("Addr1") : QStringLiteral("Addr2"));
+    text->setTabChangesFocus(true);  // Tab goes on to the next box; an address has no use for a tab
     text->setFixedHeight(90);
     (i == 0 ? oilAddress : directionalAddress) = text;
     editAddressButtons[i] = new QPushButton(QString::fromLatin1(buttons[i]), this);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "core/activity/ActivityStats.h"
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/db/FileAccess.h"
@@ -176,7 +177,9 @@ void keepRecord(const QSqlDatabase& db) {
 // and recorded, so that the next start copies only what another program wrote since. Only
 // where the record can follow: the database file's stamp could be taken (nothing of this
 // run's left in the log, no reader of another program keeping commits there); otherwise the
-// next start copies, as it always could.
+// next start copies, as it always could. The job figures this run worked out are kept for the
+// next run first (wherever they were shown: the job window, a report of the start window's
+// menu), as the file then stands: bringing them up to date may write the days it changed.
 struct EndCopy {
   QString connection;
   QString jobDatabase;
@@ -194,7 +197,9 @@ void copyAtProgramEnd() {
     const EndCopy end = CopyAtEnd();
     if (end.connection.isEmpty() || !QSqlDatabase::contains(end.connection)) return;
     const QSqlDatabase db = QSqlDatabase::database(end.connection, false);
-    if (!db.isOpen() || db::SettledDatabaseFileStamp(db).isEmpty()) return;
+    if (!db.isOpen()) return;
+    activity::KeepJobStats(db);
+    if (db::SettledDatabaseFileStamp(db).isEmpty()) return;
     CopyToTempDatabase(db, end.jobDatabase);
   });
 }

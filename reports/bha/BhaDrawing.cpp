@@ -68,11 +68,12 @@ Picture LoadPicture(const QString& file, ToolPictures& files) {
 }
 
 // An OD or stabiliser size as the captions print it; a size text that cannot be read as a
-// size is printed as it is stored.
-QString SizeText(const QString& stored, const QString& picture) {
+// size is printed as it is stored. The size is rounded at its own precision, as the tool list
+// beside the drawing rounds it: 171.45 mm is 171.5 in both, never 171.4 on the drawing.
+QString CaptionSize(const QString& stored, const QString& picture) {
   const float size = FractionToNumber(stored);
   if (size < 0) return stored.trimmed();
-  return Format(double(size), picture);
+  return Format(size, picture);
 }
 
 }  // namespace
@@ -363,7 +364,7 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
     } else {
       lines << item.description;
     }
-    lines << QStringLiteral("O.D.=") + SizeText(item.odFrac, sizePicture) + QLatin1Char(' ') + odLabel;
+    lines << QStringLiteral("O.D.=") + CaptionSize(item.odFrac, sizePicture) + QLatin1Char(' ') + odLabel;
     const double length = args.surfaceItemNo > 0 && item.itemNo == args.surfaceItemNo && args.surfaceItemLength > 0
                               ? args.surfaceItemLength
                               : Val(item.length);
@@ -382,8 +383,8 @@ void MAKEGRAPHIC(reports::Report& report, const DrawingArgs& args) {
       if (!neck.isEmpty()) lines << neck;
       const QString stab = item.stabOdFrace.trimmed();
       if (!stab.isEmpty() && FractionToNumber(stab) != 0) {
-        if (args.variant == DrawingVariant::DetailedBHA) lines << QStringLiteral("STAB OD=") + item.stabOdFrace;
-        else lines << QStringLiteral("STAB OD=") + SizeText(stab, sizePicture) + QLatin1Char(' ') + odLabel;
+        if (args.variant == DrawingVariant::DetailedBHA) lines << QStringLiteral("STAB OD=") + SizeText(stab);
+        else lines << QStringLiteral("STAB OD=") + CaptionSize(stab, sizePicture) + QLatin1Char(' ') + odLabel;
       }
     }
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -121,6 +121,7 @@ BhaProposalReport::BhaProposalReport() : BhaRunReport(QStringLiteral("ActiveRepo
   addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 285);
   AddRunFooter(*this, kW, QStringLiteral("BHA Proposal"));
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
+  ShowSizes(*this);
 }
 
 void BhaProposalReport::ReportStart() {

@@ -1,5 +1,6 @@
 #include "reports/bha/BhaReportHelpers.h"
 
+#include "core/format/Drilling.h"
 #include "core/hydraulics/Summary.h"
 #include "core/hydraulics/Workspace.h"
 #include "core/session/Session.h"
@@ -21,7 +22,8 @@ void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports
   const units::UnitSet& unitSet = units::UnitSets()[1];
   auto apply = [&report](reports::Field& box, double factor) {
     box.outputFormat = DiameterFormat(report.fieldText(box.dataField), factor);
-    box.setValue(box.value);
+    // The picture reads the size as the size boxes read it: "8,750" of an older file is 8.75.
+    box.setValue(StoredSize(box.value));
   };
   apply(idBox, unitSet.UnitFactor(Quantity::ID));
   apply(odBox, unitSet.UnitFactor(Quantity::OD));

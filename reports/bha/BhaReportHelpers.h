@@ -17,7 +17,7 @@ QString DiameterFormat(const QString& stored, double factor);
 
 // Sets the output formats of the ID and OD boxes for the report's current row, from the
 // values of the fields they are bound to and the ID and OD factors of the job's units, and
-// shows the values again in those formats.
+// shows the values again in those formats, each read as a size (StoredSize).
 void SetIDODformat(const reports::Report& report, reports::Field& idBox, reports::Field& odBox);
 
 // The buoyed weight, in the job's weight unit, of the items below the highest jar (0 without

@@ -233,6 +233,7 @@ DetailedBhaReport::DetailedBhaReport() : BhaRunReport(QStringLiteral("ActiveRepo
   addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 285);
   AddRunFooter(*this, kW, QStringLiteral("Detailed BHA Report"));
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
+  ShowSizes(*this);
 }
 
 void DetailedBhaReport::ReportStart() {

@@ -176,6 +176,7 @@ DetailedBhaReportLayout2::DetailedBhaReportLayout2() : BhaRunReport(QStringLiter
   addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 285);
   AddRunFooter(*this, kW, QStringLiteral("Detailed BHA Report"));
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
+  ShowSizes(*this);
 }
 
 void DetailedBhaReportLayout2::ReportStart() {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/db/Database.h"
+#include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -149,7 +150,7 @@ void MAKEPICTURE(reports::Report& report, int bhaNumber, const QRect& strip, Hor
         }
       }
       p.description = item.description;
-      p.od = QStringLiteral("O.D.=") + Size(item.od) + u' ' + u.UnitLabel(Quantity::OD);
+      p.od = QStringLiteral("O.D.=") + Size(StoredSize(item.od)) + u' ' + u.UnitLabel(Quantity::OD);
       p.length = QStringLiteral("Length=") + Size(item.length) + u' ' + u.UnitLabel(Quantity::LENGTH);
       parts << p;
     }

@@ -99,6 +99,7 @@ PreBhaReport::PreBhaReport() : CommonReport(QStringLiteral("ActiveReport10")) {
   Field* count = footer.addField(QStringLiteral("Field19"), QString(), 12600, 90, 900, 270);
   count->special = SpecialField::PageCount;
   footer.onFormat = [this] { PageFooter_Format(); };
+  ShowSizes(*this);
 }
 
 void PreBhaReport::ReportStart() {

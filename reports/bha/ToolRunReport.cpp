@@ -221,6 +221,7 @@ ToolRunReport::ToolRunReport(const QString& name, Tool tool) : BhaRunReport(name
       *this, kW,
       motor ? QStringLiteral("Kelvane II Mud Motor Report") : QStringLiteral("Kelvane II Rotary Steerable Report"));
   addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 0);
+  ShowSizes(*this);
 }
 
 QString ToolRunReport::CostGroup(Tool tool) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/db/Database.h"
+#include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -76,6 +77,26 @@ void ShowLineCharge(Report& report, Field& field) {
   field.rowValue = [&report] {
     return QVariant(AmountOfCents(LineChargeCents([&report](const QString& name) { return report.fieldValue(name); })));
   };
+}
+
+void ShowSize(Report& report, Field& field) {
+  field.rowValue = [&report, column = field.dataField] { return StoredSize(report.fieldValue(column)); };
+}
+
+void ShowSizes(Report& report) {
+  static const QStringList kSizeColumns{
+      QStringLiteral("ODFrac"),    QStringLiteral("IDFrac"),           QStringLiteral("Stab ODFrace"),
+      QStringLiteral("OD Frac"),   QStringLiteral("Motor Pad OD"),     QStringLiteral("L_Stab_OD"),
+      QStringLiteral("U_Stab_OD"), QStringLiteral("Stat_Rotor_Clear"), QStringLiteral("RS_Stab_OD"),
+      QStringLiteral("RS_Pad_OD"), QStringLiteral("CasingOD"),         QStringLiteral("CP_KickPadGuage")};
+  for (Section* section : report.sections())
+    for (const auto& control : section->controls()) {
+      auto* field = dynamic_cast<Field*>(control.get());
+      if (!field || field->dataField.isEmpty() || field->rowValue || field->summaryType != SummaryType::None) continue;
+      // A column may be named with its table ("TBLBHAITEMS.ODFrac").
+      const QString column = field->dataField.section(QLatin1Char('.'), -1);
+      if (kSizeColumns.contains(column, Qt::CaseInsensitive)) ShowSize(report, *field);
+    }
 }
 
 void FitOnOneLine(TextControl& text, double smallest) {

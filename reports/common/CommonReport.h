@@ -80,6 +80,15 @@ void UseJobDatabase(Report& report);
 // what the totals add, to the cent, on every report.
 void ShowLineCharge(Report& report, Field& field);
 
+// Makes `field` show the size its column holds in the one form of a size (StoredSize,
+// core/format/Drilling.h): a size stored with a decimal comma by an earlier version or by another
+// installation ("8,750") prints as "8.750", and its picture reads it as 8.75, never as 8750.
+void ShowSize(Report& report, Field& field);
+// ShowSize for every field of `report` bound to a column that keeps a tool's size as text (the
+// items' and the inventory's O.D., I.D. and stabiliser O.D., the motor's pad O.D., stabiliser
+// O.D.s and clearance, the rotary steerable tool's pad and stabiliser O.D., the casing O.D.).
+void ShowSizes(Report& report);
+
 // The job boxes of a report header (jobid, Company, Location, Rigname, State, County, Field,
 // Wellname, Comment, TWN and LblLegalLoc, those the report has) from the job record of
 // CurrentJobID. A job that cannot be read leaves all but the job id as designed.

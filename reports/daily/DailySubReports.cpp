@@ -65,7 +65,7 @@ int CasingReportDaily::LoadCasingTable(bool warn) {
     }
     CasingPoint& p = table[entry++];
     p.RunAfterBHA = qint16(runAfter);
-    p.Size = GetFieldValue(q, QStringLiteral("Size")).toString();
+    p.Size = SizeText(GetFieldValue(q, QStringLiteral("Size")).toString());
     p.ID = float(Val(GetFieldValue(q, QStringLiteral("ID"))));
     p.OD = float(Val(GetFieldValue(q, QStringLiteral("OD"))));
     p.Weight = float(Val(GetFieldValue(q, QStringLiteral("Weight"))));

@@ -120,6 +120,7 @@ ToolsOnLocationReport::ToolsOnLocationReport() : CommonReport(QStringLiteral("Ac
   };
 
   PageFooter(*this, "TOOL LIST REPORT");
+  ShowSizes(*this);
 }
 
 void ToolsOnLocationReport::ShareConnections(TextControl& top, TextControl& bottom, int left) const {

@@ -4,6 +4,7 @@
 
 #include "core/activity/ActivityQueries.h"
 #include "core/db/Database.h"
+#include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
@@ -276,8 +277,8 @@ void SlideSheet::startSheet() {
   const QString od =
       units::UnitSets()[1].UnitFactor(Quantity::OD) == 1.0 ? QStringLiteral("#.00") : QStringLiteral("#.0");
   label("txtMotorDesc").text = motor("Motor Description").toString();
-  label("txtPadOD").text = Format(motor("Motor Pad OD"), od);
-  label("txtNBStab").text = Format(motor("L_Stab_OD"), od);
+  label("txtPadOD").text = Format(StoredSize(motor("Motor Pad OD")), od);
+  label("txtNBStab").text = Format(StoredSize(motor("L_Stab_OD")), od);
   label("txtBend").text = Format(motor("Motor Bend"), QStringLiteral("0.00"));
   label("txtBentSub").text = motor("Bentsub").toString();
   label("txtBitToBend").text = Format(motor("Bit to Bend"), QStringLiteral("0.00"));

@@ -7,20 +7,25 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "core/activity/ActivityQueries.h"
 #include "core/activity/ActivityStats.h"
+#include "core/activity/FiguresRecord.h"
 #include "core/db/ChangeStamp.h"
 #include "core/db/Database.h"
 #include "core/kept/KeptCaches.h"
 #include "tests/jobs/JobDatabaseFixture.h"
 #include "tests/support/RowsRead.h"
 #include "tests/support/SecondProgram.h"
+#include "tests/support/TestSupport.h"
 
 namespace kelvane::activity {
 namespace {
@@ -288,6 +293,29 @@ void ChangeTheRecord(const test::JobDatabase& job, const std::function<void(QByt
   f.write(bytes);
 }
 
+// The record, read as the program reads it, changed and written again whole, as the program
+// writes it (its own check mended): a record of this program's that says what `change` says.
+void RewriteTheRecord(const test::JobDatabase& job, const std::function<void(FiguresRecord&)>& change) {
+  ChangeTheRecord(job, [&](QByteArray& bytes) {
+    std::optional<FiguresRecord> record = ReadFiguresRecord(bytes);
+    ASSERT_TRUE(record);
+    change(*record);
+    std::vector<const KeptJobRun*> runs;
+    for (const KeptJobRun& run : record->runs) runs.push_back(&run);
+    bytes = FiguresRecordText(record->file, runs);
+  });
+}
+
+// A job of more rows than any job holds: its last day counts them, its rows beyond the job's
+// placed far on.
+void CountMoreRowsThanAnyJob(FiguresRecord& record) {
+  for (KeptJobRun& run : record.runs) {
+    const int more = int(kMostFiguresRows) + 1 - run.days.back().rows;
+    run.days.back().rows += more;
+    run.rows.push_back({run.rows.back().first + 1000000, more, qint32(run.days.size() - 1)});
+  }
+}
+
 // The record another job database of other rows kept, put beside this one.
 void PutAnotherDatabasesRecord(const test::JobDatabase& job) {
   test::JobDatabase other;
@@ -407,6 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
         Between{"TheRecordCutInItsHeading",
                 [](const test::JobDatabase& j) { ChangeTheRecord(j, [](QByteArray& b) { b.truncate(10); }); }, false},
         Between{"TheRecordOfAnotherJobDatabase", PutAnotherDatabasesRecord, false},
+        Between{"TheRecordCountsMoreRowsThanAnyJob",
+                [](const test::JobDatabase& j) { RewriteTheRecord(j, CountMoreRowsThanAnyJob); }, false},
         Between{"AChangeByThisProgramKilledBeforeItsRecord",
                 [](const test::JobDatabase& j) {
                   test::SecondProgram program("KeepsTheFiguresThenChangesARow", {j.path()});
@@ -426,6 +456,79 @@ TEST_F(KeptStatsBeyondTheRun, NoRecordIsWrittenOverAnotherProgramsCommit) {
   endTheSession();
   EXPECT_FALSE(QFileInfo::exists(RecordOf(job_)));
   EXPECT_GE(nextSessionsFigures(), 24);
+}
+
+// ---- The form of the record --------------------------------------------------------------
+
+// The record of a fixed job's figures, as each form of the record keeps them (SHA-1 of its runs,
+// without the file's state and the check): a record of another form is not taken, so that the
+// figures an earlier version kept under other rules are never shown. A change of the figures'
+// rules or of the record's bytes raises kFiguresForm and adds its record here.
+const std::map<QByteArray, QByteArray> kFixedJobUnderEachForm = {
+    {"form 1\n", "4f992c9a2bb6ec4cb3cb1d9af284a472c942773f"},
+};
+
+// Every kind of row the rules tell apart: each class of code in upper and lower case, JETTING,
+// an unknown code, BHA 0 and -1, a WOB typed with a decimal comma, a time past midnight, an
+// empty time span, metric depths, stand-pipe pressures, a day without drilling.
+const char* const kFixedJob = R"sql(
+INSERT INTO tbljobdateitems ([JOB ID], DATE, [START TIME], [END TIME], Code, [Start Depth], [End Depth], [BHA#], WOB,
+  RPM, [Surface Torque], [Analine Pt], CP_SPPOFF) VALUES
+('F-1', '2024-05-01', '00:00', '06:00', 'Drilling', 1000, 1090.5, 1, '15', 80, 7, 2200, 1900),
+('F-1', '2024-05-01', '06:00', '07:30', 'SLIDING', 1090.5, 1120.25, 1, '9,8', 0, 0, 2100, 1950),
+('F-1', '2024-05-01', '07:30', '08:00', 'survey', 1120.25, 1120.25, 1, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-01', '08:00', '10:00', 'JETTING', 1120.25, 1140, 1, '4', 20, 3, 1800, 1700),
+('F-1', '2024-05-01', '10:00', '12:00', 'Reaming', 1140, 1140, 1, NULL, 60, 5, NULL, NULL),
+('F-1', '2024-05-01', '12:00', '13:00', 'Circulating', 1140, 1140, 1, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-01', '13:00', '14:00', 'Rig-Service Inhole', 1140, 1140, 1, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-02', '22:00', '02:00', 'drilling', 1140, 1210, 2, '18.5', 120, 9.5, 2400, 2000),
+('F-1', '2024-05-02', '02:00', '03:00', 'DRILL BOP', 1210, 1215, 0, '2', 40, 2, NULL, NULL),
+('F-1', '2024-05-02', '03:00', '04:00', 'Standby', 1215, 1215, -1, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-02', '04:00', '05:30', 'Backreaming', 1215, 1215, 2, NULL, 50, 4, NULL, NULL),
+('F-1', '2024-05-02', '05:30', '06:00', 'Cut & Slip Line', 1215, 1215, 2, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-02', '06:00', '07:00', 'Fishing', 1215, 1215, 2, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-03', '00:00', '12:00', 'Test BOPS', 1215, 1215, 3, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-03', '12:00', '18:00', 'N/U BOPS', 1215, 1215, 3, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-04', '00:00', '03:15', 'Drilling Cement', 2499.665, 2501.189, 3, '12', 70, 6, 2300, 2050),
+('F-1', '2024-05-04', '03:15', '03:15', 'Drilling', 2501.189, 2501.189, 3, '11', 75, 6, NULL, NULL),
+('F-1', '2024-05-04', '03:15', '09:45', 'Sliding', 2501.189, 2530.4, 3, '10', 0, 0, 2250, 2100),
+('F-1', '2024-05-05', '00:00', '01:00', 'MWD Survey', 2530.4, 2530.4, 3, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-05', '01:00', '02:00', 'Change Mud', 2530.4, 2530.4, 3, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-05', '02:00', '04:00', 'Other - Out of Hole', 2530.4, 2530.4, 3, NULL, NULL, NULL, NULL, NULL),
+('F-1', '2024-05-05', '04:00', '05:00', 'P/U DP', 2530.4, 2530.4, 3, NULL, NULL, NULL, NULL, NULL)
+)sql";
+
+TEST(FiguresRecordForm, TheFiguresOfAFixedJobChangeOnlyWithTheForm) {
+  test::JobDatabase job;
+  job.exec(QString::fromLatin1(kFixedJob));
+  // The job's figures as each window works them out, so that the record keeps each variant.
+  std::map<StatsVariant, BHASummary> figures;
+  for (StatsVariant variant : {StatsVariant::Reference, StatsVariant::JobWindow, StatsVariant::BatchImport})
+    figures[variant] = JobActivityStats(job.db(), "F-1", nullptr, variant);
+  // The fixture tells the variants apart (JETTING, BHA 0 and -1, the minima no row reached).
+  EXPECT_NE(figures[StatsVariant::Reference], figures[StatsVariant::JobWindow]);
+  EXPECT_NE(figures[StatsVariant::Reference], figures[StatsVariant::BatchImport]);
+  WaitForTheFileToSettle(job.db());
+  KeepJobStats(job.db());
+  kept::ForgetAll();
+
+  std::optional<FiguresRecord> record = ReadFiguresRecord(test::ReadAll(RecordOf(job)));
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->runs.size(), 3u);
+  // The runs in one order (the program writes them in the order it keeps them), the file's state
+  // left out.
+  std::vector<const KeptJobRun*> runs;
+  for (const KeptJobRun& run : record->runs) runs.push_back(&run);
+  std::sort(runs.begin(), runs.end(), [](const KeptJobRun* a, const KeptJobRun* b) { return a->variant < b->variant; });
+  const QByteArray kept = QCryptographicHash::hash(FiguresRecordText("file:", runs), QCryptographicHash::Sha1).toHex();
+
+  const auto form = kFixedJobUnderEachForm.find(kFiguresForm);
+  ASSERT_NE(form, kFixedJobUnderEachForm.end())
+      << "the record of a new form: add {\"" << kFiguresForm.trimmed().toStdString() << "\\n\", \""
+      << kept.toStdString() << "\"} to kFixedJobUnderEachForm";
+  EXPECT_EQ(form->second.toStdString(), kept.toStdString())
+      << "the fixed job's figures changed under the record's form: raise kFiguresForm "
+         "(core/activity/FiguresRecord.cpp) and add its record here";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/format/Drilling.h"
+#include "core/format/Number.h"
 #include "platform/Dialogs.h"
 
 using namespace kelvane;
@@ -97,6 +98,32 @@ TEST(SizeNumber, TheSizesABoxTakesReadAsFractionToNumberReadsThem) {
     }
   }
   EXPECT_TRUE(NotASizeMessage("9,8 t", "O.D.").contains("O.D."));
+}
+
+// The one form of a size text, whether a box is storing it or a report is printing what an
+// older file holds: a decimal comma is written as the point, the digits as typed; a fraction,
+// and a text that is no size, stay as they are; the stored form reads as the same size by
+// either reading of a number.
+TEST(SizeText, ADecimalCommaIsWrittenAsThePoint) {
+  const struct {
+    const char* text;
+    const char* stored;
+  } cases[] = {
+      {"8,750", "8.750"}, {"6,750", "6.750"},     {"2,813", "2.813"},   {"8,375", "8.375"}, {"6,5", "6.5"},
+      {"0,125", "0.125"}, {"1,250", "1.250"},     {" 8,750 ", "8.750"}, {"8.750", "8.750"}, {"8.75", "8.75"},
+      {" 7 ", "7"},       {"1e3", "1e3"},         {"8 1/2", "8 1/2"},   {"8-1/2", "8-1/2"}, {" 2 13/16", "2 13/16"},
+      {"", ""},           {"1,250.5", "1,250.5"}, {"9,8 t", "9,8 t"},   {"abc", "abc"}};
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    const QString stored = SizeText(text);
+    EXPECT_EQ(stored, QString::fromUtf8(c.stored)) << c.text;
+    if (const std::optional<double> size = SizeNumber(text)) {
+      EXPECT_EQ(SizeNumber(stored), size) << c.text;
+      if (!stored.contains(u' ') && !stored.contains(u'-')) {
+        EXPECT_EQ(StrictNumber(stored), size) << c.text << ": the general reading takes the stored form alike";
+      }
+    }
+  }
 }
 
 TEST(GetDeltaTime, HoursBetweenClockTimes) {

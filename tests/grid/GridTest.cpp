@@ -376,7 +376,8 @@ TEST_F(GridFixture, ACommaTypedIntoANumberCellIsRefusedWithAWord) {
 }
 
 // A cell that takes numbers reads a pasted text once, for its check and for what it writes:
-// in a text field too ("6,5" is written as 6.5), and a size cell keeps "12 1/2" as typed.
+// in a text field too ("6,5" is written as 6.5), and a size cell keeps "12 1/2" as typed and
+// writes "6,5" with the point, the one form of a size that every report reads.
 // What is not wholly a number (or a size) is refused with a message and the cell keeps its value.
 TEST_F(GridFixture, APastedTextIsWrittenAsTheNumberTheCellReadsOrRefused) {
   grid.column(QStringLiteral("Comment"))->setKeyFilter(KeyFilter::Numeric());
@@ -388,7 +389,7 @@ TEST_F(GridFixture, APastedTextIsWrittenAsTheNumberTheCellReadsOrRefused) {
   } cases[] = {
       {"Comment", "6,5", "6.5"},      {"Comment", "1,250", "1250"}, {"Comment", "9,8 t", nullptr},
       {"Comment", "12 1/2", nullptr}, {"Comment", "abc", nullptr},  {"MFG", "12 1/2", "12 1/2"},
-      {"MFG", "6,5", "6,5"},          {"MFG", "9,8 t", nullptr},    {"MFG", "1/2", nullptr},
+      {"MFG", "6,5", "6.5"},          {"MFG", "9,8 t", nullptr},    {"MFG", "1/2", nullptr},
   };
   for (const Case& c : cases) {
     const QString column = QString::fromLatin1(c.column);

@@ -108,7 +108,7 @@ TEST_F(LayoutFixture, DamagedLayoutsLeaveTheDesignedLayout) {
       {"empty", QByteArray()},
       {"blank", QByteArray("  \n")},
       {"truncated", good.left(good.size() / 2)},
-      {"garbage", QByteArray("\x00\x01\x02 not a layout", 18)},
+      {"garbage", QByteArrayLiteral("\x00\x01\x02 not a layout")},
       {"wrong json",
        QByteArray(
            "{\"format\":\"kelvane-grid-layout\",\"version\":1,\"columns\":[{\"field\":\"QTY\",\"width\":\"wide\",\"visible\":true}]}")},

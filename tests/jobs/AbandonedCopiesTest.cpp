@@ -1,6 +1,8 @@
 // A job file is read through a private copy in the temporary folder, which can be as big as the
 // file. A program killed during a load cannot remove its copy: the next start of daily does,
 // and never the copy of a program that still runs (a second daily loading a file meanwhile).
+// Only a copy or a half-written file of this machine is judged by its process id: another
+// machine's on a shared folder, a container's, and a file of the user's own named alike stay.
 
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <memory>
 
 #include "core/settings/Settings.h"
@@ -76,6 +79,34 @@ KELVANE_SECOND_PROGRAM_ROLE(StopsBeforeItsFileTakesItsPlace) {
 
 namespace {
 
+// The command that starts a program in a process namespace of its own, as a container starts
+// one (its first process is 1, its ids are its own), and kills it when the command is killed;
+// empty, saying why, where the system makes no such namespace for this user.
+QStringList InItsOwnProcessNamespace(QString* why) {
+  const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+  if (unshare.isEmpty()) {
+    *why = QStringLiteral("unshare is not installed");
+    return {};
+  }
+  const QStringList launcher = {unshare,
+                                QStringLiteral("--user"),
+                                QStringLiteral("--map-root-user"),
+                                QStringLiteral("--pid"),
+                                QStringLiteral("--mount-proc"),
+                                QStringLiteral("--kill-child")};
+  QProcess probe;
+  probe.start(unshare, launcher.mid(1) + QStringList{QStringLiteral("/bin/true")});
+  if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+    *why = QStringLiteral("this system makes no process namespace for this user: ") +
+           QString::fromLocal8Bit(probe.readAllStandardError()).trimmed() + probe.errorString();
+    return {};
+  }
+  return launcher;
+}
+
+// The namespace tag of a program of another machine (ours is drawn from this boot's id).
+const QString kElsewhere = QStringLiteral("0123456789ab");
+
 class AbandonedCopiesTest : public ExchangeFixture {
  protected:
   // A job file of KILL, and the job stored with a day more than the file holds, so that a load
@@ -115,6 +146,22 @@ class AbandonedCopiesTest : public ExchangeFixture {
   static QStringList partialsIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*partial*")}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
   }
+  // A program stopped before its backup of KILL took its place goes on: its backup is in place
+  // and no half-written file is left in the program folder.
+  void backupGoesOn(test::SecondProgram& writer) {
+    writer.tell("go");
+    ASSERT_TRUE(writer.waitFor("done")) << writer.errors().toStdString();
+    EXPECT_EQ(writer.finish(), 0);
+    EXPECT_EQ(partialsIn(AppPathFile(QString())), QStringList());
+    EXPECT_EQ(Count(open(AppPathFile(kBackupFile)), "tbljobdate", "KILL"), 2);
+  }
+  // The id of a process that has ended.
+  static qint64 goneProcessId() {
+    QProcess ended;
+    ended.start("/bin/true", {});
+    EXPECT_TRUE(ended.waitForFinished());
+    return ended.processId();
+  }
 };
 
 }  // namespace
@@ -137,7 +184,8 @@ TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheCopyOfAProgramKilledDuringALoa
   // An upload's work folder lies in the program folder: one of the killed program, one of this
   // program (still running).
   const QString program = AppPathFile(QString());
-  const QString killedUpload = program + QStringLiteral("kelvane-upload-%1-0-Up1oad").arg(killedPid);
+  const QString killedUpload =
+      program + QStringLiteral("kelvane-upload-%1-0-%2-Up1oad").arg(killedPid).arg(platform::ProcessNamespaceTag());
   const QString ownUpload = QDir(program)
                                 .filePath(QFileInfo(platform::OwnedTempFolderTemplate("upload", program)).fileName())
                                 .replace("XXXXXX", "Ow9Up1");
@@ -195,25 +243,68 @@ TEST_F(AbandonedCopiesTest, TheNextStartRemovesTheFileOfABackupOrASaveKilledPart
   EXPECT_FALSE(QFileInfo::exists(saved + "/KILL.mdb"));
 
   // The other program's backup goes on from its file.
-  running.tell("go");
-  EXPECT_TRUE(running.waitFor("done")) << running.errors().toStdString();
-  EXPECT_EQ(running.finish(), 0);
-  EXPECT_EQ(partialsIn(program), QStringList());
-  EXPECT_EQ(Count(open(AppPathFile(kBackupFile)), "tbljobdate", "KILL"), 2);
+  backupGoesOn(running);
 }
 
-// Which half-written files the start removes: those of this user's whose program has ended, by
-// the process id and the start time the name carries; never a file of another name pattern
-// (one another program, or an earlier version, writes), nor a link or a folder.
+// A program in another process namespace (a container on this machine, or another machine on a
+// shared program folder) stopped between writing its backup and putting it in place: a start of
+// daily here leaves its file, whichever process of this machine its id names, and the backup
+// then takes its place.
+TEST_F(AbandonedCopiesTest, TheStartLeavesTheFileOfABackupInAnotherProcessNamespace) {
+  QString why;
+  const QStringList container = InItsOwnProcessNamespace(&why);
+  if (container.isEmpty()) GTEST_SKIP() << why.toStdString();
+  AddJob(jobDb(), "KILL", 1, 2);
+  db::Close(jobDb_);
+  const QString program = AppPathFile(QString());
+  test::SecondProgram other("StopsBeforeItsFileTakesItsPlace", {jobDb_}, container);
+  ASSERT_TRUE(other.waitFor("written")) << other.errors().toStdString();
+  const QStringList written = partialsIn(program);
+  ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+
+  startDaily();
+
+  EXPECT_EQ(partialsIn(program), written) << "the other program's file stays";
+  backupGoesOn(other);
+}
+
+// The start leaves what it cannot tell for a half-written file of this machine's: another
+// machine's backup in the program folder, whether its process id is that of a process here or
+// of none, a file of the user's own named like one, and an earlier version's, whose name does
+// not tell the machine.
+TEST_F(AbandonedCopiesTest, TheStartLeavesFilesItCannotTellForThisMachines) {
+  const qint64 gone = goneProcessId();
+  const quint64 started = platform::ProcessStartTime(::getpid());
+  const QString program = AppPathFile(QString());
+  const QStringList left = {
+      QStringLiteral("BACKUP.mdb.%1-%2-%3.partial").arg(gone).arg(started).arg(kElsewhere),
+      QStringLiteral("Backup1.mdb.%1-%2-%3.partial").arg(::getppid()).arg(started + 1).arg(kElsewhere),
+      QStringLiteral("KILL.mdb.%1-%2.partial").arg(gone).arg(started),
+      QStringLiteral("plan.2024-05.partial"),
+  };
+  for (const QString& name : left) test::WriteAll(program + name, "half");
+
+  startDaily();
+
+  QStringList expected = left;
+  expected.sort();
+  EXPECT_EQ(partialsIn(program), expected);
+  EXPECT_EQ(test::ReadAll(program + "plan.2024-05.partial"), "half");
+}
+
+// Which half-written files the start removes: those of this user's whose program of this
+// machine's process namespace has ended, by the namespace, the process id and the start time the
+// name carries; never a file of another namespace, another name pattern (one another program, an
+// earlier version or the user writes), nor a link or a folder.
 TEST_F(AbandonedCopiesTest, OnlyHalfWrittenFilesOfEndedProgramsAreRemoved) {
   const qint64 self = ::getpid();
   const quint64 started = platform::ProcessStartTime(self);
   ASSERT_GT(started, 0u);
-  QProcess ended;
-  ended.start("/bin/true", {});
-  ASSERT_TRUE(ended.waitForFinished());
-  const qint64 gone = ended.processId();
+  const qint64 gone = goneProcessId();
   ASSERT_FALSE(platform::IsProcessAlive(gone));
+  const QString here = platform::ProcessNamespaceTag();
+  ASSERT_EQ(here.size(), 12);
+  ASSERT_NE(here, kElsewhere);
 
   const QString folder = folders_.root() + "/targets";
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -221,24 +312,38 @@ TEST_F(AbandonedCopiesTest, OnlyHalfWrittenFilesOfEndedProgramsAreRemoved) {
     QString name;
     bool removed;
   };
+  // The name a program of the namespace `space`, the process `pid` started at `start`, gives its
+  // file beside `target`.
+  const auto named = [](const char* target, qint64 pid, quint64 start, const QString& space,
+                        const char* ending = ".partial") {
+    return QStringLiteral("%1.%2-%3-").arg(QLatin1String(target)).arg(pid).arg(start) + space + QLatin1String(ending);
+  };
   const Case cases[] = {
       {QFileInfo(platform::PartialFileName(folder + "/BACKUP.mdb")).fileName(), false},  // this program's own
-      {QStringLiteral("BACKUP.mdb.%1-%2.partial").arg(self).arg(started + 1), true},     // id taken over since
-      {QStringLiteral("KILL.mdb.%1-%2.partial").arg(gone).arg(started), true},           // ended
-      {QStringLiteral("KILL.mdb.%1-%2.partial-journal").arg(gone).arg(started), true},   // its journal
-      {QStringLiteral("KILL.mdb.%1-0.partial").arg(gone), true},                         // ended, start unknown
-      {QStringLiteral("Temp.mdb.%1-0.partial").arg(self), false},                        // alive, start unknown
+      {named("BACKUP.mdb", self, started + 1, here), true},                              // id taken over since
+      {named("KILL.mdb", gone, started, here), true},                                    // ended
+      {named("KILL.mdb", gone, started, here, ".partial-journal"), true},                // its journal
+      {named("KILL.mdb", gone, 0, here), true},                                          // ended, start unknown
+      {named("Temp.mdb", self, 0, here), false},                                         // alive, start unknown
+      {named("Temp.mdb", gone, started, kElsewhere), false},                             // another machine's
+      {named("Temp.mdb", gone, started, kElsewhere, ".partial-journal"), false},         // its journal
+      {named("Tempdb.mdb", self, started + 1, kElsewhere), false},                       // another's, its id alive here
+      {named("KILL.mdb", gone, started, QStringLiteral("unknown")), false},              // its namespace untold
+      {QStringLiteral("KILL.mdb.%1-%2.partial").arg(gone).arg(started), false},          // an earlier version's
+      {QStringLiteral("KILL.mdb.%1-%2.partial-journal").arg(gone).arg(started), false},  // its journal
+      {QStringLiteral("plan.2024-05.partial"), false},                                   // the user's own
       {QStringLiteral("BACKUP.mdb.partial"), false},                                     // no owner named
-      {QStringLiteral("KILL.mdb.%1-%2.partial.mdb").arg(gone).arg(started), false},      // not such a name
-      {QStringLiteral("KILL.mdb.%1-%2.PARTIAL").arg(gone).arg(started), false},          // nor this
+      {named("KILL.mdb", gone, started, here, ".partial.mdb"), false},                   // not such a name
+      {named("KILL.mdb", gone, started, here, ".PARTIAL"), false},                       // nor this
+      {named("KILL.mdb", gone, started, here.toUpper()), false},                         // nor this
   };
   for (const Case& c : cases) test::WriteAll(folder + "/" + c.name, "half");
   // A folder and a link named like an ended program's file: neither is touched.
-  const QString namedFolder = folder + QStringLiteral("/Backup1.mdb.%1-%2.partial").arg(gone).arg(started);
+  const QString namedFolder = folder + "/" + named("Backup1.mdb", gone, started, here);
   ASSERT_TRUE(QDir().mkpath(namedFolder));
   const QString elsewhere = folders_.root() + "/keep.mdb";
   test::WriteAll(elsewhere, "keep");
-  const QString link = folder + QStringLiteral("/Tempdb.mdb.%1-%2.partial").arg(gone).arg(started);
+  const QString link = folder + "/" + named("Tempdb.mdb", gone, started, here);
   ASSERT_TRUE(QFile::link(elsewhere, link));
 
   QStringList expected;
@@ -254,33 +359,43 @@ TEST_F(AbandonedCopiesTest, OnlyHalfWrittenFilesOfEndedProgramsAreRemoved) {
   EXPECT_EQ(test::ReadAll(elsewhere), "keep");
 }
 
-// Which folders of the temporary folder the start removes: those whose program has ended, told
-// by the process id and the start time the name carries, so that a later process that took
-// over the id does not keep a dead program's folder, nor is a running program's ever removed.
+// Which folders of the temporary folder the start removes: those whose program of this
+// machine's process namespace has ended, told by the namespace, the process id and the start
+// time the name carries, so that a later process that took over the id does not keep a dead
+// program's folder, nor is a running program's ever removed, nor one of another machine sharing
+// the folder.
 TEST_F(AbandonedCopiesTest, OnlyFoldersOfEndedProgramsOfThisUserAreRemoved) {
   const qint64 self = ::getpid();
   const quint64 started = platform::ProcessStartTime(self);
   ASSERT_GT(started, 0u);
-  QProcess ended;
-  ended.start("/bin/true", {});
-  ASSERT_TRUE(ended.waitForFinished());
-  const qint64 gone = ended.processId();
+  const qint64 gone = goneProcessId();
   ASSERT_FALSE(platform::IsProcessAlive(gone));
+  const QString here = platform::ProcessNamespaceTag();
+  ASSERT_EQ(here.size(), 12);
 
   struct Case {
     QString name;
     bool removed;
   };
+  // The name of the folder a program of the namespace `space`, the process `pid` started at
+  // `start`, makes for `purpose`.
+  const auto named = [](const char* purpose, qint64 pid, quint64 start, const QString& space, const char* unique) {
+    return QStringLiteral("kelvane-%1-%2-%3-").arg(QLatin1String(purpose)).arg(pid).arg(start) + space +
+           QLatin1Char('-') + QLatin1String(unique);
+  };
   const Case cases[] = {
-      {QStringLiteral("kelvane-copy-%1-%2-aB3xYz").arg(self).arg(started), false},     // this program's own
-      {QStringLiteral("kelvane-upload-%1-%2-aB3xYz").arg(self).arg(started), false},   // its own, another purpose
-      {QStringLiteral("kelvane-copy-%1-%2-aB3xYz").arg(self).arg(started + 1), true},  // id taken over since
-      {QStringLiteral("kelvane-copy-%1-%2-Qw9Er7").arg(gone).arg(started), true},      // ended
-      {QStringLiteral("kelvane-copy-%1-0-Qw9Er7").arg(gone), true},                    // ended, start unknown
-      {QStringLiteral("kelvane-copy-%1-0-Zx8Cv6").arg(self), false},                   // alive, start unknown
-      {QStringLiteral("kelvane-copy-%1-%2-short").arg(gone).arg(started), false},      // not such a name
-      {QStringLiteral("kelvane-test-%1").arg(gone), false},                            // another folder of ours
-      {QStringLiteral("Kelvane-copy-%1-%2-aB3xYz").arg(gone).arg(started), false},     // nor this
+      {named("copy", self, started, here, "aB3xYz"), false},                        // this program's own
+      {named("upload", self, started, here, "aB3xYz"), false},                      // its own, another purpose
+      {named("copy", self, started + 1, here, "aB3xYz"), true},                     // id taken over since
+      {named("copy", gone, started, here, "Qw9Er7"), true},                         // ended
+      {named("copy", gone, 0, here, "Qw9Er7"), true},                               // ended, start unknown
+      {named("copy", self, 0, here, "Zx8Cv6"), false},                              // alive, start unknown
+      {named("copy", gone, started, kElsewhere, "Qw9Er7"), false},                  // another machine's
+      {named("copy", self, started + 1, kElsewhere, "aB3xYz"), false},              // another's, its id alive here
+      {QStringLiteral("kelvane-copy-%1-%2-Qw9Er7").arg(gone).arg(started), false},  // an earlier version's
+      {named("copy", gone, started, here, "short"), false},                         // not such a name
+      {QStringLiteral("kelvane-test-%1").arg(gone), false},                         // another folder of ours
+      {named("copy", gone, started, here, "aB3xYz").replace(0, 1, QLatin1Char('K')), false},  // nor this
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(QDir().mkpath(temp(c.name) + "/inner"));
@@ -290,7 +405,7 @@ TEST_F(AbandonedCopiesTest, OnlyFoldersOfEndedProgramsOfThisUserAreRemoved) {
   const QString elsewhere = folders_.root() + "/elsewhere";
   QDir().mkpath(elsewhere);
   test::WriteAll(elsewhere + "/keep.txt", "keep");
-  const QString link = temp(QStringLiteral("kelvane-copy-%1-%2-Lk5Lk5").arg(gone).arg(started));
+  const QString link = temp(named("copy", gone, started, here, "Lk5Lk5"));
   ASSERT_TRUE(QFile::link(elsewhere, link));
 
   QStringList expected;

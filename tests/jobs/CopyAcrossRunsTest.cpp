@@ -47,22 +47,13 @@ class CopyAcrossRuns : public StartWindowTest {
   // daily, headless, driven by the automation's clicks (`clicks`, one after another) and then
   // closed through its windows' close boxes, as a user would end it (unless `close` is false).
   void start(QProcess& p, const QString& clicks, bool close = true) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KELVANE_MESSAGE_LOG", log);
-    env.insert("KELVANE_FILE_ANSWERS", transfer);
-    if (!clicks.isEmpty()) env.insert("KELVANE_CLICK", clicks);
-    env.insert("KELVANE_CLICK_AFTER_MS", "100");
-    if (close) env.insert("KELVANE_QUIT_AFTER_MS", "300");
-    p.setProcessEnvironment(env);
-    p.start(BuiltProgram("daily"), {});
+    startDaily(p, log, transfer, clicks, close);
     ASSERT_TRUE(p.waitForStarted());
   }
   int run(const QString& clicks = QString()) {
     QProcess p;
     start(p, clicks);
-    if (!p.waitForFinished(120000)) return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return endOfDaily(p);
   }
 
   // The jobs of a database file (the copy, or the job database after a run has ended), read

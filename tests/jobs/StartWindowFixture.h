@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTimer>
@@ -90,6 +92,32 @@ class StartWindowTest : public ::testing::Test {
     t.commit();
   }
   void makeDatabase(const QString& sql = QString()) { makeDatabaseAt(dbPath, sql); }
+
+  // daily run headless by the automation: its message boxes logged to `log`, its file dialogs
+  // answered with `files`, `clicks` one after another, then (`close`) its windows closed through
+  // their close boxes as a user would once done.
+  static void startDaily(QProcess& p, const QString& log, const QString& files, const QString& clicks, bool close) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KELVANE_MESSAGE_LOG", log);
+    env.insert("KELVANE_FILE_ANSWERS", files);
+    if (!clicks.isEmpty()) env.insert("KELVANE_CLICK", clicks);
+    env.insert("KELVANE_CLICK_AFTER_MS", "100");
+    if (close) env.insert("KELVANE_QUIT_AFTER_MS", "300");
+    p.setProcessEnvironment(env);
+    p.start(BuiltProgram("daily"), {});
+  }
+  // The exit code of a daily started so; -1 when it failed or had not ended after two minutes
+  // (a walk that lost its way waits for clicks that never come: it is stopped).
+  static int endOfDaily(QProcess& p) {
+    if (!p.waitForStarted()) return -1;
+    if (!p.waitForFinished(120000)) {
+      p.kill();
+      p.waitForFinished();
+      return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
 
   // The start window, built and loaded as start-up does, with a compaction that only counts
   // (or the real one).

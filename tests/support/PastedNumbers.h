@@ -2,9 +2,10 @@
 // The texts a user pastes into a number box, with what each box must make of them, shared by
 // the tables of number boxes of every window: a box reads the whole text as one number ("6,5"
 // is 6.5, "1,250" is 1250), or, where its values are sizes and never run into the thousands,
-// as a number whose comma is the decimal comma ("8,375" is 8.375), or as a size kept as typed
-// (such a number, or a whole number and a fraction, "12 1/2"); anything else is refused, in
-// words naming the box as the user reads it, and the stored value kept.
+// as a number whose comma is the decimal comma ("8,375" is 8.375), or as a size kept as text
+// (such a number, written with the decimal point, or a whole number and a fraction as typed,
+// "12 1/2"); anything else is refused, in words naming the box as the user reads it, and the
+// stored value kept.
 
 #include <gtest/gtest.h>
 
@@ -38,32 +39,33 @@ struct Pasted {
   std::optional<double> number;      // what a number box stores; empty: refused
   std::optional<double> size;        // the same for a box that takes sizes
   std::optional<double> numberSize;  // the same for a number box that holds sizes
+  const char* sizeText = nullptr;    // the text a size kept as text is stored as
 };
 
 // An emptied box stores its blank value; both readings take it.
 inline constexpr double kBlank = -12345;
 
 inline const Pasted kPasted[] = {
-    {"6,5", 6.5, 6.5, 6.5},
-    {"1,250", 1250, 1.25, 1.25},
-    {"8,375", 8375, 8.375, 8.375},
-    {"0,125", 0.125, 0.125, 0.125},
+    {"6,5", 6.5, 6.5, 6.5, "6.5"},
+    {"1,250", 1250, 1.25, 1.25, "1.250"},
+    {"8,375", 8375, 8.375, 8.375, "8.375"},
+    {"0,125", 0.125, 0.125, 0.125, "0.125"},
     {"9,8 t", std::nullopt, std::nullopt, std::nullopt},
-    {"12 1/2", std::nullopt, 12.5, std::nullopt},
-    {" 7 ", 7, 7, 7},
+    {"12 1/2", std::nullopt, 12.5, std::nullopt, "12 1/2"},
+    {" 7 ", 7, 7, 7, "7"},
     {"", kBlank, kBlank, kBlank},
-    {"1e3", 1000, 1000, 1000},
+    {"1e3", 1000, 1000, 1000, "1e3"},
     {"abc", std::nullopt, std::nullopt, std::nullopt},
 };
 
 // What the box stored of the pasted text (`after`, with `before` as it was), against what it
-// must: the number read; a size kept as typed that reads back as the number it was checked as;
-// nothing for an emptied box (or `blank`, where the value is always a number); or, refused, the
-// value as it was and a message naming the box as the user reads it (`label`). A number size
-// kept in a text field is kept as typed and reads back as the number it was checked as.
+// must: the number read; a size kept as text in its one form (a decimal comma written as the
+// point, a fraction as typed) that reads back as the number it was checked as; nothing for an
+// emptied box (or `blank`, where the value is always a number); or, refused, the value as it
+// was and a message naming the box as the user reads it (`label`). A number size kept in a
+// text field is kept in that one form too.
 inline void ExpectStoredAsCheckedOrRefused(Reading reading, const Pasted& pasted, const QString& label,
                                            const QVariant& before, const QVariant& after, const QVariant& blank = {}) {
-  const QString text = QString::fromLatin1(pasted.text);
   QStringList said;
   for (const platform::DialogRecord& r : platform::Dialogs::history())
     if (r.kind == QLatin1String("MsgBox")) said << r.text;
@@ -83,10 +85,10 @@ inline void ExpectStoredAsCheckedOrRefused(Reading reading, const Pasted& pasted
       EXPECT_TRUE(after.isNull() || after.toString().isEmpty()) << context;
     }
   } else if (reading == Reading::Size) {
-    EXPECT_EQ(after.toString().trimmed(), text.trimmed()) << context;
+    EXPECT_EQ(after.toString().trimmed(), QString::fromLatin1(pasted.sizeText)) << context;
     EXPECT_FLOAT_EQ(FractionToNumber(after.toString()), static_cast<float>(*expected)) << context;
   } else if (reading == Reading::NumberSize && after.typeId() == QMetaType::QString) {
-    EXPECT_EQ(after.toString().trimmed(), text.trimmed()) << context;
+    EXPECT_EQ(after.toString().trimmed(), QString::fromLatin1(pasted.sizeText)) << context;
     const std::optional<double> v = StrictNumber(after.toString(), Thousands::Never);
     ASSERT_TRUE(v.has_value()) << context;
     EXPECT_NEAR(*v, *expected, std::abs(*expected) * 1e-6) << context;

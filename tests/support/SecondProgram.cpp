@@ -77,9 +77,11 @@ KELVANE_SECOND_PROGRAM_ROLE(HoldsTheWriteLock) {
   return code;
 }
 
-SecondProgram::SecondProgram(const QString& role, const QStringList& arguments) {
-  process_.setProgram(QCoreApplication::applicationFilePath());
-  process_.setArguments(QStringList{QString::fromLatin1(kSwitch), role} + arguments);
+SecondProgram::SecondProgram(const QString& role, const QStringList& arguments, const QStringList& launcher) {
+  const QStringList command =
+      launcher + QStringList{QCoreApplication::applicationFilePath(), QString::fromLatin1(kSwitch), role} + arguments;
+  process_.setProgram(command.first());
+  process_.setArguments(command.mid(1));
   process_.start();
   process_.waitForStarted();
 }

@@ -42,10 +42,12 @@ bool SecondProgramWaitsFor(const QByteArray& line);
 std::optional<int> RunSecondProgramRole(int argc, char** argv);
 
 // The test's side: the second program, started at once; killed by its process when the
-// object goes while it still runs.
+// object goes while it still runs. A `launcher` (a program and its arguments) starts it when
+// given, as `unshare … ` starts a program in namespaces of its own; the process is then the
+// launcher's.
 class SecondProgram {
  public:
-  SecondProgram(const QString& role, const QStringList& arguments);
+  SecondProgram(const QString& role, const QStringList& arguments, const QStringList& launcher = {});
   ~SecondProgram();
   SecondProgram(const SecondProgram&) = delete;
   SecondProgram& operator=(const SecondProgram&) = delete;

@@ -11,8 +11,9 @@ namespace kelvane::test::input {
 namespace {
 
 QWidget* KeyTarget() {
-  // An open pop-up menu takes the keys, as it grabs the keyboard on a display.
-  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  // An open pop-up takes the keys, as it grabs the keyboard on a display: the control inside it
+  // that has its focus (the entries of a list that drops down), or the pop-up itself (a menu).
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   return QApplication::activeWindow();
 }

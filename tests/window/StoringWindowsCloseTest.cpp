@@ -3,12 +3,14 @@
 // the program's exit: what was typed is stored, or the user is asked as the window's OK asks,
 // never dropped unsaid. Escape in a grid cell is the grid's own: it takes back what was typed
 // into the cell and the window stays open; the next Escape is the window's, and closes it with what
-// was typed since stored. The table runs offscreen, and on a real X server with the keys,
-// the clicks and the close box through the server (tests/window/UserInput.h).
+// was typed since stored. Tab leaves each multi-line box of these windows as it leaves a one-line
+// box. The table runs offscreen, and on a real X server with the keys, the clicks and the close
+// box through the server (tests/window/UserInput.h).
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -520,17 +523,23 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.window->name << ", " << c.way->name << ", " << (c.typing->into == Typing::Into::Box ? "box" : "cell");
 }
 
+// A test's name: the words, after the prefix of the way the input goes, in the letters a name holds.
+std::string TestName(const std::string& words) {
+  std::string name = input::CaseNamePrefix() + words;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = input::CaseNamePrefix() + std::string(info.param.window->name) + " " + info.param.way->name + " " +
+  std::string name = std::string(info.param.window->name) + " " + info.param.way->name + " " +
                      (info.param.typing->into == Typing::Into::Box ? "box" : "cell");
   // Two boxes (or cells) of one window are told apart by the control.
   const auto& typing = info.param.window->typing;
   if (std::count_if(typing.begin(), typing.end(), [&](const Typing& t) { return t.into == info.param.typing->into; }) >
       1)
     name += " " + info.param.typing->control.toStdString();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return TestName(name);
 }
 
 class StoringWindowTest : public HydraulicsJobTest {
@@ -558,6 +567,33 @@ class StoringWindowTest : public HydraulicsJobTest {
   bool setUp_ = false;
 };
 
+// Opens the window as the program does and hands it to `act` once it is on screen (inside the
+// window's own loop, for a modal one). False when it never showed.
+bool ActWhenShown(const StoringWindow& w, const std::function<void(QWidget*)>& act) {
+  bool acted = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* window = ShownWindow(w.objectName);
+    if (!window || acted) return;
+    poll.stop();
+    acted = true;
+    act(window);
+  });
+  poll.start();
+  if (w.open) w.open();
+  const bool shown = acted || QTest::qWaitFor([&] { return acted; }, 20000);
+  poll.stop();
+  return shown;
+}
+
+// Closed unasked, to end the test: the outcome is already known.
+void CloseUnasked(QWidget* window) {
+  if (!window->isVisible()) return;
+  if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->QDialog::done(QDialog::Rejected);
+  else window->hide();
+}
+
 class ClosingKeepsWhatWasTyped : public StoringWindowTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
@@ -571,7 +607,7 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
   platform::Dialogs::clearHistory();
   platform::Dialogs::script({QStringLiteral("Yes"), QStringLiteral("Yes")});
 
-  bool acted = false, closed = false, keptOpen = false, takenBack = false;
+  bool closed = false, keptOpen = false, takenBack = false;
   const bool escapeInCell = std::string(c.way->name) == "Escape" && t.into == Typing::Into::Cell;
   // Where the typing goes in a grid: its cell made current, the keyboard in the grid.
   grid::DataGrid* grid = nullptr;
@@ -611,7 +647,6 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
     }
   };
   const auto act = [&](QWidget* window) {
-    acted = true;
     EXPECT_TRUE(input::Ready(window));
     type(window);
     c.way->close(window);
@@ -628,26 +663,9 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
       if (window->isVisible() && !grid->isEditing()) c.way->close(window);
     }
     closed = !window->isVisible();
-    if (!closed) {
-      // Closed unasked, to end the test: the outcome is already known.
-      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->QDialog::done(QDialog::Rejected);
-      else window->hide();
-    }
+    CloseUnasked(window);
   };
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* window = ShownWindow(w.objectName);
-    if (!window || acted) return;
-    poll.stop();
-    act(window);
-  });
-  poll.start();
-  if (w.open) w.open();
-  if (!acted) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return acted; }, 20000)) << "the window never showed";
-  }
-  poll.stop();
+  ASSERT_TRUE(ActWhenShown(w, act)) << "the window never showed";
 
   const QVariant after = stored();
   QStringList asked;
@@ -665,6 +683,81 @@ TEST_P(ClosingKeepsWhatWasTyped, StoredOrAskedNeverDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStoringWindow, ClosingKeepsWhatWasTyped, ::testing::ValuesIn(Cases()), CaseName);
+
+// The multi-line boxes of a window that take typing (a read-only viewer keeps Tab for its own use).
+std::vector<QAbstractScrollArea*> TextBoxes(QWidget* window) {
+  std::vector<QAbstractScrollArea*> boxes;
+  for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+    const auto* plain = qobject_cast<QPlainTextEdit*>(area);
+    const auto* rich = qobject_cast<QTextEdit*>(area);
+    if ((plain && !plain->isReadOnly()) || (rich && !rich->isReadOnly())) boxes.push_back(area);
+  }
+  return boxes;
+}
+
+QString BoxText(QAbstractScrollArea* box) {
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return plain->toPlainText();
+  return qobject_cast<QTextEdit*>(box)->toPlainText();
+}
+
+std::string Named(const QWidget* w) {
+  if (!w) return "nothing";
+  return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+      .toStdString();
+}
+
+// Each multi-line box of each window, clicked into and a word typed: Tab leaves it, as Tab leaves
+// a one-line box, and puts no tab character into it; Shift+Tab comes back to it.
+class TabLeavesTheTextBoxes : public StoringWindowTest, public ::testing::WithParamInterface<const StoringWindow*> {};
+
+std::vector<const StoringWindow*> WindowsToTabThrough() {
+  std::vector<const StoringWindow*> windows;
+  for (const StoringWindow& w : Windows()) windows.push_back(&w);
+  return windows;
+}
+
+TEST_P(TabLeavesTheTextBoxes, AndShiftTabComesBack) {
+  const StoringWindow& w = *GetParam();
+  w.rows(db_);
+  if (w.before) w.before();
+  const auto waitFor = [](const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); };
+  const auto act = [&](QWidget* window) {
+    EXPECT_TRUE(input::Ready(window));
+    for (QAbstractScrollArea* box : TextBoxes(window)) {
+      const std::string name = Named(box);
+      BringIntoView(box);
+      input::Click(box->viewport(), box->viewport()->rect().center());
+      if (!waitFor([box] { return box->hasFocus(); })) {
+        ADD_FAILURE() << name << " took no focus from the click; the focus is on "
+                      << Named(QApplication::focusWidget());
+        continue;
+      }
+      const QString typed = BoxText(box) + QStringLiteral("Reamed");
+      input::Type(QStringLiteral("Reamed"));
+      EXPECT_TRUE(waitFor([&] { return BoxText(box).size() == typed.size(); })) << name;
+      input::Key(Qt::Key_Tab);
+      // The Tab handled: the focus gone on, or a tab character typed.
+      waitFor([&] { return !box->hasFocus() || BoxText(box).size() > typed.size(); });
+      EXPECT_FALSE(BoxText(box).contains(QLatin1Char('\t'))) << name << " took a tab character";
+      if (box->hasFocus()) {
+        ADD_FAILURE() << "Tab stayed in " << name;
+        continue;
+      }
+      EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()))
+          << "Tab left " << name << " for " << Named(QApplication::focusWidget()) << ", outside the window";
+      input::Key(Qt::Key_Tab, Qt::ShiftModifier);
+      EXPECT_TRUE(waitFor([box] { return box->hasFocus(); }))
+          << "Shift+Tab went from " << name << "'s next control to " << Named(QApplication::focusWidget());
+    }
+    CloseUnasked(window);
+  };
+  ASSERT_TRUE(ActWhenShown(w, act)) << "the window never showed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStoringWindow, TabLeavesTheTextBoxes, ::testing::ValuesIn(WindowsToTabThrough()),
+                         [](const ::testing::TestParamInfo<const StoringWindow*>& info) {
+                           return TestName(info.param->name);
+                         });
 
 // The pump sheet closed (close box, Escape, the program's exit) while a box holds what its check
 // refuses: it asks as other windows ask. Yes is OK, whose check says why and keeps the window
@@ -731,10 +824,7 @@ TEST_P(ClosingPastARefusal, ThePumpSheetIsLeftWithTheStoredValuesKept) {
 
 INSTANTIATE_TEST_SUITE_P(EveryClosingWay, ClosingPastARefusal, ::testing::ValuesIn(Ways()),
                          [](const ::testing::TestParamInfo<const ClosingWay*>& info) {
-                           std::string name = input::CaseNamePrefix() + std::string(info.param->name);
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
+                           return TestName(info.param->name);
                          });
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <QVector>
 
 #include "core/data/Field.h"
+#include "core/format/Drilling.h"
 #include "core/format/FieldValue.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "ui/grid/DropDown.h"
+#include "ui/window/KeyFilters.h"
 
 namespace kelvane::grid {
 
@@ -31,7 +33,12 @@ QVariant AsStored(const QVariant& value, const data::Field* field) {
 QString DisplayText(const QVariant& value, const Column& column, const data::Field* field) {
   if (column.style() == ColumnStyle::CheckBox) return QString();
   if (!value.isValid() || value.isNull()) return QString();
-  const QVariant stored = AsStored(value, field);
+  QVariant stored = AsStored(value, field);
+  // A column of sizes shows a size stored with a decimal comma by an older file ("8,750") in the
+  // one form of a size, which its picture reads as the size it is, never as thousands.
+  if (const std::optional<KeyFilterKind> reading = column.keyFilter().reading;
+      reading && *reading != KeyFilterKind::Numeric)
+    stored = StoredSize(stored);
   if (column.numberFormat().isEmpty()) {
     if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Float) return kelvane::Format(stored);
     return stored.toString();

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include "core/format/Drilling.h"
 #include "core/format/Format.h"
 #include "platform/Dialogs.h"
 #include "ui/window/FieldFocus.h"
@@ -122,7 +123,8 @@ bool FieldBinder::store(QWidget* widget) {
   const QString name = caption.isEmpty() ? b.field : caption;
   // A box with the numeric or size filter reads its text once, for its check and for what it
   // stores: "6,5" goes into the row as 6.5; a text that is not wholly a number is refused. A
-  // size kept in a text field is kept as typed, once it reads as a size, as a fraction is.
+  // size kept in a text field is kept in the one form of a size ("8,375" as "8.375"), once it
+  // reads as a size, as a fraction is.
   if (const kelvane::KeyFilter* filter = KeyFilterOf(widget); filter && v.typeId() == QMetaType::QString) {
     QVariant read;
     QString refusal;
@@ -133,7 +135,7 @@ bool FieldBinder::store(QWidget* widget) {
     }
     const int f = source_->fieldIndex(b.field);
     const bool keepsText = f >= 0 && source_->fields()[f].isText() && filter->kind() == KeyFilterKind::NumericSize;
-    v = keepsText ? QVariant(v.toString().trimmed()) : read;
+    v = keepsText ? QVariant(SizeText(v.toString())) : read;
   }
   const QPointer<QWidget> before = storing_;
   storing_ = widget;

@@ -61,7 +61,7 @@ bool ReadFilteredText(KeyFilterKind kind, const QString& text, const QString& na
     if (refusal) *refusal = NotASizeMessage(text, name);
     return false;
   }
-  *value = text;
+  *value = SizeText(text);
   return true;
 }
 

@@ -21,8 +21,8 @@ void FractionKeyPress(int& keyCode);
 // What a box or a grid column takes, for the keys it keeps and for how it reads its text:
 // Numeric a number whose values may run into the thousands ("1,250" is 1250); NumericSize a
 // number that is the size of a tool, a bit, a liner or a casing, with the numeric keys, whose
-// comma is always the decimal comma ("8,375" is 8.375); Fraction a size kept as typed, with the
-// fraction keys ("8 1/2", and "8,375" as 8.375 too).
+// comma is always the decimal comma ("8,375" is 8.375); Fraction a size kept as text, with the
+// fraction keys ("8 1/2" as typed, and "8,375" as 8.375 too, kept as "8.375").
 enum class KeyFilterKind { Numeric, NumericSize, Fraction };
 
 // True when the filter keeps every character of a typed text.
@@ -35,9 +35,10 @@ QString RefusedKeyMessage(int keyCode);
 
 // What a box with a filter holds, read once for its check and for what it stores: for the
 // numeric filters its number (EnteredNumber: nothing for a blank box, 6.5 for "6,5"; "8,375" is
-// 8375 or, for a size, 8.375), for the fraction filter the text as typed once SizeNumber reads
-// it (nothing for a blank box). False, with the words of the refusal naming the box, when the
-// text is not wholly a number (or a size).
+// 8375 or, for a size, 8.375), for the fraction filter the size text once SizeNumber reads it,
+// in the one form of a size (SizeText: "8,375" is kept as "8.375", "8 1/2" as typed; nothing
+// for a blank box). False, with the words of the refusal naming the box, when the text is not
+// wholly a number (or a size).
 bool ReadFilteredText(KeyFilterKind kind, const QString& text, const QString& name, QVariant* value, QString* refusal);
 
 // The caption the user reads beside a box, which the words refusing what was typed into it

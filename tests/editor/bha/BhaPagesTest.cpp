@@ -219,3 +219,35 @@ TEST_F(BhaPagesTest, AnItemIsDeletedTogetherWithTheRenumberingOrNotAtAll) {
   EXPECT_EQ(items(1), (QStringList{"1:Bit#1", "2:NM1", "3:J1"}));
   EXPECT_EQ(page.items()->recordCount(), 3);
 }
+
+// The items grid shows a size stored with a decimal comma by an older file as the size it is:
+// "8,750" as 8.750, and in a job of millimetres "71,450" as 71.5 by the column's picture, never
+// 71450.0.
+TEST_F(BhaPagesTest, TheItemsShowASizeStoredWithACommaAsTheSizeItIs) {
+  sql("INSERT INTO tblBHAitems ([Job no ID], [BHA #], [Item No], [Cost Group], [Tool Type], [Serial Number], "
+      "[ODFrac], [IDFrac], [Stab ODFrace], [Length]) VALUES ('J1', 1, 1, 'Motors', 'Straight', 'M-1', ?, ?, ?, 30)",
+      {"8,750", "2,813", "8,500"});
+  const struct {
+    bool metric;
+    const char* od;
+    const char* id;
+    const char* stab;
+    const char* shownOd;
+    const char* shownId;
+    const char* shownStab;
+  } cases[] = {{false, "8,750", "2,813", "8,500", "8.750", "2.813", "8.500"},
+               {true, "222,250", "71,450", "215,900", "222.250", "71.5", "215.9"}};
+  for (const auto& c : cases) {
+    units::UnitSets()[1] = c.metric ? test::MetricUnits() : test::OilfieldUnits();
+    sql("UPDATE tblBHAitems SET [ODFrac] = ?, [IDFrac] = ?, [Stab ODFrace] = ?", {c.od, c.id, c.stab});
+    BhaItemsPage page;
+    page.resize(1200, 700);
+    page.setContext(path_, "J1", 1);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    grid::DataGrid* grid = page.grid();
+    EXPECT_EQ(grid->cellTextAt(0, grid->columnIndex("ODFrac")), c.shownOd) << c.od;
+    EXPECT_EQ(grid->cellTextAt(0, grid->columnIndex("IDFrac")), c.shownId) << c.id;
+    EXPECT_EQ(grid->cellTextAt(0, grid->columnIndex("Stab ODFrace")), c.shownStab) << c.stab;
+  }
+}

@@ -7,48 +7,14 @@
 // Built twice: offscreen, and on an X server with the mouse and the keys through the server
 // (tests/window/UserInput.h).
 
-#include <QAbstractItemView>
-#include <QCalendarWidget>
 #include <QMenu>
-#include <QTabBar>
 
-#include "editor/days/DayCalendar.h"
-#include "editor/days/DayPage.h"
-#include "editor/days/ReportDays.h"
-#include "tests/editor/entry/EntryFixture.h"
-#include "tests/window/UserInput.h"
+#include "tests/editor/entry/DayCalendarFixture.h"
 
 namespace kelvane::test {
 namespace {
 
 using editor::JobWindow;
-
-// Runs the program's events until `condition` holds (input through the X server is handled once
-// the server has delivered it).
-bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60000); }
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void ClickTab(JobWindow* w, int tabControl, int page) {
-  QTabBar* bar = w->tabs(tabControl)->tabBar();
-  input::Click(bar, bar->tabRect(page).center());
-  Settle();
-}
-
-// The days of the calendar's first month: the view its arrow keys move in.
-QAbstractItemView* DaysView(JobWindow* w) {
-  auto* month = w->dayPage()->calendar()->findChild<QCalendarWidget*>(QStringLiteral("SSMonth1.Month1"));
-  return month ? month->findChild<QAbstractItemView*>() : nullptr;
-}
-
-QString Question(const QDate& day) {
-  return QStringLiteral("Do you want to add ") + editor::LongDateText(day) + QStringLiteral(" to your daily reports?");
-}
 
 // The calendar's pop-up menu, once it is open.
 QMenu* OpenMenu() {
@@ -105,45 +71,7 @@ const std::vector<Choice>& Choices() {
   return choices;
 }
 
-class CalendarKeys : public EntryTest {
- protected:
-  void SetUp() override {
-    if (const QString why = input::Unavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    EntryTest::SetUp();
-    setUp_ = true;
-  }
-  void TearDown() override {
-    if (setUp_) EntryTest::TearDown();
-  }
-
-  // The job's window on the screen, active, on its calendar, the calendar's days with the focus
-  // (a click on the names of the weekdays, which chooses no day).
-  JobWindow* openOnCalendar(const QString& job, const QDate& day) {
-    session().context.CurrentReportDate = day;
-    JobWindow* w = open(job);
-    if (!w) return nullptr;
-    w->setGeometry(0, 0, 1400, 900);
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!input::Ready(w)) return nullptr;
-    Settle();
-    ClickTab(w, JobWindow::MainTabs, JobWindow::Daily);
-    ClickTab(w, JobWindow::DailyTabs, 0);
-    QAbstractItemView* days = DaysView(w);
-    if (!days || !days->isVisible()) return nullptr;
-    input::Click(days->viewport(), days->visualRect(days->model()->index(0, 3)).center());
-    if (!WaitUntil([days] { return days->hasFocus(); })) return nullptr;
-    platform::Dialogs::clearHistory();
-    return w;
-  }
-
-  int daysOf(const QString& job) const { return count("SELECT count(*) FROM tbljobdate WHERE [Job ID] = ?", {job}); }
-  int recordsOf(const QString& job, const QDate& day) const {
-    return count("SELECT count(*) FROM tbljobdate WHERE [Job ID] = ? AND [Date] = ?", {job, day.toString(Qt::ISODate)});
-  }
-
-  bool setUp_ = false;
-};
+using CalendarKeys = CalendarTest;
 
 class FirstDay : public CalendarKeys, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 

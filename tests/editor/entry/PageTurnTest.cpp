@@ -28,8 +28,9 @@
 #include "editor/JobWindowRules.h"
 #include "editor/costs/CostPages.h"
 #include "editor/reporttab/ReportTabPage.h"
-#include "tests/editor/entry/EntryFixture.h"
+#include "tests/editor/entry/ShownJobFixture.h"
 #include "tests/jobs/GeneratedJob.h"
+#include "tests/support/SecondProgram.h"
 #include "tests/window/UserInput.h"
 
 namespace kelvane::test {
@@ -42,25 +43,6 @@ constexpr int kDays = 2000;
 // The report day, in the middle of the job.
 const QDate kDay = QDate(2014, 3, 1).addDays(1200);
 const QString kSelectDate = QStringLiteral(" YOU MUST FIRST SELECT A DATE ON THE CALENDER");
-
-// Runs the program's events until `condition` holds (a click through the X server is handled
-// once the server has delivered it).
-bool WaitUntil(const std::function<bool()>& condition) {
-  return QTest::qWaitFor(
-      [&condition] {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return condition();
-      },
-      60000);
-}
-
-// What the program's event loop does between two things a user does.
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 // The centre of a grid's cell, scrolled into view.
 QPoint CellCentre(grid::DataGrid* g, int row, int column) {
@@ -82,12 +64,6 @@ void TypeIntoCell(grid::DataGrid* g, int row, const char* column, const QString&
       << "the click did not reach the cell " << column;
   input::Type(text);
   ASSERT_TRUE(WaitUntil([g] { return g->isEditing(); })) << "no editor open in " << column;
-}
-
-void ClickTab(JobWindow* w, int tabControl, int page) {
-  QTabBar* bar = w->tabs(tabControl)->tabBar();
-  input::Click(bar, bar->tabRect(page).center());
-  Settle();
 }
 
 // A command of the menu bar chosen with the mouse: the menu, then its item.
@@ -126,12 +102,21 @@ QStringList ReportTexts(JobWindow* w) {
   return texts;
 }
 
-class PageTurn : public EntryTest {
+// Another program on the job database deletes a row of the activity log: arguments[0] the file,
+// then the row's job, day and start time.
+KELVANE_SECOND_PROGRAM_ROLE(DeletesAnActivityRow) {
+  const QSqlDatabase d = db::Open(arguments.value(0));
+  db::Exec(d, "DELETE FROM tbljobdateitems WHERE [JOB ID] = ? AND [DATE] = ? AND [START TIME] = ?",
+           {arguments.value(1), arguments.value(2), arguments.value(3)});
+  db::Close(arguments.value(0));
+  return 0;
+}
+
+class PageTurn : public ShownJobTest {
  protected:
   void SetUp() override {
-    if (const QString why = input::Unavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    EntryTest::SetUp();
-    setUp_ = true;
+    ShownJobTest::SetUp();
+    if (IsSkipped()) return;
     StoreGeneratedJob(dbPath, {kDays, 4, 2, 20});
     const QSqlDatabase d = db();
     const QString job = kGeneratedJob, day = kDay.toString(Qt::ISODate);
@@ -150,29 +135,13 @@ class PageTurn : public EntryTest {
     db::Exec(d, "UPDATE tbljobdateitems SET WOB = 30, [MWD#] = 1 WHERE [JOB ID] = ? AND [DATE] = ?", {job, day});
     db::Exec(d, "UPDATE tblBHAitems SET [Dry Weight] = 10000 WHERE [Job no ID] = ? AND [BHA #] = 13", {job});
   }
-  void TearDown() override {
-    if (setUp_) EntryTest::TearDown();
-  }
-
   // The job's window on the screen, active, on the report day.
-  JobWindow* openJob(const QString& job = kGeneratedJob) {
-    session().context.CurrentReportDate = kDay;
-    JobWindow* w = open(job);
-    if (!w) return nullptr;
-    w->setGeometry(0, 0, 1400, 900);
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!input::Ready(w)) return nullptr;
-    Settle();
-    return w;
-  }
+  JobWindow* openJob(const QString& job = kGeneratedJob) { return openShown(job, kDay); }
 
   // A stored value; the statement's parameters are the job and (when it has two) the report day.
   QVariant stored(const QString& sql) const {
     return value(sql, QVariantList{kGeneratedJob, kDay.toString(Qt::ISODate)}.mid(0, sql.count(QLatin1Char('?'))));
   }
-
-  bool setUp_ = false;
 };
 
 // ---- a typed row, then the turn to REPORTS --------------------------------------------------
@@ -642,7 +611,9 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, TypedThenCommand, ::testing::Range(0, int
                          });
 
 // A refused value or row, then a command: the command stops with the refusal's message alone,
-// opens nothing and changes nothing; the user stays on his page.
+// opens nothing and changes nothing; the user stays on his page. A row may be refused as its cell
+// is left, which ends the edit before the command's click arrives, or only as it is written, by
+// the command itself.
 struct RefusedCommand {
   const char* name;
   int page;
@@ -653,6 +624,15 @@ struct RefusedCommand {
 };
 
 void TypeRefusedTime(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 1, "End Time", QStringLiteral("2500")); }
+// An End Depth the cell takes, typed over on a row that another program then deletes: the row is
+// refused only as it is written.
+void TypeOnARowDeletedElsewhere(JobWindow* w) {
+  TypeIntoCell(GridOf(w, "SSDBGrid4(8)"), 1, "End Depth", QStringLiteral("10170"));
+  if (::testing::Test::HasFatalFailure()) return;
+  SecondProgram other("DeletesAnActivityRow",
+                      {session().context.JobDatabasePath, kGeneratedJob, kDay.toString(Qt::ISODate), "06:00"});
+  ASSERT_EQ(other.finish(), 0) << other.errors().toStdString();
+}
 void TypeRefusedLength(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(6)"), 2, "Length", QStringLiteral("3..3")); }
 void TypeTakenBhaNumber(JobWindow* w) { TypeIntoCell(GridOf(w, "SSDBGrid4(5)"), 20, "BHA #", QStringLiteral("2")); }
 
@@ -664,6 +644,8 @@ const char* const kBhas = "SELECT count(*) FROM tblBHAINFO WHERE [Job no ID] = ?
 const std::vector<RefusedCommand>& RefusedCommands() {
   static const std::vector<RefusedCommand> cases = {
       {"Add New Day", JobWindow::DailyItems, TypeRefusedTime, ClickOn("SSCommand3(9)"), kHoursOutOfBounds, kDayRecords},
+      {"Add New Day at a row refused as it is written", JobWindow::DailyItems, TypeOnARowDeletedElsewhere,
+       ClickOn("SSCommand3(9)"), "The row cannot be saved: it is no longer in tbljobdateitems", kDayRecords},
       {"Add Edit MWD Run", JobWindow::DailyItems, TypeRefusedTime, ClickOn("SSCommand7(0)"), kHoursOutOfBounds, kRuns},
       {"the Neutral Point line", JobWindow::DailyItems, TypeRefusedTime, ClickOn("StatusBar2"), kHoursOutOfBounds,
        kDayRecords},

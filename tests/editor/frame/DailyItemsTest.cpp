@@ -244,7 +244,7 @@ TEST_F(DailyItemsTest, AddNewDayOnADayTheJobHasSaysSoAndAsksNothing) {
   EXPECT_EQ(w->tabs(JobWindow::MainTabs)->currentIndex(), JobWindow::DailyItems);
 }
 
-TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
+TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAtOnce) {
   const QDate far(QDate::currentDate().year() + 5, 6, 1);
   db::Exec(db(), "INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES ('A-100', ?, 'Far')",
            {far.toString(Qt::ISODate)});
@@ -273,17 +273,16 @@ TEST_F(DailyItemsTest, TheDateComboChoosesTheDayAndAFarDayAsksToChooseAgain) {
     EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
   combo->hidePopup();
 
-  // A day past the calendar's last one: the range grows and the user is asked to pick again.
+  // A day years on, past the calendar's usual last one: the calendar reaches it (ten days beyond
+  // it), and the day picked is shown at once, nothing asked.
   platform::Dialogs::clearHistory();
   QTest::keyClick(combo, Qt::Key_End);
-  EXPECT_EQ(messages(), QStringList({"Please re-select the date"}));
+  EXPECT_EQ(messages(), QStringList());
   EXPECT_EQ(w->dayPage()->calendar()->latest(), far.addDays(10));
-  EXPECT_EQ(session().context.CurrentReportDate, d6);
-  QTest::keyClick(combo, Qt::Key_Home);
-  QTest::keyClick(combo, Qt::Key_End);
   EXPECT_EQ(session().context.CurrentReportDate, far);
+  EXPECT_EQ(w->dayPage()->calendar()->currentDate(), far);
   EXPECT_EQ(w->dayPage()->field(0)->text(), "Far");
-  EXPECT_EQ(messages(), QStringList({"Please re-select the date"}));
+  EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Job ID] = 'A-100'"), 4);
 }
 
 // Each fill of the date combo writes the days in the short date format set at that time.

@@ -101,6 +101,19 @@ TEST_F(DaysTest, ClickingAnUntaggedDayAsksAndAdds) {
   EXPECT_EQ(q.value(0).toString(), "Cy");
 }
 
+// A day record is keyed by its date: a day without one is neither asked for nor stored, whatever
+// the answer would be.
+TEST_F(DaysTest, ADayWithoutADateIsNeitherAskedForNorStored) {
+  for (const char* answer : {"Yes", "No"}) {
+    platform::Dialogs::script({answer});
+    platform::Dialogs::clearHistory();
+    EXPECT_FALSE(editor::ReportDays(db(), "A-100").addDay(QDate())) << answer;
+    EXPECT_EQ(messages(), QStringList()) << answer;
+    EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Job ID] = 'A-100'"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Date] IS NULL OR [Date] = ''"), 0);
+  }
+}
+
 TEST_F(DaysTest, DeleteRemovesTheDayItsActivityAndCostsTogether) {
   JobWindow* w = openOn("A-100", d6);
   ASSERT_NE(w, nullptr);

@@ -18,6 +18,8 @@
 #include "core/kept/KeptCaches.h"
 #include "editor/costs/CostPages.h"
 #include "editor/costs/CostRules.h"
+#include "editor/days/DayCalendar.h"
+#include "editor/days/DayPage.h"
 #include "tests/editor/frame/EditorFixture.h"
 #include "tests/support/RowsRead.h"
 #include "tests/support/SecondProgram.h"
@@ -158,6 +160,33 @@ TEST_F(PagesAfterChanges, DailyItemsListsTheDayRecordsAsStored) {
   clickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);
   EXPECT_EQ(days->count(), 3);
   EXPECT_EQ(days->currentIndex(), 2);
+}
+
+// A day another program adds while the window is open, years past the calendar's range: picked
+// in the date list, it is shown, the calendar reaching it; nothing is asked or stored.
+TEST_F(PagesAfterChanges, ADayAddedPastTheCalendarIsShownWhenPicked) {
+  JobWindow* w = openOnLastDay();
+  ASSERT_NE(w, nullptr);
+  auto* days = w->findChild<QComboBox*>(QStringLiteral("SSDBCombo4"));
+  ASSERT_NE(days, nullptr);
+  const QDate far(w->dayPage()->calendar()->latest().year() + 3, 2, 10);
+  clickTab(w, JobWindow::MainTabs, JobWindow::JobInfo);
+  byAnotherProgram({QStringLiteral("INSERT INTO tbljobdate ([Job ID], [Date], DD1) VALUES ('A-100', '%1', 'Far')")
+                        .arg(far.toString(Qt::ISODate))});
+  clickTab(w, JobWindow::MainTabs, JobWindow::DailyItems);
+  ASSERT_EQ(days->count(), 4);
+  platform::Dialogs::script({"OK", "Yes"});
+  platform::Dialogs::clearHistory();
+  days->setFocus();
+  QTest::keyClick(days, Qt::Key_End);
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(session().context.CurrentReportDate, far);
+  EXPECT_EQ(w->dayPage()->calendar()->currentDate(), far);
+  EXPECT_EQ(w->dayPage()->calendar()->latest(), far.addDays(10));
+  EXPECT_EQ(w->dayPage()->field(0)->text(), "Far");
+  EXPECT_EQ(w->tabs(JobWindow::MainTabs)->currentIndex(), JobWindow::DailyItems);
+  EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Job ID] = 'A-100'"), 4);
+  EXPECT_EQ(count("SELECT count(*) FROM tbljobdate WHERE [Date] IS NULL"), 0);
 }
 
 TEST_F(PagesAfterChanges, JobCostingShowsTheLinesAndTotalAsStored) {
