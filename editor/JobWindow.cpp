@@ -864,6 +864,8 @@ bool JobWindow::Form_Unload(bool hideOnly) {
   // The job's figures, brought up to date with what was written here, are kept for the next
   // session's first job summary (before the start window takes its copy of the file).
   if (loaded_) activity::KeepJobStats(data_->database());
+  // A job database renamed under the window since its last commit is told of as it closes.
+  db::CatchUpConnections();
   hide();
   if (showStartWindow) showStartWindow();
   return true;

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -93,6 +95,47 @@ void closeOnExit() {
   qAddPostRoutine(&CloseAll);
 }
 
+// The user's next use of the program after a pause: a key, a click, a window activated. The
+// connections catch up once the event has done its work: a command it starts may meet the
+// move first and say it in its own refusal.
+class NextUse : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::WindowActivate:
+        if (!due_) {
+          due_ = true;
+          QMetaObject::invokeMethod(
+              this,
+              [this] {
+                due_ = false;
+                CatchUpConnections();
+              },
+              Qt::QueuedConnection);
+        }
+        break;
+      default: break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool due_ = false;
+};
+
+// Connections that may write catch up at the program's next use (on the application's thread,
+// whose connections its windows use).
+void catchUpAtNextUse() {
+  QCoreApplication* app = QCoreApplication::instance();
+  static QPointer<QCoreApplication> watched;
+  if (!app || watched == app || QThread::currentThread() != app->thread()) return;
+  watched = app;
+  app->installEventFilter(new NextUse(app));
+}
+
 const QString kConnectionPrefix = QStringLiteral("kelvane:");
 
 // The first 100 bytes of a file (fewer when it is shorter, cannot be read or is held).
@@ -112,6 +155,7 @@ struct RefusedCommit {
   QString words;
   sqlite3* moved = nullptr;
   QString path;
+  bool nameMoved = false;  // `words` say that the name moved
 };
 RefusedCommit& refusedCommit() {
   thread_local RefusedCommit refused;
@@ -338,6 +382,7 @@ QSqlDatabase Open(const QString& path) {
       // taken from it (the file renamed, moved, deleted or replaced), stops its writes.
       sqlite3_commit_hook(handle, &refuseUnsafeCommit, handle);
     }
+    catchUpAtNextUse();
   }
   closeOnExit();
   return db;
@@ -449,6 +494,36 @@ void CloseAll() {
   }
 }
 
+DatabaseName CheckDatabaseName(const QString& path) {
+  DatabaseName answer;
+  const QString name = ConnectionName(path);
+  if (!QSqlDatabase::contains(name)) return answer;
+  sqlite3* handle = NativeHandle(QSqlDatabase::database(name, false));
+  if (!handle || !nameMoved(handle)) return answer;
+  answer.reachesFile = false;
+  if (sqlite3_get_autocommit(handle)) leaveMovedName(handle);
+  answer.jobsTheFileLacks = movedJobs(handle);
+  answer.words = movedNotice(handle);
+  return answer;
+}
+
+void CatchUpConnections() {
+  const QString mine =
+      kConnectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThread())) + QLatin1Char(':');
+  for (const QString& name : QSqlDatabase::connectionNames()) {
+    if (!name.startsWith(mine)) continue;
+    const QSqlDatabase db = QSqlDatabase::database(name, false);
+    sqlite3* handle = NativeHandle(db);
+    if (!handle || IsReadOnly(db) || !sqlite3_get_autocommit(handle)) continue;
+    if (!nameMoved(handle)) {
+      foldWhatWasKeptOut(handle);
+      continue;
+    }
+    leaveMovedName(handle);
+    tellMovedName(handle);
+  }
+}
+
 QString BusyMessage() { return QStringLiteral("The database is in use by another program; try again in a moment."); }
 
 bool IsBusyError(const QString& error) {
@@ -500,7 +575,7 @@ QString QuoteIdentifier(const QString& name) {
 void ThrowStatementError(const QSqlQuery& q, const QString& sql) {
   const QString driver = q.lastError().text();
   qWarning().noquote() << "SQL failed:" << driver << "| statement:" << sql;
-  throw DbError(DescribeSqlError(driver), sql);
+  throw errorOf(driver, sql);
 }
 
 namespace {
@@ -546,7 +621,7 @@ QString DescribeSqlError(const QString& driverText) {
   const QString text = engineWords(driverText);
   if (text == QLatin1String("constraint failed")) {
     RefusedCommit& refused = refusedCommit();
-    if (refused.moved) refused = {movedRefusal(refused.moved, refused.path), nullptr, QString()};
+    if (refused.moved) refused = {movedRefusal(refused.moved, refused.path), nullptr, QString(), true};
     if (!refused.words.isEmpty()) return refused.words;
   }
   static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (.+)$"));
@@ -571,6 +646,12 @@ QString DescribeSqlError(const QString& driverText) {
   if (const auto m = noColumn.match(text); m.hasMatch())
     return QStringLiteral("The field %1 is missing from the database.").arg(m.captured(1));
   return text;
+}
+
+DbError detail::errorOf(const QString& driverText, const QString& statement) {
+  const QString words = DescribeSqlError(driverText);
+  return DbError(words, statement,
+                 engineWords(driverText) == QLatin1String("constraint failed") && refusedCommit().nameMoved);
 }
 
 QString DbError::uniqueConstraint() const {

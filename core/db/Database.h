@@ -5,12 +5,16 @@
 // One connection per database file per program (and thread), shared by its windows; WAL and
 // a busy timeout so that the programs can share a file. Users copy and mail the files alone:
 // every committed write is checkpointed into the database file at once, and every
-// connection is closed on exit, so that the file by itself holds every committed change. Values always reach SQL as bound
+// connection is closed on exit, so that the file by itself holds every committed change. A
+// checkpoint carries the whole log into the file or nothing of it: while a reader of another
+// program holds an earlier state, the file stays the whole database it was and the commits wait
+// in the log beside it for the next checkpoint. Values always reach SQL as bound
 // parameters; identifiers are quoted with QuoteIdentifier.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <stdexcept>
@@ -23,15 +27,20 @@ namespace kelvane::db {
 // that failed is kept apart (statement()) and goes to the log, never into a message box.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& what, const QString& statement = QString())
-      : std::runtime_error(what.toStdString()), statement_(statement) {}
+  explicit DbError(const QString& what, const QString& statement = QString(), bool nameMoved = false)
+      : std::runtime_error(what.toStdString()), statement_(statement), nameMoved_(nameMoved) {}
   QString message() const { return QString::fromStdString(what()); }
   QString statement() const { return statement_; }
   // The constraint that refused a change, when it was a unique one: "tblJOB.Job ID".
   QString uniqueConstraint() const;
+  // The change was refused because the name the connection opened the file by no longer
+  // reaches it (see Open): its words say so and what became of the file's changes, and stand
+  // by themselves, whatever command's words would otherwise lead them in.
+  bool nameMoved() const { return nameMoved_; }
 
  private:
   QString statement_;
+  bool nameMoved_ = false;
 };
 
 // The words for a failure the SQLite driver reports ("UNIQUE constraint failed: tblJOB.Job ID"
@@ -181,7 +190,8 @@ QString TempTable(const QString& name);
 QStringList ColumnNames(const QSqlDatabase& db, const QString& table);
 
 // Holds back the checkpoint that follows each commit on this program's connection to a file
-// while it lives, and folds the write-ahead log into the file once when it ends: a series of
+// while it lives, and folds the write-ahead log into the file once when it ends (or, while a
+// reader of another program holds an earlier state, at the next commit or use): a series of
 // many small commits (a batch import loads each file in a transaction of its own) then writes
 // each page into the file once instead of at every commit. Every commit is still durable in
 // the log meanwhile. Nests; never throws (a file that cannot be opened is left alone).
@@ -196,14 +206,35 @@ class HeldCheckpoints {
   QString connection_;
 };
 
-// Whether the database file holds every change this program's connection to `path` committed,
-// and `path` still names that file: the log folded into the file (a checkpoint is made for what
-// the file lacks, unless a HeldCheckpoints holds it back), and the file `path` names now is the
-// one the connection holds (by device and inode). False when no connection of this thread holds
-// it, while another program's read keeps commits in the log, and once the file was renamed,
-// moved, deleted or replaced (its log then leaves the old name, and the user is told which jobs
-// and days the file lacks). For a command that deletes the only other copy of what it saved.
-bool ChangesInTheFile(const QString& path);
+// Where this program's connection to the database `path` stands, for a command that deletes
+// the only other copy of what it saved (Delete after Import) or goes on from one change to the
+// next. While `path` still reaches the file the connection holds, every change it committed is
+// in the database: in the file, or in the log beside that name, with which any program opens
+// it. Once it does not (the file renamed, moved, deleted or replaced), the log leaves the old
+// name, and what the file lacks of it is named.
+struct DatabaseName {
+  bool reachesFile = true;
+  // When it does not: the jobs whose rows the file alone lacks (committed to the log since it
+  // was last folded whole), and the words for the user (the file's move, and what became of
+  // those changes the first time they are said).
+  QStringList jobsTheFileLacks;
+  QString words;
+};
+DatabaseName CheckDatabaseName(const QString& path);
+
+// Every connection of this thread that may write catches up with what happened while the
+// program was idle. One whose name no longer reaches its file leaves that name at once, so that
+// no file given the name later (another program's) takes its log for its own, and the user is
+// told what the file lacks, once; the others fold in the commits a reader of another program
+// kept out of the file. Open() has the application call it at the program's next use after any
+// pause (a key pressed, a click, a window activated), once that event has done its work; a
+// window that closes calls it too, whose close box may be the user's last use.
+void CatchUpConnections();
+
+// After a change that rewrote the whole file (a compaction): the log is folded into the file as
+// after any commit, and emptied once the file holds all of it, so that the file shrinks; a
+// reader of another program that holds an earlier state keeps both as they are.
+void FoldAndEmptyLog(const QSqlDatabase& db);
 
 // Runs a change of several rows as one: rolled back unless commit() is called.
 //

@@ -3,8 +3,10 @@
 namespace kelvane::db {
 
 QString ErrorText(const DbError& error, const QString& wording) {
+  // A database that moved is no failure of the command that met it: its words stand alone.
+  if (wording.isEmpty() || error.nameMoved()) return error.message();
   // replace, not arg: the error's words may hold a "%" of their own.
-  return wording.isEmpty() ? error.message() : QString(wording).replace(QLatin1String("%1"), error.message());
+  return QString(wording).replace(QLatin1String("%1"), error.message());
 }
 
 void ShowError(const DbError& error, platform::Icon icon, const QString& title, const QString& wording) {

@@ -12,7 +12,8 @@
 namespace kelvane::db {
 
 // The error's words, put into `wording` where it says "%1" ("The hours could not be
-// calculated:\n%1"); the error's words alone when there is no wording.
+// calculated:\n%1"); the error's words alone when there is no wording, and for a change refused
+// because the database moved (DbError::nameMoved), whose words are about the database alone.
 QString ErrorText(const DbError& error, const QString& wording = QString());
 
 // The box sits over the active window; a window that owns its box uses ShowDatabaseError

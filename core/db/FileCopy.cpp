@@ -2,11 +2,8 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,29 +32,14 @@ bool failed(QString* why, const QString& reason) {
   return false;
 }
 
-// The program that holds a write lock on the file, as "daily, process 1234", from the
-// system's list of locks (the file is not opened for it); empty when none can be told.
+// The program that holds a write lock on the file, as "daily, process 1234" (the engine's lock
+// bytes lie from 0x40000000, the pending byte, to the end of its shared range); empty when none
+// can be told.
 QString writerOf(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
-  QFile locks(QStringLiteral("/proc/locks"));
-  if (!locks.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
-  // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 1073741824 1073741824": the engine's lock
-  // bytes lie from 0x40000000 (pending) to the end of its shared range.
-  const QString device = QStringLiteral("%1:%2:%3")
-                             .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
-                             .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
-                             .arg(quint64(st.st_ino));
   constexpr qint64 kFirst = 0x40000000, kLast = kFirst + 2 + 510;
-  const qint64 self = QCoreApplication::applicationPid();
-  for (const QByteArray& line : locks.readAll().split('\n')) {
-    const QList<QByteArray> f = line.simplified().split(' ');
-    if (f.size() < 8 || f[3] != "WRITE" || QString::fromLatin1(f[5]) != device) continue;
-    const qint64 pid = f[4].toLongLong(), start = f[6].toLongLong();
-    const qint64 end = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
-    if (pid <= 0 || pid == self || end < kFirst || start > kLast) continue;
-    return describeProcess(pid);
-  }
+  const QHash<qint64, bool> holders = lockHolders(path, kFirst, kLast);
+  for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+    if (it.value() && it.key() > 0) return describeProcess(it.key());
   return QString();
 }
 

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "core/db/FileAccess.h"
 #include "core/db/Internals.h"
@@ -97,9 +100,12 @@ QSet<const sqlite3*>& movedConnections() {
 
 // What became of the log of a connection whose name moved while it held commits the file lacks.
 struct MovedLog {
-  QString changes;  // their jobs and days (unsavedCommits)
-  QString keptIn;   // where the log was set aside
-  QString leftAt;   // the log beside the old name, when it could not be set aside
+  bool inFile = false;  // the file holds every commit of the log: nothing of it is kept
+  QString changes;      // their jobs and days (unsavedCommits)
+  QStringList jobs;     // their jobs alone (unsavedJobs)
+  QString keptIn;       // where the log was set aside
+  QString leftAt;       // the log beside the old name, while it is still there
+  QString openIn;       // the other program that has it open there
   bool told = false;
 };
 QHash<const sqlite3*, MovedLog>& movedLogs() {
@@ -130,25 +136,52 @@ QString asideName(const QString& path) {
   return name;
 }
 
-// The log of the connection whose name moved, beside the old name `path`, when it holds commits
-// the file lacks: given a name of its own through the engine's open descriptor of it (so that
-// exactly that file is kept, whatever lies beside the name by now), then taken from beside the
-// old name with its shared memory, which describes it.
+// The other program that reads the old name's log as the log of another file, one that took that
+// name since (as describeProcess names it, "another program" when the system does not say which),
+// or empty when none does: a program that holds locks both on the log's shared memory (every
+// connection that maps it keeps a read lock on its lock bytes, from byte 120) and on the file
+// that has the name now (the engine's lock bytes, from 0x40000000). A program that read this
+// connection's file by the old name before it moved holds none on another file: the log's names
+// go from under it without harm, since it keeps reading through what it has open and, its file
+// moved, never folds the log in nor deletes it when it closes.
+QString otherFileOnTheLog(const QString& path, const QString& sharedMemory) {
+  if (!QFileInfo::exists(path)) return QString();
+  const QHash<qint64, bool> onLog = lockHolders(sharedMemory, 120, 128);
+  if (onLog.isEmpty()) return QString();
+  const QHash<qint64, bool> onFile = lockHolders(path, 0x40000000, 0x40000000 + 2 + 510);
+  for (auto it = onLog.cbegin(); it != onLog.cend(); ++it)
+    if (onFile.contains(it.key())) return it.key() > 0 ? describeProcess(it.key()) : QStringLiteral("another program");
+  return QString();
+}
+
+// The log of the connection whose name moved, beside the old name `path`: when it holds commits
+// the file lacks, given a name of its own through the engine's open descriptor of it (so that
+// exactly that file is kept, whatever lies beside the name by now); then taken from beside the
+// old name with its shared memory, which describes it, so that no file given the name later
+// reads it as its own. Not while another program reads it there as the log of such a file
+// (otherFileOnTheLog): asked again each time the connection leaves the name.
 void setAside(MovedLog& log, const QString& path) {
-  const QString wal = path + QStringLiteral("-wal");
+  const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
   const QHash<int, QString> files = openFiles();
-  for (auto it = files.cbegin(); it != files.cend(); ++it) {
-    if (it.value() != wal) continue;
-    const QString descriptor = QStringLiteral("/proc/self/fd/%1").arg(it.key());
-    const QString aside = asideName(path);
-    if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
-                 AT_SYMLINK_FOLLOW) != 0) {
-      log.leftAt = wal;
-      return;
+  const int walFd = files.key(wal, -1), shmFd = files.key(shm, -1);
+  if (walFd >= 0) {
+    const QString descriptor = QStringLiteral("/proc/self/fd/%1").arg(walFd);
+    const QString memory = shmFd >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(shmFd) : QString();
+    if (log.keptIn.isEmpty() && !log.inFile) {
+      const QString aside = asideName(path);
+      if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
+                   AT_SYMLINK_FOLLOW) != 0) {
+        log.leftAt = wal;
+        return;
+      }
+      log.keptIn = aside;
     }
+    log.leftAt = wal;
+    log.openIn = memory.isEmpty() ? QString() : otherFileOnTheLog(path, memory);
+    if (!log.openIn.isEmpty()) return;
     if (platform::FileIdentity(wal) == platform::FileIdentity(descriptor)) QFile::remove(wal);
-    QFile::remove(path + QStringLiteral("-shm"));
-    log.keptIn = aside;
+    if (!memory.isEmpty() && platform::FileIdentity(shm) == platform::FileIdentity(memory)) QFile::remove(shm);
+    log.leftAt.clear();
     return;
   }
   // The log went along with the file (its folder renamed): it lies beside the file, where
@@ -159,10 +192,13 @@ void setAside(MovedLog& log, const QString& path) {
     const QString file = name.chopped(4);
     if (std::find(files.cbegin(), files.cend(), file) != files.cend()) {
       log.changes.clear();
+      log.jobs.clear();
+      log.leftAt.clear();
       return;
     }
   }
   // Otherwise the log is gone from beside the old name: its changes are in no file.
+  log.leftAt.clear();
 }
 
 // What became of the changes the file lacks, said once, and what the user may do.
@@ -171,7 +207,8 @@ QString movedLogWords(sqlite3* handle) {
   const auto it = movedLogs().find(handle);
   QString words;
   const bool left = it != movedLogs().end() && !it->leftAt.isEmpty();
-  if (it != movedLogs().end() && !it->told && (!it->changes.isEmpty() || !it->keptIn.isEmpty() || left)) {
+  if (it != movedLogs().end() && !it->told && !it->inFile &&
+      (!it->changes.isEmpty() || !it->keptIn.isEmpty() || left)) {
     const QString which = it->changes.isEmpty() ? QString() : QStringLiteral(": ") + it->changes;
     if (!it->keptIn.isEmpty())
       words = QStringLiteral(
@@ -184,8 +221,15 @@ QString movedLogWords(sqlite3* handle) {
     else
       words =
           QStringLiteral(" The changes saved to it before, which the file does not hold, are in no file%1.").arg(which);
-    it->told = true;
   }
+  if (it != movedLogs().end()) it->told = true;
+  if (left && !it->openIn.isEmpty())
+    return words + QStringLiteral(
+                       " Its log stays beside the old name: another program (%1) has opened the file that has that "
+                       "name now and reads %2 as that file's log, which it is not. Close that program and this one, "
+                       "then choose the database where it is now, and do not open the file of the old name while %2 "
+                       "lies there.")
+                       .arg(it->openIn, QDir::toNativeSeparators(it->leftAt));
   if (left)
     return words + QStringLiteral(
                        " Close the program, then choose the database where it is now. Do not give it back its name "
@@ -197,42 +241,28 @@ QString movedLogWords(sqlite3* handle) {
 
 }  // namespace
 
-// The log's own index as the shared memory holds it (the engine's WAL format): the header,
-// twice, at bytes 0 and 48 (the last commit frame, mxFrame, at byte 16 of it; the salts, which
-// change each time the log starts over, at byte 32), and how far the log has been folded into
-// the file (nBackfill, at byte 96). Read through the engine's own mapping of the shared memory,
-// which a connection in WAL mode has from its first read on: nothing is opened by path. False
-// when the connection keeps no log (without `wal` known, asked first, as a mapping would
-// otherwise make one), or the header is being written.
-bool readLogIndex(sqlite3* handle, LogIndex& index, bool walKnown) {
-  if (!walKnown) {
-    sqlite3_stmt* stmt = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(handle, "PRAGMA main.journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-      wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
-    sqlite3_finalize(stmt);
-    if (!wal) return false;
+QHash<qint64, bool> lockHolders(const QString& path, qint64 from, qint64 to) {
+  QHash<qint64, bool> holders;
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return holders;
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly | QIODevice::Text)) return holders;
+  // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 1073741824 1073741824"
+  const QByteArray device = QStringLiteral("%1:%2:%3")
+                                .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(quint64(st.st_ino))
+                                .toLatin1();
+  const qint64 self = QCoreApplication::applicationPid();
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() < 8 || f[5] != device) continue;
+    const qint64 pid = f[4].toLongLong(), start = f[6].toLongLong();
+    const qint64 end = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
+    if (pid == self || end < from || start > to) continue;
+    holders[pid] = holders.value(pid) || f[3] == "WRITE";
   }
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
-      file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-    return false;
-  volatile void* region = nullptr;
-  if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return false;
-  const auto* shared = static_cast<const volatile unsigned char*>(region);
-  const auto word = [shared](int at) { return *reinterpret_cast<const volatile std::uint32_t*>(shared + at); };
-  index.lastFrame = word(16);
-  index.salt = (std::uint64_t(word(32)) << 32) | word(36);
-  index.folded = word(96);
-  return shared[12] != 0 && word(48 + 16) == index.lastFrame && word(48 + 32) == word(32) && word(48 + 36) == word(36);
-}
-
-// Whether the database file holds every commit of the connection's log: the log's last commit
-// frame has been folded into the file.
-bool fileHoldsItsLog(sqlite3* handle) {
-  LogIndex index;
-  return readLogIndex(handle, index, false) && index.folded == index.lastFrame;
+  return holders;
 }
 
 QString describeProcess(qint64 pid) {
@@ -267,25 +297,53 @@ void leaveMovedName(sqlite3* handle) {
   // Another program may have the file open by its new name, with a log of its own beside that
   // name: nothing of this log goes into the file, neither now nor when the connection closes.
   sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (fileHoldsItsLog(handle)) {
+  MovedLog log;
+  bool known = false;
+  {
+    const QMutexLocker lock(&movedLock());
+    const auto it = movedLogs().constFind(handle);
+    // Set aside before: only a log still beside the old name has anything left to do.
+    if (it != movedLogs().cend() && (it->leftAt.isEmpty() || (it->keptIn.isEmpty() && !it->inFile))) return;
+    if (it != movedLogs().cend()) {
+      log = *it;
+      known = true;
+    }
+  }
+  if (!known && fileHoldsItsLog(handle)) {
     // With nothing to fold in, a checkpoint only empties the log; one that another program still
-    // reads or writes (under the old name) is left at once instead of waited for.
+    // reads or writes (under the old name) is left at once instead of waited for, and the log
+    // then leaves the name as one with commits would, without a copy.
     sqlite3_busy_handler(handle, nullptr, nullptr);
     sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
-    return;
-  }
-  {
-    const QMutexLocker lock(&movedLock());
-    if (movedLogs().contains(handle)) return;
+    if (LogIndex index; !readLogIndex(handle, index, true) || index.lastFrame == 0) return;
+    log.inFile = true;
   }
   const char* name = sqlite3_db_filename(handle, "main");
   if (!name || !*name) return;
-  MovedLog log;
-  log.changes = unsavedCommits(handle);
+  if (!known && !log.inFile) {
+    // Another program's whole fold since may have carried them into the file.
+    ownCommitsInTheFile(handle);
+    log.changes = unsavedCommits(handle);
+    log.jobs = unsavedJobs(handle);
+  }
   setAside(log, QFile::decodeName(name));
   const QMutexLocker lock(&movedLock());
+  // What was said before stays said.
+  if (const auto it = movedLogs().constFind(handle); it != movedLogs().cend()) log.told = it->told;
   movedLogs().insert(handle, log);
+}
+
+QStringList movedJobs(sqlite3* handle) {
+  const QMutexLocker lock(&movedLock());
+  return movedLogs().value(handle).jobs;
+}
+
+QString movedNotice(sqlite3* handle) {
+  const char* name = sqlite3_db_filename(handle, "main");
+  return QStringLiteral("%1 was renamed, moved, deleted or replaced while this program had it open.")
+             .arg(QDir::toNativeSeparators(QFile::decodeName(name ? name : ""))) +
+         movedLogWords(handle);
 }
 
 void tellMovedName(sqlite3* handle) {
@@ -297,9 +355,7 @@ void tellMovedName(sqlite3* handle) {
     if (it == movedLogs().cend() || it->told || (it->changes.isEmpty() && it->keptIn.isEmpty() && it->leftAt.isEmpty()))
       return;
   }
-  const QString words = QStringLiteral("%1 was renamed, moved, deleted or replaced while this program had it open.")
-                            .arg(QDir::toNativeSeparators(QFile::decodeName(name))) +
-                        movedLogWords(handle);
+  const QString words = movedNotice(handle);
   // The program's end has no window left to show it in.
   if (!QCoreApplication::instance() || QCoreApplication::closingDown()) std::fprintf(stderr, "%s\n", qPrintable(words));
   else platform::MsgBox(words, platform::Buttons::OK, platform::Icon::Exclamation);

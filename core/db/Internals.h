@@ -6,7 +6,10 @@
 #include <QRecursiveMutex>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+
+#include "core/db/Database.h"
 
 struct sqlite3;
 struct sqlite3_file;
@@ -48,6 +51,16 @@ QString heldUnderAnotherName(const QString& path);
 // A shared connection closed: its file is no longer held by it.
 void releaseConnection(const QString& name);
 
+// The error of a statement that failed, in the words of DescribeSqlError, marked when it is a
+// change refused because the connection's name moved.
+DbError errorOf(const QString& driverText, const QString& statement);
+
+// The processes but this one that hold a lock of the system on bytes `from` to `to` of the file
+// `path` names (a descriptor's /proc/self/fd entry as well), from the system's list of locks, so
+// that the file is not opened for it: whether each holds a write lock there, by process id (-1
+// for an open file description's lock, which names no process).
+QHash<qint64, bool> lockHolders(const QString& path, qint64 from, qint64 to);
+
 // The program of a process as a message names it: "daily, process 1234" ("process 1234" when its
 // name cannot be read).
 QString describeProcess(qint64 pid);
@@ -64,14 +77,21 @@ bool nameMoved(sqlite3* handle);
 QString movedRefusal(sqlite3* handle, const QString& path);
 // For a connection whose name moved: nothing of its log is folded into the file when it closes,
 // and the log beside the old name is emptied when the file holds all of it, so that a file given
-// that name later never takes its pages for its own. A log with commits the file lacks is set
-// aside under a name that says what it holds (a file that takes the old name would read it as its
-// own), unless it moved along with the file (its folder renamed), beside which it belongs; the
-// jobs and days of those commits are kept for the words of movedRefusal and tellMovedName.
+// that name later never takes its pages for its own. A log with commits the file lacks (the file
+// alone is then the whole earlier state the last fold left, foldWholeLog) is set aside under a
+// name that says what it holds (a file that takes the old name would read it as its own), unless
+// it moved along with the file (its folder renamed), beside which it belongs; the jobs and days
+// of those commits are kept for the words of movedRefusal and tellMovedName. The old name's log
+// and shared memory are never taken from another program that has them open: asked again each
+// time the connection leaves the name (a refusal, the program's next use, its close).
 void leaveMovedName(sqlite3* handle);
 // What leaveMovedName did with changes the file lacks, told to the user once (a message box),
 // unless a refusal has said it already.
 void tellMovedName(sqlite3* handle);
+// The words tellMovedName shows (what was done with the changes the file lacks, the first time
+// they are said), and the jobs of those changes.
+QString movedNotice(sqlite3* handle);
+QStringList movedJobs(sqlite3* handle);
 // A connection opened or closed: what nameMoved found of an earlier one with the same handle
 // no longer holds.
 void forgetMovedName(sqlite3* handle);
@@ -84,12 +104,22 @@ void forgetCommits(sqlite3* handle);
 // Before a write transaction begins: the log is folded in when earlier commits are still
 // outside the file (a reader that kept them there may have ended).
 void beforeWrite(sqlite3* handle);
-// A checkpoint of the main database: whether the file now holds every commit (true without a
-// log). Never when the name moved.
-bool foldLog(sqlite3* handle);
+// A fold of the main database's log into the file (foldWholeLog): whether the file now holds
+// every commit (true without a log). Never when the name moved.
+bool foldLog(sqlite3* handle, bool walKnown = false);
+// Folds the log of the database `schema` ("main", or an attached file's name) into its file
+// whole, or nothing of it: a fold that a reader of another connection would stop short of the
+// log's end (its read began inside the log, or it reads the file alone) is not begun, and waits
+// for a later one (the next commit or write, the program's next use). Whether the file now holds
+// the whole log (true without a log). `walKnown` skips asking the journal mode.
+bool foldWholeLog(sqlite3* handle, const char* schema, bool walKnown);
 // The jobs and days of the commits the file may still lack, in words ("job A-100 (days
-// 2026-04-04, 2026-04-05); job B-7"); empty when there are none.
+// 2026-04-04, 2026-04-05); job B-7"); empty when there are none. The jobs alone, as stored.
 QString unsavedCommits(sqlite3* handle);
+QStringList unsavedJobs(sqlite3* handle);
+// Commits that a reader of another program kept out of the file go in when nothing holds them
+// back any more (no HeldCheckpoints).
+void foldWhatWasKeptOut(sqlite3* handle);
 // Whether the file holds every commit of the connection's log, by the log's own index (false
 // without a log).
 bool fileHoldsItsLog(sqlite3* handle);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/db/Database.h"
+#include "core/db/Internals.h"
 #include "core/kept/KeptCaches.h"
 
 namespace kelvane::db {
@@ -66,7 +67,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : handle_(Nativ
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-void Statement::fail() const { throw DbError(DescribeSqlError(QString::fromUtf8(sqlite3_errmsg(handle_))), sql_); }
+void Statement::fail() const { throw detail::errorOf(QString::fromUtf8(sqlite3_errmsg(handle_)), sql_); }
 
 void Statement::bind(int index, double value) {
   if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) fail();

@@ -13,7 +13,6 @@
 
 #include "core/db/Database.h"
 #include "core/db/Internals.h"
-#include "platform/Files.h"
 
 namespace kelvane::db {
 
@@ -118,42 +117,23 @@ HeldCheckpoints::~HeldCheckpoints() {
   sqlite3* handle = NativeHandle(db);
   if (!handle) return;
   // The file's name moved meanwhile: the commits held back never go into the file (another
-  // program may be writing it by its new name); their log leaves the old name, and the user is
-  // told which they were.
+  // program may be writing it by its new name); their log leaves the old name, and the holder's
+  // command or the connection's close tells the user which they were.
   if (nameMoved(handle) && sqlite3_get_autocommit(handle)) {
     leaveMovedName(handle);
-    tellMovedName(handle);
     return;
   }
   foldLog(handle);
 }
 
-bool ChangesInTheFile(const QString& path) {
-  const QString name = ConnectionName(path);
-  if (!QSqlDatabase::contains(name)) return false;
-  const QSqlDatabase db = QSqlDatabase::database(name, false);
+void FoldAndEmptyLog(const QSqlDatabase& db) {
   sqlite3* handle = NativeHandle(db);
-  if (!handle || !sqlite3_get_autocommit(handle)) return false;
-  if (nameMoved(handle)) {
-    leaveMovedName(handle);
-    tellMovedName(handle);
-    return false;
-  }
-  bool inFile = false;
-  if (checkpointsHeld(handle)) {
-    inFile = ownCommitsInTheFile(handle);
-  } else {
-    // Another program's checkpoint under way, or a read it began before this connection's last
-    // commit, keeps the log out of the file for a moment: waited for as for its lock.
-    const auto timeout = reinterpret_cast<void*>(std::intptr_t(busyTimeout()));
-    for (int attempt = 0; !(inFile = foldLog(handle) || ownCommitsInTheFile(handle)); ++attempt)
-      if (!WaitForTheFile(timeout, attempt)) break;
-  }
-  if (!inFile) return false;
-  const QMutexLocker lock(&fileGate());
-  const auto held = fileOfConnection().constFind(name);
-  return held != fileOfConnection().cend() && !held->identity.isEmpty() &&
-         held->identity == platform::FileIdentity(path);
+  if (!handle || !sqlite3_get_autocommit(handle) || checkpointsHeld(handle) || !foldLog(handle)) return;
+  // With the whole log in the file, a checkpoint that starts the log over copies nothing; one
+  // that another program still reads is left at once instead of waited for.
+  sqlite3_busy_handler(handle, nullptr, nullptr);
+  sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
 }
 
 Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {
@@ -243,10 +223,11 @@ void Transaction::finish(bool save) {
     r.exec(QStringLiteral("ROLLBACK"));
     leaveIfMoved(db_);
     qWarning().noquote() << "SQL failed:" << err << "| statement: COMMIT";
-    // A busy file is said in the one sentence every save uses, without a lead-in.
-    const QString words = DescribeSqlError(err);
-    throw DbError(IsBusyError(err) ? words : QStringLiteral("The changes cannot be saved: %1").arg(words),
-                  QStringLiteral("COMMIT"));
+    // A busy file is said in the one sentence every save uses, and a database that moved in the
+    // words of its own, without a lead-in.
+    const DbError error = errorOf(err, QStringLiteral("COMMIT"));
+    if (IsBusyError(err) || error.nameMoved()) throw error;
+    throw DbError(QStringLiteral("The changes cannot be saved: %1").arg(error.message()), QStringLiteral("COMMIT"));
   }
 }
 

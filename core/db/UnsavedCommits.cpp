@@ -179,8 +179,7 @@ void rolledBack(void* arg) {
 // (the engine's own checkpoint after a commit, which this report replaces).
 int committed(void* arg, sqlite3* handle, const char* database, int pages) {
   if (std::strcmp(database, "main") != 0) {
-    if (!checkpointsHeld(handle))
-      sqlite3_wal_checkpoint_v2(handle, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (!checkpointsHeld(handle)) foldWholeLog(handle, database, true);
     return SQLITE_OK;
   }
   auto* c = static_cast<Commits*>(arg);
@@ -191,7 +190,7 @@ int committed(void* arg, sqlite3* handle, const char* database, int pages) {
   c->inLog = true;
   c->saltKnown = readLogIndex(handle, index, true) && index.lastFrame >= std::uint32_t(pages);
   c->salt = index.salt;
-  if (!checkpointsHeld(handle) || pages >= kHeldLogPages) foldLog(handle);
+  if (!checkpointsHeld(handle) || pages >= kHeldLogPages) foldLog(handle, true);
   return SQLITE_OK;
 }
 
@@ -217,20 +216,22 @@ void forgetCommits(sqlite3* handle) {
   registry().erase(handle);
 }
 
+void foldWhatWasKeptOut(sqlite3* handle) {
+  const Commits* c = commitsOf(handle);
+  if (c && (!c->committed.empty() || !c->committedTables.empty()) && !checkpointsHeld(handle)) foldLog(handle);
+}
+
 void beforeWrite(sqlite3* handle) {
   Commits* c = commitsOf(handle);
   if (!c) return;
   if (c->remap) mapColumns(handle, *c);
   // A reader that kept earlier commits from the file may have ended since.
-  if ((!c->committed.empty() || !c->committedTables.empty()) && !checkpointsHeld(handle)) foldLog(handle);
+  foldWhatWasKeptOut(handle);
 }
 
-bool foldLog(sqlite3* handle) {
+bool foldLog(sqlite3* handle, bool walKnown) {
   if (!handle || nameMoved(handle)) return false;
-  int logPages = 0, folded = 0;
-  // Without a log (rollback mode) both counts are -1: the file holds everything.
-  if (sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded) != SQLITE_OK ||
-      logPages != folded) {
+  if (!foldWholeLog(handle, "main", walKnown)) {
     ownCommitsInTheFile(handle);
     return false;
   }
@@ -251,6 +252,16 @@ bool ownCommitsInTheFile(sqlite3* handle) {
     return true;
   }
   return false;
+}
+
+QStringList unsavedJobs(sqlite3* handle) {
+  const Commits* c = commitsOf(handle);
+  std::set<std::string> jobs;
+  if (c)
+    for (const Written& w : c->committed) jobs.insert(w.first);
+  QStringList list;
+  for (const std::string& job : jobs) list << QString::fromStdString(job);
+  return list;
 }
 
 QString unsavedCommits(sqlite3* handle) {

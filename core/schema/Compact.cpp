@@ -99,7 +99,7 @@ bool CompactDB(const QString& path, QString* why) {
     if (!after.isEmpty())
       return fail(why, QStringLiteral("The database %1 fails its check after compaction: %2").arg(path, after));
     // The file shrinks when the log is folded back in (at once unless another program reads).
-    db::Scalar(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    db::FoldAndEmptyLog(db);
   } catch (const db::DbError& e) {
     return fail(why, QStringLiteral("The database %1 cannot be checked: %2")
                          .arg(path, e.message().section(QLatin1Char('\n'), 0, 0)));

@@ -245,6 +245,20 @@ BatchImport::BatchImport(Session& s) : s_(s) {
   showCombinedReport = [] { ShowCombinedReport(QString()); };
 }
 
+QString BatchImport::keepFilesOfJobsTheFileLacks(QList<BatchRow>& rows, const db::DatabaseName& moved) const {
+  QStringList jobs;
+  for (BatchRow& row : rows) {
+    if (!row.loaded || !moved.jobsTheFileLacks.contains(row.jobNumber, Qt::CaseInsensitive)) continue;
+    row.loaded = false;
+    jobs << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
+  }
+  if (jobs.isEmpty()) return QString();
+  return QStringLiteral(
+             "These jobs were loaded, but the database file does not hold them, so their files stay in "
+             "the batch folder:\n%1")
+      .arg(jobs.join(QLatin1Char('\n')));
+}
+
 int BatchImport::ProcessList(const QString& folder, QList<BatchRow>& rows, const ReportChoice& reports,
                              AfterImport after) {
   if (rows.isEmpty()) return 0;
@@ -256,9 +270,10 @@ int BatchImport::ProcessList(const QString& folder, QList<BatchRow>& rows, const
 
 void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
   const QString& database = s_.context.JobDatabasePath;
-  // The rows loaded since the job database file last held every commit: their jobs are in its
-  // log alone, which a rename of the file would part from it.
-  QList<BatchRow*> inTheLog;
+  // Once the job database moved, nothing more is written to it: the import stops at the first
+  // file it meets so, and says it once for the files it leaves.
+  std::optional<db::DatabaseName> moved;
+  QStringList left;
   {
     // Each file is loaded in a transaction of its own; the log is folded into the job database
     // once it has grown long, and after the last.
@@ -266,28 +281,39 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
     for (BatchRow& row : rows) {
       const std::shared_ptr<JobFileCopy> copy = std::exchange(row.copy, nullptr);
       if (!row.process) continue;
+      if (!moved)
+        if (db::DatabaseName name = db::CheckDatabaseName(database); !name.reachesFile) moved = std::move(name);
+      if (moved) {
+        row.stopped = true;
+        left << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
+        continue;
+      }
       const QString file = inFolder(folder, row.fileName);
-      const TransferResult result =
-          copy && copy->file() == file ? LoadJobFile(*copy, database, s_) : CopyJobData(file, database, false, s_);
+      const TransferResult result = copy && copy->file() == file
+                                        ? LoadJobFile(*copy, database, s_, MovedDatabase::LeftToCaller)
+                                        : CopyJobData(file, database, false, s_, MovedDatabase::LeftToCaller);
       row.loaded = result.done;
       // The job as stored, which a file may spell in other letters.
       if (result.done && !result.jobId.isEmpty()) row.jobNumber = result.jobId;
-      if (result.done) inTheLog << &row;
-      if (db::ChangesInTheFile(database)) inTheLog.clear();
+      if (result.databaseMoved) {
+        // The refusal's words say what became of the changes the file lacks.
+        moved = db::CheckDatabaseName(database);
+        moved->reachesFile = false;
+        moved->words = result.error;
+        row.stopped = true;
+        left << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
+      }
     }
   }
-  if (inTheLog.isEmpty() || db::ChangesInTheFile(database)) return;
-  // A job the file lacks is not loaded as far as its file is concerned: "Delete after Import"
-  // keeps the file, which may be the only copy of the job.
-  QStringList jobs;
-  for (BatchRow* row : std::as_const(inTheLog)) {
-    row->loaded = false;
-    jobs << row->jobNumber + QStringLiteral(" (") + row->fileName + QLatin1Char(')');
-  }
-  MsgBox(QStringLiteral("These jobs were loaded, but the job database file %1 does not hold them now, so their "
-                        "files stay in the batch folder:\n%2")
-             .arg(QDir::toNativeSeparators(database), jobs.join(QLatin1Char('\n'))),
-         Buttons::OK, Icon::Exclamation);
+  if (!moved) return;
+  QString words = moved->words;
+  if (const QString kept = keepFilesOfJobsTheFileLacks(rows, *moved); !kept.isEmpty())
+    words += QStringLiteral("\n\n") + kept;
+  words += QStringLiteral(
+               "\n\nThe batch import stopped there: the jobs of these files were not loaded, and the files "
+               "stay in the batch folder:\n%1")
+               .arg(left.join(QLatin1Char('\n')));
+  MsgBox(words, Buttons::OK, Icon::Exclamation);
 }
 
 int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice& reports) {
@@ -306,7 +332,7 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
   };
   QStringList skipped;
   for (const BatchRow& row : rows) {
-    if (!row.process) continue;
+    if (!row.process || row.stopped) continue;
     s_.context.CurrentJobID = row.jobNumber;
     s_.context.CurrentReportDate = row.maxDate;
     s_.context.CurrentBHANumber = row.lastBha;
@@ -345,8 +371,16 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
   return produced;
 }
 
-void BatchImport::PostProcessFiles(const QString& folder, const QList<BatchRow>& rows, AfterImport after) {
+void BatchImport::PostProcessFiles(const QString& folder, QList<BatchRow>& rows, AfterImport after) {
   if (after == AfterImport::Nothing) return;
+  if (after == AfterImport::DeleteFiles) {
+    // A job is deleted with its file only when it is in the file the user will open: the job
+    // database as its name reaches it (the file with the log beside it), or, after the file
+    // moved under the program, the file alone.
+    if (const db::DatabaseName name = db::CheckDatabaseName(s_.context.JobDatabasePath); !name.reachesFile)
+      if (const QString kept = keepFilesOfJobsTheFileLacks(rows, name); !kept.isEmpty())
+        MsgBox(name.words + QStringLiteral("\n\n") + kept, Buttons::OK, Icon::Exclamation);
+  }
   for (const BatchRow& row : rows) {
     const QString path = inFolder(folder, row.fileName);
     if (after == AfterImport::DeleteFiles) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/db/Database.h"
 #include "core/session/Session.h"
 #include "jobs/exchange/TransferFile.h"
 
@@ -27,9 +28,13 @@ struct BatchRow {
   QDate maxDate;        // "Max Date"
   qint16 lastBha = 0;   // "Last BHA"
   QString repTime;      // "Rep Time"
-  // Set by the processing: the file's job was loaded into the job database file, which its name
-  // still reaches (it is then safe to delete the file).
+  // Set by the processing: the file's job was loaded into the job database, and is in the file
+  // the user will open (it is then safe to delete the file): the file as its name reaches it,
+  // with its log, or the file alone once it moved under the program.
   bool loaded = false;
+  // Set by the processing: the import stopped before the file's job was loaded (the job
+  // database moved under the program); its reports are not made, and the file is kept.
+  bool stopped = false;
   // The file's private copy made for the listing, which the load reads while the file stands
   // as it was copied (each file is copied once); dropped once the file is processed.
   std::shared_ptr<JobFileCopy> copy;
@@ -106,12 +111,17 @@ class BatchImport {
   // every listed file. Nothing happens for an empty list. Returns the reports produced.
   int ProcessList(const QString& folder, QList<BatchRow>& rows, const ReportChoice& reports, AfterImport after);
 
-  // The steps, one by one.
+  // The steps, one by one. Loading stops at the first file refused because the job database
+  // moved, and says so once, with the files it leaves.
   void LoadFiles(const QString& folder, QList<BatchRow>& rows);
   int GenerateReports(const QList<BatchRow>& rows, const ReportChoice& reports);
-  void PostProcessFiles(const QString& folder, const QList<BatchRow>& rows, AfterImport after);
+  void PostProcessFiles(const QString& folder, QList<BatchRow>& rows, AfterImport after);
 
  private:
+  // The rows loaded whose jobs the moved job database file lacks, no longer counted as loaded,
+  // in words that name them with their files (empty when there are none).
+  QString keepFilesOfJobsTheFileLacks(QList<BatchRow>& rows, const db::DatabaseName& moved) const;
+
   Session& s_;
 };
 

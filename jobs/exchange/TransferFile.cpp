@@ -341,7 +341,8 @@ QString overwriteQuestion(const QString& id, qint64 bhas, qint64 days, const QSt
 
 // Loads the job of a transfer file (s given) or appends a whole backup (s null). `shown` is
 // the file as the user knows it (the Jet file a converted copy was made from).
-TransferResult loadDatabaseFile(const QString& source, const QString& shown, const QString& target, Session* s) {
+TransferResult loadDatabaseFile(const QString& source, const QString& shown, const QString& target, Session* s,
+                                MovedDatabase moved = MovedDatabase::Said) {
   TransferResult result;
   if (SameFile(shown, target)) return refuse(result, QStringLiteral("%1 is the job database itself.").arg(shown));
   const QString problem = db::CheckDatabaseFile(source);
@@ -581,6 +582,11 @@ TransferResult loadDatabaseFile(const QString& source, const QString& shown, con
       t.commit();
     }
   } catch (const db::DbError& e) {
+    result.databaseMoved = e.nameMoved();
+    if (result.databaseMoved && moved == MovedDatabase::LeftToCaller) {
+      result.error = e.message();
+      return result;
+    }
     return refuse(
         result,
         QStringLiteral("%1 could not be loaded; the job database was left as it was.\n%2").arg(shown, e.message()));
@@ -666,17 +672,19 @@ class ReadableCopy {
   jet::ConversionReport report_;
 };
 
-TransferResult loadCopy(const QString& source, const ReadableCopy& copy, const QString& target, Session* s) {
+TransferResult loadCopy(const QString& source, const ReadableCopy& copy, const QString& target, Session* s,
+                        MovedDatabase moved = MovedDatabase::Said) {
   if (!copy.error().isEmpty()) return refuse(TransferResult{}, copy.error());
   if (!copy.unreadable().isEmpty()) MsgBox(copy.unreadable(), Buttons::OK, Icon::Exclamation);
-  return loadDatabaseFile(copy.path(), source, target, s);
+  return loadDatabaseFile(copy.path(), source, target, s, moved);
 }
 
-TransferResult loadFile(const QString& source, const QString& target, Session* s) {
+TransferResult loadFile(const QString& source, const QString& target, Session* s,
+                        MovedDatabase moved = MovedDatabase::Said) {
   if (SameFile(source, target))
     return refuse(TransferResult{}, QStringLiteral("%1 is the job database itself.").arg(source));
   const ReadableCopy copy(source);
-  return loadCopy(source, copy, target, s);
+  return loadCopy(source, copy, target, s, moved);
 }
 
 TransferFileInfo readCopy(const ReadableCopy& copy) {
@@ -756,11 +764,11 @@ QByteArray JobFileStamp(const QString& path) {
   return stamp;
 }
 
-TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s) {
-  if (!copy.current()) return CopyJobData(copy.file(), target, false, s);
+TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s, MovedDatabase moved) {
+  if (!copy.current()) return CopyJobData(copy.file(), target, false, s, moved);
   if (SameFile(copy.file(), target))
     return refuse(TransferResult{}, QStringLiteral("%1 is the job database itself.").arg(copy.file()));
-  return loadCopy(copy.file(), copy.d_->copy, target, &s);
+  return loadCopy(copy.file(), copy.d_->copy, target, &s, moved);
 }
 
 QStringList RestoreKey(const QString& table) {
@@ -821,12 +829,12 @@ QString FailureMessageHead() {
       "data isn't as it probably wasn't saved to begin with.\n\n");
 }
 
-TransferResult CopyJobData(const QString& source, const QString& target, bool create, Session& s) {
+TransferResult CopyJobData(const QString& source, const QString& target, bool create, Session& s, MovedDatabase moved) {
   if (create) {
     const QString id = s.context.CurrentJobID;
     return writeFile(source, target, &id);
   }
-  return loadFile(source, target, &s);
+  return loadFile(source, target, &s, moved);
 }
 
 TransferResult TransferDatabase(const QString& source, const QString& target, bool create) {

@@ -42,13 +42,20 @@ struct TransferResult {
   QStringList failures;                 // one line per table that failed (the others were copied)
   QList<QPair<QString, qint64>> added;  // appending a backup: rows added, by what the table holds
   QString error;                        // why nothing was done (already shown to the user)
+  bool databaseMoved = false;           // refused because the job database moved (db::DbError::nameMoved)
 };
+
+// What a load does with a change refused because the job database moved under the program:
+// says it as any refusal, or leaves it to the caller (TransferResult::error, databaseMoved), who
+// goes no further and says it once for all the files it leaves.
+enum class MovedDatabase { Said, LeftToCaller };
 
 // Writes the current job (create) from the database at `source` into a new transfer file at
 // `target`, or loads the job of the transfer file at `source` into the database at `target`.
 // Messages go to the user; the result says what happened. Loading makes the file's job the
 // current one (also when the user declines the overwrite).
-TransferResult CopyJobData(const QString& source, const QString& target, bool create, Session& s = session());
+TransferResult CopyJobData(const QString& source, const QString& target, bool create, Session& s = session(),
+                           MovedDatabase moved = MovedDatabase::Said);
 
 // The same over whole tables: every row of the fifteen tables of the database at `source`
 // into a new file at `target` (create), or the rows of the file at `source` appended to the
@@ -106,7 +113,7 @@ class JobFileCopy {
   bool current() const;
 
  private:
-  friend TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s);
+  friend TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s, MovedDatabase moved);
   friend TransferFileInfo ReadTransferFile(const JobFileCopy& copy);
   struct Private;
   std::unique_ptr<Private> d_;
@@ -118,7 +125,8 @@ QByteArray JobFileStamp(const QString& path);
 
 // Loads the job of a transfer file from its private copy into the database at `target`, as
 // CopyJobData does from the file; a copy the file no longer stands as is made anew.
-TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s = session());
+TransferResult LoadJobFile(const JobFileCopy& copy, const QString& target, Session& s = session(),
+                           MovedDatabase moved = MovedDatabase::Said);
 
 // Throws db::DbError with a message for the user when the file cannot be read as a transfer file.
 TransferFileInfo ReadTransferFile(const QString& path);

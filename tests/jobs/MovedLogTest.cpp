@@ -14,9 +14,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/db/Database.h"
@@ -25,6 +27,7 @@
 #include "jobs/exchange/TransferFile.h"
 #include "platform/Messages.h"
 #include "tests/jobs/ExchangeFixture.h"
+#include "tests/support/PlainReader.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/support/TestSupport.h"
 
@@ -129,8 +132,9 @@ class UserAtTheBoxes : public platform::MessagePresenter {
 };
 
 // A copy of the program on the job database (argument 0) that processes the batch folder
-// (argument 1) with "Delete after Import", no reports, at the user's boxes; each message shown
-// is said as SAID.
+// (argument 1) with "Delete after Import" and the invoice summaries, at the user's boxes; each
+// message shown is said as SAID, each report asked for as "REPORT <job>". With "wait" (argument 2) it says "processed" and keeps the database open
+// until the test says "close".
 KELVANE_SECOND_PROGRAM_ROLE(ImportsABatchAndDeletesTheFiles) {
   qunsetenv("KELVANE_MESSAGE_LOG");
   Dialogs::resetFromEnvironment();
@@ -139,10 +143,17 @@ KELVANE_SECOND_PROGRAM_ROLE(ImportsABatchAndDeletesTheFiles) {
   session().context.JobDatabasePath = arguments.value(0);
   QList<exchange::BatchRow> rows = exchange::ListBatchFolder(arguments.value(1));
   exchange::BatchImport batch;
-  batch.runReport = [](qint16, qint16, QString&) { return true; };
+  batch.runReport = [](qint16, qint16, QString&) {
+    std::fprintf(stderr, "REPORT %s\n", qPrintable(session().context.CurrentJobID));
+    return true;
+  };
   batch.showCombinedReport = [] {};
-  batch.ProcessList(arguments.value(1), rows, exchange::ReportChoice{false, false, false, false},
+  batch.ProcessList(arguments.value(1), rows, exchange::ReportChoice{false, false, false, true},
                     exchange::AfterImport::DeleteFiles);
+  if (arguments.value(2) == "wait") {
+    test::SecondProgramSays("processed");
+    test::SecondProgramWaitsFor("close");
+  }
   db::CloseAll();
   SayMessages();
   return 0;
@@ -154,6 +165,48 @@ class MovedLog : public test::ExchangeFixture {
     ExchangeFixture::SetUp();
     moved_ = folders_.program() + QStringLiteral("/moved.mdb");
   }
+
+  // Eight transfer files j1.mdb … j8.mdb of jobs J-01 … J-08 in a batch folder; the fifth
+  // file's job is stored already with more, so that loading it asks.
+  QString batchOfEight(QStringList* jobs) {
+    const QString batch = folders_.root() + QStringLiteral("/batch");
+    EXPECT_TRUE(QDir().mkpath(batch));
+    for (int i = 1; i <= 8; ++i) {
+      const QString job = QStringLiteral("J-%1").arg(i, 2, 10, QLatin1Char('0'));
+      const QString source = blankDatabase(QStringLiteral("src-%1.mdb").arg(i));
+      {
+        const QSqlDatabase db = open(source);
+        db::Transaction t(db);
+        AddJob(db, job, 2, 5);
+        t.commit();
+      }
+      session().context.CurrentJobID = job;
+      EXPECT_TRUE(exchange::CopyJobData(source, batch + QStringLiteral("/j%1.mdb").arg(i), true).done);
+      *jobs << job;
+    }
+    AddJob(jobDb(), QStringLiteral("J-05"), 3, 9);
+    db::Close(jobDb_);
+    return batch;
+  }
+
+  // The batch of eight (batchOfEight, whose jobs go to `jobs`) imported by another copy of the
+  // program (`importer`, ImportsABatchAndDeletesTheFiles, told to wait), which goes on past its
+  // question once another program (`reader`, the plain SQLite shell) has begun a read: the jobs
+  // loaded before the question wait in the log, and the read's mark lies inside it. Returns
+  // once the list is processed, the read still held and the job database still open in the
+  // importer.
+  void processWhileAReadHoldsTheLog(QStringList* jobs) {
+    batch_ = batchOfEight(jobs);
+    importer.emplace("ImportsABatchAndDeletesTheFiles", QStringList{jobDb_, batch_, "wait"});
+    ASSERT_TRUE(importer->waitFor("asked")) << importer->errors().toStdString();
+    reader.emplace(jobDb_, "tbljobdate");
+    ASSERT_TRUE(reader->reading());
+    importer->tell("answer");
+    ASSERT_TRUE(importer->waitFor("processed")) << importer->errors().toStdString();
+  }
+  std::optional<test::SecondProgram> importer;
+  std::optional<test::PlainReader> reader;
+  QString batch_;
 
   // The job database, given back its name, opens whole; each day said of in `days` is in it, or
   // the program named it in `said`.
@@ -237,28 +290,13 @@ namespace {
 
 // A batch of eight transfer files, "Delete after Import" ticked; the fifth file's job is stored
 // already with more, so that loading it asks. While the question shows, the job database is
-// renamed; the batch goes on. A third program adds days under the new name, and the file is given
+// renamed; the batch stops there, and one message says so, names the files it did not load and
+// the jobs the file lacks. A third program adds days under the new name, and the file is given
 // back its name: it opens whole, and each job of the batch is in it, or its file is kept and the
 // job was named to the user.
 TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
-  const QString batch = folders_.root() + QStringLiteral("/batch");
-  ASSERT_TRUE(QDir().mkpath(batch));
   QStringList jobs;
-  for (int i = 1; i <= 8; ++i) {
-    const QString job = QStringLiteral("J-%1").arg(i, 2, 10, QLatin1Char('0'));
-    const QString source = blankDatabase(QStringLiteral("src-%1.mdb").arg(i));
-    {
-      const QSqlDatabase db = open(source);
-      db::Transaction t(db);
-      AddJob(db, job, 2, 5);
-      t.commit();
-    }
-    session().context.CurrentJobID = job;
-    ASSERT_TRUE(exchange::CopyJobData(source, batch + QStringLiteral("/j%1.mdb").arg(i), true).done);
-    jobs << job;
-  }
-  AddJob(jobDb(), QStringLiteral("J-05"), 3, 9);
-  db::Close(jobDb_);
+  const QString batch = batchOfEight(&jobs);
 
   test::SecondProgram importer("ImportsABatchAndDeletesTheFiles", {jobDb_, batch});
   ASSERT_TRUE(importer.waitFor("asked")) << importer.errors().toStdString();
@@ -276,6 +314,19 @@ TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
 
   ASSERT_TRUE(Rename(moved_, jobDb_));
   const QString said = MessagesOf(importer.errors());
+  // The question, then one message for the rest of the batch.
+  const QStringList messages = said.split(QLatin1Char('\n'));
+  ASSERT_EQ(messages.size(), 2) << said.toStdString();
+  EXPECT_TRUE(messages[0].startsWith("WARNING: The job , J-05,")) << said.toStdString();
+  EXPECT_EQ(messages[1].count(QStringLiteral("was renamed, moved, deleted or replaced")), 1) << said.toStdString();
+  for (int i = 5; i <= 8; ++i)
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("(j%1.mdb)").arg(i))) << "a file not loaded, not named:\n"
+                                                                          << said.toStdString();
+  // Reports of the jobs loaded before the move alone.
+  static const QRegularExpression report(QStringLiteral("^REPORT (\\S+)$"), QRegularExpression::MultilineOption);
+  QStringList reported;
+  for (auto it = report.globalMatch(importer.errors()); it.hasNext();) reported << it.next().captured(1);
+  EXPECT_EQ(reported, jobs.mid(0, 4));
   const QSqlDatabase db = open(jobDb_);
   ASSERT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
   for (int i = 1; i <= 8; ++i) {
@@ -291,6 +342,137 @@ TEST_F(MovedLog, ABatchImportDeletesNoFileOfAJobTheDatabaseFileLacks) {
     }
   }
   EXPECT_EQ(Count(db, "tbljobdate", "J-05"), 9 + 2) << "the stored job as it was, with the third program's days";
+}
+
+}  // namespace
+
+namespace {
+
+// What the user finds at `path`, the database file a program left under that name: a copy of the
+// file with the log left beside it under that name, if any, opened as the user would open it.
+// The engine's check of it ("ok", or why it does not open), and its jobs.
+struct Found {
+  QString check;
+  QStringList jobs;
+};
+Found WhatTheUserFinds(const QString& path, const QString& folder) {
+  Found found;
+  const QString copy = folder + QStringLiteral("/found.mdb");
+  EXPECT_TRUE(QDir().mkpath(folder));
+  for (const char* beside : {"", "-wal"}) {
+    QFile::remove(copy + QLatin1String(beside));
+    if (QFileInfo::exists(path + QLatin1String(beside))) {
+      EXPECT_TRUE(QFile::copy(path + QLatin1String(beside), copy + QLatin1String(beside)));
+    }
+  }
+  try {
+    const QSqlDatabase db = db::Open(copy);
+    found.check = db::Scalar(db, "PRAGMA integrity_check").toString();
+    QSqlQuery q = db::Exec(db, "SELECT [Job ID] FROM tblJOB ORDER BY 1");
+    while (q.next()) found.jobs << q.value(0).toString();
+  } catch (const db::DbError& e) {
+    found.check = e.message();
+  }
+  db::Close(copy);
+  return found;
+}
+
+// Another program (the plain SQLite shell) begins a read after the batch's first jobs, which
+// the batch holds in the log, and holds it past the end of the batch: the import's folds wait
+// for it. The job database is renamed while the read is held, and the importer ends. The
+// renamed file, as the user finds it, opens whole, every job of the batch that is not in it was
+// named to the user, and nothing of the importer's log is left beside the old name, where a file
+// given that name would read it as its own. So it stays once the read has ended.
+TEST_F(MovedLog, ARenameWhileAReadHoldsTheLogLeavesTheRenamedFileWhole) {
+  QStringList jobs;
+  ASSERT_NO_FATAL_FAILURE(processWhileAReadHoldsTheLog(&jobs));
+  ASSERT_TRUE(Rename(jobDb_, moved_));
+  importer->tell("close");
+  EXPECT_EQ(importer->finish(), 0) << importer->errors().toStdString();
+
+  const QString said = MessagesOf(importer->errors());
+  const Found found = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
+  ASSERT_EQ(found.check.toStdString(), "ok");
+  for (int i = 1; i <= 8; ++i) {
+    const QString& job = jobs[i - 1];
+    SCOPED_TRACE(qPrintable(job));
+    if (!found.jobs.contains(job)) {
+      EXPECT_TRUE(said.contains(job + " ")) << "a job the renamed file lacks was not named:\n" << said.toStdString();
+    }
+  }
+
+  for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(jobDb_ + QLatin1String(beside))) << beside;
+
+  reader->end();
+  const Found after = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
+  EXPECT_EQ(after.check.toStdString(), "ok");
+  EXPECT_EQ(after.jobs, found.jobs);
+  for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(jobDb_ + QLatin1String(beside))) << beside;
+}
+
+// Another program's read that began after the batch's first jobs lasts past the end of the
+// batch: the jobs wait in the log beside the job database's name, which still reaches the file.
+// They are in the database: nothing says otherwise, and "Delete after Import" deletes their
+// files. The database, as any program opens it, holds every one.
+TEST_F(MovedLog, AReadHeldPastTheImportLeavesEveryJobInTheDatabaseAndItsFileDeleted) {
+  QStringList jobs;
+  ASSERT_NO_FATAL_FAILURE(processWhileAReadHoldsTheLog(&jobs));
+  const Found found = WhatTheUserFinds(jobDb_, folders_.root() + QStringLiteral("/user"));
+  importer->tell("close");
+  EXPECT_EQ(importer->finish(), 0) << importer->errors().toStdString();
+  reader->end();
+
+  const QString said = MessagesOf(importer->errors());
+  EXPECT_TRUE(said.startsWith("WARNING: The job , J-05,")) << said.toStdString();
+  EXPECT_EQ(said.count(QLatin1Char('\n')), 0) << "more than the question was said:\n" << said.toStdString();
+  EXPECT_EQ(found.check.toStdString(), "ok");
+  EXPECT_EQ(found.jobs, jobs);
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_FALSE(QFileInfo::exists(batch_ + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " kept";
+}
+
+}  // namespace
+
+namespace {
+
+// Another program's read, begun before the batch, holds every job of the batch in the log; the
+// job database is renamed while the reports are made. None of the jobs is in the renamed file:
+// "Delete after Import" keeps every file, and one message says why and names each job with its
+// file. The renamed file opens whole, the stored job as it was.
+TEST_F(MovedLog, ARenameWhileTheReportsAreMadeKeepsTheFilesOfJobsTheFileLacks) {
+  QStringList jobs;
+  const QString batch = batchOfEight(&jobs);
+  test::PlainReader reader(jobDb_, "tbljobdate");
+  ASSERT_TRUE(reader.reading());
+  QList<exchange::BatchRow> rows = exchange::ListBatchFolder(batch);
+  ASSERT_EQ(rows.size(), 8);
+  exchange::BatchImport batchImport;
+  bool renamed = false;
+  batchImport.runReport = [&](qint16, qint16, QString&) {
+    if (!renamed) renamed = Rename(jobDb_, moved_);
+    return true;
+  };
+  batchImport.showCombinedReport = [] {};
+  Dialogs::script({"Yes"});
+  Dialogs::clearHistory();
+  batchImport.ProcessList(batch, rows, exchange::ReportChoice{false, false, false, true},
+                          exchange::AfterImport::DeleteFiles);
+  ASSERT_TRUE(renamed);
+  reader.end();
+
+  ASSERT_EQ(Dialogs::history().size(), 2) << Dialogs::history().value(1).text.toStdString();
+  const QString said = Dialogs::history()[1].text;
+  EXPECT_TRUE(said.startsWith(QStringLiteral("%1 was renamed, moved, deleted or replaced").arg(jobDb_)))
+      << said.toStdString();
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_TRUE(said.contains(QStringLiteral("J-0%1 (j%1.mdb)").arg(i))) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(batch + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " deleted";
+  }
+  db::Close(jobDb_);
+  const QSqlDatabase db = open(moved_);
+  EXPECT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
+  EXPECT_EQ(Count(db, "tblJOB", "J-01"), 0);
+  EXPECT_EQ(Count(db, "tbljobdate", "J-05"), 9);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/db/FileAccess.h"
 #include "core/db/Statement.h"
 #include "tests/schema/SchemaFixtures.h"
+#include "tests/support/PlainReader.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/support/TestSupport.h"
 
@@ -354,11 +355,70 @@ TEST(Database, HeldCheckpointsStillFoldALongLog) {
   db::Close(path);
 }
 
+// What the file `path` is by itself, without its log, as a copy of it mailed or renamed away
+// would be: the engine's check of a copy of its bytes ("ok"), or the error that keeps the copy
+// from opening.
+QString CheckOfTheFileAlone(const DbFolder& folder, const QString& path, const QString& name) {
+  const QString copy = folder.path(name);
+  QFile::remove(copy);
+  EXPECT_TRUE(QFile::copy(path, copy));
+  QString check;
+  try {
+    check = db::Scalar(db::Open(copy), "PRAGMA integrity_check").toString();
+  } catch (const db::DbError& e) {
+    check = e.message();
+  }
+  db::Close(copy);
+  return check;
+}
+
+// A fold of the log into the file never stops short of the log's end, where a reader of another
+// program began its read inside the log (after commits that held checkpoints kept there, or
+// after one that an earlier reader kept out): the engine would copy only the pages whose newest
+// version lies before the reader's mark, and leave the file alone no database. The fold waits
+// for the read, the file alone stays the whole database it was, and it takes the rest at the
+// program's next use once the read has ended.
+TEST(Database, AFoldThatAReadWouldStopShortWaitsAndTheFileAloneStaysWhole) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "commits held back by the checkpoints" : "a commit kept out by an earlier read");
+    DbFolder folder;
+    const QString path = folder.path("fold.mdb");
+    const QSqlDatabase db = folder.create("fold.mdb", "CREATE TABLE t (a TEXT); CREATE INDEX ta ON t (a)");
+    // Rows long enough that later ones change pages (the index's, page 1) the earlier ones did.
+    const auto add = [&db](int from, int to) {
+      for (int i = from; i < to; ++i)
+        db::Exec(db, "INSERT INTO t VALUES (?)", {QString(100, 'x') + QString::number(i)});
+    };
+    add(0, 200);
+    std::optional<db::HeldCheckpoints> holder;
+    std::optional<test::PlainReader> earlier;
+    if (held) {
+      holder.emplace(path);
+    } else {
+      earlier.emplace(path, "t");
+      ASSERT_TRUE(earlier->reading());
+    }
+    add(200, 400);
+    test::PlainReader reader(path, "t");
+    ASSERT_TRUE(reader.reading());
+    EXPECT_EQ(reader.rows(), 400);
+    if (earlier) earlier->end();
+    add(400, 600);
+    holder.reset();
+    EXPECT_EQ(CheckOfTheFileAlone(folder, path, "alone.mdb").toStdString(), "ok");
+    reader.end();
+    db::CatchUpConnections();
+    EXPECT_EQ(CheckOfTheFileAlone(folder, path, "after.mdb").toStdString(), "ok");
+    EXPECT_EQ(RowsInTheFileAlone(folder, path, "rows.mdb"), 600);
+    db::Close(path);
+  }
+}
+
 // Commits that another program's read kept out of the file go in when nothing holds them back
-// any more: at the next write, and whenever the program asks whether the file holds its changes.
+// any more: at the next write, and at the program's next use.
 TEST(Database, CommitsAReaderKeptOutGoInOnceTheReadEnds) {
   for (const bool byWrite : {true, false}) {
-    SCOPED_TRACE(byWrite ? "the next write" : "the question");
+    SCOPED_TRACE(byWrite ? "the next write" : "the next use");
     DbFolder folder;
     const QString path = folder.path("read.mdb");
     const QSqlDatabase db = folder.create("read.mdb", "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
@@ -369,10 +429,8 @@ TEST(Database, CommitsAReaderKeptOutGoInOnceTheReadEnds) {
       QSqlQuery read(reader);
       ASSERT_TRUE(read.exec("BEGIN") && read.exec("SELECT count(*) FROM t") && read.next());
       db::Exec(db, "INSERT INTO t VALUES (2)");
-      // The question waits for the read as for a lock; this one never ends by itself.
-      db::SetBusyTimeout(20);
-      EXPECT_FALSE(db::ChangesInTheFile(path)) << "the read keeps the commit in the log";
-      db::SetBusyTimeout(db::kBusyTimeoutMs);
+      db::CatchUpConnections();
+      EXPECT_EQ(RowsInTheFileAlone(folder, path, "held.mdb"), 1) << "the read keeps the commit in the log";
       read.finish();
       read.exec("COMMIT");
       reader.close();
@@ -383,7 +441,7 @@ TEST(Database, CommitsAReaderKeptOutGoInOnceTheReadEnds) {
       db::Exec(db, "CREATE TEMP TABLE w (a)");
       t.rollback();
     } else {
-      EXPECT_TRUE(db::ChangesInTheFile(path));
+      db::CatchUpConnections();
     }
     EXPECT_EQ(RowsInTheFileAlone(folder, path, "copy.mdb"), 2);
     db::Close(path);
@@ -392,8 +450,8 @@ TEST(Database, CommitsAReaderKeptOutGoInOnceTheReadEnds) {
 
 // Another program folds the log with our commit in it and goes on committing while a read
 // holds its last commit in the log: the log is never folded whole again, but the file holds
-// every commit of ours, and the program says so, with held checkpoints and after them. A read
-// that holds our own commit out keeps the answer no (CommitsAReaderKeptOutGoInOnceTheReadEnds).
+// every commit of ours, with held checkpoints and after them. Once the file is renamed, what
+// the program says the file lacks is the other's alone.
 TEST(Database, OurCommitsAreInTheFileThoughLaterCommitsOfAnotherWaitInTheLog) {
   for (const bool held : {true, false}) {
     SCOPED_TRACE(held ? "checkpoints held" : "after held checkpoints");
@@ -416,8 +474,12 @@ TEST(Database, OurCommitsAreInTheFileThoughLaterCommitsOfAnotherWaitInTheLog) {
       ASSERT_TRUE(read.exec("BEGIN") && read.exec("SELECT count(*) FROM t") && read.next());
       ASSERT_TRUE(write.exec("INSERT INTO t VALUES (3)"));
       if (!held) holder.reset();
-      EXPECT_TRUE(db::ChangesInTheFile(path));
       EXPECT_EQ(RowsInTheFileAlone(folder, path, "copy.mdb"), 1) << "ours in the file, the other's in the log";
+      ASSERT_TRUE(QFile::rename(path, folder.path("moved.mdb")));
+      const db::DatabaseName name = db::CheckDatabaseName(path);
+      EXPECT_FALSE(name.reachesFile);
+      EXPECT_TRUE(name.jobsTheFileLacks.isEmpty());
+      EXPECT_FALSE(name.words.contains("rows of t")) << name.words.toStdString();
       read.finish();
       read.exec("COMMIT");
       write.finish();
