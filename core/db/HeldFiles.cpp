@@ -104,6 +104,7 @@ struct MovedLog {
   QString changes;      // their jobs and days (unsavedCommits)
   QStringList jobs;     // their jobs alone (unsavedJobs)
   QString keptIn;       // where the log was set aside
+  QString wentWith;     // the log as it now lies beside the file's new name
   QString leftAt;       // the log beside the old name, while it is still there
   QString openIn;       // the other program that has it open there
   bool told = false;
@@ -154,8 +155,57 @@ QString otherFileOnTheLog(const QString& path, const QString& sharedMemory) {
   return QString();
 }
 
+// The descriptor this program has open of the connection's file `path` (by the identity it was
+// held by when opened) under the name the file has now; -1 when it has no name left (deleted) or
+// it cannot be told.
+int descriptorUnderNewName(const QString& path, const QHash<int, QString>& files) {
+  QString identity;
+  {
+    const QMutexLocker lock(&fileGate());
+    const QString held = canonical(path);
+    for (const HeldFile& h : heldFiles())
+      if (h.path == held) identity = h.identity;
+  }
+  if (identity.isEmpty()) return -1;
+  for (auto it = files.cbegin(); it != files.cend(); ++it) {
+    const QString& name = it.value();
+    if (name == path || !name.startsWith(QLatin1Char('/')) || name.endsWith(QLatin1String(" (deleted)"))) continue;
+    if (platform::FileIdentity(QStringLiteral("/proc/self/fd/%1").arg(it.key())) == identity) return it.key();
+  }
+  return -1;
+}
+
+// Whether the file of descriptor `fd` was last written before the log of descriptor `logFd`:
+// nobody has folded another log into the file since this program's last commit.
+bool writtenBeforeTheLog(int fd, int logFd) {
+  struct stat file {
+  }, log{};
+  if (::fstat(fd, &file) != 0 || ::fstat(logFd, &log) != 0) return false;
+  return file.st_mtim.tv_sec < log.st_mtim.tv_sec ||
+         (file.st_mtim.tv_sec == log.st_mtim.tv_sec && file.st_mtim.tv_nsec < log.st_mtim.tv_nsec);
+}
+
+// The log of the connection's file, which holds the commits the file alone lacks, given the name
+// the engine reads as the log of the file under its new name, so that the file as the user finds
+// it there holds every change the program took as saved. Only while the file is as the log left
+// it and nobody has opened it by that name (its shared memory would describe another log; a
+// program that closed it there without folding leaves that beside it too): a log of the new name
+// is never replaced, the link being refused where one exists. The log's name, or empty when it
+// stays.
+QString logBesideNewName(const QString& path, int walFd, const QHash<int, QString>& files) {
+  const int fd = descriptorUnderNewName(path, files);
+  if (fd < 0 || !writtenBeforeTheLog(fd, walFd)) return QString();
+  const QString now = files.value(fd), wal = now + QStringLiteral("-wal");
+  if (QFileInfo::exists(now + QStringLiteral("-shm")) || QFileInfo(wal).isSymLink()) return QString();
+  const QString descriptor = QStringLiteral("/proc/self/fd/%1").arg(walFd);
+  if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD, QFile::encodeName(wal).constData(),
+               AT_SYMLINK_FOLLOW) != 0)
+    return QString();
+  return wal;
+}
+
 // The log of the connection whose name moved, beside the old name `path`: when it holds commits
-// the file lacks, given a name of its own through the engine's open descriptor of it (so that
+// the file lacks, given the file's new name (logBesideNewName), or else a name of its own through the engine's open descriptor of it (so that
 // exactly that file is kept, whatever lies beside the name by now); then taken from beside the
 // old name with its shared memory, which describes it, so that no file given the name later
 // reads it as its own. Not while another program reads it there as the log of such a file
@@ -167,14 +217,21 @@ void setAside(MovedLog& log, const QString& path) {
   if (walFd >= 0) {
     const QString descriptor = QStringLiteral("/proc/self/fd/%1").arg(walFd);
     const QString memory = shmFd >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(shmFd) : QString();
-    if (log.keptIn.isEmpty() && !log.inFile) {
-      const QString aside = asideName(path);
-      if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
-                   AT_SYMLINK_FOLLOW) != 0) {
-        log.leftAt = wal;
-        return;
+    if (log.keptIn.isEmpty() && log.wentWith.isEmpty() && !log.inFile) {
+      log.wentWith = logBesideNewName(path, walFd, files);
+      if (!log.wentWith.isEmpty()) {
+        // Whoever opens the file by its new name reads these commits as its own.
+        log.changes.clear();
+        log.jobs.clear();
+      } else {
+        const QString aside = asideName(path);
+        if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD,
+                     QFile::encodeName(aside).constData(), AT_SYMLINK_FOLLOW) != 0) {
+          log.leftAt = wal;
+          return;
+        }
+        log.keptIn = aside;
       }
-      log.keptIn = aside;
     }
     log.leftAt = wal;
     log.openIn = memory.isEmpty() ? QString() : otherFileOnTheLog(path, memory);
@@ -208,9 +265,15 @@ QString movedLogWords(sqlite3* handle) {
   QString words;
   const bool left = it != movedLogs().end() && !it->leftAt.isEmpty();
   if (it != movedLogs().end() && !it->told && !it->inFile &&
-      (!it->changes.isEmpty() || !it->keptIn.isEmpty() || left)) {
+      (!it->changes.isEmpty() || !it->keptIn.isEmpty() || !it->wentWith.isEmpty() || left)) {
     const QString which = it->changes.isEmpty() ? QString() : QStringLiteral(": ") + it->changes;
-    if (!it->keptIn.isEmpty())
+    if (!it->wentWith.isEmpty())
+      words = QStringLiteral(
+                  " The changes saved to it before, which the file alone does not hold, went with it: they are in "
+                  "its log, now beside it as %1. Keep the two together until the database has been opened where "
+                  "it is now.")
+                  .arg(QDir::toNativeSeparators(it->wentWith));
+    else if (!it->keptIn.isEmpty())
       words = QStringLiteral(
                   " The changes saved to it before, which the file does not hold, are kept in %1 and in no "
                   "database%2.")
@@ -235,6 +298,8 @@ QString movedLogWords(sqlite3* handle) {
                        " Close the program, then choose the database where it is now. Do not give it back its name "
                        "while %1 lies there: the database would take that log for its own and be damaged.")
                        .arg(QDir::toNativeSeparators(it->leftAt));
+  if (it != movedLogs().end() && !it->wentWith.isEmpty())
+    return words + QStringLiteral(" Close the program, then choose the database where it is now.");
   return words +
          QStringLiteral(" Close the program, then give the database back its name or choose it where it is now.");
 }
@@ -303,7 +368,9 @@ void leaveMovedName(sqlite3* handle) {
     const QMutexLocker lock(&movedLock());
     const auto it = movedLogs().constFind(handle);
     // Set aside before: only a log still beside the old name has anything left to do.
-    if (it != movedLogs().cend() && (it->leftAt.isEmpty() || (it->keptIn.isEmpty() && !it->inFile))) return;
+    if (it != movedLogs().cend() &&
+        (it->leftAt.isEmpty() || (it->keptIn.isEmpty() && it->wentWith.isEmpty() && !it->inFile)))
+      return;
     if (it != movedLogs().cend()) {
       log = *it;
       known = true;
@@ -352,7 +419,8 @@ void tellMovedName(sqlite3* handle) {
   {
     const QMutexLocker lock(&movedLock());
     const auto it = movedLogs().constFind(handle);
-    if (it == movedLogs().cend() || it->told || (it->changes.isEmpty() && it->keptIn.isEmpty() && it->leftAt.isEmpty()))
+    if (it == movedLogs().cend() || it->told ||
+        (it->changes.isEmpty() && it->keptIn.isEmpty() && it->wentWith.isEmpty() && it->leftAt.isEmpty()))
       return;
   }
   const QString words = movedNotice(handle);

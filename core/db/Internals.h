@@ -78,10 +78,12 @@ QString movedRefusal(sqlite3* handle, const QString& path);
 // For a connection whose name moved: nothing of its log is folded into the file when it closes,
 // and the log beside the old name is emptied when the file holds all of it, so that a file given
 // that name later never takes its pages for its own. A log with commits the file lacks (the file
-// alone is then the whole earlier state the last fold left, foldWholeLog) is set aside under a
-// name that says what it holds (a file that takes the old name would read it as its own), unless
-// it moved along with the file (its folder renamed), beside which it belongs; the jobs and days
-// of those commits are kept for the words of movedRefusal and tellMovedName. The old name's log
+// alone is then the whole earlier state the last fold left, foldWholeLog) goes with the file: it
+// is given the log's name beside the file's new name, where whoever opens the file reads it, as
+// long as nobody has opened or written the file there; otherwise it is set aside under a name
+// that says what it holds (a file that takes the old name would read it as its own), unless it
+// moved along with the file (its folder renamed), beside which it belongs. The jobs and days of
+// commits set aside are kept for the words of movedRefusal and tellMovedName. The old name's log
 // and shared memory are never taken from another program that has them open: asked again each
 // time the connection leaves the name (a refusal, the program's next use, its close).
 void leaveMovedName(sqlite3* handle);

@@ -314,6 +314,7 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
                "stay in the batch folder:\n%1")
                .arg(left.join(QLatin1Char('\n')));
   MsgBox(words, Buttons::OK, Icon::Exclamation);
+  movedSaid_ = true;
 }
 
 int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice& reports) {
@@ -376,10 +377,14 @@ void BatchImport::PostProcessFiles(const QString& folder, QList<BatchRow>& rows,
   if (after == AfterImport::DeleteFiles) {
     // A job is deleted with its file only when it is in the file the user will open: the job
     // database as its name reaches it (the file with the log beside it), or, after the file
-    // moved under the program, the file alone.
-    if (const db::DatabaseName name = db::CheckDatabaseName(s_.context.JobDatabasePath); !name.reachesFile)
+    // moved under the program, the file alone (with the log that went with it). A move met
+    // after the loading is said here, before any file goes.
+    if (const db::DatabaseName name = db::CheckDatabaseName(s_.context.JobDatabasePath); !name.reachesFile) {
       if (const QString kept = keepFilesOfJobsTheFileLacks(rows, name); !kept.isEmpty())
         MsgBox(name.words + QStringLiteral("\n\n") + kept, Buttons::OK, Icon::Exclamation);
+      else if (!movedSaid_) MsgBox(name.words, Buttons::OK, Icon::Exclamation);
+      movedSaid_ = true;
+    }
   }
   for (const BatchRow& row : rows) {
     const QString path = inFolder(folder, row.fileName);

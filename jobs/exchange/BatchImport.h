@@ -123,6 +123,8 @@ class BatchImport {
   QString keepFilesOfJobsTheFileLacks(QList<BatchRow>& rows, const db::DatabaseName& moved) const;
 
   Session& s_;
+  // Whether the user was told that the job database moved under the import.
+  bool movedSaid_ = false;
 };
 
 }  // namespace kelvane::exchange

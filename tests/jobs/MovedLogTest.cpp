@@ -379,10 +379,10 @@ Found WhatTheUserFinds(const QString& path, const QString& folder) {
 
 // Another program (the plain SQLite shell) begins a read after the batch's first jobs, which
 // the batch holds in the log, and holds it past the end of the batch: the import's folds wait
-// for it. The job database is renamed while the read is held, and the importer ends. The
-// renamed file, as the user finds it, opens whole, every job of the batch that is not in it was
-// named to the user, and nothing of the importer's log is left beside the old name, where a file
-// given that name would read it as its own. So it stays once the read has ended.
+// for it. The job database is renamed while the read is held, and the importer ends. Its log goes
+// with the file: the renamed file, as the user finds it under its new name, opens whole with
+// every job of the batch, and nothing of the importer's log is left beside the old name, where a
+// file given that name would read it as its own. So it stays once the read has ended.
 TEST_F(MovedLog, ARenameWhileAReadHoldsTheLogLeavesTheRenamedFileWhole) {
   QStringList jobs;
   ASSERT_NO_FATAL_FAILURE(processWhileAReadHoldsTheLog(&jobs));
@@ -390,16 +390,12 @@ TEST_F(MovedLog, ARenameWhileAReadHoldsTheLogLeavesTheRenamedFileWhole) {
   importer->tell("close");
   EXPECT_EQ(importer->finish(), 0) << importer->errors().toStdString();
 
+  // Nobody opened the file under its new name before the importer left it: its log went with it.
   const QString said = MessagesOf(importer->errors());
+  EXPECT_TRUE(said.contains(QStringLiteral("now beside it as %1-wal").arg(moved_))) << said.toStdString();
   const Found found = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
   ASSERT_EQ(found.check.toStdString(), "ok");
-  for (int i = 1; i <= 8; ++i) {
-    const QString& job = jobs[i - 1];
-    SCOPED_TRACE(qPrintable(job));
-    if (!found.jobs.contains(job)) {
-      EXPECT_TRUE(said.contains(job + " ")) << "a job the renamed file lacks was not named:\n" << said.toStdString();
-    }
-  }
+  EXPECT_EQ(found.jobs, jobs);
 
   for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(jobDb_ + QLatin1String(beside))) << beside;
 
@@ -436,10 +432,11 @@ TEST_F(MovedLog, AReadHeldPastTheImportLeavesEveryJobInTheDatabaseAndItsFileDele
 namespace {
 
 // Another program's read, begun before the batch, holds every job of the batch in the log; the
-// job database is renamed while the reports are made. None of the jobs is in the renamed file:
-// "Delete after Import" keeps every file, and one message says why and names each job with its
-// file. The renamed file opens whole, the stored job as it was.
-TEST_F(MovedLog, ARenameWhileTheReportsAreMadeKeepsTheFilesOfJobsTheFileLacks) {
+// job database is renamed while the reports are made. The log goes with the file, under the name
+// the engine reads beside its new name: the renamed file, as the user finds it there, opens whole
+// with every job of the batch, so "Delete after Import" deletes their files, and one message says
+// where the log lies now.
+TEST_F(MovedLog, ARenameWhileTheReportsAreMadeTakesEveryJobAlongWithTheFile) {
   QStringList jobs;
   const QString batch = batchOfEight(&jobs);
   test::PlainReader reader(jobDb_, "tbljobdate");
@@ -458,21 +455,26 @@ TEST_F(MovedLog, ARenameWhileTheReportsAreMadeKeepsTheFilesOfJobsTheFileLacks) {
   batchImport.ProcessList(batch, rows, exchange::ReportChoice{false, false, false, true},
                           exchange::AfterImport::DeleteFiles);
   ASSERT_TRUE(renamed);
-  reader.end();
 
   ASSERT_EQ(Dialogs::history().size(), 2) << Dialogs::history().value(1).text.toStdString();
   const QString said = Dialogs::history()[1].text;
   EXPECT_TRUE(said.startsWith(QStringLiteral("%1 was renamed, moved, deleted or replaced").arg(jobDb_)))
       << said.toStdString();
-  for (int i = 1; i <= 8; ++i) {
-    EXPECT_TRUE(said.contains(QStringLiteral("J-0%1 (j%1.mdb)").arg(i))) << said.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(batch + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " deleted";
-  }
+  EXPECT_TRUE(said.contains(QStringLiteral("now beside it as %1-wal").arg(moved_))) << said.toStdString();
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_FALSE(QFileInfo::exists(batch + QStringLiteral("/j%1.mdb").arg(i))) << "the file of J-0" << i << " kept";
+  for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(jobDb_ + QLatin1String(beside))) << beside;
+  // As the user finds it, the read still held and the program still open.
+  const Found found = WhatTheUserFinds(moved_, folders_.root() + QStringLiteral("/user"));
+  EXPECT_EQ(found.check.toStdString(), "ok");
+  EXPECT_EQ(found.jobs, jobs);
+
+  reader.end();
   db::Close(jobDb_);
   const QSqlDatabase db = open(moved_);
   EXPECT_EQ(db::Scalar(db, "PRAGMA integrity_check").toString().toStdString(), "ok");
-  EXPECT_EQ(Count(db, "tblJOB", "J-01"), 0);
-  EXPECT_EQ(Count(db, "tbljobdate", "J-05"), 9);
+  for (const QString& job : jobs) EXPECT_EQ(Count(db, "tblJOB", job), 1) << qPrintable(job);
+  EXPECT_EQ(Count(db, "tbljobdate", "J-05"), 5) << "the stored job replaced by its file's";
 }
 
 }  // namespace

@@ -20,6 +20,16 @@ PlainReader::PlainReader(const QString& path, const QString& table) {
 
 PlainReader::~PlainReader() { end(); }
 
+QString PlainAnswer(const QString& path, const QString& sql) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+  if (program.isEmpty()) return QString();
+  QProcess shell;
+  shell.start(program, {QStringLiteral("-batch"), QStringLiteral("-bail"), QStringLiteral("-cmd"),
+                        QStringLiteral(".timeout 5000"), path, sql});
+  if (!shell.waitForFinished(-1) || shell.exitCode() != 0) return QString();
+  return QString::fromUtf8(shell.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 void PlainReader::end() {
   if (shell_.state() == QProcess::NotRunning) return;
   shell_.write("COMMIT;\n.quit\n");

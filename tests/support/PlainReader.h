@@ -29,4 +29,8 @@ class PlainReader {
   qint64 rows_ = -1;
 };
 
+// What another program that reads the file `path` through SQLite alone answers to one query (its
+// first line), opening and closing the file as it does; empty when it could not.
+QString PlainAnswer(const QString& path, const QString& sql);
+
 }  // namespace kelvane::test
