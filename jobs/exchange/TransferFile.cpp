@@ -182,15 +182,14 @@ QString jobFileLack(const QSqlDatabase& db, const QString& in) {
     if (!HasTable(db, in, table)) return QStringLiteral("it has no %1 table").arg(table);
   if (!ColumnsOf(db, in, QStringLiteral("tblJOB")).value(0).startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
     return QStringLiteral("its job table has no job number first");
-  if (!ColumnsOf(db, in, QStringLiteral("tbljobdate")).contains(QStringLiteral("Date"), Qt::CaseInsensitive))
+  if (!HasColumn(db, in, QStringLiteral("tbljobdate"), QStringLiteral("Date")))
     return QStringLiteral("its day table has no Date column");
   for (const TravellingTable& table : TransferTables()) {
-    const QStringList columns = ColumnsOf(db, in, table.name);
-    if (columns.isEmpty()) continue;  // a table the file lacks keeps what is stored
+    if (!HasTable(db, in, table.name)) continue;  // a table the file lacks keeps what is stored
     QStringList owners{schema::JobKey(table.name)};
     if (table.name == QLatin1String("tbljobdateitems")) owners << QStringLiteral("DATE");
     for (const QString& c : owners)
-      if (!columns.contains(c, Qt::CaseInsensitive))
+      if (!HasColumn(db, in, table.name, c))
         return QStringLiteral("its %1 table has no %2 column").arg(table.caption, c);
   }
   return QString();
