@@ -144,9 +144,16 @@ namespace {
 // says so, and no start judges its names.
 QString ownerMark() {
   const qint64 pid = ::getpid();
+  // Read once per process and thread: the start time is read from /proc, and a batch listing
+  // names a partial copy for every file it reads. A child made by fork() reads its own.
+  thread_local qint64 markedPid = -1;
+  thread_local QString mark;
+  if (pid == markedPid) return mark;
   const QString space = ProcessNamespaceTag();
-  return QStringLiteral("%1-%2-").arg(pid).arg(ProcessStartTime(pid)) +
+  mark = QStringLiteral("%1-%2-").arg(pid).arg(ProcessStartTime(pid)) +
          (space.isEmpty() ? QStringLiteral("unknown") : space);
+  markedPid = pid;
+  return mark;
 }
 
 // The part of a name that ownerMark() made, its three figures captured.

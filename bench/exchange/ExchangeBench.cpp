@@ -77,6 +77,7 @@
 #include "jobs/exchange/TransferFile.h"
 #include "jobs/startwindow/StartWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/Memory.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/window/JobTree.h"
 
@@ -810,7 +811,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return WholeProgramBatch(QString::fromLocal8Bit(argv[2]));
   }
-  db::StopCountingEngineMemory();  // as the program does at its start
+  // As the program does at its start.
+  platform::KeepLargeBlocksApart();
+  db::StopCountingEngineMemory();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("KELVANE_CONFIG_DIR", (Root().path() + QStringLiteral("/config")).toLocal8Bit());
   qputenv("KELVANE_PROGRAM_DIR", ProgramFolder().toLocal8Bit());

@@ -296,7 +296,7 @@ QString CheckDatabaseFile(const QString& path) {
   QString why;
   if (!platform::OpenRegularFile(f, path, &why))
     return QStringLiteral("The database %1 cannot be read: %2").arg(path, why);
-  const QByteArray header = f.read(100);
+  const QByteArray header = readStart(f, 100);
   const QString notOurs = QStringLiteral("%1 is not a database of this system (or it is damaged).").arg(path);
   if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return notOurs;
   // Page size: a power of two from 512 to 65536 (1 stands for 65536).

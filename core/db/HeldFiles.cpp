@@ -481,6 +481,19 @@ void releaseConnection(const QString& name) {
   fileOfConnection().erase(it);
 }
 
+QByteArray readStart(QFile& file, qint64 size) {
+  QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), '\0');
+  qsizetype got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(file.handle(), bytes.data() + got, std::size_t(bytes.size() - got), off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += qsizetype(n);
+  }
+  bytes.truncate(got);
+  return bytes;
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -490,7 +503,7 @@ QByteArray ReadFileStart(const QString& path, qint64 size) {
   // Only a plain file: opening a pipe would wait for a writer that never comes.
   if (held(path)) return QByteArray();
   QFile f;
-  return platform::OpenRegularFile(f, path) ? f.read(size) : QByteArray();
+  return platform::OpenRegularFile(f, path) ? readStart(f, size) : QByteArray();
 }
 
 bool HoldsFile(const QString& path) {

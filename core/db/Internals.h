@@ -2,6 +2,7 @@
 // What the parts of the database layer share among themselves (connections, the held-file gate,
 // copies, transactions) and nothing outside core/db uses.
 
+#include <QFile>
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QSqlDatabase>
@@ -50,6 +51,10 @@ bool held(const QString& path);
 QString heldUnderAnotherName(const QString& path);
 // A shared connection closed: its file is no longer held by it.
 void releaseConnection(const QString& name);
+// The first `size` bytes of an open file (fewer when it is shorter), read as they are, without
+// the file's read buffer: a listing and a load look at the start of several files each, and a
+// buffered read fetched and kept 16 KiB for a header of 100 bytes.
+QByteArray readStart(QFile& file, qint64 size);
 
 // The error of a statement that failed, in the words of DescribeSqlError, marked when it is a
 // change refused because the connection's name moved.

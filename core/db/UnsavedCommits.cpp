@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/db/Database.h"
@@ -70,10 +71,11 @@ struct Commits {
     inLog = false;
   }
 
-  void record(Written w) {
-    if (w == last) return;
-    last = w;
-    pending.insert(std::move(w));
+  // Rows come in runs of one job and day: only a row of another one is copied and kept.
+  void record(std::string_view job, std::string_view day) {
+    if (job == last.first && day == last.second) return;
+    last = {std::string(job), std::string(day)};
+    pending.insert(last);
   }
   void name(const char* table) {
     if (table == lastNamed) return;
@@ -98,9 +100,11 @@ Commits* commitsOf(const sqlite3* handle) {
   return it == registry().end() ? nullptr : it->second.get();
 }
 
-std::string text(sqlite3_value* value) {
+// The text of a value as the engine holds it, valid while the engine's report of the row lasts.
+std::string_view text(sqlite3_value* value) {
   const unsigned char* t = value ? sqlite3_value_text(value) : nullptr;
-  return t ? std::string(reinterpret_cast<const char*>(t), std::size_t(sqlite3_value_bytes(value))) : std::string();
+  return t ? std::string_view(reinterpret_cast<const char*>(t), std::size_t(sqlite3_value_bytes(value)))
+           : std::string_view();
 }
 
 // Asked outside the engine's reports: which tables keep a job and a day, by their column order.
@@ -151,19 +155,19 @@ void rowWritten(void* arg, sqlite3* handle, int op, const char* database, const 
   // The row as it is after the write, and as it was before an update or a deletion.
   const auto value = [&](bool old, int column) {
     sqlite3_value* v = nullptr;
-    if (column < 0) return std::string();
+    if (column < 0) return std::string_view();
     if ((old ? sqlite3_preupdate_old(handle, column, &v) : sqlite3_preupdate_new(handle, column, &v)) != SQLITE_OK)
-      return std::string();
+      return std::string_view();
     return text(v);
   };
   for (const bool old : {false, true}) {
     if ((old && op == SQLITE_INSERT) || (!old && op == SQLITE_DELETE)) continue;
-    std::string job = value(old, columns.job);
+    const std::string_view job = value(old, columns.job);
     if (job.empty()) {
       c->name(table);
       continue;
     }
-    c->record({std::move(job), value(old, columns.date)});
+    c->record(job, value(old, columns.date));
   }
 }
 

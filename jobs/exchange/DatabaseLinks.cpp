@@ -1,5 +1,7 @@
 #include "jobs/exchange/DatabaseLinks.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QHash>
 #include <QSqlError>
@@ -290,6 +292,15 @@ QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const Q
   const SharedTable shared = SharedTableOf(db, table);
   if (inMain ? shared.inMain : shared.inAttached) return inMain ? shared.mainColumns : shared.attachedColumns;
   return tableColumns(db, schemaName, table);
+}
+
+bool HasColumn(const QSqlDatabase& db, const QString& schemaName, const QString& table, const QString& column) {
+  sqlite3* handle = db::NativeHandle(db);
+  if (memoOf(db, schemaName) || !handle) return ColumnsOf(db, schemaName, table).contains(column, Qt::CaseInsensitive);
+  // A view is no table here, as for HasTable; a column its table hides (generated) is one.
+  return sqlite3_table_column_metadata(handle, schemaName.toUtf8().constData(), table.toUtf8().constData(),
+                                       column.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr,
+                                       nullptr) == SQLITE_OK;
 }
 
 QStringList SharedColumns(const QSqlDatabase& db, const QString& table) {

@@ -66,6 +66,10 @@ qint64 RowCount(const QSqlDatabase& db, const QString& schemaName, const QString
                 const QString* jobId = nullptr);
 // The column names of a table of the main or an attached schema.
 QStringList ColumnsOf(const QSqlDatabase& db, const QString& schemaName, const QString& table);
+// Whether that table has the column (names without regard to case); false when there is no such
+// table. Looked up in the engine's own record of the schema, without reading every column of the
+// table: a job file's check asks it of fifteen tables of some 200 columns.
+bool HasColumn(const QSqlDatabase& db, const QString& schemaName, const QString& table, const QString& column);
 // The columns of main's table that the attached table has too, in main's order; throws
 // db::DbError when there are none (the attached file lacks the table).
 QStringList SharedColumns(const QSqlDatabase& db, const QString& table);

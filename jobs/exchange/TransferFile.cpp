@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <optional>
@@ -182,15 +183,14 @@ QString jobFileLack(const QSqlDatabase& db, const QString& in) {
     if (!HasTable(db, in, table)) return QStringLiteral("it has no %1 table").arg(table);
   if (!ColumnsOf(db, in, QStringLiteral("tblJOB")).value(0).startsWith(QLatin1String("Job ID"), Qt::CaseInsensitive))
     return QStringLiteral("its job table has no job number first");
-  if (!ColumnsOf(db, in, QStringLiteral("tbljobdate")).contains(QStringLiteral("Date"), Qt::CaseInsensitive))
+  if (!HasColumn(db, in, QStringLiteral("tbljobdate"), QStringLiteral("Date")))
     return QStringLiteral("its day table has no Date column");
   for (const TravellingTable& table : TransferTables()) {
-    const QStringList columns = ColumnsOf(db, in, table.name);
-    if (columns.isEmpty()) continue;  // a table the file lacks keeps what is stored
+    if (!HasTable(db, in, table.name)) continue;  // a table the file lacks keeps what is stored
     QStringList owners{schema::JobKey(table.name)};
     if (table.name == QLatin1String("tbljobdateitems")) owners << QStringLiteral("DATE");
     for (const QString& c : owners)
-      if (!columns.contains(c, Qt::CaseInsensitive))
+      if (!HasColumn(db, in, table.name, c))
         return QStringLiteral("its %1 table has no %2 column").arg(table.caption, c);
   }
   return QString();
@@ -223,42 +223,70 @@ QStringList unknownParts(const QSqlDatabase& db) {
 // recorded twice, serials "S1" and "s1"). One line per key so held, naming the table and the
 // key's values; empty when every row can be stored.
 QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
-  QStringList lines;
+  // One statement for every table with a unique key, each table's groups after the last's: the
+  // load prepares its statements anew for every file of a batch, and a statement a table cost
+  // more than the grouping itself.
+  struct Keyed {
+    const TravellingTable* table;
+    const schema::Table* definition;
+  };
+  QList<Keyed> keyed;
+  QStringList selects;
+  qsizetype widest = 0;
+  QList<QStringList> valuesOf;
   for (const TravellingTable& table : TransferTables()) {
     const schema::Table* definition = schema::FindTable(table.name);
     if (!definition || definition->uniqueKey.isEmpty()) continue;
     const SharedTable shared = SharedTableOf(db, table.name);
     if (!shared.inAttached) continue;
     const QStringList columns = shared.columns + shared.attachedOnly;  // the file's
-    QStringList values, grouped, present;
+    QStringList values;
     for (const QString& c : definition->uniqueKey) {
       if (!columns.contains(c, Qt::CaseInsensitive)) {
         values.clear();
         break;
       }
-      const QString value = CopiedList(table.name, {c});
-      values << value;
+      values << CopiedList(table.name, {c});
+    }
+    if (values.isEmpty()) continue;
+    keyed << Keyed{&table, definition};
+    valuesOf << values;
+    widest = std::max(widest, values.size());
+  }
+  QStringList lines;
+  if (keyed.isEmpty()) return lines;
+  for (qsizetype k = 0; k < keyed.size(); ++k) {
+    const QStringList& values = valuesOf[k];
+    QStringList selected{QString::number(k)}, grouped, present;
+    for (const QString& value : values) {
+      selected << value;
       grouped << value + QStringLiteral(" COLLATE NOCASE");
       present << value + QStringLiteral(" IS NOT NULL");
     }
-    if (values.isEmpty()) continue;
-    // Kept prepared: every file of a batch asks the same.
-    db::CachedStatement q(db, QStringLiteral("SELECT %1, count(*) FROM %2.%3 WHERE %4 = ? COLLATE NOCASE AND %5 "
-                                             "GROUP BY %6 HAVING count(*) > 1")
-                                  .arg(values.join(QStringLiteral(", ")), kAlias, db::QuoteIdentifier(table.name),
-                                       db::QuoteIdentifier(schema::JobKey(table.name)),
-                                       present.join(QStringLiteral(" AND ")), grouped.join(QStringLiteral(", "))));
-    q->bind(1, id);
-    while (q->step()) {
-      QStringList key;
-      for (int i = 0; i < definition->uniqueKey.size(); ++i)
-        if (definition->uniqueKey[i].compare(schema::JobKey(table.name), Qt::CaseInsensitive) != 0)
-          key << QStringLiteral("%1 %2").arg(definition->uniqueKey[i], q->text(i));
-      lines << QStringLiteral("%1: %2 rows with %3")
-                   .arg(table.caption)
-                   .arg(q->integer(int(values.size())))
-                   .arg(key.join(QStringLiteral(", ")));
-    }
+    for (qsizetype i = values.size(); i < widest; ++i) selected << QStringLiteral("NULL");
+    selected << QStringLiteral("count(*)");
+    const QString& name = keyed[k].table->name;
+    selects << QStringLiteral(
+                   "SELECT %1 FROM %2.%3 WHERE %4 = ?1 COLLATE NOCASE AND %5 GROUP BY %6 "
+                   "HAVING count(*) > 1")
+                   .arg(selected.join(QStringLiteral(", ")), kAlias, db::QuoteIdentifier(name),
+                        db::QuoteIdentifier(schema::JobKey(name)), present.join(QStringLiteral(" AND ")),
+                        grouped.join(QStringLiteral(", ")));
+  }
+  // Kept prepared: every file of a batch asks the same.
+  db::CachedStatement q(db, selects.join(QStringLiteral(" UNION ALL ")));
+  q->bind(1, id);
+  while (q->step()) {
+    const Keyed& k = keyed[q->integer(0)];
+    const QStringList& uniqueKey = k.definition->uniqueKey;
+    QStringList key;
+    for (int i = 0; i < uniqueKey.size(); ++i)
+      if (uniqueKey[i].compare(schema::JobKey(k.table->name), Qt::CaseInsensitive) != 0)
+        key << QStringLiteral("%1 %2").arg(uniqueKey[i], q->text(1 + i));
+    lines << QStringLiteral("%1: %2 rows with %3")
+                 .arg(k.table->caption)
+                 .arg(q->integer(int(1 + widest)))
+                 .arg(key.join(QStringLiteral(", ")));
   }
   return lines;
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -130,6 +131,14 @@ void JobTree::FILLTREE() {
   }
 }
 
+namespace {
+
+const QString kBhaRows =
+    QStringLiteral("SELECT [BHA #], [General Description] FROM [tblBHAINFO] WHERE [Job no ID] = ? ORDER BY [BHA #]");
+const QString kDayRows = QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]");
+
+}  // namespace
+
 void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   QSqlQuery jobs;
@@ -142,6 +151,10 @@ void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
   } catch (const db::DbError&) {
     return;
   }
+  QSqlQuery bhaRows(db_), dayRows(db_);
+  dayRows.setForwardOnly(true);
+  bhaRows_ = bhaRows.prepare(kBhaRows) ? &bhaRows : nullptr;
+  dayRows_ = dayRows.prepare(kDayRows) ? &dayRows : nullptr;
   while (jobs.next()) {
     const QString id = jobs.value(0).toString();
     QTreeWidgetItem* job = addNode(parent, id + QLatin1Char(',') + jobs.value(1).toString(),
@@ -154,18 +167,28 @@ void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
     QTreeWidgetItem* days = addNode(job, QStringLiteral("Daily Reports"), kHeader, QStringLiteral("down"), kBlue, true);
     makedailys(id, days);
   }
+  bhaRows_ = dayRows_ = nullptr;
+}
+
+QSqlQuery* JobTree::rowsOfJob(QSqlQuery* prepared, QSqlQuery& own, const QString& sql, const QString& jobId,
+                              bool forwardOnly) {
+  if (!prepared) {
+    own = forwardOnly ? db::ExecForward(db_, sql, {jobId}) : db::Exec(db_, sql, {jobId});
+    return &own;
+  }
+  prepared->bindValue(0, jobId);
+  if (!prepared->exec()) throw db::DbError(prepared->lastError().text(), sql);
+  return prepared;
 }
 
 void JobTree::makeBHAS(const QString& jobId, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   try {
-    QSqlQuery q = db::Exec(db_,
-                           QStringLiteral("SELECT [BHA #], [General Description] FROM [tblBHAINFO] "
-                                          "WHERE [Job no ID] = ? ORDER BY [BHA #]"),
-                           {jobId});
-    while (q.next()) {
-      const QString number = Format(q.value(0));
-      addNode(parent, QStringLiteral("BHA# ") + number + QStringLiteral("->") + q.value(1).toString(),
+    QSqlQuery own;
+    QSqlQuery* q = rowsOfJob(bhaRows_, own, kBhaRows, jobId, false);
+    while (q->next()) {
+      const QString number = Format(q->value(0));
+      addNode(parent, QStringLiteral("BHA# ") + number + QStringLiteral("->") + q->value(1).toString(),
               QStringLiteral("BHA,") + number, QStringLiteral("BHA"), kBlack, false);
     }
   } catch (const db::DbError&) {
@@ -177,10 +200,10 @@ void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   QList<QTreeWidgetItem*> days;
   try {
-    QSqlQuery q = db::ExecForward(
-        db_, QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]"), {jobId});
-    while (q.next()) {
-      const QVariant stored = q.value(0);
+    QSqlQuery own;
+    QSqlQuery* q = rowsOfJob(dayRows_, own, kDayRows, jobId, true);
+    while (q->next()) {
+      const QVariant stored = q->value(0);
       const QDate day = stored.typeId() == QMetaType::QDate ? stored.toDate() : DateFromText(stored.toString());
       const QString text = day.isValid() ? Format(day, QStringLiteral("DD-MMM-YYYY")) : stored.toString();
       const QString tagValue = day.isValid() ? NodeDateText(day) : stored.toString();
