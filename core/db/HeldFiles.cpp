@@ -127,6 +127,15 @@ QHash<int, QString> openFiles() {
   return files;
 }
 
+// The name through which the system reaches what descriptor `fd` of this program has open.
+QString descriptorPath(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
+
+// Gives what descriptor `fd` has open the name `name` too; refused where `name` exists.
+bool linkOpenFile(int fd, const QString& name) {
+  return ::linkat(AT_FDCWD, QFile::encodeName(descriptorPath(fd)).constData(), AT_FDCWD,
+                  QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // A name for a log set aside beside `path` that says what it holds, and that no database reads
 // as its log (the engine reads only a name that ends in "-wal").
 QString asideName(const QString& path) {
@@ -170,7 +179,7 @@ int descriptorUnderNewName(const QString& path, const QHash<int, QString>& files
   for (auto it = files.cbegin(); it != files.cend(); ++it) {
     const QString& name = it.value();
     if (name == path || !name.startsWith(QLatin1Char('/')) || name.endsWith(QLatin1String(" (deleted)"))) continue;
-    if (platform::FileIdentity(QStringLiteral("/proc/self/fd/%1").arg(it.key())) == identity) return it.key();
+    if (platform::FileIdentity(descriptorPath(it.key())) == identity) return it.key();
   }
   return -1;
 }
@@ -178,8 +187,8 @@ int descriptorUnderNewName(const QString& path, const QHash<int, QString>& files
 // Whether the file of descriptor `fd` was last written before the log of descriptor `logFd`:
 // nobody has folded another log into the file since this program's last commit.
 bool writtenBeforeTheLog(int fd, int logFd) {
-  struct stat file {
-  }, log{};
+  struct stat file {};
+  struct stat log {};
   if (::fstat(fd, &file) != 0 || ::fstat(logFd, &log) != 0) return false;
   return file.st_mtim.tv_sec < log.st_mtim.tv_sec ||
          (file.st_mtim.tv_sec == log.st_mtim.tv_sec && file.st_mtim.tv_nsec < log.st_mtim.tv_nsec);
@@ -196,27 +205,25 @@ QString logBesideNewName(const QString& path, int walFd, const QHash<int, QStrin
   const int fd = descriptorUnderNewName(path, files);
   if (fd < 0 || !writtenBeforeTheLog(fd, walFd)) return QString();
   const QString now = files.value(fd), wal = now + QStringLiteral("-wal");
-  if (QFileInfo::exists(now + QStringLiteral("-shm")) || QFileInfo(wal).isSymLink()) return QString();
-  const QString descriptor = QStringLiteral("/proc/self/fd/%1").arg(walFd);
-  if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD, QFile::encodeName(wal).constData(),
-               AT_SYMLINK_FOLLOW) != 0)
+  if (QFileInfo::exists(now + QStringLiteral("-shm")) || QFileInfo(wal).isSymLink() || !linkOpenFile(walFd, wal))
     return QString();
   return wal;
 }
 
 // The log of the connection whose name moved, beside the old name `path`: when it holds commits
-// the file lacks, given the file's new name (logBesideNewName), or else a name of its own through the engine's open descriptor of it (so that
-// exactly that file is kept, whatever lies beside the name by now); then taken from beside the
-// old name with its shared memory, which describes it, so that no file given the name later
-// reads it as its own. Not while another program reads it there as the log of such a file
-// (otherFileOnTheLog): asked again each time the connection leaves the name.
+// the file lacks, given the file's new name (logBesideNewName), or else a name of its own, both
+// through the engine's open descriptor of it (so that exactly that file is kept, whatever lies
+// beside the name by now); then taken from beside the old name with its shared memory, which
+// describes it, so that no file given the name later reads it as its own. Not while another
+// program reads it there as the log of such a file (otherFileOnTheLog): asked again each time
+// the connection leaves the name.
 void setAside(MovedLog& log, const QString& path) {
   const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
   const QHash<int, QString> files = openFiles();
   const int walFd = files.key(wal, -1), shmFd = files.key(shm, -1);
   if (walFd >= 0) {
-    const QString descriptor = QStringLiteral("/proc/self/fd/%1").arg(walFd);
-    const QString memory = shmFd >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(shmFd) : QString();
+    const QString descriptor = descriptorPath(walFd);
+    const QString memory = shmFd >= 0 ? descriptorPath(shmFd) : QString();
     if (log.keptIn.isEmpty() && log.wentWith.isEmpty() && !log.inFile) {
       log.wentWith = logBesideNewName(path, walFd, files);
       if (!log.wentWith.isEmpty()) {
@@ -225,8 +232,7 @@ void setAside(MovedLog& log, const QString& path) {
         log.jobs.clear();
       } else {
         const QString aside = asideName(path);
-        if (::linkat(AT_FDCWD, QFile::encodeName(descriptor).constData(), AT_FDCWD,
-                     QFile::encodeName(aside).constData(), AT_SYMLINK_FOLLOW) != 0) {
+        if (!linkOpenFile(walFd, aside)) {
           log.leftAt = wal;
           return;
         }
@@ -377,12 +383,9 @@ void leaveMovedName(sqlite3* handle) {
     }
   }
   if (!known && fileHoldsItsLog(handle)) {
-    // With nothing to fold in, a checkpoint only empties the log; one that another program still
-    // reads or writes (under the old name) is left at once instead of waited for, and the log
-    // then leaves the name as one with commits would, without a copy.
-    sqlite3_busy_handler(handle, nullptr, nullptr);
-    sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+    // With nothing to fold in, the log is emptied; one that another program still reads or
+    // writes (under the old name) then leaves the name as one with commits would, without a copy.
+    emptyFoldedLog(handle);
     if (LogIndex index; !readLogIndex(handle, index, true) || index.lastFrame == 0) return;
     log.inFile = true;
   }

@@ -120,6 +120,10 @@ bool foldLog(sqlite3* handle, bool walKnown = false);
 // for a later one (the next commit or write, the program's next use). Whether the file now holds
 // the whole log (true without a log). `walKnown` skips asking the journal mode.
 bool foldWholeLog(sqlite3* handle, const char* schema, bool walKnown);
+// Starts the main database's log over when the file already holds all of it: the checkpoint then
+// copies nothing, and one that another program still reads or writes is left at once instead of
+// waited for.
+void emptyFoldedLog(sqlite3* handle);
 // The jobs and days of the commits the file may still lack, in words ("job A-100 (days
 // 2026-04-04, 2026-04-05); job B-7"); empty when there are none. The jobs alone, as stored.
 QString unsavedCommits(sqlite3* handle);

@@ -136,4 +136,10 @@ bool foldWholeLog(sqlite3* handle, const char* schema, bool walKnown) {
   return whole;
 }
 
+void emptyFoldedLog(sqlite3* handle) {
+  sqlite3_busy_handler(handle, nullptr, nullptr);
+  sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+}
+
 }  // namespace kelvane::db::detail

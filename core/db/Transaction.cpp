@@ -129,11 +129,7 @@ HeldCheckpoints::~HeldCheckpoints() {
 void FoldAndEmptyLog(const QSqlDatabase& db) {
   sqlite3* handle = NativeHandle(db);
   if (!handle || !sqlite3_get_autocommit(handle) || checkpointsHeld(handle) || !foldLog(handle)) return;
-  // With the whole log in the file, a checkpoint that starts the log over copies nothing; one
-  // that another program still reads is left at once instead of waited for.
-  sqlite3_busy_handler(handle, nullptr, nullptr);
-  sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  sqlite3_busy_handler(handle, &WaitForTheFile, reinterpret_cast<void*>(std::intptr_t(busyTimeout())));
+  emptyFoldedLog(handle);
 }
 
 Transaction::Transaction(QSqlDatabase db, Scope scope) : db_(std::move(db)) {

@@ -36,6 +36,11 @@ const QString kKey = QStringLiteral("BatchDirectory");
 
 QString inFolder(const QString& folder, const QString& file) { return QDir(folder).filePath(file); }
 
+// A row's job as the batch's messages name it: "J-01 (j1.mdb)".
+QString jobWithFile(const BatchRow& row) {
+  return row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
+}
+
 // Every step of a file's history copy; a failing one is said and the next one still runs.
 void reportCopyError(const QFile& file, const QString& path) {
   if (file.error() == QFileDevice::PermissionsError) MsgBox(file.errorString() + QStringLiteral("- in moving ") + path);
@@ -250,7 +255,7 @@ QString BatchImport::keepFilesOfJobsTheFileLacks(QList<BatchRow>& rows, const db
   for (BatchRow& row : rows) {
     if (!row.loaded || !moved.jobsTheFileLacks.contains(row.jobNumber, Qt::CaseInsensitive)) continue;
     row.loaded = false;
-    jobs << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
+    jobs << jobWithFile(row);
   }
   if (jobs.isEmpty()) return QString();
   return QStringLiteral(
@@ -285,7 +290,7 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
         if (db::DatabaseName name = db::CheckDatabaseName(database); !name.reachesFile) moved = std::move(name);
       if (moved) {
         row.stopped = true;
-        left << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
+        left << jobWithFile(row);
         continue;
       }
       const QString file = inFolder(folder, row.fileName);
@@ -301,7 +306,7 @@ void BatchImport::LoadFiles(const QString& folder, QList<BatchRow>& rows) {
         moved->reachesFile = false;
         moved->words = result.error;
         row.stopped = true;
-        left << row.jobNumber + QStringLiteral(" (") + row.fileName + QLatin1Char(')');
+        left << jobWithFile(row);
       }
     }
   }
@@ -345,9 +350,7 @@ int BatchImport::GenerateReports(const QList<BatchRow>& rows, const ReportChoice
       if (reports.graphicBha) left << QStringLiteral("graphic BHA report");
       if (reports.detailedBha) left << QStringLiteral("detail BHA report");
       if (reports.daily) left << QStringLiteral("daily report");
-      if (!left.isEmpty())
-        skipped << row.jobNumber + QStringLiteral(" (") + row.fileName + QStringLiteral("): ") +
-                       left.join(QStringLiteral(", "));
+      if (!left.isEmpty()) skipped << jobWithFile(row) + QStringLiteral(": ") + left.join(QStringLiteral(", "));
       if (reports.invoice) run(rptInvoiceSummary, reportTime);
       continue;
     }

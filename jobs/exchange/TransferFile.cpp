@@ -229,11 +229,11 @@ QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
   struct Keyed {
     const TravellingTable* table;
     const schema::Table* definition;
+    QStringList values;  // the key's columns as the file's rows are read
   };
   QList<Keyed> keyed;
   QStringList selects;
   qsizetype widest = 0;
-  QList<QStringList> valuesOf;
   for (const TravellingTable& table : TransferTables()) {
     const schema::Table* definition = schema::FindTable(table.name);
     if (!definition || definition->uniqueKey.isEmpty()) continue;
@@ -249,14 +249,13 @@ QStringList unstorableRows(const QSqlDatabase& db, const QString& id) {
       values << CopiedList(table.name, {c});
     }
     if (values.isEmpty()) continue;
-    keyed << Keyed{&table, definition};
-    valuesOf << values;
+    keyed << Keyed{&table, definition, values};
     widest = std::max(widest, values.size());
   }
   QStringList lines;
   if (keyed.isEmpty()) return lines;
   for (qsizetype k = 0; k < keyed.size(); ++k) {
-    const QStringList& values = valuesOf[k];
+    const QStringList& values = keyed[k].values;
     QStringList selected{QString::number(k)}, grouped, present;
     for (const QString& value : values) {
       selected << value;

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QObject>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -11,6 +10,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/ErrorMessage.h"
+#include "core/db/Statement.h"
 #include "core/format/Format.h"
 #include "core/format/Number.h"
 #include "core/session/Session.h"
@@ -133,6 +133,7 @@ void JobTree::FILLTREE() {
 
 namespace {
 
+// Kept prepared: a batch import fills the tree with fifty new jobs at once.
 const QString kBhaRows =
     QStringLiteral("SELECT [BHA #], [General Description] FROM [tblBHAINFO] WHERE [Job no ID] = ? ORDER BY [BHA #]");
 const QString kDayRows = QStringLiteral("SELECT [Date] FROM [tbljobdate] WHERE [Job ID] = ? ORDER BY [Date]");
@@ -151,10 +152,6 @@ void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
   } catch (const db::DbError&) {
     return;
   }
-  QSqlQuery bhaRows(db_), dayRows(db_);
-  dayRows.setForwardOnly(true);
-  bhaRows_ = bhaRows.prepare(kBhaRows) ? &bhaRows : nullptr;
-  dayRows_ = dayRows.prepare(kDayRows) ? &dayRows : nullptr;
   while (jobs.next()) {
     const QString id = jobs.value(0).toString();
     QTreeWidgetItem* job = addNode(parent, id + QLatin1Char(',') + jobs.value(1).toString(),
@@ -167,26 +164,14 @@ void JobTree::GetJobs(const QString& company, QTreeWidgetItem* parent) {
     QTreeWidgetItem* days = addNode(job, QStringLiteral("Daily Reports"), kHeader, QStringLiteral("down"), kBlue, true);
     makedailys(id, days);
   }
-  bhaRows_ = dayRows_ = nullptr;
-}
-
-QSqlQuery* JobTree::rowsOfJob(QSqlQuery* prepared, QSqlQuery& own, const QString& sql, const QString& jobId,
-                              bool forwardOnly) {
-  if (!prepared) {
-    own = forwardOnly ? db::ExecForward(db_, sql, {jobId}) : db::Exec(db_, sql, {jobId});
-    return &own;
-  }
-  prepared->bindValue(0, jobId);
-  if (!prepared->exec()) throw db::DbError(prepared->lastError().text(), sql);
-  return prepared;
 }
 
 void JobTree::makeBHAS(const QString& jobId, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   try {
-    QSqlQuery own;
-    QSqlQuery* q = rowsOfJob(bhaRows_, own, kBhaRows, jobId, false);
-    while (q->next()) {
+    db::CachedStatement q(db_, kBhaRows);
+    q->bind(1, jobId);
+    while (q->step()) {
       const QString number = Format(q->value(0));
       addNode(parent, QStringLiteral("BHA# ") + number + QStringLiteral("->") + q->value(1).toString(),
               QStringLiteral("BHA,") + number, QStringLiteral("BHA"), kBlack, false);
@@ -200,9 +185,9 @@ void JobTree::makedailys(const QString& jobId, QTreeWidgetItem* parent) {
   if (!db_.isOpen() || !parent) return;
   QList<QTreeWidgetItem*> days;
   try {
-    QSqlQuery own;
-    QSqlQuery* q = rowsOfJob(dayRows_, own, kDayRows, jobId, true);
-    while (q->next()) {
+    db::CachedStatement q(db_, kDayRows);
+    q->bind(1, jobId);
+    while (q->step()) {
       const QVariant stored = q->value(0);
       const QDate day = stored.typeId() == QMetaType::QDate ? stored.toDate() : DateFromText(stored.toString());
       const QString text = day.isValid() ? Format(day, QStringLiteral("DD-MMM-YYYY")) : stored.toString();

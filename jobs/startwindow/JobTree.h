@@ -16,7 +16,6 @@
 
 #include <QPair>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <functional>
 
@@ -110,9 +109,6 @@ class JobTree {
   QTreeWidgetItem* makeNode(const QString& text, const QString& tag, const QString& image, const QColor& color,
                             bool bold) const;
   void fillCompany(QTreeWidgetItem* company);
-  // The rows of one job read by `sql`: through `prepared` (GetJobs's, bound anew) when given, else
-  // into `own`. Throws db::DbError when they cannot be read.
-  QSqlQuery* rowsOfJob(QSqlQuery* prepared, QSqlQuery& own, const QString& sql, const QString& jobId, bool forwardOnly);
   bool hasPlaceholder(const QTreeWidgetItem* node) const;
 
   QTreeWidget* view_;
@@ -123,10 +119,6 @@ class JobTree {
   bool checkBoxes_ = false;
   QString countText_;
   QString shownCountsJob_;
-  // While GetJobs adds a company's jobs: the reads of a job's BHAs and days, prepared once for
-  // all of them (a batch import fills the tree with fifty new jobs at once).
-  QSqlQuery* bhaRows_ = nullptr;
-  QSqlQuery* dayRows_ = nullptr;
 };
 
 }  // namespace kelvane::jobs
